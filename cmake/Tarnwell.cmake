@@ -1,0 +1,63 @@
+# Helpers shared by every module's CMakeLists.txt.
+include_guard(GLOBAL)
+
+# Warnings for our own code; errors too unless TARNWELL_WERROR is off.
+function(tarnwell_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TARNWELL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# tarnwell_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
+# One GoogleTest executable per module, registered with CTest as one test.
+function(tarnwell_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  tarnwell_warnings(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    TARNWELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TARNWELL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    TARNWELL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# tarnwell_add_fuzzer(NAME name SOURCES ... [LIBS ...] CORPUS dir)
+# The entry point LLVMFuzzerTestOneInput is linked into a replay driver that
+# runs every file of the seed corpus as an ordinary CTest test; with -DFUZZ=ON
+# (clang) a real libFuzzer binary with ASan and UBSan is built beside it.
+function(tarnwell_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  tarnwell_warnings(${F_NAME}_replay)
+  target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
+  add_test(NAME fuzz_replay_${F_NAME} COMMAND ${F_NAME}_replay ${F_CORPUS})
+  set_tests_properties(fuzz_replay_${F_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  if(FUZZ)
+    add_executable(${F_NAME}_fuzzer ${F_SOURCES})
+    target_compile_options(${F_NAME}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${F_NAME}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${F_NAME}_fuzzer PRIVATE ${F_LIBS})
+  endif()
+endfunction()
+
+# tarnwell_add_benchmark(NAME name SOURCES ... [LIBS ...]): built, never run by CTest.
+function(tarnwell_add_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARNWELL_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${B_NAME} ${B_SOURCES})
+  tarnwell_warnings(${B_NAME})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()

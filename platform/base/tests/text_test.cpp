@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/text.h"
+
+using platform::FromUtf16LeBytes;
+using platform::FromUtf8;
+using platform::ToUtf16;
+using platform::ToUtf16LeBytes;
+using platform::ToUtf8;
+
+TEST(Text, Utf8RoundTripsEveryPlane) {
+  const std::wstring s = L"a\u00e9\u65e5\U0001F600z";
+  EXPECT_EQ(ToUtf8(s), "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z");
+  EXPECT_EQ(FromUtf8(ToUtf8(s)), s);
+}
+
+TEST(Text, MalformedUtf8BecomesReplacement) {
+  struct Case {
+    const char* bytes;
+    std::wstring expected;
+  };
+  const Case cases[] = {
+      {"\xC3", L"\uFFFD"},              // cut sequence
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},    // overlong
+      {"\xED\xA0\x80x", L"\uFFFD\uFFFD\uFFFDx"},  // encoded surrogate
+      {"a\xFF" "b", L"a\uFFFDb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(Text, Utf16SurrogatesAndLittleEndianBytes) {
+  EXPECT_EQ(ToUtf16(L"\U0001F600"), std::u16string(u"\xD83D\xDE00"));
+  EXPECT_EQ(ToUtf16LeBytes(L"ja"), std::string("j\0a\0", 4));
+  EXPECT_EQ(FromUtf16LeBytes(std::string("j\0a\0", 4)), L"ja");
+  EXPECT_EQ(FromUtf16LeBytes(ToUtf16LeBytes(L"x\U0001F600")), L"x\U0001F600");
+  EXPECT_EQ(FromUtf16LeBytes(std::string("\x3D\xD8", 2)), L"\uFFFD");  // lone high surrogate
+}

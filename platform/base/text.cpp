@@ -1,0 +1,140 @@
+#include "platform/base/text.h"
+
+namespace platform {
+
+namespace {
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool valid_scalar(char32_t c) { return c < 0x110000 && !(c >= 0xD800 && c <= 0xDFFF); }
+}  // namespace
+
+std::string ToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    char32_t c = static_cast<char32_t>(wc);
+    if (!valid_scalar(c)) c = kReplacement;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::wstring FromUtf8(std::string_view s) {
+  std::wstring out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    int extra;
+    char32_t c;
+    if (b0 < 0x80) {
+      c = b0;
+      extra = 0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      c = b0 & 0x1F;
+      extra = 1;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      c = b0 & 0x0F;
+      extra = 2;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      c = b0 & 0x07;
+      extra = 3;
+    } else {
+      out += static_cast<wchar_t>(kReplacement);
+      ++i;
+      continue;
+    }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= s.size()) {
+        ok = false;
+        break;
+      }
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = (c << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || c < kMin[extra] || !valid_scalar(c)) {
+      out += static_cast<wchar_t>(kReplacement);
+      ++i;
+      continue;
+    }
+    out += static_cast<wchar_t>(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::u16string ToUtf16(std::wstring_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    char32_t c = static_cast<char32_t>(wc);
+    if (!valid_scalar(c)) c = kReplacement;
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  }
+  return out;
+}
+
+std::wstring FromUtf16(std::u16string_view u) {
+  std::wstring out;
+  out.reserve(u.size());
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const char16_t a = u[i];
+    if (a >= 0xD800 && a <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+      out += static_cast<wchar_t>(0x10000 + ((char32_t{a} - 0xD800) << 10) + (char32_t{u[i + 1]} - 0xDC00));
+      ++i;
+    } else if (a >= 0xD800 && a <= 0xDFFF) {
+      out += static_cast<wchar_t>(kReplacement);
+    } else {
+      out += static_cast<wchar_t>(a);
+    }
+  }
+  return out;
+}
+
+std::string ToUtf16LeBytes(std::wstring_view text) {
+  const std::u16string u = ToUtf16(text);
+  std::string out;
+  out.reserve(u.size() * 2);
+  for (char16_t c : u) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+std::wstring FromUtf16LeBytes(std::string_view bytes) {
+  std::u16string u;
+  u.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    u += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                               (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return FromUtf16(u);
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// Conversions between the process's wide text (one code point per wchar_t),
+// UTF-8 and UTF-16LE, for the boundaries where files and peers carry bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/export.h"
+
+namespace platform {
+
+/// UTF-8 of a wide text; invalid code points become U+FFFD.
+PLATFORM_BASE_API std::string ToUtf8(std::wstring_view text);
+/// Wide text of UTF-8 bytes; malformed sequences become U+FFFD.
+PLATFORM_BASE_API std::wstring FromUtf8(std::string_view utf8);
+/// UTF-16 code units of a wide text (surrogate pairs above U+FFFF).
+PLATFORM_BASE_API std::u16string ToUtf16(std::wstring_view text);
+/// Wide text of UTF-16 code units; an unpaired surrogate becomes U+FFFD.
+PLATFORM_BASE_API std::wstring FromUtf16(std::u16string_view units);
+/// Little-endian bytes of the UTF-16 form, without terminator.
+PLATFORM_BASE_API std::string ToUtf16LeBytes(std::wstring_view text);
+/// Wide text of little-endian UTF-16 bytes (an odd last byte is dropped).
+PLATFORM_BASE_API std::wstring FromUtf16LeBytes(std::string_view bytes);
+
+}  // namespace platform
