@@ -10,7 +10,9 @@ function(tarnwell_warnings target)
 endfunction()
 
 # tarnwell_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
-# One GoogleTest executable per module, registered with CTest as one test.
+# One GoogleTest executable per module, registered with CTest as one test. Tests never
+# touch the user's own log or registry: both default into the build tree (a test may
+# still point them at a temporary folder of its own).
 function(tarnwell_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -25,7 +27,7 @@ function(tarnwell_add_test)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARNWELL_LOG_FILE=${CMAKE_BINARY_DIR}/test-state/${T_NAME}/tarnwell.log;TARNWELL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-state/${T_NAME}/registry;${T_ENV}")
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
