@@ -1,0 +1,60 @@
+#include "platform/znq/znq_shared_array.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ZnqSharedArray, CopiesShareStorageAndElementWrites) {
+  znq_shared_array<int> a{1, 2, 3};
+  EXPECT_FALSE(a.is_shared());
+  znq_shared_array<int> b = a;
+  EXPECT_TRUE(a.is_shared());
+  EXPECT_TRUE(b.shares_with(a));
+  b[0] = 10;  // one storage: the write is seen by both holders
+  EXPECT_EQ(a[0], 10);
+  {
+    znq_shared_array<int> c = b;
+    EXPECT_TRUE(c.is_shared());
+  }
+  b = znq_shared_array<int>();
+  EXPECT_FALSE(a.is_shared());
+}
+
+TEST(ZnqSharedArray, SizeChangesDetachFromOtherHolders) {
+  znq_shared_array<std::string> a{"x", "y"};
+  znq_shared_array<std::string> b = a;
+  b.resize(3);
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[1], "y");
+  EXPECT_FALSE(a.is_shared());
+
+  znq_shared_array<std::string> c = a;
+  c.push_back("z");
+  c.clear();
+  EXPECT_EQ(a.size(), 2u);
+
+  znq_shared_array<std::string> d = a;
+  d.detach();
+  d[0] = "changed";
+  EXPECT_EQ(a[0], "x");
+  EXPECT_FALSE(d.is_shared());
+}
+
+TEST(ZnqSharedArray, AssignInsertReserveKeepOrder) {
+  znq_shared_array<int> a;
+  const int src[] = {4, 5, 6};
+  a.assign(std::begin(src), std::end(src));
+  a.insert(1, std::begin(src), std::begin(src) + 2);
+  EXPECT_EQ(a.to_vector(), (std::vector<int>{4, 4, 5, 5, 6}));
+  a.assign(a.begin() + 3, a.end());  // a range of its own storage
+  EXPECT_EQ(a.to_vector(), (std::vector<int>{5, 6}));
+  a.reserve(100);
+  EXPECT_GE(a.capacity(), 100u);
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_THROW(a.insert(3, std::begin(src), std::end(src)), std::out_of_range);
+  EXPECT_THROW(a.at(2), std::out_of_range);
+  znq_shared_array<int> moved = std::move(a);
+  EXPECT_EQ(moved.size(), 2u);
+  EXPECT_TRUE(a.empty());  // NOLINT: a moved-from array is usable and empty
+}
