@@ -1,0 +1,152 @@
+#include "study/numerics/text_reader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/text.h"
+#include "study/numerics/internal/c_locale.h"
+
+ZORReader::ZORReader(const std::wstring& fileName, bool skipEmptyAndCommentLines, char separator) {
+  open(fileName);
+  line_.assign(kBufferSize, '\0');
+  field_.assign(kBufferSize + 1, '\0');
+  skip_ = skipEmptyAndCommentLines;
+  separator_ = separator;
+}
+
+ZORReader::~ZORReader() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+void ZORReader::open(const std::wstring& fileName) {
+  fileName_ = platform::ToUtf8(fileName);
+  // Binary mode: line ends are normalised by nextLine, so LF and CR LF files read alike.
+  file_ = std::fopen(fileName_.c_str(), "rb");
+  if (!file_) throw ZORReadOpenException(fileName_);
+  lineNumber_ = 0;
+}
+
+void ZORReader::close() {
+  if (!file_) {
+    fileName_.clear();
+    return;
+  }
+  int rc = std::fclose(file_);
+  file_ = nullptr;
+  if (rc != 0) throw ZORReadCloseException(fileName_);
+  fileName_.clear();
+}
+
+bool ZORReader::isFieldEnd() {
+  char c = line_[column_];
+  return c == '\n' || c == separator_ || c == '\0';
+}
+
+bool ZORReader::isEmptyLine() { return line_[0] == '\n' || line_[0] == '\0'; }
+
+bool ZORReader::isCommentLine() { return line_[0] == '#'; }
+
+bool ZORReader::nextLine() {
+  for (;;) {
+    if (!file_) return false;
+    std::vector<char> piece(kBufferSize, '\0');
+    if (!std::fgets(piece.data(), kBufferSize, file_)) return false;
+    size_t length = std::strlen(piece.data());
+    // CR LF becomes LF; a CR that closes the piece is joined with the LF that follows it.
+    if (length >= 2 && piece[length - 2] == '\r' && piece[length - 1] == '\n') {
+      piece[length - 2] = '\n';
+      piece[length - 1] = '\0';
+    } else if (length >= 1 && piece[length - 1] == '\r') {
+      int next = std::fgetc(file_);
+      if (next == '\n' || next == EOF) {
+        piece[length - 1] = '\n';
+      } else {
+        std::ungetc(next, file_);
+      }
+    }
+    line_.swap(piece);
+    ++lineNumber_;
+    column_ = 0;
+    if (skip_ && (isEmptyLine() || isCommentLine())) continue;
+    return true;
+  }
+}
+
+int ZORReader::readField() {
+  fieldStart_ = column_;
+  fieldLength_ = 0;
+  while (!isFieldEnd()) {
+    if (fieldLength_ >= kBufferSize) throw ZOROverflow(fileName_, lineNumber_, column_ + 1, kBufferSize);
+    field_[fieldLength_++] = line_[column_++];
+  }
+  field_[fieldLength_] = '\0';
+  char c = line_[column_];
+  if (c == '\n' || c == '\0' || separator_ == 0) {
+    // the line end is never consumed
+  } else if (c == separator_) {
+    ++column_;
+  } else {
+    throw ZORReadSeparatorException(separator_, fileName_, lineNumber_, fieldStart_ + 1);
+  }
+  return column_ - fieldStart_;
+}
+
+namespace {
+bool isBlankText(const char* text) {
+  for (; *text; ++text)
+    if (*text != ' ') return false;
+  return true;
+}
+}  // namespace
+
+double ZORReader::readDouble(int required, double defaultValue, int* missing) {
+  readField();
+  if (missing) *missing = fieldLength_ == 0 ? 1 : 0;
+  double result = defaultValue;
+  bool acceptable;
+  if (isBlankText(field_.data())) {
+    acceptable = !required;
+  } else {
+    ZOR::internal::CLocaleScope c_locale;
+    char* end = nullptr;
+    result = std::strtod(field_.data(), &end);
+    acceptable = end != field_.data() && isBlankText(end);
+  }
+  if (!acceptable) throw ZORReadDoubleException(fileName_, required != 0, 0, lineNumber_, fieldStart_ + 1);
+  return result;
+}
+
+int ZORReader::readInt(int required, int defaultValue, int* missing) {
+  readField();
+  if (missing) *missing = fieldLength_ == 0 ? 1 : 0;
+  int result = defaultValue;
+  bool acceptable;
+  if (isBlankText(field_.data())) {
+    acceptable = !required;
+  } else {
+    char* end = nullptr;
+    long value = std::strtol(field_.data(), &end, 10);
+    // long may be wider than int: saturate at the limits of int, as strtol does at its own.
+    if (value > INT_MAX) value = INT_MAX;
+    if (value < INT_MIN) value = INT_MIN;
+    result = static_cast<int>(value);
+    acceptable = end != field_.data() && isBlankText(end);
+  }
+  if (!acceptable) throw ZORReadLongException(fileName_, required != 0, 0, lineNumber_, fieldStart_ + 1);
+  return result;
+}
+
+std::string ZORReader::readString(int required, const std::string& defaultValue, int* missing) {
+  readField();
+  if (missing) *missing = fieldLength_ == 0 ? 1 : 0;
+  if (!isBlankText(field_.data())) return std::string(field_.data(), fieldLength_);
+  if (fieldLength_ > 0) {
+    std::fputs("Oops \n", stdout);
+    std::fflush(stdout);
+  }
+  if (required) throw ZORReadStringException(fileName_, true, 0, lineNumber_, fieldStart_ + 1);
+  return defaultValue;
+}
