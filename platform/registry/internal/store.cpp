@@ -1,0 +1,214 @@
+#include "platform/registry/internal/store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/base/product_log.h"
+#include "platform/registry/registry.h"
+
+namespace platform::registry_internal {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Exit status of a process stopped at a crash point, so a test can tell it from a real failure.
+constexpr int kCrashExitStatus = 86;
+// A store larger than this is not a store we wrote.
+constexpr std::uint64_t kMaxStoreBytes = 256ull << 20;
+
+bool CrashPoint(const char* name) {
+  const char* point = std::getenv("TARNWELL_CRASH_POINT");
+  return point && std::string_view(point) == name;
+}
+
+bool FailPoint(const char* name) {
+  const char* point = std::getenv("TARNWELL_FAIL_POINT");
+  return point && std::string_view(point) == name;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+FileStore& FileStore::Instance() {
+  static FileStore* store = new FileStore();  // never destroyed: handles may be used during exit
+  return *store;
+}
+
+long FileStore::Refresh(const std::string& dir) {
+  const std::string path = dir + "/" + kRegistryStoreFile;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) return ERROR_CANTREAD;
+    if (!loaded_ || loaded_->exists) {
+      tree_ = Tree();
+      corrupt_ = false;
+    }
+    loaded_ = Signature{};
+    return ERROR_SUCCESS;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return ERROR_CANTREAD;
+  }
+  Signature sig;
+  sig.exists = true;
+  sig.dev = st.st_dev;
+  sig.ino = st.st_ino;
+  sig.size = static_cast<std::uint64_t>(st.st_size);
+  sig.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  sig.ctime_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  if (loaded_ && *loaded_ == sig) {
+    ::close(fd);
+    return ERROR_SUCCESS;
+  }
+  std::string text;
+  bool read_ok = sig.size <= kMaxStoreBytes;
+  if (read_ok) {
+    text.resize(sig.size);
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  std::string why = "store too large";
+  std::optional<Tree> parsed;
+  if (read_ok) parsed = Parse(text, &why);
+  if (parsed) {
+    tree_ = std::move(*parsed);
+    corrupt_ = false;
+  } else {
+    // An unreadable store reads as empty; it is set aside, not overwritten, at the next write.
+    if (!corrupt_)
+      WriteProductLog(kLogProblem,
+                      "registry store " + path + " is damaged (" + why + "); reading it as empty");
+    tree_ = Tree();
+    corrupt_ = true;
+  }
+  loaded_ = sig;
+  return ERROR_SUCCESS;
+}
+
+long FileStore::Save(const std::string& dir) {
+  const std::string path = dir + "/" + kRegistryStoreFile;
+  // Under the file lock no other writer is half-way, so any temporary file is a crashed writer's.
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(std::string(kRegistryStoreFile) + ".tmp-", 0) == 0) fs::remove(entry.path(), ec);
+  }
+  if (corrupt_) {
+    std::string aside = path + ".damaged-" + std::to_string(::time(nullptr));
+    for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n)
+      aside = path + ".damaged-" + std::to_string(::time(nullptr)) + "-" + std::to_string(n);
+    if (::rename(path.c_str(), aside.c_str()) == 0)
+      WriteProductLog(kLogProblem, "damaged registry store kept as " + aside);
+    corrupt_ = false;
+  }
+  const std::string text = Serialize(tree_);
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return ERROR_CANTWRITE;
+  if (CrashPoint("mid_write")) {
+    WriteAll(fd, text.data(), text.size() / 2);
+    ::_exit(kCrashExitStatus);
+  }
+  const bool written = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written) {
+    ::unlink(temp.c_str());
+    return ERROR_CANTWRITE;
+  }
+  if (CrashPoint("before_rename")) ::_exit(kCrashExitStatus);
+  if (FailPoint("rename") || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return ERROR_CANTWRITE;
+  }
+  if (CrashPoint("after_rename")) ::_exit(kCrashExitStatus);
+  SyncFolder(dir);
+  // The next read compares against what is now on disk.
+  loaded_.reset();
+  return Refresh(dir);
+}
+
+long FileStore::Read(const std::function<long(const Tree&)>& fn) {
+  std::lock_guard lock(mutex_);
+  const std::string dir = RegistryFolder();
+  if (dir != dir_) {
+    dir_ = dir;
+    loaded_.reset();
+  }
+  if (const long rc = Refresh(dir); rc != ERROR_SUCCESS) return rc;
+  return fn(tree_);
+}
+
+long FileStore::Write(const std::function<long(Tree&, bool* changed)>& fn) {
+  std::lock_guard lock(mutex_);
+  const std::string dir = RegistryFolder();
+  if (dir != dir_) {
+    dir_ = dir;
+    loaded_.reset();
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string lock_path = dir + "/store.lock";
+  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock_fd < 0) return ERROR_CANTWRITE;
+  while (::flock(lock_fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(lock_fd);
+      return ERROR_CANTWRITE;
+    }
+  }
+  // Always re-read under the lock: another process may have replaced the file since our last look.
+  loaded_.reset();
+  long rc = Refresh(dir);
+  if (rc == ERROR_SUCCESS) {
+    bool changed = false;
+    rc = fn(tree_, &changed);
+    if (rc == ERROR_SUCCESS && changed) {
+      rc = Save(dir);
+      if (rc != ERROR_SUCCESS) {
+        // The change never reached the disk: forget it.
+        loaded_.reset();
+        Refresh(dir);
+      }
+    }
+  }
+  ::close(lock_fd);  // releases the lock
+  return rc;
+}
+
+}  // namespace platform::registry_internal
