@@ -1,0 +1,55 @@
+#include "study/numerics/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+std::int32_t state = 314159;
+
+constexpr std::int32_t kModulus = 2147483647;
+constexpr std::int32_t kMultiplier = 16807;
+constexpr std::int32_t kQ = kModulus / kMultiplier;  // 127773
+constexpr std::int32_t kR = kModulus % kMultiplier;  // 2836
+
+// Schrage's method: no product leaves 32 bits.
+std::int32_t step() {
+  std::int32_t s = kMultiplier * (state % kQ) - kR * (state / kQ);
+  if (s <= 0) s += kModulus;
+  state = s;
+  return s;
+}
+
+constexpr double kP = 1e10;
+double round10(double x) { return std::floor(kP * x + 0.5) / kP; }
+}  // namespace
+
+void seed(std::int32_t value) { state = value; }
+
+std::int32_t randomState() { return state; }
+
+float randomUniform() { return static_cast<float>(step()) / static_cast<float>(kModulus); }
+
+int randomInt(int lo, int hi) {
+  const float u = static_cast<float>(step()) / static_cast<float>(kModulus);
+  const float t = u * static_cast<float>(hi - lo);
+  return lo + static_cast<int>(floor10(static_cast<double>(t) + 0.5));
+}
+
+void shuffle(std::vector<int>& list) {
+  std::vector<std::pair<float, int>> keyed;
+  keyed.reserve(list.size());
+  for (int v : list) keyed.emplace_back(static_cast<float>(step()) / static_cast<float>(kModulus), v);
+  std::stable_sort(
+      keyed.begin(), keyed.end(),
+      [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first < b.first; });
+  for (size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
+}
+
+double floor10(double x) { return std::floor(round10(x)); }
+
+double ceil10(double x) { return std::ceil(round10(x)); }
+
+double roundHalfUp10(double x) { return std::floor(round10(x) + 0.5); }
+
+bool less10(double a, double b) { return round10(a) < round10(b); }
