@@ -1,0 +1,100 @@
+#include "platform/system/system.h"
+
+#include <dlfcn.h>
+#include <glob.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/base/text.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string Home() {
+  if (std::string home = Env("HOME"); !home.empty()) return home;
+  return fs::temp_directory_path().string();
+}
+
+std::string StripTrailingSeparators(std::string path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::wstring ModulePathOfAddress(const void* address) {
+  Dl_info info{};
+  if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
+  std::error_code ec;
+  fs::path path = fs::absolute(info.dli_fname, ec);
+  if (ec) return {};
+  return FromUtf8(path.lexically_normal().string());
+}
+
+std::wstring GetSpecialFolder(SpecialFolder kind, bool create) {
+  std::string folder;
+  if (kind == SpecialFolder::kUserAppData) {
+    folder = Env("TARNWELL_APPDATA_DIR");
+    if (folder.empty()) folder = Env("XDG_DATA_HOME");
+    if (folder.empty()) folder = Home() + "/.local/share";
+  } else {
+    folder = Env("TARNWELL_COMMON_APPDATA_DIR");
+    if (folder.empty()) {
+      const std::string dirs = Env("XDG_DATA_DIRS");
+      folder = dirs.substr(0, dirs.find(':'));
+    }
+    if (folder.empty()) folder = "/usr/local/share";
+  }
+  folder = StripTrailingSeparators(folder);
+  const std::wstring wide = FromUtf8(folder);
+  if (create) CreateFolderWithParents(wide);
+  return wide;
+}
+
+bool CreateFolderWithParents(const std::wstring& path) {
+  if (path.empty()) return false;
+  const fs::path p(ToUtf8(path));
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+bool AnyFileMatches(const std::wstring& pattern) {
+  if (pattern.empty()) return false;
+  // Only "*" and "?" are wildcards: every other character glob would interpret is escaped.
+  std::string escaped;
+  for (char c : ToUtf8(pattern)) {
+    if (c == '\\') {
+      escaped.push_back('/');
+      continue;
+    }
+    if (c == '[' || c == ']') escaped.push_back('\\');
+    escaped.push_back(c);
+  }
+  glob_t found{};
+  const int rc = ::glob(escaped.c_str(), GLOB_NOSORT | GLOB_PERIOD, nullptr, &found);
+  const bool any = rc == 0 && found.gl_pathc > 0;
+  ::globfree(&found);
+  return any;
+}
+
+int WAccess(const std::wstring& path, int mode) {
+  if (path.empty()) return -1;
+  int how = F_OK;
+  if (mode & 2) how |= W_OK;
+  if (mode & 4) how |= R_OK;
+  return ::access(ToUtf8(path).c_str(), how) == 0 ? 0 : -1;
+}
+
+}  // namespace platform
