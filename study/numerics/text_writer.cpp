@@ -1,0 +1,79 @@
+#include "study/numerics/text_writer.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "study/numerics/internal/c_locale.h"
+
+ZORWriter::ZORWriter(const std::wstring& fileName, char separator) {
+  fileName_ = platform::ToUtf8(fileName);
+  file_ = openFile(fileName);
+  if (!file_) throw ZORWriteOpenException(fileName_);
+  separator_ = separator;
+}
+
+ZORWriter::~ZORWriter() {
+  if (file_) std::fclose(file_);
+}
+
+FILE* ZORWriter::openFile(const std::wstring& fileName) {
+  // Binary mode with explicit CR LF: the same bytes on every platform.
+  return std::fopen(platform::ToUtf8(fileName).c_str(), "wb");
+}
+
+void ZORWriter::writeSeparator() {
+  if (separator_ != 0) std::fputc(separator_, file_);
+}
+
+void ZORWriter::writeText(const std::string& text, int trimFlag) {
+  if (trimFlag == 1) {
+    ZORString s(text);
+    s.trim(2);
+    std::fwrite(s.text().data(), 1, s.text().size(), file_);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), file_);
+  }
+  writeSeparator();
+}
+
+void ZORWriter::writeText(const char* text, int trimFlag) {
+  writeText(std::string(text ? text : ""), trimFlag);
+}
+
+void ZORWriter::writeLong(long value) {
+  std::fprintf(file_, "%li", value);
+  writeSeparator();
+}
+
+void ZORWriter::writeNewlines(int count) {
+  for (int i = 0; i < count; ++i) std::fputs("\r\n", file_);
+}
+
+std::string formatFixed(double value, long width, long precision) {
+  ZOR::internal::CLocaleScope c_locale;
+  const int w = static_cast<int>(width), p = static_cast<int>(precision);
+  char small[112];
+  int n = std::snprintf(small, sizeof small, "%*.*f", w, p, value);
+  if (n < 0) return std::string();
+  if (n < static_cast<int>(sizeof small)) return std::string(small, n);
+  // A very large value: sized buffer, written whole.
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  std::snprintf(big.data(), big.size(), "%*.*f", w, p, value);
+  return std::string(big.data(), n);
+}
+
+std::string formatFixedInWidth(double value, int width, int precision) {
+  for (int p = precision; p >= 0; --p) {
+    std::string text = formatFixed(value, width, p);
+    if (static_cast<int>(text.size()) <= width) return text;
+  }
+  ZOR::internal::CLocaleScope c_locale;
+  char buffer[64];
+  for (int p = precision < 17 ? precision : 17; p >= 0; --p) {
+    int n = std::snprintf(buffer, sizeof buffer, "%*.*e", width, p, value);
+    if (n <= width) return std::string(buffer, n);
+  }
+  int n = std::snprintf(buffer, sizeof buffer, "%.0e", value);
+  return std::string(buffer, n > 0 ? n : 0);
+}
