@@ -1,0 +1,368 @@
+// Reading and writing block files, against files made by the independent generator script.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <numeric>
+
+#include "study/fileio/c_file_io.h"
+#include "study/fileio/tests/fixture_files.h"
+
+using namespace fileio_test;
+
+namespace {
+
+std::vector<std::uint8_t> Hundred() {
+  std::vector<std::uint8_t> v(100);
+  std::iota(v.begin(), v.end(), 0);
+  return v;
+}
+
+std::map<std::uint64_t, std::uint64_t> FreeFromJson(const nlohmann::json& j) {
+  std::map<std::uint64_t, std::uint64_t> out;
+  for (auto it = j.begin(); it != j.end(); ++it) out[std::stoull(it.key())] = it.value().get<std::uint64_t>();
+  return out;
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (auto b : bytes) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+struct LayoutCase {
+  const char* file;
+  bool wide;
+};
+
+class BlockLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+}  // namespace
+
+TEST_P(BlockLayout, BlocksReadByIdInAnyOrderAndTwice) {
+  C_file_io f(GetParam().wide);
+  ASSERT_TRUE(f.open(FixtureDir() / GetParam().file, "rb"));
+  EXPECT_TRUE(f.is_mapped());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(f.dft_begin_r(2));
+    std::int32_t ints[5];
+    f.read(ints, 5);
+    EXPECT_EQ(std::vector<std::int32_t>(ints, ints + 5), (std::vector<std::int32_t>{1, -2, 3, -4, 5}));
+    EXPECT_EQ(ReadBlock(f, 1, 100), Hundred());
+  }
+  EXPECT_FALSE(f.dft_begin_r(3));
+  EXPECT_FALSE(f.block_index().empty());  // built once, kept after a miss
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BlockLayout,
+                         ::testing::Values(LayoutCase{"wide_dir.blk", true},
+                                           LayoutCase{"narrow_dir.blk", false},
+                                           LayoutCase{"wide_nodir.blk", true},
+                                           LayoutCase{"narrow_nodir.blk", false},
+                                           LayoutCase{"bad_trailer.blk", true}),
+                         [](const auto& info) {
+                           std::string n = info.param.file;
+                           return n.substr(0, n.find('.'));
+                         });
+
+TEST(BlockFile, DirectoryListsEveryLiveBlockAndItself) {
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(FixtureDir() / "wide_dir.blk", "rb"));
+  ASSERT_TRUE(f.dft_begin_r(1));
+  const auto decoded = DecodeWithScript(FixtureDir() / "wide_dir.blk");
+  ASSERT_EQ(decoded["via"], "directory");
+  EXPECT_EQ(f.block_index().size(), decoded["blocks"].size());
+  for (auto& [id, extent] : f.block_index()) {
+    const auto& b = decoded["blocks"][std::to_string(id)];
+    EXPECT_EQ(extent.first, b["position"].get<std::uint64_t>()) << id;
+    EXPECT_EQ(extent.second, b["size"].get<std::uint64_t>()) << id;
+  }
+}
+
+TEST(BlockFile, LaterDuplicateIsLiveAndEarlierOnesAreFree) {
+  for (const bool wide : {true, false}) {
+    for (const std::string kind : {"dup_dir", "dup_nodir"}) {
+      const std::string name = std::string(wide ? "wide_" : "narrow_") + kind + ".blk";
+      SCOPED_TRACE(name);
+      C_file_io f(wide);
+      ASSERT_TRUE(f.open(FixtureDir() / name, "rb"));
+      const auto payload = ReadBlock(f, 7, 7);
+      EXPECT_EQ(std::string(payload.begin(), payload.end()), "second!");
+      EXPECT_EQ(f.free_blocks(), FreeFromJson(Expected()[name]["free"]));
+      EXPECT_EQ(f.block_index().count(C_file_io::kDeadSpaceId), 0u);
+    }
+  }
+}
+
+TEST(BlockFile, ByteSwappedFileReadsItsElementsReversed) {
+  C_file_io f(false);
+  f.set_swapped(true);
+  ASSERT_TRUE(f.open(FixtureDir() / "narrow_swapped.blk", "rb"));
+  ASSERT_TRUE(f.dft_begin_r(5));
+  std::int32_t v[3];
+  f.read(v, 3);
+  EXPECT_EQ(v[0], 10);
+  EXPECT_EQ(v[1], -20);
+  EXPECT_EQ(v[2], 30);
+  ASSERT_TRUE(f.dft_begin_r(6));
+  std::int16_t s = 0;
+  f.read(s);
+  EXPECT_EQ(s, 1234);
+}
+
+TEST(BlockFile, ServiceIdsAreRefusedBeforeTheFileIsTouched) {
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(FixtureDir() / "wide_nodir.blk", "rb"));
+  for (const int id : {-100, -101, -99}) {
+    try {
+      f.dft_begin_r(id);
+      FAIL() << id;
+    } catch (const c_QJ_io_error_logic& e) {
+      EXPECT_NE(std::string(e.what()).find("already taken by a service block"), std::string::npos);
+    }
+    EXPECT_THROW(f.dft_begin_w(id), c_QJ_io_error_logic);
+  }
+  EXPECT_TRUE(f.block_index().empty());
+}
+
+TEST(BlockFile, FormatWordOnlyFailsWithTheReadMessage) {
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(FixtureDir() / "format_only.blk", "rb"));
+  try {
+    f.dft_begin_r(1);
+    FAIL();
+  } catch (const c_QJ_io_error& e) {
+    EXPECT_STREQ(e.what(), "C_file_io::read_nozengine_impl: unable to read requested size");
+  }
+}
+
+TEST(BlockFile, TruncatedLastBlockIsFoundButItsPayloadFails) {
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(FixtureDir() / "truncated.blk", "rb"));
+  EXPECT_EQ(ReadBlock(f, 1, 100), Hundred());
+  ASSERT_TRUE(f.dft_begin_r(2));
+  std::uint8_t buf[100];
+  EXPECT_THROW(f.read(buf, 100), c_QJ_io_error);
+}
+
+// Damaged and hostile files: every one ends quickly with an answer or a read error.
+TEST(BlockFile, HostileHeadersAndCountsEndQuickly) {
+  const auto start = std::chrono::steady_clock::now();
+  {
+    C_file_io f(false);
+    ASSERT_TRUE(f.open(FixtureDir() / "negative_length.blk", "rb"));
+    EXPECT_TRUE(f.dft_begin_r(1));
+    EXPECT_FALSE(f.dft_begin_r(3));  // behind the broken header: unreachable
+  }
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(FixtureDir() / "placeholder_length.blk", "rb"));
+    EXPECT_TRUE(f.dft_begin_r(1));
+    EXPECT_TRUE(f.dft_begin_r(2));
+  }
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(FixtureDir() / "huge_dir_count.blk", "rb"));
+    EXPECT_THROW(f.dft_begin_r(1), c_QJ_io_error);
+  }
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(FixtureDir() / "huge_free_count.blk", "rb"));
+    EXPECT_EQ(ReadBlock(f, 1, 100), Hundred());  // the blocks survive a damaged free table
+    EXPECT_LE(f.free_blocks().size(), 1u);
+  }
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(FixtureDir() / "entry_beyond_end.blk", "rb"));
+    EXPECT_THROW(f.dft_begin_r(1), c_QJ_io_error);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(BlockFile, EveryPrefixOfAFileReadsOrFailsCleanly) {
+  const std::string whole = ReadAll(FixtureDir() / "wide_dup_dir.blk");
+  const auto dir = NewTempDir("prefix");
+  for (size_t n = 0; n <= whole.size(); ++n) {
+    const auto path = dir / "cut.blk";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(whole.data(), static_cast<std::streamsize>(n));
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, "rb"));
+    try {
+      if (f.dft_begin_r(7)) {
+        std::uint8_t buf[7];
+        f.read(buf, 7);
+      }
+      f.dft_begin_r(8);
+    } catch (const c_QJ_io_error&) {
+    }
+  }
+}
+
+TEST(BlockFile, MisplacedHeaderGivesFalseAndLeavesTheReadPositionAtIt) {
+  // Block 1's directory entry is made to point at block 2's header.
+  std::string data = ReadAll(FixtureDir() / "wide_dir.blk");
+  C_file_io probe(true);
+  ASSERT_TRUE(probe.open(FixtureDir() / "wide_dir.blk", "rb"));
+  ASSERT_TRUE(probe.dft_begin_r(1));
+  const auto pos2 = probe.block_index().at(2).first;
+  // Rewrite with the generator's layout: swap the two blocks' ids in place.
+  std::int32_t two = 2;
+  std::memcpy(&data[2], &two, 4);
+  const auto dir = NewTempDir("misplaced");
+  std::ofstream(dir / "m.blk", std::ios::binary)
+      .write(data.data(), static_cast<std::streamsize>(data.size()));
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(dir / "m.blk", "rb"));
+  EXPECT_FALSE(f.dft_begin_r(1));
+  EXPECT_EQ(f.tellr(), 2u);
+  EXPECT_TRUE(f.dft_begin_r(2));
+  EXPECT_EQ(f.tellr(), pos2 + 12);
+}
+
+// ---- writing ----
+
+namespace {
+
+void WriteSample(const std::filesystem::path& path, bool wide) {
+  C_file_io f(wide);
+  ASSERT_TRUE(f.open(path, "wb"));
+  const std::uint8_t word[2] = {7, 0};
+  f.write(word, 2);
+  const auto hundred = Hundred();
+  ASSERT_TRUE(f.dft_begin_w(1));
+  f.write(hundred.data(), hundred.size());
+  ASSERT_TRUE(f.dft_end());
+  ASSERT_TRUE(f.dft_begin_w(9));
+  const double d[2] = {1.5, -2.25};
+  f.write(d, 2);
+  {
+    C_file_ZIP_scope zip(f, false);
+    std::vector<std::uint8_t> many(10000);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<std::uint8_t>(i * 7 % 13);
+    f.write(many.data(), many.size());
+  }
+  const std::int32_t tail = 4242;
+  f.write(&tail, 1);
+  ASSERT_TRUE(f.dft_end());
+}
+
+}  // namespace
+
+TEST(BlockFileWriting, TheGeneratorDecodesWhatWeWriteAndAgrees) {
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide);
+    const auto path = NewTempDir("write") / "out.blk";
+    WriteSample(path, wide);
+    const auto decoded = DecodeWithScript(path, wide);
+    ASSERT_EQ(decoded["via"], "directory");
+    EXPECT_EQ(decoded["format_word"], 7);
+    EXPECT_EQ(decoded["blocks"]["1"]["payload_hex"], Hex(Hundred()));
+    EXPECT_EQ(decoded["blocks"]["1"]["position"], 2);
+    EXPECT_EQ(decoded["blocks"].size(), 4u);  // 1, 9, -100, -101
+    // The last bytes are the trailer: its size, then -101.
+    const std::string bytes = ReadAll(path);
+    std::int32_t last_id = 0;
+    std::memcpy(&last_id, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(last_id, -101);
+    // And we read it back the same way.
+    C_file_io f(wide);
+    ASSERT_TRUE(f.open(path, "rb"));
+    EXPECT_EQ(ReadBlock(f, 1, 100), Hundred());
+    ASSERT_TRUE(f.dft_begin_r(9));
+    double d[2];
+    f.read(d, 2);
+    EXPECT_EQ(d[1], -2.25);
+    {
+      C_file_ZIP_scope zip(f, true);
+      std::vector<std::uint8_t> many(10000);
+      f.read(many.data(), many.size());
+      EXPECT_EQ(many[9999], 9999 * 7 % 13);
+    }
+    std::int32_t tail = 0;
+    f.read(&tail, 1);
+    EXPECT_EQ(tail, 4242);
+    for (auto& [id, extent] : f.block_index()) {
+      EXPECT_EQ(extent.first, decoded["blocks"][std::to_string(id)]["position"].get<std::uint64_t>());
+      EXPECT_EQ(extent.second, decoded["blocks"][std::to_string(id)]["size"].get<std::uint64_t>());
+    }
+  }
+}
+
+TEST(BlockFileWriting, UpdateRewritesTheTailWhereTheOldTableStood) {
+  const auto path = NewTempDir("update") / "u.blk";
+  WriteSample(path, true);
+  std::uint64_t old_table = 0;
+  {
+    C_file_io r(true);
+    ASSERT_TRUE(r.open(path, "rb"));
+    r.dft_begin_r(1);
+    old_table = r.block_index().at(-100).first;
+  }
+  const auto before = std::filesystem::file_size(path);
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeOut |
+                                 c_file_io::internal::kModeBinary));
+    EXPECT_TRUE(f.is_read_write());
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), before);
+  C_file_io r(true);
+  ASSERT_TRUE(r.open(path, "rb"));
+  EXPECT_EQ(ReadBlock(r, 1, 100), Hundred());
+  EXPECT_EQ(r.block_index().at(-100).first, old_table);
+}
+
+TEST(BlockFileWriting, UpdateAddsBlocksAndKeepsTheOldOnes) {
+  const auto path = NewTempDir("update_add") / "u.blk";
+  WriteSample(path, true);
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeOut));
+    ASSERT_TRUE(f.dft_begin_w(1));  // a new copy of block 1
+    const std::uint8_t small[3] = {9, 8, 7};
+    f.write(small, 3);
+    ASSERT_TRUE(f.dft_end());
+  }
+  const auto decoded = DecodeWithScript(path);
+  ASSERT_EQ(decoded["via"], "directory");
+  EXPECT_EQ(decoded["blocks"]["1"]["payload_hex"], "090807");
+  EXPECT_TRUE(decoded["blocks"].contains("9"));
+  EXPECT_EQ(decoded["free"]["2"], 112);  // the old copy of block 1 is dead space
+}
+
+TEST(BlockFileWriting, AFileRewrittenShorterIsTruncated) {
+  // A stale tail after the directory: a dead-space block and the old trailer bytes.
+  const auto path = NewTempDir("shrink") / "s.blk";
+  WriteSample(path, true);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    const std::int32_t dead = -99;
+    const std::uint64_t len = 5000;
+    out.write(reinterpret_cast<const char*>(&dead), 4).write(reinterpret_cast<const char*>(&len), 8);
+    out << std::string(5000, 'x');
+  }
+  const auto grown = std::filesystem::file_size(path);
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeOut));
+  }
+  EXPECT_LT(std::filesystem::file_size(path), grown - 5000);
+  const auto decoded = DecodeWithScript(path);
+  ASSERT_EQ(decoded["via"], "directory");
+  EXPECT_EQ(decoded["blocks"]["1"]["payload_hex"], Hex(Hundred()));
+  for (auto it = decoded["free"].begin(); it != decoded["free"].end(); ++it)
+    EXPECT_LT(std::stoull(it.key()), decoded["size"].get<std::uint64_t>());
+}
+
+TEST(BlockFileWriting, EndWithoutBeginIsRefused) {
+  const auto path = NewTempDir("end") / "e.blk";
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(path, "wb"));
+  EXPECT_FALSE(f.dft_end());
+}

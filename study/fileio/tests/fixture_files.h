@@ -1,0 +1,27 @@
+// Fixtures of the block file tests: the independent generator script (tests/data/blockfiles.py)
+// writes them once per test process into a temporary folder, and decodes files on request.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "study/fileio/c_file_io.h"
+
+namespace fileio_test {
+
+/// Folder holding the generated fixtures (created on first use).
+const std::filesystem::path& FixtureDir();
+/// expected.json written by the generator beside the fixtures.
+const nlohmann::json& Expected();
+/// A new empty folder of the test's own, removed when the process ends.
+std::filesystem::path NewTempDir(const std::string& tag);
+/// The generator's decoding of a block file, as JSON.
+nlohmann::json DecodeWithScript(const std::filesystem::path& file, bool wide = true);
+/// Whole content of a file.
+std::string ReadAll(const std::filesystem::path& file);
+/// Reads the payload of block id (n bytes) from an open reader.
+std::vector<std::uint8_t> ReadBlock(C_file_io& file, std::int32_t id, std::size_t n);
+
+}  // namespace fileio_test
