@@ -1,0 +1,509 @@
+// The text file form of the settings tree: a UTF-8 XML text with a `settings`
+// root, one element per value, array and child. Writing escapes markup so any
+// value survives; reading takes well-formed text through pugixml and falls back
+// to a lenient line reader for older or damaged files, within fixed bounds.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <pugixml.hpp>
+
+#include "platform/base/text.h"
+#include "study/fileio/project_settings.h"
+#include "study/fileio/project_settings_text_internal.h"
+
+namespace settings_internal {
+
+bool IsValidKey(std::wstring_view key) {
+  if (key.empty()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const wchar_t c = key[i];
+    const bool letter =
+        (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L':' || c >= 0x80;
+    const bool inner = (c >= L'0' && c <= L'9') || c == L'-' || c == L'.';
+    if (!(letter || (i > 0 && inner))) return false;
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+  }
+  return true;
+}
+
+std::wstring Escape(std::wstring_view text, bool escapeBlanks) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    switch (c) {
+      case L'&':
+        out += L"&amp;";
+        break;
+      case L'<':
+        out += L"&lt;";
+        break;
+      case L'>':
+        out += L"&gt;";
+        break;
+      case L'"':
+        out += L"&quot;";
+        break;
+      case L' ':
+        if (escapeBlanks)
+          out += L"&#32;";
+        else
+          out += c;
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          // Line ends and tabs as character references keep them out of the
+          // reader's whitespace handling.
+          out += L"&#" + std::to_wstring(static_cast<unsigned>(c)) + L";";
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+std::wstring Unescape(std::wstring_view text) {
+  if (text.find(L'&') == std::wstring_view::npos) return std::wstring(text);
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'&') {
+      out += text[i];
+      continue;
+    }
+    const std::size_t semi = text.find(L';', i);
+    if (semi == std::wstring_view::npos || semi - i > 12) {
+      out += text[i];
+      continue;
+    }
+    const std::wstring_view name = text.substr(i + 1, semi - i - 1);
+    long code = -1;
+    if (name == L"amp")
+      code = L'&';
+    else if (name == L"lt")
+      code = L'<';
+    else if (name == L"gt")
+      code = L'>';
+    else if (name == L"quot")
+      code = L'"';
+    else if (name == L"apos")
+      code = L'\'';
+    else if (name.size() >= 2 && name[0] == L'#') {
+      const bool hex = name[1] == L'x' || name[1] == L'X';
+      const std::wstring digits(name.substr(hex ? 2 : 1));
+      if (!digits.empty() &&
+          digits.find_first_not_of(hex ? L"0123456789abcdefABCDEF" : L"0123456789") == std::wstring::npos) {
+        const unsigned long v = std::wcstoul(digits.c_str(), nullptr, hex ? 16 : 10);
+        if (v > 0 && v <= 0x10FFFF) code = static_cast<long>(v);
+      }
+    }
+    if (code < 0) {
+      out += text[i];  // not a reference: the ampersand stands for itself
+      continue;
+    }
+    out += static_cast<wchar_t>(code);
+    i = semi;
+  }
+  return out;
+}
+
+std::wstring ApplyConfigDir(std::wstring text, const std::wstring& configDir) {
+  static constexpr std::wstring_view kPlaceholder = L"${CONFIGDIR}";
+  if (configDir.empty() || text.size() < kPlaceholder.size() ||
+      text.compare(0, kPlaceholder.size(), kPlaceholder) != 0)
+    return text;
+  std::wstring out = configDir + text.substr(kPlaceholder.size());
+  // The stored path uses either separator; this platform's is the slash.
+  for (auto& c : out)
+    if (c == L'\\') c = L'/';
+  return out;
+}
+
+namespace {
+
+// --- writer
+
+bool KeysValid(const CZNQProjectSettings& node) {
+  for (const auto& [key, v] : node.m_values)
+    if (!IsValidKey(key.str())) return false;
+  for (const auto& [key, v] : node.m_arrays)
+    if (!IsValidKey(key.str())) return false;
+  for (const auto& [key, list] : node.m_children) {
+    if (!IsValidKey(key.str())) return false;
+    for (const auto& child : list)
+      if (!KeysValid(child)) return false;
+  }
+  return true;
+}
+
+void WriteNode(const CZNQProjectSettings& node, std::wstring& out) {
+  for (const auto& [key, text] : node.m_values)
+    out += L"<" + key.str() + L" value=\"" + Escape(text, false) + L"\"/>\n";
+  for (const auto& [key, items] : node.m_arrays) {
+    out += L"<" + key.str() + L" size=\"" + std::to_wstring(items.size()) + L"\"> ";
+    for (const auto& item : items) out += Escape(item, true) + L" ";
+    out += L"</" + key.str() + L">\n";
+  }
+  for (const auto& [key, list] : node.m_children) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      out += L"<" + key.str() + L" index=\"" + std::to_wstring(i) + L"\">\n";
+      WriteNode(list[i], out);
+      out += L"</" + key.str() + L">\n";
+    }
+  }
+}
+
+// --- readers
+
+bool IsBlank(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f';
+}
+
+// Splits array text on blanks; each word is decoded after the split, so an
+// escaped blank inside an item stays inside it.
+std::vector<std::wstring> Words(std::wstring_view text) {
+  std::vector<std::wstring> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// Integer behind a marker such as `index="`; nullopt when the text lacks the marker.
+std::optional<long long> NumberBehind(std::wstring_view tag, std::wstring_view marker, long long fallback) {
+  const std::size_t at = tag.find(marker);
+  if (at == std::wstring_view::npos) return std::nullopt;
+  std::size_t i = at + marker.size();
+  bool negative = false;
+  if (i < tag.size() && (tag[i] == L'-' || tag[i] == L'+')) negative = tag[i++] == L'-';
+  if (i >= tag.size() || tag[i] < L'0' || tag[i] > L'9') return fallback;
+  long long v = 0;
+  for (; i < tag.size() && tag[i] >= L'0' && tag[i] <= L'9'; ++i) {
+    v = v * 10 + (tag[i] - L'0');
+    if (v > (1LL << 40)) break;  // far past any bound; stop before overflow
+  }
+  return negative ? -v : v;
+}
+
+class Reader {
+ public:
+  Reader(const std::wstring& configDir, std::size_t elementsInText)
+      : m_configDir(configDir), m_growthBudget(elementsInText + kSlackNodes) {}
+
+  bool refused() const { return m_refused; }
+
+  // Makes room for position `index` of a child list; false (and the element is
+  // refused) when the index is past the bounds.
+  std::vector<CZNQProjectSettings>* ChildSlot(CZNQProjectSettings& node, const std::wstring& key,
+                                              long long index, int depth) {
+    if (index < 0 || index > kMaxChildIndex || depth >= kMaxDepth) return Refuse();
+    auto& list = node.m_children[CZNQString(key)];
+    const auto wanted = static_cast<std::size_t>(index) + 1;
+    if (list.size() < wanted) {
+      const std::size_t added = wanted - list.size();
+      if (added > m_growthBudget) return Refuse();
+      m_growthBudget -= added;
+      list.resize(wanted);
+    }
+    return &list;
+  }
+
+  std::wstring Value(std::wstring_view raw) const { return ApplyConfigDir(Unescape(raw), m_configDir); }
+
+  std::vector<CZNQProjectSettings>* Refuse() {
+    m_refused = true;
+    return nullptr;
+  }
+
+  // --- well-formed text, parsed by pugixml
+  void ReadXml(CZNQProjectSettings& node, const pugi::xml_node& element, int depth) {
+    for (pugi::xml_node e = element.first_child(); e; e = e.next_sibling()) {
+      if (e.type() != pugi::node_element) continue;
+      const std::wstring key = platform::FromUtf8(e.name());
+      if (const auto index = e.attribute("index")) {
+        const auto n = NumberBehind(platform::FromUtf8(index.value()), L"", 0);
+        auto* list = ChildSlot(node, key, n.value_or(0), depth);
+        if (!list) continue;
+        auto& child = (*list)[static_cast<std::size_t>(n.value_or(0))];
+        child.m_values.clear();
+        child.m_arrays.clear();
+        child.m_children.clear();
+        ReadXml(child, e, depth + 1);
+        continue;
+      }
+      const auto sizeAttr = e.attribute("size");
+      const auto size = sizeAttr ? NumberBehind(platform::FromUtf8(sizeAttr.value()), L"", -1) : std::nullopt;
+      if (!size || *size < 0) {
+        node.m_values[CZNQString(key)] = Value(platform::FromUtf8(e.attribute("value").value()));
+        continue;
+      }
+      std::string text;
+      for (pugi::xml_node t = e.first_child(); t; t = t.next_sibling())
+        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text += t.value();
+      std::vector<std::wstring> items;
+      for (auto& word : Words(platform::FromUtf8(text))) {
+        if (items.size() >= static_cast<std::size_t>(*size)) break;
+        items.push_back(Value(word));
+      }
+      node.m_arrays[CZNQString(key)] = std::move(items);
+    }
+  }
+
+  // --- lenient reading of older or damaged text, tag by tag
+  // True when the end tag was met.
+  bool ReadLenient(CZNQProjectSettings& node, std::wstring_view text, std::size_t& pos,
+                   std::wstring_view endTag, int depth) {
+    while (pos < text.size()) {
+      const std::size_t open = text.find(L'<', pos);
+      if (open == std::wstring_view::npos) {
+        pos = text.size();
+        return false;
+      }
+      std::wstring tag;
+      bool inQuotes = false;
+      bool closed = false;
+      std::size_t i = open + 1;
+      for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'"') inQuotes = !inQuotes;
+        if (c == L'>' && !inQuotes) {
+          closed = true;
+          ++i;
+          break;
+        }
+        if (c == L'\n' && inQuotes) {
+          // An unterminated quote ends the tag at the line end.
+          const std::size_t lastQuote = tag.rfind(L'"');
+          if (lastQuote != std::wstring::npos) tag.erase(lastQuote);
+          tag += L'"';
+          closed = true;
+          ++i;
+          break;
+        }
+        tag += c;
+      }
+      pos = i;
+      if (!closed) return false;
+      if (!tag.empty() && tag.back() == L'/' && tag.find(L"value=\"") == std::wstring::npos &&
+          tag.find(L"size=\"") == std::wstring::npos && tag.find(L"index=\"") == std::wstring::npos)
+        tag.pop_back();  // an empty element such as <a/> holds an empty value
+      if (tag == endTag) return true;
+      if (tag.empty() || tag[0] == L'?' || tag[0] == L'!' || tag[0] == L'/') continue;
+
+      std::size_t keyEnd = 0;
+      while (keyEnd < tag.size() && !IsBlank(tag[keyEnd]) && tag[keyEnd] != L'/') ++keyEnd;
+      const std::wstring key = tag.substr(0, keyEnd);
+      const long long size = NumberBehind(tag, L"size=\"", -1).value_or(-1);
+      if (tag.size() >= 7) {
+        if (const auto index = NumberBehind(tag, L"index=\"", 0)) {
+          const std::wstring childEnd = L"/" + key;
+          auto* list = ChildSlot(node, key, *index, depth);
+          if (list) {
+            auto& child = (*list)[static_cast<std::size_t>(*index)];
+            child.m_values.clear();
+            child.m_arrays.clear();
+            child.m_children.clear();
+            ReadLenient(child, text, pos, childEnd, depth + 1);
+          } else if (depth < kMaxDepth) {
+            CZNQProjectSettings discarded;  // read past the refused element
+            ReadLenient(discarded, text, pos, childEnd, depth + 1);
+          } else {
+            pos = text.size();  // nested too deep: stop reading
+            return false;
+          }
+          continue;
+        }
+      }
+      if (size < 0) {
+        std::wstring value;
+        const std::size_t at = tag.find(L"value=\"");
+        if (at != std::wstring::npos) {
+          value = tag.substr(at + 7);
+          const std::size_t lastQuote = value.rfind(L'"');
+          if (lastQuote != std::wstring::npos) value.erase(lastQuote);
+        }
+        node.m_values[CZNQString(key)] = Value(value);
+        continue;
+      }
+      std::vector<std::wstring> items;
+      const std::wstring closeTag = L"</" + key + L">";
+      while (pos < text.size()) {
+        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        const std::size_t start = pos;
+        while (pos < text.size() && !IsBlank(text[pos])) ++pos;
+        const std::wstring_view word = text.substr(start, pos - start);
+        if (word.empty() || word == closeTag) break;
+        if (items.size() < static_cast<std::size_t>(size)) items.push_back(Value(word));
+      }
+      node.m_arrays[CZNQString(key)] = std::move(items);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr long long kMaxChildIndex = 1'000'000;
+  static constexpr std::size_t kSlackNodes = 1024;
+  static constexpr int kMaxDepth = 256;
+
+  const std::wstring& m_configDir;
+  std::size_t m_growthBudget;
+  bool m_refused = false;
+};
+
+std::size_t CountElements(const pugi::xml_node& root) {
+  struct Counter : pugi::xml_tree_walker {
+    std::size_t count = 0;
+    bool for_each(pugi::xml_node& n) override {
+      if (n.type() == pugi::node_element) ++count;
+      return true;
+    }
+  } counter;
+  const_cast<pugi::xml_node&>(root).traverse(counter);
+  return counter.count;
+}
+
+}  // namespace
+
+bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text) {
+  node.m_values.clear();
+  node.m_arrays.clear();
+  node.m_children.clear();
+
+  const std::string utf8 = platform::ToUtf8(text);
+  pugi::xml_document doc;
+  const unsigned flags = pugi::parse_cdata | pugi::parse_eol;  // entities are decoded after splitting
+  const pugi::xml_parse_result parsed = doc.load_buffer(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+  if (parsed) {
+    const pugi::xml_node root = doc.child("settings");
+    if (!root) return false;
+    Reader reader(node.m_configDir, CountElements(doc));
+    reader.ReadXml(node, root, 0);
+    return !reader.refused();
+  }
+
+  // Not well-formed: an older file (unescaped quotes in values) or a damaged one.
+  // Skip the declaration and the root line, then read tag by tag.
+  std::size_t pos = 0;
+  for (int line = 0; line < 2 && pos < text.size(); ++line) {
+    const std::size_t eol = text.find(L'\n', pos);
+    pos = eol == std::wstring_view::npos ? text.size() : eol + 1;
+  }
+  std::size_t elements = 0;
+  for (wchar_t c : text) elements += c == L'<';
+  Reader reader(node.m_configDir, elements);
+  const bool complete = reader.ReadLenient(node, text, pos, L"/settings", 0);
+  return complete && !reader.refused();
+}
+
+}  // namespace settings_internal
+
+// --- members of CZNQProjectSettings
+
+bool CZNQProjectSettings::WriteToStream(std::wostream& out) const {
+  const std::wstring text = ToText();
+  if (text.empty()) return false;
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::wstring CZNQProjectSettings::ToText() const {
+  if (!settings_internal::KeysValid(*this)) return {};
+  std::wstring text =
+      L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
+  settings_internal::WriteNode(*this, text);
+  text += L"</settings>\n";
+  return text;
+}
+
+bool CZNQProjectSettings::LoadFromStream(std::wistream& in) {
+  const std::wstring text((std::istreambuf_iterator<wchar_t>(in)), std::istreambuf_iterator<wchar_t>());
+  return settings_internal::ReadSettingsText(*this, text) && !in.bad();
+}
+
+bool CZNQProjectSettings::LoadFromText(std::wstring_view text) {
+  return settings_internal::ReadSettingsText(*this, text);
+}
+
+bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  m_configDir = std::filesystem::path(platform::ToUtf8(path)).parent_path().wstring();
+  std::string_view utf8 = bytes;
+  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+  return settings_internal::ReadSettingsText(*this, platform::FromUtf8(utf8));
+}
+
+bool CZNQProjectSettings::SaveToFile(const std::wstring& path) const {
+  const std::wstring text = ToText();
+  if (text.empty()) return false;
+  return settings_internal::ReplaceFileAtomically(std::filesystem::path(platform::ToUtf8(path)),
+                                                  platform::ToUtf8(text));
+}
+
+namespace settings_internal {
+
+bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+  namespace fs = std::filesystem;
+  if (target.filename().empty()) return false;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  static std::atomic<unsigned> counter{0};
+  const fs::path temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                                  "-" + std::to_string(++counter));
+
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // Keep the permissions of the file being replaced.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  CrashPoint("settings_before_rename");
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+void CrashPoint(const char* name) {
+  const char* wanted = std::getenv("TARNWELL_CRASH_POINT");
+  if (wanted && std::strcmp(wanted, name) == 0) std::_Exit(kCrashPointExitCode);
+}
+
+}  // namespace settings_internal

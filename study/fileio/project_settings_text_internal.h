@@ -1,0 +1,33 @@
+// Details of the settings text form that tests and the fuzz target reach;
+// callers of the tree use CZNQProjectSettings's own members instead.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class CZNQProjectSettings;
+
+namespace settings_internal {
+
+/// True when `key` can be written as an element name (letter, "_" or ":" first,
+/// then also digits, "-" and "."; any non-ASCII character counts as a letter).
+bool IsValidKey(std::wstring_view key);
+/// Markup characters and control characters as references; blanks too when asked.
+std::wstring Escape(std::wstring_view text, bool escapeBlanks);
+/// Decodes the five named entities and numeric references; anything else stays.
+std::wstring Unescape(std::wstring_view text);
+/// The "${CONFIGDIR}" rule: a text that starts with the placeholder gets configDir in
+/// its place, then every backslash becomes this platform's separator "/".
+std::wstring ApplyConfigDir(std::wstring text, const std::wstring& configDir);
+/// Empties `node` and reads a settings text into it (see LoadFromStream).
+bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text);
+/// Writes `bytes` to a temporary file beside `target`, syncs it and renames it over target.
+bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+/// Exit code of a process stopped at a crash point.
+inline constexpr int kCrashPointExitCode = 86;
+/// Stops the process at once (no clean-up) when TARNWELL_CRASH_POINT names this point.
+void CrashPoint(const char* name);
+
+}  // namespace settings_internal
