@@ -127,7 +127,6 @@ int CZEngine::flush_in() {
       // stands just after the stream.
       const std::uint32_t ahead = stream_.get_avail_in();
       if (ahead != 0) seek_channel_->seekr(-static_cast<std::int64_t>(ahead), kSeekCurrent);
-      stream_.set_avail_in(0);
     }
     end_seen_ = true;
     if ((result != ZNQ_OK && result != ZNQ_STREAM_END) || stream_.get_avail_out() == output_size_) {

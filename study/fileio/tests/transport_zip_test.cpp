@@ -1,0 +1,362 @@
+// File transports, compressed regions and the report printer.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <random>
+
+#include "study/fileio/c_file_io.h"
+#include "study/fileio/file_transports.h"
+#include "study/fileio/internal/zengine.h"
+#include "study/fileio/report_printf.h"
+#include "study/fileio/tests/fixture_files.h"
+
+using namespace c_file_io::internal;
+using fileio_test::NewTempDir;
+using fileio_test::ReadAll;
+
+namespace {
+
+std::filesystem::path WriteBytes(const std::string& tag, const std::string& bytes) {
+  const auto p = NewTempDir(tag) / "f.bin";
+  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return p;
+}
+
+std::string Pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + i / 7) & 0xFF);
+  return s;
+}
+
+class CapturingSink : public report::IReportSink {
+ public:
+  void Print(const std::string& text) override { lines.push_back(text); }
+  std::vector<std::string> lines;
+};
+
+struct SinkGuard {
+  explicit SinkGuard(report::IReportSink* s) { report::SetReportSink(s); }
+  ~SinkGuard() { report::SetReportSink(nullptr); }
+};
+
+struct ChunkGuard {
+  explicit ChunkGuard(std::uint64_t n) { SetMappedChunkSizeForTesting(n); }
+  ~ChunkGuard() { SetMappedChunkSizeForTesting(0); }
+};
+
+}  // namespace
+
+// ---- transports ----
+
+TEST(Transport, ChunkIsTheSmallestGranuleMultipleAbove128MiB) {
+  const auto chunk = MappedChunkSize();
+  EXPECT_GT(chunk, 134217728u);
+  EXPECT_LE(chunk - 134217728u, static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)));
+}
+
+TEST(Transport, MappedReadsSpanViewsAndStopAtTheEnd) {
+  const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  ChunkGuard small(page);
+  for (const std::uint64_t size : {std::uint64_t{0}, page, 2 * page, 3 * page + 100}) {
+    SCOPED_TRACE(size);
+    const std::string content = Pattern(size);
+    const auto path = WriteBytes("mapped", content);
+    CInternalIO io;
+    ASSERT_TRUE(io.open(path, "rb"));
+    EXPECT_TRUE(io.is_mapped());
+    std::string got(size, '\0');
+    EXPECT_EQ(io.read(got.data(), size + 50), size);
+    EXPECT_EQ(got, content);
+    if (size > page) {
+      char ten[10];
+      ASSERT_EQ(io.read(ten, page - 4, 10), 10u);  // 4 bytes from one view, 6 from the next
+      EXPECT_EQ(std::string(ten, 10), content.substr(page - 4, 10));
+    }
+    char c;
+    EXPECT_EQ(io.read(&c, size, 1), 0u);
+    io.seekr(static_cast<std::int64_t>(size + 10), kSeekBegin);
+    EXPECT_EQ(io.read(&c, 1), 0u);
+  }
+}
+
+TEST(Transport, SeekFromTheEndCountsBack) {
+  const auto path = WriteBytes("seek", Pattern(100));
+  CInternalIO io;
+  ASSERT_TRUE(io.open(path, "rb"));
+  io.seekr(12, kSeekEnd);
+  EXPECT_EQ(io.tellr(), 88u);
+  io.seekr(-8, kSeekCurrent);
+  EXPECT_EQ(io.tellr(), 80u);
+}
+
+TEST(Transport, ModeTextsAndClose) {
+  const auto dir = NewTempDir("modes");
+  CInternalIO w;
+  ASSERT_TRUE(w.open(dir / "w.bin", "wb"));
+  EXPECT_FALSE(w.is_mapped());
+  EXPECT_TRUE(w.can_write());
+  EXPECT_FALSE(w.can_read());
+  EXPECT_EQ(w.write("abc", 3), 3u);
+  w.close();
+  EXPECT_FALSE(w.is_open());
+  EXPECT_TRUE(w.file_name().empty());
+  EXPECT_FALSE(w.is_mapped());
+  EXPECT_EQ(ReadAll(dir / "w.bin"), "abc");
+
+  CInternalIO r;
+  EXPECT_TRUE(r.open(dir / "w.bin", "r+"));  // the '+' adds nothing: read-only, mapped
+  EXPECT_TRUE(r.is_mapped());
+  EXPECT_FALSE(r.can_write());
+
+  try {
+    CInternalIO::openmode_to_ios("rx");
+    FAIL();
+  } catch (const c_QJ_io_error_logic& e) {
+    EXPECT_STREQ(e.what(), "CInternalIO::openmode_to_ios: Not implemented openmode!");
+  }
+  CInternalIO missing;
+  EXPECT_FALSE(missing.open(dir / "absent.bin", "rb"));
+  EXPECT_FALSE(missing.open(dir / "absent" / "x.bin", "wb"));
+}
+
+TEST(Transport, RefusingTransportRefusesEverything) {
+  CDummyIOProvider d;
+  char c;
+  EXPECT_THROW(d.read(&c, 1), c_QJ_io_error_logic);
+  EXPECT_THROW(d.write(&c, 1), c_QJ_io_error_logic);
+  EXPECT_THROW(d.seekr(0, 0), c_QJ_io_error_logic);
+  try {
+    d.tell();
+    FAIL();
+  } catch (const c_QJ_io_error_logic& e) {
+    EXPECT_STREQ(e.what(), "CDummyIOProvider: not implemented!");
+  }
+}
+
+// ---- compressed regions ----
+
+namespace {
+
+// Writes [format word][block 1: marker, region(content), marker] and returns the path.
+std::filesystem::path WriteRegion(const std::string& content, bool wide = true) {
+  const auto path = NewTempDir("zip") / "z.blk";
+  C_file_io f(wide);
+  EXPECT_TRUE(f.open(path, "wb"));
+  const std::uint8_t word[2] = {7, 0};
+  f.write(word, 2);
+  f.dft_begin_w(1);
+  const std::int32_t before = 11, after = 22;
+  f.write(&before, 1);
+  {
+    C_file_ZIP_scope zip(f, false);
+    f.write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  }
+  f.write(&after, 1);
+  f.dft_end();
+  return path;
+}
+
+}  // namespace
+
+TEST(CompressedRegion, RoundTripAtBufferEdgesLeavesTheFileJustAfterTheStream) {
+  for (const size_t n : {0u, 1u, 4095u, 4096u, 4097u, 8192u, 100000u}) {
+    SCOPED_TRACE(n);
+    const std::string content = Pattern(n);
+    const auto path = WriteRegion(content);
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, "rb"));
+    ASSERT_TRUE(f.dft_begin_r(1));
+    std::int32_t marker = 0;
+    f.read(&marker, 1);
+    EXPECT_EQ(marker, 11);
+    std::string got(n, '\0');
+    {
+      C_file_ZIP_scope zip(f, true);
+      f.read(reinterpret_cast<std::uint8_t*>(got.data()), n);
+    }
+    EXPECT_EQ(got, content);
+    f.read(&marker, 1);
+    EXPECT_EQ(marker, 22);
+  }
+}
+
+TEST(CompressedRegion, AnEmptyRegionIsACompleteZlibStream) {
+  const auto path = WriteRegion("");
+  const std::string bytes = ReadAll(path);
+  // payload: marker (4 bytes) after the 12-byte header at offset 2, then the stream
+  const std::string stream = bytes.substr(2 + 12 + 4);
+  std::vector<unsigned char> out(16);
+  uLongf n = out.size();
+  z_stream zs{};
+  ASSERT_EQ(inflateInit(&zs), Z_OK);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  zs.avail_in = static_cast<uInt>(stream.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(n);
+  EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+  EXPECT_EQ(zs.total_out, 0u);
+  inflateEnd(&zs);
+}
+
+TEST(CompressedRegion, ReadingPastTheStreamIsAShortRead) {
+  const auto path = WriteRegion("0123456789");
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(path, "rb"));
+  ASSERT_TRUE(f.dft_begin_r(1));
+  std::int32_t marker;
+  f.read(&marker, 1);
+  C_file_ZIP_scope zip(f, true);
+  std::uint8_t buf[20];
+  try {
+    f.read(buf, 20);
+    FAIL();
+  } catch (const c_QJ_io_error& e) {
+    EXPECT_STREQ(e.what(), "C_file_io::read_zengine_impl: unable to read requested size");
+  }
+}
+
+TEST(CompressedRegion, AFileEndingInsideTheStreamIsReportedAtTheScopeEnd) {
+  const std::string content = Pattern(50000);
+  const auto full = WriteRegion(content);
+  std::string bytes = ReadAll(full);
+  const auto cut = NewTempDir("cutzip") / "c.blk";
+  std::ofstream(cut, std::ios::binary).write(bytes.data(), 2 + 12 + 4 + 300);
+  CapturingSink sink;
+  SinkGuard guard(&sink);
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(cut, "rb"));
+  ASSERT_TRUE(f.dft_begin_r(1));
+  std::int32_t marker;
+  f.read(&marker, 1);
+  {
+    C_file_ZIP_scope zip(f, true);
+    std::uint8_t buf[100];
+    f.read(buf, 100);  // within what the cut file still holds
+  }
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines[0].rfind("ERROR: C_file_ZIP_scope::dtor: CZEngine::flush_in EOF ", 0), 0u);
+  {
+    C_file_ZIP_scope zip(f, true);
+    std::vector<std::uint8_t> buf(content.size());
+    EXPECT_THROW(f.read(buf.data(), buf.size()), c_QJ_io_error);
+  }
+}
+
+TEST(CompressedRegion, WithoutASinkAFailedEndIsSilent) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const auto cut = NewTempDir("silent") / "c.blk";
+  const std::string bytes = ReadAll(WriteRegion(Pattern(50000)));
+  std::ofstream(cut, std::ios::binary).write(bytes.data(), 2 + 12 + 4 + 300);
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(cut, "rb"));
+    ASSERT_TRUE(f.dft_begin_r(1));
+    std::int32_t marker;
+    f.read(&marker, 1);
+    C_file_ZIP_scope zip(f, true);
+    std::uint8_t buf[10];
+    f.read(buf, 10);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(CompressedRegion, MisuseIsALogicError) {
+  const auto path = WriteRegion(Pattern(100));
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(path, "rb"));
+  try {
+    f.end_ZFILE();
+    FAIL();
+  } catch (const c_QJ_io_error_logic& e) {
+    EXPECT_STREQ(e.what(), "ZEngine is not initialized");
+  }
+  ASSERT_TRUE(f.dft_begin_r(1));
+  std::int32_t marker;
+  f.read(&marker, 1);
+  C_file_ZIP_scope zip(f, true);
+  try {
+    f.begin_read_ZFILE();
+    FAIL();
+  } catch (const c_QJ_io_error_logic& e) {
+    EXPECT_STREQ(e.what(), "begin_read_ZFILE is called twice");
+  }
+  EXPECT_THROW(f.begin_write_ZFILE(), c_QJ_io_error_logic);
+  try {
+    f.tellr();
+    FAIL();
+  } catch (const c_QJ_io_error_logic& e) {
+    EXPECT_STREQ(e.what(), "CDummyIOProvider: not implemented!");
+  }
+  try {
+    const std::int32_t x = 1;
+    f.write(&x, 1);
+    FAIL();
+  } catch (const c_QJ_io_error_logic& e) {
+    EXPECT_STREQ(e.what(), "CZEngine::write unproper operation");
+  }
+  std::uint8_t buf[100];
+  f.read(buf, 100);  // the first region is still intact
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 100), Pattern(100));
+}
+
+TEST(CompressedRegion, ValuesInsideARegionAreNeverSwapped) {
+  const std::int64_t v64 = 0x0102030405060708;
+  std::string content(reinterpret_cast<const char*>(&v64), 8);
+  const auto path = WriteRegion(content);
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(path, "rb"));
+  ASSERT_TRUE(f.dft_begin_r(1));
+  f.set_swapped(true);
+  f.seekr(4, kSeekCurrent);
+  C_file_ZIP_scope zip(f, true);
+  std::int64_t got = 0;
+  f.read(&got, 1);
+  EXPECT_EQ(got, v64);
+}
+
+TEST(CompressedRegion, EngineRefusesReadInWriteStateAndPositionedReads) {
+  CZEngine e(2);
+  char c;
+  EXPECT_THROW(e.read(&c, 1), c_QJ_io_error_logic);
+  EXPECT_THROW(e.read(&c, 0, 1), c_QJ_io_error_logic);
+  EXPECT_EQ(e.flush(), 0);
+}
+
+// ---- report printer ----
+
+TEST(ReportPrinter, NoSinkMeansNoEffect) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ReportPrintf("ERROR: %s %s(%d)\n", "x", "y", 1);
+  report_printf("%d\n", 5);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(ReportPrinter, RepeatsPassTenTimesThenAreSummarised) {
+  CapturingSink sink;
+  SinkGuard guard(&sink);
+  for (int i = 0; i < 14; ++i) report_printf("line %d\n", 1);
+  report_printf("other %s\n", "text");
+  report_printf("other %s\n", "text");
+  report_printf("third\n");
+  std::vector<std::string> want(10, "line 1\n");
+  want.push_back("... Skipping verbiage ...");
+  want.push_back(" Total 14 lines\n");
+  want.push_back("other text\n");
+  want.push_back("other text\n");
+  want.push_back("third\n");  // a run of two needs no summary
+  EXPECT_EQ(sink.lines, want);
+}
+
+TEST(ReportPrinter, LongTextsAreFormattedWhole) {
+  CapturingSink sink;
+  SinkGuard guard(&sink);
+  const std::string big(3000, 'z');
+  ReportPrintf("<%s>", big.c_str());
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines[0], "<" + big + ">");
+}
