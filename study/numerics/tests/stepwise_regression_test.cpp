@@ -1,0 +1,189 @@
+#include "study/numerics/stepwise_regression.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "study/numerics/polynomial.h"
+
+namespace {
+
+using ZOR::Polynomial;
+using ZOR::StepwiseQuadraticRegression;
+
+// Least squares by normal equations with Gaussian elimination and partial pivoting: an
+// independent route for the leave-one-out reference.
+std::vector<double> leastSquares(const std::vector<std::vector<double>>& rows, const std::vector<double>& y) {
+  const size_t p = rows[0].size();
+  std::vector<std::vector<double>> a(p, std::vector<double>(p + 1, 0.0));
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = 0; j < p; ++j) {
+      for (size_t k = 0; k < p; ++k) a[j][k] += rows[i][j] * rows[i][k];
+      a[j][p] += rows[i][j] * y[i];
+    }
+  for (size_t c = 0; c < p; ++c) {
+    size_t piv = c;
+    for (size_t r = c + 1; r < p; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+    std::swap(a[c], a[piv]);
+    for (size_t r = 0; r < p; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c] / a[c][c];
+      for (size_t k = c; k <= p; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  std::vector<double> beta(p);
+  for (size_t c = 0; c < p; ++c) beta[c] = a[c][p] / a[c][c];
+  return beta;
+}
+
+double termValue(const std::vector<int>& e, const std::vector<double>& x) {
+  double v = 1.0;
+  for (size_t j = 0; j < e.size(); ++j)
+    if (e[j]) v *= std::pow(x[j], e[j]);
+  return v;
+}
+
+// A 3-level full factorial in two parameters, plus a few off-grid runs.
+std::vector<std::vector<double>> designTwo() {
+  std::vector<std::vector<double>> runs;
+  for (double a : {-1.0, 0.0, 1.0})
+    for (double b : {0.0, 2.0, 4.0}) runs.push_back({a, b});
+  runs.push_back({0.5, 1.0});
+  runs.push_back({-0.3, 3.1});
+  return runs;
+}
+
+TEST(StepwiseRegressionTest, NoiseFreeQuadraticIsRecoveredExactly) {
+  auto runs = designTwo();
+  std::vector<std::vector<double>> responses;
+  auto truth = [](const std::vector<double>& x) {
+    return 3.0 + 2.0 * x[0] - 0.5 * x[1] + 1.5 * x[0] * x[1] + 0.25 * x[1] * x[1];
+  };
+  for (const auto& x : runs) responses.push_back({truth(x), 7.0});  // second response constant
+  StepwiseQuadraticRegression reg(runs, responses, 1);
+  ModelRecord record;
+  reg.getModel(0, record);
+  auto* p = dynamic_cast<Polynomial*>(record.model.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_NEAR(p->constantTerm(), 3.0, 1e-10);
+  EXPECT_NEAR(p->linearCoefficient(0), 2.0, 1e-10);
+  EXPECT_NEAR(p->linearCoefficient(1), -0.5, 1e-10);
+  EXPECT_NEAR(p->quadraticCoefficient(0, 1), 1.5, 1e-10);
+  EXPECT_NEAR(p->quadraticCoefficient(1, 1), 0.25, 1e-10);
+  EXPECT_NEAR(p->quadraticCoefficient(0, 0), 0.0, 1e-10);
+  EXPECT_NEAR(record.r2, 1.0, 1e-12);
+  EXPECT_LT(record.rmse, 1e-9);
+  EXPECT_LT(record.cvrmse, 1e-9);
+  for (double a = -1; a <= 1; a += 0.25)
+    EXPECT_NEAR(p->value(std::vector<double>{a, 1.7}), truth({a, 1.7}), 1e-9);
+  // the constant response: finite measures, a flat model
+  ModelRecord flat;
+  reg.getModel(1, flat);
+  EXPECT_EQ(flat.r2, 1.0);
+  EXPECT_NEAR(flat.model->value(std::vector<double>{0.3, 0.3}), 7.0, 1e-10);
+}
+
+TEST(StepwiseRegressionTest, PressEqualsBruteForceLeaveOneOut) {
+  struct Case {
+    int n;
+    int runs;
+  };
+  for (Case c : {Case{1, 9}, Case{2, 15}, Case{3, 30}}) {
+    std::vector<std::vector<double>> runs;
+    std::vector<std::vector<double>> responses;
+    unsigned state = 12345;
+    auto next = [&] {
+      state = state * 1103515245u + 12345u;
+      return ((state >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < c.runs; ++i) {
+      std::vector<double> x(c.n);
+      for (double& v : x) v = 4.0 * next() - 2.0;
+      double y = 1.0 + x[0] - 2.0 * x[0] * x[0] + 0.3 * (next() - 0.5);
+      if (c.n > 1) y += 0.8 * x[1] + x[0] * x[1];
+      runs.push_back(x);
+      responses.push_back({y});
+    }
+    StepwiseQuadraticRegression reg(runs, responses, 0);
+    ModelRecord record;
+    reg.getModel(0, record);
+    auto* p = dynamic_cast<Polynomial*>(record.model.get());
+    ASSERT_NE(p, nullptr);
+    double press = 0.0;
+    for (int left = 0; left < c.runs; ++left) {
+      std::vector<std::vector<double>> rows;
+      std::vector<double> y;
+      for (int i = 0; i < c.runs; ++i) {
+        if (i == left) continue;
+        std::vector<double> row;
+        for (const auto& e : p->exponents()) row.push_back(termValue(e, runs[i]));
+        rows.push_back(row);
+        y.push_back(responses[i][0]);
+      }
+      std::vector<double> beta = leastSquares(rows, y);
+      double pred = 0.0;
+      for (size_t k = 0; k < beta.size(); ++k) pred += beta[k] * termValue(p->exponents()[k], runs[left]);
+      press += (pred - responses[left][0]) * (pred - responses[left][0]);
+    }
+    EXPECT_NEAR(record.cvrmse * record.cvrmse * c.runs, press, 1e-9 * press) << c.n;
+    EXPECT_GT(p->exponents().size(), 2u);
+  }
+}
+
+TEST(StepwiseRegressionTest, TermOrderForThreeParameters) {
+  std::vector<std::vector<double>> runs;
+  std::vector<std::vector<double>> responses;
+  for (int i = 0; i < 12; ++i) {
+    runs.push_back({double(i % 3), double(i % 4), double(i % 5) + 0.1 * i});
+    responses.push_back({double(i)});
+  }
+  StepwiseQuadraticRegression reg(runs, responses, 0);
+  EXPECT_EQ(reg.termCountWithoutConstant(), 9);
+  const std::vector<std::vector<int>> expected = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0},
+                                                  {1, 1, 0}, {1, 0, 1}, {0, 2, 0}, {0, 1, 1}, {0, 0, 2}};
+  for (int t = 0; t < 10; ++t) EXPECT_EQ(reg.termExponents(t), expected[t]) << t;
+}
+
+TEST(StepwiseRegressionTest, PrerequisitesAndRunLimitHold) {
+  // Few runs: the number of included terms never exceeds N, and products only with both factors in.
+  std::vector<std::vector<double>> runs = {{0, 0}, {1, 0}, {0, 1}, {1, 1.5}, {2, 0.5}};
+  std::vector<std::vector<double>> responses;
+  for (const auto& x : runs) responses.push_back({x[0] * x[1] * 3 + x[0] * x[0]});
+  StepwiseQuadraticRegression reg(runs, responses, 0);
+  ModelRecord record;
+  reg.getModel(0, record);
+  auto* p = dynamic_cast<Polynomial*>(record.model.get());
+  EXPECT_LE(p->exponents().size(), runs.size());
+  for (const auto& e : p->exponents()) {
+    int degree = e[0] + e[1];
+    if (degree == 2) {
+      for (int j = 0; j < 2; ++j) {
+        if (e[j] == 0) continue;
+        std::vector<int> linear(2, 0);
+        linear[j] = 1;
+        bool present = false;
+        for (const auto& other : p->exponents()) present = present || other == linear;
+        EXPECT_TRUE(present) << "product term without its factor " << j;
+      }
+    }
+  }
+  EXPECT_TRUE(std::isfinite(record.rmse));
+}
+
+TEST(StepwiseRegressionTest, RankDeficientOrNonFiniteDataRaise) {
+  std::vector<std::vector<double>> runs = {{1, 5}, {2, 5}, {3, 5}, {4, 5}};
+  std::vector<std::vector<double>> responses = {{1}, {2}, {3}, {4}};
+  try {
+    StepwiseQuadraticRegression reg(runs, responses, 0);
+    FAIL();
+  } catch (const ZOR::ZORRegressionError& e) {
+    EXPECT_NE(e.message.find("design matrix does not have full rank"), std::string::npos);
+  }
+  std::vector<std::vector<double>> good = {{1, 5}, {2, 6}, {3, 5}, {4, 7}, {5, 5}};
+  std::vector<std::vector<double>> nan = {{1}, {2}, {std::numeric_limits<double>::quiet_NaN()}, {4}, {5}};
+  EXPECT_THROW(StepwiseQuadraticRegression(good, nan, 0), ZORException);
+}
+
+}  // namespace
