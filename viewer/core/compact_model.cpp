@@ -1,0 +1,385 @@
+#include "viewer/core/compact_model.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "viewer/core/functions.h"
+#include "viewer/core/zor_reader.h"
+
+namespace plenaro {
+namespace {
+
+constexpr const char* kPolynomialHeader = "Polynomial Models:";
+constexpr const char* kKrigingHeader = "Kriging Models:";
+constexpr const char* kResponsePrefix = "Response ";
+constexpr size_t kResponsePrefixLength = 9;
+// 19 blanks and "Design par.": the head of the Theta and P tables.
+const std::string kDesignHeader = std::string(19, ' ') + "Design par.";
+
+[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void fail(const char* format, ...) {
+  ZORException e(2);
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  e.message = buffer;
+  throw e;
+}
+
+// A line that must be there: the end of the file here is a read error naming the last line.
+void requireLine(ZORReader& reader, const char* expected) {
+  if (!reader.nextLine()) {
+    fail("file %s, line %ld: the file ends where %s was expected", reader.fileName().c_str(),
+         reader.lineNumber(), expected);
+  }
+}
+
+// The number in line[begin, end); a column without a number is a read error at its first character.
+double columnValue(const ZORReader& reader, size_t begin, size_t end = std::string::npos) {
+  const std::string& line = reader.line();
+  double value = 0.0;
+  if (begin < line.size()) {
+    const std::string part = internal::trimmedPart(line, begin, end);
+    if (std::sscanf(part.c_str(), "%lf", &value) == 1) return value;
+  }
+  ZORReadDoubleException e;
+  e.setReadError("A real number ", reader.fileName(), reader.lineNumber(), static_cast<int>(begin) + 1);
+  throw e;
+}
+
+// Bounds, errors and optimum values are stored at single precision.
+double toSingle(double v) {
+  if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return std::copysign(HUGE_VAL, v);
+  return static_cast<double>(static_cast<float>(v));
+}
+
+std::string trimmed(const std::string& text) { return internal::trimmedPart(text, 0); }
+
+// Finds the first line of the file whose first field begins with header.
+bool seekHeader(ZORReader& reader, const char* header) {
+  while (reader.nextLine()) {
+    if (reader.startsWith(header)) return true;
+  }
+  return false;
+}
+
+template <typename P>
+P* findByName(const std::vector<P*>& list, const QString& name) {
+  for (P* p : list) {
+    if (p->name() == name) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+namespace internal {
+
+size_t nameGap(const std::string& line) {
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return line.size();
+  const size_t gap = line.find("     ", first);
+  return gap == std::string::npos ? line.size() : gap;
+}
+
+std::string trimmedPart(const std::string& line, size_t begin, size_t end) {
+  if (begin >= line.size()) return {};
+  end = std::min(end, line.size());
+  if (end <= begin) return {};
+  const size_t first = line.find_first_not_of(' ', begin);
+  if (first == std::string::npos || first >= end) return {};
+  const size_t last = line.find_last_not_of(' ', end - 1);
+  return line.substr(first, last - first + 1);
+}
+
+}  // namespace internal
+
+CompactModel::~CompactModel() { clear(); }
+
+void CompactModel::clear() {
+  for (DesignParameter* p : designParameters_) delete p;
+  for (ResponseParameter* p : responseParameters_) delete p;
+  for (GeometricNode* n : geometricNodes_) delete n;
+  designParameters_.clear();
+  responseParameters_.clear();
+  geometricNodes_.clear();
+  designIds_.clear();
+  designNames_.clear();
+  experiments_.clear();
+  experimentRows_ = -1;
+}
+
+void CompactModel::announce() {
+  for (DesignParameter* p : designParameters_) emit addDesignParameter(p);
+  for (ResponseParameter* p : responseParameters_) {
+    if (p->name() != QStringLiteral("Cost Function")) emit addResponseParameter(p);
+  }
+  for (GeometricNode* n : geometricNodes_) emit addGeometricNode(n);
+}
+
+int CompactModel::registerDesignName(const std::string& name) {
+  const bool known = designIds_.contains(name);
+  const int id = designIds_.getId(name);
+  if (!known) designNames_.push_back(name);
+  return id;
+}
+
+void CompactModel::createDesignParameters() {
+  if (!designParameters_.empty()) return;
+  for (const std::string& name : designNames_) {
+    designParameters_.push_back(new DesignParameter(QString::fromStdString(name), 0.0, 1.0, 0.0));
+  }
+}
+
+bool CompactModel::load(const std::wstring& fileName) {
+  try {
+    ZORReader reader(fileName);
+    std::string pending;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (!reader.nextLine()) break;
+      bool haveCount = true;
+      if (pending.empty()) {
+        pending = std::string(reader.firstField());
+        haveCount = reader.nextLine();
+      }
+      const bool polynomial = pending == kPolynomialHeader;
+      const bool kriging = pending == kKrigingHeader;
+      if (!polynomial && !kriging) continue;
+      if (!haveCount) {
+        fail("file %s, line %ld: the file ends where the number of models was expected",
+             reader.fileName().c_str(), reader.lineNumber());
+      }
+      pending.clear();
+      const int count = reader.readInt();
+      for (int i = 0; i < count; ++i) requireLine(reader, "a model name");
+      if (count <= 0) continue;
+      if (polynomial) {
+        std::string name;
+        while (reader.nextLine()) {
+          if (reader.startsWith(kResponsePrefix)) {
+            name = reader.line().substr(kResponsePrefixLength);
+            break;
+          }
+        }
+        readPolynomialModels(reader, name, pending);
+      } else {
+        readKrigingModels(reader, fileName, count);
+      }
+    }
+    reader.close();
+    readBounds(fileName);
+    readResponseErrors(fileName);
+    readOptimumValues(fileName);
+    return true;
+  } catch (const ZORException& e) {
+    postWarning("%s, errorcode %ld \n", e.message.c_str(), static_cast<long>(e.code));
+    return false;
+  }
+}
+
+void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std::string& pendingHeader) {
+  while (!name.empty()) {
+    requireLine(reader, "\"Constant term\"");
+    requireLine(reader, "the constant term");
+    const double c0 = reader.readDouble();
+    requireLine(reader, "\"Linear terms\"");
+    requireLine(reader, "the header of the linear terms");
+    std::vector<double> linear;
+    for (;;) {
+      requireLine(reader, "\"Quadratic terms\"");
+      if (reader.startsWith("Quadratic terms")) break;
+      const std::string& line = reader.line();
+      const size_t gap = internal::nameGap(line);
+      const std::string termName = internal::trimmedPart(line, 0, gap);
+      if (termName.empty()) {
+        fail("file %s, line %ld: a linear term has no design parameter", reader.fileName().c_str(),
+             reader.lineNumber());
+      }
+      const double value = columnValue(reader, gap);
+      registerDesignName(termName);
+      linear.push_back(value);
+    }
+    createDesignParameters();
+
+    requireLine(reader, "the header of the quadratic terms");
+    const size_t n = designNames_.size();
+    std::vector<std::vector<double>> quadratic(n);
+    std::string next;
+    while (reader.nextLine()) {
+      if (reader.startsWith(kResponsePrefix)) {
+        next = reader.line().substr(kResponsePrefixLength);
+        break;
+      }
+      if (reader.startsWith(kKrigingHeader)) {
+        pendingHeader = kKrigingHeader;
+        break;
+      }
+      const std::string& line = reader.line();
+      const size_t gap = internal::nameGap(line);
+      const std::string termName = internal::trimmedPart(line, 0, gap);
+      if (!designIds_.contains(termName)) {
+        fail("file %s, line %ld: a quadratic term uses an unknown design parameter",
+             reader.fileName().c_str(), reader.lineNumber());
+      }
+      std::vector<double> row(n);
+      for (size_t k = 0; k < n; ++k) row[k] = columnValue(reader, gap + 30 * k, gap + 30 * k + 30);
+      quadratic[designIds_.getId(termName)] = std::move(row);
+    }
+    auto* function = new MyLinearFunction(designParameters_, c0, linear, quadratic);
+    responseParameters_.push_back(
+        new ResponseParameter(QString::fromStdString(name), function, 0.0, 1.0, 0.0));
+    name = next;
+  }
+}
+
+void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& fileName, int count) {
+  std::string name;
+  bool haveBlock = false;
+  while (reader.nextLine()) {
+    if (reader.startsWith(kResponsePrefix)) {
+      name = reader.line().substr(kResponsePrefixLength);
+      haveBlock = true;
+      break;
+    }
+  }
+  for (int block = 0; block < count; ++block) {
+    if (!haveBlock) {
+      fail("file %s, line %ld: the kriging section announces %d models but holds %d",
+           reader.fileName().c_str(), reader.lineNumber(), count, block);
+    }
+    name = trimmed(name);
+    requireLine(reader, "\"C_0\"");
+    requireLine(reader, "the value of C_0");
+    const double c0 = reader.readDouble();
+    requireLine(reader, "the header of the experiment coefficients");
+    std::vector<double> c;
+    for (;;) {
+      requireLine(reader, "the Theta table");
+      if (reader.line().compare(0, kDesignHeader.size(), kDesignHeader) == 0) break;
+      c.push_back(columnValue(reader, 30));
+    }
+    const long thetaLine = reader.lineNumber();
+
+    std::vector<double> theta, p;
+    bool inP = false;
+    std::string next;
+    haveBlock = false;
+    while (reader.nextLine()) {
+      if (reader.startsWith(kResponsePrefix)) {
+        next = reader.line().substr(kResponsePrefixLength);
+        haveBlock = true;
+        break;
+      }
+      if (reader.startsWith("Design values")) break;
+      const std::string& line = reader.line();
+      const size_t gap = internal::nameGap(line);
+      if (line.compare(0, gap, kDesignHeader) == 0) {
+        inP = true;
+        continue;
+      }
+      const std::string termName = internal::trimmedPart(line, 0, gap);
+      if (termName.empty()) {
+        fail("file %s, line %ld: a kriging row has no design parameter", reader.fileName().c_str(),
+             reader.lineNumber());
+      }
+      const double value = columnValue(reader, gap);
+      registerDesignName(termName);
+      (inP ? p : theta).push_back(value);
+    }
+
+    createDesignParameters();
+    const size_t n = designParameters_.size();
+    if (theta.size() != n || p.size() != n || designNames_.size() != n) {
+      fail(
+          "file %s, line %ld: the kriging model %s holds %zu Theta and %zu P values for %zu design "
+          "parameters",
+          reader.fileName().c_str(), reader.lineNumber(), name.c_str(), theta.size(), p.size(),
+          designNames_.size());
+    }
+    if (experimentRows_ < 0) readDesignValues(fileName, static_cast<int>(c.size()));
+    if (static_cast<int>(c.size()) != experimentRows_) {
+      fail("file %s, line %ld: the kriging model %s has %zu experiment coefficients for %d design value rows",
+           reader.fileName().c_str(), thetaLine, name.c_str(), c.size(), experimentRows_);
+    }
+    auto* function =
+        new MyKrigingFunction(designParameters_, static_cast<int>(c.size()), c0, c, theta, p, experiments_);
+    responseParameters_.push_back(
+        new ResponseParameter(QString::fromStdString(name), function, 0.0, 1.0, 0.0));
+    name = next;
+  }
+}
+
+void CompactModel::readDesignValues(const std::wstring& fileName, int rows) {
+  ZORReader reader(fileName);
+  if (!seekHeader(reader, "Design values")) {
+    fail("file %s does not seem to contain any information on the bounds of the design parameters",
+         reader.fileName().c_str());
+  }
+  const size_t n = designNames_.size();
+  if (!reader.nextLine() && rows > 0) {
+    fail("file %s, line %ld: the file ends where the names of the design values were expected",
+         reader.fileName().c_str(), reader.lineNumber());
+  }
+  experiments_.assign(static_cast<size_t>(rows) * n, 0.0);
+  for (int i = 0; i < rows; ++i) {
+    if (!reader.nextLine()) {
+      fail("file %s, line %ld: the design values end after %d of %d rows", reader.fileName().c_str(),
+           reader.lineNumber(), i, rows);
+    }
+    for (size_t j = 0; j < n; ++j) experiments_[i * n + j] = columnValue(reader, 20 * j, 20 * j + 20);
+  }
+  experimentRows_ = rows;
+}
+
+void CompactModel::readBounds(const std::wstring& fileName) {
+  ZORReader reader(fileName);
+  if (!seekHeader(reader, "Bounds")) {
+    fail(
+        "file %s does not seem to contain any information on the bounds of the design and response "
+        "parameters",
+        reader.fileName().c_str());
+  }
+  if (designParameters_.empty() && responseParameters_.empty()) return;
+  const size_t limit = designParameters_.size() + responseParameters_.size();
+  for (size_t row = 0; row < limit && reader.nextLine(); ++row) {
+    if (reader.startsWith("Response Errors") || reader.startsWith("Optimum Values")) break;
+    const QString name = QString::fromStdString(trimmed(reader.readString()));
+    const double lower = toSingle(reader.readDouble());
+    const double upper = toSingle(reader.readDouble());
+    Parameter* p = findByName(designParameters_, name);
+    if (!p) p = findByName(responseParameters_, name);
+    if (p) p->setBounds(lower, upper);
+  }
+}
+
+void CompactModel::readResponseErrors(const std::wstring& fileName) {
+  ZORReader reader(fileName);
+  if (!seekHeader(reader, "Response Errors")) {
+    fail("file %s does not seem to contain any information on the errors of the response parameters",
+         reader.fileName().c_str());
+  }
+  if (responseParameters_.empty()) return;
+  for (size_t row = 0; row < responseParameters_.size() && reader.nextLine(); ++row) {
+    if (reader.startsWith("Optimum Values")) break;
+    const QString name = QString::fromStdString(trimmed(reader.readString()));
+    const double error = toSingle(reader.readDouble());
+    if (ResponseParameter* p = findByName(responseParameters_, name)) p->setError(error);
+  }
+}
+
+void CompactModel::readOptimumValues(const std::wstring& fileName) {
+  ZORReader reader(fileName);
+  if (!seekHeader(reader, "Optimum Values")) return;
+  if (designParameters_.empty()) return;
+  for (size_t row = 0; row < designParameters_.size() && reader.nextLine(); ++row) {
+    const QString name = QString::fromStdString(trimmed(reader.readString()));
+    const double value = toSingle(reader.readDouble());
+    if (DesignParameter* p = findByName(designParameters_, name)) p->setOptimumValue(value);
+  }
+}
+
+}  // namespace plenaro

@@ -1,0 +1,66 @@
+// The viewer's response-surface model: reads one model file (polynomial and kriging
+// sections, design values, bounds with response ranges, response errors, optimum values)
+// into design parameters and response parameters, and announces them through signals.
+#pragma once
+
+#include <QObject>
+#include <string>
+#include <vector>
+
+#include "viewer/core/parameters.h"
+
+namespace plenaro {
+
+class ZORReader;
+
+/// One loaded model. The viewer never writes the file.
+class CompactModel : public QObject {
+  Q_OBJECT
+ public:
+  explicit CompactModel(QObject* parent = nullptr) : QObject(parent) {}
+  ~CompactModel() override;
+
+  /// Reads the whole file; false after a read error, which is posted as a warning first.
+  /// What was built before the error stays in the model.
+  virtual bool load(const std::wstring& fileName);
+  /// Emits every design parameter, every response except "Cost Function", every node.
+  void announce();
+  /// Deletes every parameter and node; design ids start again at 0.
+  void clear();
+
+  const std::vector<DesignParameter*>& designParameters() const { return designParameters_; }
+  const std::vector<ResponseParameter*>& responseParameters() const { return responseParameters_; }
+
+ signals:
+  void addDesignParameter(DesignParameter* pParameter);
+  void addResponseParameter(ResponseParameter* pParameter);
+  void addGeometricNode(GeometricNode* pNode);
+
+ private:
+  void readPolynomialModels(ZORReader& reader, std::string name, std::string& pendingHeader);
+  void readKrigingModels(ZORReader& reader, const std::wstring& fileName, int count);
+  void readDesignValues(const std::wstring& fileName, int rows);
+  void readBounds(const std::wstring& fileName);
+  void readResponseErrors(const std::wstring& fileName);
+  void readOptimumValues(const std::wstring& fileName);
+  void createDesignParameters();
+  int registerDesignName(const std::string& name);
+
+  std::vector<DesignParameter*> designParameters_;
+  std::vector<ResponseParameter*> responseParameters_;
+  std::vector<GeometricNode*> geometricNodes_;
+  IDMapping<std::string> designIds_;
+  std::vector<std::string> designNames_;
+  std::vector<double> experiments_;  // N x n, row-major
+  int experimentRows_ = -1;          // -1 until the table is read
+};
+
+namespace internal {
+
+/// Position of the first run of five spaces after the first non-space (the line length when none).
+size_t nameGap(const std::string& line);
+/// line[begin, end) trimmed of spaces; end is clipped to the line.
+std::string trimmedPart(const std::string& line, size_t begin, size_t end = std::string::npos);
+
+}  // namespace internal
+}  // namespace plenaro

@@ -1,0 +1,116 @@
+// Response functions of the viewer: degree-two polynomials and kriging models, and the
+// adaptors that evaluate them at the current values of the design parameters.
+// Evaluation allocates nothing; every vector exists from construction.
+#pragma once
+
+#include <vector>
+
+namespace plenaro {
+
+class DesignParameter;
+
+/// A real function of n reals.
+class Function {
+ public:
+  explicit Function(int n) : n_(n), work1_(n), work2_(n) {}
+  virtual ~Function() = default;
+  /// The value at x (n reals in design-parameter order).
+  virtual double value(const double* x) = 0;
+  /// The value at x with h added to component i.
+  virtual double shiftedValue(const double* x, double h, int i);
+  /// A vector of n zeros (the function's own work vector).
+  virtual double* zeroVector();
+  /// Writes all parameters into out; true when count equals their number.
+  virtual bool copyParameters(int count, double* out) = 0;
+  int size() const { return n_; }
+
+ protected:
+  int n_;
+  std::vector<double> work1_;
+  std::vector<double> work2_;
+};
+
+/// A function defined through N experiment points of n coordinates each.
+class NonParametricFunction : public virtual Function {
+ public:
+  /// Copies N rows of n reals from the row-major table points.
+  NonParametricFunction(int n, int N, const double* points);
+
+ protected:
+  int N_;
+  std::vector<double> points_;  // N x n, row-major
+};
+
+/// f(x) = C_0 + sum_i C_i exp(-sum_j theta_j |x_j - X_ij|^P_j).
+class KrigingFunction : public NonParametricFunction {
+ public:
+  KrigingFunction(int n, int N, double c0, const double* c, const double* theta, const double* p,
+                  const double* points);
+  double value(const double* x) override;
+  /// C_0, C_1..C_N, -ln theta_j, P_j, then the points row by row.
+  bool copyParameters(int count, double* out) override;
+
+ private:
+  double c0_;
+  std::vector<double> c_;
+  std::vector<double> theta_;
+  std::vector<double> p_;
+};
+
+/// A sum of terms a_t * prod x_i^e_i.
+class LinearFunction : public virtual Function {
+ public:
+  /// exponents holds one row of n exponents per term; only non-zero exponents are kept.
+  LinearFunction(int n, const std::vector<double>& coefficients,
+                 const std::vector<std::vector<int>>& exponents);
+  /// a_t times the product of its variables, powers by repeated multiplication.
+  virtual double termValue(const double* x, int t);
+  double value(const double* x) override;
+  /// The T coefficients in term order.
+  bool copyParameters(int count, double* out) override;
+  int termCount() const { return static_cast<int>(coefficients_.size()); }
+
+ private:
+  struct Variable {
+    int index;
+    int exponent;
+  };
+  std::vector<double> coefficients_;
+  std::vector<std::vector<Variable>> variables_;
+};
+
+/// Evaluates a function at the current values of the model's design parameters.
+class MyFunction {
+ public:
+  virtual ~MyFunction();
+  /// Reads every design value, then returns the function's value there.
+  virtual double evaluate();
+  Function* function() const { return function_; }
+
+ protected:
+  explicit MyFunction(const std::vector<DesignParameter*>& designParameters);
+  std::vector<DesignParameter*> designParameters_;
+  Function* function_ = nullptr;
+  int n_;
+  std::vector<double> buffer_;
+};
+
+/// f(x) = c_0 + sum_k b_k x_k + sum_l sum_(m<=l) a_lm x_l x_m; zero coefficients are dropped.
+class MyLinearFunction : public MyFunction {
+ public:
+  /// linear in design-id order; quadratic rows indexed by design id (rows may be short or empty).
+  /// Entries past the number of design parameters are ignored.
+  MyLinearFunction(const std::vector<DesignParameter*>& designParameters, double c0,
+                   const std::vector<double>& linear, const std::vector<std::vector<double>>& quadratic);
+};
+
+/// A kriging model over N experiment points; theta and p hold one value per design parameter.
+class MyKrigingFunction : public MyFunction {
+ public:
+  /// c holds N values and points N x n row-major values; missing theta/p entries count as no influence.
+  MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
+                    const std::vector<double>& c, const std::vector<double>& theta,
+                    const std::vector<double>& p, const std::vector<double>& points);
+};
+
+}  // namespace plenaro

@@ -1,0 +1,279 @@
+#include "viewer/core/plot_math.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "viewer/core/parameters.h"
+
+namespace plenaro {
+namespace {
+
+using Vec3 = std::array<float, 3>;
+
+Vec3 normalised(const Vec3& v) {
+  const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return {v[0] / len, v[1] / len, v[2] / len};
+}
+
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// R^T v for R with rows right, up, back.
+Vec3 toWorld(const PlotCamera& c, const Vec3& v) {
+  Vec3 w;
+  for (int k = 0; k < 3; ++k) w[k] = c.right[k] * v[0] + c.up[k] * v[1] + c.back[k] * v[2];
+  return w;
+}
+
+// R v.
+Vec3 toCamera(const PlotCamera& c, const Vec3& v) {
+  auto dot = [](const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  return {dot(c.right, v), dot(c.up, v), dot(c.back, v)};
+}
+
+template <typename Rotate>
+void rotateAboutPivot(PlotCamera& c, Rotate rotate) {
+  const Vec3 before = toWorld(c, c.pivot);
+  rotate();
+  const Vec3 after = toWorld(c, c.pivot);
+  for (int k = 0; k < 3; ++k) c.eye[k] += before[k] - after[k];
+}
+
+}  // namespace
+
+float toFloat(double v) {
+  if (std::isnan(v)) return NAN;
+  if (v > FLT_MAX) return v == HUGE_VAL ? HUGE_VALF : FLT_MAX;
+  if (v < -FLT_MAX) return v == -HUGE_VAL ? -HUGE_VALF : -FLT_MAX;
+  return static_cast<float>(v);
+}
+
+void sampleResponse(DesignParameter& px, DesignParameter& py, ResponseParameter& response, int nx, int ny,
+                    SampledGrid& out) {
+  const float xLow = toFloat(px.lowerBound()), xHigh = toFloat(px.upperBound());
+  const float yLow = toFloat(py.lowerBound()), yHigh = toFloat(py.upperBound());
+  const float savedX = toFloat(px.value()), savedY = toFloat(py.value());
+  // Counts below two would divide by zero; the settings already keep them in 3..100.
+  nx = std::max(nx, 2);
+  ny = std::max(ny, 2);
+  const float dx = (xHigh - xLow) / static_cast<float>(nx - 1);
+  const float dy = (yHigh - yLow) / static_cast<float>(ny - 1);
+  out.xSamples.resize(nx);
+  out.ySamples.resize(ny);
+  out.zGrid.resize(nx);
+  float x = xLow;
+  for (int i = 0; i < nx; ++i, x += dx) {
+    out.xSamples[i] = x;
+    out.zGrid[i].resize(ny);
+    float y = yLow;
+    for (int j = 0; j < ny; ++j, y += dy) {
+      if (i == 0) out.ySamples[j] = y;
+      px.setValue(x);
+      py.setValue(y);
+      out.zGrid[i][j] = toFloat(response.value());
+    }
+  }
+  px.setValue(savedX);
+  py.setValue(savedY);
+}
+
+bool prepareData(PlotData& d, std::vector<float> xs, std::vector<float> ys, std::vector<std::vector<float>> z,
+                 double responseMin, double responseMax, bool autoscale) {
+  if (xs.empty() || ys.empty() || z.size() != xs.size()) return false;
+  for (float v : xs) {
+    if (!(v >= xs.front() && v <= xs.back())) return false;
+  }
+  for (float v : ys) {
+    if (!(v >= ys.front() && v <= ys.back())) return false;
+  }
+  for (const auto& row : z) {
+    if (row.size() != ys.size()) return false;
+  }
+  d.xSamples = std::move(xs);
+  d.ySamples = std::move(ys);
+  d.zGrid = std::move(z);
+  d.xmin = d.xSamples.front();
+  d.xmax = d.xSamples.back();
+  d.ymin = d.ySamples.front();
+  d.ymax = d.ySamples.back();
+  float lo = 3.4028235e38f, hi = -3.4028235e38f;
+  for (const auto& row : d.zGrid) {
+    for (float v : row) {
+      if (!std::isfinite(v)) continue;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  d.zmin = lo;
+  d.zmax = hi;
+  if (!autoscale) {
+    const float rlo = toFloat(responseMin), rhi = toFloat(responseMax);
+    // A range the file never filled (the writer's +-1.8e308) would make every scale infinite.
+    if (std::isfinite(rlo) && std::isfinite(rhi) && rlo < rhi) {
+      d.zmin = rlo;
+      d.zmax = rhi;
+    }
+  }
+  if (d.zmin > d.zmax) d.zmin = d.zmax = 0.0f;  // no finite value at all
+  if (d.zmin == d.zmax) {
+    const float pad = d.zmin == 0.0f ? 0.5f : std::fabs(d.zmin) * 0.05f;
+    d.zmin -= pad;
+    d.zmax += pad;
+  }
+  d.rx = d.xmax - d.xmin;
+  d.ry = d.ymax - d.ymin;
+  d.rz = d.zmax - d.zmin;
+  // An axis over an empty range shows its samples at the origin instead of at infinity.
+  d.sx = d.rx > 0 ? static_cast<float>(1.0 / d.rx) : 0.0f;
+  d.sy = d.ry > 0 ? static_cast<float>(1.0 / d.ry) : 0.0f;
+  d.sz = 0.75f / d.rz;
+  d.xNorm.resize(d.xSamples.size());
+  d.yNorm.resize(d.ySamples.size());
+  for (size_t i = 0; i < d.xSamples.size(); ++i) d.xNorm[i] = (d.xSamples[i] - d.xmin) * d.sx;
+  for (size_t j = 0; j < d.ySamples.size(); ++j) d.yNorm[j] = (d.ySamples[j] - d.ymin) * d.sy;
+  d.zNorm.resize(d.zGrid.size());
+  for (size_t i = 0; i < d.zGrid.size(); ++i) {
+    d.zNorm[i].resize(d.zGrid[i].size());
+    for (size_t j = 0; j < d.zGrid[i].size(); ++j) d.zNorm[i][j] = (d.zGrid[i][j] - d.zmin) * d.sz;
+  }
+  return true;
+}
+
+std::array<float, 3> vertexColour(double value, double zmin, double zmax) {
+  const double t = (value - zmin) / (zmax - zmin);
+  if (t < 0.5) return {static_cast<float>(2 * t), 0.0f, static_cast<float>(1 - 2 * t)};
+  return {1.0f, static_cast<float>(2 * (t - 0.5)), 0.0f};
+}
+
+int tickCount(int samples) { return std::min(samples, 4); }
+
+void PlotCamera::placeInitially() {
+  eye = {1.75f, 1.75f, 1.5625f};
+  back = normalised({1.25f, 1.25f, 1.1875f});
+  right = normalised({-back[1], back[0], 0.0f});
+  up = normalised(cross(back, right));
+}
+
+void PlotCamera::moveBy(float x, float y, float z) {
+  for (int k = 0; k < 3; ++k) eye[k] += x * right[k] + y * up[k] + z * back[k];
+}
+
+void PlotCamera::pitch(float theta) {
+  rotateAboutPivot(*this, [&] {
+    const float c = std::cos(theta), s = std::sin(theta);
+    Vec3 u, b;
+    for (int k = 0; k < 3; ++k) {
+      u[k] = c * up[k] - s * back[k];
+      b[k] = s * up[k] + c * back[k];
+    }
+    up = u;
+    back = b;
+  });
+}
+
+void PlotCamera::yaw(float theta) {
+  rotateAboutPivot(*this, [&] {
+    const float c = std::cos(theta), s = std::sin(theta);
+    Vec3 r, b;
+    for (int k = 0; k < 3; ++k) {
+      r[k] = c * right[k] - s * back[k];
+      b[k] = s * right[k] + c * back[k];
+    }
+    right = r;
+    back = b;
+  });
+}
+
+void PlotCamera::roll(float theta) {
+  rotateAboutPivot(*this, [&] {
+    const float c = std::cos(theta), s = std::sin(theta);
+    Vec3 r, u;
+    for (int k = 0; k < 3; ++k) {
+      r[k] = c * right[k] + s * up[k];
+      u[k] = c * up[k] - s * right[k];
+    }
+    right = r;
+    up = u;
+  });
+}
+
+void PlotCamera::orbit(const std::array<float, 3>& point, float theta, int axis) {
+  const Vec3 rel{point[0] - eye[0], point[1] - eye[1], point[2] - eye[2]};
+  const Vec3 inCamera = toCamera(*this, rel);  // R_old (point - eye_old)
+  const Vec3 savedPivot = pivot;
+  pivot = {0, 0, 0};  // rotate the axes only; the eye is placed below
+  if (axis == 0) {
+    pitch(-theta);
+  } else if (axis == 1) {
+    yaw(-theta);
+  } else {
+    roll(-theta);
+  }
+  pivot = savedPivot;
+  const Vec3 offset = toWorld(*this, inCamera);
+  for (int k = 0; k < 3; ++k) eye[k] = point[k] - offset[k];
+}
+
+std::array<float, 16> PlotCamera::viewMatrix() const {
+  auto dot = [](const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  return {right[0],         up[0],         back[0],         0.0f,  //
+          right[1],         up[1],         back[1],         0.0f,  //
+          right[2],         up[2],         back[2],         0.0f,  //
+          -dot(right, eye), -dot(up, eye), -dot(back, eye), 1.0f};
+}
+
+std::array<double, 16> perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar) {
+  const double f = 1.0 / std::tan(fovyDegrees * M_PI / 360.0);
+  std::array<double, 16> m{};
+  m[0] = f / aspect;
+  m[5] = f;
+  m[10] = (zFar + zNear) / (zNear - zFar);
+  m[11] = -1.0;
+  m[14] = 2.0 * zFar * zNear / (zNear - zFar);
+  return m;
+}
+
+bool projectPoint(const std::array<double, 16>& model, const std::array<double, 16>& projection,
+                  const std::array<int, 4>& viewport, double x, double y, double z, double& wx, double& wy,
+                  double& wz) {
+  const double in[4] = {x, y, z, 1.0};
+  double eyeCoords[4], clip[4];
+  for (int r = 0; r < 4; ++r)
+    eyeCoords[r] = model[r] * in[0] + model[4 + r] * in[1] + model[8 + r] * in[2] + model[12 + r];
+  for (int r = 0; r < 4; ++r) {
+    clip[r] = projection[r] * eyeCoords[0] + projection[4 + r] * eyeCoords[1] +
+              projection[8 + r] * eyeCoords[2] + projection[12 + r] * eyeCoords[3];
+  }
+  if (clip[3] == 0.0) return false;
+  const double nx = clip[0] / clip[3], ny = clip[1] / clip[3], nz = clip[2] / clip[3];
+  wx = viewport[0] + (nx * 0.5 + 0.5) * viewport[2];
+  wy = viewport[1] + (ny * 0.5 + 0.5) * viewport[3];
+  wz = nz * 0.5 + 0.5;
+  return true;
+}
+
+double scaleStep(double minimum, double maximum, int divisions) {
+  const double raw = (maximum - minimum) / divisions;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  const double r = raw / p;
+  if (r < 1.5) return p;
+  if (r < 3) return 2 * p;
+  if (r < 7) return 5 * p;
+  return 10 * p;
+}
+
+int sliderPosition(double value, double minimum, double maximum, int steps) {
+  return static_cast<int>(std::lround((value - minimum) / (maximum - minimum) * steps));
+}
+
+double sliderValueAt(int position, int steps, double minimum, double maximum) {
+  const double t = static_cast<double>(position) / steps;
+  if (t <= 0.0) return minimum;
+  if (t >= 1.0) return maximum;
+  // Interpolating from the nearer end keeps both ends exact and the result monotonic.
+  return t < 0.5 ? minimum + t * (maximum - minimum) : maximum - (1.0 - t) * (maximum - minimum);
+}
+
+}  // namespace plenaro

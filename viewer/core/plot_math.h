@@ -1,0 +1,84 @@
+// What a 3D plot computes without a window: the sample grid of a response over two design
+// parameters, the data set mapped into the plot box, the camera and projection, ticks,
+// the colour map, and the scale steps and positions of the design-parameter slider.
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace plenaro {
+
+class DesignParameter;
+class ResponseParameter;
+
+/// Conversion to float that saturates instead of overflowing.
+float toFloat(double v);
+
+/// Samples of one response over a grid of two design parameters.
+struct SampledGrid {
+  std::vector<float> xSamples;
+  std::vector<float> ySamples;
+  std::vector<std::vector<float>> zGrid;  ///< one row per x sample, one value per y sample
+};
+
+/// Samples response over nx x ny points spanning the bounds of px and py, the other design
+/// parameters at their current values; px and py get back their values (at float precision).
+void sampleResponse(DesignParameter& px, DesignParameter& py, ResponseParameter& response, int nx, int ny,
+                    SampledGrid& out);
+
+/// A data set mapped into the plot box x, y in [0, 1], z in [0, 0.75].
+struct PlotData {
+  std::vector<float> xSamples, ySamples;
+  std::vector<std::vector<float>> zGrid;
+  std::vector<float> xNorm, yNorm;
+  std::vector<std::vector<float>> zNorm;
+  float xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+  float rx = 0, ry = 0, rz = 0, sx = 0, sy = 0, sz = 0;
+};
+
+/// Checks and maps a data set; false (data untouched) when its shape is inconsistent.
+/// With autoscale off the z range is [responseMin, responseMax]; an empty or non-finite
+/// range falls back to the data's range, and a zero range is widened so scales stay finite.
+bool prepareData(PlotData& data, std::vector<float> xSamples, std::vector<float> ySamples,
+                 std::vector<std::vector<float>> zGrid, double responseMin, double responseMax,
+                 bool autoscale);
+
+/// Colour of a value between the shown bounds: blue, red at the middle, yellow at the top.
+std::array<float, 3> vertexColour(double value, double zmin, double zmax);
+
+/// Number of ticks on an axis with the given number of samples (at most 4).
+int tickCount(int samples);
+
+/// The plot camera: rows right, up, back of the world-to-camera rotation, the eye, a pivot.
+struct PlotCamera {
+  std::array<float, 3> right{1, 0, 0}, up{0, 1, 0}, back{0, 0, 1};
+  std::array<float, 3> eye{0, 0, 0};
+  std::array<float, 3> pivot{0, 0, 2.4142f};
+
+  /// The start view of the first data set: looking at the box centre from (1.75, 1.75, 1.5625).
+  void placeInitially();
+  void moveBy(float x, float y, float z);
+  void pitch(float theta);
+  void yaw(float theta);
+  void roll(float theta);
+  /// Turns about a world point so that it keeps its camera coordinates.
+  void orbit(const std::array<float, 3>& point, float theta, int axis);
+  /// The model-view matrix, column-major.
+  std::array<float, 16> viewMatrix() const;
+};
+
+/// gluPerspective's matrix, column-major.
+std::array<double, 16> perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar);
+/// gluProject: window coordinates (origin bottom-left) of a world point; false when w is 0.
+bool projectPoint(const std::array<double, 16>& model, const std::array<double, 16>& projection,
+                  const std::array<int, 4>& viewport, double x, double y, double z, double& wx, double& wy,
+                  double& wz);
+
+/// Tick step of a scale: 1, 2, 5 or 10 times a power of ten, aiming at divisions steps.
+double scaleStep(double minimum, double maximum, int divisions);
+/// Integer position 0..steps of value in [minimum, maximum], halves away from zero.
+int sliderPosition(double value, double minimum, double maximum, int steps);
+/// The value at position/steps, exact at both ends and monotonic.
+double sliderValueAt(int position, int steps, double minimum, double maximum);
+
+}  // namespace plenaro

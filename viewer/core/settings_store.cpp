@@ -1,0 +1,68 @@
+#include "viewer/core/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+#include "viewer/core/command_line.h"
+
+namespace plenaro {
+namespace {
+
+std::unique_ptr<QSettings>& settingsObject() {
+  static std::unique_ptr<QSettings> settings;
+  return settings;
+}
+
+}  // namespace
+
+namespace internal {
+
+QString settingsFilePath(const QString& modelFile) {
+  // Beside the model file; without one, in the working folder and never above it.
+  const QDir folder = modelFile.isEmpty() ? QDir::current() : QFileInfo(modelFile).absoluteDir();
+  return folder.filePath(QStringLiteral("rsoviewerresults.dat"));
+}
+
+void releaseModelSettings() {
+  if (settingsObject()) settingsObject()->sync();
+  settingsObject().reset();
+}
+
+}  // namespace internal
+
+QSettings& modelSettings() {
+  std::unique_ptr<QSettings>& settings = settingsObject();
+  if (!settings) {
+    const QString path = internal::settingsFilePath(QString::fromStdWString(modelFileName()));
+    settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+  }
+  return *settings;
+}
+
+QString readStringSetting(QSettings& settings, const QString& key, const QString& defaultValue) {
+  return settings.value(key, defaultValue).toString();
+}
+
+int readIntSetting(QSettings& settings, const QString& key, int defaultValue) {
+  bool ok = false;
+  const int value = settings.value(key, defaultValue).toInt(&ok);
+  return ok ? value : defaultValue;
+}
+
+bool readBoolSetting(QSettings& settings, const QString& key, bool defaultValue) {
+  const QVariant v = settings.value(key, defaultValue);
+  if (v.typeId() == QMetaType::Bool) return v.toBool();
+  const QString text = v.toString().trimmed().toLower();
+  if (text == QLatin1String("true") || text == QLatin1String("1")) return true;
+  if (text == QLatin1String("false") || text == QLatin1String("0")) return false;
+  return defaultValue;
+}
+
+void writeStringSetting(QSettings& settings, const QString& key, const QString& value) {
+  settings.setValue(key, value);
+}
+void writeIntSetting(QSettings& settings, const QString& key, int value) { settings.setValue(key, value); }
+void writeBoolSetting(QSettings& settings, const QString& key, bool value) { settings.setValue(key, value); }
+
+}  // namespace plenaro

@@ -1,0 +1,36 @@
+// Plenaro, the response-surface viewer: Plenaro <mode word> <model file> [<parameter-value file>].
+// --screenshot <png> (anywhere on the line) writes the window to a PNG and ends the program.
+#include <QApplication>
+#include <QStringList>
+#include <memory>
+
+#include "viewer/core/command_line.h"
+#include "viewer/core/settings_store.h"
+#include "viewer/ui/main_window.h"
+#include "viewer/ui/screenshot.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+
+  QStringList arguments = QCoreApplication::arguments();
+  QString screenshot;
+  const int at = arguments.indexOf(QStringLiteral("--screenshot"));
+  if (at >= 0 && at + 1 < arguments.size()) {
+    screenshot = arguments.at(at + 1);
+    arguments.remove(at, 2);
+  }
+  plenaro::parseCommandLine(arguments);
+
+  int code = 0;
+  {
+    auto window = std::make_unique<plenaro::MainWindow>();
+    window->resize(1100, 760);
+    window->show();
+    window->openModel(plenaro::modelFileName());
+    if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
+    code = QApplication::exec();
+  }
+  // Every settings object has written itself back with the windows; put them on disk.
+  plenaro::internal::releaseModelSettings();
+  return code;
+}

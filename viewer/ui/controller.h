@@ -1,0 +1,88 @@
+// The viewer controller: opens a model file, builds one slider per design parameter and
+// one plot per response, chooses each plot's axes, turns slider moves into new samples,
+// shows and hides plots and keeps their visibility per model.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "viewer/core/parameters.h"
+#include "viewer/core/plot_settings.h"
+
+class QMdiArea;
+class QMenu;
+class QScrollArea;
+
+namespace plenaro {
+
+class CompactModel;
+class ZORPlotController;
+class ZORSlider;
+
+/// The hub between the model and the widgets; lives as long as the main window.
+class Controller : public QObject {
+  Q_OBJECT
+ public:
+  Controller(QScrollArea* sliderPanel, QMdiArea* plotArea, QMenu* responsesMenu);
+  ~Controller() override;
+
+  /// Loads the file and builds sliders and plots; false after a reported failure.
+  bool open(const std::wstring& fileName);
+  /// Shows every plot whose stored visibility is true (the default).
+  void restorePlotVisibility();
+
+  const std::vector<ZORSlider*>& sliders() const { return sliders_; }
+  const std::vector<ZORPlotController*>& plots() const { return plots_; }
+  const std::vector<DesignParameter*>& designParameters() const { return designParameters_; }
+  const std::vector<ResponseParameter*>& responseParameters() const { return responseParameters_; }
+
+ signals:
+  void addDesignParameter(DesignParameter* pParameter);
+  void addResponseParameter(ResponseParameter* pParameter);
+  void addSettings(Settings* pSettings);
+  void clear();
+  void manualClose();
+  void manualResize();
+
+ public slots:
+  void slotAddDesignParameter(DesignParameter* pParameter);
+  void slotAddResponseParameter(ResponseParameter* pParameter);
+  void slotAddGeometricNode(GeometricNode* pNode);
+  void slotMoveSlider(long index, double value);
+  void slotPlot();
+  void slotDisableSliders();
+  void showPlot(QString sResponse);
+  void hidePlot(QString sResponse);
+  bool plotIsHidden(QString sResponse);
+
+ protected slots:
+  void slotManualClose(QString name);
+
+ protected:
+  /// Creates the model; open calls it once.
+  virtual void createModel();
+
+ private:
+  void reset();
+  void emptyLists();
+  void createSliders();
+  void createPlot(const QString& responseName, GeometricNode* node, ResponseParameter* response);
+  void chooseAxes(ZORPlotController* plot);
+  void setPlotVisible(const QString& name, bool visible);
+  DesignParameter* findDesign(const QString& name) const;
+
+  QScrollArea* sliderPanel_;
+  QMdiArea* plotArea_;
+  QMenu* responsesMenu_;
+  IDMapping<QString> plotIds_;
+  std::vector<ZORSlider*> sliders_;
+  std::vector<ZORPlotController*> plots_;
+  CompactModel* model_ = nullptr;
+  std::vector<DesignParameter*> designParameters_;
+  std::vector<ResponseParameter*> responseParameters_;
+  std::vector<GeometricNode*> geometricNodes_;
+};
+
+}  // namespace plenaro

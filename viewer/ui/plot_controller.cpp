@@ -1,0 +1,92 @@
+#include "viewer/ui/plot_controller.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "viewer/core/plot_math.h"
+#include "viewer/ui/plot_widget.h"
+
+namespace plenaro {
+
+void ZORPlotController::updatePlot() {
+  if (nodes_.empty()) {
+    samplePlot();
+  } else {
+    updateGeometricPlot();
+  }
+}
+
+ZOROpenGLPlotController::ZOROpenGLPlotController(QMdiArea* area) {
+  plot_ = new ZOROpenGLPlot(area);
+  QMdiSubWindow* sub = area->addSubWindow(plot_);
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->hide();
+  connect(plot_, &ZOROpenGLPlot::manualClose, this, &ZORPlotController::manualClose);
+  connect(plot_, &ZOROpenGLPlot::manualResize, this, &ZORPlotController::manualResize);
+}
+
+ZOROpenGLPlotController::~ZOROpenGLPlotController() {
+  // The sub-window goes with the plot, so the plot area keeps no empty frame.
+  if (QMdiSubWindow* sub = subWindow()) {
+    sub->hide();  // out of the layout at once; deleted when the event loop comes round
+    sub->deleteLater();
+  } else {
+    plot_->deleteLater();
+  }
+}
+
+QMdiSubWindow* ZOROpenGLPlotController::subWindow() const {
+  return qobject_cast<QMdiSubWindow*>(plot_->parentWidget());
+}
+
+void ZOROpenGLPlotController::setResponse(ResponseParameter* response) {
+  response_ = response;
+  if (!response) return;
+  // A second response of the same name keeps the settings object: the dialog may hold it.
+  if (!settings_ || settings_->name() != response->name()) {
+    settings_.reset();  // the old settings write themselves back first
+    settings_ = std::make_unique<Settings3D>(response->name());
+  }
+  setTitle(response->labelText(1));
+}
+
+void ZOROpenGLPlotController::setTitle(const QString& title) { plot_->setWindowTitle(title); }
+
+void ZOROpenGLPlotController::refreshAndShow() {
+  forceUpdate_ = true;
+  samplePlot();
+  forceUpdate_ = false;
+  plot_->show();
+  if (QMdiSubWindow* sub = subWindow()) sub->show();
+}
+
+void ZOROpenGLPlotController::hideWindow() {
+  if (QMdiSubWindow* sub = subWindow()) sub->hide();
+}
+
+bool ZOROpenGLPlotController::windowHidden() {
+  QMdiSubWindow* sub = subWindow();
+  return sub ? sub->isHidden() : plot_->isHidden();
+}
+
+void ZOROpenGLPlotController::samplePlot() {
+  if (!settings_ || !(plot_->isVisible() || forceUpdate_)) return;
+  auto find = [&](const QString& name) -> DesignParameter* {
+    for (DesignParameter* p : designParameters_) {
+      if (p->name().compare(name, Qt::CaseInsensitive) == 0) return p;
+    }
+    return nullptr;
+  };
+  DesignParameter* px = find(settings_->designOnX());
+  DesignParameter* py = find(settings_->designOnY());
+  if (!px || !py || px == py || !response_) return;  // one parameter cannot span both axes
+  SampledGrid grid;
+  sampleResponse(*px, *py, *response_, Settings::validSampleCount(settings_->sampleCountOnX()),
+                 Settings::validSampleCount(settings_->sampleCountOnY()), grid);
+  plot_->autoscale = settings_->autoscale();
+  plot_->setData(px->name(), std::move(grid.xSamples), py->name(), std::move(grid.ySamples),
+                 settings_->name(), std::move(grid.zGrid), response_->lowerBound(), response_->upperBound());
+  plot_->redraw();
+}
+
+}  // namespace plenaro

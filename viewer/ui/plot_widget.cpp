@@ -1,0 +1,262 @@
+#include "viewer/ui/plot_widget.h"
+
+#include <GL/glu.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <cmath>
+
+namespace plenaro {
+namespace {
+
+int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+ZOROpenGLPlot::ZOROpenGLPlot(QWidget* parent) : QOpenGLWidget(parent) { setAutoFillBackground(false); }
+
+void ZOROpenGLPlot::setData(QString xTitle, std::vector<float> xSamples, QString yTitle,
+                            std::vector<float> ySamples, QString zTitle,
+                            std::vector<std::vector<float>> zGrid, double responseMin, double responseMax) {
+  xTitle_ = std::move(xTitle);
+  yTitle_ = std::move(yTitle);
+  zTitle_ = std::move(zTitle);
+  if (!prepareData(data_, std::move(xSamples), std::move(ySamples), std::move(zGrid), responseMin,
+                   responseMax, autoscale)) {
+    return;
+  }
+  if (!cameraPlaced_) {
+    cameraPlaced_ = true;
+    centre_ = {0.5f, 0.5f, 0.375f};
+    camera_.placeInitially();
+  }
+}
+
+void ZOROpenGLPlot::redraw() { update(); }
+
+void ZOROpenGLPlot::initializeGL() {
+  glClearColor(1, 1, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glShadeModel(GL_SMOOTH);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+}
+
+void ZOROpenGLPlot::resizeGL(int w, int h) {
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f, 0.01, 2000);
+  camera_.pivot = {0, 0, 0};
+}
+
+void ZOROpenGLPlot::paintGL() {
+  // The label painter of the previous frame may have left its own program and buffers bound.
+  if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
+    QOpenGLFunctions* f = context->functions();
+    f->glUseProgram(0);
+    f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (int i = 0; i < 3; ++i) f->glDisableVertexAttribArray(i);
+  }
+  const qreal dpr = devicePixelRatioF();
+  const int w = static_cast<int>(width() * dpr), h = static_cast<int>(height() * dpr);
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f, 0.01, 2000);
+  glClearColor(1, 1, 1, 1);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_DEPTH_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  const std::array<float, 16> view = camera_.viewMatrix();
+  glLoadMatrixf(view.data());
+
+  const int xs = static_cast<int>(data_.xSamples.size()), ys = static_cast<int>(data_.ySamples.size());
+  nx_ = tickCount(xs);
+  ny_ = tickCount(ys);
+  nz_ = ny_;
+  dx_ = nx_ > 0 ? 1.0f / nx_ : 0.0f;
+  dy_ = ny_ > 0 ? 1.0f / ny_ : 0.0f;
+  dz_ = nz_ > 0 ? 0.75f / nz_ : 0.0f;
+
+  drawBox();
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  if (!data_.zGrid.empty() && xs > 1 && ys > 1) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    drawSurface(true);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor3f(0, 0, 0);
+    drawSurface(false);
+  }
+  std::vector<Label> labels;
+  collectLabels(labels);
+  drawLabels(labels);
+  glLineWidth(1);
+}
+
+void ZOROpenGLPlot::drawSurface(bool floor) {
+  const int xs = static_cast<int>(data_.xSamples.size()), ys = static_cast<int>(data_.ySamples.size());
+  auto vertex = [&](int i, int j) {
+    const std::array<float, 3> c = vertexColour(data_.zGrid[i][j], data_.zmin, data_.zmax);
+    glColor3f(c[0], c[1], c[2]);
+    glVertex3f(data_.xNorm[i], data_.yNorm[j], floor ? -0.1f : data_.zNorm[i][j]);
+  };
+  for (int i = 0; i + 1 < xs; ++i) {
+    for (int j = 0; j + 1 < ys; ++j) {
+      glBegin(GL_TRIANGLE_STRIP);
+      vertex(i, j);
+      vertex(i, j + 1);
+      vertex(i + 1, j);
+      vertex(i + 1, j + 1);
+      glEnd();
+    }
+  }
+}
+
+void ZOROpenGLPlot::drawBox() {
+  glColor3f(0.75f, 0.75f, 0.75f);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  glEnable(GL_CULL_FACE);
+  struct Axis {
+    int n;
+    float step;
+  };
+  const Axis ax{nx_, dx_}, ay{ny_, dy_}, az{nz_, dz_};
+  // wall: fixed axis and its position, the two cell axes, and the vertex order of a cell
+  auto wall = [&](int fixed, float at, Axis a, Axis b, int ai, int bi, const int(&order)[4][2]) {
+    for (int p = 0; p < a.n; ++p) {
+      for (int q = 0; q < b.n; ++q) {
+        const float ea[2] = {p * a.step, (p + 1) * a.step};
+        const float eb[2] = {q * b.step, (q + 1) * b.step};
+        glBegin(GL_POLYGON);
+        for (const auto& v : order) {
+          float pt[3];
+          pt[fixed] = at;
+          pt[ai] = ea[v[0]];
+          pt[bi] = eb[v[1]];
+          glVertex3f(pt[0], pt[1], pt[2]);
+        }
+        glEnd();
+      }
+    }
+  };
+  static const int kA[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};  // (a0,b0) (a1,b0) (a1,b1) (a0,b1)
+  static const int kB[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // (a0,b0) (a0,b1) (a1,b1) (a1,b0)
+  wall(0, -0.0001f, ay, az, 1, 2, kA);
+  wall(1, -0.0001f, ax, az, 0, 2, kB);
+  wall(2, -0.0001f, ax, ay, 0, 1, kA);
+  wall(0, 1.0001f, ay, az, 1, 2, kB);
+  wall(1, 1.0001f, ax, az, 0, 2, kA);
+  wall(2, 0.7501f, ax, ay, 0, 1, kB);
+  glDisable(GL_CULL_FACE);
+}
+
+void ZOROpenGLPlot::collectLabels(std::vector<Label>& labels) const {
+  auto number = [](float v) { return QString::asprintf("%.4g", static_cast<double>(v)); };
+  for (int k = 1; k <= nx_; ++k) {
+    labels.push_back({k * dx_, -0.1, 0, number(data_.xmin + k * data_.rx / nx_), false});
+  }
+  for (int k = 1; k <= ny_; ++k) {
+    labels.push_back({-0.1, k * dy_, 0, number(data_.ymin + k * data_.ry / ny_), false});
+  }
+  for (int k = 1; k <= nz_; ++k) {
+    labels.push_back({-0.05, -0.05, k * dz_, number(data_.zmin + k * data_.rz / nz_), false});
+  }
+  labels.push_back({-0.05, -0.05, 0, number(data_.zmin), false});
+  labels.push_back({(nx_ + 0.5) * dx_, 0, 0, xTitle_, true});
+  labels.push_back({0, (ny_ + 0.5) * dy_, 0, yTitle_, true});
+  labels.push_back({-0.05, -0.05, (nz_ + 1) * dz_, zTitle_, true});
+}
+
+void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
+  glColor3f(0, 0, 0);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  GLdouble model[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const qreal dpr = devicePixelRatioF();
+  struct Placed {
+    QPointF at;
+    const Label* label;
+  };
+  std::vector<Placed> placed;
+  for (const Label& l : labels) {
+    GLdouble wx, wy, wz;
+    if (gluProject(l.x, l.y, l.z, model, projection, viewport, &wx, &wy, &wz) != GL_TRUE) continue;
+    placed.push_back({QPointF(std::trunc((wx + 1) / dpr), std::trunc((viewport[3] - wy + 1) / dpr)), &l});
+  }
+  // The painter comes last: it changes GL state that the next frame sets up again.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  QPainter painter(this);
+  painter.setPen(Qt::black);
+  for (const Placed& p : placed) {
+    QFont font = QApplication::font();
+    font.setWeight(p.label->bold ? QFont::Bold : QFont::Normal);
+    painter.setFont(font);
+    painter.drawText(p.at, p.label->text);
+  }
+  painter.end();
+}
+
+void ZOROpenGLPlot::mousePressEvent(QMouseEvent* event) {
+  buttonHeld_ = true;
+  lastPos_ = QPoint(roundHalfAway(event->position().x()), roundHalfAway(event->position().y()));
+}
+
+void ZOROpenGLPlot::mouseReleaseEvent(QMouseEvent*) { buttonHeld_ = false; }
+
+void ZOROpenGLPlot::mouseMoveEvent(QMouseEvent* event) {
+  if (!buttonHeld_) return;
+  const QPoint pos(roundHalfAway(event->position().x()), roundHalfAway(event->position().y()));
+  const int ddx = pos.x() - lastPos_.x(), ddy = pos.y() - lastPos_.y();
+  lastPos_ = pos;
+  dragMode_ = zoomKeyHeld_ ? 1 : 0;
+  if (dragMode_ == 0) {
+    camera_.orbit(centre_, -0.005f * ddy, 0);
+    camera_.orbit(centre_, 0.005f * ddx, 1);
+  } else if (dragMode_ == 1) {
+    camera_.moveBy(0, 0, 0.003f * ddy);
+    camera_.yaw(-0.003f * ddx);
+  }
+  update();
+}
+
+void ZOROpenGLPlot::keyPressEvent(QKeyEvent* event) {
+  event->ignore();  // the parents see every key too
+  if (event->key() == Qt::Key_Z) zoomKeyHeld_ = true;
+  if (event->key() == Qt::Key_C && event->modifiers() == Qt::ControlModifier) {
+    QApplication::clipboard()->setPixmap(grab(), QClipboard::Clipboard);
+  }
+}
+
+void ZOROpenGLPlot::keyReleaseEvent(QKeyEvent* event) {
+  event->ignore();
+  if (event->key() == Qt::Key_Z) zoomKeyHeld_ = false;
+}
+
+void ZOROpenGLPlot::resizeEvent(QResizeEvent* event) {
+  QOpenGLWidget::resizeEvent(event);
+  emit manualResize();
+}
+
+void ZOROpenGLPlot::closeEvent(QCloseEvent* event) {
+  QOpenGLWidget::closeEvent(event);
+  emit manualClose(zTitle_);
+}
+
+}  // namespace plenaro
