@@ -368,7 +368,7 @@ def generate(out):
     # a project folder: .cpt files at steps 50, 0, 0 (a, b, c), a .fld and its .cfld
     proj = "project/"
     put(proj + "a.cpt", result_file(g1=G_CPT_A, g2=G_OTHER, cfg=(50, 5.0)))
-    put(proj + "b.cpt", result_file(g1=G_CPT_B, g2=G_OTHER, g3=G_CFLD, dyn=(6, dict(dyn_values(1), start_t_step=0,
+    put(proj + "b.cpt", result_file(g1=G_CPT_B, g2=G_OTHER, dyn=(6, dict(dyn_values(1), start_t_step=0,
                                                                                      time=0.0))))
     put(proj + "c.cpt", result_file(g1=G_CPT_A, g2=G_OTHER, dyn=(3, dict(dyn_values(2), start_t_step=0))))
     put(proj + "d.CPT", result_file(g1=G_CPT_A, g2=G_OTHER, cfg=(0, 1.0)))
