@@ -1,7 +1,11 @@
 #include "viewer/ui/plot_controller.h"
 
+#include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QOpenGLContext>
+#include <QVBoxLayout>
 
 #include "viewer/core/plot_math.h"
 #include "viewer/ui/plot_widget.h"
@@ -16,9 +20,28 @@ void ZORPlotController::updatePlot() {
   }
 }
 
+bool ZOROpenGLPlotController::openGLAvailable() {
+  static const bool available = [] {
+    QOpenGLContext context;
+    return context.create();
+  }();
+  return available;
+}
+
 ZOROpenGLPlotController::ZOROpenGLPlotController(QMdiArea* area) {
-  plot_ = new ZOROpenGLPlot(area);
-  QMdiSubWindow* sub = area->addSubWindow(plot_);
+  if (openGLAvailable()) {
+    plot_ = new ZOROpenGLPlot(area);
+    view_ = plot_;
+  } else {
+    // A shown GL widget would bring the window down where no context can be had; the
+    // plot keeps its data unshown and the window says why.
+    plot_ = new ZOROpenGLPlot(nullptr);
+    view_ = new QWidget(area);
+    auto* layout = new QVBoxLayout(view_);
+    layout->addWidget(new QLabel(QStringLiteral("OpenGL is not available on this display."), view_));
+    view_->installEventFilter(this);
+  }
+  QMdiSubWindow* sub = area->addSubWindow(view_);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   sub->hide();
   connect(plot_, &ZOROpenGLPlot::manualClose, this, &ZORPlotController::manualClose);
@@ -31,12 +54,18 @@ ZOROpenGLPlotController::~ZOROpenGLPlotController() {
     sub->hide();  // out of the layout at once; deleted when the event loop comes round
     sub->deleteLater();
   } else {
-    plot_->deleteLater();
+    view_->deleteLater();
   }
+  if (view_ != plot_) plot_->deleteLater();
+}
+
+bool ZOROpenGLPlotController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Close) emit manualClose(plot_->zTitle());
+  return false;
 }
 
 QMdiSubWindow* ZOROpenGLPlotController::subWindow() const {
-  return qobject_cast<QMdiSubWindow*>(plot_->parentWidget());
+  return qobject_cast<QMdiSubWindow*>(view_->parentWidget());
 }
 
 void ZOROpenGLPlotController::setResponse(ResponseParameter* response) {
@@ -50,13 +79,16 @@ void ZOROpenGLPlotController::setResponse(ResponseParameter* response) {
   setTitle(response->labelText(1));
 }
 
-void ZOROpenGLPlotController::setTitle(const QString& title) { plot_->setWindowTitle(title); }
+void ZOROpenGLPlotController::setTitle(const QString& title) {
+  plot_->setWindowTitle(title);
+  view_->setWindowTitle(title);
+}
 
 void ZOROpenGLPlotController::refreshAndShow() {
   forceUpdate_ = true;
   samplePlot();
   forceUpdate_ = false;
-  plot_->show();
+  view_->show();
   if (QMdiSubWindow* sub = subWindow()) sub->show();
 }
 
@@ -66,11 +98,11 @@ void ZOROpenGLPlotController::hideWindow() {
 
 bool ZOROpenGLPlotController::windowHidden() {
   QMdiSubWindow* sub = subWindow();
-  return sub ? sub->isHidden() : plot_->isHidden();
+  return sub ? sub->isHidden() : view_->isHidden();
 }
 
 void ZOROpenGLPlotController::samplePlot() {
-  if (!settings_ || !(plot_->isVisible() || forceUpdate_)) return;
+  if (!settings_ || !(view_->isVisible() || forceUpdate_)) return;
   auto find = [&](const QString& name) -> DesignParameter* {
     for (DesignParameter* p : designParameters_) {
       if (p->name().compare(name, Qt::CaseInsensitive) == 0) return p;

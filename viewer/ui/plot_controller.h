@@ -68,9 +68,15 @@ class ZOROpenGLPlotController : public ZORPlotController {
 
   ZOROpenGLPlot* plot() const { return plot_; }
   QMdiSubWindow* subWindow() const;
+  /// Whether this display can give the plots an OpenGL context (not so on the offscreen platform).
+  static bool openGLAvailable();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ZOROpenGLPlot* plot_;
+  QWidget* view_;  // what the sub-window shows: the plot, or a note where OpenGL is missing
   bool forceUpdate_ = false;
 };
 

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace plenaro {
@@ -199,18 +202,48 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
     if (gluProject(l.x, l.y, l.z, model, projection, viewport, &wx, &wy, &wz) != GL_TRUE) continue;
     placed.push_back({QPointF(std::trunc((wx + 1) / dpr), std::trunc((viewport[3] - wy + 1) / dpr)), &l});
   }
-  // The painter comes last: it changes GL state that the next frame sets up again.
+  // Texts are painted into images and put on the window by the fixed-function pipeline:
+  // a QPainter on the widget would share the GL state that the plot sets up.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  QPainter painter(this);
-  painter.setPen(Qt::black);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   for (const Placed& p : placed) {
     QFont font = QApplication::font();
     font.setWeight(p.label->bold ? QFont::Bold : QFont::Normal);
-    painter.setFont(font);
-    painter.drawText(p.at, p.label->text);
+    const QFontMetrics metrics(font);
+    const int textWidth = std::max(1, metrics.horizontalAdvance(p.label->text));
+    QImage image(static_cast<int>(textWidth * dpr) + 2, static_cast<int>(metrics.height() * dpr) + 2,
+                 QImage::Format_RGBA8888);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      painter.drawText(QPointF(0, metrics.ascent()), p.label->text);
+    }
+    image = image.mirrored(false, true);  // GL rows run bottom-up
+    // The image's bottom edge lies a descent below the baseline.
+    const double left = p.at.x() * dpr;
+    const double bottom = viewport[3] - (p.at.y() + metrics.descent() + 1) * dpr;
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
+    glDrawPixels(image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
   }
-  painter.end();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glDisable(GL_BLEND);
 }
 
 void ZOROpenGLPlot::mousePressEvent(QMouseEvent* event) {
