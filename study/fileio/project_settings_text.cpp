@@ -104,7 +104,7 @@ std::wstring Unescape(std::wstring_view text) {
       if (!digits.empty() &&
           digits.find_first_not_of(hex ? L"0123456789abcdefABCDEF" : L"0123456789") == std::wstring::npos) {
         const unsigned long v = std::wcstoul(digits.c_str(), nullptr, hex ? 16 : 10);
-        if (v > 0 && v <= 0x10FFFF) code = static_cast<long>(v);
+        if (v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) code = static_cast<long>(v);
       }
     }
     if (code < 0) {
@@ -211,12 +211,14 @@ class Reader {
   std::vector<CZNQProjectSettings>* ChildSlot(CZNQProjectSettings& node, const std::wstring& key,
                                               long long index, int depth) {
     if (index < 0 || index > kMaxChildIndex || depth >= kMaxDepth) return Refuse();
-    auto& list = node.m_children[CZNQString(key)];
+    const CZNQString listKey(key);
+    const auto found = node.m_children.find(listKey);
+    const std::size_t have = found == node.m_children.end() ? 0 : found->second.size();
     const auto wanted = static_cast<std::size_t>(index) + 1;
-    if (list.size() < wanted) {
-      const std::size_t added = wanted - list.size();
-      if (added > m_growthBudget) return Refuse();
-      m_growthBudget -= added;
+    if (have < wanted && wanted - have > m_growthBudget) return Refuse();  // before any list is made
+    auto& list = node.m_children[listKey];
+    if (have < wanted) {
+      m_growthBudget -= wanted - have;
       list.resize(wanted);
     }
     return &list;
@@ -242,6 +244,7 @@ class Reader {
         child.m_values.clear();
         child.m_arrays.clear();
         child.m_children.clear();
+        child.m_configDir = m_configDir;
         ReadXml(child, e, depth + 1);
         continue;
       }
@@ -317,6 +320,7 @@ class Reader {
             child.m_values.clear();
             child.m_arrays.clear();
             child.m_children.clear();
+            child.m_configDir = m_configDir;
             ReadLenient(child, text, pos, childEnd, depth + 1);
           } else if (depth < kMaxDepth) {
             CZNQProjectSettings discarded;  // read past the refused element

@@ -180,6 +180,7 @@ TEST_F(SettingsText, ConfigDirReplacesTheLeadingPlaceholderOnly) {
   std::wstring got;
   EXPECT_TRUE(kid.GetString(L"f", got));
   EXPECT_EQ(got, folder + L"/child");
+  EXPECT_EQ(kid.GetConfigDir(), folder);  // children read from the file carry its folder too
 
   // A text read from memory has no configuration folder: values stay as written.
   CZNQProjectSettings fromMemory;
