@@ -68,6 +68,26 @@ TEST_F(ProductRegistry, NetComputersLosesEveryLevelButStays) {
   EXPECT_EQ(SubKeyCount(HKEY_CURRENT_USER, std::wstring(kProductKey) + L"\\Sibling"), 1u);
 }
 
+TEST_F(ProductRegistry, NetComputersKeepsASubKeyThatCannotBeOpened) {
+  const std::wstring net = std::wstring(kProductKey) + L"\\NetComputers";
+  RegCloseKey(Create(HKEY_CURRENT_USER, net + L"\\closed\\inside"));
+  RegCloseKey(Create(HKEY_CURRENT_USER, net + L"\\open\\inside"));
+  RegCloseKey(Create(HKEY_CURRENT_USER, net + L"\\plain"));
+  HKEY key = Create(HKEY_CURRENT_USER, net);
+  ASSERT_EQ(platform::SetRegistryKeyDenied(key, L"closed", true), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(DeleteNetComputers(), 1);
+  EXPECT_EQ(SubKeyCount(HKEY_CURRENT_USER, net), 1u);  // only "closed" stays, with its child
+  key = Create(HKEY_CURRENT_USER, net);
+  wchar_t name[16];
+  DWORD length = 16;
+  ASSERT_EQ(RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, L"closed");
+  ASSERT_EQ(platform::SetRegistryKeyDenied(key, L"closed", false), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(SubKeyCount(HKEY_CURRENT_USER, net + L"\\closed"), 1u);
+}
+
 TEST_F(ProductRegistry, MissingNetComputersIsCreatedEmpty) {
   const std::wstring net = std::wstring(kProductKey) + L"\\NetComputers";
   EXPECT_EQ(SubKeyCount(HKEY_CURRENT_USER, net), ~DWORD{0});

@@ -149,6 +149,7 @@ LSTATUS RegOpenKeyExW(HKEY hKey, const wchar_t* lpSubKey, DWORD /*ulOptions*/, R
     if (!key) return error;
     key = Descend(key, parts);
     if (!key) return ERROR_FILE_NOT_FOUND;
+    if (key->denied) return ERROR_ACCESS_DENIED;
     opened = ChildRecord(*base, parts, *key, samDesired);
     return ERROR_SUCCESS;
   });
@@ -174,6 +175,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, const wchar_t* lpSubKey, DWORD /*Reserved*/, 
     if (!key) return error;
     key = Descend(key, parts);
     if (!key) return ERROR_FILE_NOT_FOUND;
+    if (key->denied) return ERROR_ACCESS_DENIED;
     opened = ChildRecord(*base, parts, *key, samDesired);
     return ERROR_SUCCESS;
   });
@@ -197,6 +199,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, const wchar_t* lpSubKey, DWORD /*Reserved*/, 
         }
         key = child;
       }
+      if (key->denied) return ERROR_ACCESS_DENIED;
       opened = ChildRecord(*base, parts, *key, samDesired);
       return ERROR_SUCCESS;
     });
@@ -362,7 +365,7 @@ LSTATUS RegDeleteKeyExW(HKEY hKey, const wchar_t* lpSubKey, REGSAM /*samDesired*
     if (full.empty()) return ERROR_ACCESS_DENIED;  // a hive is never deleted
     Key* target = Descend(key, parts);
     if (!target) return ERROR_FILE_NOT_FOUND;
-    if (!target->children.empty()) return ERROR_ACCESS_DENIED;
+    if (!target->children.empty() || target->denied) return ERROR_ACCESS_DENIED;
     Key* parent = Descend(&tree.hives[record->hive], {full.begin(), full.end() - 1});
     if (!parent) return ERROR_FILE_NOT_FOUND;
     parent->children.erase(FoldName(full.back()));
@@ -370,3 +373,24 @@ LSTATUS RegDeleteKeyExW(HKEY hKey, const wchar_t* lpSubKey, REGSAM /*samDesired*
     return ERROR_SUCCESS;
   });
 }
+
+namespace platform {
+
+LSTATUS SetRegistryKeyDenied(HKEY hKey, const wchar_t* lpSubKey, bool denied) {
+  const auto record = HandleTable::Instance().Find(hKey);
+  if (!record) return ERROR_INVALID_HANDLE;
+  std::vector<std::wstring> parts;
+  if (!SplitPath(lpSubKey, &parts) || (record->path.empty() && parts.empty())) return ERROR_INVALID_PARAMETER;
+  return Store().Write([&](Tree& tree, bool* changed) -> long {
+    LSTATUS error;
+    Key* key = Locate(tree, *record, &error);
+    if (!key) return error;
+    key = Descend(key, parts);
+    if (!key) return ERROR_FILE_NOT_FOUND;
+    key->denied = denied;
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+}  // namespace platform

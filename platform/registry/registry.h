@@ -73,7 +73,8 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // Byte counts follow Windows: for the string types (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) the data
 // is a wchar_t buffer and every byte count is 2 x its length in UTF-16 units, so "japanese" with its
-// NUL is 18 bytes and a buffer of N wchar_t is announced as 2N bytes. Other types count real bytes.
+// NUL is 18 bytes and a buffer of N wchar_t is announced as 2N bytes (never sizeof(buffer), which is
+// 4N here and would let a long value overrun it). Other types count real bytes.
 // Key and value names are compared without regard to letter case; sub-key paths use "\".
 
 /// Opens an existing key below hKey (options must be 0). ERROR_FILE_NOT_FOUND when it is missing.
@@ -128,6 +129,11 @@ namespace platform {
 /// The folder that holds the store: TARNWELL_REGISTRY_DIR when set, else
 /// $XDG_CONFIG_HOME/tarnwell/registry (~/.config/tarnwell/registry). Read on every call.
 PLATFORM_REGISTRY_API std::string RegistryFolder();
+
+/// Closes the key hKey\lpSubKey to this user (opening and deleting it answer ERROR_ACCESS_DENIED;
+/// its name still shows in its parent's enumeration), as an access-control list would, or opens it
+/// again. Handles already open keep working. Hives cannot be closed.
+PLATFORM_REGISTRY_API LSTATUS SetRegistryKeyDenied(HKEY hKey, const wchar_t* lpSubKey, bool denied);
 
 /// File name of the store inside RegistryFolder().
 inline constexpr const char* kRegistryStoreFile = "store.json";

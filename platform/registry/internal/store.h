@@ -26,9 +26,10 @@ struct Value {
 };
 
 struct Key {
-  std::wstring name;                                      // as created
-  std::uint64_t id = 0;                                   // tells a key from a later one of the same path
-  std::map<std::wstring, Value> values;                   // by folded name
+  std::wstring name;                     // as created
+  std::uint64_t id = 0;                  // tells a key from a later one of the same path
+  bool denied = false;                   // closed to this user, as an access-control list would make it
+  std::map<std::wstring, Value> values;  // by folded name
   std::map<std::wstring, std::unique_ptr<Key>> children;  // by folded name
 
   Key* Child(std::wstring_view name) const;

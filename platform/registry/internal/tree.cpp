@@ -65,6 +65,7 @@ json KeyToJson(const Key& key) {
   json keys = json::array();
   for (const auto& [folded, child] : key.children) keys.push_back(KeyToJson(*child));
   node["keys"] = std::move(keys);
+  if (key.denied) node["denied"] = true;
   return node;
 }
 
@@ -106,6 +107,10 @@ bool KeyFromJson(const json& node, int depth, bool is_root, Key* key, std::strin
   if (id == node.end() || !id->is_string()) return fail("key without id");
   if (values == node.end() || !values->is_array()) return fail("key without value list");
   if (keys == node.end() || !keys->is_array()) return fail("key without sub-key list");
+  if (const auto denied = node.find("denied"); denied != node.end()) {
+    if (!denied->is_boolean()) return fail("bad access mark");
+    key->denied = denied->get<bool>();
+  }
   if (!is_root) {
     key->name = FromUtf8(name->get_ref<const std::string&>());
     if (key->name.empty() || key->name.size() > kMaxKeyName || key->name.find(L'\\') != std::wstring::npos)

@@ -19,6 +19,7 @@ TEST(RegistryStoreText, RoundTripKeepsNamesTypesBytesAndIds) {
   auto grandchild = std::make_unique<Key>();
   grandchild->name = L"Deeper";
   grandchild->id = 42;
+  grandchild->denied = true;
   child->children[FoldName(L"Deeper")] = std::move(grandchild);
   tree.hives[kLocalMachine].children[FoldName(child->name)] = std::move(child);
 
@@ -35,6 +36,8 @@ TEST(RegistryStoreText, RoundTripKeepsNamesTypesBytesAndIds) {
   EXPECT_EQ(read->values.at(FoldName(L"bin")).type, 3u);
   ASSERT_NE(read->Child(L"deeper"), nullptr);
   EXPECT_EQ(read->Child(L"deeper")->id, 42u);
+  EXPECT_TRUE(read->Child(L"deeper")->denied);
+  EXPECT_FALSE(read->denied);
   EXPECT_TRUE(back->hives[kCurrentUser].children.empty());
   EXPECT_EQ(Serialize(*back), text);
 }

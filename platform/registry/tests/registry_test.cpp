@@ -248,6 +248,29 @@ TEST_F(RegistryTest, AccessRightsAndBadArgumentsAreRefused) {
   EXPECT_EQ(GetText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Rights", L"v"), L"<error 2>");
 }
 
+TEST_F(RegistryTest, ClosedKeyRefusesOpeningAndDeletionButStillShowsItsName) {
+  HKEY parent = Create(HKEY_CURRENT_USER, L"SOFTWARE\\Closed");
+  HKEY early = Create(parent, L"Secret");
+  ASSERT_EQ(platform::SetRegistryKeyDenied(parent, L"Secret", true), ERROR_SUCCESS);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(parent, L"secret", 0, KEY_READ, &key), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyExW(parent, L"Secret", 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKeyExW(parent, L"Secret", KEY_READ, 0), ERROR_ACCESS_DENIED);
+  wchar_t name[16];
+  DWORD length = 16;
+  ASSERT_EQ(RegEnumKeyExW(parent, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, L"Secret");
+  EXPECT_EQ(SetText(early, L"v", L"still open"), ERROR_SUCCESS);  // an open handle keeps working
+  EXPECT_EQ(platform::SetRegistryKeyDenied(HKEY_CURRENT_USER, L"", true), ERROR_INVALID_PARAMETER);
+
+  ASSERT_EQ(platform::SetRegistryKeyDenied(parent, L"Secret", false), ERROR_SUCCESS);
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, L"SOFTWARE\\Closed\\Secret", L"v"), L"still open");
+  EXPECT_EQ(RegDeleteKeyExW(parent, L"Secret", KEY_READ, 0), ERROR_SUCCESS);
+  RegCloseKey(early);
+  RegCloseKey(parent);
+}
+
 // A writer stopped at any point of its write leaves the last complete store readable.
 TEST_F(RegistryTest, WriterKilledMidWayLeavesTheLastCompleteState) {
   ASSERT_EQ(RunWriter({"set", "HKCU", "SOFTWARE\\Crash", "Value", "first"}), 0);
