@@ -32,6 +32,12 @@ class NumericLocaleSwitch {
     return name;
   }
 
+  // Counts in a node made while another lives (a move): nothing to switch.
+  void Join() noexcept {
+    std::lock_guard lock(m_mutex);
+    ++m_live;
+  }
+
   void Leave() {
     std::lock_guard lock(m_mutex);
     if (m_live > 0 && --m_live == 0 && !m_saved.empty()) {
@@ -74,6 +80,38 @@ CZNQProjectSettings::CZNQProjectSettings(const CZNQProjectSettings& other)
       m_savedNumericLocale(other.m_savedNumericLocale),
       m_configDir(other.m_configDir) {
   NumericLocaleSwitch::Instance().Enter();
+}
+
+CZNQProjectSettings::CZNQProjectSettings(CZNQProjectSettings&& other) noexcept
+    : CZNQAPIBaseClass<CZNQProjectSettings>(),
+      boost::enable_shared_from_this<CZNQProjectSettings>(),
+      IZNQProjectSettings(),
+      m_values(std::move(other.m_values)),
+      m_arrays(std::move(other.m_arrays)),
+      m_children(std::move(other.m_children)),
+      m_savedNumericLocale(std::move(other.m_savedNumericLocale)),
+      m_configDir(std::move(other.m_configDir)) {
+  other.Clear();
+  NumericLocaleSwitch::Instance().Join();
+}
+
+CZNQProjectSettings& CZNQProjectSettings::operator=(CZNQProjectSettings&& other) noexcept {
+  if (this != &other) {
+    // Take the data out first: the source may be one of this node's own children,
+    // which the last assignment below destroys.
+    auto values = std::move(other.m_values);
+    auto arrays = std::move(other.m_arrays);
+    auto children = std::move(other.m_children);
+    auto savedLocale = std::move(other.m_savedNumericLocale);
+    auto configDir = std::move(other.m_configDir);
+    other.Clear();
+    m_values = std::move(values);
+    m_arrays = std::move(arrays);
+    m_savedNumericLocale = std::move(savedLocale);
+    m_configDir = std::move(configDir);
+    m_children = std::move(children);
+  }
+  return *this;
 }
 
 CZNQProjectSettings& CZNQProjectSettings::operator=(const CZNQProjectSettings& other) {

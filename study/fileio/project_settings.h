@@ -28,8 +28,12 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   CZNQProjectSettings();
   /// Deep copy (children copied node by node); the weak self pointer is not copied.
   CZNQProjectSettings(const CZNQProjectSettings& other);
+  /// Takes the source's data (the source is left empty); the weak self pointer stays behind.
+  CZNQProjectSettings(CZNQProjectSettings&& other) noexcept;
   /// Deep copy through Assign.
   CZNQProjectSettings& operator=(const CZNQProjectSettings& other);
+  /// Takes the source's data; this node keeps its weak self pointer.
+  CZNQProjectSettings& operator=(CZNQProjectSettings&& other) noexcept;
   /// Restores the numeric locale when it is the last node alive.
   ~CZNQProjectSettings() override;
 

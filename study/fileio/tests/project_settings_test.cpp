@@ -267,6 +267,22 @@ TEST(ProjectSettings, ChildListsGrowCopyAndRefuseBadIndices) {
   EXPECT_EQ(out, NodeWith(L"leaf", L"x"));
 }
 
+TEST(ProjectSettings, MovesTakeTheDataAndLeaveTheSourceEmpty) {
+  CZNQProjectSettings source = NodeWith(L"v", L"1");
+  source.SetChildAt(L"c", NodeWith(L"w", L"2"), 1);
+  const CZNQProjectSettings expected(source);
+  CZNQProjectSettings moved(std::move(source));
+  EXPECT_EQ(moved, expected);
+  EXPECT_EQ(source, CZNQProjectSettings());  // NOLINT: a moved-from node is empty and usable
+
+  // Moving a node's own child into it.
+  moved = std::move(moved.m_children.begin()->second[1]);
+  EXPECT_EQ(moved, NodeWith(L"w", L"2"));
+
+  // Lists of nodes grow by moving their elements, not by deep copies.
+  static_assert(std::is_nothrow_move_constructible_v<CZNQProjectSettings>);
+}
+
 TEST(ProjectSettings, InterfaceOperationsCopyNodesAndStoreAllOrNothing) {
   CZNQProjectSettings root;
   boost::shared_ptr<IZNQProjectSettings> a = root.CreateSettings();
