@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-dejavu-core
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip glpk-utils
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip glpk-utils locales
   xvfb xauth
 )
 
@@ -22,7 +22,16 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The settings tree's tests check that number texts do not follow a German locale.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  command -v locale-gen >/dev/null || return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen && $sudo locale-gen >/dev/null || true
+}
+
+[ ${#missing[@]} -eq 0 ] && { ensure_test_locale; exit 0; }
 
 echo "install-deps: installing ${missing[*]}" >&2
 SUDO=""
@@ -30,3 +39,4 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_test_locale
