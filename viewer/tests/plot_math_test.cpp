@@ -1,1 +1,101 @@
+// What the plot computes without a window: grids, data checks, camera, ticks, colours, scales.
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "viewer/core/functions.h"
+#include "viewer/core/parameters.h"
+#include "viewer/core/plot_math.h"
+
+namespace plenaro {
+namespace {
+
+TEST(SamplingTest, GridSpansTheBoundsAndTheAxesGetTheirValuesBack) {
+  DesignParameter x("x", 0, 1, 0), y("y", 10, 20, 0), z("z", 0, 1, 0);
+  x.setValue(0.1);
+  y.setValue(15);
+  z.setValue(2);
+  std::vector<DesignParameter*> params{&x, &y, &z};
+  ResponseParameter r("r", new MyLinearFunction(params, 0.0, {1.0, 1.0, 100.0}, {}), 0, 1, 0);
+  SampledGrid g;
+  sampleResponse(x, y, r, 3, 5, g);
+  ASSERT_EQ(g.xSamples.size(), 3u);
+  ASSERT_EQ(g.ySamples.size(), 5u);
+  EXPECT_EQ(g.xSamples.front(), 0.0f);
+  EXPECT_NEAR(g.xSamples.back(), 1.0f, 1e-6);
+  EXPECT_EQ(g.ySamples[2], 15.0f);
+  EXPECT_FLOAT_EQ(g.zGrid[1][2], 0.5f + 15.0f + 200.0f) << "z stays at its slider value";
+  EXPECT_EQ(x.value(), static_cast<double>(0.1f));
+  EXPECT_EQ(y.value(), 15.0);
+  // Counts below two cannot divide by zero.
+  sampleResponse(x, y, r, 1, 0, g);
+  EXPECT_EQ(g.xSamples.size(), 2u);
+}
+
+TEST(PrepareDataTest, InconsistentSetsAreDroppedAndEmptyRangesStayFinite) {
+  PlotData d;
+  EXPECT_FALSE(prepareData(d, {}, {0, 1}, {}, 0, 1, false));
+  EXPECT_FALSE(prepareData(d, {0, 1}, {0, 1}, {{1, 2}}, 0, 1, false));
+  EXPECT_FALSE(prepareData(d, {0, 2, 1}, {0, 1}, {{1, 2}, {1, 2}, {1, 2}}, 0, 1, false));
+  EXPECT_FALSE(prepareData(d, {0, 1}, {0, 1}, {{1, 2}, {1}}, 0, 1, false));
+  ASSERT_TRUE(prepareData(d, {0, 1}, {2, 4}, {{1, 2}, {3, 5}}, 0, 10, false));
+  EXPECT_EQ(d.zmin, 0.0f);
+  EXPECT_EQ(d.zmax, 10.0f);
+  EXPECT_FLOAT_EQ(d.zNorm[1][1], 0.375f);
+  EXPECT_FLOAT_EQ(d.yNorm[1], 1.0f);
+  ASSERT_TRUE(prepareData(d, {0, 1}, {2, 4}, {{1, 2}, {3, 5}}, 0, 10, true));
+  EXPECT_EQ(d.zmin, 1.0f);
+  EXPECT_EQ(d.zmax, 5.0f);
+  // A range the file never filled, a flat response and a one-point axis all stay finite.
+  ASSERT_TRUE(prepareData(d, {3, 3}, {0, 1}, {{7, 7}, {7, 7}}, 1.7976931348623157e308, -1.7976931348623157e308,
+                          false));
+  EXPECT_TRUE(std::isfinite(d.sz));
+  EXPECT_TRUE(std::isfinite(d.sx));
+  EXPECT_LT(d.zmin, 7.0f);
+  EXPECT_GT(d.zmax, 7.0f);
+}
+
+TEST(PlotMathTest, TicksColoursAndCamera) {
+  EXPECT_EQ(tickCount(3), 3);
+  EXPECT_EQ(tickCount(40), 4);
+  EXPECT_EQ(vertexColour(0, 0, 1), (std::array<float, 3>{0, 0, 1}));
+  EXPECT_EQ(vertexColour(0.5, 0, 1), (std::array<float, 3>{1, 0, 0}));
+  EXPECT_EQ(vertexColour(1, 0, 1), (std::array<float, 3>{1, 1, 0}));
+  PlotCamera c;
+  c.placeInitially();
+  EXPECT_NEAR(c.back[0], 0.58697, 1e-5);
+  EXPECT_NEAR(c.back[2], 0.55762, 1e-5);
+  EXPECT_NEAR(c.right[0], -0.70711, 1e-5);
+  // The box centre projects to the middle of the view, and orbiting keeps it there.
+  const std::array<float, 3> centre{0.5f, 0.5f, 0.375f};
+  const auto projection = perspectiveMatrix(45, 1.0, 0.01, 2000);
+  for (int step = 0; step < 3; ++step) {
+    const auto view = c.viewMatrix();
+    const std::array<double, 16> model{view[0], view[1], view[2],  view[3],  view[4],  view[5],  view[6],  view[7],
+                                       view[8], view[9], view[10], view[11], view[12], view[13], view[14], view[15]};
+    double wx, wy, wz;
+    ASSERT_TRUE(projectPoint(model, projection, {0, 0, 400, 400}, 0.5, 0.5, 0.375, wx, wy, wz));
+    EXPECT_NEAR(wx, 200, 0.5);
+    EXPECT_NEAR(wy, 200, 0.5);
+    c.orbit(centre, 0.3f, step % 2);
+  }
+}
+
+TEST(ScaleTest, StepsAndSliderPositions) {
+  EXPECT_DOUBLE_EQ(scaleStep(0, 1, 10), 0.1);
+  EXPECT_DOUBLE_EQ(scaleStep(0, 100, 10), 10);
+  EXPECT_DOUBLE_EQ(scaleStep(0, 30, 10), 5);
+  EXPECT_DOUBLE_EQ(scaleStep(0, 7, 10), 0.5);
+  EXPECT_EQ(sliderValueAt(0, 1000, 0.1, 0.7), 0.1);
+  EXPECT_EQ(sliderValueAt(1000, 1000, 0.1, 0.7), 0.7);
+  double previous = -1e9;
+  for (int p = 0; p <= 1000; ++p) {
+    const double v = sliderValueAt(p, 1000, -3.3, 8.9);
+    EXPECT_GT(v, previous);
+    previous = v;
+    EXPECT_EQ(sliderPosition(v, -3.3, 8.9, 1000), p);
+  }
+}
+
+}  // namespace
+}  // namespace plenaro
