@@ -1,1 +1,349 @@
+// The viewer's widgets on the offscreen platform: slider clamping and echo, the settings
+// dialog's apply rules, tiling, the Responses menu, re-sampling on a slider move, and the
+// settings file after the windows close.
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <memory>
+
+#include "viewer/core/command_line.h"
+#include "viewer/core/settings_store.h"
+#include "viewer/core/zor_reader.h"
+#include "viewer/tests/model_text.h"
+#include "viewer/ui/controller.h"
+#include "viewer/ui/main_window.h"
+#include "viewer/ui/message_box.h"
+#include "viewer/ui/plot_controller.h"
+#include "viewer/ui/plot_widget.h"
+#include "viewer/ui/settings_dialog.h"
+#include "viewer/ui/slider.h"
+
+namespace plenaro {
+namespace {
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "viewer_ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct Box {
+  QString title, text;
+};
+
+// Captures every message box, so no test ever waits for a click.
+class BoxCapture {
+ public:
+  BoxCapture() {
+    previous_ = setWarningBoxFunction([this](QWidget*, const QString& t, const QString& x) { boxes.push_back({t, x}); });
+  }
+  ~BoxCapture() { setWarningBoxFunction(previous_); }
+  std::vector<Box> boxes;
+
+ private:
+  WarningBoxFunction previous_;
+};
+
+TEST(SliderTest, ValuesAreClampedAndEveryPositionMapsBackExactly) {
+  application();
+  QwtSlider s;
+  std::vector<double> seen;
+  QObject::connect(&s, &QwtSlider::valueChanged, [&](double v) { seen.push_back(v); });
+  s.setRange(2, 4);
+  EXPECT_EQ(s.value(), 2.0);
+  s.setValue(10);
+  EXPECT_EQ(s.value(), 4.0);
+  s.setValue(11);
+  EXPECT_EQ(seen, (std::vector<double>{2.0, 4.0})) << "a value that clamps to the same end emits nothing";
+  s.slider()->setValue(0);
+  EXPECT_EQ(s.value(), 2.0);
+  s.slider()->setValue(1000);
+  EXPECT_EQ(s.value(), 4.0);
+  s.slider()->setValue(250);
+  EXPECT_DOUBLE_EQ(s.value(), 2.5);
+  s.setRange(5, 5);
+  EXPECT_EQ(s.minimum(), 2.0) << "an empty range is ignored";
+  EXPECT_EQ(s.value(), 2.5);
+}
+
+TEST(SliderTest, TypedValuesEchoClampedThenAsTyped) {
+  application();
+  ZORString log;
+  setProcessLog(&log);
+  ZORSlider z(7, "a", nullptr);
+  std::vector<std::pair<long, double>> seen;
+  QObject::connect(&z, &ZORSlider::valueChanged, [&](long id, double v) { seen.push_back({id, v}); });
+  z.slider()->setRange(0, 1);
+  z.slider()->setValue(0.5);
+  EXPECT_EQ(z.input()->text(), "0.500000");
+  seen.clear();
+  z.slider()->setValue(0.5000001);
+  EXPECT_TRUE(seen.empty()) << "a change below the sixth decimal is not echoed";
+
+  z.input()->setText("0.500000");
+  emit z.input()->returnPressed();
+  EXPECT_EQ(seen, (std::vector<std::pair<long, double>>{{7, 0.5}}));
+
+  seen.clear();
+  z.input()->setText("5");
+  emit z.input()->returnPressed();
+  EXPECT_EQ(seen, (std::vector<std::pair<long, double>>{{7, 1.0}, {7, 5.0}}));
+  EXPECT_EQ(z.slider()->value(), 1.0);
+  EXPECT_EQ(z.input()->text(), "1.000000");
+
+  seen.clear();
+  z.input()->setText("abc");
+  emit z.input()->returnPressed();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(log.text, "The value abc is not valid for a: \n");
+  EXPECT_EQ(z.slider()->value(), 1.0);
+  setProcessLog(nullptr);
+}
+
+class ViewerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    application();
+    internal::releaseModelSettings();
+    dir_ = testing::freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    model_ = dir_ / "rsmresults.dat";
+    std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat", model_);
+    modelFileName() = model_.wstring();
+    initialDesignValues().clear();
+    plotAxesByResponse().clear();
+  }
+  void TearDown() override {
+    window_.reset();
+    internal::releaseModelSettings();
+    modelFileName().clear();
+  }
+  MainWindow& openWindow() {
+    window_ = std::make_unique<MainWindow>();
+    window_->resize(1000, 800);
+    window_->show();
+    window_->openModel(modelFileName());
+    QApplication::processEvents();
+    return *window_;
+  }
+  std::vector<QMdiSubWindow*> visiblePlots() {
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* s : window_->plotArea()->subWindowList(QMdiArea::CreationOrder))
+      if (!s->isHidden()) shown.push_back(s);
+    return shown;
+  }
+  QSettings settingsFile() {
+    return QSettings(QString::fromStdString((dir_ / "rsoviewerresults.dat").string()), QSettings::IniFormat);
+  }
+
+  BoxCapture boxes_;
+  std::filesystem::path dir_, model_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(ViewerWindowTest, OpensOnePlotPerResponseAndListsThemInTheResponsesMenu) {
+  MainWindow& w = openWindow();
+  EXPECT_EQ(w.windowTitle(), "Response Surface Viewer");
+  EXPECT_TRUE(w.windowMenu()->isEnabled());
+  QStringList names;
+  for (QAction* a : w.responsesMenu()->actions()) names << a->text();
+  EXPECT_EQ(names, (QStringList{"Pressure drop (Pa)", "Heat flow (W)"})) << "Cost Function gets no plot";
+  const auto shown = visiblePlots();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0]->windowTitle(), "Pressure drop (Pa) (+/- 1.2%)");
+  EXPECT_EQ(shown[1]->windowTitle(), "Heat flow (W) (+/- 3.1%)");
+  EXPECT_EQ(w.controller()->sliders().size(), 3u);
+  // Velocity and Temperature are on the axes of every shown plot: only Pitch can move.
+  EXPECT_FALSE(w.controller()->sliders()[0]->isEnabled());
+  EXPECT_TRUE(w.controller()->sliders()[2]->isEnabled());
+  EXPECT_TRUE(boxes_.boxes.empty());
+
+  // Hiding through the menu hides the plot, and the menu shows it the next time it opens.
+  QAction* pressure = w.responsesMenu()->actions()[0];
+  pressure->setChecked(false);
+  emit w.responsesMenu()->triggered(pressure);
+  EXPECT_EQ(visiblePlots().size(), 1u);
+  pressure->setChecked(true);
+  emit w.responsesMenu()->aboutToShow();
+  EXPECT_FALSE(pressure->isChecked());
+  EXPECT_TRUE(w.responsesMenu()->actions()[1]->isChecked());
+  pressure->setChecked(true);
+  emit w.responsesMenu()->triggered(pressure);
+  EXPECT_EQ(visiblePlots().size(), 2u);
+}
+
+TEST_F(ViewerWindowTest, HorizontalTilingStacksTheShownPlotsAndFollowsResizes) {
+  MainWindow& w = openWindow();
+  w.slotTileHorizontally();
+  auto check = [&] {
+    const auto shown = visiblePlots();
+    ASSERT_EQ(shown.size(), 2u);
+    const QSize area = w.plotArea()->viewport()->size();
+    int y = 0;
+    for (QMdiSubWindow* s : shown) {
+      EXPECT_EQ(s->geometry(), QRect(0, y, area.width(), area.height() / 2));
+      y += s->height();
+    }
+  };
+  check();
+  w.resize(900, 700);
+  QApplication::processEvents();
+  check();
+  w.controller()->hidePlot("Heat flow (W)");
+  w.slotTileHorizontally();
+  ASSERT_EQ(visiblePlots().size(), 1u);
+  EXPECT_EQ(visiblePlots()[0]->geometry(), QRect(QPoint(0, 0), w.plotArea()->viewport()->size()));
+  w.slotTileAutoLayout();
+  EXPECT_EQ(w.tileMode(), MainWindow::TileAutoLayout);
+}
+
+TEST_F(ViewerWindowTest, MovingASliderResamplesEveryShownPlot) {
+  MainWindow& w = openWindow();
+  std::vector<std::vector<std::vector<float>>> before;
+  for (ZORPlotController* p : w.controller()->plots())
+    before.push_back(static_cast<ZOROpenGLPlotController*>(p)->plot()->data().zGrid);
+  ASSERT_EQ(before[0].size(), 40u);
+  QwtSlider* pitch = w.controller()->sliders()[2]->slider();
+  pitch->slider()->setValue(900);
+  EXPECT_NEAR(w.controller()->designParameters()[2]->value(), 0.046, 1e-8);  // bounds are single precision
+  for (size_t i = 0; i < before.size(); ++i) {
+    const auto& after = static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[i])->plot()->data().zGrid;
+    EXPECT_NE(after, before[i]) << "plot " << i;
+  }
+}
+
+TEST_F(ViewerWindowTest, SettingsDialogApplyRules) {
+  MainWindow& w = openWindow();
+  Settings3DDialog* d = w.settingsDialog();
+  d->showSettings();
+  EXPECT_EQ(d->mpSampleCountOnX->value(), 40);
+  EXPECT_TRUE(d->mpApplyCountOnX->isChecked());
+  EXPECT_FALSE(d->mpApplyDesignOnX->isChecked());
+
+  // Equal axes: a warning, nothing stored, the dialog stays open.
+  d->mpDesignOnX->setCurrentText("Pitch");
+  d->mpDesignOnY->setCurrentText("Pitch");
+  d->mpOk->click();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].title, "Invalid settings");
+  EXPECT_EQ(boxes_.boxes[0].text, "The design parameters on the x and y axes must not be equal.");
+  EXPECT_TRUE(d->isVisible());
+  const auto& plots = w.controller()->plots();
+  EXPECT_EQ(plots[0]->settings()->designOnX(), "Velocity");
+
+  // Only the chosen response changes its axes unless "apply to all" says otherwise.
+  d->mpDesignOnY->setCurrentText("Temperature");
+  d->mpSampleCountOnX->setValue(20);
+  d->mpApply->click();
+  EXPECT_EQ(plots[0]->settings()->designOnX(), "Pitch");
+  EXPECT_EQ(plots[1]->settings()->designOnX(), "Velocity");
+  EXPECT_EQ(plots[1]->settings()->sampleCountOnX(), 20) << "sample counts go to all plots by default";
+  d->mpApplyDesignOnX->setChecked(true);
+  d->mpApplyAutoscale->setChecked(true);
+  d->mpApply->click();
+  EXPECT_EQ(plots[1]->settings()->designOnX(), "Pitch");
+  EXPECT_TRUE(plots[0]->settings()->autoscale());
+  EXPECT_TRUE(plots[1]->settings()->autoscale());
+  // Pitch and Temperature now span every shown plot; Velocity's slider comes alive.
+  EXPECT_TRUE(w.controller()->sliders()[0]->isEnabled());
+  EXPECT_FALSE(w.controller()->sliders()[2]->isEnabled());
+  d->mpOk->click();
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
+}
+
+TEST_F(ViewerWindowTest, TheSettingsFileHoldsTheChoicesAfterTheWindowsClose) {
+  {
+    MainWindow& w = openWindow();
+    Settings3DDialog* d = w.settingsDialog();
+    d->mpResponseOnZ->setCurrentIndex(1);
+    d->showSettings();
+    d->mpDesignOnX->setCurrentText("Pitch");
+    d->mpSampleCountOnY->setValue(25);
+    d->mpApplyCountOnY->setChecked(false);
+    d->mpApply->click();
+    w.controller()->hidePlot("Pressure drop (Pa)");
+    window_.reset();
+  }
+  internal::releaseModelSettings();
+  {
+    QSettings file = settingsFile();
+    EXPECT_EQ(file.value("3D/Heat flow (W)/DesignOnX").toString(), "Pitch");
+    EXPECT_EQ(file.value("3D/Heat flow (W)/DesignOnY").toString(), "Temperature");
+    EXPECT_EQ(file.value("3D/Heat flow (W)/SampleCountOnY").toInt(), 25);
+    EXPECT_EQ(file.value("3D/Pressure drop (Pa)/SampleCountOnY").toInt(), 40);
+    EXPECT_EQ(file.value("3D/Pressure drop (Pa)/DesignOnX").toString(), "Velocity");
+    EXPECT_EQ(file.value("3D/ApplyCountOnY").toString(), "false");
+    EXPECT_EQ(file.value("Pressure drop (Pa)").toString(), "false");
+    EXPECT_EQ(file.value("Heat flow (W)").toString(), "true");
+    EXPECT_FALSE(file.contains("Cost Function"));
+    EXPECT_FALSE(file.contains("3D/Cost Function/DesignOnX"));
+  }
+  // Opened again, the hidden plot stays hidden and the axes come back.
+  MainWindow& again = openWindow();
+  const auto shown = visiblePlots();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->windowTitle(), "Heat flow (W) (+/- 3.1%)");
+  EXPECT_EQ(again.controller()->plots()[1]->settings()->designOnX(), "Pitch");
+  EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "rsoviewerresults.dat"));
+}
+
+TEST_F(ViewerWindowTest, BadAxesInTheSettingsFileFallBackToTheDefaults) {
+  {
+    QSettings file = settingsFile();
+    file.setValue("3D/Heat flow (W)/DesignOnX", "Pitch");
+    file.setValue("3D/Heat flow (W)/DesignOnY", "pitch");
+    file.setValue("3D/Heat flow (W)/SampleCountOnX", 0);
+    file.setValue("3D/Pressure drop (Pa)/DesignOnX", "Nothing");
+    file.setValue("3D/Pressure drop (Pa)/SampleCountOnY", -3);
+  }
+  MainWindow& w = openWindow();
+  Settings3D* heat = w.controller()->plots()[1]->settings();
+  EXPECT_EQ(heat->designOnX(), "Pitch");
+  EXPECT_EQ(heat->designOnY(), "Velocity");
+  EXPECT_EQ(heat->sampleCountOnX(), 40);
+  Settings3D* pressure = w.controller()->plots()[0]->settings();
+  EXPECT_EQ(pressure->designOnX(), "Velocity");
+  EXPECT_EQ(pressure->sampleCountOnY(), 40);
+  auto* plot = static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[1])->plot();
+  EXPECT_EQ(plot->data().xSamples.size(), 40u);
+}
+
+TEST_F(ViewerWindowTest, AModelWithOneDesignParameterIsRefusedWithABox) {
+  testing::ModelSpec spec;
+  spec.designs = {{"x", 0, 1}};
+  spec.polynomials = {{"A", 1.0, {2.0}, {{1.0}}}};
+  spec.errors = {{"A", 0.1}};
+  testing::writeLines(model_, testing::modelLines(spec));
+  MainWindow& w = openWindow();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].title, "Response Surface Viewer");
+  EXPECT_EQ(boxes_.boxes[0].text, "For 3D plots at least two design parameters should be specified.");
+  EXPECT_FALSE(w.windowMenu()->isEnabled());
+  EXPECT_TRUE(w.plotArea()->subWindowList().isEmpty());
+  EXPECT_NE(w.logView()->toPlainText().indexOf("Warning: The file"), -1);
+}
+
+TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmpty) {
+  modelFileName().clear();
+  MainWindow& w = openWindow();
+  EXPECT_FALSE(w.windowMenu()->isEnabled());
+  EXPECT_TRUE(w.controller()->sliders().empty());
+  EXPECT_NE(w.logView()->toPlainText().indexOf("Response Surface Viewer 1.00.04"), -1);
+}
+
+}  // namespace
+}  // namespace plenaro
