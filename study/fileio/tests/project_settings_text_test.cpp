@@ -239,6 +239,29 @@ TEST_F(SettingsText, HostileIndicesAreRefusedWithoutAllocating) {
   }
 }
 
+TEST_F(SettingsText, DeepNestingStopsAtABoundInsteadOfExhaustingTheStack) {
+  const std::wstring head = L"<?xml version=\"1.0\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
+  constexpr int kLevels = 200000;
+  std::wstring open, close;
+  for (int i = 0; i < kLevels; ++i) {
+    open += L"<c index=\"0\">\n";
+    close += L"</c>\n";
+  }
+  for (const bool wellFormed : {true, false}) {
+    CZNQProjectSettings node;
+    EXPECT_FALSE(node.LoadFromText(head + open + (wellFormed ? L"" : L"<q value=\"a\"b\"/>\n") + close +
+                                   L"<after value=\"x\"/>\n</settings>\n"));
+    int depth = 0;
+    const CZNQProjectSettings* at = &node;
+    while (at->m_children.count(L"c") && !at->m_children.at(L"c").empty()) {
+      at = &at->m_children.at(L"c")[0];
+      ++depth;
+    }
+    EXPECT_GT(depth, 100);
+    EXPECT_LT(depth, 1000);
+  }
+}
+
 TEST_F(SettingsText, OlderTextsWithUnescapedValuesStillRead) {
   // As older writers wrote them: values unescaped, CR LF line ends.
   const std::string text =
