@@ -1,0 +1,162 @@
+#include "study/numerics/lhd.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "study/numerics/polynomial.h"
+
+namespace {
+
+using ZOR::LHD20;
+
+std::vector<std::vector<double>> design(const LHD20& lhd, int N, int D) {
+  std::vector<std::vector<double>> runs(N, std::vector<double>(D));
+  for (int r = 0; r < N; ++r)
+    for (int d = 0; d < D; ++d) runs[r][d] = lhd.designValue(r, d);
+  return runs;
+}
+
+double minPairDistance(const std::vector<std::vector<double>>& runs, const std::vector<double>& lo,
+                       const std::vector<double>& hi) {
+  double best = 1e300;
+  for (size_t i = 0; i < runs.size(); ++i)
+    for (size_t j = i + 1; j < runs.size(); ++j) {
+      double s = 0;
+      for (size_t d = 0; d < lo.size(); ++d) {
+        double diff = (runs[i][d] - runs[j][d]) / (hi[d] - lo[d]);
+        s += diff * diff;
+      }
+      best = std::min(best, std::sqrt(s));
+    }
+  return best;
+}
+
+TEST(LhdTest, LatinPropertyBoundsAndDeterminism) {
+  const int N = 20, D = 3;
+  std::vector<double> lo{0, -5, 100}, hi{1, 5, 200};
+  int status = -1;
+  LHD20 a(N, lo, hi, {0, 0, 0}, {}, {}, status);
+  ASSERT_EQ(status, 0);
+  auto runs = design(a, N, D);
+  for (int d = 0; d < D; ++d) {
+    std::set<double> values;
+    for (const auto& r : runs) {
+      EXPECT_GE(r[d], lo[d] - 1e-9);
+      EXPECT_LE(r[d], hi[d] + 1e-9);
+      values.insert(r[d]);
+    }
+    EXPECT_EQ(values.size(), static_cast<size_t>(N)) << "every run its own level in parameter " << d;
+  }
+  LHD20 b(N, lo, hi, {0, 0, 0}, {}, {}, status);
+  EXPECT_EQ(design(b, N, D), runs);
+  // annealing spreads the runs better than a plain random Latin hypercube typically does
+  EXPECT_GT(minPairDistance(runs, lo, hi), 0.15);
+}
+
+TEST(LhdTest, ConstraintsHoldForEveryRun) {
+  // x0 + x1 <= 1 inside the unit square
+  ZOR::LinearPolynomial sum({1.0, 1.0});
+  ZOR::Constraint below(&sum, ZOR::kUpperBound, 1.0, 0.0);
+  std::vector<ZOR::Constraint*> constraints{&below};
+  int status = -1;
+  LHD20 lhd(15, {0, 0}, {1, 1}, {0, 0}, constraints, {}, status);
+  ASSERT_EQ(status, 0);
+  for (const auto& r : design(lhd, 15, 2)) EXPECT_LE(r[0] + r[1], 1.0 + 1e-12);
+}
+
+TEST(LhdTest, IntegerParameterUsesIntegersOnly) {
+  int status = -1;
+  LHD20 lhd(7, {0.2, 0.0}, {3.7, 1.0}, {1, 0}, {}, {}, status);
+  ASSERT_EQ(status, 0);
+  std::set<double> ints;
+  for (const auto& r : design(lhd, 7, 2)) {
+    EXPECT_EQ(r[0], std::round(r[0]));
+    EXPECT_GE(r[0], 1.0);
+    EXPECT_LE(r[0], 3.0);
+    ints.insert(r[0]);
+  }
+  EXPECT_EQ(ints.size(), 3u);
+}
+
+TEST(LhdTest, ExistingRunLevelIsNotReused) {
+  int status = -1;
+  // With 5 new runs and one existing run the lattice has 6 levels: 0, 0.2, ..., 1.
+  std::vector<std::vector<double>> existing{{0.4, 0.6}};
+  LHD20 lhd(5, {0, 0}, {1, 1}, {0, 0}, {}, existing, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(lhd.levelCount(), 6);
+  for (const auto& r : design(lhd, 5, 2)) {
+    EXPECT_GT(std::fabs(r[0] - 0.4), 1e-9);
+    EXPECT_GT(std::fabs(r[1] - 0.6), 1e-9);
+  }
+}
+
+TEST(LhdTest, InfeasibleBoxAndDegenerateInputs) {
+  ZOR::LinearPolynomial x0({1.0, 0.0});
+  ZOR::Constraint impossible(&x0, ZOR::kLowerBound, 2.0, 0.0);  // x0 >= 2 in [0, 1]
+  int status = -1;
+  LHD20 none(4, {0, 0}, {1, 1}, {0, 0}, {&impossible}, {}, status);
+  EXPECT_EQ(status, 1);
+  // an integer parameter with no integer inside its bounds
+  LHD20 noInt(4, {0.2, 0}, {0.8, 1}, {1, 0}, {}, {}, status);
+  EXPECT_EQ(status, 1);
+  // a parameter without range: every run holds its one value, nothing infinite
+  LHD20 flat(6, {0, 3}, {1, 3}, {0, 0}, {}, {}, status);
+  ASSERT_EQ(status, 0);
+  for (const auto& r : design(flat, 6, 2)) {
+    EXPECT_EQ(r[1], 3.0);
+    EXPECT_TRUE(std::isfinite(r[0]));
+  }
+  // one run: three levels, zero cost
+  LHD20 single(1, {0}, {1}, {0}, {}, {}, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(single.levelCount(), 3);
+  EXPECT_EQ(single.bestCost(), 0.0);
+}
+
+TEST(LhdTest, AnnealingEndsWithinItsStageCeiling) {
+  int status = -1;
+  LHD20 lhd(60, std::vector<double>(4, 0.0), std::vector<double>(4, 1.0), std::vector<int>(4, 0), {}, {},
+            status);
+  ASSERT_EQ(status, 0);
+  EXPECT_GT(lhd.annealingStages(), 0);
+  EXPECT_LE(lhd.annealingStages(), ZOR::SimulatedAnnealing::kMaxStages);
+}
+
+}  // namespace
+
+namespace {
+
+// A space whose cost keeps drifting: without a ceiling the stall test would never end the annealing.
+class DriftingSpace : public ZOR::SearchSpace {
+ public:
+  double currentCost() override { return cost_; }
+  double bestCost() override { return 0.0; }
+  bool proposeMove(double& delta, double& proposed) override {
+    proposed = cost_ + 1.0;
+    delta = -1.0;
+    return true;
+  }
+  void acceptMove() override { cost_ += 1.0; }
+  bool restoreBest() override { return true; }
+
+ private:
+  double cost_ = 0.0;
+};
+
+TEST(SimulatedAnnealingTest, StageLimitEndsANeverStallingSearch) {
+  DriftingSpace space;
+  ZOR::SimulatedAnnealing annealing(&space);
+  annealing.setStageLimit(25);
+  annealing.estimateInitialTemperature(50, 0.95);
+  annealing.anneal(50, 10, 10.0);
+  EXPECT_EQ(annealing.stages(), 25);
+  ZOR::SimulatedAnnealing unlimited(&space);
+  unlimited.setStageLimit(1 << 30);
+  EXPECT_NO_FATAL_FAILURE(unlimited.anneal(1, 10, 10.0));
+  EXPECT_LE(unlimited.stages(), ZOR::SimulatedAnnealing::kMaxStages);
+}
+
+}  // namespace
