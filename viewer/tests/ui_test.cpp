@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -298,7 +299,7 @@ TEST_F(ViewerWindowTest, TheSettingsFileHoldsTheChoicesAfterTheWindowsClose) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->windowTitle(), "Heat flow (W) (+/- 3.1%)");
   EXPECT_EQ(again.controller()->plots()[1]->settings()->designOnX(), "Pitch");
-  EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "rsoviewerresults.dat"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
 TEST_F(ViewerWindowTest, BadAxesInTheSettingsFileFallBackToTheDefaults) {
@@ -337,12 +338,22 @@ TEST_F(ViewerWindowTest, AModelWithOneDesignParameterIsRefusedWithABox) {
   EXPECT_NE(w.logView()->toPlainText().indexOf("Warning: The file"), -1);
 }
 
-TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmpty) {
+TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesOnlyIntoTheWorkingFolder) {
   modelFileName().clear();
-  MainWindow& w = openWindow();
-  EXPECT_FALSE(w.windowMenu()->isEnabled());
-  EXPECT_TRUE(w.controller()->sliders().empty());
-  EXPECT_NE(w.logView()->toPlainText().indexOf("Response Surface Viewer 1.00.04"), -1);
+  const QString previous = QDir::currentPath();
+  std::filesystem::create_directories(dir_ / "work");
+  QDir::setCurrent(QString::fromStdString((dir_ / "work").string()));
+  {
+    MainWindow& w = openWindow();
+    EXPECT_FALSE(w.windowMenu()->isEnabled());
+    EXPECT_TRUE(w.controller()->sliders().empty());
+    EXPECT_NE(w.logView()->toPlainText().indexOf("Response Surface Viewer 1.00.04"), -1);
+    window_.reset();
+    internal::releaseModelSettings();
+  }
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
 }  // namespace
