@@ -1,5 +1,6 @@
 #include "identity/internal/product_registry.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <limits>
 #include <stdexcept>

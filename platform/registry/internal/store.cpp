@@ -139,6 +139,8 @@ long FileStore::Save(const std::string& dir) {
     corrupt_ = false;
   }
   const std::string text = Serialize(tree_);
+  // What could not be read back is not written.
+  if (text.size() > kMaxStoreBytes) return ERROR_CANTWRITE;
   const std::string temp = path + ".tmp-" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return ERROR_CANTWRITE;
