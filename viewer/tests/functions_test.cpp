@@ -17,7 +17,8 @@ using testing::ModelSpec;
 TEST(KrigingTest, ValuesAtTheExperimentPointsAreTheTrainingValues) {
   ModelSpec spec;
   spec.designs = {{"a", 0, 4}, {"b", -1, 1}, {"c", 10, 20}};
-  spec.runs = {{0, -1, 10}, {4, 1, 20}, {2, 0, 15}, {1, 0.5, 12}, {3, -0.5, 18}, {0.5, 0.25, 19}, {3.5, -0.75, 11}};
+  spec.runs = {{0, -1, 10},   {4, 1, 20},      {2, 0, 15},      {1, 0.5, 12},
+               {3, -0.5, 18}, {0.5, 0.25, 19}, {3.5, -0.75, 11}};
   const std::vector<double> theta{0.4, 1.5, 0.02}, p{2.0, 1.5, 1.0};
   std::vector<double> y;
   for (const auto& r : spec.runs) y.push_back(3 + r[0] * r[0] - 2 * r[1] + std::sin(r[2]));
@@ -29,7 +30,8 @@ TEST(KrigingTest, ValuesAtTheExperimentPointsAreTheTrainingValues) {
     rhs[i] = y[i] - c0;
     for (size_t k = 0; k < N; ++k) {
       double s = 0;
-      for (size_t j = 0; j < 3; ++j) s -= theta[j] * std::pow(std::fabs(spec.runs[i][j] - spec.runs[k][j]), p[j]);
+      for (size_t j = 0; j < 3; ++j)
+        s -= theta[j] * std::pow(std::fabs(spec.runs[i][j] - spec.runs[k][j]), p[j]);
       R[i * N + k] = std::exp(s);
     }
   }

@@ -142,7 +142,8 @@ TEST_F(ModelReaderTest, RefusesBrokenFilesWithAnErrorThatNamesTheLine) {
        31, "A non-optional integer was expected"},
       {"kriging block without one Theta row",
        [](L& l) {
-         const size_t theta = indexOf(l, std::string(19, ' ') + "Design par." + std::string(26, ' ') + "Theta");
+         const size_t theta =
+             indexOf(l, std::string(19, ' ') + "Design par." + std::string(26, ' ') + "Theta");
          l.erase(l.begin() + static_cast<long>(theta) + 2);
          return static_cast<long>(indexOf(l, "Design values:"));
        },
@@ -209,7 +210,8 @@ TEST_F(ModelReaderTest, RefusesBrokenFilesWithAnErrorThatNamesTheLine) {
     EXPECT_FALSE(model.load(write(lines)));
     EXPECT_EQ(log_.text.rfind("Warning: ", 0), 0u) << log_.text;
     EXPECT_NE(log_.text.find(c.text), std::string::npos) << log_.text;
-    EXPECT_NE(log_.text.find(", errorcode " + std::to_string(c.code) + " \n"), std::string::npos) << log_.text;
+    EXPECT_NE(log_.text.find(", errorcode " + std::to_string(c.code) + " \n"), std::string::npos)
+        << log_.text;
     if (line >= 0) {
       EXPECT_NE(log_.text.find("line " + std::to_string(line + 1)), std::string::npos) << log_.text;
     }
@@ -229,12 +231,14 @@ TEST_F(ModelReaderTest, KrigingBlocksOfDifferentSizesAreRefused) {
 TEST_F(ModelReaderTest, AMissingFileIsAnOpenError) {
   CompactModel model;
   EXPECT_FALSE(model.load((dir_ / "absent.dat").wstring()));
-  EXPECT_NE(log_.text.find("absent.dat cannot be opened.\n, errorcode 20 \n"), std::string::npos) << log_.text;
+  EXPECT_NE(log_.text.find("absent.dat cannot be opened.\n, errorcode 20 \n"), std::string::npos)
+      << log_.text;
 }
 
 TEST(ZORReaderTest, FieldsLinesAndLongLines) {
   const auto dir = testing::freshFolder("reader_fields");
-  std::ofstream(dir / "f.txt", std::ios::binary) << "  2.0  ;x\r\n# note\n\n" << std::string(12000, 'a') << "\nlast";
+  std::ofstream(dir / "f.txt", std::ios::binary) << "  2.0  ;x\r\n# note\n\n"
+                                                 << std::string(12000, 'a') << "\nlast";
   ZORReader reader((dir / "f.txt").wstring());
   ASSERT_TRUE(reader.nextLine());
   EXPECT_EQ(reader.readDouble(), 2.0);

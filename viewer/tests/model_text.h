@@ -78,7 +78,8 @@ inline std::vector<std::string> modelLines(const ModelSpec& m) {
   for (const auto& k : m.krigings) {
     L.insert(L.end(), {"Response " + k.name, "", "C_0", fixed(k.c0, 30, 15), "",
                        std::string(20, ' ') + "Experiment" + std::string(18, ' ') + "C(Experiment)"});
-    for (size_t i = 0; i < k.c.size(); ++i) L.push_back(fixed(static_cast<double>(i), 30, 0) + " " + fixed(k.c[i], 30, 15));
+    for (size_t i = 0; i < k.c.size(); ++i)
+      L.push_back(fixed(static_cast<double>(i), 30, 0) + " " + fixed(k.c[i], 30, 15));
     L.insert(L.end(), {"", std::string(19, ' ') + "Design par." + std::string(26, ' ') + "Theta"});
     for (size_t i = 0; i < n; ++i) L.push_back(padded(m.designs[i].name) + " " + fixed(k.theta[i], 30, 15));
     L.insert(L.end(), {"", "", std::string(19, ' ') + "Design par." + std::string(26, ' ') + "P"});
@@ -95,8 +96,10 @@ inline std::vector<std::string> modelLines(const ModelSpec& m) {
     L.push_back(row);
   }
   L.insert(L.end(), {"", "Bounds"});
-  for (const auto& d : m.designs) L.push_back(d.name + ";" + fixed(d.lower, 14, 7) + ";" + fixed(d.upper, 14, 7));
-  for (const auto& p : m.polynomials) L.push_back(p.name + ";     " + general8(-10) + ";     " + general8(10));
+  for (const auto& d : m.designs)
+    L.push_back(d.name + ";" + fixed(d.lower, 14, 7) + ";" + fixed(d.upper, 14, 7));
+  for (const auto& p : m.polynomials)
+    L.push_back(p.name + ";     " + general8(-10) + ";     " + general8(10));
   for (const auto& k : m.krigings) L.push_back(k.name + ";     " + general8(-10) + ";     " + general8(10));
   L.insert(L.end(), {"", "Response Errors"});
   for (const auto& [name, error] : m.errors) L.push_back(name + ";     " + general8(error));

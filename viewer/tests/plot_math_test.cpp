@@ -47,8 +47,8 @@ TEST(PrepareDataTest, InconsistentSetsAreDroppedAndEmptyRangesStayFinite) {
   EXPECT_EQ(d.zmin, 1.0f);
   EXPECT_EQ(d.zmax, 5.0f);
   // A range the file never filled, a flat response and a one-point axis all stay finite.
-  ASSERT_TRUE(prepareData(d, {3, 3}, {0, 1}, {{7, 7}, {7, 7}}, 1.7976931348623157e308, -1.7976931348623157e308,
-                          false));
+  ASSERT_TRUE(prepareData(d, {3, 3}, {0, 1}, {{7, 7}, {7, 7}}, 1.7976931348623157e308,
+                          -1.7976931348623157e308, false));
   EXPECT_TRUE(std::isfinite(d.sz));
   EXPECT_TRUE(std::isfinite(d.sx));
   EXPECT_LT(d.zmin, 7.0f);
@@ -71,8 +71,9 @@ TEST(PlotMathTest, TicksColoursAndCamera) {
   const auto projection = perspectiveMatrix(45, 1.0, 0.01, 2000);
   for (int step = 0; step < 3; ++step) {
     const auto view = c.viewMatrix();
-    const std::array<double, 16> model{view[0], view[1], view[2],  view[3],  view[4],  view[5],  view[6],  view[7],
-                                       view[8], view[9], view[10], view[11], view[12], view[13], view[14], view[15]};
+    const std::array<double, 16> model{view[0],  view[1],  view[2],  view[3], view[4],  view[5],
+                                       view[6],  view[7],  view[8],  view[9], view[10], view[11],
+                                       view[12], view[13], view[14], view[15]};
     double wx, wy, wz;
     ASSERT_TRUE(projectPoint(model, projection, {0, 0, 400, 400}, 0.5, 0.5, 0.375, wx, wy, wz));
     EXPECT_NEAR(wx, 200, 0.5);

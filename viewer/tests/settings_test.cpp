@@ -30,7 +30,8 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, TheFileLiesBesideTheModelFile) {
   EXPECT_EQ(modelSettings().fileName(), file_);
-  EXPECT_EQ(internal::settingsFilePath("sub/dir/model.dat"), QDir::current().filePath("sub/dir/rsoviewerresults.dat"));
+  EXPECT_EQ(internal::settingsFilePath("sub/dir/model.dat"),
+            QDir::current().filePath("sub/dir/rsoviewerresults.dat"));
   // Without a model file nothing goes above the working folder.
   EXPECT_EQ(internal::settingsFilePath(QString()), QDir::current().filePath("rsoviewerresults.dat"));
 }
@@ -58,8 +59,8 @@ TEST_F(SettingsTest, BadValuesInTheFileFallBackToTheDefaults) {
     const char* count;
     int expected;
   };
-  const Case cases[] = {{"0", 40}, {"1", 40}, {"-7", 40}, {"2147483647", 40}, {"101", 40},
-                        {"abc", 40}, {"", 40},  {"3", 3},     {"100", 100},      {"57", 57}};
+  const Case cases[] = {{"0", 40},   {"1", 40}, {"-7", 40}, {"2147483647", 40}, {"101", 40},
+                        {"abc", 40}, {"", 40},  {"3", 3},   {"100", 100},       {"57", 57}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     internal::releaseModelSettings();

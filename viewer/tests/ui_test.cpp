@@ -50,7 +50,9 @@ struct Box {
 class BoxCapture {
  public:
   BoxCapture() {
-    previous_ = setWarningBoxFunction([this](QWidget*, const QString& t, const QString& x) { boxes.push_back({t, x}); });
+    previous_ = setWarningBoxFunction([this](QWidget*, const QString& t, const QString& x) {
+      boxes.push_back({t, x});
+    });
   }
   ~BoxCapture() { setWarningBoxFunction(previous_); }
   std::vector<Box> boxes;
@@ -122,7 +124,8 @@ class ViewerWindowTest : public ::testing::Test {
     internal::releaseModelSettings();
     dir_ = testing::freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     model_ = dir_ / "rsmresults.dat";
-    std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat", model_);
+    std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat",
+                               model_);
     modelFileName() = model_.wstring();
     initialDesignValues().clear();
     plotAxesByResponse().clear();
@@ -221,7 +224,8 @@ TEST_F(ViewerWindowTest, MovingASliderResamplesEveryShownPlot) {
   pitch->slider()->setValue(900);
   EXPECT_NEAR(w.controller()->designParameters()[2]->value(), 0.046, 1e-8);  // bounds are single precision
   for (size_t i = 0; i < before.size(); ++i) {
-    const auto& after = static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[i])->plot()->data().zGrid;
+    const auto& after =
+        static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[i])->plot()->data().zGrid;
     EXPECT_NE(after, before[i]) << "plot " << i;
   }
 }
