@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes to the viewer's model file reader as a model file: it must
+// refuse or accept them without crashing, and an accepted model must evaluate.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "viewer/core/compact_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  char path[] = "/tmp/viewer_model_fuzz_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return 0;
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, data + written, size - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  close(fd);
+  {
+    plenaro::CompactModel model;
+    const std::string name(path);
+    if (model.load(std::wstring(name.begin(), name.end()))) {
+      for (plenaro::DesignParameter* d : model.designParameters()) d->setValue(d->optimumValue());
+      for (plenaro::ResponseParameter* r : model.responseParameters()) (void)r->value();
+    }
+  }
+  std::remove(path);
+  return 0;
+}
