@@ -441,6 +441,7 @@ void C_file_io::WriteServiceTable() {
     write_raw64(position);
     write_raw64(size);
   }
+  zip.end();  // a table that could not be written must not pass for written
 }
 
 void C_file_io::WriteBlockDirectory() {
@@ -460,6 +461,7 @@ void C_file_io::WriteBlockDirectory() {
       write_raw64(extent.first);
       write_raw64(extent.second);
     }
+    zip.end();
   }
   const std::uint64_t trailer_size = tellw() + header_size() - payload_start;
   WriteLength(trailer_size);
@@ -469,6 +471,19 @@ void C_file_io::WriteBlockDirectory() {
 
 void C_file_io::Close() {
   if (!is_open()) return;
+  try {
+    CloseWritingTail();
+  } catch (...) {
+    // The file is closed whatever happened; the caller learns what went wrong.
+    if (m_zstate != 0) m_zstate = 0;
+    m_engine.reset();
+    m_rw.erase({2, m_transport_id});
+    current_file().close();
+    throw;
+  }
+}
+
+void C_file_io::CloseWritingTail() {
   std::uint64_t end = 0;
   bool wrote_tail = false;
   if (can_write() && m_indexing) {
@@ -496,6 +511,7 @@ void C_file_io::Close() {
     WriteServiceTable();
     WriteBlockDirectory();
     end = tellw();
+    if (current_rw().flush() != 0) throw c_QJ_io_error("C_file_io::Close: unable to write the file");
     wrote_tail = true;
   }
   const std::wstring name = file_name();
@@ -504,10 +520,13 @@ void C_file_io::Close() {
   if (may_truncate) {
     // A file rewritten shorter must not keep its old tail: a stale trailer would
     // point readers at a directory that no longer exists.
+    const std::filesystem::path path(name);
     std::error_code ec;
-    const auto size = std::filesystem::file_size(std::filesystem::path(name), ec);
-    if (!ec && size > end) std::filesystem::resize_file(std::filesystem::path(name), end, ec);
-    if (ec) throw c_QJ_io_error("C_file_io::Close: unable to truncate the file");
+    if (std::filesystem::is_regular_file(path, ec)) {
+      const auto size = std::filesystem::file_size(path, ec);
+      if (!ec && size > end) std::filesystem::resize_file(path, end, ec);
+      if (ec) throw c_QJ_io_error("C_file_io::Close: unable to truncate the file");
+    }
   }
 }
 
@@ -536,7 +555,13 @@ C_file_ZIP_scope::C_file_ZIP_scope(C_file_io& file, bool reading) : m_read(readi
     file.begin_write_ZFILE();
 }
 
+void C_file_ZIP_scope::end() {
+  m_ended = true;
+  m_file.end_ZFILE();
+}
+
 C_file_ZIP_scope::~C_file_ZIP_scope() {
+  if (m_ended) return;
   try {
     m_file.end_ZFILE();
   } catch (const std::exception& e) {

@@ -135,6 +135,7 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   bool ReadServiceTable();
   void WriteServiceTable();
   void WriteBlockDirectory();
+  void CloseWritingTail();
   std::uint64_t ReadLength();
   void WriteLength(std::uint64_t length);
   std::uint64_t FileSize();
@@ -191,11 +192,15 @@ class C_file_ZIP_scope {
  public:
   C_file_ZIP_scope(C_file_io& file, bool reading);
   virtual ~C_file_ZIP_scope();
+  /// Ends the region now and lets its errors reach the caller (a failed final write,
+  /// a truncated stream); the destructor then does nothing.
+  void end();
   C_file_ZIP_scope(const C_file_ZIP_scope&) = delete;
   C_file_ZIP_scope& operator=(const C_file_ZIP_scope&) = delete;
 
  private:
   bool m_read;
+  bool m_ended = false;
   C_file_io& m_file;
 };
 

@@ -366,3 +366,16 @@ TEST(BlockFileWriting, EndWithoutBeginIsRefused) {
   ASSERT_TRUE(f.open(path, "wb"));
   EXPECT_FALSE(f.dft_end());
 }
+
+TEST(BlockFileWriting, AFullDiskIsAnErrorNotASilentSuccess) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(std::filesystem::path("/dev/full"), "wb"));
+  const std::uint8_t word[2] = {7, 0};
+  f.write(word, 2);  // buffered: accepted for now
+  ASSERT_TRUE(f.dft_begin_w(1));
+  f.write(word, 2);
+  ASSERT_TRUE(f.dft_end());
+  EXPECT_THROW(f.Close(), c_QJ_io_error);
+  EXPECT_FALSE(f.is_open());
+}

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <locale.h>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -86,6 +89,25 @@ std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+bool PrepareGermanLocale() {
+  if (locale_t l = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr)) {
+    freelocale(l);
+    return true;
+  }
+  static const std::filesystem::path dir = Root() / "locales";
+  static const bool built = [] {
+    std::filesystem::create_directories(dir);
+    const std::string cmd =
+        "localedef -i de_DE -f UTF-8 " + Quote((dir / "de_DE.UTF-8").string()) + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }();
+  if (!built) return false;
+  setenv("LOCPATH", dir.c_str(), 1);
+  return true;
+}
+
+void UnsetPrivateLocales() { unsetenv("LOCPATH"); }
 
 std::vector<std::uint8_t> ReadBlock(C_file_io& file, std::int32_t id, std::size_t n) {
   std::vector<std::uint8_t> bytes(n);

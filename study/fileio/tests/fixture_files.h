@@ -21,6 +21,10 @@ std::filesystem::path NewTempDir(const std::string& tag);
 nlohmann::json DecodeWithScript(const std::filesystem::path& file, bool wide = true);
 /// Whole content of a file.
 std::string ReadAll(const std::filesystem::path& file);
+/// Makes "de_DE.UTF-8" loadable (built with localedef into a private LOCPATH when the
+/// system has none); false when that is impossible. Call UnsetPrivateLocales afterwards.
+bool PrepareGermanLocale();
+void UnsetPrivateLocales();
 /// Reads the payload of block id (n bytes) from an open reader.
 std::vector<std::uint8_t> ReadBlock(C_file_io& file, std::int32_t id, std::size_t n);
 

@@ -212,11 +212,17 @@ TEST(DynamicSettings, JsonNumbersDoNotDependOnTheLocale) {
   s.ToJson(c_form);
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE") == nullptr)
-    GTEST_SKIP() << "no German locale installed";
+  if (!PrepareGermanLocale() || std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+    UnsetPrivateLocales();
+    GTEST_SKIP() << "no German locale available";
+  }
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 1.25);
+  EXPECT_STREQ(probe, "1,25");  // the locale is really in force
   nlohmann::ordered_json de_form;
   s.ToJson(de_form);
   std::setlocale(LC_NUMERIC, saved.c_str());
+  UnsetPrivateLocales();
   EXPECT_EQ(c_form.dump(), de_form.dump());
   EXPECT_NE(c_form.dump().find("1.25"), std::string::npos);
 }
