@@ -358,10 +358,16 @@ bool CZNQProjectSettings::GetStringVector(const wchar_t* name, std::vector<CZNQS
   return true;
 }
 
+bool CZNQProjectSettings::GetStringArray(const wchar_t* name, std::vector<CZNQString>& out) const {
+  out.clear();
+  return GetStringVector(name, out);
+}
+
 bool CZNQProjectSettings::GetStringArray(const wchar_t* name, znq_shared_array<CZNQString>& out) const {
+  out.clear();
   const auto* texts = FindArray(name);
   if (!texts) return false;
-  out = znq_shared_array<CZNQString>(texts->begin(), texts->end());
+  out.assign(texts->begin(), texts->end());
   return true;
 }
 

@@ -169,11 +169,9 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   bool GetIntVector(const wchar_t* name, std::vector<int>& out) const;
   /// Found: out replaced by the texts. Missing key: false, out unchanged.
   bool GetStringVector(const wchar_t* name, std::vector<CZNQString>& out) const;
-  /// Same as GetStringVector.
-  bool GetStringArray(const wchar_t* name, std::vector<CZNQString>& out) const {
-    return GetStringVector(name, out);
-  }
-  /// Found: out emptied then filled (new storage when shared). Missing key: false, out unchanged.
+  /// Empties out, then fills it with the texts; false when the key is absent.
+  bool GetStringArray(const wchar_t* name, std::vector<CZNQString>& out) const;
+  /// The same into a shared array (new storage when the old one is shared).
   bool GetStringArray(const wchar_t* name, znq_shared_array<CZNQString>& out) const;
   /// Copies the node at index (default 0); false with out unchanged when absent or out of range.
   bool GetChild(const wchar_t* name, CZNQProjectSettings& out, int index = 0) const;

@@ -170,6 +170,14 @@ TEST(ProjectSettings, MissingKeysLeaveOutputsAsEachGetterPromises) {
   EXPECT_EQ(dv, std::vector<double>{4});
   EXPECT_EQ(sv.size(), 1u);
   EXPECT_EQ(children.size(), 2u);
+  std::vector<CZNQString> array{L"emptied"};
+  znq_shared_array<CZNQString> shared{L"emptied"};
+  znq_shared_array<CZNQString> otherHolder = shared;
+  EXPECT_FALSE(node.GetStringArray(L"k", array));
+  EXPECT_FALSE(node.GetStringArray(L"k", shared));
+  EXPECT_TRUE(array.empty());
+  EXPECT_TRUE(shared.empty());
+  EXPECT_EQ(otherHolder.size(), 1u);
   EXPECT_EQ(da.size(), 1u);
   EXPECT_EQ(child, NodeWith(L"x", L"1"));
 }
