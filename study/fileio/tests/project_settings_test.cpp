@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -371,6 +373,23 @@ TEST_F(NumericLocale, IsCWhileAnyNodeLivesAndRestoredWhenTheLastGoes) {
     EXPECT_EQ(Current(), "C");
     second.reset();
   }
+  EXPECT_EQ(Current(), m_german);
+}
+
+TEST_F(NumericLocale, NodesOnManyThreadsKeepTheContract) {
+  std::atomic<int> violations{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&violations] {
+      for (int i = 0; i < 2000; ++i) {
+        CZNQProjectSettings node;
+        node.SetDoubleValue(L"d", 0.5);
+        if (Current() != "C") ++violations;
+        CZNQProjectSettings copy(node);
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(violations.load(), 0);
   EXPECT_EQ(Current(), m_german);
 }
 
