@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "study/fileio/c_file_io.h"
+#include "study/fileio/report_printf.h"
 #include "study/fileio/tests/fixture_files.h"
 
 using namespace fileio_test;
@@ -378,4 +379,43 @@ TEST(BlockFileWriting, AFullDiskIsAnErrorNotASilentSuccess) {
   ASSERT_TRUE(f.dft_end());
   EXPECT_THROW(f.Close(), c_QJ_io_error);
   EXPECT_FALSE(f.is_open());
+}
+
+TEST(BlockFile, NoDirectoryAndNoValidHeaderLeavesTheIndexEmpty) {
+  // format word, then a header whose length steps backwards, then junk
+  std::string bytes("\x07\x00", 2);
+  const std::int32_t id = 5, length = -50;
+  bytes.append(reinterpret_cast<const char*>(&id), 4).append(reinterpret_cast<const char*>(&length), 4);
+  bytes += std::string(8, 'j');
+  const auto path = NewTempDir("junk") / "j.blk";
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  C_file_io f(false);
+  ASSERT_TRUE(f.open(path, "rb"));
+  EXPECT_FALSE(f.dft_begin_r(5));
+  EXPECT_TRUE(f.block_index().empty());
+  EXPECT_FALSE(f.dft_begin_r(5));  // walks again, same answer
+}
+
+namespace {
+class LineSink : public report::IReportSink {
+ public:
+  void Print(const std::string& text) override { lines.push_back(text); }
+  std::vector<std::string> lines;
+};
+}  // namespace
+
+TEST(BlockFileWriting, TheDestructorReportsAFailedCloseInsteadOfThrowing) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  LineSink sink;
+  report::SetReportSink(&sink);
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(std::filesystem::path("/dev/full"), "wb"));
+    ASSERT_TRUE(f.dft_begin_w(1));
+    ASSERT_TRUE(f.dft_end());
+  }
+  report::SetReportSink(nullptr);
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines[0].rfind("ERROR: C_file_io::dtor: C_file_io::Close: unable to write the file ", 0),
+            0u);
 }
