@@ -489,12 +489,9 @@ void C_file_io::CloseWritingTail() {
   if (can_write() && m_indexing) {
     if (can_read()) {
       // An update must keep the blocks already in the file in its new directory.
-      if (m_block_index.empty()) {
-        try {
-          BuildBlockIndex();
-        } catch (const std::exception&) {
-        }
-      }
+      // A file whose index cannot be read is left as it is rather than given a
+      // directory that would hide its blocks.
+      if (m_block_index.empty()) BuildBlockIndex();
       if (m_wrote_blocks) {
         seekw(static_cast<std::int64_t>(m_append_end), kSeekBegin);
       } else {

@@ -419,3 +419,15 @@ TEST(BlockFileWriting, TheDestructorReportsAFailedCloseInsteadOfThrowing) {
   EXPECT_EQ(sink.lines[0].rfind("ERROR: C_file_io::dtor: C_file_io::Close: unable to write the file ", 0),
             0u);
 }
+
+TEST(BlockFileWriting, AnUpdateOfAFileWithADamagedDirectoryLeavesItUntouched) {
+  const auto path = NewTempDir("damaged_update") / "d.blk";
+  std::filesystem::copy_file(FixtureDir() / "huge_dir_count.blk", path);
+  const std::string before = ReadAll(path);
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeOut));
+    EXPECT_THROW(f.Close(), c_QJ_io_error);
+  }
+  EXPECT_EQ(ReadAll(path), before);
+}
