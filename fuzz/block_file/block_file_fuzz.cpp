@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,7 @@ namespace {
 
 const std::string& ScratchPath() {
   static const std::string path = [] {
-    std::string templ = "/tmp/block_file_fuzz_XXXXXX";
-    const char* dir = std::getenv("TMPDIR");
-    if (dir != nullptr && *dir) templ = std::string(dir) + "/block_file_fuzz_XXXXXX";
+    const std::string templ = (std::filesystem::temp_directory_path() / "block_file_fuzz_XXXXXX").string();
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     const int fd = mkstemp(buf.data());
