@@ -24,7 +24,12 @@ const std::string& ScratchPath() {
     const int fd = mkstemp(buf.data());
     if (fd >= 0) close(fd);
     std::string p(buf.data());
-    std::atexit([] { std::remove(ScratchPath().c_str()); });
+    static std::string reserved;
+    reserved = p;  // the reserved name is kept until exit so no one else takes it
+    std::atexit([] {
+      std::remove(ScratchPath().c_str());
+      std::remove(reserved.c_str());
+    });
     return p + ".cpt";
   }();
   return path;
