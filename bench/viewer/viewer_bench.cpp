@@ -33,7 +33,8 @@ Model makeModel(int points, int plots, double p) {
   for (double& v : c) v = unit(random) - 0.5;
   for (int r = 0; r < plots; ++r) {
     auto* f = new plenaro::MyKrigingFunction(list, points, 1.0 + r, c, {3.0, 2.0, 1.0}, {p, p, p}, x);
-    m.responses.push_back(std::make_unique<plenaro::ResponseParameter>(QString("r%1").arg(r), f, 0.0, 1.0, 0.0));
+    m.responses.push_back(
+        std::make_unique<plenaro::ResponseParameter>(QString("r%1").arg(r), f, 0.0, 1.0, 0.0));
   }
   return m;
 }

@@ -327,6 +327,27 @@ TEST_F(ViewerWindowTest, BadAxesInTheSettingsFileFallBackToTheDefaults) {
   EXPECT_EQ(plot->data().xSamples.size(), 40u);
 }
 
+TEST_F(ViewerWindowTest, AxesAndStartValuesFromTheParameterFile) {
+  settingsFile().setValue("Heat flow (W)", false);
+  plotAxesByResponse().insert("HEAT FLOW (W)", {"HEAT FLOW (W)", "PITCH", "velocity"});
+  plotAxesByResponse().insert("PRESSURE DROP (PA)", {"PRESSURE DROP (PA)", "NOPE", "PITCH"});
+  initialDesignValues().insert("Velocity", 5.0005);
+  initialDesignValues().insert("Temperature", 360.001);
+  MainWindow& w = openWindow();
+  Settings3D* heat = w.controller()->plots()[1]->settings();
+  EXPECT_EQ(heat->designOnX(), "Pitch");
+  EXPECT_EQ(heat->designOnY(), "Velocity");
+  EXPECT_FALSE(w.controller()->plotIsHidden("Heat flow (W)")) << "a valid axes entry shows the plot";
+  EXPECT_EQ(w.controller()->plots()[0]->settings()->designOnX(), "Velocity");
+  EXPECT_NE(w.logView()->toPlainText().indexOf(
+                "Warning: For plot Pressure drop (Pa), no design parameter named NOPE is present."),
+            -1);
+  // Within the upper bound plus 0.001 the value is taken, and the slider's end passes it on.
+  EXPECT_EQ(w.controller()->designParameters()[0]->value(), 5.0);
+  EXPECT_EQ(w.controller()->sliders()[0]->slider()->value(), 5.0);
+  EXPECT_EQ(w.controller()->designParameters()[1]->value(), 320.0) << "past it: the optimum value";
+}
+
 TEST_F(ViewerWindowTest, AModelWithOneDesignParameterIsRefusedWithABox) {
   testing::ModelSpec spec;
   spec.designs = {{"x", 0, 1}};
