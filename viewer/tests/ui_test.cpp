@@ -34,13 +34,8 @@
 namespace plenaro {
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "viewer_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// The application lives in main, so it goes before Qt's own process-wide objects.
+QApplication& application() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 struct Box {
   QString title, text;
@@ -383,3 +378,9 @@ TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesOnlyIntoTheWo
 
 }  // namespace
 }  // namespace plenaro
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
