@@ -179,6 +179,8 @@ class C_file_DFT_scope {
   /// True when the block was found (read) or started (write).
   bool opened() const { return m_opened; }
   explicit operator bool() const { return m_opened; }
+  /// The block id this scope was opened for.
+  std::int32_t id() const { return m_id; }
 
  private:
   bool m_opened = false;
