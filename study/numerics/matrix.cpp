@@ -226,6 +226,7 @@ void Matrix::toRows(std::vector<std::vector<double>>& out) const {
 LTMatrix Matrix::cholesky(bool& ok) const {
   const int n = rows_;
   LTMatrix w(n, cols_, data_);
+  std::vector<double> column(n > 0 ? n : 0);
   for (int k = 0; k < n; ++k) {
     if (w[k][k] <= 1e-16) {
       ok = false;
@@ -234,11 +235,13 @@ LTMatrix Matrix::cholesky(bool& ok) const {
     w[k][k] = std::sqrt(w[k][k]);
     const double pivot = w[k][k];
     for (int l = k + 1; l < n; ++l) w[l][k] = w[l][k] / pivot;
-    // Row-wise sweep of the trailing lower triangle; each element gets the same single update.
+    // Row-wise sweep of the trailing lower triangle with column k copied out, so the inner loop
+    // runs over contiguous memory; each element gets the same single update as column-wise.
+    for (int a = k + 1; a < n; ++a) column[a] = w[a][k];
     for (int c = k + 1; c < n; ++c) {
       double* row = w[c];
       const double wck = row[k];
-      for (int a = k + 1; a <= c; ++a) row[a] -= w[a][k] * wck;
+      for (int a = k + 1; a <= c; ++a) row[a] -= column[a] * wck;
     }
   }
   ok = true;
