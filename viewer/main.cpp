@@ -10,6 +10,7 @@
 #include "viewer/ui/screenshot.h"
 
 int main(int argc, char** argv) {
+  // High-DPI scaling is always on in Qt 6; nothing to switch on before the application.
   QApplication app(argc, argv);
 
   QStringList arguments = QCoreApplication::arguments();

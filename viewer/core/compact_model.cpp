@@ -136,6 +136,7 @@ void CompactModel::createDesignParameters() {
 }
 
 bool CompactModel::load(const std::wstring& fileName) {
+  lastError_.clear();
   try {
     ZORReader reader(fileName);
     std::string pending;
@@ -177,6 +178,7 @@ bool CompactModel::load(const std::wstring& fileName) {
     return true;
   } catch (const ZORException& e) {
     postWarning("%s, errorcode %ld \n", e.message.c_str(), static_cast<long>(e.code));
+    lastError_ = e.message;
     return false;
   }
 }

@@ -28,6 +28,8 @@ class CompactModel : public QObject {
   /// Deletes every parameter and node; design ids start again at 0.
   void clear();
 
+  /// The text of the last read error (empty after a successful load).
+  const std::string& lastError() const { return lastError_; }
   const std::vector<DesignParameter*>& designParameters() const { return designParameters_; }
   const std::vector<ResponseParameter*>& responseParameters() const { return responseParameters_; }
 
@@ -53,6 +55,7 @@ class CompactModel : public QObject {
   std::vector<std::string> designNames_;
   std::vector<double> experiments_;  // N x n, row-major
   int experimentRows_ = -1;          // -1 until the table is read
+  std::string lastError_;
 };
 
 namespace internal {

@@ -2,6 +2,8 @@
 // ends) for the viewer's tests, so each test states only the numbers it cares about.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,7 +120,8 @@ inline void writeLines(const std::filesystem::path& file, const std::vector<std:
 
 /// A fresh, empty folder under the system's temporary folder.
 inline std::filesystem::path freshFolder(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("plenaro_test_" + name);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("plenaro_test_" + std::to_string(::getpid()) + "_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

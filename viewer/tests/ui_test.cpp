@@ -358,6 +358,25 @@ TEST_F(ViewerWindowTest, AModelWithOneDesignParameterIsRefusedWithABox) {
   EXPECT_NE(w.logView()->toPlainText().indexOf("Warning: The file"), -1);
 }
 
+TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
+  auto lines = testing::modelLines([] {
+    testing::ModelSpec spec;
+    spec.designs = {{"x", 0, 1}, {"y", 0, 1}};
+    spec.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
+    spec.errors = {{"A", 0.1}};
+    return spec;
+  }());
+  lines[8] = "one";  // the constant term
+  testing::writeLines(model_, lines);
+  MainWindow& w = openWindow();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].title, "Response Surface Viewer");
+  EXPECT_NE(boxes_.boxes[0].text.indexOf("A non-optional real number  was expected in file"), -1);
+  EXPECT_NE(boxes_.boxes[0].text.indexOf("line 9 and column 1."), -1);
+  EXPECT_FALSE(w.windowMenu()->isEnabled());
+  EXPECT_NE(w.logView()->toPlainText().indexOf(", errorcode 31"), -1);
+}
+
 TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesOnlyIntoTheWorkingFolder) {
   modelFileName().clear();
   const QString previous = QDir::currentPath();

@@ -62,7 +62,12 @@ bool Controller::open(const std::wstring& fileName) {
     connect(model_, &CompactModel::addGeometricNode, this, &Controller::slotAddGeometricNode);
   }
   reset();
-  if (!model_->load(fileName)) return false;
+  if (!model_->load(fileName)) {
+    // The log is hidden at first: without a box a broken file would open into an empty window.
+    showWarningBox(nullptr, QStringLiteral("Response Surface Viewer"),
+                   QString::fromStdString(model_->lastError()).trimmed());
+    return false;
+  }
   model_->announce();
 
   const QByteArray file = QString::fromStdWString(fileName).toUtf8();
