@@ -24,7 +24,8 @@ struct ReferenceCase {
 };
 
 std::vector<ReferenceCase> readReference() {
-  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/kriging_likelihood_reference.txt");
+  std::ifstream in(std::string(TARNWELL_SOURCE_DIR) +
+                   "/study/numerics/tests/data/kriging_likelihood_reference.txt");
   std::vector<ReferenceCase> cases;
   int count = 0;
   in >> count;
