@@ -1,4 +1,4 @@
-// The viewer in a real window under Xvfb (Mesa's software OpenGL): it opens the example
+// The viewer in a real window under Xvfb (Mesa's software OpenGL): it opens an example
 // model, writes its window to a PNG kept in the build folder, and the picture shows what
 // a person would see: the title, one plot per response titled with its error, and
 // coloured surfaces where the projected surface lies.
@@ -6,11 +6,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "viewer/core/compact_model.h"
 #include "viewer/core/plot_math.h"
 #include "viewer/tests/model_text.h"
 
@@ -22,50 +24,56 @@ struct PlotPlace {
   std::string title;
 };
 
+struct Shown {
+  std::string title;
+  std::vector<PlotPlace> plots;
+};
+
 bool colourful(QRgb p) {
   const int hi = std::max({qRed(p), qGreen(p), qBlue(p)}), lo = std::min({qRed(p), qGreen(p), qBlue(p)});
   return hi - lo > 80;
 }
 
-TEST(ViewerWindowUnderXvfb, ShowsOneColouredSurfacePerResponse) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const auto dir = testing::freshFolder("xvfb_window");
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// Runs the viewer on a copy of the model and returns what it reports of its window.
+Shown runViewer(const std::filesystem::path& source, const std::string& png) {
+  const auto dir = testing::freshFolder("xvfb_" + source.stem().string());
   const auto model = dir / "rsmresults.dat";
-  std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat",
-                             model);
-  const std::string png = std::string(TARNWELL_BINARY_DIR) + "/viewer_window_test.png";
+  std::filesystem::copy_file(source, model);
   std::filesystem::remove(png);
   const std::string command =
       "cd '" + dir.string() +
       "' && env -u QT_QPA_PLATFORM timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
       std::string(TARNWELL_BINARY_DIR) + "/bin/Plenaro' 3D '" + model.string() + "' --screenshot '" + png +
       "' 2>/dev/null";
+  Shown shown;
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (!pipe) {
+    ADD_FAILURE() << "cannot start " << command;
+    return shown;
+  }
   std::string output;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  ASSERT_EQ(pclose(pipe), 0) << output;
-
+  EXPECT_EQ(pclose(pipe), 0) << output;
   std::istringstream lines(output);
-  std::string line, title;
-  std::vector<PlotPlace> plots;
+  std::string line;
   while (std::getline(lines, line)) {
-    if (line.rfind("window: ", 0) == 0) title = line.substr(8);
+    if (line.rfind("window: ", 0) == 0) shown.title = line.substr(8);
     if (line.rfind("plot: ", 0) == 0) {
       PlotPlace p;
       std::istringstream fields(line.substr(6));
       fields >> p.x >> p.y >> p.w >> p.h;
       std::getline(fields >> std::ws, p.title);
-      plots.push_back(p);
+      shown.plots.push_back(p);
     }
   }
-  EXPECT_EQ(title, "Response Surface Viewer");
-  ASSERT_EQ(plots.size(), 2u) << output;
-  std::vector<std::string> titles{plots[0].title, plots[1].title};
-  std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"Heat flow (W) (+/- 3.1%)", "Pressure drop (Pa) (+/- 1.2%)"}));
+  return shown;
+}
 
+// Every plot's floor map lies where the start camera projects it, and above the box the plot is white.
+void expectColouredSurfaces(const std::string& png, const std::vector<PlotPlace>& plots) {
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(png))) << png;
   for (const PlotPlace& p : plots) {
@@ -77,22 +85,61 @@ TEST(ViewerWindowUnderXvfb, ShowsOneColouredSurfacePerResponse) {
     std::copy(v.begin(), v.end(), view.begin());
     const auto projection = perspectiveMatrix(45, static_cast<double>(p.w) / p.h, 0.01, 2000);
     int inside = 0, coloured = 0;
-    // Centres of the floor map's cells, just under the box.
     for (double u = 0.05; u < 1.0; u += 0.1) {
       for (double w = 0.05; w < 1.0; w += 0.1) {
         double wx, wy, wz;
         ASSERT_TRUE(projectPoint(view, projection, {0, 0, p.w, p.h}, u, w, -0.1, wx, wy, wz));
-        const int px = p.x + static_cast<int>(wx), py = p.y + p.h - 1 - static_cast<int>(wy);
         if (wx < 2 || wx > p.w - 3 || wy < 2 || wy > p.h - 3) continue;
         ++inside;
-        if (colourful(image.pixel(px, py))) ++coloured;
+        if (colourful(image.pixel(p.x + static_cast<int>(wx), p.y + p.h - 1 - static_cast<int>(wy))))
+          ++coloured;
       }
     }
     EXPECT_GE(inside, 20);
     EXPECT_GE(coloured, inside * 9 / 10) << coloured << " of " << inside;
-    // Outside the box, above it, the plot is white.
     EXPECT_EQ(QColor(image.pixel(p.x + 5, p.y + 5)), QColor(Qt::white));
   }
+}
+
+std::vector<std::string> sortedTitles(const std::vector<PlotPlace>& plots) {
+  std::vector<std::string> titles;
+  for (const PlotPlace& p : plots) titles.push_back(p.title);
+  std::sort(titles.begin(), titles.end());
+  return titles;
+}
+
+TEST(ViewerWindowUnderXvfb, ShowsOneColouredSurfacePerResponse) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string png = std::string(TARNWELL_BINARY_DIR) + "/viewer_window_test.png";
+  const Shown shown =
+      runViewer(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat", png);
+  EXPECT_EQ(shown.title, "Response Surface Viewer");
+  EXPECT_EQ(sortedTitles(shown.plots),
+            (std::vector<std::string>{"Heat flow (W) (+/- 3.1%)", "Pressure drop (Pa) (+/- 1.2%)"}));
+  expectColouredSurfaces(png, shown.plots);
+}
+
+// The model file that the numerics write, once it is kept under examples/.
+TEST(ViewerWindowUnderXvfb, ShowsTheNumericsModelFile) {
+  const auto source = std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/surface.dat";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no model file of the numerics under examples/models";
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  CompactModel model;
+  if (!model.load(source.wstring())) GTEST_SKIP() << "surface.dat is not a complete viewer model file";
+  std::vector<std::string> expected;
+  for (ResponseParameter* r : model.responseParameters()) {
+    if (r->name() != "Cost Function") expected.push_back(r->labelText(1).toStdString());
+  }
+  std::sort(expected.begin(), expected.end());
+  const std::string png = std::string(TARNWELL_BINARY_DIR) + "/viewer_window_test_numerics.png";
+  const Shown shown = runViewer(source, png);
+  EXPECT_EQ(shown.title, "Response Surface Viewer");
+  if (model.designParameters().size() < 2) {
+    EXPECT_TRUE(shown.plots.empty());
+    return;
+  }
+  EXPECT_EQ(sortedTitles(shown.plots), expected);
+  expectColouredSurfaces(png, shown.plots);
 }
 
 }  // namespace
