@@ -8,15 +8,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <cmath>
 #include <memory>
 
 #include "viewer/core/command_line.h"
@@ -110,6 +113,57 @@ TEST(SliderTest, TypedValuesEchoClampedThenAsTyped) {
   EXPECT_EQ(log.text, "The value abc is not valid for a: \n");
   EXPECT_EQ(z.slider()->value(), 1.0);
   setProcessLog(nullptr);
+}
+
+float distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+TEST(PlotWidgetTest, CameraFollowsTheMouseAndKeepsItsPlaceAcrossDataSets) {
+  application();
+  ZOROpenGLPlot plot(nullptr);
+  plot.setData("x", {0, 1, 2}, "y", {0, 1}, "r", {{1, 2}, {3, 4}, {5, 6}}, 0, 10);
+  const PlotCamera placed = plot.camera();
+  EXPECT_EQ(placed.eye, (std::array<float, 3>{1.75f, 1.75f, 1.5625f}));
+  plot.setData("x", {0, 1, 2}, "y", {0, 1}, "r", {{9, 9}, {9, 9}, {9, 9}}, 0, 10);
+  EXPECT_EQ(plot.camera().eye, placed.eye) << "a new data set keeps the camera";
+  EXPECT_FLOAT_EQ(plot.data().zGrid[0][0], 9.0f);
+  plot.setData("x", {0, 1}, "y", {0, 1}, "r", {{1}}, 0, 10);
+  EXPECT_FLOAT_EQ(plot.data().zGrid[0][0], 9.0f) << "an inconsistent set is dropped";
+
+  const std::array<float, 3> centre{0.5f, 0.5f, 0.375f};
+  const float start = distance(plot.camera().eye, centre);
+  auto drag = [&](int dy) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&plot, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100 + dy), QPointF(100, 100 + dy), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&plot, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(100, 100 + dy), QPointF(100, 100 + dy),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&plot, &release);
+  };
+  drag(40);
+  EXPECT_NE(plot.camera().eye, placed.eye);
+  EXPECT_NEAR(distance(plot.camera().eye, centre), start, 1e-4) << "rotating orbits the box centre";
+  QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+  QCoreApplication::sendEvent(&plot, &z);
+  EXPECT_FALSE(z.isAccepted()) << "keys go on to the parents";
+  drag(100);
+  EXPECT_NEAR(distance(plot.camera().eye, centre), start + 0.3f, 1e-3)
+      << "with Z held dragging down backs away";
+  QKeyEvent zUp(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+  QCoreApplication::sendEvent(&plot, &zUp);
+  const float after = distance(plot.camera().eye, centre);
+  drag(-30);
+  EXPECT_NEAR(distance(plot.camera().eye, centre), after, 1e-4);
+
+  QString closed;
+  QObject::connect(&plot, &ZOROpenGLPlot::manualClose, [&](const QString& name) { closed = name; });
+  plot.close();
+  EXPECT_EQ(closed, "r");
 }
 
 class ViewerWindowTest : public ::testing::Test {
