@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Side-by-side run of the numerics against public peers.
+
+Kriging: our fit (through bench_numerics --peer-kriging) against scikit-learn's
+GaussianProcessRegressor with an anisotropic RBF kernel and the same number of restarts (15,
+besides the first start), on the Hartmann-6 function with N training points; hold-out RMSE on
+2000 uniform points. Latin hypercube: our annealed design against scipy.stats.qmc.LatinHypercube
+for N = 100 in d = 6; time and minimum pair distance. Prints each figure and the ratio ours/peer.
+
+Needs python3-numpy, python3-scipy and python3-sklearn (Debian). Usage:
+  python3 bench/numerics/compare_peers.py [--binary build/bin/bench_numerics] [--train 200]
+For a fair numpy, run it with OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE unset in that command alone.
+"""
+import argparse
+import os
+import subprocess
+import tempfile
+import time
+
+import numpy as np
+from scipy.spatial.distance import pdist
+from scipy.stats import qmc
+from sklearn.gaussian_process import GaussianProcessRegressor
+from sklearn.gaussian_process.kernels import RBF, ConstantKernel
+
+ALPHA = np.array([1.0, 1.2, 3.0, 3.2])
+A = np.array([[10, 3, 17, 3.5, 1.7, 8], [0.05, 10, 17, 0.1, 8, 14], [3, 3.5, 1.7, 10, 17, 8],
+              [17, 8, 0.05, 10, 0.1, 14]])
+P = 1e-4 * np.array([[1312, 1696, 5569, 124, 8283, 5886], [2329, 4135, 8307, 3736, 1004, 9991],
+                     [2348, 1451, 3522, 2883, 3047, 6650], [4047, 8828, 8732, 5743, 1091, 381]])
+
+
+def hartmann6(x):
+    inner = ((x[:, None, :] - P[None, :, :]) ** 2 * A[None, :, :]).sum(axis=2)
+    return -(ALPHA[None, :] * np.exp(-inner)).sum(axis=1)
+
+
+def write_rows(path, x, y):
+    with open(path, "w") as f:
+        f.write(f"{x.shape[0]} {x.shape[1]}\n")
+        for row, v in zip(x, y):
+            f.write(" ".join(f"{e:.17g}" for e in row) + f" {v:.17g}\n")
+
+
+def ours_kriging(binary, xt, yt, xs, ys, folder):
+    train, test, out = (os.path.join(folder, n) for n in ("train.txt", "test.txt", "pred.txt"))
+    write_rows(train, xt, yt)
+    write_rows(test, xs, ys)
+    subprocess.run([binary, "--peer-kriging", train, test, out], check=True)
+    values = np.loadtxt(out)
+    return values[0], values[1:]
+
+
+def sklearn_kriging(xt, yt, xs):
+    d = xt.shape[1]
+    kernel = ConstantKernel(1.0, (1e-3, 1e3)) * RBF(length_scale=np.ones(d), length_scale_bounds=(1e-2, 1e2))
+    gp = GaussianProcessRegressor(kernel=kernel, n_restarts_optimizer=15, normalize_y=True, random_state=0)
+    t0 = time.perf_counter()
+    gp.fit(xt, yt)
+    seconds = time.perf_counter() - t0
+    return seconds, gp.predict(xs)
+
+
+def ours_lhd(binary, n, d, folder):
+    out = os.path.join(folder, "lhd.txt")
+    subprocess.run([binary, "--peer-lhd", str(n), str(d), out], check=True)
+    values = np.loadtxt(out, skiprows=1)
+    with open(out) as f:
+        seconds = float(f.readline())
+    return seconds, values
+
+
+def scipy_lhd(n, d):
+    t0 = time.perf_counter()
+    x = qmc.LatinHypercube(d=d, seed=0).random(n)
+    return time.perf_counter() - t0, x
+
+
+def main():
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(root, "build", "bin", "bench_numerics"))
+    parser.add_argument("--train", type=int, default=200)
+    parser.add_argument("--test", type=int, default=2000)
+    args = parser.parse_args()
+    rng = np.random.default_rng(12345)
+    xt = qmc.LatinHypercube(d=6, seed=1).random(args.train)
+    yt = hartmann6(xt)
+    xs = rng.random((args.test, 6))
+    ys = hartmann6(xs)
+    with tempfile.TemporaryDirectory() as folder:
+        t_ours, p_ours = ours_kriging(args.binary, xt, yt, xs, ys, folder)
+        t_peer, p_peer = sklearn_kriging(xt, yt, xs)
+        rmse_ours = float(np.sqrt(np.mean((p_ours - ys) ** 2)))
+        rmse_peer = float(np.sqrt(np.mean((p_peer - ys) ** 2)))
+        print(f"kriging Hartmann-6 N={args.train}: time ours {t_ours:.3f} s, scikit-learn {t_peer:.3f} s, "
+              f"ratio {t_ours / t_peer:.3f}")
+        print(f"kriging Hartmann-6 N={args.train}: hold-out RMSE ours {rmse_ours:.5f}, scikit-learn {rmse_peer:.5f}, "
+              f"ratio {rmse_ours / rmse_peer:.3f}")
+        l_ours, x_ours = ours_lhd(args.binary, 100, 6, folder)
+        l_peer, x_peer = scipy_lhd(100, 6)
+        d_ours, d_peer = pdist(x_ours).min(), pdist(x_peer).min()
+        print(f"latin hypercube N=100 d=6: time ours {l_ours:.3f} s, scipy {l_peer:.4f} s, ratio {l_ours / l_peer:.1f}")
+        print(f"latin hypercube N=100 d=6: minimum pair distance ours {d_ours:.4f}, scipy {d_peer:.4f}, "
+              f"ratio {d_ours / d_peer:.3f}")
+
+
+if __name__ == "__main__":
+    main()
