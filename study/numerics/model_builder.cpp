@@ -3,6 +3,7 @@
 // finished model, so they cannot make the regression rank deficient or put inf or NaN into a model.
 #include "study/numerics/model_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -188,15 +189,15 @@ bool BasicCMO::generateCompactModels(std::vector<double>& ratios) {
     polynomialFlag_[i] = takeKriging ? 0 : 1;
     krigingFlag_[i] = 1 - polynomialFlag_[i];
   }
-  if (ratios.size() < r) ratios.resize(r);
+  std::vector<double> measured(r, 0.0);
   bool finite = true;
   for (size_t i = 0; i < r; ++i) {
-    ratios[i] = errorRatio(static_cast<int>(i));
-    if (std::isnan(ratios[i]) || !records_[i]->model) finite = false;
+    measured[i] = errorRatio(static_cast<int>(i));
+    if (std::isnan(measured[i]) || !records_[i]->model) finite = false;
   }
   if (!finite) {
     // A model whose error cannot be measured is not a fit: keep none, so nothing NaN reaches the
-    // optimiser or the model file.
+    // optimiser or the model file, and leave the caller's list as it was.
     zorPrint(kBuilderLog, "BasicCMO::generateCompactModels: the error of a compact model is not a number \n");
     for (size_t i = 0; i < r; ++i) {
       records_[i] = std::make_unique<ModelRecord>();
@@ -204,6 +205,8 @@ bool BasicCMO::generateCompactModels(std::vector<double>& ratios) {
     }
     return false;
   }
+  if (ratios.size() < r) ratios.resize(r);
+  std::copy(measured.begin(), measured.end(), ratios.begin());
   return true;
 }
 

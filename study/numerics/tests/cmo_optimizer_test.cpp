@@ -172,13 +172,18 @@ TEST_F(FacadeTest, BuildsNeedAnObjectiveEnoughRunsAndRoomForTheResults) {
   ASSERT_EQ(optimizer.CMOcreateRSM({0.1, 0.1}, rmse, kinds), 0);
   EXPECT_EQ(kinds[0], 1);
   EXPECT_EQ(kinds[1], 0);
-  // A new design space discards the runs and the objective.
+  // A new design space discards the runs and the objective; a failed build leaves the lists alone.
   ASSERT_EQ(declare(optimizer), 0);
+  rmse = {5.0};
+  kinds = {7};
   EXPECT_EQ(optimizer.CMOcreateBestRSM(rmse, kinds), 1000);
+  EXPECT_EQ(rmse, std::vector<double>{5.0});
+  EXPECT_EQ(kinds, std::vector<int>{7});
   ASSERT_EQ(optimizer.setLinearObjectiveFunction({1.0, 0.0}, 0), 0);
   ASSERT_EQ(optimizer.addRun({0.1, 0.1}, {1.0, 0.2}), 0);
   ASSERT_EQ(optimizer.addRun({0.9, 0.1}, {2.0, 1.0}), 0);
   EXPECT_EQ(optimizer.CMOcreateBestRSM(rmse, kinds), 1000);  // not more runs than parameters
+  EXPECT_EQ(rmse, std::vector<double>{5.0});
 }
 
 TEST_F(FacadeTest, EmptyDesignRegionAnswersOne) {
