@@ -524,7 +524,13 @@ bool LHD20::restoreBest() {
   return true;
 }
 
-double LHD20::designValue(int run, int d) const { return levelValue(d, bestScaledLevel_[d][run]); }
+double LHD20::designValue(int run, int d) const {
+  // After a failed generation there is no design: answer the lower bound rather than read past the tables.
+  if (d < 0 || d >= static_cast<int>(bestScaledLevel_.size()) || run < 0 ||
+      run >= static_cast<int>(bestScaledLevel_[d].size()))
+    return d >= 0 && d < static_cast<int>(lower_.size()) ? lower_[d] : 0.0;
+  return levelValue(d, bestScaledLevel_[d][run]);
+}
 
 void LHD20::writeBestSoFar() {
   FILE* f = std::fopen("bestsofar.dat", "wb");

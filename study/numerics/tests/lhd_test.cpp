@@ -99,6 +99,7 @@ TEST(LhdTest, InfeasibleBoxAndDegenerateInputs) {
   int status = -1;
   LHD20 none(4, {0, 0}, {1, 1}, {0, 0}, {&impossible}, {}, status);
   EXPECT_EQ(status, 1);
+  EXPECT_EQ(none.designValue(0, 1), 0.0);  // no design: a safe answer, no read past the tables
   // an integer parameter with no integer inside its bounds
   LHD20 noInt(4, {0.2, 0}, {0.8, 1}, {1, 0}, {}, {}, status);
   EXPECT_EQ(status, 1);
