@@ -48,6 +48,16 @@ void LinearProgram::addBoundRows() {
   }
 }
 
+namespace {
+// An artificial variable left basic with a positive value: A x = b has no non-negative solution.
+bool hasArtificialLeft(const std::vector<SimplexRowResult>& results) {
+  for (const SimplexRowResult& r : results) {
+    if (r.column == -1 && r.value > 1e-6) return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool LinearProgram::solveLinearProgram(std::vector<double>& x, int& status) {
   status = 0;
   x.resize(static_cast<std::size_t>(nvars_), 0.0);
@@ -73,14 +83,23 @@ bool LinearProgram::solveLinearProgram(std::vector<double>& x, int& status) {
   std::vector<SimplexRowResult> results;
   std::vector<double> duals;
   double objective = 0.0;
-  const bool solved = solveSimplex(columns, m, n, b, results, duals, objective, status);
+  bool solved = solveSimplex(columns, m, n, b, results, duals, objective, status);
+  if (!solved && status == kSimplexUnbounded) {
+    // The big-M start can run away along a ray of a program that has no feasible point at all. Decide
+    // feasibility alone (zero costs cannot be unbounded): an infeasible program is infeasible, not
+    // unbounded.
+    for (int j = 0; j < nvars_; ++j) columns[j]->cost = 0.0;
+    int feasibilityStatus = 0;
+    if (solveSimplex(columns, m, n, b, results, duals, objective, feasibilityStatus) &&
+        hasArtificialLeft(results)) {
+      status = 0;
+    }
+  }
   freeSimplexColumns(columns);
   if (!solved) return false;
-  for (const SimplexRowResult& r : results) {
-    if (r.column == -1 && r.value > 1e-6) {
-      status = 0;
-      return false;
-    }
+  if (hasArtificialLeft(results)) {
+    status = 0;
+    return false;
   }
   for (const SimplexRowResult& r : results) {
     if (r.column >= 0 && r.column < nvars_) x[r.column] = r.value;

@@ -19,7 +19,8 @@ class LinearProgram {
                 const std::vector<double>& upper, const std::vector<int>& kinds, bool maximise);
 
   // Solves the program. x holds nvars values (resized if not). True with a solution in x when the program
-  // is feasible; false when it is infeasible (status 0) or the solver failed (status = its code, non-zero).
+  // is feasible; false when it is infeasible (status 0, also when the objective is unbounded but no
+  // feasible point exists) or the solver failed (status = its code: 1002 unbounded, ...).
   // A variable without lower bound is taken as non-negative.
   bool solveLinearProgram(std::vector<double>& x, int& status);
 

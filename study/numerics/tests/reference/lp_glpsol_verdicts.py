@@ -3,6 +3,7 @@
 on every program of tests/data/lp_programs.txt.
 
 Usage: python3 lp_glpsol_verdicts.py [programs-file] [verdicts-file]
+       python3 lp_glpsol_verdicts.py --random COUNT SEED   (prints COUNT random programs for the table)
 Each output line: NAME VERDICT [OBJECTIVE], VERDICT one of optimal, infeasible, unbounded.
 A lower bound of -1e10 means "none", which the linear programs of the numerics read as x >= 0,
 so it is passed to glpsol as 0; an upper bound of 1e10 means "none".
@@ -82,7 +83,34 @@ def verdict(p):
     raise RuntimeError("%s: unexpected status %s" % (p["name"], status))
 
 
+def random_programs(count, seed):
+    """Small programs with integer data: many are degenerate, some infeasible or unbounded."""
+    import random
+    rng = random.Random(seed)
+    out = []
+    for k in range(count):
+        n = rng.randint(2, 5)
+        m = rng.randint(1, 5)
+        sense = rng.choice(["max", "min"])
+        objective = [rng.randint(-3, 3) for _ in range(n)]
+        lower = [rng.choice([0, 0, -1e10, -2, 1]) for _ in range(n)]
+        upper = [rng.choice([1e10, 3, 4, 6]) for _ in range(n)]
+        out.append("program random_%02d %s" % (k, sense))
+        out.append("objective " + " ".join("%g" % c for c in objective))
+        out.append("lower " + " ".join("%g" % v for v in lower))
+        out.append("upper " + " ".join("%g" % v for v in upper))
+        for _ in range(m):
+            row = [rng.randint(-3, 3) for _ in range(n)]
+            out.append("row %s %d %s" % (rng.choice(["le", "ge"]), rng.randint(-2, 8),
+                                           " ".join("%d" % a for a in row)))
+        out.append("end")
+    return "\n".join(out) + "\n"
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--random":
+        sys.stdout.write(random_programs(int(sys.argv[2]), int(sys.argv[3])))
+        return
     source = sys.argv[1] if len(sys.argv) > 1 else os.path.join(DATA, "lp_programs.txt")
     target = sys.argv[2] if len(sys.argv) > 2 else os.path.join(DATA, "lp_glpsol_verdicts.txt")
     lines = ["# Verdicts of glpsol --nopresol on lp_programs.txt (made by reference/lp_glpsol_verdicts.py)."]
