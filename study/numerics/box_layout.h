@@ -32,6 +32,7 @@ class LayoutBox {
   /// false without a side.
   bool separationSide(const LayoutBox& other, int& side) const;
 
+  /// Whether the box is fixed, its six current values, and the models of a movable box.
   bool isFixed() const { return fixed_; }
   const std::array<double, 6>& values() const { return values_; }
   const std::vector<std::shared_ptr<Function>>& models() const { return models_; }
@@ -60,8 +61,10 @@ class BoxLayout {
   void evaluateAt(const std::vector<double>& x);
   /// The first linked overlapping pair (smallest first index, then second); (-1, -1) and false if none.
   bool findOverlap(int& first, int& second) const;
+  /// Whether any linked pair overlaps.
   bool hasOverlap() const;
 
+  /// Number of boxes and box i.
   int boxCount() const { return static_cast<int>(boxes_.size()); }
   const LayoutBox& box(int i) const { return *boxes_.at(i); }
 
@@ -91,6 +94,7 @@ class PellwickDesignSpace : public DesignSpace {
   /// A generator that also rejects designs in which linked boxes overlap.
   LHD20* createLHD(int count, int& status) override;
 
+  /// The layout of the design space.
   const BoxLayout& layout() const { return layout_; }
 
  private:

@@ -85,21 +85,26 @@ class DesignSpace {
   /// Largest minus smallest value of a response over the runs; 0 without runs.
   double responseRange(int response) const;
 
+  /// The objective, or null while none is set.
   MetaFunctionAndGradient* getObjective() const { return objective_.get(); }
   /// Every design constraint followed by every response constraint (out is cleared first).
   void getConstraints(std::vector<ConstraintAndGradient*>& out) const;
   /// The response constraints, in order.
   std::vector<MetaConstraintAndGradient*> getResponseConstraints() const;
+  /// Bounds and integer flags (0 or 1) in parameter order.
   std::vector<double> getLowerBounds() const;
   std::vector<double> getUpperBounds() const;
   std::vector<int> getIntegerFlags() const;
+  /// Copies of the names (std::out_of_range for an index that names nothing).
   std::string getDesignParameterName(int i) const { return parameters_.at(i).name; }
   std::string getResponseName(int i) const { return responseNames_.at(i); }
+  /// Number of integer design parameters.
   int countIntegerParameters() const;
   /// Copies of the designs (or responses) of every run whose design is feasible, in run order.
   void getFeasibleRunDesigns(std::vector<std::vector<double>>& out);
   void getFeasibleRunResponses(std::vector<std::vector<double>>& out);
 
+  /// Sizes, the sense (1 minimise, 0 maximise) and the stored runs.
   int designParameterCount() const { return static_cast<int>(parameters_.size()); }
   int responseCount() const { return static_cast<int>(responseNames_.size()); }
   int designConstraintCount() const { return static_cast<int>(designConstraints_.size()); }
@@ -110,6 +115,7 @@ class DesignSpace {
   const std::vector<DesignParameter>& designParameters() const { return parameters_; }
   /// The linear function of design constraint i.
   LinearPolynomial* designConstraintFunction(int i) const { return designFunctions_.at(i).get(); }
+  /// Design constraint i.
   ConstraintAndGradient* designConstraint(int i) const { return designConstraints_.at(i).get(); }
 
  private:

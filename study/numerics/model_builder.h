@@ -46,13 +46,16 @@ class BasicCMO {
 
   /// cvrmse of response i divided by its range (cvrmse itself when the range is below 1e-10).
   double errorRatio(int i) const;
+  /// Response i holds a stepwise polynomial (a kriging model).
   bool isStepwise(int i) const;
   bool isKriging(int i) const;
   /// A polynomial without any non-zero term of degree two or more.
   bool isLinearStepwise(int i) const;
+  /// Cross-validated error of response i's model.
   double cvrmseOf(int i) const;
   /// The record of response i (model may be empty).
   const ModelRecord& record(int i) const { return *records_.at(i); }
+  /// Number of records (one per response) and the attached design space.
   int recordCount() const { return static_cast<int>(records_.size()); }
   DesignSpace* designSpace() const { return designSpace_; }
 

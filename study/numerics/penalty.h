@@ -33,6 +33,7 @@ struct PenaltyOptions {
   bool thorough = true;  ///< selects the thorough or the coarse values
   bool polish = true;    ///< one more thorough run from the best point after all start points
 
+  /// The outer iterations, relative tolerance and feasibility tolerance of the selected mode.
   int maxOuterIterations() const { return thorough ? maxOuterThorough : maxOuterCoarse; }
   double relativeTolerance() const { return thorough ? relTolThorough : relTolCoarse; }
   double feasibilityTolerance() const { return thorough ? feasTolThorough : feasTolCoarse; }
@@ -54,6 +55,7 @@ class PenaltyFunction : public FunctionAndGradient {
   void reset(double factor);
   /// Fixes the weight.
   void setWeight(double mu);
+  /// The current weight.
   double weight() const { return mu_; }
   /// Sum of the constraint violations at x (not squared).
   double totalViolation(const Matrix& x);
