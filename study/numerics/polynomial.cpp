@@ -1,6 +1,7 @@
 #include "study/numerics/polynomial.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "study/numerics/text_writer.h"
 
@@ -22,6 +23,8 @@ Polynomial::Polynomial(const std::vector<std::vector<int>>& exponents,
 
 double Polynomial::value(const std::vector<double>& x) {
   const int n = dimension();
+  if (static_cast<int>(x.size()) < n)
+    throw std::out_of_range("Polynomial::value: fewer values than parameters");
   double sum = 0.0;
   for (size_t k = 0; k < exponents_.size(); ++k) {
     double term = coefficients_[k];
@@ -33,6 +36,8 @@ double Polynomial::value(const std::vector<double>& x) {
 
 void Polynomial::gradient(const std::vector<double>& x, std::vector<double>& g) {
   const int n = dimension();
+  if (static_cast<int>(x.size()) < n)
+    throw std::out_of_range("Polynomial::gradient: fewer values than parameters");
   g.assign(n, 0.0);
   for (int i = 0; i < n; ++i) {
     double sum = 0.0;

@@ -56,6 +56,10 @@ TEST(PolynomialTest, LinearityAndZeroPowers) {
   // exponent 0 on a zero parameter: the coefficient, no power computed
   EXPECT_EQ(Polynomial({{0, 1}}, {3}).value(std::vector<double>{0.0, 2.0}), 6.0);
   EXPECT_THROW(Polynomial({}, {}), std::out_of_range);
+  // a short argument is refused instead of read past its end
+  std::vector<double> shortX{1.0}, g;
+  EXPECT_THROW(quadratic().value(shortX), std::out_of_range);
+  EXPECT_THROW(quadratic().gradient(shortX, g), std::out_of_range);
 }
 
 TEST(PolynomialTest, LinearPolynomialConstantLast) {
