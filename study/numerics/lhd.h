@@ -86,9 +86,11 @@ class LHD20 : public SearchSpace {
   int runCount() const { return N_; }
   /// Annealing stages run by the last generation.
   int annealingStages() const { return stages_; }
-  /// Pair-term updates the annealing may spend; bounds the generation time on very large designs
-  /// (about a minute) without touching designs of ordinary size, which stall long before.
-  static constexpr double kAnnealingWorkBudget = 1e10;
+  /// Pair-term updates the annealing may spend. The stall test ends every design, but after a number
+  /// of stages that grows with N (129 for 100 runs in 6 parameters, 221 for 200 in 10, 281 for 400
+  /// in 10) at a cost per stage that grows with N^2 d; this budget (about half a minute here) bounds
+  /// the time while designs of up to 200 runs in 10 parameters end by the stall test as before.
+  static constexpr double kAnnealingWorkBudget = 4e9;
 
  protected:
   /// For subclasses that add feasibility tests: construct, then call construct() from their constructor.
