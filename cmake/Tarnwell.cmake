@@ -20,7 +20,7 @@ function(tarnwell_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE
     TARNWELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TARNWELL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    TARNWELL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TARNWELL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   if(NOT T_TIMEOUT)
