@@ -416,18 +416,28 @@ bool LHD20::evaluateMove(int d, int a, int b) {
   moveStep_ = a == b ? 0.0 : levelValue(d, static_cast<int>(lb)) - levelValue(d, static_cast<int>(la));
   proposedCost_ = currentCost_;
   const bool bIsRun = b < N_;
+  // Row pointers hoisted out of the loops; the arithmetic is unchanged.
+  const int* levels = scaledLevel_[d].data();
+  const long long* distA = distRR_[a].data();
+  const double* termA = termRR_[a].data();
+  const long long* distB = bIsRun ? distRR_[b].data() : nullptr;
+  const double* termB = bIsRun ? termRR_[b].data() : nullptr;
+  long long* propDistA = propDistA_.data();
+  double* propTermA = propTermA_.data();
+  long long* propDistB = propDistB_.data();
+  double* propTermB = propTermB_.data();
   for (int r = 0; r < N_; ++r) {
     if (r == a || (bIsRun && r == b)) continue;
-    const long long lr = scaledLevel_[d][r];
-    const long long da = distRR_[a][r] - (la - lr) * (la - lr) + (lb - lr) * (lb - lr);
-    propDistA_[r] = da;
-    propTermA_[r] = term(da);
-    proposedCost_ += propTermA_[r] - termRR_[a][r];
+    const long long lr = levels[r];
+    const long long da = distA[r] - (la - lr) * (la - lr) + (lb - lr) * (lb - lr);
+    propDistA[r] = da;
+    propTermA[r] = term(da);
+    proposedCost_ += propTermA[r] - termA[r];
     if (bIsRun) {
-      const long long db = distRR_[b][r] - (lb - lr) * (lb - lr) + (la - lr) * (la - lr);
-      propDistB_[r] = db;
-      propTermB_[r] = term(db);
-      proposedCost_ += propTermB_[r] - termRR_[b][r];
+      const long long db = distB[r] - (lb - lr) * (lb - lr) + (la - lr) * (la - lr);
+      propDistB[r] = db;
+      propTermB[r] = term(db);
+      proposedCost_ += propTermB[r] - termB[r];
     }
   }
   for (int e = 0; e < E_; ++e) {
