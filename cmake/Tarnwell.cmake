@@ -15,12 +15,20 @@ endfunction()
 # still point them at a temporary folder of its own).
 function(tarnwell_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  # Test data sit in the module's tests/data, whether the test is declared by the module
+  # or by its tests/ folder.
+  get_filename_component(here ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(here STREQUAL "tests")
+    set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  else()
+    set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   tarnwell_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE
     TARNWELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TARNWELL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    TARNWELL_TEST_DATA_DIR="${data_dir}"
     TARNWELL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   if(NOT T_TIMEOUT)
