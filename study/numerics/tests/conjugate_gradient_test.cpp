@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "study/numerics/random.h"
+#include "study/numerics/zor_log.h"
 
 namespace {
 
@@ -170,6 +171,40 @@ TEST(LineSearchFunctionTest, SlopeAndCache) {
   EXPECT_EQ(f.calls, calls);
   line.cachedValueAndGradient(ZOR::Matrix(std::vector<double>{0.7, 0.0}), grad, 1e-12);
   EXPECT_EQ(f.calls, calls + 1);
+}
+
+}  // namespace
+
+namespace {
+
+class TextCapture : public ZORLog {
+ public:
+  void write(std::string text) override { all += text; }
+  std::string all;
+};
+
+TEST(BoundedCGTest, LinearFunctionTakesTheRightBracketAndEndsOnTheBound) {
+  TextCapture capture;
+  capture.mask = 1;
+  ZORLog* savedSink = zorLogSink;
+  const int savedMask = zorLogMask;
+  zorLogSink = &capture;
+  zorLogMask = 1;
+  Objective f(1, [](const std::vector<double>& x, std::vector<double>& g) {
+    g[0] = -1.0;
+    return -x[0];
+  });
+  LineSearchOptions options;
+  BoundedCGOptimizer opt(&f, &options, {0}, {1}, {{0.0}});
+  std::vector<double> x;
+  const double v = opt.minimizeFromStartPoints(x);
+  zorLogSink = savedSink;
+  zorLogMask = savedMask;
+  EXPECT_NEAR(x[0], 1.0, 1e-12);
+  EXPECT_NEAR(v, -1.0, 1e-12);
+  EXPECT_NE(capture.all.find("No local minimum expected -- No line search anymore; just taking rightBracket"),
+            std::string::npos);
+  EXPECT_EQ(capture.all.find("Time limit"), std::string::npos);  // no limit by default
 }
 
 }  // namespace
