@@ -9,14 +9,18 @@ cmake --build "$BUILD_DIR"
 if [ -x "$BUILD_DIR/bin/pathora_host" ]; then
   "$BUILD_DIR/bin/pathora_host" "$BUILD_DIR/bin/libPathora.so"
 fi
-# The response-surface viewer on the example model (the numerics' own file when there is
-# one): a window when a display is present, else a screenshot under the build folder.
+# A study's numerical road: a design of experiments, stand-in solver results, fitted response
+# surfaces, the optimum over them and the model file (in the build folder, where the viewer's
+# settings file may land beside it).
+mkdir -p "$BUILD_DIR/viewer-demo"
+if [ -x "$BUILD_DIR/bin/rsm_demo" ] && "$BUILD_DIR/bin/rsm_demo" "$BUILD_DIR/viewer-demo/rsmresults.dat"; then
+  :
+else
+  cp examples/models/surface.dat "$BUILD_DIR/viewer-demo/rsmresults.dat"
+fi
+# The response-surface viewer on that model: a window when a display is present, else a
+# screenshot under the build folder.
 if [ -x "$BUILD_DIR/bin/Plenaro" ]; then
-  VIEWER_MODEL=examples/models/viewer_demo.dat
-  [ -f examples/models/surface.dat ] && VIEWER_MODEL=examples/models/surface.dat
-  # A copy, so the viewer's settings file lands in the build folder and not in the sources.
-  mkdir -p "$BUILD_DIR/viewer-demo"
-  cp "$VIEWER_MODEL" "$BUILD_DIR/viewer-demo/rsmresults.dat"
   if [ -n "${DISPLAY:-}" ]; then
     "$BUILD_DIR/bin/Plenaro" 3D "$BUILD_DIR/viewer-demo/rsmresults.dat"
   elif command -v xvfb-run >/dev/null 2>&1; then

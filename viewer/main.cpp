@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/base/message_box.h"
+
 #include "viewer/core/command_line.h"
 #include "viewer/core/settings_store.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/message_box.h"
 #include "viewer/ui/screenshot.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
     arguments.remove(at, 2);
   }
   plenaro::parseCommandLine(arguments);
+  if (!screenshot.isEmpty()) {
+    // Unattended: nobody is there to close a box, so warnings become log lines.
+    plenaro::setWarningBoxFunction([](QWidget*, const QString& title, const QString& text) {
+      platform::ShowMessageBox({nullptr, text.toStdWString(), title.toStdWString(), MB_OK | MB_ICONWARNING});
+    });
+  }
 
   int code = 0;
   {
