@@ -196,38 +196,24 @@ bool StepwiseRegression::reduceModel(int t) {
 }
 
 bool StepwiseRegression::addBestTerm() {
-  if (verbosity_ >= 1) zorPrint(kCat, "\n************\naddBestTerm\n");
-  double bestPress = current_.press;
-  bool changed = false;
-  for (int t = 1; t <= termCount; ++t) {
-    if (!canAdd(t)) continue;
-    if (!extendModel(t)) continue;
-    if (trial_.press < bestPress && trial_.press / current_.press < 1.0 - addThreshold_) {
-      best_ = trial_;
-      bestPress = trial_.press;
-      changed = true;
-      if (verbosity_ >= 1) zorPrint(kCat, "\nNew Best Model found, PRESS=%f: Terms included:\n", bestPress);
-    }
-  }
-  if (changed) {
-    current_ = best_;
-    if (verbosity_ >= 1) {
-      zorPrint(kCat, "\n********\nNew Model selected PRESS=%f: Terms included:\n", current_.press);
-      logInclusion(current_.inclusion, 1);
-      zorPrint(kCat, "\n");
-    }
-  }
-  return changed;
+  return applyBestChange("\n************\naddBestTerm\n", &StepwiseRegression::canAdd,
+                         &StepwiseRegression::extendModel, addThreshold_);
 }
 
 bool StepwiseRegression::removeWorstTerm() {
-  if (verbosity_ >= 1) zorPrint(kCat, "\n***********\nremoveWorstTerm\n");
+  return applyBestChange("\n***********\nremoveWorstTerm\n", &StepwiseRegression::canRemove,
+                         &StepwiseRegression::reduceModel, removeThreshold_);
+}
+
+bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegression::*allowed)(int),
+                                         bool (StepwiseRegression::*change)(int), double threshold) {
+  if (verbosity_ >= 1) zorPrint(kCat, "%s", title);
   double bestPress = current_.press;
   bool changed = false;
   for (int t = 1; t <= termCount; ++t) {
-    if (!canRemove(t)) continue;
-    if (!reduceModel(t)) continue;
-    if (trial_.press < bestPress && trial_.press / current_.press < 1.0 - removeThreshold_) {
+    if (!(this->*allowed)(t)) continue;
+    if (!(this->*change)(t)) continue;
+    if (trial_.press < bestPress && trial_.press / current_.press < 1.0 - threshold) {
       best_ = trial_;
       bestPress = trial_.press;
       changed = true;

@@ -66,6 +66,10 @@ class StepwiseRegression : public WeightedMultipleRegression {
   void fitAllResponses();
   bool addBestTerm();
   bool removeWorstTerm();
+  /// One stepwise move: tries every allowed term with the given change and keeps the trial of
+  /// lowest PRESS when it improves on the current model by more than the threshold.
+  bool applyBestChange(const char* title, bool (StepwiseRegression::*allowed)(int),
+                       bool (StepwiseRegression::*change)(int), double threshold);
   bool extendModel(int t);
   bool reduceModel(int t);
   bool fitModel(ModelState& state);
