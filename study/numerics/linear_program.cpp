@@ -60,7 +60,8 @@ bool hasArtificialLeft(const std::vector<SimplexRowResult>& results) {
 
 bool LinearProgram::solveLinearProgram(std::vector<double>& x, int& status) {
   status = 0;
-  x.resize(static_cast<std::size_t>(nvars_), 0.0);
+  // Non-basic variables sit at their lower bound: x starts from zeros whatever the caller passed in.
+  x.assign(static_cast<std::size_t>(nvars_), 0.0);
   addBoundRows();
   const int m = ncons_;
   const int n = nvars_ + ncons_;

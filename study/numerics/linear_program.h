@@ -18,10 +18,10 @@ class LinearProgram {
                 const std::vector<double>& rhs, const std::vector<double>& lower,
                 const std::vector<double>& upper, const std::vector<int>& kinds, bool maximise);
 
-  // Solves the program. x holds nvars values (resized if not). True with a solution in x when the program
-  // is feasible; false when it is infeasible (status 0, also when the objective is unbounded but no
-  // feasible point exists) or the solver failed (status = its code: 1002 unbounded, ...).
-  // A variable without lower bound is taken as non-negative.
+  // Solves the program. x receives nvars values (its earlier contents are discarded). True with a solution in
+  // x when the program is feasible; false when it is infeasible (status 0, also when the objective is
+  // unbounded but no feasible point exists) or the solver failed (status = its code: 1002 unbounded, ...). A
+  // variable without lower bound is taken as non-negative.
   bool solveLinearProgram(std::vector<double>& x, int& status);
 
   int constraintCount() const { return ncons_; }

@@ -157,6 +157,15 @@ TEST(LinearProgramTest, RepeatedSolveGivesTheSameAnswer) {
   EXPECT_EQ(lp.constraintCount(), 4);
   EXPECT_EQ(first, second);
   EXPECT_NEAR(first[0] + first[1], 2.8, 1e-9);
+  // The same vector passed again: a non-basic variable is its lower bound, not what the vector held
+  // plus that bound.
+  LinearProgram shifted({0.0, 0.0}, {}, {}, {2.5, 1.0}, {3.0, 1e10}, {}, true);
+  std::vector<double> x = {7.0, 7.0};
+  ASSERT_TRUE(shifted.solveLinearProgram(x, status));
+  EXPECT_EQ(x[1], 1.0);
+  const std::vector<double> once = x;
+  ASSERT_TRUE(shifted.solveLinearProgram(x, status));
+  EXPECT_EQ(x, once);
 }
 
 TEST(LinearProgramTest, BadNumbersAndOversizedProgramsFailWithAStatus) {
