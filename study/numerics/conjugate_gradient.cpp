@@ -338,7 +338,9 @@ double BoundedCGOptimizer::minimizeFromStartPoints(std::vector<double>& xout) {
     std::vector<double> point = scaler_.toOriginal(x).columnValues(0);
     resultPoints_.push_back(point);
     resultValues_.push_back(value);
-    const bool better = best < 0 || (o.maximise ? value > bestValue : value < bestValue);
+    // A descent that ended on a value that is not a number never wins over one that found a number.
+    const bool better = best < 0 || (std::isnan(bestValue) && !std::isnan(value)) ||
+                        (o.maximise ? value > bestValue : value < bestValue);
     if (better) {
       best = descentIndex_;
       bestValue = value;

@@ -142,6 +142,34 @@ TEST(BoundedCGTest, MaximisingReportsTheObjectivesOwnSign) {
   for (double value : opt.resultValues()) EXPECT_LE(value, 5.0 + 1e-12);
 }
 
+TEST(BoundedCGTest, DescentEndingOnNotANumberNeverWinsTheSearch) {
+  // Undefined (NaN) left of 0.5, a bowl with its minimum at 0.8 on the right.
+  Objective f(1, [](const std::vector<double>& x, std::vector<double>& g) {
+    if (x[0] < 0.5) {
+      g[0] = std::nan("");
+      return std::nan("");
+    }
+    g[0] = 2 * (x[0] - 0.8);
+    return (x[0] - 0.8) * (x[0] - 0.8);
+  });
+  for (bool maximise : {false, true}) {
+    LineSearchOptions options;
+    options.scale = false;
+    options.maximise = maximise;
+    if (maximise) options.polish = false;
+    BoundedCGOptimizer opt(&f, &options, {0.0}, {1.0}, {{0.1}, {0.9}});
+    std::vector<double> x;
+    const double v = opt.minimizeFromStartPoints(x);
+    ASSERT_TRUE(std::isnan(opt.resultValues()[0])) << "the first descent starts where f is undefined";
+    EXPECT_FALSE(std::isnan(v)) << "maximise " << maximise;
+    ASSERT_EQ(x.size(), 1u);
+    EXPECT_GE(x[0], 0.5);
+    if (!maximise) {
+      EXPECT_NEAR(x[0], 0.8, 1e-4);
+    }
+  }
+}
+
 TEST(BoundedCGTest, CoarseDescentsAreCappedAtTheirIterationLimit) {
   Objective f(2, rosenbrock);
   LineSearchOptions options;
