@@ -1,13 +1,49 @@
 #include "identity/internal/messages.h"
 
+#include <locale.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <vector>
 
 namespace pathora::internal {
 
+namespace {
+
+// Narrow texts are UTF-8 on this system, whatever locale the process runs in (a program that
+// never calls setlocale runs in "C", where any non-ASCII conversion fails and the whole message
+// would be lost). While a message is formatted, the calling thread converts between narrow and
+// wide as UTF-8; every other category of its locale stays as it was.
+class Utf8Conversions {
+ public:
+  Utf8Conversions() {
+    const locale_t base = ::duplocale(::uselocale(static_cast<locale_t>(0)));
+    if (!base) return;
+    utf8_ = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
+    if (!utf8_) {
+      ::freelocale(base);
+      return;
+    }
+    previous_ = ::uselocale(utf8_);
+  }
+  ~Utf8Conversions() {
+    if (!utf8_) return;
+    ::uselocale(previous_);
+    ::freelocale(utf8_);
+  }
+  Utf8Conversions(const Utf8Conversions&) = delete;
+  Utf8Conversions& operator=(const Utf8Conversions&) = delete;
+
+ private:
+  locale_t utf8_ = static_cast<locale_t>(0);
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+
+}  // namespace
+
 std::string FormatNarrowMessage(const char* format, va_list args) {
   char buffer[kMaxMessageChars + 1] = {};
+  const Utf8Conversions utf8;
   va_list copy;
   va_copy(copy, args);
   const int wanted = std::vsnprintf(buffer, sizeof buffer, format, copy);
@@ -32,6 +68,7 @@ std::wstring FormatWideMessage(const wchar_t* format, va_list args) {
   // vswprintf reports a text too long for its buffer only as a failure, so the buffer grows
   // until the text fits (up to a bound), then the text is cut at the limit.
   std::vector<wchar_t> buffer(kMaxMessageChars + 1, L'\0');
+  const Utf8Conversions utf8;
   constexpr std::size_t kLargestBuffer = 1u << 20;
   while (true) {
     va_list copy;

@@ -1,4 +1,5 @@
-// Formatting of the message-box texts: printf rules, bounded at 1023 characters.
+// Formatting of the message-box texts: printf rules, bounded at 1023 characters. Narrow text is
+// UTF-8, so "%ls" in a narrow format and "%s" in a wide one convert as UTF-8 in any locale.
 #pragma once
 
 #include <cstdarg>

@@ -1,6 +1,7 @@
 #include "identity/internal/messages.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <string>
 
@@ -28,6 +29,14 @@ TEST(MessageText, FormatsWithPrintfRules) {
   EXPECT_EQ(Narrow("%d files in %s", 3, "x"), "3 files in x");
   EXPECT_EQ(Wide(L"%d files", 3), L"3 files");
   EXPECT_EQ(Wide(L"%ls and %s", L"wide", "narrow"), L"wide and narrow");
+}
+
+TEST(MessageText, NarrowAndWideTextsConvertAsUtf8WhateverTheProcessLocale) {
+  // The process runs in the "C" locale here, as every program does until it calls setlocale.
+  EXPECT_EQ(Narrow("%ls: %d", L"caf\u00e9 \u65e5\u672c", 2), "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC: 2");
+  EXPECT_EQ(Wide(L"%s: %d", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", 2), L"caf\u00e9 \u65e5\u672c: 2");
+  EXPECT_EQ(Narrow("%.1f", 2.5), "2.5");
+  EXPECT_EQ(::uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);  // the thread's locale is restored
 }
 
 TEST(MessageText, TextsAreBoundAt1023Characters) {
