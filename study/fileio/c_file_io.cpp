@@ -318,7 +318,16 @@ bool C_file_io::dft_end() {
 
 void C_file_io::BuildBlockIndex() {
   m_block_index.clear();
-  if (ReadBlockDirectory()) {
+  bool have_directory = false;
+  try {
+    have_directory = ReadBlockDirectory();
+  } catch (...) {
+    // A directory that breaks off part-way must not leave a partial index behind:
+    // the next look-up would find some blocks and silently miss the rest.
+    m_block_index.clear();
+    throw;
+  }
+  if (have_directory) {
     try {
       ReadServiceTable();
     } catch (const std::exception&) {

@@ -185,6 +185,21 @@ TEST(BlockFile, HostileHeadersAndCountsEndQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(BlockFile, ADirectoryThatBreaksOffFailsEveryLookUpNotJustTheFirst) {
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(FixtureDir() / "short_directory.blk", "rb"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    try {
+      f.dft_begin_r(1);
+      FAIL() << "a partial directory passed for a whole one";
+    } catch (const c_QJ_io_error& e) {
+      EXPECT_STREQ(e.what(), "C_file_io::read_zengine_impl: unable to read requested size");
+    }
+    EXPECT_TRUE(f.block_index().empty());
+  }
+}
+
 TEST(BlockFile, EveryPrefixOfAFileReadsOrFailsCleanly) {
   const std::string whole = ReadAll(FixtureDir() / "wide_dup_dir.blk");
   const auto dir = NewTempDir("prefix");

@@ -342,6 +342,10 @@ def generate(out):
     w.block(1, hundred)
     w.block(DEAD, b"\0" * 4)
     put("huge_free_count.blk", w.close(free_count=1 << 60))
+    w = Writer(True)
+    w.block(1, hundred)
+    w.block(2, ints)
+    put("short_directory.blk", w.close(dir_count=5))  # announces 5 entries, holds 3
     w = Writer(False)
     w.block(1, ints)
     w.block(2, b"", length=-12)  # a negative step would walk backwards forever
