@@ -1,5 +1,7 @@
 #include "study/numerics/text_writer.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -72,7 +74,9 @@ std::string formatFixedInWidth(double value, int width, int precision) {
   char buffer[64];
   for (int p = precision < 17 ? precision : 17; p >= 0; --p) {
     int n = std::snprintf(buffer, sizeof buffer, "%*.*e", width, p, value);
-    if (n <= width) return std::string(buffer, n);
+    // Rounding near the largest double can round up past it: such a text would read back as infinity.
+    if (n <= width && (!std::isfinite(value) || std::isfinite(std::strtod(buffer, nullptr))))
+      return std::string(buffer, n);
   }
   int n = std::snprintf(buffer, sizeof buffer, "%.0e", value);
   return std::string(buffer, n > 0 ? n : 0);

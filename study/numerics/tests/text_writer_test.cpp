@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +94,16 @@ TEST(FormatFixedTest, InWidthKeepsTheColumn) {
     EXPECT_NEAR(std::strtod(t.c_str(), nullptr) / v, 1.0, 1e-9) << t;
   }
   EXPECT_EQ(formatFixedInWidth(1e200, 14, 7).size(), 14u);
+  // Near the largest double, rounding up to fewer digits would read back as infinity.
+  for (double v : {DBL_MAX, -DBL_MAX}) {
+    for (int width : {14, 20, 30}) {
+      std::string t = formatFixedInWidth(v, width, width / 2);
+      EXPECT_EQ(t.size(), static_cast<size_t>(width)) << t;
+      const double back = std::strtod(t.c_str(), nullptr);
+      EXPECT_TRUE(std::isfinite(back)) << t;
+      EXPECT_NEAR(back / v, 1.0, 1e-6) << t;
+    }
+  }
 }
 
 TEST(FormatFixedTest, IndependentOfLocale) {
