@@ -113,6 +113,22 @@ TEST_F(LayoutCopies, BuildTreeCopyUsesTheSharedAndSourceFolders) {
   EXPECT_EQ(lib.Path(kManual, L"Tutorial_HTML"), W(root_ / "src") + L"/R.PELT/Manuals/english/T_HTML");
 }
 
+// A host may load the library by a relative path and change its current folder before the
+// first call: the library still reports the folders it was loaded from.
+TEST_F(LayoutCopies, CopyLoadedByARelativePathKeepsItsFoldersAfterTheCurrentFolderChanges) {
+  const fs::path product = root_ / "relative" / "Tarnwell";
+  fs::create_directories(product / "bin");
+  fs::copy_file(pathora_test::BuiltLibrary(), product / "bin" / "libPathora.so");
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "relative");
+  const LoadedPathora lib(fs::path("Tarnwell") / "bin" / "libPathora.so");
+  fs::current_path(root_);
+  const std::wstring p = W(fs::canonical(product));
+  EXPECT_EQ(lib.Path(kGetQJDir), p + L"/");
+  EXPECT_EQ(lib.Path(kGetQJBinDir), p + L"/bin/");
+  fs::current_path(before);
+}
+
 TEST_F(LayoutCopies, LanguageSettingIsReducedToAnExistingLanguageFolder) {
   const struct {
     const wchar_t* user;

@@ -4,8 +4,11 @@
 #include <glob.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "platform/base/text.h"
@@ -31,11 +34,34 @@ std::string StripTrailingSeparators(std::string path) {
   return path;
 }
 
+// The absolute path of the file mapped at address, as the kernel lists it; empty when unknown.
+std::string MappedFileOf(const void* address) {
+  std::ifstream maps("/proc/self/maps");
+  const auto target = reinterpret_cast<std::uintptr_t>(address);
+  std::string line;
+  while (std::getline(maps, line)) {
+    unsigned long long start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx", &start, &end) != 2 || target < start || target >= end)
+      continue;
+    // The fields before the path hold no "/"; a file removed since it was mapped names nothing.
+    const std::size_t slash = line.find('/');
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (slash == std::string::npos || line.ends_with(kDeleted)) return {};
+    return line.substr(slash);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::wstring ModulePathOfAddress(const void* address) {
   Dl_info info{};
   if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
+  // A module loaded by a relative path keeps that path, which the current folder no longer
+  // anchors once it changes; the kernel's map of the process names the file absolutely.
+  if (!fs::path(info.dli_fname).is_absolute()) {
+    if (const std::string mapped = MappedFileOf(address); !mapped.empty()) return FromUtf8(mapped);
+  }
   std::error_code ec;
   fs::path path = fs::absolute(info.dli_fname, ec);
   if (ec) return {};
