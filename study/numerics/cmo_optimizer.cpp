@@ -7,18 +7,22 @@
 
 #include "study/numerics/box_layout.h"
 #include "study/numerics/design_space.h"
+#include "study/numerics/internal/numerics_lock.h"
 #include "study/numerics/model_builder.h"
 
 namespace ZOR {
 
+namespace internal {
+std::recursive_mutex& numericsLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+}  // namespace internal
+
 namespace {
 
-// The numerics keep process-wide state (log sink and mask, random generator), so one facade operation
-// runs at a time in the process.
-std::mutex& numericsMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// One facade operation at a time in the process (see internal/numerics_lock.h).
+using NumericsGuard = std::lock_guard<std::recursive_mutex>;
 
 std::vector<double> resized(std::vector<double> values, size_t n) {
   values.resize(n, 0.0);
@@ -99,7 +103,7 @@ int ZOROptimizerInterface::writeModelsForViewing(std::wstring path_for_viewer_fi
 CMOOptimizer::CMOOptimizer() : imp_(std::make_unique<CMOOptimizerImp>()) {}
 
 CMOOptimizer::~CMOOptimizer() {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   imp_.reset();
 }
 
@@ -117,7 +121,7 @@ int CMOOptimizer::constructDesignSpace(const std::vector<std::string>& design_pa
     const double lo = design_param_lower[i], hi = design_param_upper[i];
     if (std::isnan(lo) || std::isnan(hi) || lo > hi) return kCMOBadArguments;
   }
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   imp_->builder.reset();
   imp_->designSpace.reset();
   imp_->designSpace = std::make_shared<PellwickDesignSpace>(design_param_names, design_param_lower,
@@ -129,7 +133,7 @@ int CMOOptimizer::constructDesignSpace(const std::vector<std::string>& design_pa
 
 int CMOOptimizer::addLinearDesignConstraint(const std::vector<double>& weights, double bound,
                                             int bound_type) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || static_cast<int>(weights.size()) != imp_->parameterCount())
     return kCMOBadArguments;
   imp_->designSpace->addLinearDesignConstraint(weights, bound, bound_type == 1);
@@ -138,7 +142,7 @@ int CMOOptimizer::addLinearDesignConstraint(const std::vector<double>& weights, 
 
 int CMOOptimizer::addLinearResponseConstraints(const std::vector<double>& weights, double bound,
                                                int bound_type) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || static_cast<int>(weights.size()) != imp_->responseCount())
     return kCMOBadArguments;
   imp_->designSpace->addLinearResponseConstraint(weights, bound, bound_type == 1);
@@ -147,27 +151,27 @@ int CMOOptimizer::addLinearResponseConstraints(const std::vector<double>& weight
 
 int CMOOptimizer::setLinearResponseModels(const std::vector<double>& constants,
                                           const std::vector<std::vector<double>>& coefficients) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || !imp_->designSpace->addLinearBox(constants, coefficients))
     return kCMOBadArguments;
   return kCMODone;
 }
 
 int CMOOptimizer::allowOverlap(int first, int second) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || !imp_->designSpace->allowOverlap(first, second)) return kCMOBadArguments;
   return kCMODone;
 }
 
 int CMOOptimizer::generateDoE(int count, std::vector<std::vector<double>>& designs) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace) return kCMOBadArguments;
   return imp_->designSpace->generateDoE(count, designs);
 }
 
 int CMOOptimizer::addRun(const std::vector<double>& design_values,
                          const std::vector<double>& response_values) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || static_cast<int>(design_values.size()) != imp_->parameterCount() ||
       static_cast<int>(response_values.size()) != imp_->responseCount()) {
     return kCMOBadArguments;
@@ -177,7 +181,7 @@ int CMOOptimizer::addRun(const std::vector<double>& design_values,
 }
 
 int CMOOptimizer::setLinearObjectiveFunction(const std::vector<double>& weights, int maximize) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || static_cast<int>(weights.size()) != imp_->responseCount())
     return kCMOBadArguments;
   imp_->designSpace->setLinearObjective(weights, maximize != 0 ? 0 : 1);
@@ -186,7 +190,7 @@ int CMOOptimizer::setLinearObjectiveFunction(const std::vector<double>& weights,
 
 int CMOOptimizer::setTargetObjectiveFunction(const std::vector<double>& weights,
                                              const std::vector<double>& targets) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   const size_t r = static_cast<size_t>(imp_->responseCount());
   if (!imp_->designSpace || weights.size() != r) return kCMOBadArguments;
   imp_->designSpace->setTargetObjective(weights, resized(targets, r));
@@ -196,7 +200,7 @@ int CMOOptimizer::setTargetObjectiveFunction(const std::vector<double>& weights,
 int CMOOptimizer::setMixedObjectiveFunction(const std::vector<double>& linear_weights,
                                             const std::vector<double>& deviation_weights,
                                             const std::vector<double>& targets) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   const size_t r = static_cast<size_t>(imp_->responseCount());
   if (!imp_->designSpace || deviation_weights.size() != r) return kCMOBadArguments;
   imp_->designSpace->setMixedObjective(resized(linear_weights, r), deviation_weights, resized(targets, r));
@@ -204,7 +208,7 @@ int CMOOptimizer::setMixedObjectiveFunction(const std::vector<double>& linear_we
 }
 
 int CMOOptimizer::addSeparationConstraints(int run) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || !imp_->designSpace->addSeparationConstraints(run)) return kCMOBadArguments;
   return kCMODone;
 }
@@ -229,7 +233,7 @@ void fillModelTypes(const BasicCMO& builder, int n, std::vector<int>& model_type
 
 int CMOOptimizer::CMOcreateRSM(const std::vector<double>& limits, std::vector<double>& RMSE,
                                std::vector<int>& model_type) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace) return kCMOBuildFailed;
   const int n = imp_->responseCount();
   const size_t need = static_cast<size_t>(n);
@@ -249,7 +253,7 @@ int CMOOptimizer::CMOcreateRSM(const std::vector<double>& limits, std::vector<do
 }
 
 int CMOOptimizer::CMOcreateBestRSM(std::vector<double>& RMSE, std::vector<int>& model_type) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace || !imp_->designSpace->getObjective()) return kCMOBuildFailed;
   if (!imp_->builder->generateCompactModels(RMSE)) return kCMOBuildFailed;
   const int n = imp_->responseCount();
@@ -263,7 +267,7 @@ int CMOOptimizer::CMOcreateBestRSM(std::vector<double>& RMSE, std::vector<int>& 
 
 int CMOOptimizer::CMOoptimizeRSM(std::vector<double>& optimal_design, std::vector<double>& optimal_response,
                                  double& optimal_objective) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace) return kCMOOptimizationFailed;
   std::vector<double> design;
   if (!imp_->builder->globalOptimize(design)) return kCMOOptimizationFailed;
@@ -274,7 +278,7 @@ int CMOOptimizer::CMOoptimizeRSM(std::vector<double>& optimal_design, std::vecto
 }
 
 int CMOOptimizer::writeModelsForViewing(std::wstring path_for_viewer_file) {
-  std::lock_guard<std::mutex> lock(numericsMutex());
+  NumericsGuard lock(internal::numericsLock());
   if (!imp_->designSpace) return kCMOBadArguments;
   imp_->builder->exportModelsToViewer(path_for_viewer_file);
   return kCMODone;

@@ -61,9 +61,9 @@ class ZOROptimizerInterface {
 class CMOOptimizerImp;
 
 /// The compact-model optimiser. Every operation holds one process-wide lock while it runs, because the
-/// numerics keep process-wide state (log sink, random generator): optimisers on several threads are
-/// served one operation at a time. Exceptions of the numerics (ZORException family, allocation
-/// failures) pass through to the caller.
+/// numerics keep process-wide state (log sink, random generator): optimisers on several threads, and
+/// designs of experiments of plain design spaces, are served one operation at a time. Exceptions of the
+/// numerics (ZORException family, allocation failures) pass through to the caller.
 class CMOOptimizer : public ZOROptimizerInterface {
  public:
   CMOOptimizer();

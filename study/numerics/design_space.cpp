@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "study/numerics/internal/numerics_lock.h"
 #include "study/numerics/lhd.h"
 #include "study/numerics/linear_program.h"
 #include "study/numerics/objective.h"
@@ -189,6 +190,8 @@ LHD20* DesignSpace::createLHD(int count, int& status) {
 }
 
 int DesignSpace::generateDoE(int count, std::vector<std::vector<double>>& designs) {
+  // The generator draws from the library's one random sequence, which a fit on another thread reseeds.
+  std::lock_guard<std::recursive_mutex> lock(internal::numericsLock());
   zorPrint(kDesignSpaceLog, "DesignSpace: generating DoE of %ld runs\n", static_cast<long>(count));
   designs.clear();
   if (count < 0) return 4;

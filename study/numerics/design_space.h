@@ -42,7 +42,8 @@ class DesignSpace {
   /// Generates count new designs (a Latin hypercube that respects bounds, design constraints and the
   /// stored runs) into designs. Answers 0 on success, 1 when no design satisfies the bounds and the
   /// design constraints, 4 when the feasibility solver failed or count is negative, or the generator's
-  /// own non-zero status. With only integer parameters repeated designs are dropped.
+  /// own non-zero status. With only integer parameters repeated designs are dropped. Holds the numerics'
+  /// process-wide lock, so it never interleaves with a fit of an optimiser facade on another thread.
   virtual int generateDoE(int count, std::vector<std::vector<double>>& designs);
   /// Within the bounds (to 1e-8; NaN is outside) and satisfying every design constraint.
   virtual bool isFeasible(const std::vector<double>& design);

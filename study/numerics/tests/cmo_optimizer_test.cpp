@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "study/numerics/design_space.h"
 #include "study/numerics/zor_exception.h"
 
 namespace {
@@ -278,6 +279,32 @@ TEST_F(FacadeTest, ParallelFitsGiveTheSequentialResults) {
   for (auto& r : results) threads.emplace_back([&fit, &r] { fit(r); });
   for (auto& t : threads) t.join();
   for (const auto& r : results) EXPECT_EQ(r, alone);
+}
+
+TEST_F(FacadeTest, DesignOfExperimentsOfAPlainDesignSpaceWaitsForAFitOnAnotherThread) {
+  // The study execution asks a design space of its own for designs while a fit may run elsewhere: both
+  // use the library's one random sequence, so the designs must come out as they do alone.
+  auto designsOf = [] {
+    ZOR::DesignSpace space({"p", "q", "r"}, {0.0, -1.0, 2.0}, {1.0, 1.0, 5.0}, {0, 0, 0}, {});
+    std::vector<std::vector<double>> designs;
+    EXPECT_EQ(space.generateDoE(20, designs), 0);
+    return designs;
+  };
+  const auto alone = designsOf();
+  std::thread fits([this] {
+    for (int k = 0; k < 3; ++k) {
+      CMOOptimizer optimizer;
+      declareAndRun(optimizer, 12);
+      optimizer.setLinearObjectiveFunction({1.0, 0.0}, 0);
+      std::vector<double> rmse;
+      std::vector<int> kinds;
+      optimizer.CMOcreateBestRSM(rmse, kinds);
+    }
+  });
+  int differing = 0;
+  for (int k = 0; k < 20; ++k) differing += designsOf() != alone ? 1 : 0;
+  fits.join();
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
