@@ -21,7 +21,8 @@ class ZORReader {
   ZORReader(const ZORReader&) = delete;
   ZORReader& operator=(const ZORReader&) = delete;
 
-  /// Opens the file for reading and resets the line count.
+  /// Opens the file for reading and resets the line count; std::range_error ("bad conversion") when the
+  /// name has no UTF-8 form.
   virtual void open(const std::wstring& fileName);
   /// Closes the file; ZORReadCloseException when closing failed.
   virtual void close();

@@ -140,6 +140,19 @@ TEST_F(TextReaderTest, MissingFileRaisesOpenException) {
   EXPECT_TRUE(caught_as_base);
 }
 
+TEST_F(TextReaderTest, NameWithoutUtf8FormIsRefused) {
+  // A lone surrogate has no UTF-8 form: the name is refused, never opened under a replacement character.
+  const std::string folder = dir_.string();  // ASCII: the system's temporary folder
+  std::ofstream(folder + "/a\xEF\xBF\xBD.txt", std::ios::binary) << "1\n";  // what a replacement would name
+  const std::wstring name = std::wstring(folder.begin(), folder.end()) + L"/a" + wchar_t(0xD800) + L".txt";
+  try {
+    ZORReader reader(name, false, ';');
+    FAIL() << "opened " << reader.fileName();
+  } catch (const std::range_error& e) {
+    EXPECT_STREQ(e.what(), "bad conversion");
+  }
+}
+
 TEST_F(TextReaderTest, CloseTwiceIsHarmlessAndAccessorsAreOneBased) {
   std::wstring file = write("f.txt", "ab;cd\n");
   ZORReader reader(file, false, ';');
