@@ -70,6 +70,7 @@ int C_file_io::flush() { return current_rw().flush(); }
 // ---- IFileIO ----
 
 bool C_file_io::open(const std::wstring& name, int mode, std::uint64_t size) {
+  if (is_open()) return false;  // one object serves one file
   m_wrote_blocks = false;
   return current_file().open(name, mode, size);
 }

@@ -116,6 +116,9 @@ int CInternalIO::openmode_to_ios(const char* mode) {
 }
 
 bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
+  // One file per transport: a second open fails and leaves the open file, its name,
+  // views and positions as they were, rather than answering true for the old file.
+  if (is_open()) return false;
   read_position_ = 0;
   mapped_ = false;
   name_ = name;
@@ -153,10 +156,6 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
       size_ = wanted;
       mapped_ = true;
       mode_ |= kModeIn;
-      return is_open();
-    }
-    if (stream_.is_open()) {
-      stream_.setstate(std::ios::failbit);
       return is_open();
     }
     stream_.clear();

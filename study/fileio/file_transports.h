@@ -49,6 +49,7 @@ class IIOProvider : public IRWProvider, public ISeekProvider {};
 
 /// Opening, closing and mode queries of a file. Every open form ends in the
 /// (name, mode bits, size) form and answers is_open afterwards; size 0 means the whole file.
+/// An open while a file is open fails and leaves that file open.
 class IFileIO : public virtual IProvider {
  public:
   virtual bool open(const std::wstring& name, const char* mode, std::uint64_t size);

@@ -120,6 +120,37 @@ TEST(Transport, ModeTextsAndClose) {
   EXPECT_FALSE(missing.open(dir / "absent" / "x.bin", "wb"));
 }
 
+TEST(Transport, ASecondOpenFailsAndKeepsTheOpenFile) {
+  const auto dir = NewTempDir("reopen");
+  const auto first = WriteBytes("reopen_src", "first file");
+  for (const char* mode : {"rb", "wb"}) {
+    SCOPED_TRACE(mode);
+    CInternalIO io;
+    const auto opened = std::string(mode) == "rb" ? first : dir / "w.bin";
+    ASSERT_TRUE(io.open(opened, mode));
+    const bool was_mapped = io.is_mapped();
+    EXPECT_FALSE(io.open(dir / "other.bin", "wb"));
+    EXPECT_FALSE(io.open(first, "rb"));
+    EXPECT_TRUE(io.is_open());
+    EXPECT_EQ(io.file_name(), opened.wstring());
+    EXPECT_EQ(io.is_mapped(), was_mapped);
+    EXPECT_FALSE(std::filesystem::exists(dir / "other.bin"));
+    if (was_mapped) {
+      char got[10];
+      ASSERT_EQ(io.read(got, 10), 10u);
+      EXPECT_EQ(std::string(got, 10), "first file");
+    } else {
+      EXPECT_EQ(io.write("abc", 3), 3u);
+      io.close();
+      EXPECT_EQ(ReadAll(opened), "abc");
+    }
+  }
+  C_file_io f(true);
+  ASSERT_TRUE(f.open(first, "rb"));
+  EXPECT_FALSE(f.open(dir / "other.bin", "wb"));
+  EXPECT_EQ(f.file_name(), first.wstring());
+}
+
 TEST(Transport, RefusingTransportRefusesEverything) {
   CDummyIOProvider d;
   char c;
