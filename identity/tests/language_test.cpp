@@ -50,6 +50,7 @@ TEST_F(LanguageTest, LanguageIsTheLastComponentWhenItsFolderExists) {
       {L"..", L"english"},
       {L"japanese\\..", L"english"},
       {L".", L"english"},
+      {std::wstring(L"japanese\0zz", 11), L"english"},  // not a folder name, though "japanese" is one
   };
   for (const auto& c : cases)
     EXPECT_EQ(DecideLanguage(c.lang_dir, installed_.language_folder), c.language) << c.lang_dir.c_str();

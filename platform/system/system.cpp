@@ -34,6 +34,10 @@ std::string StripTrailingSeparators(std::string path) {
   return path;
 }
 
+// A NUL inside a path ends it early for the system calls, which would then act on a shorter,
+// different path; such a path names nothing.
+bool HoldsNul(const std::wstring& path) { return path.find(L'\0') != std::wstring::npos; }
+
 // The absolute path of the file mapped at address, as the kernel lists it; empty when unknown.
 std::string MappedFileOf(const void* address) {
   std::ifstream maps("/proc/self/maps");
@@ -89,7 +93,7 @@ std::wstring GetSpecialFolder(SpecialFolder kind, bool create) {
 }
 
 bool CreateFolderWithParents(const std::wstring& path) {
-  if (path.empty()) return false;
+  if (path.empty() || HoldsNul(path)) return false;
   const fs::path p(ToUtf8(path));
   std::error_code ec;
   fs::create_directories(p, ec);
@@ -97,7 +101,7 @@ bool CreateFolderWithParents(const std::wstring& path) {
 }
 
 bool AnyFileMatches(const std::wstring& pattern) {
-  if (pattern.empty()) return false;
+  if (pattern.empty() || HoldsNul(pattern)) return false;
   // Only "*" and "?" are wildcards: every other character glob would interpret is escaped.
   std::string escaped;
   for (char c : ToUtf8(pattern)) {
@@ -116,7 +120,7 @@ bool AnyFileMatches(const std::wstring& pattern) {
 }
 
 int WAccess(const std::wstring& path, int mode) {
-  if (path.empty()) return -1;
+  if (path.empty() || HoldsNul(path)) return -1;
   int how = F_OK;
   if (mode & 2) how |= W_OK;
   if (mode & 4) how |= R_OK;

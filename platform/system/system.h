@@ -1,6 +1,6 @@
 // Operating-system services in the shape the identity library asks for them: the file of the
 // module that holds an address, special application-data folders, folder creation, file-pattern
-// and existence tests. Paths are wide strings (UTF-8 on disk).
+// and existence tests. Paths are wide strings (UTF-8 on disk); a path holding a NUL names nothing.
 #pragma once
 
 #include <string>

@@ -88,6 +88,20 @@ TEST_F(SystemTest, PatternsMatchOnlyWithStarAndQuestionMark) {
     EXPECT_EQ(platform::AnyFileMatches(c.pattern), c.matches) << platform::ToUtf8(c.pattern);
 }
 
+// A path read from outside (a registry value) may hold a NUL; it names no file, so nothing is
+// tested or created at the shorter path before the NUL.
+TEST_F(SystemTest, PathsWithAnEmbeddedNulNameNothing) {
+  using namespace std::string_literals;
+  std::ofstream(root_ / "f") << "x";
+  fs::create_directories(root_ / "d");
+  std::ofstream(root_ / "d" / "one.qjp") << "x";
+  EXPECT_EQ(platform::WAccess(W(root_ / "f") + L"\0tail"s, 0), -1);
+  EXPECT_FALSE(platform::AnyFileMatches(W(root_ / "d") + L"\0tail/*.qjp"s));
+  EXPECT_FALSE(platform::AnyFileMatches(W(root_ / "d") + L"/*.qjp\0"s));
+  EXPECT_FALSE(platform::CreateFolderWithParents(W(root_ / "made") + L"\0/below"s));
+  EXPECT_FALSE(fs::exists(root_ / "made"));
+}
+
 TEST_F(SystemTest, AccessTellsExistenceLikeWaccess) {
   std::ofstream(root_ / "f") << "x";
   EXPECT_EQ(platform::WAccess(W(root_ / "f"), 0), 0);
