@@ -132,6 +132,21 @@ HandleRecord ChildRecord(const HandleRecord& parent, const std::vector<std::wstr
 
 std::wstring ValueName(const wchar_t* name) { return name ? std::wstring(name) : std::wstring(); }
 
+// The record of a new handle to the existing key base\parts, opened with access.
+LSTATUS OpenExisting(const HandleRecord& base, const std::vector<std::wstring>& parts, REGSAM access,
+                     std::optional<HandleRecord>* opened) {
+  return Store().Read([&](const Tree& tree) -> long {
+    LSTATUS error;
+    Key* key = Locate(tree, base, &error);
+    if (!key) return error;
+    key = Descend(key, parts);
+    if (!key) return ERROR_FILE_NOT_FOUND;
+    if (key->denied) return ERROR_ACCESS_DENIED;
+    *opened = ChildRecord(base, parts, *key, access);
+    return ERROR_SUCCESS;
+  });
+}
+
 }  // namespace
 
 LSTATUS RegOpenKeyExW(HKEY hKey, const wchar_t* lpSubKey, DWORD /*ulOptions*/, REGSAM samDesired,
@@ -143,16 +158,7 @@ LSTATUS RegOpenKeyExW(HKEY hKey, const wchar_t* lpSubKey, DWORD /*ulOptions*/, R
   std::vector<std::wstring> parts;
   if (!SplitPath(lpSubKey, &parts)) return ERROR_INVALID_PARAMETER;
   std::optional<HandleRecord> opened;
-  const LSTATUS rc = Store().Read([&](const Tree& tree) -> long {
-    LSTATUS error;
-    Key* key = Locate(tree, *base, &error);
-    if (!key) return error;
-    key = Descend(key, parts);
-    if (!key) return ERROR_FILE_NOT_FOUND;
-    if (key->denied) return ERROR_ACCESS_DENIED;
-    opened = ChildRecord(*base, parts, *key, samDesired);
-    return ERROR_SUCCESS;
-  });
+  const LSTATUS rc = OpenExisting(*base, parts, samDesired, &opened);
   if (rc == ERROR_SUCCESS) *phkResult = HandleTable::Instance().Add(std::move(*opened));
   return rc;
 }
@@ -169,16 +175,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, const wchar_t* lpSubKey, DWORD /*Reserved*/, 
   std::optional<HandleRecord> opened;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   // Opening an existing key needs no write, and so no file lock.
-  LSTATUS rc = Store().Read([&](const Tree& tree) -> long {
-    LSTATUS error;
-    Key* key = Locate(tree, *base, &error);
-    if (!key) return error;
-    key = Descend(key, parts);
-    if (!key) return ERROR_FILE_NOT_FOUND;
-    if (key->denied) return ERROR_ACCESS_DENIED;
-    opened = ChildRecord(*base, parts, *key, samDesired);
-    return ERROR_SUCCESS;
-  });
+  LSTATUS rc = OpenExisting(*base, parts, samDesired, &opened);
   if (rc == ERROR_FILE_NOT_FOUND) {
     if (!(base->access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
     rc = Store().Write([&](Tree& tree, bool* changed) -> long {
