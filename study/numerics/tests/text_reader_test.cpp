@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,25 @@ TEST_F(TextReaderTest, OptionalFieldsAndDefaults) {
   EXPECT_THROW(reader.readString(), ZORReadStringException);
   EXPECT_EQ(reader.readString(0, "d", &missing), "d");
   EXPECT_EQ(missing, 1);
+}
+
+TEST_F(TextReaderTest, RealNumbersReadWithPointWhateverTheLocale) {
+  std::wstring file = write("l.txt", "1.5;-2.25e3\n");
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no decimal-comma locale installed";
+  double first = 0.0, second = 0.0;
+  try {
+    ZORReader reader(file, false, ';');
+    reader.nextLine();
+    first = reader.readDouble();
+    second = reader.readDouble();
+  } catch (const ZORException& e) {
+    ADD_FAILURE() << e.message;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(first, 1.5);
+  EXPECT_EQ(second, -2250.0);
 }
 
 TEST_F(TextReaderTest, SkipsEmptyAndCommentLinesButCountsThem) {
