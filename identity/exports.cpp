@@ -1,7 +1,7 @@
 // The exported functions of Pathora and its ordinal table. Each export is a thin layer over
 // the internal rules, called with this build's constants.
+#include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "identity/build_id.h"
@@ -22,6 +22,14 @@ using namespace pathora::internal;
 namespace build = pathora::build;
 
 BSTR Bstr(const std::wstring& text) { return SysAllocString(text.c_str()); }
+
+// A formatted static string: its own buffer, filled once and then unchanged for the process.
+constexpr std::size_t kFormattedChars = 260;
+const wchar_t* FillOnce(wchar_t (&buffer)[kFormattedChars], const std::wstring& text) {
+  text.copy(buffer, kFormattedChars - 1);
+  buffer[std::min(text.size(), kFormattedChars - 1)] = L'\0';
+  return buffer;
+}
 
 const std::wstring& Language() { return CurrentLanguage(); }
 
@@ -110,20 +118,17 @@ const wchar_t* PrjMINOR() { return build::kMinor; }
 const wchar_t* SCMBranchName() { return PATHORA_SCM_BRANCH_NAME; }
 
 const wchar_t* QOV_reg_root() {
-  static wchar_t text[260];
-  static const bool formatted = std::swprintf(text, 260, L"SOFTWARE\\%ls", CadHostKey(build::kAliasId)) >= 0;
-  (void)formatted;
-  return text;
+  static wchar_t text[kFormattedChars];
+  static const wchar_t* const answer = FillOnce(text, CadHostRegistryRoot(build::kAliasId));
+  return answer;
 }
 
 const wchar_t* AddInsGuid() { return build::kAddInsGuid; }
 
 const wchar_t* cu_QOV_addins() {
-  static wchar_t text[260];
-  static const bool formatted =
-      std::swprintf(text, 260, L"SOFTWARE\\%ls\\AddInsStartup", CadHostKey(build::kAliasId)) >= 0;
-  (void)formatted;
-  return text;
+  static wchar_t text[kFormattedChars];
+  static const wchar_t* const answer = FillOnce(text, CadHostAddInsKey(build::kAliasId));
+  return answer;
 }
 
 const wchar_t* AddInsDesc() { return build::kAddInsDesc; }
