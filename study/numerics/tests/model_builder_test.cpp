@@ -113,6 +113,23 @@ TEST(ModelBuilderTest, ParameterConstantOverTheRunsIsLeftOutOfTheFits) {
   EXPECT_EQ(polynomial->linearCoefficient(1), 0.0);
 }
 
+TEST(ModelBuilderTest, ResponseMeasuredAsNaNFailsTheBuildUnderLimits) {
+  // One measured value is NaN: the regression refuses it and the kriging replacement cannot fit it, so
+  // the build stops at that response, however generous its limit, and never reports success.
+  DesignSpace space({"a", "b"}, {0.0, 0.0}, {1.0, 1.0}, {0, 0}, {"clean", "broken"});
+  for (int k = 0; k < 9; ++k) {
+    const double a = (k % 3) / 2.0, b = (k / 3) / 2.0;
+    space.addRun({a, b}, {a + 2.0 * b, k == 4 ? std::nan("") : a * b});
+  }
+  BasicCMO builder;
+  builder.setDesignSpace(&space);
+  int failed = 0;
+  double ratio = 0.0;
+  EXPECT_FALSE(builder.generateCompactModels({1e9, 1e9}, failed, ratio));
+  EXPECT_EQ(failed, 1);
+  EXPECT_FALSE(ratio <= 1e9) << ratio;
+}
+
 TEST(ModelBuilderTest, EveryParameterConstantFailsTheBuild) {
   DesignSpace space({"a"}, {0.0}, {1.0}, {0}, {"y"});
   for (int k = 0; k < 4; ++k) space.addRun({0.5}, {1.0 * k});
