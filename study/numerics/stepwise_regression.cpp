@@ -84,17 +84,6 @@ void StepwiseRegression::computeErrors(ModelState& s) {
     const double r = e / (1.0 - h);
     s.press += r * r;
   }
-  if (verbosity_ >= 5) {
-    Matrix hat = s.XM * s.Ainv * s.XM.transpose();
-    zorPrint(kCat, "\nm_new_XTX=\n");
-    s.A.print(kCat);
-    zorPrint(kCat, "\nm_new_XTXinv=\n");
-    s.Ainv.print(kCat);
-    zorPrint(kCat, "\nHatmatrix=\n");
-    hat.print(kCat);
-    zorPrint(kCat, "\nResiduals=\n");
-    (y - hat * y).print(kCat);
-  }
 }
 
 bool StepwiseRegression::fitModel(ModelState& s) {
@@ -146,6 +135,19 @@ void StepwiseRegression::evaluateTrialModel() {
     zorPrint(kCat, "Terms included:\n");
     logInclusion(trial_.inclusion, 2);
     zorPrint(kCat, "\nPRESS = %e\n", trial_.press);
+  }
+  if (verbosity_ >= 5) {
+    // The hat matrix is formed only for this trace; the fit itself works from A^-1.
+    Matrix y = Y.column(responseIndex_);
+    Matrix hat = trial_.XM * trial_.Ainv * trial_.XM.transpose();
+    zorPrint(kCat, "\nm_new_XTX=\n");
+    trial_.A.print(kCat);
+    zorPrint(kCat, "\nm_new_XTXinv=\n");
+    trial_.Ainv.print(kCat);
+    zorPrint(kCat, "\nHatmatrix=\n");
+    hat.print(kCat);
+    zorPrint(kCat, "\nResiduals=\n");
+    (y - hat * y).print(kCat);
   }
   if (verbosity_ >= 4) {
     zorPrint(kCat, "\nm_new_X=\n");

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "study/numerics/polynomial.h"
+#include "study/numerics/zor_log.h"
 
 namespace {
 
@@ -170,6 +171,39 @@ TEST(StepwiseRegressionTest, PrerequisitesAndRunLimitHold) {
     }
   }
   EXPECT_TRUE(std::isfinite(record.rmse));
+}
+
+// Keeps every line the regression logs, in order.
+class LineLog : public ZORLog {
+ public:
+  void write(std::string text) override { all += text; }
+  std::string all;
+};
+
+TEST(StepwiseRegressionTest, TraceOfATrialModelComesInItsOrder) {
+  LineLog log;
+  log.mask = ZOR::LogCategory::kRegression;
+  const int savedMask = zorLogMask;
+  ZORLog* savedSink = zorLogSink;
+  zorLogMask = ZOR::LogCategory::kRegression;
+  zorLogSink = &log;
+  std::vector<std::vector<double>> responses;
+  for (const auto& x : designTwo()) responses.push_back({1.0 + x[0] * x[0] + 0.5 * x[1]});
+  StepwiseQuadraticRegression reg(designTwo(), responses, 5);
+  zorLogMask = savedMask;
+  zorLogSink = savedSink;
+  const std::string& t = log.all;
+  // The initial model logs its PRESS but no matrices; each trial logs its terms, then its matrices,
+  // then its design columns.
+  const size_t tried = t.find("\nNew model tried out for rpar 0.\n");
+  ASSERT_NE(tried, std::string::npos);
+  EXPECT_LT(t.find("\nPRESS="), tried);
+  EXPECT_GT(t.find("\nm_new_XTX=\n"), tried);
+  EXPECT_LT(t.find("\nPRESS = "), t.find("\nm_new_XTX=\n"));
+  EXPECT_LT(t.find("\nm_new_XTX=\n"), t.find("\nm_new_XTXinv=\n"));
+  EXPECT_LT(t.find("\nm_new_XTXinv=\n"), t.find("\nHatmatrix=\n"));
+  EXPECT_LT(t.find("\nHatmatrix=\n"), t.find("\nResiduals=\n"));
+  EXPECT_LT(t.find("\nResiduals=\n"), t.find("\nm_new_X=\n"));
 }
 
 TEST(StepwiseRegressionTest, RankDeficientOrNonFiniteDataRaise) {
