@@ -381,6 +381,9 @@ bool CZNQProjectSettings::GetChild(const wchar_t* name, CZNQProjectSettings& out
 bool CZNQProjectSettings::GetChildren(const wchar_t* name, std::vector<CZNQProjectSettings>& out) const {
   const auto* list = Find(m_children, name);
   if (!list) return false;
-  if (&out != list) out = *list;
+  if (&out == list) return true;
+  // Copy before replacing: the list may belong to a node inside `out`.
+  std::vector<CZNQProjectSettings> copies(*list);
+  out.swap(copies);
   return true;
 }

@@ -275,6 +275,13 @@ TEST(ProjectSettings, ChildListsGrowCopyAndRefuseBadIndices) {
   parent.SetChildAt(L"self", parent, 0);
   EXPECT_TRUE(parent.GetChild(L"self", out));
   EXPECT_EQ(out, NodeWith(L"leaf", L"x"));
+
+  // A list read into the very vector that holds its owner.
+  CZNQProjectSettings owner;
+  owner.SetChildList(L"inner", {NodeWith(L"i", L"0"), NodeWith(L"i", L"1")});
+  std::vector<CZNQProjectSettings> outer{owner, CZNQProjectSettings()};
+  EXPECT_TRUE(outer[0].GetChildren(L"inner", outer));
+  EXPECT_EQ(outer, (std::vector<CZNQProjectSettings>{NodeWith(L"i", L"0"), NodeWith(L"i", L"1")}));
 }
 
 TEST(ProjectSettings, MovesTakeTheDataAndLeaveTheSourceEmpty) {
