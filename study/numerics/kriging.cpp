@@ -68,6 +68,27 @@ bool isInverseOf(const Matrix& A, const Matrix& B, double tol) {
   }
   return sum < tol * tol;
 }
+// u = M 1 and z = M y for a symmetric inverse M (n x n), with a = 1^T z and b = 1^T u: the sums of
+// the generalised least-squares constant beta = a / b.
+void glsSums(const Matrix& inverse, const std::vector<double>& y, int n, std::vector<double>& u,
+             std::vector<double>& z, double& a, double& b) {
+  u.assign(n, 0.0);
+  z.assign(n, 0.0);
+  a = 0.0;
+  b = 0.0;
+  for (int k = 0; k < n; ++k) {
+    const double* row = inverse[k];
+    double su = 0.0, sz = 0.0;
+    for (int l = 0; l < n; ++l) {
+      su += row[l];
+      sz += row[l] * y[l];
+    }
+    u[k] = su;
+    z[k] = sz;
+    a += sz;
+    b += su;
+  }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -137,22 +158,9 @@ bool KrigingLogLikelihood::invertCorrelation(const std::vector<double>& thetaSca
 }
 
 void KrigingLogLikelihood::coefficients(double& C0, std::vector<double>& C) const {
-  std::vector<double> u(n_, 0.0), z(n_, 0.0);
-  for (int k = 0; k < n_; ++k) {
-    const double* row = Rinv_[k];
-    double su = 0.0, sz = 0.0;
-    for (int l = 0; l < n_; ++l) {
-      su += row[l];
-      sz += row[l] * y_[l];
-    }
-    u[k] = su;
-    z[k] = sz;
-  }
-  double a = 0.0, b = 0.0;
-  for (int k = 0; k < n_; ++k) {
-    a += z[k];
-    b += u[k];
-  }
+  std::vector<double> u, z;
+  double a, b;
+  glsSums(Rinv_, y_, n_, u, z, a, b);
   C0 = a / b;
   C.assign(n_, 0.0);
   for (int k = 0; k < n_; ++k) C[k] = z[k] - C0 * u[k];
@@ -174,22 +182,9 @@ double KrigingLogLikelihood::valueAndGradient(const Matrix& v, Matrix& g) {
     return 1e12;
   }
   const int n = n_;
-  std::vector<double> u(n), z(n), w(n);
-  for (int k = 0; k < n; ++k) {
-    const double* row = Rinv_[k];
-    double su = 0.0, sz = 0.0;
-    for (int l = 0; l < n; ++l) {
-      su += row[l];
-      sz += row[l] * y_[l];
-    }
-    u[k] = su;
-    z[k] = sz;
-  }
-  double a = 0.0, b = 0.0;
-  for (int k = 0; k < n; ++k) {
-    a += z[k];
-    b += u[k];
-  }
+  std::vector<double> u, z, w(n);
+  double a, b;
+  glsSums(Rinv_, y_, n, u, z, a, b);
   const double beta = a / b;
   double sigma2 = 0.0, sumW = 0.0;
   for (int k = 0; k < n; ++k) {
@@ -269,22 +264,11 @@ void KrigingLogLikelihood::getModelPerformanceIndicators(const std::vector<doubl
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {
     Matrix rinv = R_.inverseWithout(Rinv_, i);
-    std::vector<double> yi, ui(n - 1), zi(n - 1);
+    std::vector<double> yi, ui, zi;
     for (int k = 0; k < n; ++k)
       if (k != i) yi.push_back(y_[k]);
-    double a = 0.0, b = 0.0;
-    for (int k = 0; k < n - 1; ++k) {
-      const double* row = rinv[k];
-      double su = 0.0, sz = 0.0;
-      for (int l = 0; l < n - 1; ++l) {
-        su += row[l];
-        sz += row[l] * yi[l];
-      }
-      ui[k] = su;
-      zi[k] = sz;
-      a += sz;
-      b += su;
-    }
+    double a, b;
+    glsSums(rinv, yi, n - 1, ui, zi, a, b);
     const double beta = a / b;
     // The left-out model at run i: its correlations with the other runs are row i of R.
     double predicted = beta;
