@@ -119,7 +119,7 @@ int CMOOptimizer::constructDesignSpace(const std::vector<std::string>& design_pa
   }
   for (size_t i = 0; i < n; ++i) {
     const double lo = design_param_lower[i], hi = design_param_upper[i];
-    if (std::isnan(lo) || std::isnan(hi) || lo > hi) return kCMOBadArguments;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) return kCMOBadArguments;
   }
   NumericsGuard lock(internal::numericsLock());
   imp_->builder.reset();

@@ -73,7 +73,7 @@ class CMOOptimizer : public ZOROptimizerInterface {
 
   /// Replaces the design space and the builder with new ones: 4 (nothing changed) without a design
   /// parameter or a response, when a bound or flag list does not hold exactly one entry per name, or a
-  /// bound is not a number or lower exceeds upper; else 0.
+  /// bound is not a finite number or lower exceeds upper; else 0.
   int constructDesignSpace(const std::vector<std::string>& design_param_names,
                            const std::vector<double>& design_param_lower,
                            const std::vector<double>& design_param_upper, const std::vector<int>& is_int,

@@ -121,6 +121,9 @@ TEST_F(FacadeTest, ArgumentErrorsAnswerFourAndChangeNothing) {
   EXPECT_EQ(optimizer.constructDesignSpace({"a", "b"}, {0.0, 0.0}, {1.0, 1.0, 1.0}, {0, 0}, {"y"}), 4);
   EXPECT_EQ(optimizer.constructDesignSpace({"a"}, {2.0}, {1.0}, {0}, {"y"}), 4);  // lower above upper
   EXPECT_EQ(optimizer.constructDesignSpace({"a"}, {std::nan("")}, {1.0}, {0}, {"y"}), 4);
+  // An infinite bound could be neither sampled, scaled nor written to the model file.
+  EXPECT_EQ(optimizer.constructDesignSpace({"a"}, {0.0}, {HUGE_VAL}, {0}, {"y"}), 4);
+  EXPECT_EQ(optimizer.constructDesignSpace({"a"}, {-HUGE_VAL}, {1.0}, {0}, {"y"}), 4);
   // Before a design space exists nothing else works, and nothing crashes.
   std::vector<double> rmse, design, response;
   std::vector<int> kinds;
