@@ -263,14 +263,7 @@ bool C_file_io::dft_begin_w(std::int32_t id) {
   // where the old free-block table and directory stood; Close writes new ones after them.
   if (is_read_write() && !m_wrote_blocks && m_zstate == 0 && tellw() == 0) {
     if (m_block_index.empty()) BuildBlockIndex();
-    const auto free_table = m_block_index.find(kFreeTableId);
-    const auto directory = m_block_index.find(kDirectoryId);
-    if (free_table != m_block_index.end())
-      seekw(static_cast<std::int64_t>(free_table->second.first), kSeekBegin);
-    else if (directory != m_block_index.end())
-      seekw(static_cast<std::int64_t>(directory->second.first), kSeekBegin);
-    else
-      seekw(0, kSeekEnd);
+    seekw(static_cast<std::int64_t>(UpdateStart(true)), kSeekBegin);
   }
   return dft_begin_w_impl(id);
 }
@@ -313,6 +306,30 @@ bool C_file_io::dft_end() {
   }
   m_open_block_id = -1;
   return true;
+}
+
+std::uint64_t C_file_io::UpdateStart(bool over_directory) {
+  const std::uint64_t file_size = FileSize();
+  const auto table = m_block_index.find(kFreeTableId);
+  const auto directory = m_block_index.find(kDirectoryId);
+  std::uint64_t start = file_size;
+  if (table != m_block_index.end())
+    start = table->second.first;
+  else if (over_directory && directory != m_block_index.end())
+    start = directory->second.first;
+  // A file from another writer may keep live blocks after its tables: they must
+  // survive the update, so what is written goes after the last of them.
+  for (const auto& [id, extent] : m_block_index) {
+    if (IsServiceId(id)) continue;
+    const std::uint64_t end = extent.second > file_size - std::min(extent.first, file_size)
+                                  ? file_size
+                                  : extent.first + extent.second;
+    start = std::max(start, end);
+  }
+  start = std::min(start, file_size);
+  if (table != m_block_index.end() && table->second.first < start)
+    m_free_blocks[table->second.first] = table->second.second;  // the old table is dead space now
+  return start;
 }
 
 // ---- block index ----
@@ -505,11 +522,7 @@ void C_file_io::CloseWritingTail() {
       if (m_wrote_blocks) {
         seekw(static_cast<std::int64_t>(m_append_end), kSeekBegin);
       } else {
-        const auto it = m_block_index.find(kFreeTableId);
-        if (it != m_block_index.end())
-          seekw(static_cast<std::int64_t>(it->second.first), kSeekBegin);
-        else
-          seekw(0, kSeekEnd);
+        seekw(static_cast<std::int64_t>(UpdateStart(false)), kSeekBegin);
       }
       // Extents in the region about to be rewritten stop existing with the old tail.
       const std::uint64_t tail_start = tellw();

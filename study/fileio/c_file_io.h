@@ -136,6 +136,8 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   void WriteServiceTable();
   void WriteBlockDirectory();
   void CloseWritingTail();
+  /// Where an update of an existing file writes: over its old tables, after its live blocks.
+  std::uint64_t UpdateStart(bool over_directory);
   std::uint64_t ReadLength();
   void WriteLength(std::uint64_t length);
   std::uint64_t FileSize();

@@ -446,3 +446,35 @@ TEST(BlockFileWriting, AnUpdateOfAFileWithADamagedDirectoryLeavesItUntouched) {
   }
   EXPECT_EQ(ReadAll(path), before);
 }
+
+TEST(BlockFileWriting, AnUpdateNeverWritesOverALiveBlockAfterTheOldTable) {
+  for (const bool add_block : {false, true}) {
+    SCOPED_TRACE(add_block);
+    const auto path = NewTempDir("table_before_block") / "t.blk";
+    std::filesystem::copy_file(FixtureDir() / "table_before_block.blk", path);
+    {
+      C_file_io f(true);
+      ASSERT_TRUE(f.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeOut));
+      if (add_block) {
+        ASSERT_TRUE(f.dft_begin_w(3));
+        const std::uint8_t three[3] = {3, 3, 3};
+        f.write(three, 3);
+        ASSERT_TRUE(f.dft_end());
+      }
+    }
+    const auto decoded = DecodeWithScript(path);
+    ASSERT_EQ(decoded["via"], "directory");
+    EXPECT_EQ(decoded["blocks"]["1"]["payload_hex"], Hex(Hundred()));
+    EXPECT_EQ(decoded["blocks"]["2"]["payload_hex"], "01000000feffffff03000000fcffffff05000000");
+    if (add_block) {
+      EXPECT_EQ(decoded["blocks"]["3"]["payload_hex"], "030303");
+    }
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, "rb"));
+    std::int32_t ints[5];
+    ASSERT_TRUE(f.dft_begin_r(2));
+    f.read(ints, 5);
+    EXPECT_EQ(ints[4], 5);
+    EXPECT_EQ(f.free_blocks().count(2 + 112), 1u);  // the old table, now dead space
+  }
+}

@@ -346,6 +346,12 @@ def generate(out):
     w.block(1, hundred)
     w.block(2, ints)
     put("short_directory.blk", w.close(dir_count=5))  # announces 5 entries, holds 3
+    # another writer's layout: a live block between the free-block table and the directory
+    w = Writer(True)
+    w.block(1, hundred)
+    w.block(FREE_TABLE, zlib.compress(struct.pack("<QQ", 0, 0), 2))
+    w.block(2, ints)
+    put("table_before_block.blk", w.close(free_table=False))
     w = Writer(False)
     w.block(1, ints)
     w.block(2, b"", length=-12)  # a negative step would walk backwards forever
