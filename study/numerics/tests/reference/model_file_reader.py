@@ -52,13 +52,11 @@ class ModelFile:
         self.parameters = [n for n in self.next().split(";")[:-1]]
         n = len(self.parameters)
         self.designs = []
-        line = self.next()
-        while line != "":
+        for line in self.rows():
             values = self.numbers(line, 20)
             if len(values) != n:
                 raise ValueError("design line %r" % line)
             self.designs.append(values)
-            line = self.next()
         self.expect("Bounds")
         self.bounds = []
         for _ in range(n):
@@ -67,9 +65,18 @@ class ModelFile:
         for name, block in zip(kriging_names, blocks):
             self.krigings[name] = block
 
-    def padded_rest(self, line):
-        """A row of a model block: a name right-aligned in 30 characters (or longer), then numbers."""
-        return line[30:] if len(line) >= 30 else ""
+    def rows(self):
+        """The lines up to the next empty one, which is consumed."""
+        rows = []
+        line = self.next()
+        while line != "":
+            rows.append(line)
+            line = self.next()
+        return rows
+
+    def last_column(self):
+        """One number per row, in the last 30 characters (after a padded name), up to an empty line."""
+        return [float(line[-30:]) for line in self.rows()]
 
     def polynomial_block(self, name):
         self.expect("Response " + name)
@@ -79,11 +86,7 @@ class ModelFile:
         self.expect("")
         self.expect("Linear terms")
         self.expect("                   Design par.                         Value")
-        linear = []
-        line = self.next()
-        while line != "":
-            linear.append(float(line[-30:]))
-            line = self.next()
+        linear = self.last_column()
         n = len(linear)
         self.expect("Quadratic terms")
         self.next()  # header of names
@@ -103,26 +106,16 @@ class ModelFile:
         self.expect("")
         self.expect("                    Experiment                  C(Experiment)")
         c = []
-        line = self.next()
-        while line != "":
+        for line in self.rows():
             index, value = line[:30], line[31:]
             if int(float(index)) != len(c):
                 raise ValueError("experiment index %r" % index)
             c.append(float(value))
-            line = self.next()
         self.expect("                   Design par.                          Theta")
-        theta = []
-        line = self.next()
-        while line != "":
-            theta.append(float(line[-30:]))
-            line = self.next()
+        theta = self.last_column()
         self.expect("")
         self.expect("                   Design par.                          P")
-        p = []
-        line = self.next()
-        while line != "":
-            p.append(float(line[-30:]))
-            line = self.next()
+        p = self.last_column()
         self.expect("")
         return c0, c, theta, p
 
