@@ -110,19 +110,26 @@ bool isBlankText(const char* text) {
 }
 }  // namespace
 
+namespace {
+// A number field is acceptable when it is blank and optional, or when only blanks follow the
+// number that parse reads (parse sets end past the number, or to text when there is none).
+template <typename Parse>
+bool isAcceptableNumberField(const char* text, int required, Parse parse) {
+  if (isBlankText(text)) return !required;
+  char* end = nullptr;
+  parse(text, &end);
+  return end != text && isBlankText(end);
+}
+}  // namespace
+
 double ZORReader::readDouble(int required, double defaultValue, int* missing) {
   readField();
   if (missing) *missing = fieldLength_ == 0 ? 1 : 0;
   double result = defaultValue;
-  bool acceptable;
-  if (isBlankText(field_.data())) {
-    acceptable = !required;
-  } else {
+  const bool acceptable = isAcceptableNumberField(field_.data(), required, [&](const char* text, char** end) {
     ZOR::internal::CLocaleScope c_locale;
-    char* end = nullptr;
-    result = std::strtod(field_.data(), &end);
-    acceptable = end != field_.data() && isBlankText(end);
-  }
+    result = std::strtod(text, end);
+  });
   if (!acceptable) throw ZORReadDoubleException(fileName_, required != 0, 0, lineNumber_, fieldStart_ + 1);
   return result;
 }
@@ -131,18 +138,13 @@ int ZORReader::readInt(int required, int defaultValue, int* missing) {
   readField();
   if (missing) *missing = fieldLength_ == 0 ? 1 : 0;
   int result = defaultValue;
-  bool acceptable;
-  if (isBlankText(field_.data())) {
-    acceptable = !required;
-  } else {
-    char* end = nullptr;
-    long value = std::strtol(field_.data(), &end, 10);
+  const bool acceptable = isAcceptableNumberField(field_.data(), required, [&](const char* text, char** end) {
+    long value = std::strtol(text, end, 10);
     // long may be wider than int: saturate at the limits of int, as strtol does at its own.
     if (value > INT_MAX) value = INT_MAX;
     if (value < INT_MIN) value = INT_MIN;
     result = static_cast<int>(value);
-    acceptable = end != field_.data() && isBlankText(end);
-  }
+  });
   if (!acceptable) throw ZORReadLongException(fileName_, required != 0, 0, lineNumber_, fieldStart_ + 1);
   return result;
 }
