@@ -98,5 +98,29 @@ TEST(ScaleTest, StepsAndSliderPositions) {
   }
 }
 
+// The start view shows the whole plot box in wide, square and tall plot windows alike.
+TEST(PlotMathTest, TheStartViewHoldsTheWholeBoxAtEveryAspect) {
+  PlotCamera camera;
+  camera.placeInitially();
+  const auto v = camera.viewMatrix();
+  std::array<double, 16> view;
+  std::copy(v.begin(), v.end(), view.begin());
+  for (const auto& [w, h] :
+       {std::pair{800, 400}, std::pair{400, 400}, std::pair{402, 691}, std::pair{200, 700}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    const double aspect = static_cast<double>(w) / h;
+    EXPECT_GE(plotFieldOfView(aspect), 45.0);
+    const auto projection = perspectiveMatrix(plotFieldOfView(aspect), aspect, 0.01, 2000);
+    for (int c = 0; c < 8; ++c) {
+      double wx, wy, wz;
+      ASSERT_TRUE(projectPoint(view, projection, {0, 0, w, h}, c & 1, (c >> 1) & 1, (c & 4) ? 0.75 : 0.0, wx,
+                               wy, wz));
+      EXPECT_TRUE(wx >= 0 && wx <= w && wy >= 0 && wy <= h) << "corner " << c << " at " << wx << ", " << wy;
+    }
+  }
+  EXPECT_DOUBLE_EQ(plotFieldOfView(1.0), 45.0);
+  EXPECT_DOUBLE_EQ(plotFieldOfView(2.0), 45.0);
+}
+
 }  // namespace
 }  // namespace plenaro

@@ -72,7 +72,8 @@ Shown runViewer(const std::filesystem::path& source, const std::string& png) {
   return shown;
 }
 
-// Every plot's floor map lies where the start camera projects it, and above the box the plot is white.
+// The whole box is in view, the floor map lies where the start camera projects it (axis
+// texts and the mesh cross it here and there), and above the box the plot is white.
 void expectColouredSurfaces(const std::string& png, const std::vector<PlotPlace>& plots) {
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(png))) << png;
@@ -83,7 +84,15 @@ void expectColouredSurfaces(const std::string& png, const std::vector<PlotPlace>
     const auto v = camera.viewMatrix();
     std::array<double, 16> view;
     std::copy(v.begin(), v.end(), view.begin());
-    const auto projection = perspectiveMatrix(45, static_cast<double>(p.w) / p.h, 0.01, 2000);
+    const double aspect = static_cast<double>(p.w) / p.h;
+    const auto projection = perspectiveMatrix(plotFieldOfView(aspect), aspect, 0.01, 2000);
+    for (double corner = 0; corner < 8; ++corner) {
+      double wx, wy, wz;
+      const int c = static_cast<int>(corner);
+      ASSERT_TRUE(projectPoint(view, projection, {0, 0, p.w, p.h}, c & 1, (c >> 1) & 1, (c & 4) ? 0.75 : 0.0,
+                               wx, wy, wz));
+      EXPECT_TRUE(wx >= 0 && wx <= p.w && wy >= 0 && wy <= p.h) << "box corner " << c << " out of the plot";
+    }
     int inside = 0, coloured = 0;
     for (double u = 0.05; u < 1.0; u += 0.1) {
       for (double w = 0.05; w < 1.0; w += 0.1) {
@@ -96,7 +105,7 @@ void expectColouredSurfaces(const std::string& png, const std::vector<PlotPlace>
       }
     }
     EXPECT_GE(inside, 20);
-    EXPECT_GE(coloured, inside * 9 / 10) << coloured << " of " << inside;
+    EXPECT_GE(coloured, inside * 4 / 5) << coloured << " of " << inside;
     EXPECT_EQ(QColor(image.pixel(p.x + 5, p.y + 5)), QColor(Qt::white));
   }
 }

@@ -54,7 +54,10 @@ void ZOROpenGLPlot::resizeGL(int w, int h) {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f, 0.01, 2000);
+  {
+    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+    gluPerspective(plotFieldOfView(aspect), aspect, 0.01, 2000);
+  }
   camera_.pivot = {0, 0, 0};
 }
 
@@ -72,7 +75,10 @@ void ZOROpenGLPlot::paintGL() {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f, 0.01, 2000);
+  {
+    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+    gluPerspective(plotFieldOfView(aspect), aspect, 0.01, 2000);
+  }
   glClearColor(1, 1, 1, 1);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
