@@ -411,24 +411,20 @@ void Kriging::write(ZORWriter& writer, std::vector<std::string> names) {
     writer.writeNewlines(1);
   }
   writer.writeNewlines(1);
-  writer.writeText("                   Design par.                          Theta");
-  writer.writeNewlines(1);
-  for (int j = 0; j < d; ++j) {
-    writer.writeText(name(j));
-    writer.writeText(" ");
-    writer.writeText(number(theta_[j]));
+  // One line per design parameter: its padded name, a blank and the value; then two empty lines.
+  auto parameterTable = [&](const char* header, const std::vector<double>& values) {
+    writer.writeText(header);
     writer.writeNewlines(1);
-  }
-  writer.writeNewlines(2);
-  writer.writeText("                   Design par.                          P");
-  writer.writeNewlines(1);
-  for (int j = 0; j < d; ++j) {
-    writer.writeText(name(j));
-    writer.writeText(" ");
-    writer.writeText(number(p_[j]));
-    writer.writeNewlines(1);
-  }
-  writer.writeNewlines(2);
+    for (int j = 0; j < d; ++j) {
+      writer.writeText(name(j));
+      writer.writeText(" ");
+      writer.writeText(number(values[j]));
+      writer.writeNewlines(1);
+    }
+    writer.writeNewlines(2);
+  };
+  parameterTable("                   Design par.                          Theta", theta_);
+  parameterTable("                   Design par.                          P", p_);
 }
 
 // ---------------------------------------------------------------------------------------------
