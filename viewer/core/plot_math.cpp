@@ -259,6 +259,10 @@ bool projectPoint(const std::array<double, 16>& model, const std::array<double, 
   return true;
 }
 
+double labelLeftInside(double left, double textWidth, double width) {
+  return std::max(0.0, std::min(left, width - textWidth));
+}
+
 double scaleStep(double minimum, double maximum, int divisions) {
   const double raw = (maximum - minimum) / divisions;
   const double p = std::pow(10.0, std::floor(std::log10(raw)));

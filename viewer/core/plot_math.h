@@ -77,6 +77,10 @@ bool projectPoint(const std::array<double, 16>& model, const std::array<double, 
                   const std::array<int, 4>& viewport, double x, double y, double z, double& wx, double& wy,
                   double& wz);
 
+/// Left end of a text of textWidth pixels meant to start at left, moved just enough to lie
+/// inside a view width pixels wide (a text wider than the view starts at 0).
+double labelLeftInside(double left, double textWidth, double width);
+
 /// Tick step of a scale: 1, 2, 5 or 10 times a power of ten, aiming at divisions steps.
 double scaleStep(double minimum, double maximum, int divisions);
 /// Integer position 0..steps of value in [minimum, maximum], halves away from zero.

@@ -122,5 +122,15 @@ TEST(PlotMathTest, TheStartViewHoldsTheWholeBoxAtEveryAspect) {
   EXPECT_DOUBLE_EQ(plotFieldOfView(2.0), 45.0);
 }
 
+TEST(PlotMathTest, LabelsNearAnEdgeAreMovedInside) {
+  struct Case {
+    double left, textWidth, width, expected;
+  };
+  for (const Case& c :
+       {Case{10, 50, 400, 10}, Case{380, 50, 400, 350}, Case{-12, 50, 400, 0}, Case{5, 500, 400, 0}}) {
+    EXPECT_DOUBLE_EQ(labelLeftInside(c.left, c.textWidth, c.width), c.expected) << c.left;
+  }
+}
+
 }  // namespace
 }  // namespace plenaro

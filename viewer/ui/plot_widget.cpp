@@ -239,7 +239,8 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
     }
     image = image.mirrored(false, true);  // GL rows run bottom-up
     // The image's bottom edge lies a descent below the baseline.
-    const double left = p.at.x() * dpr;
+    // An axis title near the edge is moved in rather than cut off.
+    const double left = labelLeftInside(p.at.x() * dpr, textWidth * dpr, viewport[2]);
     const double bottom = viewport[3] - (p.at.y() + metrics.descent() + 1) * dpr;
     glRasterPos2i(0, 0);
     glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
