@@ -273,6 +273,50 @@ double scaleStep(double minimum, double maximum, int divisions) {
   return 10 * p;
 }
 
+std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions, int width,
+                                  const std::function<int(double)>& textWidth) {
+  std::vector<ScaleTick> ticks;
+  if (!(maximum > minimum)) return ticks;
+  const double step = scaleStep(minimum, maximum, divisions);
+  if (!(step > 0) || !std::isfinite(step)) return ticks;
+  std::vector<std::pair<int, int>> extents;  // drawn left and right end of each number
+  int guard = 0;
+  for (double t = std::ceil(minimum / step) * step; t <= maximum && guard < 1000; t += step, ++guard) {
+    ScaleTick tick;
+    tick.value = t;
+    tick.x = static_cast<int>(std::trunc((width - 2) * (t - minimum) / (maximum - minimum))) + 1;
+    const int h = tick.x - 1;
+    tick.boxLeft = h - 19;
+    tick.boxRight = h + 20;
+    if (tick.boxLeft < 0) {
+      tick.boxLeft = 0;
+      tick.boxRight = 39;
+      tick.align = -1;
+    } else if (tick.boxRight > width - 1) {
+      tick.boxLeft = width - 40;
+      tick.boxRight = width - 1;
+      tick.align = 1;
+    }
+    const int tw = textWidth(t);
+    int left = tick.boxLeft + (40 - tw) / 2;
+    if (tick.align < 0) left = tick.boxLeft;
+    if (tick.align > 0) left = tick.boxRight + 1 - tw;
+    extents.emplace_back(left, left + tw);
+    ticks.push_back(tick);
+  }
+  // A gap of a few pixels keeps neighbouring numbers apart; the last number is kept, and
+  // those before it give way to it.
+  constexpr int kGap = 4;
+  const size_t n = ticks.size();
+  int lastRight = -1000000;
+  for (size_t i = 0; i < n; ++i) {
+    const bool clearOfLast = i + 1 == n || extents[i].second + kGap <= extents[n - 1].first;
+    ticks[i].labelled = i == 0 || i + 1 == n ? true : extents[i].first >= lastRight + kGap && clearOfLast;
+    if (ticks[i].labelled) lastRight = extents[i].second;
+  }
+  return ticks;
+}
+
 int sliderPosition(double value, double minimum, double maximum, int steps) {
   return static_cast<int>(std::lround((value - minimum) / (maximum - minimum) * steps));
 }

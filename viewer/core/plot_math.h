@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace plenaro {
@@ -83,6 +84,19 @@ double labelLeftInside(double left, double textWidth, double width);
 
 /// Tick step of a scale: 1, 2, 5 or 10 times a power of ten, aiming at divisions steps.
 double scaleStep(double minimum, double maximum, int divisions);
+/// One tick of the slider's scale and the place of its number.
+struct ScaleTick {
+  double value = 0;
+  int x = 0;                      ///< the tick line's x position
+  int boxLeft = 0, boxRight = 0;  ///< the 40-pixel box of its number (inclusive)
+  int align = 0;                  ///< -1 left, 0 centred, 1 right within the box
+  bool labelled = true;           ///< false when its number would run into a neighbour's
+};
+/// Ticks of a scale width pixels wide, accumulated from the first multiple of the step; a
+/// number is left out where it would touch the one before it (textWidth gives its drawn
+/// width), the first and the last keep theirs, so every shown number can be read.
+std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions, int width,
+                                  const std::function<int(double)>& textWidth);
 /// Integer position 0..steps of value in [minimum, maximum], halves away from zero.
 int sliderPosition(double value, double minimum, double maximum, int steps);
 /// The value at position/steps, exact at both ends and monotonic.

@@ -1,6 +1,7 @@
 // What the plot computes without a window: grids, data checks, camera, ticks, colours, scales.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cmath>
 
 #include "viewer/core/functions.h"
@@ -129,6 +130,47 @@ TEST(PlotMathTest, LabelsNearAnEdgeAreMovedInside) {
   for (const Case& c :
        {Case{10, 50, 400, 10}, Case{380, 50, 400, 350}, Case{-12, 50, 400, 0}, Case{5, 500, 400, 0}}) {
     EXPECT_DOUBLE_EQ(labelLeftInside(c.left, c.textWidth, c.width), c.expected) << c.left;
+  }
+}
+
+// Numbers of a narrow scale must stay apart to be read; ticks stay at every step.
+TEST(ScaleTest, NumbersThatWouldTouchAreLeftOutButTheEndsStay) {
+  const auto sevenPixelsPerCharacter = [](double t) {
+    return 7 * static_cast<int>(QString::number(t, 'g', 6).size());
+  };
+  struct Case {
+    double minimum, maximum;
+    int width;
+    size_t ticks;
+    bool everyNumber;
+  };
+  for (const Case& c :
+       {Case{280, 360, 210, 9, false}, Case{0.01, 0.05, 210, 9, false}, Case{0, 1, 210, 11, false},
+        Case{280, 360, 600, 9, true}, Case{0, 100, 440, 11, true}}) {
+    SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " in " << c.width);
+    const auto ticks = scaleTicks(c.minimum, c.maximum, 10, c.width, sevenPixelsPerCharacter);
+    ASSERT_EQ(ticks.size(), c.ticks);
+    EXPECT_TRUE(ticks.front().labelled);
+    EXPECT_TRUE(ticks.back().labelled);
+    EXPECT_EQ(ticks.front().align, -1);
+    EXPECT_EQ(ticks.back().align, 1);
+    int previousRight = -1000;
+    bool every = true;
+    for (const ScaleTick& t : ticks) {
+      EXPECT_GE(t.x, 1);
+      EXPECT_LE(t.x, c.width - 1);
+      if (!t.labelled) {
+        every = false;
+        continue;
+      }
+      const int tw = sevenPixelsPerCharacter(t.value);
+      const int left = t.align < 0   ? t.boxLeft
+                       : t.align > 0 ? t.boxRight + 1 - tw
+                                     : t.boxLeft + (40 - tw) / 2;
+      EXPECT_GE(left, previousRight + 4) << "number " << t.value << " touches the one before";
+      previousRight = left + tw;
+    }
+    EXPECT_EQ(every, c.everyNumber);
   }
 }
 

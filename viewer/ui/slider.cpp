@@ -1,5 +1,6 @@
 #include "viewer/ui/slider.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,24 +33,20 @@ void QwtScale::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
   const int w = width();
-  if (!(maximum_ > minimum_)) return;
-  const double step = scaleStep(minimum_, maximum_, divisions_);
-  if (!(step > 0) || !std::isfinite(step)) return;
+  const QFontMetrics metrics(font());
+  const auto ticks = scaleTicks(minimum_, maximum_, divisions_, w, [&](double t) {
+    return metrics.horizontalAdvance(QString::number(t, 'g', 6));
+  });
+  if (ticks.empty()) return;
   painter.drawLine(1, 0, w, 0);
-  int guard = 0;
-  for (double t = std::ceil(minimum_ / step) * step; t <= maximum_ && guard < 1000; t += step, ++guard) {
-    const int h = static_cast<int>(std::trunc((w - 2) * (t - minimum_) / (maximum_ - minimum_)));
-    painter.drawLine(h + 1, 0, h + 1, 10);
-    QRect box(QPoint(h - 19, 10), QPoint(h + 20, 29));
-    Qt::Alignment align = Qt::AlignHCenter;
-    if (box.left() < 0) {
-      box = QRect(QPoint(0, 10), QPoint(39, 29));
-      align = Qt::AlignLeft;
-    } else if (box.right() > w - 1) {
-      box = QRect(QPoint(w - 40, 10), QPoint(w - 1, 29));
-      align = Qt::AlignRight;
-    }
-    painter.drawText(box, static_cast<int>(align), QString::number(t, 'g', 6));
+  for (const ScaleTick& tick : ticks) {
+    painter.drawLine(tick.x, 0, tick.x, 10);
+    if (!tick.labelled) continue;
+    const Qt::Alignment align = tick.align < 0   ? Qt::AlignLeft
+                                : tick.align > 0 ? Qt::AlignRight
+                                                 : Qt::AlignHCenter;
+    painter.drawText(QRect(QPoint(tick.boxLeft, 10), QPoint(tick.boxRight, 29)), static_cast<int>(align),
+                     QString::number(tick.value, 'g', 6));
   }
 }
 
