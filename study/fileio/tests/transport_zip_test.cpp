@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "study/fileio/c_file_io.h"
@@ -354,6 +355,132 @@ TEST(CompressedRegion, EngineRefusesReadInWriteStateAndPositionedReads) {
   EXPECT_THROW(e.read(&c, 1), c_QJ_io_error_logic);
   EXPECT_THROW(e.read(&c, 0, 1), c_QJ_io_error_logic);
   EXPECT_EQ(e.flush(), 0);
+}
+
+namespace {
+
+// A disk that takes no byte: what the engine meets when the file system is full.
+class RefusingChannel : public IRWProvider {
+ public:
+  std::uint64_t read(void*, std::uint64_t, std::uint64_t) override { return 0; }
+  std::uint64_t read(void*, std::uint64_t) override { return 0; }
+  std::uint64_t write(const void*, std::uint64_t) override { return 0; }
+  int flush() override { return -1; }
+};
+
+// Opens the protected service-block entry points, as a subclass of the library would.
+class ServiceFile : public C_file_io {
+ public:
+  ServiceFile() : C_file_io(true) {}
+  using C_file_io::dft_begin_r_service;
+  using C_file_io::dft_begin_w_service;
+};
+
+struct FailureCase {
+  const char* name;
+  std::function<void()> run;
+  const char* text;
+  bool logic;
+};
+
+}  // namespace
+
+TEST(CompressedRegion, EveryFailureCarriesItsOwnText) {
+  const auto region = WriteRegion(Pattern(100));
+  const auto out = NewTempDir("texts") / "o.blk";
+  RefusingChannel refusing;
+  CInternalIO seek_channel;
+  const std::vector<FailureCase> cases = {
+      {"write engine bound twice",
+       [&] {
+         CZEngine e(2);
+         e.set_write_FILE(refusing, seek_channel);
+         e.set_write_FILE(refusing, seek_channel);
+       },
+       "CZEngine::set_write_FILE can set file stream only in closed state", true},
+      {"read engine bound twice",
+       [&] {
+         CZEngine e(0);
+         e.set_read_FILE(refusing, seek_channel);
+         e.set_read_FILE(refusing, seek_channel);
+       },
+       "CZEngine::set_read_FILE can set file stream only in closed state", true},
+      {"read in a writing engine",
+       [&] {
+         CZEngine e(2);
+         e.set_write_FILE(refusing, seek_channel);
+         char c;
+         e.read(&c, 1);
+       },
+       "CZEngine::read unproper operation", true},
+      {"positioned read", [] { CZEngine(0).read(nullptr, 0, 1); },
+       "CZEngine::read(dst, count, offset) not implemented!", true},
+      {"compressed bytes refused by the disk",
+       [&] {
+         CZEngine e(2);
+         e.set_write_FILE(refusing, seek_channel);
+         const std::string bytes = Pattern(5000);  // the 4097th byte pushes the full buffer out
+         e.write(bytes.data(), bytes.size());
+       },
+       "CZEngine::flush_out can't write", false},
+      {"read of a stream whose file gives nothing",
+       [&] {
+         CZEngine e(0);
+         e.set_read_FILE(refusing, seek_channel);
+         char c;
+         e.read(&c, 1);
+       },
+       "CZEngine::flush_in EOF", false},
+      {"second writing region",
+       [&] {
+         C_file_io f(true);
+         ASSERT_TRUE(f.open(out, "wb"));
+         C_file_ZIP_scope zip(f, false);
+         f.begin_write_ZFILE();
+       },
+       "begin_write_ZFILE is called twice", true},
+      {"plain write to a file opened for reading",
+       [&] {
+         C_file_io f(true);
+         ASSERT_TRUE(f.open(region, "rb"));
+         const std::int32_t x = 1;
+         f.write(&x, 1);
+       },
+       "C_file_io::write_nozengine_impl: unable to write requested size", false},
+      {"protected read of a data block",
+       [&] {
+         ServiceFile f;
+         ASSERT_TRUE(f.open(region, "rb"));
+         f.dft_begin_r_service(1);
+       },
+       "C_file_io::dft_begin_r(protected): reading unregistered service block! Please register the block id "
+       "in "
+       "m_dft_service_ids.",
+       true},
+      {"protected write of a data block",
+       [&] {
+         ServiceFile f;
+         ASSERT_TRUE(f.open(out, "wb"));
+         f.dft_begin_w_service(1);
+       },
+       "C_file_io::dft_begin_w(protected): writing unregistered service block! Please register the block id "
+       "in "
+       "m_dft_service_ids.",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.run();
+      ADD_FAILURE() << "no error";
+    } catch (const c_QJ_io_error_logic& e) {
+      EXPECT_TRUE(c.logic);
+      EXPECT_STREQ(e.what(), c.text);
+    } catch (const c_QJ_io_error& e) {
+      EXPECT_FALSE(c.logic);
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
 }
 
 // ---- report printer ----
