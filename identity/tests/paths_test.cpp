@@ -61,37 +61,49 @@ TEST(PathRules, BuildTreesAreRecognisedWithEitherSeparatorInAnyCase) {
   for (const auto& c : cases) EXPECT_EQ(IsBuildTree(c.folder), c.build_tree) << c.folder.c_str();
 }
 
-TEST(PathRules, InstalledLayoutDerivesFromTheBinFolder) {
-  const InstallLayout layout = LayoutFor(L"/opt/Tarnwell/bin", false);
-  EXPECT_FALSE(layout.build_tree);
-  EXPECT_EQ(layout.root, L"/opt/Tarnwell/");
-  EXPECT_EQ(layout.bin, L"/opt/Tarnwell/bin/");
-  EXPECT_EQ(layout.common_bin, L"/opt/Tarnwell/bin/");
-  EXPECT_EQ(layout.language_folder, L"/opt/Tarnwell/lang/");
-  EXPECT_EQ(layout.manuals_base, L"/opt/Tarnwell/lang");
-  EXPECT_EQ(layout.manuals_suffix, L"/Doc");
-  EXPECT_EQ(LayoutFor(L"/opt/Tarnwell/bin", true).manuals_suffix, L"");
-}
-
-TEST(PathRules, BuildTreeLayoutReachesTheSharedFoldersAndTheManuals) {
-  for (bool alternate : {false, true}) {
-    const InstallLayout layout = LayoutFor(L"/dev/halvex/2026/bin", alternate);
-    EXPECT_TRUE(layout.build_tree);
-    EXPECT_EQ(layout.root, L"/dev/halvex/");
-    EXPECT_EQ(layout.bin, L"/dev/halvex/2026/bin/");
-    EXPECT_EQ(layout.common_bin, L"/dev/halvex/64/bin/");
-    EXPECT_EQ(layout.language_folder, L"/dev/halvex/64/lang/");
-    EXPECT_EQ(layout.manuals_base, L"/dev/R.PELT/Manuals");
-    EXPECT_EQ(layout.manuals_suffix, L"");
+TEST(PathRules, LayoutDerivesFromTheModuleFolder) {
+  const InstallLayout installed{L"/opt/Tarnwell/",
+                                L"/opt/Tarnwell/bin/",
+                                L"/opt/Tarnwell/bin/",
+                                L"/opt/Tarnwell/lang/",
+                                L"/opt/Tarnwell/lang",
+                                L"/Doc",
+                                false};
+  InstallLayout installed_alternate = installed;
+  installed_alternate.manuals_suffix = L"";
+  // A build tree keeps its shared folders under 64/ and its manuals beside the tree.
+  const InstallLayout build_tree{L"/dev/halvex/",
+                                 L"/dev/halvex/2026/bin/",
+                                 L"/dev/halvex/64/bin/",
+                                 L"/dev/halvex/64/lang/",
+                                 L"/dev/R.PELT/Manuals",
+                                 L"",
+                                 true};
+  // A module that cannot be identified gives a rootless layout.
+  const InstallLayout unknown{L"", L"", L"", L"/lang/", L"/lang", L"/Doc", false};
+  const struct {
+    std::wstring module_folder;
+    bool alternate_documentation;
+    InstallLayout layout;
+  } cases[] = {
+      {L"/opt/Tarnwell/bin", false, installed},
+      {L"/opt/Tarnwell/bin", true, installed_alternate},
+      {L"/dev/halvex/2026/bin", false, build_tree},
+      {L"/dev/halvex/2026/bin", true, build_tree},
+      {L"", false, unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "module folder '" << c.module_folder.c_str() << "', alternate "
+                                    << c.alternate_documentation);
+    const InstallLayout layout = LayoutFor(c.module_folder, c.alternate_documentation);
+    EXPECT_EQ(layout.root, c.layout.root);
+    EXPECT_EQ(layout.bin, c.layout.bin);
+    EXPECT_EQ(layout.common_bin, c.layout.common_bin);
+    EXPECT_EQ(layout.language_folder, c.layout.language_folder);
+    EXPECT_EQ(layout.manuals_base, c.layout.manuals_base);
+    EXPECT_EQ(layout.manuals_suffix, c.layout.manuals_suffix);
+    EXPECT_EQ(layout.build_tree, c.layout.build_tree);
   }
-}
-
-TEST(PathRules, AnUnknownModuleFolderGivesARootlessLayout) {
-  const InstallLayout layout = LayoutFor(L"", false);
-  EXPECT_EQ(layout.root, L"");
-  EXPECT_EQ(layout.bin, L"");
-  EXPECT_EQ(layout.common_bin, L"");
-  EXPECT_EQ(layout.language_folder, L"/lang/");
 }
 
 }  // namespace
