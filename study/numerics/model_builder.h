@@ -67,8 +67,8 @@ class BasicCMO {
   /// installed) when a response has no model.
   bool substituteModels();
   /// Searches the optimum from every run with the penalty optimiser and answers the best design by
-  /// violation first and objective second, never worse than the best run's own design. False when a
-  /// response has no model or there is no objective or no run.
+  /// violation first and objective second, never worse than the best run's own design. Installs the
+  /// models held now first. False when a response has no model or there is no objective or no run.
   bool globalOptimize(std::vector<double>& design);
   /// One thorough constrained descent from the best run's design.
   virtual bool localOptimizeFromBest(std::vector<double>& design);

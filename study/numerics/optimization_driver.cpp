@@ -62,6 +62,9 @@ bool BasicCMO::globalOptimize(std::vector<double>& design) {
     }
   }
   MetaFunctionAndGradient* objective = designSpace_ ? designSpace_->getObjective() : nullptr;
+  // A build that failed after an earlier success may have replaced models that the objective and the
+  // response constraints still point at: install the ones held now before anything evaluates them.
+  if (objective) substituteModels();
   const int bestRun = designSpace_ ? designSpace_->findBestRun() : -1;
   if (!objective || bestRun < 0) {
     zorPrint(kBuilderLog, "BasicCMO::globalOptimize: no objective or no experiment \n");
@@ -97,6 +100,7 @@ bool BasicCMO::globalOptimize(std::vector<double>& design) {
 
 bool BasicCMO::localOptimizeFromBest(std::vector<double>& design) {
   zorPrint(kBuilderLog, "BasicCMO: local optimization from best\n");
+  if (!substituteModels()) return false;  // the best run is judged through the live models
   const int bestRun = designSpace_ ? designSpace_->findBestRun() : -1;
   if (bestRun < 0) return false;
   return localOptimize(designSpace_->runDesigns()[bestRun], design);
@@ -108,7 +112,7 @@ bool BasicCMO::localOptimize(const std::vector<double>& start, std::vector<doubl
   for (const auto& record : records_) {
     if (!record->model) objective = nullptr;
   }
-  if (!objective) return false;
+  if (!objective || !substituteModels()) return false;
   zorPrint(kBuilderLog, "start: obj = %lf\n", objective->value(start));
   logCoordinates(start);
   PenaltyOptions options;

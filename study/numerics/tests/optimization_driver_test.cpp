@@ -62,6 +62,33 @@ TEST(OptimizationDriverTest, GlobalSearchFindsTheMinimumUnderAResponseConstraint
   EXPECT_FALSE(f.builder.isBetter(bestRun, design));
 }
 
+TEST(OptimizationDriverTest, SearchAfterAFailedBuildUsesTheModelsTheBuilderHoldsNow) {
+  // A build under error limits that fails part-way has already replaced the first responses' models,
+  // which the objective still pointed at: the search must use the live models, never the released ones.
+  Fitted f(1);
+  f.space.addLinearResponseConstraint({0.0, 1.0}, 1.2, true);
+  int failed = 0;
+  double ratio = 0.0;
+  ASSERT_TRUE(f.builder.generateCompactModels({1.0, 1.0}, failed, ratio));
+  ASSERT_TRUE(f.builder.substituteModels());
+  // The earlier models are kept alive here, so that a search on them fails this test instead of crashing.
+  const auto earlier0 = f.builder.record(0).model, earlier1 = f.builder.record(1).model;
+  f.space.addRun({0.5, 0.5}, {bowl(0.5, 0.5), 1.0});
+  ASSERT_FALSE(f.builder.generateCompactModels({1.0, -1.0}, failed, ratio));
+  ASSERT_EQ(failed, 1);
+  ASSERT_NE(f.builder.record(0).model, earlier0);
+  ASSERT_NE(f.builder.record(1).model, earlier1);
+  std::vector<double> design;
+  ASSERT_TRUE(f.builder.globalOptimize(design));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(f.space.getObjective()->models().at(i), f.builder.record(i).model.get());
+    EXPECT_EQ(f.space.getResponseConstraints()[0]->metaFunction()->models().at(i),
+              f.builder.record(i).model.get());
+  }
+  EXPECT_NEAR(design[0], 0.8, 1e-3);
+  EXPECT_NEAR(design[1], 0.4, 1e-3);
+}
+
 TEST(OptimizationDriverTest, TiesGoToTheLaterDesignWhenMaximisingAndTheEarlierWhenMinimising) {
   for (int sense : {0, 1}) {
     Fitted f(sense);
