@@ -134,12 +134,8 @@ TEST(BlockFile, ServiceIdsAreRefusedBeforeTheFileIsTouched) {
 TEST(BlockFile, FormatWordOnlyFailsWithTheReadMessage) {
   C_file_io f(true);
   ASSERT_TRUE(f.open(FixtureDir() / "format_only.blk", "rb"));
-  try {
-    f.dft_begin_r(1);
-    FAIL();
-  } catch (const c_QJ_io_error& e) {
-    EXPECT_STREQ(e.what(), "C_file_io::read_nozengine_impl: unable to read requested size");
-  }
+  ExpectThrowText<c_QJ_io_error>([&] { f.dft_begin_r(1); },
+                                 "C_file_io::read_nozengine_impl: unable to read requested size");
 }
 
 TEST(BlockFile, TruncatedLastBlockIsFoundButItsPayloadFails) {
@@ -190,12 +186,8 @@ TEST(BlockFile, ADirectoryThatBreaksOffFailsEveryLookUpNotJustTheFirst) {
   ASSERT_TRUE(f.open(FixtureDir() / "short_directory.blk", "rb"));
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    try {
-      f.dft_begin_r(1);
-      FAIL() << "a partial directory passed for a whole one";
-    } catch (const c_QJ_io_error& e) {
-      EXPECT_STREQ(e.what(), "C_file_io::read_zengine_impl: unable to read requested size");
-    }
+    ExpectThrowText<c_QJ_io_error>([&] { f.dft_begin_r(1); },
+                                   "C_file_io::read_zengine_impl: unable to read requested size");
     EXPECT_TRUE(f.block_index().empty());
   }
 }

@@ -2,6 +2,8 @@
 // writes them once per test process into a temporary folder, and decodes files on request.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,6 +27,16 @@ std::string ReadAll(const std::filesystem::path& file);
 /// system has none); false when that is impossible. Call UnsetPrivateLocales afterwards.
 bool PrepareGermanLocale();
 void UnsetPrivateLocales();
+/// Runs fn and expects it to throw E carrying exactly this text.
+template <class E, class F>
+void ExpectThrowText(F&& fn, const char* text) {
+  try {
+    fn();
+    ADD_FAILURE() << "no error; expected: " << text;
+  } catch (const E& e) {
+    EXPECT_STREQ(e.what(), text);
+  }
+}
 /// Reads the payload of block id (n bytes) from an open reader.
 std::vector<std::uint8_t> ReadBlock(C_file_io& file, std::int32_t id, std::size_t n);
 

@@ -13,6 +13,7 @@
 #include "study/fileio/tests/fixture_files.h"
 
 using namespace c_file_io::internal;
+using fileio_test::ExpectThrowText;
 using fileio_test::NewTempDir;
 using fileio_test::ReadAll;
 
@@ -110,12 +111,8 @@ TEST(Transport, ModeTextsAndClose) {
   EXPECT_TRUE(r.is_mapped());
   EXPECT_FALSE(r.can_write());
 
-  try {
-    CInternalIO::openmode_to_ios("rx");
-    FAIL();
-  } catch (const c_QJ_io_error_logic& e) {
-    EXPECT_STREQ(e.what(), "CInternalIO::openmode_to_ios: Not implemented openmode!");
-  }
+  ExpectThrowText<c_QJ_io_error_logic>([&] { CInternalIO::openmode_to_ios("rx"); },
+                                       "CInternalIO::openmode_to_ios: Not implemented openmode!");
   CInternalIO missing;
   EXPECT_FALSE(missing.open(dir / "absent.bin", "rb"));
   EXPECT_FALSE(missing.open(dir / "absent" / "x.bin", "wb"));
@@ -158,12 +155,7 @@ TEST(Transport, RefusingTransportRefusesEverything) {
   EXPECT_THROW(d.read(&c, 1), c_QJ_io_error_logic);
   EXPECT_THROW(d.write(&c, 1), c_QJ_io_error_logic);
   EXPECT_THROW(d.seekr(0, 0), c_QJ_io_error_logic);
-  try {
-    d.tell();
-    FAIL();
-  } catch (const c_QJ_io_error_logic& e) {
-    EXPECT_STREQ(e.what(), "CDummyIOProvider: not implemented!");
-  }
+  ExpectThrowText<c_QJ_io_error_logic>([&] { d.tell(); }, "CDummyIOProvider: not implemented!");
 }
 
 // ---- compressed regions ----
@@ -240,12 +232,8 @@ TEST(CompressedRegion, ReadingPastTheStreamIsAShortRead) {
   f.read(&marker, 1);
   C_file_ZIP_scope zip(f, true);
   std::uint8_t buf[20];
-  try {
-    f.read(buf, 20);
-    FAIL();
-  } catch (const c_QJ_io_error& e) {
-    EXPECT_STREQ(e.what(), "C_file_io::read_zengine_impl: unable to read requested size");
-  }
+  ExpectThrowText<c_QJ_io_error>([&] { f.read(buf, 20); },
+                                 "C_file_io::read_zengine_impl: unable to read requested size");
 }
 
 TEST(CompressedRegion, AFileEndingInsideTheStreamIsReportedAtTheScopeEnd) {
@@ -299,36 +287,20 @@ TEST(CompressedRegion, MisuseIsALogicError) {
   const auto path = WriteRegion(Pattern(100));
   C_file_io f(true);
   ASSERT_TRUE(f.open(path, "rb"));
-  try {
-    f.end_ZFILE();
-    FAIL();
-  } catch (const c_QJ_io_error_logic& e) {
-    EXPECT_STREQ(e.what(), "ZEngine is not initialized");
-  }
+  ExpectThrowText<c_QJ_io_error_logic>([&] { f.end_ZFILE(); }, "ZEngine is not initialized");
   ASSERT_TRUE(f.dft_begin_r(1));
   std::int32_t marker;
   f.read(&marker, 1);
   C_file_ZIP_scope zip(f, true);
-  try {
-    f.begin_read_ZFILE();
-    FAIL();
-  } catch (const c_QJ_io_error_logic& e) {
-    EXPECT_STREQ(e.what(), "begin_read_ZFILE is called twice");
-  }
+  ExpectThrowText<c_QJ_io_error_logic>([&] { f.begin_read_ZFILE(); }, "begin_read_ZFILE is called twice");
   EXPECT_THROW(f.begin_write_ZFILE(), c_QJ_io_error_logic);
-  try {
-    f.tellr();
-    FAIL();
-  } catch (const c_QJ_io_error_logic& e) {
-    EXPECT_STREQ(e.what(), "CDummyIOProvider: not implemented!");
-  }
-  try {
-    const std::int32_t x = 1;
-    f.write(&x, 1);
-    FAIL();
-  } catch (const c_QJ_io_error_logic& e) {
-    EXPECT_STREQ(e.what(), "CZEngine::write unproper operation");
-  }
+  ExpectThrowText<c_QJ_io_error_logic>([&] { f.tellr(); }, "CDummyIOProvider: not implemented!");
+  ExpectThrowText<c_QJ_io_error_logic>(
+      [&] {
+        const std::int32_t x = 1;
+        f.write(&x, 1);
+      },
+      "CZEngine::write unproper operation");
   std::uint8_t buf[100];
   f.read(buf, 100);  // the first region is still intact
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 100), Pattern(100));
@@ -454,8 +426,7 @@ TEST(CompressedRegion, EveryFailureCarriesItsOwnText) {
          f.dft_begin_r_service(1);
        },
        "C_file_io::dft_begin_r(protected): reading unregistered service block! Please register the block id "
-       "in "
-       "m_dft_service_ids.",
+       "in m_dft_service_ids.",
        true},
       {"protected write of a data block",
        [&] {
@@ -464,22 +435,15 @@ TEST(CompressedRegion, EveryFailureCarriesItsOwnText) {
          f.dft_begin_w_service(1);
        },
        "C_file_io::dft_begin_w(protected): writing unregistered service block! Please register the block id "
-       "in "
-       "m_dft_service_ids.",
+       "in m_dft_service_ids.",
        true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.run();
-      ADD_FAILURE() << "no error";
-    } catch (const c_QJ_io_error_logic& e) {
-      EXPECT_TRUE(c.logic);
-      EXPECT_STREQ(e.what(), c.text);
-    } catch (const c_QJ_io_error& e) {
-      EXPECT_FALSE(c.logic);
-      EXPECT_STREQ(e.what(), c.text);
-    }
+    if (c.logic)
+      ExpectThrowText<c_QJ_io_error_logic>(c.run, c.text);
+    else
+      ExpectThrowText<c_QJ_io_error>(c.run, c.text);
   }
 }
 
