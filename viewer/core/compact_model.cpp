@@ -202,6 +202,12 @@ void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std
              reader.lineNumber());
       }
       const double value = columnValue(reader, gap);
+      // The design parameters come from the first model; a later model must not add one,
+      // or its term would be dropped and its surface silently wrong.
+      if (!designParameters_.empty() && !designIds_.contains(termName)) {
+        fail("file %s, line %ld: a linear term uses a design parameter that the first model does not have",
+             reader.fileName().c_str(), reader.lineNumber());
+      }
       registerDesignName(termName);
       linear.push_back(value);
     }

@@ -228,6 +228,20 @@ TEST_F(ModelReaderTest, KrigingBlocksOfDifferentSizesAreRefused) {
       << log_.text;
 }
 
+TEST_F(ModelReaderTest, ALaterPolynomialWithADesignParameterOfItsOwnIsRefused) {
+  ModelSpec spec = baseSpec();
+  spec.polynomials.push_back({"B", 0.0, {1.0, 1.0}, {{0.0, 0.0}, {0.0, 0.0}}});
+  auto lines = testing::modelLines(spec);
+  const size_t row = indexOf(lines, "Linear terms", indexOf(lines, "Response B")) + 3;
+  lines[row].replace(0, 30, testing::padded("w"));
+  CompactModel model;
+  EXPECT_FALSE(model.load(write(lines)));
+  EXPECT_NE(log_.text.find("line " + std::to_string(row + 1) +
+                           ": a linear term uses a design parameter that the first model does not have"),
+            std::string::npos)
+      << log_.text;
+}
+
 TEST_F(ModelReaderTest, AMissingFileIsAnOpenError) {
   CompactModel model;
   EXPECT_FALSE(model.load((dir_ / "absent.dat").wstring()));
