@@ -447,7 +447,11 @@ bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
   if (!in) return false;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
-  m_configDir = std::filesystem::path(platform::ToUtf8(path)).parent_path().wstring();
+  // The folder the file is in, also for a bare file name in the current folder.
+  std::error_code error;
+  const std::filesystem::path file(platform::ToUtf8(path));
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  m_configDir = (error ? file : absolute).parent_path().wstring();
   std::string_view utf8 = bytes;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
   return settings_internal::ReadSettingsText(*this, platform::FromUtf8(utf8));

@@ -182,6 +182,18 @@ TEST_F(SettingsText, ConfigDirReplacesTheLeadingPlaceholderOnly) {
   EXPECT_EQ(got, folder + L"/child");
   EXPECT_EQ(kid.GetConfigDir(), folder);  // children read from the file carry its folder too
 
+  // A bare file name is a file in the current folder, and that folder stands in.
+  const fs::path before = fs::current_path();
+  fs::current_path(m_dir);
+  const std::wstring here = fs::current_path().wstring();
+  CZNQProjectSettings byName;
+  const bool loadedByName = byName.LoadFromFile(L"settings.qjps");
+  fs::current_path(before);
+  ASSERT_TRUE(loadedByName);
+  EXPECT_EQ(byName.GetConfigDir(), here);
+  EXPECT_TRUE(byName.GetString(L"a", got));
+  EXPECT_EQ(got, here + L"/sub/file.txt");
+
   // A text read from memory has no configuration folder: values stay as written.
   CZNQProjectSettings fromMemory;
   ASSERT_TRUE(fromMemory.LoadFromText(platform::FromUtf8(text)));
