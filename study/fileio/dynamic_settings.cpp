@@ -281,6 +281,12 @@ bool CProjectDynamicCalculationSettings::Read(C_file_io& file, bool state_only, 
   vcurrent = v_current;
   start_time = start;
   if (state_only) return true;
+  StoreControls(controls, d);
+  return true;
+}
+
+void CProjectDynamicCalculationSettings::StoreControls(const std::int32_t (&controls)[6],
+                                                       const double (&d)[7]) {
   t_mesh_ref_step = controls[0];
   stab_control = controls[1];
   t_step_stab_control = controls[2];
@@ -292,7 +298,6 @@ bool CProjectDynamicCalculationSettings::Read(C_file_io& file, bool state_only, 
   end_time = d[4];
   outp_time = d[5];
   outp_time_start = d[6];
-  return true;
 }
 
 bool CProjectDynamicCalculationSettings::ReadLegacy(C_file_io& file, bool state_only, bool skip) {
@@ -313,18 +318,8 @@ bool CProjectDynamicCalculationSettings::ReadLegacy(C_file_io& file, bool state_
     t_step = s1;
     time = d[0];
     time_step = d[1];
-    time_step_auto = d[2];
-    user_time_step = d[3];
-    end_time = d[4];
-    outp_time = d[5];
-    outp_time_start = d[6];
-    t_mesh_ref_step = controls[0];
-    stab_control = controls[1];
-    t_step_stab_control = controls[2];
-    out_control = controls[3];
-    hd_out_control = controls[4];
-    hd_backup_control = controls[5];
     total_outer_iter_number = total;
+    StoreControls(controls, d);
   } else if (!skip) {
     start_t_step = s0;
     time = d[0];

@@ -117,4 +117,8 @@ class CProjectDynamicCalculationSettings
   double vcurrent = 0;
   std::int32_t cpu_time = 0;
   std::int32_t comb_clacl_stage = 0;
+
+ private:
+  /// Stores the six controls and the time-stepping settings d[2] to d[6] of a record.
+  void StoreControls(const std::int32_t (&controls)[6], const double (&d)[7]);
 };
