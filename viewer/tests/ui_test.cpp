@@ -81,7 +81,7 @@ TEST(SliderTest, ValuesAreClampedAndEveryPositionMapsBackExactly) {
   EXPECT_EQ(s.value(), 2.5);
 }
 
-TEST(SliderTest, TypedValuesEchoClampedThenAsTyped) {
+TEST(SliderTest, TypedValuesAreClampedAndReportedOnce) {
   application();
   ZORString log;
   setProcessLog(&log);
@@ -99,12 +99,22 @@ TEST(SliderTest, TypedValuesEchoClampedThenAsTyped) {
   emit z.input()->returnPressed();
   EXPECT_EQ(seen, (std::vector<std::pair<long, double>>{{7, 0.5}}));
 
-  seen.clear();
+  // Outside the range: the plots must use what the slider and the input show.
+  struct Typed {
+    const char* text;
+    double reported;
+  };
+  for (const Typed& t : {Typed{"5", 1.0}, Typed{"7", 1.0}, Typed{"-3", 0.0}, Typed{"0.25", 0.25}}) {
+    SCOPED_TRACE(t.text);
+    seen.clear();
+    z.input()->setText(t.text);
+    emit z.input()->returnPressed();
+    EXPECT_EQ(seen, (std::vector<std::pair<long, double>>{{7, t.reported}}));
+    EXPECT_EQ(z.slider()->value(), t.reported);
+    EXPECT_EQ(z.input()->text(), QString::number(t.reported, 'f', 6));
+  }
   z.input()->setText("5");
   emit z.input()->returnPressed();
-  EXPECT_EQ(seen, (std::vector<std::pair<long, double>>{{7, 1.0}, {7, 5.0}}));
-  EXPECT_EQ(z.slider()->value(), 1.0);
-  EXPECT_EQ(z.input()->text(), "1.000000");
 
   seen.clear();
   z.input()->setText("abc");

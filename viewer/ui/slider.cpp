@@ -116,6 +116,7 @@ void ZORSlider::slotSynchronizeInput(double value) {
   const QString text = QString::number(value, 'f', 6);
   if (text == input_->text()) return;
   input_->setText(text);
+  echoed_ = true;
   emit valueChanged(id_, value);
 }
 
@@ -127,8 +128,14 @@ void ZORSlider::slotSynchronizeInput() {
                 label_->text().toUtf8().constData());
     return;
   }
+  // A value outside the range would be used by the plots while the slider and the input
+  // show its end; the listeners get the clamped value, once.
+  echoed_ = false;
   slider_->setValue(number);
-  emit valueChanged(id_, number);
+  const double value = slider_->value();
+  const QString text = QString::number(value, 'f', 6);
+  if (text != input_->text()) input_->setText(text);
+  if (!echoed_) emit valueChanged(id_, value);
 }
 
 }  // namespace plenaro

@@ -58,7 +58,9 @@ class QwtSlider : public QWidget {
   double value_ = 0.0;
 };
 
-/// One design parameter's slider; reports every new value with the parameter's index.
+/// One design parameter's slider; reports every new value with the parameter's index. A
+/// typed value is clamped to the range like a slider move, so the listeners, the slider and
+/// the input always agree.
 class ZORSlider : public QGroupBox {
   Q_OBJECT
  public:
@@ -80,6 +82,7 @@ class ZORSlider : public QGroupBox {
   QLabel* label_;
   QLineEdit* input_;
   long id_;
+  bool echoed_ = false;  ///< the last slider change has been reported
 };
 
 }  // namespace plenaro
