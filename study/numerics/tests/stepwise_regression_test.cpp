@@ -46,6 +46,28 @@ double termValue(const std::vector<int>& e, const std::vector<double>& x) {
   return v;
 }
 
+// PRESS by refitting without each run in turn.
+double bruteForcePress(const std::vector<std::vector<int>>& terms,
+                       const std::vector<std::vector<double>>& runs, const std::vector<double>& y) {
+  double press = 0.0;
+  for (size_t left = 0; left < runs.size(); ++left) {
+    std::vector<std::vector<double>> rows;
+    std::vector<double> kept;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (i == left) continue;
+      std::vector<double> row;
+      for (const auto& e : terms) row.push_back(termValue(e, runs[i]));
+      rows.push_back(row);
+      kept.push_back(y[i]);
+    }
+    std::vector<double> beta = leastSquares(rows, kept);
+    double pred = 0.0;
+    for (size_t k = 0; k < beta.size(); ++k) pred += beta[k] * termValue(terms[k], runs[left]);
+    press += (pred - y[left]) * (pred - y[left]);
+  }
+  return press;
+}
+
 // A 3-level full factorial in two parameters, plus a few off-grid runs.
 std::vector<std::vector<double>> designTwo() {
   std::vector<std::vector<double>> runs;
@@ -112,25 +134,45 @@ TEST(StepwiseRegressionTest, PressEqualsBruteForceLeaveOneOut) {
     reg.getModel(0, record);
     auto* p = dynamic_cast<Polynomial*>(record.model.get());
     ASSERT_NE(p, nullptr);
-    double press = 0.0;
-    for (int left = 0; left < c.runs; ++left) {
-      std::vector<std::vector<double>> rows;
-      std::vector<double> y;
-      for (int i = 0; i < c.runs; ++i) {
-        if (i == left) continue;
-        std::vector<double> row;
-        for (const auto& e : p->exponents()) row.push_back(termValue(e, runs[i]));
-        rows.push_back(row);
-        y.push_back(responses[i][0]);
-      }
-      std::vector<double> beta = leastSquares(rows, y);
-      double pred = 0.0;
-      for (size_t k = 0; k < beta.size(); ++k) pred += beta[k] * termValue(p->exponents()[k], runs[left]);
-      press += (pred - responses[left][0]) * (pred - responses[left][0]);
-    }
+    std::vector<double> y;
+    for (const auto& r : responses) y.push_back(r[0]);
+    const double press = bruteForcePress(p->exponents(), runs, y);
     EXPECT_NEAR(record.cvrmse * record.cvrmse * c.runs, press, 1e-9 * press) << c.n;
     EXPECT_GT(p->exponents().size(), 2u);
   }
+}
+
+TEST(StepwiseRegressionTest, TermEntersOnlyWhenItLowersPressByMoreThanOnePercent) {
+  // One parameter (terms 1, x, x^2) and a response with a growing square part: the square's PRESS gain
+  // grows with eps, from below 1 % (it stays out) to above (it enters).
+  const double noise[] = {0.3, -0.2, 0.1, 0.25, -0.3, 0.05, -0.15, 0.2};
+  std::vector<std::vector<double>> runs;
+  for (int i = 0; i < 8; ++i) runs.push_back({static_cast<double>(i)});
+  bool smallGainSeen = false, largeGainSeen = false;
+  for (int step = 0; step <= 200; ++step) {
+    const double eps = 0.00005 * step;  // the gain passes 1 % near eps = 0.0044
+    std::vector<double> y;
+    std::vector<std::vector<double>> responses;
+    for (int i = 0; i < 8; ++i) {
+      y.push_back(1.0 + 2.0 * i + noise[i] + eps * i * i);
+      responses.push_back({y.back()});
+    }
+    const double ratio = bruteForcePress({{0}, {1}, {2}}, runs, y) / bruteForcePress({{0}, {1}}, runs, y);
+    if (ratio >= 1.0 || std::fabs(ratio - 0.99) < 1e-6) continue;
+    StepwiseQuadraticRegression reg(runs, responses, 0);
+    ModelRecord record;
+    reg.getModel(0, record);
+    const bool squareIn = dynamic_cast<Polynomial*>(record.model.get())->quadraticCoefficient(0, 0) != 0.0;
+    if (ratio > 0.99) {
+      smallGainSeen = true;
+      EXPECT_FALSE(squareIn) << "eps " << eps << ", PRESS ratio " << ratio;
+    } else {
+      largeGainSeen = true;
+      EXPECT_TRUE(squareIn) << "eps " << eps << ", PRESS ratio " << ratio;
+    }
+  }
+  EXPECT_TRUE(smallGainSeen);
+  EXPECT_TRUE(largeGainSeen);
 }
 
 TEST(StepwiseRegressionTest, TermOrderForThreeParameters) {
