@@ -120,6 +120,7 @@ std::string ZORReader::readField(int& startColumn) {
 std::string ZORReader::readString() {
   int start = 0;
   std::string field = readField(start);
+  if (!field.empty() && isBlankText(field)) std::fputs("Oops \n", stdout);  // the library's own trace
   if (isBlankText(field)) {
     ZORReadStringException e;
     e.setReadError("A non-optional string", fileName_, lineNumber_, start);

@@ -267,6 +267,32 @@ TEST(ZORReaderTest, FieldsLinesAndLongLines) {
   EXPECT_FALSE(reader.nextLine());
 }
 
+TEST(ZORReaderTest, AStringFieldOfSpacesIsMissingAndTraced) {
+  const auto dir = testing::freshFolder("reader_blank");
+  std::ofstream(dir / "f.txt", std::ios::binary) << "   ;x\n;y\n";
+  ZORReader reader((dir / "f.txt").wstring());
+  struct Case {
+    const char* trace;
+    const char* message;
+  };
+  for (const Case& c : {Case{"Oops \n", "A non-optional string was expected in file "},
+                        Case{"", "A non-optional string was expected in file "}}) {
+    ASSERT_TRUE(reader.nextLine());
+    ::testing::internal::CaptureStdout();
+    try {
+      reader.readString();
+      ADD_FAILURE() << "a blank field was read";
+    } catch (const ZORReadStringException& e) {
+      EXPECT_EQ(e.code, 33);
+      EXPECT_EQ(e.message.rfind(c.message, 0), 0u) << e.message;
+      EXPECT_NE(e.message.find(", line " + std::to_string(reader.lineNumber()) + " and column 1. \n"),
+                std::string::npos)
+          << e.message;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.trace);
+  }
+}
+
 TEST(ZORLogTest, WarningsArePrefixedUnlessTheyStartWithALineBreakAndAreCutTo255) {
   ZORString log;
   setProcessLog(&log);
