@@ -272,22 +272,35 @@ TEST(ResultIdentity, FormatWords) {
     const char* file;
     int result;
     int variant;
-  } cases[] = {{"w1.fld", 2, 0}, {"w6.fld", 2, 0}, {"w7.fld", 1, 1},
-               {"w8.fld", 1, 2}, {"w9.fld", 0, 0}, {"swapped7.fld", 1, 1}};
+    const char* said;  // the callback's text, "" when it is not called
+    int code;
+  } cases[] = {{"w1.fld", 2, 0, "", 0},
+               {"w6.fld", 2, 0, "", 0},
+               {"w7.fld", 1, 1, "", 0},
+               {"w8.fld", 1, 2, "", 0},
+               {"w9.fld", 0, 0, "Unknown format of FLD file\n", 43},
+               {"swapped1.fld", 2, 0, "", 0},  // 256 is swapped to 1
+               {"swapped7.fld", 1, 1, "", 0},
+               {"swapped9.fld", 0, 0, "Unknown format of FLD file\n", 43},
+               {"negative.fld", 2, 0, "", 0},  // a negative word is below version 3, never swapped
+               {"one_byte.fld", 0, 0, "\nDAMAGED FLD FILE\n", 41}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::int32_t version = -5, variant = 0;
     std::string said;
+    std::int32_t code = 0;
     const int r = C_FLD_header_io::ReadFormat((FixtureDir() / "format" / c.file).wstring(), version, variant,
-                                              [&](const char* text, std::int32_t) { said = text; });
+                                              [&](const char* text, std::int32_t n) {
+                                                said = text;
+                                                code = n;
+                                              });
     EXPECT_EQ(r, c.result);
     if (r == 1) {
       EXPECT_EQ(version, 3);
       EXPECT_EQ(variant, c.variant);
     }
-    if (r == 0) {
-      EXPECT_EQ(said, "Unknown format of FLD file\n");
-    }
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(code, c.code);
   }
   std::int32_t version, variant;
   std::int32_t code = 0;

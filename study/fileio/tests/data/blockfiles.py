@@ -392,8 +392,11 @@ def generate(out):
     # format words
     for word in range(1, 10):
         put(f"format/w{word}.fld", result_file(format_word=word, g1=G_OTHER, g2=G_OTHER, cfg=(1, 1.0)))
-    put("format/swapped7.fld", result_file(format_word=7, g1=G_OTHER, g2=G_OTHER, cfg=(1, 1.0),
-                                           swapped_word=True))
+    for word in (1, 7, 9):  # stored big-endian: 00 07 reads as 1792
+        put(f"format/swapped{word}.fld", result_file(format_word=word, g1=G_OTHER, g2=G_OTHER, cfg=(1, 1.0),
+                                                     swapped_word=True))
+    put("format/negative.fld", result_file(format_word=-2, g1=G_OTHER, g2=G_OTHER, cfg=(1, 1.0)))
+    put("format/one_byte.fld", b"\x07")
     put("format/w8.cpt", result_file(format_word=8, g1=G_OTHER, g2=G_OTHER, cfg=(1, 1.0)))
     put("format/noblocks.cpt", result_file(g1=G_OTHER, g2=G_OTHER))
 
