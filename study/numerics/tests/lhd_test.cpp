@@ -117,6 +117,43 @@ TEST(LhdTest, InfeasibleBoxAndDegenerateInputs) {
   EXPECT_EQ(single.bestCost(), 0.0);
 }
 
+TEST(LhdTest, NormalDesignsEndByTheirStallTestWithUnchangedResults) {
+  // Pinned from the plain rule (costs compared with an absolute 1e-4 two stages apart): the bound on
+  // the annealing must leave designs of this size exactly as they were.
+  struct Case {
+    int N, D, stages;
+    double bestCost;
+    std::vector<double> firstRun;
+  };
+  const Case cases[] = {
+      {5, 2, 16, 18.559999999999988, {0, 0.25}},
+      {10, 3, 29, 17.53144413507129, {0.22222222222222221, 0.77777777777777768, 0.1111111111111111}},
+      {20, 4, 48, 11.878667580451147, {0.4210526315789474, 0.8421052631578948, 0, 0.26315789473684215}},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    LHD20 lhd(c.N, std::vector<double>(c.D, 0.0), std::vector<double>(c.D, 1.0), std::vector<int>(c.D, 0), {},
+              {}, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(lhd.annealingStages(), c.stages) << c.N << " x " << c.D;
+    EXPECT_NEAR(lhd.bestCost(), c.bestCost, 1e-12 * c.bestCost) << c.N << " x " << c.D;
+    for (int d = 0; d < c.D; ++d)
+      EXPECT_NEAR(lhd.designValue(0, d), c.firstRun[d], 1e-12) << c.N << " x " << c.D;
+  }
+}
+
+TEST(LhdTest, CoincidingRunsCostMoreThanNeighbours) {
+  // Three runs of an integer parameter in [0, 1] on 3 levels (c = 2): two runs share the integer 0 on
+  // lattice position 0, one sits on position 2. With h^2 = 1/2 the cost is (0.95 h^2)^-3 for the
+  // coinciding pair plus (4 h^2)^-3 twice.
+  int status = -1;
+  LHD20 lhd(3, {0}, {1}, {1}, {}, {}, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(lhd.levelCount(), 3);
+  const double expected = std::pow(0.95 * 0.5, -3.0) + 2.0 * std::pow(4 * 0.5, -3.0);
+  EXPECT_NEAR(lhd.bestCost(), expected, 1e-12 * expected);
+}
+
 TEST(LhdTest, AnnealingEndsWithinItsStageCeiling) {
   int status = -1;
   LHD20 lhd(60, std::vector<double>(4, 0.0), std::vector<double>(4, 1.0), std::vector<int>(4, 0), {}, {},
