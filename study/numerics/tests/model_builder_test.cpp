@@ -111,6 +111,13 @@ TEST(ModelBuilderTest, ParameterConstantOverTheRunsIsLeftOutOfTheFits) {
   auto* polynomial = dynamic_cast<ZOR::Polynomial*>(task.builder.record(0).model.get());
   ASSERT_NE(polynomial, nullptr);
   EXPECT_EQ(polynomial->linearCoefficient(1), 0.0);
+  // The wave's kriging model, written over both parameters, still interpolates its runs.
+  ASSERT_TRUE(task.builder.isKriging(1));
+  for (size_t k = 0; k < task.space.runDesigns().size(); ++k) {
+    std::vector<double> y;
+    task.builder.evaluateModels(task.space.runDesigns()[k], y);
+    EXPECT_NEAR(y[1], task.space.runResponses()[k][1], 1e-8) << "run " << k;
+  }
 }
 
 TEST(ModelBuilderTest, ResponseMeasuredAsNaNFailsTheBuildUnderLimits) {
