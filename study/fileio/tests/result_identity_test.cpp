@@ -105,12 +105,17 @@ TEST(DynamicSettings, EveryRecordVersionReadsAsItsLayoutSays) {
 }
 
 TEST(DynamicSettings, UnknownVersionAndMissingBlockStoreNothing) {
-  C_FLD_header_io f;
-  ASSERT_TRUE(f.open(FixtureDir() / "dyn" / "v7.fld", "rb"));
+  // A record version above 6 (also -1, compared unsigned), or a base version other than 0.
   CProjectDynamicCalculationSettings s(nullptr);
-  EXPECT_FALSE(s.ReadFromFile(f, false, false));
-  EXPECT_EQ(s.time, 0);
-  EXPECT_EQ(s.normalized_lma, 0);
+  for (const char* name : {"v7.fld", "v-1.fld", "base1.fld"}) {
+    SCOPED_TRACE(name);
+    C_FLD_header_io f;
+    ASSERT_TRUE(f.open(FixtureDir() / "dyn" / name, "rb"));
+    EXPECT_FALSE(s.ReadFromFile(f, false, false));
+    EXPECT_EQ(s.time, 0);
+    EXPECT_EQ(s.normalized_lma, 0);
+    EXPECT_FALSE(s.frozen);
+  }
   C_FLD_header_io g;
   ASSERT_TRUE(g.open(FixtureDir() / "wide_dir.blk", "rb"));
   EXPECT_FALSE(s.ReadFromFile(g, false, false));

@@ -193,7 +193,7 @@ def dyn_values(seed):
     }
 
 
-def dyn_record(version, v):
+def dyn_record(version, v, base_version=0):
     if version == 0:
         base = struct.pack("<B7x", 1 if v["frozen"] else 0)
         base += struct.pack("<5d", v["normalized_lma"], v["omega"], *v["gravity_vector"])
@@ -206,7 +206,7 @@ def dyn_record(version, v):
                            v["total_outer_iter_number"])
         assert len(base) == 80 and len(run) == 96
         return struct.pack("<i", 0) + base + run
-    r = struct.pack("<iiB", version, 0, 1 if v["frozen"] else 0)
+    r = struct.pack("<iiB", version, base_version, 1 if v["frozen"] else 0)
     r += struct.pack("<2d", v["normalized_lma"], v["omega"]) + struct.pack("<3d", *v["gravity_vector"])
     r += struct.pack("<3d", v["p_ref"], v["rho_ref_grav"], v["rho_averaged_at_start"])
     r += struct.pack("<II", v["start_t_step"], v["t_step"])
@@ -373,6 +373,8 @@ def generate(out):
         put(f"dyn/v{version}.fld", result_file(g1=G_OTHER, g2=G_OTHER, dyn=(version, v)))
         dyn[str(version)] = dyn_expected(version, v)
     put("dyn/v7.fld", result_file(g1=G_OTHER, g2=G_OTHER, dyn=(7, dyn_values(7))))
+    put("dyn/v-1.fld", result_file(g1=G_OTHER, g2=G_OTHER, dyn=(-1, dyn_values(7))))
+    put("dyn/base1.fld", result_file(g1=G_OTHER, g2=G_OTHER, dyn=(6, dyn_values(7), 1)))
     expected["dyn"] = dyn
 
     # a project folder: .cpt files at steps 50, 0, 0 (a, b, c), a .fld and its .cfld
