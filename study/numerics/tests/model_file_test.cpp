@@ -161,4 +161,37 @@ TEST_F(ModelFileTest, LongNamesWideValuesAndNoRuns) {
   EXPECT_EQ(line, "12000000000.00000000        0.0000000000\r");
 }
 
+TEST_F(ModelFileTest, WideCoefficientsKeepTheirColumns) {
+  // Responses of order 1e20: every coefficient needs more than its 30 characters with 15 decimals, yet
+  // every row of the model block keeps its width, so the numbers stay in their 30-character slices.
+  ZOR::PellwickDesignSpace space({"a", "b"}, {0.0, 0.0}, {1.0, 1.0}, {0, 0}, {"huge"});
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      const double a = i / 3.0, b = j / 3.0;
+      space.addRun({a, b}, {1e20 * (3.0 + a - 2.0 * b + a * a + 0.5 * a * b + b * b)});
+    }
+  }
+  space.setLinearObjective({1.0}, 1);
+  ZOR::PellwickCMO builder;
+  builder.setDesignSpace(&space);
+  std::vector<double> ratios;
+  ASSERT_TRUE(builder.generateCompactModels(ratios));
+  ASSERT_TRUE(builder.isStepwise(0));
+  const fs::path file = folder_ / "wide.dat";
+  builder.exportModelsToViewer(file.wstring());
+  std::istringstream lines(readBytes(file));
+  std::string line;
+  std::vector<std::string> block;
+  while (std::getline(lines, line) && line != "Kriging Models:\r") block.push_back(line);
+  auto at = [&](const std::string& heading) {
+    return std::find(block.begin(), block.end(), heading + "\r") - block.begin();
+  };
+  const auto constant = at("Constant term"), linear = at("Linear terms"), quadratic = at("Quadratic terms");
+  ASSERT_LT(quadratic, static_cast<long>(block.size()));
+  EXPECT_EQ(block[constant + 1].size(), 31u);  // 30 characters and the CR
+  for (long k = linear + 2; k < linear + 4; ++k) EXPECT_EQ(block[k].size(), 61u) << block[k];
+  for (long k = quadratic + 2; k < quadratic + 4; ++k) EXPECT_EQ(block[k].size(), 91u) << block[k];
+  EXPECT_NEAR(std::strtod(block[constant + 1].c_str(), nullptr), 3e20, 1e8);
+}
+
 }  // namespace
