@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -246,6 +247,15 @@ TEST_F(ViewerWindowTest, OpensOnePlotPerResponseAndListsThemInTheResponsesMenu) 
   pressure->setChecked(true);
   emit w.responsesMenu()->triggered(pressure);
   EXPECT_EQ(visiblePlots().size(), 2u);
+
+  // With every plot hidden no slider changes anything shown: all are disabled.
+  w.controller()->hidePlot("Pressure drop (Pa)");
+  w.controller()->hidePlot("Heat flow (W)");
+  for (ZORSlider* s : w.controller()->sliders())
+    EXPECT_FALSE(s->isEnabled()) << s->label()->text().toStdString();
+  w.controller()->showPlot("Heat flow (W)");
+  EXPECT_FALSE(w.controller()->sliders()[1]->isEnabled());
+  EXPECT_TRUE(w.controller()->sliders()[2]->isEnabled());
 }
 
 TEST_F(ViewerWindowTest, HorizontalTilingStacksTheShownPlotsAndFollowsResizes) {
@@ -327,6 +337,18 @@ TEST_F(ViewerWindowTest, SettingsDialogApplyRules) {
   d->mpOk->click();
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(boxes_.boxes.size(), 1u);
+
+  // Names that differ only in letter case are different parameters here.
+  DesignParameter lowerCase("pitch", 0.0, 1.0, 0.0);
+  d->slotAddDesignParameter(&lowerCase);
+  d->showSettings();
+  d->mpDesignOnX->setCurrentText("Pitch");
+  d->mpDesignOnY->setCurrentText("pitch");
+  ASSERT_EQ(d->mpDesignOnY->currentText(), "pitch");
+  d->mpOk->click();
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_FALSE(d->isVisible());
+  d->slotClear();
 }
 
 TEST_F(ViewerWindowTest, TheSettingsFileHoldsTheChoicesAfterTheWindowsClose) {
