@@ -131,6 +131,9 @@ std::wstring ApplyConfigDir(std::wstring text, const std::wstring& configDir) {
 
 namespace {
 
+// An empty array item: blanks separate the items, so it needs a mark of its own.
+constexpr std::wstring_view kEmptyItem = L"<empty/>";
+
 // --- writer
 
 bool KeysValid(const CZNQProjectSettings& node) {
@@ -151,7 +154,8 @@ void WriteNode(const CZNQProjectSettings& node, std::wstring& out) {
     out += L"<" + key.str() + L" value=\"" + Escape(text, false) + L"\"/>\n";
   for (const auto& [key, items] : node.m_arrays) {
     out += L"<" + key.str() + L" size=\"" + std::to_wstring(items.size()) + L"\"> ";
-    for (const auto& item : items) out += Escape(item, true) + L" ";
+    for (const auto& item : items)
+      out += (item.empty() ? std::wstring(kEmptyItem) : Escape(item, true)) + L" ";
     out += L"</" + key.str() + L">\n";
   }
   for (const auto& [key, list] : node.m_children) {
@@ -225,6 +229,9 @@ class Reader {
   }
 
   std::wstring Value(std::wstring_view raw) const { return ApplyConfigDir(Unescape(raw), m_configDir); }
+  std::wstring Item(std::wstring_view word) const {
+    return word == kEmptyItem ? std::wstring() : Value(word);
+  }
 
   std::vector<CZNQProjectSettings>* Refuse() {
     m_refused = true;
@@ -256,11 +263,14 @@ class Reader {
       }
       std::string text;
       for (pugi::xml_node t = e.first_child(); t; t = t.next_sibling())
-        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text += t.value();
+        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata)
+          text += t.value();
+        else if (t.type() == pugi::node_element)
+          text += " " + platform::ToUtf8(kEmptyItem) + " ";
       std::vector<std::wstring> items;
       for (auto& word : Words(platform::FromUtf8(text))) {
         if (items.size() >= static_cast<std::size_t>(*size)) break;
-        items.push_back(Value(word));
+        items.push_back(Item(word));
       }
       node.m_arrays[CZNQString(key)] = std::move(items);
     }
@@ -351,7 +361,7 @@ class Reader {
         while (pos < text.size() && !IsBlank(text[pos])) ++pos;
         const std::wstring_view word = text.substr(start, pos - start);
         if (word.empty() || word == closeTag) break;
-        if (items.size() < static_cast<std::size_t>(size)) items.push_back(Value(word));
+        if (items.size() < static_cast<std::size_t>(size)) items.push_back(Item(word));
       }
       node.m_arrays[CZNQString(key)] = std::move(items);
     }

@@ -55,6 +55,7 @@ CZNQProjectSettings SampleTree() {
   root.SetStringValue(L"Entity", L"&amp; is not &");
   root.SetDoubleValue(L"Tenth", 0.1);
   root.SetStringVector(L"Names", {L"first item", L"x<y", L"a\"b", L"tab\there"});
+  root.SetStringVector(L"WithEmpty", {L"", L"between", L"", L""});
   root.SetDoubleVector(L"EmptyArray", {});
   CZNQProjectSettings param;
   param.SetStringValue(L"Name", L"a<b & c");
@@ -324,6 +325,9 @@ TEST_F(SettingsText, DamagedTextsGiveWhatWasReadAndFalse) {
   EXPECT_EQ(v, L"a<b & c");
   CZNQProjectSettings param;
   EXPECT_TRUE(node.GetChild(L"Parameter", param, 0));
+  std::vector<CZNQString> items;
+  EXPECT_TRUE(node.GetStringVector(L"WithEmpty", items));  // empty items survive this reader too
+  EXPECT_EQ(items, (std::vector<CZNQString>{L"", L"between", L"", L""}));
 
   for (const wchar_t* junk : {L"", L"<", L"not xml at all", L"<settings", L"<?xml?>\n<other/>\n"}) {
     CZNQProjectSettings empty;
