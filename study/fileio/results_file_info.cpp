@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -145,29 +146,34 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
 
   // Entries in file-name order, so that ties between equal time steps do not
   // depend on the file system's directory order.
-  std::vector<fs::path> entries;
+  std::vector<std::pair<fs::path, std::wstring>> entries;
   fs::directory_iterator it(fs::path(folder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code type_ec;
     const auto status = it->symlink_status(type_ec);
     if (type_ec) continue;
-    if (fs::is_regular_file(status) || fs::is_symlink(status)) entries.push_back(it->path());
+    if (!fs::is_regular_file(status) && !fs::is_symlink(status)) continue;
+    // A name that is no valid text cannot be a result file named through the wide
+    // paths of this library: it is passed over rather than failing the whole listing.
+    try {
+      entries.emplace_back(it->path(), it->path().wstring());
+    } catch (const std::exception&) {
+    }
   }
   std::sort(entries.begin(), entries.end(),
-            [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+            [](const auto& a, const auto& b) { return a.first.filename() < b.first.filename(); });
 
   std::vector<vwr_io::RESULTS_FILE_INFO> found;
-  for (const auto& entry : entries) {
+  for (const auto& [entry, wide] : entries) {
     const std::string ext = ExtensionOf(entry);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
       const int kind = kinds[i];
       const char* kind_ext = ResultKindExtension(kind);
-      const bool match =
-          kind == 7 ? ResultKindFromPath(entry.wstring()) != -1 : (kind_ext && ext == kind_ext);
+      const bool match = kind == 7 ? ResultKindFromPath(wide) != -1 : (kind_ext && ext == kind_ext);
       if (!match) continue;
       vwr_io::RESULTS_FILE_INFO record;
-      const int use = kind == 7 ? ResultKindFromPath(entry.wstring()) : kind;
-      if (ReadResultFileConfig(entry.wstring(), use, record)) found.push_back(record);
+      const int use = kind == 7 ? ResultKindFromPath(wide) : kind;
+      if (ReadResultFileConfig(wide, use, record)) found.push_back(record);
     }
   }
   std::stable_sort(found.begin(), found.end(),

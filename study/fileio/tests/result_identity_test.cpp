@@ -384,3 +384,18 @@ TEST(ResultIdentity, FirstResultAndTheFilesOfAnFld) {
   EXPECT_EQ(Name(FindResultFileByGuid(Project(), 1, *g).path), L"b.cpt");
   EXPECT_EQ(FindResultFileByGuid(Project(), 2, *g).type, -1);
 }
+
+TEST(ResultIdentity, AFileNameThatIsNoTextDoesNotSpoilTheListing) {
+  const auto dir = NewTempDir("odd_names");
+  std::filesystem::copy_file(FixtureDir() / "project" / "b.cpt", dir / "b.cpt");
+  const std::string odd = (dir / "\xff\xfe.cpt").string();  // not UTF-8
+  std::filesystem::copy_file(FixtureDir() / "project" / "c.cpt", std::filesystem::path(odd));
+  znq_shared_array<vwr_io::RESULTS_FILE_INFO> list;
+  for (const auto kind : {QJ_RESULTS_CPT, QJ_RESULTS_ANY}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(ListResultFiles(dir.wstring(), {kind}, list), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(Name(list[0].path), L"b.cpt");
+  }
+  EXPECT_EQ(Name(ReadFirstResultInfo(dir.wstring()).path), L"b.cpt");
+}
