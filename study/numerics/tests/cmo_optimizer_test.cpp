@@ -197,6 +197,11 @@ TEST_F(FacadeTest, EmptyDesignRegionAnswersOne) {
   std::vector<std::vector<double>> designs = {{1.0}};
   EXPECT_EQ(optimizer.generateDoE(5, designs), 1);
   EXPECT_TRUE(designs.empty());
+  // Only bound type 1 means "at least": with 2, a + b <= -1 leaves nothing either.
+  CMOOptimizer other;
+  ASSERT_EQ(declare(other), 0);
+  ASSERT_EQ(other.addLinearDesignConstraint({1.0, 1.0}, -1.0, 2), 0);
+  EXPECT_EQ(other.generateDoE(5, designs), 1);
 }
 
 TEST_F(FacadeTest, ConstantParameterPutsNoInfOrNaNIntoModelsOrFile) {
