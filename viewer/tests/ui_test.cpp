@@ -3,13 +3,16 @@
 // settings file after the windows close.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -349,6 +352,50 @@ TEST_F(ViewerWindowTest, SettingsDialogApplyRules) {
   EXPECT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_FALSE(d->isVisible());
   d->slotClear();
+}
+
+// The form's parts carry the names and texts by which they are known.
+TEST_F(ViewerWindowTest, SettingsDialogFormNamesAndTexts) {
+  MainWindow& w = openWindow();
+  Settings3DDialog* d = w.settingsDialog();
+  EXPECT_EQ(d->objectName(), "Settings3DDialogBase");
+  EXPECT_EQ(d->windowTitle(), "Settings");
+  struct Named {
+    const char* objectName;
+    const char* text;
+  };
+  for (const Named& n :
+       {Named{"mpBoxResponseOnZ", "Settings for plot"}, Named{"mpBoxDesignOnX", "Design parameter on x axis"},
+        Named{"mpBoxDesignOnY", "Design parameter on y axis"},
+        Named{"groupBox4", "Apply to all response plots"}}) {
+    auto* box = d->findChild<QGroupBox*>(n.objectName);
+    ASSERT_NE(box, nullptr) << n.objectName;
+    EXPECT_EQ(box->title(), n.text);
+  }
+  for (const Named& n :
+       {Named{"mpTextDesignOnX", "Parameter:"}, Named{"mpTextSampleCountOnX", "Sample count:"},
+        Named{"mpTextDesignOnY", "Parameter:"}, Named{"mpTextSampleCountOnY", "Sample count:"}}) {
+    auto* label = d->findChild<QLabel*>(n.objectName);
+    ASSERT_NE(label, nullptr) << n.objectName;
+    EXPECT_EQ(label->text(), n.text);
+  }
+  for (const Named& n :
+       {Named{"mpApplyDesignOnX", "design parameter on x axis"},
+        Named{"mpApplyCountOnX", "sample count on x axis"},
+        Named{"mpApplyDesignOnY", "design parameter on y axis"},
+        Named{"mpApplyCountOnY", "sample count on y axis"}, Named{"mpApplyAutoscale", "autoscale"},
+        Named{"mpOk", "&OK"}, Named{"mpApply", "&Apply"}, Named{"mpCancel", "&Cancel"}}) {
+    auto* button = d->findChild<QAbstractButton*>(n.objectName);
+    ASSERT_NE(button, nullptr) << n.objectName;
+    EXPECT_EQ(button->text(), n.text);
+  }
+  for (const char* layout : {"gridLayout", "hboxLayout", "hboxLayout1", "gridLayout1", "hboxLayout2"}) {
+    EXPECT_NE(d->findChild<QLayout*>(layout), nullptr) << layout;
+  }
+  EXPECT_EQ(d->mpSampleCountOnY->minimum(), 3);
+  EXPECT_EQ(d->mpSampleCountOnY->maximum(), 100);
+  EXPECT_TRUE(d->mpApply->isDefault());
+  EXPECT_FALSE(d->mpOk->isDefault());
 }
 
 TEST_F(ViewerWindowTest, TheSettingsFileHoldsTheChoicesAfterTheWindowsClose) {

@@ -54,6 +54,7 @@ void Settings3DDialog::buildForm() {
   auto* boxResponse = new QGroupBox(formText("Settings for plot"), this);
   boxResponse->setObjectName("mpBoxResponseOnZ");
   auto* gridLayout = new QGridLayout(boxResponse);
+  gridLayout->setObjectName("gridLayout");
   margins(gridLayout, 11);
   mpResponseOnZ = new QComboBox(boxResponse);
   mpResponseOnZ->setObjectName("mpResponseOnZ");
@@ -61,13 +62,16 @@ void Settings3DDialog::buildForm() {
   gridLayout->addWidget(mpResponseOnZ, 0, 1);
   vboxLayout->addWidget(boxResponse);
 
-  auto axisBox = [&](const char* title, const char* boxName, QComboBox*& combo, const char* comboName,
-                     QSpinBox*& spin, const char* spinName) {
+  auto axisBox = [&](const char* title, const char* boxName, const char* rowName, const char* labelName,
+                     QComboBox*& combo, const char* comboName, const char* countLabelName, QSpinBox*& spin,
+                     const char* spinName) {
     auto* box = new QGroupBox(formText(title), this);
     box->setObjectName(boxName);
     auto* row = new QHBoxLayout(box);
+    row->setObjectName(rowName);
     margins(row, 11);
     auto* parameterLabel = new QLabel(formText("Parameter:"), box);
+    parameterLabel->setObjectName(labelName);
     parameterLabel->setWordWrap(false);
     row->addWidget(parameterLabel);
     combo = new QComboBox(box);
@@ -75,6 +79,7 @@ void Settings3DDialog::buildForm() {
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(combo);
     auto* countLabel = new QLabel(formText("Sample count:"), box);
+    countLabel->setObjectName(countLabelName);
     countLabel->setWordWrap(false);
     row->addWidget(countLabel);
     spin = new QSpinBox(box);
@@ -85,14 +90,15 @@ void Settings3DDialog::buildForm() {
     row->addWidget(spin);
     vboxLayout->addWidget(box);
   };
-  axisBox("Design parameter on x axis", "mpBoxDesignOnX", mpDesignOnX, "mpDesignOnX", mpSampleCountOnX,
-          "mpSampleCountOnX");
-  axisBox("Design parameter on y axis", "mpBoxDesignOnY", mpDesignOnY, "mpDesignOnY", mpSampleCountOnY,
-          "mpSampleCountOnY");
+  axisBox("Design parameter on x axis", "mpBoxDesignOnX", "hboxLayout", "mpTextDesignOnX", mpDesignOnX,
+          "mpDesignOnX", "mpTextSampleCountOnX", mpSampleCountOnX, "mpSampleCountOnX");
+  axisBox("Design parameter on y axis", "mpBoxDesignOnY", "hboxLayout1", "mpTextDesignOnY", mpDesignOnY,
+          "mpDesignOnY", "mpTextSampleCountOnY", mpSampleCountOnY, "mpSampleCountOnY");
 
   auto* groupBox4 = new QGroupBox(formText("Apply to all response plots"), this);
   groupBox4->setObjectName("groupBox4");
   auto* gridLayout1 = new QGridLayout(groupBox4);
+  gridLayout1->setObjectName("gridLayout1");
   margins(gridLayout1, 11);
   auto check = [&](const char* text, const char* objectName, bool checked, int row, int column) {
     auto* box = new QCheckBox(formText(text), groupBox4);
@@ -110,6 +116,7 @@ void Settings3DDialog::buildForm() {
   vboxLayout->addItem(new QSpacerItem(20, 70, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
   auto* hboxLayout2 = new QHBoxLayout;
+  hboxLayout2->setObjectName("hboxLayout2");
   margins(hboxLayout2, 0);
   mpOk = new QPushButton(formText("&OK"), this);
   mpOk->setObjectName("mpOk");
