@@ -7,11 +7,11 @@
 
 namespace ZOR {
 
-/// Formats value right-aligned in exactly width characters (width 1..100): fixed notation with the given
+/// Formats value right-aligned in exactly width characters (width 7..100): fixed notation with the given
 /// decimals when it fits; otherwise with as many decimals as fit; a value too large even for that in
 /// exponent notation with as many digits as fit. So a number never widens its column and never shifts
-/// the rest of its line. NaN and infinities are written as "nan", "inf", "-inf", right-aligned.
-/// Independent of the process locale ('.' as decimal point).
+/// the rest of its line. The model blocks' own numbers follow the same rule. NaN and infinities are written
+/// as "nan", "inf", "-inf", right-aligned. Independent of the process locale ('.' as decimal point).
 std::string formatFixedColumn(double value, int width, int decimals);
 
 /// The name right-aligned in 30 characters; a name of 30 characters or more is returned whole.
