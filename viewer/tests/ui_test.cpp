@@ -476,19 +476,40 @@ TEST_F(ViewerWindowTest, AxesAndStartValuesFromTheParameterFile) {
   EXPECT_EQ(w.controller()->designParameters()[1]->value(), 320.0) << "past it: the optimum value";
 }
 
-TEST_F(ViewerWindowTest, AModelWithOneDesignParameterIsRefusedWithABox) {
-  testing::ModelSpec spec;
-  spec.designs = {{"x", 0, 1}};
-  spec.polynomials = {{"A", 1.0, {2.0}, {{1.0}}}};
-  spec.errors = {{"A", 0.1}};
-  testing::writeLines(model_, testing::modelLines(spec));
-  MainWindow& w = openWindow();
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].title, "Response Surface Viewer");
-  EXPECT_EQ(boxes_.boxes[0].text, "For 3D plots at least two design parameters should be specified.");
-  EXPECT_FALSE(w.windowMenu()->isEnabled());
-  EXPECT_TRUE(w.plotArea()->subWindowList().isEmpty());
-  EXPECT_NE(w.logView()->toPlainText().indexOf("Warning: The file"), -1);
+TEST_F(ViewerWindowTest, ModelsThatCannotMakeA3DPlotAreRefusedWithABox) {
+  struct Case {
+    const char* name;
+    testing::ModelSpec spec;
+    const char* box;
+  };
+  testing::ModelSpec oneDesign;
+  oneDesign.designs = {{"x", 0, 1}};
+  oneDesign.polynomials = {{"A", 1.0, {2.0}, {{1.0}}}};
+  oneDesign.errors = {{"A", 0.1}};
+  testing::ModelSpec costOnly;
+  costOnly.designs = {{"x", 0, 1}, {"y", 0, 1}};
+  costOnly.polynomials = {{"Cost Function", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
+  costOnly.errors = {{"Cost Function", 0.1}};
+  for (const Case& c :
+       {Case{"one design parameter", oneDesign,
+             "For 3D plots at least two design parameters should be specified."},
+        Case{"only the cost function", costOnly, "No response parameters have been specified."}}) {
+    SCOPED_TRACE(c.name);
+    boxes_.boxes.clear();
+    testing::writeLines(model_, testing::modelLines(c.spec));
+    MainWindow& w = openWindow();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].title, "Response Surface Viewer");
+    EXPECT_EQ(boxes_.boxes[0].text, c.box);
+    EXPECT_FALSE(w.windowMenu()->isEnabled());
+    EXPECT_TRUE(w.plotArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(w.controller()->sliders().empty());
+    EXPECT_NE(w.logView()->toPlainText().indexOf("Warning: The file"), -1);
+    EXPECT_NE(w.logView()->toPlainText().indexOf(QString(" could not be read: ") +
+                                                 QString(c.box).left(1).toLower() + QString(c.box).mid(1)),
+              -1)
+        << w.logView()->toPlainText().toStdString();
+  }
 }
 
 TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
