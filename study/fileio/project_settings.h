@@ -93,6 +93,8 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
       SetDoubleValue(name, static_cast<double>(value));
     } else if constexpr (std::is_enum_v<V>) {
       SetEnumValue(name, value);
+    } else if constexpr (std::is_same_v<V, wchar_t> || std::is_same_v<V, char>) {
+      StoreValue(name, std::wstring(1, static_cast<wchar_t>(value)));  // a character, as a stream writes it
     } else if constexpr (std::is_integral_v<V>) {
       SetInt64(name, value);
     } else {

@@ -38,6 +38,8 @@ TEST(ProjectSettings, StoresValueTextsByTheTreeRules) {
   node.SetEnumValue(L"bound", BoundType::both);
   node.SetValue(L"lexical", 2.5f);
   node.SetValue(L"lexicalText", std::wstring(L"w"));
+  node.SetValue(L"lexicalChar", L'c');
+  node.SetValue(L"lexicalLong", -7L);
 
   const std::map<std::wstring, std::wstring> expected{{L"tenth", L"0.10000000000000001"},
                                                       {L"hundred", L"100"},
@@ -51,7 +53,9 @@ TEST(ProjectSettings, StoresValueTextsByTheTreeRules) {
                                                       {L"i64", L"-5"},
                                                       {L"bound", L"-3"},
                                                       {L"lexical", L"2.5"},
-                                                      {L"lexicalText", L"w"}};
+                                                      {L"lexicalText", L"w"},
+                                                      {L"lexicalChar", L"c"},
+                                                      {L"lexicalLong", L"-7"}};
   for (const auto& [key, text] : expected) {
     std::wstring stored;
     ASSERT_TRUE(node.GetString(key.c_str(), stored)) << key;
