@@ -14,10 +14,12 @@ class Line : public ZOR::FunctionAndGradient {
   using FunctionAndGradient::valueAndGradient;
   double valueAndGradient(const std::vector<double>& x, std::vector<double>& g) override {
     ++calls;
+    points.push_back(x[0]);
     g[0] = df_(x[0]);
     return f_(x[0]);
   }
   int calls = 0;
+  std::vector<double> points;  ///< every evaluated position, in order
 
  private:
   std::function<double(double)> f_, df_;
@@ -66,6 +68,25 @@ TEST(BrentTest, KnownPointsCostNoEvaluationAndLineSearchOptionsBoundTheWork) {
   EXPECT_LE(f.calls, 10);
   EXPECT_EQ(opt.evaluations(), f.calls);
   EXPECT_NEAR(x, 2.0, 0.1);
+}
+
+TEST(BrentTest, SecondPointMakesTheFirstStepASecantStep) {
+  // (x - 99)^2 known at the guess 100 and at 0. The secant on the derivatives points to 99; the first
+  // step follows it by tol1 = 0.04 * 100 (a secant step no longer than tol1 is cut to tol1), where
+  // halving would try 50. That point is higher, so the search answers the guess after one evaluation.
+  Line f([](double x) { return (x - 99) * (x - 99); }, [](double x) { return 2 * (x - 99); });
+  BrentOptions options;
+  options.maxIterations = 10;
+  options.relTolerance = 0.04;
+  OneDimensionalOptimization opt(&f, &options);
+  opt.setBracket(0, 100, 200);
+  opt.setGuessInfo(1, 2);
+  opt.setSecondPointInfo(0, 99 * 99, -198);
+  double x = 0;
+  EXPECT_EQ(opt.solve_Brent(x), 1.0);
+  EXPECT_EQ(x, 100.0);
+  ASSERT_EQ(f.points.size(), 1u);
+  EXPECT_NEAR(f.points[0], 96.0, 1e-6);
 }
 
 TEST(BrentTest, RejectedCallsThrowMinusOne) {

@@ -127,6 +127,24 @@ TEST(BoundedCGTest, RisingFunctionReturnsStartWithoutSuccess) {
   EXPECT_EQ(x(0, 0), 0.5);
 }
 
+TEST(BoundedCGTest, RightBracketIsReducedAtMostFortyNineTimes) {
+  // A box so wide that the smallest-step test never stops the reductions first: the start value, the
+  // first trial and 49 reduced trials, then the descent gives up.
+  Objective f(1, [](const std::vector<double>& x, std::vector<double>& g) {
+    g[0] = 1.0;
+    return std::fabs(x[0] - 5e9);
+  });
+  LineSearchOptions options;
+  options.scale = false;
+  BoundedCGOptimizer opt(&f, &options, {0}, {1e10});
+  ZOR::Matrix x;
+  bool ok = true;
+  opt.descend(x, ZOR::Matrix(std::vector<double>{5e9}), ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(x(0, 0), 5e9);
+  EXPECT_EQ(f.calls, 1 + 1 + 49);
+}
+
 TEST(BoundedCGTest, MaximisingReportsTheObjectivesOwnSign) {
   Objective f(1, [](const std::vector<double>& x, std::vector<double>& g) {
     g[0] = -2 * (x[0] - 3);
