@@ -85,4 +85,13 @@ TEST(ZnqZlib, LevelIsHonoured) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += static_cast<char>('a' + (i * i) % 23);
   EXPECT_GT(DeflateAll(text, 0).size(), DeflateAll(text, 2).size());
+  // Level 2 is zlib's level 2, byte for byte (levels 1 to 4 all differ on this text).
+  std::string numbers;
+  for (int i = 0; i < 6000; ++i) numbers += std::to_string(i * i * 31 % 9973) + " ";
+  std::vector<unsigned char> want(compressBound(numbers.size()));
+  uLongf n = want.size();
+  ASSERT_EQ(compress2(want.data(), &n, reinterpret_cast<const Bytef*>(numbers.data()), numbers.size(), 2),
+            Z_OK);
+  want.resize(n);
+  EXPECT_EQ(DeflateAll(numbers, 2), want);
 }
