@@ -283,7 +283,8 @@ std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions,
   int guard = 0;
   for (double t = std::ceil(minimum / step) * step; t <= maximum && guard < 1000; t += step, ++guard) {
     ScaleTick tick;
-    tick.value = t;
+    // Repeated addition leaves a rounding crumb where the scale crosses zero; it reads as 0.
+    tick.value = std::fabs(t) < step * 1e-9 ? 0.0 : t;
     tick.x = static_cast<int>(std::trunc((width - 2) * (t - minimum) / (maximum - minimum))) + 1;
     const int h = tick.x - 1;
     tick.boxLeft = h - 19;

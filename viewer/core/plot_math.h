@@ -92,7 +92,8 @@ struct ScaleTick {
   int align = 0;                  ///< -1 left, 0 centred, 1 right within the box
   bool labelled = true;           ///< false when its number would run into a neighbour's
 };
-/// Ticks of a scale width pixels wide, accumulated from the first multiple of the step; a
+/// Ticks of a scale width pixels wide, accumulated from the first multiple of the step (a
+/// tick at zero reads 0, not the rounding left by the additions); a
 /// number is left out where it would touch the one before it (textWidth gives its drawn
 /// width), the first and the last keep theirs, so every shown number can be read.
 std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions, int width,

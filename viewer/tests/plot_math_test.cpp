@@ -172,6 +172,11 @@ TEST(ScaleTest, NumbersThatWouldTouchAreLeftOutButTheEndsStay) {
     }
     EXPECT_EQ(every, c.everyNumber);
   }
+  // Stepping from -1 by 0.2 does not land on zero exactly; the middle tick still reads 0.
+  const auto ticks = scaleTicks(-1, 1, 10, 600, sevenPixelsPerCharacter);
+  ASSERT_EQ(ticks.size(), 11u);
+  EXPECT_EQ(QString::number(ticks[5].value, 'g', 6), "0");
+  EXPECT_EQ(QString::number(ticks[4].value, 'g', 6), "-0.2");
 }
 
 }  // namespace
