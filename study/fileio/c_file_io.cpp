@@ -289,6 +289,9 @@ bool C_file_io::dft_end() {
   if (!m_block_open) return false;
   const std::uint64_t p = tellw();
   const std::uint64_t length = p - m_block_position - (m_wide ? 8 : 4);
+  // A narrow header holds an int32: a longer block would be written with a wrong length.
+  if (!m_wide && length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    throw c_QJ_io_error("C_file_io::dft_end: block too long for a narrow file");
   seekw(static_cast<std::int64_t>(m_block_position), kSeekBegin);
   WriteLength(length);
   seekw(static_cast<std::int64_t>(length), kSeekCurrent);

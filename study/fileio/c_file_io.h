@@ -85,9 +85,11 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   /// Positions the read position at the payload of block id. False when the block is
   /// absent or the header found there carries another id. Service ids are a logic error.
   bool dft_begin_r(std::int32_t id);
-  /// Starts block id at the write position. Service ids are a logic error.
+  /// Starts block id at the write position (in a file opened for update and not yet
+  /// positioned: over its old tables, after its live blocks). Service ids are a logic error.
   bool dft_begin_w(std::int32_t id);
   /// Ends the block started last, patching its length; false when no block is open.
+  /// A narrow block longer than an int32 can say is a c_QJ_io_error.
   bool dft_end();
 
   // Typed reads; each returns the number of elements read or throws c_QJ_io_error.

@@ -470,3 +470,21 @@ TEST(BlockFileWriting, AnUpdateNeverWritesOverALiveBlockAfterTheOldTable) {
     EXPECT_EQ(f.free_blocks().count(2 + 112), 1u);  // the old table, now dead space
   }
 }
+
+TEST(BlockFileWriting, ANarrowBlockBeyondAnInt32LengthIsRefusedNotMisrecorded) {
+  const auto path = NewTempDir("narrow_long") / "n.blk";
+  C_file_io f(false);
+  ASSERT_TRUE(f.open(path, "wb"));
+  const std::uint8_t word[2] = {7, 0};
+  f.write(word, 2);
+  ASSERT_TRUE(f.dft_begin_w(1));
+  f.seekw(std::int64_t{1} << 31, c_file_io::internal::kSeekCurrent);  // a sparse 2 GiB payload
+  f.write(word, 1);
+  ExpectThrowText<c_QJ_io_error>([&] { f.dft_end(); },
+                                 "C_file_io::dft_end: block too long for a narrow file");
+  try {
+    f.Close();
+  } catch (const std::exception&) {
+  }
+  std::filesystem::remove(path);
+}
