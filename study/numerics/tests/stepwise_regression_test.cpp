@@ -175,6 +175,22 @@ TEST(StepwiseRegressionTest, TermEntersOnlyWhenItLowersPressByMoreThanOnePercent
   EXPECT_TRUE(largeGainSeen);
 }
 
+TEST(StepwiseRegressionTest, RunWithLeverageOneLosesAgainstModelsWithoutIt) {
+  // Four runs at 0 and one at 1: with the term x the run at 1 fits itself (leverage 1) and has no
+  // leave-one-out prediction, so its PRESS is the largest double and the constant model wins.
+  std::vector<std::vector<double>> runs = {{0}, {0}, {0}, {0}, {1}};
+  std::vector<std::vector<double>> responses = {{1.0}, {1.2}, {0.9}, {1.1}, {3.0}};
+  StepwiseQuadraticRegression reg(runs, responses, 0);
+  ModelRecord record;
+  reg.getModel(0, record);
+  auto* p = dynamic_cast<Polynomial*>(record.model.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->exponents(), (std::vector<std::vector<int>>{{0}}));
+  EXPECT_NEAR(p->constantTerm(), 7.2 / 5, 1e-12);
+  const double press = bruteForcePress({{0}}, runs, {1.0, 1.2, 0.9, 1.1, 3.0});
+  EXPECT_NEAR(record.cvrmse, std::sqrt(press / 5), 1e-12);
+}
+
 TEST(StepwiseRegressionTest, TermOrderForThreeParameters) {
   std::vector<std::vector<double>> runs;
   std::vector<std::vector<double>> responses;
