@@ -278,6 +278,22 @@ TEST(BlockFileWriting, TheGeneratorDecodesWhatWeWriteAndAgrees) {
     std::int32_t last_id = 0;
     std::memcpy(&last_id, bytes.data() + bytes.size() - 4, 4);
     EXPECT_EQ(last_id, -101);
+    // The trailer size places the directory block: it ends the file, B = trailer size + header.
+    const std::uint64_t h = wide ? 12 : 8;
+    std::int64_t trailer_size = 0;
+    if (wide) {
+      std::memcpy(&trailer_size, bytes.data() + bytes.size() - 12, 8);
+    } else {
+      std::int32_t narrow = 0;
+      std::memcpy(&narrow, bytes.data() + bytes.size() - 8, 4);
+      trailer_size = narrow;
+    }
+    EXPECT_EQ(static_cast<std::uint64_t>(trailer_size) + h,
+              bytes.size() - decoded["blocks"]["-101"]["position"].get<std::uint64_t>());
+    EXPECT_EQ(decoded["blocks"]["-101"]["position"].get<std::uint64_t>() +
+                  decoded["blocks"]["-101"]["size"].get<std::uint64_t>(),
+              bytes.size());
+    EXPECT_TRUE(decoded["free"].empty());
     // And we read it back the same way.
     C_file_io f(wide);
     ASSERT_TRUE(f.open(path, "rb"));
