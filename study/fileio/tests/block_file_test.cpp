@@ -116,6 +116,20 @@ TEST(BlockFile, ByteSwappedFileReadsItsElementsReversed) {
   EXPECT_EQ(s, 1234);
 }
 
+TEST(BlockFile, ByteSwappedFilesFindTheirDirectory) {
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide);
+    C_file_io f(wide);
+    f.set_swapped(true);
+    ASSERT_TRUE(f.open(FixtureDir() / (wide ? "wide_swapped_dir.blk" : "narrow_swapped_dir.blk"), "rb"));
+    ASSERT_TRUE(f.dft_begin_r(5));
+    std::int32_t v[3];
+    f.read(v, 3);
+    EXPECT_EQ(std::vector<std::int32_t>(v, v + 3), (std::vector<std::int32_t>{10, -20, 30}));
+    EXPECT_EQ(f.block_index().count(C_file_io::kFreeTableId), 1u);
+  }
+}
+
 TEST(BlockFile, ServiceIdsAreRefusedBeforeTheFileIsTouched) {
   C_file_io f(true);
   ASSERT_TRUE(f.open(FixtureDir() / "wide_nodir.blk", "rb"));

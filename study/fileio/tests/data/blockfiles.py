@@ -63,12 +63,15 @@ class Writer:
             for bid, (p, s) in entries:
                 region += struct.pack("<iQQ", bid, p, s)
             body = struct.pack("<Q", 0) + zlib.compress(region, 2)
+            # Ids and narrow lengths follow the file's byte order (typed reads swap them);
+            # 8-byte lengths and everything inside the compressed region stay little-endian.
+            e = self.e
             trailer_size = h + len(body)
-            trailer = (struct.pack("<Q", trailer_size) if self.wide else struct.pack("<i", trailer_size))
-            trailer += struct.pack("<i", DIRECTORY)
+            trailer = (struct.pack("<Q", trailer_size) if self.wide else struct.pack(e + "i", trailer_size))
+            trailer += struct.pack(e + "i", DIRECTORY)
             pos = len(self.data)
-            self.data += struct.pack("<i", DIRECTORY)
-            self.data += struct.pack("<Q", len(body) + h) if self.wide else struct.pack("<i", len(body) + h)
+            self.data += struct.pack(e + "i", DIRECTORY)
+            self.data += struct.pack("<Q", len(body) + h) if self.wide else struct.pack(e + "i", len(body) + h)
             self.data += body + trailer
             self.index[DIRECTORY] = (pos, len(self.data) - pos)
         return bytes(self.data)
@@ -323,6 +326,15 @@ def generate(out):
     w.block(5, struct.pack(">3i", 10, -20, 30))
     w.block(6, struct.pack(">h", 1234))
     put("narrow_swapped.blk", w.close(directory=False, free_table=False))
+    # byte-swapped files with a directory that names the first of two copies of block 5,
+    # so that a reader which walked the headers instead would find the second
+    for wide, tag in ((True, "wide"), (False, "narrow")):
+        w = Writer(wide=wide, swapped=True)
+        first = w.block(5, struct.pack(">3i", 10, -20, 30))
+        w.block(5, struct.pack(">3i", 0, 0, 0))
+        w.index[5] = (first, 12 + hdr_size(wide))
+        w.free = {}
+        put(f"{tag}_swapped_dir.blk", w.close())
 
     # damaged and hostile files
     whole = Writer(True)
