@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "study/numerics/tests/gauss_jordan.h"
 #include "study/numerics/text_writer.h"
 
 namespace {
@@ -169,29 +170,19 @@ double bruteForceCvrmse(const Kriging& model, const std::vector<double>& y) {
     for (int k = 0; k < n; ++k)
       if (k != i) idx.push_back(k);
     const int m = n - 1;
-    // Solve R [u z] = [1 y] by Gaussian elimination with partial pivoting.
+    // Solve R [u z] = [1 y] by Gauss-Jordan elimination.
     std::vector<std::vector<double>> a(m, std::vector<double>(m + 2));
     for (int r = 0; r < m; ++r) {
       for (int c = 0; c < m; ++c) a[r][c] = corr(idx[r], idx[c]);
       a[r][m] = 1.0;
       a[r][m + 1] = y[idx[r]];
     }
-    for (int c = 0; c < m; ++c) {
-      int piv = c;
-      for (int r = c + 1; r < m; ++r)
-        if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-      std::swap(a[c], a[piv]);
-      for (int r = 0; r < m; ++r) {
-        if (r == c) continue;
-        const double f = a[r][c] / a[c][c];
-        for (int k = c; k < m + 2; ++k) a[r][k] -= f * a[c][k];
-      }
-    }
+    const std::vector<std::vector<double>> uz = zor_test::gaussJordan(a, m);
     double su = 0, sz = 0;
     std::vector<double> u(m), z(m);
     for (int r = 0; r < m; ++r) {
-      u[r] = a[r][m] / a[r][r];
-      z[r] = a[r][m + 1] / a[r][r];
+      u[r] = uz[r][0];
+      z[r] = uz[r][1];
       su += u[r];
       sz += z[r];
     }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "study/numerics/polynomial.h"
+#include "study/numerics/tests/gauss_jordan.h"
 #include "study/numerics/zor_log.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 using ZOR::Polynomial;
 using ZOR::StepwiseQuadraticRegression;
 
-// Least squares by normal equations with Gaussian elimination and partial pivoting: an
-// independent route for the leave-one-out reference.
+// Least squares by normal equations, solved by Gauss-Jordan elimination: an independent route for the
+// leave-one-out reference.
 std::vector<double> leastSquares(const std::vector<std::vector<double>>& rows, const std::vector<double>& y) {
   const size_t p = rows[0].size();
   std::vector<std::vector<double>> a(p, std::vector<double>(p + 1, 0.0));
@@ -23,19 +24,8 @@ std::vector<double> leastSquares(const std::vector<std::vector<double>>& rows, c
       for (size_t k = 0; k < p; ++k) a[j][k] += rows[i][j] * rows[i][k];
       a[j][p] += rows[i][j] * y[i];
     }
-  for (size_t c = 0; c < p; ++c) {
-    size_t piv = c;
-    for (size_t r = c + 1; r < p; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-    std::swap(a[c], a[piv]);
-    for (size_t r = 0; r < p; ++r) {
-      if (r == c) continue;
-      const double f = a[r][c] / a[c][c];
-      for (size_t k = c; k <= p; ++k) a[r][k] -= f * a[c][k];
-    }
-  }
-  std::vector<double> beta(p);
-  for (size_t c = 0; c < p; ++c) beta[c] = a[c][p] / a[c][c];
+  std::vector<double> beta;
+  for (const auto& row : zor_test::gaussJordan(a, static_cast<int>(p))) beta.push_back(row[0]);
   return beta;
 }
 
