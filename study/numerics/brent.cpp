@@ -61,44 +61,43 @@ double OneDimensionalOptimization::solve_Brent(double& xmin) {
     throw -1;
   }
   evaluations_ = 0;
+  // A position with its value and derivative: x the best, w the second best, v the previous w.
+  struct Sample {
+    double at, f, df;
+  };
   const double abstol = options_->absTolerance, reltol = options_->relTolerance;
   double a = a_, b = b_;
-  double x = x_, fx, dx;
-  double w, fw, dw, v, fv, dv;
+  Sample x{x_, 0.0, 0.0};
   double e = 0.0, d = 0.0;
   if (guessSet_) {
-    fx = fx_;
-    dx = dx_;
+    x.f = fx_;
+    x.df = dx_;
   } else {
-    fx = evaluate(x, dx);
-    zorPrint(kCat, "\nx, fx, dx = %e,%e,%e\n", x, fx, dx);
+    x.f = evaluate(x.at, x.df);
+    zorPrint(kCat, "\nx, fx, dx = %e,%e,%e\n", x.at, x.f, x.df);
   }
+  Sample w = x;
   if (guessSet_ && secondSet_) {
-    w = v = p_;
-    fw = fv = fp_;
-    dw = dv = dp_;
-    e = 2.0 * (abstol + reltol * std::fabs(x));
-  } else {
-    w = v = x;
-    fw = fv = fx;
-    dw = dv = dx;
+    w = Sample{p_, fp_, dp_};
+    e = 2.0 * (abstol + reltol * std::fabs(x.at));
   }
+  Sample v = w;
   for (int iter = 1; iter <= options_->maxIterations; ++iter) {
     const double xm = 0.5 * (a + b);
-    const double tol1 = reltol * std::fabs(x) + abstol;
+    const double tol1 = reltol * std::fabs(x.at) + abstol;
     const double tol2 = 2.0 * tol1;
-    if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) {
-      xmin = x;
-      return fx;
+    if (std::fabs(x.at - xm) <= tol2 - 0.5 * (b - a)) {
+      xmin = x.at;
+      return x.f;
     }
     bool halve = true;
     if (std::fabs(e) > tol1) {
       double d1 = 2.0 * (b - a), d2 = d1;
-      if (dw != dx) d1 = (w - x) * dx / (dx - dw);
-      if (dv != dx) d2 = (v - x) * dx / (dx - dv);
-      const double u1 = x + d1, u2 = x + d2;
-      const bool ok1 = (a - u1) * (u1 - b) > 0.0 && dx * d1 <= 0.0;
-      const bool ok2 = (a - u2) * (u2 - b) > 0.0 && dx * d2 <= 0.0;
+      if (w.df != x.df) d1 = (w.at - x.at) * x.df / (x.df - w.df);
+      if (v.df != x.df) d2 = (v.at - x.at) * x.df / (x.df - v.df);
+      const double u1 = x.at + d1, u2 = x.at + d2;
+      const bool ok1 = (a - u1) * (u1 - b) > 0.0 && x.df * d1 <= 0.0;
+      const bool ok2 = (a - u2) * (u2 - b) > 0.0 && x.df * d2 <= 0.0;
       const double olde = e;
       e = d;
       if (ok1 || ok2) {
@@ -108,65 +107,53 @@ double OneDimensionalOptimization::solve_Brent(double& xmin) {
           d = ok1 ? d1 : d2;
         if (std::fabs(d) <= std::fabs(0.5 * olde)) {
           halve = false;
-          const double u = x + d;
-          if (u - a < tol2 || b - u < tol2) d = sign(tol1, xm - x);
+          const double u = x.at + d;
+          if (u - a < tol2 || b - u < tol2) d = sign(tol1, xm - x.at);
         }
       }
     }
     if (halve) {
-      e = dx >= 0.0 ? a - x : b - x;
+      e = x.df >= 0.0 ? a - x.at : b - x.at;
       d = 0.5 * e;
     }
-    double u, fu, du;
+    Sample u;
     if (std::fabs(d) >= tol1) {
-      u = x + d;
-      fu = evaluate(u, du);
+      u.at = x.at + d;
+      u.f = evaluate(u.at, u.df);
     } else {
-      u = x + sign(tol1, d);
-      if (u - a < tol2 || b - u < tol2) {
-        xmin = x;
-        return fx;
+      u.at = x.at + sign(tol1, d);
+      if (u.at - a < tol2 || b - u.at < tol2) {
+        xmin = x.at;
+        return x.f;
       }
-      fu = evaluate(u, du);
-      if (fu > fx) {
-        xmin = x;
-        return fx;
+      u.f = evaluate(u.at, u.df);
+      if (u.f > x.f) {
+        xmin = x.at;
+        return x.f;
       }
     }
-    zorPrint(kCat, "\nu, fu, du = %e,%e,%e\n", u, fu, du);
-    if (fu <= fx) {
-      if (u >= x)
-        a = x;
+    zorPrint(kCat, "\nu, fu, du = %e,%e,%e\n", u.at, u.f, u.df);
+    if (u.f <= x.f) {
+      if (u.at >= x.at)
+        a = x.at;
       else
-        b = x;
+        b = x.at;
       v = w;
-      fv = fw;
-      dv = dw;
       w = x;
-      fw = fx;
-      dw = dx;
       x = u;
-      fx = fu;
-      dx = du;
     } else {
-      if (u < x)
-        a = u;
+      if (u.at < x.at)
+        a = u.at;
       else
-        b = u;
-      if (fu <= fw || w == x) {
+        b = u.at;
+      if (u.f <= w.f || w.at == x.at) {
         v = w;
-        fv = fw;
-        dv = dw;
         w = u;
-        fw = fu;
-        dw = du;
-      } else if (fu < fv || v == x || v == w) {
+      } else if (u.f < v.f || v.at == x.at || v.at == w.at) {
         v = u;
-        fv = fu;
-        dv = du;
       }
     }
   }
-  xmin = x;
-  return fx;
+  xmin = x.at;
+  return x.f;
 }
