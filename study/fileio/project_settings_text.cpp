@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,16 +24,31 @@
 
 namespace settings_internal {
 
+namespace {
+
+// XML 1.0 name characters (the Fifth Edition's ranges): what may start a name,
+// and what may follow.
+bool IsNameStart(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' ||
+         (u >= 0xC0 && u <= 0xD6) || (u >= 0xD8 && u <= 0xF6) || (u >= 0xF8 && u <= 0x2FF) ||
+         (u >= 0x370 && u <= 0x37D) || (u >= 0x37F && u <= 0x1FFF) || (u >= 0x200C && u <= 0x200D) ||
+         (u >= 0x2070 && u <= 0x218F) || (u >= 0x2C00 && u <= 0x2FEF) || (u >= 0x3001 && u <= 0xD7FF) ||
+         (u >= 0xF900 && u <= 0xFDCF) || (u >= 0xFDF0 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0xEFFFF);
+}
+
+bool IsNameChar(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  return IsNameStart(c) || (u >= '0' && u <= '9') || u == '-' || u == '.' || u == 0xB7 ||
+         (u >= 0x300 && u <= 0x36F) || (u >= 0x203F && u <= 0x2040);
+}
+
+}  // namespace
+
 bool IsValidKey(std::wstring_view key) {
-  if (key.empty()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const wchar_t c = key[i];
-    const bool letter =
-        (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L':' || c >= 0x80;
-    const bool inner = (c >= L'0' && c <= L'9') || c == L'-' || c == L'.';
-    if (!(letter || (i > 0 && inner))) return false;
-    if (c >= 0xD800 && c <= 0xDFFF) return false;
-  }
+  if (key.empty() || !IsNameStart(key[0])) return false;
+  for (const wchar_t c : key.substr(1))
+    if (!IsNameChar(c)) return false;
   return true;
 }
 

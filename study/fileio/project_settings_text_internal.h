@@ -10,8 +10,8 @@ class CZNQProjectSettings;
 
 namespace settings_internal {
 
-/// True when `key` can be written as an element name (letter, "_" or ":" first,
-/// then also digits, "-" and "."; any non-ASCII character counts as a letter).
+/// True when `key` can be written as an element name (the XML 1.0 name rule: a
+/// letter, "_" or ":" first, then also digits, "-", "." and combining marks).
 bool IsValidKey(std::wstring_view key);
 /// Markup characters and control characters as references; blanks too when asked.
 std::wstring Escape(std::wstring_view text, bool escapeBlanks);

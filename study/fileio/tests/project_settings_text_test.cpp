@@ -54,6 +54,7 @@ CZNQProjectSettings SampleTree() {
   root.SetStringValue(L"Empty", L"");
   root.SetStringValue(L"Entity", L"&amp; is not &");
   root.SetDoubleValue(L"Tenth", 0.1);
+  root.SetDoubleValue(L"Temp\u00e9rature\u00b7C", 20.5);
   root.SetStringVector(L"Names", {L"first item", L"x<y", L"a\"b", L"tab\there"});
   root.SetStringVector(L"WithEmpty", {L"", L"between", L"", L""});
   root.SetDoubleVector(L"EmptyArray", {});
@@ -130,7 +131,8 @@ TEST_F(SettingsText, KeysThatAreNoElementNamesAreRefusedBeforeWriting) {
   good.SetInt(L"n", 1);
   ASSERT_TRUE(good.SaveToFile(file.wstring()));
   const std::string before = ReadBytes(file);
-  for (const wchar_t* key : {L"has blank", L"1digit", L"a<b", L"", L"q\"uote", L"sl/ash"}) {
+  for (const wchar_t* key : {L"has blank", L"1digit", L"a<b", L"", L"q\"uote", L"sl/ash", L"Temp\u00b0C",
+                             L"x\u00d7y", L"nb\u00a0sp", L"-lead", L"\u0300mark"}) {
     CZNQProjectSettings bad;
     CZNQProjectSettings child;
     child.SetInt(key, 1);
@@ -141,7 +143,8 @@ TEST_F(SettingsText, KeysThatAreNoElementNamesAreRefusedBeforeWriting) {
     EXPECT_TRUE(stream.str().empty());
   }
   EXPECT_EQ(ReadBytes(file), before);
-  for (const wchar_t* key : {L"_x", L"a-b.c", L"ns:k", L"Temp\u00e9rature", L"K9"})
+  for (const wchar_t* key : {L"_x", L"a-b.c", L"ns:k", L"Temp\u00e9rature", L"K9", L"a\u00b7b",
+                             L"\u4e2d\u6587", L"e\u0301", L"\U00010400x"})
     EXPECT_TRUE(settings_internal::IsValidKey(key)) << key;
 }
 
