@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/base/text.h"
 #include "study/numerics/internal/c_locale.h"
+#include "study/numerics/internal/file_name.h"
 
 ZORReader::ZORReader(const std::wstring& fileName, bool skipEmptyAndCommentLines, char separator) {
   open(fileName);
@@ -24,12 +24,7 @@ ZORReader::~ZORReader() {
 }
 
 void ZORReader::open(const std::wstring& fileName) {
-  // A name with a code point that has no UTF-8 form is refused rather than opened under a
-  // replacement character, which could name another file.
-  for (wchar_t c : fileName) {
-    const auto code = static_cast<std::uint32_t>(c);
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) throw std::range_error("bad conversion");
-  }
+  if (!ZOR::internal::hasUtf8Form(fileName)) throw std::range_error("bad conversion");
   fileName_ = platform::ToUtf8(fileName);
   // Binary mode: line ends are normalised by nextLine, so LF and CR LF files read alike.
   file_ = std::fopen(fileName_.c_str(), "rb");

@@ -7,6 +7,7 @@
 
 #include "platform/base/text.h"
 #include "study/numerics/internal/c_locale.h"
+#include "study/numerics/internal/file_name.h"
 
 ZORWriter::ZORWriter(const std::wstring& fileName, char separator) {
   fileName_ = platform::ToUtf8(fileName);
@@ -20,6 +21,8 @@ ZORWriter::~ZORWriter() {
 }
 
 FILE* ZORWriter::openFile(const std::wstring& fileName) {
+  // A name without a UTF-8 form cannot be opened: its replacement text could truncate another file.
+  if (!ZOR::internal::hasUtf8Form(fileName)) return nullptr;
   // Binary mode with explicit CR LF: the same bytes on every platform.
   return std::fopen(platform::ToUtf8(fileName).c_str(), "wb");
 }

@@ -10,7 +10,8 @@
 /// Writes items and line ends to one file; the file is closed by the destructor.
 class ZORWriter {
  public:
-  /// Creates or truncates the file; ZORWriteOpenException (code 2) when it cannot be opened.
+  /// Creates or truncates the file; ZORWriteOpenException (code 2) when it cannot be opened or its name
+  /// has no UTF-8 form.
   ZORWriter(const std::wstring& fileName, char separator);
   ~ZORWriter();
   ZORWriter(const ZORWriter&) = delete;

@@ -68,6 +68,15 @@ TEST_F(TextWriterTest, OpenFailureNamesTheFile) {
   }
 }
 
+TEST_F(TextWriterTest, NameWithoutUtf8FormIsRefusedAndNoOtherFileIsTouched) {
+  const std::string folder = dir_.string();                 // ASCII: the system's temporary folder
+  const std::string other = folder + "/a\xEF\xBF\xBD.txt";  // what a replacement character would name
+  std::ofstream(other, std::ios::binary) << "keep";
+  const std::wstring name = std::wstring(folder.begin(), folder.end()) + L"/a" + wchar_t(0xDC00) + L".txt";
+  EXPECT_THROW(ZORWriter(name, 0), ZORWriteOpenException);
+  EXPECT_EQ(slurp(other), "keep");
+}
+
 TEST(FormatFixedTest, WidthsAndDecimals) {
   struct Case {
     double value;
