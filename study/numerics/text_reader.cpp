@@ -82,7 +82,9 @@ int ZORReader::readField() {
   fieldStart_ = column_;
   fieldLength_ = 0;
   while (!isFieldEnd()) {
-    if (fieldLength_ >= kBufferSize) throw ZOROverflow(fileName_, lineNumber_, column_ + 1, kBufferSize);
+    // The end of the line buffer ends a field too, whatever a subclass's field-end test says.
+    if (fieldLength_ >= kBufferSize || column_ >= kBufferSize)
+      throw ZOROverflow(fileName_, lineNumber_, column_ + 1, kBufferSize);
     field_[fieldLength_++] = line_[column_++];
   }
   field_[fieldLength_] = '\0';

@@ -129,6 +129,28 @@ TEST_F(TextReaderTest, LongLineComesInPieces) {
   EXPECT_FALSE(reader.nextLine());
 }
 
+// A reader whose fields end only at the separator, not at the line end.
+class SeparatorOnlyReader : public ZORReader {
+ public:
+  using ZORReader::ZORReader;
+  bool isFieldEnd() override { return line_[column_] == separator_; }
+};
+
+TEST_F(TextReaderTest, FieldEndTestOfASubclassCannotReadPastTheLine) {
+  std::wstring file = write("o.txt", "x;" + std::string(10237, 'a') + "\n");
+  SeparatorOnlyReader reader(file, false, ';');
+  ASSERT_TRUE(reader.nextLine());
+  EXPECT_EQ(reader.readString(), "x");
+  try {
+    reader.readField();
+    FAIL() << "read " << reader.field().size() << " characters";
+  } catch (const ZOROverflow& e) {
+    EXPECT_EQ(e.code, 3);
+    EXPECT_NE(e.message.find("column 10241 the maximum field length of 10240"), std::string::npos)
+        << e.message;
+  }
+}
+
 TEST_F(TextReaderTest, CrLfSplitAtPieceBoundaryIsOneLineEnd) {
   // The CR lands as the last character of a full piece; its LF must not make an extra line.
   std::wstring file = write("e.txt", std::string(10238, 'b') + "\r\nnext\r\n");
