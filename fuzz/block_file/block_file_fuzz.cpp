@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the block file reader (wide and narrow, plain and
-// byte-swapped) and to the result-file identity reader. Read errors are expected;
-// crashes, hangs and huge allocations are the faults looked for.
+// byte-swapped), to the result-file identity reader and to an update in place.
+// Read errors are expected; crashes, hangs and huge allocations are the faults looked for.
 #include <unistd.h>
 
 #include <cstdint>
@@ -57,6 +57,25 @@ void ReadBlocks(bool wide, bool swapped) {
   }
 }
 
+// Opens the file for update, adds a block and closes it: the index is read from the
+// hostile file and a new tail is written in place.
+void UpdateInPlace() {
+  C_file_io file(true);
+  using namespace c_file_io::internal;
+  if (!file.open(std::wstring(ScratchPath().begin(), ScratchPath().end()), kModeIn | kModeOut | kModeBinary))
+    return;
+  try {
+    if (file.dft_begin_w(9)) {
+      const std::uint8_t bytes[3] = {1, 2, 3};
+      file.write(bytes, 3);
+      file.dft_end();
+    }
+    file.Close();
+  } catch (const c_QJ_io_error&) {
+  } catch (const c_QJ_io_error_logic&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const c_QJ_io_error&) {
   } catch (const c_QJ_io_error_logic&) {
   }
+  UpdateInPlace();  // last: it rewrites the file
   return 0;
 }
