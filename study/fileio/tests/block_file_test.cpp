@@ -134,12 +134,12 @@ TEST(BlockFile, ServiceIdsAreRefusedBeforeTheFileIsTouched) {
   C_file_io f(true);
   ASSERT_TRUE(f.open(FixtureDir() / "wide_nodir.blk", "rb"));
   for (const int id : {-100, -101, -99}) {
-    try {
-      f.dft_begin_r(id);
-      FAIL() << id;
-    } catch (const c_QJ_io_error_logic& e) {
-      EXPECT_NE(std::string(e.what()).find("already taken by a service block"), std::string::npos);
-    }
+    SCOPED_TRACE(id);
+    ExpectThrowText<c_QJ_io_error_logic>(
+        [&] { f.dft_begin_r(id); },
+        "C_file_io::dft_begin_r(protected): This block id is already taken by a service block. If you are "
+        "trying to read a service block, use C_file_io interface functions regarding required block "
+        "instead.");
     EXPECT_THROW(f.dft_begin_w(id), c_QJ_io_error_logic);
   }
   EXPECT_TRUE(f.block_index().empty());
