@@ -180,6 +180,40 @@ TEST(PlotWidgetTest, CameraFollowsTheMouseAndKeepsItsPlaceAcrossDataSets) {
   EXPECT_EQ(closed, "r");
 }
 
+// Plot texts must read over the dark mesh: black glyphs in a white halo, and no partly
+// transparent pixel, which the plot's pixel drawing does not blend well.
+TEST(PlotWidgetTest, LabelsCarryAWhiteHalo) {
+  application();
+  const QImage image = internal::labelImage("662.9", QApplication::font(), 1.0);
+  int glyph = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() < 255 || c.lightness() >= 60) continue;
+      ++glyph;
+      ASSERT_TRUE(x > 0 && y > 0 && x + 1 < image.width() && y + 1 < image.height())
+          << "glyph cut at the edge";
+    }
+  }
+  EXPECT_GT(glyph, 10);
+  int partlyClear = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) partlyClear += image.pixelColor(x, y).alpha() % 255 != 0;
+  EXPECT_EQ(partlyClear, 0) << "partly transparent pixels blend badly on the plot";
+  // Along the middle row, the first and last opaque pixels belong to the halo.
+  const int y = image.height() / 2;
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixelColor(x, y).alpha() > 0) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  }
+  ASSERT_GE(first, 0);
+  EXPECT_GT(image.pixelColor(first, y).lightness(), 200) << "the row starts in the halo";
+  EXPECT_GT(image.pixelColor(last, y).lightness(), 200) << "the row ends in the halo";
+}
+
 class ViewerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -227,21 +227,12 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
     font.setWeight(p.label->bold ? QFont::Bold : QFont::Normal);
     const QFontMetrics metrics(font);
     const int textWidth = std::max(1, metrics.horizontalAdvance(p.label->text));
-    QImage image(static_cast<int>(textWidth * dpr) + 2, static_cast<int>(metrics.height() * dpr) + 2,
-                 QImage::Format_RGBA8888);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-      QPainter painter(&image);
-      painter.setFont(font);
-      painter.setPen(Qt::black);
-      painter.drawText(QPointF(0, metrics.ascent()), p.label->text);
-    }
-    image = image.mirrored(false, true);  // GL rows run bottom-up
-    // The image's bottom edge lies a descent below the baseline.
-    // An axis title near the edge is moved in rather than cut off.
-    const double left = labelLeftInside(p.at.x() * dpr, textWidth * dpr, viewport[2]);
-    const double bottom = viewport[3] - (p.at.y() + metrics.descent() + 1) * dpr;
+    QImage image =
+        internal::labelImage(p.label->text, font, dpr).mirrored(false, true);  // GL rows run bottom-up
+    // The image's bottom edge lies a descent and the halo below the baseline. An axis title
+    // near the edge is moved in rather than cut off.
+    const double left = labelLeftInside(p.at.x() * dpr, textWidth * dpr, viewport[2]) - dpr;
+    const double bottom = viewport[3] - (p.at.y() + metrics.descent() + 2) * dpr;
     glRasterPos2i(0, 0);
     glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
     glDrawPixels(image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
@@ -251,6 +242,44 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glDisable(GL_BLEND);
+}
+
+QImage internal::labelImage(const QString& text, const QFont& font, qreal dpr) {
+  const QFontMetrics metrics(font);
+  const int textWidth = std::max(1, metrics.horizontalAdvance(text));
+  QImage image(static_cast<int>((textWidth + 2) * dpr) + 2,
+               static_cast<int>((metrics.height() + 2) * dpr) + 2, QImage::Format_RGBA8888_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  // Every pixel is either clear or opaque (partly transparent ones do not blend well on the
+  // plot): the halo is drawn without smoothing and holds the smoothed glyphs.
+  QFont halo(font);
+  halo.setStyleStrategy(QFont::NoAntialias);
+  QFont glyphs(font);
+  glyphs.setStyleStrategy(QFont::NoSubpixelAntialias);
+  QPainter painter(&image);
+  const QPointF baseline(1, metrics.ascent() + 1);
+  painter.setFont(halo);
+  painter.setPen(Qt::white);
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) painter.drawText(baseline + QPointF(dx, dy), text);
+  }
+  painter.setFont(glyphs);
+  painter.setPen(Qt::black);
+  painter.drawText(baseline, text);
+  painter.end();
+  // A smoothed glyph edge that reaches past the halo is laid on white as well.
+  for (int y = 0; y < image.height(); ++y) {
+    uchar* pixel = image.scanLine(y);
+    for (int x = 0; x < image.width(); ++x, pixel += 4) {
+      const int clear = 255 - pixel[3];
+      if (clear == 0 || clear == 255) continue;
+      for (int c = 0; c < 3; ++c)
+        pixel[c] = static_cast<uchar>(pixel[c] + clear);  // premultiplied over white
+      pixel[3] = 255;
+    }
+  }
+  return image.convertToFormat(QImage::Format_RGBA8888);
 }
 
 void ZOROpenGLPlot::mousePressEvent(QMouseEvent* event) {

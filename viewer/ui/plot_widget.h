@@ -3,6 +3,8 @@
 // OpenGL; the mouse turns and moves the camera, Ctrl+C copies the image.
 #pragma once
 
+#include <QFont>
+#include <QImage>
 #include <QOpenGLWidget>
 #include <QString>
 #include <vector>
@@ -75,5 +77,11 @@ class ZOROpenGLPlot : public QOpenGLWidget {
   bool cameraPlaced_ = false;
   QString xTitle_, yTitle_, zTitle_;
 };
+
+namespace internal {
+/// A plot text as a top-down RGBA image: black glyphs with a one-pixel white halo, so the
+/// text reads over the mesh and the colour map; its baseline lies at ascent + 1 (logical).
+QImage labelImage(const QString& text, const QFont& font, qreal dpr);
+}  // namespace internal
 
 }  // namespace plenaro
