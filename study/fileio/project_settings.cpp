@@ -58,6 +58,32 @@ auto Find(const Map& map, const wchar_t* name) -> const typename Map::mapped_typ
   return it == map.end() ? nullptr : &it->second;
 }
 
+// A getter's answer: false with `out` untouched when the text is missing or
+// does not convert.
+template <class T, class Parse>
+bool Convert(const std::wstring* text, Parse parse, T& out) {
+  if (!text) return false;
+  const auto v = parse(*text);
+  if (!v) return false;
+  out = *v;
+  return true;
+}
+
+// An array getter's answer: `out` emptied when the key is found, then filled up to
+// the first text that does not convert.
+template <class T, class Parse>
+bool ConvertAll(const std::vector<std::wstring>* texts, Parse parse, std::vector<T>& out) {
+  if (!texts) return false;
+  out.clear();
+  out.reserve(texts->size());
+  for (const auto& text : *texts) {
+    const auto v = parse(text);
+    if (!v) return false;
+    out.push_back(*v);
+  }
+  return true;
+}
+
 template <class T, class Format>
 std::vector<std::wstring> Texts(const T& values, Format format) {
   std::vector<std::wstring> texts;
@@ -250,21 +276,11 @@ bool CZNQProjectSettings::GetBool(const wchar_t* name, bool& out) const {
 }
 
 bool CZNQProjectSettings::GetInt(const wchar_t* name, int& out) const {
-  const auto* text = FindValue(name);
-  if (!text) return false;
-  const auto v = settings_text::ParseInt(*text);
-  if (!v) return false;
-  out = *v;
-  return true;
+  return Convert(FindValue(name), settings_text::ParseInt, out);
 }
 
 bool CZNQProjectSettings::GetInt64(const wchar_t* name, std::uint64_t& out) const {
-  const auto* text = FindValue(name);
-  if (!text) return false;
-  const auto v = settings_text::ParseUInt64(*text);
-  if (!v) return false;
-  out = *v;
-  return true;
+  return Convert(FindValue(name), settings_text::ParseUInt64, out);
 }
 
 bool CZNQProjectSettings::GetInt64(const wchar_t* name, unsigned long long& out) const {
@@ -275,12 +291,7 @@ bool CZNQProjectSettings::GetInt64(const wchar_t* name, unsigned long long& out)
 }
 
 bool CZNQProjectSettings::GetInt64(const wchar_t* name, std::int64_t& out) const {
-  const auto* text = FindValue(name);
-  if (!text) return false;
-  const auto v = settings_text::ParseInt64(*text);
-  if (!v) return false;
-  out = *v;
-  return true;
+  return Convert(FindValue(name), settings_text::ParseInt64, out);
 }
 
 bool CZNQProjectSettings::GetInt64(const wchar_t* name, long long& out) const {
@@ -291,12 +302,7 @@ bool CZNQProjectSettings::GetInt64(const wchar_t* name, long long& out) const {
 }
 
 bool CZNQProjectSettings::GetDouble(const wchar_t* name, double& out) const {
-  const auto* text = FindValue(name);
-  if (!text) return false;
-  const auto v = settings_text::ParseDouble(*text);
-  if (!v) return false;
-  out = *v;
-  return true;
+  return Convert(FindValue(name), settings_text::ParseDouble, out);
 }
 
 bool CZNQProjectSettings::GetString(const wchar_t* name, std::wstring& out) const {
@@ -315,16 +321,7 @@ bool CZNQProjectSettings::GetString(const wchar_t* name, CZNQString& out) const 
 }
 
 bool CZNQProjectSettings::GetDoubleVector(const wchar_t* name, std::vector<double>& out) const {
-  const auto* texts = FindArray(name);
-  if (!texts) return false;
-  out.clear();
-  out.reserve(texts->size());
-  for (const auto& text : *texts) {
-    const auto v = settings_text::ParseDouble(text);
-    if (!v) return false;
-    out.push_back(*v);
-  }
-  return true;
+  return ConvertAll(FindArray(name), settings_text::ParseDouble, out);
 }
 
 bool CZNQProjectSettings::GetDoubleArray(const wchar_t* name, znq_shared_array<double>& out) const {
@@ -339,16 +336,7 @@ bool CZNQProjectSettings::GetDoubleArray(const wchar_t* name, znq_shared_array<d
 }
 
 bool CZNQProjectSettings::GetIntVector(const wchar_t* name, std::vector<int>& out) const {
-  const auto* texts = FindArray(name);
-  if (!texts) return false;
-  out.clear();
-  out.reserve(texts->size());
-  for (const auto& text : *texts) {
-    const auto v = settings_text::ParseInt(text);
-    if (!v) return false;
-    out.push_back(*v);
-  }
-  return true;
+  return ConvertAll(FindArray(name), settings_text::ParseInt, out);
 }
 
 bool CZNQProjectSettings::GetStringVector(const wchar_t* name, std::vector<CZNQString>& out) const {

@@ -12,6 +12,13 @@ namespace {
 
 std::wstring Widen(const char* first, const char* last) { return std::wstring(first, last); }
 
+template <class I>
+std::wstring FormatInteger(I value) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return Widen(buf, r.ptr);
+}
+
 // The text as ASCII; nullopt when it holds any other character.
 std::optional<std::string> Narrow(std::wstring_view text) {
   std::string out;
@@ -63,17 +70,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::wstring FormatBool(bool value) { return value ? L"1" : L"0"; }
 
-std::wstring FormatInt64(std::int64_t value) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return Widen(buf, r.ptr);
-}
+std::wstring FormatInt64(std::int64_t value) { return FormatInteger(value); }
 
-std::wstring FormatUInt64(std::uint64_t value) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return Widen(buf, r.ptr);
-}
+std::wstring FormatUInt64(std::uint64_t value) { return FormatInteger(value); }
 
 std::wstring FormatDouble(double value) {
   if (std::isnan(value)) return std::signbit(value) ? L"-nan" : L"nan";
