@@ -127,7 +127,9 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
       views_.clear();
       size_ = 0;
       const std::string path = ToPath(name).string();
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      // Non-blocking, so that a named pipe in place of a file is refused instead of
+      // waiting forever for a writer; only regular files are mapped.
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) return false;
       struct stat st {};
       if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

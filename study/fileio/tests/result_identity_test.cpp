@@ -2,6 +2,8 @@
 // against result files made by the independent generator script.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -398,4 +400,17 @@ TEST(ResultIdentity, AFileNameThatIsNoTextDoesNotSpoilTheListing) {
     EXPECT_EQ(Name(list[0].path), L"b.cpt");
   }
   EXPECT_EQ(Name(ReadFirstResultInfo(dir.wstring()).path), L"b.cpt");
+}
+
+TEST(ResultIdentity, ANamedPipeAmongTheResultFilesIsPassedOverWithoutWaiting) {
+  const auto dir = NewTempDir("pipes");
+  std::filesystem::copy_file(FixtureDir() / "project" / "b.cpt", dir / "b.cpt");
+  ASSERT_EQ(mkfifo((dir / "pipe.cpt").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "pipe.cpt", dir / "link.cpt");
+  znq_shared_array<vwr_io::RESULTS_FILE_INFO> list;
+  ASSERT_EQ(ListCptResultFiles(dir.wstring(), list), 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(Name(list[0].path), L"b.cpt");
+  vwr_io::RESULTS_FILE_INFO record;
+  EXPECT_FALSE(ReadResultFileConfig((dir / "pipe.cpt").wstring(), 1, record));
 }
