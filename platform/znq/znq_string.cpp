@@ -1,7 +1,9 @@
 // The platform's string classes: conversions, formatting, case-blind comparison.
 #include "platform/znq/znq_string.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
@@ -53,6 +55,19 @@ wchar_t FoldWide(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_c
 
 char FoldNarrow(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Compares character by character after folding; a prefix sorts first.
+template <class S, class Fold>
+int CompareFolded(const S& x, const S& y, Fold fold) {
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = fold(x[i]);
+    const auto b = fold(y[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (x.size() == y.size()) return 0;
+  return x.size() < y.size() ? -1 : 1;
+}
+
 template <class S>
 int ReplaceAll(S& text, const S& from, const S& to) {
   if (from.empty()) return 0;
@@ -89,14 +104,8 @@ CZNQString& CZNQString::Format(const wchar_t* format, ...) {
 }
 
 int CZNQString::CompareNoCase(const CZNQString& other) const {
-  const std::size_t n = std::min(m_text.size(), other.m_text.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const wchar_t a = FoldWide(m_text[i]);
-    const wchar_t b = FoldWide(other.m_text[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  if (m_text.size() == other.m_text.size()) return 0;
-  return m_text.size() < other.m_text.size() ? -1 : 1;
+  return CompareFolded(m_text, other.m_text,
+                       [](wchar_t c) { return static_cast<std::uint32_t>(FoldWide(c)); });
 }
 
 int CZNQString::Replace(const CZNQString& from, const CZNQString& to) {
@@ -128,14 +137,8 @@ CZNQStringA& CZNQStringA::Format(const char* format, ...) {
 }
 
 int CZNQStringA::CompareNoCase(const CZNQStringA& other) const {
-  const std::size_t n = std::min(m_text.size(), other.m_text.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(FoldNarrow(m_text[i]));
-    const auto b = static_cast<unsigned char>(FoldNarrow(other.m_text[i]));
-    if (a != b) return a < b ? -1 : 1;
-  }
-  if (m_text.size() == other.m_text.size()) return 0;
-  return m_text.size() < other.m_text.size() ? -1 : 1;
+  return CompareFolded(m_text, other.m_text,
+                       [](char c) { return static_cast<unsigned char>(FoldNarrow(c)); });
 }
 
 int CZNQStringA::Replace(const CZNQStringA& from, const CZNQStringA& to) {

@@ -45,6 +45,8 @@ TEST(ZnqString, CompareNoCaseAndReplace) {
   EXPECT_LT(CZNQString(L"abc").CompareNoCase(L"ABD"), 0);
   EXPECT_GT(CZNQString(L"abcd").CompareNoCase(L"ABC"), 0);
   EXPECT_EQ(CZNQStringA("Chart").CompareNoCase("cHART"), 0);
+  EXPECT_LT(CZNQStringA("ab").CompareNoCase("ABC"), 0);
+  EXPECT_GT(CZNQStringA("\xc3\xa9").CompareNoCase("Z"), 0);  // bytes compare unsigned
 
   CZNQString key(L"SOFTWARE\\UVEK\\SOFTWARE\\x");
   EXPECT_EQ(key.Replace(L"SOFTWARE\\", L""), 2);
