@@ -17,7 +17,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include "platform/znq/znq_unknown.h"
-#include "study/fileio/project_settings_interface.h"
+#include "platform/znq/project_settings_interface.h"
 #include "study/fileio/project_settings_text_forms.h"
 
 class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,

@@ -1,5 +1,6 @@
-// IZNQProjectSettings: the interface through which other modules create and
-// fill nodes of the project settings tree (the node class is CZNQProjectSettings).
+// IZNQProjectSettings: the platform interface through which modules create and
+// fill nodes of the project settings tree (the study module implements it as
+// CZNQProjectSettings).
 #pragma once
 
 #include <boost/shared_ptr.hpp>
