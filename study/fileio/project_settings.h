@@ -16,8 +16,8 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/lexical_cast.hpp>
 
-#include "platform/znq/znq_unknown.h"
 #include "platform/znq/project_settings_interface.h"
+#include "platform/znq/znq_unknown.h"
 #include "study/fileio/project_settings_text_forms.h"
 
 class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
