@@ -173,7 +173,13 @@ TEST(BlockFile, HostileHeadersAndCountsEndQuickly) {
   {
     C_file_io f(true);
     ASSERT_TRUE(f.open(FixtureDir() / "placeholder_length.blk", "rb"));
-    EXPECT_TRUE(f.dft_begin_r(1));
+    // Block 2 was never ended: the walk stops at it rather than reading its payload
+    // (whose first bytes look like a header of block 1) as further headers.
+    ASSERT_TRUE(f.dft_begin_r(1));
+    std::int32_t ints[5];
+    f.read(ints, 5);
+    EXPECT_EQ(std::vector<std::int32_t>(ints, ints + 5), (std::vector<std::int32_t>{1, -2, 3, -4, 5}));
+    EXPECT_EQ(f.block_index().at(1).first, 2u);
     EXPECT_TRUE(f.dft_begin_r(2));
   }
   {
