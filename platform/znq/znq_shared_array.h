@@ -85,8 +85,10 @@ class znq_shared_array {
     detach();
     m_storage->resize(n, value);
   }
-  /// Raises the capacity to n when smaller; elements and count stay.
+  /// Raises the capacity to n when smaller (in storage of its own); otherwise does
+  /// nothing. Elements and count stay.
   void reserve(size_type n) {
+    if (n <= capacity()) return;
     detach();
     m_storage->reserve(n);
   }

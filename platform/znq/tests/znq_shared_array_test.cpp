@@ -52,6 +52,13 @@ TEST(ZnqSharedArray, AssignInsertReserveKeepOrder) {
   a.reserve(100);
   EXPECT_GE(a.capacity(), 100u);
   EXPECT_EQ(a.size(), 2u);
+  znq_shared_array<int> holder = a;
+  a.reserve(2);  // within the capacity: nothing changes, the storage stays shared
+  EXPECT_TRUE(a.shares_with(holder));
+  a.reserve(a.capacity() + 1);
+  EXPECT_FALSE(a.shares_with(holder));
+  EXPECT_EQ(a.to_vector(), holder.to_vector());
+  holder = znq_shared_array<int>();
   EXPECT_THROW(a.insert(3, std::begin(src), std::end(src)), std::out_of_range);
   EXPECT_THROW(a.at(2), std::out_of_range);
   znq_shared_array<int> moved = std::move(a);
