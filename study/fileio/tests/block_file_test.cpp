@@ -185,13 +185,15 @@ TEST(BlockFile, HostileHeadersAndCountsEndQuickly) {
   {
     C_file_io f(true);
     ASSERT_TRUE(f.open(FixtureDir() / "huge_dir_count.blk", "rb"));
-    EXPECT_THROW(f.dft_begin_r(1), c_QJ_io_error);
+    // Refused on the count itself, before a single entry is read.
+    ExpectThrowText<c_QJ_io_error>([&] { f.dft_begin_r(1); },
+                                   "C_file_io::ReadBlockDirectory: block count exceeds the file size");
   }
   {
     C_file_io f(true);
     ASSERT_TRUE(f.open(FixtureDir() / "huge_free_count.blk", "rb"));
     EXPECT_EQ(ReadBlock(f, 1, 100), Hundred());  // the blocks survive a damaged free table
-    EXPECT_LE(f.free_blocks().size(), 1u);
+    EXPECT_TRUE(f.free_blocks().empty());        // whose count is refused before any entry
   }
   {
     C_file_io f(true);
