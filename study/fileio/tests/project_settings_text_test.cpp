@@ -44,6 +44,9 @@ class SettingsText : public ::testing::Test {
   fs::path m_dir;
 };
 
+// The first two lines of a settings text, as tests write them by hand.
+const std::wstring kHead = L"<?xml version=\"1.0\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
+
 // A tree holding every kind of entry, with texts that need escaping.
 CZNQProjectSettings SampleTree() {
   CZNQProjectSettings root;
@@ -206,13 +209,12 @@ TEST_F(SettingsText, ConfigDirReplacesTheLeadingPlaceholderOnly) {
 }
 
 TEST_F(SettingsText, ChildIndicesPlaceChildrenAndGrowTheList) {
-  const std::wstring head = L"<?xml version=\"1.0\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
   CZNQProjectSettings node;
-  ASSERT_TRUE(node.LoadFromText(head + L"<c index=\"1\">\n<v value=\"one\"/>\n</c>\n"
-                                       L"<c index=\"0\">\n<v value=\"zero\"/>\n</c>\n"
-                                       L"<g index=\"5\">\n<v value=\"five\"/>\n</g>\n"
-                                       L"<x index=\"abc\">\n<v value=\"bad number reads as 0\"/>\n</x>\n"
-                                       L"</settings>\n"));
+  ASSERT_TRUE(node.LoadFromText(kHead + L"<c index=\"1\">\n<v value=\"one\"/>\n</c>\n"
+                                        L"<c index=\"0\">\n<v value=\"zero\"/>\n</c>\n"
+                                        L"<g index=\"5\">\n<v value=\"five\"/>\n</g>\n"
+                                        L"<x index=\"abc\">\n<v value=\"bad number reads as 0\"/>\n</x>\n"
+                                        L"</settings>\n"));
   std::vector<CZNQProjectSettings> list;
   ASSERT_TRUE(node.GetChildren(L"c", list));
   ASSERT_EQ(list.size(), 2u);
@@ -230,7 +232,6 @@ TEST_F(SettingsText, ChildIndicesPlaceChildrenAndGrowTheList) {
 }
 
 TEST_F(SettingsText, HostileIndicesAreRefusedWithoutAllocating) {
-  const std::wstring head = L"<?xml version=\"1.0\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
   const std::wstring cases[] = {
       L"<c index=\"2000000000\">\n</c>\n",
       L"<c index=\"99999999999999999999\">\n</c>\n",
@@ -241,7 +242,7 @@ TEST_F(SettingsText, HostileIndicesAreRefusedWithoutAllocating) {
   for (const auto& body : cases) {
     for (const bool wellFormed : {true, false}) {
       // The second form has an unescaped quote, so the lenient reader takes it.
-      const std::wstring text = head + body +
+      const std::wstring text = kHead + body +
                                 (wellFormed ? L"<after value=\"kept\"/>\n" : L"<after value=\"ke\"pt\"/>\n") +
                                 L"</settings>\n";
       CZNQProjectSettings node;
@@ -256,7 +257,6 @@ TEST_F(SettingsText, HostileIndicesAreRefusedWithoutAllocating) {
 }
 
 TEST_F(SettingsText, DeepNestingStopsAtABoundInsteadOfExhaustingTheStack) {
-  const std::wstring head = L"<?xml version=\"1.0\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
   constexpr int kLevels = 200000;
   std::wstring open, close;
   for (int i = 0; i < kLevels; ++i) {
@@ -265,7 +265,7 @@ TEST_F(SettingsText, DeepNestingStopsAtABoundInsteadOfExhaustingTheStack) {
   }
   for (const bool wellFormed : {true, false}) {
     CZNQProjectSettings node;
-    EXPECT_FALSE(node.LoadFromText(head + open + (wellFormed ? L"" : L"<q value=\"a\"b\"/>\n") + close +
+    EXPECT_FALSE(node.LoadFromText(kHead + open + (wellFormed ? L"" : L"<q value=\"a\"b\"/>\n") + close +
                                    L"<after value=\"x\"/>\n</settings>\n"));
     int depth = 0;
     const CZNQProjectSettings* at = &node;
