@@ -1,6 +1,17 @@
 # Helpers shared by every module's CMakeLists.txt.
 include_guard(GLOBAL)
 
+# Adds every direct sub-folder of the current source folder that holds a CMakeLists.txt.
+function(tarnwell_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
 # Warnings for our own code; errors too unless TARNWELL_WERROR is off.
 function(tarnwell_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
