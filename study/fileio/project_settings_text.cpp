@@ -492,9 +492,14 @@ bool CZNQProjectSettings::SaveToFile(const std::wstring& path) const {
 
 namespace settings_internal {
 
-bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   namespace fs = std::filesystem;
-  if (target.filename().empty()) return false;
+  // A link is written through, as an ordinary save would: the file it names is
+  // replaced and the link stays.
+  std::error_code error;
+  const bool link = fs::is_symlink(fs::symlink_status(path, error));
+  const fs::path target = link ? fs::weakly_canonical(path, error) : path;
+  if ((link && error) || target.filename().empty()) return false;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   static std::atomic<unsigned> counter{0};
   const fs::path temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +

@@ -22,8 +22,9 @@ std::wstring Unescape(std::wstring_view text);
 std::wstring ApplyConfigDir(std::wstring text, const std::wstring& configDir);
 /// Empties `node` and reads a settings text into it (see LoadFromStream).
 bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text);
-/// Writes `bytes` to a temporary file beside `target`, syncs it and renames it over target.
-bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+/// Writes `bytes` to a temporary file beside the target, syncs it and renames it over
+/// the target; when `path` is a symbolic link, the target is the file it names.
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 /// Exit code of a process stopped at a crash point.
 inline constexpr int kCrashPointExitCode = 86;

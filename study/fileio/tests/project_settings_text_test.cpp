@@ -375,6 +375,23 @@ TEST_F(SettingsText, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(SettingsText, SavingThroughALinkReplacesTheFileItNames) {
+  fs::create_directory(m_dir / "real");
+  const fs::path real = m_dir / "real" / "study.qjps";
+  const fs::path link = m_dir / "link.qjps";
+  CZNQProjectSettings oldTree;
+  oldTree.SetInt(L"n", 1);
+  ASSERT_TRUE(oldTree.SaveToFile(real.wstring()));
+  fs::create_symlink(fs::path("real") / "study.qjps", link);
+
+  const CZNQProjectSettings newTree = SampleTree();
+  ASSERT_TRUE(newTree.SaveToFile(link.wstring()));
+  EXPECT_TRUE(fs::is_symlink(link));
+  CZNQProjectSettings loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(real.wstring()));
+  EXPECT_EQ(loaded, newTree);
+}
+
 TEST_F(SettingsText, SaveFailsCleanlyWhereNoFileCanBeWritten) {
   CZNQProjectSettings tree;
   tree.SetInt(L"n", 1);
