@@ -500,6 +500,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
   const bool link = fs::is_symlink(fs::symlink_status(path, error));
   const fs::path target = link ? fs::weakly_canonical(path, error) : path;
   if ((link && error) || target.filename().empty()) return false;
+  // A file that could not be opened for writing is not replaced either.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   static std::atomic<unsigned> counter{0};
   const fs::path temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +

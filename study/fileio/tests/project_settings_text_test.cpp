@@ -392,6 +392,19 @@ TEST_F(SettingsText, SavingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(loaded, newTree);
 }
 
+TEST_F(SettingsText, AReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "every file is writable for root";
+  const fs::path file = m_dir / "locked.qjps";
+  CZNQProjectSettings oldTree;
+  oldTree.SetInt(L"n", 1);
+  ASSERT_TRUE(oldTree.SaveToFile(file.wstring()));
+  fs::permissions(file, fs::perms::owner_read);
+  EXPECT_FALSE(SampleTree().SaveToFile(file.wstring()));
+  CZNQProjectSettings loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(file.wstring()));
+  EXPECT_EQ(loaded, oldTree);
+}
+
 TEST_F(SettingsText, SaveFailsCleanlyWhereNoFileCanBeWritten) {
   CZNQProjectSettings tree;
   tree.SetInt(L"n", 1);
