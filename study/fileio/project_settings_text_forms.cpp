@@ -56,6 +56,22 @@ std::optional<std::uint64_t> Magnitude(std::string_view digits) {
   return value;
 }
 
+struct Integer {
+  bool negative;
+  std::uint64_t magnitude;
+};
+
+// An optional sign, then decimal digits and nothing else; nullopt past 2^64-1.
+std::optional<Integer> ReadInteger(std::wstring_view text) {
+  const auto narrow = Narrow(text);
+  if (!narrow) return std::nullopt;
+  std::string_view s = *narrow;
+  const bool negative = TakeSign(s);
+  const auto magnitude = Magnitude(s);
+  if (!magnitude) return std::nullopt;
+  return Integer{negative, *magnitude};
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -90,29 +106,21 @@ std::optional<int> ParseInt(std::wstring_view text) {
 }
 
 std::optional<std::int64_t> ParseInt64(std::wstring_view text) {
-  const auto narrow = Narrow(text);
-  if (!narrow) return std::nullopt;
-  std::string_view s = *narrow;
-  const bool negative = TakeSign(s);
-  const auto magnitude = Magnitude(s);
-  if (!magnitude) return std::nullopt;
+  const auto v = ReadInteger(text);
+  if (!v) return std::nullopt;
   constexpr std::uint64_t limit = std::uint64_t{1} << 63;
-  if (negative) {
-    if (*magnitude > limit) return std::nullopt;
-    return static_cast<std::int64_t>(~*magnitude + 1);  // two's complement, exact for -2^63
+  if (v->negative) {
+    if (v->magnitude > limit) return std::nullopt;
+    return static_cast<std::int64_t>(~v->magnitude + 1);  // two's complement, exact for -2^63
   }
-  if (*magnitude >= limit) return std::nullopt;
-  return static_cast<std::int64_t>(*magnitude);
+  if (v->magnitude >= limit) return std::nullopt;
+  return static_cast<std::int64_t>(v->magnitude);
 }
 
 std::optional<std::uint64_t> ParseUInt64(std::wstring_view text) {
-  const auto narrow = Narrow(text);
-  if (!narrow) return std::nullopt;
-  std::string_view s = *narrow;
-  const bool negative = TakeSign(s);
-  const auto magnitude = Magnitude(s);
-  if (!magnitude) return std::nullopt;
-  return negative ? std::uint64_t{0} - *magnitude : *magnitude;
+  const auto v = ReadInteger(text);
+  if (!v) return std::nullopt;
+  return v->negative ? std::uint64_t{0} - v->magnitude : v->magnitude;
 }
 
 std::optional<double> ParseDouble(std::wstring_view text) {
