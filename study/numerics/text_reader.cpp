@@ -81,10 +81,12 @@ bool ZORReader::nextLine() {
 int ZORReader::readField() {
   fieldStart_ = column_;
   fieldLength_ = 0;
-  while (!isFieldEnd()) {
-    // The end of the line buffer ends a field too, whatever a subclass's field-end test says.
+  for (;;) {
+    // The end of the line buffer ends a field too, whatever a subclass's field-end test says;
+    // checked first so that the test never looks past the buffer.
     if (fieldLength_ >= kBufferSize || column_ >= kBufferSize)
       throw ZOROverflow(fileName_, lineNumber_, column_ + 1, kBufferSize);
+    if (isFieldEnd()) break;
     field_[fieldLength_++] = line_[column_++];
   }
   field_[fieldLength_] = '\0';
