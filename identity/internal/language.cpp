@@ -20,11 +20,7 @@ namespace {
 constexpr const wchar_t* kDefaultLanguage = L"english";
 constexpr const wchar_t* kSourceLanguages = L"/source/L_A_N_G/";
 
-wchar_t Lower(wchar_t c) {
-  static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return loc ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), loc))
-             : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-}
+wchar_t Lower(wchar_t c) { return platform::ToLowerChar(c); }
 
 bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) return false;

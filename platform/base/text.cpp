@@ -1,5 +1,9 @@
 #include "platform/base/text.h"
 
+#include <locale.h>
+#include <clocale>
+#include <cwctype>
+
 namespace platform {
 
 namespace {
@@ -135,6 +139,42 @@ std::wstring FromUtf16LeBytes(std::string_view bytes) {
     u += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
   return FromUtf16(u);
+}
+
+namespace {
+
+// One UTF-8 character-class locale for the process, freed when the library goes.
+class CaseLocale {
+ public:
+  CaseLocale() : loc_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {}
+  ~CaseLocale() {
+    if (loc_) freelocale(loc_);
+  }
+  CaseLocale(const CaseLocale&) = delete;
+  CaseLocale& operator=(const CaseLocale&) = delete;
+  locale_t get() const { return loc_; }
+
+ private:
+  locale_t loc_;
+};
+
+locale_t case_locale() {
+  static const CaseLocale loc;
+  return loc.get();
+}
+
+}  // namespace
+
+wchar_t ToLowerChar(wchar_t c) {
+  const locale_t loc = case_locale();
+  return loc ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), loc))
+             : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+wchar_t ToUpperChar(wchar_t c) {
+  const locale_t loc = case_locale();
+  return loc ? static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), loc))
+             : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
 }
 
 }  // namespace platform

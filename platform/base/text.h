@@ -23,4 +23,9 @@ PLATFORM_BASE_API std::string ToUtf16LeBytes(std::wstring_view text);
 /// Wide text of little-endian UTF-16 bytes (an odd last byte is dropped).
 PLATFORM_BASE_API std::wstring FromUtf16LeBytes(std::string_view bytes);
 
+/// Lower- and upper-case forms of a character by Unicode's simple case mapping, the same
+/// whatever the process locale is.
+PLATFORM_BASE_API wchar_t ToLowerChar(wchar_t c);
+PLATFORM_BASE_API wchar_t ToUpperChar(wchar_t c);
+
 }  // namespace platform

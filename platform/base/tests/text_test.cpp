@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "platform/base/text.h"
 
 using platform::FromUtf16LeBytes;
@@ -20,10 +22,12 @@ TEST(Text, MalformedUtf8BecomesReplacement) {
     std::wstring expected;
   };
   const Case cases[] = {
-      {"\xC3", L"\uFFFD"},              // cut sequence
-      {"\xC0\xAF", L"\uFFFD\uFFFD"},    // overlong
+      {"\xC3", L"\uFFFD"},                        // cut sequence
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},              // overlong
       {"\xED\xA0\x80x", L"\uFFFD\uFFFD\uFFFDx"},  // encoded surrogate
-      {"a\xFF" "b", L"a\uFFFDb"},
+      {"a\xFF"
+       "b",
+       L"a\uFFFDb"},
   };
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.expected) << c.bytes;
 }
@@ -34,4 +38,23 @@ TEST(Text, Utf16SurrogatesAndLittleEndianBytes) {
   EXPECT_EQ(FromUtf16LeBytes(std::string("j\0a\0", 4)), L"ja");
   EXPECT_EQ(FromUtf16LeBytes(ToUtf16LeBytes(L"x\U0001F600")), L"x\U0001F600");
   EXPECT_EQ(FromUtf16LeBytes(std::string("\x3D\xD8", 2)), L"\uFFFD");  // lone high surrogate
+}
+
+TEST(Text, CaseMappingIsTheSameInEveryLocale) {
+  struct Case {
+    wchar_t in, lower, upper;
+  };
+  const Case cases[] = {{L'A', L'a', L'A'},
+                        {L'\u00c9', L'\u00e9', L'\u00c9'},
+                        {L'\u0436', L'\u0436', L'\u0416'},
+                        {L'7', L'7', L'7'},
+                        {L'i', L'i', L'I'}};
+  for (const char* name : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, name)) continue;
+    for (const auto& c : cases) {
+      EXPECT_EQ(platform::ToLowerChar(c.in), c.lower) << name << " " << static_cast<int>(c.in);
+      EXPECT_EQ(platform::ToUpperChar(c.in), c.upper) << name << " " << static_cast<int>(c.in);
+    }
+  }
+  std::setlocale(LC_ALL, "C");
 }

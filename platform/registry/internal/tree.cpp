@@ -19,11 +19,6 @@ constexpr const char* kFormatName = "tarnwell-registry";
 constexpr int kFormatVersion = 1;
 constexpr const char* kHiveNames[kHiveCount] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
 
-locale_t FoldLocale() {
-  static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return loc;
-}
-
 std::string Hex(std::string_view bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
@@ -149,10 +144,7 @@ bool KeyFromJson(const json& node, int depth, bool is_root, Key* key, std::strin
 
 std::wstring FoldName(std::wstring_view name) {
   std::wstring out(name);
-  const locale_t loc = FoldLocale();
-  for (wchar_t& c : out)
-    c = loc ? static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), loc))
-            : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  for (wchar_t& c : out) c = ToUpperChar(c);
   return out;
 }
 
