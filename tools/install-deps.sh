@@ -5,13 +5,13 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build ccache pkg-config git python3 clang lld
+  g++ cmake ninja-build ccache pkg-config git python3
   # libraries
   libboost-all-dev nlohmann-json3-dev libtbb-dev libzip-dev zlib1g-dev libpugixml-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-dejavu-core
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip glpk-utils locales
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales
   xvfb xauth
 )
 
