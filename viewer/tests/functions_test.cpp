@@ -15,30 +15,30 @@ namespace {
 using testing::ModelSpec;
 
 TEST(KrigingTest, ValuesAtTheExperimentPointsAreTheTrainingValues) {
-  ModelSpec spec;
-  spec.designs = {{"a", 0, 4}, {"b", -1, 1}, {"c", 10, 20}};
-  spec.runs = {{0, -1, 10},   {4, 1, 20},      {2, 0, 15},      {1, 0.5, 12},
-               {3, -0.5, 18}, {0.5, 0.25, 19}, {3.5, -0.75, 11}};
+  ModelSpec model_text;
+  model_text.designs = {{"a", 0, 4}, {"b", -1, 1}, {"c", 10, 20}};
+  model_text.runs = {{0, -1, 10},   {4, 1, 20},      {2, 0, 15},      {1, 0.5, 12},
+                     {3, -0.5, 18}, {0.5, 0.25, 19}, {3.5, -0.75, 11}};
   const std::vector<double> theta{0.4, 1.5, 0.02}, p{2.0, 1.5, 1.0};
   std::vector<double> y;
-  for (const auto& r : spec.runs) y.push_back(3 + r[0] * r[0] - 2 * r[1] + std::sin(r[2]));
+  for (const auto& r : model_text.runs) y.push_back(3 + r[0] * r[0] - 2 * r[1] + std::sin(r[2]));
   double c0 = 0;
   for (double v : y) c0 += v / y.size();
-  const size_t N = spec.runs.size();
+  const size_t N = model_text.runs.size();
   std::vector<double> R(N * N), rhs(N);
   for (size_t i = 0; i < N; ++i) {
     rhs[i] = y[i] - c0;
     for (size_t k = 0; k < N; ++k) {
       double s = 0;
       for (size_t j = 0; j < 3; ++j)
-        s -= theta[j] * std::pow(std::fabs(spec.runs[i][j] - spec.runs[k][j]), p[j]);
+        s -= theta[j] * std::pow(std::fabs(model_text.runs[i][j] - model_text.runs[k][j]), p[j]);
       R[i * N + k] = std::exp(s);
     }
   }
-  spec.krigings = {{"K", c0, testing::solve(R, rhs), theta, p}};
-  spec.errors = {{"K", 0.1}};
+  model_text.krigings = {{"K", c0, testing::solve(R, rhs), theta, p}};
+  model_text.errors = {{"K", 0.1}};
   const auto dir = testing::freshFolder("kriging");
-  testing::writeLines(dir / "m.dat", testing::modelLines(spec));
+  testing::writeLines(dir / "m.dat", testing::modelLines(model_text));
 
   CompactModel model;
   ZORString log;
@@ -47,25 +47,25 @@ TEST(KrigingTest, ValuesAtTheExperimentPointsAreTheTrainingValues) {
   setProcessLog(nullptr);
   ResponseParameter* k = model.responseParameters().at(0);
   for (size_t i = 0; i < N; ++i) {
-    for (size_t j = 0; j < 3; ++j) model.designParameters()[j]->setValue(spec.runs[i][j]);
+    for (size_t j = 0; j < 3; ++j) model.designParameters()[j]->setValue(model_text.runs[i][j]);
     EXPECT_NEAR(k->value(), y[i], 1e-9 * std::fabs(y[i])) << "run " << i;
     EXPECT_EQ(k->value(), k->Parameter::value()) << "the value is kept";
   }
   // Between the points the model still answers, and it moves with every design value.
-  for (size_t j = 0; j < 3; ++j) model.designParameters()[j]->setValue(spec.runs[2][j] + 0.1);
+  for (size_t j = 0; j < 3; ++j) model.designParameters()[j]->setValue(model_text.runs[2][j] + 0.1);
   EXPECT_TRUE(std::isfinite(k->value()));
   EXPECT_GT(std::fabs(k->value() - y[2]), 1e-6);
 }
 
 TEST(PolynomialTest, AgreesWithAnIndependentEvaluation) {
-  ModelSpec spec;
-  spec.designs = {{"u", -2, 2}, {"v", 0, 5}, {"w", 1, 3}};
+  ModelSpec model_text;
+  model_text.designs = {{"u", -2, 2}, {"v", 0, 5}, {"w", 1, 3}};
   const std::vector<double> b{1.25, -0.5, 3.0};
   const std::vector<std::vector<double>> a{{2.0, 0.75, -1.5}, {0.75, -0.125, 0.0}, {-1.5, 0.0, 0.5}};
-  spec.polynomials = {{"P", -4.5, b, a}};
-  spec.errors = {{"P", 0.02}};
+  model_text.polynomials = {{"P", -4.5, b, a}};
+  model_text.errors = {{"P", 0.02}};
   const auto dir = testing::freshFolder("polynomial");
-  testing::writeLines(dir / "m.dat", testing::modelLines(spec));
+  testing::writeLines(dir / "m.dat", testing::modelLines(model_text));
   CompactModel model;
   ASSERT_TRUE(model.load((dir / "m.dat").wstring()));
   ResponseParameter* r = model.responseParameters().at(0);

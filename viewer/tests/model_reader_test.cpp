@@ -47,14 +47,14 @@ class ModelReaderTest : public ::testing::Test {
 };
 
 TEST_F(ModelReaderTest, ReadsEverySectionOfAModelFile) {
-  ModelSpec spec = baseSpec();
-  spec.krigings.push_back({"Cost Function", 5.0, {1.0, 2.0, 3.0}, {1.0, 1.0}, {2.0, 2.0}});
-  spec.errors.push_back({"Cost Function", 0.02});
+  ModelSpec model_text = baseSpec();
+  model_text.krigings.push_back({"Cost Function", 5.0, {1.0, 2.0, 3.0}, {1.0, 1.0}, {2.0, 2.0}});
+  model_text.errors.push_back({"Cost Function", 0.02});
   CompactModel model;
   std::vector<QString> announced;
   QObject::connect(&model, &CompactModel::addResponseParameter,
                    [&](ResponseParameter* p) { announced.push_back(p->name()); });
-  ASSERT_TRUE(model.load(write(testing::modelLines(spec)))) << log_.text;
+  ASSERT_TRUE(model.load(write(testing::modelLines(model_text)))) << log_.text;
   ASSERT_EQ(model.designParameters().size(), 2u);
   ASSERT_EQ(model.responseParameters().size(), 3u);
   EXPECT_EQ(model.designParameters()[1]->name(), "y");
@@ -70,11 +70,11 @@ TEST_F(ModelReaderTest, ReadsEverySectionOfAModelFile) {
 }
 
 TEST_F(ModelReaderTest, SkipsCommentsAndReadsAFileWithoutKrigingOrOptimum) {
-  ModelSpec spec = baseSpec();
-  spec.krigings.clear();
-  spec.errors = {{"A", 0.01}};
-  spec.optimum = false;
-  auto lines = testing::modelLines(spec);
+  ModelSpec model_text = baseSpec();
+  model_text.krigings.clear();
+  model_text.errors = {{"A", 0.01}};
+  model_text.optimum = false;
+  auto lines = testing::modelLines(model_text);
   lines.erase(lines.begin() + indexOf(lines, "Design values:"), lines.begin() + indexOf(lines, "Bounds"));
   lines.insert(lines.begin() + indexOf(lines, "Constant term"), "# a comment inside a block");
   CompactModel model;
@@ -219,19 +219,19 @@ TEST_F(ModelReaderTest, RefusesBrokenFilesWithAnErrorThatNamesTheLine) {
 }
 
 TEST_F(ModelReaderTest, KrigingBlocksOfDifferentSizesAreRefused) {
-  ModelSpec spec = baseSpec();
-  spec.krigings.push_back({"L", 0.0, {1.0, 2.0}, {1.0, 1.0}, {2.0, 2.0}});
+  ModelSpec model_text = baseSpec();
+  model_text.krigings.push_back({"L", 0.0, {1.0, 2.0}, {1.0, 1.0}, {2.0, 2.0}});
   CompactModel model;
-  EXPECT_FALSE(model.load(write(testing::modelLines(spec))));
+  EXPECT_FALSE(model.load(write(testing::modelLines(model_text))));
   EXPECT_NE(log_.text.find("the kriging model L has 2 experiment coefficients for 3 design value rows"),
             std::string::npos)
       << log_.text;
 }
 
 TEST_F(ModelReaderTest, ALaterPolynomialWithADesignParameterOfItsOwnIsRefused) {
-  ModelSpec spec = baseSpec();
-  spec.polynomials.push_back({"B", 0.0, {1.0, 1.0}, {{0.0, 0.0}, {0.0, 0.0}}});
-  auto lines = testing::modelLines(spec);
+  ModelSpec model_text = baseSpec();
+  model_text.polynomials.push_back({"B", 0.0, {1.0, 1.0}, {{0.0, 0.0}, {0.0, 0.0}}});
+  auto lines = testing::modelLines(model_text);
   const size_t row = indexOf(lines, "Linear terms", indexOf(lines, "Response B")) + 3;
   lines[row].replace(0, 30, testing::padded("w"));
   CompactModel model;

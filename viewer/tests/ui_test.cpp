@@ -513,7 +513,7 @@ TEST_F(ViewerWindowTest, AxesAndStartValuesFromTheParameterFile) {
 TEST_F(ViewerWindowTest, ModelsThatCannotMakeA3DPlotAreRefusedWithABox) {
   struct Case {
     const char* name;
-    testing::ModelSpec spec;
+    testing::ModelSpec model_text;
     const char* box;
   };
   testing::ModelSpec oneDesign;
@@ -530,7 +530,7 @@ TEST_F(ViewerWindowTest, ModelsThatCannotMakeA3DPlotAreRefusedWithABox) {
         Case{"only the cost function", costOnly, "No response parameters have been specified."}}) {
     SCOPED_TRACE(c.name);
     boxes_.boxes.clear();
-    testing::writeLines(model_, testing::modelLines(c.spec));
+    testing::writeLines(model_, testing::modelLines(c.model_text));
     MainWindow& w = openWindow();
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].title, "Response Surface Viewer");
@@ -548,11 +548,11 @@ TEST_F(ViewerWindowTest, ModelsThatCannotMakeA3DPlotAreRefusedWithABox) {
 
 TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
   auto lines = testing::modelLines([] {
-    testing::ModelSpec spec;
-    spec.designs = {{"x", 0, 1}, {"y", 0, 1}};
-    spec.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
-    spec.errors = {{"A", 0.1}};
-    return spec;
+    testing::ModelSpec model_text;
+    model_text.designs = {{"x", 0, 1}, {"y", 0, 1}};
+    model_text.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
+    model_text.errors = {{"A", 0.1}};
+    return model_text;
   }());
   lines[8] = "one";  // the constant term
   testing::writeLines(model_, lines);
