@@ -18,6 +18,8 @@ ZORReader::ZORReader(const std::wstring& fileName, bool skipEmptyAndCommentLines
   separator_ = separator;
 }
 
+ZORReader::ZORReader(const std::wstring& fileName) : ZORReader(fileName, true, ';') {}
+
 ZORReader::~ZORReader() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
@@ -41,6 +43,12 @@ void ZORReader::close() {
   file_ = nullptr;
   if (rc != 0) throw ZORReadCloseException(fileName_);
   fileName_.clear();
+}
+
+std::string ZORReader::line() const {
+  std::string text(line_.data(), strnlen(line_.data(), line_.size()));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 bool ZORReader::isFieldEnd() {

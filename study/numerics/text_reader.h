@@ -16,6 +16,8 @@ class ZORReader {
   /// Opens the file (ZORReadOpenException when it cannot be opened); separator 0 means fields end at line
   /// ends.
   ZORReader(const std::wstring& fileName, bool skipEmptyAndCommentLines, char separator);
+  /// The model files' form: empty and comment lines skipped, ";" as separator.
+  explicit ZORReader(const std::wstring& fileName);
   /// Closes the file; a failure to close is not reported here.
   virtual ~ZORReader();
   ZORReader(const ZORReader&) = delete;
@@ -56,6 +58,8 @@ class ZORReader {
   /// The separator; may be changed between reads.
   char separator() const { return separator_; }
   void setSeparator(char separator) { separator_ = separator; }
+  /// The current line without its line end (empty before the first line); longer lines come in pieces.
+  std::string line() const;
   /// The last field read.
   std::string field() const { return std::string(field_.data(), fieldLength_); }
 

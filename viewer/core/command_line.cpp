@@ -1,6 +1,7 @@
 #include "viewer/core/command_line.h"
 
 #include <cctype>
+#include <stdexcept>
 
 #include "viewer/core/zor_reader.h"
 
@@ -59,6 +60,8 @@ bool readParameterValues(const std::wstring& fileName) {
     return true;
   } catch (const ZORException&) {
     return false;
+  } catch (const std::range_error&) {
+    return false;  // a name without a UTF-8 form: no file to read
   }
 }
 

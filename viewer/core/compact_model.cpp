@@ -1,9 +1,12 @@
 #include "viewer/core/compact_model.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <stdexcept>
+#include <string_view>
 
 #include "viewer/core/functions.h"
 #include "viewer/core/zor_reader.h"
@@ -33,7 +36,7 @@ void fail(const char* format, ...) {
 // A line that must be there: the end of the file here is a read error naming the last line.
 void requireLine(ZORReader& reader, const char* expected) {
   if (!reader.nextLine()) {
-    fail("file %s, line %ld: the file ends where %s was expected", reader.fileName().c_str(),
+    fail("file %s, line %d: the file ends where %s was expected", reader.fileName().c_str(),
          reader.lineNumber(), expected);
   }
 }
@@ -46,7 +49,8 @@ double columnValue(const ZORReader& reader, size_t begin, size_t end = std::stri
     const std::string part = internal::trimmedPart(line, begin, end);
     if (std::sscanf(part.c_str(), "%lf", &value) == 1) return value;
   }
-  ZORReadDoubleException e;
+  // The reader's own error, with the subject of a column value.
+  ZORReadDoubleException e(reader.fileName(), true, 0, reader.lineNumber(), static_cast<int>(begin) + 1);
   e.setReadError("A real number ", reader.fileName(), reader.lineNumber(), static_cast<int>(begin) + 1);
   throw e;
 }
@@ -59,10 +63,22 @@ double toSingle(double v) {
 
 std::string trimmed(const std::string& text) { return internal::trimmedPart(text, 0); }
 
+// The current line's text up to the first ';' (or its end): how the model file names its lines.
+std::string firstField(const ZORReader& reader) {
+  std::string line = reader.line();
+  line.resize(std::min(line.find(';'), line.size()));
+  return line;
+}
+
+// Whether the current line's first field begins with prefix.
+bool startsWith(const ZORReader& reader, std::string_view prefix) {
+  return std::string_view(firstField(reader)).substr(0, prefix.size()) == prefix;
+}
+
 // Finds the first line of the file whose first field begins with header.
 bool seekHeader(ZORReader& reader, const char* header) {
   while (reader.nextLine()) {
-    if (reader.startsWith(header)) return true;
+    if (startsWith(reader, header)) return true;
   }
   return false;
 }
@@ -144,14 +160,14 @@ bool CompactModel::load(const std::wstring& fileName) {
       if (!reader.nextLine()) break;
       bool haveCount = true;
       if (pending.empty()) {
-        pending = std::string(reader.firstField());
+        pending = firstField(reader);
         haveCount = reader.nextLine();
       }
       const bool polynomial = pending == kPolynomialHeader;
       const bool kriging = pending == kKrigingHeader;
       if (!polynomial && !kriging) continue;
       if (!haveCount) {
-        fail("file %s, line %ld: the file ends where the number of models was expected",
+        fail("file %s, line %d: the file ends where the number of models was expected",
              reader.fileName().c_str(), reader.lineNumber());
       }
       pending.clear();
@@ -161,7 +177,7 @@ bool CompactModel::load(const std::wstring& fileName) {
       if (polynomial) {
         std::string name;
         while (reader.nextLine()) {
-          if (reader.startsWith(kResponsePrefix)) {
+          if (startsWith(reader, kResponsePrefix)) {
             name = reader.line().substr(kResponsePrefixLength);
             break;
           }
@@ -177,10 +193,18 @@ bool CompactModel::load(const std::wstring& fileName) {
     readOptimumValues(fileName);
     return true;
   } catch (const ZORException& e) {
-    postWarning("%s, errorcode %ld \n", e.message.c_str(), static_cast<long>(e.code));
-    lastError_ = e.message;
-    return false;
+    return refuse(e);
+  } catch (const std::range_error&) {
+    // A name the reader cannot convert to UTF-8 names no file it could open: the open error,
+    // instead of an exception that no caller of load expects.
+    return refuse(ZORReadOpenException(QString::fromStdWString(fileName).toStdString()));
   }
+}
+
+bool CompactModel::refuse(const ZORException& e) {
+  postWarning("%s, errorcode %ld \n", e.message.c_str(), static_cast<long>(e.code));
+  lastError_ = e.message;
+  return false;
 }
 
 void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std::string& pendingHeader) {
@@ -193,19 +217,19 @@ void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std
     std::vector<double> linear;
     for (;;) {
       requireLine(reader, "\"Quadratic terms\"");
-      if (reader.startsWith("Quadratic terms")) break;
+      if (startsWith(reader, "Quadratic terms")) break;
       const std::string& line = reader.line();
       const size_t gap = internal::nameGap(line);
       const std::string termName = internal::trimmedPart(line, 0, gap);
       if (termName.empty()) {
-        fail("file %s, line %ld: a linear term has no design parameter", reader.fileName().c_str(),
+        fail("file %s, line %d: a linear term has no design parameter", reader.fileName().c_str(),
              reader.lineNumber());
       }
       const double value = columnValue(reader, gap);
       // The design parameters come from the first model; a later model must not add one,
       // or its term would be dropped and its surface silently wrong.
       if (!designParameters_.empty() && !designIds_.contains(termName)) {
-        fail("file %s, line %ld: a linear term uses a design parameter that the first model does not have",
+        fail("file %s, line %d: a linear term uses a design parameter that the first model does not have",
              reader.fileName().c_str(), reader.lineNumber());
       }
       registerDesignName(termName);
@@ -218,11 +242,11 @@ void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std
     std::vector<std::vector<double>> quadratic(n);
     std::string next;
     while (reader.nextLine()) {
-      if (reader.startsWith(kResponsePrefix)) {
+      if (startsWith(reader, kResponsePrefix)) {
         next = reader.line().substr(kResponsePrefixLength);
         break;
       }
-      if (reader.startsWith(kKrigingHeader)) {
+      if (startsWith(reader, kKrigingHeader)) {
         pendingHeader = kKrigingHeader;
         break;
       }
@@ -230,8 +254,8 @@ void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std
       const size_t gap = internal::nameGap(line);
       const std::string termName = internal::trimmedPart(line, 0, gap);
       if (!designIds_.contains(termName)) {
-        fail("file %s, line %ld: a quadratic term uses an unknown design parameter",
-             reader.fileName().c_str(), reader.lineNumber());
+        fail("file %s, line %d: a quadratic term uses an unknown design parameter", reader.fileName().c_str(),
+             reader.lineNumber());
       }
       std::vector<double> row(n);
       for (size_t k = 0; k < n; ++k) row[k] = columnValue(reader, gap + 30 * k, gap + 30 * k + 30);
@@ -248,7 +272,7 @@ void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& file
   std::string name;
   bool haveBlock = false;
   while (reader.nextLine()) {
-    if (reader.startsWith(kResponsePrefix)) {
+    if (startsWith(reader, kResponsePrefix)) {
       name = reader.line().substr(kResponsePrefixLength);
       haveBlock = true;
       break;
@@ -256,7 +280,7 @@ void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& file
   }
   for (int block = 0; block < count; ++block) {
     if (!haveBlock) {
-      fail("file %s, line %ld: the kriging section announces %d models but holds %d",
+      fail("file %s, line %d: the kriging section announces %d models but holds %d",
            reader.fileName().c_str(), reader.lineNumber(), count, block);
     }
     name = trimmed(name);
@@ -270,19 +294,19 @@ void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& file
       if (reader.line().compare(0, kDesignHeader.size(), kDesignHeader) == 0) break;
       c.push_back(columnValue(reader, 30));
     }
-    const long thetaLine = reader.lineNumber();
+    const int thetaLine = reader.lineNumber();
 
     std::vector<double> theta, p;
     bool inP = false;
     std::string next;
     haveBlock = false;
     while (reader.nextLine()) {
-      if (reader.startsWith(kResponsePrefix)) {
+      if (startsWith(reader, kResponsePrefix)) {
         next = reader.line().substr(kResponsePrefixLength);
         haveBlock = true;
         break;
       }
-      if (reader.startsWith("Design values")) break;
+      if (startsWith(reader, "Design values")) break;
       const std::string& line = reader.line();
       const size_t gap = internal::nameGap(line);
       if (line.compare(0, gap, kDesignHeader) == 0) {
@@ -291,7 +315,7 @@ void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& file
       }
       const std::string termName = internal::trimmedPart(line, 0, gap);
       if (termName.empty()) {
-        fail("file %s, line %ld: a kriging row has no design parameter", reader.fileName().c_str(),
+        fail("file %s, line %d: a kriging row has no design parameter", reader.fileName().c_str(),
              reader.lineNumber());
       }
       const double value = columnValue(reader, gap);
@@ -303,14 +327,14 @@ void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& file
     const size_t n = designParameters_.size();
     if (theta.size() != n || p.size() != n || designNames_.size() != n) {
       fail(
-          "file %s, line %ld: the kriging model %s holds %zu Theta and %zu P values for %zu design "
+          "file %s, line %d: the kriging model %s holds %zu Theta and %zu P values for %zu design "
           "parameters",
           reader.fileName().c_str(), reader.lineNumber(), name.c_str(), theta.size(), p.size(),
           designNames_.size());
     }
     if (experimentRows_ < 0) readDesignValues(fileName, static_cast<int>(c.size()));
     if (static_cast<int>(c.size()) != experimentRows_) {
-      fail("file %s, line %ld: the kriging model %s has %zu experiment coefficients for %d design value rows",
+      fail("file %s, line %d: the kriging model %s has %zu experiment coefficients for %d design value rows",
            reader.fileName().c_str(), thetaLine, name.c_str(), c.size(), experimentRows_);
     }
     auto* function =
@@ -329,13 +353,13 @@ void CompactModel::readDesignValues(const std::wstring& fileName, int rows) {
   }
   const size_t n = designNames_.size();
   if (!reader.nextLine() && rows > 0) {
-    fail("file %s, line %ld: the file ends where the names of the design values were expected",
+    fail("file %s, line %d: the file ends where the names of the design values were expected",
          reader.fileName().c_str(), reader.lineNumber());
   }
   experiments_.assign(static_cast<size_t>(rows) * n, 0.0);
   for (int i = 0; i < rows; ++i) {
     if (!reader.nextLine()) {
-      fail("file %s, line %ld: the design values end after %d of %d rows", reader.fileName().c_str(),
+      fail("file %s, line %d: the design values end after %d of %d rows", reader.fileName().c_str(),
            reader.lineNumber(), i, rows);
     }
     for (size_t j = 0; j < n; ++j) experiments_[i * n + j] = columnValue(reader, 20 * j, 20 * j + 20);
@@ -354,7 +378,7 @@ void CompactModel::readBounds(const std::wstring& fileName) {
   if (designParameters_.empty() && responseParameters_.empty()) return;
   const size_t limit = designParameters_.size() + responseParameters_.size();
   for (size_t row = 0; row < limit && reader.nextLine(); ++row) {
-    if (reader.startsWith("Response Errors") || reader.startsWith("Optimum Values")) break;
+    if (startsWith(reader, "Response Errors") || startsWith(reader, "Optimum Values")) break;
     const QString name = QString::fromStdString(trimmed(reader.readString()));
     const double lower = toSingle(reader.readDouble());
     const double upper = toSingle(reader.readDouble());
@@ -372,7 +396,7 @@ void CompactModel::readResponseErrors(const std::wstring& fileName) {
   }
   if (responseParameters_.empty()) return;
   for (size_t row = 0; row < responseParameters_.size() && reader.nextLine(); ++row) {
-    if (reader.startsWith("Optimum Values")) break;
+    if (startsWith(reader, "Optimum Values")) break;
     const QString name = QString::fromStdString(trimmed(reader.readString()));
     const double error = toSingle(reader.readDouble());
     if (ResponseParameter* p = findByName(responseParameters_, name)) p->setError(error);

@@ -9,9 +9,11 @@
 
 #include "viewer/core/parameters.h"
 
-namespace plenaro {
-
+// The compact-model library's field reader and the root of its errors.
 class ZORReader;
+class ZORException;
+
+namespace plenaro {
 
 /// One loaded model. The viewer never writes the file.
 class CompactModel : public QObject {
@@ -39,6 +41,8 @@ class CompactModel : public QObject {
   void addGeometricNode(GeometricNode* pNode);
 
  private:
+  /// Posts the read error as a warning, keeps its text as the last error; false.
+  bool refuse(const ZORException& e);
   void readPolynomialModels(ZORReader& reader, std::string name, std::string& pendingHeader);
   void readKrigingModels(ZORReader& reader, const std::wstring& fileName, int count);
   void readDesignValues(const std::wstring& fileName, int rows);

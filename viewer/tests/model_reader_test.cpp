@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "viewer/core/command_line.h"
 #include "viewer/core/compact_model.h"
 #include "viewer/core/zor_reader.h"
 #include "viewer/tests/model_text.h"
@@ -247,6 +248,18 @@ TEST_F(ModelReaderTest, AMissingFileIsAnOpenError) {
   EXPECT_FALSE(model.load((dir_ / "absent.dat").wstring()));
   EXPECT_NE(log_.text.find("absent.dat cannot be opened.\n, errorcode 20 \n"), std::string::npos)
       << log_.text;
+}
+
+TEST_F(ModelReaderTest, ANameWithoutAUtf8FormIsAnOpenErrorNotAnEscapingException) {
+  // A lone surrogate has no UTF-8 form: no file can carry that name.
+  std::wstring name = (dir_ / "bad").wstring();
+  name.push_back(static_cast<wchar_t>(0xD800));
+  name += L".dat";
+  CompactModel model;
+  EXPECT_FALSE(model.load(name));
+  EXPECT_EQ(log_.text.rfind("Warning: The file ", 0), 0u) << log_.text;
+  EXPECT_NE(log_.text.find(" cannot be opened.\n, errorcode 20 \n"), std::string::npos) << log_.text;
+  EXPECT_FALSE(readParameterValues(name));
 }
 
 TEST(ZORReaderTest, FieldsLinesAndLongLines) {

@@ -129,6 +129,29 @@ TEST_F(TextReaderTest, LongLineComesInPieces) {
   EXPECT_FALSE(reader.nextLine());
 }
 
+TEST_F(TextReaderTest, ModelFileFormSkipsCommentsSplitsAtSemicolonAndShowsTheLine) {
+  std::wstring file =
+      write("m.txt", "# head\r\n\r\n 1.5 ;name;tail\r\n" + std::string(12000, 'c') + "\nlast");
+  ZORReader reader(file);
+  EXPECT_EQ(reader.line(), "");
+  ASSERT_TRUE(reader.nextLine());
+  EXPECT_EQ(reader.lineNumber(), 3);
+  EXPECT_EQ(reader.line(), " 1.5 ;name;tail");
+  EXPECT_DOUBLE_EQ(reader.readDouble(), 1.5);
+  EXPECT_EQ(reader.readString(), "name");
+  EXPECT_EQ(reader.line(), " 1.5 ;name;tail") << "reading fields leaves the line as it was";
+  // A long line: the first piece fills the buffer, the second starts at character 10240.
+  ASSERT_TRUE(reader.nextLine());
+  EXPECT_EQ(reader.line(), std::string(10239, 'c'));
+  ASSERT_TRUE(reader.nextLine());
+  EXPECT_EQ(reader.line(), std::string(12000 - 10239, 'c'));
+  EXPECT_EQ(reader.lineNumber(), 5);
+  ASSERT_TRUE(reader.nextLine());
+  EXPECT_EQ(reader.line(), "last");
+  EXPECT_FALSE(reader.nextLine());
+  EXPECT_EQ(reader.line(), "last") << "the end of the file leaves the last line";
+}
+
 // A reader whose fields end only at the separator, not at the line end.
 class SeparatorOnlyReader : public ZORReader {
  public:
