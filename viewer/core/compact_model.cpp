@@ -1,5 +1,7 @@
 #include "viewer/core/compact_model.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -41,13 +43,29 @@ void requireLine(ZORReader& reader, const char* expected) {
   }
 }
 
+// Model files write '.' as the decimal point whatever the locale the program runs in: numbers are
+// scanned in the "C" locale, switched for the calling thread only while scanning.
+bool scanNumber(const std::string& text, double& value) {
+  struct CLocale {
+    locale_t handle = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ~CLocale() {
+      if (handle) freelocale(handle);
+    }
+  };
+  static const CLocale c;
+  const locale_t previous = c.handle ? uselocale(c.handle) : static_cast<locale_t>(nullptr);
+  const bool scanned = std::sscanf(text.c_str(), "%lf", &value) == 1;
+  if (previous) uselocale(previous);
+  return scanned;
+}
+
 // The number in line[begin, end); a column without a number is a read error at its first character.
 double columnValue(const ZORReader& reader, size_t begin, size_t end = std::string::npos) {
   const std::string& line = reader.line();
   double value = 0.0;
   if (begin < line.size()) {
     const std::string part = internal::trimmedPart(line, begin, end);
-    if (std::sscanf(part.c_str(), "%lf", &value) == 1) return value;
+    if (scanNumber(part, value)) return value;
   }
   // The reader's own error, with the subject of a column value.
   ZORReadDoubleException e(reader.fileName(), true, 0, reader.lineNumber(), static_cast<int>(begin) + 1);

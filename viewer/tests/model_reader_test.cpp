@@ -1,6 +1,7 @@
 // The model file reader: every section of a model file, and its read errors as a table.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <functional>
 
@@ -68,6 +69,26 @@ TEST_F(ModelReaderTest, ReadsEverySectionOfAModelFile) {
   model.announce();
   EXPECT_EQ(announced, (std::vector<QString>{"A", "K"})) << "Cost Function is loaded but never announced";
   EXPECT_EQ(model.responseParameters()[2]->error(), static_cast<double>(0.02f));
+}
+
+TEST_F(ModelReaderTest, NumbersReadWithAPointWhateverTheProcessLocale) {
+  // The viewer program runs with the user's locale; a comma-decimal one must not cut 0.5 to 0.
+  const std::wstring file = write(testing::modelLines(baseSpec()));
+  auto evaluate = [&] {
+    CompactModel model;
+    EXPECT_TRUE(model.load(file)) << log_.text;
+    std::vector<double> values;
+    for (DesignParameter* d : model.designParameters()) d->setValue(0.75);
+    for (ResponseParameter* r : model.responseParameters()) values.push_back(r->value());
+    for (DesignParameter* d : model.designParameters()) values.push_back(d->upperBound());
+    return values;
+  };
+  const std::vector<double> expected = evaluate();
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no comma-decimal locale on this machine";
+  const std::vector<double> read = evaluate();
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(read, expected);
 }
 
 TEST_F(ModelReaderTest, SkipsCommentsAndReadsAFileWithoutKrigingOrOptimum) {
