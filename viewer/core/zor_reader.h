@@ -1,6 +1,6 @@
-// The viewer's message path: the log classes, the process log that the main window sets and the
-// posting functions every part of the viewer uses. The field reader and its ZORException family are
-// the compact-model library's own (study/numerics), included here for the viewer's file readers.
+// The viewer's message path: the Qt log view's sink, the process log that the main window sets and
+// the posting functions every part of the viewer uses. The log classes, the field reader and its
+// ZORException family are the compact-model library's own (study/numerics).
 #pragma once
 
 #include <QObject>
@@ -8,40 +8,20 @@
 #include <string>
 
 #include "study/numerics/text_reader.h"
+#include "study/numerics/zor_log.h"
 
 namespace plenaro {
 
-/// Receiver of the viewer's messages; a further log may be chained through next.
-class ZORLog {
- public:
-  virtual ~ZORLog() = default;
-  /// Receives one finished text; does nothing here.
-  virtual void write(const std::string& text);
-  /// Passes a plain message on to write.
-  virtual void message(const std::string& text);
-  /// Prefixes "Warning: " unless the text is empty or begins with a line break.
-  virtual void warning(const std::string& text);
-  /// Prefixes "Error: " unless the text is empty or begins with a line break.
-  virtual void error(const std::string& text);
-
-  ZORLog* next = nullptr;
-};
-
-/// Keeps the last text written to it.
-class ZORString : public ZORLog {
- public:
-  void write(const std::string& t) override { text = t; }
-  /// True when the text is empty or holds only spaces.
-  bool isBlank() const;
-  std::string text;
-};
+// The log classes are the compact-model library's own.
+using ::ZORLog;
+using ::ZORString;
 
 /// Turns log text into the Qt signal logString for the main window's log view.
 class ZORLogSignal : public QObject, public ZORLog {
   Q_OBJECT
  public:
   using QObject::QObject;
-  void write(const std::string& text) override;
+  void write(std::string text) override;
  signals:
   void logString(QString text);
 };

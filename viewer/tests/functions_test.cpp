@@ -43,7 +43,7 @@ TEST(KrigingTest, ValuesAtTheExperimentPointsAreTheTrainingValues) {
   CompactModel model;
   ZORString log;
   setProcessLog(&log);
-  ASSERT_TRUE(model.load((dir / "m.dat").wstring())) << log.text;
+  ASSERT_TRUE(model.load((dir / "m.dat").wstring())) << log.text();
   setProcessLog(nullptr);
   ResponseParameter* k = model.responseParameters().at(0);
   for (size_t i = 0; i < N; ++i) {

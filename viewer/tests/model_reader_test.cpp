@@ -56,7 +56,7 @@ TEST_F(ModelReaderTest, ReadsEverySectionOfAModelFile) {
   std::vector<QString> announced;
   QObject::connect(&model, &CompactModel::addResponseParameter,
                    [&](ResponseParameter* p) { announced.push_back(p->name()); });
-  ASSERT_TRUE(model.load(write(testing::modelLines(model_text)))) << log_.text;
+  ASSERT_TRUE(model.load(write(testing::modelLines(model_text)))) << log_.text();
   ASSERT_EQ(model.designParameters().size(), 2u);
   ASSERT_EQ(model.responseParameters().size(), 3u);
   EXPECT_EQ(model.designParameters()[1]->name(), "y");
@@ -76,7 +76,7 @@ TEST_F(ModelReaderTest, NumbersReadWithAPointWhateverTheProcessLocale) {
   const std::wstring file = write(testing::modelLines(baseSpec()));
   auto evaluate = [&] {
     CompactModel model;
-    EXPECT_TRUE(model.load(file)) << log_.text;
+    EXPECT_TRUE(model.load(file)) << log_.text();
     std::vector<double> values;
     for (DesignParameter* d : model.designParameters()) d->setValue(0.75);
     for (ResponseParameter* r : model.responseParameters()) values.push_back(r->value());
@@ -100,7 +100,7 @@ TEST_F(ModelReaderTest, SkipsCommentsAndReadsAFileWithoutKrigingOrOptimum) {
   lines.erase(lines.begin() + indexOf(lines, "Design values:"), lines.begin() + indexOf(lines, "Bounds"));
   lines.insert(lines.begin() + indexOf(lines, "Constant term"), "# a comment inside a block");
   CompactModel model;
-  ASSERT_TRUE(model.load(write(lines))) << log_.text;
+  ASSERT_TRUE(model.load(write(lines))) << log_.text();
   ASSERT_EQ(model.responseParameters().size(), 1u);
   EXPECT_EQ(model.designParameters()[0]->optimumValue(), 0.0);
   EXPECT_EQ(model.responseParameters()[0]->error(), static_cast<double>(0.01f));
@@ -112,7 +112,7 @@ TEST_F(ModelReaderTest, OpeningASecondFileStartsDesignIdsAgain) {
   model.clear();
   ModelSpec other = baseSpec();
   other.designs = {{"q", 0, 1}, {"r", 0, 1}};
-  ASSERT_TRUE(model.load(write(testing::modelLines(other)))) << log_.text;
+  ASSERT_TRUE(model.load(write(testing::modelLines(other)))) << log_.text();
   ASSERT_EQ(model.designParameters().size(), 2u);
   EXPECT_EQ(model.designParameters()[0]->name(), "q");
 }
@@ -227,15 +227,15 @@ TEST_F(ModelReaderTest, RefusesBrokenFilesWithAnErrorThatNamesTheLine) {
     SCOPED_TRACE(c.name);
     auto lines = testing::modelLines(baseSpec());
     const long line = c.mutate(lines);
-    log_.text.clear();
+    log_.write("");
     CompactModel model;
     EXPECT_FALSE(model.load(write(lines)));
-    EXPECT_EQ(log_.text.rfind("Warning: ", 0), 0u) << log_.text;
-    EXPECT_NE(log_.text.find(c.text), std::string::npos) << log_.text;
-    EXPECT_NE(log_.text.find(", errorcode " + std::to_string(c.code) + " \n"), std::string::npos)
-        << log_.text;
+    EXPECT_EQ(log_.text().rfind("Warning: ", 0), 0u) << log_.text();
+    EXPECT_NE(log_.text().find(c.text), std::string::npos) << log_.text();
+    EXPECT_NE(log_.text().find(", errorcode " + std::to_string(c.code) + " \n"), std::string::npos)
+        << log_.text();
     if (line >= 0) {
-      EXPECT_NE(log_.text.find("line " + std::to_string(line + 1)), std::string::npos) << log_.text;
+      EXPECT_NE(log_.text().find("line " + std::to_string(line + 1)), std::string::npos) << log_.text();
     }
   }
 }
@@ -245,9 +245,9 @@ TEST_F(ModelReaderTest, KrigingBlocksOfDifferentSizesAreRefused) {
   model_text.krigings.push_back({"L", 0.0, {1.0, 2.0}, {1.0, 1.0}, {2.0, 2.0}});
   CompactModel model;
   EXPECT_FALSE(model.load(write(testing::modelLines(model_text))));
-  EXPECT_NE(log_.text.find("the kriging model L has 2 experiment coefficients for 3 design value rows"),
+  EXPECT_NE(log_.text().find("the kriging model L has 2 experiment coefficients for 3 design value rows"),
             std::string::npos)
-      << log_.text;
+      << log_.text();
 }
 
 TEST_F(ModelReaderTest, ALaterPolynomialWithADesignParameterOfItsOwnIsRefused) {
@@ -258,17 +258,17 @@ TEST_F(ModelReaderTest, ALaterPolynomialWithADesignParameterOfItsOwnIsRefused) {
   lines[row].replace(0, 30, testing::padded("w"));
   CompactModel model;
   EXPECT_FALSE(model.load(write(lines)));
-  EXPECT_NE(log_.text.find("line " + std::to_string(row + 1) +
-                           ": a linear term uses a design parameter that the first model does not have"),
+  EXPECT_NE(log_.text().find("line " + std::to_string(row + 1) +
+                             ": a linear term uses a design parameter that the first model does not have"),
             std::string::npos)
-      << log_.text;
+      << log_.text();
 }
 
 TEST_F(ModelReaderTest, AMissingFileIsAnOpenError) {
   CompactModel model;
   EXPECT_FALSE(model.load((dir_ / "absent.dat").wstring()));
-  EXPECT_NE(log_.text.find("absent.dat cannot be opened.\n, errorcode 20 \n"), std::string::npos)
-      << log_.text;
+  EXPECT_NE(log_.text().find("absent.dat cannot be opened.\n, errorcode 20 \n"), std::string::npos)
+      << log_.text();
 }
 
 TEST_F(ModelReaderTest, ANameWithoutAUtf8FormIsAnOpenErrorNotAnEscapingException) {
@@ -278,8 +278,8 @@ TEST_F(ModelReaderTest, ANameWithoutAUtf8FormIsAnOpenErrorNotAnEscapingException
   name += L".dat";
   CompactModel model;
   EXPECT_FALSE(model.load(name));
-  EXPECT_EQ(log_.text.rfind("Warning: The file ", 0), 0u) << log_.text;
-  EXPECT_NE(log_.text.find(" cannot be opened.\n, errorcode 20 \n"), std::string::npos) << log_.text;
+  EXPECT_EQ(log_.text().rfind("Warning: The file ", 0), 0u) << log_.text();
+  EXPECT_NE(log_.text().find(" cannot be opened.\n, errorcode 20 \n"), std::string::npos) << log_.text();
   EXPECT_FALSE(readParameterValues(name));
 }
 
@@ -331,11 +331,11 @@ TEST(ZORLogTest, WarningsArePrefixedUnlessTheyStartWithALineBreakAndAreCutTo255)
   ZORString log;
   setProcessLog(&log);
   postWarning("%s", "bad");
-  EXPECT_EQ(log.text, "Warning: bad");
+  EXPECT_EQ(log.text(), "Warning: bad");
   postWarning("%s", "\nraw");
-  EXPECT_EQ(log.text, "\nraw");
+  EXPECT_EQ(log.text(), "\nraw");
   postMessage("%s", std::string(300, 'm').c_str());
-  EXPECT_EQ(log.text.size(), 255u);
+  EXPECT_EQ(log.text().size(), 255u);
   setProcessLog(nullptr);
 }
 

@@ -124,7 +124,7 @@ TEST(SliderTest, TypedValuesAreClampedAndReportedOnce) {
   z.input()->setText("abc");
   emit z.input()->returnPressed();
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(log.text, "The value abc is not valid for a: \n");
+  EXPECT_EQ(log.text(), "The value abc is not valid for a: \n");
   EXPECT_EQ(z.slider()->value(), 1.0);
   setProcessLog(nullptr);
 }
