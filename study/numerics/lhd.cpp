@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "study/numerics/internal/c_locale.h"
+#include "platform/base/c_locale.h"
 #include "study/numerics/random.h"
 #include "study/numerics/zor_log.h"
 
@@ -545,7 +545,7 @@ double LHD20::designValue(int run, int d) const {
 void LHD20::writeBestSoFar() {
   FILE* f = std::fopen("bestsofar.dat", "wb");
   if (!f) return;
-  internal::CLocaleScope c_locale;
+  platform::CLocaleScope c_locale;
   for (int r = 0; r < N_; ++r) {
     for (int d = 0; d < D_; ++d) std::fprintf(f, "%lf ", designValue(r, d));
     std::fputs("\r\n", f);

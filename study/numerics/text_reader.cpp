@@ -6,8 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/base/c_locale.h"
 #include "platform/base/text.h"
-#include "study/numerics/internal/c_locale.h"
 #include "study/numerics/internal/file_name.h"
 
 ZORReader::ZORReader(const std::wstring& fileName, bool skipEmptyAndCommentLines, char separator) {
@@ -134,7 +134,7 @@ double ZORReader::readDouble(int required, double defaultValue, int* missing) {
   if (missing) *missing = fieldLength_ == 0 ? 1 : 0;
   double result = defaultValue;
   const bool acceptable = isAcceptableNumberField(field_.data(), required, [&](const char* text, char** end) {
-    ZOR::internal::CLocaleScope c_locale;
+    platform::CLocaleScope c_locale;
     result = std::strtod(text, end);
   });
   if (!acceptable) throw ZORReadDoubleException(fileName_, required != 0, 0, lineNumber_, fieldStart_ + 1);

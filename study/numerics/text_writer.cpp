@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/c_locale.h"
 #include "platform/base/text.h"
-#include "study/numerics/internal/c_locale.h"
 #include "study/numerics/internal/file_name.h"
 
 ZORWriter::ZORWriter(const std::wstring& fileName, char separator) {
@@ -56,7 +56,7 @@ void ZORWriter::writeNewlines(int count) {
 }
 
 std::string formatFixed(double value, long width, long precision) {
-  ZOR::internal::CLocaleScope c_locale;
+  platform::CLocaleScope c_locale;
   const int w = static_cast<int>(width), p = static_cast<int>(precision);
   char small[112];
   int n = std::snprintf(small, sizeof small, "%*.*f", w, p, value);
@@ -73,7 +73,7 @@ std::string formatFixedInWidth(double value, int width, int precision) {
     std::string text = formatFixed(value, width, p);
     if (static_cast<int>(text.size()) <= width) return text;
   }
-  ZOR::internal::CLocaleScope c_locale;
+  platform::CLocaleScope c_locale;
   char buffer[64];
   for (int p = precision < 17 ? precision : 17; p >= 0; --p) {
     int n = std::snprintf(buffer, sizeof buffer, "%*.*e", width, p, value);

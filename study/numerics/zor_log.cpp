@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "study/numerics/internal/c_locale.h"
+#include "platform/base/c_locale.h"
 
 int zorLogMask = 0;
 ZORLog* zorLogSink = nullptr;
@@ -21,7 +21,7 @@ int zorLogLevelFromEnvironment() {
 }
 
 std::string formatTextV(const char* format, va_list args) {
-  ZOR::internal::CLocaleScope c_locale;
+  platform::CLocaleScope c_locale;
   char buffer[256];
   int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   if (n < 0) return std::string();

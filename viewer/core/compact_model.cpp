@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/base/c_locale.h"
 #include "viewer/core/functions.h"
 #include "viewer/core/zor_reader.h"
 
@@ -46,17 +47,8 @@ void requireLine(ZORReader& reader, const char* expected) {
 // Model files write '.' as the decimal point whatever the locale the program runs in: numbers are
 // scanned in the "C" locale, switched for the calling thread only while scanning.
 bool scanNumber(const std::string& text, double& value) {
-  struct CLocale {
-    locale_t handle = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    ~CLocale() {
-      if (handle) freelocale(handle);
-    }
-  };
-  static const CLocale c;
-  const locale_t previous = c.handle ? uselocale(c.handle) : static_cast<locale_t>(nullptr);
-  const bool scanned = std::sscanf(text.c_str(), "%lf", &value) == 1;
-  if (previous) uselocale(previous);
-  return scanned;
+  platform::CLocaleScope c_locale;
+  return std::sscanf(text.c_str(), "%lf", &value) == 1;
 }
 
 // The number in line[begin, end); a column without a number is a read error at its first character.
