@@ -20,7 +20,10 @@ using QJUnitsEnum = std::int32_t;
 /// The unit kinds the converter knows. Values of one kind share a base unit.
 namespace znq_units {
 inline constexpr QJUnitsEnum kind_none = 0;
+inline constexpr QJUnitsEnum kind_acceleration = 1;      // m/s²
 inline constexpr QJUnitsEnum kind_angle_calculator = 2;  // the same quantity as kind_angle
+inline constexpr QJUnitsEnum kind_area_host = 3;         // m², the host's number for area
+inline constexpr QJUnitsEnum kind_energy = 6;            // J
 inline constexpr QJUnitsEnum kind_power = 8;             // power, heat flow: W
 inline constexpr QJUnitsEnum kind_length = 10;           // m
 inline constexpr QJUnitsEnum kind_temperature = 20;      // K; the one affine kind

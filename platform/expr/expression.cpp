@@ -1,0 +1,593 @@
+// A Pratt parser that emits postfix code directly, folding constant steps and
+// fusing a constant or variable right operand into its binary operation, and
+// the stack machine that runs the code.
+#include "platform/expr/expression.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace teq_expr {
+
+enum class Program::Op : std::uint8_t {
+  push_const,
+  push_slot,
+  neg,
+  add,
+  sub,
+  mul,
+  div,
+  pow,
+  lt,
+  le,
+  gt,
+  ge,
+  eq,
+  ne,
+  call1,      // arg = function id
+  call2,      // arg = function id (min, max)
+  jump_if_0,  // pops the condition; arg = target
+  jump,       // arg = target
+};
+
+namespace {
+
+using Op = Program::Op;
+using From = Program::From;
+using Instr = Program::Instr;
+
+enum Fn : std::uint32_t { f_sin, f_cos, f_tan, f_asin, f_acos, f_atan, f_sinh, f_cosh, f_tanh, f_exp, f_log,
+                          f_log10, f_sqrt, f_abs, f_min, f_max, f_if };
+
+struct FnDef {
+  const wchar_t* name;
+  Fn id;
+  int arity;
+};
+constexpr FnDef functions[] = {
+    {L"sin", f_sin, 1},   {L"cos", f_cos, 1},     {L"tan", f_tan, 1},   {L"asin", f_asin, 1}, {L"acos", f_acos, 1},
+    {L"atan", f_atan, 1}, {L"sinh", f_sinh, 1},   {L"cosh", f_cosh, 1}, {L"tanh", f_tanh, 1}, {L"exp", f_exp, 1},
+    {L"log", f_log, 1},   {L"log10", f_log10, 1}, {L"sqrt", f_sqrt, 1}, {L"abs", f_abs, 1},   {L"min", f_min, 2},
+    {L"max", f_max, 2},   {L"if", f_if, 3},
+};
+
+const FnDef* FindFunction(std::wstring_view name) {
+  for (const FnDef& f : functions)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+inline bool Finite(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+
+inline double Apply1(std::uint32_t fn, double a) {
+  switch (fn) {
+    case f_sin: return std::sin(a);
+    case f_cos: return std::cos(a);
+    case f_tan: return std::tan(a);
+    case f_asin: return std::asin(a);
+    case f_acos: return std::acos(a);
+    case f_atan: return std::atan(a);
+    case f_sinh: return std::sinh(a);
+    case f_cosh: return std::cosh(a);
+    case f_tanh: return std::tanh(a);
+    case f_exp: return std::exp(a);
+    case f_log: return std::log(a);
+    case f_log10: return std::log10(a);
+    case f_sqrt: return std::sqrt(a);
+    case f_abs: return std::fabs(a);
+    default: return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+inline double Apply2(Op op, std::uint32_t fn, double a, double b) {
+  switch (op) {
+    case Op::add: return a + b;
+    case Op::sub: return a - b;
+    case Op::mul: return a * b;
+    case Op::div: return a / b;  // a zero divisor gives ±inf or NaN: no value
+    case Op::pow: return std::pow(a, b);
+    case Op::lt: return a < b ? 1.0 : 0.0;
+    case Op::le: return a <= b ? 1.0 : 0.0;
+    case Op::gt: return a > b ? 1.0 : 0.0;
+    case Op::ge: return a >= b ? 1.0 : 0.0;
+    case Op::eq: return a == b ? 1.0 : 0.0;
+    case Op::ne: return a != b ? 1.0 : 0.0;
+    case Op::call2: return fn == f_min ? (b < a ? b : a) : (a < b ? b : a);
+    default: return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+enum class Tok { number, name, op, lparen, rparen, comma, end };
+
+struct Token {
+  Tok kind = Tok::end;
+  std::size_t pos = 0;
+  std::size_t len = 0;
+  double number = 0.0;
+  std::wstring_view name;  // without braces
+  bool braced = false;
+  Op op = Op::add;  // for Tok::op; '+'/'-' as add/sub
+};
+
+struct Failure {
+  CompileError error;
+};
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsNameStart(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_'; }
+bool IsNameChar(wchar_t c) { return IsNameStart(c) || IsDigit(c); }
+
+// Binding powers, loosest first.
+constexpr int bp_compare = 10;
+constexpr int bp_add = 20;
+constexpr int bp_mul = 30;
+constexpr int bp_unary = 40;
+
+}  // namespace
+
+class Compiler {
+ public:
+  Compiler(std::wstring_view text, const SymbolTable& symbols) : text_(text), symbols_(symbols) {}
+
+  CompileResult Run() {
+    CompileResult result;
+    if (text_.size() > max_length) {
+      result.error = {max_length, L"the expression is longer than 20000 characters"};
+      return result;
+    }
+    program_ = std::make_shared<Program>();
+    program_->slot_count_ = symbols_.variables.size();
+    if (!Advance() || !ParseExpression(0)) {
+      result.error = std::move(error_);
+      return result;
+    }
+    if (tok_.kind != Tok::end) {
+      Fail(tok_.pos, L"unexpected text after the expression");
+      result.error = std::move(error_);
+      return result;
+    }
+    std::sort(program_->used_slots_.begin(), program_->used_slots_.end());
+    program_->used_slots_.erase(std::unique(program_->used_slots_.begin(), program_->used_slots_.end()),
+                                program_->used_slots_.end());
+    program_->max_stack_ = max_stack_;
+    result.program = std::move(program_);
+    return result;
+  }
+
+ private:
+  bool Fail(std::size_t pos, std::wstring message) {
+    if (!failed_) error_ = {pos, std::move(message)};
+    failed_ = true;
+    return false;
+  }
+
+  // ---- lexer ----
+  bool Advance() {
+    std::size_t i = pos_;
+    while (i < text_.size() && IsBlank(text_[i])) ++i;
+    tok_ = Token();
+    tok_.pos = i;
+    if (i >= text_.size()) {
+      tok_.kind = Tok::end;
+      pos_ = i;
+      return true;
+    }
+    const wchar_t c = text_[i];
+    std::size_t j = i + 1;
+    if (IsDigit(c) || c == L'.') return LexNumber(i);
+    if (IsNameStart(c)) {
+      while (j < text_.size() && IsNameChar(text_[j])) ++j;
+      tok_.kind = Tok::name;
+      tok_.name = text_.substr(i, j - i);
+    } else if (c == L'{') {
+      while (j < text_.size() && text_[j] != L'}') ++j;
+      if (j >= text_.size()) return Fail(text_.size(), L"the name in braces is not closed");
+      if (j == i + 1) return Fail(j, L"empty name in braces");
+      tok_.kind = Tok::name;
+      tok_.braced = true;
+      tok_.name = text_.substr(i + 1, j - i - 1);
+      ++j;
+    } else if (c == L'(') {
+      tok_.kind = Tok::lparen;
+    } else if (c == L')') {
+      tok_.kind = Tok::rparen;
+    } else if (c == L',') {
+      tok_.kind = Tok::comma;
+    } else if (c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'^') {
+      tok_.kind = Tok::op;
+      tok_.op = c == L'+' ? Op::add : c == L'-' ? Op::sub : c == L'*' ? Op::mul : c == L'/' ? Op::div : Op::pow;
+    } else if (c == L'<' || c == L'>' || c == L'=' || c == L'!') {
+      const bool withEq = j < text_.size() && text_[j] == L'=';
+      if ((c == L'=' || c == L'!') && !withEq) return Fail(j, L"'=' expected");
+      if (withEq) ++j;
+      tok_.kind = Tok::op;
+      tok_.op = c == L'<' ? (withEq ? Op::le : Op::lt)
+                : c == L'>' ? (withEq ? Op::ge : Op::gt)
+                : c == L'=' ? Op::eq
+                            : Op::ne;
+    } else {
+      return Fail(i, L"unexpected character");
+    }
+    tok_.len = j - i;
+    pos_ = j;
+    return true;
+  }
+
+  // digits ['.' digits] [('e'|'E') ['+'|'-'] digits], with at least one digit before the exponent.
+  bool LexNumber(std::size_t i) {
+    std::size_t j = i;
+    std::size_t digits = 0;
+    while (j < text_.size() && IsDigit(text_[j])) ++j, ++digits;
+    if (j < text_.size() && text_[j] == L'.') {
+      ++j;
+      while (j < text_.size() && IsDigit(text_[j])) ++j, ++digits;
+    }
+    if (digits == 0) return Fail(j, L"digit expected");
+    if (j < text_.size() && (text_[j] == L'e' || text_[j] == L'E')) {
+      ++j;
+      if (j < text_.size() && (text_[j] == L'+' || text_[j] == L'-')) ++j;
+      if (j >= text_.size() || !IsDigit(text_[j])) return Fail(j, L"digit of the exponent expected");
+      while (j < text_.size() && IsDigit(text_[j])) ++j;
+    }
+    std::string ascii(j - i, '\0');
+    for (std::size_t k = i; k < j; ++k) ascii[k - i] = static_cast<char>(text_[k]);
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+      // Too small to hold is zero; too large is refused.
+      if (!IsTiny(ascii)) return Fail(i, L"the number is too large");
+      value = 0.0;
+    } else if (ec != std::errc() || ptr != ascii.data() + ascii.size()) {
+      return Fail(i, L"not a number");
+    }
+    tok_.kind = Tok::number;
+    tok_.number = value;
+    tok_.len = j - i;
+    pos_ = j;
+    return true;
+  }
+
+  // True when a decimal text that does not fit a double is below the smallest one.
+  static bool IsTiny(const std::string& ascii) {
+    long long exponent = 0;
+    const auto e = ascii.find_first_of("eE");
+    const std::string mantissa = ascii.substr(0, e);
+    if (e != std::string::npos) {
+      const char* first = ascii.data() + e + 1;
+      if (*first == '+') ++first;
+      const auto [p, ec] = std::from_chars(first, ascii.data() + ascii.size(), exponent);
+      if (ec != std::errc()) exponent = (*first == '-') ? std::numeric_limits<long long>::min() / 2
+                                                        : std::numeric_limits<long long>::max() / 2;
+    }
+    // Decimal exponent of the leading non-zero digit.
+    const auto point = mantissa.find('.');
+    const std::size_t intDigits = point == std::string::npos ? mantissa.size() : point;
+    long long lead = 0;
+    bool found = false;
+    for (std::size_t k = 0, digit = 0; k < mantissa.size(); ++k) {
+      if (mantissa[k] == '.') continue;
+      if (mantissa[k] != '0') {
+        lead = static_cast<long long>(intDigits) - 1 - static_cast<long long>(digit);
+        found = true;
+        break;
+      }
+      ++digit;
+    }
+    return !found || lead + exponent < 0;
+  }
+
+  // ---- code emission ----
+  void Emit(Instr in, int stackEffect) {
+    program_->code_.push_back(in);
+    depth_ += stackEffect;
+    max_stack_ = std::max(max_stack_, static_cast<std::size_t>(std::max(depth_, 0)));
+  }
+  // The last instruction when it is a push that nothing jumps past (so it may be rewritten).
+  Instr* LastPush(std::size_t back = 0) {
+    auto& code = program_->code_;
+    if (code.size() < barrier_ + 1 + back) return nullptr;
+    Instr& in = code[code.size() - 1 - back];
+    return in.op == Op::push_const || in.op == Op::push_slot ? &in : nullptr;
+  }
+  void EmitPushConst(double v) { Emit({Op::push_const, From::stack, 0, v}, +1); }
+  void EmitPushSlot(std::uint32_t slot) {
+    program_->used_slots_.push_back(slot);
+    Emit({Op::push_slot, From::stack, slot, 0.0}, +1);
+  }
+  void EmitBinary(Op op, std::uint32_t fn = 0) {
+    auto& code = program_->code_;
+    Instr* b = LastPush(0);
+    Instr* a = LastPush(1);
+    if (a && b && a->op == Op::push_const && b->op == Op::push_const) {
+      const double r = Apply2(op, fn, a->value, b->value);
+      if (Finite(r)) {  // a step without value stays in the code, so evaluation reports it
+        code.pop_back();
+        code.back().value = r;
+        --depth_;
+        return;
+      }
+    }
+    if (b) {
+      const Instr operand = *b;
+      code.pop_back();
+      --depth_;
+      const From from = operand.op == Op::push_const ? From::constant : From::slot;
+      Emit({op, from, from == From::slot ? operand.arg : fn, operand.value}, 0);
+      if (from == From::slot) code.back().value = static_cast<double>(fn);  // keep the function id
+      return;
+    }
+    Emit({op, From::stack, fn, 0.0}, -1);
+  }
+  void EmitUnary(Op op, std::uint32_t fn = 0) {
+    Instr* a = LastPush(0);
+    if (a && a->op == Op::push_const) {
+      const double r = op == Op::neg ? -a->value : Apply1(fn, a->value);
+      if (Finite(r)) {
+        a->value = r;
+        return;
+      }
+    }
+    Emit({op, From::stack, fn, 0.0}, 0);
+  }
+  std::size_t EmitJump(Op op) {
+    Emit({op, From::stack, 0, 0.0}, op == Op::jump_if_0 ? -1 : 0);
+    return program_->code_.size() - 1;
+  }
+  void PlaceLabel(std::size_t jumpIndex) {
+    program_->code_[jumpIndex].arg = static_cast<std::uint32_t>(program_->code_.size());
+    barrier_ = program_->code_.size();
+  }
+
+  // ---- parser ----
+  // expression := operand { binary-op operand } with binding powers above `minBp`.
+  bool ParseExpression(int minBp) {
+    if (!ParseUnary()) return false;
+    while (tok_.kind == Tok::op && tok_.op != Op::pow) {
+      const Op op = tok_.op;
+      const int bp = (op == Op::add || op == Op::sub) ? bp_add : (op == Op::mul || op == Op::div) ? bp_mul : bp_compare;
+      if (bp <= minBp) break;
+      if (!Advance() || !ParseExpression(bp)) return false;
+      EmitBinary(op);
+    }
+    return true;
+  }
+
+  // unary := { '+' | '-' } power. The signs apply to the whole power: -2^2 = -(2^2).
+  bool ParseUnary() {
+    std::size_t negations = 0;
+    while (tok_.kind == Tok::op && (tok_.op == Op::add || tok_.op == Op::sub)) {
+      if (tok_.op == Op::sub) ++negations;
+      if (!Advance()) return false;
+    }
+    if (!ParsePower()) return false;
+    if (negations % 2) EmitUnary(Op::neg);
+    return true;
+  }
+
+  // power := primary [ '^' unary ], right-associative, parsed in a loop so that a
+  // long chain is not deep: a ^ -b ^ c  →  a b c ^ neg ^.
+  bool ParsePower() {
+    if (!ParsePrimary()) return false;
+    std::vector<bool> negated;  // per '^' segment: whether its operand carries an odd number of '-'
+    while (tok_.kind == Tok::op && tok_.op == Op::pow) {
+      if (!Advance()) return false;
+      std::size_t negations = 0;
+      while (tok_.kind == Tok::op && (tok_.op == Op::add || tok_.op == Op::sub)) {
+        if (tok_.op == Op::sub) ++negations;
+        if (!Advance()) return false;
+      }
+      if (!ParsePrimary()) return false;
+      negated.push_back(negations % 2 == 1);
+    }
+    // Innermost first: a sign of segment k covers its operand and everything to its right.
+    for (std::size_t k = negated.size(); k-- > 0;) {
+      if (negated[k]) EmitUnary(Op::neg);
+      EmitBinary(Op::pow);
+    }
+    return true;
+  }
+
+  bool Enter(std::size_t pos) {
+    if (++nesting_ > max_depth) return Fail(pos, L"the expression is nested more than 256 deep");
+    return true;
+  }
+
+  bool ParsePrimary() {
+    switch (tok_.kind) {
+      case Tok::number:
+        EmitPushConst(tok_.number);
+        return Advance();
+      case Tok::lparen: {
+        if (!Enter(tok_.pos) || !Advance() || !ParseExpression(0)) return false;
+        if (tok_.kind != Tok::rparen) return Fail(tok_.pos, L"')' expected");
+        --nesting_;
+        return Advance();
+      }
+      case Tok::name: return ParseName();
+      case Tok::end: return Fail(tok_.pos, L"the expression ends too early");
+      default: return Fail(tok_.pos, L"a value expected");
+    }
+  }
+
+  bool ParseName() {
+    const Token name = tok_;
+    std::size_t next = pos_;
+    while (next < text_.size() && IsBlank(text_[next])) ++next;
+    const bool call = !name.braced && next < text_.size() && text_[next] == L'(';
+    if (call) {
+      const FnDef* fn = FindFunction(name.name);
+      if (!fn) {
+        if (Known(name.name)) return Fail(next, L"not a function");
+        return Fail(name.pos, L"unknown function");
+      }
+      return Advance() && ParseCall(*fn);
+    }
+    if (!Known(name.name)) {
+      if (!name.braced && FindFunction(name.name)) return Fail(next, L"'(' expected after the function name");
+      return Fail(name.pos, L"unknown name");
+    }
+    LookUp(name.name);
+    return Advance();
+  }
+
+  bool Known(std::wstring_view name) const {
+    for (const auto& v : symbols_.variables)
+      if (v == name) return true;
+    for (const auto& c : symbols_.constants)
+      if (c.first == name) return true;
+    return false;
+  }
+
+  // Emits the variable's slot or the constant's value; false when the name means neither.
+  bool LookUp(std::wstring_view name) {
+    const auto& vars = symbols_.variables;
+    for (std::size_t k = 0; k < vars.size(); ++k) {
+      if (vars[k] == name) {
+        EmitPushSlot(static_cast<std::uint32_t>(k));
+        return true;
+      }
+    }
+    for (const auto& [constant, value] : symbols_.constants) {
+      if (constant == name) {
+        EmitPushConst(value);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool ParseCall(const FnDef& fn) {
+    if (!Enter(tok_.pos) || !Advance()) return false;
+    if (fn.id == f_if) {
+      // if(c, a, b): only the branch taken runs; jumps keep the others out.
+      if (!ParseExpression(0) || !Expect(Tok::comma, L"',' expected")) return false;
+      const std::size_t toElse = EmitJump(Op::jump_if_0);
+      if (!ParseExpression(0) || !Expect(Tok::comma, L"',' expected")) return false;
+      const std::size_t toEnd = EmitJump(Op::jump);
+      --depth_;  // the else branch starts from the stack as it was before the then branch
+      PlaceLabel(toElse);
+      if (!ParseExpression(0)) return false;
+      PlaceLabel(toEnd);
+    } else {
+      for (int k = 0; k < fn.arity; ++k) {
+        if (k > 0 && !Expect(Tok::comma, tok_.kind == Tok::rparen ? L"too few arguments" : L"',' expected"))
+          return false;
+        if (!ParseExpression(0)) return false;
+      }
+      if (fn.arity == 1)
+        EmitUnary(Op::call1, fn.id);
+      else
+        EmitBinary(Op::call2, fn.id);
+    }
+    if (tok_.kind != Tok::rparen)
+      return Fail(tok_.pos, tok_.kind == Tok::comma ? L"too many arguments" : L"')' expected");
+    --nesting_;
+    return Advance();
+  }
+
+  bool Expect(Tok kind, const wchar_t* message) {
+    if (tok_.kind != kind) return Fail(tok_.pos, message);
+    return Advance();
+  }
+
+  std::wstring_view text_;
+  const SymbolTable& symbols_;
+  std::shared_ptr<Program> program_;
+  std::size_t pos_ = 0;
+  Token tok_;
+  int nesting_ = 0;
+  int depth_ = 0;  // stack depth at the current point of the code
+  std::size_t max_stack_ = 0;
+  std::size_t barrier_ = 0;  // code before this index is a jump target's past: never rewritten
+  bool failed_ = false;
+  CompileError error_;
+};
+
+CompileResult compile(std::wstring_view text, const SymbolTable& symbols) {
+  try {
+    return Compiler(text, symbols).Run();
+  } catch (const std::bad_alloc&) {
+    CompileResult result;
+    result.error = {0, L"out of memory"};
+    return result;
+  }
+}
+
+bool Program::uses_slot(std::size_t slot) const {
+  return std::binary_search(used_slots_.begin(), used_slots_.end(), static_cast<std::uint32_t>(slot));
+}
+
+std::optional<double> Program::evaluate(std::span<const double> slots) const {
+  if (slots.size() < slot_count_) return std::nullopt;
+  for (const std::uint32_t s : used_slots_)
+    if (!Finite(slots[s])) return std::nullopt;
+  constexpr std::size_t small = 64;
+  double local[small];
+  std::vector<double> heap;
+  double* st = local;
+  if (max_stack_ > small) {
+    heap.resize(max_stack_);
+    st = heap.data();
+  }
+  std::size_t sp = 0;  // number of values on the stack
+  const Instr* const code = code_.data();
+  const std::size_t n = code_.size();
+  const double* const vars = slots.data();
+  for (std::size_t pc = 0; pc < n;) {
+    const Instr& in = code[pc++];
+    switch (in.op) {
+      case Op::push_const: st[sp++] = in.value; continue;
+      case Op::push_slot: st[sp++] = vars[in.arg]; continue;
+      case Op::neg: st[sp - 1] = -st[sp - 1]; continue;
+      case Op::call1: {
+        const double r = Apply1(in.arg, st[sp - 1]);
+        if (!Finite(r)) return std::nullopt;
+        st[sp - 1] = r;
+        continue;
+      }
+      case Op::jump_if_0: {
+        const double c = st[--sp];
+        if (c == 0.0) pc = in.arg;
+        continue;
+      }
+      case Op::jump: pc = in.arg; continue;
+      default: break;
+    }
+    // Binary operations: the right operand from the stack, the instruction or a slot.
+    double b;
+    std::uint32_t fn = in.arg;
+    switch (in.from) {
+      case From::stack: b = st[--sp]; break;
+      case From::constant: b = in.value; break;
+      default:
+        b = vars[in.arg];
+        fn = static_cast<std::uint32_t>(in.value);
+        break;
+    }
+    double& a = st[sp - 1];
+    double r;
+    switch (in.op) {
+      case Op::add: r = a + b; break;
+      case Op::sub: r = a - b; break;
+      case Op::mul: r = a * b; break;
+      default: r = Apply2(in.op, fn, a, b); break;
+    }
+    if (!Finite(r)) return std::nullopt;
+    a = r;
+  }
+  return st[0];
+}
+
+const std::vector<std::wstring>& function_names() {
+  static const std::vector<std::wstring> names = [] {
+    std::vector<std::wstring> v;
+    for (const FnDef& f : functions) v.emplace_back(f.name);
+    return v;
+  }();
+  return names;
+}
+
+}  // namespace teq_expr
