@@ -236,47 +236,13 @@ class Compiler {
     for (std::size_t k = i; k < j; ++k) ascii[k - i] = static_cast<char>(text_[k]);
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-      // Too small to hold is zero; too large is refused.
-      if (!IsTiny(ascii)) return Fail(i, L"the number is too large");
-      value = 0.0;
-    } else if (ec != std::errc() || ptr != ascii.data() + ascii.size()) {
-      return Fail(i, L"not a number");
-    }
+    if (ec == std::errc::result_out_of_range) return Fail(i, L"the number cannot be held (too large or too small)");
+    if (ec != std::errc() || ptr != ascii.data() + ascii.size()) return Fail(i, L"not a number");
     tok_.kind = Tok::number;
     tok_.number = value;
     tok_.len = j - i;
     pos_ = j;
     return true;
-  }
-
-  // True when a decimal text that does not fit a double is below the smallest one.
-  static bool IsTiny(const std::string& ascii) {
-    long long exponent = 0;
-    const auto e = ascii.find_first_of("eE");
-    const std::string mantissa = ascii.substr(0, e);
-    if (e != std::string::npos) {
-      const char* first = ascii.data() + e + 1;
-      if (*first == '+') ++first;
-      const auto [p, ec] = std::from_chars(first, ascii.data() + ascii.size(), exponent);
-      if (ec != std::errc()) exponent = (*first == '-') ? std::numeric_limits<long long>::min() / 2
-                                                        : std::numeric_limits<long long>::max() / 2;
-    }
-    // Decimal exponent of the leading non-zero digit.
-    const auto point = mantissa.find('.');
-    const std::size_t intDigits = point == std::string::npos ? mantissa.size() : point;
-    long long lead = 0;
-    bool found = false;
-    for (std::size_t k = 0, digit = 0; k < mantissa.size(); ++k) {
-      if (mantissa[k] == '.') continue;
-      if (mantissa[k] != '0') {
-        lead = static_cast<long long>(intDigits) - 1 - static_cast<long long>(digit);
-        found = true;
-        break;
-      }
-      ++digit;
-    }
-    return !found || lead + exponent < 0;
   }
 
   // ---- code emission ----
