@@ -11,25 +11,34 @@
 
 namespace teq_expr {
 
+// The functions of one argument and the binary operations, each with the
+// expression that computes it from a (and b). Evaluation and constant folding
+// both expand these lists, so they cannot disagree.
+#define TEQ_UNARY_FUNCTIONS(X)                                                                                  \
+  X(sin, std::sin(a)) X(cos, std::cos(a)) X(tan, std::tan(a)) X(asin, std::asin(a)) X(acos, std::acos(a))       \
+  X(atan, std::atan(a)) X(sinh, std::sinh(a)) X(cosh, std::cosh(a)) X(tanh, std::tanh(a)) X(exp, std::exp(a)) \
+  X(log, std::log(a)) X(log10, std::log10(a)) X(sqrt, std::sqrt(a)) X(abs, std::fabs(a))
+#define TEQ_BINARY_OPERATIONS(X)                                                                         \
+  X(add, a + b) X(sub, a - b) X(mul, a* b) X(div, a / b) X(pow, std::pow(a, b)) X(lt, a < b ? 1.0 : 0.0) \
+  X(le, a <= b ? 1.0 : 0.0) X(gt, a > b ? 1.0 : 0.0) X(ge, a >= b ? 1.0 : 0.0) X(eq, a == b ? 1.0 : 0.0)  \
+  X(ne, a != b ? 1.0 : 0.0) X(min, b < a ? b : a) X(max, a < b ? b : a)
+
+// A binary operation comes in three forms by where its right operand is: on
+// the stack, in the instruction (_c) or in a variable slot (_v).
 enum class Program::Op : std::uint8_t {
   push_const,
   push_slot,
   neg,
-  add,
-  sub,
-  mul,
-  div,
-  pow,
-  lt,
-  le,
-  gt,
-  ge,
-  eq,
-  ne,
-  call1,      // arg = function id
-  call2,      // arg = function id (min, max)
+  sqr,        // a^2, exactly a·a
   jump_if_0,  // pops the condition; arg = target
   jump,       // arg = target
+  end,        // the last instruction of every program
+#define TEQ_ENUM_UNARY(name, expr) name,
+  TEQ_UNARY_FUNCTIONS(TEQ_ENUM_UNARY)
+#undef TEQ_ENUM_UNARY
+#define TEQ_ENUM_BINARY(name, expr) name, name##_c, name##_v,
+  TEQ_BINARY_OPERATIONS(TEQ_ENUM_BINARY)
+#undef TEQ_ENUM_BINARY
 };
 
 namespace {
@@ -38,19 +47,17 @@ using Op = Program::Op;
 using From = Program::From;
 using Instr = Program::Instr;
 
-enum Fn : std::uint32_t { f_sin, f_cos, f_tan, f_asin, f_acos, f_atan, f_sinh, f_cosh, f_tanh, f_exp, f_log,
-                          f_log10, f_sqrt, f_abs, f_min, f_max, f_if };
-
 struct FnDef {
   const wchar_t* name;
-  Fn id;
+  Op op;  // the stack form; Op::jump marks if
   int arity;
 };
 constexpr FnDef functions[] = {
-    {L"sin", f_sin, 1},   {L"cos", f_cos, 1},     {L"tan", f_tan, 1},   {L"asin", f_asin, 1}, {L"acos", f_acos, 1},
-    {L"atan", f_atan, 1}, {L"sinh", f_sinh, 1},   {L"cosh", f_cosh, 1}, {L"tanh", f_tanh, 1}, {L"exp", f_exp, 1},
-    {L"log", f_log, 1},   {L"log10", f_log10, 1}, {L"sqrt", f_sqrt, 1}, {L"abs", f_abs, 1},   {L"min", f_min, 2},
-    {L"max", f_max, 2},   {L"if", f_if, 3},
+    {L"sin", Op::sin, 1},   {L"cos", Op::cos, 1},     {L"tan", Op::tan, 1},   {L"asin", Op::asin, 1},
+    {L"acos", Op::acos, 1}, {L"atan", Op::atan, 1},   {L"sinh", Op::sinh, 1}, {L"cosh", Op::cosh, 1},
+    {L"tanh", Op::tanh, 1}, {L"exp", Op::exp, 1},     {L"log", Op::log, 1},   {L"log10", Op::log10, 1},
+    {L"sqrt", Op::sqrt, 1}, {L"abs", Op::abs, 1},     {L"min", Op::min, 2},   {L"max", Op::max, 2},
+    {L"if", Op::jump, 3},
 };
 
 const FnDef* FindFunction(std::wstring_view name) {
@@ -61,42 +68,29 @@ const FnDef* FindFunction(std::wstring_view name) {
 
 inline bool Finite(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); }
 
-inline double Apply1(std::uint32_t fn, double a) {
-  switch (fn) {
-    case f_sin: return std::sin(a);
-    case f_cos: return std::cos(a);
-    case f_tan: return std::tan(a);
-    case f_asin: return std::asin(a);
-    case f_acos: return std::acos(a);
-    case f_atan: return std::atan(a);
-    case f_sinh: return std::sinh(a);
-    case f_cosh: return std::cosh(a);
-    case f_tanh: return std::tanh(a);
-    case f_exp: return std::exp(a);
-    case f_log: return std::log(a);
-    case f_log10: return std::log10(a);
-    case f_sqrt: return std::sqrt(a);
-    case f_abs: return std::fabs(a);
+inline double Apply1(Op op, double a) {
+  switch (op) {
+    case Op::neg: return -a;
+#define TEQ_CASE_UNARY(name, expr) \
+  case Op::name: return expr;
+    TEQ_UNARY_FUNCTIONS(TEQ_CASE_UNARY)
+#undef TEQ_CASE_UNARY
     default: return std::numeric_limits<double>::quiet_NaN();
   }
 }
 
-inline double Apply2(Op op, std::uint32_t fn, double a, double b) {
+inline double Apply2(Op op, double a, double b) {
   switch (op) {
-    case Op::add: return a + b;
-    case Op::sub: return a - b;
-    case Op::mul: return a * b;
-    case Op::div: return a / b;  // a zero divisor gives ±inf or NaN: no value
-    case Op::pow: return std::pow(a, b);
-    case Op::lt: return a < b ? 1.0 : 0.0;
-    case Op::le: return a <= b ? 1.0 : 0.0;
-    case Op::gt: return a > b ? 1.0 : 0.0;
-    case Op::ge: return a >= b ? 1.0 : 0.0;
-    case Op::eq: return a == b ? 1.0 : 0.0;
-    case Op::ne: return a != b ? 1.0 : 0.0;
-    case Op::call2: return fn == f_min ? (b < a ? b : a) : (a < b ? b : a);
+#define TEQ_CASE_BINARY(name, expr) \
+  case Op::name: return expr;
+    TEQ_BINARY_OPERATIONS(TEQ_CASE_BINARY)  // a zero divisor gives ±inf or NaN: no value
+#undef TEQ_CASE_BINARY
     default: return std::numeric_limits<double>::quiet_NaN();
   }
+}
+
+inline Op WithOperand(Op op, From from) {
+  return static_cast<Op>(static_cast<int>(op) + static_cast<int>(from));
 }
 
 enum class Tok { number, name, op, lparen, rparen, comma, end };
@@ -152,6 +146,7 @@ class Compiler {
     std::sort(program_->used_slots_.begin(), program_->used_slots_.end());
     program_->used_slots_.erase(std::unique(program_->used_slots_.begin(), program_->used_slots_.end()),
                                 program_->used_slots_.end());
+    program_->code_.push_back({Op::end, From::stack, 0, 0.0});
     program_->max_stack_ = max_stack_;
     result.program = std::move(program_);
     return result;
@@ -263,12 +258,15 @@ class Compiler {
     program_->used_slots_.push_back(slot);
     Emit({Op::push_slot, From::stack, slot, 0.0}, +1);
   }
-  void EmitBinary(Op op, std::uint32_t fn = 0) {
+  // `op` is the stack form of a binary operation. `rightStart`, when known, is
+  // where the right operand's code begins: a commutative operation whose left
+  // operand is one push takes that push as its operand after the right side.
+  void EmitBinary(Op op, std::size_t rightStart = 0) {
     auto& code = program_->code_;
     Instr* b = LastPush(0);
     Instr* a = LastPush(1);
     if (a && b && a->op == Op::push_const && b->op == Op::push_const) {
-      const double r = Apply2(op, fn, a->value, b->value);
+      const double r = Apply2(op, a->value, b->value);
       if (Finite(r)) {  // a step without value stays in the code, so evaluation reports it
         code.pop_back();
         code.back().value = r;
@@ -280,23 +278,39 @@ class Compiler {
       const Instr operand = *b;
       code.pop_back();
       --depth_;
-      const From from = operand.op == Op::push_const ? From::constant : From::slot;
-      Emit({op, from, from == From::slot ? operand.arg : fn, operand.value}, 0);
-      if (from == From::slot) code.back().value = static_cast<double>(fn);  // keep the function id
+      if (op == Op::pow && operand.op == Op::push_const && operand.value == 2.0) {
+        Emit({Op::sqr, From::stack, 0, 0.0}, 0);
+      } else {
+        const From from = operand.op == Op::push_const ? From::constant : From::slot;
+        Emit({WithOperand(op, from), from, operand.arg, operand.value}, 0);
+      }
       return;
     }
-    Emit({op, From::stack, fn, 0.0}, -1);
+    const bool commutative = op == Op::add || op == Op::mul || op == Op::eq || op == Op::ne;
+    if (commutative && rightStart > barrier_ && rightStart < code.size()) {
+      const Instr left = code[rightStart - 1];
+      if (left.op == Op::push_const || left.op == Op::push_slot) {
+        // No label lies after the push (barrier), so no jump target moves.
+        code.erase(code.begin() + static_cast<std::ptrdiff_t>(rightStart - 1));
+        --depth_;
+        const From from = left.op == Op::push_const ? From::constant : From::slot;
+        Emit({WithOperand(op, from), from, left.arg, left.value}, 0);
+        return;
+      }
+    }
+    Emit({op, From::stack, 0, 0.0}, -1);
   }
-  void EmitUnary(Op op, std::uint32_t fn = 0) {
+  // `op` is neg or a function of one argument.
+  void EmitUnary(Op op) {
     Instr* a = LastPush(0);
     if (a && a->op == Op::push_const) {
-      const double r = op == Op::neg ? -a->value : Apply1(fn, a->value);
+      const double r = Apply1(op, a->value);
       if (Finite(r)) {
         a->value = r;
         return;
       }
     }
-    Emit({op, From::stack, fn, 0.0}, 0);
+    Emit({op, From::stack, 0, 0.0}, 0);
   }
   std::size_t EmitJump(Op op) {
     Emit({op, From::stack, 0, 0.0}, op == Op::jump_if_0 ? -1 : 0);
@@ -315,8 +329,9 @@ class Compiler {
       const Op op = tok_.op;
       const int bp = (op == Op::add || op == Op::sub) ? bp_add : (op == Op::mul || op == Op::div) ? bp_mul : bp_compare;
       if (bp <= minBp) break;
+      const std::size_t rightStart = program_->code_.size();
       if (!Advance() || !ParseExpression(bp)) return false;
-      EmitBinary(op);
+      EmitBinary(op, rightStart);
     }
     return true;
   }
@@ -427,7 +442,7 @@ class Compiler {
 
   bool ParseCall(const FnDef& fn) {
     if (!Enter(tok_.pos) || !Advance()) return false;
-    if (fn.id == f_if) {
+    if (fn.op == Op::jump) {
       // if(c, a, b): only the branch taken runs; jumps keep the others out.
       if (!ParseExpression(0) || !Expect(Tok::comma, L"',' expected")) return false;
       const std::size_t toElse = EmitJump(Op::jump_if_0);
@@ -444,9 +459,9 @@ class Compiler {
         if (!ParseExpression(0)) return false;
       }
       if (fn.arity == 1)
-        EmitUnary(Op::call1, fn.id);
+        EmitUnary(fn.op);
       else
-        EmitBinary(Op::call2, fn.id);
+        EmitBinary(fn.op);
     }
     if (tok_.kind != Tok::rparen)
       return Fail(tok_.pos, tok_.kind == Tok::comma ? L"too many arguments" : L"')' expected");
@@ -498,52 +513,79 @@ std::optional<double> Program::evaluate(std::span<const double> slots) const {
     heap.resize(max_stack_);
     st = heap.data();
   }
-  std::size_t sp = 0;  // number of values on the stack
-  const Instr* const code = code_.data();
-  const std::size_t n = code_.size();
+  // Token threading: every handler ends in its own indirect jump to the next
+  // one, which branch predictors follow far better than one shared switch.
+  static const void* const handlers[] = {
+      &&op_push_const, &&op_push_slot, &&op_neg, &&op_sqr, &&op_jump_if_0, &&op_jump, &&op_end,
+#define TEQ_LABEL_UNARY(name, expr) &&op_##name,
+      TEQ_UNARY_FUNCTIONS(TEQ_LABEL_UNARY)
+#undef TEQ_LABEL_UNARY
+#define TEQ_LABEL_BINARY(name, expr) &&op_##name, &&op_##name##_c, &&op_##name##_v,
+      TEQ_BINARY_OPERATIONS(TEQ_LABEL_BINARY)
+#undef TEQ_LABEL_BINARY
+  };
+  static_assert(sizeof handlers / sizeof *handlers == static_cast<std::size_t>(Op::max_v) + 1);
+  double* top = st - 1;  // the top of the stack
+  const Instr* in = code_.data();
   const double* const vars = slots.data();
-  for (std::size_t pc = 0; pc < n;) {
-    const Instr& in = code[pc++];
-    switch (in.op) {
-      case Op::push_const: st[sp++] = in.value; continue;
-      case Op::push_slot: st[sp++] = vars[in.arg]; continue;
-      case Op::neg: st[sp - 1] = -st[sp - 1]; continue;
-      case Op::call1: {
-        const double r = Apply1(in.arg, st[sp - 1]);
-        if (!Finite(r)) return std::nullopt;
-        st[sp - 1] = r;
-        continue;
-      }
-      case Op::jump_if_0: {
-        const double c = st[--sp];
-        if (c == 0.0) pc = in.arg;
-        continue;
-      }
-      case Op::jump: pc = in.arg; continue;
-      default: break;
-    }
-    // Binary operations: the right operand from the stack, the instruction or a slot.
-    double b;
-    std::uint32_t fn = in.arg;
-    switch (in.from) {
-      case From::stack: b = st[--sp]; break;
-      case From::constant: b = in.value; break;
-      default:
-        b = vars[in.arg];
-        fn = static_cast<std::uint32_t>(in.value);
-        break;
-    }
-    double& a = st[sp - 1];
-    double r;
-    switch (in.op) {
-      case Op::add: r = a + b; break;
-      case Op::sub: r = a - b; break;
-      case Op::mul: r = a * b; break;
-      default: r = Apply2(in.op, fn, a, b); break;
-    }
-    if (!Finite(r)) return std::nullopt;
-    a = r;
+#define TEQ_NEXT() goto* handlers[static_cast<int>((++in)->op)]
+  goto* handlers[static_cast<int>(in->op)];
+
+op_push_const:
+  *++top = in->value;
+  TEQ_NEXT();
+op_push_slot:
+  *++top = vars[in->arg];
+  TEQ_NEXT();
+op_neg:
+  *top = -*top;
+  TEQ_NEXT();
+op_sqr: {
+  const double r = *top * *top;
+  if (!Finite(r)) return std::nullopt;
+  *top = r;
+  TEQ_NEXT();
+}
+op_jump_if_0: {
+  const double c = *top--;
+  if (c == 0.0) {
+    in = code_.data() + in->arg;
+    goto* handlers[static_cast<int>(in->op)];
   }
+  TEQ_NEXT();
+}
+op_jump:
+  in = code_.data() + in->arg;
+  goto* handlers[static_cast<int>(in->op)];
+#define TEQ_RUN_UNARY(name, expr)        \
+  op_##name : {                          \
+    const double a = *top;               \
+    const double r = expr;               \
+    if (!Finite(r)) return std::nullopt; \
+    *top = r;                            \
+    TEQ_NEXT();                          \
+  }
+  TEQ_UNARY_FUNCTIONS(TEQ_RUN_UNARY)
+#undef TEQ_RUN_UNARY
+#define TEQ_RUN_BINARY_FORM(label, operand, pop, expr) \
+  op_##label : {                                       \
+    const double b = operand;                          \
+    top -= pop;                                        \
+    const double a = *top;                             \
+    const double r = expr;                             \
+    if (!Finite(r)) return std::nullopt;               \
+    *top = r;                                          \
+    TEQ_NEXT();                                        \
+  }
+#define TEQ_RUN_BINARY(name, expr)                 \
+  TEQ_RUN_BINARY_FORM(name, *top, 1, expr)         \
+  TEQ_RUN_BINARY_FORM(name##_c, in->value, 0, expr) \
+  TEQ_RUN_BINARY_FORM(name##_v, vars[in->arg], 0, expr)
+  TEQ_BINARY_OPERATIONS(TEQ_RUN_BINARY)
+#undef TEQ_RUN_BINARY
+#undef TEQ_RUN_BINARY_FORM
+#undef TEQ_NEXT
+op_end:
   return st[0];
 }
 
