@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/smart_ptr/atomic_shared_ptr.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/text.h"
@@ -169,7 +171,7 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
                         public boost::enable_shared_from_this<CUnitsConverter> {
  public:
   explicit CUnitsConverter(const wchar_t* resourceDir)
-      : m_resourceDir(resourceDir ? resourceDir : L""), m_state(std::make_shared<const State>(DefaultState())) {}
+      : m_resourceDir(resourceDir ? resourceDir : L""), m_state(boost::make_shared<const State>(DefaultState())) {}
 
   long QueryInterface(boost::any& request) override {
     return AnswerQuery<IZNQUIUnitsConverterExt, IZNQUIUnitsConverter, IZNQUnknown>(request);
@@ -327,10 +329,10 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
   }
 
  private:
-  std::shared_ptr<const State> Snapshot() const { return m_state.load(std::memory_order_acquire); }
+  boost::shared_ptr<const State> Snapshot() const { return m_state.load(); }
 
   void Publish(State state) {
-    m_state.store(std::make_shared<const State>(std::move(state)), std::memory_order_release);
+    m_state.store(boost::make_shared<const State>(std::move(state)));
   }
 
   static const UnitDef& DisplayUnit(const State& state, const KindDef& def) {
@@ -350,7 +352,7 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
   }
 
   std::wstring m_resourceDir;
-  std::atomic<std::shared_ptr<const State>> m_state;
+  boost::atomic_shared_ptr<const State> m_state;  // swapped whole; readers never block writers for long
   std::mutex m_writer;  // serialises read-modify-write of the state; readers never take it
 };
 

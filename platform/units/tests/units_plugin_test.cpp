@@ -42,6 +42,10 @@ class UnitsPluginProbe : public ::testing::Test {
 };
 
 TEST(UnitsPlugin, LoadsInThisProcessAndMakesAWorkingConverter) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer's dlopen interceptor becomes the caller, so this binary's rpath is not searched.
+  GTEST_SKIP() << "the rpath search is not seen through ThreadSanitizer's dlopen";
+#endif
   const auto load = znq_units::LoadUnitsConverterPlugin(L"", L"/opt/Tarnwell/res");
   ASSERT_TRUE(load.converter) << load.error;
   EXPECT_EQ(load.source, znq_units::PluginSource::bare_name);
