@@ -81,8 +81,8 @@ class Collector : public benchmark::ConsoleReporter {
 
 // Runs python_peer.py (beside this file in the source tree) and reads its rate.
 double PythonRate(double& value) {
-  const std::string command = std::string("python3 '") + TARNWELL_BENCH_DIR + "/python_peer.py' '" + python_formula +
-                              "' 1.0";
+  const std::string command =
+      std::string("python3 '") + TARNWELL_BENCH_DIR + "/python_peer.py' '" + python_formula + "' 1.0";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return 0.0;
   double rate = 0.0;
@@ -108,12 +108,13 @@ int main(int argc, char** argv) {
   const double pythonRate = PythonRate(pythonValue);
   const double start[] = {0.5, 2.0, 3.0, 100.0};
   const double ourValue = Compiled()->evaluate(start).value_or(NAN);
-  std::printf("\nformula of 20 terms, value at the start point: ours %.17g, lambda %.17g, python %.17g\n", ourValue,
-              lambda(0.5, 2.0, 3.0, 100.0), pythonValue);
+  std::printf("\nformula of 20 terms, value at the start point: ours %.17g, lambda %.17g, python %.17g\n",
+              ourValue, lambda(0.5, 2.0, 3.0, 100.0), pythonValue);
   if (ours > 0 && peer > 0) {
     std::printf("ours:   %12.0f evaluations/s\n", 1.0 / ours);
     std::printf("lambda: %12.0f evaluations/s\n", 1.0 / peer);
-    if (pythonRate > 0) std::printf("python: %12.0f evaluations/s (eval of one compiled code object)\n", pythonRate);
+    if (pythonRate > 0)
+      std::printf("python: %12.0f evaluations/s (eval of one compiled code object)\n", pythonRate);
     std::printf("ratio ours/lambda (time): %.2fx\n", ours / peer);
     if (pythonRate > 0) std::printf("ratio python/ours (time): %.2fx\n", (1.0 / pythonRate) / ours);
   }

@@ -14,17 +14,41 @@ namespace teq_expr {
 // The functions of one argument and the binary operations, each with the
 // expression that computes it from a (and b). Evaluation and constant folding
 // both expand these lists, so they cannot disagree.
-#define TEQ_UNARY_FUNCTIONS(X)                                                                                  \
-  X(sin, std::sin(a)) X(cos, std::cos(a)) X(tan, std::tan(a)) X(asin, std::asin(a)) X(acos, std::acos(a))       \
-  X(atan, std::atan(a)) X(sinh, std::sinh(a)) X(cosh, std::cosh(a)) X(tanh, std::tanh(a)) X(exp, std::exp(a)) \
-  X(log, std::log(a)) X(log10, std::log10(a)) X(sqrt, std::sqrt(a)) X(abs, std::fabs(a))
-#define TEQ_BINARY_OPERATIONS(X)                                                                         \
-  X(add, a + b) X(sub, a - b) X(mul, a* b) X(div, a / b) X(pow, std::pow(a, b)) X(lt, a < b ? 1.0 : 0.0) \
-  X(le, a <= b ? 1.0 : 0.0) X(gt, a > b ? 1.0 : 0.0) X(ge, a >= b ? 1.0 : 0.0) X(eq, a == b ? 1.0 : 0.0)  \
-  X(ne, a != b ? 1.0 : 0.0) X(min, b < a ? b : a) X(max, a < b ? b : a)
+// clang-format off
+#define TEQ_UNARY_FUNCTIONS(X) \
+  X(sin, std::sin(a))          \
+  X(cos, std::cos(a))          \
+  X(tan, std::tan(a))          \
+  X(asin, std::asin(a))        \
+  X(acos, std::acos(a))        \
+  X(atan, std::atan(a))        \
+  X(sinh, std::sinh(a))        \
+  X(cosh, std::cosh(a))        \
+  X(tanh, std::tanh(a))        \
+  X(exp, std::exp(a))          \
+  X(log, std::log(a))          \
+  X(log10, std::log10(a))      \
+  X(sqrt, std::sqrt(a))        \
+  X(abs, std::fabs(a))
+#define TEQ_BINARY_OPERATIONS(X)  \
+  X(add, a + b)                   \
+  X(sub, a - b)                   \
+  X(mul, a * b)                   \
+  X(div, a / b)                   \
+  X(pow, std::pow(a, b))          \
+  X(lt, a < b ? 1.0 : 0.0)        \
+  X(le, a <= b ? 1.0 : 0.0)       \
+  X(gt, a > b ? 1.0 : 0.0)        \
+  X(ge, a >= b ? 1.0 : 0.0)       \
+  X(eq, a == b ? 1.0 : 0.0)       \
+  X(ne, a != b ? 1.0 : 0.0)       \
+  X(min, b < a ? b : a)           \
+  X(max, a < b ? b : a)
+// clang-format on
 
 // A binary operation comes in three forms by where its right operand is: on
 // the stack, in the instruction (_c) or in a variable slot (_v).
+// clang-format off
 enum class Program::Op : std::uint8_t {
   push_const,
   push_slot,
@@ -40,6 +64,7 @@ enum class Program::Op : std::uint8_t {
   TEQ_BINARY_OPERATIONS(TEQ_ENUM_BINARY)
 #undef TEQ_ENUM_BINARY
 };
+// clang-format on
 
 namespace {
 
@@ -53,10 +78,10 @@ struct FnDef {
   int arity;
 };
 constexpr FnDef functions[] = {
-    {L"sin", Op::sin, 1},   {L"cos", Op::cos, 1},     {L"tan", Op::tan, 1},   {L"asin", Op::asin, 1},
-    {L"acos", Op::acos, 1}, {L"atan", Op::atan, 1},   {L"sinh", Op::sinh, 1}, {L"cosh", Op::cosh, 1},
-    {L"tanh", Op::tanh, 1}, {L"exp", Op::exp, 1},     {L"log", Op::log, 1},   {L"log10", Op::log10, 1},
-    {L"sqrt", Op::sqrt, 1}, {L"abs", Op::abs, 1},     {L"min", Op::min, 2},   {L"max", Op::max, 2},
+    {L"sin", Op::sin, 1},   {L"cos", Op::cos, 1},   {L"tan", Op::tan, 1},   {L"asin", Op::asin, 1},
+    {L"acos", Op::acos, 1}, {L"atan", Op::atan, 1}, {L"sinh", Op::sinh, 1}, {L"cosh", Op::cosh, 1},
+    {L"tanh", Op::tanh, 1}, {L"exp", Op::exp, 1},   {L"log", Op::log, 1},   {L"log10", Op::log10, 1},
+    {L"sqrt", Op::sqrt, 1}, {L"abs", Op::abs, 1},   {L"min", Op::min, 2},   {L"max", Op::max, 2},
     {L"if", Op::jump, 3},
 };
 
@@ -70,22 +95,27 @@ inline bool Finite(double v) { return std::fabs(v) <= std::numeric_limits<double
 
 inline double Apply1(Op op, double a) {
   switch (op) {
-    case Op::neg: return -a;
+    case Op::neg:
+      return -a;
 #define TEQ_CASE_UNARY(name, expr) \
-  case Op::name: return expr;
-    TEQ_UNARY_FUNCTIONS(TEQ_CASE_UNARY)
+  case Op::name:                   \
+    return expr;
+      TEQ_UNARY_FUNCTIONS(TEQ_CASE_UNARY)
 #undef TEQ_CASE_UNARY
-    default: return std::numeric_limits<double>::quiet_NaN();
+    default:
+      return std::numeric_limits<double>::quiet_NaN();
   }
 }
 
 inline double Apply2(Op op, double a, double b) {
   switch (op) {
 #define TEQ_CASE_BINARY(name, expr) \
-  case Op::name: return expr;
+  case Op::name:                    \
+    return expr;
     TEQ_BINARY_OPERATIONS(TEQ_CASE_BINARY)  // a zero divisor gives ±inf or NaN: no value
 #undef TEQ_CASE_BINARY
-    default: return std::numeric_limits<double>::quiet_NaN();
+    default:
+      return std::numeric_limits<double>::quiet_NaN();
   }
 }
 
@@ -193,13 +223,17 @@ class Compiler {
       tok_.kind = Tok::comma;
     } else if (c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'^') {
       tok_.kind = Tok::op;
-      tok_.op = c == L'+' ? Op::add : c == L'-' ? Op::sub : c == L'*' ? Op::mul : c == L'/' ? Op::div : Op::pow;
+      tok_.op = c == L'+'   ? Op::add
+                : c == L'-' ? Op::sub
+                : c == L'*' ? Op::mul
+                : c == L'/' ? Op::div
+                            : Op::pow;
     } else if (c == L'<' || c == L'>' || c == L'=' || c == L'!') {
       const bool withEq = j < text_.size() && text_[j] == L'=';
       if ((c == L'=' || c == L'!') && !withEq) return Fail(j, L"'=' expected");
       if (withEq) ++j;
       tok_.kind = Tok::op;
-      tok_.op = c == L'<' ? (withEq ? Op::le : Op::lt)
+      tok_.op = c == L'<'   ? (withEq ? Op::le : Op::lt)
                 : c == L'>' ? (withEq ? Op::ge : Op::gt)
                 : c == L'=' ? Op::eq
                             : Op::ne;
@@ -231,7 +265,8 @@ class Compiler {
     for (std::size_t k = i; k < j; ++k) ascii[k - i] = static_cast<char>(text_[k]);
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (ec == std::errc::result_out_of_range) return Fail(i, L"the number cannot be held (too large or too small)");
+    if (ec == std::errc::result_out_of_range)
+      return Fail(i, L"the number cannot be held (too large or too small)");
     if (ec != std::errc() || ptr != ascii.data() + ascii.size()) return Fail(i, L"not a number");
     tok_.kind = Tok::number;
     tok_.number = value;
@@ -327,7 +362,9 @@ class Compiler {
     if (!ParseUnary()) return false;
     while (tok_.kind == Tok::op && tok_.op != Op::pow) {
       const Op op = tok_.op;
-      const int bp = (op == Op::add || op == Op::sub) ? bp_add : (op == Op::mul || op == Op::div) ? bp_mul : bp_compare;
+      const int bp = (op == Op::add || op == Op::sub)   ? bp_add
+                     : (op == Op::mul || op == Op::div) ? bp_mul
+                                                        : bp_compare;
       if (bp <= minBp) break;
       const std::size_t rightStart = program_->code_.size();
       if (!Advance() || !ParseExpression(bp)) return false;
@@ -387,9 +424,12 @@ class Compiler {
         --nesting_;
         return Advance();
       }
-      case Tok::name: return ParseName();
-      case Tok::end: return Fail(tok_.pos, L"the expression ends too early");
-      default: return Fail(tok_.pos, L"a value expected");
+      case Tok::name:
+        return ParseName();
+      case Tok::end:
+        return Fail(tok_.pos, L"the expression ends too early");
+      default:
+        return Fail(tok_.pos, L"a value expected");
     }
   }
 
@@ -515,6 +555,7 @@ std::optional<double> Program::evaluate(std::span<const double> slots) const {
   }
   // Token threading: every handler ends in its own indirect jump to the next
   // one, which branch predictors follow far better than one shared switch.
+  // clang-format off
   static const void* const handlers[] = {
       &&op_push_const, &&op_push_slot, &&op_neg, &&op_sqr, &&op_jump_if_0, &&op_jump, &&op_end,
 #define TEQ_LABEL_UNARY(name, expr) &&op_##name,
@@ -524,6 +565,8 @@ std::optional<double> Program::evaluate(std::span<const double> slots) const {
       TEQ_BINARY_OPERATIONS(TEQ_LABEL_BINARY)
 #undef TEQ_LABEL_BINARY
   };
+  // clang-format on
+
   static_assert(sizeof handlers / sizeof *handlers == static_cast<std::size_t>(Op::max_v) + 1);
   double* top = st - 1;  // the top of the stack
   const Instr* in = code_.data();
@@ -540,13 +583,13 @@ op_push_slot:
 op_neg:
   *top = -*top;
   TEQ_NEXT();
-op_sqr: {
+op_sqr : {
   const double r = *top * *top;
   if (!Finite(r)) return std::nullopt;
   *top = r;
   TEQ_NEXT();
 }
-op_jump_if_0: {
+op_jump_if_0 : {
   const double c = *top--;
   if (c == 0.0) {
     in = code_.data() + in->arg;
@@ -577,8 +620,8 @@ op_jump:
     *top = r;                                          \
     TEQ_NEXT();                                        \
   }
-#define TEQ_RUN_BINARY(name, expr)                 \
-  TEQ_RUN_BINARY_FORM(name, *top, 1, expr)         \
+#define TEQ_RUN_BINARY(name, expr)                  \
+  TEQ_RUN_BINARY_FORM(name, *top, 1, expr)          \
   TEQ_RUN_BINARY_FORM(name##_c, in->value, 0, expr) \
   TEQ_RUN_BINARY_FORM(name##_v, vars[in->arg], 0, expr)
   TEQ_BINARY_OPERATIONS(TEQ_RUN_BINARY)

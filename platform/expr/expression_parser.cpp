@@ -30,11 +30,12 @@ const std::vector<boost::shared_ptr<const ExpressionConstant>>& Constants() {
       boost::make_shared<const ExpressionConstant>(TEQExpression::pi_string(), std::numbers::pi,
                                                    std::vector<std::pair<int, int>>{}),
       boost::make_shared<const ExpressionConstant>(L"e", std::numbers::e, std::vector<std::pair<int, int>>{}),
-      boost::make_shared<const ExpressionConstant>(TEQExpression::gravitational_acceleration_string(), 9.80665,
+      boost::make_shared<const ExpressionConstant>(TEQExpression::gravitational_acceleration_string(),
+                                                   9.80665,
                                                    std::vector<std::pair<int, int>>{{kind_acceleration, 1}}),
-      boost::make_shared<const ExpressionConstant>(TEQExpression::gas_constant_string(), 8.314462618,
-                                                   std::vector<std::pair<int, int>>{{kind_energy, 1},
-                                                                                    {kind_temperature, -1}}),
+      boost::make_shared<const ExpressionConstant>(
+          TEQExpression::gas_constant_string(), 8.314462618,
+          std::vector<std::pair<int, int>>{{kind_energy, 1}, {kind_temperature, -1}}),
       boost::make_shared<const ExpressionConstant>(
           TEQExpression::stefan_boltzmann_string(), 5.670374419e-8,
           std::vector<std::pair<int, int>>{{kind_power, 1}, {kind_area, -1}, {kind_temperature, -4}}),
@@ -55,7 +56,8 @@ std::wstring BareName(const wchar_t* text) {
 
 }  // namespace
 
-ExpressionConstant::ExpressionConstant(std::wstring name, double siValue, std::vector<std::pair<int, int>> kindPowers)
+ExpressionConstant::ExpressionConstant(std::wstring name, double siValue,
+                                       std::vector<std::pair<int, int>> kindPowers)
     : m_name(std::move(name)), m_value(siValue), m_kindPowers(std::move(kindPowers)) {}
 
 ExpressionValue ExpressionConstant::Evaluate(const boost::shared_ptr<IZNQUIUnitsConverter>& converter,
@@ -132,8 +134,9 @@ boost::shared_ptr<const CompiledExpression> ExpressionParser::Compile(const wcha
 
 bool ExpressionParser::Check(const wchar_t* text) { return Compile(text) != nullptr; }
 
-ExpressionValue ExpressionParser::Evaluate(const CompiledExpression& expression,
-                                           const boost::shared_ptr<IZNQUIUnitsConverter>& /*converter*/) const {
+ExpressionValue ExpressionParser::Evaluate(
+    const CompiledExpression& expression,
+    const boost::shared_ptr<IZNQUIUnitsConverter>& /*converter*/) const {
   if (expression.GetGeneration() != m_generation) return {};
   return expression.Evaluate(m_values);
 }
@@ -156,4 +159,6 @@ void ExpressionParser::EnablePhysicalConstants(bool enabled) {
   RebuildConstants();
 }
 
-boost::shared_ptr<ExpressionParser> CreateExpressionParser() { return boost::make_shared<ExpressionParser>(); }
+boost::shared_ptr<ExpressionParser> CreateExpressionParser() {
+  return boost::make_shared<ExpressionParser>();
+}

@@ -53,7 +53,8 @@ class ExpressionConstant {
 /// any number of threads with a slot array in the order of the parser's variables.
 class CompiledExpression {
  public:
-  CompiledExpression(std::shared_ptr<const teq_expr::Program> program, std::wstring text, std::size_t generation)
+  CompiledExpression(std::shared_ptr<const teq_expr::Program> program, std::wstring text,
+                     std::size_t generation)
       : m_program(std::move(program)), m_text(std::move(text)), m_generation(generation) {}
   /// The program.
   const teq_expr::Program& GetProgram() const { return *m_program; }

@@ -81,7 +81,8 @@ long ReadText(std::wstring_view text, const KindDef& def, int displayUnit, doubl
   std::string number;
   while (i < text.size()) {
     const wchar_t c = text[i];
-    const bool numberChar = (c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' || c == L'+' || c == L'-';
+    const bool numberChar =
+        (c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' || c == L'+' || c == L'-';
     if (!numberChar) break;
     number.push_back(static_cast<char>(c));
     ++i;
@@ -100,7 +101,8 @@ long ReadText(std::wstring_view text, const KindDef& def, int displayUnit, doubl
   } else {
     // A unit must follow the number directly or after blanks; kinds without unit take none.
     unitIndex = internal::FindUnit(def, unit);
-    if (unitIndex < 0 || def.units[static_cast<std::size_t>(unitIndex)].symbol.empty()) return result_unknown_unit;
+    if (unitIndex < 0 || def.units[static_cast<std::size_t>(unitIndex)].symbol.empty())
+      return result_unknown_unit;
   }
   display = value;
   return result_ok;
@@ -147,7 +149,8 @@ bool ReadState(std::string_view bytes, State& out) {
     for (const auto& [key, value] : u->items()) {
       QJUnitsEnum kind = 0;
       if (!ReadKindKey(key, kind) || !value.is_string()) return false;
-      const int index = internal::FindUnit(*internal::FindKind(kind), platform::FromUtf8(value.get<std::string>()));
+      const int index =
+          internal::FindUnit(*internal::FindKind(kind), platform::FromUtf8(value.get<std::string>()));
       if (index < 0) return false;
       state.unit[kind] = index;
     }
@@ -171,7 +174,8 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
                         public boost::enable_shared_from_this<CUnitsConverter> {
  public:
   explicit CUnitsConverter(const wchar_t* resourceDir)
-      : m_resourceDir(resourceDir ? resourceDir : L""), m_state(boost::make_shared<const State>(DefaultState())) {}
+      : m_resourceDir(resourceDir ? resourceDir : L""),
+        m_state(boost::make_shared<const State>(DefaultState())) {}
 
   long QueryInterface(boost::any& request) override {
     return AnswerQuery<IZNQUIUnitsConverterExt, IZNQUIUnitsConverter, IZNQUnknown>(request);
@@ -331,9 +335,7 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
  private:
   boost::shared_ptr<const State> Snapshot() const { return m_state.load(); }
 
-  void Publish(State state) {
-    m_state.store(boost::make_shared<const State>(std::move(state)));
-  }
+  void Publish(State state) { m_state.store(boost::make_shared<const State>(std::move(state))); }
 
   static const UnitDef& DisplayUnit(const State& state, const KindDef& def) {
     return def.units[static_cast<std::size_t>(state.unit.at(def.kind))];

@@ -51,9 +51,9 @@ class Generator {
   static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
   std::string Number() {
-    static const char* forms[] = {"0",   "1",     "2",     "3",    "7",      "10",    "0.5",    ".5",
-                                  "5.",  "2.25",  "1e-3",  "2.5E+2", "1e2",  "0.001", "123.456", "6.02e1",
-                                  "0.1", "42",    "1.5",   "3.14159"};
+    static const char* forms[] = {"0",       "1",      "2",    "3",    "7",      "10",     "0.5",
+                                  ".5",      "5.",     "2.25", "1e-3", "2.5E+2", "1e2",    "0.001",
+                                  "123.456", "6.02e1", "0.1",  "42",   "1.5",    "3.14159"};
     return forms[Pick(20)];
   }
 
@@ -145,8 +145,8 @@ class Generator {
   }
 
   Printed Call1(int depth) {
-    static const char* fns[] = {"sin", "cos", "tan", "asin", "acos", "atan", "sinh",
-                                "cosh", "tanh", "exp", "log", "log10", "sqrt", "abs"};
+    static const char* fns[] = {"sin",  "cos",  "tan", "asin", "acos",  "atan", "sinh",
+                                "cosh", "tanh", "exp", "log",  "log10", "sqrt", "abs"};
     const std::string fn = fns[Pick(14)];
     Printed a = Node(depth + 1);
     Printed p;

@@ -129,23 +129,23 @@ struct ErrorCase {
 };
 
 const ErrorCase error_cases[] = {
-    {L"", 0},          {L"   ", 3},         {L"1+", 2},           {L"(1", 2},       {L"1)", 1},
-    {L"foo + 1", 0},   {L"1 + {nope}", 4},  {L"{x", 2},           {L"{}", 1},       {L"2x", 1},
-    {L"1 # 2", 2},     {L"sin", 3},         {L"sin 1", 4},        {L"x(1)", 1},     {L"foo(1)", 0},
-    {L"max(1)", 5},    {L"max(1,2,3)", 7},  {L"if(1,2)", 6},      {L"1..2", 2},     {L"1.2.3", 3},
-    {L"1e", 2},        {L"1e+", 3},         {L"1ex", 2},          {L"x=y", 2},      {L"x = = y", 3},
-    {L"1 +* 2", 3},    {L"sin()", 4},       {L"()", 1},           {L"1,2", 1},      {L"\u00fc", 0},
-    {L"2^", 2},        {L"-", 1},           {L"1e999", 0},        {L"1e-999", 0},   {L"x !y", 3},
-    {L"{x}(1)", 3},    {L".", 1},           {L". 5", 1},          {L"0x10", 1},     {L"1 2", 2},
-    {L"SIN(1)", 0},    {L"Pi", 0},          {L"x ** 2", 3},       {L"(x))", 3},     {L"if(1,2,3,4)", 8},
+    {L"", 0},        {L"   ", 3},        {L"1+", 2},      {L"(1", 2},     {L"1)", 1},
+    {L"foo + 1", 0}, {L"1 + {nope}", 4}, {L"{x", 2},      {L"{}", 1},     {L"2x", 1},
+    {L"1 # 2", 2},   {L"sin", 3},        {L"sin 1", 4},   {L"x(1)", 1},   {L"foo(1)", 0},
+    {L"max(1)", 5},  {L"max(1,2,3)", 7}, {L"if(1,2)", 6}, {L"1..2", 2},   {L"1.2.3", 3},
+    {L"1e", 2},      {L"1e+", 3},        {L"1ex", 2},     {L"x=y", 2},    {L"x = = y", 3},
+    {L"1 +* 2", 3},  {L"sin()", 4},      {L"()", 1},      {L"1,2", 1},    {L"\u00fc", 0},
+    {L"2^", 2},      {L"-", 1},          {L"1e999", 0},   {L"1e-999", 0}, {L"x !y", 3},
+    {L"{x}(1)", 3},  {L".", 1},          {L". 5", 1},     {L"0x10", 1},   {L"1 2", 2},
+    {L"SIN(1)", 0},  {L"Pi", 0},         {L"x ** 2", 3},  {L"(x))", 3},   {L"if(1,2,3,4)", 8},
 };
 
 TEST(Expression, ErrorPositions) {
   for (const ErrorCase& c : error_cases) {
     const auto compiled = teq_expr::compile(c.text, Symbols());
     EXPECT_FALSE(compiled) << platform::ToUtf8(c.text);
-    EXPECT_EQ(compiled.error.position, c.position) << platform::ToUtf8(c.text) << ": "
-                                                   << platform::ToUtf8(compiled.error.message);
+    EXPECT_EQ(compiled.error.position, c.position)
+        << platform::ToUtf8(c.text) << ": " << platform::ToUtf8(compiled.error.message);
     EXPECT_FALSE(compiled.error.message.empty());
   }
 }
@@ -237,7 +237,8 @@ TEST(Expression, AgreesWithPythonOnRandomExpressions) {
     cases.push_back(gen.Next());
     file << cases.back().python << "\n";
   }
-  const auto path = std::filesystem::temp_directory_path() / ("expr-oracle-" + std::to_string(::getpid()) + ".txt");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("expr-oracle-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(path) << file.str();
   const auto run =
       test_process::Run({"python3", std::string(TARNWELL_TEST_DATA_DIR) + "/expr_oracle.py", path.string()});
@@ -250,8 +251,8 @@ TEST(Expression, AgreesWithPythonOnRandomExpressions) {
   for (const auto& c : cases) {
     ASSERT_TRUE(std::getline(lines, line)) << "python gave fewer results";
     const auto compiled = teq_expr::compile(c.ours, symbols);
-    ASSERT_TRUE(compiled) << platform::ToUtf8(c.ours) << ": " << platform::ToUtf8(compiled.error.message) << " at "
-                          << compiled.error.position;
+    ASSERT_TRUE(compiled) << platform::ToUtf8(c.ours) << ": " << platform::ToUtf8(compiled.error.message)
+                          << " at " << compiled.error.position;
     const auto ours = compiled.program->evaluate(values);
     if (line == "none") {
       EXPECT_FALSE(ours.has_value()) << platform::ToUtf8(c.ours) << " = " << *ours << "; python: no value";
@@ -270,7 +271,8 @@ TEST(Expression, AgreesWithPythonOnRandomExpressions) {
 
 TEST(Expression, EightThreadsEvaluateOneProgram) {
   const auto compiled = teq_expr::compile(
-      L"if({Heat Power (CPU)} > 50, sqrt({Heat Power (CPU)}) * x^2 - y / 3, log(x + 10)) + max(x, y) * pi", Symbols());
+      L"if({Heat Power (CPU)} > 50, sqrt({Heat Power (CPU)}) * x^2 - y / 3, log(x + 10)) + max(x, y) * pi",
+      Symbols());
   ASSERT_TRUE(compiled);
   const teq_expr::Program& program = *compiled.program;
   auto expected = [&](int t, int i) {

@@ -7,7 +7,8 @@
 namespace znq_units::internal {
 namespace {
 
-UnitDef Unit(std::wstring symbol, double num = 1.0, double den = 1.0, std::vector<std::wstring> aliases = {}) {
+UnitDef Unit(std::wstring symbol, double num = 1.0, double den = 1.0,
+             std::vector<std::wstring> aliases = {}) {
   UnitDef u;
   u.symbol = std::move(symbol);
   u.aliases = std::move(aliases);
@@ -47,8 +48,8 @@ std::vector<KindDef> MakeKinds() {
   };
   auto area = [&](QJUnitsEnum kind) {
     return Kind(kind, L"Area", 3, {0, 2, 0, 0, 0, 0, 0, 0},
-                {Unit(L"m²", 1.0, 1.0, {L"m2"}), Unit(L"cm²", 1e4, 1.0, {L"cm2"}), Unit(L"mm²", 1e6, 1.0, {L"mm2"}),
-                 Unit(L"in²", 1.0, 0.00064516, {L"in2"})});
+                {Unit(L"m²", 1.0, 1.0, {L"m2"}), Unit(L"cm²", 1e4, 1.0, {L"cm2"}),
+                 Unit(L"mm²", 1e6, 1.0, {L"mm2"}), Unit(L"in²", 1.0, 0.00064516, {L"in2"})});
   };
   std::vector<KindDef> kinds = {
       Kind(kind_none, L"None", 6, {}, {Unit(L"")}),
@@ -123,8 +124,16 @@ const SystemDef* FindSystem(std::wstring_view name) {
   static const std::vector<SystemDef> systems = {
       {L"SI", {}},
       {L"US",
-       {{kind_acceleration, 1}, {kind_area_host, 3}, {kind_energy, 3}, {kind_length, 4}, {kind_temperature, 2},
-        {kind_pressure, 4}, {kind_mass_flow, 3}, {kind_velocity, 2}, {kind_area, 3}, {kind_volume, 3}}},
+       {{kind_acceleration, 1},
+        {kind_area_host, 3},
+        {kind_energy, 3},
+        {kind_length, 4},
+        {kind_temperature, 2},
+        {kind_pressure, 4},
+        {kind_mass_flow, 3},
+        {kind_velocity, 2},
+        {kind_area, 3},
+        {kind_volume, 3}}},
   };
   for (const auto& s : systems)
     if (s.name == name) return &s;

@@ -173,7 +173,8 @@ TEST(UnitsConverter, FormatSwitchesToScientificOutsideTheShownRange) {
   }
   CZNQString text = L"kept";
   long status = 0;
-  EXPECT_EQ(conv->Format(kind_power, std::numeric_limits<double>::infinity(), text, status), result_bad_argument);
+  EXPECT_EQ(conv->Format(kind_power, std::numeric_limits<double>::infinity(), text, status),
+            result_bad_argument);
   EXPECT_EQ(status, result_bad_argument);
   EXPECT_EQ(conv->Format(9999, 1.0, text, status), result_unknown_kind);
   EXPECT_EQ(Utf8(text), "kept");
@@ -186,9 +187,9 @@ TEST(UnitsConverter, ParseReadsNumberAndUnitAndRefusesEverythingElse) {
     const wchar_t* text;
     double base;
   } good[] = {
-      {L"1.5e-3 m", 0.0015}, {L"12.5", 0.0125},     {L"  12.5 mm  ", 0.0125}, {L"12.5mm", 0.0125},
-      {L"+3 mm", 0.003},     {L".5 mm", 0.0005},    {L"5. mm", 0.005},        {L"1 um", 1e-6},
-      {L"1 µm", 1e-6},       {L"2 in", 0.0508},     {L"-2 cm", -0.02},        {L"1E3\tmm", 1.0},
+      {L"1.5e-3 m", 0.0015}, {L"12.5", 0.0125},  {L"  12.5 mm  ", 0.0125}, {L"12.5mm", 0.0125},
+      {L"+3 mm", 0.003},     {L".5 mm", 0.0005}, {L"5. mm", 0.005},        {L"1 um", 1e-6},
+      {L"1 µm", 1e-6},       {L"2 in", 0.0508},  {L"-2 cm", -0.02},        {L"1E3\tmm", 1.0},
       {L"0", 0.0},
   };
   for (const Good& g : good) {
@@ -196,11 +197,11 @@ TEST(UnitsConverter, ParseReadsNumberAndUnitAndRefusesEverythingElse) {
     EXPECT_EQ(conv->Parse(g.text, kind_length, v), result_ok) << platform::ToUtf8(g.text);
     EXPECT_NEAR(v, g.base, 1e-15) << platform::ToUtf8(g.text);
   }
-  const wchar_t* bad[] = {L"",       L"   ",        L"abc",     L"12,5",   L"12.5 mm x", L"12.5 MM",
-                          L"inf",    L"nan",        L"1e999",   L"0x10",   L"12.5 kg",   L"--1",
-                          L"1 2",    L"12.5 m m",   L"mm",      L"\u0663", L"12.5\u00a0mm", L"+-1",
-                          L"1e",     L"12.5 degC",  L"1.5.2",   L"e5",     L"- 1",
-                          L"1e-400 m"};  // too small to hold: refused, not rounded to zero
+  const wchar_t* bad[] = {
+      L"",    L"   ",    L"abc",          L"12,5",    L"12.5 mm x", L"12.5 MM",   L"inf",
+      L"nan", L"1e999",  L"0x10",         L"12.5 kg", L"--1",       L"1 2",       L"12.5 m m",
+      L"mm",  L"\u0663", L"12.5\u00a0mm", L"+-1",     L"1e",        L"12.5 degC", L"1.5.2",
+      L"e5",  L"- 1",    L"1e-400 m"};  // too small to hold: refused, not rounded to zero
   for (const wchar_t* b : bad) {
     double v = 42.0;
     EXPECT_NE(conv->Parse(b, kind_length, v), result_ok) << platform::ToUtf8(b);
@@ -286,7 +287,8 @@ std::string Base64(const std::string& bytes) {
   std::string out;
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned n = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+    const unsigned n =
+        (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
     for (int k = 18; k >= 0; k -= 6) out += alphabet[(n >> k) & 63];
   }
   if (i < bytes.size()) {
@@ -313,7 +315,8 @@ TEST(UnitsConverterState, BytesAreCanonicalSortedJson) {
 
   ASSERT_EQ(a->SetUnit(kind_power, L"kW", 2), result_ok);
   ASSERT_EQ(a->SetUnit(kind_length, L"µm", -1), result_ok);
-  EXPECT_EQ(StateOf(*a), "{\"d\":{\"8\":2},\"s\":\"SI\",\"u\":{\"10\":\"µm\",\"20\":\"°C\",\"8\":\"kW\"},\"v\":1}");
+  EXPECT_EQ(StateOf(*a),
+            "{\"d\":{\"8\":2},\"s\":\"SI\",\"u\":{\"10\":\"µm\",\"20\":\"°C\",\"8\":\"kW\"},\"v\":1}");
   ASSERT_EQ(b->SetUnit(kind_length, L"um", -1), result_ok);
   ASSERT_EQ(b->SetUnit(kind_power, L"kW", 2), result_ok);
   EXPECT_EQ(StateOf(*b), StateOf(*a));
@@ -398,7 +401,8 @@ TEST(UnitsConverter, ReadersSeeWholeStatesWhileTheUiThreadSwitches) {
     if (i % 2)
       ASSERT_EQ(conv->SetUnit(kind_temperature, L"°C", 2), result_ok);
     else
-      ASSERT_EQ(SetStateText(*conv, "{\"d\":{\"20\":1},\"s\":\"SI\",\"u\":{\"20\":\"°F\"},\"v\":1}"), result_ok);
+      ASSERT_EQ(SetStateText(*conv, "{\"d\":{\"20\":1},\"s\":\"SI\",\"u\":{\"20\":\"°F\"},\"v\":1}"),
+                result_ok);
   }
   stop = true;
   for (auto& r : readers) r.join();

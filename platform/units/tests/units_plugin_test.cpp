@@ -35,7 +35,8 @@ class UnitsPluginProbe : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   test_process::Outcome Probe(const std::string& folder, const std::string& libraryPath) {
-    return test_process::Run({(bin_dir / "units_plugin_probe").string(), folder}, {{"LD_LIBRARY_PATH", libraryPath}});
+    return test_process::Run({(bin_dir / "units_plugin_probe").string(), folder},
+                             {{"LD_LIBRARY_PATH", libraryPath}});
   }
 
   fs::path root_;
@@ -67,8 +68,9 @@ TEST_F(UnitsPluginProbe, FindsThePluginByBareNameOnTheLibraryPath) {
 }
 
 TEST_F(UnitsPluginProbe, FallsBackToTheInstallationFolder) {
-  for (const std::string& folder : {(root_ / "install" / "bin").string(), (root_ / "install" / "bin").string() + "/",
-                                   (root_ / "install" / "bin").string() + "\\"}) {
+  for (const std::string& folder :
+       {(root_ / "install" / "bin").string(), (root_ / "install" / "bin").string() + "/",
+        (root_ / "install" / "bin").string() + "\\"}) {
     const auto out = Probe(folder, (root_ / "libs").string());
     ASSERT_EQ(out.exitCode, 0) << out.out;
     EXPECT_EQ(FirstLine(out.out), "install_folder");
