@@ -71,10 +71,18 @@ bool IFileIO::open(const wchar_t* name, const char* mode, std::uint64_t size) {
   return open(std::wstring(name ? name : L""), mode, size);
 }
 bool IFileIO::open(const wchar_t* name, const char* mode) { return open(name, mode, 0); }
+bool IFileIO::open(const wchar_t* name, int mode, std::uint64_t size) {
+  return open(std::wstring(name ? name : L""), mode, size);
+}
+bool IFileIO::open(const wchar_t* name, int mode) { return open(name, mode, std::uint64_t{0}); }
 bool IFileIO::open(const char16_t* name, const char* mode, std::uint64_t size) {
   return open(platform::FromUtf16(name ? std::u16string_view(name) : std::u16string_view()), mode, size);
 }
 bool IFileIO::open(const char16_t* name, const char* mode) { return open(name, mode, 0); }
+bool IFileIO::open(const char16_t* name, int mode, std::uint64_t size) {
+  return open(platform::FromUtf16(name ? std::u16string_view(name) : std::u16string_view()), mode, size);
+}
+bool IFileIO::open(const char16_t* name, int mode) { return open(name, mode, std::uint64_t{0}); }
 
 // ---- CInternalIO ----
 

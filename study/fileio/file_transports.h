@@ -62,8 +62,12 @@ class IFileIO : public virtual IProvider {
   virtual bool open(const std::filesystem::path& name, int mode);
   virtual bool open(const wchar_t* name, const char* mode, std::uint64_t size);
   virtual bool open(const wchar_t* name, const char* mode);
+  virtual bool open(const wchar_t* name, int mode, std::uint64_t size);
+  virtual bool open(const wchar_t* name, int mode);
   virtual bool open(const char16_t* name, const char* mode, std::uint64_t size);
   virtual bool open(const char16_t* name, const char* mode);
+  virtual bool open(const char16_t* name, int mode, std::uint64_t size);
+  virtual bool open(const char16_t* name, int mode);
   virtual void close() = 0;
   virtual bool is_open() const = 0;
   virtual std::wstring file_name() const = 0;

@@ -118,6 +118,26 @@ TEST(Transport, ModeTextsAndClose) {
   EXPECT_FALSE(missing.open(dir / "absent" / "x.bin", "wb"));
 }
 
+TEST(Transport, ZeroTerminatedNamesOpenWithModeBits) {
+  const auto path = WriteBytes("bits", Pattern(64));
+  const std::wstring wide = path.wstring();
+  const std::u16string units(wide.begin(), wide.end());  // the fixture path is ASCII
+  const auto tries = {
+      +[](IFileIO& f, const std::wstring& w, const std::u16string&) { return f.open(w.c_str(), 0x21); },
+      +[](IFileIO& f, const std::wstring& w, const std::u16string&) { return f.open(w.c_str(), 0x21, 10); },
+      +[](IFileIO& f, const std::wstring&, const std::u16string& u) { return f.open(u.c_str(), 0x01); },
+      +[](IFileIO& f, const std::wstring&, const std::u16string& u) { return f.open(u.c_str(), 0x21, 10); },
+  };
+  int n = 0;
+  for (const auto& open : tries) {
+    SCOPED_TRACE(n++);
+    C_file_io f(true);
+    ASSERT_TRUE(open(f, wide, units));
+    EXPECT_TRUE(f.is_mapped());
+    EXPECT_EQ(f.file_name(), wide);
+  }
+}
+
 TEST(Transport, ASecondOpenFailsAndKeepsTheOpenFile) {
   const auto dir = NewTempDir("reopen");
   const auto first = WriteBytes("reopen_src", "first file");
