@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "study/fileio/config_data.h"
 #include "study/fileio/dynamic_settings.h"
@@ -35,6 +36,22 @@ bool SameGuidText(const std::wstring& a, const std::wstring& b) {
 
 bool KindIsValid(int kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 7; }
 
+void LogSkipped(const std::wstring& path, const std::string& why) {
+  platform::WriteProductLog(platform::kLogProblem,
+                            L"Result file skipped (" + platform::FromUtf8(why) + L"): " + path);
+}
+
+// ReadResultFileConfig for the listing: a file that cannot be read (a solver still
+// writing it, a damaged block) is logged and passed over instead of hiding the others.
+bool ReadListedFile(const std::wstring& path, int kind, vwr_io::RESULTS_FILE_INFO& record) {
+  try {
+    return ReadResultFileConfig(path, kind, record);
+  } catch (const std::exception& e) {
+    LogSkipped(path, std::string("unreadable: ") + e.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 const char* ResultKindExtension(int kind) {
@@ -60,9 +77,16 @@ int ResultKindFromPath(const std::wstring& path) {
 
 int C_FLD_header_io::ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant,
                                 const MessageCallback& message) {
+  bool swapped = false;
+  return ReadFormat(path, version, variant, swapped, message);
+}
+
+int C_FLD_header_io::ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant,
+                                bool& swapped, const MessageCallback& message) {
   auto say = [&](const char* text, std::int32_t code) {
     if (message) message(text, code);
   };
+  swapped = false;
   try {
     C_file_io file(false);
     if (!file.open(path, "rb")) {
@@ -74,6 +98,7 @@ int C_FLD_header_io::ReadFormat(const std::wstring& path, std::int32_t& version,
     if (word > 255) {  // written on a machine of the other byte order
       const auto u = static_cast<std::uint16_t>(word);
       word = static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
+      swapped = true;
     }
     if (word > 8) {
       say("Unknown format of FLD file\n", 43);
@@ -104,7 +129,13 @@ bool C_FLD_header_io::ReadIdentity(C_FLD_header_io& file, GUID& guid1, GUID& gui
 
 bool ReadResultFileConfig(const std::wstring& path, int kind, vwr_io::RESULTS_FILE_INFO& record) {
   std::int32_t version = 0, variant = 0;
-  if (C_FLD_header_io::ReadFormat(path, version, variant) != 1) return false;
+  bool swapped = false;
+  if (C_FLD_header_io::ReadFormat(path, version, variant, swapped) != 1) return false;
+  if (swapped) {
+    // Its blocks would be read in the wrong byte order: the same answer for every kind.
+    LogSkipped(path, "byte-swapped");
+    return false;
+  }
   if (variant == 2 && kind != 2 && kind != 4) return false;
   C_FLD_header_io file;
   if (!file.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeBinary)) return false;
@@ -173,7 +204,7 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
       if (!match) continue;
       vwr_io::RESULTS_FILE_INFO record;
       const int use = kind == 7 ? ResultKindFromPath(wide) : kind;
-      if (ReadResultFileConfig(wide, use, record)) found.push_back(record);
+      if (ReadListedFile(wide, use, record)) found.push_back(record);
     }
   }
   std::stable_sort(found.begin(), found.end(),
@@ -208,7 +239,7 @@ bool ReadResultFileInfo(const std::wstring& fld_path, vwr_io::RESULTS_FILE_INFO 
   std::error_code ec;
   if (!fs::exists(fs::path(fld_path), ec)) return false;
   vwr_io::RESULTS_FILE_INFO fld;
-  if (!ReadResultFileConfig(fld_path, 2, fld)) return false;
+  if (!ReadListedFile(fld_path, 2, fld)) return false;
   const std::wstring folder = fs::path(fld_path).parent_path().wstring();
   if (!fld.guid1.str().empty()) {
     if (const auto g = platform::GuidFromString(fld.guid1.str()))
