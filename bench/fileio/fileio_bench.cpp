@@ -62,7 +62,10 @@ struct Folder {
     }
     fs::create_directories(path);
     for (int i = 0; i < kFiles; ++i) {
-      const fs::path p = path / ("r" + std::to_string(1000 + i) + ".cpt");
+      std::string name = std::to_string(1000 + i);  // "r" + std::to_string(...) trips GCC 12's -Wrestrict at -O3
+      name.insert(name.begin(), 'r');
+      name += ".cpt";
+      const fs::path p = path / name;
       if (!fs::exists(p)) WriteResultFile(p, i);
     }
   }

@@ -340,7 +340,7 @@ class Reader {
         if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata)
           text += t.value();
         else if (t.type() == pugi::node_element)
-          text += " " + platform::ToUtf8(kEmptyItem) + " ";
+          text.append(" ").append(platform::ToUtf8(kEmptyItem)).append(" ");  // no "literal" + string: GCC 12 -Wrestrict
       std::vector<std::wstring> items;
       for (auto& word : Words(platform::FromUtf8(text))) {
         if (items.size() >= static_cast<std::size_t>(*size)) break;
@@ -566,8 +566,14 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   static std::atomic<unsigned> counter{0};
-  const fs::path temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                                  "-" + std::to_string(++counter));
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+  std::string tempName(".");
+  tempName += target.filename().string();
+  tempName += ".tmp-";
+  tempName += std::to_string(::getpid());
+  tempName += '-';
+  tempName += std::to_string(++counter);
+  const fs::path temp = folder / tempName;
 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;

@@ -100,7 +100,9 @@ TEST(DynamicSettings, EveryRecordVersionReadsAsItsLayoutSays) {
   for (int version = 0; version <= 6; ++version) {
     SCOPED_TRACE(version);
     C_FLD_header_io f;
-    ASSERT_TRUE(f.open(FixtureDir() / "dyn" / ("v" + std::to_string(version) + ".fld"), "rb"));
+    std::string name = std::to_string(version);  // no "literal" + string: GCC 12 -Wrestrict at -O3
+    name.insert(name.begin(), 'v');
+    ASSERT_TRUE(f.open(FixtureDir() / "dyn" / (name + ".fld"), "rb"));
     CProjectDynamicCalculationSettings s(nullptr);
     ASSERT_TRUE(s.ReadFromFile(f, false, false));
     ExpectSettings(s, Expected()["dyn"][std::to_string(version)]);
