@@ -83,16 +83,29 @@ int C_FLD_header_io::ReadFormat(const std::wstring& path, std::int32_t& version,
 
 int C_FLD_header_io::ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant,
                                 bool& swapped, const MessageCallback& message) {
+  swapped = false;
+  try {
+    C_file_io file(false);
+    if (!file.open(path, "rb")) {
+      if (message) message("\nUNABLE TO OPEN FLD FILE\n", 41);
+      return 0;
+    }
+    return ReadFormat(file, version, variant, swapped, message);
+  } catch (...) {
+    if (message) message("\nDAMAGED FLD FILE\n", 41);
+    return 0;
+  }
+}
+
+int C_FLD_header_io::ReadFormat(C_file_io& file, std::int32_t& version, std::int32_t& variant, bool& swapped,
+                                const MessageCallback& message) {
   auto say = [&](const char* text, std::int32_t code) {
     if (message) message(text, code);
   };
   swapped = false;
   try {
-    C_file_io file(false);
-    if (!file.open(path, "rb")) {
-      say("\nUNABLE TO OPEN FLD FILE\n", 41);
-      return 0;
-    }
+    C_file_seek_scope keep(file);
+    file.seekr(0, c_file_io::internal::kSeekBegin);
     std::int16_t word = 0;
     file.read(word);
     if (word > 255) {  // written on a machine of the other byte order
@@ -128,17 +141,19 @@ bool C_FLD_header_io::ReadIdentity(C_FLD_header_io& file, GUID& guid1, GUID& gui
 }
 
 bool ReadResultFileConfig(const std::wstring& path, int kind, vwr_io::RESULTS_FILE_INFO& record) {
+  // One open serves the format check and the identity (the reader opens read-only,
+  // just as the format check does).
+  C_FLD_header_io file;
+  if (!file.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeBinary)) return false;
   std::int32_t version = 0, variant = 0;
   bool swapped = false;
-  if (C_FLD_header_io::ReadFormat(path, version, variant, swapped) != 1) return false;
+  if (C_FLD_header_io::ReadFormat(file, version, variant, swapped) != 1) return false;
   if (swapped) {
     // Its blocks would be read in the wrong byte order: the same answer for every kind.
     LogSkipped(path, "byte-swapped");
     return false;
   }
   if (variant == 2 && kind != 2 && kind != 4) return false;
-  C_FLD_header_io file;
-  if (!file.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeBinary)) return false;
   GUID g1, g2, g3;
   C_FLD_header_io::ReadIdentity(file, g1, g2, g3);
   double time = 0;
@@ -180,10 +195,12 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
   std::vector<std::pair<fs::path, std::wstring>> entries;
   fs::directory_iterator it(fs::path(folder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    // The entry's own type (known from the folder listing, no extra call for most
+    // entries): a regular file or a symbolic link.
     std::error_code type_ec;
-    const auto status = it->symlink_status(type_ec);
+    const bool link = it->is_symlink(type_ec);
     if (type_ec) continue;
-    if (!fs::is_regular_file(status) && !fs::is_symlink(status)) continue;
+    if (!link && (!it->is_regular_file(type_ec) || type_ec)) continue;
     // A name that is no valid text cannot be a result file named through the wide
     // paths of this library: it is passed over rather than failing the whole listing.
     try {

@@ -56,6 +56,9 @@ class C_FLD_header_io : public C_file_io {
   /// The same, also telling whether the file was written in the other byte order.
   static int ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant, bool& swapped,
                         const MessageCallback& message = {});
+  /// The same for a file already open for reading; its read position is kept. Never throws.
+  static int ReadFormat(C_file_io& file, std::int32_t& version, std::int32_t& variant, bool& swapped,
+                        const MessageCallback& message = {});
   /// Reads the identity GUIDs (zero when absent); true when block 123 exists.
   static bool ReadIdentity(C_FLD_header_io& file, GUID& guid1, GUID& guid2, GUID& guid3);
 };
