@@ -82,6 +82,27 @@ TEST(Transport, MappedReadsSpanViewsAndStopAtTheEnd) {
   }
 }
 
+TEST(Transport, ReadOnlyReadsOfEverySizeAndPlaceGiveTheFileBytes) {
+  // Small reads come from windows of the file, large ones straight from it; reads
+  // jump between head, tail and middle as the block reader does.
+  for (const std::uint64_t size : {std::uint64_t{10}, std::uint64_t{4096}, std::uint64_t{3 * 4096 + 123}}) {
+    SCOPED_TRACE(size);
+    const std::string content = Pattern(size);
+    const auto path = WriteBytes("windows", content);
+    CInternalIO io;
+    ASSERT_TRUE(io.open(path, "rb"));
+    std::mt19937 random(static_cast<unsigned>(size));
+    for (int i = 0; i < 2000; ++i) {
+      const std::uint64_t at = random() % (size + 2);
+      const std::uint64_t n = i % 50 == 0 ? random() % (size + 10) : random() % 40;
+      std::string got(n, '\0');
+      const std::uint64_t want = at > size ? 0 : std::min(n, size - at);
+      ASSERT_EQ(io.read(got.data(), at, n), want) << at << " " << n;
+      ASSERT_EQ(got.substr(0, want), content.substr(std::min(at, size), want)) << at << " " << n;
+    }
+  }
+}
+
 TEST(Transport, SeekFromTheEndCountsBack) {
   const auto path = WriteBytes("seek", Pattern(100));
   CInternalIO io;
