@@ -73,7 +73,8 @@ struct Folder {
     }
     fs::create_directories(path);
     for (int i = 0; i < kFiles; ++i) {
-      std::string name = std::to_string(1000 + i);  // "r" + std::to_string(...) trips GCC 12's -Wrestrict at -O3
+      std::string name =
+          std::to_string(1000 + i);  // "r" + std::to_string(...) trips GCC 12's -Wrestrict at -O3
       name.insert(name.begin(), 'r');
       name += ".cpt";
       const fs::path p = path / name;
@@ -181,7 +182,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   double Best(const std::string& name) const {
     const auto it = times.find(name);
-    return it == times.end() || it->second.empty() ? 0 : *std::min_element(it->second.begin(), it->second.end());
+    return it == times.end() || it->second.empty() ? 0
+                                                   : *std::min_element(it->second.begin(), it->second.end());
   }
   std::map<std::string, std::vector<double>> times;
 };

@@ -424,7 +424,7 @@ bool C_file_io::ReadNextBlockHeader(std::int32_t& id, std::uint64_t& size, std::
     // length too large to add the header to is held at the largest size.
     const std::uint64_t h = header_size();
     size = length > std::numeric_limits<std::uint64_t>::max() - h ? std::numeric_limits<std::uint64_t>::max()
-                                                                   : length + h;
+                                                                  : length + h;
     if (length > file_size) return true;  // past any end: the walk stops here
     seekr(static_cast<std::int64_t>(m_block_position + size), kSeekBegin);
     return true;

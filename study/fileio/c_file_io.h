@@ -172,7 +172,7 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   bool m_indexing = true;
   std::int32_t m_open_block_id = -1;
   bool m_block_open = false;
-  bool m_wrote_blocks = false;  // a data block was ended since open (update mode)
+  bool m_wrote_blocks = false;       // a data block was ended since open (update mode)
   bool m_caller_positioned = false;  // the caller moved the write position since the last block
   std::uint64_t m_append_end = 0;
 

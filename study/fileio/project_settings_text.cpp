@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <pugixml.hpp>
 
@@ -212,7 +212,8 @@ std::wstring ElementHead(const std::wstring& key) {
   // "=" too as a reference, so that no attribute marker such as value=" can appear
   // inside the key for a reader that looks for one.
   std::wstring escaped;
-  for (const wchar_t c : Escape(key, false)) escaped += c == L'=' ? std::wstring(L"&#61;") : std::wstring(1, c);
+  for (const wchar_t c : Escape(key, false))
+    escaped += c == L'=' ? std::wstring(L"&#61;") : std::wstring(1, c);
   return L"<" + std::wstring(kKeyedElement) + L" " + std::wstring(kKeyAttribute) + L"=\"" + escaped + L"\"";
 }
 
@@ -340,7 +341,9 @@ class Reader {
         if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata)
           text += t.value();
         else if (t.type() == pugi::node_element)
-          text.append(" ").append(platform::ToUtf8(kEmptyItem)).append(" ");  // no "literal" + string: GCC 12 -Wrestrict
+          text.append(" ")
+              .append(platform::ToUtf8(kEmptyItem))
+              .append(" ");  // no "literal" + string: GCC 12 -Wrestrict
       std::vector<std::wstring> items;
       for (auto& word : Words(platform::FromUtf8(text))) {
         if (items.size() >= static_cast<std::size_t>(*size)) break;
@@ -395,9 +398,11 @@ class Reader {
       while (keyEnd < tag.size() && !IsBlank(tag[keyEnd]) && tag[keyEnd] != L'/') ++keyEnd;
       const std::wstring elementName = tag.substr(0, keyEnd);
       std::wstring key = elementName;
-      if (const std::wstring head = std::wstring(kKeyedElement) + L" key=\""; tag.compare(0, head.size(), head) == 0) {
+      if (const std::wstring head = std::wstring(kKeyedElement) + L" key=\"";
+          tag.compare(0, head.size(), head) == 0) {
         const std::size_t close = tag.find(L'"', head.size());
-        if (close != std::wstring::npos) key = Unescape(std::wstring_view(tag).substr(head.size(), close - head.size()));
+        if (close != std::wstring::npos)
+          key = Unescape(std::wstring_view(tag).substr(head.size(), close - head.size()));
       }
       const long long size = NumberBehind(tag, L"size=\"", -1).value_or(-1);
       if (tag.size() >= 7) {

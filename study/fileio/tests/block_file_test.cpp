@@ -528,8 +528,8 @@ TEST(BlockFileWriting, ANarrowBlockBeyondAnInt32LengthIsRefusedNotMisrecorded) {
 }
 
 namespace {
-constexpr int kUpdateMode = c_file_io::internal::kModeIn | c_file_io::internal::kModeOut |
-                            c_file_io::internal::kModeBinary;
+constexpr int kUpdateMode =
+    c_file_io::internal::kModeIn | c_file_io::internal::kModeOut | c_file_io::internal::kModeBinary;
 
 void WriteBlock(C_file_io& f, std::int32_t id, const std::vector<std::uint8_t>& payload) {
   ASSERT_TRUE(f.dft_begin_w(id));

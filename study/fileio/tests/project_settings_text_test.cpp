@@ -153,7 +153,8 @@ TEST_F(SettingsText, CharactersXmlCannotCarryKeepTheFileWellFormedAndReadBack) {
       std::wstring(1, L'\0'),
   };
   CZNQProjectSettings tree;
-  for (std::size_t i = 0; i < texts.size(); ++i) tree.m_values[CZNQString(L"v" + std::to_wstring(i))] = texts[i];
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    tree.m_values[CZNQString(L"v" + std::to_wstring(i))] = texts[i];
   tree.m_arrays[CZNQString(L"items")] = texts;
   CZNQProjectSettings child;
   child.m_values[CZNQString(L"bell")] = L"ding\x07";
@@ -169,10 +170,11 @@ TEST_F(SettingsText, CharactersXmlCannotCarryKeepTheFileWellFormedAndReadBack) {
 }
 
 TEST_F(SettingsText, AnyKeySavesAndReadsBackAndNameKeysKeepTheirForm) {
-  const std::vector<std::wstring> keys = {
-      L"has blank",    L"q\"uote's",  L"a<b>&c",      L"line\nbreak\r\tx", L"1digit", L"-lead",
-      L"",             L"sl/ash",      L"Temp\u00b0C", L"x\u00d7y",          L"\u0300mark", L"a=b value=\"c\"",
-      L"index=\"3\"", L"size=\"2\"", L"ctl\x01",    L"entry",              L"\u4e2d 1",  L"&amp;"};
+  const std::vector<std::wstring> keys = {L"has blank",   L"q\"uote's",  L"a<b>&c",     L"line\nbreak\r\tx",
+                                          L"1digit",      L"-lead",      L"",           L"sl/ash",
+                                          L"Temp\u00b0C", L"x\u00d7y",   L"\u0300mark", L"a=b value=\"c\"",
+                                          L"index=\"3\"", L"size=\"2\"", L"ctl\x01",    L"entry",
+                                          L"\u4e2d 1",    L"&amp;"};
   CZNQProjectSettings tree;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const wchar_t* key = keys[i].c_str();

@@ -424,7 +424,8 @@ class LogCapture {
  public:
   LogCapture() {
     platform::SetProductLogFile((NewTempDir("log") / "tarnwell.log").string());
-    m_previous = platform::SetProductLogObserver([this](int, const std::wstring& text) { lines.push_back(text); });
+    m_previous =
+        platform::SetProductLogObserver([this](int, const std::wstring& text) { lines.push_back(text); });
   }
   ~LogCapture() {
     platform::SetProductLogObserver(m_previous);
