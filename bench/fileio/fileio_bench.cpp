@@ -1,11 +1,18 @@
-// Reading and identifying 200 result files of one project folder.
-// The folder is FILEIO_BENCH_DIR when set (kept, so that compare_with_cat.sh can
-// time a plain cat of the same files), else a temporary folder removed at the end.
+// Reading and identifying 200 result files of one project folder, side by side with
+// cat reading the same files (the tool a user would time instead), with the ratios
+// printed at the end. Every file is in the page cache: the first pass warms it.
+// The folder is FILEIO_BENCH_DIR when set (kept), else a temporary folder removed at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,8 @@
 #include "study/fileio/c_file_io.h"
 #include "study/fileio/dynamic_settings.h"
 #include "study/fileio/results_file_info.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -51,6 +60,8 @@ void WriteResultFile(const fs::path& path, int index) {
 
 struct Folder {
   fs::path path;
+  std::vector<std::string> files;
+  std::uint64_t bytes = 0;
   bool remove = false;
   Folder() {
     const char* env = std::getenv("FILEIO_BENCH_DIR");
@@ -62,8 +73,14 @@ struct Folder {
     }
     fs::create_directories(path);
     for (int i = 0; i < kFiles; ++i) {
-      const fs::path p = path / ("r" + std::to_string(1000 + i) + ".cpt");
+      std::string name =
+          std::to_string(1000 + i);  // "r" + std::to_string(...) trips GCC 12's -Wrestrict at -O3
+      name.insert(name.begin(), 'r');
+      name += ".cpt";
+      const fs::path p = path / name;
       if (!fs::exists(p)) WriteResultFile(p, i);
+      files.push_back(p.string());
+      bytes += fs::file_size(p);
     }
   }
   ~Folder() {
@@ -77,6 +94,51 @@ Folder& TheFolder() {
   return folder;
 }
 
+// The peer: one cat process reading every file to /dev/null, as a user would time it.
+void BM_Cat200(benchmark::State& state) {
+  const Folder& folder = TheFolder();
+  std::vector<char*> argv;
+  static char cat[] = "cat";
+  argv.push_back(cat);
+  for (const auto& f : folder.files) argv.push_back(const_cast<char*>(f.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cat could not be started");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("cat failed");
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * folder.bytes));
+}
+BENCHMARK(BM_Cat200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What cat does inside one process (no start-up, no output): read() in 128 KiB steps.
+// A stricter yardstick than the cat process where starting a process is costly.
+void BM_ReadLoop200(benchmark::State& state) {
+  const Folder& folder = TheFolder();
+  std::vector<char> buffer(128 << 10);
+  for (auto _ : state) {
+    for (const auto& file : folder.files) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      while (::read(fd, buffer.data(), buffer.size()) > 0) {
+      }
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * folder.bytes));
+}
+BENCHMARK(BM_ReadLoop200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Identity of every file: format word, GUIDs, time and time step; sorted listing.
 void BM_ListAndIdentify200(benchmark::State& state) {
   const std::wstring folder = TheFolder().path.wstring();
@@ -88,28 +150,72 @@ void BM_ListAndIdentify200(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_ListAndIdentify200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAndIdentify200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Identity plus the whole field block of every file, so that every byte is read as cat does.
 void BM_ReadAllAndIdentify200(benchmark::State& state) {
-  const fs::path folder = TheFolder().path;
+  const Folder& folder = TheFolder();
   std::vector<double> field(kFieldBytes / sizeof(double));
-  std::uint64_t bytes = 0;
   for (auto _ : state) {
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& file : folder.files) {
+      const std::wstring path = fs::path(file).wstring();
       vwr_io::RESULTS_FILE_INFO record;
-      ReadResultFileConfig(entry.path().wstring(), 1, record);
+      if (!ReadResultFileConfig(path, 1, record)) state.SkipWithError("a file was not identified");
       C_FLD_header_io f;
-      f.open(entry.path(), "rb");
+      f.open(path, "rb");
       if (f.dft_begin_r(4000)) f.read(field.data(), field.size());
       benchmark::DoNotOptimize(field.data());
-      bytes += fs::file_size(entry.path());
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * folder.bytes));
 }
-BENCHMARK(BM_ReadAllAndIdentify200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllAndIdentify200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Best(const std::string& name) const {
+    const auto it = times.find(name);
+    return it == times.end() || it->second.empty() ? 0
+                                                   : *std::min_element(it->second.begin(), it->second.end());
+  }
+  std::map<std::string, std::vector<double>> times;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TheFolder();
+  // Warm the page cache so that every contender reads from memory.
+  for (const auto& file : TheFolder().files) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) continue;
+    static char buffer[1 << 16];
+    while (std::fread(buffer, 1, sizeof buffer, f) == sizeof buffer) {
+    }
+    std::fclose(f);
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double cat = reporter.Best("BM_Cat200");
+  const double identify = reporter.Best("BM_ListAndIdentify200");
+  const double read_all = reporter.Best("BM_ReadAllAndIdentify200");
+  const double loop = reporter.Best("BM_ReadLoop200");
+  if (cat > 0) {
+    std::printf("\nratio identify 200 files / cat of the same files: %.3f (target <= 0.2)\n", identify / cat);
+    std::printf("ratio read every byte and identify / cat:        %.3f (target <= 1.0)\n", read_all / cat);
+  }
+  if (loop > 0) {
+    std::printf("ratio identify 200 files / in-process read loop: %.3f\n", identify / loop);
+    std::printf("ratio read every byte and identify / read loop:  %.3f\n", read_all / loop);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -72,6 +72,7 @@ int C_file_io::flush() { return current_rw().flush(); }
 bool C_file_io::open(const std::wstring& name, int mode, std::uint64_t size) {
   if (is_open()) return false;  // one object serves one file
   m_wrote_blocks = false;
+  m_caller_positioned = false;
   return current_file().open(name, mode, size);
 }
 bool C_file_io::is_open() const { return m_file.is_open(); }
@@ -85,8 +86,14 @@ bool C_file_io::is_read_write() const { return m_file.is_read_write(); }
 // ---- ISeekProvider ----
 
 void C_file_io::seekr(std::int64_t offset, int whence) { current_seek().seekr(offset, whence); }
-void C_file_io::seekw(std::int64_t offset, int whence) { current_seek().seekw(offset, whence); }
-void C_file_io::seek(std::int64_t offset, int whence) { current_seek().seek(offset, whence); }
+void C_file_io::seekw(std::int64_t offset, int whence) {
+  current_seek().seekw(offset, whence);
+  m_caller_positioned = true;
+}
+void C_file_io::seek(std::int64_t offset, int whence) {
+  current_seek().seek(offset, whence);
+  if (!is_mapped()) m_caller_positioned = true;  // a stream's seek moves its write position
+}
 std::uint64_t C_file_io::tellr() { return current_seek().tellr(); }
 std::uint64_t C_file_io::tellw() { return current_seek().tellw(); }
 std::uint64_t C_file_io::tell() { return current_seek().tell(); }
@@ -259,12 +266,20 @@ bool C_file_io::dft_begin_r_impl(std::int32_t id) {
 bool C_file_io::dft_begin_w(std::int32_t id) {
   if (IsServiceId(id))
     throw c_QJ_io_error_logic("C_file_io::dft_begin_w: This block id is already taken by a service block.");
-  // A file opened for update that the caller has not positioned gets its new blocks
-  // where the old free-block table and directory stood; Close writes new ones after them.
-  if (is_read_write() && !m_wrote_blocks && m_zstate == 0 && tellw() == 0) {
-    if (m_block_index.empty()) BuildBlockIndex();
-    seekw(static_cast<std::int64_t>(UpdateStart(true)), kSeekBegin);
+  // A file opened for update has one position for reading and writing, so where it
+  // stands says nothing about where the caller wants to write: unless the caller
+  // placed the write position since the last block, the first new block goes where
+  // the old free-block table and directory stood (after the live blocks), and each
+  // further one after the block written last. Close writes the new tables after them.
+  if (is_read_write() && m_zstate == 0 && !m_caller_positioned) {
+    std::uint64_t at = m_append_end;
+    if (!m_wrote_blocks) {
+      if (m_block_index.empty()) BuildBlockIndex();
+      at = UpdateStart(true);
+    }
+    MoveWritePosition(at);
   }
+  m_caller_positioned = false;
   return dft_begin_w_impl(id);
 }
 
@@ -292,9 +307,9 @@ bool C_file_io::dft_end() {
   // A narrow header holds an int32: a longer block would be written with a wrong length.
   if (!m_wide && length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     throw c_QJ_io_error("C_file_io::dft_end: block too long for a narrow file");
-  seekw(static_cast<std::int64_t>(m_block_position), kSeekBegin);
+  MoveWritePosition(m_block_position);
   WriteLength(length);
-  seekw(static_cast<std::int64_t>(length), kSeekCurrent);
+  current_seek().seekw(static_cast<std::int64_t>(length), kSeekCurrent);
   m_block_open = false;
   if (m_indexing && m_open_block_id != kDeadSpaceId) {
     const BlockExtent extent{m_block_position - 4, length + header_size()};
@@ -333,6 +348,25 @@ std::uint64_t C_file_io::UpdateStart(bool over_directory) {
   if (table != m_block_index.end() && table->second.first < start)
     m_free_blocks[table->second.first] = table->second.second;  // the old table is dead space now
   return start;
+}
+
+void C_file_io::DropBlocksPast(std::uint64_t tail_start) {
+  // A block that was cut short (or never ended) reaches into the new tail or past the
+  // end of the file: a directory must not promise its bytes. What the file holds of
+  // it becomes dead space; the bytes themselves stay where they are.
+  for (auto it = m_block_index.begin(); it != m_block_index.end();) {
+    const auto [position, size] = it->second;
+    if (IsServiceId(it->first) || (position <= tail_start && size <= tail_start - position)) {
+      ++it;
+      continue;
+    }
+    if (position < tail_start) m_free_blocks[position] = tail_start - position;
+    it = m_block_index.erase(it);
+  }
+}
+
+void C_file_io::MoveWritePosition(std::uint64_t position) {
+  current_seek().seekw(static_cast<std::int64_t>(position), kSeekBegin);
 }
 
 // ---- block index ----
@@ -386,11 +420,12 @@ bool C_file_io::ReadNextBlockHeader(std::int32_t& id, std::uint64_t& size, std::
     const std::uint64_t length = ReadLength();
     // A negative narrow length would step backwards and loop forever: stop here.
     if (!m_wide && static_cast<std::int64_t>(length) < 0) return false;
-    if (length > file_size) {
-      size = std::numeric_limits<std::uint64_t>::max();  // unfinished or damaged: past any end
-      return true;
-    }
-    size = length + header_size();
+    // A block cut short (or never ended) keeps the size its header gives; only a
+    // length too large to add the header to is held at the largest size.
+    const std::uint64_t h = header_size();
+    size = length > std::numeric_limits<std::uint64_t>::max() - h ? std::numeric_limits<std::uint64_t>::max()
+                                                                  : length + h;
+    if (length > file_size) return true;  // past any end: the walk stops here
     seekr(static_cast<std::int64_t>(m_block_position + size), kSeekBegin);
     return true;
   } catch (const std::exception&) {
@@ -530,6 +565,7 @@ void C_file_io::CloseWritingTail() {
       // Extents in the region about to be rewritten stop existing with the old tail.
       const std::uint64_t tail_start = tellw();
       m_free_blocks.erase(m_free_blocks.lower_bound(tail_start), m_free_blocks.end());
+      DropBlocksPast(tail_start);
     }
     WriteServiceTable();
     WriteBlockDirectory();
@@ -606,7 +642,7 @@ C_file_seek_scope::C_file_seek_scope(C_file_io& file) : m_file(file) {
 C_file_seek_scope::~C_file_seek_scope() {
   try {
     if (m_restore_read) m_file.seekr(static_cast<std::int64_t>(m_read_position), kSeekBegin);
-    if (m_restore_write) m_file.seekw(static_cast<std::int64_t>(m_write_position), kSeekBegin);
+    if (m_restore_write) m_file.MoveWritePosition(m_write_position);
   } catch (const std::exception& e) {
     ReportPrintf("ERROR: C_file_seek_scope::dtor: %s %s(%d)\n", e.what(), __FILE__, __LINE__);
   }

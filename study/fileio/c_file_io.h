@@ -85,8 +85,10 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   /// Positions the read position at the payload of block id. False when the block is
   /// absent or the header found there carries another id. Service ids are a logic error.
   bool dft_begin_r(std::int32_t id);
-  /// Starts block id at the write position (in a file opened for update and not yet
-  /// positioned: over its old tables, after its live blocks). Service ids are a logic error.
+  /// Starts block id at the write position. In a file opened for update (one position
+  /// shared by reads and writes) a block the caller has not placed with seekw/seek
+  /// goes after the live blocks, over the old tables, and the next ones follow it;
+  /// reads in between do not move it. Service ids are a logic error.
   bool dft_begin_w(std::int32_t id);
   /// Ends the block started last, patching its length; false when no block is open.
   /// A narrow block longer than an int32 can say is a c_QJ_io_error.
@@ -140,6 +142,10 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   void CloseWritingTail();
   /// Where an update of an existing file writes: over its old tables, after its live blocks.
   std::uint64_t UpdateStart(bool over_directory);
+  /// Takes every data block that does not end by tail_start out of the index (an update).
+  void DropBlocksPast(std::uint64_t tail_start);
+  /// Moves the write position for the object's own needs (not the caller's placing).
+  void MoveWritePosition(std::uint64_t position);
   std::uint64_t ReadLength();
   void WriteLength(std::uint64_t length);
   std::uint64_t FileSize();
@@ -166,10 +172,12 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   bool m_indexing = true;
   std::int32_t m_open_block_id = -1;
   bool m_block_open = false;
-  bool m_wrote_blocks = false;  // a data block was ended since open (update mode)
+  bool m_wrote_blocks = false;       // a data block was ended since open (update mode)
+  bool m_caller_positioned = false;  // the caller moved the write position since the last block
   std::uint64_t m_append_end = 0;
 
   friend class C_file_DFT_scope;
+  friend class C_file_seek_scope;
 };
 
 /// Opens a block for reading or writing; a written block is ended when the scope ends.

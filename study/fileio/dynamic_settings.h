@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>  // the full library is needed only where JSON is written
 #include <vector>
 
 #include "study/fileio/c_file_io.h"

@@ -1,11 +1,11 @@
 #include "study/fileio/file_transports.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -71,20 +71,20 @@ bool IFileIO::open(const wchar_t* name, const char* mode, std::uint64_t size) {
   return open(std::wstring(name ? name : L""), mode, size);
 }
 bool IFileIO::open(const wchar_t* name, const char* mode) { return open(name, mode, 0); }
+bool IFileIO::open(const wchar_t* name, int mode, std::uint64_t size) {
+  return open(std::wstring(name ? name : L""), mode, size);
+}
+bool IFileIO::open(const wchar_t* name, int mode) { return open(name, mode, std::uint64_t{0}); }
 bool IFileIO::open(const char16_t* name, const char* mode, std::uint64_t size) {
   return open(platform::FromUtf16(name ? std::u16string_view(name) : std::u16string_view()), mode, size);
 }
 bool IFileIO::open(const char16_t* name, const char* mode) { return open(name, mode, 0); }
+bool IFileIO::open(const char16_t* name, int mode, std::uint64_t size) {
+  return open(platform::FromUtf16(name ? std::u16string_view(name) : std::u16string_view()), mode, size);
+}
+bool IFileIO::open(const char16_t* name, int mode) { return open(name, mode, std::uint64_t{0}); }
 
 // ---- CInternalIO ----
-
-struct CInternalIO::View {
-  void* address = nullptr;
-  std::uint64_t length = 0;
-  ~View() {
-    if (address != nullptr) munmap(address, length);
-  }
-};
 
 CInternalIO::CInternalIO() = default;
 
@@ -124,11 +124,10 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
   name_ = name;
   try {
     if (mode == kModeIn || mode == (kModeIn | kModeBinary)) {
-      views_.clear();
       size_ = 0;
       const std::string path = ToPath(name).string();
       // Non-blocking, so that a named pipe in place of a file is refused instead of
-      // waiting forever for a writer; only regular files are mapped.
+      // waiting forever for a writer; only regular files are read this way.
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) return false;
       struct stat st {};
@@ -136,26 +135,11 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
         ::close(fd);
         return false;
       }
-      // A size beyond the file would map pages that fault on access: keep to the file's bytes.
+      // Never more than the file holds.
       const std::uint64_t file_size = static_cast<std::uint64_t>(st.st_size);
-      const std::uint64_t wanted = (size == 0 || size > file_size) ? file_size : size;
-      const std::uint64_t chunk = g_chunk;
-      std::vector<std::shared_ptr<View>> views;
-      views.reserve(static_cast<size_t>((wanted + chunk - 1) / chunk));
-      for (std::uint64_t off = 0; off < wanted; off += chunk) {
-        auto v = std::make_shared<View>();
-        v->length = std::min(chunk, wanted - off);
-        void* a = mmap(nullptr, v->length, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(off));
-        if (a == MAP_FAILED) {
-          ::close(fd);
-          return false;
-        }
-        v->address = a;
-        views.push_back(std::move(v));
-      }
-      ::close(fd);
-      views_ = std::move(views);
-      size_ = wanted;
+      fd_ = fd;
+      size_ = (size == 0 || size > file_size) ? file_size : size;
+      for (auto& w : windows_) w = Window{};
       mapped_ = true;
       mode_ |= kModeIn;
       return is_open();
@@ -164,7 +148,6 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
     stream_.open(ToPath(name), ToStdMode(mode));
     if (stream_.is_open()) mode_ |= mode;
   } catch (const std::exception&) {
-    views_.clear();
     mapped_ = false;
   }
   return is_open();
@@ -172,14 +155,14 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
 
 void CInternalIO::close() {
   if (is_open()) {
-    if (mapped_) {
-      views_.clear();
-    } else {
+    if (!mapped_) {
       stream_.close();
       stream_.clear();
     }
   }
-  views_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  for (auto& w : windows_) w = Window{};
   mapped_ = false;
   mode_ = kModeBinary;
   size_ = 0;
@@ -195,20 +178,50 @@ bool CInternalIO::can_write() const { return (mode_ & kModeOut) != 0; }
 bool CInternalIO::is_append() const { return (mode_ & kModeApp) != 0; }
 bool CInternalIO::is_read_write() const { return (mode_ & kModeIn) && (mode_ & (kModeOut | kModeApp)); }
 
+bool CInternalIO::ReadAt(void* buffer, std::uint64_t position, std::uint64_t count) {
+  auto* out = static_cast<char*>(buffer);
+  while (count > 0) {
+    const ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(position));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // the file shrank under us, or a read error
+    out += n;
+    position += static_cast<std::uint64_t>(n);
+    count -= static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 std::uint64_t CInternalIO::read(void* buffer, std::uint64_t position, std::uint64_t count) {
   if (!mapped_ || position > size_) return 0;
   const std::uint64_t c = std::min(count, size_ - position);
-  std::uint64_t done = 0;
-  auto* out = static_cast<unsigned char*>(buffer);
-  const std::uint64_t chunk = g_chunk;
-  while (done < c) {
-    const std::uint64_t p = position + done;
-    const std::uint64_t k = p / chunk;
-    const std::uint64_t o = p % chunk;
-    const std::uint64_t n = std::min(c - done, chunk - o);
-    std::memcpy(out + done, static_cast<const unsigned char*>(views_[k]->address) + o, n);
-    done += n;
+  if (c == 0) return 0;
+  // Large reads go straight from the page cache into the caller's buffer. Small ones
+  // (headers, GUIDs, the tail of a compressed stream) come from a page-sized window
+  // of the file kept here, so identifying a file costs two or three system calls
+  // (its head, its tail), not one per field.
+  if (c >= kWindowBytes / 2) return ReadAt(buffer, position, c) ? c : 0;
+  const auto holds = [&](const Window& w) {
+    return !w.bytes.empty() && position >= w.start && position + c <= w.start + w.bytes.size();
+  };
+  // Two windows, so that the head and the tail of a file do not push each other out.
+  Window* window = holds(windows_[0]) ? &windows_[0] : holds(windows_[1]) ? &windows_[1] : nullptr;
+  if (window == nullptr) {
+    window = &windows_[1];  // the one used less recently
+    std::uint64_t start = position / kWindowBytes * kWindowBytes;
+    if (position + c > start + kWindowBytes) start = position;
+    // Near the end, the window ends with the file: its tables and last blocks are
+    // read backwards from there.
+    if (size_ - start < kWindowBytes) start = size_ > kWindowBytes ? size_ - kWindowBytes : 0;
+    const std::uint64_t length = std::min<std::uint64_t>(kWindowBytes, size_ - start);
+    window->bytes.resize(static_cast<std::size_t>(length));
+    if (!ReadAt(window->bytes.data(), start, length)) {
+      window->bytes.clear();
+      return 0;
+    }
+    window->start = start;
   }
+  if (window != &windows_[0]) std::swap(windows_[0], windows_[1]);
+  std::memcpy(buffer, windows_[0].bytes.data() + (position - windows_[0].start), static_cast<std::size_t>(c));
   return c;
 }
 

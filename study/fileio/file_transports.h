@@ -62,8 +62,12 @@ class IFileIO : public virtual IProvider {
   virtual bool open(const std::filesystem::path& name, int mode);
   virtual bool open(const wchar_t* name, const char* mode, std::uint64_t size);
   virtual bool open(const wchar_t* name, const char* mode);
+  virtual bool open(const wchar_t* name, int mode, std::uint64_t size);
+  virtual bool open(const wchar_t* name, int mode);
   virtual bool open(const char16_t* name, const char* mode, std::uint64_t size);
   virtual bool open(const char16_t* name, const char* mode);
+  virtual bool open(const char16_t* name, int mode, std::uint64_t size);
+  virtual bool open(const char16_t* name, int mode);
   virtual void close() = 0;
   virtual bool is_open() const = 0;
   virtual std::wstring file_name() const = 0;
@@ -74,13 +78,15 @@ class IFileIO : public virtual IProvider {
   virtual bool is_read_write() const = 0;
 };
 
-/// Size of one mapped view: the smallest multiple of the allocation granularity above 128 MiB.
+/// Size of one mapped view of the format's model: the smallest multiple of the allocation
+/// granularity above 128 MiB. Reads are not cut at it; it stays for callers that size by it.
 std::uint64_t MappedChunkSize();
-/// Changes the view size for tests of reads across views; 0 restores the default.
+/// Changes that size for tests; 0 restores the default.
 void SetMappedChunkSizeForTesting(std::uint64_t bytes);
 
-/// The file transport: a file opened read-only is served from read-only memory-mapped
-/// views of one chunk each; any other mode goes through a file stream. Not copyable.
+/// The file transport: a file opened read-only is read straight from the page cache
+/// (positioned reads, small ones through two 4 KiB windows of the file), so opening and
+/// closing it maps nothing; any other mode goes through a file stream. Not copyable.
 class CInternalIO : public IIOProvider, public IFileIO {
  public:
   CInternalIO();
@@ -115,13 +121,21 @@ class CInternalIO : public IIOProvider, public IFileIO {
   std::uint64_t tell() override;
 
  private:
-  struct View;
+  static constexpr std::uint64_t kWindowBytes = 4096;
+  /// Reads exactly count bytes at position from the read-only file; false when it cannot.
+  bool ReadAt(void* buffer, std::uint64_t position, std::uint64_t count);
+
   std::wstring name_;
   int mode_ = kModeBinary;
-  std::uint64_t size_ = 0;
-  std::vector<std::shared_ptr<View>> views_;
+  std::uint64_t size_ = 0;  // bytes of a read-only file that reads may reach
+  int fd_ = -1;             // the read-only file
+  struct Window {
+    std::vector<char> bytes;
+    std::uint64_t start = 0;
+  };
+  Window windows_[2];  // the one used last first
   std::uint64_t read_position_ = 0;
-  bool mapped_ = false;
+  bool mapped_ = false;  // open read-only (the mode the format calls mapped)
   std::fstream stream_;
 };
 

@@ -181,14 +181,23 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   bool GetChildren(const wchar_t* name, std::vector<CZNQProjectSettings>& out) const;
 
   // --- text file form
+  // The text is always well-formed XML, whatever the keys and values hold:
+  // - A key that is an XML name is the element's name, as in <Width value="2"/>.
+  // - Any other key (blanks, quotes, markup, a leading digit, line breaks, empty...)
+  //   is written as an "entry" element holding the key in a "key" attribute, escaped
+  //   like a value: <entry key="Inlet 1" value="2"/>. Reading gives the key back; an
+  //   "entry" element without that attribute is the key "entry".
+  // - Markup and line breaks in values are character references; a character that
+  //   XML cannot carry at all (other controls, surrogate codes, U+FFFE, U+FFFF) is
+  //   written as "&#xFhhhh;", its code plus U+F0000, and read back as itself.
   /// Writes the settings text to `path` as UTF-8, replacing an existing file atomically
   /// (a crash leaves the old file or the new one, never a mixture). False, with the old
-  /// file untouched, when it cannot be written or a key is not a valid element name.
+  /// file untouched, when it cannot be written.
   bool SaveToFile(const std::wstring& path) const;
   /// Writes the whole settings text (declaration, root element, this node's entries);
-  /// false, with nothing written, when a key is not a valid element name.
+  /// false when the stream fails.
   bool WriteToStream(std::wostream& out) const;
-  /// The settings text of this node; empty when a key is not a valid element name.
+  /// The settings text of this node.
   std::wstring ToText() const;
   /// Empties the node and reads a settings text into it, applying the "${CONFIGDIR}"
   /// rule with m_configDir. True when the text was read whole; false when it was

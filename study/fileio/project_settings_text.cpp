@@ -15,6 +15,7 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <pugixml.hpp>
 
@@ -52,10 +53,53 @@ bool IsValidKey(std::wstring_view key) {
   return true;
 }
 
+bool IsXmlForbidden(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  return (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFE ||
+         u == 0xFFFF;
+}
+
+namespace {
+
+// A character XML cannot carry, even as a reference, travels as a hexadecimal reference
+// to its image in the private-use plane 15 (U+F0000 + code). Only this exact form
+// is turned back: the writer puts every other character of that plane into the text
+// as itself, never as a reference.
+constexpr std::uint32_t kForbiddenImage = 0xF0000;
+
+void AppendForbidden(std::wstring& out, wchar_t c) {
+  static const wchar_t* digits = L"0123456789ABCDEF";
+  const std::uint32_t v = kForbiddenImage + static_cast<std::uint32_t>(c);
+  out += L"&#x";
+  for (int shift = 16; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xF];
+  out += L';';
+}
+
+// The character a reference of exactly the writer's form "#xFhhhh" stands for; none
+// when the name is not of that form or does not name a forbidden character.
+std::optional<wchar_t> ForbiddenFromReference(std::wstring_view name) {
+  if (name.size() != 7 || name.substr(0, 3) != L"#xF") return std::nullopt;
+  std::uint32_t v = 0;
+  for (const wchar_t d : name.substr(2)) {
+    const int digit = (d >= L'0' && d <= L'9') ? d - L'0' : (d >= L'A' && d <= L'F') ? d - L'A' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    v = v * 16 + static_cast<std::uint32_t>(digit);
+  }
+  const auto c = static_cast<wchar_t>(v - kForbiddenImage);
+  if (!IsXmlForbidden(c)) return std::nullopt;
+  return c;
+}
+
+}  // namespace
+
 std::wstring Escape(std::wstring_view text, bool escapeBlanks) {
   std::wstring out;
   out.reserve(text.size());
   for (wchar_t c : text) {
+    if (IsXmlForbidden(c)) {
+      AppendForbidden(out, c);
+      continue;
+    }
     switch (c) {
       case L'&':
         out += L"&amp;";
@@ -104,6 +148,11 @@ std::wstring Unescape(std::wstring_view text) {
     }
     const std::wstring_view name = text.substr(i + 1, semi - i - 1);
     long code = -1;
+    if (const auto forbidden = ForbiddenFromReference(name)) {
+      out += *forbidden;
+      i = semi;
+      continue;
+    }
     if (name == L"amp")
       code = L'&';
     else if (name == L"lt")
@@ -152,33 +201,40 @@ constexpr std::wstring_view kEmptyItem = L"<empty/>";
 
 // --- writer
 
-bool KeysValid(const CZNQProjectSettings& node) {
-  for (const auto& [key, v] : node.m_values)
-    if (!IsValidKey(key.str())) return false;
-  for (const auto& [key, v] : node.m_arrays)
-    if (!IsValidKey(key.str())) return false;
-  for (const auto& [key, list] : node.m_children) {
-    if (!IsValidKey(key.str())) return false;
-    for (const auto& child : list)
-      if (!KeysValid(child)) return false;
-  }
-  return true;
+// A key that is no element name is written as this element with the key in an
+// attribute (see project_settings.h); a key that is a name is the element's name.
+constexpr std::wstring_view kKeyedElement = L"entry";
+constexpr std::wstring_view kKeyAttribute = L"key";
+
+// The opening of an element for `key`, up to its first attribute.
+std::wstring ElementHead(const std::wstring& key) {
+  if (IsValidKey(key)) return L"<" + key;
+  // "=" too as a reference, so that no attribute marker such as value=" can appear
+  // inside the key for a reader that looks for one.
+  std::wstring escaped;
+  for (const wchar_t c : Escape(key, false))
+    escaped += c == L'=' ? std::wstring(L"&#61;") : std::wstring(1, c);
+  return L"<" + std::wstring(kKeyedElement) + L" " + std::wstring(kKeyAttribute) + L"=\"" + escaped + L"\"";
+}
+
+std::wstring ElementEnd(const std::wstring& key) {
+  return L"</" + (IsValidKey(key) ? key : std::wstring(kKeyedElement)) + L">";
 }
 
 void WriteNode(const CZNQProjectSettings& node, std::wstring& out) {
   for (const auto& [key, text] : node.m_values)
-    out += L"<" + key.str() + L" value=\"" + Escape(text, false) + L"\"/>\n";
+    out += ElementHead(key.str()) + L" value=\"" + Escape(text, false) + L"\"/>\n";
   for (const auto& [key, items] : node.m_arrays) {
-    out += L"<" + key.str() + L" size=\"" + std::to_wstring(items.size()) + L"\"> ";
+    out += ElementHead(key.str()) + L" size=\"" + std::to_wstring(items.size()) + L"\"> ";
     for (const auto& item : items)
       out += (item.empty() ? std::wstring(kEmptyItem) : Escape(item, true)) + L" ";
-    out += L"</" + key.str() + L">\n";
+    out += ElementEnd(key.str()) + L"\n";
   }
   for (const auto& [key, list] : node.m_children) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-      out += L"<" + key.str() + L" index=\"" + std::to_wstring(i) + L"\">\n";
+      out += ElementHead(key.str()) + L" index=\"" + std::to_wstring(i) + L"\">\n";
       WriteNode(list[i], out);
-      out += L"</" + key.str() + L">\n";
+      out += ElementEnd(key.str()) + L"\n";
     }
   }
 }
@@ -258,7 +314,10 @@ class Reader {
   void ReadXml(CZNQProjectSettings& node, const pugi::xml_node& element, int depth) {
     for (pugi::xml_node e = element.first_child(); e; e = e.next_sibling()) {
       if (e.type() != pugi::node_element) continue;
-      const std::wstring key = platform::FromUtf8(e.name());
+      std::wstring key = platform::FromUtf8(e.name());
+      if (key == kKeyedElement) {
+        if (const auto keyAttr = e.attribute("key")) key = Unescape(platform::FromUtf8(keyAttr.value()));
+      }
       if (const auto index = e.attribute("index")) {
         const auto n = NumberBehind(platform::FromUtf8(index.value()), L"", 0);
         auto* list = ChildSlot(node, key, n.value_or(0), depth);
@@ -282,7 +341,9 @@ class Reader {
         if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata)
           text += t.value();
         else if (t.type() == pugi::node_element)
-          text += " " + platform::ToUtf8(kEmptyItem) + " ";
+          text.append(" ")
+              .append(platform::ToUtf8(kEmptyItem))
+              .append(" ");  // no "literal" + string: GCC 12 -Wrestrict
       std::vector<std::wstring> items;
       for (auto& word : Words(platform::FromUtf8(text))) {
         if (items.size() >= static_cast<std::size_t>(*size)) break;
@@ -335,11 +396,18 @@ class Reader {
 
       std::size_t keyEnd = 0;
       while (keyEnd < tag.size() && !IsBlank(tag[keyEnd]) && tag[keyEnd] != L'/') ++keyEnd;
-      const std::wstring key = tag.substr(0, keyEnd);
+      const std::wstring elementName = tag.substr(0, keyEnd);
+      std::wstring key = elementName;
+      if (const std::wstring head = std::wstring(kKeyedElement) + L" key=\"";
+          tag.compare(0, head.size(), head) == 0) {
+        const std::size_t close = tag.find(L'"', head.size());
+        if (close != std::wstring::npos)
+          key = Unescape(std::wstring_view(tag).substr(head.size(), close - head.size()));
+      }
       const long long size = NumberBehind(tag, L"size=\"", -1).value_or(-1);
       if (tag.size() >= 7) {
         if (const auto index = NumberBehind(tag, L"index=\"", 0)) {
-          const std::wstring childEnd = L"/" + key;
+          const std::wstring childEnd = L"/" + elementName;
           auto* list = ChildSlot(node, key, *index, depth);
           if (list) {
             auto& child = (*list)[static_cast<std::size_t>(*index)];
@@ -370,7 +438,7 @@ class Reader {
         continue;
       }
       std::vector<std::wstring> items;
-      const std::wstring closeTag = L"</" + key + L">";
+      const std::wstring closeTag = L"</" + elementName + L">";
       while (pos < text.size()) {
         while (pos < text.size() && IsBlank(text[pos])) ++pos;
         const std::size_t start = pos;
@@ -451,7 +519,6 @@ bool CZNQProjectSettings::WriteToStream(std::wostream& out) const {
 }
 
 std::wstring CZNQProjectSettings::ToText() const {
-  if (!settings_internal::KeysValid(*this)) return {};
   std::wstring text =
       L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
   settings_internal::WriteNode(*this, text);
@@ -504,8 +571,14 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   static std::atomic<unsigned> counter{0};
-  const fs::path temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                                  "-" + std::to_string(++counter));
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+  std::string tempName(".");
+  tempName += target.filename().string();
+  tempName += ".tmp-";
+  tempName += std::to_string(::getpid());
+  tempName += '-';
+  tempName += std::to_string(++counter);
+  const fs::path temp = folder / tempName;
 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;

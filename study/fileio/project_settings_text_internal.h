@@ -13,9 +13,15 @@ namespace settings_internal {
 /// True when `key` can be written as an element name (the XML 1.0 name rule: a
 /// letter, "_" or ":" first, then also digits, "-", "." and combining marks).
 bool IsValidKey(std::wstring_view key);
-/// Markup characters and control characters as references; blanks too when asked.
+/// True for a character that XML 1.0 cannot carry, even as a reference: controls other
+/// than tab, line feed and carriage return, surrogate codes, U+FFFE and U+FFFF.
+bool IsXmlForbidden(wchar_t c);
+/// Markup characters and control characters as references; blanks too when asked. A
+/// character XML cannot carry becomes "&#xFhhhh;" (U+F0000 plus its code), which
+/// Unescape turns back; the writer never writes any other character in that form.
 std::wstring Escape(std::wstring_view text, bool escapeBlanks);
-/// Decodes the five named entities and numeric references; anything else stays.
+/// Decodes the five named entities and numeric references (and Escape's form for the
+/// characters XML cannot carry); anything else stays.
 std::wstring Unescape(std::wstring_view text);
 /// The "${CONFIGDIR}" rule: a text that starts with the placeholder gets configDir in
 /// its place, then every backslash becomes this platform's separator "/".

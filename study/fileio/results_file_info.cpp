@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "study/fileio/config_data.h"
 #include "study/fileio/dynamic_settings.h"
@@ -35,6 +36,22 @@ bool SameGuidText(const std::wstring& a, const std::wstring& b) {
 
 bool KindIsValid(int kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 7; }
 
+void LogSkipped(const std::wstring& path, const std::string& why) {
+  platform::WriteProductLog(platform::kLogProblem,
+                            L"Result file skipped (" + platform::FromUtf8(why) + L"): " + path);
+}
+
+// ReadResultFileConfig for the listing: a file that cannot be read (a solver still
+// writing it, a damaged block) is logged and passed over instead of hiding the others.
+bool ReadListedFile(const std::wstring& path, int kind, vwr_io::RESULTS_FILE_INFO& record) {
+  try {
+    return ReadResultFileConfig(path, kind, record);
+  } catch (const std::exception& e) {
+    LogSkipped(path, std::string("unreadable: ") + e.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 const char* ResultKindExtension(int kind) {
@@ -60,20 +77,41 @@ int ResultKindFromPath(const std::wstring& path) {
 
 int C_FLD_header_io::ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant,
                                 const MessageCallback& message) {
-  auto say = [&](const char* text, std::int32_t code) {
-    if (message) message(text, code);
-  };
+  bool swapped = false;
+  return ReadFormat(path, version, variant, swapped, message);
+}
+
+int C_FLD_header_io::ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant,
+                                bool& swapped, const MessageCallback& message) {
+  swapped = false;
   try {
     C_file_io file(false);
     if (!file.open(path, "rb")) {
-      say("\nUNABLE TO OPEN FLD FILE\n", 41);
+      if (message) message("\nUNABLE TO OPEN FLD FILE\n", 41);
       return 0;
     }
+    return ReadFormat(file, version, variant, swapped, message);
+  } catch (...) {
+    if (message) message("\nDAMAGED FLD FILE\n", 41);
+    return 0;
+  }
+}
+
+int C_FLD_header_io::ReadFormat(C_file_io& file, std::int32_t& version, std::int32_t& variant, bool& swapped,
+                                const MessageCallback& message) {
+  auto say = [&](const char* text, std::int32_t code) {
+    if (message) message(text, code);
+  };
+  swapped = false;
+  try {
+    C_file_seek_scope keep(file);
+    file.seekr(0, c_file_io::internal::kSeekBegin);
     std::int16_t word = 0;
     file.read(word);
     if (word > 255) {  // written on a machine of the other byte order
       const auto u = static_cast<std::uint16_t>(word);
       word = static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
+      swapped = true;
     }
     if (word > 8) {
       say("Unknown format of FLD file\n", 43);
@@ -103,11 +141,19 @@ bool C_FLD_header_io::ReadIdentity(C_FLD_header_io& file, GUID& guid1, GUID& gui
 }
 
 bool ReadResultFileConfig(const std::wstring& path, int kind, vwr_io::RESULTS_FILE_INFO& record) {
-  std::int32_t version = 0, variant = 0;
-  if (C_FLD_header_io::ReadFormat(path, version, variant) != 1) return false;
-  if (variant == 2 && kind != 2 && kind != 4) return false;
+  // One open serves the format check and the identity (the reader opens read-only,
+  // just as the format check does).
   C_FLD_header_io file;
   if (!file.open(path, c_file_io::internal::kModeIn | c_file_io::internal::kModeBinary)) return false;
+  std::int32_t version = 0, variant = 0;
+  bool swapped = false;
+  if (C_FLD_header_io::ReadFormat(file, version, variant, swapped) != 1) return false;
+  if (swapped) {
+    // Its blocks would be read in the wrong byte order: the same answer for every kind.
+    LogSkipped(path, "byte-swapped");
+    return false;
+  }
+  if (variant == 2 && kind != 2 && kind != 4) return false;
   GUID g1, g2, g3;
   C_FLD_header_io::ReadIdentity(file, g1, g2, g3);
   double time = 0;
@@ -149,10 +195,12 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
   std::vector<std::pair<fs::path, std::wstring>> entries;
   fs::directory_iterator it(fs::path(folder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    // The entry's own type (known from the folder listing, no extra call for most
+    // entries): a regular file or a symbolic link.
     std::error_code type_ec;
-    const auto status = it->symlink_status(type_ec);
+    const bool link = it->is_symlink(type_ec);
     if (type_ec) continue;
-    if (!fs::is_regular_file(status) && !fs::is_symlink(status)) continue;
+    if (!link && (!it->is_regular_file(type_ec) || type_ec)) continue;
     // A name that is no valid text cannot be a result file named through the wide
     // paths of this library: it is passed over rather than failing the whole listing.
     try {
@@ -173,7 +221,7 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
       if (!match) continue;
       vwr_io::RESULTS_FILE_INFO record;
       const int use = kind == 7 ? ResultKindFromPath(wide) : kind;
-      if (ReadResultFileConfig(wide, use, record)) found.push_back(record);
+      if (ReadListedFile(wide, use, record)) found.push_back(record);
     }
   }
   std::stable_sort(found.begin(), found.end(),
@@ -208,7 +256,7 @@ bool ReadResultFileInfo(const std::wstring& fld_path, vwr_io::RESULTS_FILE_INFO 
   std::error_code ec;
   if (!fs::exists(fs::path(fld_path), ec)) return false;
   vwr_io::RESULTS_FILE_INFO fld;
-  if (!ReadResultFileConfig(fld_path, 2, fld)) return false;
+  if (!ReadListedFile(fld_path, 2, fld)) return false;
   const std::wstring folder = fs::path(fld_path).parent_path().wstring();
   if (!fld.guid1.str().empty()) {
     if (const auto g = platform::GuidFromString(fld.guid1.str()))

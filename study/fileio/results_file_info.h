@@ -53,17 +53,25 @@ class C_FLD_header_io : public C_file_io {
   /// 0 unreadable (the callback, when given, receives the reason). Never throws.
   static int ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant,
                         const MessageCallback& message = {});
+  /// The same, also telling whether the file was written in the other byte order.
+  static int ReadFormat(const std::wstring& path, std::int32_t& version, std::int32_t& variant, bool& swapped,
+                        const MessageCallback& message = {});
+  /// The same for a file already open for reading; its read position is kept. Never throws.
+  static int ReadFormat(C_file_io& file, std::int32_t& version, std::int32_t& variant, bool& swapped,
+                        const MessageCallback& message = {});
   /// Reads the identity GUIDs (zero when absent); true when block 123 exists.
   static bool ReadIdentity(C_FLD_header_io& file, GUID& guid1, GUID& guid2, GUID& guid3);
 };
 
 /// Fills the record of one result file of the given kind; false when the format is not
-/// accepted, the file cannot be opened, or (for ".cpt" and ".fld") it holds neither
-/// dynamic settings nor a configuration block. Damaged blocks throw c_QJ_io_error.
+/// accepted, the file is byte-swapped (logged), cannot be opened, or (for ".cpt" and
+/// ".fld") holds neither dynamic settings nor a configuration block. Damaged blocks
+/// throw c_QJ_io_error.
 bool ReadResultFileConfig(const std::wstring& path, int kind, vwr_io::RESULTS_FILE_INFO& record);
 
 /// Lists the readable result files of a folder for the given kinds, sorted by time step
-/// (ties in file-name order). 0, or 11 for a bad kind or a missing folder.
+/// (ties in file-name order); a file that cannot be read or is byte-swapped is left out
+/// with a line in the product log. 0, or 11 for a bad kind or a missing folder.
 int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResultsFileType>& kinds,
                     znq_shared_array<vwr_io::RESULTS_FILE_INFO>& list);
 /// ListResultFiles for ".cpt" files only.
@@ -74,7 +82,7 @@ int ListCptResultFiles(const std::wstring& folder, znq_shared_array<vwr_io::RESU
 vwr_io::RESULTS_FILE_INFO FindResultFileByGuid(const std::wstring& folder, int kind, const GUID& guid);
 
 /// For a ".fld" file: out[0] the ".cpt" it belongs to, out[1] its ".cfld" (when named).
-/// False when the file is unreadable or no ".cpt" matches.
+/// False when the file is unreadable (logged) or no ".cpt" matches.
 bool ReadResultFileInfo(const std::wstring& fld_path, vwr_io::RESULTS_FILE_INFO (&out)[2]);
 /// The same, into a list of two records.
 bool ReadResultFileInfo(const std::wstring& fld_path, znq_shared_array<vwr_io::RESULTS_FILE_INFO>& out);

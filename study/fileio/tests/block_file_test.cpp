@@ -526,3 +526,86 @@ TEST(BlockFileWriting, ANarrowBlockBeyondAnInt32LengthIsRefusedNotMisrecorded) {
   }
   std::filesystem::remove(path);
 }
+
+namespace {
+constexpr int kUpdateMode =
+    c_file_io::internal::kModeIn | c_file_io::internal::kModeOut | c_file_io::internal::kModeBinary;
+
+void WriteBlock(C_file_io& f, std::int32_t id, const std::vector<std::uint8_t>& payload) {
+  ASSERT_TRUE(f.dft_begin_w(id));
+  f.write(payload.data(), payload.size());
+  ASSERT_TRUE(f.dft_end());
+}
+}  // namespace
+
+TEST(BlockFileWriting, AnUpdateOfAFileCutInsideItsLastBlockWritesNoImpossibleSize) {
+  const auto path = NewTempDir("cut_update") / "c.blk";
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, "wb"));
+    const std::uint8_t word[2] = {7, 0};
+    f.write(word, 2);
+    WriteBlock(f, 1, Hundred());
+    WriteBlock(f, 2, std::vector<std::uint8_t>(4000, 2));
+  }
+  // Cut 50 bytes into block 2's payload: no directory, and a length beyond the file.
+  const std::uint64_t cut = 2 + 112 + 12 + 50;
+  std::filesystem::resize_file(path, cut);
+  {
+    C_file_io r(true);
+    ASSERT_TRUE(r.open(path, "rb"));
+    ASSERT_TRUE(r.dft_begin_r(2));
+    EXPECT_EQ(r.block_index().at(2), C_file_io::BlockExtent(114, 4012));
+  }
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, kUpdateMode));
+  }
+  const auto decoded = DecodeWithScript(path);
+  ASSERT_EQ(decoded["via"], "directory");
+  const auto size = decoded["size"].get<std::uint64_t>();
+  for (auto it = decoded["blocks"].begin(); it != decoded["blocks"].end(); ++it) {
+    SCOPED_TRACE(it.key());
+    EXPECT_LE((*it)["position"].get<std::uint64_t>() + (*it)["size"].get<std::uint64_t>(), size);
+  }
+  EXPECT_EQ(decoded["blocks"]["1"]["payload_hex"], Hex(Hundred()));
+  EXPECT_FALSE(decoded["blocks"].contains("2"));  // incomplete: kept in the file as dead space
+  EXPECT_EQ(decoded["free"]["114"], cut - 114);
+  C_file_io r(true);
+  ASSERT_TRUE(r.open(path, "rb"));
+  EXPECT_EQ(ReadBlock(r, 1, 100), Hundred());
+  EXPECT_FALSE(r.dft_begin_r(2));
+}
+
+TEST(BlockFileWriting, WritesAfterReadsInAnUpdateNeverLandOnLiveBlocks) {
+  const auto path = NewTempDir("read_then_write") / "r.blk";
+  const std::vector<std::uint8_t> two(40, 2), three(30, 3), four(20, 4);
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, "wb"));
+    const std::uint8_t word[2] = {7, 0};
+    f.write(word, 2);
+    WriteBlock(f, 1, Hundred());
+    WriteBlock(f, 2, two);
+  }
+  {
+    C_file_io f(true);
+    ASSERT_TRUE(f.open(path, kUpdateMode));
+    EXPECT_EQ(ReadBlock(f, 1, 100), Hundred());  // the shared position now stands at block 2
+    WriteBlock(f, 3, three);
+    EXPECT_EQ(ReadBlock(f, 2, two.size()), two);  // and now after it, before block 3
+    WriteBlock(f, 4, four);
+  }
+  const auto decoded = DecodeWithScript(path);
+  ASSERT_EQ(decoded["via"], "directory");
+  EXPECT_EQ(decoded["blocks"]["1"]["payload_hex"], Hex(Hundred()));
+  EXPECT_EQ(decoded["blocks"]["2"]["payload_hex"], Hex(two));
+  EXPECT_EQ(decoded["blocks"]["3"]["payload_hex"], Hex(three));
+  EXPECT_EQ(decoded["blocks"]["4"]["payload_hex"], Hex(four));
+  C_file_io r(true);
+  ASSERT_TRUE(r.open(path, "rb"));
+  EXPECT_EQ(ReadBlock(r, 1, 100), Hundred());
+  EXPECT_EQ(ReadBlock(r, 2, two.size()), two);
+  EXPECT_EQ(ReadBlock(r, 3, three.size()), three);
+  EXPECT_EQ(ReadBlock(r, 4, four.size()), four);
+}

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <pugixml.hpp>
+
 #include "platform/base/text.h"
 #include "study/fileio/project_settings.h"
 #include "study/fileio/project_settings_text_internal.h"
@@ -128,27 +130,107 @@ TEST_F(SettingsText, SavedFilePassesXmllint) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST_F(SettingsText, KeysThatAreNoElementNamesAreRefusedBeforeWriting) {
-  const fs::path file = m_dir / "keep.qjps";
-  CZNQProjectSettings good;
-  good.SetInt(L"n", 1);
-  ASSERT_TRUE(good.SaveToFile(file.wstring()));
-  const std::string before = ReadBytes(file);
-  for (const wchar_t* key : {L"has blank", L"1digit", L"a<b", L"", L"q\"uote", L"sl/ash", L"Temp\u00b0C",
-                             L"x\u00d7y", L"nb\u00a0sp", L"-lead", L"\u0300mark"}) {
-    CZNQProjectSettings bad;
+namespace {
+// Checks what any XML reader would: xmllint, and pugixml with its default parsing.
+void ExpectWellFormed(const fs::path& file) {
+  pugi::xml_document doc;
+  const auto parsed = doc.load_file(file.c_str());
+  EXPECT_TRUE(parsed) << parsed.description() << " at byte " << parsed.offset;
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) return;
+  const std::string command = "xmllint --noout '" + file.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+}  // namespace
+
+TEST_F(SettingsText, CharactersXmlCannotCarryKeepTheFileWellFormedAndReadBack) {
+  std::wstring controls;
+  for (wchar_t c = 0; c < 0x20; ++c) controls += c;
+  const std::vector<std::wstring> texts = {
+      controls,
+      std::wstring(L"a\x01b\x1f\x7f"),
+      std::wstring(L"surrogates \xD800\xDFFF and \xFFFE\xFFFF"),
+      std::wstring(L"its own form as text: &#xF0001; &#1; and as a character: \U000F0001"),
+      std::wstring(1, L'\0'),
+  };
+  CZNQProjectSettings tree;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    tree.m_values[CZNQString(L"v" + std::to_wstring(i))] = texts[i];
+  tree.m_arrays[CZNQString(L"items")] = texts;
+  CZNQProjectSettings child;
+  child.m_values[CZNQString(L"bell")] = L"ding\x07";
+  tree.SetChildAt(L"child", child, 0);
+
+  const fs::path file = m_dir / "controls.qjps";
+  ASSERT_TRUE(tree.SaveToFile(file.wstring()));
+  ExpectWellFormed(file);
+  EXPECT_NE(ReadBytes(file).find("&#xF0001;"), std::string::npos);
+  CZNQProjectSettings loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(file.wstring()));
+  EXPECT_EQ(loaded, tree);
+}
+
+TEST_F(SettingsText, AnyKeySavesAndReadsBackAndNameKeysKeepTheirForm) {
+  const std::vector<std::wstring> keys = {L"has blank",   L"q\"uote's",  L"a<b>&c",     L"line\nbreak\r\tx",
+                                          L"1digit",      L"-lead",      L"",           L"sl/ash",
+                                          L"Temp\u00b0C", L"x\u00d7y",   L"\u0300mark", L"a=b value=\"c\"",
+                                          L"index=\"3\"", L"size=\"2\"", L"ctl\x01",    L"entry",
+                                          L"\u4e2d 1",    L"&amp;"};
+  CZNQProjectSettings tree;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const wchar_t* key = keys[i].c_str();
+    tree.m_values[CZNQString(keys[i])] = L"v" + std::to_wstring(i);
+    tree.SetStringVector(key, {L"one", L"two words"});
     CZNQProjectSettings child;
-    child.SetInt(key, 1);
-    bad.SetChildAt(L"deep", child, 0);
-    EXPECT_FALSE(bad.SaveToFile(file.wstring())) << key;
-    std::wstringstream stream;
-    EXPECT_FALSE(bad.WriteToStream(stream));
-    EXPECT_TRUE(stream.str().empty());
+    child.m_values[CZNQString(keys[i])] = L"inner";
+    tree.SetChildList(key, {child, CZNQProjectSettings()});
   }
-  EXPECT_EQ(ReadBytes(file), before);
+  const fs::path file = m_dir / "keys.qjps";
+  ASSERT_TRUE(tree.SaveToFile(file.wstring()));
+  ExpectWellFormed(file);
+  CZNQProjectSettings loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(file.wstring()));
+  EXPECT_EQ(loaded, tree);
+  std::wstringstream stream;
+  ASSERT_TRUE(tree.WriteToStream(stream));
+  CZNQProjectSettings fromStream;
+  EXPECT_TRUE(fromStream.LoadFromStream(stream));
+  EXPECT_EQ(fromStream, tree);
+
+  // Keys that are names are written exactly as before; the others in an "entry" element.
+  CZNQProjectSettings small;
+  small.SetInt(L"Width", 2);
+  small.SetInt(L"Inlet 1", 3);
+  small.SetInt(L"entry", 4);
+  EXPECT_EQ(small.ToText(),
+            L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            L"<settings product=\"VELTRA\" version =\"1\">\n"
+            L"<entry key=\"Inlet 1\" value=\"3\"/>\n"
+            L"<Width value=\"2\"/>\n"
+            L"<entry value=\"4\"/>\n"
+            L"</settings>\n");
   for (const wchar_t* key : {L"_x", L"a-b.c", L"ns:k", L"Temp\u00e9rature", L"K9", L"a\u00b7b",
                              L"\u4e2d\u6587", L"e\u0301", L"\U00010400x"})
     EXPECT_TRUE(settings_internal::IsValidKey(key)) << key;
+}
+
+TEST_F(SettingsText, EncodedKeysAlsoReadFromADamagedText) {
+  // The lenient reader (the text is cut short) still finds keys in "entry" elements.
+  const std::wstring text = kHead +
+                            L"<entry key=\"a b\" value=\"1\"/>\n"
+                            L"<entry key=\"x&#61;y\" size=\"2\"> p q </entry>\n"
+                            L"<entry key=\"c&quot;d\" index=\"0\">\n<k value=\"2\"/>\n</entry>\n"
+                            L"<cut value=\"";
+  CZNQProjectSettings node;
+  EXPECT_FALSE(node.LoadFromText(text));
+  std::wstring value;
+  EXPECT_TRUE(node.GetString(L"a b", value));
+  EXPECT_EQ(value, L"1");
+  std::vector<CZNQString> items;
+  ASSERT_TRUE(node.GetStringVector(L"x=y", items));
+  EXPECT_EQ(items.size(), 2u);
+  CZNQProjectSettings child;
+  ASSERT_TRUE(node.GetChild(L"c\"d", child));
+  EXPECT_TRUE(child.GetString(L"k", value));
 }
 
 TEST_F(SettingsText, ConfigDirReplacesTheLeadingPlaceholderOnly) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "study/fileio/config_data.h"
 #include "study/fileio/dynamic_settings.h"
@@ -99,7 +100,9 @@ TEST(DynamicSettings, EveryRecordVersionReadsAsItsLayoutSays) {
   for (int version = 0; version <= 6; ++version) {
     SCOPED_TRACE(version);
     C_FLD_header_io f;
-    ASSERT_TRUE(f.open(FixtureDir() / "dyn" / ("v" + std::to_string(version) + ".fld"), "rb"));
+    std::string name = std::to_string(version);  // no "literal" + string: GCC 12 -Wrestrict at -O3
+    name.insert(name.begin(), 'v');
+    ASSERT_TRUE(f.open(FixtureDir() / "dyn" / (name + ".fld"), "rb"));
     CProjectDynamicCalculationSettings s(nullptr);
     ASSERT_TRUE(s.ReadFromFile(f, false, false));
     ExpectSettings(s, Expected()["dyn"][std::to_string(version)]);
@@ -413,4 +416,60 @@ TEST(ResultIdentity, ANamedPipeAmongTheResultFilesIsPassedOverWithoutWaiting) {
   EXPECT_EQ(Name(list[0].path), L"b.cpt");
   vwr_io::RESULTS_FILE_INFO record;
   EXPECT_FALSE(ReadResultFileConfig((dir / "pipe.cpt").wstring(), 1, record));
+}
+
+namespace {
+// Captures the product log's lines (and keeps them out of the user's log file).
+class LogCapture {
+ public:
+  LogCapture() {
+    platform::SetProductLogFile((NewTempDir("log") / "tarnwell.log").string());
+    m_previous =
+        platform::SetProductLogObserver([this](int, const std::wstring& text) { lines.push_back(text); });
+  }
+  ~LogCapture() {
+    platform::SetProductLogObserver(m_previous);
+    platform::SetProductLogFile("");
+  }
+  bool Mentions(const std::wstring& name, const std::wstring& why) const {
+    for (const auto& line : lines)
+      if (line.find(name) != std::wstring::npos && line.find(why) != std::wstring::npos) return true;
+    return false;
+  }
+  std::vector<std::wstring> lines;
+
+ private:
+  platform::ProductLogObserver m_previous;
+};
+}  // namespace
+
+TEST(ResultIdentity, UnreadableAndByteSwappedFilesAreSkippedWithALogLineNotHidingTheOthers) {
+  const auto dir = NewTempDir("damaged_folder");
+  for (const char* name : {"b.cpt", "c.cpt", "run.fld", "run.cfld"})
+    std::filesystem::copy_file(FixtureDir() / "project" / name, dir / name);
+  std::filesystem::copy_file(FixtureDir() / "damaged" / "half508.cpt", dir / "a_writing.cpt");
+  std::filesystem::copy_file(FixtureDir() / "swapped" / "s.cpt", dir / "s.cpt");
+  std::filesystem::copy_file(FixtureDir() / "swapped" / "s.cfld", dir / "s.cfld");
+  LogCapture log;
+
+  znq_shared_array<vwr_io::RESULTS_FILE_INFO> list;
+  ASSERT_EQ(ListResultFiles(dir.wstring(), {QJ_RESULTS_ANY}, list), 0);
+  std::vector<std::wstring> names;
+  for (std::size_t i = 0; i < list.size(); ++i) names.push_back(Name(list[i].path));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"b.cpt", L"c.cpt", L"run.cfld", L"run.fld"}));
+  EXPECT_TRUE(log.Mentions(L"a_writing.cpt", L"unreadable"));
+  EXPECT_TRUE(log.Mentions(L"s.cpt", L"byte-swapped"));
+  EXPECT_TRUE(log.Mentions(L"s.cfld", L"byte-swapped"));
+
+  EXPECT_EQ(Name(ReadFirstResultInfo(dir.wstring()).path), L"b.cpt");
+  const auto g = platform::GuidFromString(L"{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}");
+  EXPECT_EQ(Name(FindResultFileByGuid(dir.wstring(), 1, *g).path), L"b.cpt");
+  vwr_io::RESULTS_FILE_INFO out[2];
+  ASSERT_TRUE(ReadResultFileInfo((dir / "run.fld").wstring(), out));
+  EXPECT_EQ(Name(out[0].path), L"b.cpt");
+  EXPECT_EQ(Name(out[1].path), L"run.cfld");
+  // Asked for directly, the unreadable file is a plain false, not an error.
+  std::filesystem::copy_file(dir / "a_writing.cpt", dir / "w.fld");
+  vwr_io::RESULTS_FILE_INFO none[2];
+  EXPECT_FALSE(ReadResultFileInfo((dir / "w.fld").wstring(), none));
 }

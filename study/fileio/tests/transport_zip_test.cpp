@@ -82,6 +82,27 @@ TEST(Transport, MappedReadsSpanViewsAndStopAtTheEnd) {
   }
 }
 
+TEST(Transport, ReadOnlyReadsOfEverySizeAndPlaceGiveTheFileBytes) {
+  // Small reads come from windows of the file, large ones straight from it; reads
+  // jump between head, tail and middle as the block reader does.
+  for (const std::uint64_t size : {std::uint64_t{10}, std::uint64_t{4096}, std::uint64_t{3 * 4096 + 123}}) {
+    SCOPED_TRACE(size);
+    const std::string content = Pattern(size);
+    const auto path = WriteBytes("windows", content);
+    CInternalIO io;
+    ASSERT_TRUE(io.open(path, "rb"));
+    std::mt19937 random(static_cast<unsigned>(size));
+    for (int i = 0; i < 2000; ++i) {
+      const std::uint64_t at = random() % (size + 2);
+      const std::uint64_t n = i % 50 == 0 ? random() % (size + 10) : random() % 40;
+      std::string got(n, '\0');
+      const std::uint64_t want = at > size ? 0 : std::min(n, size - at);
+      ASSERT_EQ(io.read(got.data(), at, n), want) << at << " " << n;
+      ASSERT_EQ(got.substr(0, want), content.substr(std::min(at, size), want)) << at << " " << n;
+    }
+  }
+}
+
 TEST(Transport, SeekFromTheEndCountsBack) {
   const auto path = WriteBytes("seek", Pattern(100));
   CInternalIO io;
@@ -116,6 +137,26 @@ TEST(Transport, ModeTextsAndClose) {
   CInternalIO missing;
   EXPECT_FALSE(missing.open(dir / "absent.bin", "rb"));
   EXPECT_FALSE(missing.open(dir / "absent" / "x.bin", "wb"));
+}
+
+TEST(Transport, ZeroTerminatedNamesOpenWithModeBits) {
+  const auto path = WriteBytes("bits", Pattern(64));
+  const std::wstring wide = path.wstring();
+  const std::u16string units(wide.begin(), wide.end());  // the fixture path is ASCII
+  const auto tries = {
+      +[](IFileIO& f, const std::wstring& w, const std::u16string&) { return f.open(w.c_str(), 0x21); },
+      +[](IFileIO& f, const std::wstring& w, const std::u16string&) { return f.open(w.c_str(), 0x21, 10); },
+      +[](IFileIO& f, const std::wstring&, const std::u16string& u) { return f.open(u.c_str(), 0x01); },
+      +[](IFileIO& f, const std::wstring&, const std::u16string& u) { return f.open(u.c_str(), 0x21, 10); },
+  };
+  int n = 0;
+  for (const auto& open : tries) {
+    SCOPED_TRACE(n++);
+    C_file_io f(true);
+    ASSERT_TRUE(open(f, wide, units));
+    EXPECT_TRUE(f.is_mapped());
+    EXPECT_EQ(f.file_name(), wide);
+  }
 }
 
 TEST(Transport, ASecondOpenFailsAndKeepsTheOpenFile) {

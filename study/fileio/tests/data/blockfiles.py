@@ -260,9 +260,11 @@ def config_doubles(time_step, time):
     return struct.pack("<320d", *d)
 
 
-def result_file(format_word=7, g1=None, g2=None, g3=None, dyn=None, cfg=None, swapped_word=False):
-    """A wide result file: block 123 (two GUIDs), optional 435, 508 and 102."""
-    w = Writer(wide=True, format_word=format_word)
+def result_file(format_word=7, g1=None, g2=None, g3=None, dyn=None, cfg=None, swapped_word=False,
+                swapped=False):
+    """A wide result file: block 123 (two GUIDs), optional 435, 508 and 102.
+    swapped: the whole file in the other byte order (word, ids and typed data)."""
+    w = Writer(wide=True, format_word=format_word, swapped=swapped)
     if swapped_word:
         w.data[0:2] = struct.pack(">h", format_word)
     if g1 is not None:
@@ -272,7 +274,10 @@ def result_file(format_word=7, g1=None, g2=None, g3=None, dyn=None, cfg=None, sw
     if dyn is not None:
         w.block(508, zlib.compress(dyn_record(*dyn), 2))
     if cfg is not None:
-        w.block(102, config_doubles(*cfg))
+        doubles = config_doubles(*cfg)
+        if swapped:
+            doubles = struct.pack(">320d", *struct.unpack("<320d", doubles))
+        w.block(102, doubles)
     return w.close()
 
 
@@ -402,6 +407,16 @@ def generate(out):
     put("orphan/run.fld", result_file(format_word=8, g1=G_OTHER, g2=G_OTHER, g3=G_CFLD, cfg=(1, 1.0)))
     put("orphan/x.cfld", result_file(format_word=8, g1=G_CFLD, g2=G_CFLD, g3=G_CFLD))
     put("orphan/y.cpt", result_file(g1=G_CPT_A, g2=G_NULL, cfg=(0, 0.0)))
+
+    # a .cpt the solver is still writing: block 508 not yet ended, half its zlib stream written
+    w = Writer(True)
+    w.block(123, guid_bytes(G_OTHER) + guid_bytes(G_CPT_A))
+    stream = zlib.compress(dyn_record(6, dyn_values(3)), 2)
+    w.block(508, stream[:len(stream) // 2], length=0xFFFFFFFFFFFFFFFF)
+    put("damaged/half508.cpt", w.close(directory=False, free_table=False))
+    # files written on a machine of the other byte order, of each kind
+    put("swapped/s.cpt", result_file(g1=G_CPT_A, g2=G_OTHER, dyn=(6, dyn_values(4)), swapped=True))
+    put("swapped/s.cfld", result_file(format_word=8, g1=G_CFLD, g2=G_CFLD, g3=G_CFLD, swapped=True))
 
     # format words
     for word in range(1, 10):
