@@ -196,7 +196,7 @@ bool Executor::post(Task fn) {
     std::lock_guard<std::mutex> lock(mutex_);
     ready_.push_back(Ready{std::move(fn), 0});
     ++wake_gen_;
-    notify = waiting_;
+    notify = std::exchange(waiting_, false);  // one wake-up per wait is enough
     if (owner_ && !owner_woken_) {
       owner_woken_ = true;
       owner = owner_;
@@ -224,7 +224,7 @@ Executor::CallId Executor::post_delayed(Task fn, std::chrono::milliseconds delay
     // Only a new earliest deadline changes how long the main thread may sleep.
     if (next_live_locked()->id == id) {
       ++wake_gen_;
-      notify = waiting_;
+      notify = std::exchange(waiting_, false);
       if (owner_ && !owner_woken_) {
         owner_woken_ = true;
         owner = owner_;
@@ -292,32 +292,44 @@ void Executor::collect_due_locked(Clock::time_point now) {
   }
 }
 
-bool Executor::take_next_locked(Task& out) {
-  while (!ready_.empty()) {
-    Ready r = std::move(ready_.front());
-    ready_.pop_front();
-    if (r.timer == 0) {
-      out = std::move(r.fn);
-      return true;
-    }
-    auto it = timers_.find(r.timer);
-    if (it == timers_.end()) continue;  // cancelled after it fell due
-    out = std::move(it->second.fn);
-    timers_.erase(it);
-    return true;
+Executor::Popped Executor::pop_entry(Task& out) {
+  if (taken_pos_ == taken_.size()) {
+    taken_.clear();
+    taken_pos_ = 0;
+    // The whole queue moves to the main thread's side under one lock, so posting threads and the
+    // main thread meet once per batch rather than once per closure; the swap also hands the
+    // emptied buffer back to the posting side, so steady posting allocates nothing.
+    std::lock_guard<std::mutex> lock(mutex_);
+    collect_due_locked(clock_->now());
+    if (ready_.empty()) return Popped::kNone;
+    taken_.swap(ready_);
   }
-  return false;
+  Ready& r = taken_[taken_pos_++];
+  if (r.timer == 0) {
+    out = std::move(r.fn);
+    return Popped::kTask;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = timers_.find(r.timer);
+  if (it == timers_.end()) return Popped::kSkipped;  // cancelled after it fell due
+  out = std::move(it->second.fn);
+  timers_.erase(it);
+  return Popped::kTask;
 }
 
 bool Executor::run_one() {
-  Task fn;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    collect_due_locked(clock_->now());
-    if (!take_next_locked(fn)) return false;
+  for (;;) {
+    Task fn;
+    switch (pop_entry(fn)) {
+      case Popped::kNone:
+        return false;
+      case Popped::kSkipped:
+        continue;
+      case Popped::kTask:
+        RunGuarded(fn);
+        return true;
+    }
   }
-  RunGuarded(fn);
-  return true;
 }
 
 std::size_t Executor::run_pending() {
@@ -327,26 +339,15 @@ std::size_t Executor::run_pending() {
     std::lock_guard<std::mutex> lock(mutex_);
     owner_woken_ = false;
     collect_due_locked(clock_->now());
-    budget = ready_.size();
+    budget = taken_.size() - taken_pos_ + ready_.size();
   }
+  // One queue entry per unit of the budget, so what the batch posts waits for the next call.
   std::size_t count = 0;
   for (; budget > 0; --budget) {
     Task fn;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (ready_.empty()) break;
-      // One queue entry per unit of the budget, so what the batch posts waits for the next call.
-      Ready r = std::move(ready_.front());
-      ready_.pop_front();
-      if (r.timer == 0) {
-        fn = std::move(r.fn);
-      } else {
-        auto it = timers_.find(r.timer);
-        if (it == timers_.end()) continue;
-        fn = std::move(it->second.fn);
-        timers_.erase(it);
-      }
-    }
+    const Popped popped = pop_entry(fn);
+    if (popped == Popped::kNone) break;
+    if (popped == Popped::kSkipped) continue;
     RunGuarded(fn);
     ++count;
   }
@@ -415,7 +416,7 @@ void Executor::wake() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++wake_gen_;
-    notify = waiting_;
+    notify = std::exchange(waiting_, false);
     if (owner_ && !owner_woken_) {
       owner_woken_ = true;
       owner = owner_;
@@ -486,6 +487,7 @@ std::shared_ptr<LoopOwner> Executor::set_owner(std::shared_ptr<LoopOwner> owner)
 
 bool Executor::has_ready() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (is_main_thread() && taken_pos_ < taken_.size()) return true;
   if (!ready_.empty()) return true;
   const HeapEntry* next = next_live_locked();
   return next && next->deadline <= clock_->now();

@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -162,7 +161,8 @@ class PLATFORM_RUNTIME_API Executor {
   Executor(std::shared_ptr<Clock> clock, pid_t main_tid);
   bool refuse_if_disabled();
   void notify_unlocked(bool notify_waiter, const std::shared_ptr<LoopOwner>& owner);
-  bool take_next_locked(Task& out);
+  enum class Popped { kNone, kSkipped, kTask };
+  Popped pop_entry(Task& out);
   void collect_due_locked(Clock::time_point now);
   const HeapEntry* next_live_locked() const;
   bool try_auto_advance_locked();
@@ -184,7 +184,10 @@ class PLATFORM_RUNTIME_API Executor {
   std::uint64_t wake_gen_ = 0;
   int outside_work_ = 0;
   CallId next_id_ = 1;
-  std::deque<Ready> ready_;
+  std::vector<Ready> ready_;
+  // Main thread only: the batch it took from ready_, run from taken_pos_ on before anything newer.
+  std::vector<Ready> taken_;
+  std::size_t taken_pos_ = 0;
   // Min-heap on (deadline, id). Cancelled entries stay until they reach the top; dropping them
   // there does not change what the heap holds for callers, hence mutable.
   mutable std::vector<HeapEntry> heap_;
