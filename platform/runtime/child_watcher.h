@@ -35,8 +35,9 @@ class PLATFORM_RUNTIME_API ChildWatcher {
   using Token = std::uint64_t;
   using ExitHandler = std::function<void(const ChildExit&)>;
 
-  /// Starts the watcher thread. executor (may be null) receives the main-thread reports, and
-  /// each watched child counts as its outside work from the first subscription until reaped.
+  /// Starts the watcher thread. executor (may be null; must outlive the watcher) receives the
+  /// main-thread reports, and each watched child counts as its outside work from the first
+  /// subscription until reaped.
   explicit ChildWatcher(Executor* executor);
   /// Stops and joins the watcher thread; children still alive are left alone and no longer
   /// counted. Never call it from a handler running on the watcher thread.

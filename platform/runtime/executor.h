@@ -220,6 +220,23 @@ class PLATFORM_RUNTIME_API ScopedDelayedCall {
   Executor::CallId id_ = 0;
 };
 
+/// Embedded in an object that no shared_ptr holds (a window, a panel), so that closures posted
+/// for it with post_weak(anchor.weak(), ...) run only while it exists. For objects that live
+/// and die on the main thread, where the closures run.
+class LifetimeAnchor {
+ public:
+  struct Alive {};
+  LifetimeAnchor() : alive_(std::make_shared<Alive>()) {}
+  // A copy is another object with a life of its own.
+  LifetimeAnchor(const LifetimeAnchor&) : LifetimeAnchor() {}
+  LifetimeAnchor& operator=(const LifetimeAnchor&) { return *this; }
+  /// What post_weak takes: expired once the anchor's object is destroyed.
+  std::weak_ptr<Alive> weak() const { return alive_; }
+
+ private:
+  std::shared_ptr<Alive> alive_;
+};
+
 /// A count of outside work held for a scope (see Executor::add_outside_work).
 class PLATFORM_RUNTIME_API OutsideWork {
  public:

@@ -202,6 +202,25 @@ TEST(ExecutorTest, PostWeakRunsNothingOnceTheOwnerIsGone) {
   EXPECT_EQ(free_calls, 0);
 }
 
+// A panel that is not held by a shared pointer, as windows are not.
+struct Panel {
+  std::vector<std::string>* rows;
+  LifetimeAnchor anchor;
+  void Add(const std::string& row) { rows->push_back(row); }
+};
+
+TEST(ExecutorTest, AnchoredClosureRunsOnlyWhileItsObjectExists) {
+  Executor ex;
+  std::vector<std::string> rows;
+  auto* closed = new Panel{&rows, {}};
+  Panel open{&rows, {}};
+  ex.post_weak(closed->anchor.weak(), [closed] { closed->Add("closed"); });
+  ex.post_weak(open.anchor.weak(), [&open] { open.Add("open"); });
+  delete closed;  // the panel closes before the result arrives
+  EXPECT_EQ(ex.run_pending(), 2u);
+  EXPECT_EQ(rows, (std::vector<std::string>{"open"}));
+}
+
 TEST(ExecutorTest, PostWeakKeepsTheOwnerAliveDuringTheCall) {
   Executor ex;
   auto holder = std::make_shared<Widget>();
