@@ -159,9 +159,13 @@ BENCHMARK(BM_DelayedFireAsio)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
+    // With repetitions the median stands for the pair; without, the single run does.
+    for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        seconds_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {

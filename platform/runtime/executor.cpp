@@ -214,9 +214,21 @@ Executor::CallId Executor::post_delayed(Task fn, std::chrono::milliseconds delay
   CallId id;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    id = next_id_++;
+    std::uint32_t slot;
+    if (!free_slots_.empty()) {
+      slot = free_slots_.back();
+      free_slots_.pop_back();
+    } else if (slots_.size() < (std::size_t{1} << kSlotBits)) {
+      slot = static_cast<std::uint32_t>(slots_.size());
+      slots_.emplace_back();
+    } else {
+      return 0;  // sixteen million pending calls: something is wrong, refuse
+    }
+    // The sequence sits above the slot, so ids grow with the order of requests.
+    id = (next_sequence_++ << kSlotBits) | slot;
+    slots_[slot] = Slot{std::move(fn), id, false};
+    ++live_timers_;
     const Clock::time_point deadline = clock_->now() + delay;
-    timers_.emplace(id, Timer{std::move(fn), false});
     heap_.push_back(HeapEntry{deadline, id});
     std::push_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) {
       return Later(a.deadline, a.id, b.deadline, b.id);
@@ -235,17 +247,32 @@ Executor::CallId Executor::post_delayed(Task fn, std::chrono::milliseconds delay
   return id;
 }
 
+Executor::Slot* Executor::find_timer_locked(CallId id) const {
+  const std::size_t slot = id & ((CallId{1} << kSlotBits) - 1);
+  if (id == 0 || slot >= slots_.size() || slots_[slot].id != id) return nullptr;
+  return const_cast<Slot*>(&slots_[slot]);
+}
+
+Executor::Task Executor::release_timer_locked(Slot& slot) {
+  Task fn = std::move(slot.fn);
+  slot.fn = nullptr;
+  slot.id = 0;
+  slot.due = false;
+  free_slots_.push_back(static_cast<std::uint32_t>(&slot - slots_.data()));
+  --live_timers_;
+  return fn;
+}
+
 bool Executor::cancel(CallId id) {
   Task doomed;  // destroyed after the lock is released: its captures may post
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return false;
-  doomed = std::move(it->second.fn);
-  if (!it->second.due) ++dead_in_heap_;
-  timers_.erase(it);
+  Slot* slot = find_timer_locked(id);
+  if (!slot) return false;
+  if (!slot->due) ++dead_in_heap_;
+  doomed = release_timer_locked(*slot);
   // Cancelled entries stay in the heap until they reach its top; rebuild when they dominate.
   if (dead_in_heap_ > 1024 && dead_in_heap_ * 2 > heap_.size()) {
-    std::erase_if(heap_, [this](const HeapEntry& e) { return !timers_.contains(e.id); });
+    std::erase_if(heap_, [this](const HeapEntry& e) { return !find_timer_locked(e.id); });
     std::make_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) {
       return Later(a.deadline, a.id, b.deadline, b.id);
     });
@@ -256,16 +283,16 @@ bool Executor::cancel(CallId id) {
 
 bool Executor::is_pending(CallId id) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return timers_.contains(id);
+  return find_timer_locked(id) != nullptr;
 }
 
 std::size_t Executor::pending_delayed() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return timers_.size();
+  return live_timers_;
 }
 
 const Executor::HeapEntry* Executor::next_live_locked() const {
-  while (!heap_.empty() && !timers_.contains(heap_.front().id)) {
+  while (!heap_.empty() && !find_timer_locked(heap_.front().id)) {
     std::pop_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) {
       return Later(a.deadline, a.id, b.deadline, b.id);
     });
@@ -282,12 +309,12 @@ void Executor::collect_due_locked(Clock::time_point now) {
     });
     const CallId id = heap_.back().id;
     heap_.pop_back();
-    auto it = timers_.find(id);
-    if (it == timers_.end()) {
+    Slot* slot = find_timer_locked(id);
+    if (!slot) {
       if (dead_in_heap_ > 0) --dead_in_heap_;
       continue;
     }
-    it->second.due = true;
+    slot->due = true;
     ready_.push_back(Ready{nullptr, id});
   }
 }
@@ -310,10 +337,9 @@ Executor::Popped Executor::pop_entry(Task& out) {
     return Popped::kTask;
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = timers_.find(r.timer);
-  if (it == timers_.end()) return Popped::kSkipped;  // cancelled after it fell due
-  out = std::move(it->second.fn);
-  timers_.erase(it);
+  Slot* slot = find_timer_locked(r.timer);
+  if (!slot) return Popped::kSkipped;  // cancelled after it fell due
+  out = release_timer_locked(*slot);
   return Popped::kTask;
 }
 

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -137,10 +136,14 @@ class PLATFORM_RUNTIME_API Executor {
     Task fn;
     CallId timer = 0;  // not 0: the delayed call with this id, looked up when it runs
   };
-  struct Timer {
+  // A delayed call's place in the slot table; its id carries the slot in its low bits, so a
+  // lookup is one index and one comparison.
+  struct Slot {
     Task fn;
+    CallId id = 0;     // 0: free
     bool due = false;  // moved to the ready queue
   };
+  static constexpr int kSlotBits = 24;
   struct HeapEntry {
     Clock::time_point deadline;
     CallId id;
@@ -165,6 +168,8 @@ class PLATFORM_RUNTIME_API Executor {
   Popped pop_entry(Task& out);
   void collect_due_locked(Clock::time_point now);
   const HeapEntry* next_live_locked() const;
+  Slot* find_timer_locked(CallId id) const;
+  Task release_timer_locked(Slot& slot);
   bool try_auto_advance_locked();
   bool run_one();
   void wait_locked(std::unique_lock<std::mutex>& lock, RealTime real_deadline);
@@ -183,7 +188,7 @@ class PLATFORM_RUNTIME_API Executor {
   bool waiting_ = false;
   std::uint64_t wake_gen_ = 0;
   int outside_work_ = 0;
-  CallId next_id_ = 1;
+  std::uint64_t next_sequence_ = 1;
   std::vector<Ready> ready_;
   // Main thread only: the batch it took from ready_, run from taken_pos_ on before anything newer.
   std::vector<Ready> taken_;
@@ -192,7 +197,9 @@ class PLATFORM_RUNTIME_API Executor {
   // there does not change what the heap holds for callers, hence mutable.
   mutable std::vector<HeapEntry> heap_;
   mutable std::size_t dead_in_heap_ = 0;
-  std::unordered_map<CallId, Timer> timers_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_slots_;
+  std::size_t live_timers_ = 0;
 };
 
 /// Keeps one delayed call for the object that holds it: a new request replaces the pending one,
