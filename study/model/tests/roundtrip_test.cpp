@@ -308,3 +308,61 @@ TEST(RsmParameters, RecordDescriptionAndValues) {
   EXPECT_EQ(runs.GetDesignSpace()->runCount(), 2);
   EXPECT_THROW(CRunDesignSpace({{0, 1}}, 1, nullptr), std::bad_function_call);
 }
+
+TEST(RoundTrip, SmallRecordsThroughTheSettingsFile) {
+  model_test::TempDir dir;
+  Study study(L"W");
+  CStudySaver saver;
+  CZNQProjectSettings tree, item, rsmNode, value, materialValue, options;
+  CResultSummaryItem::Create(L"Mass \"total\"", L"report", L"tag <1>")->Save(saver, item);
+  MakeRsmParameter(CNumber(znq_units::kind_number, model_test::Units()), L"Outlet & inlet", 2)->Save(saver, rsmNode);
+  auto numericValue = study.numeric->CreateValue();
+  dynamic_cast<CNumericParamValue&>(*numericValue).SetDouble(1.0 / 3);
+  numericValue->Save(saver, value);
+  study.material->GetValues()[1]->Save(saver, materialValue);
+  StudyRunOptions run;
+  run.Recalculate = true;
+  run.UseComputer = true;
+  run.Computer = L"node7";
+  run.CPULimit = 12;
+  CStudySaver::SaveRunOptions(options, run);
+  tree.SetChildAt(L"Globals", saver.GetGlobals(), 0);
+  tree.SetChildList(L"ResultSummary", {item});
+  tree.SetChildAt(L"Rsm", rsmNode, 0);
+  tree.SetChildAt(L"NumericValue", value, 0);
+  tree.SetChildAt(L"MaterialValue", materialValue, 0);
+  tree.SetChildAt(L"StudyOptions", options, 0);
+
+  CZNQProjectSettings back;
+  ASSERT_TRUE(model_test::ThroughFile(tree, back, dir.path() / "records.xml"));
+  model_test::ExpectWellFormedXml(dir.path() / "records.xml");
+  CStudyLoader loader([&](boost::shared_ptr<CMaterialGroup>& out, long) { out = study.database; });
+  loader.SetUnitsFactory([] { return znq_units::MakeUnitsConverter(); });
+  CZNQProjectSettings node;
+  ASSERT_TRUE(back.GetChild(L"Globals", node, 0));
+  loader.SetGlobals(node);
+
+  ASSERT_TRUE(back.GetChild(L"ResultSummary", node, 0));
+  const auto itemBack = LoadResultSummaryItem(node);
+  EXPECT_EQ(itemBack->GetName().str(), L"Mass \"total\"");
+  EXPECT_EQ(itemBack->GetTag().str(), L"tag <1>");
+  ASSERT_TRUE(back.GetChild(L"Rsm", node, 0));
+  const auto rsmBack = LoadRsmParameter(loader, node);
+  ASSERT_TRUE(rsmBack);
+  EXPECT_EQ(rsmBack->name.str(), L"Outlet & inlet");
+  ASSERT_TRUE(back.GetChild(L"NumericValue", node, 0));
+  auto numberBack = study.numeric->NewValue();
+  ASSERT_TRUE(numberBack->Load(loader, node));
+  EXPECT_EQ(dynamic_cast<CNumericParamValue&>(*numberBack).GetDouble(), 1.0 / 3) << "17 digits keep every bit";
+  ASSERT_TRUE(back.GetChild(L"MaterialValue", node, 0));
+  auto materialBack = study.material->NewValue();
+  ASSERT_TRUE(materialBack->Load(loader, node));
+  EXPECT_EQ(materialBack->GetRawText().str(), L"{ST}");
+  ASSERT_TRUE(back.GetChild(L"StudyOptions", node, 0));
+  StudyRunOptions runBack;
+  loader.LoadRunOptions(node, runBack);
+  EXPECT_TRUE(runBack.Recalculate);
+  EXPECT_TRUE(runBack.UseComputer);
+  EXPECT_EQ(runBack.Computer.str(), L"node7");
+  EXPECT_EQ(runBack.CPULimit.value_or(-1), 12);
+}
