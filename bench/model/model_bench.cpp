@@ -46,12 +46,20 @@ std::vector<boost::shared_ptr<CNumericParameter>> TenParameters() {
   CZNQString message;
   for (int i = 0; i < kParameters; ++i) {
     const CNumericParameter::Limits limits{i % 2 ? CNumericParameter::INTEGER : CNumericParameter::REAL,
-                                           CNumericParameter::INCLUSIVE, -1e6, CNumericParameter::EXCLUSIVE, 1e7};
-    auto p = CNumericParameter::Create(Def(i), CNumber(znq_units::kind_length, Units()), limits, 1, VARIATION_DISCRETE);
+                                           CNumericParameter::INCLUSIVE, -1e6, CNumericParameter::EXCLUSIVE,
+                                           1e7};
+    auto p = CNumericParameter::Create(Def(i), CNumber(znq_units::kind_length, Units()), limits, 1,
+                                       VARIATION_DISCRETE);
     switch (i % 4) {
-      case 0: p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, 1, kScenarios)); break;
-      case 1: p->SetVariation(boost::make_shared<CVariationMinMaxStep>(0, kScenarios - 1, 1)); break;
-      case 2: p->SetVariation(boost::make_shared<CVariationStepOut>(5000, 1, kScenarios / 2, kScenarios / 2 - 1)); break;
+      case 0:
+        p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, 1, kScenarios));
+        break;
+      case 1:
+        p->SetVariation(boost::make_shared<CVariationMinMaxStep>(0, kScenarios - 1, 1));
+        break;
+      case 2:
+        p->SetVariation(boost::make_shared<CVariationStepOut>(5000, 1, kScenarios / 2, kScenarios / 2 - 1));
+        break;
       default: {
         znq_shared_array<double> list(kScenarios);
         for (int k = 0; k < kScenarios; ++k) list[k] = k * 0.5;
@@ -70,7 +78,8 @@ void GenerateAndValidate(benchmark::State& state) {
     for (const auto& p : parameters) {
       p->GetVariation()->Invalidate();  // force a new generation each round
       const ParamValueArray values = p->GetValues();
-      for (const auto& v : values) valid += p->CheckValue(static_cast<const CNumericParamValue&>(*v).GetDouble());
+      for (const auto& v : values)
+        valid += p->CheckValue(static_cast<const CNumericParamValue&>(*v).GetDouble());
     }
     benchmark::DoNotOptimize(valid);
   }
@@ -87,7 +96,8 @@ struct Entities {
                                          VARIATION_MIN_MAX_N);
       p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, i, 5));
       parameters.push_back(p);
-      auto g = CGoal::Create(CNumber(znq_units::kind_temperature, Units()), (L"{G-" + std::to_wstring(i) + L"}").c_str(),
+      auto g = CGoal::Create(CNumber(znq_units::kind_temperature, Units()),
+                             (L"{G-" + std::to_wstring(i) + L"}").c_str(),
                              (L"Temperature <" + std::to_wstring(i) + L"> & \"max\"").c_str());
       g->objective = OBJECTIVE_MINIMIZE;
       g->weight = 1 + i % 3;
@@ -135,7 +145,8 @@ std::size_t LoadTree(const CZNQProjectSettings& tree) {
   for (const auto& n : List(tree, L"Parameters", L"Group")) loader.AddGroup(LoadGroup(loader, n));
   for (const auto& n : List(tree, L"Parameters", L"Feature")) loader.AddFeature(LoadFeature(loader, n));
   std::size_t made = 0;
-  for (const auto& n : List(tree, L"Parameters", L"Parameter")) made += static_cast<bool>(LoadStudyParameter(loader, n));
+  for (const auto& n : List(tree, L"Parameters", L"Parameter"))
+    made += static_cast<bool>(LoadStudyParameter(loader, n));
   for (const auto& n : List(tree, L"Goals", L"Goal")) made += static_cast<bool>(LoadGoal(loader, n));
   return made;
 }
@@ -171,8 +182,11 @@ std::size_t JsonRoundTrip(const Entities& e) {
     int n = 0;
     static_cast<const CVariationMinMaxN&>(*p->GetVariation()).GetSettings(lo, hi, n);
     params.push_back({{"Class", 0},
-                      {"Feature", {{"UUID", ToUtf8(p->Feature->UUID)}, {"Name", ToUtf8(p->Feature->Name)},
-                                   {"ContentType", 0}, {"Type", p->Feature->group->Type}}},
+                      {"Feature",
+                       {{"UUID", ToUtf8(p->Feature->UUID)},
+                        {"Name", ToUtf8(p->Feature->Name)},
+                        {"ContentType", 0},
+                        {"Type", p->Feature->group->Type}}},
                       {"Type", p->CParameter::Type},
                       {"Name", ToUtf8(p->Name)},
                       {"ID", ToUtf8(p->ID)},
@@ -189,8 +203,9 @@ std::size_t JsonRoundTrip(const Entities& e) {
                      {"MultiOptimization",
                       {{"Target", static_cast<int>(g->objective)},
                        {"Importance", g->weight},
-                       {"Constraint", {{{"Enable", g->lowerBoundOn}, {"Value", g->lowerBound}},
-                                       {{"Enable", g->upperBoundOn}, {"Value", g->upperBound}}}}}}});
+                       {"Constraint",
+                        {{{"Enable", g->lowerBoundOn}, {"Value", g->lowerBound}},
+                         {{"Enable", g->upperBoundOn}, {"Value", g->upperBound}}}}}}});
   const std::string text = doc.dump();
   const auto back = nlohmann::ordered_json::parse(text);
   std::size_t made = 0;
@@ -205,14 +220,16 @@ std::size_t JsonRoundTrip(const Entities& e) {
     def.Name = FromUtf8(p["Name"].get<std::string>());
     def.ID = FromUtf8(p["ID"].get<std::string>());
     const auto& v = p["Variation"];
-    auto variation = boost::make_shared<CVariationMinMaxN>(v["Min"].get<double>(), v["Max"].get<double>(), v["N"].get<int>());
-    made += static_cast<bool>(boost::make_shared<CNumericParameter>(def, CNumber(p["Units"].get<int>(), units),
-                                                                    CNumericParameter::Limits(),
-                                                                    p["Value"].get<double>(), variation));
+    auto variation = boost::make_shared<CVariationMinMaxN>(v["Min"].get<double>(), v["Max"].get<double>(),
+                                                           v["N"].get<int>());
+    made += static_cast<bool>(boost::make_shared<CNumericParameter>(
+        def, CNumber(p["Units"].get<int>(), units), CNumericParameter::Limits(), p["Value"].get<double>(),
+        variation));
   }
   for (const auto& g : back["Goal"]) {
-    auto goal = CGoal::Create(CNumber(g["Units"].get<int>(), units), FromUtf8(g["UUID"].get<std::string>()).c_str(),
-                              FromUtf8(g["Name"].get<std::string>()).c_str());
+    auto goal =
+        CGoal::Create(CNumber(g["Units"].get<int>(), units), FromUtf8(g["UUID"].get<std::string>()).c_str(),
+                      FromUtf8(g["Name"].get<std::string>()).c_str());
     const auto& m = g["MultiOptimization"];
     goal->objective = static_cast<VaristadTargetType>(m["Target"].get<int>());
     goal->weight = m["Importance"].get<double>();
@@ -254,7 +271,8 @@ int main(int argc, char** argv) {
     for (const char* name : {"SettingsTreeInMemory", "SettingsTreeText"}) {
       const auto ours = reporter.times.find(name);
       if (ours != reporter.times.end())
-        std::printf("ratio (CPU time) %s / nlohmann::json dump+parse: %.2f\n", name, ours->second / peer->second);
+        std::printf("ratio (CPU time) %s / nlohmann::json dump+parse: %.2f\n", name,
+                    ours->second / peer->second);
     }
   }
   benchmark::Shutdown();

@@ -29,10 +29,10 @@ class CEditParamFlyoutDlg {
   boost::shared_ptr<CVariation> m_variation;
 };
 
-#define TARNWELL_VARIATION_FLYOUT(Name)                                                               \
-  class Name : public CEditParamFlyoutDlg {                                                           \
-   public:                                                                                            \
-    using CEditParamFlyoutDlg::CEditParamFlyoutDlg;                                                   \
+#define TARNWELL_VARIATION_FLYOUT(Name)             \
+  class Name : public CEditParamFlyoutDlg {         \
+   public:                                          \
+    using CEditParamFlyoutDlg::CEditParamFlyoutDlg; \
   };
 TARNWELL_VARIATION_FLYOUT(CEditConstParamFlyoutDlg)
 TARNWELL_VARIATION_FLYOUT(CEdit_Discrete_ParamFlyoutDlg)

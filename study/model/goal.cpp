@@ -45,7 +45,9 @@ bool CGoal::LessById(const boost::shared_ptr<CGoal>& a, const boost::shared_ptr<
   return a->m_identity < b->m_identity;
 }
 
-boost::shared_ptr<CGoalValue> CGoal::CreateValue() { return boost::make_shared<CGoalValue>(shared_from_this()); }
+boost::shared_ptr<CGoalValue> CGoal::CreateValue() {
+  return boost::make_shared<CGoalValue>(shared_from_this());
+}
 
 void CGoal::GetGoalRow(VaristadGoalRow& row) const {
   row.name = m_name;
@@ -161,7 +163,8 @@ bool CGoal::Save(CStudySaver& saver, CZNQProjectSettings& node) {
     CZNQProjectSettings multi;
     multi.SetEnumValue(L"Target", objective);
     multi.SetDoubleValue(L"Importance", weight);
-    multi.SetChildList(L"Constraint", {ConstraintNode(lowerBoundOn, lowerBound), ConstraintNode(upperBoundOn, upperBound)});
+    multi.SetChildList(L"Constraint",
+                       {ConstraintNode(lowerBoundOn, lowerBound), ConstraintNode(upperBoundOn, upperBound)});
     node.SetChildAt(L"MultiOptimization", multi, 0);
   }
   return true;

@@ -8,19 +8,25 @@
 #include "study/fileio/project_settings.h"
 #include "study/model/study_context.h"
 
-CMaterial::CMaterial(const CZNQString& name, const CZNQString& uuid, const boost::weak_ptr<CMaterialGroup>& group)
+CMaterial::CMaterial(const CZNQString& name, const CZNQString& uuid,
+                     const boost::weak_ptr<CMaterialGroup>& group)
     : Name(name), UUID(uuid), group(group) {}
 
-CMaterialGroup::CMaterialGroup(const CZNQString& name, const boost::weak_ptr<CMaterialGroup>& parent, int kind)
+CMaterialGroup::CMaterialGroup(const CZNQString& name, const boost::weak_ptr<CMaterialGroup>& parent,
+                               int kind)
     : Name(name), m_parent(parent), m_kind(kind) {}
 
 void CMaterialGroup::AddSubGroup(const boost::shared_ptr<CMaterialGroup>& group, int kind) {
   m_subGroups[kind].push_back(group);
 }
 
-void CMaterialGroup::AddMaterial(const boost::shared_ptr<CMaterial>& material) { m_materials.push_back(material); }
+void CMaterialGroup::AddMaterial(const boost::shared_ptr<CMaterial>& material) {
+  m_materials.push_back(material);
+}
 
-std::vector<boost::shared_ptr<CMaterialGroup>>& CMaterialGroup::GetSubGroups(int kind) { return m_subGroups[kind]; }
+std::vector<boost::shared_ptr<CMaterialGroup>>& CMaterialGroup::GetSubGroups(int kind) {
+  return m_subGroups[kind];
+}
 
 boost::shared_ptr<CMaterial> CMaterialGroup::FindMaterial(const CZNQString& uuid, int kind) const {
   // Depth first with an explicit stack: own materials, then each sub-folder of the kind in order.

@@ -59,7 +59,8 @@ class CMaterialGroup {
 CZNQString GetMaterialDisplayName(const boost::shared_ptr<CMaterial>& material);
 
 /// Writes "Name" and "UUID"; always true.
-bool SaveMaterial(const boost::shared_ptr<CMaterial>& material, CStudySaver& saver, CZNQProjectSettings& node);
+bool SaveMaterial(const boost::shared_ptr<CMaterial>& material, CStudySaver& saver,
+                  CZNQProjectSettings& node);
 
 /// The database's own material with the stored UUID, else a detached material from the
 /// stored name and UUID; empty when "UUID" (or, for the fall-back, "Name") is missing.

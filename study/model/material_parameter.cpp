@@ -9,11 +9,14 @@
 
 CMaterialParameter::CMaterialParameter(const CParameterDefinition& def, boost::shared_ptr<CMaterial> current,
                                        MaterialList materials, boost::shared_ptr<CMaterialGroup> database)
-    : CParameter(def), m_current(std::move(current)), m_materials(std::move(materials)), m_database(std::move(database)) {}
+    : CParameter(def),
+      m_current(std::move(current)),
+      m_materials(std::move(materials)),
+      m_database(std::move(database)) {}
 
-boost::shared_ptr<CMaterialParameter> CMaterialParameter::Create(const CParameterDefinition& def,
-                                                                 const boost::shared_ptr<CMaterial>& current,
-                                                                 const boost::shared_ptr<CMaterialGroup>& database) {
+boost::shared_ptr<CMaterialParameter> CMaterialParameter::Create(
+    const CParameterDefinition& def, const boost::shared_ptr<CMaterial>& current,
+    const boost::shared_ptr<CMaterialGroup>& database) {
   return boost::make_shared<CMaterialParameter>(def, current, MaterialList{current}, database);
 }
 
@@ -38,7 +41,9 @@ void CMaterialParameter::GetNameAndUnits(ParameterNameAndUnits& out) const {
   out.present = IsPresent();
 }
 
-ParamValuePtr CMaterialParameter::CreateValue() { return boost::make_shared<Value>(m_current, shared_from_this()); }
+ParamValuePtr CMaterialParameter::CreateValue() {
+  return boost::make_shared<Value>(m_current, shared_from_this());
+}
 
 void CMaterialParameter::AssignValue(const ParamValuePtr& value) {
   if (const auto* material = dynamic_cast<const Value*>(value.get())) m_current = material->GetMaterial();
@@ -132,9 +137,13 @@ bool CMaterialParameter::Value::Assign(const CParamValue& other) {
   return true;
 }
 
-CZNQString CMaterialParameter::Value::GetText(bool) const { return m_material ? m_material->Name : CZNQString(); }
+CZNQString CMaterialParameter::Value::GetText(bool) const {
+  return m_material ? m_material->Name : CZNQString();
+}
 
-CZNQString CMaterialParameter::Value::GetRawText() const { return m_material ? m_material->UUID : CZNQString(); }
+CZNQString CMaterialParameter::Value::GetRawText() const {
+  return m_material ? m_material->UUID : CZNQString();
+}
 
 void CMaterialParameter::Value::GetChoices(bool& hasChoices, znq_shared_array<CZNQString>& choices) const {
   const auto parameter = m_parameter.lock();
@@ -174,7 +183,8 @@ bool CMaterialParameter::Value::Load(CStudyLoader& loader, const CZNQProjectSett
   const auto parameter = m_parameter.lock();
   if (!parameter) return loader.CheckWarning(false);
   const auto& database = parameter->GetMaterialDatabase();
-  auto material = LoadMaterial(loader, materialNode, database ? database->GetKind() : parameter->CParameter::Type);
+  auto material =
+      LoadMaterial(loader, materialNode, database ? database->GetKind() : parameter->CParameter::Type);
   if (!loader.CheckWarning(static_cast<bool>(material))) return false;
   m_material = material;
   return true;

@@ -20,8 +20,8 @@ class CMaterialParameter : public CParameter, public boost::enable_shared_from_t
                                                       const boost::shared_ptr<CMaterial>& current,
                                                       const boost::shared_ptr<CMaterialGroup>& database);
   /// The loader's constructor.
-  CMaterialParameter(const CParameterDefinition& def, boost::shared_ptr<CMaterial> current, MaterialList materials,
-                     boost::shared_ptr<CMaterialGroup> database);
+  CMaterialParameter(const CParameterDefinition& def, boost::shared_ptr<CMaterial> current,
+                     MaterialList materials, boost::shared_ptr<CMaterialGroup> database);
 
   ParamType GetParameterType() const override { return MATERIAL; }
   void GetListRow(VaristadParameterRow& row) override;

@@ -12,7 +12,8 @@ const std::map<int, const wchar_t*>& BuiltInTexts() {
       {study_strings::kNoConstraints, L"No constraints"},
       {study_strings::kValuePlaceholder, L"value"},
       {study_strings::kTargetTable, L"Dependent on a parameter"},
-      {study_strings::kStepOutNeedsCount, L"Give a number of steps below or above the value, or a step of 0."},
+      {study_strings::kStepOutNeedsCount,
+       L"Give a number of steps below or above the value, or a step of 0."},
       {study_strings::kMustBePositive, L"%s must be greater than 0."},
       {study_strings::kLimitsBoolean, L"0 (off) or 1 (on)"},
       {study_strings::kLimitsInteger, L"Any integer"},
@@ -43,7 +44,8 @@ const std::map<int, const wchar_t*>& BuiltInTexts() {
       {study_strings::kObjectiveMinimize, L"Minimize"},
       {study_strings::kObjectiveMaximize, L"Maximize"},
       {study_strings::kOnlyMinimumUsed, L"With one value only the minimum is used."},
-      {study_strings::kTooManyValues, L"These settings give more than %d values, the most a variation may give."},
+      {study_strings::kTooManyValues,
+       L"These settings give more than %d values, the most a variation may give."},
   };
   return texts;
 }

@@ -31,16 +31,22 @@ int IntegerLimitText(double limit) {
 // Bound tests written so that a NaN on either side refuses.
 bool PassesLower(CNumericParameter::Bound bound, double limit, double x) {
   switch (bound) {
-    case CNumericParameter::INCLUSIVE: return x >= limit;
-    case CNumericParameter::EXCLUSIVE: return x > limit;
-    default: return true;
+    case CNumericParameter::INCLUSIVE:
+      return x >= limit;
+    case CNumericParameter::EXCLUSIVE:
+      return x > limit;
+    default:
+      return true;
   }
 }
 bool PassesUpper(CNumericParameter::Bound bound, double limit, double x) {
   switch (bound) {
-    case CNumericParameter::INCLUSIVE: return x <= limit;
-    case CNumericParameter::EXCLUSIVE: return x < limit;
-    default: return true;
+    case CNumericParameter::INCLUSIVE:
+      return x <= limit;
+    case CNumericParameter::EXCLUSIVE:
+      return x < limit;
+    default:
+      return true;
   }
 }
 
@@ -48,8 +54,9 @@ CZNQString Text(int id) { return LoadModuleString(id); }
 
 }  // namespace
 
-CNumericParameter::CNumericParameter(const CParameterDefinition& def, const CNumber& number, const Limits& limits,
-                                     double value, boost::shared_ptr<CVariation> variation)
+CNumericParameter::CNumericParameter(const CParameterDefinition& def, const CNumber& number,
+                                     const Limits& limits, double value,
+                                     boost::shared_ptr<CVariation> variation)
     : CParameter(def), CNumber(number), m_value(value), m_variation(std::move(variation)), m_limits(limits) {}
 
 boost::shared_ptr<CNumericParameter> CNumericParameter::Create(const CParameterDefinition& def,
@@ -94,15 +101,15 @@ CZNQString CNumericParameter::GetLimitsText() const {
       const int hi = IntegerLimitText(m_limits.upperLimit);
       if (lower == NONE && upper == NONE) return Text(study_strings::kLimitsInteger);
       if (upper == NONE)
-        return text.Format(Text(lower == INCLUSIVE ? study_strings::kLimitsIntegerMin
-                                                   : study_strings::kLimitsIntegerAbove)
-                               .c_str(),
-                           lo);
+        return text.Format(
+            Text(lower == INCLUSIVE ? study_strings::kLimitsIntegerMin : study_strings::kLimitsIntegerAbove)
+                .c_str(),
+            lo);
       if (lower == NONE)
-        return text.Format(Text(upper == INCLUSIVE ? study_strings::kLimitsIntegerMax
-                                                   : study_strings::kLimitsIntegerBelow)
-                               .c_str(),
-                           hi);
+        return text.Format(
+            Text(upper == INCLUSIVE ? study_strings::kLimitsIntegerMax : study_strings::kLimitsIntegerBelow)
+                .c_str(),
+            hi);
       const long long first = static_cast<long long>(lo) + (lower == EXCLUSIVE ? 1 : 0);
       const long long last = static_cast<long long>(hi) - (upper == EXCLUSIVE ? 1 : 0);
       return text.Format(Text(study_strings::kLimitsIntegerRange).c_str(), static_cast<int>(first),
@@ -115,11 +122,13 @@ CZNQString CNumericParameter::GetLimitsText() const {
       if (lower == NONE && upper == NONE) return Text(study_strings::kLimitsReal);
       if (upper == NONE)
         return text.Format(
-            Text(lower == INCLUSIVE ? study_strings::kLimitsRealMin : study_strings::kLimitsRealAbove).c_str(),
+            Text(lower == INCLUSIVE ? study_strings::kLimitsRealMin : study_strings::kLimitsRealAbove)
+                .c_str(),
             lo.c_str());
       if (lower == NONE)
         return text.Format(
-            Text(upper == INCLUSIVE ? study_strings::kLimitsRealMax : study_strings::kLimitsRealBelow).c_str(),
+            Text(upper == INCLUSIVE ? study_strings::kLimitsRealMax : study_strings::kLimitsRealBelow)
+                .c_str(),
             hi.c_str());
       return text.Format(Text(study_strings::kLimitsRealRange).c_str(), lo.c_str(), hi.c_str());
     }
@@ -166,10 +175,13 @@ void CNumericParameter::GetNameAndUnits(ParameterNameAndUnits& out) const {
   out.present = IsPresent();
 }
 
-ParamValuePtr CNumericParameter::CreateValue() { return boost::make_shared<Value>(m_value, shared_from_this()); }
+ParamValuePtr CNumericParameter::CreateValue() {
+  return boost::make_shared<Value>(m_value, shared_from_this());
+}
 
 void CNumericParameter::AssignValue(const ParamValuePtr& value) {
-  if (const auto* numeric = dynamic_cast<const CNumericParamValue*>(value.get())) m_value = numeric->GetDouble();
+  if (const auto* numeric = dynamic_cast<const CNumericParamValue*>(value.get()))
+    m_value = numeric->GetDouble();
 }
 
 ParamValueArray CNumericParameter::GetValues() {
@@ -182,7 +194,9 @@ ParamValueArray CNumericParameter::GetValues() {
   return result;
 }
 
-int CNumericParameter::GetVariationKind() const { return m_variation ? m_variation->GetKind() : VARIATION_CONST; }
+int CNumericParameter::GetVariationKind() const {
+  return m_variation ? m_variation->GetKind() : VARIATION_CONST;
+}
 
 void CNumericParameter::ChangeVariationKind(int kind) {
   znq_shared_array<double> kept;
@@ -246,7 +260,8 @@ void LoadBound(CStudyLoader& loader, const CZNQProjectSettings& node, const wcha
                const wchar_t* valueKey, CNumericParameter::Bound& bound, double& limit) {
   int kind = 0;
   if (!node.GetInt(boundKey, kind)) return;
-  if (!loader.CheckValid(kind == CNumericParameter::INCLUSIVE || kind == CNumericParameter::EXCLUSIVE)) return;
+  if (!loader.CheckValid(kind == CNumericParameter::INCLUSIVE || kind == CNumericParameter::EXCLUSIVE))
+    return;
   double value = 0;
   if (!loader.Check(node.GetDouble(valueKey, value))) return;
   if (!loader.CheckValid(!std::isnan(value))) return;

@@ -30,8 +30,8 @@ class CNumericParameter : public CParameter,
   static boost::shared_ptr<CNumericParameter> Create(const CParameterDefinition& def, const CNumber& number,
                                                      const Limits& limits, double value, int variationKind);
   /// The loader's constructor: installs the given variation as it is.
-  CNumericParameter(const CParameterDefinition& def, const CNumber& number, const Limits& limits, double value,
-                    boost::shared_ptr<CVariation> variation);
+  CNumericParameter(const CParameterDefinition& def, const CNumber& number, const Limits& limits,
+                    double value, boost::shared_ptr<CVariation> variation);
 
   /// The value test of the value kind and limits. Integers of either sign pass when within
   /// 2^-51 (relative) of an int32; non-finite numbers never pass; a NaN limit refuses all.
@@ -78,7 +78,8 @@ class CNumericParameter : public CParameter,
 /// A numeric parameter's value in one scenario.
 class CNumericParameter::Value : public CNumericParamValue {
  public:
-  Value(double value, const boost::weak_ptr<CNumericParameter>& parameter) : m_value(value), m_parameter(parameter) {}
+  Value(double value, const boost::weak_ptr<CNumericParameter>& parameter)
+      : m_value(value), m_parameter(parameter) {}
   boost::shared_ptr<CParamValue> Clone() const override;
   bool IsEqual(const CParamValue& other) const override;
   bool IsLess(const CParamValue& other) const override;

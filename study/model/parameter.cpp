@@ -48,7 +48,8 @@ bool CParameter::operator<(const CParameter& other) const {
 
 bool CParameter::IsBoundToFeature() const {
   return Feature && Feature->group &&
-         (Feature->group->ContentType == GROUP_MODEL_VALUES || Feature->group->ContentType == GROUP_DESIGN_TABLE);
+         (Feature->group->ContentType == GROUP_MODEL_VALUES ||
+          Feature->group->ContentType == GROUP_DESIGN_TABLE);
 }
 
 CZNQString CParameter::GetNameWithUnits() const {
@@ -101,10 +102,17 @@ boost::shared_ptr<CParameter> LoadStudyParameter(CStudyLoader& loader, const CZN
   if (!loader.Check(node.GetInt(L"Class", type))) return {};
   boost::shared_ptr<CParameter> parameter;
   switch (type) {
-    case CParameter::NUMERIC: parameter = LoadNumericParameter(loader, node); break;
-    case CParameter::MATERIAL: parameter = LoadMaterialParameter(loader, node); break;
-    case CParameter::GROUP: parameter = LoadComplexParameter(loader, node); break;
-    default: return {};
+    case CParameter::NUMERIC:
+      parameter = LoadNumericParameter(loader, node);
+      break;
+    case CParameter::MATERIAL:
+      parameter = LoadMaterialParameter(loader, node);
+      break;
+    case CParameter::GROUP:
+      parameter = LoadComplexParameter(loader, node);
+      break;
+    default:
+      return {};
   }
   if (parameter) {
     int mark = 0;

@@ -14,11 +14,16 @@ namespace rsm {
 
 CZNQString GetRsmFeatureName(ZNQ_RsmFeature kind) {
   switch (kind) {
-    case 1: return LoadModuleString(study_strings::kRsmFeature1);
-    case 2: return LoadModuleString(study_strings::kRsmFeature2);
-    case 3: return LoadModuleString(study_strings::kRsmFeature3);
-    case 4: return LoadModuleString(study_strings::kRsmFeature4);
-    default: return {};
+    case 1:
+      return LoadModuleString(study_strings::kRsmFeature1);
+    case 2:
+      return LoadModuleString(study_strings::kRsmFeature2);
+    case 3:
+      return LoadModuleString(study_strings::kRsmFeature3);
+    case 4:
+      return LoadModuleString(study_strings::kRsmFeature4);
+    default:
+      return {};
   }
 }
 
@@ -82,7 +87,8 @@ boost::shared_ptr<rsm::CRsmParameter> MakeRsmParameter(const CNumber& number, co
   return boost::make_shared<rsm::CRsmParameter>(number, name, kind);
 }
 
-boost::shared_ptr<rsm::CRsmParameter> LoadRsmParameter(CStudyLoader& loader, const CZNQProjectSettings& node) {
+boost::shared_ptr<rsm::CRsmParameter> LoadRsmParameter(CStudyLoader& loader,
+                                                       const CZNQProjectSettings& node) {
   CNumber number;
   if (!loader.LoadNumberUnits(node, number)) return {};
   CZNQString name;

@@ -82,7 +82,8 @@ class CRunDesignSpace {
  public:
   using RunValues = std::function<void(int run, std::vector<double>& values)>;
   /// Throws std::bad_function_call when runs are asked for without a run-values function.
-  CRunDesignSpace(const std::vector<std::pair<double, double>>& bounds, int runCount, const RunValues& runValues);
+  CRunDesignSpace(const std::vector<std::pair<double, double>>& bounds, int runCount,
+                  const RunValues& runValues);
   const std::shared_ptr<ZOR::DesignSpace>& GetDesignSpace() const { return m_space; }
   int GetParameterCount() const { return m_count; }
 

@@ -32,7 +32,8 @@ bool CStudySaver::ParameterLess::operator()(const boost::shared_ptr<CParameter>&
                                             const boost::shared_ptr<CParameter>& b) const {
   return *a < *b;
 }
-bool CStudySaver::GoalLess::operator()(const boost::shared_ptr<CGoal>& a, const boost::shared_ptr<CGoal>& b) const {
+bool CStudySaver::GoalLess::operator()(const boost::shared_ptr<CGoal>& a,
+                                       const boost::shared_ptr<CGoal>& b) const {
   return CGoal::LessById(a, b);
 }
 
@@ -43,7 +44,8 @@ namespace {
 
 // The one save-once rule of every entity list.
 template <class Map, class Entity, class SaveFn>
-bool SaveOnce(Map& map, std::vector<CZNQProjectSettings>& nodes, const Entity& entity, int& index, SaveFn save) {
+bool SaveOnce(Map& map, std::vector<CZNQProjectSettings>& nodes, const Entity& entity, int& index,
+              SaveFn save) {
   if (!entity) return false;
   const auto found = map.find(entity);
   if (found != map.end()) {
@@ -153,7 +155,9 @@ boost::shared_ptr<T> At(const std::vector<boost::shared_ptr<T>>& list, int index
 
 boost::shared_ptr<CGroup> CStudyLoader::GetGroup(int index) const { return At(m_groupList, index); }
 boost::shared_ptr<CFeature> CStudyLoader::GetFeature(int index) const { return At(m_featureList, index); }
-boost::shared_ptr<CParameter> CStudyLoader::GetParameter(int index) const { return At(m_parameterList, index); }
+boost::shared_ptr<CParameter> CStudyLoader::GetParameter(int index) const {
+  return At(m_parameterList, index);
+}
 
 UnitsConverterPtr CStudyLoader::GetUnitsConverter() {
   if (m_units) return m_units;
@@ -238,7 +242,8 @@ bool CStudyLoader::LoadParameterDefinition(const CZNQProjectSettings& node, CPar
 }
 
 UnitsConverterPtr CreateUnitsConverter() {
-  const std::filesystem::path self(platform::ModulePathOfAddress(reinterpret_cast<const void*>(&CreateUnitsConverter)));
+  const std::filesystem::path self(
+      platform::ModulePathOfAddress(reinterpret_cast<const void*>(&CreateUnitsConverter)));
   return znq_units::LoadUnitsConverterPlugin(self.parent_path().wstring(), nullptr).converter;
 }
 

@@ -130,8 +130,11 @@ bool ValidateVANTORRange(double min, double max, double baseline, int resolution
 
 // ---------------------------------------------------------------- constant
 
-boost::shared_ptr<CVariation> CVariationConst::Clone() const { return boost::make_shared<CVariationConst>(m_value); }
-CEditParamFlyoutDlg* CVariationConst::CreateEditFlyout(CParametricStudyDlg* d, boost::shared_ptr<CParameter> p) {
+boost::shared_ptr<CVariation> CVariationConst::Clone() const {
+  return boost::make_shared<CVariationConst>(m_value);
+}
+CEditParamFlyoutDlg* CVariationConst::CreateEditFlyout(CParametricStudyDlg* d,
+                                                       boost::shared_ptr<CParameter> p) {
   return new CEditConstParamFlyoutDlg(d, std::move(p), shared_from_this());
 }
 bool CVariationConst::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
@@ -158,7 +161,8 @@ bool CVariationConst::SetValue(double value) {
 boost::shared_ptr<CVariation> CVariationDiscrete::Clone() const {
   return boost::make_shared<CVariationDiscrete>(m_list);
 }
-CEditParamFlyoutDlg* CVariationDiscrete::CreateEditFlyout(CParametricStudyDlg* d, boost::shared_ptr<CParameter> p) {
+CEditParamFlyoutDlg* CVariationDiscrete::CreateEditFlyout(CParametricStudyDlg* d,
+                                                          boost::shared_ptr<CParameter> p) {
   return new CEdit_Discrete_ParamFlyoutDlg(d, std::move(p), shared_from_this());
 }
 bool CVariationDiscrete::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
@@ -186,7 +190,8 @@ bool CVariationDiscrete::SetValues(const znq_shared_array<double>& values) {
 boost::shared_ptr<CVariation> CVariationMinMax::Clone() const {
   return boost::make_shared<CVariationMinMax>(m_min, m_max);
 }
-CEditParamFlyoutDlg* CVariationMinMax::CreateEditFlyout(CParametricStudyDlg* d, boost::shared_ptr<CParameter> p) {
+CEditParamFlyoutDlg* CVariationMinMax::CreateEditFlyout(CParametricStudyDlg* d,
+                                                        boost::shared_ptr<CParameter> p) {
   return new CEdit_MinMax_ParamFlyoutDlg(d, std::move(p), shared_from_this());
 }
 bool CVariationMinMax::Validate(CZNQString& message) const { return ValidateMinMax(m_min, m_max, message); }
@@ -222,10 +227,13 @@ bool CVariationMinMax::SetSettings(double min, double max, CZNQString& message) 
 boost::shared_ptr<CVariation> CVariationMinMaxN::Clone() const {
   return boost::make_shared<CVariationMinMaxN>(m_min, m_max, m_n);
 }
-CEditParamFlyoutDlg* CVariationMinMaxN::CreateEditFlyout(CParametricStudyDlg* d, boost::shared_ptr<CParameter> p) {
+CEditParamFlyoutDlg* CVariationMinMaxN::CreateEditFlyout(CParametricStudyDlg* d,
+                                                         boost::shared_ptr<CParameter> p) {
   return new CEdit_MinMaxN_ParamFlyoutDlg(d, std::move(p), shared_from_this());
 }
-bool CVariationMinMaxN::Validate(CZNQString& message) const { return ValidateMinMaxN(m_min, m_max, m_n, message); }
+bool CVariationMinMaxN::Validate(CZNQString& message) const {
+  return ValidateMinMaxN(m_min, m_max, m_n, message);
+}
 bool CVariationMinMaxN::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   CVariation::Save(saver, node);
   node.SetDoubleValue(L"Min", m_min);
@@ -269,7 +277,8 @@ bool CVariationMinMaxN::SetSettings(double min, double max, int n, CZNQString& m
 boost::shared_ptr<CVariation> CVariationMinMaxStep::Clone() const {
   return boost::make_shared<CVariationMinMaxStep>(m_min, m_max, m_step);
 }
-CEditParamFlyoutDlg* CVariationMinMaxStep::CreateEditFlyout(CParametricStudyDlg* d, boost::shared_ptr<CParameter> p) {
+CEditParamFlyoutDlg* CVariationMinMaxStep::CreateEditFlyout(CParametricStudyDlg* d,
+                                                            boost::shared_ptr<CParameter> p) {
   return new CEdit_MinMaxStep_ParamFlyoutDlg(d, std::move(p), shared_from_this());
 }
 bool CVariationMinMaxStep::Validate(CZNQString& message) const {
@@ -322,7 +331,8 @@ bool CVariationMinMaxStep::SetSettings(double min, double max, double step, CZNQ
 boost::shared_ptr<CVariation> CVariationStepOut::Clone() const {
   return boost::make_shared<CVariationStepOut>(m_value, m_step, m_nm, m_np);
 }
-CEditParamFlyoutDlg* CVariationStepOut::CreateEditFlyout(CParametricStudyDlg* d, boost::shared_ptr<CParameter> p) {
+CEditParamFlyoutDlg* CVariationStepOut::CreateEditFlyout(CParametricStudyDlg* d,
+                                                         boost::shared_ptr<CParameter> p) {
   return new CEdit_StepOut_ParamFlyoutDlg(d, std::move(p), shared_from_this());
 }
 bool CVariationStepOut::Validate(CZNQString& message) const {
@@ -416,13 +426,20 @@ bool CVariationVANTORMinMax::SetSettings(double min, double max, double baseline
 
 boost::shared_ptr<CVariation> MakeVariation(VaristadVariationType kind, double x) {
   switch (kind) {
-    case VARIATION_DISCRETE: return boost::make_shared<CVariationDiscrete>(x);
-    case VARIATION_MIN_MAX_STEP: return boost::make_shared<CVariationMinMaxStep>(x);
-    case VARIATION_MIN_MAX_N: return boost::make_shared<CVariationMinMaxN>(x);
-    case VARIATION_STEP_OUT: return boost::make_shared<CVariationStepOut>(x);
-    case VARIATION_MIN_MAX: return boost::make_shared<CVariationMinMax>(x);
-    case VARIATION_VANTOR_MIN_MAX: return boost::make_shared<CVariationVANTORMinMax>(x);
-    default: return boost::make_shared<CVariationConst>(x);
+    case VARIATION_DISCRETE:
+      return boost::make_shared<CVariationDiscrete>(x);
+    case VARIATION_MIN_MAX_STEP:
+      return boost::make_shared<CVariationMinMaxStep>(x);
+    case VARIATION_MIN_MAX_N:
+      return boost::make_shared<CVariationMinMaxN>(x);
+    case VARIATION_STEP_OUT:
+      return boost::make_shared<CVariationStepOut>(x);
+    case VARIATION_MIN_MAX:
+      return boost::make_shared<CVariationMinMax>(x);
+    case VARIATION_VANTOR_MIN_MAX:
+      return boost::make_shared<CVariationVANTORMinMax>(x);
+    default:
+      return boost::make_shared<CVariationConst>(x);
   }
 }
 

@@ -73,7 +73,8 @@ class CVariationConst : public CVariation, public boost::enable_shared_from_this
   explicit CVariationConst(double value) : m_value(value) {}
   boost::shared_ptr<CVariation> Clone() const override;
   VaristadVariationType GetKind() const override { return VARIATION_CONST; }
-  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> p) override;
+  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
+                                        boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString&) const override { return true; }
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const override;
   bool IsEqual(boost::shared_ptr<CVariation> other) const override;
@@ -94,7 +95,8 @@ class CVariationDiscrete : public CVariation, public boost::enable_shared_from_t
   explicit CVariationDiscrete(double value) : m_list{value} {}
   boost::shared_ptr<CVariation> Clone() const override;
   VaristadVariationType GetKind() const override { return VARIATION_DISCRETE; }
-  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> p) override;
+  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
+                                        boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString&) const override { return true; }
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const override;
   bool IsEqual(boost::shared_ptr<CVariation> other) const override;
@@ -113,7 +115,8 @@ class CVariationMinMax : public CVariation, public boost::enable_shared_from_thi
   explicit CVariationMinMax(double x) : m_min(x), m_max(x) {}
   boost::shared_ptr<CVariation> Clone() const override;
   VaristadVariationType GetKind() const override { return VARIATION_MIN_MAX; }
-  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> p) override;
+  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
+                                        boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const override;
   bool IsEqual(boost::shared_ptr<CVariation> other) const override;
@@ -132,7 +135,8 @@ class CVariationMinMaxN : public CVariation, public boost::enable_shared_from_th
   explicit CVariationMinMaxN(double x) : m_min(x), m_max(x), m_n(1) {}
   boost::shared_ptr<CVariation> Clone() const override;
   VaristadVariationType GetKind() const override { return VARIATION_MIN_MAX_N; }
-  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> p) override;
+  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
+                                        boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const override;
   bool IsEqual(boost::shared_ptr<CVariation> other) const override;
@@ -152,7 +156,8 @@ class CVariationMinMaxStep : public CVariation, public boost::enable_shared_from
   explicit CVariationMinMaxStep(double x) : m_min(x), m_max(x), m_step(0) {}
   boost::shared_ptr<CVariation> Clone() const override;
   VaristadVariationType GetKind() const override { return VARIATION_MIN_MAX_STEP; }
-  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> p) override;
+  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
+                                        boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const override;
   bool IsEqual(boost::shared_ptr<CVariation> other) const override;
@@ -167,11 +172,13 @@ class CVariationMinMaxStep : public CVariation, public boost::enable_shared_from
 /// Nm steps below and Np steps above a centre value.
 class CVariationStepOut : public CVariation, public boost::enable_shared_from_this<CVariationStepOut> {
  public:
-  CVariationStepOut(double value, double step, int nm, int np) : m_value(value), m_step(step), m_nm(nm), m_np(np) {}
+  CVariationStepOut(double value, double step, int nm, int np)
+      : m_value(value), m_step(step), m_nm(nm), m_np(np) {}
   explicit CVariationStepOut(double x) : m_value(x), m_step(0), m_nm(0), m_np(0) {}
   boost::shared_ptr<CVariation> Clone() const override;
   VaristadVariationType GetKind() const override { return VARIATION_STEP_OUT; }
-  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> p) override;
+  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
+                                        boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const override;
   bool IsEqual(boost::shared_ptr<CVariation> other) const override;
@@ -185,14 +192,16 @@ class CVariationStepOut : public CVariation, public boost::enable_shared_from_th
 };
 
 /// The range handed to the external optimisation engine; its "values" are its four settings.
-class CVariationVANTORMinMax : public CVariation, public boost::enable_shared_from_this<CVariationVANTORMinMax> {
+class CVariationVANTORMinMax : public CVariation,
+                               public boost::enable_shared_from_this<CVariationVANTORMinMax> {
  public:
   CVariationVANTORMinMax(double min, double max, double baseline, int resolution)
       : m_min(min), m_max(max), m_baseline(baseline), m_resolution(resolution) {}
   explicit CVariationVANTORMinMax(double x) : m_min(x), m_max(x), m_baseline(x), m_resolution(101) {}
   boost::shared_ptr<CVariation> Clone() const override;
   VaristadVariationType GetKind() const override { return VARIATION_VANTOR_MIN_MAX; }
-  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> p) override;
+  CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
+                                        boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const override;
   bool IsEqual(boost::shared_ptr<CVariation> other) const override;

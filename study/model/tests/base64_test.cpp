@@ -26,8 +26,13 @@ std::string Encode(const std::string& s) {
 
 TEST(Base64, Rfc4648TestVectors) {
   const std::pair<const char*, const char*> vectors[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [plain, encoded] : vectors) {
     EXPECT_EQ(Encode(plain), encoded);
@@ -54,18 +59,18 @@ TEST(Base64, AllByteValuesAndPaddingByLength) {
 
 TEST(Base64, MalformedTextsAreRefusedNotPaddedWithZeros) {
   const char* bad[] = {
-      "Zg",        // missing padding
-      "Zg=",       // short padding
-      "Zm9v!",     // outside the alphabet
+      "Zg",         // missing padding
+      "Zg=",        // short padding
+      "Zm9v!",      // outside the alphabet
       "Zm9v Yg==",  // blank inside
       "Zm9vYg==\n",
       "Zg==Zg==",  // padding before the end
       "Z===",      // three pads
       "=Zg=",
-      "Zh==",      // stray bits after the last byte
-      "Zm9=",      // stray bits after the last two bytes
-      "Zm9vY",     // five characters
-      "Zm-v",      // the URL alphabet is another encoding
+      "Zh==",   // stray bits after the last byte
+      "Zm9=",   // stray bits after the last two bytes
+      "Zm9vY",  // five characters
+      "Zm-v",   // the URL alphabet is another encoding
   };
   for (const char* text : bad) {
     znq_shared_array<unsigned char> bytes{9, 9};
@@ -82,7 +87,9 @@ TEST(Base64, OutputDecodesWithTheSystemDecoder) {
   model_test::TempDir dir;
   std::string payload;
   for (int i = 0; i < 1000; ++i) payload += static_cast<char>((i * 37 + 11) & 0xff);
-  payload += "{\"d\":{\"20\":2},\"s\":\"SI\",\"u\":{\"20\":\"\xc2\xb0" "C\"},\"v\":1}";
+  payload +=
+      "{\"d\":{\"20\":2},\"s\":\"SI\",\"u\":{\"20\":\"\xc2\xb0"
+      "C\"},\"v\":1}";
   const auto encoded = dir.path() / "state.b64";
   const auto decoded = dir.path() / "state.bin";
   std::ofstream(encoded, std::ios::binary) << Encode(payload);

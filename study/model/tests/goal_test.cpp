@@ -66,7 +66,9 @@ TEST(Goal, CriteriaTexts) {
   goal->objective = OBJECTIVE_NONE;
   goal->GetGoalRow(goalRow);
   EXPECT_EQ(goalRow.objective.str(), L"untouched");
-  EXPECT_EQ(CGoal::Create(CNumber(znq_units::kind_number, model_test::Units()), L"i", L"Count")->GetNameWithUnits().str(),
+  EXPECT_EQ(CGoal::Create(CNumber(znq_units::kind_number, model_test::Units()), L"i", L"Count")
+                ->GetNameWithUnits()
+                .str(),
             L"Count [ ]");
 }
 

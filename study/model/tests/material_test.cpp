@@ -10,7 +10,8 @@
 namespace {
 
 struct Tree {
-  boost::shared_ptr<CMaterialGroup> root = boost::make_shared<CMaterialGroup>(L"root", boost::weak_ptr<CMaterialGroup>(), 3);
+  boost::shared_ptr<CMaterialGroup> root =
+      boost::make_shared<CMaterialGroup>(L"root", boost::weak_ptr<CMaterialGroup>(), 3);
   boost::shared_ptr<CMaterialGroup> metals, alloys, plastics;
   boost::shared_ptr<CMaterial> rootMaterial, steel, steelCopy, copper;
 
@@ -23,12 +24,14 @@ struct Tree {
     steel = Add(alloys, L"Steel", L"{ST}");
     steelCopy = Add(plastics, L"Steel (plastics copy)", L"{ST}");
   }
-  static boost::shared_ptr<CMaterialGroup> Folder(const boost::shared_ptr<CMaterialGroup>& parent, const wchar_t* name) {
+  static boost::shared_ptr<CMaterialGroup> Folder(const boost::shared_ptr<CMaterialGroup>& parent,
+                                                  const wchar_t* name) {
     auto folder = boost::make_shared<CMaterialGroup>(name, parent, 3);
     parent->AddSubGroup(folder, 3);
     return folder;
   }
-  static boost::shared_ptr<CMaterial> Add(const boost::shared_ptr<CMaterialGroup>& folder, const wchar_t* name, const wchar_t* uuid) {
+  static boost::shared_ptr<CMaterial> Add(const boost::shared_ptr<CMaterialGroup>& folder,
+                                          const wchar_t* name, const wchar_t* uuid) {
     auto material = boost::make_shared<CMaterial>(name, uuid, folder);
     folder->AddMaterial(material);
     return material;
@@ -63,7 +66,9 @@ TEST(MaterialReference, LoadsTheDatabaseObjectOrFallsBackToTheStoredName) {
   CStudySaver saver;
   CZNQProjectSettings steel, gone;
   ASSERT_TRUE(SaveMaterial(t.steel, saver, steel));
-  ASSERT_TRUE(SaveMaterial(boost::make_shared<CMaterial>(L"Unobtainium", L"{NONE}", boost::weak_ptr<CMaterialGroup>()), saver, gone));
+  ASSERT_TRUE(SaveMaterial(
+      boost::make_shared<CMaterial>(L"Unobtainium", L"{NONE}", boost::weak_ptr<CMaterialGroup>()), saver,
+      gone));
 
   int imports = 0;
   CStudyLoader loader([&](boost::shared_ptr<CMaterialGroup>& out, long) {
@@ -92,6 +97,7 @@ TEST(MaterialReference, WithoutAnImportCallbackThereIsNoDatabaseAndNoException) 
   ASSERT_TRUE(material);
   EXPECT_EQ(material->UUID.str(), L"{CU}");
 
-  CStudyLoader throwing([](boost::shared_ptr<CMaterialGroup>&, long) { throw std::runtime_error("import failed"); });
+  CStudyLoader throwing(
+      [](boost::shared_ptr<CMaterialGroup>&, long) { throw std::runtime_error("import failed"); });
   EXPECT_NO_THROW(EXPECT_FALSE(throwing.GetMaterialDatabase(3)));
 }

@@ -41,7 +41,8 @@ CZNQProjectSettings StudyNode(const CStudySaver& saver) {
 }
 
 void ReadStudy(const CZNQProjectSettings& study, CStudyLoader& loader,
-               std::vector<boost::shared_ptr<CParameter>>& parameters, std::vector<boost::shared_ptr<CGoal>>& goals) {
+               std::vector<boost::shared_ptr<CParameter>>& parameters,
+               std::vector<boost::shared_ptr<CGoal>>& goals) {
   CZNQProjectSettings globals, section;
   study.GetChild(L"Globals", globals, 0);
   loader.SetGlobals(globals);

@@ -10,8 +10,8 @@
 #include "study/fileio/project_settings.h"
 #include "study/model/feature.h"
 #include "study/model/goal.h"
-#include "study/model/parameter.h"
 #include "study/model/number.h"
+#include "study/model/parameter.h"
 #include "study/model/study_context.h"
 
 namespace model_test {
@@ -33,7 +33,8 @@ CZNQProjectSettings StudyNode(const CStudySaver& saver);
 /// Reads a study key tree into the loader (Globals, groups, features, every parameter in
 /// list order) and returns the parameters and goals read, empty entries kept in place.
 void ReadStudy(const CZNQProjectSettings& study, CStudyLoader& loader,
-               std::vector<boost::shared_ptr<CParameter>>& parameters, std::vector<boost::shared_ptr<CGoal>>& goals);
+               std::vector<boost::shared_ptr<CParameter>>& parameters,
+               std::vector<boost::shared_ptr<CGoal>>& goals);
 
 /// A folder of its own for one test, removed afterwards.
 class TempDir {
@@ -47,7 +48,8 @@ class TempDir {
 };
 
 /// The node written to a settings file and read back; false when either step fails.
-bool ThroughFile(const CZNQProjectSettings& node, CZNQProjectSettings& back, const std::filesystem::path& file);
+bool ThroughFile(const CZNQProjectSettings& node, CZNQProjectSettings& back,
+                 const std::filesystem::path& file);
 /// Runs xmllint --noout on the file: 0 when well formed, -1 when xmllint is missing.
 int XmlLint(const std::filesystem::path& file);
 /// A test failure unless xmllint finds the file well formed (nothing when xmllint is missing).

@@ -17,7 +17,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-boost::shared_ptr<CNumericParameter> Make(const Limits& limits, double value = 0, int kind = VARIATION_CONST) {
+boost::shared_ptr<CNumericParameter> Make(const Limits& limits, double value = 0,
+                                          int kind = VARIATION_CONST) {
   CParameterDefinition def;
   def.Feature = model_test::MakeFeature(L"{F1}", L"Heater");
   def.Parent = def.Feature;
@@ -25,8 +26,8 @@ boost::shared_ptr<CNumericParameter> Make(const Limits& limits, double value = 0
   return CNumericParameter::Create(def, Length(), limits, value, kind);
 }
 
-Limits L(CNumericParameter::Type kind, CNumericParameter::Bound lower = CNumericParameter::NONE, double lo = 0,
-         CNumericParameter::Bound upper = CNumericParameter::NONE, double hi = 0) {
+Limits L(CNumericParameter::Type kind, CNumericParameter::Bound lower = CNumericParameter::NONE,
+         double lo = 0, CNumericParameter::Bound upper = CNumericParameter::NONE, double hi = 0) {
   return Limits{kind, lower, lo, upper, hi};
 }
 
@@ -134,7 +135,8 @@ TEST(LimitsText, EveryKindAndBound) {
 TEST(NumericParameter, RowTextsOfRangesAndLists) {
   auto minMax = Make(L(N::REAL), 1, VARIATION_MIN_MAX);
   CZNQString message;
-  ASSERT_TRUE(boost::dynamic_pointer_cast<CVariationMinMax>(minMax->GetVariation())->SetSettings(1, 5, message));
+  ASSERT_TRUE(
+      boost::dynamic_pointer_cast<CVariationMinMax>(minMax->GetVariation())->SetSettings(1, 5, message));
   VaristadParameterRow row;
   minMax->GetListRow(row);
   EXPECT_EQ(row.values.str(), L"1.0000 < value < 5.0000");
@@ -154,7 +156,8 @@ TEST(NumericParameter, RowTextsOfRangesAndLists) {
 TEST(NumericParameter, ChangingToADiscreteListKeepsTheValidValues) {
   auto p = Make(L(N::INTEGER, N::INCLUSIVE, 0, N::INCLUSIVE, 3), 1, VARIATION_MIN_MAX_STEP);
   CZNQString message;
-  ASSERT_TRUE(boost::dynamic_pointer_cast<CVariationMinMaxStep>(p->GetVariation())->SetSettings(-1, 5, 1.5, message));
+  ASSERT_TRUE(
+      boost::dynamic_pointer_cast<CVariationMinMaxStep>(p->GetVariation())->SetSettings(-1, 5, 1.5, message));
   p->ChangeVariationKind(VARIATION_DISCRETE);
   const auto values = p->GetVariation()->GetValues();
   ASSERT_EQ(values.size(), 1u);  // -1, 0.5, 2, 3.5, 5: only 2 is an integer within 0..3
@@ -182,6 +185,8 @@ TEST(NumericParameter, NameWithUnits) {
   def.Feature = model_test::MakeFeature(L"{F}", L"F");
   def.Parent = model_test::MakeFeature(L"{P}", L"");
   def.Name = L"Count";
-  auto plain = CNumericParameter::Create(def, CNumber(znq_units::kind_number, model_test::Units()), Limits(), 0, 5);
-  EXPECT_EQ(plain->GetNameWithUnits().str(), L"Count [ ]") << "a Parent with an empty name hides the Feature's";
+  auto plain =
+      CNumericParameter::Create(def, CNumber(znq_units::kind_number, model_test::Units()), Limits(), 0, 5);
+  EXPECT_EQ(plain->GetNameWithUnits().str(), L"Count [ ]")
+      << "a Parent with an empty name hides the Feature's";
 }

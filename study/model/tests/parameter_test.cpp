@@ -29,16 +29,19 @@ CParameterDefinition Def(const boost::shared_ptr<CFeature>& feature, const wchar
 }
 
 boost::shared_ptr<CNumericParameter> Numeric(const CParameterDefinition& def, double value = 1,
-                                             int kind = VARIATION_CONST, CNumericParameter::Limits limits = {}) {
+                                             int kind = VARIATION_CONST,
+                                             CNumericParameter::Limits limits = {}) {
   return CNumericParameter::Create(def, Length(), limits, value, kind);
 }
 
-boost::shared_ptr<CFeature> InGroup(GroupContentType content, int type, const wchar_t* uuid, const wchar_t* name) {
+boost::shared_ptr<CFeature> InGroup(GroupContentType content, int type, const wchar_t* uuid,
+                                    const wchar_t* name) {
   return CFeature::Create(CGroup::Create(content, type, L"g"), uuid, name);
 }
 
 struct Materials {
-  boost::shared_ptr<CMaterialGroup> root = boost::make_shared<CMaterialGroup>(L"", boost::weak_ptr<CMaterialGroup>(), 5);
+  boost::shared_ptr<CMaterialGroup> root =
+      boost::make_shared<CMaterialGroup>(L"", boost::weak_ptr<CMaterialGroup>(), 5);
   boost::shared_ptr<CMaterialGroup> metals = boost::make_shared<CMaterialGroup>(L"Metals", root, 5);
   boost::shared_ptr<CMaterial> copper = boost::make_shared<CMaterial>(L"Copper", L"{CU}", metals);
   boost::shared_ptr<CMaterial> steel = boost::make_shared<CMaterial>(L"Steel", L"{ST}", metals);
@@ -133,7 +136,8 @@ TEST(MaterialParameter, ListsItsCurrentMaterialAndPicksByNameOrUuid) {
 
   // A material of another database becomes a detached copy that equals the original.
   Materials other;
-  auto foreign = CMaterialParameter::Create(def, boost::make_shared<CMaterial>(L"Gold", L"{AU}", other.metals), other.root);
+  auto foreign = CMaterialParameter::Create(
+      def, boost::make_shared<CMaterial>(L"Gold", L"{AU}", other.metals), other.root);
   ASSERT_TRUE(value->Assign(*foreign->CreateValue()));
   EXPECT_TRUE(value->IsEqual(*foreign->CreateValue()));
   EXPECT_EQ(value->GetMaterial()->group.lock(), nullptr);
@@ -143,8 +147,9 @@ TEST(MaterialParameter, ListsItsCurrentMaterialAndPicksByNameOrUuid) {
 }
 
 TEST(ParamValues, NumericEqualityTextsAndOrphans) {
-  auto p = Numeric(Def(MakeFeature(L"{F}", L"F"), L"Width"), 0.5, VARIATION_CONST,
-                   {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::INCLUSIVE, 1});
+  auto p =
+      Numeric(Def(MakeFeature(L"{F}", L"F"), L"Width"), 0.5, VARIATION_CONST,
+              {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::INCLUSIVE, 1});
   CNumericParameter::Value a(0.1 + 0.2, p), b(0.3, p), c(1.0, p), d(1.0 + std::ldexp(1.0, -52), p);
   EXPECT_TRUE(a.IsEqual(b));
   EXPECT_FALSE(c.IsEqual(d));
@@ -188,8 +193,10 @@ TEST(Groups, AddRemoveDetach) {
   group->AddMember(b);
   group->AddMember(c);
   EXPECT_EQ(ranged->GetVariationKind(), VARIATION_DISCRETE);
-  EXPECT_EQ(std::vector<double>(ranged->GetVariation()->GetValues().begin(), ranged->GetVariation()->GetValues().end()),
-            std::vector<double>{4}) << "of 1.5 and 4 only the integer stays";
+  EXPECT_EQ(std::vector<double>(ranged->GetVariation()->GetValues().begin(),
+                                ranged->GetVariation()->GetValues().end()),
+            std::vector<double>{4})
+      << "of 1.5 and 4 only the integer stays";
   EXPECT_EQ(c->ParamPrefix, 3);
   EXPECT_TRUE(c->IsSubParam);
 

@@ -57,10 +57,12 @@ struct Study {
     def.ID = L"{ID}";
     def.Mark = 3;
     numeric = CNumericParameter::Create(
-        def, Length(), {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::EXCLUSIVE, 2},
-        0.5, VARIATION_MIN_MAX_N);
+        def, Length(),
+        {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::EXCLUSIVE, 2}, 0.5,
+        VARIATION_MIN_MAX_N);
     CZNQString message;
-    boost::dynamic_pointer_cast<CVariationMinMaxN>(numeric->GetVariation())->SetSettings(0.1, 1.5, 4, message);
+    boost::dynamic_pointer_cast<CVariationMinMaxN>(numeric->GetVariation())
+        ->SetSettings(0.1, 1.5, 4, message);
 
     def.Name = L"Count";
     def.ID.clear();
@@ -80,7 +82,8 @@ struct Study {
     group->Name = name;
     group->AddMember(integer);
 
-    goal = CGoal::Create(CNumber(znq_units::kind_temperature, Length().GetConverter()), L"{GOAL}", name.c_str());
+    goal =
+        CGoal::Create(CNumber(znq_units::kind_temperature, Length().GetConverter()), L"{GOAL}", name.c_str());
     goal->targetType = TARGET_DEFINITION;
     goal->targetText = name;
     goal->targetParameter = numeric;
@@ -179,13 +182,15 @@ TEST(RoundTrip, OutsideNamesInMemory) {
 TEST(RoundTrip, OutsideNamesThroughTheSettingsFile) {
   model_test::TempDir dir;
   int i = 0;
-  for (const wchar_t* name : kPlainOutsideNames) CheckRoundTrip(name, true, dir.path() / ("study" + std::to_string(i++) + ".xml"));
+  for (const wchar_t* name : kPlainOutsideNames)
+    CheckRoundTrip(name, true, dir.path() / ("study" + std::to_string(i++) + ".xml"));
 }
 
 TEST(RoundTrip, NamesWithLineBreaksThroughTheSettingsFile) {
   model_test::TempDir dir;
   int i = 0;
-  for (const wchar_t* name : kLineBreakNames) CheckRoundTrip(name, true, dir.path() / ("lines" + std::to_string(i++) + ".xml"));
+  for (const wchar_t* name : kLineBreakNames)
+    CheckRoundTrip(name, true, dir.path() / ("lines" + std::to_string(i++) + ".xml"));
 }
 
 TEST(RoundTrip, ParameterValuesSummaryItemsAndGroups) {
@@ -217,7 +222,8 @@ TEST(RoundTrip, ParameterValuesSummaryItemsAndGroups) {
   EXPECT_EQ(itemBack->GetName().str(), L"Mass <total>");
   itemNode.m_values.erase(CZNQString(L"Tag"));
   EXPECT_TRUE(LoadResultSummaryItem(itemNode)->GetTag().empty());
-  EXPECT_TRUE(CResultSummaryItem::Create(L"a", L"t", L"x")->IsSame(CResultSummaryItem::Create(L"b", L"u", L"x")));
+  EXPECT_TRUE(
+      CResultSummaryItem::Create(L"a", L"t", L"x")->IsSame(CResultSummaryItem::Create(L"b", L"u", L"x")));
 
   auto g1 = CGroup::Create(GROUP_FEATURES, 175, L"A");
   EXPECT_TRUE(*g1 == *CGroup::Create(GROUP_FEATURES, 175, L"B"));
@@ -315,7 +321,8 @@ TEST(RoundTrip, SmallRecordsThroughTheSettingsFile) {
   CStudySaver saver;
   CZNQProjectSettings tree, item, rsmNode, value, materialValue, options;
   CResultSummaryItem::Create(L"Mass \"total\"", L"report", L"tag <1>")->Save(saver, item);
-  MakeRsmParameter(CNumber(znq_units::kind_number, model_test::Units()), L"Outlet & inlet", 2)->Save(saver, rsmNode);
+  MakeRsmParameter(CNumber(znq_units::kind_number, model_test::Units()), L"Outlet & inlet", 2)
+      ->Save(saver, rsmNode);
   auto numericValue = study.numeric->CreateValue();
   dynamic_cast<CNumericParamValue&>(*numericValue).SetDouble(1.0 / 3);
   numericValue->Save(saver, value);
@@ -353,7 +360,8 @@ TEST(RoundTrip, SmallRecordsThroughTheSettingsFile) {
   ASSERT_TRUE(back.GetChild(L"NumericValue", node, 0));
   auto numberBack = study.numeric->NewValue();
   ASSERT_TRUE(numberBack->Load(loader, node));
-  EXPECT_EQ(dynamic_cast<CNumericParamValue&>(*numberBack).GetDouble(), 1.0 / 3) << "17 digits keep every bit";
+  EXPECT_EQ(dynamic_cast<CNumericParamValue&>(*numberBack).GetDouble(), 1.0 / 3)
+      << "17 digits keep every bit";
   ASSERT_TRUE(back.GetChild(L"MaterialValue", node, 0));
   auto materialBack = study.material->NewValue();
   ASSERT_TRUE(materialBack->Load(loader, node));

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -56,32 +56,48 @@ TEST(Validators, MessagesAndResults) {
       {"N 1 with a range", true, Text(study_strings::kOnlyMinimumUsed),
        [](CZNQString& m) { return ValidateMinMaxN(0, 10, 1, m); }},
       {"N 0", false, AtLeastOne(), [](CZNQString& m) { return ValidateMinMaxN(0, 10, 0, m); }},
-      {"N 1 empty range", true, Text(study_strings::kEmptyRange), [](CZNQString& m) { return ValidateMinMaxN(3, 3, 1, m); }},
-      {"N 3 empty range", false, Text(study_strings::kEmptyRange), [](CZNQString& m) { return ValidateMinMaxN(3, 3, 3, m); }},
+      {"N 1 empty range", true, Text(study_strings::kEmptyRange),
+       [](CZNQString& m) { return ValidateMinMaxN(3, 3, 1, m); }},
+      {"N 3 empty range", false, Text(study_strings::kEmptyRange),
+       [](CZNQString& m) { return ValidateMinMaxN(3, 3, 3, m); }},
       {"N 5", true, L"", [](CZNQString& m) { return ValidateMinMaxN(0, 1, 5, m); }},
-      {"N at the cap", true, L"", [](CZNQString& m) { return ValidateMinMaxN(0, 1, kMaxVariationValues, m); }},
-      {"N past the cap", false, TooMany(), [](CZNQString& m) { return ValidateMinMaxN(0, 1, kMaxVariationValues + 1, m); }},
+      {"N at the cap", true, L"",
+       [](CZNQString& m) { return ValidateMinMaxN(0, 1, kMaxVariationValues, m); }},
+      {"N past the cap", false, TooMany(),
+       [](CZNQString& m) { return ValidateMinMaxN(0, 1, kMaxVariationValues + 1, m); }},
       {"N 2^31-1", false, TooMany(), [](CZNQString& m) { return ValidateMinMaxN(0, 1, 2147483647, m); }},
       {"step single value", true, L"", [](CZNQString& m) { return ValidateMinMaxStep(1, 1, 0, m); }},
-      {"step 0 with a range", false, MustBePositive(), [](CZNQString& m) { return ValidateMinMaxStep(0, 1, 0, m); }},
-      {"step negative", false, MustBePositive(), [](CZNQString& m) { return ValidateMinMaxStep(0, 1, -1, m); }},
-      {"step min above max", false, Text(study_strings::kMinAboveMax), [](CZNQString& m) { return ValidateMinMaxStep(2, 1, 0.5, m); }},
+      {"step 0 with a range", false, MustBePositive(),
+       [](CZNQString& m) { return ValidateMinMaxStep(0, 1, 0, m); }},
+      {"step negative", false, MustBePositive(),
+       [](CZNQString& m) { return ValidateMinMaxStep(0, 1, -1, m); }},
+      {"step min above max", false, Text(study_strings::kMinAboveMax),
+       [](CZNQString& m) { return ValidateMinMaxStep(2, 1, 0.5, m); }},
       {"step tiny", false, TooMany(), [](CZNQString& m) { return ValidateMinMaxStep(0, 1, 1e-300, m); }},
-      {"step just within the cap", true, L"", [](CZNQString& m) { return ValidateMinMaxStep(0, 1, 1.0 / 50000, m); }},
+      {"step just within the cap", true, L"",
+       [](CZNQString& m) { return ValidateMinMaxStep(0, 1, 1.0 / 50000, m); }},
       {"step NaN", false, TooMany(), [](CZNQString& m) { return ValidateMinMaxStep(0, 1, std::nan(""), m); }},
-      {"step infinite max", false, TooMany(), [](CZNQString& m) { return ValidateMinMaxStep(0, HUGE_VAL, 1, m); }},
+      {"step infinite max", false, TooMany(),
+       [](CZNQString& m) { return ValidateMinMaxStep(0, HUGE_VAL, 1, m); }},
       {"step-out single", true, L"", [](CZNQString& m) { return ValidateStepOut(5, 0, 0, 0, m); }},
-      {"step-out step without counts", false, Text(study_strings::kStepOutNeedsCount), [](CZNQString& m) { return ValidateStepOut(5, 0, 0, 1, m); }},
-      {"step-out counts without step", false, MustBePositive(), [](CZNQString& m) { return ValidateStepOut(5, 1, 0, 0, m); }},
+      {"step-out step without counts", false, Text(study_strings::kStepOutNeedsCount),
+       [](CZNQString& m) { return ValidateStepOut(5, 0, 0, 1, m); }},
+      {"step-out counts without step", false, MustBePositive(),
+       [](CZNQString& m) { return ValidateStepOut(5, 1, 0, 0, m); }},
       {"step-out negative step", false, L"", [](CZNQString& m) { return ValidateStepOut(5, 2, 1, -1, m); }},
       {"step-out negative count", false, L"", [](CZNQString& m) { return ValidateStepOut(5, -2, 1, 1, m); }},
-      {"step-out past the cap", false, TooMany(), [](CZNQString& m) { return ValidateStepOut(5, 2147483647, 2147483647, 1, m); }},
+      {"step-out past the cap", false, TooMany(),
+       [](CZNQString& m) { return ValidateStepOut(5, 2147483647, 2147483647, 1, m); }},
       {"min-max", true, L"", [](CZNQString& m) { return ValidateMinMax(0, 1, m); }},
-      {"min-max equal", false, Text(study_strings::kEmptyRange), [](CZNQString& m) { return ValidateMinMax(1, 1, m); }},
+      {"min-max equal", false, Text(study_strings::kEmptyRange),
+       [](CZNQString& m) { return ValidateMinMax(1, 1, m); }},
       {"engine range", true, L"", [](CZNQString& m) { return ValidateVANTORRange(0, 10, 10, 3, m); }},
-      {"engine baseline outside", false, Text(study_strings::kBaselineOutside), [](CZNQString& m) { return ValidateVANTORRange(0, 10, 11, 3, m); }},
-      {"engine resolution 2", false, Text(study_strings::kResolutionTooSmall), [](CZNQString& m) { return ValidateVANTORRange(0, 10, 5, 2, m); }},
-      {"engine empty range", false, Text(study_strings::kEmptyRange), [](CZNQString& m) { return ValidateVANTORRange(3, 3, 3, 101, m); }},
+      {"engine baseline outside", false, Text(study_strings::kBaselineOutside),
+       [](CZNQString& m) { return ValidateVANTORRange(0, 10, 11, 3, m); }},
+      {"engine resolution 2", false, Text(study_strings::kResolutionTooSmall),
+       [](CZNQString& m) { return ValidateVANTORRange(0, 10, 5, 2, m); }},
+      {"engine empty range", false, Text(study_strings::kEmptyRange),
+       [](CZNQString& m) { return ValidateVANTORRange(3, 3, 3, 101, m); }},
   };
   for (const auto& c : cases) {
     CZNQString message;
@@ -98,7 +114,9 @@ TEST(Generation, ValuesOfEveryKind) {
   };
   const Case cases[] = {
       {"const", boost::make_shared<CVariationConst>(2.5), {2.5}},
-      {"discrete keeps order and duplicates", boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{3, 1, 3}), {3, 1, 3}},
+      {"discrete keeps order and duplicates",
+       boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{3, 1, 3}),
+       {3, 1, 3}},
       {"min-max", boost::make_shared<CVariationMinMax>(3, 3), {3, 3}},
       {"min-max reversed", boost::make_shared<CVariationMinMax>(5, 1), {5, 1}},
       {"engine range", boost::make_shared<CVariationVANTORMinMax>(0, 10, 5, 101), {0, 10, 5, 101}},
@@ -139,7 +157,8 @@ TEST(Generation, MinMaxNMatchesNumpyLinspace) {
     ASSERT_EQ(values.size(), static_cast<std::size_t>(n)) << line.substr(0, 60);
     for (int i = 0; i < n; ++i) {
       ASSERT_TRUE(fields >> text);
-      EXPECT_EQ(values[i], std::strtod(text.c_str(), nullptr)) << "case " << lo << " " << hi << " " << n << " at " << i;
+      EXPECT_EQ(values[i], std::strtod(text.c_str(), nullptr))
+          << "case " << lo << " " << hi << " " << n << " at " << i;
     }
     ++cases;
   }
@@ -150,8 +169,10 @@ TEST(Generation, SettingsPastTheCapGiveNoValuesInsteadOfBillions) {
   // Built directly, bypassing the setters' validation, as a damaged caller could.
   EXPECT_TRUE(Values(*boost::make_shared<CVariationMinMaxN>(0, 1, 2147483647)).empty());
   EXPECT_TRUE(Values(*boost::make_shared<CVariationMinMaxStep>(0, 1, 1e-300)).empty());
-  EXPECT_TRUE(Values(*boost::make_shared<CVariationMinMaxStep>(0, 1, 0)).empty()) << "a zero step never ends by itself";
-  EXPECT_TRUE(Values(*boost::make_shared<CVariationStepOut>(0, 1, std::numeric_limits<int>::min(), 5)).empty());
+  EXPECT_TRUE(Values(*boost::make_shared<CVariationMinMaxStep>(0, 1, 0)).empty())
+      << "a zero step never ends by itself";
+  EXPECT_TRUE(
+      Values(*boost::make_shared<CVariationStepOut>(0, 1, std::numeric_limits<int>::min(), 5)).empty());
   EXPECT_TRUE(Values(*boost::make_shared<CVariationStepOut>(0, 1, 2147483647, 2147483647)).empty());
   EXPECT_EQ(Values(*boost::make_shared<CVariationMinMaxN>(0, 1, kMaxVariationValues)).size(),
             static_cast<std::size_t>(kMaxVariationValues));
@@ -192,7 +213,8 @@ TEST(Variation, MakeVariationDefaults) {
   EXPECT_EQ(message.str(), Text(study_strings::kEmptyRange).str());
   EXPECT_EQ(Values(*MakeVariation(VARIATION_VANTOR_MIN_MAX, 1)), (std::vector<double>{1, 1, 1, 101}));
   EXPECT_EQ(MakeVariation(static_cast<VaristadVariationType>(42), 1)->GetKind(), VARIATION_CONST);
-  for (int kind : {0, 1, 2, 3}) EXPECT_EQ(Values(*MakeVariation(static_cast<VaristadVariationType>(kind), 7)), std::vector<double>{7});
+  for (int kind : {0, 1, 2, 3})
+    EXPECT_EQ(Values(*MakeVariation(static_cast<VaristadVariationType>(kind), 7)), std::vector<double>{7});
 }
 
 TEST(Variation, EqualityAndClones) {
@@ -261,18 +283,36 @@ TEST(VariationRecord, DamagedRecordsReadBackEmpty) {
   emptyList.SetDoubleVector(L"Values", {});
   EXPECT_FALSE(LoadVariation(loader, emptyList));
   EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"1"}, {L"Min", L"0"}, {L"Max", L"1"}})));
-  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"1"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"Step", L"1e-300"}})))
+  EXPECT_FALSE(
+      LoadVariation(loader, node({{L"Class", L"1"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"Step", L"1e-300"}})))
       << "a tiny step passes the old checks but would give billions of values";
-  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"2"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"N", L"2147483647"}})));
+  EXPECT_FALSE(
+      LoadVariation(loader, node({{L"Class", L"2"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"N", L"2147483647"}})));
   EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"2"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"N", L"x"}})));
-  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"3"}, {L"Value", L"0"}, {L"Step", L"1"}, {L"Nm", L"2147483647"}, {L"Np", L"1"}})));
+  EXPECT_FALSE(LoadVariation(
+      loader,
+      node({{L"Class", L"3"}, {L"Value", L"0"}, {L"Step", L"1"}, {L"Nm", L"2147483647"}, {L"Np", L"1"}})));
   EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"4"}, {L"Min", L"2"}, {L"Max", L"1"}})));
   EXPECT_TRUE(LoadVariation(loader, node({{L"Class", L"4"}, {L"Min", L"1"}, {L"Max", L"1"}})))
       << "equal ends load, then fail validation";
-  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"6"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"baseline", L"0.5"}, {L"resolution", L"1e30"}})));
-  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"6"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"baseline", L"0.5"}, {L"resolution", L"nan"}})));
-  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"6"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"baseline", L"2"}, {L"resolution", L"5"}})));
-  const auto truncated = LoadVariation(loader, node({{L"Class", L"6"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"baseline", L"0.5"}, {L"resolution", L"3.9"}}));
+  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"6"},
+                                           {L"Min", L"0"},
+                                           {L"Max", L"1"},
+                                           {L"baseline", L"0.5"},
+                                           {L"resolution", L"1e30"}})));
+  EXPECT_FALSE(LoadVariation(loader, node({{L"Class", L"6"},
+                                           {L"Min", L"0"},
+                                           {L"Max", L"1"},
+                                           {L"baseline", L"0.5"},
+                                           {L"resolution", L"nan"}})));
+  EXPECT_FALSE(LoadVariation(
+      loader,
+      node({{L"Class", L"6"}, {L"Min", L"0"}, {L"Max", L"1"}, {L"baseline", L"2"}, {L"resolution", L"5"}})));
+  const auto truncated = LoadVariation(loader, node({{L"Class", L"6"},
+                                                     {L"Min", L"0"},
+                                                     {L"Max", L"1"},
+                                                     {L"baseline", L"0.5"},
+                                                     {L"resolution", L"3.9"}}));
   ASSERT_TRUE(truncated);
   EXPECT_EQ(Values(*truncated), (std::vector<double>{0, 1, 0.5, 3}));
   EXPECT_GT(loader.GetCheckFailures(), 0);
