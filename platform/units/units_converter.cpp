@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/smart_ptr/atomic_shared_ptr.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/text.h"
@@ -79,7 +81,8 @@ long ReadText(std::wstring_view text, const KindDef& def, int displayUnit, doubl
   std::string number;
   while (i < text.size()) {
     const wchar_t c = text[i];
-    const bool numberChar = (c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' || c == L'+' || c == L'-';
+    const bool numberChar =
+        (c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' || c == L'+' || c == L'-';
     if (!numberChar) break;
     number.push_back(static_cast<char>(c));
     ++i;
@@ -98,7 +101,8 @@ long ReadText(std::wstring_view text, const KindDef& def, int displayUnit, doubl
   } else {
     // A unit must follow the number directly or after blanks; kinds without unit take none.
     unitIndex = internal::FindUnit(def, unit);
-    if (unitIndex < 0 || def.units[static_cast<std::size_t>(unitIndex)].symbol.empty()) return result_unknown_unit;
+    if (unitIndex < 0 || def.units[static_cast<std::size_t>(unitIndex)].symbol.empty())
+      return result_unknown_unit;
   }
   display = value;
   return result_ok;
@@ -145,7 +149,8 @@ bool ReadState(std::string_view bytes, State& out) {
     for (const auto& [key, value] : u->items()) {
       QJUnitsEnum kind = 0;
       if (!ReadKindKey(key, kind) || !value.is_string()) return false;
-      const int index = internal::FindUnit(*internal::FindKind(kind), platform::FromUtf8(value.get<std::string>()));
+      const int index =
+          internal::FindUnit(*internal::FindKind(kind), platform::FromUtf8(value.get<std::string>()));
       if (index < 0) return false;
       state.unit[kind] = index;
     }
@@ -169,7 +174,8 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
                         public boost::enable_shared_from_this<CUnitsConverter> {
  public:
   explicit CUnitsConverter(const wchar_t* resourceDir)
-      : m_resourceDir(resourceDir ? resourceDir : L""), m_state(std::make_shared<const State>(DefaultState())) {}
+      : m_resourceDir(resourceDir ? resourceDir : L""),
+        m_state(boost::make_shared<const State>(DefaultState())) {}
 
   long QueryInterface(boost::any& request) override {
     return AnswerQuery<IZNQUIUnitsConverterExt, IZNQUIUnitsConverter, IZNQUnknown>(request);
@@ -327,11 +333,9 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
   }
 
  private:
-  std::shared_ptr<const State> Snapshot() const { return m_state.load(std::memory_order_acquire); }
+  boost::shared_ptr<const State> Snapshot() const { return m_state.load(); }
 
-  void Publish(State state) {
-    m_state.store(std::make_shared<const State>(std::move(state)), std::memory_order_release);
-  }
+  void Publish(State state) { m_state.store(boost::make_shared<const State>(std::move(state))); }
 
   static const UnitDef& DisplayUnit(const State& state, const KindDef& def) {
     return def.units[static_cast<std::size_t>(state.unit.at(def.kind))];
@@ -350,7 +354,7 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
   }
 
   std::wstring m_resourceDir;
-  std::atomic<std::shared_ptr<const State>> m_state;
+  boost::atomic_shared_ptr<const State> m_state;  // swapped whole; readers never block writers for long
   std::mutex m_writer;  // serialises read-modify-write of the state; readers never take it
 };
 

@@ -13,7 +13,7 @@
 /// "CreateInstanceOfIZNQUnitsConverter": fills `out` with a new converter
 /// object (query it for IZNQUIUnitsConverterExt) and returns 0, else a code.
 using CreateInstanceOfIZNQUnitsConverterFn = long (*)(const wchar_t* resourceDir,
-                                                       boost::shared_ptr<IZNQUnknown>& out);
+                                                      boost::shared_ptr<IZNQUnknown>& out);
 
 namespace znq_units {
 /// The plugin's file name on this platform.

@@ -7,7 +7,8 @@
 namespace znq_units::internal {
 namespace {
 
-UnitDef Unit(std::wstring symbol, double num = 1.0, double den = 1.0, std::vector<std::wstring> aliases = {}) {
+UnitDef Unit(std::wstring symbol, double num = 1.0, double den = 1.0,
+             std::vector<std::wstring> aliases = {}) {
   UnitDef u;
   u.symbol = std::move(symbol);
   u.aliases = std::move(aliases);
@@ -45,9 +46,19 @@ std::vector<KindDef> MakeKinds() {
     return Kind(kind, std::move(name), 3, {0, 0, 1, 0, 0, 0, 0, 0},
                 {Unit(L"s"), Unit(L"ms", 1000.0), Unit(L"min", 1.0, 60.0), Unit(L"h", 1.0, 3600.0)});
   };
+  auto area = [&](QJUnitsEnum kind) {
+    return Kind(kind, L"Area", 3, {0, 2, 0, 0, 0, 0, 0, 0},
+                {Unit(L"m²", 1.0, 1.0, {L"m2"}), Unit(L"cm²", 1e4, 1.0, {L"cm2"}),
+                 Unit(L"mm²", 1e6, 1.0, {L"mm2"}), Unit(L"in²", 1.0, 0.00064516, {L"in2"})});
+  };
   std::vector<KindDef> kinds = {
       Kind(kind_none, L"None", 6, {}, {Unit(L"")}),
+      Kind(kind_acceleration, L"Acceleration", 3, {0, 1, -2, 0, 0, 0, 0, 0},
+           {Unit(L"m/s²", 1.0, 1.0, {L"m/s2"}), Unit(L"ft/s²", 1.0, 0.3048, {L"ft/s2"})}),
       angle(kind_angle_calculator),
+      area(kind_area_host),
+      Kind(kind_energy, L"Energy", 3, {1, 2, -2, 0, 0, 0, 0, 0},
+           {Unit(L"J"), Unit(L"kJ", 1.0, 1e3), Unit(L"Wh", 1.0, 3600.0), Unit(L"BTU", 1.0, 1055.05585262)}),
       Kind(kind_power, L"Power", 3, {1, 2, -3, 0, 0, 0, 0, 0},
            {Unit(L"W"), Unit(L"mW", 1000.0), Unit(L"kW", 1.0, 1000.0)}),
       Kind(kind_length, L"Length", 4, {0, 1, 0, 0, 0, 0, 0, 0},
@@ -74,9 +85,7 @@ std::vector<KindDef> MakeKinds() {
            {Unit(L"kg/s"), Unit(L"g/s", 1000.0), Unit(L"kg/h", 3600.0), Unit(L"lb/s", 1.0, 0.45359237)}),
       Kind(kind_velocity, L"Velocity", 3, {0, 1, -1, 0, 0, 0, 0, 0},
            {Unit(L"m/s"), Unit(L"km/h", 3.6), Unit(L"ft/s", 1.0, 0.3048)}),
-      Kind(kind_area, L"Area", 3, {0, 2, 0, 0, 0, 0, 0, 0},
-           {Unit(L"m²", 1.0, 1.0, {L"m2"}), Unit(L"cm²", 1e4, 1.0, {L"cm2"}), Unit(L"mm²", 1e6, 1.0, {L"mm2"}),
-            Unit(L"in²", 1.0, 0.00064516, {L"in2"})}),
+      area(kind_area),
       Kind(kind_volume, L"Volume", 3, {0, 3, 0, 0, 0, 0, 0, 0},
            {Unit(L"m³", 1.0, 1.0, {L"m3"}), Unit(L"l", 1e3, 1.0, {L"L"}), Unit(L"cm³", 1e6, 1.0, {L"cm3"}),
             Unit(L"in³", 1.0, 1.6387064e-5, {L"in3"})}),
@@ -115,8 +124,16 @@ const SystemDef* FindSystem(std::wstring_view name) {
   static const std::vector<SystemDef> systems = {
       {L"SI", {}},
       {L"US",
-       {{kind_length, 4}, {kind_temperature, 2}, {kind_pressure, 4}, {kind_mass_flow, 3}, {kind_velocity, 2},
-        {kind_area, 3}, {kind_volume, 3}}},
+       {{kind_acceleration, 1},
+        {kind_area_host, 3},
+        {kind_energy, 3},
+        {kind_length, 4},
+        {kind_temperature, 2},
+        {kind_pressure, 4},
+        {kind_mass_flow, 3},
+        {kind_velocity, 2},
+        {kind_area, 3},
+        {kind_volume, 3}}},
   };
   for (const auto& s : systems)
     if (s.name == name) return &s;
