@@ -180,6 +180,12 @@ TEST(Number, StepFormatAndConversions) {
   ASSERT_TRUE(temperature.ParseValue(L"77 \u00b0F", v));
   EXPECT_NEAR(v, 298.15, 1e-9);
   EXPECT_FALSE(temperature.ParseValue(L"warm", v));
+  CNumber plain(znq_units::kind_number, units);
+  CZNQString whole, cut;
+  plain.FormatValue(2.5, true, whole);
+  plain.FormatValue(2.5, false, cut);
+  EXPECT_EQ(cut.str(), whole.str()) << "a text without a blank is kept whole";
+  EXPECT_EQ(whole.str().find(L' '), std::wstring::npos);
 }
 
 TEST(RunOptions, KeysAndComputerNameForms) {
