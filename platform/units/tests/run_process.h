@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -49,8 +50,8 @@ inline Outcome Run(const std::vector<std::string>& argv, const std::map<std::str
   for (auto& s : argCopy) args.push_back(s.data());
   args.push_back(nullptr);
 
-  char outName[] = "/tmp/tarnwell-test-out-XXXXXX";
-  const int outFd = mkstemp(outName);
+  std::string outName = (std::filesystem::temp_directory_path() / "tarnwell-test-out-XXXXXX").string();
+  const int outFd = mkstemp(outName.data());
   Outcome outcome;
   if (outFd < 0) return outcome;
   posix_spawn_file_actions_t actions;
@@ -68,7 +69,7 @@ inline Outcome Run(const std::vector<std::string>& argv, const std::map<std::str
   }
   std::ifstream in(outName, std::ios::binary);
   outcome.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(outName);
+  std::remove(outName.c_str());
   return outcome;
 }
 

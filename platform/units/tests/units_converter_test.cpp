@@ -317,6 +317,11 @@ TEST(UnitsConverterState, BytesAreCanonicalSortedJson) {
   ASSERT_EQ(a->SetUnit(kind_length, L"µm", -1), result_ok);
   EXPECT_EQ(StateOf(*a),
             "{\"d\":{\"8\":2},\"s\":\"SI\",\"u\":{\"10\":\"µm\",\"20\":\"°C\",\"8\":\"kW\"},\"v\":1}");
+  // A state that spells out a default reads to the same canonical bytes.
+  auto c = MakeUnitsConverter();
+  ASSERT_EQ(SetStateText(*c, "{\"d\":{\"20\":2},\"s\":\"SI\",\"u\":{\"20\":\"°C\"},\"v\":1}"), result_ok);
+  EXPECT_EQ(StateOf(*c), StateOf(*b));
+
   ASSERT_EQ(b->SetUnit(kind_length, L"um", -1), result_ok);
   ASSERT_EQ(b->SetUnit(kind_power, L"kW", 2), result_ok);
   EXPECT_EQ(StateOf(*b), StateOf(*a));
