@@ -1,5 +1,6 @@
 #include "study/numerics/stepwise_regression.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -11,6 +12,8 @@ namespace ZOR {
 
 namespace {
 constexpr int kCat = LogCategory::kRegression;
+// Leave-one-out errors below this fraction of the largest response value are rounding noise.
+constexpr double kRelativeNoise = 1e-11;
 }
 
 void MultipleRegression::setData(const std::vector<std::vector<double>>& runs,
@@ -122,6 +125,12 @@ void StepwiseRegression::initRegression() {
   current_.inclusion.assign(termCount + 1, -1);
   for (int t = 0; t < initialTermCount_; ++t) current_.inclusion[t] = t;
   computeErrors(current_);
+  // A model that predicts every left-out run to within rounding of the response cannot be improved:
+  // a change of PRESS below this is rounding noise, and letting it choose terms would make the model
+  // depend on the units and on the order of the arithmetic.
+  double largest = 0.0;
+  for (int i = 0; i < runCount; ++i) largest = std::max(largest, std::fabs(Y(i, responseIndex_)));
+  pressNoise_ = runCount * (kRelativeNoise * largest) * (kRelativeNoise * largest);
   if (verbosity_ >= 1) zorPrint(kCat, "\nPRESS=%e\n", current_.press);
   tried_.assign(termCount + 1, {});
   recordTriedModel(current_.inclusion);
@@ -215,7 +224,8 @@ bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegres
   for (int t = 1; t <= termCount; ++t) {
     if (!(this->*allowed)(t)) continue;
     if (!(this->*change)(t)) continue;
-    if (trial_.press < bestPress && trial_.press / current_.press < 1.0 - threshold) {
+    if (trial_.press < bestPress && trial_.press / current_.press < 1.0 - threshold &&
+        current_.press - trial_.press > pressNoise_) {
       best_ = trial_;
       bestPress = trial_.press;
       changed = true;
@@ -284,6 +294,7 @@ void StepwiseRegression::fitAllResponses() {
     }
     computeStatistics(responseIndex_);
   }
+  toGivenUnits();
   if (verbosity_ >= 1) {
     zorPrint(kCat, "\nDone! Coefficients are:\n");
     B.print(kCat);
@@ -310,9 +321,58 @@ StepwiseQuadraticRegression::StepwiseQuadraticRegression(const std::vector<std::
   termCount = n_;
   responseCount = static_cast<int>(responses.at(0).size());
   runCount = static_cast<int>(runs.size());
-  setData(runs, responses);
+  // Centre and half range of every parameter over the runs; a parameter without a finite positive range
+  // stays as given (a constant one then makes the initial model rank deficient, as it should).
+  centre_.assign(n_, 0.0);
+  halfRange_.assign(n_, 1.0);
+  for (int j = 0; j < n_; ++j) {
+    double lo = runs[0].at(j), hi = lo;
+    for (const auto& run : runs) {
+      lo = std::min(lo, run.at(j));
+      hi = std::max(hi, run.at(j));
+    }
+    const double half = 0.5 * hi - 0.5 * lo;
+    if (std::isfinite(lo) && std::isfinite(hi) && half > 0.0 && std::isfinite(half)) {
+      centre_[j] = 0.5 * lo + 0.5 * hi;
+      halfRange_[j] = half;
+    }
+  }
+  std::vector<std::vector<double>> scaled(runs.size(), std::vector<double>(n_));
+  for (size_t i = 0; i < runs.size(); ++i)
+    for (int j = 0; j < n_; ++j) scaled[i][j] = (runs[i][j] - centre_[j]) / halfRange_[j];
+  setData(scaled, responses);
   buildQuadraticTerms();
   fitAllResponses();
+}
+
+void StepwiseQuadraticRegression::toGivenUnits() {
+  // With z = (x - c) / s: z_i z_k = (x_i x_k - c_k x_i - c_i x_k + c_i c_k) / (s_i s_k). Every term that a
+  // product sends into is included, because a product enters only after both its factors.
+  const std::vector<double>& c = centre_;
+  const std::vector<double>& s = halfRange_;
+  for (int r = 0; r < responseCount; ++r) {
+    std::vector<double> b(termCount + 1);
+    for (int t = 0; t <= termCount; ++t) b[t] = B(t, r);
+    double constant = b[0];
+    std::vector<double> linear(n_);
+    for (int j = 0; j < n_; ++j) {
+      linear[j] = b[j + 1] / s[j];
+      constant -= linear[j] * c[j];
+    }
+    for (int i = 0; i < n_; ++i) {
+      for (int k = i; k < n_; ++k) {
+        const int t = productTerm_[i][k];
+        const double q = b[t] / (s[i] * s[k]);
+        if (q == 0.0) continue;
+        B(t, r) = q;
+        linear[i] -= q * c[k];
+        linear[k] -= q * c[i];
+        constant += q * c[i] * c[k];
+      }
+    }
+    B(0, r) = constant;
+    for (int j = 0; j < n_; ++j) B(j + 1, r) = linear[j];
+  }
 }
 
 void StepwiseQuadraticRegression::buildQuadraticTerms() {
@@ -330,8 +390,10 @@ void StepwiseQuadraticRegression::buildQuadraticTerms() {
   for (int r = 0; r < runCount; ++r)
     for (int c = 0; c <= n; ++c) x(r, c) = X(r, c);
   int t = n + 1;
+  productTerm_.assign(n, std::vector<int>(n, -1));
   for (int i = 0; i < n; ++i) {
     for (int k = i; k < n; ++k, ++t) {
+      productTerm_[i][k] = productTerm_[k][i] = t;
       std::vector<int> e(n, 0);
       e[i] += 1;
       e[k] += 1;
