@@ -145,6 +145,28 @@ TEST(StepwiseRegressionTest, ExactQuadraticIsRecoveredInAnyUnits) {
   }
 }
 
+TEST(StepwiseRegressionTest, SquaresOfTwoLevelParametersCannotEnter) {
+  // On two levels a square is a multiple of the constant: a trial with it is rank deficient and must be
+  // rejected, while the product of the two parameters enters.
+  std::vector<std::vector<double>> runs, responses;
+  for (double a : {10.0, 30.0})
+    for (double b : {-2.0, 5.0})
+      for (int repeat = 0; repeat < 2; ++repeat) {
+        runs.push_back({a, b});
+        responses.push_back({1.0 + 0.5 * a - b + 0.2 * a * b + (repeat ? 0.01 : -0.01)});
+      }
+  StepwiseQuadraticRegression reg(runs, responses, 0);
+  ModelRecord record;
+  reg.getModel(0, record);
+  auto* p = dynamic_cast<Polynomial*>(record.model.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->quadraticCoefficient(0, 0), 0.0);
+  EXPECT_EQ(p->quadraticCoefficient(1, 1), 0.0);
+  EXPECT_NEAR(p->quadraticCoefficient(0, 1), 0.2, 1e-9);
+  EXPECT_NEAR(p->value(std::vector<double>{20.0, 1.0}), 1.0 + 10.0 - 1.0 + 4.0, 1e-9);
+  EXPECT_TRUE(std::isfinite(record.cvrmse));
+}
+
 TEST(StepwiseRegressionTest, PressEqualsBruteForceLeaveOneOut) {
   struct Case {
     int n;
