@@ -6,7 +6,7 @@ GaussianProcessRegressor with an anisotropic RBF kernel and the same number of r
 besides the first start), on the Hartmann-6 function (d = 6) and on a smooth sum of sines (d = 10)
 with N training points; hold-out RMSE on 2000 uniform points. Stepwise regression: our fit (through
 bench_numerics --peer-stepwise) against the same algorithm written with numpy (stepwise_peer.py) for
-N = 400 and d = 2, 6, 12. Latin hypercube: our annealed design against
+N = 400 and d = 2, 6, 12, in processor time (run with OPENBLAS_NUM_THREADS=1: both use one thread). Latin hypercube: our annealed design against
 scipy.stats.qmc.LatinHypercube(optimization="random-cd") for N = 100 in d = 6; time and minimum pair
 distance. Prints each figure and the ratio ours/peer.
 
