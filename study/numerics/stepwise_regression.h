@@ -106,7 +106,7 @@ class StepwiseRegression : public WeightedMultipleRegression {
   CurrentFactors factors_;
   std::vector<std::vector<double>> columns_;  // columns_[t][i] = X(i, t)
   std::vector<double> columns_y_;              // the response being fitted
-  std::vector<double> work_, work2_;
+  std::vector<double> work_;  // the new column's part outside the current model
   int responseIndex_ = 0;
   std::vector<std::vector<std::vector<char>>> tried_;
   Matrix I_;
