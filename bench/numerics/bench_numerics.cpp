@@ -1,10 +1,11 @@
 // Speed of the compact-model numerics: kriging fits, stepwise regression, Latin-hypercube designs
 // and Cholesky factorisation. Also the worker of compare_peers.py ("--peer" modes), which runs
-// the same fits and designs as its peer libraries on files it writes.
+// the same fits and designs as its peers on files it writes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "study/numerics/kriging.h"
 #include "study/numerics/lhd.h"
 #include "study/numerics/matrix.h"
+#include "study/numerics/polynomial.h"
 #include "study/numerics/stepwise_regression.h"
 
 namespace {
@@ -150,10 +152,43 @@ int peerLhd(int n, int d, const char* out) {
   return 0;
 }
 
+// --peer-stepwise data repeats out: fits the "x... y" rows of data repeats times, writes "seconds" (processor
+// time per fit), then the cross-validated RMS error and the number of terms of the model.
+int peerStepwise(const char* data, int repeats, const char* out) {
+  std::ifstream in(data);
+  int n = 0, d = 0;
+  in >> n >> d;
+  std::vector<std::vector<double>> x(n, std::vector<double>(d)), y(n, std::vector<double>(1));
+  for (int i = 0; i < n; ++i) {
+    for (double& v : x[i]) in >> v;
+    in >> y[i][0];
+  }
+  if (!in || repeats < 1) return 2;
+  double cvrms = 0.0;
+  int terms = 0;
+  // Processor time: a fit takes milliseconds, and on a busy machine waiting would swamp it.
+  const std::clock_t c0 = std::clock();
+  for (int r = 0; r < repeats; ++r) {
+    ZOR::StepwiseQuadraticRegression regression(x, y, 0);
+    ModelRecord record;
+    regression.getModel(0, record);
+    cvrms = record.cvrmse;
+    terms = static_cast<int>(dynamic_cast<ZOR::Polynomial&>(*record.model).exponents().size());
+  }
+  const double seconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC / repeats;
+  std::FILE* f = std::fopen(out, "w");
+  if (!f) return 2;
+  std::fprintf(f, "%.17g\n%.17g\n%d\n", seconds, cvrms, terms);
+  std::fclose(f);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--peer-kriging") == 0) return peerKriging(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "--peer-stepwise") == 0)
+    return peerStepwise(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc == 5 && std::strcmp(argv[1], "--peer-lhd") == 0)
     return peerLhd(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
   benchmark::Initialize(&argc, argv);

@@ -3,11 +3,15 @@
 
 Kriging: our fit (through bench_numerics --peer-kriging) against scikit-learn's
 GaussianProcessRegressor with an anisotropic RBF kernel and the same number of restarts (15,
-besides the first start), on the Hartmann-6 function with N training points; hold-out RMSE on
-2000 uniform points. Latin hypercube: our annealed design against scipy.stats.qmc.LatinHypercube
-for N = 100 in d = 6; time and minimum pair distance. Prints each figure and the ratio ours/peer.
+besides the first start), on the Hartmann-6 function (d = 6) and on a smooth sum of sines (d = 10)
+with N training points; hold-out RMSE on 2000 uniform points. Stepwise regression: our fit (through
+bench_numerics --peer-stepwise) against the same algorithm written with numpy (stepwise_peer.py) for
+N = 400 and d = 2, 6, 12, in processor time (run with OPENBLAS_NUM_THREADS=1: both use one thread). Latin hypercube: our annealed design against
+scipy.stats.qmc.LatinHypercube(optimization="random-cd") for N = 100 in d = 6; time and minimum pair
+distance. Prints each figure and the ratio ours/peer.
 
-Needs python3-numpy, python3-scipy and python3-sklearn (Debian). Usage:
+Needs python3-numpy, python3-scipy and python3-sklearn (Debian); numpy should use an optimised BLAS
+(libopenblas0), as users' installations do. Usage:
   python3 bench/numerics/compare_peers.py [--binary build/bin/bench_numerics] [--train 200]
 For a fair numpy, run it with OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE unset in that command alone.
 """
@@ -23,6 +27,8 @@ from scipy.stats import qmc
 from sklearn.gaussian_process import GaussianProcessRegressor
 from sklearn.gaussian_process.kernels import RBF, ConstantKernel
 
+import stepwise_peer
+
 ALPHA = np.array([1.0, 1.2, 3.0, 3.2])
 A = np.array([[10, 3, 17, 3.5, 1.7, 8], [0.05, 10, 17, 0.1, 8, 14], [3, 3.5, 1.7, 10, 17, 8],
               [17, 8, 0.05, 10, 0.1, 14]])
@@ -33,6 +39,11 @@ P = 1e-4 * np.array([[1312, 1696, 5569, 124, 8283, 5886], [2329, 4135, 8307, 373
 def hartmann6(x):
     inner = ((x[:, None, :] - P[None, :, :]) ** 2 * A[None, :, :]).sum(axis=2)
     return -(ALPHA[None, :] * np.exp(-inner)).sum(axis=1)
+
+
+def sines10(x):
+    j = np.arange(x.shape[1])
+    return (np.sin(3.0 * x + j) * (1.0 + 0.1 * j)).sum(axis=1) + 0.5 * x[:, 0] * x[:, -1]
 
 
 def write_rows(path, x, y):
@@ -72,8 +83,16 @@ def ours_lhd(binary, n, d, folder):
 
 def scipy_lhd(n, d):
     t0 = time.perf_counter()
-    x = qmc.LatinHypercube(d=d, seed=0).random(n)
+    x = qmc.LatinHypercube(d=d, optimization="random-cd", seed=0).random(n)
     return time.perf_counter() - t0, x
+
+
+def ours_stepwise(binary, x, y, repeats, folder):
+    data, out = os.path.join(folder, "stepwise.txt"), os.path.join(folder, "stepwise_out.txt")
+    write_rows(data, x, y)
+    subprocess.run([binary, "--peer-stepwise", data, str(repeats), out], check=True)
+    values = np.loadtxt(out)
+    return values[0], values[1], int(values[2])
 
 
 def main():
@@ -84,19 +103,28 @@ def main():
     parser.add_argument("--test", type=int, default=2000)
     args = parser.parse_args()
     rng = np.random.default_rng(12345)
-    xt = qmc.LatinHypercube(d=6, seed=1).random(args.train)
-    yt = hartmann6(xt)
-    xs = rng.random((args.test, 6))
-    ys = hartmann6(xs)
     with tempfile.TemporaryDirectory() as folder:
-        t_ours, p_ours = ours_kriging(args.binary, xt, yt, xs, ys, folder)
-        t_peer, p_peer = sklearn_kriging(xt, yt, xs)
-        rmse_ours = float(np.sqrt(np.mean((p_ours - ys) ** 2)))
-        rmse_peer = float(np.sqrt(np.mean((p_peer - ys) ** 2)))
-        print(f"kriging Hartmann-6 N={args.train}: time ours {t_ours:.3f} s, scikit-learn {t_peer:.3f} s, "
-              f"ratio {t_ours / t_peer:.3f}")
-        print(f"kriging Hartmann-6 N={args.train}: hold-out RMSE ours {rmse_ours:.5f}, scikit-learn {rmse_peer:.5f}, "
-              f"ratio {rmse_ours / rmse_peer:.3f}")
+        for name, d, function in (("Hartmann-6", 6, hartmann6), ("sines-10", 10, sines10)):
+            xt = qmc.LatinHypercube(d=d, seed=1).random(args.train)
+            yt = function(xt)
+            xs = rng.random((args.test, d))
+            ys = function(xs)
+            t_ours, p_ours = ours_kriging(args.binary, xt, yt, xs, ys, folder)
+            t_peer, p_peer = sklearn_kriging(xt, yt, xs)
+            rmse_ours = float(np.sqrt(np.mean((p_ours - ys) ** 2)))
+            rmse_peer = float(np.sqrt(np.mean((p_peer - ys) ** 2)))
+            print(f"kriging {name} N={args.train}: time ours {t_ours:.3f} s, scikit-learn {t_peer:.3f} s, "
+                  f"ratio {t_ours / t_peer:.3f}")
+            print(f"kriging {name} N={args.train}: hold-out RMSE ours {rmse_ours:.5f}, "
+                  f"scikit-learn {rmse_peer:.5f}, ratio {rmse_ours / rmse_peer:.3f}")
+        for d in (2, 6, 12):
+            x, y = stepwise_peer.problem(400, d)
+            repeats = 3 if d == 12 else 20
+            s_ours, cv_ours, terms_ours = ours_stepwise(args.binary, x, y, repeats, folder)
+            s_peer, (terms, press, _) = stepwise_peer.timed(x, y, repeats)
+            print(f"stepwise N=400 d={d}: time ours {s_ours * 1e3:.3f} ms, numpy {s_peer * 1e3:.3f} ms, "
+                  f"ratio {s_ours / s_peer:.3f} (terms {terms_ours} / {len(terms)}, "
+                  f"CVRMS {cv_ours:.6f} / {np.sqrt(press / 400):.6f})")
         l_ours, x_ours = ours_lhd(args.binary, 100, 6, folder)
         l_peer, x_peer = scipy_lhd(100, 6)
         d_ours, d_peer = pdist(x_ours).min(), pdist(x_peer).min()

@@ -9,6 +9,7 @@
 #include "study/numerics/design_space.h"
 #include "study/numerics/internal/numerics_lock.h"
 #include "study/numerics/model_builder.h"
+#include "study/numerics/model_file.h"
 
 namespace ZOR {
 
@@ -121,6 +122,11 @@ int CMOOptimizer::constructDesignSpace(const std::vector<std::string>& design_pa
     const double lo = design_param_lower[i], hi = design_param_upper[i];
     if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) return kCMOBadArguments;
   }
+  // Names go into the model file as they stand; one that would break its lines is refused here.
+  for (const std::string& name : design_param_names)
+    if (!isModelFileName(name)) return kCMOBadArguments;
+  for (const std::string& name : response_names)
+    if (!isModelFileName(name)) return kCMOBadArguments;
   NumericsGuard lock(internal::numericsLock());
   imp_->builder.reset();
   imp_->designSpace.reset();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "study/numerics/conjugate_gradient.h"
+#include "study/numerics/internal/dense_kernels.h"
 #include "study/numerics/random.h"
 #include "study/numerics/text_writer.h"
 #include "study/numerics/zor_log.h"
@@ -21,53 +22,6 @@ std::vector<std::vector<double>> scaleRuns(const VariableScaler& scaler,
   return out;
 }
 
-// Inverse of a symmetric positive definite matrix from its lower Cholesky factor: R^-1 = L^-T L^-1.
-// Rows of `linvT` hold the columns of L^-1, so every inner loop runs over contiguous memory.
-void inverseFromFactor(const Matrix& L, Matrix& Rinv) {
-  const int n = L.rows();
-  Matrix linvT(n, n);
-  for (int j = 0; j < n; ++j) {
-    double* x = linvT[j];
-    x[j] = 1.0 / L(j, j);
-    for (int i = j + 1; i < n; ++i) {
-      const double* li = L[i];
-      double sum = 0.0;
-      for (int k = j; k < i; ++k) sum += li[k] * x[k];
-      x[i] = -sum / li[i];
-    }
-  }
-  if (Rinv.rows() != n || Rinv.cols() != n) Rinv = Matrix(n, n);
-  for (int a = 0; a < n; ++a) {
-    const double* xa = linvT[a];
-    for (int b = a; b < n; ++b) {
-      const double* xb = linvT[b];
-      double sum = 0.0;
-      for (int k = b; k < n; ++k) sum += xa[k] * xb[k];
-      Rinv(a, b) = sum;
-      Rinv(b, a) = sum;
-    }
-  }
-}
-
-// ||A B - I||_F^2 < tol^2 without allocating the product.
-bool isInverseOf(const Matrix& A, const Matrix& B, double tol) {
-  const int n = A.rows();
-  std::vector<double> row(n);
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    std::fill(row.begin(), row.end(), 0.0);
-    const double* a = A[i];
-    for (int k = 0; k < n; ++k) {
-      const double aik = a[k];
-      const double* b = B[k];
-      for (int j = 0; j < n; ++j) row[j] += aik * b[j];
-    }
-    row[i] -= 1.0;
-    for (int j = 0; j < n; ++j) sum += row[j] * row[j];
-    if (!(sum < tol * tol)) return false;
-  }
-  return sum < tol * tol;
-}
 // u = M 1 and z = M y for a symmetric inverse M (n x n), with a = 1^T z and b = 1^T u: the sums of
 // the generalised least-squares constant beta = a / b.
 void glsSums(const Matrix& inverse, const std::vector<double>& y, int n, std::vector<double>& u,
@@ -118,6 +72,21 @@ KrigingLogLikelihood::KrigingLogLikelihood(const std::vector<std::vector<double>
 void KrigingLogLikelihood::buildCorrelation(const std::vector<double>& thetaScaled,
                                             const std::vector<double>& p) {
   if (R_.rows() != n_) R_ = Matrix(n_, n_);
+  // |dx|^p_j of every pair, kept for the gradient and recomputed only for the exponents that changed
+  // (an exponent held at its bound stays the same through a whole descent).
+  const size_t pairs = static_cast<size_t>(n_) * (n_ - 1) / 2;
+  if (powers_.size() != pairs * d_) {
+    powers_.assign(pairs * d_, 0.0);
+    powersOf_.assign(d_, std::nan(""));
+  }
+  for (int j = 0; j < d_; ++j) {
+    if (powersOf_[j] == p[j]) continue;
+    for (size_t idx = 0; idx < pairs; ++idx) {
+      const double logDelta = distPow_[idx * d_ + j];
+      powers_[idx * d_ + j] = logDelta == -HUGE_VAL ? 0.0 : std::exp(p[j] * logDelta);
+    }
+    powersOf_[j] = p[j];
+  }
   size_t idx = 0;
   for (int k = 0; k < n_; ++k) {
     R_(k, k) = 1.0;
@@ -126,7 +95,7 @@ void KrigingLogLikelihood::buildCorrelation(const std::vector<double>& thetaScal
       for (int j = 0; j < d_; ++j) {
         const double logDelta = distPow_[idx * d_ + j];
         if (logDelta == -HUGE_VAL) continue;  // |dx|^p = 0
-        s += thetaScaled[j] * std::exp(p[j] * logDelta);
+        s += thetaScaled[j] * powers_[idx * d_ + j];
       }
       const double r = std::exp(-s);
       R_(k, l) = r;
@@ -147,8 +116,9 @@ bool KrigingLogLikelihood::invertCorrelation(const std::vector<double>& thetaSca
     for (int k = 0; k < n_; ++k) R_(k, k) += eps;
     L_ = R_.cholesky(ok);
     if (!ok) continue;
-    inverseFromFactor(L_, Rinv_);
-    if (isInverseOf(R_, Rinv_, 1e-5)) break;
+    internal::lowerTriangularInverse(L_, Linv_);
+    internal::lowerGram(Linv_, Rinv_);  // R^-1 = L^-T L^-1
+    if (internal::isInverseOf(R_, Rinv_, 1e-5)) break;
     ok = false;
   }
   if (attempts > 1)
@@ -213,7 +183,7 @@ double KrigingLogLikelihood::valueAndGradient(const Matrix& v, Matrix& g) {
       for (int j = 0; j < d_; ++j) {
         const double logDelta = distPow_[idx * d_ + j];
         if (logDelta == -HUGE_VAL) continue;
-        const double pw = std::exp(p[j] * logDelta);
+        const double pw = powers_[idx * d_ + j];
         const double gd = -pw * r;
         dUU[j] += gd * uu;
         dUZ[j] += gd * uz;

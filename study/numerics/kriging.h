@@ -76,8 +76,10 @@ class KrigingLogLikelihood : public FunctionAndGradient {
   int n_, d_;
   std::vector<std::vector<double>> X_;
   std::vector<double> y_;
-  std::vector<double> distPow_;  // per pair k < l and parameter j: |dx|^p_j
-  Matrix R_, Rinv_, L_;
+  std::vector<double> distPow_;  // per pair k < l and parameter j: ln |dx|
+  std::vector<double> powers_;   // per pair k < l and parameter j: |dx|^p_j for p_j = powersOf_[j]
+  std::vector<double> powersOf_;
+  Matrix R_, Rinv_, L_, Linv_;
   long evaluations_ = 0;
 };
 

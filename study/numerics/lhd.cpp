@@ -24,6 +24,39 @@ bool SimulatedAnnealing::trial(double& delta) {
   return true;
 }
 
+bool SimulatedAnnealing::trialBounded() {
+  double low = 0.0, high = 0.0;
+  if (!space_->proposeMoveBounded(low, high)) return false;
+  // trial's rule for an exact delta.
+  auto decide = [this](double delta) {
+    bool accept = delta >= 0;
+    if (!accept && delta / T_ >= -23.0) accept = std::exp(delta / T_) >= randomUniform();
+    return accept;
+  };
+  bool accept;
+  if (low == high) {
+    accept = decide(low);
+  } else if (low >= 0) {
+    accept = true;  // delta >= 0: accepted without a draw
+  } else if (high < 0 && high / T_ < -23.0) {
+    accept = false;  // rejected without a draw
+  } else if (high < 0 && low / T_ >= -23.0) {
+    // The draw is certain; the bounds decide unless the uniform falls between their exponentials.
+    const double u = randomUniform();
+    if (std::exp(low / T_) > u * (1.0 + 1e-9)) {
+      accept = true;
+    } else if (std::exp(high / T_) < u * (1.0 - 1e-9)) {
+      accept = false;
+    } else {
+      accept = std::exp(space_->exactDelta() / T_) >= u;
+    }
+  } else {
+    accept = decide(space_->exactDelta());
+  }
+  if (accept) space_->acceptMove();
+  return true;
+}
+
 void SimulatedAnnealing::estimateInitialTemperature(int L, double chi) {
   T_ = 1e-10;
   long worse = 0;
@@ -57,8 +90,7 @@ void SimulatedAnnealing::anneal(int L, int stallLimit, double delta0) {
     double sum = 0.0, sumsq = 0.0;
     long feasible = 0;
     for (int t = 0; t < L; ++t) {
-      double delta = 0.0;
-      if (!trial(delta)) continue;
+      if (!trialBounded()) continue;
       const double now = space_->currentCost();
       sum += now;
       sumsq += now * now;
@@ -156,6 +188,12 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
     propDistBE_.assign(E_, 0);
     propTermAE_.assign(E_, 0.0);
     propTermBE_.assign(E_, 0.0);
+    diffA_.assign(N_, 0.0);
+    diffB_.assign(N_, 0.0);
+    diffAE_.assign(E_, 0.0);
+    diffBE_.assign(E_, 0.0);
+    levelDistA_.assign(N_, 0);
+    levelDistB_.assign(N_, 0);
     bestCost_ = DBL_MAX;
     recomputeCost();
     copyToBest();
@@ -414,52 +452,164 @@ bool LHD20::evaluateMove(int d, int a, int b) {
   moveB_ = b;
   const long long la = scaledLevel_[d][a], lb = scaledLevel_[d][b];
   moveStep_ = a == b ? 0.0 : levelValue(d, static_cast<int>(lb)) - levelValue(d, static_cast<int>(la));
-  proposedCost_ = currentCost_;
   const bool bIsRun = b < N_;
-  // Row pointers hoisted out of the loops; the arithmetic is unchanged.
-  const int* levels = scaledLevel_[d].data();
-  const long long* distA = distRR_[a].data();
-  const double* termA = termRR_[a].data();
-  const long long* distB = bIsRun ? distRR_[b].data() : nullptr;
-  const double* termB = bIsRun ? termRR_[b].data() : nullptr;
-  long long* propDistA = propDistA_.data();
-  double* propTermA = propTermA_.data();
-  long long* propDistB = propDistB_.data();
-  double* propTermB = propTermB_.data();
-  for (int r = 0; r < N_; ++r) {
-    if (r == a || (bIsRun && r == b)) continue;
-    const long long lr = levels[r];
-    const long long da = distA[r] - (la - lr) * (la - lr) + (lb - lr) * (lb - lr);
-    propDistA[r] = da;
-    propTermA[r] = term(da);
-    proposedCost_ += propTermA[r] - termA[r];
-    if (bIsRun) {
-      const long long db = distB[r] - (lb - lr) * (lb - lr) + (la - lr) * (la - lr);
-      propDistB[r] = db;
-      propTermB[r] = term(db);
-      proposedCost_ += propTermB[r] - termB[r];
-    }
+  const double* table = termTable_.data();
+  const long long tableSize = static_cast<long long>(termTable_.size());
+  auto lookup = [&](long long k) { return k >= 0 && k < tableSize ? table[k] : term(k); };
+  if (tableSize > 0) {
+    // Distances within the table: the pair distances of a and b are recomputed from the levels
+    // instead of being kept in N x N tables (whose upkeep on every accepted move cost more than the
+    // recomputation), and the terms are looked up from them, so every value is the one the tables held.
+    pairChangesFromLevels(d, a, b, la, lb);
+  } else {
+    pairChangesFromTables(d, a, b, la, lb);
+  }
+  diffA_[a] = 0.0;
+  if (bIsRun) {
+    diffA_[b] = 0.0;
+    diffB_[a] = 0.0;
+    diffB_[b] = 0.0;
   }
   for (int e = 0; e < E_; ++e) {
     const long long le = existingLevel_[e][d];
     const long long da = distRE_[a][e] - (la - le) * (la - le) + (lb - le) * (lb - le);
     propDistAE_[e] = da;
-    propTermAE_[e] = term(da);
-    proposedCost_ += propTermAE_[e] - termRE_[a][e];
+    propTermAE_[e] = lookup(da);
+    diffAE_[e] = propTermAE_[e] - termRE_[a][e];
     if (bIsRun) {
       const long long db = distRE_[b][e] - (lb - le) * (lb - le) + (la - le) * (la - le);
       propDistBE_[e] = db;
-      propTermBE_[e] = term(db);
-      proposedCost_ += propTermBE_[e] - termRE_[b][e];
+      propTermBE_[e] = lookup(db);
+      diffBE_[e] = propTermBE_[e] - termRE_[b][e];
     }
   }
+  const double* diffA = diffA_.data();
+  // The change summed in any order, with a bound on how far the sum in the fixed order can differ.
+  double s[4] = {0.0, 0.0, 0.0, 0.0}, m[4] = {0.0, 0.0, 0.0, 0.0};
+  auto gather = [&](const double* v, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+      for (int k = 0; k < 4; ++k) {
+        s[k] += v[i + k];
+        m[k] += std::fabs(v[i + k]);
+      }
+    for (; i < count; ++i) {
+      s[0] += v[i];
+      m[0] += std::fabs(v[i]);
+    }
+  };
+  gather(diffA, N_);
+  gather(diffAE_.data(), E_);
+  if (bIsRun) {
+    gather(diffB_.data(), N_);
+    gather(diffBE_.data(), E_);
+  }
+  const double change = (s[0] + s[1]) + (s[2] + s[3]);
+  const double magnitude = std::fabs(currentCost_) + ((m[0] + m[1]) + (m[2] + m[3]));
+  const double terms = (bIsRun ? 2.0 : 1.0) * (N_ + E_) + 8.0;
+  approxDelta_ = currentCost_ - (currentCost_ + change);
+  deltaError_ = 4.0 * terms * DBL_EPSILON * magnitude;
+  exactKnown_ = false;
   bool feasible = isStepFeasible(a, moveStep_, d);
   if (feasible && bIsRun) feasible = isStepFeasible(b, -moveStep_, d);
   ++movesEvaluated_;
   return feasible;
 }
 
-bool LHD20::proposeMove(double& delta, double& proposed) {
+void LHD20::pairChangesFromTables(int d, int a, int b, long long la, long long lb) {
+  const bool bIsRun = b < N_;
+  const int* levels = scaledLevel_[d].data();
+  const long long* distA = distRR_[a].data();
+  const double* termA = termRR_[a].data();
+  for (int r = 0; r < N_; ++r) {
+    const long long lr = levels[r];
+    const long long da = distA[r] - (la - lr) * (la - lr) + (lb - lr) * (lb - lr);
+    propDistA_[r] = da;
+    propTermA_[r] = term(da);
+    diffA_[r] = propTermA_[r] - termA[r];
+  }
+  if (!bIsRun) return;
+  const long long* distB = distRR_[b].data();
+  const double* termB = termRR_[b].data();
+  for (int r = 0; r < N_; ++r) {
+    const long long lr = levels[r];
+    const long long db = distB[r] - (lb - lr) * (lb - lr) + (la - lr) * (la - lr);
+    propDistB_[r] = db;
+    propTermB_[r] = term(db);
+    diffB_[r] = propTermB_[r] - termB[r];
+  }
+}
+
+namespace {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZOR_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define ZOR_WIDE_KERNEL
+#endif
+
+// dist[r] += (level - lev[r])^2 for r in [0, n).
+ZOR_WIDE_KERNEL void addSquaredDistances(int* __restrict dist, const int* __restrict lev, int level, int n) {
+  for (int r = 0; r < n; ++r) {
+    const int diff = level - lev[r];
+    dist[r] += diff * diff;
+  }
+}
+
+// diff[r] = table[new distance] - table[old distance] when the mover's level in the moved parameter
+// goes from from to to.
+ZOR_WIDE_KERNEL void termChanges(double* __restrict diff, const int* __restrict dist, const int* __restrict levels,
+                 const double* __restrict table, int from, int to, int n) {
+  for (int r = 0; r < n; ++r) {
+    const int lr = levels[r];
+    const int moved = dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
+    diff[r] = table[moved] - table[dist[r]];
+  }
+}
+}  // namespace
+
+void LHD20::pairChangesFromLevels(int d, int a, int b, long long la, long long lb) {
+  // Every distance is below the table size (< 2^22), so 32-bit sums are exact.
+  const int n = N_;
+  const bool bIsRun = b < n;
+  int* distA = levelDistA_.data();
+  int* distB = levelDistB_.data();
+  std::fill(distA, distA + n, 0);
+  if (bIsRun) std::fill(distB, distB + n, 0);
+  for (int k = 0; k < D_; ++k) {
+    const int* lev = scaledLevel_[k].data();
+    addSquaredDistances(distA, lev, lev[a], n);
+    if (bIsRun) addSquaredDistances(distB, lev, lev[b], n);
+  }
+  const int* levels = scaledLevel_[d].data();
+  const int ia = static_cast<int>(la), ib = static_cast<int>(lb);
+  termChanges(diffA_.data(), distA, levels, termTable_.data(), ia, ib, n);
+  if (bIsRun) termChanges(diffB_.data(), distB, levels, termTable_.data(), ib, ia, n);
+}
+
+void LHD20::sumProposedCost() {
+  // In the order of the pairs: run by run a's change then b's, then the existing runs.
+  const int a = moveA_, b = moveB_;
+  const bool bIsRun = b < N_;
+  double cost = currentCost_;
+  for (int r = 0; r < N_; ++r) {
+    if (r == a || (bIsRun && r == b)) continue;
+    cost += diffA_[r];
+    if (bIsRun) cost += diffB_[r];
+  }
+  for (int e = 0; e < E_; ++e) {
+    cost += diffAE_[e];
+    if (bIsRun) cost += diffBE_[e];
+  }
+  proposedCost_ = cost;
+  exactKnown_ = true;
+}
+
+namespace {
+// A delta within rounding of zero counts as zero.
+double zeroed(double delta) { return delta > -1e-10 && delta < 1e-10 ? 0.0 : delta; }
+}  // namespace
+
+bool LHD20::proposeMoveBounded(double& low, double& high) {
   const int d = randomInt(0, D_ - 1);
   const int a = randomInt(0, N_ - 1);
   const int level = levelOf_[d][a];
@@ -467,13 +617,27 @@ bool LHD20::proposeMove(double& delta, double& proposed) {
   const int q = randomInt(0, static_cast<int>(near.size()) - 1);
   const int b = slotOf_[d][near[q]];
   const bool feasible = evaluateMove(d, a, b);
-  delta = currentCost_ - proposedCost_;
-  if (delta > -1e-10 && delta < 1e-10) delta = 0.0;
+  // zeroed is monotone, so it keeps the bounds in order.
+  low = zeroed(approxDelta_ - deltaError_);
+  high = zeroed(approxDelta_ + deltaError_);
+  if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) low = high = exactDelta();
+  return feasible;
+}
+
+double LHD20::exactDelta() {
+  if (!exactKnown_) sumProposedCost();
+  return zeroed(currentCost_ - proposedCost_);
+}
+
+bool LHD20::proposeMove(double& delta, double& proposed) {
+  const bool feasible = proposeMoveBounded(delta, proposed);
+  delta = exactDelta();
   proposed = proposedCost_;
   return feasible;
 }
 
 void LHD20::acceptMove() {
+  if (!exactKnown_) sumProposedCost();
   const int d = moveD_, a = moveA_, b = moveB_;
   const bool bIsRun = b < N_;
   if (updateCounter_[a] < 10000) {
@@ -502,7 +666,8 @@ void LHD20::acceptMove() {
     recomputeCost();
     return;
   }
-  for (int r = 0; r < N_; ++r) {
+  // Without a term table the pair tables are kept up to date; with one, distances come from the levels.
+  for (int r = 0; r < N_ && termTable_.empty(); ++r) {
     if (r == a || (bIsRun && r == b)) continue;
     distRR_[a][r] = distRR_[r][a] = propDistA_[r];
     termRR_[a][r] = termRR_[r][a] = propTermA_[r];

@@ -16,10 +16,23 @@ class SearchSpace {
   virtual double bestCost() = 0;
   /// Draws and evaluates a move: delta = current - proposed cost (positive improves); true when feasible.
   virtual bool proposeMove(double& delta, double& proposed) = 0;
+  /// Draws and evaluates a move as proposeMove does, but may answer only bounds low <= delta <= high of
+  /// its delta; exactDelta then gives the delta itself. The default evaluates it exactly.
+  virtual bool proposeMoveBounded(double& low, double& high) {
+    double proposed = 0.0;
+    const bool feasible = proposeMove(lastDelta_, proposed);
+    low = high = lastDelta_;
+    return feasible;
+  }
+  /// The delta of the move last proposed with proposeMoveBounded, bit for bit what proposeMove answers.
+  virtual double exactDelta() { return lastDelta_; }
   /// Carries out the evaluated move.
   virtual void acceptMove() = 0;
   /// Makes the best state current again.
   virtual bool restoreBest() = 0;
+
+ private:
+  double lastDelta_ = 0.0;
 };
 
 /// Simulated annealing with an adaptive cooling schedule.
@@ -31,6 +44,9 @@ class SimulatedAnnealing {
   explicit SimulatedAnnealing(SearchSpace* space) : space_(space) {}
   /// One proposal and, when feasible, the acceptance test; returns whether the move was feasible.
   bool trial(double& delta);
+  /// The same trial, deciding from bounds of the delta where they suffice: the same acceptances and the
+  /// same random draws as trial, without the exact delta of a move that is rejected anyway.
+  bool trialBounded();
   /// Temperature at which a fraction chi of worsening moves would be accepted, from L trials.
   void estimateInitialTemperature(int L, double chi);
   /// Stages of L trials until the cost stalls for stallLimit stages (or the stage limit is reached).
@@ -61,6 +77,8 @@ class LHD20 : public SearchSpace {
   double currentCost() override { return currentCost_; }
   double bestCost() override { return bestCost_; }
   bool proposeMove(double& delta, double& proposed) override;
+  bool proposeMoveBounded(double& low, double& high) override;
+  double exactDelta() override;
   void acceptMove() override;
   bool restoreBest() override;
   /// Writes the best design to "bestsofar.dat" in the current folder ("%lf " per value).
@@ -131,6 +149,16 @@ class LHD20 : public SearchSpace {
   std::vector<std::vector<double>> termRR_, termRE_;
   std::vector<long long> propDistA_, propDistB_, propDistAE_, propDistBE_;
   std::vector<double> propTermA_, propTermB_, propTermAE_, propTermBE_;
+  // Change of every pair term of the evaluated move (0 for the moved pair itself); proposedCost_ is
+  // summed from them in the fixed order only when needed (exactKnown_).
+  std::vector<double> diffA_, diffB_, diffAE_, diffBE_;
+  bool exactKnown_ = true;
+  double approxDelta_ = 0.0, deltaError_ = 0.0;
+  void sumProposedCost();
+  // The term changes of the moved runs a and b against every run (diffA_, diffB_).
+  void pairChangesFromTables(int d, int a, int b, long long la, long long lb);
+  void pairChangesFromLevels(int d, int a, int b, long long la, long long lb);
+  std::vector<int> levelDistA_, levelDistB_;
   double currentCost_ = 0.0, bestCost_ = 0.0, proposedCost_ = 0.0;
   int moveD_ = 0, moveA_ = 0, moveB_ = 0;
   double moveStep_ = 0.0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "study/numerics/internal/dense_kernels.h"
 #include "study/numerics/zor_log.h"
 
 namespace ZOR {
@@ -226,23 +227,11 @@ void Matrix::toRows(std::vector<std::vector<double>>& out) const {
 LTMatrix Matrix::cholesky(bool& ok) const {
   const int n = rows_;
   LTMatrix w(n, cols_, data_);
-  std::vector<double> column(n > 0 ? n : 0);
-  for (int k = 0; k < n; ++k) {
-    if (w[k][k] <= 1e-16) {
-      ok = false;
-      return LTMatrix(n, cols_);
-    }
-    w[k][k] = std::sqrt(w[k][k]);
-    const double pivot = w[k][k];
-    for (int l = k + 1; l < n; ++l) w[l][k] = w[l][k] / pivot;
-    // Row-wise sweep of the trailing lower triangle with column k copied out, so the inner loop
-    // runs over contiguous memory; each element gets the same single update as column-wise.
-    for (int a = k + 1; a < n; ++a) column[a] = w[a][k];
-    for (int c = k + 1; c < n; ++c) {
-      double* row = w[c];
-      const double wck = row[k];
-      for (int a = k + 1; a <= c; ++a) row[a] -= column[a] * wck;
-    }
+  // Column by column; the kernel sweeps rows over contiguous memory and applies four columns' updates
+  // at a time, each element getting its updates in the same order as column by column.
+  if (!internal::choleskyInPlace(w.rowPointers(), n)) {
+    ok = false;
+    return LTMatrix(n, cols_);
   }
   ok = true;
   return w;

@@ -9,6 +9,7 @@
 
 #include "study/numerics/design_space.h"
 #include "study/numerics/kriging.h"
+#include "study/numerics/model_file.h"
 #include "study/numerics/polynomial.h"
 #include "study/numerics/stepwise_regression.h"
 #include "study/numerics/zor_exception.h"
@@ -54,7 +55,11 @@ BasicCMO::BasicCMO() { zorPrint(kBuilderLog, "BasicCMO: initializing\n"); }
 
 BasicCMO::~BasicCMO() = default;
 
-void BasicCMO::setDesignSpace(DesignSpace* designSpace) {
+int BasicCMO::setDesignSpace(DesignSpace* designSpace) {
+  for (int j = 0; j < designSpace->designParameterCount(); ++j)
+    if (!isModelFileName(designSpace->getDesignParameterName(j))) return 4;
+  for (int i = 0; i < designSpace->responseCount(); ++i)
+    if (!isModelFileName(designSpace->getResponseName(i))) return 4;
   designSpace_ = designSpace;
   lowerBounds_ = designSpace->getLowerBounds();
   upperBounds_ = designSpace->getUpperBounds();
@@ -62,6 +67,7 @@ void BasicCMO::setDesignSpace(DesignSpace* designSpace) {
   for (int i = 0; i < r; ++i) records_.push_back(std::make_unique<ModelRecord>());
   krigingFlag_.assign(static_cast<size_t>(r), 0);
   polynomialFlag_.assign(static_cast<size_t>(r), 0);
+  return 0;
 }
 
 bool BasicCMO::checkBuild(const char* operation, bool needResponses) const {

@@ -23,8 +23,9 @@ class BasicCMO {
   BasicCMO& operator=(const BasicCMO&) = delete;
 
   /// Attaches the design space: takes its bounds and makes one empty record and two zero flags per
-  /// response.
-  void setDesignSpace(DesignSpace* designSpace);
+  /// response; answers 0. Answers 4 and attaches nothing when a parameter or response name cannot
+  /// stand in the model file (it holds ';' or a line break).
+  int setDesignSpace(DesignSpace* designSpace);
 
   /// Best-model build: fits both kinds for every response and keeps, per response, the one with the
   /// smaller cross-validated error (the polynomial on ties). ratios receives, per response, that error
@@ -60,7 +61,8 @@ class BasicCMO {
   DesignSpace* designSpace() const { return designSpace_; }
 
   /// Writes the response-surface model file body (replacing an existing file). Throws
-  /// ZORWriteOpenException when the file cannot be created.
+  /// ZORWriteOpenException when the file cannot be created, and ZORWriteException (code 4, nothing
+  /// written) when no design space is attached.
   void exportModelsToViewer(const std::wstring& fileName);
 
   /// Installs the response models into the objective and every response constraint; false (nothing

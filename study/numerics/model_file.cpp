@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "study/numerics/design_space.h"
 #include "study/numerics/function.h"
 #include "study/numerics/model_builder.h"
@@ -38,6 +39,12 @@ void writeSection(ZORWriter& writer, const char* heading, const std::vector<int>
 
 void BasicCMO::exportModelsToViewer(const std::wstring& fileName) {
   zorPrint(512, "BasicCMO: exporting models to viewer\n");
+  if (!designSpace_) {
+    ZORWriteException error(4);
+    error.setMessage("No design space is attached: the model file %s is not written. \n",
+                     platform::ToUtf8(fileName).c_str());
+    throw error;
+  }
   DesignSpace& space = *designSpace_;
   const int n = space.designParameterCount();
   std::vector<std::string> padded;

@@ -14,6 +14,10 @@ namespace ZOR {
 /// as "nan", "inf", "-inf", right-aligned. Independent of the process locale ('.' as decimal point).
 std::string formatFixedColumn(double value, int width, int decimals);
 
+/// True when the name can stand in the model file as it is: it holds no ';' (the separator of the
+/// names and bounds lines) and no line break (every name is read as one line).
+bool isModelFileName(const std::string& name);
+
 /// The name right-aligned in 30 characters; a name of 30 characters or more is returned whole.
 std::string padModelName(const std::string& name);
 

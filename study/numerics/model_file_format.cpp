@@ -12,6 +12,8 @@ std::string formatFixedColumn(double value, int width, int decimals) {
   return ::formatFixedInWidth(value, std::clamp(width, 1, 100), std::clamp(decimals, 0, 60));
 }
 
+bool isModelFileName(const std::string& name) { return name.find_first_of(";\r\n") == std::string::npos; }
+
 std::string padModelName(const std::string& name) {
   if (name.size() >= 30) return name;
   return std::string(30 - name.size(), ' ') + name;

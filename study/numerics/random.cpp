@@ -9,11 +9,18 @@ std::int32_t state = 314159;
 
 constexpr std::int32_t kModulus = 2147483647;
 constexpr std::int32_t kMultiplier = 16807;
+
 constexpr std::int32_t kQ = kModulus / kMultiplier;  // 127773
 constexpr std::int32_t kR = kModulus % kMultiplier;  // 2836
 
-// Schrage's method: no product leaves 32 bits.
+// state * 16807 mod (2^31 - 1). For a state in [1, 2^31 - 2], the generator's own range, the 64-bit
+// product and a remainder by a constant (compiled to multiplications) give what Schrage's 32-bit method
+// gives; a state outside it, which only seed can set, takes Schrage's method itself.
 std::int32_t step() {
+  if (state > 0 && state < kModulus) {
+    state = static_cast<std::int32_t>(static_cast<std::int64_t>(state) * kMultiplier % kModulus);
+    return state;
+  }
   std::int32_t s = kMultiplier * (state % kQ) - kR * (state / kQ);
   if (s <= 0) s += kModulus;
   state = s;

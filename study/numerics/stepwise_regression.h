@@ -1,6 +1,6 @@
 // Ordinary least-squares regression and stepwise selection of quadratic terms by PRESS (the sum
-// of squared leave-one-out prediction errors): one quadratic polynomial per response, fitted on
-// the raw design values, with CVRMS, R^2 and RMSE for the compact-model builder.
+// of squared leave-one-out prediction errors): one quadratic polynomial per response in the design
+// values as given, with CVRMS, R^2 and RMSE for the compact-model builder.
 #pragma once
 #include <vector>
 
@@ -63,6 +63,14 @@ class StepwiseRegression : public WeightedMultipleRegression {
     double sse = 0.0;
   };
 
+  // What the fast trials need of the current model: its columns, Z = XM A^-1 (column by column), the
+  // leverages, residuals and coefficients.
+  struct CurrentFactors {
+    std::vector<int> terms;                // term of each column of XM
+    std::vector<std::vector<double>> z;    // z[c][i] = (XM A^-1)(i, c)
+    std::vector<double> leverage, residual, beta;
+  };
+
   void fitAllResponses();
   bool addBestTerm();
   bool removeWorstTerm();
@@ -72,22 +80,40 @@ class StepwiseRegression : public WeightedMultipleRegression {
                        bool (StepwiseRegression::*change)(int), double threshold);
   bool extendModel(int t);
   bool reduceModel(int t);
+  /// PRESS and SSE of the current model with term t added (or column c removed), by rank-one updates
+  /// of the current leverages and residuals; false when the added column is (nearly) a combination
+  /// of the current ones.
+  bool updateForExtension(int t, double& press, double& sse);
+  void updateForReduction(int c, double& press, double& sse);
+  /// Makes the trial with term t added (extend) or removed the current model, fitted afresh.
+  bool commitChange(int t, bool extend);
+  void prepareCurrentFactors();
+  void logTrial() const;
   bool fitModel(ModelState& state);
   void evaluateTrialModel();
   void computeErrors(ModelState& state);
   bool isTriedModel(const std::vector<int>& inclusion) const;
   void recordTriedModel(const std::vector<int>& inclusion);
   void computeStatistics(int r);
+  /// Turns B, fitted on the internal variables, into the coefficients of the design values as given;
+  /// called once after every response is fitted. The base fits on the values as given.
+  virtual void toGivenUnits() {}
   void releaseWork();
   int includedCount(const std::vector<int>& inclusion) const;
   void logInclusion(const std::vector<int>& inclusion, int verbosity) const;
 
   ModelState current_, best_, trial_;
+  CurrentFactors factors_;
+  std::vector<std::vector<double>> columns_;  // columns_[t][i] = X(i, t)
+  std::vector<double> columns_y_;              // the response being fitted
+  std::vector<double> work_;  // the new column's part outside the current model
   int responseIndex_ = 0;
   std::vector<std::vector<std::vector<char>>> tried_;
   Matrix I_;
   double addThreshold_ = 0.01;
   double removeThreshold_ = 0.001;
+  // A PRESS change no larger than this is rounding noise and never chooses a term.
+  double pressNoise_ = 0.0;
   int initialTermCount_ = 1;
   std::vector<double> cvrms_, r2_, rmse_;
   int verbosity_ = 0;
@@ -95,6 +121,9 @@ class StepwiseRegression : public WeightedMultipleRegression {
 };
 
 /// Stepwise selection over the constant, linear, square and product terms of n design parameters.
+/// The fit works on each parameter centred and scaled to [-1, 1] over the runs, so that neither the
+/// units nor the offsets of the design values limit which terms can enter; the models it hands out are
+/// the equivalent polynomials in the design values as given.
 class StepwiseQuadraticRegression : public StepwiseRegression {
  public:
   /// Fits every response; lets ZORRegressionError pass (rank-deficient design or non-finite data).
@@ -112,8 +141,13 @@ class StepwiseQuadraticRegression : public StepwiseRegression {
 
  private:
   void buildQuadraticTerms();
+  void toGivenUnits() override;
 
   int n_ = 0;
+  // Internal variable z_j = (x_j - centre_j) / halfRange_j of each design parameter.
+  std::vector<double> centre_, halfRange_;
+  // Term index of x_i x_k (i <= k).
+  std::vector<std::vector<int>> productTerm_;
   std::vector<std::vector<int>> exponents_;
   std::vector<std::vector<int>> prerequisites_;
 };

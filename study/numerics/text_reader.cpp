@@ -1,5 +1,6 @@
 #include "study/numerics/text_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -63,22 +64,31 @@ bool ZORReader::isCommentLine() { return line_[0] == '#'; }
 bool ZORReader::nextLine() {
   for (;;) {
     if (!file_) return false;
-    std::vector<char> piece(kBufferSize, '\0');
-    if (!std::fgets(piece.data(), kBufferSize, file_)) return false;
-    size_t length = std::strlen(piece.data());
-    // CR LF becomes LF; a CR that closes the piece is joined with the LF that follows it.
-    if (length >= 2 && piece[length - 2] == '\r' && piece[length - 1] == '\n') {
-      piece[length - 2] = '\n';
-      piece[length - 1] = '\0';
-    } else if (length >= 1 && piece[length - 1] == '\r') {
-      int next = std::fgetc(file_);
-      if (next == '\n' || next == EOF) {
-        piece[length - 1] = '\n';
-      } else {
-        std::ungetc(next, file_);
+    // The whole line, however long: a line read in pieces would give the rest of a long comment back
+    // as data lines.
+    std::string text;
+    char piece[kBufferSize];
+    bool any = false;
+    while (std::fgets(piece, kBufferSize, file_)) {
+      any = true;
+      text.append(piece, std::strlen(piece));
+      if (!text.empty() && text.back() == '\n') break;
+      if (text.size() > kMaxLineLength) {
+        ++lineNumber_;
+        throw ZOROverflow(fileName_, lineNumber_, static_cast<int>(kMaxLineLength) + 1,
+                          static_cast<int>(kMaxLineLength));
       }
     }
-    line_.swap(piece);
+    if (!any) return false;
+    // CR LF becomes LF, and so does a CR that ends the file.
+    if (text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n') {
+      text.erase(text.size() - 2, 1);
+    } else if (!text.empty() && text.back() == '\r') {
+      text.back() = '\n';
+    }
+    // The buffer keeps at least its old size and always ends in a zero after the text.
+    line_.assign(std::max<size_t>(kBufferSize, text.size() + 1), '\0');
+    std::memcpy(line_.data(), text.data(), text.size());
     ++lineNumber_;
     column_ = 0;
     if (skip_ && (isEmptyLine() || isCommentLine())) continue;
@@ -92,7 +102,7 @@ int ZORReader::readField() {
   for (;;) {
     // The end of the line buffer ends a field too, whatever a subclass's field-end test says;
     // checked first so that the test never looks past the buffer.
-    if (fieldLength_ >= kBufferSize || column_ >= kBufferSize)
+    if (fieldLength_ >= kBufferSize || column_ >= static_cast<int>(line_.size()))
       throw ZOROverflow(fileName_, lineNumber_, column_ + 1, kBufferSize);
     if (isFieldEnd()) break;
     field_[fieldLength_++] = line_[column_++];

@@ -11,7 +11,10 @@
 /// Reads one text file front to back, field by field.
 class ZORReader {
  public:
+  /// The longest field; also the smallest size of the line buffer.
   static constexpr int kBufferSize = 10240;
+  /// A line longer than this is refused with ZOROverflow naming the line (a file that is no text file).
+  static constexpr size_t kMaxLineLength = size_t{64} << 20;
 
   /// Opens the file (ZORReadOpenException when it cannot be opened); separator 0 means fields end at line
   /// ends.
@@ -34,7 +37,8 @@ class ZORReader {
   virtual bool isEmptyLine();
   /// True when the current line begins with "#".
   virtual bool isCommentLine();
-  /// Reads the next line (skipping empty and comment lines when asked); false at the end of the file.
+  /// Reads the next line whole, however long (skipping empty and comment lines when asked); false at the
+  /// end of the file. ZOROverflow, naming the line, for a line longer than kMaxLineLength.
   virtual bool nextLine();
 
   /// Reads the next field; returns the characters consumed, the separator included.
@@ -58,7 +62,7 @@ class ZORReader {
   /// The separator; may be changed between reads.
   char separator() const { return separator_; }
   void setSeparator(char separator) { separator_ = separator; }
-  /// The current line without its line end (empty before the first line); longer lines come in pieces.
+  /// The current line without its line end (empty before the first line).
   std::string line() const;
   /// The last field read.
   std::string field() const { return std::string(field_.data(), fieldLength_); }

@@ -74,13 +74,15 @@ std::string formatFixedInWidth(double value, int width, int precision) {
     if (static_cast<int>(text.size()) <= width) return text;
   }
   platform::CLocaleScope c_locale;
-  char buffer[64];
+  // Sized from the width: the padded exponent form is as wide as the column, whatever its width.
+  std::vector<char> buffer(static_cast<size_t>(width > 0 ? width : 0) + 32);
   for (int p = precision < 17 ? precision : 17; p >= 0; --p) {
-    int n = std::snprintf(buffer, sizeof buffer, "%*.*e", width, p, value);
+    int n = std::snprintf(buffer.data(), buffer.size(), "%*.*e", width, p, value);
     // Rounding near the largest double can round up past it: such a text would read back as infinity.
-    if (n <= width && (!std::isfinite(value) || std::isfinite(std::strtod(buffer, nullptr))))
-      return std::string(buffer, n);
+    if (n >= 0 && n <= width && static_cast<size_t>(n) < buffer.size() &&
+        (!std::isfinite(value) || std::isfinite(std::strtod(buffer.data(), nullptr))))
+      return std::string(buffer.data(), n);
   }
-  int n = std::snprintf(buffer, sizeof buffer, "%.0e", value);
-  return std::string(buffer, n > 0 ? n : 0);
+  int n = std::snprintf(buffer.data(), buffer.size(), "%.0e", value);
+  return std::string(buffer.data(), n > 0 && static_cast<size_t>(n) < buffer.size() ? n : 0);
 }

@@ -162,6 +162,39 @@ TEST_F(FacadeTest, ArgumentErrorsAnswerFourAndChangeNothing) {
   EXPECT_EQ(bare.writeModelsForViewing(L"x"), 6);
 }
 
+TEST_F(FacadeTest, NamesThatWouldBreakTheModelFileAnswerFourAndChangeNothing) {
+  // The model file lists names separated by ';' and one per line: such names would shift every
+  // column and name the viewer reads.
+  CMOOptimizer optimizer;
+  ASSERT_EQ(declare(optimizer), 0);
+  const std::vector<std::vector<std::string>> badParameters = {
+      {"p;q", "r"}, {"p\nq", "r"}, {"p", "q\r"}, {";", "r"}};
+  for (const auto& names : badParameters) {
+    EXPECT_EQ(optimizer.constructDesignSpace(names, {0.0, 0.0}, {1.0, 1.0}, {0, 0}, {"y"}), 4) << names[0];
+  }
+  for (const char* response : {"y;z", "y\n", "\ry"}) {
+    EXPECT_EQ(optimizer.constructDesignSpace({"a", "b"}, {0.0, 0.0}, {1.0, 2.0}, {0, 0}, {"y", response}), 4)
+        << response;
+  }
+  // The earlier design space stays: its runs and model file still have two parameters and two responses.
+  for (int k = 0; k < 8; ++k) {
+    const double a = 0.125 * k, b = 0.25 * ((3 * k) % 8);
+    ASSERT_EQ(optimizer.addRun({a, b}, {quadratic(a, b), a + b}), 0);
+  }
+  ASSERT_EQ(optimizer.setLinearObjectiveFunction({1.0, 0.0}, 0), 0);
+  std::vector<double> rmse;
+  std::vector<int> kinds;
+  ASSERT_EQ(optimizer.CMOcreateBestRSM(rmse, kinds), 0);
+  ASSERT_EQ(optimizer.writeModelsForViewing((folder_ / "m.dat").wstring()), 0);
+  const std::string text = read(folder_ / "m.dat");
+  EXPECT_NE(text.find("Design values:\r\na;b;\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Bounds\r\na;"), std::string::npos);
+  // Names with blanks, tabs and other punctuation are written as they are.
+  EXPECT_EQ(optimizer.constructDesignSpace({"heat power [W]", "x\ty"}, {0.0, 0.0}, {1.0, 1.0}, {0, 0},
+                                           {"T, max"}),
+            0);
+}
+
 TEST_F(FacadeTest, BuildsNeedAnObjectiveEnoughRunsAndRoomForTheResults) {
   CMOOptimizer optimizer;
   declareAndRun(optimizer, 10);

@@ -142,6 +142,32 @@ TEST(LhdTest, NormalDesignsEndByTheirStallTestWithUnchangedResults) {
   }
 }
 
+TEST(LhdTest, DesignOfTheFixedSeedIsPinned) {
+  // Every run of one design, and a design with a constraint, an integer parameter and existing runs:
+  // how the annealing keeps its distances may change, the design of the seed may not.
+  const std::vector<std::vector<double>> expected = {
+      {0.25, 0.625, 0.0625},     {0.6875, 0.4375, 0},       {0.4375, 1, 0.3125},     {0.3125, 0, 0.625},
+      {0.9375, 0.8125, 0.5625},  {0.0625, 0.75, 0.4375},    {0.5, 0.5, 0.5},         {0.5625, 0.9375, 0.8125},
+      {0.75, 0.5625, 0.9375},    {0.1875, 0.6875, 0.875},   {0, 0.3125, 0.6875},     {0.625, 0.0625, 0.25},
+      {1, 0.375, 0.375},         {0.125, 0.1875, 0.1875},   {0.8125, 0.125, 0.75},   {0.375, 0.25, 1},
+      {0.875, 0.875, 0.125}};
+  int status = -1;
+  LHD20 lhd(17, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {}, {}, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(lhd.annealingStages(), 42);
+  const auto runs = design(lhd, 17, 3);
+  for (int r = 0; r < 17; ++r)
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(runs[r][d], expected[r][d], 1e-15) << r << ", " << d;
+
+  ZOR::LinearPolynomial sum({1.0, 1.0, 0.0});
+  ZOR::Constraint below(&sum, ZOR::kUpperBound, 2.2, 0.0);
+  LHD20 mixed(25, {0, 0, 1}, {1, 2, 5}, {0, 0, 1}, {&below}, {{0.5, 0.5, 2}, {0.1, 1.5, 4}}, status);
+  ASSERT_EQ(status, 0);
+  const std::vector<std::vector<double>> first = {{5.0 / 31, 8.0 / 31, 5}, {27.0 / 31, 0, 4}, {7.0 / 31, 60.0 / 31, 5}};
+  for (int r = 0; r < 3; ++r)
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(mixed.designValue(r, d), first[r][d], 1e-15) << r << ", " << d;
+}
+
 TEST(LhdTest, CoincidingRunsCostMoreThanNeighbours) {
   // Three runs of an integer parameter in [0, 1] on 3 levels (c = 2): two runs share the integer 0 on
   // lattice position 0, one sits on position 2. With h^2 = 1/2 the cost is (0.95 h^2)^-3 for the

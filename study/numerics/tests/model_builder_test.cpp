@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "study/numerics/design_space.h"
 #include "study/numerics/polynomial.h"
+#include "study/numerics/zor_exception.h"
 
 namespace {
 
@@ -72,6 +78,29 @@ TEST(ModelBuilderTest, BuildsNeedMoreRunsThanParameters) {
   EXPECT_FALSE(builder.buildKrigingModel(0));
   EXPECT_TRUE(ratios.empty());
   EXPECT_FALSE(builder.record(0).model);
+}
+
+TEST(ModelBuilderTest, DesignSpaceWithNamesTheModelFileCannotHoldIsRefused) {
+  // A plain design space is built without the facade's checks; the builder refuses it itself.
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("numerics_refused_names_" + std::to_string(::getpid()) + ".dat");
+  for (const auto& [parameter, response] : {std::pair<std::string, std::string>{"a;b", "y"},
+                                           {"a\nb", "y"},
+                                           {"a", "y;z"},
+                                           {"a", "y\r\n"}}) {
+    DesignSpace space({parameter}, {0}, {1}, {0}, {response});
+    for (int k = 0; k < 4; ++k) space.addRun({0.25 * k}, {1.0 * k * k});
+    BasicCMO builder;
+    EXPECT_EQ(builder.setDesignSpace(&space), 4) << parameter << " / " << response;
+    EXPECT_EQ(builder.designSpace(), nullptr);
+    std::vector<double> ratios;
+    EXPECT_FALSE(builder.generateCompactModels(ratios));
+    EXPECT_THROW(builder.exportModelsToViewer(file.wstring()), ZORWriteException);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  DesignSpace fine({"a b", "c-d"}, {0, 0}, {1, 1}, {0, 0}, {"y (K)"});
+  BasicCMO builder;
+  EXPECT_EQ(builder.setDesignSpace(&fine), 0);
 }
 
 TEST(ModelBuilderTest, BuildUnderLimitsReplacesAndFails) {

@@ -52,6 +52,19 @@ TEST(ModelFileFormatTest, TooWideValuesKeepTheirColumn) {
   EXPECT_EQ(ZOR::formatFixedColumn(-std::numeric_limits<double>::infinity(), 14, 7), "          -inf");
 }
 
+TEST(ModelFileFormatTest, WideColumnsUpToOneHundredHoldExponentNotation) {
+  // Columns of 64 characters and more: the exponent form fills the whole column and reads back.
+  for (int width : {63, 64, 65, 80, 100}) {
+    for (double v : {1e300, -1.7976931348623157e308, 3.5e250}) {
+      const std::string s = ZOR::formatFixedColumn(v, width, width - 10);
+      ASSERT_EQ(s.size(), static_cast<size_t>(width)) << v;
+      EXPECT_EQ(s.find_first_not_of(' '), s.find_first_of("-0123456789")) << s;
+      EXPECT_EQ(s.find_first_not_of(" -+.0123456789e"), std::string::npos) << s;
+      EXPECT_NEAR(std::strtod(s.c_str(), nullptr) / v, 1.0, 1e-15) << s;
+    }
+  }
+}
+
 TEST(ModelFileFormatTest, DecimalPointIgnoresTheProcessLocale) {
   const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   EXPECT_EQ(ZOR::formatFixedColumn(1.5, 14, 7), "     1.5000000");

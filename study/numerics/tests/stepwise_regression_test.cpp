@@ -98,6 +98,75 @@ TEST(StepwiseRegressionTest, NoiseFreeQuadraticIsRecoveredExactly) {
   EXPECT_NEAR(flat.model->value(std::vector<double>{0.3, 0.3}), 7.0, 1e-10);
 }
 
+TEST(StepwiseRegressionTest, ExactQuadraticIsRecoveredInAnyUnits) {
+  // The same exact quadratic over the same runs, given in units 1, 1e3, 1e4 and 1e6 times larger (a
+  // heat power in kW or in W, say): the model and its measures must not depend on the units.
+  std::vector<std::vector<double>> unit;
+  for (double a : {1.0, 1.5, 2.0})
+    for (double b : {1.0, 1.5, 2.0}) unit.push_back({a, b});
+  unit.push_back({1.25, 1.8});
+  unit.push_back({1.7, 1.1});
+  unit.push_back({1.4, 1.35});
+  auto truth = [](double a, double b) {
+    return 3.0 + 2.0 * a - 0.5 * b - 1.0 * a * a + 1.5 * a * b + 0.25 * b * b;
+  };
+  for (double scale : {1.0, 1e3, 1e4, 1e6}) {
+    std::vector<std::vector<double>> runs, responses;
+    for (const auto& u : unit) {
+      runs.push_back({u[0] * scale, u[1] * scale});
+      responses.push_back({truth(u[0], u[1]), 4.0 * u[0] - u[1]});
+    }
+    StepwiseQuadraticRegression reg(runs, responses, 0);
+    ModelRecord record;
+    reg.getModel(0, record);
+    auto* p = dynamic_cast<Polynomial*>(record.model.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->exponents().size(), 6u) << "scale " << scale;
+    EXPECT_NEAR(record.r2, 1.0, 1e-10) << "scale " << scale;
+    EXPECT_LT(record.cvrmse, 1e-8) << "scale " << scale;
+    EXPECT_LT(record.rmse, 1e-8) << "scale " << scale;
+    // The written model is in the user's units: coefficients of x scale with 1/scale, of x^2 with 1/scale^2.
+    EXPECT_NEAR(p->constantTerm(), 3.0, 1e-7) << "scale " << scale;
+    EXPECT_NEAR(p->linearCoefficient(0) * scale, 2.0, 1e-7) << "scale " << scale;
+    EXPECT_NEAR(p->linearCoefficient(1) * scale, -0.5, 1e-7) << "scale " << scale;
+    EXPECT_NEAR(p->quadraticCoefficient(0, 0) * scale * scale, -1.0, 1e-7) << "scale " << scale;
+    EXPECT_NEAR(p->quadraticCoefficient(0, 1) * scale * scale, 1.5, 1e-7) << "scale " << scale;
+    EXPECT_NEAR(p->quadraticCoefficient(1, 1) * scale * scale, 0.25, 1e-7) << "scale " << scale;
+    for (double a = 1.0; a <= 2.0; a += 0.125)
+      EXPECT_NEAR(p->value(std::vector<double>{a * scale, 1.3 * scale}), truth(a, 1.3), 1e-8)
+          << "scale " << scale << " a " << a;
+    // An exact linear response stays linear: rounding noise chooses no square or product term.
+    ModelRecord line;
+    reg.getModel(1, line);
+    auto* q = dynamic_cast<Polynomial*>(line.model.get());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->exponents().size(), 3u) << "scale " << scale;
+    EXPECT_NEAR(q->linearCoefficient(0) * scale, 4.0, 1e-9) << "scale " << scale;
+  }
+}
+
+TEST(StepwiseRegressionTest, SquaresOfTwoLevelParametersCannotEnter) {
+  // On two levels a square is a multiple of the constant: a trial with it is rank deficient and must be
+  // rejected, while the product of the two parameters enters.
+  std::vector<std::vector<double>> runs, responses;
+  for (double a : {10.0, 30.0})
+    for (double b : {-2.0, 5.0})
+      for (int repeat = 0; repeat < 2; ++repeat) {
+        runs.push_back({a, b});
+        responses.push_back({1.0 + 0.5 * a - b + 0.2 * a * b + (repeat ? 0.01 : -0.01)});
+      }
+  StepwiseQuadraticRegression reg(runs, responses, 0);
+  ModelRecord record;
+  reg.getModel(0, record);
+  auto* p = dynamic_cast<Polynomial*>(record.model.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->quadraticCoefficient(0, 0), 0.0);
+  EXPECT_EQ(p->quadraticCoefficient(1, 1), 0.0);
+  EXPECT_NEAR(p->quadraticCoefficient(0, 1), 0.2, 1e-9);
+  EXPECT_NEAR(p->value(std::vector<double>{20.0, 1.0}), 1.0 + 10.0 - 1.0 + 4.0, 1e-9);
+  EXPECT_TRUE(std::isfinite(record.cvrmse));
+}
+
 TEST(StepwiseRegressionTest, PressEqualsBruteForceLeaveOneOut) {
   struct Case {
     int n;

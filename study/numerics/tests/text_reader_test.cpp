@@ -118,14 +118,34 @@ TEST_F(TextReaderTest, SkipsEmptyAndCommentLinesButCountsThem) {
   EXPECT_TRUE(plain.isEmptyLine());
 }
 
-TEST_F(TextReaderTest, LongLineComesInPieces) {
-  std::wstring file = write("d.txt", std::string(20000, 'a') + "\r\n");
-  ZORReader reader(file, false, 0);
+TEST_F(TextReaderTest, LongLineIsOneLine) {
+  std::wstring file = write("d.txt", std::string(20000, 'a') + "\r\n" + std::string(30000, 'b') + ";7\n");
+  ZORReader reader(file, false, ';');
   ASSERT_TRUE(reader.nextLine());
-  EXPECT_EQ(reader.readString().size(), 10239u);
+  EXPECT_EQ(reader.line(), std::string(20000, 'a'));
+  EXPECT_EQ(reader.lineNumber(), 1);
+  // A field longer than the field buffer is an overflow naming the line, not a silent split.
+  try {
+    reader.readString();
+    FAIL() << "read " << reader.field().size() << " characters";
+  } catch (const ZOROverflow& e) {
+    EXPECT_EQ(e.code, 3);
+    EXPECT_NE(e.message.find("at line 1, column 10241"), std::string::npos) << e.message;
+  }
   ASSERT_TRUE(reader.nextLine());
-  EXPECT_EQ(reader.readString().size(), 20000u - 10239u);
   EXPECT_EQ(reader.lineNumber(), 2);
+  EXPECT_EQ(reader.line().size(), 30002u);
+  EXPECT_FALSE(reader.nextLine());
+}
+
+TEST_F(TextReaderTest, LongCommentLineIsSkippedWhole) {
+  // The rest of a long comment must not come back as data lines.
+  std::wstring file = write("c.txt", "#" + std::string(10240, '1') + ";2;3\r\n# short\r\n4;5\r\n");
+  ZORReader reader(file);
+  ASSERT_TRUE(reader.nextLine());
+  EXPECT_EQ(reader.lineNumber(), 3);
+  EXPECT_EQ(reader.readInt(), 4);
+  EXPECT_EQ(reader.readInt(), 5);
   EXPECT_FALSE(reader.nextLine());
 }
 
@@ -140,12 +160,10 @@ TEST_F(TextReaderTest, ModelFileFormSkipsCommentsSplitsAtSemicolonAndShowsTheLin
   EXPECT_DOUBLE_EQ(reader.readDouble(), 1.5);
   EXPECT_EQ(reader.readString(), "name");
   EXPECT_EQ(reader.line(), " 1.5 ;name;tail") << "reading fields leaves the line as it was";
-  // A long line: the first piece fills the buffer, the second starts at character 10240.
+  // A line longer than the field buffer is still one line.
   ASSERT_TRUE(reader.nextLine());
-  EXPECT_EQ(reader.line(), std::string(10239, 'c'));
-  ASSERT_TRUE(reader.nextLine());
-  EXPECT_EQ(reader.line(), std::string(12000 - 10239, 'c'));
-  EXPECT_EQ(reader.lineNumber(), 5);
+  EXPECT_EQ(reader.line(), std::string(12000, 'c'));
+  EXPECT_EQ(reader.lineNumber(), 4);
   ASSERT_TRUE(reader.nextLine());
   EXPECT_EQ(reader.line(), "last");
   EXPECT_FALSE(reader.nextLine());
@@ -169,7 +187,7 @@ TEST_F(TextReaderTest, FieldEndTestOfASubclassCannotReadPastTheLine) {
     FAIL() << "read " << reader.field().size() << " characters";
   } catch (const ZOROverflow& e) {
     EXPECT_EQ(e.code, 3);
-    EXPECT_NE(e.message.find("column 10241 the maximum field length of 10240"), std::string::npos)
+    EXPECT_NE(e.message.find("column 10242 the maximum field length of 10240"), std::string::npos)
         << e.message;
   }
 }
