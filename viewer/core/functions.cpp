@@ -19,7 +19,14 @@ double* Function::zeroVector() {
 }
 
 NonParametricFunction::NonParametricFunction(int n, int N, const double* points)
-    : Function(n), N_(N), points_(points, points + static_cast<size_t>(N) * n) {}
+    : Function(n),
+      N_(N),
+      points_(std::make_shared<const std::vector<double>>(points, points + static_cast<size_t>(N) * n)) {}
+
+NonParametricFunction::NonParametricFunction(int n, int N, std::shared_ptr<const std::vector<double>> points)
+    : Function(n), N_(N), points_(points ? std::move(points) : std::make_shared<const std::vector<double>>()) {
+  if (n > 0) N_ = std::min<size_t>(std::max(N_, 0), points_->size() / n);
+}
 
 KrigingFunction::KrigingFunction(int n, int N, double c0, const double* c, const double* theta,
                                  const double* p, const double* points)
@@ -30,10 +37,19 @@ KrigingFunction::KrigingFunction(int n, int N, double c0, const double* c, const
       theta_(theta, theta + n),
       p_(p, p + n) {}
 
+KrigingFunction::KrigingFunction(int n, int N, double c0, const double* c, const double* theta,
+                                 const double* p, std::shared_ptr<const std::vector<double>> points)
+    : Function(n),
+      NonParametricFunction(n, N, std::move(points)),
+      c0_(c0),
+      c_(c, c + N_),
+      theta_(theta, theta + n),
+      p_(p, p + n) {}
+
 double KrigingFunction::value(const double* x) {
   double sum = c0_;
-  const double* row = points_.data();
-  for (int i = 0; i < N_; ++i, row += n_) {
+  for (int i = 0; i < N_; ++i) {
+    const double* row = point(i);
     double s = 0.0;
     for (int j = 0; j < n_; ++j) {
       const double d = std::fabs(row[j] - x[j]);
@@ -51,7 +67,7 @@ bool KrigingFunction::copyParameters(int count, double* out) {
   out = std::copy(c_.begin(), c_.end(), out);
   for (double t : theta_) *out++ = -std::log(t);
   out = std::copy(p_.begin(), p_.end(), out);
-  std::copy(points_.begin(), points_.end(), out);
+  std::copy(points_->begin(), points_->begin() + static_cast<long>(N_) * n_, out);
   return count == 1 + N_ + 2 * n_ + N_ * n_;
 }
 
@@ -126,17 +142,21 @@ MyLinearFunction::MyLinearFunction(const std::vector<DesignParameter*>& designPa
 MyKrigingFunction::MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
                                      const std::vector<double>& c, const std::vector<double>& theta,
                                      const std::vector<double>& p, const std::vector<double>& points)
+    : MyKrigingFunction(designParameters, N, c0, c, theta, p, std::make_shared<const std::vector<double>>(points)) {}
+
+MyKrigingFunction::MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
+                                     const std::vector<double>& c, const std::vector<double>& theta,
+                                     const std::vector<double>& p,
+                                     std::shared_ptr<const std::vector<double>> points)
     : MyFunction(designParameters) {
   // Shapes are made to fit so the function never reads past what it was given.
   N = std::max(0, std::min<int>(N, static_cast<int>(c.size())));
-  if (n_ > 0) N = std::min<int>(N, static_cast<int>(points.size() / n_));
   std::vector<double> t(n_, 0.0), q(n_, 1.0);
   for (int j = 0; j < n_; ++j) {
     if (j < static_cast<int>(theta.size())) t[j] = theta[j];
     if (j < static_cast<int>(p.size())) q[j] = p[j];
   }
-  const std::vector<double> pts(points.begin(), points.begin() + static_cast<size_t>(N) * n_);
-  function_ = new KrigingFunction(n_, N, c0, c.data(), t.data(), q.data(), pts.data());
+  function_ = new KrigingFunction(n_, N, c0, c.data(), t.data(), q.data(), std::move(points));
 }
 
 }  // namespace plenaro

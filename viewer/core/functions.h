@@ -3,6 +3,7 @@
 // Evaluation allocates nothing; every vector exists from construction.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace plenaro {
@@ -35,10 +36,14 @@ class NonParametricFunction : public virtual Function {
  public:
   /// Copies N rows of n reals from the row-major table points.
   NonParametricFunction(int n, int N, const double* points);
+  /// Shares a table that nobody changes any more; N is cut to the rows it holds.
+  NonParametricFunction(int n, int N, std::shared_ptr<const std::vector<double>> points);
 
  protected:
+  /// Row i of the table.
+  const double* point(int i) const { return points_->data() + static_cast<size_t>(i) * n_; }
   int N_;
-  std::vector<double> points_;  // N x n, row-major
+  std::shared_ptr<const std::vector<double>> points_;  // at least N x n, row-major
 };
 
 /// f(x) = C_0 + sum_i C_i exp(-sum_j theta_j |x_j - X_ij|^P_j).
@@ -46,6 +51,9 @@ class KrigingFunction : public NonParametricFunction {
  public:
   KrigingFunction(int n, int N, double c0, const double* c, const double* theta, const double* p,
                   const double* points);
+  /// The same over a shared, unchanging table of experiment points.
+  KrigingFunction(int n, int N, double c0, const double* c, const double* theta, const double* p,
+                  std::shared_ptr<const std::vector<double>> points);
   double value(const double* x) override;
   /// C_0, C_1..C_N, -ln theta_j, P_j, then the points row by row.
   bool copyParameters(int count, double* out) override;
@@ -111,6 +119,10 @@ class MyKrigingFunction : public MyFunction {
   MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
                     const std::vector<double>& c, const std::vector<double>& theta,
                     const std::vector<double>& p, const std::vector<double>& points);
+  /// The same over a table shared by every kriging model of a file (it is read once).
+  MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
+                    const std::vector<double>& c, const std::vector<double>& theta,
+                    const std::vector<double>& p, std::shared_ptr<const std::vector<double>> points);
 };
 
 }  // namespace plenaro
