@@ -305,16 +305,17 @@ std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions,
     extents.emplace_back(left, left + tw);
     ticks.push_back(tick);
   }
-  // A gap of a few pixels keeps neighbouring numbers apart; the last number is kept, and
-  // those before it give way to it.
+  // Every k-th number is shown, counted from the first, with the smallest k that keeps
+  // the shown numbers a few pixels apart: one k per scale keeps their distances even.
   constexpr int kGap = 4;
   const size_t n = ticks.size();
-  int lastRight = -1000000;
-  for (size_t i = 0; i < n; ++i) {
-    const bool clearOfLast = i + 1 == n || extents[i].second + kGap <= extents[n - 1].first;
-    ticks[i].labelled = i == 0 || i + 1 == n ? true : extents[i].first >= lastRight + kGap && clearOfLast;
-    if (ticks[i].labelled) lastRight = extents[i].second;
+  size_t k = 1;
+  for (; k < n; ++k) {
+    bool apart = true;
+    for (size_t i = k; i < n && apart; i += k) apart = extents[i].first >= extents[i - k].second + kGap;
+    if (apart) break;
   }
+  for (size_t i = 0; i < n; ++i) ticks[i].labelled = i % k == 0;
   return ticks;
 }
 
