@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "viewer/core/command_line.h"
@@ -565,7 +566,37 @@ TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
   EXPECT_NE(w.logView()->toPlainText().indexOf(", errorcode 31"), -1);
 }
 
-TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesOnlyIntoTheWorkingFolder) {
+// Settings belong to a model that opened: a file that did not open, or no file at all,
+// leaves no settings file anywhere.
+TEST_F(ViewerWindowTest, NothingIsWrittenForAFileThatDidNotOpen) {
+  testing::ModelSpec costOnly;
+  costOnly.designs = {{"x", 0, 1}, {"y", 0, 1}};
+  costOnly.polynomials = {{"Cost Function", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
+  costOnly.errors = {{"Cost Function", 0.1}};
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  };
+  const std::vector<Case> cases = {
+      {"a missing file", [&] { std::filesystem::remove(model_); }},
+      {"a file that cannot be read", [&] { testing::writeLines(model_, {"Polynomial Models:", "", "one"}); }},
+      {"a model without a response to plot",
+       [&] { testing::writeLines(model_, testing::modelLines(costOnly)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    {
+      MainWindow& w = openWindow();
+      EXPECT_FALSE(w.windowMenu()->isEnabled());
+      window_.reset();
+    }
+    internal::releaseModelSettings();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+  }
+}
+
+TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesNothing) {
   modelFileName().clear();
   const QString previous = QDir::currentPath();
   std::filesystem::create_directories(dir_ / "work");
@@ -579,7 +610,7 @@ TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesOnlyIntoTheWo
     internal::releaseModelSettings();
   }
   QDir::setCurrent(previous);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
