@@ -11,10 +11,13 @@
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/message_box.h"
 #include "viewer/ui/screenshot.h"
+#include "viewer/ui/termination.h"
 
 int main(int argc, char** argv) {
   // High-DPI scaling is always on in Qt 6; nothing to switch on before the application.
   QApplication app(argc, argv);
+  // A viewer ended by its starter with SIGTERM closes as File > Close does and keeps its settings.
+  plenaro::quitOnTerminationSignals();
 
   QStringList arguments = QCoreApplication::arguments();
   QString screenshot;

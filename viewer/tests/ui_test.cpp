@@ -1,7 +1,11 @@
 // The viewer's widgets on the offscreen platform: slider clamping and echo, the settings
 // dialog's apply rules, tiling, the Responses menu, re-sampling on a slider move, and the
 // settings file after the windows close.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,9 +27,11 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "viewer/core/command_line.h"
 #include "viewer/core/settings_store.h"
@@ -612,6 +618,50 @@ TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesNothing) {
   QDir::setCurrent(previous);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+}
+
+// The program itself, ended the way its starter ends it: SIGTERM closes it as File > Close
+// would, and the settings of its plots and of the dialog reach the file.
+TEST(ViewerProcess, SigtermEndsTheViewerCleanlyAndKeepsItsSettings) {
+  const auto dir = testing::freshFolder("sigterm");
+  const auto model = dir / "rsmresults.dat";
+  std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat", model);
+  const QString settingsPath = QString::fromStdString((dir / "rsoviewerresults.dat").string());
+  const std::string program = std::string(TARNWELL_BINARY_DIR) + "/bin/Plenaro";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    execl(program.c_str(), program.c_str(), "3D", model.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Up and running: the event loop has flushed the plots' shown state to the file.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool running = false;
+  while (!running && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    running = QSettings(settingsPath, QSettings::IniFormat).contains("Heat flow (W)");
+  }
+  EXPECT_TRUE(running) << "the viewer never stored the shown state of its plots";
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the viewer did not end on SIGTERM";
+  }
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  QSettings file(settingsPath, QSettings::IniFormat);
+  EXPECT_EQ(file.value("3D/Heat flow (W)/SampleCountOnX").toInt(), 40);
+  EXPECT_EQ(file.value("3D/Pressure drop (Pa)/DesignOnX").toString(), "Velocity");
+  EXPECT_TRUE(file.contains("3D/ApplyCountOnX"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
