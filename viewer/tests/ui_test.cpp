@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -26,6 +27,10 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+// Mouse events of the tests go through the window system, so a click lands on the widget
+// under it and gives the keyboard as a real click would.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QTest>
 #include <QTextEdit>
 #include <chrono>
 #include <cmath>
@@ -618,6 +623,46 @@ TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesNothing) {
   QDir::setCurrent(previous);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+}
+
+// The plot's keys through the window as a person gives them: a click on the plot, then keys
+// to whatever has the keyboard. Needs OpenGL, so it runs under Xvfb (the offscreen
+// platform has none and skips it).
+class PlotKeyboardTest : public ViewerWindowTest {};
+
+TEST_F(PlotKeyboardTest, AClickGivesThePlotTheKeysForCopyAndZoom) {
+  if (!ZOROpenGLPlotController::openGLAvailable()) GTEST_SKIP() << "no OpenGL on this display";
+  MainWindow& w = openWindow();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  (void)QTest::qWaitForWindowActive(&w);  // without a window manager the window may stay inactive
+  auto* controller = static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[1]);
+  ZOROpenGLPlot* plot = controller->plot();
+  ASSERT_TRUE(plot->isVisible());
+  QTest::qWait(100);
+  const QPoint middle = plot->mapTo(&w, plot->rect().center());
+  QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, middle);
+  auto focused = [&]() -> QWidget* {
+    return QApplication::focusWidget() ? QApplication::focusWidget() : w.focusWidget();
+  };
+  ASSERT_EQ(focused(), plot) << "the click leaves the keyboard with "
+                             << (focused() ? focused()->metaObject()->className() : "nobody");
+
+  QApplication::clipboard()->clear();
+  QTest::keyClick(focused(), Qt::Key_C, Qt::ControlModifier);
+  const QPixmap copied = QApplication::clipboard()->pixmap();
+  EXPECT_FALSE(copied.isNull()) << "Ctrl+C puts the plot's image on the clipboard";
+  EXPECT_EQ(copied.deviceIndependentSize().toSize(), plot->size());
+
+  // Dragging down with Z held backs the camera away along its view; it does not turn.
+  const PlotCamera before = plot->camera();
+  QTest::keyPress(focused(), Qt::Key_Z);
+  QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, middle);
+  QTest::mouseMove(&w, middle + QPoint(0, 40));
+  QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, 40));
+  QTest::keyRelease(focused(), Qt::Key_Z);
+  EXPECT_EQ(plot->camera().back, before.back) << "with Z held the drag does not orbit";
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(plot->camera().eye[k], before.eye[k] + 0.12f * before.back[k], 1e-4);
 }
 
 // The program itself, ended the way its starter ends it: SIGTERM closes it as File > Close
