@@ -1,11 +1,66 @@
 #include "viewer/core/functions.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "viewer/core/parameters.h"
 
 namespace plenaro {
+namespace {
+
+// |d|^p as KrigingFunction::value takes it: pow is exact for these two exponents, so the
+// shortcuts give the same numbers.
+inline double powerOf(double d, double p) { return p == 2.0 ? d * d : p == 1.0 ? d : std::pow(d, p); }
+
+// out rows k0 .. k0 + rows - 1 (rows <= 4) of c0 + A^T B, with A holding nx values and B ny
+// values per point; every element sums the points in order, so wider vectors give the
+// same numbers. Four rows share each pass over a row of B.
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void productRows(const double* A, int nx, const double* B,
+                                                                   int ny, size_t points, double c0, int k0,
+                                                                   int rows, double* out) {
+  double* __restrict o0 = out + static_cast<size_t>(k0) * ny;
+  double* __restrict o1 = rows > 1 ? o0 + ny : o0;
+  double* __restrict o2 = rows > 2 ? o0 + 2 * ny : o0;
+  double* __restrict o3 = rows > 3 ? o0 + 3 * ny : o0;
+  for (int r = 0; r < rows; ++r) std::fill(o0 + static_cast<size_t>(r) * ny, o0 + static_cast<size_t>(r + 1) * ny, c0);
+  for (size_t i = 0; i < points; ++i) {
+    const double* __restrict b = B + i * ny;
+    const double* a = A + i * nx + k0;
+    if (rows == 4) {
+      const double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+      for (int l = 0; l < ny; ++l) {
+        o0[l] += a0 * b[l];
+        o1[l] += a1 * b[l];
+        o2[l] += a2 * b[l];
+        o3[l] += a3 * b[l];
+      }
+    } else {
+      for (int r = 0; r < rows; ++r) {
+        double* __restrict o = o0 + static_cast<size_t>(r) * ny;
+        const double ar = a[r];
+        for (int l = 0; l < ny; ++l) o[l] += ar * b[l];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void Function::gridValues(const double* x, int a, const double* xa, int nx, int b, const double* yb, int ny,
+                          double* out) {
+  std::vector<double> point(x, x + n_);
+  for (int i = 0; i < nx; ++i) {
+    for (int j = 0; j < ny; ++j) {
+      if (a >= 0 && a < n_) point[a] = xa[i];
+      if (b >= 0 && b < n_) point[b] = yb[j];
+      out[static_cast<size_t>(i) * ny + j] = value(point.data());
+    }
+  }
+}
 
 double Function::shiftedValue(const double* x, double h, int i) {
   std::copy(x, x + n_, work1_.begin());
@@ -62,6 +117,47 @@ double KrigingFunction::value(const double* x) {
   return sum;
 }
 
+void KrigingFunction::gridValues(const double* x, int a, const double* xa, int nx, int b, const double* yb,
+                                 int ny, double* out) {
+  // Splitting exp(u + v) into exp(u) exp(v) is sound while no part of the exponent is
+  // positive: with every theta a finite non-negative number.
+  const bool factorable = a >= 0 && a < n_ && b >= 0 && b < n_ && a != b &&
+                          std::all_of(theta_.begin(), theta_.end(), [](double t) { return t >= 0.0 && t <= DBL_MAX; });
+  if (!factorable) {
+    Function::gridValues(x, a, xa, nx, b, yb, ny, out);
+    return;
+  }
+  if (nx <= 0 || ny <= 0) return;
+  const size_t points = static_cast<size_t>(N_);
+  // A[i][k] = C_i exp(rest_i - theta_a |X_ia - xa_k|^P_a), B[i][l] = exp(-theta_b |X_ib - yb_l|^P_b).
+  // The tables of the calling thread stay for its next grid: fresh pages would cost more
+  // than the numbers written into them.
+  thread_local std::vector<double> tableA, tableB;
+  if (tableA.size() < points * nx) tableA.resize(points * nx);
+  if (tableB.size() < points * ny) tableB.resize(points * ny);
+  double* A = tableA.data();  // the workers below reach the caller's tables through these
+  double* B = tableB.data();
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, points, 8), [&](const tbb::blocked_range<size_t>& range) {
+    for (size_t i = range.begin(); i < range.end(); ++i) {
+      const double* row = point(static_cast<int>(i));
+      double rest = 0.0;
+      for (int j = 0; j < n_; ++j) {
+        if (j != a && j != b) rest -= theta_[j] * powerOf(std::fabs(row[j] - x[j]), p_[j]);
+      }
+      double* Ai = &A[i * nx];
+      for (int k = 0; k < nx; ++k) Ai[k] = std::exp(rest - theta_[a] * powerOf(std::fabs(row[a] - xa[k]), p_[a])) * c_[i];
+      double* Bi = &B[i * ny];
+      for (int l = 0; l < ny; ++l) Bi[l] = std::exp(-(theta_[b] * powerOf(std::fabs(row[b] - yb[l]), p_[b])));
+    }
+  });
+  tbb::parallel_for(tbb::blocked_range<int>(0, (nx + 3) / 4), [&](const tbb::blocked_range<int>& range) {
+    for (int q = range.begin(); q < range.end(); ++q) {
+      const int k0 = 4 * q;
+      productRows(A, nx, B, ny, points, c0_, k0, std::min(4, nx - k0), out);
+    }
+  });
+}
+
 bool KrigingFunction::copyParameters(int count, double* out) {
   *out++ = c0_;
   out = std::copy(c_.begin(), c_.end(), out);
@@ -111,6 +207,22 @@ MyFunction::~MyFunction() { delete function_; }
 double MyFunction::evaluate() {
   for (int j = 0; j < n_; ++j) buffer_[j] = designParameters_[j]->value();
   return function_->value(buffer_.data());
+}
+
+bool MyFunction::sampleGrid(const DesignParameter* px, const std::vector<double>& xs, const DesignParameter* py,
+                            const std::vector<double>& ys, std::vector<double>& out) {
+  const auto index = [&](const DesignParameter* p) {
+    return static_cast<int>(std::find(designParameters_.begin(), designParameters_.end(), p) -
+                            designParameters_.begin());
+  };
+  const int a = index(px), b = index(py);
+  if (a >= n_ || b >= n_ || a == b || !function_) return false;
+  std::vector<double> x(n_);
+  for (int j = 0; j < n_; ++j) x[j] = designParameters_[j]->value();
+  out.assign(xs.size() * ys.size(), 0.0);
+  function_->gridValues(x.data(), a, xs.data(), static_cast<int>(xs.size()), b, ys.data(),
+                        static_cast<int>(ys.size()), out.data());
+  return true;
 }
 
 MyLinearFunction::MyLinearFunction(const std::vector<DesignParameter*>& designParameters, double c0,

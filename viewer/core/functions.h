@@ -23,6 +23,12 @@ class Function {
   virtual double* zeroVector();
   /// Writes all parameters into out; true when count equals their number.
   virtual bool copyParameters(int count, double* out) = 0;
+  /// Values on a grid through x: component a takes each of the nx values xa, component b
+  /// each of the ny values yb, the others keep their values in x; out[i * ny + j] is the
+  /// value at (xa[i], yb[j]), equal to value() there up to rounding. Changes nothing in the
+  /// function, so several threads may call it at once. The base evaluates point by point.
+  virtual void gridValues(const double* x, int a, const double* xa, int nx, int b, const double* yb, int ny,
+                          double* out);
   int size() const { return n_; }
 
  protected:
@@ -55,6 +61,11 @@ class KrigingFunction : public NonParametricFunction {
   KrigingFunction(int n, int N, double c0, const double* c, const double* theta, const double* p,
                   std::shared_ptr<const std::vector<double>> points);
   double value(const double* x) override;
+  /// Factorised: the exponent of every point splits into the part of a, the part of b and
+  /// the rest, so the grid costs N (nx + ny) powers and exponentials and one product of an
+  /// nx x N and an N x ny table, summed over the points in the order value() sums them.
+  void gridValues(const double* x, int a, const double* xa, int nx, int b, const double* yb, int ny,
+                  double* out) override;
   /// C_0, C_1..C_N, -ln theta_j, P_j, then the points row by row.
   bool copyParameters(int count, double* out) override;
 
@@ -93,6 +104,12 @@ class MyFunction {
   virtual ~MyFunction();
   /// Reads every design value, then returns the function's value there.
   virtual double evaluate();
+  /// The function over a grid of the design parameters px (values xs) and py (values ys),
+  /// the others at their current values; out gets xs.size() x ys.size() values, one row per
+  /// x. The parameters keep their values. False (out untouched) when px or py is not one of
+  /// the function's design parameters or both are the same.
+  bool sampleGrid(const DesignParameter* px, const std::vector<double>& xs, const DesignParameter* py,
+                  const std::vector<double>& ys, std::vector<double>& out);
   Function* function() const { return function_; }
 
  protected:

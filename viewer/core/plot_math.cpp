@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "viewer/core/functions.h"
 #include "viewer/core/parameters.h"
 
 namespace plenaro {
@@ -63,16 +64,28 @@ void sampleResponse(DesignParameter& px, DesignParameter& py, ResponseParameter&
   out.xSamples.resize(nx);
   out.ySamples.resize(ny);
   out.zGrid.resize(nx);
+  // The samples grow by repeated float additions; each is handed on as the double it is.
+  std::vector<double> xs(nx), ys(ny);
   float x = xLow;
-  for (int i = 0; i < nx; ++i, x += dx) {
-    out.xSamples[i] = x;
-    out.zGrid[i].resize(ny);
-    float y = yLow;
-    for (int j = 0; j < ny; ++j, y += dy) {
-      if (i == 0) out.ySamples[j] = y;
-      px.setValue(x);
-      py.setValue(y);
-      out.zGrid[i][j] = toFloat(response.value());
+  for (int i = 0; i < nx; ++i, x += dx) xs[i] = out.xSamples[i] = x;
+  float y = yLow;
+  for (int j = 0; j < ny; ++j, y += dy) ys[j] = out.ySamples[j] = y;
+  std::vector<double> values;
+  MyFunction* function = response.function();
+  if (function && function->sampleGrid(&px, xs, &py, ys, values)) {
+    for (int i = 0; i < nx; ++i) {
+      out.zGrid[i].resize(ny);
+      for (int j = 0; j < ny; ++j) out.zGrid[i][j] = toFloat(values[static_cast<size_t>(i) * ny + j]);
+    }
+  } else {
+    // Point by point through the parameters, for responses over other design parameters.
+    for (int i = 0; i < nx; ++i) {
+      out.zGrid[i].resize(ny);
+      for (int j = 0; j < ny; ++j) {
+        px.setValue(xs[i]);
+        py.setValue(ys[j]);
+        out.zGrid[i][j] = toFloat(response.value());
+      }
     }
   }
   px.setValue(savedX);

@@ -34,6 +34,27 @@ TEST(SamplingTest, GridSpansTheBoundsAndTheAxesGetTheirValuesBack) {
   EXPECT_EQ(g.xSamples.size(), 2u);
 }
 
+// A kriging plot is sampled factorised; every sample is the response's value there, in float.
+TEST(SamplingTest, AKrigingGridHoldsTheResponseValueAtEverySample) {
+  DesignParameter x("x", 0, 1, 0), y("y", -1, 1, 0), z("z", 0, 1, 0);
+  z.setValue(0.3);
+  std::vector<DesignParameter*> params{&x, &y, &z};
+  const std::vector<double> points{0.1, -0.5, 0.2, 0.9, 0.4, 0.8, 0.5, 0.0, 0.3, 0.2, 0.7, 0.6};
+  ResponseParameter r("r", new MyKrigingFunction(params, 4, 2.0, {1.0, 0.5, 2.0, 0.25}, {2.0, 1.0, 3.0},
+                                                 {1.7, 2.0, 1.2}, points),
+                      0, 1, 0);
+  SampledGrid g;
+  sampleResponse(x, y, r, 9, 7, g);
+  for (size_t i = 0; i < g.xSamples.size(); ++i) {
+    for (size_t j = 0; j < g.ySamples.size(); ++j) {
+      x.setValue(g.xSamples[i]);
+      y.setValue(g.ySamples[j]);
+      const float direct = static_cast<float>(r.value());
+      EXPECT_NEAR(g.zGrid[i][j], direct, 2.4e-7f * std::fabs(direct)) << i << " " << j;
+    }
+  }
+}
+
 TEST(PrepareDataTest, InconsistentSetsAreDroppedAndEmptyRangesStayFinite) {
   PlotData d;
   EXPECT_FALSE(prepareData(d, {}, {0, 1}, {}, 0, 1, false));
