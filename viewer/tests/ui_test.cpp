@@ -334,18 +334,33 @@ TEST_F(ViewerWindowTest, HorizontalTilingStacksTheShownPlotsAndFollowsResizes) {
 
 TEST_F(ViewerWindowTest, MovingASliderResamplesEveryShownPlot) {
   MainWindow& w = openWindow();
-  std::vector<std::vector<std::vector<float>>> before;
-  for (ZORPlotController* p : w.controller()->plots())
-    before.push_back(static_cast<ZOROpenGLPlotController*>(p)->plot()->data().zGrid);
+  auto grids = [&] {
+    std::vector<std::vector<std::vector<float>>> all;
+    for (ZORPlotController* p : w.controller()->plots())
+      all.push_back(static_cast<ZOROpenGLPlotController*>(p)->plot()->data().zGrid);
+    return all;
+  };
+  const auto before = grids();
   ASSERT_EQ(before[0].size(), 40u);
   QwtSlider* pitch = w.controller()->sliders()[2]->slider();
   pitch->slider()->setValue(900);
   EXPECT_NEAR(w.controller()->designParameters()[2]->value(), 0.046, 1e-8);  // bounds are single precision
-  for (size_t i = 0; i < before.size(); ++i) {
-    const auto& after =
-        static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[i])->plot()->data().zGrid;
-    EXPECT_NE(after, before[i]) << "plot " << i;
-  }
+  QApplication::processEvents();
+  const auto at900 = grids();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NE(at900[i], before[i]) << "plot " << i;
+
+  // A burst of moves within one pass of the event loop: the plots follow once, to the newest.
+  pitch->slider()->setValue(500);
+  QApplication::processEvents();
+  const auto at500 = grids();
+  pitch->slider()->setValue(900);
+  QApplication::processEvents();
+  pitch->slider()->setValue(100);
+  pitch->slider()->setValue(700);
+  pitch->slider()->setValue(500);
+  EXPECT_TRUE(grids() == at900) << "nothing is sampled while the moves are still coming";
+  QApplication::processEvents();
+  EXPECT_TRUE(grids() == at500) << "the newest value wins";
 }
 
 TEST_F(ViewerWindowTest, SettingsDialogApplyRules) {

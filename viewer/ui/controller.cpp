@@ -255,6 +255,13 @@ void Controller::slotAddGeometricNode(GeometricNode* pNode) { geometricNodes_.pu
 void Controller::slotMoveSlider(long index, double value) {
   if (index < 0 || index >= static_cast<long>(designParameters_.size())) return;
   designParameters_[index]->setValue(value);
+  if (plots_.empty() || resampleScheduled_) return;
+  resampleScheduled_ = true;
+  QTimer::singleShot(0, this, &Controller::resampleAfterMoves);
+}
+
+void Controller::resampleAfterMoves() {
+  resampleScheduled_ = false;
   for (ZORPlotController* plot : plots_) plot->updatePlot();
 }
 
