@@ -4,8 +4,10 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "viewer/core/parameters.h"
 
@@ -45,6 +47,91 @@ __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynam
         for (int l = 0; l < ny; ++l) o[l] += ar * b[l];
       }
     }
+  }
+}
+
+// exp of every entry of v, in place, to within a few units in the last place: Cody-Waite
+// reduction to |r| <= ln2 / 2 and the Taylor series to r^13, without a branch so that the
+// loop runs on vectors. Entries outside [-708, 709] (and NaN) come out wrong; expOf mends them.
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void expInPlace(double* v,
+                                                                                                        size_t n) {
+  constexpr double kLog2e = 1.4426950408889634;
+  constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer in the low bits
+  constexpr uint64_t kShiftBits = 0x4338000000000000;
+  for (size_t i = 0; i < n; ++i) {
+    const double x = v[i];
+    const double shifted = x * kLog2e + kShift;
+    const double k = shifted - kShift;
+    const double r = (x - k * kLn2Hi) - k * kLn2Lo;
+    double p = 1.0 / 6227020800.0;
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    const uint64_t scaleBits = (std::bit_cast<uint64_t>(shifted) - kShiftBits + 1023) << 52;
+    v[i] = p * std::bit_cast<double>(scaleBits);
+  }
+}
+
+// p log d for every entry d, in place: the exponent, and the series of atanh on the mantissa
+// moved into [sqrt(1/2), sqrt(2)), without a branch. Right for positive normal d only;
+// powInPlace mends the others.
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void logTimesInPlace(
+    double* v, size_t n, double factor) {
+  constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
+  constexpr uint64_t kMantissa = 0x000fffffffffffff, kHalfSqrt2 = 0x3fe6a09e667f3bcd;
+  constexpr uint64_t kToOne = 0x3ff0000000000000 - kHalfSqrt2;
+  constexpr double kTwo52 = 4503599627370496.0;
+  constexpr uint64_t kTwo52Bits = 0x4330000000000000;
+  for (size_t i = 0; i < n; ++i) {
+    // Moving the bits by 1 - sqrt(1/2) puts the exponent step where the mantissa passes sqrt(2).
+    const uint64_t moved = std::bit_cast<uint64_t>(v[i]) + kToOne;
+    const double e = (std::bit_cast<double>(kTwo52Bits | (moved >> 52)) - kTwo52) - 1023.0;
+    const double m = std::bit_cast<double>((moved & kMantissa) + kHalfSqrt2);
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    double p = 1.0 / 21.0;
+    p = p * z + 1.0 / 19.0;
+    p = p * z + 1.0 / 17.0;
+    p = p * z + 1.0 / 15.0;
+    p = p * z + 1.0 / 13.0;
+    p = p * z + 1.0 / 11.0;
+    p = p * z + 1.0 / 9.0;
+    p = p * z + 1.0 / 7.0;
+    p = p * z + 1.0 / 5.0;
+    p = p * z + 1.0 / 3.0;
+    const double logM = 2.0 * s + 2.0 * s * z * p;
+    v[i] = factor * (e * kLn2Hi + (e * kLn2Lo + logM));
+  }
+}
+
+// Every entry d >= 0 of v becomes d^p (p neither 1 nor 2, which powerOf takes exactly).
+void powInPlace(double* v, size_t n, double p, std::vector<double>& keep) {
+  keep.assign(v, v + n);
+  logTimesInPlace(v, n, p);
+  expInPlace(v, n);
+  for (size_t i = 0; i < n; ++i) {
+    const double d = keep[i];
+    if (!(d >= DBL_MIN && d <= DBL_MAX) || !(v[i] >= DBL_MIN && v[i] <= DBL_MAX)) v[i] = std::pow(d, p);
+  }
+}
+
+// exp of every entry, with the entries that the vector loop clamps taken exactly.
+void expOf(double* v, size_t n, std::vector<double>& keep) {
+  keep.assign(v, v + n);
+  expInPlace(v, n);
+  for (size_t i = 0; i < n; ++i) {
+    if (!(keep[i] >= -708.0 && keep[i] <= 709.0)) v[i] = std::exp(keep[i]);
   }
 }
 
@@ -137,18 +224,49 @@ void KrigingFunction::gridValues(const double* x, int a, const double* xa, int n
   if (tableB.size() < points * ny) tableB.resize(points * ny);
   double* A = tableA.data();  // the workers below reach the caller's tables through these
   double* B = tableB.data();
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, points, 8), [&](const tbb::blocked_range<size_t>& range) {
+  // The powers and exponentials run over whole blocks of the tables, on vectors.
+  auto table = [&](double* T, size_t i0, size_t i1, int axis, const double* values, int count,
+                   const double* rest, std::vector<double>& keep) {
+    const size_t size = (i1 - i0) * count;
+    double* block = T + i0 * count;
+    for (size_t i = i0; i < i1; ++i) {
+      const double Xi = point(static_cast<int>(i))[axis];
+      double* Ti = T + i * count;
+      for (int k = 0; k < count; ++k) Ti[k] = std::fabs(Xi - values[k]);
+    }
+    const double power = p_[axis], weight = theta_[axis];
+    if (power == 2.0) {
+      for (size_t e = 0; e < size; ++e) block[e] *= block[e];
+    } else if (power != 1.0) {
+      powInPlace(block, size, power, keep);
+    }
+    for (size_t i = i0; i < i1; ++i) {
+      double* Ti = T + i * count;
+      if (rest) {
+        const double r = rest[i - i0];
+        for (int k = 0; k < count; ++k) Ti[k] = r - weight * Ti[k];
+      } else {
+        for (int k = 0; k < count; ++k) Ti[k] = -(weight * Ti[k]);
+      }
+    }
+    expOf(block, size, keep);
+  };
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, points, 16), [&](const tbb::blocked_range<size_t>& range) {
+    std::vector<double> rest(range.size()), keep;
     for (size_t i = range.begin(); i < range.end(); ++i) {
       const double* row = point(static_cast<int>(i));
-      double rest = 0.0;
+      double s = 0.0;
       for (int j = 0; j < n_; ++j) {
-        if (j != a && j != b) rest -= theta_[j] * powerOf(std::fabs(row[j] - x[j]), p_[j]);
+        if (j != a && j != b) s -= theta_[j] * powerOf(std::fabs(row[j] - x[j]), p_[j]);
       }
-      double* Ai = &A[i * nx];
-      for (int k = 0; k < nx; ++k) Ai[k] = std::exp(rest - theta_[a] * powerOf(std::fabs(row[a] - xa[k]), p_[a])) * c_[i];
-      double* Bi = &B[i * ny];
-      for (int l = 0; l < ny; ++l) Bi[l] = std::exp(-(theta_[b] * powerOf(std::fabs(row[b] - yb[l]), p_[b])));
+      rest[i - range.begin()] = s;
     }
+    table(A, range.begin(), range.end(), a, xa, nx, rest.data(), keep);
+    for (size_t i = range.begin(); i < range.end(); ++i) {
+      double* Ai = A + i * nx;
+      for (int k = 0; k < nx; ++k) Ai[k] *= c_[i];
+    }
+    table(B, range.begin(), range.end(), b, yb, ny, nullptr, keep);
   });
   tbb::parallel_for(tbb::blocked_range<int>(0, (nx + 3) / 4), [&](const tbb::blocked_range<int>& range) {
     for (int q = range.begin(); q < range.end(); ++q) {

@@ -116,7 +116,7 @@ TEST(KrigingTest, CopyParametersWritesEverythingAndChecksTheCount) {
 
 // A kriging model of N random points in n parameters, with the exponents given.
 struct RandomKriging {
-  RandomKriging(int N, const std::vector<double>& p, double cLow, unsigned seed) {
+  RandomKriging(int N, const std::vector<double>& p, double cLow, unsigned seed, double thetaScale = 1.0) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const size_t n = p.size();
@@ -127,7 +127,7 @@ struct RandomKriging {
     }
     std::vector<double> c(N), theta(n), points(static_cast<size_t>(N) * n);
     for (double& v : c) v = cLow + unit(random);
-    for (double& v : theta) v = 0.5 + 3 * unit(random);
+    for (double& v : theta) v = thetaScale * (0.5 + 3 * unit(random));
     for (double& v : points) v = unit(random);
     function = std::make_unique<MyKrigingFunction>(list, N, 1.5, c, theta, p, points);
     for (int i = 0; i < N; ++i) {
@@ -162,13 +162,15 @@ TEST(KrigingTest, GridValuesEqualTheValueAtEverySample) {
     std::vector<double> p;
     double cLow;  // C_i in [cLow, cLow + 1]
     int a, b;
+    double thetaScale = 1.0;  // large: exponents reach past what a double's exp can hold
   };
   for (const Case& c : {Case{"P = 2, positive C", {2.0, 2.0, 2.0}, 0.0, 0, 1},
                         Case{"P = 1.7, positive C", {1.7, 1.7, 1.7}, 0.0, 0, 1},
                         Case{"mixed P, axes 2 and 0", {2.0, 1.0, 0.6, 1.3}, 0.0, 2, 0},
-                        Case{"P = 1.7, C of both signs", {1.7, 1.7, 1.7}, -0.5, 1, 2}}) {
+                        Case{"P = 1.7, C of both signs", {1.7, 1.7, 1.7}, -0.5, 1, 2},
+                        Case{"steep models, P = 0.3 and 1.7", {0.3, 1.7, 2.0}, 0.0, 0, 1, 300.0}}) {
     SCOPED_TRACE(c.name);
-    RandomKriging k(300, c.p, c.cLow, 11);
+    RandomKriging k(300, c.p, c.cLow, 11, c.thetaScale);
     std::vector<double> xs, ys;
     for (int i = 0; i < 37; ++i) xs.push_back(i / 36.0);
     for (int j = 0; j < 23; ++j) ys.push_back(-0.1 + j * 0.06);
@@ -185,7 +187,7 @@ TEST(KrigingTest, GridValuesEqualTheValueAtEverySample) {
         std::vector<double> x;
         for (DesignParameter* d : k.list) x.push_back(d->value());
         // Relative to the value; where the terms cancel, relative to their magnitudes.
-        const double scale = c.cLow < 0 ? k.magnitude(x) : std::fabs(direct);
+        const double scale = c.cLow < 0 ? k.magnitude(x) : std::max(std::fabs(direct), 1e-300);
         worst = std::max(worst, std::fabs(grid[i * ys.size() + j] - direct) / scale);
       }
     }
