@@ -18,17 +18,16 @@ namespace {
 // shortcuts give the same numbers.
 inline double powerOf(double d, double p) { return p == 2.0 ? d * d : p == 1.0 ? d : std::pow(d, p); }
 
-// out rows k0 .. k0 + rows - 1 (rows <= 4) of c0 + A^T B, with A holding nx values and B ny
+// Adds A^T B to out rows k0 .. k0 + rows - 1 (rows <= 4), with A holding nx values and B ny
 // values per point; every element sums the points in order, so wider vectors give the
 // same numbers. Four rows share each pass over a row of B.
 __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void productRows(const double* A, int nx, const double* B,
-                                                                   int ny, size_t points, double c0, int k0,
-                                                                   int rows, double* out) {
+                                                                   int ny, size_t points, int k0, int rows,
+                                                                   double* out) {
   double* __restrict o0 = out + static_cast<size_t>(k0) * ny;
   double* __restrict o1 = rows > 1 ? o0 + ny : o0;
   double* __restrict o2 = rows > 2 ? o0 + 2 * ny : o0;
   double* __restrict o3 = rows > 3 ? o0 + 3 * ny : o0;
-  for (int r = 0; r < rows; ++r) std::fill(o0 + static_cast<size_t>(r) * ny, o0 + static_cast<size_t>(r + 1) * ny, c0);
   for (size_t i = 0; i < points; ++i) {
     const double* __restrict b = B + i * ny;
     const double* a = A + i * nx + k0;
@@ -113,6 +112,18 @@ __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynam
     const double logM = 2.0 * s + 2.0 * s * z * p;
     v[i] = factor * (e * kLn2Hi + (e * kLn2Lo + logM));
   }
+}
+
+// T[k] = |X - values[k]|: the distances of one point to the samples of an axis.
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void distances(
+    double X, const double* values, int count, double* T) {
+  for (int k = 0; k < count; ++k) T[k] = std::fabs(X - values[k]);
+}
+
+// T[k] = r - weight T[k]: a point's exponent with the rest of its parameters.
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void exponents(
+    double r, double weight, size_t count, double* T) {
+  for (size_t k = 0; k < count; ++k) T[k] = r - weight * T[k];
 }
 
 // Every entry d >= 0 of v becomes d^p (p neither 1 nor 2, which powerOf takes exactly).
@@ -216,64 +227,65 @@ void KrigingFunction::gridValues(const double* x, int a, const double* xa, int n
   }
   if (nx <= 0 || ny <= 0) return;
   const size_t points = static_cast<size_t>(N_);
-  // A[i][k] = C_i exp(rest_i - theta_a |X_ia - xa_k|^P_a), B[i][l] = exp(-theta_b |X_ib - yb_l|^P_b).
-  // The tables of the calling thread stay for its next grid: fresh pages would cost more
-  // than the numbers written into them.
+  // Per block of points, A[i][k] = C_i exp(rest_i - theta_a |X_ia - xa_k|^P_a) and
+  // B[i][l] = exp(-theta_b |X_ib - yb_l|^P_b); out gathers C_0 + A^T B block after block, so
+  // every sample sums the points in order. Blocks keep the tables small whatever N is; the
+  // tables of the calling thread stay for its next grid (fresh pages cost more than the
+  // numbers written into them).
+  constexpr size_t kBlock = 1024;
+  const size_t blockPoints = std::min(points, kBlock);
   thread_local std::vector<double> tableA, tableB;
-  if (tableA.size() < points * nx) tableA.resize(points * nx);
-  if (tableB.size() < points * ny) tableB.resize(points * ny);
+  if (tableA.size() < blockPoints * nx) tableA.resize(blockPoints * nx);
+  if (tableB.size() < blockPoints * ny) tableB.resize(blockPoints * ny);
   double* A = tableA.data();  // the workers below reach the caller's tables through these
   double* B = tableB.data();
-  // The powers and exponentials run over whole blocks of the tables, on vectors.
-  auto table = [&](double* T, size_t i0, size_t i1, int axis, const double* values, int count,
+  // The powers and exponentials run over whole runs of a table, on vectors. T holds the rows
+  // of points i0 .. i1 - 1 from row first.
+  auto table = [&](double* T, size_t first, size_t i0, size_t i1, int axis, const double* values, int count,
                    const double* rest, std::vector<double>& keep) {
     const size_t size = (i1 - i0) * count;
-    double* block = T + i0 * count;
-    for (size_t i = i0; i < i1; ++i) {
-      const double Xi = point(static_cast<int>(i))[axis];
-      double* Ti = T + i * count;
-      for (int k = 0; k < count; ++k) Ti[k] = std::fabs(Xi - values[k]);
-    }
+    double* run = T + (i0 - first) * count;
+    for (size_t i = i0; i < i1; ++i)
+      distances(point(static_cast<int>(i))[axis], values, count, T + (i - first) * count);
     const double power = p_[axis], weight = theta_[axis];
     if (power == 2.0) {
-      for (size_t e = 0; e < size; ++e) block[e] *= block[e];
+      for (size_t e = 0; e < size; ++e) run[e] *= run[e];
     } else if (power != 1.0) {
-      powInPlace(block, size, power, keep);
+      powInPlace(run, size, power, keep);
     }
-    for (size_t i = i0; i < i1; ++i) {
-      double* Ti = T + i * count;
-      if (rest) {
-        const double r = rest[i - i0];
-        for (int k = 0; k < count; ++k) Ti[k] = r - weight * Ti[k];
-      } else {
-        for (int k = 0; k < count; ++k) Ti[k] = -(weight * Ti[k]);
-      }
-    }
-    expOf(block, size, keep);
+    // Without a rest the exponent is 0 - weight T, which differs from -(weight T) only in the
+    // sign of a zero, and exp takes both to 1.
+    for (size_t i = i0; i < i1; ++i)
+      exponents(rest ? rest[i - i0] : 0.0, weight, count, T + (i - first) * count);
+    expOf(run, size, keep);
   };
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, points, 16), [&](const tbb::blocked_range<size_t>& range) {
-    std::vector<double> rest(range.size()), keep;
-    for (size_t i = range.begin(); i < range.end(); ++i) {
-      const double* row = point(static_cast<int>(i));
-      double s = 0.0;
-      for (int j = 0; j < n_; ++j) {
-        if (j != a && j != b) s -= theta_[j] * powerOf(std::fabs(row[j] - x[j]), p_[j]);
+  std::fill(out, out + static_cast<size_t>(nx) * ny, c0_);
+  for (size_t first = 0; first < points; first += kBlock) {
+    const size_t last = std::min(points, first + kBlock);
+    tbb::parallel_for(tbb::blocked_range<size_t>(first, last, 16), [&](const tbb::blocked_range<size_t>& range) {
+      std::vector<double> rest(range.size()), keep;
+      for (size_t i = range.begin(); i < range.end(); ++i) {
+        const double* row = point(static_cast<int>(i));
+        double s = 0.0;
+        for (int j = 0; j < n_; ++j) {
+          if (j != a && j != b) s -= theta_[j] * powerOf(std::fabs(row[j] - x[j]), p_[j]);
+        }
+        rest[i - range.begin()] = s;
       }
-      rest[i - range.begin()] = s;
-    }
-    table(A, range.begin(), range.end(), a, xa, nx, rest.data(), keep);
-    for (size_t i = range.begin(); i < range.end(); ++i) {
-      double* Ai = A + i * nx;
-      for (int k = 0; k < nx; ++k) Ai[k] *= c_[i];
-    }
-    table(B, range.begin(), range.end(), b, yb, ny, nullptr, keep);
-  });
-  tbb::parallel_for(tbb::blocked_range<int>(0, (nx + 3) / 4), [&](const tbb::blocked_range<int>& range) {
-    for (int q = range.begin(); q < range.end(); ++q) {
-      const int k0 = 4 * q;
-      productRows(A, nx, B, ny, points, c0_, k0, std::min(4, nx - k0), out);
-    }
-  });
+      table(A, first, range.begin(), range.end(), a, xa, nx, rest.data(), keep);
+      for (size_t i = range.begin(); i < range.end(); ++i) {
+        double* Ai = A + (i - first) * nx;
+        for (int k = 0; k < nx; ++k) Ai[k] *= c_[i];
+      }
+      table(B, first, range.begin(), range.end(), b, yb, ny, nullptr, keep);
+    });
+    tbb::parallel_for(tbb::blocked_range<int>(0, (nx + 3) / 4), [&](const tbb::blocked_range<int>& range) {
+      for (int q = range.begin(); q < range.end(); ++q) {
+        const int k0 = 4 * q;
+        productRows(A, nx, B, ny, last - first, k0, std::min(4, nx - k0), out);
+      }
+    });
+  }
 }
 
 bool KrigingFunction::copyParameters(int count, double* out) {

@@ -163,14 +163,16 @@ TEST(KrigingTest, GridValuesEqualTheValueAtEverySample) {
     double cLow;  // C_i in [cLow, cLow + 1]
     int a, b;
     double thetaScale = 1.0;  // large: exponents reach past what a double's exp can hold
+    int N = 300;              // more than a thousand: the points are taken in blocks
   };
   for (const Case& c : {Case{"P = 2, positive C", {2.0, 2.0, 2.0}, 0.0, 0, 1},
                         Case{"P = 1.7, positive C", {1.7, 1.7, 1.7}, 0.0, 0, 1},
                         Case{"mixed P, axes 2 and 0", {2.0, 1.0, 0.6, 1.3}, 0.0, 2, 0},
                         Case{"P = 1.7, C of both signs", {1.7, 1.7, 1.7}, -0.5, 1, 2},
-                        Case{"steep models, P = 0.3 and 1.7", {0.3, 1.7, 2.0}, 0.0, 0, 1, 300.0}}) {
+                        Case{"steep models, P = 0.3 and 1.7", {0.3, 1.7, 2.0}, 0.0, 0, 1, 300.0},
+                        Case{"2500 points in blocks", {1.7, 2.0, 1.2}, -0.5, 0, 2, 1.0, 2500}}) {
     SCOPED_TRACE(c.name);
-    RandomKriging k(300, c.p, c.cLow, 11, c.thetaScale);
+    RandomKriging k(c.N, c.p, c.cLow, 11, c.thetaScale);
     std::vector<double> xs, ys;
     for (int i = 0; i < 37; ++i) xs.push_back(i / 36.0);
     for (int j = 0; j < 23; ++j) ys.push_back(-0.1 + j * 0.06);
