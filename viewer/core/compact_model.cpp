@@ -220,7 +220,8 @@ bool CompactModel::load(const std::wstring& fileName) {
 bool CompactModel::refuseForMemory(const std::wstring& fileName) {
   // What the failed allocation held is free again; the message needs only a little.
   ZORException e(2);
-  e.message = "file " + QString::fromStdWString(fileName).toStdString() + ": there is not enough memory to read it";
+  e.message =
+      "file " + QString::fromStdWString(fileName).toStdString() + ": there is not enough memory to read it";
   return refuse(e);
 }
 

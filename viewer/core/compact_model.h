@@ -61,7 +61,7 @@ class CompactModel : public QObject {
   IDMapping<std::string> designIds_;
   std::vector<std::string> designNames_;
   std::shared_ptr<const std::vector<double>> experiments_;  // N x n, row-major; shared by the kriging models
-  int experimentRows_ = -1;          // -1 until the table is read
+  int experimentRows_ = -1;                                 // -1 until the table is read
   std::string lastError_;
 };
 

@@ -21,9 +21,8 @@ inline double powerOf(double d, double p) { return p == 2.0 ? d * d : p == 1.0 ?
 // Adds A^T B to out rows k0 .. k0 + rows - 1 (rows <= 4), with A holding nx values and B ny
 // values per point; every element sums the points in order, so wider vectors give the
 // same numbers. Four rows share each pass over a row of B.
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void productRows(const double* A, int nx, const double* B,
-                                                                   int ny, size_t points, int k0, int rows,
-                                                                   double* out) {
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void productRows(
+    const double* A, int nx, const double* B, int ny, size_t points, int k0, int rows, double* out) {
   double* __restrict o0 = out + static_cast<size_t>(k0) * ny;
   double* __restrict o1 = rows > 1 ? o0 + ny : o0;
   double* __restrict o2 = rows > 2 ? o0 + 2 * ny : o0;
@@ -52,8 +51,8 @@ __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynam
 // exp of every entry of v, in place, to within a few units in the last place: Cody-Waite
 // reduction to |r| <= ln2 / 2 and the Taylor series to r^13, without a branch so that the
 // loop runs on vectors. Entries outside [-708, 709] (and NaN) come out wrong; expOf mends them.
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void expInPlace(double* v,
-                                                                                                        size_t n) {
+__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void expInPlace(
+    double* v, size_t n) {
   constexpr double kLog2e = 1.4426950408889634;
   constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
   constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer in the low bits
@@ -177,7 +176,9 @@ NonParametricFunction::NonParametricFunction(int n, int N, const double* points)
       points_(std::make_shared<const std::vector<double>>(points, points + static_cast<size_t>(N) * n)) {}
 
 NonParametricFunction::NonParametricFunction(int n, int N, std::shared_ptr<const std::vector<double>> points)
-    : Function(n), N_(N), points_(points ? std::move(points) : std::make_shared<const std::vector<double>>()) {
+    : Function(n),
+      N_(N),
+      points_(points ? std::move(points) : std::make_shared<const std::vector<double>>()) {
   if (n > 0) N_ = std::min<size_t>(std::max(N_, 0), points_->size() / n);
 }
 
@@ -219,8 +220,9 @@ void KrigingFunction::gridValues(const double* x, int a, const double* xa, int n
                                  int ny, double* out) {
   // Splitting exp(u + v) into exp(u) exp(v) is sound while no part of the exponent is
   // positive: with every theta a finite non-negative number.
-  const bool factorable = a >= 0 && a < n_ && b >= 0 && b < n_ && a != b &&
-                          std::all_of(theta_.begin(), theta_.end(), [](double t) { return t >= 0.0 && t <= DBL_MAX; });
+  const bool factorable =
+      a >= 0 && a < n_ && b >= 0 && b < n_ && a != b &&
+      std::all_of(theta_.begin(), theta_.end(), [](double t) { return t >= 0.0 && t <= DBL_MAX; });
   if (!factorable) {
     Function::gridValues(x, a, xa, nx, b, yb, ny, out);
     return;
@@ -262,23 +264,24 @@ void KrigingFunction::gridValues(const double* x, int a, const double* xa, int n
   std::fill(out, out + static_cast<size_t>(nx) * ny, c0_);
   for (size_t first = 0; first < points; first += kBlock) {
     const size_t last = std::min(points, first + kBlock);
-    tbb::parallel_for(tbb::blocked_range<size_t>(first, last, 16), [&](const tbb::blocked_range<size_t>& range) {
-      std::vector<double> rest(range.size()), keep;
-      for (size_t i = range.begin(); i < range.end(); ++i) {
-        const double* row = point(static_cast<int>(i));
-        double s = 0.0;
-        for (int j = 0; j < n_; ++j) {
-          if (j != a && j != b) s -= theta_[j] * powerOf(std::fabs(row[j] - x[j]), p_[j]);
-        }
-        rest[i - range.begin()] = s;
-      }
-      table(A, first, range.begin(), range.end(), a, xa, nx, rest.data(), keep);
-      for (size_t i = range.begin(); i < range.end(); ++i) {
-        double* Ai = A + (i - first) * nx;
-        for (int k = 0; k < nx; ++k) Ai[k] *= c_[i];
-      }
-      table(B, first, range.begin(), range.end(), b, yb, ny, nullptr, keep);
-    });
+    tbb::parallel_for(tbb::blocked_range<size_t>(first, last, 16),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                        std::vector<double> rest(range.size()), keep;
+                        for (size_t i = range.begin(); i < range.end(); ++i) {
+                          const double* row = point(static_cast<int>(i));
+                          double s = 0.0;
+                          for (int j = 0; j < n_; ++j) {
+                            if (j != a && j != b) s -= theta_[j] * powerOf(std::fabs(row[j] - x[j]), p_[j]);
+                          }
+                          rest[i - range.begin()] = s;
+                        }
+                        table(A, first, range.begin(), range.end(), a, xa, nx, rest.data(), keep);
+                        for (size_t i = range.begin(); i < range.end(); ++i) {
+                          double* Ai = A + (i - first) * nx;
+                          for (int k = 0; k < nx; ++k) Ai[k] *= c_[i];
+                        }
+                        table(B, first, range.begin(), range.end(), b, yb, ny, nullptr, keep);
+                      });
     tbb::parallel_for(tbb::blocked_range<int>(0, (nx + 3) / 4), [&](const tbb::blocked_range<int>& range) {
       for (int q = range.begin(); q < range.end(); ++q) {
         const int k0 = 4 * q;
@@ -339,8 +342,9 @@ double MyFunction::evaluate() {
   return function_->value(buffer_.data());
 }
 
-bool MyFunction::sampleGrid(const DesignParameter* px, const std::vector<double>& xs, const DesignParameter* py,
-                            const std::vector<double>& ys, std::vector<double>& out) {
+bool MyFunction::sampleGrid(const DesignParameter* px, const std::vector<double>& xs,
+                            const DesignParameter* py, const std::vector<double>& ys,
+                            std::vector<double>& out) {
   const auto index = [&](const DesignParameter* p) {
     return static_cast<int>(std::find(designParameters_.begin(), designParameters_.end(), p) -
                             designParameters_.begin());
@@ -384,7 +388,8 @@ MyLinearFunction::MyLinearFunction(const std::vector<DesignParameter*>& designPa
 MyKrigingFunction::MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
                                      const std::vector<double>& c, const std::vector<double>& theta,
                                      const std::vector<double>& p, const std::vector<double>& points)
-    : MyKrigingFunction(designParameters, N, c0, c, theta, p, std::make_shared<const std::vector<double>>(points)) {}
+    : MyKrigingFunction(designParameters, N, c0, c, theta, p,
+                        std::make_shared<const std::vector<double>>(points)) {}
 
 MyKrigingFunction::MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
                                      const std::vector<double>& c, const std::vector<double>& theta,

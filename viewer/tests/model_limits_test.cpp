@@ -116,8 +116,8 @@ int limitedLoad(const std::filesystem::path& file, long headroomMb, const std::s
 
 void loadWithinMemory(const std::filesystem::path& file, long headroomMb, const std::string& expectedText,
                       int expectedCode = 0) {
-  EXPECT_EXIT(std::_Exit(limitedLoad(file, headroomMb, expectedText)), ::testing::ExitedWithCode(expectedCode),
-              "");
+  EXPECT_EXIT(std::_Exit(limitedLoad(file, headroomMb, expectedText)),
+              ::testing::ExitedWithCode(expectedCode), "");
 }
 
 TEST(ModelMemory, ATableBiggerThanTheFileIsARefusedReadNotAnAllocation) {

@@ -40,9 +40,10 @@ TEST(SamplingTest, AKrigingGridHoldsTheResponseValueAtEverySample) {
   z.setValue(0.3);
   std::vector<DesignParameter*> params{&x, &y, &z};
   const std::vector<double> points{0.1, -0.5, 0.2, 0.9, 0.4, 0.8, 0.5, 0.0, 0.3, 0.2, 0.7, 0.6};
-  ResponseParameter r("r", new MyKrigingFunction(params, 4, 2.0, {1.0, 0.5, 2.0, 0.25}, {2.0, 1.0, 3.0},
-                                                 {1.7, 2.0, 1.2}, points),
-                      0, 1, 0);
+  ResponseParameter r(
+      "r",
+      new MyKrigingFunction(params, 4, 2.0, {1.0, 0.5, 2.0, 0.25}, {2.0, 1.0, 3.0}, {1.7, 2.0, 1.2}, points),
+      0, 1, 0);
   SampledGrid g;
   sampleResponse(x, y, r, 9, 7, g);
   for (size_t i = 0; i < g.xSamples.size(); ++i) {

@@ -605,7 +605,10 @@ TEST_F(ViewerWindowTest, NothingIsWrittenForAFileThatDidNotOpen) {
   };
   const std::vector<Case> cases = {
       {"a missing file", [&] { std::filesystem::remove(model_); }},
-      {"a file that cannot be read", [&] { testing::writeLines(model_, {"Polynomial Models:", "", "one"}); }},
+      {"a file that cannot be read",
+       [&] {
+         testing::writeLines(model_, {"Polynomial Models:", "", "one"});
+       }},
       {"a model without a response to plot",
        [&] { testing::writeLines(model_, testing::modelLines(costOnly)); }},
   };
@@ -677,7 +680,8 @@ TEST_F(PlotKeyboardTest, AClickGivesThePlotTheKeysForCopyAndZoom) {
   QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, 40));
   QTest::keyRelease(focused(), Qt::Key_Z);
   EXPECT_EQ(plot->camera().back, before.back) << "with Z held the drag does not orbit";
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(plot->camera().eye[k], before.eye[k] + 0.12f * before.back[k], 1e-4);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(plot->camera().eye[k], before.eye[k] + 0.12f * before.back[k], 1e-4);
 }
 
 // The program itself, ended the way its starter ends it: SIGTERM closes it as File > Close
@@ -685,7 +689,8 @@ TEST_F(PlotKeyboardTest, AClickGivesThePlotTheKeysForCopyAndZoom) {
 TEST(ViewerProcess, SigtermEndsTheViewerCleanlyAndKeepsItsSettings) {
   const auto dir = testing::freshFolder("sigterm");
   const auto model = dir / "rsmresults.dat";
-  std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat", model);
+  std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat",
+                             model);
   const QString settingsPath = QString::fromStdString((dir / "rsoviewerresults.dat").string());
   const std::string program = std::string(TARNWELL_BINARY_DIR) + "/bin/Plenaro";
   const pid_t pid = fork();
