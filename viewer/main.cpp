@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     window->show();
     window->openModel(plenaro::modelFileName());
     if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
-    code = QApplication::exec();
+    // A termination signal that closed a box of the open has already ended the program's run.
+    if (!plenaro::terminationRequested()) code = QApplication::exec();
   }
   // Every settings object has written itself back with the windows; put them on disk.
   plenaro::internal::releaseModelSettings();

@@ -13,6 +13,7 @@ namespace {
 
 // [0] is written by the handler, [1] is watched by the event loop.
 int g_wakeFds[2] = {-1, -1};
+bool g_terminationRequested = false;  // set and read on the GUI thread only
 
 extern "C" void onTerminationSignal(int signalNumber) {
   // Only async-signal-safe calls here: write, and sigaction through signal.
@@ -34,6 +35,7 @@ bool quitOnTerminationSignals() {
     char buffer[16];
     while (::read(g_wakeFds[1], buffer, sizeof buffer) > 0) {
     }
+    g_terminationRequested = true;
     QCoreApplication::exit(0);
   });
   struct sigaction action = {};
@@ -44,5 +46,7 @@ bool quitOnTerminationSignals() {
   ::sigaction(SIGINT, &action, nullptr);
   return true;
 }
+
+bool terminationRequested() { return g_terminationRequested; }
 
 }  // namespace plenaro

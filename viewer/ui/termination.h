@@ -10,4 +10,8 @@ namespace plenaro {
 /// false when the socket could not be made (the signals then keep their default effect).
 bool quitOnTerminationSignals();
 
+/// Whether a termination signal has been handled: a signal that ends a modal box before the
+/// main event loop runs must keep that loop from starting.
+bool terminationRequested();
+
 }  // namespace plenaro
