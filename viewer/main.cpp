@@ -11,10 +11,13 @@
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/message_box.h"
 #include "viewer/ui/screenshot.h"
+#include "viewer/ui/termination.h"
 
 int main(int argc, char** argv) {
   // High-DPI scaling is always on in Qt 6; nothing to switch on before the application.
   QApplication app(argc, argv);
+  // A viewer ended by its starter with SIGTERM closes as File > Close does and keeps its settings.
+  plenaro::quitOnTerminationSignals();
 
   QStringList arguments = QCoreApplication::arguments();
   QString screenshot;
@@ -38,7 +41,8 @@ int main(int argc, char** argv) {
     window->show();
     window->openModel(plenaro::modelFileName());
     if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
-    code = QApplication::exec();
+    // A termination signal that closed a box of the open has already ended the program's run.
+    if (!plenaro::terminationRequested()) code = QApplication::exec();
   }
   // Every settings object has written itself back with the windows; put them on disk.
   plenaro::internal::releaseModelSettings();

@@ -37,7 +37,7 @@ void parseCommandLine(const QStringList& arguments) {
 
 bool readParameterValues(const std::wstring& fileName) {
   try {
-    ZORReader reader(fileName, true, ';');
+    ViewerReader reader(fileName, true, ';');
     long previousLine = 0;
     bool axesSection = true;
     while (reader.nextLine()) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -135,7 +137,7 @@ void CompactModel::clear() {
   geometricNodes_.clear();
   designIds_.clear();
   designNames_.clear();
-  experiments_.clear();
+  experiments_.reset();
   experimentRows_ = -1;
 }
 
@@ -164,7 +166,7 @@ void CompactModel::createDesignParameters() {
 bool CompactModel::load(const std::wstring& fileName) {
   lastError_.clear();
   try {
-    ZORReader reader(fileName);
+    ViewerReader reader(fileName);
     std::string pending;
     for (int pass = 0; pass < 2; ++pass) {
       if (!reader.nextLine()) break;
@@ -204,11 +206,23 @@ bool CompactModel::load(const std::wstring& fileName) {
     return true;
   } catch (const ZORException& e) {
     return refuse(e);
+  } catch (const std::bad_alloc&) {
+    return refuseForMemory(fileName);
+  } catch (const std::length_error&) {
+    return refuseForMemory(fileName);
   } catch (const std::range_error&) {
     // A name the reader cannot convert to UTF-8 names no file it could open: the open error,
     // instead of an exception that no caller of load expects.
     return refuse(ZORReadOpenException(QString::fromStdWString(fileName).toStdString()));
   }
+}
+
+bool CompactModel::refuseForMemory(const std::wstring& fileName) {
+  // What the failed allocation held is free again; the message needs only a little.
+  ZORException e(2);
+  e.message =
+      "file " + QString::fromStdWString(fileName).toStdString() + ": there is not enough memory to read it";
+  return refuse(e);
 }
 
 bool CompactModel::refuse(const ZORException& e) {
@@ -267,8 +281,8 @@ void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std
         fail("file %s, line %d: a quadratic term uses an unknown design parameter", reader.fileName().c_str(),
              reader.lineNumber());
       }
-      std::vector<double> row(n);
-      for (size_t k = 0; k < n; ++k) row[k] = columnValue(reader, gap + 30 * k, gap + 30 * k + 30);
+      std::vector<double> row;  // grows with what the line holds
+      for (size_t k = 0; k < n; ++k) row.push_back(columnValue(reader, gap + 30 * k, gap + 30 * k + 30));
       quadratic[designIds_.getId(termName)] = std::move(row);
     }
     auto* function = new MyLinearFunction(designParameters_, c0, linear, quadratic);
@@ -356,7 +370,7 @@ void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& file
 }
 
 void CompactModel::readDesignValues(const std::wstring& fileName, int rows) {
-  ZORReader reader(fileName);
+  ViewerReader reader(fileName);
   if (!seekHeader(reader, "Design values")) {
     fail("file %s does not seem to contain any information on the bounds of the design parameters",
          reader.fileName().c_str());
@@ -366,19 +380,22 @@ void CompactModel::readDesignValues(const std::wstring& fileName, int rows) {
     fail("file %s, line %d: the file ends where the names of the design values were expected",
          reader.fileName().c_str(), reader.lineNumber());
   }
-  experiments_.assign(static_cast<size_t>(rows) * n, 0.0);
+  // The table grows by what each row holds: the counts of the file can announce far more
+  // numbers than its bytes carry, and memory must follow the bytes.
+  auto table = std::make_shared<std::vector<double>>();
   for (int i = 0; i < rows; ++i) {
     if (!reader.nextLine()) {
       fail("file %s, line %d: the design values end after %d of %d rows", reader.fileName().c_str(),
            reader.lineNumber(), i, rows);
     }
-    for (size_t j = 0; j < n; ++j) experiments_[i * n + j] = columnValue(reader, 20 * j, 20 * j + 20);
+    for (size_t j = 0; j < n; ++j) table->push_back(columnValue(reader, 20 * j, 20 * j + 20));
   }
+  experiments_ = std::move(table);
   experimentRows_ = rows;
 }
 
 void CompactModel::readBounds(const std::wstring& fileName) {
-  ZORReader reader(fileName);
+  ViewerReader reader(fileName);
   if (!seekHeader(reader, "Bounds")) {
     fail(
         "file %s does not seem to contain any information on the bounds of the design and response "
@@ -399,7 +416,7 @@ void CompactModel::readBounds(const std::wstring& fileName) {
 }
 
 void CompactModel::readResponseErrors(const std::wstring& fileName) {
-  ZORReader reader(fileName);
+  ViewerReader reader(fileName);
   if (!seekHeader(reader, "Response Errors")) {
     fail("file %s does not seem to contain any information on the errors of the response parameters",
          reader.fileName().c_str());
@@ -414,7 +431,7 @@ void CompactModel::readResponseErrors(const std::wstring& fileName) {
 }
 
 void CompactModel::readOptimumValues(const std::wstring& fileName) {
-  ZORReader reader(fileName);
+  ViewerReader reader(fileName);
   if (!seekHeader(reader, "Optimum Values")) return;
   if (designParameters_.empty()) return;
   for (size_t row = 0; row < designParameters_.size() && reader.nextLine(); ++row) {

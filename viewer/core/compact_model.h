@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ class CompactModel : public QObject {
  private:
   /// Posts the read error as a warning, keeps its text as the last error; false.
   bool refuse(const ZORException& e);
+  /// An allocation failed while reading: a read error of the load, never a crash.
+  bool refuseForMemory(const std::wstring& fileName);
   void readPolynomialModels(ZORReader& reader, std::string name, std::string& pendingHeader);
   void readKrigingModels(ZORReader& reader, const std::wstring& fileName, int count);
   void readDesignValues(const std::wstring& fileName, int rows);
@@ -57,8 +60,8 @@ class CompactModel : public QObject {
   std::vector<GeometricNode*> geometricNodes_;
   IDMapping<std::string> designIds_;
   std::vector<std::string> designNames_;
-  std::vector<double> experiments_;  // N x n, row-major
-  int experimentRows_ = -1;          // -1 until the table is read
+  std::shared_ptr<const std::vector<double>> experiments_;  // N x n, row-major; shared by the kriging models
+  int experimentRows_ = -1;                                 // -1 until the table is read
   std::string lastError_;
 };
 

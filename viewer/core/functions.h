@@ -3,6 +3,7 @@
 // Evaluation allocates nothing; every vector exists from construction.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace plenaro {
@@ -22,6 +23,12 @@ class Function {
   virtual double* zeroVector();
   /// Writes all parameters into out; true when count equals their number.
   virtual bool copyParameters(int count, double* out) = 0;
+  /// Values on a grid through x: component a takes each of the nx values xa, component b
+  /// each of the ny values yb, the others keep their values in x; out[i * ny + j] is the
+  /// value at (xa[i], yb[j]), equal to value() there up to rounding. Changes nothing in the
+  /// function, so several threads may call it at once. The base evaluates point by point.
+  virtual void gridValues(const double* x, int a, const double* xa, int nx, int b, const double* yb, int ny,
+                          double* out);
   int size() const { return n_; }
 
  protected:
@@ -35,10 +42,14 @@ class NonParametricFunction : public virtual Function {
  public:
   /// Copies N rows of n reals from the row-major table points.
   NonParametricFunction(int n, int N, const double* points);
+  /// Shares a table that nobody changes any more; N is cut to the rows it holds.
+  NonParametricFunction(int n, int N, std::shared_ptr<const std::vector<double>> points);
 
  protected:
+  /// Row i of the table.
+  const double* point(int i) const { return points_->data() + static_cast<size_t>(i) * n_; }
   int N_;
-  std::vector<double> points_;  // N x n, row-major
+  std::shared_ptr<const std::vector<double>> points_;  // at least N x n, row-major
 };
 
 /// f(x) = C_0 + sum_i C_i exp(-sum_j theta_j |x_j - X_ij|^P_j).
@@ -46,7 +57,15 @@ class KrigingFunction : public NonParametricFunction {
  public:
   KrigingFunction(int n, int N, double c0, const double* c, const double* theta, const double* p,
                   const double* points);
+  /// The same over a shared, unchanging table of experiment points.
+  KrigingFunction(int n, int N, double c0, const double* c, const double* theta, const double* p,
+                  std::shared_ptr<const std::vector<double>> points);
   double value(const double* x) override;
+  /// Factorised: the exponent of every point splits into the part of a, the part of b and
+  /// the rest, so the grid costs N (nx + ny) powers and exponentials and one product of an
+  /// nx x N and an N x ny table, summed over the points in the order value() sums them.
+  void gridValues(const double* x, int a, const double* xa, int nx, int b, const double* yb, int ny,
+                  double* out) override;
   /// C_0, C_1..C_N, -ln theta_j, P_j, then the points row by row.
   bool copyParameters(int count, double* out) override;
 
@@ -85,6 +104,12 @@ class MyFunction {
   virtual ~MyFunction();
   /// Reads every design value, then returns the function's value there.
   virtual double evaluate();
+  /// The function over a grid of the design parameters px (values xs) and py (values ys),
+  /// the others at their current values; out gets xs.size() x ys.size() values, one row per
+  /// x. The parameters keep their values. False (out untouched) when px or py is not one of
+  /// the function's design parameters or both are the same.
+  bool sampleGrid(const DesignParameter* px, const std::vector<double>& xs, const DesignParameter* py,
+                  const std::vector<double>& ys, std::vector<double>& out);
   Function* function() const { return function_; }
 
  protected:
@@ -111,6 +136,10 @@ class MyKrigingFunction : public MyFunction {
   MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
                     const std::vector<double>& c, const std::vector<double>& theta,
                     const std::vector<double>& p, const std::vector<double>& points);
+  /// The same over a table shared by every kriging model of a file (it is read once).
+  MyKrigingFunction(const std::vector<DesignParameter*>& designParameters, int N, double c0,
+                    const std::vector<double>& c, const std::vector<double>& theta,
+                    const std::vector<double>& p, std::shared_ptr<const std::vector<double>> points);
 };
 
 }  // namespace plenaro

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "viewer/core/functions.h"
 #include "viewer/core/parameters.h"
 
 namespace plenaro {
@@ -63,16 +64,28 @@ void sampleResponse(DesignParameter& px, DesignParameter& py, ResponseParameter&
   out.xSamples.resize(nx);
   out.ySamples.resize(ny);
   out.zGrid.resize(nx);
+  // The samples grow by repeated float additions; each is handed on as the double it is.
+  std::vector<double> xs(nx), ys(ny);
   float x = xLow;
-  for (int i = 0; i < nx; ++i, x += dx) {
-    out.xSamples[i] = x;
-    out.zGrid[i].resize(ny);
-    float y = yLow;
-    for (int j = 0; j < ny; ++j, y += dy) {
-      if (i == 0) out.ySamples[j] = y;
-      px.setValue(x);
-      py.setValue(y);
-      out.zGrid[i][j] = toFloat(response.value());
+  for (int i = 0; i < nx; ++i, x += dx) xs[i] = out.xSamples[i] = x;
+  float y = yLow;
+  for (int j = 0; j < ny; ++j, y += dy) ys[j] = out.ySamples[j] = y;
+  std::vector<double> values;
+  MyFunction* function = response.function();
+  if (function && function->sampleGrid(&px, xs, &py, ys, values)) {
+    for (int i = 0; i < nx; ++i) {
+      out.zGrid[i].resize(ny);
+      for (int j = 0; j < ny; ++j) out.zGrid[i][j] = toFloat(values[static_cast<size_t>(i) * ny + j]);
+    }
+  } else {
+    // Point by point through the parameters, for responses over other design parameters.
+    for (int i = 0; i < nx; ++i) {
+      out.zGrid[i].resize(ny);
+      for (int j = 0; j < ny; ++j) {
+        px.setValue(xs[i]);
+        py.setValue(ys[j]);
+        out.zGrid[i][j] = toFloat(response.value());
+      }
     }
   }
   px.setValue(savedX);
@@ -305,16 +318,17 @@ std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions,
     extents.emplace_back(left, left + tw);
     ticks.push_back(tick);
   }
-  // A gap of a few pixels keeps neighbouring numbers apart; the last number is kept, and
-  // those before it give way to it.
+  // Every k-th number is shown, counted from the first, with the smallest k that keeps
+  // the shown numbers a few pixels apart: one k per scale keeps their distances even.
   constexpr int kGap = 4;
   const size_t n = ticks.size();
-  int lastRight = -1000000;
-  for (size_t i = 0; i < n; ++i) {
-    const bool clearOfLast = i + 1 == n || extents[i].second + kGap <= extents[n - 1].first;
-    ticks[i].labelled = i == 0 || i + 1 == n ? true : extents[i].first >= lastRight + kGap && clearOfLast;
-    if (ticks[i].labelled) lastRight = extents[i].second;
+  size_t k = 1;
+  for (; k < n; ++k) {
+    bool apart = true;
+    for (size_t i = k; i < n && apart; i += k) apart = extents[i].first >= extents[i - k].second + kGap;
+    if (apart) break;
   }
+  for (size_t i = 0; i < n; ++i) ticks[i].labelled = i % k == 0;
   return ticks;
 }
 

@@ -90,12 +90,12 @@ struct ScaleTick {
   int x = 0;                      ///< the tick line's x position
   int boxLeft = 0, boxRight = 0;  ///< the 40-pixel box of its number (inclusive)
   int align = 0;                  ///< -1 left, 0 centred, 1 right within the box
-  bool labelled = true;           ///< false when its number would run into a neighbour's
+  bool labelled = true;           ///< false for a number left out to keep the shown ones apart
 };
 /// Ticks of a scale width pixels wide, accumulated from the first multiple of the step (a
-/// tick at zero reads 0, not the rounding left by the additions); a
-/// number is left out where it would touch the one before it (textWidth gives its drawn
-/// width), the first and the last keep theirs, so every shown number can be read.
+/// tick at zero reads 0, not the rounding left by the additions). Every k-th number is
+/// shown, from the first, with the smallest k at which no shown number touches the one
+/// before it (textWidth gives its drawn width), so the shown numbers stand evenly.
 std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions, int width,
                                   const std::function<int(double)>& textWidth);
 /// Integer position 0..steps of value in [minimum, maximum], halves away from zero.

@@ -14,7 +14,15 @@ std::unique_ptr<QSettings>& settingsObject() {
   return settings;
 }
 
+bool& keptFlag() {
+  static bool kept = false;
+  return kept;
+}
+
 }  // namespace
+
+void keepModelSettings() { keptFlag() = true; }
+bool modelSettingsKept() { return keptFlag(); }
 
 namespace internal {
 
@@ -27,6 +35,7 @@ QString settingsFilePath(const QString& modelFile) {
 void releaseModelSettings() {
   if (settingsObject()) settingsObject()->sync();
   settingsObject().reset();
+  keptFlag() = false;
 }
 
 }  // namespace internal

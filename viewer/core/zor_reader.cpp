@@ -1,6 +1,8 @@
 #include "viewer/core/zor_reader.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
 
 namespace plenaro {
 namespace {
@@ -11,6 +13,24 @@ std::string formatV(const char* format, va_list args) { return ::formatTextV(for
 ZORLog* g_processLog = nullptr;
 
 }  // namespace
+
+bool ViewerReader::nextLine() {
+  for (;;) {
+    if (!ZORReader::nextLine()) return false;
+    const size_t length = strnlen(line_.data(), line_.size());
+    const bool lineEnd = length > 0 && line_[length - 1] == '\n';
+    const size_t end = lineEnd ? length - 1 : length;
+    size_t kept = end;
+    while (kept > 0 && line_[kept - 1] == '\r') --kept;
+    if (kept != end) {
+      line_[kept] = lineEnd ? '\n' : '\0';
+      std::fill(line_.begin() + static_cast<long>(kept) + 1, line_.begin() + static_cast<long>(length), '\0');
+      // Only now does a line of carriage returns show itself as empty.
+      if (skip_ && isEmptyLine()) continue;
+    }
+    return true;
+  }
+}
 
 void ZORLogSignal::write(std::string text) { emit logString(QString::fromStdString(text)); }
 

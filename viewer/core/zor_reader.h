@@ -16,6 +16,15 @@ namespace plenaro {
 using ::ZORLog;
 using ::ZORString;
 
+/// The library's field reader as the viewer reads its files: a run of carriage returns
+/// before a line end belongs to the line end (a text that went through more than one
+/// text-mode copy), so a line "Bounds\r\r\n" reads as "Bounds" and "\r\r\n" as an empty line.
+class ViewerReader : public ::ZORReader {
+ public:
+  using ::ZORReader::ZORReader;
+  bool nextLine() override;
+};
+
 /// Turns log text into the Qt signal logString for the main window's log view.
 class ZORLogSignal : public QObject, public ZORLog {
   Q_OBJECT

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <random>
 
 #include "viewer/core/compact_model.h"
 #include "viewer/core/functions.h"
@@ -110,6 +112,107 @@ TEST(KrigingTest, CopyParametersWritesEverythingAndChecksTheCount) {
   EXPECT_FALSE(k.function()->copyParameters(6, out.data()));
   x.setValue(0.0);
   EXPECT_DOUBLE_EQ(k.evaluate(), 1.0 + 2.0 + 3.0 * std::exp(-std::exp(-1.0)));
+}
+
+// A kriging model of N random points in n parameters, with the exponents given.
+struct RandomKriging {
+  RandomKriging(int N, const std::vector<double>& p, double cLow, unsigned seed, double thetaScale = 1.0) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const size_t n = p.size();
+    for (size_t j = 0; j < n; ++j) {
+      designs.push_back(std::make_unique<DesignParameter>(QString("d%1").arg(j), 0.0, 1.0, 0.0));
+      designs.back()->setValue(unit(random));
+      list.push_back(designs.back().get());
+    }
+    std::vector<double> c(N), theta(n), points(static_cast<size_t>(N) * n);
+    for (double& v : c) v = cLow + unit(random);
+    for (double& v : theta) v = thetaScale * (0.5 + 3 * unit(random));
+    for (double& v : points) v = unit(random);
+    function = std::make_unique<MyKrigingFunction>(list, N, 1.5, c, theta, p, points);
+    for (int i = 0; i < N; ++i) {
+      std::vector<double> row(points.begin() + i * n, points.begin() + (i + 1) * n);
+      rows.push_back(row);
+    }
+    this->c = c;
+    this->theta = theta;
+    this->p = p;
+  }
+  // The sum of the magnitudes of the terms at x: the scale of the rounding of any order of summing.
+  double magnitude(const std::vector<double>& x) const {
+    double sum = 1.5;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      double s = 0;
+      for (size_t j = 0; j < x.size(); ++j) s -= theta[j] * std::pow(std::fabs(rows[i][j] - x[j]), p[j]);
+      sum += std::fabs(c[i]) * std::exp(s);
+    }
+    return sum;
+  }
+  std::vector<std::unique_ptr<DesignParameter>> designs;
+  std::vector<DesignParameter*> list;
+  std::unique_ptr<MyKrigingFunction> function;
+  std::vector<std::vector<double>> rows;
+  std::vector<double> c, theta, p;
+};
+
+// The grid of a plot, computed factorised, against the model's own value at every sample.
+TEST(KrigingTest, GridValuesEqualTheValueAtEverySample) {
+  struct Case {
+    const char* name;
+    std::vector<double> p;
+    double cLow;  // C_i in [cLow, cLow + 1]
+    int a, b;
+    double thetaScale = 1.0;  // large: exponents reach past what a double's exp can hold
+    int N = 300;              // more than a thousand: the points are taken in blocks
+  };
+  for (const Case& c : {Case{"P = 2, positive C", {2.0, 2.0, 2.0}, 0.0, 0, 1},
+                        Case{"P = 1.7, positive C", {1.7, 1.7, 1.7}, 0.0, 0, 1},
+                        Case{"mixed P, axes 2 and 0", {2.0, 1.0, 0.6, 1.3}, 0.0, 2, 0},
+                        Case{"P = 1.7, C of both signs", {1.7, 1.7, 1.7}, -0.5, 1, 2},
+                        Case{"steep models, P = 0.3 and 1.7", {0.3, 1.7, 2.0}, 0.0, 0, 1, 300.0},
+                        Case{"2500 points in blocks", {1.7, 2.0, 1.2}, -0.5, 0, 2, 1.0, 2500}}) {
+    SCOPED_TRACE(c.name);
+    RandomKriging k(c.N, c.p, c.cLow, 11, c.thetaScale);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 37; ++i) xs.push_back(i / 36.0);
+    for (int j = 0; j < 23; ++j) ys.push_back(-0.1 + j * 0.06);
+    std::vector<double> grid;
+    ASSERT_TRUE(k.function->sampleGrid(k.list[c.a], xs, k.list[c.b], ys, grid));
+    ASSERT_EQ(grid.size(), xs.size() * ys.size());
+    const double keptA = k.list[c.a]->value(), keptB = k.list[c.b]->value();
+    double worst = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+      for (size_t j = 0; j < ys.size(); ++j) {
+        k.list[c.a]->setValue(xs[i]);
+        k.list[c.b]->setValue(ys[j]);
+        const double direct = k.function->evaluate();
+        std::vector<double> x;
+        for (DesignParameter* d : k.list) x.push_back(d->value());
+        // Relative to the value; where the terms cancel, relative to their magnitudes.
+        const double scale = c.cLow < 0 ? k.magnitude(x) : std::max(std::fabs(direct), 1e-300);
+        worst = std::max(worst, std::fabs(grid[i * ys.size() + j] - direct) / scale);
+      }
+    }
+    EXPECT_LE(worst, 1e-12);
+    k.list[c.a]->setValue(keptA);
+    k.list[c.b]->setValue(keptB);
+  }
+}
+
+// A negative theta makes parts of the exponent positive; such a model is evaluated point by point.
+TEST(KrigingTest, AModelThatCannotBeFactorisedIsSampledPointByPoint) {
+  DesignParameter x("x", 0, 1, 0), y("y", 0, 1, 0);
+  MyKrigingFunction k({&x, &y}, 2, 0.5, {1.0, -2.0}, {-800.0, 900.0}, {2.0, 2.0}, {0.0, 0.0, 1.0, 1.0});
+  std::vector<double> grid;
+  ASSERT_TRUE(k.sampleGrid(&x, {0.0, 1.0}, &y, {0.0, 0.5}, grid));
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      x.setValue(i);
+      y.setValue(0.5 * j);
+      EXPECT_EQ(grid[i * 2 + j], k.evaluate()) << i << " " << j;
+    }
+  }
+  EXPECT_FALSE(k.sampleGrid(&x, {0.0}, &x, {0.0}, grid)) << "one parameter on both axes";
 }
 
 TEST(ParameterTest, LabelTextAndIds) {

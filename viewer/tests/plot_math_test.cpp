@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <cmath>
 
 #include "viewer/core/functions.h"
@@ -31,6 +32,28 @@ TEST(SamplingTest, GridSpansTheBoundsAndTheAxesGetTheirValuesBack) {
   // Counts below two cannot divide by zero.
   sampleResponse(x, y, r, 1, 0, g);
   EXPECT_EQ(g.xSamples.size(), 2u);
+}
+
+// A kriging plot is sampled factorised; every sample is the response's value there, in float.
+TEST(SamplingTest, AKrigingGridHoldsTheResponseValueAtEverySample) {
+  DesignParameter x("x", 0, 1, 0), y("y", -1, 1, 0), z("z", 0, 1, 0);
+  z.setValue(0.3);
+  std::vector<DesignParameter*> params{&x, &y, &z};
+  const std::vector<double> points{0.1, -0.5, 0.2, 0.9, 0.4, 0.8, 0.5, 0.0, 0.3, 0.2, 0.7, 0.6};
+  ResponseParameter r(
+      "r",
+      new MyKrigingFunction(params, 4, 2.0, {1.0, 0.5, 2.0, 0.25}, {2.0, 1.0, 3.0}, {1.7, 2.0, 1.2}, points),
+      0, 1, 0);
+  SampledGrid g;
+  sampleResponse(x, y, r, 9, 7, g);
+  for (size_t i = 0; i < g.xSamples.size(); ++i) {
+    for (size_t j = 0; j < g.ySamples.size(); ++j) {
+      x.setValue(g.xSamples[i]);
+      y.setValue(g.ySamples[j]);
+      const float direct = static_cast<float>(r.value());
+      EXPECT_NEAR(g.zGrid[i][j], direct, 2.4e-7f * std::fabs(direct)) << i << " " << j;
+    }
+  }
 }
 
 TEST(PrepareDataTest, InconsistentSetsAreDroppedAndEmptyRangesStayFinite) {
@@ -133,8 +156,9 @@ TEST(PlotMathTest, LabelsNearAnEdgeAreMovedInside) {
   }
 }
 
-// Numbers of a narrow scale must stay apart to be read; ticks stay at every step.
-TEST(ScaleTest, NumbersThatWouldTouchAreLeftOutButTheEndsStay) {
+// Numbers of a narrow scale must stay apart to be read; ticks stay at every step, and the
+// numbers left stand at even distances: every k-th, one k for the whole scale.
+TEST(ScaleTest, NumbersThatWouldTouchAreThinnedEvenly) {
   const auto sevenPixelsPerCharacter = [](double t) {
     return 7 * static_cast<int>(QString::number(t, 'g', 6).size());
   };
@@ -146,12 +170,20 @@ TEST(ScaleTest, NumbersThatWouldTouchAreLeftOutButTheEndsStay) {
   };
   for (const Case& c :
        {Case{280, 360, 210, 9, false}, Case{0.01, 0.05, 210, 9, false}, Case{0, 1, 210, 11, false},
+        Case{0, 1, 160, 11, false}, Case{0, 1, 120, 11, false}, Case{-1, 1, 150, 11, false},
         Case{280, 360, 600, 9, true}, Case{0, 100, 440, 11, true}}) {
     SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " in " << c.width);
     const auto ticks = scaleTicks(c.minimum, c.maximum, 10, c.width, sevenPixelsPerCharacter);
     ASSERT_EQ(ticks.size(), c.ticks);
     EXPECT_TRUE(ticks.front().labelled);
-    EXPECT_TRUE(ticks.back().labelled);
+    size_t k = 1;
+    while (k < ticks.size() && !ticks[k].labelled) ++k;
+    QStringList shown;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      if (ticks[i].labelled) shown << QString::number(ticks[i].value, 'g', 6);
+      EXPECT_EQ(ticks[i].labelled, i % k == 0) << "tick " << i << " of a scale that shows every " << k;
+    }
+    SCOPED_TRACE(shown.join(' ').toStdString());
     EXPECT_EQ(ticks.front().align, -1);
     EXPECT_EQ(ticks.back().align, 1);
     int previousRight = -1000;

@@ -36,7 +36,12 @@ TEST_F(SettingsTest, TheFileLiesBesideTheModelFile) {
   EXPECT_EQ(internal::settingsFilePath(QString()), QDir::current().filePath("rsoviewerresults.dat"));
 }
 
-TEST_F(SettingsTest, ValuesWriteThemselvesBackWhenTheirOwnerGoes) {
+TEST_F(SettingsTest, ValuesWriteThemselvesBackWhenTheirOwnerGoesOnceTheModelOpened) {
+  {
+    Settings3D before("Pressure");
+    before.setSampleCountOnX(7);
+  }
+  keepModelSettings();
   {
     Settings3D s("Temperature");
     EXPECT_EQ(s.sampleCountOnX(), 40);
@@ -52,6 +57,7 @@ TEST_F(SettingsTest, ValuesWriteThemselvesBackWhenTheirOwnerGoes) {
   EXPECT_EQ(file.value("3D/Temperature/SampleCountOnY").toInt(), 12);
   EXPECT_EQ(file.value("3D/Temperature/LineType").toInt(), 1);
   EXPECT_TRUE(file.value("3D/Temperature/Autoscale").toBool());
+  EXPECT_FALSE(file.contains("3D/Pressure/SampleCountOnX")) << "stored before the model opened";
 }
 
 TEST_F(SettingsTest, BadValuesInTheFileFallBackToTheDefaults) {

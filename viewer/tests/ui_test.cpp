@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -22,8 +23,13 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+// Mouse events of the tests go through the window system, so a click lands on the widget
+// under it and gives the keyboard as a real click would.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QTest>
 #include <QTextEdit>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "viewer/core/command_line.h"
@@ -322,18 +328,33 @@ TEST_F(ViewerWindowTest, HorizontalTilingStacksTheShownPlotsAndFollowsResizes) {
 
 TEST_F(ViewerWindowTest, MovingASliderResamplesEveryShownPlot) {
   MainWindow& w = openWindow();
-  std::vector<std::vector<std::vector<float>>> before;
-  for (ZORPlotController* p : w.controller()->plots())
-    before.push_back(static_cast<ZOROpenGLPlotController*>(p)->plot()->data().zGrid);
+  auto grids = [&] {
+    std::vector<std::vector<std::vector<float>>> all;
+    for (ZORPlotController* p : w.controller()->plots())
+      all.push_back(static_cast<ZOROpenGLPlotController*>(p)->plot()->data().zGrid);
+    return all;
+  };
+  const auto before = grids();
   ASSERT_EQ(before[0].size(), 40u);
   QwtSlider* pitch = w.controller()->sliders()[2]->slider();
   pitch->slider()->setValue(900);
   EXPECT_NEAR(w.controller()->designParameters()[2]->value(), 0.046, 1e-8);  // bounds are single precision
-  for (size_t i = 0; i < before.size(); ++i) {
-    const auto& after =
-        static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[i])->plot()->data().zGrid;
-    EXPECT_NE(after, before[i]) << "plot " << i;
-  }
+  QApplication::processEvents();
+  const auto at900 = grids();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NE(at900[i], before[i]) << "plot " << i;
+
+  // A burst of moves within one pass of the event loop: the plots follow once, to the newest.
+  pitch->slider()->setValue(500);
+  QApplication::processEvents();
+  const auto at500 = grids();
+  pitch->slider()->setValue(900);
+  QApplication::processEvents();
+  pitch->slider()->setValue(100);
+  pitch->slider()->setValue(700);
+  pitch->slider()->setValue(500);
+  EXPECT_TRUE(grids() == at900) << "nothing is sampled while the moves are still coming";
+  QApplication::processEvents();
+  EXPECT_TRUE(grids() == at500) << "the newest value wins";
 }
 
 TEST_F(ViewerWindowTest, SettingsDialogApplyRules) {
@@ -565,7 +586,40 @@ TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
   EXPECT_NE(w.logView()->toPlainText().indexOf(", errorcode 31"), -1);
 }
 
-TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesOnlyIntoTheWorkingFolder) {
+// Settings belong to a model that opened: a file that did not open, or no file at all,
+// leaves no settings file anywhere.
+TEST_F(ViewerWindowTest, NothingIsWrittenForAFileThatDidNotOpen) {
+  testing::ModelSpec costOnly;
+  costOnly.designs = {{"x", 0, 1}, {"y", 0, 1}};
+  costOnly.polynomials = {{"Cost Function", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
+  costOnly.errors = {{"Cost Function", 0.1}};
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  };
+  const std::vector<Case> cases = {
+      {"a missing file", [&] { std::filesystem::remove(model_); }},
+      {"a file that cannot be read",
+       [&] {
+         testing::writeLines(model_, {"Polynomial Models:", "", "one"});
+       }},
+      {"a model without a response to plot",
+       [&] { testing::writeLines(model_, testing::modelLines(costOnly)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    {
+      MainWindow& w = openWindow();
+      EXPECT_FALSE(w.windowMenu()->isEnabled());
+      window_.reset();
+    }
+    internal::releaseModelSettings();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+  }
+}
+
+TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesNothing) {
   modelFileName().clear();
   const QString previous = QDir::currentPath();
   std::filesystem::create_directories(dir_ / "work");
@@ -579,8 +633,49 @@ TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesOnlyIntoTheWo
     internal::releaseModelSettings();
   }
   QDir::setCurrent(previous);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+}
+
+// The plot's keys through the window as a person gives them: a click on the plot, then keys
+// to whatever has the keyboard. Needs OpenGL, so it runs under Xvfb (the offscreen
+// platform has none and skips it).
+class PlotKeyboardTest : public ViewerWindowTest {};
+
+TEST_F(PlotKeyboardTest, AClickGivesThePlotTheKeysForCopyAndZoom) {
+  if (!ZOROpenGLPlotController::openGLAvailable()) GTEST_SKIP() << "no OpenGL on this display";
+  MainWindow& w = openWindow();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  (void)QTest::qWaitForWindowActive(&w);  // without a window manager the window may stay inactive
+  auto* controller = static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[1]);
+  ZOROpenGLPlot* plot = controller->plot();
+  ASSERT_TRUE(plot->isVisible());
+  QTest::qWait(100);
+  const QPoint middle = plot->mapTo(&w, plot->rect().center());
+  QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, middle);
+  auto focused = [&]() -> QWidget* {
+    return QApplication::focusWidget() ? QApplication::focusWidget() : w.focusWidget();
+  };
+  ASSERT_EQ(focused(), plot) << "the click leaves the keyboard with "
+                             << (focused() ? focused()->metaObject()->className() : "nobody");
+
+  QApplication::clipboard()->clear();
+  QTest::keyClick(focused(), Qt::Key_C, Qt::ControlModifier);
+  const QPixmap copied = QApplication::clipboard()->pixmap();
+  EXPECT_FALSE(copied.isNull()) << "Ctrl+C puts the plot's image on the clipboard";
+  EXPECT_EQ(copied.deviceIndependentSize().toSize(), plot->size());
+
+  // Dragging down with Z held backs the camera away along its view; it does not turn.
+  const PlotCamera before = plot->camera();
+  QTest::keyPress(focused(), Qt::Key_Z);
+  QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, middle);
+  QTest::mouseMove(&w, middle + QPoint(0, 40));
+  QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, 40));
+  QTest::keyRelease(focused(), Qt::Key_Z);
+  EXPECT_EQ(plot->camera().back, before.back) << "with Z held the drag does not orbit";
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(plot->camera().eye[k], before.eye[k] + 0.12f * before.back[k], 1e-4);
 }
 
 }  // namespace

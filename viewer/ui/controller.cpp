@@ -11,6 +11,7 @@
 
 #include "viewer/core/command_line.h"
 #include "viewer/core/compact_model.h"
+#include "viewer/core/settings_store.h"
 #include "viewer/core/zor_reader.h"
 #include "viewer/ui/message_box.h"
 #include "viewer/ui/plot_controller.h"
@@ -93,6 +94,7 @@ bool Controller::open(const std::wstring& fileName) {
         "For 3D plots at least two design parameters should be specified.");
   }
 
+  keepModelSettings();  // the model opened: what the viewer stores for it is kept
   createSliders();
   for (GeometricNode* node : geometricNodes_) createPlot(node->parameterName, node, nullptr);
   for (ResponseParameter* response : responseParameters_) createPlot(response->name(), nullptr, response);
@@ -253,6 +255,13 @@ void Controller::slotAddGeometricNode(GeometricNode* pNode) { geometricNodes_.pu
 void Controller::slotMoveSlider(long index, double value) {
   if (index < 0 || index >= static_cast<long>(designParameters_.size())) return;
   designParameters_[index]->setValue(value);
+  if (plots_.empty() || resampleScheduled_) return;
+  resampleScheduled_ = true;
+  QTimer::singleShot(0, this, &Controller::resampleAfterMoves);
+}
+
+void Controller::resampleAfterMoves() {
+  resampleScheduled_ = false;
   for (ZORPlotController* plot : plots_) plot->updatePlot();
 }
 

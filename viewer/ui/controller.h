@@ -50,6 +50,8 @@ class Controller : public QObject {
   void slotAddDesignParameter(DesignParameter* pParameter);
   void slotAddResponseParameter(ResponseParameter* pParameter);
   void slotAddGeometricNode(GeometricNode* pNode);
+  /// Stores the value; the plots follow once the events queued now are handled, so a
+  /// burst of moves (a drag, a held key) costs one re-sample at the newest values.
   void slotMoveSlider(long index, double value);
   void slotPlot();
   void slotDisableSliders();
@@ -72,6 +74,8 @@ class Controller : public QObject {
   void chooseAxes(ZORPlotController* plot);
   void setPlotVisible(const QString& name, bool visible);
   DesignParameter* findDesign(const QString& name) const;
+  /// The re-sample that slider moves ask for.
+  void resampleAfterMoves();
 
   QScrollArea* sliderPanel_;
   QMdiArea* plotArea_;
@@ -83,6 +87,7 @@ class Controller : public QObject {
   std::vector<DesignParameter*> designParameters_;
   std::vector<ResponseParameter*> responseParameters_;
   std::vector<GeometricNode*> geometricNodes_;
+  bool resampleScheduled_ = false;
 };
 
 }  // namespace plenaro

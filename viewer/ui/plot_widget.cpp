@@ -21,7 +21,11 @@ int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
-ZOROpenGLPlot::ZOROpenGLPlot(QWidget* parent) : QOpenGLWidget(parent) { setAutoFillBackground(false); }
+ZOROpenGLPlot::ZOROpenGLPlot(QWidget* parent) : QOpenGLWidget(parent) {
+  setAutoFillBackground(false);
+  // Ctrl+C and the Z key reach the plot only when it has the keyboard: a click gives it.
+  setFocusPolicy(Qt::ClickFocus);
+}
 
 void ZOROpenGLPlot::setData(QString xTitle, std::vector<float> xSamples, QString yTitle,
                             std::vector<float> ySamples, QString zTitle,

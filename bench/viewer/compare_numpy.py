@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""One viewer re-sample against numpy in the same run.
+
+The viewer's re-sample after a slider move: 10 plots of 100 x 100 samples over kriging models
+of 500 experiment points in 3 design parameters, the plots over the first two parameters and
+the third at its slider value. The peer is numpy with the same formula factorised per
+parameter: per plot one table of exp(-theta_x |x - X_x|^P) per x sample, one per y sample,
+and their product through a matrix multiplication. Prints both times and the ratio
+ours / numpy for P = 2 and P = 1.7.
+
+Needs python3-numpy (Debian). Usage:
+  python3 bench/viewer/compare_numpy.py [--binary build/bin/viewer_bench] [--repeats 20]
+"""
+import argparse
+import json
+import subprocess
+import time
+
+import numpy as np
+
+POINTS, PLOTS, SAMPLES = 500, 10, 100
+THETA = np.array([3.0, 2.0, 1.0])
+
+
+def make_models(p, seed=7):
+    rng = np.random.default_rng(seed)
+    x = rng.uniform(0.0, 1.0, size=(POINTS, 3))
+    c = rng.uniform(0.0, 1.0, size=POINTS) - 0.5
+    c0 = 1.0 + np.arange(PLOTS)
+    return x, c, c0, np.full(3, p)
+
+
+def resample(x, c, c0, p, slider):
+    """Every plot's 100 x 100 grid over the first two parameters, the third at `slider`."""
+    xs = np.linspace(0.0, 1.0, SAMPLES)
+    ys = np.linspace(0.0, 1.0, SAMPLES)
+    grids = []
+    for r in range(PLOTS):
+        rest = np.exp(-THETA[2] * np.abs(x[:, 2] - slider) ** p[2]) * c
+        a = np.exp(-THETA[0] * np.abs(xs[None, :] - x[:, 0, None]) ** p[0]) * rest[:, None]  # N x nx
+        b = np.exp(-THETA[1] * np.abs(ys[None, :] - x[:, 1, None]) ** p[1])  # N x ny
+        grids.append(c0[r] + a.T @ b)
+    return grids
+
+
+def time_numpy(p, repeats):
+    x, c, c0, pp = make_models(p)
+    resample(x, c, c0, pp, 0.5)  # warm up
+    times = []
+    for k in range(repeats):
+        t0 = time.perf_counter()
+        resample(x, c, c0, pp, 0.6 if k % 2 else 0.5)
+        times.append(time.perf_counter() - t0)
+    return 1000.0 * float(np.median(times))
+
+
+def time_ours(binary):
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_min_time=1",
+                          "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
+                         check=True, capture_output=True, text=True).stdout
+    figures = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        arg = int(b["run_name"].split("/")[1])
+        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
+        figures[arg / 100.0] = b["real_time"] * scale
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build/bin/viewer_bench")
+    parser.add_argument("--repeats", type=int, default=20)
+    args = parser.parse_args()
+    ours = time_ours(args.binary)
+    print(f"{'P':>5} {'ours (ms)':>10} {'numpy (ms)':>11} {'ours/numpy':>11}")
+    for p in (2.0, 1.7):
+        peer = time_numpy(p, args.repeats)
+        print(f"{p:5.1f} {ours[p]:10.1f} {peer:11.1f} {ours[p] / peer:11.2f}")
+
+
+if __name__ == "__main__":
+    main()
