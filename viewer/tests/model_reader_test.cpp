@@ -293,10 +293,9 @@ TEST(ZORReaderTest, FieldsLinesAndLongLines) {
   EXPECT_EQ(reader.readString(), "x");
   ASSERT_TRUE(reader.nextLine());
   EXPECT_EQ(reader.lineNumber(), 4);  // comment and empty line counted
-  EXPECT_EQ(reader.line().size(), 10239u);
+  EXPECT_EQ(reader.line().size(), 12000u);  // a long line arrives whole
   ASSERT_TRUE(reader.nextLine());
   EXPECT_EQ(reader.lineNumber(), 5);
-  ASSERT_TRUE(reader.nextLine());
   EXPECT_EQ(reader.line(), "last");
   EXPECT_FALSE(reader.nextLine());
 }

@@ -65,8 +65,10 @@ struct GoldenFit {
 };
 
 // The viewer's sample (examples/models/surface.dat): the golden body followed by the sections that the
-// response-surface module appends (response ranges, errors, centres of the design ranges).
-void writeViewerExample(GoldenFit& fit, const std::string& body) {
+// response-surface module appends (response ranges, errors, centres of the design ranges). Tests never
+// write into the source tree: the committed sample is compared, and rewritten only by hand with
+// TARNWELL_REGENERATE_EXAMPLES=1.
+void checkViewerExample(GoldenFit& fit, const std::string& body) {
   std::string text = body;
   char line[256];
   for (int r = 0; r < 2; ++r) {
@@ -89,7 +91,12 @@ void writeViewerExample(GoldenFit& fit, const std::string& body) {
     std::snprintf(line, sizeof line, "%s;     %g\r\n", p.name.c_str(), (p.lower + p.upper) * 0.5);
     text += line;
   }
-  std::ofstream(std::string(TARNWELL_SOURCE_DIR) + "/examples/models/surface.dat", std::ios::binary) << text;
+  const std::string example = std::string(TARNWELL_SOURCE_DIR) + "/examples/models/surface.dat";
+  if (const char* regenerate = std::getenv("TARNWELL_REGENERATE_EXAMPLES"); regenerate && *regenerate == '1') {
+    std::ofstream(example, std::ios::binary) << text;
+    return;
+  }
+  EXPECT_EQ(readBytes(example), text) << "examples/models/surface.dat differs from the golden fit";
 }
 
 TEST_F(ModelFileTest, GoldenFileAndIndependentReader) {
@@ -104,7 +111,7 @@ TEST_F(ModelFileTest, GoldenFileAndIndependentReader) {
   const std::string golden = sourceFile("data/golden_surface.dat");
   if (std::getenv("TARNWELL_REGENERATE_GOLDEN")) {
     std::ofstream(golden, std::ios::binary) << written;
-    writeViewerExample(fit, written);
+    checkViewerExample(fit, written);
   }
   EXPECT_EQ(written, readBytes(golden)) << "model file differs from tests/data/golden_surface.dat";
 
