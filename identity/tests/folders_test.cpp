@@ -101,9 +101,11 @@ TEST_F(FoldersTest, TemplateFolderTakesTheConfiguredFolderLiterally) {
     EXPECT_EQ(TemplateFolder(c.configured, common_folder, L""), c.expected) << platform::ToUtf8(c.configured);
   // The common and installation folders are taken literally too.
   Touch(root_ / "inst" / "template" / "d.qjp");
-  EXPECT_EQ(TemplateFolder(L"", [&] { return W(root_) + L"/?/"; }, W(root_ / "inst") + L"/"),
+  EXPECT_EQ(TemplateFolder(
+                L"", [&] { return W(root_) + L"/?/"; }, W(root_ / "inst") + L"/"),
             W(root_ / "inst") + L"/template/");
-  EXPECT_EQ(TemplateFolder(L"", [&] { return W(root_ / "empty") + L"/"; }, W(root_) + L"/*/"),
+  EXPECT_EQ(TemplateFolder(
+                L"", [&] { return W(root_ / "empty") + L"/"; }, W(root_) + L"/*/"),
             W(root_ / "empty") + L"/template/");
 }
 
