@@ -54,14 +54,18 @@ endfunction()
 
 # tarnwell_add_fuzzer(NAME name SOURCES ... [LIBS ...] CORPUS dir)
 # The entry point LLVMFuzzerTestOneInput is linked into a replay driver that
-# runs every file of the seed corpus as an ordinary CTest test; with -DFUZZ=ON
+# runs every file of the seed corpus as an ordinary CTest test (which also fails when
+# the target leaves files in its temporary folder); with -DFUZZ=ON
 # (clang) a real libFuzzer binary with ASan and UBSan is built beside it.
 function(tarnwell_add_fuzzer)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${F_NAME}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
   tarnwell_warnings(${F_NAME}_replay)
   target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
-  add_test(NAME fuzz_replay_${F_NAME} COMMAND ${F_NAME}_replay ${F_CORPUS})
+  add_test(NAME fuzz_replay_${F_NAME}
+    COMMAND ${CMAKE_COMMAND} -DDRIVER=$<TARGET_FILE:${F_NAME}_replay> -DCORPUS=${F_CORPUS}
+            -DSCRATCH=${CMAKE_BINARY_DIR}/test-state/fuzz_replay_${F_NAME}/tmp
+            -P ${CMAKE_SOURCE_DIR}/fuzz/replay_clean.cmake)
   set_tests_properties(fuzz_replay_${F_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
   if(FUZZ)
     add_executable(${F_NAME}_fuzzer ${F_SOURCES})

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "study/fileio/c_file_io.h"
 #include "study/fileio/dynamic_settings.h"
@@ -16,29 +15,40 @@
 
 namespace {
 
-const std::string& ScratchPath() {
-  static const std::string path = [] {
-    const std::string templ = (std::filesystem::temp_directory_path() / "block_file_fuzz_XXXXXX").string();
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    const int fd = mkstemp(buf.data());
-    if (fd >= 0) close(fd);
-    std::string p(buf.data());
-    static std::string reserved;
-    reserved = p;  // the reserved name is kept until exit so no one else takes it
-    std::atexit([] {
-      std::remove(ScratchPath().c_str());
-      std::remove(reserved.c_str());
-    });
-    return p + ".cpt";
-  }();
-  return path;
-}
+// The input as a file of its own with the result-file extension, removed when the run of this
+// input ends: nothing outlives the run, and nothing depends on the order of static destruction.
+class ScratchFile {
+ public:
+  ScratchFile(const std::uint8_t* data, std::size_t size) {
+    std::string templ = (std::filesystem::temp_directory_path() / "block_file_fuzz_XXXXXX.cpt").string();
+    const int fd = mkstemps(templ.data(), 4);
+    if (fd < 0) return;
+    path_ = templ;
+    std::size_t written = 0;
+    while (written < size) {
+      const ssize_t n = write(fd, data + written, size - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    close(fd);
+  }
+  ~ScratchFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
 
-void ReadBlocks(bool wide, bool swapped) {
+  bool ok() const { return !path_.empty(); }
+  std::wstring wide() const { return std::wstring(path_.begin(), path_.end()); }
+
+ private:
+  std::string path_;
+};
+
+void ReadBlocks(const std::wstring& path, bool wide, bool swapped) {
   C_file_io file(wide);
   file.set_swapped(swapped);
-  if (!file.open(std::wstring(ScratchPath().begin(), ScratchPath().end()), "rb")) return;
+  if (!file.open(path, "rb")) return;
   try {
     for (const std::int32_t id : {1, 2, 7, 102, 123, 435}) {
       if (!file.dft_begin_r(id)) continue;
@@ -59,11 +69,10 @@ void ReadBlocks(bool wide, bool swapped) {
 
 // Opens the file for update, adds a block and closes it: the index is read from the
 // hostile file and a new tail is written in place.
-void UpdateInPlace() {
+void UpdateInPlace(const std::wstring& path) {
   C_file_io file(true);
   using namespace c_file_io::internal;
-  if (!file.open(std::wstring(ScratchPath().begin(), ScratchPath().end()), kModeIn | kModeOut | kModeBinary))
-    return;
+  if (!file.open(path, kModeIn | kModeOut | kModeBinary)) return;
   try {
     if (file.dft_begin_w(9)) {
       const std::uint8_t bytes[3] = {1, 2, 3};
@@ -79,19 +88,18 @@ void UpdateInPlace() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(ScratchPath().c_str(), "wb");
-  if (f == nullptr) return 0;
-  if (size != 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  ReadBlocks(true, false);
-  ReadBlocks(false, false);
-  ReadBlocks(false, true);
+  const ScratchFile scratch(data, size);
+  if (!scratch.ok()) return 0;
+  const std::wstring path = scratch.wide();
+  ReadBlocks(path, true, false);
+  ReadBlocks(path, false, false);
+  ReadBlocks(path, false, true);
   vwr_io::RESULTS_FILE_INFO record;
   try {
-    ReadResultFileConfig(std::wstring(ScratchPath().begin(), ScratchPath().end()), 1, record);
+    ReadResultFileConfig(path, 1, record);
   } catch (const c_QJ_io_error&) {
   } catch (const c_QJ_io_error_logic&) {
   }
-  UpdateInPlace();  // last: it rewrites the file
+  UpdateInPlace(path);  // last: it rewrites the file
   return 0;
 }

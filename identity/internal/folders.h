@@ -15,7 +15,8 @@ std::wstring ProductAppDataFolder(platform::SpecialFolder kind, int alias);
 
 /// The project-template folder, first match wins: the configured folder when it holds a *.qjp
 /// file; the common folder's template/ when it holds one; the root's template/ when it holds
-/// one; else the common folder's template/. common_folder is asked only when needed.
+/// one; else the common folder's template/. common_folder is asked only when needed. Folder names
+/// are literal: only "*.qjp" is a pattern, matched against the names inside each folder.
 std::wstring TemplateFolder(const std::wstring& configured,
                             const std::function<std::wstring()>& common_folder, const std::wstring& root);
 

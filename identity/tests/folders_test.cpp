@@ -74,6 +74,41 @@ TEST_F(FoldersTest, TemplateFolderTakesTheFirstPlaceHoldingAProject) {
   EXPECT_EQ(TemplateFolder(W(configured), common_folder, L""), fallback);
 }
 
+// The configured folder comes from the registry: only the file-name part is a pattern, so
+// wildcards or brackets in the folder name are literal characters and never walk the file system.
+TEST_F(FoldersTest, TemplateFolderTakesTheConfiguredFolderLiterally) {
+  Touch(root_ / "a" / "b" / "one.qjp");
+  Touch(root_ / "st*r" / "two.qjp");
+  Touch(root_ / "l[i]t" / "three.qjp");
+  Touch(root_ / "common" / "template" / "c.qjp");
+  const fs::path common = root_ / "common";
+  auto common_folder = [&] { return W(common) + L"/"; };
+  const std::wstring fallback = W(common / "template") + L"/";
+  const struct {
+    std::wstring configured;
+    std::wstring expected;
+  } cases[] = {
+      {W(root_ / "*"), fallback},
+      {W(root_ / "*" / "*"), fallback},
+      {W(root_) + L"/?", fallback},
+      {W(root_ / "a" / "?"), fallback},
+      {W(root_ / "a") + L"\\b", W(root_ / "a") + L"\\b/"},  // either separator
+      {W(root_ / "st*r"), W(root_ / "st*r") + L"/"},
+      {W(root_ / "l[i]t"), W(root_ / "l[i]t") + L"/"},
+      {W(root_ / "missing"), fallback},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TemplateFolder(c.configured, common_folder, L""), c.expected) << platform::ToUtf8(c.configured);
+  // The common and installation folders are taken literally too.
+  Touch(root_ / "inst" / "template" / "d.qjp");
+  EXPECT_EQ(TemplateFolder(
+                L"", [&] { return W(root_) + L"/?/"; }, W(root_ / "inst") + L"/"),
+            W(root_ / "inst") + L"/template/");
+  EXPECT_EQ(TemplateFolder(
+                L"", [&] { return W(root_ / "empty") + L"/"; }, W(root_) + L"/*/"),
+            W(root_ / "empty") + L"/template/");
+}
+
 TEST_F(FoldersTest, UserEngineeringDatabaseIsTheConfiguredFolderElseTheCommonOne) {
   auto common = [&] { return ProductAppDataFolder(platform::SpecialFolder::kCommonAppData, 1002); };
   EXPECT_EQ(UserEngDbFolder(L"/srv/engdb", common), L"/srv/engdb/");

@@ -236,6 +236,8 @@ LSTATUS RegQueryValueExW(HKEY hKey, const wchar_t* lpValueName, LPDWORD /*lpRese
     const DWORD capacity = *lpcbData;
     *lpcbData = needed;
     if (capacity < needed) return ERROR_MORE_DATA;
+    // An empty value copies nothing (an empty vector's data() may be null, which memcpy forbids).
+    if (needed == 0) return ERROR_SUCCESS;
     if (IsStringType(value.type)) {
       // The caller's buffer holds capacity/2 wchar_t; a code point above U+FFFF takes one
       // wchar_t but two counted units, so the characters always fit and the rest is zeroed.

@@ -115,6 +115,30 @@ TEST_F(RegistryTest, StringByteCountsFollowUtf16UnitsAndSmallBuffersAskForMore) 
   RegCloseKey(key);
 }
 
+// A value written with no bytes reads back as zero bytes into any buffer, untouched, for every
+// type; the sanitizer build checks that no copy is made from an empty source.
+TEST_F(RegistryTest, EmptyValuesReadBackAsZeroBytes) {
+  HKEY key = Create(HKEY_CURRENT_USER, kProduct);
+  for (const DWORD type : {REG_SZ, REG_EXPAND_SZ, REG_BINARY}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(RegSetValueExW(key, L"Empty", 0, type, nullptr, 0), ERROR_SUCCESS);
+    DWORD got = 0, size = 0;
+    ASSERT_EQ(RegQueryValueExW(key, L"Empty", nullptr, &got, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(got, type);
+    EXPECT_EQ(size, 0u);
+    wchar_t buffer[2] = {L'x', L'y'};
+    size = sizeof buffer / sizeof(wchar_t) * 2;
+    ASSERT_EQ(RegQueryValueExW(key, L"Empty", nullptr, &got, reinterpret_cast<BYTE*>(buffer), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(buffer[0], L'x');
+    size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Empty", nullptr, &got, reinterpret_cast<BYTE*>(buffer), &size),
+              ERROR_SUCCESS);
+  }
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, DwordAndBinaryValuesKeepTheirBytesAcrossProcessesAndRestarts) {
   HKEY key = Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Kinds");
   const DWORD number = 0xA1B2C3D4;
