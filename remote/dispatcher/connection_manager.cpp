@@ -47,6 +47,7 @@ void connection_manager::add_solver_connection(const connection_ptr& c) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     expired_ = false;
+    solver_side_.insert(c);
     if (!remote_waiting_.empty()) {
       partner = remote_waiting_.front();
       remote_waiting_.pop_front();
@@ -99,6 +100,7 @@ void connection_manager::link(const connection_ptr& a, const connection_ptr& b) 
 
 void connection_manager::on_closed(const boost::system::error_code&, const connection_ptr& c) {
   connection_ptr other;
+  bool keep_other = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     fresh_ = false;
@@ -106,9 +108,20 @@ void connection_manager::on_closed(const boost::system::error_code&, const conne
       control_.reset();
       return;
     }
+    const bool solver_side = solver_side_.erase(c) != 0;
     linked_.erase(c);
     other = c->peer();
-    if (other) linked_.erase(other);
+    if (other && linked_.erase(other)) {
+      // The client's connection outlives its solver connection until it hears the end.
+      keep_other = solver_side && !solver_side_.count(other);
+      if (keep_other) orphans_.push_back(other);
+    }
+    solver_side_.erase(other);
+    for (auto it = orphans_.begin(); it != orphans_.end(); ++it)
+      if (*it == c) {
+        orphans_.erase(it);
+        break;
+      }
     // A waiting connection that closed has nothing left to pair.
     for (auto* list : {&remote_waiting_, &solver_waiting_})
       for (auto it = list->begin(); it != list->end(); ++it)
@@ -120,7 +133,11 @@ void connection_manager::on_closed(const boost::system::error_code&, const conne
         }
   }
   c->close();
-  if (other) other->close();
+  if (other && keep_other) {
+    other->set_peer(boost::weak_ptr<connection>());
+  } else if (other) {
+    other->close();
+  }
 }
 
 void connection_manager::broadcast(const message_ptr& frame) {
@@ -130,6 +147,7 @@ void connection_manager::broadcast(const message_ptr& frame) {
     all.assign(linked_.begin(), linked_.end());
     all.insert(all.end(), remote_waiting_.begin(), remote_waiting_.end());
     all.insert(all.end(), solver_waiting_.begin(), solver_waiting_.end());
+    all.insert(all.end(), orphans_.begin(), orphans_.end());
   }
   for (auto& c : all) send_message(c, frame);
 }
@@ -141,6 +159,7 @@ void connection_manager::close_all() {
     all.assign(linked_.begin(), linked_.end());
     all.insert(all.end(), remote_waiting_.begin(), remote_waiting_.end());
     all.insert(all.end(), solver_waiting_.begin(), solver_waiting_.end());
+    all.insert(all.end(), orphans_.begin(), orphans_.end());
     if (control_) all.push_back(control_);
   }
   for (auto& c : all) c->close();
@@ -148,9 +167,11 @@ void connection_manager::close_all() {
 
 void connection_manager::expire_waiting() {
   std::vector<connection_ptr> dropped;
+  std::vector<connection_ptr> orphans;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (dispatcher_settings::run_mode() == 1 && fresh_) return;
+    orphans.swap(orphans_);
     for (auto* list : {&remote_waiting_, &solver_waiting_}) {
       if (list->empty() || stale_ <= 0) continue;
       for (int i = 0; i < stale_ && !list->empty(); ++i) {
@@ -161,6 +182,10 @@ void connection_manager::expire_waiting() {
     stale_ = static_cast<int>(remote_waiting_.size() + solver_waiting_.size());
   }
   for (auto& c : dropped) send_message(c, dropped_frame());
+  for (auto& c : orphans) {
+    send_message(c, dropped_frame());
+    c->close();
+  }
 }
 
 bool connection_manager::is_expired() {
@@ -187,5 +212,5 @@ bool connection_manager::has_links() {
 
 bool connection_manager::has_connections() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return control_ || !linked_.empty() || !remote_waiting_.empty() || !solver_waiting_.empty();
+  return control_ || !linked_.empty() || !remote_waiting_.empty() || !solver_waiting_.empty() || !orphans_.empty();
 }

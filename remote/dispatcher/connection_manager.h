@@ -49,6 +49,10 @@ class connection_manager : public connection_storage,
   boost::unordered_set<connection_ptr> linked_;
   std::deque<connection_ptr> remote_waiting_;
   std::deque<connection_ptr> solver_waiting_;
+  // Solver data connections, and client connections whose solver connection has gone: they
+  // stay to hear how the client ended (31) or are dropped at the next sweep (23).
+  boost::unordered_set<connection_ptr> solver_side_;
+  std::vector<connection_ptr> orphans_;
   int stale_ = 0;
   bool expired_ = false;
   bool fresh_ = true;

@@ -200,6 +200,7 @@ bool glob_match(const std::wstring& mask, const std::wstring& name) {
       if (mask[m] == L'?') {
         ok = true;
       } else if (mask[m] == L'[') {
+        next = m;
         ok = match_set(mask, next, c);
       } else {
         ok = fold(mask[m]) == c;

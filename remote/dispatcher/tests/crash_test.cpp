@@ -1,0 +1,75 @@
+// Crash safety: the dispatcher is killed with SIGKILL at random moments while clients queue
+// launches, and restarted each time. No acknowledged launch may be lost or run twice; solvers
+// that outlive a dispatcher are adopted, and each end is reported at most once.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "dispatcher_fixture.h"
+
+using namespace dispatcher_test;
+using namespace ZNQCoreMessageUtils;
+
+TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
+  temp_folder t;
+  std::map<std::string, std::string> s{{"run_mode", "3"}, {"total_cores", "4"}, {"max_calc_cores", "4"},
+                                       {"thread_count", "1"}};
+  std::mt19937 rng(12345);
+  std::set<std::string> acknowledged;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+  int rounds = 0;
+  for (; rounds < 200 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    dispatcher_process d(t.path, s);
+    ASSERT_GT(d.port(), 0) << "round " << rounds;
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::thread burst([&] {
+      std::mt19937 local(static_cast<unsigned>(rounds));
+      while (!stop) {
+        const GUID g = new_guid();
+        wire_client c;
+        const double seconds = 0.02 + (local() % 80) / 1000.0;
+        const int r = launch(c, d.port(), 28, g, solver_line(d.port(), seconds, 1 + static_cast<int>(local() % 2)));
+        if (r == 0 || r == 33) {
+          std::lock_guard<std::mutex> lock(m);
+          acknowledged.insert(guid_to_string(g));
+        }
+        if (r < 0) break;
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 60));
+    d.stop(SIGKILL);
+    stop = true;
+    burst.join();
+  }
+  EXPECT_GE(rounds, 200) << "the loop ran out of time";
+  // A last run works the queue off.
+  dispatcher_process d(t.path, s);
+  const bool all_ran = eventually(
+      [&] {
+        for (const auto& g : acknowledged)
+          if (!std::filesystem::exists(t.path / g / "done")) return false;
+        return true;
+      },
+      60000);
+  std::size_t missing = 0, duplicated = 0;
+  for (const auto& g : acknowledged) {
+    if (!std::filesystem::exists(t.path / g / "started")) ++missing;
+    if (std::filesystem::exists(t.path / g / "duplicate")) ++duplicated;
+  }
+  EXPECT_TRUE(all_ran);
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(duplicated, 0u);
+  // Every end is reported at most once over all runs.
+  const std::string log = d.log();
+  std::size_t reported_twice = 0;
+  for (const auto& g : acknowledged) {
+    const std::string line = "[client:" + g + "] died";
+    const auto first = log.find(line);
+    if (first != std::string::npos && log.find(line, first + 1) != std::string::npos) ++reported_twice;
+  }
+  EXPECT_EQ(reported_twice, 0u);
+  EXPECT_NE(log.find("adopted"), std::string::npos);
+  std::printf("rounds %d, acknowledged launches %zu\n", rounds, acknowledged.size());
+}
