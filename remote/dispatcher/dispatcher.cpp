@@ -47,9 +47,16 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
       result_queued_(result_frame(kQueued)),
       result_no_client_(result_frame(kNoClient)),
       result_failed_(result_frame(kFailed)) {
-  queue_->reserve_cores(tasks_->total_cores());
   launcher_->start([this](const GUID& g) { on_client_ended(g); });
   starting_ = false;
+  // A restored launch whose process the launcher does not know has ended while the
+  // dispatcher was down (or never started): its record goes, so its cores are not held.
+  if (launcher_->can_launch()) {
+    client_data gone;
+    for (const auto& d : tasks_->all())
+      if (d.cores > 0 && !launcher_->knows(d.client)) tasks_->remove(d.client, gone);
+  }
+  queue_->reserve_cores(tasks_->total_cores());
   queue_->set_callbacks(
       [this](const client_launch_data& d, const connection_ptr& c, const std::function<void()>& committed) {
         launch_client(d, c, committed);

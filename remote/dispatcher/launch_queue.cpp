@@ -64,7 +64,7 @@ launch_queue_internal::launch_queue_internal(const std::string& folder, int tota
       ++it;
     }
   }
-  journal_.rewrite(snapshot());
+  journal_.rewrite_after_load(snapshot());
 }
 
 std::vector<journal_record> launch_queue_internal::snapshot() {

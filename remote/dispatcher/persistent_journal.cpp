@@ -176,7 +176,13 @@ bool persistent_journal::load(std::vector<journal_record>& records, std::vector<
     }
   }
   if (!clean) failed_ = true;
+  clean_after_load_ = clean && !exists && dump_ok;
   return clean;
+}
+
+bool persistent_journal::rewrite_after_load(const std::vector<journal_record>& records) {
+  if (clean_after_load_ && !failed_) return true;
+  return rewrite(records);
 }
 
 bool persistent_journal::write_dump(const std::vector<journal_record>& records) {
@@ -213,7 +219,8 @@ bool persistent_journal::rewrite(const std::vector<journal_record>& records) {
   return !failed_;
 }
 
-bool persistent_journal::append(std::int32_t op, const journal_record& payload) {
+bool persistent_journal::append(std::int32_t op, const journal_record& payload,
+                                const std::function<void()>& visible) {
   if (log_fd_ < 0) {
     log_fd_ = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log_fd_ < 0) return false;
@@ -231,7 +238,12 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload) 
   std::string entry;
   put_entry(entry, body.data(), body.size());
   // One write per entry: a killed process leaves the entry whole or absent.
-  if (!write_all(log_fd_, entry.data(), entry.size()) || ::fdatasync(log_fd_) != 0) {
+  if (!write_all(log_fd_, entry.data(), entry.size())) {
+    close_log();
+    return false;
+  }
+  if (visible) visible();
+  if (::fdatasync(log_fd_) != 0) {
     close_log();
     return false;
   }
@@ -242,9 +254,14 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload) 
 
 void persistent_journal::log_change(std::int32_t op, const journal_record& payload,
                                     const std::function<std::vector<journal_record>()>& records_now,
-                                    bool container_empty) {
+                                    bool container_empty, const std::function<void()>& visible) {
+  bool told = false;
+  auto tell = [&] {
+    if (!told && visible) visible();
+    told = true;
+  };
   try {
-    if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(op, payload)) {
+    if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(op, payload, tell)) {
       failed_ = false;
       return;
     }
@@ -252,4 +269,5 @@ void persistent_journal::log_change(std::int32_t op, const journal_record& paylo
   } catch (...) {
     failed_ = true;
   }
+  tell();
 }

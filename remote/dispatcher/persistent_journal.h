@@ -33,17 +33,22 @@ class persistent_journal {
   /// Writes `records` as the new dump and drops the log (done once after loading, so that
   /// a run starts from one clean dump). Durable on return; false on a disk error.
   bool rewrite(const std::vector<journal_record>& records);
+  /// As rewrite, but nothing is written when the last load found one clean dump and no log.
+  bool rewrite_after_load(const std::vector<journal_record>& records);
   /// Records one change already applied in memory. When the log has grown past its limit,
   /// after an earlier failure, or when `records_now` is empty, a full dump of
   /// `records_now()` replaces dump and log instead. Durable on return; never throws.
+  /// `visible`, when given, runs once the change can be read by a process that starts now
+  /// (written, not yet synced to the disk), or at once when the change could not be written.
   void log_change(std::int32_t op, const journal_record& payload,
-                  const std::function<std::vector<journal_record>()>& records_now, bool container_empty);
+                  const std::function<std::vector<journal_record>()>& records_now, bool container_empty,
+                  const std::function<void()>& visible = {});
   bool failed() const { return failed_; }
   const std::string& dump_path() const { return dump_path_; }
   const std::string& log_path() const { return log_path_; }
 
  private:
-  bool append(std::int32_t op, const journal_record& payload);
+  bool append(std::int32_t op, const journal_record& payload, const std::function<void()>& visible);
   bool write_dump(const std::vector<journal_record>& records);
   void close_log();
 
@@ -55,6 +60,7 @@ class persistent_journal {
   int log_fd_ = -1;
   std::uint64_t log_size_ = 0;
   bool failed_ = false;
+  bool clean_after_load_ = false;
 };
 
 /// Test hook: when the environment variable TARNWELL_CRASH_POINT names `point`, the process

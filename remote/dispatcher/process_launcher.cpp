@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
@@ -145,7 +144,7 @@ std::vector<journal_record> process_launcher::snapshot() {
   return out;
 }
 
-void process_launcher::record(std::int32_t op, const client_pid& rec) {
+void process_launcher::record(std::int32_t op, const client_pid& rec, const std::function<void()>& visible) {
   journal_record payload;
   if (op == 0) {
     payload = encode(rec);
@@ -155,7 +154,7 @@ void process_launcher::record(std::int32_t op, const client_pid& rec) {
     a.serialize(g);
     payload = a.bytes();
   }
-  journal_.log_change(op, payload, [this] { return snapshot(); }, entries_.empty());
+  journal_.log_change(op, payload, [this] { return snapshot(); }, entries_.empty(), visible);
 }
 
 void process_launcher::report(const GUID& client) {
@@ -222,7 +221,11 @@ void process_launcher::start(ended_callback on_ended) {
       ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev);
       dlog(0, "[client:" + guid_to_string(p.client) + "] solver process " + std::to_string(p.pid) + " adopted");
     }
-    journal_.rewrite(snapshot());
+    // Ends found now must not be found again at the next start.
+    if (dead.empty() && unstarted.empty() && entries_.size() == list.size())
+      journal_.rewrite_after_load(snapshot());
+    else
+      journal_.rewrite(snapshot());
   }
   for (const auto& g : dead) report(g);
   thread_ = std::thread([this] { watch(); });
@@ -258,33 +261,47 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
   record(0, entries_.back().rec);
   if (committed) committed();
   crash_point("before_spawn");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attr, 0);
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, program_.c_str(), &actions, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  int fd = rc == 0 ? pidfd_open(pid) : -1;
-  if (fd < 0) {
-    dlog(2, "[client:" + guid_to_string(client) + "] can't start " + program_ + ": " + std::strerror(rc ? rc : errno));
+  // The child waits on a pipe until its pid is recorded, so a crash in between can never
+  // leave a solver that runs without a record; a child whose parent died first never runs.
+  int go[2];
+  if (::pipe2(go, O_CLOEXEC) != 0) go[0] = go[1] = -1;
+  const pid_t pid = go[0] >= 0 ? ::fork() : -1;
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGTERM, SIGINT, SIGPIPE, SIGHUP}) ::sigaction(sig, &dfl, nullptr);
+    ::setpgid(0, 0);
+    // Nothing of the dispatcher's stays open in the child: not its sockets (a client would
+    // wait on them), not the pipe's write end (so that the parent's death reads as its end).
+    const unsigned keep = static_cast<unsigned>(go[0]);
+    if (keep > 3) ::syscall(SYS_close_range, 3u, keep - 1, 0);
+    ::syscall(SYS_close_range, keep + 1, ~0U, 0);
+    char byte = 0;
+    ssize_t got;
+    do {
+      got = ::read(go[0], &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got != 1) ::_exit(127);
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0 && null != 0) ::dup2(null, 0);
+    ::close(go[0]);
+    ::execve(program_.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (go[0] >= 0) ::close(go[0]);
+  int fd = pid > 0 ? pidfd_open(pid) : -1;
+  // A program that cannot be executed ends its child at once; the end is reported then.
+  if (fd < 0 || ::access(program_.c_str(), X_OK) != 0) {
+    dlog(2, "[client:" + guid_to_string(client) + "] can't start " + program_ + ": " + std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    if (go[1] >= 0) ::close(go[1]);
     client_pid gone = entries_.back().rec;
     entries_.pop_back();
     record(1, gone);
-    if (rc == 0) ::waitpid(pid, nullptr, 0);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
     on_ended_(client);
     return;
   }
@@ -292,7 +309,18 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
   e.rec.pid = pid;
   e.rec.start_time = process_start_time(pid);
   e.pidfd = fd;
-  record(0, e.rec);
+  // The child is released as soon as its record can be read by a restarted dispatcher, before
+  // the record reaches the disk: a kill in between leaves the record and a running solver.
+  auto release = [&go] {
+    crash_point("before_release");
+    const char byte = 1;
+    if (::write(go[1], &byte, 1) != 1) {
+    }
+    ::close(go[1]);
+    go[1] = -1;
+  };
+  record(0, e.rec, release);
+  if (go[1] >= 0) release();
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.fd = fd;

@@ -1,5 +1,5 @@
 // Process launchers: `process_launcher` starts the configured solver program for a client
-// (posix_spawn, an argv array, never a shell), watches its processes through pidfds on a
+// (fork and execve of an argv array, never a shell), watches its processes through pidfds on a
 // thread of its own and reports each end once by client GUID. Its process list lives in the
 // journal "dispatcher_pid" with each process's start time, so that a restarted dispatcher
 // adopts the solvers still running and reports those that ended, and a reused pid never
@@ -83,7 +83,7 @@ class process_launcher : public client_launcher {
     int pidfd = -1;
   };
   void watch();
-  void record(std::int32_t op, const client_pid& rec);  // mutex held
+  void record(std::int32_t op, const client_pid& rec, const std::function<void()>& visible = {});  // mutex held
   std::vector<journal_record> snapshot();               // mutex held
   bool signal(const GUID& client, int sig);
   void report(const GUID& client);

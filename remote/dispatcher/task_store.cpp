@@ -45,7 +45,7 @@ task_store::task_store(const std::string& folder, int total_cores, int max_log_s
       if (a.serialize(g)) clients_.erase(g);
     }
   }
-  journal_.rewrite(snapshot());
+  journal_.rewrite_after_load(snapshot());
 }
 
 std::vector<journal_record> task_store::snapshot() {
@@ -133,6 +133,11 @@ std::vector<client_data> task_store::link_check() {
     ++it;
   }
   return erased;
+}
+
+std::vector<client_data> task_store::all() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::vector<client_data>(clients_.begin(), clients_.end());
 }
 
 int task_store::total_cores() {

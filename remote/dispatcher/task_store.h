@@ -36,6 +36,8 @@ class task_store {
   void announce_clients(const connection_ptr& c);
   /// The periodic sweep; returns the records it erased.
   std::vector<client_data> link_check();
+  /// Copies of every record.
+  std::vector<client_data> all();
   /// Sum of the cores of all records.
   int total_cores();
   std::size_t size();
