@@ -98,7 +98,15 @@ class dispatcher_process {
     posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     port_ = 0;
+    exited_ = false;
     eventually([&] {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        status_ = status;
+        pid_ = -1;
+        return true;
+      }
       const std::string text = read_file(out_);
       const auto at = text.find(" port ");
       if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
@@ -109,6 +117,7 @@ class dispatcher_process {
 
   /// SIGTERM and wait; the exit status.
   int stop(int sig = SIGTERM) {
+    if (exited_) return status_;
     if (pid_ <= 0) return -1;
     ::kill(pid_, sig);
     int status = 0;
@@ -132,6 +141,8 @@ class dispatcher_process {
   pid_t pid_ = -1;
   int port_ = 0;
   int runs_ = 0;
+  bool exited_ = false;  // ended on its own while starting
+  int status_ = 0;
 };
 
 /// A service connection (first message 29 with the service GUID and `secret`); the result.

@@ -33,9 +33,9 @@ TEST(Program, PortInUseEndsWithExitCodeOne) {
   temp_folder t2;
   dispatcher_process second(t2.path, {{"PortForStandAloneSolver", std::to_string(first.port())}});
   // The second cannot bind: it logs and exits 1 on its own.
+  const int status = second.stop();
   EXPECT_TRUE(second.log_has("TCP Server initialization error: "));
-  int status = 0;
-  ::waitpid(second.pid(), &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
