@@ -109,7 +109,7 @@ struct dispatcher_server {
     std::vector<std::string> env = {"PathForStandAloneResults=" + (work() / "www").string(),
                                     "PortForStandAloneSolver=" + std::to_string(port),
                                     "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
-                                    "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(), "thread_count=4",
+                                    "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(),
                                     "handshake_timeout=600",
                                     "solver_program=" + std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver"};
     for (auto& [k, v] : extra) env.push_back(k + "=" + v);

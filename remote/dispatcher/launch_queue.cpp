@@ -82,7 +82,7 @@ void launch_queue_internal::log(std::int32_t op, const client_launch_data& d) {
 void launch_queue_internal::set_callbacks(start_callback start, died_callback) { start_ = std::move(start); }
 
 launch_queue::push_result launch_queue_internal::push(const client_launch_data& d) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (d.cores > total_cores_ || d.cores < 0) return refused;
   if (launches_.empty() && d.cores <= free_cores_) {
     free_cores_ -= d.cores;
@@ -90,7 +90,11 @@ launch_queue::push_result launch_queue_internal::push(const client_launch_data& 
   }
   if (launches_.get<by_client>().count(d.client) == 0) {
     launches_.push_back(d);
-    log(0, d);
+    // Written under the lock (so entries keep their order), synced after it, so that
+    // concurrent submissions share one disk sync; the caller answers only after the sync.
+    const std::uint64_t seq = journal_.log_change_unsynced(0, encode_launch(d), [this] { return snapshot(); }, false);
+    lock.unlock();
+    journal_.sync(seq);
   }
   return queued;
 }

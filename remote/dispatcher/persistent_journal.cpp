@@ -118,6 +118,40 @@ void persistent_journal::close_log() {
   if (log_fd_ >= 0) ::close(log_fd_);
   log_fd_ = -1;
   log_size_ = 0;
+  set_sync_fd(-1);
+}
+
+void persistent_journal::set_sync_fd(int fd) {
+  std::shared_ptr<int> holder;
+  if (fd >= 0) holder.reset(new int(::dup(fd)), [](int* p) {
+      if (*p >= 0) ::close(*p);
+      delete p;
+    });
+  std::lock_guard<std::mutex> lock(sync_mutex_);
+  sync_fd_ = holder;
+}
+
+void persistent_journal::sync(std::uint64_t sequence) {
+  std::lock_guard<std::mutex> lock(sync_mutex_);
+  if (synced_ >= sequence) return;
+  const std::uint64_t target = written_;
+  if (sync_fd_ && *sync_fd_ >= 0) ::fdatasync(*sync_fd_);
+  if (target > synced_) synced_ = target;
+}
+
+std::uint64_t persistent_journal::log_change_unsynced(std::int32_t op, const journal_record& payload,
+                                                      const std::function<std::vector<journal_record>()>& records_now,
+                                                      bool container_empty) {
+  try {
+    if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(op, payload, {}, false)) {
+      failed_ = false;
+      return ++written_;
+    }
+    failed_ = !write_dump(records_now());
+  } catch (...) {
+    failed_ = true;
+  }
+  return written_;  // a dump is durable already
 }
 
 bool persistent_journal::load(std::vector<journal_record>& records, std::vector<journal_change>& changes) {
@@ -206,6 +240,7 @@ bool persistent_journal::write_dump(const std::vector<journal_record>& records) 
   }
   sync_folder(folder_);
   ++generation_;
+  synced_ = written_.load();
   crash_point("after_dump_rename");
   // The old log belongs to the previous generation now; removing it is tidiness only.
   close_log();
@@ -220,7 +255,7 @@ bool persistent_journal::rewrite(const std::vector<journal_record>& records) {
 }
 
 bool persistent_journal::append(std::int32_t op, const journal_record& payload,
-                                const std::function<void()>& visible) {
+                                const std::function<void()>& visible, bool sync_now) {
   if (log_fd_ < 0) {
     log_fd_ = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log_fd_ < 0) return false;
@@ -231,6 +266,7 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload,
       return false;
     }
     log_size_ = head.size();
+    set_sync_fd(log_fd_);
   }
   std::string body;
   put_u32(body, static_cast<std::uint32_t>(op));
@@ -243,7 +279,7 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload,
     return false;
   }
   if (visible) visible();
-  if (::fdatasync(log_fd_) != 0) {
+  if (sync_now && ::fdatasync(log_fd_) != 0) {
     close_log();
     return false;
   }

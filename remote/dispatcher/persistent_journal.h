@@ -5,7 +5,10 @@
 // Unreadable files are moved aside, never deleted.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,12 +46,22 @@ class persistent_journal {
   void log_change(std::int32_t op, const journal_record& payload,
                   const std::function<std::vector<journal_record>()>& records_now, bool container_empty,
                   const std::function<void()>& visible = {});
+  /// As log_change, but the change is only written: the caller makes it durable with
+  /// sync(), after releasing its own lock, so that concurrent changes share one disk sync.
+  /// Answers the change's sequence number for sync().
+  std::uint64_t log_change_unsynced(std::int32_t op, const journal_record& payload,
+                                    const std::function<std::vector<journal_record>()>& records_now,
+                                    bool container_empty);
+  /// Makes every change up to `sequence` durable (one sync may cover many changes).
+  void sync(std::uint64_t sequence);
   bool failed() const { return failed_; }
   const std::string& dump_path() const { return dump_path_; }
   const std::string& log_path() const { return log_path_; }
 
  private:
-  bool append(std::int32_t op, const journal_record& payload, const std::function<void()>& visible);
+  bool append(std::int32_t op, const journal_record& payload, const std::function<void()>& visible,
+              bool sync_now = true);
+  void set_sync_fd(int fd);
   bool write_dump(const std::vector<journal_record>& records);
   void close_log();
 
@@ -61,6 +74,12 @@ class persistent_journal {
   std::uint64_t log_size_ = 0;
   bool failed_ = false;
   bool clean_after_load_ = false;
+  // Group commit: changes written so far, changes known durable, and the log descriptor
+  // that sync() uses (a duplicate, so that a compaction can close the log meanwhile).
+  std::atomic<std::uint64_t> written_{0};
+  std::atomic<std::uint64_t> synced_{0};
+  std::mutex sync_mutex_;
+  std::shared_ptr<int> sync_fd_;
 };
 
 /// Test hook: when the environment variable TARNWELL_CRASH_POINT names `point`, the process
