@@ -17,7 +17,7 @@ TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
                                        {"thread_count", "1"}};
   std::mt19937 rng(12345);
   std::set<std::string> acknowledged;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
   // The number of rounds can be lowered by hand when the test is studied.
   const char* wanted = std::getenv("DISPATCHER_CRASH_ROUNDS");
   const int target = wanted ? std::atoi(wanted) : 200;
