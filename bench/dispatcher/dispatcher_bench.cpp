@@ -37,9 +37,12 @@ fs::path work() {
   return p;
 }
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra_env = {}, const std::string& out = "/dev/null") {
+pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra_env = {},
+            const std::string& out = "/dev/null") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.insert(env.end(), extra_env.begin(), extra_env.end());
@@ -97,7 +100,8 @@ void make_files() {
     for (int i = 0; i < 1024; ++i) big.write(mib.data(), static_cast<std::streamsize>(mib.size()));
   }
   const std::string small(4096, 's');
-  for (int i = 0; i < 10000; ++i) std::ofstream(root / "small" / (std::to_string(i) + ".dat"), std::ios::binary) << small;
+  for (int i = 0; i < 10000; ++i)
+    std::ofstream(root / "small" / (std::to_string(i) + ".dat"), std::ios::binary) << small;
 }
 
 struct dispatcher_server {
@@ -106,12 +110,13 @@ struct dispatcher_server {
   explicit dispatcher_server(std::map<std::string, std::string> extra = {}) {
     make_files();
     port = free_port();
-    std::vector<std::string> env = {"PathForStandAloneResults=" + (work() / "www").string(),
-                                    "PortForStandAloneSolver=" + std::to_string(port),
-                                    "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
-                                    "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(),
-                                    "handshake_timeout=600",
-                                    "solver_program=" + std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver"};
+    std::vector<std::string> env = {
+        "PathForStandAloneResults=" + (work() / "www").string(),
+        "PortForStandAloneSolver=" + std::to_string(port),
+        "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
+        "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(),
+        "handshake_timeout=600",
+        "solver_program=" + std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver"};
     for (auto& [k, v] : extra) env.push_back(k + "=" + v);
     pid = spawn({std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"}, env);
     for (int i = 0; i < 200; ++i) {
@@ -133,10 +138,12 @@ struct nginx_server {
     std::ofstream(conf) << "daemon off; worker_processes 4; pid " << (work() / "nginx.pid").string()
                         << "; error_log /dev/null; events { worker_connections 4096; }\n"
                         << "http { access_log off; sendfile on; tcp_nopush on; keepalive_requests 100000;"
-                        << " client_body_temp_path " << work().string() << "; proxy_temp_path " << work().string()
-                        << "; fastcgi_temp_path " << work().string() << "; uwsgi_temp_path " << work().string()
-                        << "; scgi_temp_path " << work().string() << ";"
-                        << " server { listen 127.0.0.1:" << port << "; root " << (work() / "www").string() << "; } }\n";
+                        << " client_body_temp_path " << work().string() << "; proxy_temp_path "
+                        << work().string() << "; fastcgi_temp_path " << work().string()
+                        << "; uwsgi_temp_path " << work().string() << "; scgi_temp_path " << work().string()
+                        << ";"
+                        << " server { listen 127.0.0.1:" << port << "; root " << (work() / "www").string()
+                        << "; } }\n";
     pid = spawn({"nginx", "-c", conf.string(), "-p", work().string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
@@ -324,7 +331,9 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto& c : clients) c.connect("127.0.0.1", socat_port);
   }
-  auto side = [&](int i) -> wire_client& { return through_dispatcher ? dp[static_cast<std::size_t>(i)].client : clients[static_cast<std::size_t>(i)]; };
+  auto side = [&](int i) -> wire_client& {
+    return through_dispatcher ? dp[static_cast<std::size_t>(i)].client : clients[static_cast<std::size_t>(i)];
+  };
   std::vector<char> out(block, 'r'), in(block);
   std::int64_t bytes = 0;
   for (auto _ : state) {
@@ -406,8 +415,14 @@ void BM_IdleConnectionsMemory(benchmark::State& state) {
     if (nginx) {  // nginx's workers hold the connections
       before = 0;
       for (auto& e : fs::directory_iterator("/proc")) {
-        const std::string stat = [&] { std::ifstream s(e.path() / "stat"); std::string t; std::getline(s, t); return t; }();
-        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos && stat.find("(nginx)") != std::string::npos)
+        const std::string stat = [&] {
+          std::ifstream s(e.path() / "stat");
+          std::string t;
+          std::getline(s, t);
+          return t;
+        }();
+        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+            stat.find("(nginx)") != std::string::npos)
           before += rss_kib(std::atoi(e.path().filename().c_str()));
       }
     }
@@ -418,8 +433,14 @@ void BM_IdleConnectionsMemory(benchmark::State& state) {
     if (nginx) {
       after = 0;
       for (auto& e : fs::directory_iterator("/proc")) {
-        const std::string stat = [&] { std::ifstream s(e.path() / "stat"); std::string t; std::getline(s, t); return t; }();
-        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos && stat.find("(nginx)") != std::string::npos)
+        const std::string stat = [&] {
+          std::ifstream s(e.path() / "stat");
+          std::string t;
+          std::getline(s, t);
+          return t;
+        }();
+        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+            stat.find("(nginx)") != std::string::npos)
           after += rss_kib(std::atoi(e.path().filename().c_str()));
       }
     }
@@ -431,8 +452,24 @@ BENCHMARK(BM_Download1GiB_Dispatcher)->Iterations(3)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Download1GiB_Nginx)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallFiles_Dispatcher)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallFiles_Nginx)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Relay_Dispatcher)->Args({1, 65536})->Args({10, 65536})->Args({100, 65536})->Args({1, 64})->Args({10, 64})->Args({100, 64})->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Relay_Socat)->Args({1, 65536})->Args({10, 65536})->Args({100, 65536})->Args({1, 64})->Args({10, 64})->Args({100, 64})->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Relay_Dispatcher)
+    ->Args({1, 65536})
+    ->Args({10, 65536})
+    ->Args({100, 65536})
+    ->Args({1, 64})
+    ->Args({10, 64})
+    ->Args({100, 64})
+    ->UseRealTime()
+    ->MinTime(1.0);
+BENCHMARK(BM_Relay_Socat)
+    ->Args({1, 65536})
+    ->Args({10, 65536})
+    ->Args({100, 65536})
+    ->Args({1, 64})
+    ->Args({10, 64})
+    ->Args({100, 64})
+    ->UseRealTime()
+    ->MinTime(1.0);
 BENCHMARK(BM_LaunchSubmissions_100Clients)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IdleConnectionsMemory)->Arg(0)->Arg(1)->Iterations(1);
 
@@ -442,9 +479,12 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       double v = 0;
-      if (r.counters.count("bytes_per_second")) v = r.counters.at("bytes_per_second");
-      else if (r.counters.count("items_per_second")) v = r.counters.at("items_per_second");
-      else if (r.counters.count("KiB_per_1000_idle")) v = r.counters.at("KiB_per_1000_idle");
+      if (r.counters.count("bytes_per_second"))
+        v = r.counters.at("bytes_per_second");
+      else if (r.counters.count("items_per_second"))
+        v = r.counters.at("items_per_second");
+      else if (r.counters.count("KiB_per_1000_idle"))
+        v = r.counters.at("KiB_per_1000_idle");
       rates[r.benchmark_name()] = v;
       times[r.benchmark_name()] = r.GetAdjustedRealTime();
     }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(m.header(), data, kHeaderSize);
   if (!is_valid_header(m)) return 0;
   const std::size_t n = size - kHeaderSize < m.size() ? size - kHeaderSize : m.size();
-  m.body().assign(reinterpret_cast<const char*>(data) + kHeaderSize, reinterpret_cast<const char*>(data) + kHeaderSize + n);
+  m.body().assign(reinterpret_cast<const char*>(data) + kHeaderSize,
+                  reinterpret_cast<const char*>(data) + kHeaderSize + n);
   switch (m.id()) {
     case 28:
     case 47: {

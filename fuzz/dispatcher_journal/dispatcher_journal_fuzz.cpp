@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() / ("dispatcher-journal-fuzz-" + std::to_string(::getpid()));
+    auto p =
+        std::filesystem::temp_directory_path() / ("dispatcher-journal-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
     return p;
   }();

@@ -16,7 +16,8 @@ const message_ptr& dropped_frame() {
 bool usable(const connection_ptr& c) { return c != nullptr; }
 }  // namespace
 
-connection_manager::connection_manager() : connect_request_(create_dispatcher_message(dispatcher_message_tag(), 42)) {}
+connection_manager::connection_manager()
+    : connect_request_(create_dispatcher_message(dispatcher_message_tag(), 42)) {}
 
 void connection_manager::add_remote_connection(const connection_ptr& c) {
   connection_ptr partner;
@@ -212,5 +213,6 @@ bool connection_manager::has_links() {
 
 bool connection_manager::has_connections() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return control_ || !linked_.empty() || !remote_waiting_.empty() || !solver_waiting_.empty() || !orphans_.empty();
+  return control_ || !linked_.empty() || !remote_waiting_.empty() || !solver_waiting_.empty() ||
+         !orphans_.empty();
 }

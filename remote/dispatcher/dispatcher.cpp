@@ -1,7 +1,6 @@
 // Dispatcher core.
 #include "remote/dispatcher/dispatcher.h"
 
-
 #include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
 
@@ -36,9 +35,9 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
                        boost::shared_ptr<launch_queue> queue, std::chrono::seconds link_period)
     : processor_(std::move(proc)),
       launcher_(std::move(launcher)),
-      tasks_(std::make_unique<task_store>(dispatcher_settings::results_folder(), dispatcher_settings::total_cores(),
-                                          dispatcher_settings::max_log_size(),
-                                          dispatcher_settings::service_client_guid())),
+      tasks_(std::make_unique<task_store>(
+          dispatcher_settings::results_folder(), dispatcher_settings::total_cores(),
+          dispatcher_settings::max_log_size(), dispatcher_settings::service_client_guid())),
       link_period_(link_period),
       timer_(processor_->io()),
       queue_(std::move(queue)),
@@ -57,11 +56,9 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
       if (d.cores > 0 && !launcher_->knows(d.client)) tasks_->remove(d.client, gone);
   }
   queue_->reserve_cores(tasks_->total_cores());
-  queue_->set_callbacks(
-      [this](const client_launch_data& d, const connection_ptr& c, const std::function<void()>& committed) {
-        launch_client(d, c, committed);
-      },
-      [this](const GUID& g) { on_client_ended(g); });
+  queue_->set_callbacks([this](const client_launch_data& d, const connection_ptr& c,
+                               const std::function<void()>& committed) { launch_client(d, c, committed); },
+                        [this](const GUID& g) { on_client_ended(g); });
   // A restored launch that had already been started belongs to the launcher now.
   std::vector<GUID> started;
   queue_->for_each([&](const client_launch_data& d) {
@@ -82,9 +79,7 @@ void dispatcher::start() {
   boost::asio::post(processor_->io(), [queue] { queue->release_cores(0); });
 }
 
-void dispatcher::stop() {
-  timer_.cancel();
-}
+void dispatcher::stop() { timer_.cancel(); }
 
 void dispatcher::arm_timer() {
   timer_.expires_after(link_period_);
@@ -101,7 +96,7 @@ void dispatcher::on_timer(const boost::system::error_code& ec) {
     for (const auto& d : tasks_->link_check()) {
       // The cores of a swept client come back once, here; its later end finds no record.
       if (d.cores > 0) queue_->release_cores(d.cores);
-      if (!(d.client == dispatcher_settings::service_client_guid())) monitors_->client_ended(d.client);
+      if (!(d.client == dispatcher_settings::service_client_guid())) monitors_->send_client_removed(d.client);
     }
   }
   if (service_) service_->clean_temp();
@@ -127,21 +122,22 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         manager->add_remote_connection(c);
         manager->add_remote_connection(boost::make_shared<solver_activator>(m.client.client));
         launcher_->launch(m.client.client, line);
-        monitors_->client_started(m.client.client, m.client.name, m.client.info, m.client.cores);
+        monitors_->send_client_started(m.client.client, m.client.name, m.client.info, m.client.cores);
         send_message(c, result_done_);
         DispatcherSchedulerStdOut out{0, L""};
         send_message(c, make_frame(48, out));
         return;
       }
-      client_launch_data d{m.client.client, processor_count(line, dispatcher_settings::max_calc_cores()), line,
-                           m.client.name, m.client.info};
+      client_launch_data d{m.client.client, processor_count(line, dispatcher_settings::max_calc_cores()),
+                           line, m.client.name, m.client.info};
       switch (queue_->push(d)) {
         case launch_queue::queued:
           send_message(c, result_queued_);
-          monitors_->client_queued(d.client, d.name, d.info, d.cores);
+          monitors_->send_client_queued(d.client, d.name, d.info, d.cores);
           return;
         case launch_queue::refused:
-          dlog(1, c->name() + " launch refused: " + std::to_string(d.cores) + " cores asked, more than the machine has");
+          dlog(1, c->name() + " launch refused: " + std::to_string(d.cores) +
+                      " cores asked, more than the machine has");
           send_message(c, result_failed_);
           return;
         case launch_queue::start_now:
@@ -190,7 +186,7 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         d.connections->set_control_connection(c);
       } else {
         tasks_->add_or_get(m.client, L"", L"", 0)->set_control_connection(c);
-        monitors_->client_started(m.client, L"", L"", 0);
+        monitors_->send_client_started(m.client, L"", L"", 0);
       }
       return;
     }
@@ -206,7 +202,7 @@ void dispatcher::launch_client(const client_launch_data& d, const connection_ptr
   auto manager = tasks_->add_or_get(d.client, d.name, d.info, d.cores);
   if (c) manager->add_remote_connection(c);
   launcher_->launch(d.client, d.command_line, committed);
-  monitors_->client_started(d.client, d.name, d.info, d.cores);
+  monitors_->send_client_started(d.client, d.name, d.info, d.cores);
 }
 
 void dispatcher::on_client_ended(const GUID& client) {
@@ -236,15 +232,15 @@ void dispatcher::client_ended_now(const GUID& client) {
     queue_->release_cores(d.cores);
     d.connections->broadcast(result_no_client_);
   }
-  monitors_->client_ended(client);
+  monitors_->send_client_removed(client);
 }
 
 bool dispatcher::stop_client(const GUID& client) {
   if (queue_->remove(client)) {
     if (service_) service_->remove_directory(platform::FromUtf8(guid_to_string(client)));
-    monitors_->client_ended(client);
+    monitors_->send_client_removed(client);
   } else if (!launcher_->terminate(client)) {
-    monitors_->client_ended(client);
+    monitors_->send_client_removed(client);
   }
   return true;
 }
@@ -272,13 +268,15 @@ void dispatcher::make_monitor(const connection_ptr& internal) {
 std::vector<dispatcher_client_info> dispatcher::queued_tasks() {
   std::vector<dispatcher_client_info> out;
   out.reserve(queue_->size());
-  queue_->for_each([&out](const client_launch_data& d) { out.push_back({d.client, d.name, d.info, d.cores, 0}); });
+  queue_->for_each([&out](const client_launch_data& d) {
+    out.push_back({d.client, d.name, d.info, d.cores, 0});
+  });
   return out;
 }
 
 bool dispatcher::rearrange_queue(const GUID& moved, const GUID& before, const message_ptr& frame) {
   const bool moved_ok = queue_->rearrange(moved, before);
-  if (moved_ok) monitors_->send_to_monitors(frame);
+  if (moved_ok) monitors_->broadcast(frame);
   return moved_ok;
 }
 

@@ -51,7 +51,8 @@ class dispatcher : public boost::enable_shared_from_this<dispatcher> {
   const std::shared_ptr<processor>& proc() const { return processor_; }
 
  private:
-  void launch_client(const client_launch_data& d, const connection_ptr& c, const std::function<void()>& committed);
+  void launch_client(const client_launch_data& d, const connection_ptr& c,
+                     const std::function<void()>& committed);
   void on_timer(const boost::system::error_code& ec);
   void arm_timer();
   void client_ended_now(const GUID& client);

@@ -35,7 +35,8 @@ boost::shared_ptr<file_buffer> file_buffer::from_fd_part(int fd, std::uint64_t o
   boost::shared_ptr<file_buffer> b(new file_buffer);
   if (fd < 0) return b;
   struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset <= static_cast<std::uint64_t>(st.st_size) &&
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                  offset <= static_cast<std::uint64_t>(st.st_size) &&
                   length <= static_cast<std::uint64_t>(st.st_size) - offset;
   if (!ok) {
     ::close(fd);

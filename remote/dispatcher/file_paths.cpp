@@ -219,4 +219,6 @@ bool glob_match(const std::wstring& mask, const std::wstring& name) {
   return m == mask.size();
 }
 
-bool is_upload_temp(const std::string& name) { return name.size() > 1 && name[0] == '.' && name.find(".upload-") != std::string::npos; }
+bool is_upload_temp(const std::string& name) {
+  return name.size() > 1 && name[0] == '.' && name.find(".upload-") != std::string::npos;
+}

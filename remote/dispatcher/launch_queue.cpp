@@ -36,7 +36,9 @@ static journal_record encode_key(const GUID& g) {
 }
 
 launch_queue_internal::launch_queue_internal(const std::string& folder, int total_cores, int max_log_size)
-    : total_cores_(total_cores), free_cores_(total_cores), journal_(folder, "dispatcher_queue", max_log_size) {
+    : total_cores_(total_cores),
+      free_cores_(total_cores),
+      journal_(folder, "dispatcher_queue", max_log_size) {
   launches_.get<by_client>().reserve(static_cast<std::size_t>(total_cores > 0 ? total_cores : 1) * 10);
   std::vector<journal_record> records;
   std::vector<journal_change> changes;
@@ -58,7 +60,8 @@ launch_queue_internal::launch_queue_internal(const std::string& folder, int tota
   // A restored launch that can never fit would block the queue for good.
   for (auto it = launches_.begin(); it != launches_.end();) {
     if (it->cores > total_cores_) {
-      dlog(1, "[dispatcher]: queued launch of " + guid_to_string(it->client) + " asks more cores than the machine has; dropped");
+      dlog(1, "[dispatcher]: queued launch of " + guid_to_string(it->client) +
+                  " asks more cores than the machine has; dropped");
       it = launches_.erase(it);
     } else {
       ++it;
@@ -75,8 +78,9 @@ std::vector<journal_record> launch_queue_internal::snapshot() {
 }
 
 void launch_queue_internal::log(std::int32_t op, const client_launch_data& d) {
-  journal_.log_change(op, op == 0 ? encode_launch(d) : encode_key(d.client), [this] { return snapshot(); },
-                      launches_.empty() && starting_.empty());
+  journal_.log_change(
+      op, op == 0 ? encode_launch(d) : encode_key(d.client), [this] { return snapshot(); },
+      launches_.empty() && starting_.empty());
 }
 
 void launch_queue_internal::set_callbacks(start_callback start, died_callback) { start_ = std::move(start); }
@@ -92,7 +96,8 @@ launch_queue::push_result launch_queue_internal::push(const client_launch_data& 
     launches_.push_back(d);
     // Written under the lock (so entries keep their order), synced after it, so that
     // concurrent submissions share one disk sync; the caller answers only after the sync.
-    const std::uint64_t seq = journal_.log_change_unsynced(0, encode_launch(d), [this] { return snapshot(); }, false);
+    const std::uint64_t seq = journal_.log_change_unsynced(
+        0, encode_launch(d), [this] { return snapshot(); }, false);
     lock.unlock();
     journal_.sync(seq);
   }

@@ -99,12 +99,12 @@ class launch_queue_internal : public launch_queue {
       client_launch_data,
       boost::multi_index::indexed_by<
           boost::multi_index::sequenced<>,
-          boost::multi_index::hashed_unique<boost::multi_index::tag<by_client>,
-                                            boost::multi_index::member<client_launch_data, GUID,
-                                                                       &client_launch_data::client>,
-                                            guid_utils::hash, guid_utils::equal>>>;
+          boost::multi_index::hashed_unique<
+              boost::multi_index::tag<by_client>,
+              boost::multi_index::member<client_launch_data, GUID, &client_launch_data::client>,
+              guid_utils::hash, guid_utils::equal>>>;
   void log(std::int32_t op, const client_launch_data& d);  // mutex held
-  std::vector<journal_record> snapshot();                 // mutex held
+  std::vector<journal_record> snapshot();                  // mutex held
 
   std::mutex mutex_;
   int total_cores_;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
   const std::string folder = dispatcher_settings::results_folder();
   if (!std::getenv("TARNWELL_LOG_FILE")) platform::SetProductLogFile(folder + "/oxudispatcher.log");
-  dlog(0, "Tarnwell dispatcher started");
+  dlog(0, "Veltra dispatcher started");
 
   auto proc = std::make_shared<processor>(dispatcher_settings::thread_count());
   boost::shared_ptr<launch_queue> queue;
@@ -74,14 +74,15 @@ int main(int argc, char** argv) {
   }
 
   const int link = dispatcher_settings::link_timeout();
-  auto core = boost::make_shared<dispatcher>(proc, launcher, queue, std::chrono::seconds(link > 0 ? link : 1));
+  auto core =
+      boost::make_shared<dispatcher>(proc, launcher, queue, std::chrono::seconds(link > 0 ? link : 1));
   core->start();
 
   std::unique_ptr<tcp_server> server;
   try {
     const int port = dispatcher_settings::port();
-    server = std::make_unique<tcp_server>(dispatcher_settings::bind_address(), static_cast<unsigned short>(port),
-                                          core, proc);
+    server = std::make_unique<tcp_server>(dispatcher_settings::bind_address(),
+                                          static_cast<unsigned short>(port), core, proc);
   } catch (const std::exception& e) {
     dlog(2, std::string("TCP Server initialization error: ") + e.what());
     service_client::reset();

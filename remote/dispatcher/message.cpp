@@ -17,7 +17,8 @@ void CMessage::set_tag(const GUID& g) {
   std::memcpy(header_, b.data(), 16);
 }
 static std::uint32_t get_u32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
 }
 static void put_u32(unsigned char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -38,17 +39,21 @@ void send_message(const boost::shared_ptr<connection>& c, const message_ptr& m) 
   if (!c || !m) return;
   const std::size_t n = m->archive().size();
   m->set_size(static_cast<std::uint32_t>(n));
-  shared_bytes head{boost::shared_ptr<const char>(m, reinterpret_cast<const char*>(m->header())), kHeaderSize};
+  shared_bytes head{boost::shared_ptr<const char>(m, reinterpret_cast<const char*>(m->header())),
+                    kHeaderSize};
   shared_bytes body{boost::shared_ptr<const char>(m, m->archive().data()), n};
   c->write(head, body);
 }
 
-bool is_valid_header(const CMessage& m) { return m.size() <= kMaxBodySize && m.tag() == dispatcher_message_tag(); }
+bool is_valid_header(const CMessage& m) {
+  return m.size() <= kMaxBodySize && m.tag() == dispatcher_message_tag();
+}
 
 std::string guid_to_string(const GUID& g) {
   char text[40];
-  std::snprintf(text, sizeof text, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.Data1, g.Data2, g.Data3,
-                g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+  std::snprintf(text, sizeof text, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.Data1, g.Data2,
+                g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+                g.Data4[7]);
   return text;
 }
 
@@ -61,7 +66,9 @@ bool dispatcher_client_info::serialize(CZNQBasicArchive& a) {
   return a.IsStoring() ? ok : true;
 }
 
-bool DispatcherCreateNew::serialize(CZNQBasicArchive& a) { return a.serialize(command_line) && client.serialize(a); }
+bool DispatcherCreateNew::serialize(CZNQBasicArchive& a) {
+  return a.serialize(command_line) && client.serialize(a);
+}
 
 bool DispatcherConnectToExisting::serialize(CZNQBasicArchive& a) {
   if (!a.serialize(client)) return false;
@@ -75,7 +82,9 @@ bool DispatcherRemoteFilePath::serialize(CZNQBasicArchive& a) {
   return a.serialize(path);
 }
 
-bool DispatcherCopyFile::serialize(CZNQBasicArchive& a) { return a.serialize(path) && a.serialize(size, true); }
+bool DispatcherCopyFile::serialize(CZNQBasicArchive& a) {
+  return a.serialize(path) && a.serialize(size, true);
+}
 
 bool DispatcherFileList::serialize(CZNQBasicArchive& a) {
   if (!a.serialize(result)) return false;

@@ -28,7 +28,7 @@ void monitor_connections::on_closed(const boost::system::error_code&, const conn
   c->close();
 }
 
-void monitor_connections::send_to_monitors(const message_ptr& frame) {
+void monitor_connections::broadcast(const message_ptr& frame) {
   std::lock_guard<std::mutex> lock(monitors_lock_);
   for (const auto& c : monitors_) send_message(c, frame);
 }
@@ -39,19 +39,19 @@ static message_ptr info_frame(int id, const GUID& client, const std::wstring& na
   return make_frame(id, rec);
 }
 
-void monitor_connections::client_started(const GUID& client, const std::wstring& name, const std::wstring& info,
-                                         int cores) {
-  send_to_monitors(info_frame(58, client, name, info, cores));
+void monitor_connections::send_client_started(const GUID& client, const std::wstring& name,
+                                              const std::wstring& info, int cores) {
+  broadcast(info_frame(58, client, name, info, cores));
 }
 
-void monitor_connections::client_queued(const GUID& client, const std::wstring& name, const std::wstring& info,
-                                        int cores) {
-  send_to_monitors(info_frame(68, client, name, info, cores));
+void monitor_connections::send_client_queued(const GUID& client, const std::wstring& name,
+                                             const std::wstring& info, int cores) {
+  broadcast(info_frame(68, client, name, info, cores));
 }
 
-void monitor_connections::client_ended(const GUID& client) {
+void monitor_connections::send_client_removed(const GUID& client) {
   ZNQCoreMessageUtils::dispatcher_transfer_guid g{client};
-  send_to_monitors(make_frame(59, g));
+  broadcast(make_frame(59, g));
 }
 
 std::size_t monitor_connections::size() {

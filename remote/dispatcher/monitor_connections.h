@@ -22,10 +22,10 @@ class monitor_connections : public connection_storage,
   /// Forgets a monitor whose connection failed.
   void on_closed(const boost::system::error_code& reason, const connection_ptr& c) override;
   /// Sends a complete frame to every monitor.
-  void send_to_monitors(const message_ptr& frame);
-  void client_started(const GUID& client, const std::wstring& name, const std::wstring& info, int cores);
-  void client_queued(const GUID& client, const std::wstring& name, const std::wstring& info, int cores);
-  void client_ended(const GUID& client);
+  void broadcast(const message_ptr& frame);
+  void send_client_started(const GUID& client, const std::wstring& name, const std::wstring& info, int cores);
+  void send_client_queued(const GUID& client, const std::wstring& name, const std::wstring& info, int cores);
+  void send_client_removed(const GUID& client);
   std::size_t size();
 
  private:

@@ -123,7 +123,8 @@ void persistent_journal::close_log() {
 
 void persistent_journal::set_sync_fd(int fd) {
   std::shared_ptr<int> holder;
-  if (fd >= 0) holder.reset(new int(::dup(fd)), [](int* p) {
+  if (fd >= 0)
+    holder.reset(new int(::dup(fd)), [](int* p) {
       if (*p >= 0) ::close(*p);
       delete p;
     });
@@ -139,9 +140,9 @@ void persistent_journal::sync(std::uint64_t sequence) {
   if (target > synced_) synced_ = target;
 }
 
-std::uint64_t persistent_journal::log_change_unsynced(std::int32_t op, const journal_record& payload,
-                                                      const std::function<std::vector<journal_record>()>& records_now,
-                                                      bool container_empty) {
+std::uint64_t persistent_journal::log_change_unsynced(
+    std::int32_t op, const journal_record& payload,
+    const std::function<std::vector<journal_record>()>& records_now, bool container_empty) {
   try {
     if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(op, payload, {}, false)) {
       failed_ = false;

@@ -24,7 +24,9 @@ extern char** environ;
 namespace {
 
 int pidfd_open(int pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-int pidfd_send_signal(int fd, int sig) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0)); }
+int pidfd_send_signal(int fd, int sig) {
+  return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0));
+}
 
 journal_record encode(const client_pid& p) {
   CZNQBasicArchive a;
@@ -154,7 +156,8 @@ void process_launcher::record(std::int32_t op, const client_pid& rec, const std:
     a.serialize(g);
     payload = a.bytes();
   }
-  journal_.log_change(op, payload, [this] { return snapshot(); }, entries_.empty(), visible);
+  journal_.log_change(
+      op, payload, [this] { return snapshot(); }, entries_.empty(), visible);
 }
 
 void process_launcher::report(const GUID& client) {
@@ -219,7 +222,8 @@ void process_launcher::start(ended_callback on_ended) {
       ev.events = EPOLLIN;
       ev.data.fd = fd;
       ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev);
-      dlog(0, "[client:" + guid_to_string(p.client) + "] solver process " + std::to_string(p.pid) + " adopted");
+      dlog(0,
+           "[client:" + guid_to_string(p.client) + "] solver process " + std::to_string(p.pid) + " adopted");
     }
     // Ends found now must not be found again at the next start.
     if (dead.empty() && unstarted.empty() && entries_.size() == list.size())
@@ -235,7 +239,8 @@ void process_launcher::start(ended_callback on_ended) {
 void process_launcher::launch(const GUID& client, const std::wstring& command_line,
                               const std::function<void()>& committed) {
   if (program_.empty()) {
-    dlog(2, "[client:" + guid_to_string(client) + "] no solver program is configured (setting solver_program)");
+    dlog(2,
+         "[client:" + guid_to_string(client) + "] no solver program is configured (setting solver_program)");
     if (committed) committed();
     return report(client);
   }

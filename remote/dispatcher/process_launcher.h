@@ -83,8 +83,9 @@ class process_launcher : public client_launcher {
     int pidfd = -1;
   };
   void watch();
-  void record(std::int32_t op, const client_pid& rec, const std::function<void()>& visible = {});  // mutex held
-  std::vector<journal_record> snapshot();               // mutex held
+  void record(std::int32_t op, const client_pid& rec,
+              const std::function<void()>& visible = {});  // mutex held
+  std::vector<journal_record> snapshot();                  // mutex held
   bool signal(const GUID& client, int sig);
   void report(const GUID& client);
 

@@ -64,7 +64,8 @@ void service_client::reset() {
   the_instance.reset();
 }
 
-service_client::service_client(const std::shared_ptr<processor>& proc, const boost::shared_ptr<dispatcher>& core)
+service_client::service_client(const std::shared_ptr<processor>& proc,
+                               const boost::shared_ptr<dispatcher>& core)
     : processor_(proc), core_(core), folder_(dispatcher_settings::results_folder()) {
   root_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int limit = dispatcher_settings::max_calc_cores();
@@ -301,7 +302,8 @@ DispatcherFileList service_client::get_file_list(const std::wstring& dir) {
     const std::string n = e->d_name;
     if (n == "." || n == ".." || is_upload_temp(n)) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size <= 0)
       continue;
     list.files.push_back({platform::FromUtf8(n), static_cast<std::uint64_t>(st.st_size)});
   }
@@ -310,7 +312,8 @@ DispatcherFileList service_client::get_file_list(const std::wstring& dir) {
   return list;
 }
 
-DispatcherFileList service_client::get_recursive_file_list(const std::wstring& dir, const std::wstring& mask) {
+DispatcherFileList service_client::get_recursive_file_list(const std::wstring& dir,
+                                                           const std::wstring& mask) {
   DispatcherFileList list;
   auto rel = normalize_request_path(dir);
   const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(dir);
@@ -365,7 +368,8 @@ DispatcherFileList service_client::get_recursive_file_list(const std::wstring& d
   return list;
 }
 
-void service_client::send_file_part(const DispatcherGetFilePart& req, const boost::shared_ptr<internal_connection>& c) {
+void service_client::send_file_part(const DispatcherGetFilePart& req,
+                                    const boost::shared_ptr<internal_connection>& c) {
   std::string display;
   boost::shared_ptr<file_buffer> file;
   // The part and its 4-byte result must fit the frame's size field as a non-negative int32.
@@ -387,7 +391,8 @@ void service_client::send_file_part(const DispatcherGetFilePart& req, const boos
   connection_ptr p = c->peer();
   if (!p) return c->reply(m);
   m->set_size(static_cast<std::uint32_t>(4 + req.length));
-  shared_bytes head{boost::shared_ptr<const char>(m, reinterpret_cast<const char*>(m->header())), kHeaderSize};
+  shared_bytes head{boost::shared_ptr<const char>(m, reinterpret_cast<const char*>(m->header())),
+                    kHeaderSize};
   shared_bytes body{boost::shared_ptr<const char>(m, m->archive().data()), 4};
   p->write(head, body);
   p->send_file(file);

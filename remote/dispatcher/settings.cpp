@@ -21,7 +21,8 @@ std::optional<std::wstring> raw_value(const wchar_t* name) {
   const std::string narrow = platform::ToUtf8(name);
   if (const char* v = std::getenv(narrow.c_str())) return platform::FromUtf8(v);
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return std::nullopt;
   std::optional<std::wstring> result;
   DWORD type = 0;
   DWORD bytes = 0;

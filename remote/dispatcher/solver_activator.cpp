@@ -5,7 +5,8 @@ solver_activator::solver_activator(const GUID& client)
     : client_(client), activation_frame_(create_dispatcher_message(client, 5)) {}
 
 std::size_t solver_activator::write_buffer(const shared_bytes&) {
-  if (auto c = controller_.lock()) c->on_closed(make_error_code(boost::system::errc::connection_refused), shared_from_this());
+  if (auto c = controller_.lock())
+    c->on_closed(make_error_code(boost::system::errc::connection_refused), shared_from_this());
   return 0;
 }
 

@@ -66,7 +66,8 @@ void task_store::log(std::int32_t op, const client_data& d) {
     payload = a.bytes();
   }
   const bool empty = clients_.empty() || (clients_.size() == 1 && clients_.count(service_) == 1);
-  journal_.log_change(op, payload, [this] { return snapshot(); }, empty);
+  journal_.log_change(
+      op, payload, [this] { return snapshot(); }, empty);
 }
 
 boost::shared_ptr<connection_manager> task_store::add_or_get(const GUID& client, const std::wstring& name,

@@ -43,10 +43,11 @@ class task_store {
   std::size_t size();
 
  private:
-  using container = boost::multi_index_container<
-      client_data, boost::multi_index::indexed_by<boost::multi_index::hashed_unique<
-                       boost::multi_index::member<client_data, GUID, &client_data::client>, guid_utils::hash,
-                       guid_utils::equal>>>;
+  using container =
+      boost::multi_index_container<client_data,
+                                   boost::multi_index::indexed_by<boost::multi_index::hashed_unique<
+                                       boost::multi_index::member<client_data, GUID, &client_data::client>,
+                                       guid_utils::hash, guid_utils::equal>>>;
   void log(std::int32_t op, const client_data& d);
   std::vector<journal_record> snapshot();
 

@@ -4,8 +4,8 @@
 #include <sys/sendfile.h>
 
 #include <boost/asio/read.hpp>
-#include <boost/make_shared.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/make_shared.hpp>
 #include <cerrno>
 
 #include "remote/dispatcher/file_buffer.h"
@@ -72,7 +72,9 @@ std::size_t tcp_connection::write(const shared_bytes& header, const shared_bytes
   return enqueue(item{header, {}}, body.size ? &b : nullptr);
 }
 
-std::size_t tcp_connection::write_buffer(const shared_bytes& data) { return enqueue(item{data, {}}, nullptr); }
+std::size_t tcp_connection::write_buffer(const shared_bytes& data) {
+  return enqueue(item{data, {}}, nullptr);
+}
 
 void tcp_connection::post_message(const boost::shared_ptr<CMessage>& frame) {
   send_message(shared_from_this(), frame);
@@ -207,8 +209,9 @@ void tcp_connection::read_into(const boost::shared_ptr<char>& b) {
     return;
   }
   auto self = shared_from_this();
-  socket_.async_read_some(asio::buffer(b.get(), pool_->buffer_size()),
-                          [self, b](const boost::system::error_code& ec, std::size_t n) { self->handle_read(ec, n, b); });
+  socket_.async_read_some(
+      asio::buffer(b.get(), pool_->buffer_size()),
+      [self, b](const boost::system::error_code& ec, std::size_t n) { self->handle_read(ec, n, b); });
 }
 
 void tcp_connection::handle_read(const boost::system::error_code& ec, std::size_t n,
@@ -309,7 +312,8 @@ void tcp_connection::handshake_done() {
   handshake_timer_.cancel();
 }
 
-void tcp_connection::read_exact(void* p, std::size_t n, std::function<void(const boost::system::error_code&)> done) {
+void tcp_connection::read_exact(void* p, std::size_t n,
+                                std::function<void(const boost::system::error_code&)> done) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto self = shared_from_this();
   if (closed_) {

@@ -72,8 +72,8 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   std::mutex mutex_;
   std::deque<item> queue_;
   bool writing_ = false;
-  bool reading_ = false;   // a receive is outstanding or a buffer is awaited
-  bool paused_ = false;    // reading stopped because the peer's queue was full
+  bool reading_ = false;  // a receive is outstanding or a buffer is awaited
+  bool paused_ = false;   // reading stopped because the peer's queue was full
   bool closed_ = false;
   bool handshake_ = false;
   bool reported_ = false;

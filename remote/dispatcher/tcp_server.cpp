@@ -58,10 +58,12 @@ void tcp_server::start_accept() {
   if (closing_) return;
   auto c = boost::make_shared<tcp_connection>(processor_->io(), pool_, handshake_timeout_, read_ahead_,
                                               stall_timeout_);
-  acceptor_.async_accept(c->socket(), [this, c](const boost::system::error_code& ec) { handle_accept(c, ec); });
+  acceptor_.async_accept(c->socket(),
+                         [this, c](const boost::system::error_code& ec) { handle_accept(c, ec); });
 }
 
-void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c, const boost::system::error_code& ec) {
+void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
+                               const boost::system::error_code& ec) {
   if (closing_) return;
   if (ec) {
     dlog(1, c->name() + " initialization error: " + ec.message());

@@ -2,8 +2,8 @@
 // handshake time-out and hands connection and frame to the dispatcher core.
 #pragma once
 
-#include <boost/asio/ip/tcp.hpp>
 #include <atomic>
+#include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <mutex>
 

@@ -13,8 +13,8 @@ using namespace ZNQCoreMessageUtils;
 
 TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
   temp_folder t;
-  std::map<std::string, std::string> s{{"run_mode", "3"}, {"total_cores", "4"}, {"max_calc_cores", "4"},
-                                       {"thread_count", "1"}};
+  std::map<std::string, std::string> s{
+      {"run_mode", "3"}, {"total_cores", "4"}, {"max_calc_cores", "4"}, {"thread_count", "1"}};
   std::mt19937 rng(12345);
   std::set<std::string> acknowledged;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
@@ -33,7 +33,8 @@ TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
         const GUID g = new_guid();
         wire_client c;
         const double seconds = 0.02 + (local() % 80) / 1000.0;
-        const int r = launch(c, d.port(), 28, g, solver_line(d.port(), seconds, 1 + static_cast<int>(local() % 2)));
+        const int r =
+            launch(c, d.port(), 28, g, solver_line(d.port(), seconds, 1 + static_cast<int>(local() % 2)));
         if (r == 0 || r == 33) {
           std::lock_guard<std::mutex> lock(m);
           acknowledged.insert(guid_to_string(g));

@@ -62,7 +62,8 @@ bool eventually(F done, int ms = 10000) {
 /// A dispatcher process. Settings are passed as environment variables.
 class dispatcher_process {
  public:
-  explicit dispatcher_process(const std::filesystem::path& folder, std::map<std::string, std::string> settings = {},
+  explicit dispatcher_process(const std::filesystem::path& folder,
+                              std::map<std::string, std::string> settings = {},
                               std::vector<std::string> wrapper = {})
       : folder_(folder), settings_(std::move(settings)), wrapper_(std::move(wrapper)) {
     start();
@@ -94,7 +95,8 @@ class dispatcher_process {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, (out_.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, (out_.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     port_ = 0;

@@ -94,6 +94,7 @@ TEST(InternalQueueProgram, RefusesMoreCoresThanTheMachineAndRestoresWaitingLaunc
   // After the restart A's solver is adopted; when it ends, B starts on the free cores.
   dispatcher_process d(t.path, s);
   EXPECT_TRUE(d.log_has("adopted"));
-  EXPECT_TRUE(eventually([&] { return std::filesystem::exists(t.path / guid_to_string(b) / "done"); }, 15000));
+  EXPECT_TRUE(
+      eventually([&] { return std::filesystem::exists(t.path / guid_to_string(b) / "done"); }, 15000));
   EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(big)));
 }

@@ -188,8 +188,8 @@ TEST(Launch, OnlyTheConfiguredProgramRunsAndAModeWithoutLaunchesAnswersFailure) 
   wire_client c;
   // A client naming another program (and shell syntax) still gets the configured solver.
   ASSERT_EQ(launch(c, d.port(), 28, client,
-                   L"/bin/sh -c 'touch " + platform::FromUtf8((t.path / "pwned").string()) + L"' /host:127.0.0.1 /port:" +
-                       std::to_wstring(d.port()) + L" /seconds:0.1"),
+                   L"/bin/sh -c 'touch " + platform::FromUtf8((t.path / "pwned").string()) +
+                       L"' /host:127.0.0.1 /port:" + std::to_wstring(d.port()) + L" /seconds:0.1"),
             0);
   EXPECT_TRUE(eventually([&] { return std::filesystem::exists(t.path / guid_to_string(client) / "done"); }));
   EXPECT_FALSE(std::filesystem::exists(t.path / "pwned"));

@@ -34,10 +34,10 @@ class ServiceTest : public ::testing::Test {
     write_file(t.path / "outside/secret.txt", "do not read");
     std::filesystem::create_symlink(t.path / "outside/secret.txt", t.path / "res/sub/escape.txt");
     std::filesystem::create_symlink(t.path / "outside", t.path / "res/linkdir");
-    d = std::make_unique<dispatcher_process>(t.path / "res", std::map<std::string, std::string>{
-                                                                 {"link_timeout", "1"},
-                                                                 {"Tarnwell 2026_0", "/opt/tarnwell/solver"},
-                                                                 {"HOME_SECRET", "x"}});
+    d = std::make_unique<dispatcher_process>(
+        t.path / "res",
+        std::map<std::string, std::string>{
+            {"link_timeout", "1"}, {"Tarnwell 2026_0", "/opt/tarnwell/solver"}, {"HOME_SECRET", "x"}});
     ASSERT_EQ(connect_service(c, d->port()), 0);
   }
   wire_frame ask(int id, const std::vector<char>& body) {
@@ -203,7 +203,9 @@ TEST_F(ServiceTest, CleanerRemovesQueuedFoldersButNothingOutside) {
   EXPECT_EQ(leading_result(ask(37, text_body(L"job"))), 0);
   EXPECT_EQ(leading_result(ask(37, text_body(L"job2"))), 0);
   EXPECT_EQ(leading_result(ask(37, text_body(L"../outside"))), 0);
-  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(res() / "job") && !std::filesystem::exists(res() / "job2"); }, 5000));
+  EXPECT_TRUE(eventually(
+      [&] { return !std::filesystem::exists(res() / "job") && !std::filesystem::exists(res() / "job2"); },
+      5000));
   EXPECT_EQ(read_file(t.path / "outside/secret.txt"), "do not read");
 }
 
@@ -237,7 +239,8 @@ TEST(ServiceDownload, UsesSendfile) {
   ASSERT_GT(d.port(), 0);
   // strace attached to the running dispatcher, detached again before it stops.
   const std::string pid = std::to_string(d.pid());
-  const char* argv[] = {"strace", "-f", "-qq", "-e", "trace=sendfile", "-o", trace.c_str(), "-p", pid.c_str(), nullptr};
+  const char* argv[] = {"strace", "-f",          "-qq", "-e",        "trace=sendfile",
+                        "-o",     trace.c_str(), "-p",  pid.c_str(), nullptr};
   pid_t tracer = 0;
   ASSERT_EQ(posix_spawnp(&tracer, "strace", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));

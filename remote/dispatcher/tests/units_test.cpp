@@ -10,6 +10,7 @@
 #include <random>
 
 #include "dispatcher_fixture.h"
+#include "platform/registry/registry.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
 #include "remote/dispatcher/file_paths.h"
@@ -17,7 +18,6 @@
 #include "remote/dispatcher/message_reader.h"
 #include "remote/dispatcher/persistent_journal.h"
 #include "remote/dispatcher/process_launcher.h"
-#include "platform/registry/registry.h"
 #include "remote/dispatcher/settings.h"
 
 using namespace dispatcher_test;
@@ -26,8 +26,15 @@ TEST(Settings, WholeNumbersAndFlags) {
   struct row {
     const char* text;
     int expected;
-  } rows[] = {{"+7", 7}, {" 7", 5}, {"7 ", 5}, {"0x7", 5}, {"7.0", 5}, {"2147483648", 5},
-              {"-2147483648", -2147483648}, {"", 5}, {"-", 5}};
+  } rows[] = {{"+7", 7},
+              {" 7", 5},
+              {"7 ", 5},
+              {"0x7", 5},
+              {"7.0", 5},
+              {"2147483648", 5},
+              {"-2147483648", -2147483648},
+              {"", 5},
+              {"-", 5}};
   for (const auto& r : rows) {
     ::setenv("thread_count", r.text, 1);
     EXPECT_EQ(dispatcher_settings::thread_count(), r.expected) << r.text;
@@ -49,8 +56,8 @@ TEST(Settings, RegistryValueWhenTheEnvironmentHasNone) {
   temp_folder t;
   ::setenv("TARNWELL_REGISTRY_DIR", t.path.c_str(), 1);
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, dispatcher_settings::kRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, dispatcher_settings::kRegistryKey, 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   const std::wstring v = L"4711";
   RegSetValueExW(key, L"link_timeout", 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
@@ -94,9 +101,17 @@ TEST(RequestPaths, RefusedAndNormalised) {
   struct row {
     const wchar_t* text;
     const char* expected;  // nullptr: refused
-  } rows[] = {{L"sub", "sub"},         {L"sub\\a/b", "sub/a/b"}, {L"./a//b/", "a/b"},   {L"", ""},
-              {L"..", nullptr},        {L"a/../b", nullptr},     {L"..\\other", nullptr}, {L"/etc/passwd", nullptr},
-              {L"\\\\server\\x", nullptr}, {L"C:\\x", nullptr},  {L"a:b", nullptr}};
+  } rows[] = {{L"sub", "sub"},
+              {L"sub\\a/b", "sub/a/b"},
+              {L"./a//b/", "a/b"},
+              {L"", ""},
+              {L"..", nullptr},
+              {L"a/../b", nullptr},
+              {L"..\\other", nullptr},
+              {L"/etc/passwd", nullptr},
+              {L"\\\\server\\x", nullptr},
+              {L"C:\\x", nullptr},
+              {L"a:b", nullptr}};
   for (const auto& r : rows) {
     auto got = normalize_request_path(r.text);
     if (!r.expected) {
@@ -153,7 +168,8 @@ std::string frame_bytes(const GUID& tag, int id, const std::string& body) {
 TEST(MessageReader, ReassemblesFramesFromAnyChunking) {
   std::string stream;
   std::vector<std::string> bodies = {"", "x", std::string(5000, 'b'), "tail"};
-  for (std::size_t i = 0; i < bodies.size(); ++i) stream += frame_bytes(dispatcher_message_tag(), 40 + int(i), bodies[i]);
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    stream += frame_bytes(dispatcher_message_tag(), 40 + int(i), bodies[i]);
   std::mt19937 rng(7);
   for (int round = 0; round < 200; ++round) {
     message_reader r;
@@ -220,7 +236,9 @@ TEST(Journal, TornAndForeignFilesAreSetAsideAndAStaleLogIsNotReplayed) {
     std::vector<journal_change> changes;
     EXPECT_TRUE(j.load(recs, changes));
     j.rewrite({});
-    for (char c = 'a'; c <= 'c'; ++c) j.log_change(0, {c}, [] { return std::vector<journal_record>{}; }, false);
+    for (char c = 'a'; c <= 'c'; ++c)
+      j.log_change(
+          0, {c}, [] { return std::vector<journal_record>{}; }, false);
   }
   const std::string stale = read_file(t.path / "store.log");
   // A torn last entry: the two before it survive, the file is kept aside.
@@ -260,7 +278,8 @@ TEST(Journal, LogPastItsLimitIsFoldedIntoADump) {
   j.rewrite({});
   for (int i = 0; i < 5; ++i) {
     now.push_back({static_cast<char>('0' + i)});
-    j.log_change(0, now.back(), [&] { return now; }, false);
+    j.log_change(
+        0, now.back(), [&] { return now; }, false);
   }
   persistent_journal k(t.path.string(), "q", 0);
   recs.clear();

@@ -62,7 +62,8 @@ bool wire_client::send_raw(const GUID& tag, std::int32_t id, const std::vector<c
   m.set_tag(tag);
   m.set_id(id);
   m.set_size(static_cast<std::uint32_t>(body.size()));
-  std::vector<char> all(reinterpret_cast<const char*>(m.header()), reinterpret_cast<const char*>(m.header()) + 24);
+  std::vector<char> all(reinterpret_cast<const char*>(m.header()),
+                        reinterpret_cast<const char*>(m.header()) + 24);
   all.insert(all.end(), body.begin(), body.end());
   return send_bytes(all.data(), all.size());
 }

@@ -31,7 +31,9 @@ bool connect_service(wire_client& c, const std::string& host, int port, const st
   return c.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
 }
 
-GUID parse_guid(const std::string& text) { return platform::GuidFromString(platform::FromUtf8(text)).value_or(GUID{}); }
+GUID parse_guid(const std::string& text) {
+  return platform::GuidFromString(platform::FromUtf8(text)).value_or(GUID{});
+}
 
 void print_info(const char* what, const wire_frame& f) {
   if (f.id == 59) {
@@ -48,7 +50,8 @@ void print_info(const char* what, const wire_frame& f) {
   }
   dispatcher_client_info i;
   decode(f, i);
-  std::printf("%s %s %s %d\n", what, guid_to_string(i.client).c_str(), platform::ToUtf8(i.name).c_str(), i.cores);
+  std::printf("%s %s %s %d\n", what, guid_to_string(i.client).c_str(), platform::ToUtf8(i.name).c_str(),
+              i.cores);
 }
 }  // namespace
 
@@ -59,10 +62,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--host" && i + 1 < argc) host = argv[++i];
-    else if (a == "--port" && i + 1 < argc) port = std::atoi(argv[++i]);
-    else if (a == "--secret" && i + 1 < argc) secret = argv[++i];
-    else args.push_back(a);
+    if (a == "--host" && i + 1 < argc)
+      host = argv[++i];
+    else if (a == "--port" && i + 1 < argc)
+      port = std::atoi(argv[++i]);
+    else if (a == "--secret" && i + 1 < argc)
+      secret = argv[++i];
+    else
+      args.push_back(a);
   }
   if (args.empty()) return fail("no command");
   const std::string cmd = args[0];
@@ -96,7 +103,8 @@ int main(int argc, char** argv) {
     c.send(35, req);
     DispatcherFileList list;
     if (!c.receive(f) || !decode(f, list) || list.result != 0) return fail("cannot list " + args[1]);
-    for (auto& e : list.files) std::printf("%llu %s\n", static_cast<unsigned long long>(e.size), platform::ToUtf8(e.name).c_str());
+    for (auto& e : list.files)
+      std::printf("%llu %s\n", static_cast<unsigned long long>(e.size), platform::ToUtf8(e.name).c_str());
     return 0;
   }
   if (cmd == "tree" && args.size() >= 3) {
@@ -104,7 +112,8 @@ int main(int argc, char** argv) {
     c.send(60, req);
     DispatcherFileList list;
     if (!c.receive(f) || !decode(f, list) || list.result != 0) return fail("cannot list " + args[1]);
-    for (auto& e : list.files) std::printf("%llu %s\n", static_cast<unsigned long long>(e.size), platform::ToUtf8(e.name).c_str());
+    for (auto& e : list.files)
+      std::printf("%llu %s\n", static_cast<unsigned long long>(e.size), platform::ToUtf8(e.name).c_str());
     return 0;
   }
   if (cmd == "get" && args.size() >= 3) {
@@ -150,8 +159,8 @@ int main(int argc, char** argv) {
     c.send_empty(45);
     DispatcherRunMode mode;
     if (!c.receive(f) || !decode(f, mode)) return fail(c.error());
-    std::printf("memory %llu\ncores %d\ncore_limit %d\nrun_mode %d\n", static_cast<unsigned long long>(info.memory),
-                info.cores, info.core_limit, mode.run_mode);
+    std::printf("memory %llu\ncores %d\ncore_limit %d\nrun_mode %d\n",
+                static_cast<unsigned long long>(info.memory), info.cores, info.core_limit, mode.run_mode);
     return 0;
   }
   if ((cmd == "stop" || cmd == "state") && args.size() >= 2) {

@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
     out << "stand-in result of " << guid_to_string(client) << "\n";
     for (int i = 0; i < 100; ++i) out << "step " << i << " residual " << 1.0 / (i + 1) << "\n";
   }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-  while (!finish && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+  while (!finish && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   {
     std::ofstream done(folder + "/done");
     done << "ok\n";
