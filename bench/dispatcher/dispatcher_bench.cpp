@@ -31,8 +31,8 @@ std::map<std::string, double> figures;  // name -> items or bytes per second, or
 
 fs::path work() {
   static fs::path p = [] {
-    char pattern[] = "/tmp/dispatcher-bench-XXXXXX";
-    return fs::path(::mkdtemp(pattern));
+    std::string pattern = (fs::temp_directory_path() / "dispatcher-bench-XXXXXX").string();
+    return fs::path(::mkdtemp(pattern.data()));
   }();
   return p;
 }

@@ -78,9 +78,10 @@ TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
   }
   EXPECT_EQ(reported_twice, 0u);
   EXPECT_NE(log.find("adopted"), std::string::npos);
-  if (std::getenv("DISPATCHER_CRASH_KEEP")) {
-    std::filesystem::create_directories("/tmp/crash-kept");
-    std::filesystem::copy(t.path, "/tmp/crash-kept", std::filesystem::copy_options::recursive);
+  // DISPATCHER_CRASH_KEEP names a folder that receives a copy of the results folder.
+  if (const char* keep = std::getenv("DISPATCHER_CRASH_KEEP")) {
+    std::filesystem::create_directories(keep);
+    std::filesystem::copy(t.path, keep, std::filesystem::copy_options::recursive);
   }
   std::printf("rounds %d, acknowledged launches %zu\n", rounds, acknowledged.size());
 }

@@ -29,8 +29,8 @@ inline std::string bin(const std::string& name) { return std::string(TARNWELL_BI
 struct temp_folder {
   std::filesystem::path path;
   temp_folder() {
-    char pattern[] = "/tmp/dispatcher-test-XXXXXX";
-    path = ::mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "dispatcher-test-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
   }
   ~temp_folder() {
     std::error_code ec;
