@@ -141,6 +141,13 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
           send_message(c, result_failed_);
           return;
         case launch_queue::start_now:
+          if (!launcher_->can_launch()) {
+            // Nothing would ever start it: the client hears so instead of waiting for ever.
+            dlog(1, c->name() + " launch refused: solvers cannot be started in this run mode");
+            queue_->release_cores(d.cores);
+            send_message(c, result_failed_);
+            return;
+          }
           launch_client(d, c, {});
           send_message(c, result_done_);
           return;

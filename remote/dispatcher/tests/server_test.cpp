@@ -198,4 +198,6 @@ TEST(Launch, OnlyTheConfiguredProgramRunsAndAModeWithoutLaunchesAnswersFailure) 
   dispatcher_process cluster(t4.path, {{"run_mode", "4"}});
   wire_client c4;
   EXPECT_EQ(launch(c4, cluster.port(), 47, new_guid(), solver_line(cluster.port(), 1)), 3);
+  wire_client c28;
+  EXPECT_EQ(launch(c28, cluster.port(), 28, new_guid(), solver_line(cluster.port(), 1)), 3);
 }
