@@ -30,3 +30,23 @@ if [ -x "$BUILD_DIR/bin/Plenaro" ]; then
       echo "run.sh: the viewer could not write its screenshot" >&2
   fi
 fi
+# A remote calculation through the dispatcher: a dispatcher on a free loopback port, one
+# stand-in solver run launched through it, its results fetched back, the dispatcher stopped.
+if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client" ]; then
+  demo_dir=$(mktemp -d)
+  PathForStandAloneResults="$demo_dir" PortForStandAloneSolver=0 \
+    solver_program="$PWD/$BUILD_DIR/bin/dispatcher_stand_in_solver" TARNWELL_LOG_FILE="$demo_dir/dispatcher.log" \
+    TARNWELL_REGISTRY_DIR="$demo_dir/registry" "$BUILD_DIR/bin/dispatcher" > "$demo_dir/stdout" 2>&1 &
+  demo_pid=$!
+  for _ in $(seq 50); do grep -q ' port ' "$demo_dir/stdout" 2>/dev/null && break; sleep 0.1; done
+  demo_port=$(awk '/ port /{print $5}' "$demo_dir/stdout")
+  demo_client=$(cat /proc/sys/kernel/random/uuid)
+  if "$BUILD_DIR/bin/dispatcher_client" --port "$demo_port" run "$demo_client" --now \
+       solver /host:127.0.0.1 "/port:$demo_port" /seconds:1; then
+    for _ in $(seq 100); do [ -f "$demo_dir/$demo_client/done" ] && break; sleep 0.1; done
+    "$BUILD_DIR/bin/dispatcher_client" --port "$demo_port" get "$demo_client/result.txt" "$BUILD_DIR/remote-result.txt" &&
+      echo "run.sh: remote result fetched to $BUILD_DIR/remote-result.txt"
+  fi
+  kill -TERM "$demo_pid" && wait "$demo_pid" || true
+  rm -rf "$demo_dir"
+fi

@@ -13,6 +13,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales
   xvfb xauth
+  # the dispatcher test that checks downloads go out with sendfile
+  strace
 )
 
 missing=()

@@ -1,0 +1,519 @@
+// The dispatcher next to the tools users would pick instead, in one run: downloads against
+// nginx serving the same files to curl, relaying against socat, launch submissions and the
+// memory of idle connections. Each pair prints its ratio (dispatcher / peer) at the end.
+// Needs nginx (nginx-light), curl and socat on the PATH; a missing peer skips its pair.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "platform/base/text.h"
+#include "remote/dispatcher/settings.h"
+#include "remote/dispatcher/tools/client_lib.h"
+
+using namespace ZNQCoreMessageUtils;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, double> figures;  // name -> items or bytes per second, or bytes
+
+fs::path work() {
+  static fs::path p = [] {
+    std::string pattern = (fs::temp_directory_path() / "dispatcher-bench-XXXXXX").string();
+    return fs::path(::mkdtemp(pattern.data()));
+  }();
+  return p;
+}
+
+bool have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra_env = {},
+            const std::string& out = "/dev/null") {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+void finish(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+}
+
+int free_port() {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+long rss_kib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// The files both servers serve.
+void make_files() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const fs::path root = work() / "www";
+  fs::create_directories(root / "small");
+  {
+    std::ofstream big(root / "big.bin", std::ios::binary);
+    std::string mib(1 << 20, 'x');
+    for (int i = 0; i < 1024; ++i) big.write(mib.data(), static_cast<std::streamsize>(mib.size()));
+  }
+  const std::string small(4096, 's');
+  for (int i = 0; i < 10000; ++i)
+    std::ofstream(root / "small" / (std::to_string(i) + ".dat"), std::ios::binary) << small;
+}
+
+struct dispatcher_server {
+  pid_t pid = -1;
+  int port = 0;
+  explicit dispatcher_server(std::map<std::string, std::string> extra = {}) {
+    make_files();
+    port = free_port();
+    std::vector<std::string> env = {
+        "PathForStandAloneResults=" + (work() / "www").string(),
+        "PortForStandAloneSolver=" + std::to_string(port),
+        "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
+        "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(),
+        "handshake_timeout=600",
+        "solver_program=" + std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver"};
+    for (auto& [k, v] : extra) env.push_back(k + "=" + v);
+    pid = spawn({std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"}, env);
+    for (int i = 0; i < 200; ++i) {
+      wire_client c;
+      if (c.connect("127.0.0.1", port)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~dispatcher_server() { finish(pid); }
+};
+
+struct nginx_server {
+  pid_t pid = -1;
+  int port = 0;
+  nginx_server() {
+    make_files();
+    port = free_port();
+    const fs::path conf = work() / "nginx.conf";
+    std::ofstream(conf) << "daemon off; worker_processes 4; pid " << (work() / "nginx.pid").string()
+                        << "; error_log /dev/null; events { worker_connections 4096; }\n"
+                        << "http { access_log off; sendfile on; tcp_nopush on; keepalive_requests 100000;"
+                        << " client_body_temp_path " << work().string() << "; proxy_temp_path "
+                        << work().string() << "; fastcgi_temp_path " << work().string()
+                        << "; uwsgi_temp_path " << work().string() << "; scgi_temp_path " << work().string()
+                        << ";"
+                        << " server { listen 127.0.0.1:" << port << "; root " << (work() / "www").string()
+                        << "; } }\n";
+    pid = spawn({"nginx", "-c", conf.string(), "-p", work().string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ~nginx_server() { finish(pid); }
+};
+
+bool service(wire_client& c, int port) {
+  if (!c.connect("127.0.0.1", port)) return false;
+  DispatcherConnectToExisting m{dispatcher_settings::service_client_guid(), L"", L""};
+  c.send(29, m);
+  wire_frame f;
+  return c.receive(f);
+}
+
+// Fetches one file through request 54; the bytes are read and dropped.
+std::uint64_t fetch(wire_client& c, const std::wstring& path, std::vector<char>& buf) {
+  text_request req{path};
+  c.send(54, req);
+  wire_frame f;
+  if (!c.receive(f)) return 0;
+  DispatcherFileSize size;
+  decode(f, size);
+  for (std::uint64_t left = size.size; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
+    if (!c.receive_exact(buf.data(), n)) return 0;
+    left -= n;
+  }
+  return size.size;
+}
+
+void BM_Download1GiB_Dispatcher(benchmark::State& state) {
+  dispatcher_server d;
+  wire_client c;
+  service(c, d.port);
+  std::vector<char> buf(1 << 20);
+  std::uint64_t bytes = 0;
+  for (auto _ : state) bytes += fetch(c, L"big.bin", buf);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  figures["download_1g_dispatcher"] = static_cast<double>(bytes) / 1;  // replaced below
+}
+
+void BM_Download1GiB_Nginx(benchmark::State& state) {
+  if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
+  nginx_server n;
+  const std::string url = "http://127.0.0.1:" + std::to_string(n.port) + "/big.bin";
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    ::waitpid(spawn({"curl", "-s", "-o", "/dev/null", url}), nullptr, 0);
+    bytes += 1ULL << 30;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_SmallFiles_Dispatcher(benchmark::State& state) {
+  dispatcher_server d;
+  wire_client c;
+  service(c, d.port);
+  std::vector<char> buf(1 << 16);
+  std::int64_t items = 0;
+  for (auto _ : state)
+    for (int i = 0; i < 10000; ++i, ++items) fetch(c, L"small/" + std::to_wstring(i) + L".dat", buf);
+  state.SetItemsProcessed(items);
+}
+
+void BM_SmallFiles_Nginx(benchmark::State& state) {
+  if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
+  nginx_server n;
+  const fs::path list = work() / "urls.txt";
+  {
+    std::ofstream out(list);
+    for (int i = 0; i < 10000; ++i)
+      out << "url = \"http://127.0.0.1:" << n.port << "/small/" << i << ".dat\"\noutput = \"/dev/null\"\n";
+  }
+  std::int64_t items = 0;
+  for (auto _ : state) {
+    ::waitpid(spawn({"curl", "-s", "-K", list.string()}), nullptr, 0);
+    items += 10000;
+  }
+  state.SetItemsProcessed(items);
+}
+
+// A raw echo server (the far end of both relays).
+struct echo_server {
+  int port = 0;
+  int fd = -1;
+  std::thread thread;
+  echo_server() {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    port = ntohs(a.sin_port);
+    ::listen(fd, 1024);
+    thread = std::thread([this] {
+      for (;;) {
+        int c = ::accept(fd, nullptr, nullptr);
+        if (c < 0) return;
+        std::thread([c] {
+          std::vector<char> b(1 << 16);
+          for (;;) {
+            const ssize_t n = ::recv(c, b.data(), b.size(), 0);
+            if (n <= 0) break;
+            ssize_t off = 0;
+            while (off < n) {
+              const ssize_t w = ::send(c, b.data() + off, static_cast<std::size_t>(n - off), MSG_NOSIGNAL);
+              if (w <= 0) break;
+              off += w;
+            }
+          }
+          ::close(c);
+        }).detach();
+      }
+    });
+  }
+  ~echo_server() {
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    thread.join();
+  }
+};
+
+// One relayed pair through the dispatcher: a client connection (29 to a client registered
+// by a solver's 43) paired with a solver data connection (44) whose far side echoes.
+struct dispatcher_pair {
+  wire_client client, data;
+  bool open(int port, wire_client& control, const GUID& g) {
+    if (!client.connect("127.0.0.1", port)) return false;
+    DispatcherConnectToExisting join{g, L"", L""};
+    client.send(29, join);
+    wire_frame f;
+    if (!client.receive(f)) return false;
+    if (!control.receive(f) || f.id != 42) return false;
+    if (!data.connect("127.0.0.1", port)) return false;
+    dispatcher_transfer_guid t{g};
+    return data.send(44, t);
+  }
+};
+
+void relay_run(benchmark::State& state, bool through_dispatcher) {
+  const int pairs = static_cast<int>(state.range(0));
+  const std::size_t block = static_cast<std::size_t>(state.range(1));
+  std::unique_ptr<dispatcher_server> d;
+  pid_t socat = -1;
+  int socat_port = 0;
+  std::vector<wire_client> clients(pairs), ends(pairs);
+  wire_client control;
+  std::vector<dispatcher_pair> dp(through_dispatcher ? pairs : 0);
+  if (through_dispatcher) {
+    d = std::make_unique<dispatcher_server>(std::map<std::string, std::string>{{"buffer_size", "65536"}});
+    const GUID g = platform::NewGuid();
+    control.connect("127.0.0.1", d->port);
+    dispatcher_transfer_guid t{g};
+    control.send(43, t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto& p : dp)
+      if (!p.open(d->port, control, g)) return state.SkipWithError("pairing failed");
+  } else {
+    if (!have("socat")) return state.SkipWithError("socat missing");
+    echo_server* unused = nullptr;
+    (void)unused;
+  }
+  // The far end: for socat a real echo server behind it; for the dispatcher the data
+  // connection's owner echoes in a thread.
+  std::unique_ptr<echo_server> echo;
+  std::vector<std::thread> echoers;
+  std::atomic<bool> stop{false};
+  if (through_dispatcher) {
+    for (auto& p : dp)
+      echoers.emplace_back([&p, &stop] {
+        std::vector<char> b(1 << 16);
+        while (!stop) {
+          const ssize_t n = ::recv(p.data.fd(), b.data(), b.size(), 0);
+          if (n <= 0) break;
+          p.data.send_bytes(b.data(), static_cast<std::size_t>(n));
+        }
+      });
+  } else {
+    echo = std::make_unique<echo_server>();
+    socat_port = free_port();
+    socat = spawn({"socat", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,bind=127.0.0.1",
+                   "TCP:127.0.0.1:" + std::to_string(echo->port)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto& c : clients) c.connect("127.0.0.1", socat_port);
+  }
+  auto side = [&](int i) -> wire_client& {
+    return through_dispatcher ? dp[static_cast<std::size_t>(i)].client : clients[static_cast<std::size_t>(i)];
+  };
+  std::vector<char> out(block, 'r'), in(block);
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    // Every pair sends one block and reads it back: round trips in parallel.
+    std::vector<std::thread> ts;
+    for (int i = 0; i < pairs; ++i)
+      ts.emplace_back([&, i] {
+        std::vector<char> buf(block);
+        side(i).send_bytes(out.data(), block);
+        side(i).receive_exact(buf.data(), block, 30000);
+      });
+    for (auto& t : ts) t.join();
+    bytes += static_cast<std::int64_t>(block) * pairs * 2;
+  }
+  state.SetBytesProcessed(bytes);
+  stop = true;
+  for (auto& p : dp) {
+    p.client.close();
+    ::shutdown(p.data.fd(), SHUT_RDWR);
+  }
+  for (auto& t : echoers) t.join();
+  finish(socat);
+}
+
+void BM_Relay_Dispatcher(benchmark::State& state) { relay_run(state, true); }
+void BM_Relay_Socat(benchmark::State& state) { relay_run(state, false); }
+
+void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
+  // Run mode 3 with one core held by a long first launch: every further submission is
+  // queued (answered 33) and journaled.
+  dispatcher_server d({{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}});
+  {
+    wire_client c;
+    c.connect("127.0.0.1", d.port);
+    DispatcherCreateNew m{L"solver /seconds:600 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}};
+    c.send(28, m);
+    wire_frame f;
+    c.receive(f);
+  }
+  std::int64_t items = 0;
+  for (auto _ : state) {
+    std::vector<std::thread> ts;
+    for (int i = 0; i < 100; ++i)
+      ts.emplace_back([&] {
+        for (int k = 0; k < 10; ++k) {
+          wire_client c;
+          if (!c.connect("127.0.0.1", d.port)) return;
+          DispatcherCreateNew m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}};
+          c.send(28, m);
+          wire_frame f;
+          c.receive(f);
+        }
+      });
+    for (auto& t : ts) t.join();
+    items += 1000;
+  }
+  state.SetItemsProcessed(items);
+}
+
+void BM_IdleConnectionsMemory(benchmark::State& state) {
+  const bool nginx = state.range(0) == 1;
+  if (nginx && !have("nginx")) return state.SkipWithError("nginx missing");
+  std::unique_ptr<dispatcher_server> d;
+  std::unique_ptr<nginx_server> n;
+  int port = 0;
+  pid_t pid = -1;
+  if (nginx) {
+    n = std::make_unique<nginx_server>();
+    port = n->port;
+    pid = n->pid;
+  } else {
+    d = std::make_unique<dispatcher_server>();
+    port = d->port;
+    pid = d->pid;
+  }
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    long before = rss_kib(pid);
+    if (nginx) {  // nginx's workers hold the connections
+      before = 0;
+      for (auto& e : fs::directory_iterator("/proc")) {
+        const std::string stat = [&] {
+          std::ifstream s(e.path() / "stat");
+          std::string t;
+          std::getline(s, t);
+          return t;
+        }();
+        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+            stat.find("(nginx)") != std::string::npos)
+          before += rss_kib(std::atoi(e.path().filename().c_str()));
+      }
+    }
+    std::vector<wire_client> idle(1000);
+    for (auto& c : idle) c.connect("127.0.0.1", port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long after = rss_kib(pid);
+    if (nginx) {
+      after = 0;
+      for (auto& e : fs::directory_iterator("/proc")) {
+        const std::string stat = [&] {
+          std::ifstream s(e.path() / "stat");
+          std::string t;
+          std::getline(s, t);
+          return t;
+        }();
+        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+            stat.find("(nginx)") != std::string::npos)
+          after += rss_kib(std::atoi(e.path().filename().c_str()));
+      }
+    }
+    state.counters["KiB_per_1000_idle"] = static_cast<double>(after - before);
+  }
+}
+
+BENCHMARK(BM_Download1GiB_Dispatcher)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Download1GiB_Nginx)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallFiles_Dispatcher)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallFiles_Nginx)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Relay_Dispatcher)
+    ->Args({1, 65536})
+    ->Args({10, 65536})
+    ->Args({100, 65536})
+    ->Args({1, 64})
+    ->Args({10, 64})
+    ->Args({100, 64})
+    ->UseRealTime()
+    ->MinTime(1.0);
+BENCHMARK(BM_Relay_Socat)
+    ->Args({1, 65536})
+    ->Args({10, 65536})
+    ->Args({100, 65536})
+    ->Args({1, 64})
+    ->Args({10, 64})
+    ->Args({100, 64})
+    ->UseRealTime()
+    ->MinTime(1.0);
+BENCHMARK(BM_LaunchSubmissions_100Clients)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleConnectionsMemory)->Arg(0)->Arg(1)->Iterations(1);
+
+// Collects the rates to print the ratios of each pair at the end.
+class ratio_reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      double v = 0;
+      if (r.counters.count("bytes_per_second"))
+        v = r.counters.at("bytes_per_second");
+      else if (r.counters.count("items_per_second"))
+        v = r.counters.at("items_per_second");
+      else if (r.counters.count("KiB_per_1000_idle"))
+        v = r.counters.at("KiB_per_1000_idle");
+      rates[r.benchmark_name()] = v;
+      times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates, times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto ratio = [&](const std::string& a, const std::string& b, const char* what) {
+    if (!reporter.rates.count(a) || !reporter.rates.count(b) || reporter.rates[b] == 0) return;
+    std::printf("%-48s dispatcher/peer = %.2f\n", what, reporter.rates[a] / reporter.rates[b]);
+  };
+  std::printf("\nRatios (throughput; above 1: the dispatcher is faster)\n");
+  ratio("BM_Download1GiB_Dispatcher/iterations:3/real_time", "BM_Download1GiB_Nginx/iterations:3/real_time",
+        "download 1 GiB vs nginx+curl");
+  ratio("BM_SmallFiles_Dispatcher/iterations:2/real_time", "BM_SmallFiles_Nginx/iterations:2/real_time",
+        "download 10,000 small files vs nginx+curl");
+  for (const char* args : {"1/65536", "10/65536", "100/65536", "1/64", "10/64", "100/64"})
+    ratio(std::string("BM_Relay_Dispatcher/") + args + "/min_time:1.000/real_time",
+          std::string("BM_Relay_Socat/") + args + "/min_time:1.000/real_time",
+          (std::string("relay pairs/block ") + args + " vs socat").c_str());
+  std::printf("(64-byte relay rows measure round trips: their time per iteration is the latency.)\n");
+  std::error_code ec;
+  fs::remove_all(work(), ec);
+  return 0;
+}

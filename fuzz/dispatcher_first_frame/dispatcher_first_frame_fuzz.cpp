@@ -1,0 +1,42 @@
+// The first frame of a dispatcher connection: header check, then the body of the first
+// messages and what the core derives from them (command line rewrite, processor count,
+// argument split). Must never crash or read past the bytes given.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/base/text.h"
+#include "remote/dispatcher/command_line.h"
+#include "remote/dispatcher/message.h"
+#include "remote/dispatcher/process_launcher.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kHeaderSize) return 0;
+  CMessage m;
+  std::memcpy(m.header(), data, kHeaderSize);
+  if (!is_valid_header(m)) return 0;
+  const std::size_t n = size - kHeaderSize < m.size() ? size - kHeaderSize : m.size();
+  m.body().assign(reinterpret_cast<const char*>(data) + kHeaderSize,
+                  reinterpret_cast<const char*>(data) + kHeaderSize + n);
+  switch (m.id()) {
+    case 28:
+    case 47: {
+      ZNQCoreMessageUtils::DispatcherCreateNew c;
+      read_body(m, c);
+      const std::wstring line = rewrite_solver_command_line(c.command_line, c.client.name, L"proxy");
+      processor_count(line, 16);
+      split_command_line(platform::ToUtf8(line));
+      break;
+    }
+    case 29: {
+      ZNQCoreMessageUtils::DispatcherConnectToExisting c;
+      read_body(m, c);
+      break;
+    }
+    default: {
+      ZNQCoreMessageUtils::dispatcher_transfer_guid g;
+      read_body(m, g);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,108 @@
+// The dispatcher program: reads its settings, builds the launch queue and the launcher of
+// its run mode, the core and the listening server, and serves until SIGTERM or SIGINT.
+#include <unistd.h>
+
+#include <boost/asio/signal_set.hpp>
+#include <boost/make_shared.hpp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/base/product_log.h"
+#include "remote/dispatcher/dispatcher.h"
+#include "remote/dispatcher/log.h"
+#include "remote/dispatcher/service_client.h"
+#include "remote/dispatcher/settings.h"
+#include "remote/dispatcher/tcp_server.h"
+
+namespace {
+constexpr const char* kVersion = "2406";
+constexpr const char* kNotice = "Tarnwell remote solver dispatcher. Copyright the Tarnwell developers.";
+
+void usage() {
+  std::printf(
+      "usage: dispatcher [--version] [--foreground] [--help]\n"
+      "Serves solver launches, relays and the file service over TCP. Every setting comes from\n"
+      "the environment or the registry store (PortForStandAloneSolver, PathForStandAloneResults,\n"
+      "bind_address, run_mode, solver_program, ...). The program always runs in the foreground;\n"
+      "a service manager starts and stops it (SIGTERM stops it cleanly).\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("oxudispatcher version: %s\n%s\n", kVersion, kNotice);
+    return 0;
+  }
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) {
+      usage();
+      return 0;
+    }
+  // --foreground is accepted for service managers that pass it: the program never forks.
+
+  const std::string folder = dispatcher_settings::results_folder();
+  if (!std::getenv("TARNWELL_LOG_FILE")) platform::SetProductLogFile(folder + "/oxudispatcher.log");
+  dlog(0, "Veltra dispatcher started");
+
+  auto proc = std::make_shared<processor>(dispatcher_settings::thread_count());
+  boost::shared_ptr<launch_queue> queue;
+  boost::shared_ptr<client_launcher> launcher;
+  try {
+    const int mode = dispatcher_settings::run_mode();
+    if (mode == 3) {
+      dlog(0, "dispatcher will use queue");
+      queue = boost::make_shared<launch_queue_internal>(folder, dispatcher_settings::total_cores(),
+                                                        dispatcher_settings::max_log_size());
+      launcher = boost::make_shared<process_launcher>(folder, dispatcher_settings::solver_program(),
+                                                      dispatcher_settings::max_log_size());
+    } else if (mode == 4) {
+      dlog(0, "dispatcher will use windows hpc scheduler");
+      // The cluster queue plugs in here; until it exists nothing can be launched in this mode.
+      queue = boost::make_shared<launch_queue_dummy>();
+      launcher = boost::make_shared<dummy_launcher>();
+    } else {
+      dlog(0, "dispatcher will run solvers");
+      queue = boost::make_shared<launch_queue_dummy>();
+      launcher = boost::make_shared<process_launcher>(folder, dispatcher_settings::solver_program(),
+                                                      dispatcher_settings::max_log_size());
+    }
+  } catch (const std::exception& e) {
+    dlog(2, e.what());
+    dlog(2, "Try other run_mode");
+    return 1;
+  }
+
+  const int link = dispatcher_settings::link_timeout();
+  auto core =
+      boost::make_shared<dispatcher>(proc, launcher, queue, std::chrono::seconds(link > 0 ? link : 1));
+  core->start();
+
+  std::unique_ptr<tcp_server> server;
+  try {
+    const int port = dispatcher_settings::port();
+    server = std::make_unique<tcp_server>(dispatcher_settings::bind_address(),
+                                          static_cast<unsigned short>(port), core, proc);
+  } catch (const std::exception& e) {
+    dlog(2, std::string("TCP Server initialization error: ") + e.what());
+    service_client::reset();
+    return 1;
+  }
+  // The chosen port, for whoever started us with port 0.
+  std::printf("listening on %s port %u\n", dispatcher_settings::bind_address().c_str(), server->port());
+  std::fflush(stdout);
+
+  boost::asio::signal_set signals(proc->io(), SIGTERM, SIGINT);
+  signals.async_wait([&](const boost::system::error_code& ec, int sig) {
+    if (ec) return;
+    dlog(0, std::string("[dispatcher]: stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
+    server->close();
+    core->stop();
+    proc->stop();
+  });
+  proc->run();
+  server.reset();
+  service_client::reset();
+  dlog(0, "[dispatcher]: stopped");
+  return 0;
+}

@@ -1,0 +1,104 @@
+// Process launchers: `process_launcher` starts the configured solver program for a client
+// (fork and execve of an argv array, never a shell), watches its processes through pidfds on a
+// thread of its own and reports each end once by client GUID. Its process list lives in the
+// journal "dispatcher_pid" with each process's start time, so that a restarted dispatcher
+// adopts the solvers still running and reports those that ended, and a reused pid never
+// passes for a live solver. `dummy_launcher` launches nothing.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/guid.h"
+#include "remote/dispatcher/persistent_journal.h"
+
+/// Abstract launcher.
+class client_launcher {
+ public:
+  using ended_callback = std::function<void(const GUID& client)>;
+  /// Installs the end callback, adopts or reports the processes of the previous run.
+  virtual void start(ended_callback on_ended) = 0;
+  /// Starts the solver for `client` with the arguments of `command_line`; `committed` runs
+  /// once the launch is durably recorded, before the process exists. A launch that cannot
+  /// start is reported through the end callback before this returns.
+  virtual void launch(const GUID& client, const std::wstring& command_line,
+                      const std::function<void()>& committed = {}) = 0;
+  /// Ends the client's process; true when one was found and signalled.
+  virtual bool terminate(const GUID& client) = 0;
+  virtual void suspend(const GUID& client) = 0;
+  virtual void resume(const GUID& client) = 0;
+  /// True when a process of the client is recorded.
+  virtual bool knows(const GUID& client) = 0;
+  /// Whether this launcher can start processes at all.
+  virtual bool can_launch() const = 0;
+  virtual ~client_launcher() = default;
+};
+
+class dummy_launcher : public client_launcher {
+ public:
+  void start(ended_callback) override {}
+  void launch(const GUID&, const std::wstring&, const std::function<void()>&) override {}
+  bool terminate(const GUID&) override { return false; }
+  void suspend(const GUID&) override {}
+  void resume(const GUID&) override {}
+  bool knows(const GUID&) override { return false; }
+  bool can_launch() const override { return false; }
+};
+
+/// One started process: client, pid (0 while the launch is being made) and the kernel's
+/// start time of the process in clock ticks since boot.
+struct client_pid {
+  GUID client{};
+  std::int32_t pid = 0;
+  std::uint64_t start_time = 0;
+  std::wstring command_line;  // kept so that a launch cut short by a crash can be made again
+};
+
+/// Splits a solver command line into arguments: blanks separate, double quotes group (and
+/// are removed), single quotes group (and are kept, as in /user:'a b').
+std::vector<std::string> split_command_line(const std::string& line);
+
+class process_launcher : public client_launcher {
+ public:
+  /// `program` is the solver executable (empty: every launch is refused).
+  process_launcher(const std::string& folder, const std::string& program, int max_log_size);
+  ~process_launcher() override;
+  void start(ended_callback on_ended) override;
+  void launch(const GUID& client, const std::wstring& command_line,
+              const std::function<void()>& committed = {}) override;
+  bool terminate(const GUID& client) override;
+  void suspend(const GUID& client) override;
+  void resume(const GUID& client) override;
+  bool knows(const GUID& client) override;
+  bool can_launch() const override { return true; }
+  std::size_t running();
+
+ private:
+  struct entry {
+    client_pid rec;
+    int pidfd = -1;
+  };
+  void watch();
+  void record(std::int32_t op, const client_pid& rec,
+              const std::function<void()>& visible = {});  // mutex held
+  std::vector<journal_record> snapshot();                  // mutex held
+  bool signal(const GUID& client, int sig);
+  void report(const GUID& client);
+
+  std::string program_;
+  persistent_journal journal_;
+  std::mutex mutex_;
+  std::vector<entry> entries_;
+  ended_callback on_ended_;
+  int epoll_fd_ = -1;
+  int wake_fd_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+/// Start time of a process (field 22 of /proc/pid/stat); 0 when it does not exist.
+std::uint64_t process_start_time(int pid);

@@ -1,0 +1,429 @@
+// File service.
+#include "remote/dispatcher/service_client.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/make_shared.hpp>
+#include <fstream>
+#include <random>
+
+#include "platform/base/text.h"
+#include "remote/dispatcher/dispatcher.h"
+#include "remote/dispatcher/file_buffer.h"
+#include "remote/dispatcher/file_paths.h"
+#include "remote/dispatcher/internal_connection.h"
+#include "remote/dispatcher/log.h"
+#include "remote/dispatcher/settings.h"
+
+using namespace ZNQCoreMessageUtils;
+
+namespace {
+std::mutex instance_mutex;
+boost::shared_ptr<service_client> the_instance;
+
+std::uint64_t physical_memory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long size = ::sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 0;
+}
+
+// The raw bytes of an upload go to its writer.
+class writer_sink : public payload_sink {
+ public:
+  explicit writer_sink(boost::shared_ptr<file_writer> w) : w_(std::move(w)) {}
+  void write(const char* data, std::size_t n) override { w_->write(data, n); }
+  std::uint64_t remaining() const override { return w_->remaining(); }
+
+ private:
+  boost::shared_ptr<file_writer> w_;
+};
+
+template <class Body>
+bool read_request(const CMessage& m, Body& body) {
+  return read_body(m, body);
+}
+}  // namespace
+
+boost::shared_ptr<service_client> service_client::create(const std::shared_ptr<processor>& proc,
+                                                         const boost::shared_ptr<dispatcher>& core) {
+  std::lock_guard<std::mutex> lock(instance_mutex);
+  if (!the_instance) the_instance.reset(new service_client(proc, core));
+  return the_instance;
+}
+
+boost::shared_ptr<service_client> service_client::instance() {
+  std::lock_guard<std::mutex> lock(instance_mutex);
+  return the_instance;
+}
+
+void service_client::reset() {
+  std::lock_guard<std::mutex> lock(instance_mutex);
+  the_instance.reset();
+}
+
+service_client::service_client(const std::shared_ptr<processor>& proc,
+                               const boost::shared_ptr<dispatcher>& core)
+    : processor_(proc), core_(core), folder_(dispatcher_settings::results_folder()) {
+  root_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int limit = dispatcher_settings::max_calc_cores();
+  const int threads = dispatcher_settings::machine_threads();
+  DispatcherSystemInfo info{0, physical_memory(), limit > threads ? limit : threads, true, limit};
+  system_info_ = make_frame(39, info);
+}
+
+service_client::~service_client() {
+  if (root_fd_ >= 0) ::close(root_fd_);
+}
+
+bool service_client::create_connection(connection_ptr& out) {
+  out = boost::make_shared<internal_connection>(processor_->io());
+  return true;
+}
+
+int service_client::open_read(const std::wstring& path, std::string& display) {
+  auto rel = normalize_request_path(path);
+  display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(path);
+  if (!rel || rel->empty()) return -1;
+  return open_beneath(root_fd_, *rel, O_RDONLY);
+}
+
+bool service_client::handle_message(const message_ptr& frame, message_ptr& out, message_reader& reader,
+                                    const boost::shared_ptr<internal_connection>& c) {
+  const int id = frame->id();
+  auto core = core_.lock();
+  out.reset();
+  switch (id) {
+    case 31: {
+      text_request req;
+      read_request(*frame, req);
+      DispatcherRemoteFilePath reply;
+      reply.path = dispatcher_settings::read_string_by_name(req.text);
+      reply.result = reply.path.empty() ? kFailed : kDone;
+      if (reply.path.empty())
+        dlog(1, "[client:service] can't find solver path for " + platform::ToUtf8(req.text));
+      out = make_frame(32, reply);
+      break;
+    }
+    case 33: {
+      DispatcherCopyFile req;
+      read_request(*frame, req);
+      DispatcherRemoteFilePath reply;
+      boost::shared_ptr<file_writer> writer;
+      auto rel = normalize_request_path(req.path);
+      const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(req.path);
+      try {
+        std::string name;
+        const int dir = rel && !rel->empty() ? create_parent_beneath(root_fd_, *rel, name) : -1;
+        if (dir < 0) throw cant_create_file();
+        writer = boost::make_shared<file_writer>(dir, name, display, req.size,
+                                                 !dispatcher_settings::ignore_disc_space());
+        reply.result = kDone;
+        reply.path = platform::FromUtf8(display);
+      } catch (const std::exception&) {
+        dlog(1, "can't create file: " + display);
+        reply.result = kFailed;
+        writer.reset();
+      }
+      out = make_frame(32, reply);
+      if (writer && writer->remaining() > 0) {
+        // The reply goes first; then the connection takes the announced raw bytes.
+        c->reply(out);
+        out.reset();
+        reader.read_payload(boost::make_shared<writer_sink>(writer));
+        return true;
+      }
+      break;
+    }
+    case 34:
+    case 54: {
+      std::wstring path;
+      if (id == 34) {
+        DispatcherGetFile req;
+        read_request(*frame, req);
+        if (req.result == 0) path = req.path;
+      } else {
+        text_request req;
+        read_request(*frame, req);
+        path = req.text;
+      }
+      std::string display;
+      auto file = file_buffer::from_fd(open_read(path, display));
+      message_ptr reply;
+      if (id == 34) {
+        DispatcherResult r{file->is_open() ? kDone : kFailed};
+        reply = make_frame(30, r);
+      } else {
+        DispatcherFileSize r{file->is_open() ? kDone : kFailed, file->is_open() ? file->size() : 0};
+        reply = make_frame(55, r);
+      }
+      if (!file->is_open()) {
+        dlog(1, "[client:service] can't open file \"" + display + "\"");
+        out = reply;
+        break;
+      }
+      c->reply(reply);
+      c->send_file_to_peer(file);
+      break;
+    }
+    case 35: {
+      text_request req;
+      read_request(*frame, req);
+      auto list = get_file_list(req.text);
+      out = make_frame(36, list);
+      break;
+    }
+    case 37: {
+      text_request req;
+      read_request(*frame, req);
+      remove_directory(req.text);
+      DispatcherResult r{kDone};
+      out = make_frame(30, r);
+      break;
+    }
+    case 38:
+      out = system_info_;
+      break;
+    case 41: {
+      text_request req;
+      read_request(*frame, req);
+      DispatcherResult r{kFailed};
+      auto rel = normalize_request_path(req.text);
+      const int dir = rel ? open_beneath(root_fd_, *rel, O_RDONLY | O_DIRECTORY) : -1;
+      if (dir >= 0) {
+        std::random_device rd;
+        char probe[32];
+        std::snprintf(probe, sizeof probe, "%04x-%04x-%04x-%04x", rd() & 0xffff, rd() & 0xffff, rd() & 0xffff,
+                      rd() & 0xffff);
+        const int fd = ::openat(dir, probe, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+          ::close(fd);
+          ::unlinkat(dir, probe, 0);
+          r.result = kDone;
+        }
+        ::close(dir);
+      }
+      out = make_frame(30, r);
+      break;
+    }
+    case 45: {
+      DispatcherRunMode r{0, dispatcher_settings::run_mode()};
+      out = make_frame(46, r);
+      break;
+    }
+    case 51: {
+      DispatcherStopClient req;
+      read_request(*frame, req);
+      if (core) core->stop_client(req.client);
+      DispatcherResult r{kDone};
+      out = make_frame(30, r);
+      break;
+    }
+    case 52:
+    case 53: {
+      dispatcher_transfer_guid req;
+      read_request(*frame, req);
+      bool ok = false;
+      if (core) ok = id == 52 ? core->pause_client(req.client) : core->resume_client(req.client);
+      DispatcherResult r{ok ? kDone : kFailed};
+      out = make_frame(30, r);
+      break;
+    }
+    case 57: {
+      if (core) core->make_monitor(c);
+      DispatcherResult r{kDone};
+      out = make_frame(30, r);
+      break;
+    }
+    case 60: {
+      DispatcherRecursiveFileList req;
+      read_request(*frame, req);
+      auto list = get_recursive_file_list(req.directory, req.mask);
+      out = make_frame(36, list);
+      break;
+    }
+    case 61: {
+      DispatcherGetFilePart req;
+      read_request(*frame, req);
+      send_file_part(req, c);
+      break;
+    }
+    case 66: {
+      DispatcherTasks t;
+      if (core) t.tasks = core->queued_tasks();
+      out = make_frame(67, t);
+      break;
+    }
+    case 70: {
+      DispatcherQueueRearrange req;
+      read_request(*frame, req);
+      auto notice = make_frame(70, req);
+      if (core) core->rearrange_queue(req.moved, req.before, notice);
+      break;
+    }
+    case 71: {
+      dispatcher_transfer_guid req;
+      read_request(*frame, req);
+      const int state = core ? core->client_state(req.client) : 3;
+      if (state == 3) {
+        out = make_frame(59, req);
+      } else {
+        dispatcher_client_info rec{req.client, L"", L"", 0, 0};
+        out = make_frame(state == 1 ? 68 : 58, rec);
+      }
+      break;
+    }
+    default:
+      dlog(1, "[client:service] error: invalid message id");
+      reader.set_error(make_error_code(boost::system::errc::bad_message));
+      out.reset();
+      return false;
+  }
+  reader.next_message();
+  return true;
+}
+
+DispatcherFileList service_client::get_file_list(const std::wstring& dir) {
+  DispatcherFileList list;
+  auto rel = normalize_request_path(dir);
+  const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(dir);
+  const int fd = rel ? open_beneath(root_fd_, *rel, O_RDONLY | O_DIRECTORY) : -1;
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    dlog(1, "[client:service] directory \"" + display + "\" does not exists.");
+    list.result = kFailed;
+    return list;
+  }
+  list.result = kDone;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == ".." || is_upload_temp(n)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size <= 0)
+      continue;
+    list.files.push_back({platform::FromUtf8(n), static_cast<std::uint64_t>(st.st_size)});
+  }
+  ::closedir(d);
+  if (list.files.empty()) dlog(1, "[client:service] can't get file list from \"" + display + "\"");
+  return list;
+}
+
+DispatcherFileList service_client::get_recursive_file_list(const std::wstring& dir,
+                                                           const std::wstring& mask) {
+  DispatcherFileList list;
+  auto rel = normalize_request_path(dir);
+  const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(dir);
+  const int fd = rel ? open_beneath(root_fd_, *rel, O_RDONLY | O_DIRECTORY) : -1;
+  if (fd < 0) {
+    dlog(1, "[client:service] directory \"" + display + "\" does not exists.");
+    list.result = kFailed;
+    return list;
+  }
+  if (!valid_mask(mask)) {
+    ::close(fd);
+    dlog(1, "[client:service]invalid file mask.");
+    list.result = kFailed;
+    return list;
+  }
+  const std::wstring pattern = mask.empty() ? L"*" : mask;
+  list.result = kDone;
+  // Depth-first, a folder's entries after the folder; links to folders are not followed.
+  struct frame_t {
+    int fd;
+    std::string prefix;
+  };
+  std::vector<frame_t> stack{{fd, "/" + *rel}};
+  if (rel->empty()) stack.back().prefix = "";
+  std::size_t visited = 0;
+  while (!stack.empty()) {
+    frame_t f = stack.back();
+    stack.pop_back();
+    DIR* d = ::fdopendir(f.fd);
+    if (!d) {
+      ::close(f.fd);
+      continue;
+    }
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n == "." || n == ".." || is_upload_temp(n)) continue;
+      if (++visited > 1000000) break;  // a bound on the work one request may cause
+      struct stat st {};
+      if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        const int sub = ::openat(::dirfd(d), n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0) stack.push_back({sub, f.prefix + "/" + n});
+        continue;
+      }
+      if (!S_ISREG(st.st_mode) || st.st_size <= 0) continue;
+      if (!glob_match(pattern, platform::FromUtf8(n))) continue;
+      list.files.push_back({platform::FromUtf8(f.prefix + "/" + n), static_cast<std::uint64_t>(st.st_size)});
+    }
+    ::closedir(d);
+  }
+  if (list.files.empty()) dlog(1, "[client:service] no files in: \"" + display + "\"");
+  return list;
+}
+
+void service_client::send_file_part(const DispatcherGetFilePart& req,
+                                    const boost::shared_ptr<internal_connection>& c) {
+  std::string display;
+  boost::shared_ptr<file_buffer> file;
+  // The part and its 4-byte result must fit the frame's size field as a non-negative int32.
+  const bool fits = req.result == 0 && req.length <= 0x7FFFFFFFULL - 4;
+  if (fits) {
+    file = file_buffer::from_fd_part(open_read(req.path, display), req.offset, req.length);
+  } else {
+    open_read(req.result == 0 ? req.path : std::wstring(), display);
+  }
+  message_ptr m = create_dispatcher_message(dispatcher_settings::service_client_guid(), 62);
+  std::int32_t result = file && file->is_open() ? kDone : kFailed;
+  m->archive().serialize(result);
+  if (result != kDone) {
+    dlog(1, "[client:service] can't open file \"" + display + "\"");
+    c->reply(m);
+    return;
+  }
+  // send_message sets the size from the archive; the part's length is added by the writer below.
+  connection_ptr p = c->peer();
+  if (!p) return c->reply(m);
+  m->set_size(static_cast<std::uint32_t>(4 + req.length));
+  shared_bytes head{boost::shared_ptr<const char>(m, reinterpret_cast<const char*>(m->header())),
+                    kHeaderSize};
+  shared_bytes body{boost::shared_ptr<const char>(m, m->archive().data()), 4};
+  p->write(head, body);
+  p->send_file(file);
+}
+
+bool service_client::remove_directory(const std::wstring& path) {
+  if (dispatcher_settings::disable_temp_clean()) return true;
+  auto rel = normalize_request_path(path);
+  if (!rel || rel->empty()) return true;
+  std::lock_guard<std::mutex> lock(pending_mutex_);
+  pending_.push_back(*rel);
+  return true;
+}
+
+void service_client::clean_temp() {
+  if (dispatcher_settings::disable_temp_clean()) return;
+  std::vector<std::string> work;
+  {
+    std::lock_guard<std::mutex> lock(pending_mutex_);
+    work.swap(pending_);
+  }
+  if (work.empty()) return;
+  std::vector<std::string> left;
+  for (const auto& rel : work)
+    if (!remove_tree_beneath(root_fd_, rel)) left.push_back(rel);
+  if (left.empty()) return;
+  std::lock_guard<std::mutex> lock(pending_mutex_);
+  pending_.insert(pending_.end(), left.begin(), left.end());
+}
+
+std::size_t service_client::pending_folders() {
+  std::lock_guard<std::mutex> lock(pending_mutex_);
+  return pending_.size();
+}

@@ -1,0 +1,60 @@
+// Dispatcher settings: every value comes from the process environment, then from the
+// dispatcher's key of the registry store (HKLM), then from a fixed default.
+// Values are read again at every call; nothing here fails or logs.
+#pragma once
+
+#include <string>
+
+#include "platform/base/guid.h"
+
+namespace dispatcher_settings {
+
+/// Registry key (below HKEY_LOCAL_MACHINE) that the setup program writes the settings to.
+inline constexpr const wchar_t* kRegistryKey = L"SOFTWARE\\Brantlewick\\RemoteSolverDataDispatcher";
+
+/// Whole-number reader: an optional sign and decimal digits, fitting int32; otherwise `def`.
+int read_int(const wchar_t* name, int def);
+/// Text reader: the text as set (even empty), else `def`.
+std::wstring read_string(const wchar_t* name, std::wstring def);
+/// Text of a setting named at run time, for the solver-path query. Only the solver-path name
+/// (`solver_path_name`) is answered; any other name gives an empty text.
+std::wstring read_string_by_name(const std::wstring& name);
+
+int port();
+/// Results folder: the setting when it names an existing folder, else the system temporary
+/// folder; an absolute path without a trailing separator.
+std::string results_folder();
+int run_mode();
+int thread_count();
+int link_timeout();
+int handshake_timeout();
+int buffer_size();
+int buffers_count();
+int buffers_per_connection();
+int max_calc_cores();
+int total_cores();
+int max_log_size();
+bool ignore_disc_space();
+bool disable_temp_clean();
+std::wstring proxy_hostname();
+
+/// Address the server listens on (`bind_address`, default the loopback address).
+std::string bind_address();
+/// The GUID a service client presents (`service_client_guid`); a fixed default when unset
+/// or malformed.
+GUID service_client_guid();
+/// Secret a service client must present as the first text of its connect message
+/// (`service_client_secret`); empty: none required.
+std::string service_client_secret();
+/// The one program the dispatcher launches as a solver (`solver_program`); empty: none.
+std::string solver_program();
+/// Name under which the solver path is asked for (`solver_path_name`, default "Tarnwell 2026_0").
+std::wstring solver_path_name();
+/// Seconds a relayed write may stay without progress before its connection is closed
+/// (`stall_timeout`, default 120).
+int stall_timeout();
+
+/// Number of usable hardware threads.
+int machine_threads();
+
+}  // namespace dispatcher_settings

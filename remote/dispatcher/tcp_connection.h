@@ -1,0 +1,85 @@
+// One accepted TCP socket: after its first frame a byte relay with a send queue. Received
+// blocks go unparsed to the peer; sent blocks and files leave strictly in call order, one
+// write at a time; files go out with sendfile. Reading is bounded by the buffer pool and the
+// peer's queue; a write that makes no progress for `stall_timeout` seconds closes the socket.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "remote/dispatcher/buffer_pool.h"
+#include "remote/dispatcher/connection.h"
+
+class tcp_connection : public connection, public boost::enable_shared_from_this<tcp_connection> {
+ public:
+  /// `read_ahead` is the setting buffers_per_connection; timeouts in seconds.
+  tcp_connection(boost::asio::io_context& io, boost::shared_ptr<buffer> pool, int handshake_timeout,
+                 int read_ahead, int stall_timeout);
+  ~tcp_connection() override;
+
+  boost::asio::ip::tcp::socket& socket() { return socket_; }
+  /// "[connection:" port "@" address "]", cached once the address was read.
+  std::string name() override;
+  std::size_t write(const shared_bytes& header, const shared_bytes& body) override;
+  std::size_t write_buffer(const shared_bytes& data) override;
+  void post_message(const boost::shared_ptr<CMessage>& frame) override;
+  void send_file(const boost::shared_ptr<file_buffer>& file) override;
+  void start() override;
+  void set_controller(const boost::weak_ptr<controller>& c) override;
+  void set_peer(const boost::weak_ptr<connection>& p) override;
+  connection_ptr peer() override;
+  void close() override;
+  void resume_read() override;
+  /// Items queued or being written.
+  std::size_t queued();
+
+  /// Arms the first-frame timer: the connection closes unless `handshake_done` comes first.
+  void start_handshake_timer();
+  /// The first frame has arrived whole: the timer is cancelled.
+  void handshake_done();
+  /// Reads exactly n bytes into p (the first frame), started under the connection's lock so
+  /// that it cannot race a close by the handshake timer.
+  void read_exact(void* p, std::size_t n, std::function<void(const boost::system::error_code&)> done);
+  /// Called by the pool's waiter with a buffer.
+  void read_into(const boost::shared_ptr<char>& b);
+
+ private:
+  struct item {
+    shared_bytes data;
+    boost::shared_ptr<file_buffer> file;
+  };
+  std::size_t enqueue(item a, item* b);
+  void write_front();  // lock held
+  void file_step();    // lock held
+  void handle_write(const boost::system::error_code& ec);
+  void handle_read(const boost::system::error_code& ec, std::size_t n, const boost::shared_ptr<char>& b);
+  void next_read();
+  void report(const boost::system::error_code& ec);
+  void arm_stall_timer();  // lock held
+
+  boost::asio::io_context& io_;
+  boost::asio::ip::tcp::socket socket_;
+  boost::asio::steady_timer handshake_timer_;
+  boost::asio::steady_timer stall_timer_;
+  boost::shared_ptr<buffer> pool_;
+  int handshake_timeout_;
+  std::size_t read_ahead_;
+  int stall_timeout_;
+
+  std::mutex mutex_;
+  std::deque<item> queue_;
+  bool writing_ = false;
+  bool reading_ = false;  // a receive is outstanding or a buffer is awaited
+  bool paused_ = false;   // reading stopped because the peer's queue was full
+  bool closed_ = false;
+  bool handshake_ = false;
+  bool reported_ = false;
+  bool started_ = false;
+  std::uint64_t progress_ = 0;
+  std::string name_;
+  boost::weak_ptr<controller> controller_;
+  boost::weak_ptr<connection> peer_;
+};

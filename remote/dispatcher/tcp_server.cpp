@@ -1,0 +1,98 @@
+// Listening server and the first frame of every connection.
+#include "remote/dispatcher/tcp_server.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/make_shared.hpp>
+
+#include "remote/dispatcher/dispatcher.h"
+#include "remote/dispatcher/log.h"
+#include "remote/dispatcher/message.h"
+#include "remote/dispatcher/settings.h"
+#include "remote/dispatcher/tcp_connection.h"
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+tcp_server::tcp_server(const std::string& address, unsigned short port, boost::shared_ptr<dispatcher> core,
+                       std::shared_ptr<processor> proc)
+    : core_(std::move(core)), processor_(std::move(proc)), acceptor_(processor_->io()) {
+  const tcp::endpoint endpoint(asio::ip::make_address(address), port);
+  acceptor_.open(endpoint.protocol());
+  acceptor_.set_option(tcp::acceptor::reuse_address(true));
+  acceptor_.bind(endpoint);
+  acceptor_.listen(asio::socket_base::max_listen_connections);
+  pool_ = boost::make_shared<buffer>(dispatcher_settings::buffer_size(), dispatcher_settings::buffers_count(),
+                                     processor_->io());
+  handshake_timeout_ = dispatcher_settings::handshake_timeout();
+  read_ahead_ = dispatcher_settings::buffers_per_connection();
+  stall_timeout_ = dispatcher_settings::stall_timeout();
+  dlog(0, description() + " created");
+  start_accept();
+}
+
+tcp_server::~tcp_server() { close(); }
+
+void tcp_server::close() {
+  std::lock_guard<std::mutex> lock(acceptor_mutex_);
+  closing_ = true;
+  boost::system::error_code ec;
+  acceptor_.close(ec);
+}
+
+unsigned short tcp_server::port() const {
+  boost::system::error_code ec;
+  return acceptor_.local_endpoint(ec).port();
+}
+
+std::string tcp_server::description() {
+  boost::system::error_code ec;
+  auto ep = acceptor_.local_endpoint(ec);
+  if (ec) return "[server:" + ec.message() + "]";
+  std::string address = ep.address().to_string(ec);
+  if (ec) return "[server:" + std::to_string(ep.port()) + "@" + ec.message() + "]";
+  return "[server:" + std::to_string(ep.port()) + "@" + address + "]";
+}
+
+void tcp_server::start_accept() {
+  std::lock_guard<std::mutex> lock(acceptor_mutex_);
+  if (closing_) return;
+  auto c = boost::make_shared<tcp_connection>(processor_->io(), pool_, handshake_timeout_, read_ahead_,
+                                              stall_timeout_);
+  acceptor_.async_accept(c->socket(),
+                         [this, c](const boost::system::error_code& ec) { handle_accept(c, ec); });
+}
+
+void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
+                               const boost::system::error_code& ec) {
+  if (closing_) return;
+  if (ec) {
+    dlog(1, c->name() + " initialization error: " + ec.message());
+  } else {
+    boost::system::error_code ignored;
+    c->socket().set_option(tcp::no_delay(true), ignored);
+    c->socket().set_option(asio::socket_base::keep_alive(true), ignored);
+    c->name();  // the description is fixed while the socket is open
+    auto frame = boost::make_shared<CMessage>();
+    // The timer runs until the whole first frame has arrived: a peer that sends a valid
+    // header and then stalls is closed as well.
+    c->start_handshake_timer();
+    auto core = core_;
+    c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
+      if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
+      if (!is_valid_header(*frame)) {
+        c->handshake_done();
+        c->close();
+        return dlog(1, c->name() + " initialization error: invalid message header");
+      }
+      frame->body().resize(frame->size());
+      auto on_body = [c, frame, core](const boost::system::error_code& ec) {
+        if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
+        c->handshake_done();
+        core->on_first_message(c, frame);
+      };
+      if (frame->size() == 0) return on_body({});
+      c->read_exact(frame->body().data(), frame->size(), on_body);
+    });
+  }
+  start_accept();
+}

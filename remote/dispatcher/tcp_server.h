@@ -1,0 +1,43 @@
+// The listening server: accepts connections, reads each one's first frame within the
+// handshake time-out and hands connection and frame to the dispatcher core.
+#pragma once
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <memory>
+#include <mutex>
+
+#include "remote/dispatcher/buffer_pool.h"
+#include "remote/dispatcher/processor.h"
+
+class dispatcher;
+class tcp_connection;
+
+class tcp_server {
+ public:
+  /// Listens on `address`:`port` (port 0: the system picks one). Throws
+  /// boost::system::system_error when the socket cannot be opened, bound or put to listen.
+  tcp_server(const std::string& address, unsigned short port, boost::shared_ptr<dispatcher> core,
+             std::shared_ptr<processor> proc);
+  ~tcp_server();
+  /// "[server:" port "@" address "]".
+  std::string description();
+  unsigned short port() const;
+  /// Closes the acceptor: no further connections are taken.
+  void close();
+  const boost::shared_ptr<buffer>& pool() const { return pool_; }
+
+ private:
+  void start_accept();
+  void handle_accept(const boost::shared_ptr<tcp_connection>& c, const boost::system::error_code& ec);
+
+  boost::shared_ptr<dispatcher> core_;
+  std::shared_ptr<processor> processor_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  boost::shared_ptr<buffer> pool_;
+  int handshake_timeout_;
+  int read_ahead_;
+  int stall_timeout_;
+  std::atomic<bool> closing_{false};
+  std::mutex acceptor_mutex_;  // the acceptor is closed from the signal handler's thread
+};

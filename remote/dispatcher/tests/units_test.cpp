@@ -1,0 +1,332 @@
+// Pieces of the dispatcher that need no socket: settings, command lines, request paths and
+// masks, frame reassembly, the buffer pool, the journal and the internal queue's order.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/make_shared.hpp>
+#include <random>
+
+#include "dispatcher_fixture.h"
+#include "platform/registry/registry.h"
+#include "remote/dispatcher/buffer_pool.h"
+#include "remote/dispatcher/command_line.h"
+#include "remote/dispatcher/file_paths.h"
+#include "remote/dispatcher/launch_queue.h"
+#include "remote/dispatcher/message_reader.h"
+#include "remote/dispatcher/persistent_journal.h"
+#include "remote/dispatcher/process_launcher.h"
+#include "remote/dispatcher/settings.h"
+
+using namespace dispatcher_test;
+
+TEST(Settings, WholeNumbersAndFlags) {
+  struct row {
+    const char* text;
+    int expected;
+  } rows[] = {{"+7", 7},
+              {" 7", 5},
+              {"7 ", 5},
+              {"0x7", 5},
+              {"7.0", 5},
+              {"2147483648", 5},
+              {"-2147483648", -2147483648},
+              {"", 5},
+              {"-", 5}};
+  for (const auto& r : rows) {
+    ::setenv("thread_count", r.text, 1);
+    EXPECT_EQ(dispatcher_settings::thread_count(), r.expected) << r.text;
+  }
+  ::unsetenv("thread_count");
+  EXPECT_EQ(dispatcher_settings::thread_count(), 5);
+  ::setenv("buffers_per_connection", "-3", 1);
+  EXPECT_EQ(dispatcher_settings::buffers_per_connection(), 1);
+  ::unsetenv("buffers_per_connection");
+  ::setenv("ignore_disc_space", "-1", 1);
+  EXPECT_TRUE(dispatcher_settings::ignore_disc_space());
+  ::setenv("ignore_disc_space", "yes", 1);
+  EXPECT_FALSE(dispatcher_settings::ignore_disc_space());
+  ::unsetenv("ignore_disc_space");
+  EXPECT_EQ(dispatcher_settings::bind_address(), "127.0.0.1");
+}
+
+TEST(Settings, RegistryValueWhenTheEnvironmentHasNone) {
+  temp_folder t;
+  ::setenv("TARNWELL_REGISTRY_DIR", t.path.c_str(), 1);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, dispatcher_settings::kRegistryKey, 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::wstring v = L"4711";
+  RegSetValueExW(key, L"link_timeout", 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                 static_cast<DWORD>((v.size() + 1) * 2));
+  RegCloseKey(key);
+  ::unsetenv("link_timeout");
+  EXPECT_EQ(dispatcher_settings::link_timeout(), 4711);
+  ::setenv("link_timeout", "9", 1);
+  EXPECT_EQ(dispatcher_settings::link_timeout(), 9);  // the environment wins
+  ::unsetenv("link_timeout");
+}
+
+TEST(Settings, SolverPathQueryAnswersOnlyTheSolverPathName) {
+  ::setenv("Tarnwell 2026_0", "/opt/solver", 1);
+  ::setenv("SECRET_TOKEN", "abc", 1);
+  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"Tarnwell 2026_0"), L"/opt/solver");
+  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"SECRET_TOKEN"), L"");
+  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"PATH"), L"");
+}
+
+TEST(CommandLine, RewriteAndProcessorCount) {
+  EXPECT_EQ(rewrite_solver_command_line(L"s /host:a /x", L"bob", L""), L"s /host:a /x /user:'bob'");
+  EXPECT_EQ(rewrite_solver_command_line(L"s  /host:a /x", L"bob", L"p"), L"s /host:p /x /user:'bob'");
+  EXPECT_EQ(rewrite_solver_command_line(L"s /host:p /x", L"", L"p"), L"s /host:p /x /user:''");
+  EXPECT_EQ(rewrite_solver_command_line(L"/host:a s", L"n", L"p"), L"/host:a s /host:p /user:'n'");
+  EXPECT_EQ(rewrite_solver_command_line(L"s /host: x", L"n", L"p"), L"s /host: x /host:p /user:'n'");
+  EXPECT_EQ(processor_count(L"s /processors:8", 16), 8);
+  EXPECT_EQ(processor_count(L"s /processors:32", 16), 16);
+  EXPECT_EQ(processor_count(L"s /processors:0", 16), 16);
+  EXPECT_EQ(processor_count(L"s /processors:x", 16), 16);
+  EXPECT_EQ(processor_count(L"s /PROCESSORS:4", 16), 16);
+  EXPECT_EQ(processor_count(L"s /processors:99999999999999999999", 16), 16);
+}
+
+TEST(CommandLine, SplitsIntoArgumentsWithoutAShell) {
+  EXPECT_EQ(split_command_line("solver /a:\"b c\" /user:'x y' ;rm -rf"),
+            (std::vector<std::string>{"solver", "/a:b c", "/user:'x y'", ";rm", "-rf"}));
+}
+
+TEST(RequestPaths, RefusedAndNormalised) {
+  struct row {
+    const wchar_t* text;
+    const char* expected;  // nullptr: refused
+  } rows[] = {{L"sub", "sub"},
+              {L"sub\\a/b", "sub/a/b"},
+              {L"./a//b/", "a/b"},
+              {L"", ""},
+              {L"..", nullptr},
+              {L"a/../b", nullptr},
+              {L"..\\other", nullptr},
+              {L"/etc/passwd", nullptr},
+              {L"\\\\server\\x", nullptr},
+              {L"C:\\x", nullptr},
+              {L"a:b", nullptr}};
+  for (const auto& r : rows) {
+    auto got = normalize_request_path(r.text);
+    if (!r.expected) {
+      EXPECT_FALSE(got) << platform::ToUtf8(r.text);
+    } else {
+      ASSERT_TRUE(got) << platform::ToUtf8(r.text);
+      EXPECT_EQ(*got, r.expected);
+    }
+  }
+}
+
+TEST(RequestPaths, SymbolicLinksCannotLeaveTheFolder) {
+  temp_folder t;
+  std::filesystem::create_directories(t.path / "root/in");
+  write_file(t.path / "outside.txt", "secret");
+  write_file(t.path / "root/in/f.txt", "ok");
+  std::filesystem::create_symlink(t.path / "outside.txt", t.path / "root/escape");
+  std::filesystem::create_symlink("in/f.txt", t.path / "root/inside");
+  const int root = ::open((t.path / "root").c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_LT(open_beneath(root, "escape", O_RDONLY), 0);
+  const int fd = open_beneath(root, "inside", O_RDONLY);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+  std::string name;
+  std::filesystem::create_symlink(t.path, t.path / "root/up");
+  EXPECT_LT(create_parent_beneath(root, "up/x/file", name), 0);
+  ::close(root);
+}
+
+TEST(Masks, GlobMatchingIsWholeNameCaseBlindAndBounded) {
+  EXPECT_TRUE(glob_match(L"*.txt", L"a.TXT"));
+  EXPECT_FALSE(glob_match(L"*.txt", L"a.txt.bak"));
+  EXPECT_TRUE(glob_match(L"r?sult[0-9].*", L"result7.dat"));
+  EXPECT_FALSE(glob_match(L"[!a]*", L"abc"));
+  EXPECT_TRUE(valid_mask(L"*.txt"));
+  EXPECT_FALSE(valid_mask(L"[abc"));
+  EXPECT_FALSE(valid_mask(std::wstring(300, L'*')));
+  // A pathological mask against a long name finishes at once.
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(glob_match(std::wstring(128, L'*') + L"b", std::wstring(255, L'a')));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+}
+
+namespace {
+std::string frame_bytes(const GUID& tag, int id, const std::string& body) {
+  CMessage m;
+  m.set_tag(tag);
+  m.set_id(id);
+  m.set_size(static_cast<std::uint32_t>(body.size()));
+  return std::string(reinterpret_cast<const char*>(m.header()), 24) + body;
+}
+}  // namespace
+
+TEST(MessageReader, ReassemblesFramesFromAnyChunking) {
+  std::string stream;
+  std::vector<std::string> bodies = {"", "x", std::string(5000, 'b'), "tail"};
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    stream += frame_bytes(dispatcher_message_tag(), 40 + int(i), bodies[i]);
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    message_reader r;
+    std::vector<std::string> got;
+    std::size_t pos = 0;
+    while (pos < stream.size()) {
+      const std::size_t n = std::min<std::size_t>(stream.size() - pos, 1 + rng() % 40);
+      r.data_received(stream.data() + pos, n);
+      pos += n;
+      while (r.state() == message_reader::message_ready) {
+        got.emplace_back(r.message()->body().begin(), r.message()->body().end());
+        r.next_message();
+      }
+    }
+    ASSERT_FALSE(r.error());
+    ASSERT_EQ(got, bodies);
+  }
+}
+
+TEST(MessageReader, BadTagOrSizeSetsBadMessage) {
+  message_reader r;
+  CMessage m;
+  m.set_tag(dispatcher_message_tag());
+  m.set_size(0x100000);
+  r.data_received(reinterpret_cast<const char*>(m.header()), 24);
+  EXPECT_EQ(r.error(), make_error_code(boost::system::errc::bad_message));
+  message_reader r2;
+  const std::string other = frame_bytes(new_guid(), 1, "");
+  r2.data_received(other.data(), other.size());
+  EXPECT_TRUE(r2.error());
+}
+
+TEST(BufferPool, ExhaustionLogsAndReturnedBufferGoesToTheOldestWaiter) {
+  boost::asio::io_context io;
+  auto pool = boost::make_shared<buffer>(64, 2, io);
+  boost::shared_ptr<char> a, b, c;
+  ASSERT_TRUE(pool->get(a));
+  ASSERT_TRUE(pool->get(b));
+  EXPECT_FALSE(pool->get(c));
+  struct waiter : buffer_waiter {
+    std::vector<char*>* seen;
+    bool on_buffer(const boost::shared_ptr<char>& p) override {
+      seen->push_back(p.get());
+      return true;
+    }
+  };
+  std::vector<char*> seen;
+  auto w = boost::make_shared<waiter>();
+  w->seen = &seen;
+  pool->add_waiter(w);
+  char* first = a.get();
+  a.reset();
+  io.run();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], first);
+  EXPECT_EQ(pool->free_count(), 1u);
+}
+
+TEST(Journal, TornAndForeignFilesAreSetAsideAndAStaleLogIsNotReplayed) {
+  temp_folder t;
+  {
+    persistent_journal j(t.path.string(), "store", 1);
+    std::vector<journal_record> recs;
+    std::vector<journal_change> changes;
+    EXPECT_TRUE(j.load(recs, changes));
+    j.rewrite({});
+    for (char c = 'a'; c <= 'c'; ++c)
+      j.log_change(
+          0, {c}, [] { return std::vector<journal_record>{}; }, false);
+  }
+  const std::string stale = read_file(t.path / "store.log");
+  // A torn last entry: the two before it survive, the file is kept aside.
+  const auto log = t.path / "store.log";
+  std::filesystem::resize_file(log, std::filesystem::file_size(log) - 1);
+  {
+    persistent_journal j(t.path.string(), "store", 1);
+    std::vector<journal_record> recs;
+    std::vector<journal_change> changes;
+    EXPECT_FALSE(j.load(recs, changes));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].payload, journal_record{'b'});
+    bool aside = false;
+    for (auto& e : std::filesystem::directory_iterator(t.path))
+      aside = aside || e.path().filename().string().rfind("store.log.bad-", 0) == 0;
+    EXPECT_TRUE(aside);
+    j.rewrite({{'a'}, {'b'}});
+  }
+  // A log of an older generation beside a newer dump (a crash between the two) is ignored.
+  write_file(t.path / "store.log", stale);
+  {
+    persistent_journal j(t.path.string(), "store", 1);
+    std::vector<journal_record> recs;
+    std::vector<journal_change> changes;
+    EXPECT_TRUE(j.load(recs, changes));
+    EXPECT_EQ(recs.size(), 2u);
+    EXPECT_TRUE(changes.empty());
+  }
+}
+
+TEST(Journal, LogPastItsLimitIsFoldedIntoADump) {
+  temp_folder t;
+  persistent_journal j(t.path.string(), "q", 0);  // limit 0: every second change compacts
+  std::vector<journal_record> recs, now;
+  std::vector<journal_change> changes;
+  j.load(recs, changes);
+  j.rewrite({});
+  for (int i = 0; i < 5; ++i) {
+    now.push_back({static_cast<char>('0' + i)});
+    j.log_change(
+        0, now.back(), [&] { return now; }, false);
+  }
+  persistent_journal k(t.path.string(), "q", 0);
+  recs.clear();
+  changes.clear();
+  k.load(recs, changes);
+  std::vector<journal_record> all = recs;
+  for (auto& c : changes) all.push_back(c.payload);
+  EXPECT_EQ(all, now);
+}
+
+TEST(InternalQueue, OrderCoresAndRestart) {
+  temp_folder t;
+  auto make = [](int cores, const char* name) {
+    client_launch_data d;
+    d.client = new_guid();
+    d.cores = cores;
+    d.name = platform::FromUtf8(name);
+    return d;
+  };
+  auto a = make(2, "a"), b = make(2, "b"), c = make(2, "c"), huge = make(3, "huge");
+  std::vector<std::string> started;
+  {
+    launch_queue_internal q(t.path.string(), 2, 1);
+    q.set_callbacks(
+        [&](const client_launch_data& d, const connection_ptr&, const std::function<void()>& committed) {
+          started.push_back(platform::ToUtf8(d.name));
+          committed();
+        },
+        {});
+    EXPECT_EQ(q.push(huge), launch_queue::refused);
+    EXPECT_EQ(q.push(a), launch_queue::start_now);
+    EXPECT_EQ(q.push(b), launch_queue::queued);
+    EXPECT_EQ(q.push(c), launch_queue::queued);
+    EXPECT_EQ(q.push(c), launch_queue::queued);
+    EXPECT_EQ(q.size(), 2u);
+    EXPECT_TRUE(q.rearrange(c.client, b.client));
+    EXPECT_FALSE(q.rearrange(huge.client, b.client));
+    q.release_cores(2);
+    EXPECT_EQ(started, std::vector<std::string>{"c"});
+  }
+  // The restart keeps the waiting launch and the moved order.
+  launch_queue_internal q(t.path.string(), 2, 1);
+  q.set_callbacks([&](const client_launch_data& d, const connection_ptr&,
+                      const std::function<void()>&) { started.push_back(platform::ToUtf8(d.name)); },
+                  {});
+  EXPECT_TRUE(q.contains(b.client));
+  EXPECT_FALSE(q.contains(c.client));
+  q.release_cores(0);
+  EXPECT_EQ(started, (std::vector<std::string>{"c", "b"}));
+}
