@@ -176,9 +176,9 @@ class FmuPackageWriter {
     if (!d || d->modelText.empty()) return false;
     const auto& positions = d->inputPositions;
     CheckIndexes(positions, cols, "parameter");
+    CheckIndexes(d->scenarioRows, rows, "experiment");
     if (positions.empty()) Fail("the enthalpy model of " + key + " has no input");
     if (kriging) {
-      CheckIndexes(d->scenarioRows, rows, "experiment");
       if (kriging->c.size() != d->scenarioRows.size() || kriging->p.size() != positions.size() ||
           kriging->theta.size() != positions.size())
         Fail("the kriging model of " + key + " does not match its scenarios and inputs");
