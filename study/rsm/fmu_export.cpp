@@ -177,7 +177,7 @@ class FmuPackageWriter {
     const auto& positions = d->inputPositions;
     CheckIndexes(positions, cols, "parameter");
     CheckIndexes(d->scenarioRows, rows, "experiment");
-    if (positions.empty()) Fail("the enthalpy model of " + key + " has no input");
+    if (positions.empty() || positions.size() > cols) Fail("the enthalpy model of " + key + " does not match the inputs");
     if (kriging) {
       if (kriging->c.size() != d->scenarioRows.size() || kriging->p.size() != positions.size() ||
           kriging->theta.size() != positions.size())
