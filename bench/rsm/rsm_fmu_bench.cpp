@@ -54,10 +54,12 @@ struct Fixture {
         s << ZOR::padModelName(std::to_string(r)) << ZOR::formatFixedColumn(unit(random), 30, 15) << "\n";
       s << "\n                   Design par.                          Theta\n";
       for (int j = 0; j < kInputs; ++j)
-        s << ZOR::padModelName("x" + std::to_string(j)) << ZOR::formatFixedColumn(1 + unit(random), 30, 15) << "\n";
+        s << ZOR::padModelName("x" + std::to_string(j)) << ZOR::formatFixedColumn(1 + unit(random), 30, 15)
+          << "\n";
       s << "\n\n                   Design par.                          P\n";
       for (int j = 0; j < kInputs; ++j)
-        s << ZOR::padModelName("x" + std::to_string(j)) << ZOR::formatFixedColumn(k % 2 ? 2.0 : 1.5 + 0.25 * (1 + unit(random)), 30, 15) << "\n";
+        s << ZOR::padModelName("x" + std::to_string(j))
+          << ZOR::formatFixedColumn(k % 2 ? 2.0 : 1.5 + 0.25 * (1 + unit(random)), 30, 15) << "\n";
       s << "\n\n";
     }
     s << "\nDesign values:\n";
@@ -80,8 +82,10 @@ struct Fixture {
     for (int j = 0; j < kInputs; ++j) s << "x" << j << ";     0.50000000\n";
     text = s.str();
     surface.pressureDropText = text;
-    for (int j = 0; j < kInputs; ++j) model.inputs.push_back({0, 1, L"x" + std::to_wstring(j), L"", 0.5, 1.0});
-    for (int k = 0; k < kOutputs; ++k) model.outputs.push_back({0, 0, 2, L"r" + std::to_wstring(k), L"", 0, 0});
+    for (int j = 0; j < kInputs; ++j)
+      model.inputs.push_back({0, 1, L"x" + std::to_wstring(j), L"", 0.5, 1.0});
+    for (int k = 0; k < kOutputs; ++k)
+      model.outputs.push_back({0, 0, 2, L"r" + std::to_wstring(k), L"", 0, 0});
     model.surface = &surface;
     for (int i = 0; i < 16; ++i) model.guid[i] = static_cast<unsigned char>(i * 13);
   }
@@ -132,8 +136,9 @@ fs::path Compile() {
   }
   if (z) zip_close(z);
   const fs::path lib = F().dir / "model.so";
-  const std::string command = "gcc -O2 -shared -fPIC -I'" + (unpacked / "sources").string() + "' -o '" + lib.string() +
-                              "' '" + (unpacked / "sources" / "Veltra_RSMFmu.c").string() + "' -lm";
+  const std::string command = "gcc -O2 -shared -fPIC -I'" + (unpacked / "sources").string() + "' -o '" +
+                              lib.string() + "' '" + (unpacked / "sources" / "Veltra_RSMFmu.c").string() +
+                              "' -lm";
   if (std::system(command.c_str()) != 0) return {};
   library = lib;
   return library;

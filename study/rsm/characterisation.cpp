@@ -32,11 +32,19 @@ class ResponseSurfaceBuilder {
     callbacks_.RunTask([&](Progress* progress) { code = Run(progress); });
     if (code == 0) StoreResults();
     switch (code) {
-      case 0: callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationDone), 0); break;
-      case 1: callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationMissingValue), 16); break;
+      case 0:
+        callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationDone), 0);
+        break;
+      case 1:
+        callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationMissingValue), 16);
+        break;
       case 2:
-      case 5: callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationFailed), 16); break;
-      default: callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationFailed), 16); break;
+      case 5:
+        callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationFailed), 16);
+        break;
+      default:
+        callbacks_.ShowMessage(RsmString(rsm_strings::kCharacterisationFailed), 16);
+        break;
     }
   }
 
@@ -66,16 +74,20 @@ class ResponseSurfaceBuilder {
     std::vector<std::uint64_t> massFlows, enthalpies;
     rsm::SplitMassFlowAndEnthalpy(params_, massFlows, enthalpies);
     std::vector<EnthalpyOutcome> enthalpyOutcomes;
-    for (auto index : enthalpies) enthalpyOutcomes.push_back({index, FitEnthalpy(index, massFlows, enthalpies)});
+    for (auto index : enthalpies)
+      enthalpyOutcomes.push_back({index, FitEnthalpy(index, massFlows, enthalpies)});
     if (progress) progress->SetPosition(90);
 
     rsm::RsmRequest net;
     net.modelFilePath = StudyFilePath(MakeNetHeatFlowRsmFileName());
     rsm::SplitInputsAnd(params_, 4, net.designIndexes, net.responseIndexes);
     rsm::RsmOutcome netOutcome;
-    if (net.responseIndexes.empty()) netOutcome.code = 5;
-    else if (!HasSignificantNetHeatFlow(table_)) netOutcome.code = 4;
-    else netOutcome = Fit(net);
+    if (net.responseIndexes.empty())
+      netOutcome.code = 5;
+    else if (!HasSignificantNetHeatFlow(table_))
+      netOutcome.code = 4;
+    else
+      netOutcome = Fit(net);
     return CollectResults(pressureOutcome, enthalpyOutcomes, netOutcome);
   }
 
@@ -97,14 +109,18 @@ class ResponseSurfaceBuilder {
     return Fit(r);
   }
 
-  int CollectResults(rsm::RsmOutcome& pressure, std::vector<EnthalpyOutcome>& enthalpies, rsm::RsmOutcome& net) {
+  int CollectResults(rsm::RsmOutcome& pressure, std::vector<EnthalpyOutcome>& enthalpies,
+                     rsm::RsmOutcome& net) {
     if (pressure.code != 0) return pressure.code;
     for (double e : pressure.errors) errors_.emplace_back(e);
     pressureText_ = std::move(pressure.modelText);
     for (auto& e : enthalpies) {
-      if (e.outcome.code == 0) errors_.emplace_back(e.outcome.errors.empty() ? 0.0 : e.outcome.errors.front());
-      else if (e.outcome.code == 3) errors_.emplace_back();
-      else return e.outcome.code;
+      if (e.outcome.code == 0)
+        errors_.emplace_back(e.outcome.errors.empty() ? 0.0 : e.outcome.errors.front());
+      else if (e.outcome.code == 3)
+        errors_.emplace_back();
+      else
+        return e.outcome.code;
       rsm::EnthalpyResponseSurfaceDefinition d;
       d.name = params_[e.index]->name.str();
       d.modelText = std::move(e.outcome.modelText);
@@ -144,7 +160,8 @@ class ResponseSurfaceBuilder {
 
 bool HasSignificantNetHeatFlow(const rsm::ScenarioTable& table) {
   double threshold = 0.005;
-  if (const char* text = std::getenv("QVD_CHARACTERIZE_NET_HEAT_FLOW_THRESHOLD")) threshold = std::strtod(text, nullptr);
+  if (const char* text = std::getenv("QVD_CHARACTERIZE_NET_HEAT_FLOW_THRESHOLD"))
+    threshold = std::strtod(text, nullptr);
   const auto& params = table.RsmParameters();
   long net = -1, scale = -1;
   for (std::size_t i = 0; i < params.size(); ++i) {

@@ -11,12 +11,23 @@ std::string EscapeXml(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -36,7 +47,9 @@ void Tag::AddAttribute(const std::string& name, const std::string& value) {
   attributes_.emplace_back(name, EscapeXml(value));
 }
 
-void Tag::AddNumberAttribute(const std::string& name, double value) { attributes_.emplace_back(name, NumberText(value)); }
+void Tag::AddNumberAttribute(const std::string& name, double value) {
+  attributes_.emplace_back(name, NumberText(value));
+}
 
 void Tag::SetNumberText(double value) { text_ = EscapeXml(NumberText(value)); }
 
@@ -96,9 +109,9 @@ void WriteExperimentXml(const ExperimentData& data, std::ostream& out) {
     armTag->AddChild(props);
     for (const auto& p : points) {
       auto dp = MakeTag("DataPoint");
-      const std::pair<const char*, double> values[] = {{"M", p->M},       {"P", p->P},   {"T", p->T},
-                                                       {"Rho", p->Rho},   {"Visc", p->Visc}, {"Cp", p->Cp},
-                                                       {"H", p->H},       {"Ho", p->Ho}, {"K", p->K}};
+      const std::pair<const char*, double> values[] = {{"M", p->M},     {"P", p->P},       {"T", p->T},
+                                                       {"Rho", p->Rho}, {"Visc", p->Visc}, {"Cp", p->Cp},
+                                                       {"H", p->H},     {"Ho", p->Ho},     {"K", p->K}};
       for (const auto& [n, v] : values) dp->AddNumberAttribute(n, v);
       armTag->AddChild(dp);
     }

@@ -56,7 +56,8 @@ class ExperimentData {
   /// True with at least two arms that all hold the same number of data points.
   bool IsComplete() const;
 
-  std::map<boost::shared_ptr<MorVANT::Arm>, std::vector<boost::shared_ptr<MorVANT::DataPoint>>, MorVANT::ArmKeyLess>
+  std::map<boost::shared_ptr<MorVANT::Arm>, std::vector<boost::shared_ptr<MorVANT::DataPoint>>,
+           MorVANT::ArmKeyLess>
       arms;
   std::wstring project_, generatorName_, generatorVersion_;
   double ContactArea = 0;

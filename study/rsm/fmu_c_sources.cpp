@@ -52,7 +52,8 @@ void KrigingProbe(std::ostream& out, const std::string& n, const std::string& ds
       << "_kriging_coeffs);\n}\n";
 }
 
-void PolynomialTables(std::ostream& out, const std::string& n, const PolynomialModel& m, const std::string& par) {
+void PolynomialTables(std::ostream& out, const std::string& n, const PolynomialModel& m,
+                      const std::string& par) {
   out << "\n#define " << n << "_Constant " << m.constant << "\n";
   out << "\nconst fmiReal " << n << "_Linear[" << par << "] = ";
   Join(out, m.linear, ", ");
@@ -65,13 +66,13 @@ void PolynomialTables(std::ostream& out, const std::string& n, const PolynomialM
     Join(out, m.quadratic[r], ", ");
   }
   out << " };\n";
-  out << "\nconst polynomialParams " << n << "_Coeffs = \n{\n    " << n << "_Constant,\n    " << n << "_Linear,\n    "
-      << n << "_Quadratic\n};\n";
+  out << "\nconst polynomialParams " << n << "_Coeffs = \n{\n    " << n << "_Constant,\n    " << n
+      << "_Linear,\n    " << n << "_Quadratic\n};\n";
 }
 
 void PolynomialProbe(std::ostream& out, const std::string& n, std::size_t terms) {
-  out << "\nfmiReal probe_" << n << "(const fmiReal x[])\n{\n    return probePolynomial(x, " << terms << ", &" << n
-      << "_Coeffs);\n}\n\n";
+  out << "\nfmiReal probe_" << n << "(const fmiReal x[])\n{\n    return probePolynomial(x, " << terms << ", &"
+      << n << "_Coeffs);\n}\n\n";
 }
 
 }  // namespace
@@ -164,15 +165,16 @@ void WriteDesignSpace(std::ostream& out, const DesignSpaceMatrix& matrix) {
          "fmiInteger unchangedIndex(fmiInteger i) { return i; }\n";
   out << "\ntypedef struct\n{\n    fmiInteger number_of_experiments;\n    fmiInteger number_of_parameters;\n"
          "    getIndex get_experiment_index;\n    getIndex get_parameter_index;\n}\ndesignSpaceParams;\n";
-  out << "\nconst designSpaceParams full_design_space =\n{\n    NUMBER_OF_EXPERIMENTS,\n    NUMBER_OF_PARAMETERS,\n"
+  out << "\nconst designSpaceParams full_design_space =\n{\n    NUMBER_OF_EXPERIMENTS,\n    "
+         "NUMBER_OF_PARAMETERS,\n"
          "    unchangedIndex,\n    unchangedIndex\n};\n\n";
   out << "const fmiReal design_space[NUMBER_OF_EXPERIMENTS][NUMBER_OF_PARAMETERS] = ";
   WriteMatrix(out, matrix);
   out << ";\n";
 }
 
-void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model,
-                                 std::uint64_t designParameters, std::uint64_t experiments) {
+void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model, std::uint64_t designParameters,
+                                 std::uint64_t experiments) {
   SetSourceNumberFormat(out);
   const std::size_t nOut = model.outputs.size(), nIn = model.inputs.size();
   WriteBanner(out);
@@ -199,7 +201,8 @@ void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model,
   for (std::size_t j = 0; j < nIn; ++j) {
     const std::string id = "input_" + std::to_string(j);
     inIds.push_back(id);
-    out << "\n// " << CommentSafe(model.inputs[j].displayName) << "\n#define " << id << "_ " << 2 * nOut + j << "\n";
+    out << "\n// " << CommentSafe(model.inputs[j].displayName) << "\n#define " << id << "_ " << 2 * nOut + j
+        << "\n";
   }
   auto list = [&](const std::vector<std::string>& ids) {
     std::string s = " { ";
@@ -207,11 +210,11 @@ void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model,
     return s + " }";
   };
   out << "\n// Define state vector as vector of value references\n#define STATES" << list(outIds) << "\n";
-  out << "\n// Define parameters vector as vector of parameters references\n#define PARAMS" << list(inIds) << "\n";
+  out << "\n// Define parameters vector as vector of parameters references\n#define PARAMS" << list(inIds)
+      << "\n";
 }
 
-void WriteModelSource(std::ostream& out, const ModelInfo& model,
-                      const std::vector<bool>& served) {
+void WriteModelSource(std::ostream& out, const ModelInfo& model, const std::vector<bool>& served) {
   SetSourceNumberFormat(out);
   WriteBanner(out);
   out << "\n// disable warnings from FMU SDK\n#ifdef _MSC_VER\n#pragma warning (disable:4018)\n"
@@ -221,7 +224,8 @@ void WriteModelSource(std::ostream& out, const ModelInfo& model,
   Include(out, "fmuTemplate.h");
   Include(out, UTF8Encode(model.identifier) + ".h");
   out << "\n// include code that implements the FMI based on the above definitions\n";
-  for (const char* f : {"fmuTemplate.c", "designSpace.h", "parameters.h", "probe.h", "polynomial.h", "kriging.h"})
+  for (const char* f :
+       {"fmuTemplate.c", "designSpace.h", "parameters.h", "probe.h", "polynomial.h", "kriging.h"})
     Include(out, f);
   out << "\n// include goals data\n";
   std::vector<std::string> outIds, inIds;
@@ -230,24 +234,28 @@ void WriteModelSource(std::ostream& out, const ModelInfo& model,
   for (std::size_t k = 0; k < outIds.size(); ++k)
     if (served[k]) Include(out, outIds[k] + ".h");
   out << "\n// called by fmiInstantiateModel\n// Set values for all variables that define a start value\n"
-         "// Settings used unless changed by fmiSetX before fmiInitialize\nvoid setStartValues(ModelInstance *comp)\n{\n";
-  for (const auto& id : outIds) out << "    comp->r[" << id << "_] = 0;\n    comp->r[der_" << id << "_] = 0;\n";
+         "// Settings used unless changed by fmiSetX before fmiInitialize\nvoid setStartValues(ModelInstance "
+         "*comp)\n{\n";
+  for (const auto& id : outIds)
+    out << "    comp->r[" << id << "_] = 0;\n    comp->r[der_" << id << "_] = 0;\n";
   // The start value of an input is its first value, as modelDescription.xml declares it.
   for (std::size_t j = 0; j < inIds.size(); ++j)
     out << "    comp->r[" << inIds[j] << "_] = " << model.inputs[j].firstValue << ";\n";
   out << "}\n";
-  out << "\n// called by fmiInitialize() after setting eventInfo to defaults\n// Used to set the first time event, if any.\n"
+  out << "\n// called by fmiInitialize() after setting eventInfo to defaults\n// Used to set the first time "
+         "event, if any.\n"
          "void initialize(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n"
          "    (void)comp;\n    (void)eventInfo;\n"
-         "    //eventInfo->upcomingTimeEvent   = fmiTrue;\n    //eventInfo->nextEventTime       = 1 + comp->time;\n}\n";
+         "    //eventInfo->upcomingTimeEvent   = fmiTrue;\n    //eventInfo->nextEventTime       = 1 + "
+         "comp->time;\n}\n";
   out << "\n// called by fmiGetReal, fmiGetContinuousStates and fmiGetDerivatives\n"
          "fmiReal getReal(ModelInstance* comp, fmiValueReference vr)\n{\n    switch (vr)\n    {\n";
   for (std::size_t k = 0; k < outIds.size(); ++k) {
     if (!served[k]) continue;
     const std::string& id = outIds[k];
     if (model.outputs[k].kind == 3)
-      out << "        case " << id << "_ : return setSubParametersAndProbe(comp, &" << id << "_design_space_params, probe_"
-          << id << ");\n";
+      out << "        case " << id << "_ : return setSubParametersAndProbe(comp, &" << id
+          << "_design_space_params, probe_" << id << ");\n";
     else
       out << "        case " << id << "_ : return setParametersAndProbe(comp, probe_" << id << ");\n";
   }
@@ -255,8 +263,10 @@ void WriteModelSource(std::ostream& out, const ModelInfo& model,
   for (const auto& id : inIds) out << "        case " << id << "_ : return comp->r[" << id << "_];\n";
   out << "\n        default: return 0.0;\n    }\n}\n";
   out << "\n// called by fmiEventUpdate() after setting eventInfo to defaults\n"
-         "void eventUpdate(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n    (void)comp;\n    (void)eventInfo;\n"
-         "    // eventInfo->upcomingTimeEvent   = fmiTrue;\n    // eventInfo->nextEventTime       = 1 + comp->time;\n"
+         "void eventUpdate(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n    (void)comp;\n    "
+         "(void)eventInfo;\n"
+         "    // eventInfo->upcomingTimeEvent   = fmiTrue;\n    // eventInfo->nextEventTime       = 1 + "
+         "comp->time;\n"
          "    // i(int_out_) += 1;\n    // b(bool_out_) = !b(bool_out_);\n"
          "    // if (i(int_out_)<12) copy(string_out_, month[i(int_out_)]);\n"
          "    // else eventInfo->terminateSimulation = fmiTrue;\n}\n";
@@ -295,10 +305,12 @@ void WriteFilteredKrigingResponse(std::ostream& out, const std::string& n, const
   KrigingArrays(out, n, m, exp, par);
   out << "\nconst fmiInteger " << n << "_exp_indexes[" << exp << "] = ";
   Join(out, experiments, ", ");
-  out << ";\n\nfmiInteger getExperimentIndex_" << n << "(fmiInteger i) { return " << n << "_exp_indexes[i]; }\n";
+  out << ";\n\nfmiInteger getExperimentIndex_" << n << "(fmiInteger i) { return " << n
+      << "_exp_indexes[i]; }\n";
   out << "\nconst fmiInteger " << n << "_par_indexes[" << par << "] = ";
   Join(out, parameters, ", ");
-  out << ";\n\nfmiInteger getParameterIndex_" << n << "(fmiInteger i) { return " << n << "_par_indexes[i]; }\n";
+  out << ";\n\nfmiInteger getParameterIndex_" << n << "(fmiInteger i) { return " << n
+      << "_par_indexes[i]; }\n";
   KrigingParams(out, n);
   out << "\nconst designSpaceParams " << n << "_design_space_params =\n{\n    " << exp << ",\n    " << par
       << ",\n    getExperimentIndex_" << n << ",\n    getParameterIndex_" << n << ",\n};\n";
@@ -328,9 +340,10 @@ void WriteFilteredPolynomialResponse(std::ostream& out, const std::string& n, co
   PolynomialTables(out, n, m, par);
   out << "\nconst fmiInteger " << n << "_par_indexes[" << par << "] = ";
   Join(out, parameters, ", ");
-  out << ";\n\nfmiInteger getParameterIndex_" << n << "(fmiInteger i) { return " << n << "_par_indexes[i]; }\n";
-  out << "\nconst designSpaceParams " << n << "_design_space_params =\n{\n    NUMBER_OF_EXPERIMENTS,\n    " << par
-      << ",\n    unchangedIndex,\n    getParameterIndex_" << n << ",\n};\n";
+  out << ";\n\nfmiInteger getParameterIndex_" << n << "(fmiInteger i) { return " << n
+      << "_par_indexes[i]; }\n";
+  out << "\nconst designSpaceParams " << n << "_design_space_params =\n{\n    NUMBER_OF_EXPERIMENTS,\n    "
+      << par << ",\n    unchangedIndex,\n    getParameterIndex_" << n << ",\n};\n";
   PolynomialProbe(out, n, m.linear.size());
   out << "\n#undef " << par << "\n";
 }

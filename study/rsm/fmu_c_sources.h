@@ -43,11 +43,10 @@ std::string GuidText(const std::array<unsigned char, 16>& guid);
 void WriteDesignSpace(std::ostream& out, const DesignSpaceMatrix& matrix);
 /// "modelDescription.h". Output k is "output_k", input j "input_j" in every generated file, so
 /// two variables never share an identifier, whatever their names.
-void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model,
-                                 std::uint64_t designParameters, std::uint64_t experiments);
+void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model, std::uint64_t designParameters,
+                                 std::uint64_t experiments);
 /// identifier + ".c"; served tells, per output, whether a response header serves it.
-void WriteModelSource(std::ostream& out, const ModelInfo& model,
-                      const std::vector<bool>& served);
+void WriteModelSource(std::ostream& out, const ModelInfo& model, const std::vector<bool>& served);
 /// "parameters.h".
 void WriteParameters(std::ostream& out, std::uint64_t inputs);
 /// "output_n.h" of a kriging model over the whole design space.

@@ -58,18 +58,21 @@ void WriteFile(const fs::path& path, Writer&& writer) {
 bool IsCIdentifier(const std::wstring& s) {
   if (s.empty() || (s[0] >= L'0' && s[0] <= L'9')) return false;
   for (wchar_t c : s)
-    if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_')) return false;
+    if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'))
+      return false;
   return true;
 }
 
 void WriteAdopted(const fs::path& path, const std::string& text) {
   WriteFile(path, [&](std::ostream& out) {
     std::istringstream in(text);
-    if (!AdoptModelText(in, out)) Fail("the model text of " + path.filename().string() + " has another layout");
+    if (!AdoptModelText(in, out))
+      Fail("the model text of " + path.filename().string() + " has another layout");
   });
 }
 
-const rsm::EnthalpyResponseSurfaceDefinition* FindDefinition(const proj::ResponseSurface& s, const std::wstring& name) {
+const rsm::EnthalpyResponseSurfaceDefinition* FindDefinition(const proj::ResponseSurface& s,
+                                                             const std::wstring& name) {
   for (const auto& d : s.enthalpyDefinitions)
     if (d.name == name) return &d;
   return nullptr;
@@ -79,7 +82,11 @@ class FmuPackageWriter {
  public:
   FmuPackageWriter(const fs::path& destination, ModelInfo& model, CharacterisationMetadata& metadata,
                    const DesignSpaceMatrix& matrix, const HostProject* host)
-      : destination_(destination), model_(model), metadata_(metadata), matrix_(matrix), host_(host),
+      : destination_(destination),
+        model_(model),
+        metadata_(metadata),
+        matrix_(matrix),
+        host_(host),
         surface_(*model.surface) {}
 
   void Write() {
@@ -127,14 +134,15 @@ class FmuPackageWriter {
 
   void WriteTemplates() {
     const std::string identifier = UTF8Encode(model_.identifier);
-    const std::pair<int, std::string> files[] = {{100, "fmuTemplate.c"},       {101, "fmuTemplate.h"},
-                                                  {102, "kriging.h"},           {103, "polynomial.h"},
-                                                  {104, "probe.h"},             {105, identifier + ".h"},
-                                                  {106, "fmiModelFunctions.h"}, {107, "fmiModelTypes.h"}};
+    const std::pair<int, std::string> files[] = {
+        {100, "fmuTemplate.c"},       {101, "fmuTemplate.h"},  {102, "kriging.h"},
+        {103, "polynomial.h"},        {104, "probe.h"},        {105, identifier + ".h"},
+        {106, "fmiModelFunctions.h"}, {107, "fmiModelTypes.h"}};
     for (const auto& [id, name] : files) {
       const ResourceView r = FindTemplateResource(id);
       if (!r.data || r.size == 0) Fail("the template " + name + " is missing");
-      WriteFile(Sources() / name, [&](std::ostream& out) { out.write(reinterpret_cast<const char*>(r.data), r.size); });
+      WriteFile(Sources() / name,
+                [&](std::ostream& out) { out.write(reinterpret_cast<const char*>(r.data), r.size); });
     }
   }
 
@@ -177,7 +185,8 @@ class FmuPackageWriter {
     const auto& positions = d->inputPositions;
     CheckIndexes(positions, cols, "parameter");
     CheckIndexes(d->scenarioRows, rows, "experiment");
-    if (positions.empty() || positions.size() > cols) Fail("the enthalpy model of " + key + " does not match the inputs");
+    if (positions.empty() || positions.size() > cols)
+      Fail("the enthalpy model of " + key + " does not match the inputs");
     if (kriging) {
       if (kriging->c.size() != d->scenarioRows.size() || kriging->p.size() != positions.size() ||
           kriging->theta.size() != positions.size())
@@ -189,8 +198,11 @@ class FmuPackageWriter {
       if (polynomial->linear.size() != positions.size() || polynomial->quadratic.size() != positions.size())
         Fail("the polynomial model of " + key + " does not match its inputs");
       for (const auto& row : polynomial->quadratic)
-        if (row.size() != positions.size()) Fail("the polynomial model of " + key + " does not match its inputs");
-      WriteFile(file, [&](std::ostream& out) { c_src::WriteFilteredPolynomialResponse(out, id, *polynomial, positions); });
+        if (row.size() != positions.size())
+          Fail("the polynomial model of " + key + " does not match its inputs");
+      WriteFile(file, [&](std::ostream& out) {
+        c_src::WriteFilteredPolynomialResponse(out, id, *polynomial, positions);
+      });
     }
     return true;
   }
@@ -199,9 +211,8 @@ class FmuPackageWriter {
     ReadResponseModels();
     WriteTemplates();
     WriteFile(Sources() / "parameters.h", [&](std::ostream& out) { c_src::WriteParameters(out, Columns()); });
-    WriteFile(Sources() / "modelDescription.h", [&](std::ostream& out) {
-      c_src::WriteModelDescriptionHeader(out, model_, Columns(), Rows());
-    });
+    WriteFile(Sources() / "modelDescription.h",
+              [&](std::ostream& out) { c_src::WriteModelDescriptionHeader(out, model_, Columns(), Rows()); });
     std::vector<bool> served;
     for (std::size_t k = 0; k < model_.outputs.size(); ++k) served.push_back(WriteResponseHeader(k));
     WriteFile(Sources() / (UTF8Encode(model_.identifier) + ".c"),
@@ -216,13 +227,15 @@ class FmuPackageWriter {
       auto it = areas.find(name);
       return it == areas.end() ? 0.0 : it->second;
     });
-    WriteFile(Resources() / "metadata.xml", [&](std::ostream& out) { WriteCharacterisationXml(out, metadata_); });
+    WriteFile(Resources() / "metadata.xml",
+              [&](std::ostream& out) { WriteCharacterisationXml(out, metadata_); });
   }
 
   void WriteGeometry() {
     if (!host_ || !host_->HasGeometry()) return;
     const fs::path path = Resources() / "geometry" / (model_.identifier + L".cad_geom");
-    if (!host_->WriteGeometry(path.wstring()) || !fs::is_regular_file(path)) Fail("the geometry cannot be written");
+    if (!host_->WriteGeometry(path.wstring()) || !fs::is_regular_file(path))
+      Fail("the geometry cannot be written");
   }
 
   fs::path destination_;

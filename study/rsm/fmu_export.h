@@ -19,6 +19,7 @@ namespace fmu {
 /// input). host may be null (no fluids, features or geometry). On failure error (if given) says why
 /// and destination is left as it was.
 bool ExportRsmFmu(const std::wstring& destination, ModelInfo& model, CharacterisationMetadata& metadata,
-                  const DesignSpaceMatrix& scenarioInputs, const HostProject* host, std::string* error = nullptr);
+                  const DesignSpaceMatrix& scenarioInputs, const HostProject* host,
+                  std::string* error = nullptr);
 
 }  // namespace fmu

@@ -30,11 +30,16 @@ std::string Scientific(double v) {
 
 std::string QuantityName(int kind, bool output) {
   switch (kind) {
-    case 1: return "DimensionlessMassFlow";
-    case 2: return "DimensionlessPressureDrop";
-    case 3: return output ? "DeltaTotalEnthalpyOut" : "DeltaTotalEnthalpy";
-    case 4: return "NetHeatFlow";
-    default: return "Unknown";
+    case 1:
+      return "DimensionlessMassFlow";
+    case 2:
+      return "DimensionlessPressureDrop";
+    case 3:
+      return output ? "DeltaTotalEnthalpyOut" : "DeltaTotalEnthalpy";
+    case 4:
+      return "NetHeatFlow";
+    default:
+      return "Unknown";
   }
 }
 
@@ -95,7 +100,8 @@ std::array<unsigned char, 16> ParseUuid(const std::wstring& text) {
   return out;
 }
 
-void FillCharacterisationMetadata(const HostProject* host, const ModelInfo& model, CharacterisationMetadata& m,
+void FillCharacterisationMetadata(const HostProject* host, const ModelInfo& model,
+                                  CharacterisationMetadata& m,
                                   const std::function<double(const std::wstring&)>& armArea) {
   bool thermal = false;
   for (const auto& i : model.inputs) thermal = thermal || i.kind == 3;
@@ -153,8 +159,9 @@ void WriteCharacterisationXml(std::ostream& out, const CharacterisationMetadata&
   root.put("<xmlattr>.workingFluid", UTF8Encode(m.workingFluid));
   root.put("<xmlattr>.scalable", m.scalable ? "Scalable" : "Nonscalable");
   root.put("<xmlattr>.compressible", m.referenceArm.pressureIsVariable ? "Compressible" : "Incompressible");
-  root.put("<xmlattr>.characterizationType",
-           m.characterisationType == 0 ? "Hydraulic" : m.characterisationType == 1 ? "Thermal" : "");
+  root.put("<xmlattr>.characterizationType", m.characterisationType == 0   ? "Hydraulic"
+                                             : m.characterisationType == 1 ? "Thermal"
+                                                                           : "");
   pt::ptree generated;
   generated.put("<xmlattr>.version", UTF8Encode(m.generatorVersion));
   generated.put("<xmlattr>.name", UTF8Encode(m.generatorName));

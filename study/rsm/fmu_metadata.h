@@ -57,7 +57,8 @@ struct CharacterisationMetadata {
 
 /// Completes metadata from the model (value references already assigned), the host and the
 /// arm-area function. Throws on a UUID text that is not a UUID and on an empty area function.
-void FillCharacterisationMetadata(const HostProject* host, const ModelInfo& model, CharacterisationMetadata& metadata,
+void FillCharacterisationMetadata(const HostProject* host, const ModelInfo& model,
+                                  CharacterisationMetadata& metadata,
                                   const std::function<double(const std::wstring&)>& armArea);
 
 /// Writes the document; throws when the stream fails.

@@ -21,7 +21,8 @@ std::string Fixed(double v) {
   return buffer;
 }
 
-pt::ptree Variable(const std::string& name, std::uint64_t vr, const std::string& description, const char* causality) {
+pt::ptree Variable(const std::string& name, std::uint64_t vr, const std::string& description,
+                   const char* causality) {
   pt::ptree v;
   v.put("<xmlattr>.name", name);
   v.put("<xmlattr>.valueReference", std::to_string(vr));
@@ -43,7 +44,8 @@ std::vector<std::string> ModelVariableNames(const ModelInfo& model) {
     if (!suffix.empty()) used.insert("der(" + name + ")");
     return name;
   };
-  for (const auto& o : model.outputs) names.push_back(unique(UTF8Encode(SanitizeName(o.displayName)), " Out"));
+  for (const auto& o : model.outputs)
+    names.push_back(unique(UTF8Encode(SanitizeName(o.displayName)), " Out"));
   for (const auto& i : model.inputs) names.push_back(unique(UTF8Encode(SanitizeName(i.displayName)), ""));
   return names;
 }
@@ -60,8 +62,8 @@ void WriteModelDescription(std::ostream& out, ModelInfo& model) {
     pt::ptree v = Variable(names[k], o.valueReference, description, "output");
     v.put("Real.<xmlattr>.start", "0");
     variables.add_child("ScalarVariable", v);
-    pt::ptree d = Variable("der(" + names[k] + ")", o.derivativeValueReference, "time derivative of " + description,
-                           nullptr);
+    pt::ptree d = Variable("der(" + names[k] + ")", o.derivativeValueReference,
+                           "time derivative of " + description, nullptr);
     d.put("Real.<xmlattr>.start", "0");
     d.put("Real.<xmlattr>.fixed", "true");
     variables.add_child("ScalarVariable", d);

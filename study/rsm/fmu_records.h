@@ -17,8 +17,8 @@ namespace rsm {
 /// The delta-total-enthalpy fit of one arm: fitted on the scenario rows with the arm's mass flow
 /// positive, over the inputs at the given positions of the input vector.
 struct EnthalpyResponseSurfaceDefinition {
-  std::wstring name;                     ///< name of the arm's kind-3 parameter
-  std::string modelText;                 ///< empty when the fit had no experiment
+  std::wstring name;      ///< name of the arm's kind-3 parameter
+  std::string modelText;  ///< empty when the fit had no experiment
   std::vector<std::uint64_t> inputPositions;
   std::vector<std::uint64_t> scenarioRows;
 };
@@ -33,7 +33,7 @@ struct InputVariable {
   int kind = 0;
   std::wstring displayName;
   std::wstring plainName;
-  double firstValue = 0;   ///< the start value
+  double firstValue = 0;  ///< the start value
   double secondValue = 0;
 };
 
@@ -74,7 +74,8 @@ struct ResponseSurface {
   }
   bool operator==(const ResponseSurface& o) const {
     if (pressureDropText != o.pressureDropText || netHeatFlowText != o.netHeatFlowText ||
-        errors != o.errors || arms.size() != o.arms.size() || enthalpyDefinitions.size() != o.enthalpyDefinitions.size())
+        errors != o.errors || arms.size() != o.arms.size() ||
+        enthalpyDefinitions.size() != o.enthalpyDefinitions.size())
       return false;
     for (std::size_t i = 0; i < arms.size(); ++i)
       if (arms[i].name != o.arms[i].name || arms[i].area != o.arms[i].area) return false;

@@ -61,7 +61,8 @@ void PackFmuFolder(const fs::path& staging, const fs::path& destination) {
   for (const char* folder : {"sources", "binaries", "documentation", "resources"}) {
     archive.AddFolder(folder);
     std::vector<fs::path> items;
-    for (const auto& entry : fs::recursive_directory_iterator(staging / folder)) items.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(staging / folder))
+      items.push_back(entry.path());
     std::sort(items.begin(), items.end());  // a stable order makes archives comparable
     for (const auto& item : items) {
       const std::string name = fs::relative(item, staging).generic_string();

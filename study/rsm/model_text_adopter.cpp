@@ -20,9 +20,12 @@ std::string ConvertBrackets(const std::string& line) {
   if (line.find('[') == std::string::npos || line.find(']') == std::string::npos) return line;
   std::string out = line;
   for (char& c : out) {
-    if (c == '(' || c == ')') c = ' ';
-    else if (c == '[') c = '(';
-    else if (c == ']') c = ')';
+    if (c == '(' || c == ')')
+      c = ' ';
+    else if (c == '[')
+      c = '(';
+    else if (c == ']')
+      c = ')';
   }
   return out;
 }

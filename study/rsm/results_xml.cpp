@@ -60,7 +60,9 @@ int Integer(const pt::ptree& node, const char* key) {
   return v;
 }
 
-CZNQString Text(const pt::ptree& node, const char* key) { return CZNQString(UTF8Decode(node.get<std::string>(key))); }
+CZNQString Text(const pt::ptree& node, const char* key) {
+  return CZNQString(UTF8Decode(node.get<std::string>(key)));
+}
 
 }  // namespace
 

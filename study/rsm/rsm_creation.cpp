@@ -98,8 +98,10 @@ void SplitInputsAnd(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
   responses.clear();
   for (std::size_t i = 0; i < params.size(); ++i) {
     const int k = params[i] ? params[i]->featureKind : 0;
-    if (k == 1 || k == 3) inputs.push_back(i);
-    else if (k == responseKind) responses.push_back(i);
+    if (k == 1 || k == 3)
+      inputs.push_back(i);
+    else if (k == responseKind)
+      responses.push_back(i);
   }
 }
 

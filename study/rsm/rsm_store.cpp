@@ -81,8 +81,10 @@ boost::shared_ptr<ResponseSurface> LoadEnthalpyRsms(CStudyLoader& loader, const 
     if (loader.Check(node.GetChildren(L"Errors", children))) {
       for (const auto& child : children) {
         double e = 0;
-        if (loader.Check(child.GetDouble(L"Error", e))) surface->errors.emplace_back(e);
-        else surface->errors.emplace_back();
+        if (loader.Check(child.GetDouble(L"Error", e)))
+          surface->errors.emplace_back(e);
+        else
+          surface->errors.emplace_back();
       }
     }
     loader.Check(ReadBase64(node, L"ZorFile", surface->pressureDropText));

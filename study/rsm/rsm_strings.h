@@ -5,11 +5,11 @@
 #include <string>
 
 namespace rsm_strings {
-inline constexpr int kRsmBadInput = 46024;         ///< optimiser codes 1 and 2
-inline constexpr int kRsmNoGoal = 32291;           ///< code 3
-inline constexpr int kRsmTooFewRuns = 46022;       ///< codes 4 and 6
-inline constexpr int kRsmDoeFailed = 46023;        ///< code 5
-inline constexpr int kRsmOptimiserFailed = 6465;   ///< codes above 6
+inline constexpr int kRsmBadInput = 46024;        ///< optimiser codes 1 and 2
+inline constexpr int kRsmNoGoal = 32291;          ///< code 3
+inline constexpr int kRsmTooFewRuns = 46022;      ///< codes 4 and 6
+inline constexpr int kRsmDoeFailed = 46023;       ///< code 5
+inline constexpr int kRsmOptimiserFailed = 6465;  ///< codes above 6
 inline constexpr int kCharacterisationDone = 6464;
 inline constexpr int kCharacterisationFailed = 6471;
 inline constexpr int kCharacterisationProgress = 6472;

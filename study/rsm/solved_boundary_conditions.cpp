@@ -15,7 +15,8 @@ double Checked(double value, const char* what) {
 }  // namespace
 
 SolvedBondaryConditions::SolvedBondaryConditions(const boost::shared_ptr<MorVANT::Data>& results,
-                                                 const CZNQString& reference, const std::vector<CZNQString>& flowArms)
+                                                 const CZNQString& reference,
+                                                 const std::vector<CZNQString>& flowArms)
     : reference_(reference), flowArms_(flowArms) {
   if (results) {
     for (const auto& [arm, p] : results->arms) {
@@ -37,8 +38,8 @@ SolvedBondaryConditions::SolvedBondaryConditions(const boost::shared_ptr<MorVANT
   meanDensity_ = rho / static_cast<double>(flowArms_.size());
   if (meanDensity_ == 0 || totalArea_ == 0)
     throw std::domain_error("cannot compute the dynamic pressure: zero density or area of the flow arms");
-  dynamicPressure_ = Checked(throughMassFlow_ * throughMassFlow_ / (meanDensity_ * 2 * totalArea_ * totalArea_),
-                             "dynamic pressure");
+  dynamicPressure_ = Checked(
+      throughMassFlow_ * throughMassFlow_ / (meanDensity_ * 2 * totalArea_ * totalArea_), "dynamic pressure");
 }
 
 const SolvedBondaryCondition& SolvedBondaryConditions::Find(const CZNQString& name) const {

@@ -8,7 +8,6 @@
 
 #include "platform/znq/znq_string.h"
 
-
 /// UTF-8 of wide text (one code point per wchar_t). A surrogate or a value beyond U+10FFFF raises
 /// std::range_error "bad conversion".
 std::string UTF8Encode(const wchar_t* text);

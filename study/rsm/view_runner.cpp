@@ -32,7 +32,9 @@ constexpr auto kQuitWait = std::chrono::seconds(5);
 constexpr auto kKillWait = std::chrono::seconds(5);
 
 int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
-int PidfdSendSignal(int fd, int sig) { return static_cast<int>(syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0)); }
+int PidfdSendSignal(int fd, int sig) {
+  return static_cast<int>(syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0));
+}
 
 // What the watcher thread and the runner share about one viewer process.
 struct ViewerProcess {
@@ -81,7 +83,8 @@ fs::path WriteViewerDataFile(const fs::path& workFolder, const wchar_t* modelTex
 class ViewRunnerImpl final : public ViewRunner {
  public:
   ViewRunnerImpl(HostWindow host, std::wstring installation)
-      : host_(std::move(host)), installation_(installation.empty() ? InstallationFolder() : std::move(installation)) {}
+      : host_(std::move(host)),
+        installation_(installation.empty() ? InstallationFolder() : std::move(installation)) {}
 
   ~ViewRunnerImpl() override { EndViewer(); }
 
@@ -116,8 +119,8 @@ class ViewRunnerImpl final : public ViewRunner {
         // Qt's X11 option: the first window the viewer shows takes this geometry.
         const WindowRect r = ViewerPlacement(*rect);
         args.push_back("-geometry");
-        args.push_back(std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.left) +
-                       "+" + std::to_string(r.top));
+        args.push_back(std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+                       std::to_string(r.left) + "+" + std::to_string(r.top));
       }
     }
     args.push_back("3D");

@@ -65,10 +65,14 @@ bool ReportRsmResult(int code, const MessageHandler& handler) {
   const unsigned c = static_cast<unsigned>(code);
   if (c == 0) return false;
   int id = rsm_strings::kRsmOptimiserFailed;
-  if (c == 1 || c == 2) id = rsm_strings::kRsmBadInput;
-  else if (c == 3) id = rsm_strings::kRsmNoGoal;
-  else if (c == 4 || c == 6) id = rsm_strings::kRsmTooFewRuns;
-  else if (c == 5) id = rsm_strings::kRsmDoeFailed;
+  if (c == 1 || c == 2)
+    id = rsm_strings::kRsmBadInput;
+  else if (c == 3)
+    id = rsm_strings::kRsmNoGoal;
+  else if (c == 4 || c == 6)
+    id = rsm_strings::kRsmTooFewRuns;
+  else if (c == 5)
+    id = rsm_strings::kRsmDoeFailed;
   if (handler) handler(RsmString(id), 16);
   return true;
 }
@@ -301,7 +305,8 @@ int ZorOptimizer::GenerateDoE(StudyTable& table, int count) {
   return 0;
 }
 
-StudyScenario ZorOptimizer::CreateScenarioFromDesign(const StudyTable& table, const std::vector<double>& design) const {
+StudyScenario ZorOptimizer::CreateScenarioFromDesign(const StudyTable& table,
+                                                     const std::vector<double>& design) const {
   StudyScenario s;
   std::size_t next = 0;
   for (const auto& c : table.Parameters()) {

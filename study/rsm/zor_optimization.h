@@ -23,7 +23,7 @@ struct objective_and_constraints {
     double bound = 0;
     std::vector<double> weights;  ///< one per goal
   };
-  std::int32_t objective = 0;  ///< 0 minimise (and any value but 1 and 2), 1 maximise, 2 targets
+  std::int32_t objective = 0;   ///< 0 minimise (and any value but 1 and 2), 1 maximise, 2 targets
   std::vector<double> weights;  ///< one per goal
   std::vector<double> targets;  ///< one per goal
   std::vector<constraint_defenition> constraints;
@@ -34,19 +34,19 @@ namespace rsm {
 /// One parameter column of the study as the optimiser reads it.
 struct StudyParameterColumn {
   std::wstring name;
-  std::wstring itemName;                  ///< the model item the parameter belongs to
-  int variationKind = 5;                  ///< 0 Discrete, 4 MinMax; other kinds are no design parameter
-  std::vector<double> listedValues;       ///< base units (MinMax: lower, upper)
+  std::wstring itemName;                    ///< the model item the parameter belongs to
+  int variationKind = 5;                    ///< 0 Discrete, 4 MinMax; other kinds are no design parameter
+  std::vector<double> listedValues;         ///< base units (MinMax: lower, upper)
   std::function<double(double)> toDisplay;  ///< base to display units (empty: unchanged)
   std::function<double(double)> toBase;     ///< display to base units (empty: unchanged)
 };
 
 /// One scenario row.
 struct StudyScenario {
-  int status = 0;                               ///< 2 solved
-  std::vector<double> parameterValues;          ///< base units, one per column
+  int status = 0;                                 ///< 2 solved
+  std::vector<double> parameterValues;            ///< base units, one per column
   std::vector<std::optional<double>> goalValues;  ///< display units; empty: no result
-  std::vector<int> goalStates;                  ///< 0 no value, 1 solved, 2 shown but not solved
+  std::vector<int> goalStates;                    ///< 0 no value, 1 solved, 2 shown but not solved
   bool paretoPoint = false;
 };
 

@@ -9,7 +9,8 @@
 const wchar_t* RsmOwnText(int id) {
   static const std::map<int, std::wstring> texts = {
       {rsm_strings::kRsmBadInput,
-       L"The response surface cannot be built: check that every design parameter has a range and that the objective "
+       L"The response surface cannot be built: check that every design parameter has a range and that the "
+       L"objective "
        L"weighs at least one goal."},
       {rsm_strings::kRsmNoGoal, L"The study has no goal to build a response surface for."},
       {rsm_strings::kRsmTooFewRuns, L"There are too few solved scenarios to build the response surface."},

@@ -23,7 +23,9 @@ namespace {
 class Table : public rsm::ScenarioTable {
  public:
   Table(bool thermal, double heatScale = 100.0, bool armBNeverPositive = false) {
-    auto add = [&](const wchar_t* name, int kind) { params_.push_back(MakeRsmParameter(CNumber(), name, kind)); };
+    auto add = [&](const wchar_t* name, int kind) {
+      params_.push_back(MakeRsmParameter(CNumber(), name, kind));
+    };
     add(L"A", 1);
     add(L"B", 1);
     add(L"A", 2);
@@ -35,8 +37,10 @@ class Table : public rsm::ScenarioTable {
       add(L"", 5);
     }
     for (int i = 0; i < 30; ++i) {
-      const double mA = (i % 5) * 0.5 - 1.0, mB = armBNeverPositive ? -0.5 - 0.1 * (i % 3) : ((i / 5) % 6) * 0.25 - 0.5;
-      std::vector<boost::optional<double>> v{mA, mB, 1 + mA + 2 * mA * mA, std::sin(1.5 * mA) + std::cos(2 * mB)};
+      const double mA = (i % 5) * 0.5 - 1.0,
+                   mB = armBNeverPositive ? -0.5 - 0.1 * (i % 3) : ((i / 5) % 6) * 0.25 - 0.5;
+      std::vector<boost::optional<double>> v{mA, mB, 1 + mA + 2 * mA * mA,
+                                             std::sin(1.5 * mA) + std::cos(2 * mB)};
       if (thermal) {
         const double hA = ((i * 7) % 9) * 0.25, hB = ((i * 11) % 7) * 0.5 - 1.0;
         v.insert(v.end(), {hA, hB, 3 + 0.5 * hA - 0.25 * hB + mA * mB, heatScale});
@@ -141,7 +145,8 @@ TEST(Characterisation, ThermalComponentFitsEveryArmAndTheNetHeatFlow) {
   for (const auto& r : table.rows_) rows.push_back({*r[0], *r[1], *r[4], *r[5]});
   fmu::CharacterisationMetadata metadata;
   std::string error;
-  EXPECT_TRUE(fmu::ExportRsmFmu((dir.path / "c.fmu").wstring(), model, metadata, rows, nullptr, &error)) << error;
+  EXPECT_TRUE(fmu::ExportRsmFmu((dir.path / "c.fmu").wstring(), model, metadata, rows, nullptr, &error))
+      << error;
   EXPECT_EQ(metadata.characterisationType, 1);
 }
 

@@ -133,37 +133,59 @@ TEST_P(FmuExport, PackageCompilesAndAgreesWithTheViewer) {
   std::set<std::string> names;
   for (const auto& entry : e.entries) names.insert(entry.name);
   for (const char* expected :
-       {"modelDescription.xml", "sources/", "binaries/", "documentation/", "resources/", "resources/geometry/",
-        "resources/rsmresults.dat", "resources/metadata.xml", "sources/Veltra_RSMFmu.c", "sources/Veltra_RSMFmu.h",
-        "sources/fmuTemplate.c", "sources/designSpace.h", "sources/parameters.h", "sources/modelDescription.h",
-        "sources/output_0.h", "sources/output_1.h", "sources/fmiModelFunctions.h"})
+       {"modelDescription.xml", "sources/", "binaries/", "documentation/", "resources/",
+        "resources/geometry/", "resources/rsmresults.dat", "resources/metadata.xml",
+        "sources/Veltra_RSMFmu.c", "sources/Veltra_RSMFmu.h", "sources/fmuTemplate.c",
+        "sources/designSpace.h", "sources/parameters.h", "sources/modelDescription.h", "sources/output_0.h",
+        "sources/output_1.h", "sources/fmiModelFunctions.h"})
     EXPECT_TRUE(names.count(expected)) << expected;
   if (GetParam()) {
-    for (const char* expected : {"sources/output_2.h", "sources/output_3.h", "sources/output_4.h",
-                                 "resources/Delta_Total_Enthalpy_A_rsmresults.dat", "resources/Net_Heat_Flow_rsmresults.dat"})
+    for (const char* expected :
+         {"sources/output_2.h", "sources/output_3.h", "sources/output_4.h",
+          "resources/Delta_Total_Enthalpy_A_rsmresults.dat", "resources/Net_Heat_Flow_rsmresults.dat"})
       EXPECT_TRUE(names.count(expected)) << expected;
   }
   // Nothing but the package is packed; nothing is staged beside the destination.
   EXPECT_EQ(std::distance(fs::directory_iterator(e.dir.path), fs::directory_iterator()), 2);
 
   const std::string schema = std::string(TARNWELL_FMI_SCHEMA_DIR) + "/fmi1/fmiModelDescription.xsd";
-  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" + (e.unpacked / "modelDescription.xml").string() + "'"), 0);
+  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" +
+                  (e.unpacked / "modelDescription.xml").string() + "'"),
+            0);
   EXPECT_EQ(Shell("xmllint --noout '" + (e.unpacked / "resources/metadata.xml").string() + "'"), 0);
 
   const fs::path sources = e.unpacked / "sources";
   const fs::path library = e.dir.path / "model.so";
   ASSERT_EQ(Shell("gcc -std=c99 -Wall -Wextra -Werror -O2 -shared -fPIC -I'" + sources.string() + "' -o '" +
-                library.string() + "' '" + (sources / "Veltra_RSMFmu.c").string() + "' -lm"),
+                  library.string() + "' '" + (sources / "Veltra_RSMFmu.c").string() + "' -lm"),
             0);
   const fs::path symbols = e.dir.path / "symbols.txt";
   ASSERT_EQ(Shell("nm -D --defined-only '" + library.string() + "' > '" + symbols.string() + "'"), 0);
   const std::string listed = rsm_test::ReadFile(symbols);
-  for (const char* f : {"fmiGetModelTypesPlatform", "fmiGetVersion", "fmiInstantiateModel", "fmiFreeModelInstance",
-                        "fmiSetDebugLogging", "fmiSetTime", "fmiSetContinuousStates", "fmiCompletedIntegratorStep",
-                        "fmiSetReal", "fmiSetInteger", "fmiSetBoolean", "fmiSetString", "fmiInitialize",
-                        "fmiGetDerivatives", "fmiGetEventIndicators", "fmiGetReal", "fmiGetInteger", "fmiGetBoolean",
-                        "fmiGetString", "fmiEventUpdate", "fmiGetContinuousStates", "fmiGetNominalContinuousStates",
-                        "fmiGetStateValueReferences", "fmiTerminate"})
+  for (const char* f : {"fmiGetModelTypesPlatform",
+                        "fmiGetVersion",
+                        "fmiInstantiateModel",
+                        "fmiFreeModelInstance",
+                        "fmiSetDebugLogging",
+                        "fmiSetTime",
+                        "fmiSetContinuousStates",
+                        "fmiCompletedIntegratorStep",
+                        "fmiSetReal",
+                        "fmiSetInteger",
+                        "fmiSetBoolean",
+                        "fmiSetString",
+                        "fmiInitialize",
+                        "fmiGetDerivatives",
+                        "fmiGetEventIndicators",
+                        "fmiGetReal",
+                        "fmiGetInteger",
+                        "fmiGetBoolean",
+                        "fmiGetString",
+                        "fmiEventUpdate",
+                        "fmiGetContinuousStates",
+                        "fmiGetNominalContinuousStates",
+                        "fmiGetStateValueReferences",
+                        "fmiTerminate"})
     EXPECT_NE(listed.find(std::string(" T Veltra_RSMFmu_") + f + "\n"), std::string::npos) << f;
 
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -193,7 +215,8 @@ TEST_P(FmuExport, PackageCompilesAndAgreesWithTheViewer) {
   ASSERT_EQ(getReal(instance, inRefs.data(), inRefs.size(), starts.data()), 0);
   for (std::size_t j = 0; j < starts.size(); ++j) EXPECT_EQ(starts[j], model.inputs[j].firstValue);
 
-  for (const auto& x : std::vector<std::vector<double>>{{0.3, -0.2, 0.7, 0.1}, {-0.9, 0.55, 1.3, -0.6}, {1.0, 0.75, 2.0, 1.0}}) {
+  for (const auto& x : std::vector<std::vector<double>>{
+           {0.3, -0.2, 0.7, 0.1}, {-0.9, 0.55, 1.3, -0.6}, {1.0, 0.75, 2.0, 1.0}}) {
     const std::vector<double> in(x.begin(), x.begin() + static_cast<long>(inRefs.size()));
     ASSERT_EQ(setReal(instance, inRefs.data(), inRefs.size(), in.data()), 0);
     std::vector<double> out(outRefs.size());
@@ -211,23 +234,25 @@ TEST_P(FmuExport, PackageCompilesAndAgreesWithTheViewer) {
 
   // The same sources in a small C harness under AddressSanitizer and UndefinedBehaviorSanitizer.
   const fs::path harness = e.dir.path / "harness.c";
-  std::ofstream(harness) << "#include <stdio.h>\n#include <stdlib.h>\n#include \"modelDescription.h\"\n"
-                            "#include \"fmiModelFunctions.h\"\n"
-                            "static void logger(fmiComponent c, fmiString n, fmiStatus s, fmiString k, fmiString m, ...)"
-                            " { (void)c; (void)n; (void)s; (void)k; (void)m; }\n"
-                            "int main(void) {\n  fmiCallbackFunctions f = { logger, calloc, free };\n"
-                            "  fmiComponent c = fmiInstantiateModel(\"h\", MODEL_GUID, f, fmiFalse);\n"
-                            "  fmiValueReference vr[NUMBER_OF_REALS]; fmiReal v[NUMBER_OF_REALS]; fmiEventInfo info;\n"
-                            "  size_t i;\n  if (!c) return 2;\n  for (i = 0; i < NUMBER_OF_REALS; i++) vr[i] = (fmiValueReference)i;\n"
-                            "  if (fmiInitialize(c, fmiFalse, 0, &info) != fmiOK) return 3;\n"
-                            "  if (fmiGetReal(c, vr, NUMBER_OF_REALS, v) != fmiOK) return 4;\n"
-                            "  if (fmiGetContinuousStates(c, v, NUMBER_OF_STATES) != fmiOK) return 5;\n"
-                            "  if (fmiGetDerivatives(c, v, NUMBER_OF_STATES) != fmiOK) return 6;\n"
-                            "  fmiTerminate(c);\n  fmiFreeModelInstance(c);\n  return 0;\n}\n";
+  std::ofstream(harness)
+      << "#include <stdio.h>\n#include <stdlib.h>\n#include \"modelDescription.h\"\n"
+         "#include \"fmiModelFunctions.h\"\n"
+         "static void logger(fmiComponent c, fmiString n, fmiStatus s, fmiString k, fmiString m, ...)"
+         " { (void)c; (void)n; (void)s; (void)k; (void)m; }\n"
+         "int main(void) {\n  fmiCallbackFunctions f = { logger, calloc, free };\n"
+         "  fmiComponent c = fmiInstantiateModel(\"h\", MODEL_GUID, f, fmiFalse);\n"
+         "  fmiValueReference vr[NUMBER_OF_REALS]; fmiReal v[NUMBER_OF_REALS]; fmiEventInfo info;\n"
+         "  size_t i;\n  if (!c) return 2;\n  for (i = 0; i < NUMBER_OF_REALS; i++) vr[i] = "
+         "(fmiValueReference)i;\n"
+         "  if (fmiInitialize(c, fmiFalse, 0, &info) != fmiOK) return 3;\n"
+         "  if (fmiGetReal(c, vr, NUMBER_OF_REALS, v) != fmiOK) return 4;\n"
+         "  if (fmiGetContinuousStates(c, v, NUMBER_OF_STATES) != fmiOK) return 5;\n"
+         "  if (fmiGetDerivatives(c, v, NUMBER_OF_STATES) != fmiOK) return 6;\n"
+         "  fmiTerminate(c);\n  fmiFreeModelInstance(c);\n  return 0;\n}\n";
   const fs::path asan = e.dir.path / "harness";
   ASSERT_EQ(Shell("gcc -std=c99 -Wall -Werror -g -fsanitize=address,undefined -fno-sanitize-recover=all -I'" +
-                sources.string() + "' -o '" + asan.string() + "' '" + harness.string() + "' '" +
-                (sources / "Veltra_RSMFmu.c").string() + "' -lm"),
+                  sources.string() + "' -o '" + asan.string() + "' '" + harness.string() + "' '" +
+                  (sources / "Veltra_RSMFmu.c").string() + "' -lm"),
             0);
   EXPECT_EQ(Shell("'" + asan.string() + "'"), 0);
 }

@@ -24,11 +24,15 @@ struct Component {
   fmu::DesignSpaceMatrix rows;  // inputs per scenario: mA, mB (, hA, hB)
 };
 
-inline double PressureDropA(const std::vector<double>& x) { return 1 + x[0] + 2 * x[0] * x[0] + 0.5 * x[0] * x[1]; }
+inline double PressureDropA(const std::vector<double>& x) {
+  return 1 + x[0] + 2 * x[0] * x[0] + 0.5 * x[0] * x[1];
+}
 inline double PressureDropB(const std::vector<double>& x) {
   return std::sin(1.5 * x[0]) + std::cos(2 * x[1]) + (x.size() > 2 ? 0.1 * x[2] : 0.0);
 }
-inline double EnthalpyA(const std::vector<double>& x) { return 2 + x[0] - x[1] + 0.5 * x[3] + 0.25 * x[0] * x[3]; }
+inline double EnthalpyA(const std::vector<double>& x) {
+  return 2 + x[0] - x[1] + 0.5 * x[3] + 0.25 * x[0] * x[3];
+}
 inline double EnthalpyB(const std::vector<double>& x) { return std::exp(0.3 * x[1]) + 0.2 * x[2] * x[0]; }
 inline double NetHeat(const std::vector<double>& x) { return 3 + 0.5 * x[2] - 0.25 * x[3] + x[0] * x[1]; }
 
@@ -37,7 +41,8 @@ inline std::string Fit(const std::vector<std::string>& design, const std::string
   ScratchDir dir;
   ZOR::CMOOptimizer optimizer;
   std::vector<double> errors;
-  std::unique_ptr<rsm::ResponseSurface> s(rsm::CreateResponseSurface((dir.path / "m.dat").wstring(), &errors, &optimizer));
+  std::unique_ptr<rsm::ResponseSurface> s(
+      rsm::CreateResponseSurface((dir.path / "m.dat").wstring(), &errors, &optimizer));
   for (const auto& d : design) s->AddDesignParameter(d);
   s->AddResponseParameter(response);
   for (std::size_t i = 0; i < x.size(); ++i) s->AddExperiment(x[i], {y[i]});
@@ -48,11 +53,13 @@ inline std::string Fit(const std::vector<std::string>& design, const std::string
 
 // Two responses in one text (the pressure drops).
 inline std::string Fit2(const std::vector<std::string>& design, const std::vector<std::string>& responses,
-                        const std::vector<std::vector<double>>& x, const std::vector<std::vector<double>>& y) {
+                        const std::vector<std::vector<double>>& x,
+                        const std::vector<std::vector<double>>& y) {
   ScratchDir dir;
   ZOR::CMOOptimizer optimizer;
   std::vector<double> errors;
-  std::unique_ptr<rsm::ResponseSurface> s(rsm::CreateResponseSurface((dir.path / "m.dat").wstring(), &errors, &optimizer));
+  std::unique_ptr<rsm::ResponseSurface> s(
+      rsm::CreateResponseSurface((dir.path / "m.dat").wstring(), &errors, &optimizer));
   for (const auto& d : design) s->AddDesignParameter(d);
   for (const auto& r : responses) s->AddResponseParameter(r);
   for (std::size_t i = 0; i < x.size(); ++i) s->AddExperiment(x[i], y[i]);
@@ -65,9 +72,10 @@ inline Component MakeComponent(bool thermal) {
   Component c;
   c.thermal = thermal;
   const std::vector<std::wstring> inNames =
-      thermal ? std::vector<std::wstring>{L"Dimensionless mass flow (A) [ ]", L"Dimensionless mass flow (B) [ ]",
-                                          L"Delta total enthalpy (A) [J/kg]", L"Delta total enthalpy (B) [J/kg]"}
-              : std::vector<std::wstring>{L"Dimensionless mass flow (A) [ ]", L"Dimensionless mass flow (B) [ ]"};
+      thermal
+          ? std::vector<std::wstring>{L"Dimensionless mass flow (A) [ ]", L"Dimensionless mass flow (B) [ ]",
+                                      L"Delta total enthalpy (A) [J/kg]", L"Delta total enthalpy (B) [J/kg]"}
+          : std::vector<std::wstring>{L"Dimensionless mass flow (A) [ ]", L"Dimensionless mass flow (B) [ ]"};
   const int inKinds[] = {1, 1, 3, 3};
   const wchar_t* arms[] = {L"A", L"B", L"A", L"B"};
   for (std::size_t j = 0; j < inNames.size(); ++j)
@@ -97,7 +105,9 @@ inline Component MakeComponent(bool thermal) {
   for (const auto& n : inNames) design.push_back(UTF8Encode(n));
   std::vector<std::vector<double>> y;
   for (const auto& x : c.rows) y.push_back({PressureDropA(x), PressureDropB(x)});
-  c.surface.pressureDropText = Fit2(design, {UTF8Encode(c.model.outputs[0].displayName), UTF8Encode(c.model.outputs[1].displayName)}, c.rows, y);
+  c.surface.pressureDropText =
+      Fit2(design, {UTF8Encode(c.model.outputs[0].displayName), UTF8Encode(c.model.outputs[1].displayName)},
+           c.rows, y);
   c.surface.arms = {{CZNQString(L"R"), 0.002}, {CZNQString(L"A"), 1.5e-4}, {CZNQString(L"B"), 2.5e-4}};
   if (thermal) {
     // Arm A: rows with its mass flow positive, inputs mA, mB, hB (positions 0, 1, 3).

@@ -42,7 +42,8 @@ TEST(FmuPieces, NumbersMatricesGuidsAndIdentifiers) {
 TEST(FmuPieces, ModelDescriptionNamesAreUniqueAndReferencesFollowTheModel) {
   ModelInfo model;
   model.name = L"M";
-  model.outputs = {{0, 0, 2, L"Pressure drop (Outlet) [Pa]", L"Outlet", 0, 0}, {0, 0, 2, L"Pressure drop Outlet Pa", L"", 0, 0}};
+  model.outputs = {{0, 0, 2, L"Pressure drop (Outlet) [Pa]", L"Outlet", 0, 0},
+                   {0, 0, 2, L"Pressure drop Outlet Pa", L"", 0, 0}};
   model.inputs = {{0, 1, L"Mass flow (Inlet) [kg/s] & more", L"Inlet", 0.25, 1}};
   std::ostringstream out;
   WriteModelDescription(out, model);
@@ -86,7 +87,8 @@ TEST(FmuPieces, MetadataOfAThermalComponent) {
   WriteModelDescription(ignore, c.model);
   CharacterisationMetadata m;
   m.modelName = L"Tee & co";
-  FillCharacterisationMetadata(nullptr, c.model, m, [](const std::wstring& n) { return n == L"A" ? 1.5e-4 : 0.0; });
+  FillCharacterisationMetadata(nullptr, c.model, m,
+                               [](const std::wstring& n) { return n == L"A" ? 1.5e-4 : 0.0; });
   std::ostringstream out;
   WriteCharacterisationXml(out, m);
   pugi::xml_document doc;
@@ -100,10 +102,13 @@ TEST(FmuPieces, MetadataOfAThermalComponent) {
   EXPECT_STREQ(arm.attribute("crossSectionalArea").value(), "1.500000e-04");
   std::vector<std::string> order;
   for (auto n : arm.children()) order.push_back(n.name());
-  EXPECT_EQ(order, (std::vector<std::string>{"DimensionlessMassFlow", "DeltaTotalEnthalpy", "DimensionlessPressureDrop",
-                                              "DeltaTotalEnthalpyOut", "Geometry"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"DimensionlessMassFlow", "DeltaTotalEnthalpy",
+                                      "DimensionlessPressureDrop", "DeltaTotalEnthalpyOut", "Geometry"}));
   EXPECT_STREQ(root.child("Outputs").first_child().name(), "NetHeatFlow");
-  EXPECT_STREQ(root.child("Arms").child("ReferenceArm").child("ReferencePressure").attribute("constant").value(), "0.000000");
+  EXPECT_STREQ(
+      root.child("Arms").child("ReferenceArm").child("ReferencePressure").attribute("constant").value(),
+      "0.000000");
   EXPECT_THROW(ParseUuid(L"not-a-uuid"), std::invalid_argument);
   EXPECT_EQ(ParseUuid(L"0123ABCD-0000-0000-0000-00000000000f")[15], 0x0f);
 }
@@ -137,7 +142,8 @@ TEST(FmuExportRefusals, EveryFaultFailsTheExportAndLeavesUserFoldersAlone) {
     k.spoil(c);
     CharacterisationMetadata m;
     std::string error;
-    EXPECT_FALSE(ExportRsmFmu((dir.path / "old.fmu").wstring(), c.model, m, c.rows, nullptr, &error)) << k.what;
+    EXPECT_FALSE(ExportRsmFmu((dir.path / "old.fmu").wstring(), c.model, m, c.rows, nullptr, &error))
+        << k.what;
     EXPECT_FALSE(error.empty()) << k.what;
     EXPECT_EQ(rsm_test::ReadFile(dir.path / "old.fmu"), "previous") << k.what;
   }
@@ -159,8 +165,10 @@ TEST(FmuExportRefusals, EnthalpyIndexesOutsideTheDesignSpaceFail) {
   for (int which = 0; which < 2; ++which) {
     auto c = base;
     c.model.surface = &c.surface;
-    if (which == 0) c.surface.enthalpyDefinitions[0].inputPositions.back() = 9;
-    else c.surface.enthalpyDefinitions[1].scenarioRows.back() = 999;
+    if (which == 0)
+      c.surface.enthalpyDefinitions[0].inputPositions.back() = 9;
+    else
+      c.surface.enthalpyDefinitions[1].scenarioRows.back() = 999;
     CharacterisationMetadata m;
     std::string error;
     EXPECT_FALSE(ExportRsmFmu((dir.path / "t.fmu").wstring(), c.model, m, c.rows, nullptr, &error)) << which;

@@ -24,7 +24,8 @@ std::string MakeText(bool polynomial, bool kriging, const std::string& polyName 
   rsm_test::ScratchDir dir;
   ZOR::CMOOptimizer optimizer;
   std::vector<double> errors;
-  std::unique_ptr<rsm::ResponseSurface> s(rsm::CreateResponseSurface((dir.path / "m.dat").wstring(), &errors, &optimizer));
+  std::unique_ptr<rsm::ResponseSurface> s(
+      rsm::CreateResponseSurface((dir.path / "m.dat").wstring(), &errors, &optimizer));
   s->AddDesignParameter("x");
   s->AddDesignParameter("y");
   if (polynomial) s->AddResponseParameter(polyName);
@@ -73,9 +74,11 @@ TEST(ModelTextAdopter, CostFunctionFollowsTheLastModelInEveryLayout) {
     const char* krigSection;
     const char* copied;
   } cases[] = {
-      {true, false, "Polynomial Models:\n\n2\ndrop (Pa)\nCost Function\n", "Kriging Models:\n\n0\n", "drop (Pa)"},
+      {true, false, "Polynomial Models:\n\n2\ndrop (Pa)\nCost Function\n", "Kriging Models:\n\n0\n",
+       "drop (Pa)"},
       {false, true, "Polynomial Models:\n\n0\n", "Kriging Models:\n\n2\nwave\nCost Function\n", "wave"},
-      {true, true, "Polynomial Models:\n\n1\ndrop (Pa)\n", "Kriging Models:\n\n2\nwave\nCost Function\n", "wave"},
+      {true, true, "Polynomial Models:\n\n1\ndrop (Pa)\n", "Kriging Models:\n\n2\nwave\nCost Function\n",
+       "wave"},
   };
   for (const Case& c : cases) {
     const std::string adopted = Adopt(MakeText(c.polynomial, c.kriging, "drop [Pa]"));

@@ -25,7 +25,8 @@ TEST(ResourceLibrary, LoadsOnlyFromTheInstallationFolder) {
 
   SetResourceLibraryPath(installed.wstring());
   EXPECT_FALSE(LoadResourceText(rsm_strings::kCharacterisationDone).empty());
-  EXPECT_EQ(LoadResourceText(rsm_strings::kCharacterisationDone), RsmString(rsm_strings::kCharacterisationDone));
+  EXPECT_EQ(LoadResourceText(rsm_strings::kCharacterisationDone),
+            RsmString(rsm_strings::kCharacterisationDone));
   EXPECT_EQ(LoadResourceText(1), L"");
   ASSERT_TRUE(EnterResourceScope());
   ASSERT_TRUE(EnterResourceScope());

@@ -24,7 +24,8 @@ struct Fit {
   std::unique_ptr<ZOR::CMOOptimizer> optimizer = std::make_unique<ZOR::CMOOptimizer>();
   std::vector<double> errors;
   std::unique_ptr<rsm::ResponseSurface> surface;
-  explicit Fit(const fs::path& file) : surface(rsm::CreateResponseSurface(file.wstring(), &errors, optimizer.get())) {}
+  explicit Fit(const fs::path& file)
+      : surface(rsm::CreateResponseSurface(file.wstring(), &errors, optimizer.get())) {}
 };
 
 }  // namespace
@@ -113,7 +114,8 @@ TEST(ResponseSurface, AppendedSectionsMatchTheGoldenFile) {
   ASSERT_EQ(s.AddBoundedDesignParameter("Q", 1, 2), 0);
   ASSERT_EQ(s.AddResponseParameter("T"), 0);
   ASSERT_EQ(s.AddResponseParameter("N"), 0);
-  for (double q : {1.0, 1.25, 1.5, 1.75, 2.0}) ASSERT_EQ(s.AddExperiment({q}, {250 + 50 * q, -4 + 2 * (q - 1)}), 0);
+  for (double q : {1.0, 1.25, 1.5, 1.75, 2.0})
+    ASSERT_EQ(s.AddExperiment({q}, {250 + 50 * q, -4 + 2 * (q - 1)}), 0);
   std::string text;
   ASSERT_EQ(s.Write(text), 0);
   const std::size_t bounds = text.find("Bounds\n");

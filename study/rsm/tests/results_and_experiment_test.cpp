@@ -35,11 +35,12 @@ CZNQString W(const std::string& s) { return CZNQString(std::wstring(s.begin(), s
 
 TEST(ResultsXml, ReadsArmsResultsAndGoals) {
   rsm_test::ScratchDir dir;
-  const std::string xml = "<ProjectResults><MorvantData>" + ArmXml("Inlet \xC3\xA9", "<ID>1</ID>", " 0.01 ") +
-                          ArmXml("Outlet", "<ID>2</ID>", "0.02") + ArmXml("Outlet", "<ID>2</ID>", "0.5") +
-                          "<ContactArea>0.25</ContactArea><AveWallTemp>310</AveWallTemp></MorvantData>"
-                          "<GoalsData><Goal><Name>dp</Name><AverageValue>3</AverageValue></Goal>"
-                          "<Goal><Name>dp</Name><AverageValue>4</AverageValue></Goal></GoalsData></ProjectResults>";
+  const std::string xml =
+      "<ProjectResults><MorvantData>" + ArmXml("Inlet \xC3\xA9", "<ID>1</ID>", " 0.01 ") +
+      ArmXml("Outlet", "<ID>2</ID>", "0.02") + ArmXml("Outlet", "<ID>2</ID>", "0.5") +
+      "<ContactArea>0.25</ContactArea><AveWallTemp>310</AveWallTemp></MorvantData>"
+      "<GoalsData><Goal><Name>dp</Name><AverageValue>3</AverageValue></Goal>"
+      "<Goal><Name>dp</Name><AverageValue>4</AverageValue></Goal></GoalsData></ProjectResults>";
   const std::string path = Write(dir, xml);
   znq_shared_array<fmu::proj::Arm> arms;
   ASSERT_TRUE(ReadProjectArms(W(path), arms));
@@ -59,7 +60,8 @@ TEST(ResultsXml, ReadsArmsResultsAndGoals) {
 
 TEST(ResultsXml, FailuresLeaveNothingOrWhatWasRead) {
   rsm_test::ScratchDir dir;
-  const std::string noId = "<ProjectResults><MorvantData>" + ArmXml("A", "", "1") + "</MorvantData></ProjectResults>";
+  const std::string noId =
+      "<ProjectResults><MorvantData>" + ArmXml("A", "", "1") + "</MorvantData></ProjectResults>";
   const std::string path = Write(dir, noId);
   boost::shared_ptr<MorVANT::Data> data = boost::make_shared<MorVANT::Data>();
   ReadProjectResults(W(path), data);
@@ -70,7 +72,8 @@ TEST(ResultsXml, FailuresLeaveNothingOrWhatWasRead) {
   EXPECT_FALSE(ReadProjectGoals(W(path), goals));
   EXPECT_EQ(goals.size(), 1u);
   EXPECT_FALSE(ReadProjectArms(W((dir.path / "none.xml").string()), arms));
-  Write(dir, "<ProjectResults><MorvantData>" + ArmXml("A", "<ID>1</ID>", "1x") + "</MorvantData></ProjectResults>");
+  Write(dir, "<ProjectResults><MorvantData>" + ArmXml("A", "<ID>1</ID>", "1x") +
+                 "</MorvantData></ProjectResults>");
   EXPECT_FALSE(ReadProjectArms(W(path), arms));
 }
 
@@ -124,7 +127,8 @@ TEST(ExperimentXml, CompletenessAndShortForms) {
 
 TEST(SolvedBoundaryConditions, WorkedExampleAndKinds) {
   auto data = boost::make_shared<MorVANT::Data>();
-  auto add = [&](const wchar_t* name, int id, double area, double m, double p, double rho, double h, double ho) {
+  auto add = [&](const wchar_t* name, int id, double area, double m, double p, double rho, double h,
+                 double ho) {
     auto arm = boost::make_shared<MorVANT::Arm>();
     arm->Name = CZNQString(name);
     arm->ID = id;

@@ -14,7 +14,8 @@ struct ScratchDir {
   std::filesystem::path path;
   ScratchDir() {
     std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("rsm-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path =
+        std::filesystem::temp_directory_path() / ("rsm-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path);
   }
   ~ScratchDir() {

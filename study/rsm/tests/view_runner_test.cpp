@@ -33,7 +33,8 @@ void WriteStub(const fs::path& folder, bool ignoreTerm) {
   std::ofstream(stub) << "#!/bin/sh\n"
                       << "d=$(dirname \"$0\")\n"
                       << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/argv.txt\"\n"
-                      << (ignoreTerm ? "trap '' TERM\n" : "trap 'echo term > \"$d/ended.txt\"; exit 0' TERM\n")
+                      << (ignoreTerm ? "trap '' TERM\n"
+                                     : "trap 'echo term > \"$d/ended.txt\"; exit 0' TERM\n")
                       << "[ -f \"$d/exit-now\" ] && exit 0\n"
                       << "while :; do sleep 0.05; done\n";
   fs::permissions(stub, fs::perms::owner_all);
@@ -76,12 +77,16 @@ TEST(ViewRunner, StartsTheViewerPlacedAndAsksItToQuit) {
   const fs::path workFolder = work.path / "study folder";
   fs::create_directories(workFolder);
   auto runner = std::unique_ptr<rsm::ViewRunner>(rsm::CreateViewRunner(
-      [] { return std::optional<rsm::WindowRect>(rsm::WindowRect{10, 20, 100, 100}); }, install.path.wstring()));
+      [] {
+        return std::optional<rsm::WindowRect>(rsm::WindowRect{10, 20, 100, 100});
+      },
+      install.path.wstring()));
   ASSERT_EQ(runner->Run(W(install.path), W(workFolder), kModel), 0);
   const int pid = runner->RunningPid();
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitFor([&] { return fs::exists(install.path / "argv.txt"); }));
-  WaitFor([&] { return rsm_test::ReadFile(install.path / "argv.txt").find("rsmresults") != std::string::npos; });
+  WaitFor(
+      [&] { return rsm_test::ReadFile(install.path / "argv.txt").find("rsmresults") != std::string::npos; });
   EXPECT_EQ(rsm_test::ReadFile(install.path / "argv.txt"),
             "-geometry\n90x90+15+25\n3D\n" + (workFolder / "rsmresults.dat").string() + "\n");
   const std::string data = rsm_test::ReadFile(workFolder / "rsmresults.dat");

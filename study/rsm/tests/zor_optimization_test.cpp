@@ -26,14 +26,20 @@ class Table : public rsm::StudyTable {
   std::size_t GoalCount() const override { return goals; }
   const std::vector<StudyScenario>& Scenarios() const override { return rows; }
   double GoalToBase(std::size_t, double display) const override { return display / 1000.0; }
-  void InsertScenario(std::size_t row, StudyScenario s) override { rows.insert(rows.begin() + static_cast<long>(row), s); }
+  void InsertScenario(std::size_t row, StudyScenario s) override {
+    rows.insert(rows.begin() + static_cast<long>(row), s);
+  }
   void AddScenario(StudyScenario s) override { rows.push_back(s); }
 };
 
 // Power of the heater (MinMax 0..2, shown in kW = base / 1000) and a discrete fin count.
 Table MakeTable() {
   Table t;
-  t.columns.push_back({L"Power", L"Heater \u00e9", 4, {0, 2000}, [](double v) { return v / 1000; },
+  t.columns.push_back({L"Power",
+                       L"Heater \u00e9",
+                       4,
+                       {0, 2000},
+                       [](double v) { return v / 1000; },
                        [](double v) { return v * 1000; }});
   t.columns.push_back({L"Fins", L"Sink", 0, {4, 6, 8, 10}, {}, {}});
   for (int i = 0; i < 5; ++i)
@@ -105,9 +111,21 @@ TEST(ZorOptimizer, Refusals) {
     std::function<void(Table&, std::vector<double>&)> spoil;
     int id;
   } cases[] = {
-      {"equal bounds", [](Table& t, auto&) { t.columns[0].listedValues = {1, 1}; }, rsm_strings::kRsmBadInput},
-      {"zero weights", [](Table&, auto& w) { w = {0, 0}; }, rsm_strings::kRsmBadInput},
-      {"weight count", [](Table&, auto& w) { w = {1, 1, 1}; }, rsm_strings::kRsmBadInput},
+      {"equal bounds",
+       [](Table& t, auto&) {
+         t.columns[0].listedValues = {1, 1};
+       },
+       rsm_strings::kRsmBadInput},
+      {"zero weights",
+       [](Table&, auto& w) {
+         w = {0, 0};
+       },
+       rsm_strings::kRsmBadInput},
+      {"weight count",
+       [](Table&, auto& w) {
+         w = {1, 1, 1};
+       },
+       rsm_strings::kRsmBadInput},
       {"no goal", [](Table& t, auto&) { t.goals = 0; }, rsm_strings::kRsmNoGoal},
   };
   for (auto& c : cases) {
