@@ -50,3 +50,13 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client"
   kill -TERM "$demo_pid" && wait "$demo_pid" || true
   rm -rf "$demo_dir"
 fi
+# Response surfaces of a characterised component exported as an FMU into the build folder, its
+# model description checked against the FMI 1.0 schema when the schemas are beside the tree.
+if [ -x "$BUILD_DIR/bin/rsm_fmu_demo" ] && "$BUILD_DIR/bin/rsm_fmu_demo" "$BUILD_DIR/fmu-demo"; then
+  for schema in ../shared/fmi-schemas ../../shared/fmi-schemas; do
+    if [ -f "$schema/fmi1/fmiModelDescription.xsd" ] && command -v xmllint >/dev/null 2>&1; then
+      xmllint --noout --schema "$schema/fmi1/fmiModelDescription.xsd" "$BUILD_DIR/fmu-demo/modelDescription.xml"
+      break
+    fi
+  done
+fi

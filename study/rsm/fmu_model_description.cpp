@@ -1,0 +1,94 @@
+// The FMI 1.0 model description writer.
+#include "study/rsm/fmu_model_description.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+#include "study/rsm/fmu_c_sources.h"
+#include "study/rsm/text_helpers.h"
+
+namespace pt = boost::property_tree;
+
+namespace fmu {
+namespace {
+
+std::string Fixed(double v) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%f", v);
+  return buffer;
+}
+
+pt::ptree Variable(const std::string& name, std::uint64_t vr, const std::string& description,
+                   const char* causality) {
+  pt::ptree v;
+  v.put("<xmlattr>.name", name);
+  v.put("<xmlattr>.valueReference", std::to_string(vr));
+  v.put("<xmlattr>.description", description);
+  if (causality) v.put("<xmlattr>.causality", causality);
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::string> ModelVariableNames(const ModelInfo& model) {
+  std::vector<std::string> names;
+  std::set<std::string> used;
+  auto unique = [&](std::string base, const std::string& suffix) {
+    std::string name = base + suffix;
+    for (int n = 2; used.count(name); ++n) name = base + "_" + std::to_string(n) + suffix;
+    used.insert(name);
+    // The derivative's name is reserved with its state.
+    if (!suffix.empty()) used.insert("der(" + name + ")");
+    return name;
+  };
+  for (const auto& o : model.outputs)
+    names.push_back(unique(UTF8Encode(SanitizeName(o.displayName)), " Out"));
+  for (const auto& i : model.inputs) names.push_back(unique(UTF8Encode(SanitizeName(i.displayName)), ""));
+  return names;
+}
+
+void WriteModelDescription(std::ostream& out, ModelInfo& model) {
+  const std::vector<std::string> names = ModelVariableNames(model);
+  const std::size_t nOut = model.outputs.size();
+  pt::ptree variables;
+  for (std::size_t k = 0; k < nOut; ++k) {
+    auto& o = model.outputs[k];
+    o.valueReference = 2 * k;
+    o.derivativeValueReference = 2 * k + 1;
+    const std::string description = UTF8Encode(o.displayName);
+    pt::ptree v = Variable(names[k], o.valueReference, description, "output");
+    v.put("Real.<xmlattr>.start", "0");
+    variables.add_child("ScalarVariable", v);
+    pt::ptree d = Variable("der(" + names[k] + ")", o.derivativeValueReference,
+                           "time derivative of " + description, nullptr);
+    d.put("Real.<xmlattr>.start", "0");
+    d.put("Real.<xmlattr>.fixed", "true");
+    variables.add_child("ScalarVariable", d);
+  }
+  for (std::size_t j = 0; j < model.inputs.size(); ++j) {
+    auto& i = model.inputs[j];
+    i.valueReference = 2 * nOut + j;
+    pt::ptree v = Variable(names[nOut + j], i.valueReference, UTF8Encode(i.displayName), "input");
+    v.put("Real.<xmlattr>.start", Fixed(i.firstValue));
+    variables.add_child("ScalarVariable", v);
+  }
+  pt::ptree description;
+  description.put("<xmlattr>.fmiVersion", "1.0");
+  description.put("<xmlattr>.modelName", UTF8Encode(model.name));
+  description.put("<xmlattr>.modelIdentifier", UTF8Encode(model.identifier));
+  description.put("<xmlattr>.version", UTF8Encode(model.version));
+  description.put("<xmlattr>.guid", "{" + c_src::GuidText(model.guid) + "}");
+  description.put("<xmlattr>.numberOfContinuousStates", std::to_string(nOut));
+  description.put("<xmlattr>.numberOfEventIndicators", "0");
+  description.add_child("ModelVariables", variables);
+  pt::ptree root;
+  root.add("<xmlcomment>", c_src::BannerText());
+  root.add_child("fmiModelDescription", description);
+  pt::write_xml(out, root, pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
+  if (!out) throw std::runtime_error("cannot write the model description");
+}
+
+}  // namespace fmu

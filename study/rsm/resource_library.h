@@ -1,0 +1,25 @@
+// The study module's resource text library: a shared library, loaded on first use from its full
+// path inside our installation folder only, that answers user-interface texts by id through the
+// exported function "tarnwell_resource_text". Nested resource scopes keep it current.
+#pragma once
+
+#include <string>
+
+/// Sets the library's full path (done once at start-up).
+void SetResourceLibraryPath(const std::wstring& path);
+/// Loads the library once. Only a path inside the installation folder (the running program's
+/// folder, or the one given to SetResourceInstallationFolder) is loaded; there is no search by
+/// bare name, so no other library of that name can be picked up.
+void LoadResourceLibrary();
+/// Loads the library if needed and opens a scope; false when the library is not loaded.
+bool EnterResourceScope();
+/// Closes a scope opened by EnterResourceScope.
+void LeaveResourceScope();
+/// The text of id from the library; empty when the library or the id is missing.
+std::wstring LoadResourceText(int id);
+/// Closes every open scope and unloads the library.
+void FreeResourceLibrary();
+/// The number of open scopes.
+int ResourceScopeDepth();
+/// The folder libraries may be loaded from (empty: the running program's folder).
+void SetResourceInstallationFolder(const std::wstring& folder);

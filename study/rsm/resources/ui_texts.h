@@ -1,0 +1,5 @@
+// The wording of the response-surface user-interface texts, by resource id.
+#pragma once
+
+/// The text of id; null for an id that is not a response-surface text.
+const wchar_t* RsmOwnText(int id);

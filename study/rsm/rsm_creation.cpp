@@ -1,0 +1,139 @@
+// Response-surface creation over a study's scenarios.
+#include "study/rsm/rsm_creation.h"
+
+#include <memory>
+
+#include "study/numerics/cmo_optimizer.h"
+#include "study/rsm/response_surface.h"
+#include "study/rsm/text_helpers.h"
+
+namespace rsm {
+namespace {
+
+struct create_rsm_exception : std::exception {};
+
+}  // namespace
+
+std::wstring RsmDisplayName(const CRsmParameter& parameter) {
+  const VaristadScenarioRsmDesc desc = parameter.GetRsmDesc();
+  std::wstring text = desc.featureName ? desc.featureName(desc.featureKind).str() : std::wstring();
+  if (!desc.name.str().empty()) text += L" (" + desc.name.str() + L")";
+  text += desc.units.str().empty() ? std::wstring(L" [ ]") : L" [" + desc.units.str() + L"]";
+  return text;
+}
+
+RsmOutcome CreateRsm(const RsmRequest& request, const ScenarioTable& table, ZOR::CMOOptimizer& optimizer) {
+  RsmOutcome outcome;
+  try {
+    const auto& params = table.RsmParameters();
+    std::unique_ptr<ResponseSurface> surface(
+        CreateResponseSurface(request.modelFilePath, &outcome.errors, &optimizer));
+    auto name = [&](std::uint64_t i) {
+      if (i >= params.size() || !params[i]) throw create_rsm_exception();
+      return UTF8Encode(RsmDisplayName(*params[i]));
+    };
+    for (auto i : request.designIndexes)
+      if (surface->AddDesignParameter(name(i)) != 0) throw create_rsm_exception();
+    for (auto i : request.responseIndexes)
+      if (surface->AddResponseParameter(name(i)) != 0) throw create_rsm_exception();
+    if (request.filter) outcome.usedRows.emplace();
+    for (std::size_t row = 0; row < table.ScenarioCount(); ++row) {
+      if (request.filter) {
+        if (!request.filter(row)) continue;
+        outcome.usedRows->push_back(row);
+      }
+      std::vector<double> x, y;
+      for (auto i : request.designIndexes) {
+        const auto v = table.RsmValue(row, i);
+        if (!v) throw create_rsm_exception();
+        x.push_back(*v);
+      }
+      for (auto i : request.responseIndexes) {
+        const auto v = table.RsmValue(row, i);
+        if (!v) throw create_rsm_exception();
+        y.push_back(*v);
+      }
+      if (surface->AddExperiment(x, y) != 0) throw create_rsm_exception();
+    }
+    outcome.code = surface->Write(outcome.modelText);
+    return outcome;
+  } catch (...) {
+    // A filter that cannot decide (a missing value) lands here too.
+    return RsmOutcome{1, {}, {}, {}};
+  }
+}
+
+namespace {
+
+template <typename Variable>
+Variable MakeVariable(const CRsmParameter& p) {
+  Variable v;
+  v.kind = p.featureKind;
+  v.displayName = RsmDisplayName(p);
+  v.plainName = p.name.str();
+  v.firstValue = p.rangeLow;
+  v.secondValue = p.rangeHigh;
+  return v;
+}
+
+}  // namespace
+
+std::vector<fmu::InputVariable> MakeFmuInputs(const std::vector<boost::shared_ptr<CRsmParameter>>& params) {
+  std::vector<fmu::InputVariable> out;
+  out.reserve(params.size());
+  for (const auto& p : params) out.push_back(MakeVariable<fmu::InputVariable>(*p));
+  return out;
+}
+
+std::vector<fmu::OutputVariable> MakeFmuOutputs(const std::vector<boost::shared_ptr<CRsmParameter>>& params) {
+  std::vector<fmu::OutputVariable> out;
+  out.reserve(params.size());
+  for (const auto& p : params) out.push_back(MakeVariable<fmu::OutputVariable>(*p));
+  return out;
+}
+
+void SplitInputsAnd(const std::vector<boost::shared_ptr<CRsmParameter>>& params, int responseKind,
+                    std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& responses) {
+  inputs.clear();
+  responses.clear();
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const int k = params[i] ? params[i]->featureKind : 0;
+    if (k == 1 || k == 3)
+      inputs.push_back(i);
+    else if (k == responseKind)
+      responses.push_back(i);
+  }
+}
+
+void SplitMassFlowAndEnthalpy(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
+                              std::vector<std::uint64_t>& massFlows, std::vector<std::uint64_t>& enthalpies) {
+  massFlows.clear();
+  enthalpies.clear();
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const int k = params[i] ? params[i]->featureKind : 0;
+    if (k == 1) massFlows.push_back(i);
+    if (k == 3) enthalpies.push_back(i);
+  }
+}
+
+std::vector<std::uint64_t> GetInputPositions(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
+                                             std::size_t index) {
+  std::vector<std::uint64_t> out;
+  std::uint64_t position = 0;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const int k = params[i] ? params[i]->featureKind : 0;
+    if (k != 1 && k != 3) continue;
+    if (i != index) out.push_back(position);
+    ++position;
+  }
+  return out;
+}
+
+long FindMassFlowOfArm(const std::vector<boost::shared_ptr<CRsmParameter>>& params, std::size_t index) {
+  if (index >= params.size()) return -1;
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (params[i]->featureKind == 1 && params[i]->name == params[index]->name) return static_cast<long>(i);
+  return -1;
+}
+
+}  // namespace rsm

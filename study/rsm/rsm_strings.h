@@ -1,0 +1,22 @@
+// User-interface texts of the response-surface code, by resource id: the texts of the resource
+// library when one is loaded and holds the id, else this module's own wording.
+#pragma once
+
+#include <string>
+
+namespace rsm_strings {
+inline constexpr int kRsmBadInput = 46024;        ///< optimiser codes 1 and 2
+inline constexpr int kRsmNoGoal = 32291;          ///< code 3
+inline constexpr int kRsmTooFewRuns = 46022;      ///< codes 4 and 6
+inline constexpr int kRsmDoeFailed = 46023;       ///< code 5
+inline constexpr int kRsmOptimiserFailed = 6465;  ///< codes above 6
+inline constexpr int kCharacterisationDone = 6464;
+inline constexpr int kCharacterisationFailed = 6471;
+inline constexpr int kCharacterisationProgress = 6472;
+inline constexpr int kCharacterisationMissingValue = 6483;
+inline constexpr int kCharacterisationExists = 6488;
+inline constexpr int kViewerFailed = 6476;
+}  // namespace rsm_strings
+
+/// The text of id (empty for an id nobody knows).
+std::wstring RsmString(int id);
