@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/base/c_locale.h"
 #include "study/numerics/random.h"
 #include "study/numerics/zor_log.h"
@@ -445,77 +449,6 @@ void LHD20::copyToBest() {
   bestScaledLevel_ = scaledLevel_;
 }
 
-bool LHD20::evaluateMove(int d, int a, int b) {
-  if (b < a) std::swap(a, b);
-  moveD_ = d;
-  moveA_ = a;
-  moveB_ = b;
-  const long long la = scaledLevel_[d][a], lb = scaledLevel_[d][b];
-  moveStep_ = a == b ? 0.0 : levelValue(d, static_cast<int>(lb)) - levelValue(d, static_cast<int>(la));
-  const bool bIsRun = b < N_;
-  const double* table = termTable_.data();
-  const long long tableSize = static_cast<long long>(termTable_.size());
-  auto lookup = [&](long long k) { return k >= 0 && k < tableSize ? table[k] : term(k); };
-  if (tableSize > 0) {
-    // Distances within the table: the pair distances of a and b are recomputed from the levels
-    // instead of being kept in N x N tables (whose upkeep on every accepted move cost more than the
-    // recomputation), and the terms are looked up from them, so every value is the one the tables held.
-    pairChangesFromLevels(d, a, b, la, lb);
-  } else {
-    pairChangesFromTables(d, a, b, la, lb);
-  }
-  diffA_[a] = 0.0;
-  if (bIsRun) {
-    diffA_[b] = 0.0;
-    diffB_[a] = 0.0;
-    diffB_[b] = 0.0;
-  }
-  for (int e = 0; e < E_; ++e) {
-    const long long le = existingLevel_[e][d];
-    const long long da = distRE_[a][e] - (la - le) * (la - le) + (lb - le) * (lb - le);
-    propDistAE_[e] = da;
-    propTermAE_[e] = lookup(da);
-    diffAE_[e] = propTermAE_[e] - termRE_[a][e];
-    if (bIsRun) {
-      const long long db = distRE_[b][e] - (lb - le) * (lb - le) + (la - le) * (la - le);
-      propDistBE_[e] = db;
-      propTermBE_[e] = lookup(db);
-      diffBE_[e] = propTermBE_[e] - termRE_[b][e];
-    }
-  }
-  const double* diffA = diffA_.data();
-  // The change summed in any order, with a bound on how far the sum in the fixed order can differ.
-  double s[4] = {0.0, 0.0, 0.0, 0.0}, m[4] = {0.0, 0.0, 0.0, 0.0};
-  auto gather = [&](const double* v, int count) {
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-      for (int k = 0; k < 4; ++k) {
-        s[k] += v[i + k];
-        m[k] += std::fabs(v[i + k]);
-      }
-    for (; i < count; ++i) {
-      s[0] += v[i];
-      m[0] += std::fabs(v[i]);
-    }
-  };
-  gather(diffA, N_);
-  gather(diffAE_.data(), E_);
-  if (bIsRun) {
-    gather(diffB_.data(), N_);
-    gather(diffBE_.data(), E_);
-  }
-  const double change = (s[0] + s[1]) + (s[2] + s[3]);
-  const double magnitude = std::fabs(currentCost_) + ((m[0] + m[1]) + (m[2] + m[3]));
-  const double terms = (bIsRun ? 2.0 : 1.0) * (N_ + E_) + 8.0;
-  approxDelta_ = currentCost_ - (currentCost_ + change);
-  deltaError_ = 4.0 * terms * DBL_EPSILON * magnitude;
-  exactKnown_ = false;
-  bool feasible = isStepFeasible(a, moveStep_, d);
-  if (feasible && bIsRun) feasible = isStepFeasible(b, -moveStep_, d);
-  ++movesEvaluated_;
-  return feasible;
-}
-
 void LHD20::pairChangesFromTables(int d, int a, int b, long long la, long long lb) {
   const bool bIsRun = b < N_;
   const int* levels = scaledLevel_[d].data();
@@ -543,6 +476,7 @@ void LHD20::pairChangesFromTables(int d, int a, int b, long long la, long long l
 namespace {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define ZOR_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+#define ZOR_HAVE_AVX2_KERNEL 1
 #else
 #define ZOR_WIDE_KERNEL
 #endif
@@ -555,15 +489,91 @@ ZOR_WIDE_KERNEL void addSquaredDistances(int* __restrict dist, const int* __rest
   }
 }
 
+// Integer sums of the term changes in units of the cost's last place (see RoundedSum).
+struct UnitSums {
+  double units = 0.0;  // sum of round(change / unit)
+  double size = 0.0;   // sum of |round(change / unit)|
+  bool tie = false;    // a change fell exactly halfway between two units
+};
+
+void addUnits(UnitSums& sums, double change, double perUnit) {
+  const double t = change * perUnit;
+  const double q = std::nearbyint(t);
+  sums.units += q;
+  sums.size += std::fabs(q);
+  if (std::fabs(t - q) == 0.5) sums.tie = true;
+}
+
 // diff[r] = table[new distance] - table[old distance] when the mover's level in the moved parameter
-// goes from from to to.
-ZOR_WIDE_KERNEL void termChanges(double* __restrict diff, const int* __restrict dist, const int* __restrict levels,
-                 const double* __restrict table, int from, int to, int n) {
-  for (int r = 0; r < n; ++r) {
+// goes from `from` to `to`, with the units of every change added to sums; 0 for r = skip1 and r = skip2
+// (the mover itself and its partner, whose distance the exchange keeps).
+void termChangesPortable(double* __restrict diff, const int* __restrict dist, const int* __restrict levels,
+                         const double* __restrict table, int from, int to, int first, int n, int skip1,
+                         int skip2, double perUnit, UnitSums& sums) {
+  for (int r = first; r < n; ++r) {
+    if (r == skip1 || r == skip2) {
+      diff[r] = 0.0;
+      continue;
+    }
     const int lr = levels[r];
     const int moved = dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
     diff[r] = table[moved] - table[dist[r]];
+    addUnits(sums, diff[r], perUnit);
   }
+}
+
+#ifdef ZOR_HAVE_AVX2_KERNEL
+__attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, const int* __restrict dist,
+                                                     const int* __restrict levels,
+                                                     const double* __restrict table, int from, int to, int n,
+                                                     int skip1, int skip2, double perUnit, UnitSums& sums) {
+  const __m128i vskip1 = _mm_set1_epi32(skip1), vskip2 = _mm_set1_epi32(skip2), four = _mm_set1_epi32(4);
+  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i vfrom = _mm_set1_epi32(from), vto = _mm_set1_epi32(to);
+  const __m256d scale = _mm256_set1_pd(perUnit), half = _mm256_set1_pd(0.5);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d zero = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  __m256d units = _mm256_setzero_pd(), size = _mm256_setzero_pd(), tie = _mm256_setzero_pd();
+  int r = 0;
+  for (; r + 4 <= n; r += 4) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dist + r));
+    const __m128i lr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + r));
+    const __m128i f = _mm_sub_epi32(vfrom, lr), g = _mm_sub_epi32(vto, lr);
+    const __m128i moved = _mm_add_epi32(_mm_sub_epi32(old, _mm_mullo_epi32(f, f)), _mm_mullo_epi32(g, g));
+    const __m128i skipped = _mm_or_si128(_mm_cmpeq_epi32(index, vskip1), _mm_cmpeq_epi32(index, vskip2));
+    index = _mm_add_epi32(index, four);
+    const __m256d x = _mm256_andnot_pd(_mm256_castsi256_pd(_mm256_cvtepi32_epi64(skipped)),
+                                       _mm256_sub_pd(_mm256_mask_i32gather_pd(zero, table, moved, all, 8),
+                                                     _mm256_mask_i32gather_pd(zero, table, old, all, 8)));
+    _mm256_storeu_pd(diff + r, x);
+    const __m256d t = _mm256_mul_pd(x, scale);
+    const __m256d q = _mm256_round_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    units = _mm256_add_pd(units, q);
+    size = _mm256_add_pd(size, _mm256_and_pd(q, magnitude));
+    tie = _mm256_or_pd(tie, _mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(t, q), magnitude), half, _CMP_EQ_OQ));
+  }
+  alignas(32) double u[4], s[4];
+  _mm256_store_pd(u, units);
+  _mm256_store_pd(s, size);
+  // Integers below 2^53 (or a sum the caller rejects), so the order of these additions does not matter.
+  sums.units += (u[0] + u[1]) + (u[2] + u[3]);
+  sums.size += (s[0] + s[1]) + (s[2] + s[3]);
+  if (_mm256_movemask_pd(tie) != 0) sums.tie = true;
+  if (r < n) termChangesPortable(diff, dist, levels, table, from, to, r, n, skip1, skip2, perUnit, sums);
+}
+
+bool haveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
+void termChanges(double* diff, const int* dist, const int* levels, const double* table, int from, int to,
+                 int n, int skip1, int skip2, double perUnit, UnitSums& sums) {
+#ifdef ZOR_HAVE_AVX2_KERNEL
+  if (haveAvx2()) return termChangesAvx2(diff, dist, levels, table, from, to, n, skip1, skip2, perUnit, sums);
+#endif
+  termChangesPortable(diff, dist, levels, table, from, to, 0, n, skip1, skip2, perUnit, sums);
 }
 }  // namespace
 
@@ -582,8 +592,90 @@ void LHD20::pairChangesFromLevels(int d, int a, int b, long long la, long long l
   }
   const int* levels = scaledLevel_[d].data();
   const int ia = static_cast<int>(la), ib = static_cast<int>(lb);
-  termChanges(diffA_.data(), distA, levels, termTable_.data(), ia, ib, n);
-  if (bIsRun) termChanges(diffB_.data(), distB, levels, termTable_.data(), ib, ia, n);
+  UnitSums sums;
+  termChanges(diffA_.data(), distA, levels, termTable_.data(), ia, ib, n, a, b, perUnit_, sums);
+  if (bIsRun) termChanges(diffB_.data(), distB, levels, termTable_.data(), ib, ia, n, a, b, perUnit_, sums);
+  units_ = sums.units;
+  unitSize_ = sums.size;
+  unitTie_ = sums.tie;
+}
+
+bool LHD20::evaluateMove(int d, int a, int b) {
+  if (b < a) std::swap(a, b);
+  moveD_ = d;
+  moveA_ = a;
+  moveB_ = b;
+  const long long la = scaledLevel_[d][a], lb = scaledLevel_[d][b];
+  moveStep_ = a == b ? 0.0 : levelValue(d, static_cast<int>(lb)) - levelValue(d, static_cast<int>(la));
+  const bool bIsRun = b < N_;
+  // The cost in units of its last place: cost = whole * unit with whole in [2^52, 2^53).
+  int exponent = 0;
+  std::frexp(currentCost_, &exponent);
+  const bool unitsUsable =
+      currentCost_ > 0 && std::isfinite(currentCost_) && exponent > -900 && exponent < 900;
+  const double unit = std::ldexp(1.0, exponent - 53);
+  perUnit_ = std::ldexp(1.0, 53 - exponent);
+  const double* table = termTable_.data();
+  const long long tableSize = static_cast<long long>(termTable_.size());
+  auto lookup = [&](long long k) { return k >= 0 && k < tableSize ? table[k] : term(k); };
+  if (tableSize > 0) {
+    // Distances within the table: the pair distances of a and b are recomputed from the levels
+    // instead of being kept in N x N tables (whose upkeep on every accepted move cost more than the
+    // recomputation), and the terms are looked up from them, so every value is the one the tables held.
+    pairChangesFromLevels(d, a, b, la, lb);
+  } else {
+    pairChangesFromTables(d, a, b, la, lb);
+    UnitSums sums;
+    for (int r = 0; r < N_; ++r) {
+      if (r == a || (bIsRun && r == b)) continue;
+      addUnits(sums, diffA_[r], perUnit_);
+      if (bIsRun) addUnits(sums, diffB_[r], perUnit_);
+    }
+    units_ = sums.units;
+    unitSize_ = sums.size;
+    unitTie_ = sums.tie;
+  }
+  diffA_[a] = 0.0;
+  if (bIsRun) {
+    diffA_[b] = 0.0;
+    diffB_[a] = 0.0;
+    diffB_[b] = 0.0;
+  }
+  UnitSums existing;
+  for (int e = 0; e < E_; ++e) {
+    const long long le = existingLevel_[e][d];
+    const long long da = distRE_[a][e] - (la - le) * (la - le) + (lb - le) * (lb - le);
+    propDistAE_[e] = da;
+    propTermAE_[e] = lookup(da);
+    diffAE_[e] = propTermAE_[e] - termRE_[a][e];
+    addUnits(existing, diffAE_[e], perUnit_);
+    if (bIsRun) {
+      const long long db = distRE_[b][e] - (lb - le) * (lb - le) + (la - le) * (la - le);
+      propDistBE_[e] = db;
+      propTermBE_[e] = lookup(db);
+      diffBE_[e] = propTermBE_[e] - termRE_[b][e];
+      addUnits(existing, diffBE_[e], perUnit_);
+    }
+  }
+  // Adding the changes one by one in the fixed order rounds each partial sum to a whole number of
+  // units. While every partial sum stays within the cost's binade, that rounding is the rounding of
+  // each change to whole units on its own (no change falling exactly halfway, where the result would
+  // depend on the partial sum), so the fixed-order sum is the cost plus the sum of those integers:
+  // the same bits, without the chain of dependent additions.
+  const double units = units_ + existing.units, size = unitSize_ + existing.size;
+  const double whole = currentCost_ * perUnit_;
+  const double lowest = 4503599627370496.0, beyond = 9007199254740992.0;  // 2^52, 2^53
+  if (unitsUsable && !unitTie_ && !existing.tie && whole - (size + 2.0) >= lowest &&
+      whole + size + 2.0 < beyond) {
+    proposedCost_ = (whole + units) * unit;
+    exactKnown_ = true;
+  } else {
+    sumProposedCost();
+  }
+  bool feasible = isStepFeasible(a, moveStep_, d);
+  if (feasible && bIsRun) feasible = isStepFeasible(b, -moveStep_, d);
+  ++movesEvaluated_;
+  return feasible;
 }
 
 void LHD20::sumProposedCost() {
@@ -617,10 +709,7 @@ bool LHD20::proposeMoveBounded(double& low, double& high) {
   const int q = randomInt(0, static_cast<int>(near.size()) - 1);
   const int b = slotOf_[d][near[q]];
   const bool feasible = evaluateMove(d, a, b);
-  // zeroed is monotone, so it keeps the bounds in order.
-  low = zeroed(approxDelta_ - deltaError_);
-  high = zeroed(approxDelta_ + deltaError_);
-  if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) low = high = exactDelta();
+  low = high = exactDelta();
   return feasible;
 }
 

@@ -153,7 +153,9 @@ class LHD20 : public SearchSpace {
   // summed from them in the fixed order only when needed (exactKnown_).
   std::vector<double> diffA_, diffB_, diffAE_, diffBE_;
   bool exactKnown_ = true;
-  double approxDelta_ = 0.0, deltaError_ = 0.0;
+  // The changes of the evaluated move in units of the cost's last place (see evaluateMove).
+  double perUnit_ = 1.0, units_ = 0.0, unitSize_ = 0.0;
+  bool unitTie_ = false;
   void sumProposedCost();
   // The term changes of the moved runs a and b against every run (diffA_, diffB_).
   void pairChangesFromTables(int d, int a, int b, long long la, long long lb);
