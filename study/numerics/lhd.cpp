@@ -180,8 +180,13 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
       status = 1;
       return;
     }
-    distRR_.assign(N_, std::vector<long long>(N_, 0));
-    termRR_.assign(N_, std::vector<double>(N_, 0.0));
+    if (termTable_.empty()) {
+      distRR_.assign(N_, std::vector<long long>(N_, 0));
+      termRR_.assign(N_, std::vector<double>(N_, 0.0));
+    } else {
+      pairDist_.assign(static_cast<size_t>(N_) * N_, 0);
+      pairTerm_.assign(static_cast<size_t>(N_) * N_, 0.0);
+    }
     distRE_.assign(N_, std::vector<long long>(E_, 0));
     termRE_.assign(N_, std::vector<double>(E_, 0.0));
     propDistA_.assign(N_, 0);
@@ -196,8 +201,10 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
     diffB_.assign(N_, 0.0);
     diffAE_.assign(E_, 0.0);
     diffBE_.assign(E_, 0.0);
-    levelDistA_.assign(N_, 0);
-    levelDistB_.assign(N_, 0);
+    rowDistA_.assign(N_, 0);
+    rowDistB_.assign(N_, 0);
+    rowTermA_.assign(N_, 0.0);
+    rowTermB_.assign(N_, 0.0);
     bestCost_ = DBL_MAX;
     recomputeCost();
     copyToBest();
@@ -419,6 +426,11 @@ int LHD20::findFeasibleStart() {
 
 void LHD20::recomputeCost() {
   currentCost_ = 0.0;
+  // A run against itself: distance 0 and its term, so that a move leaves those entries as they are.
+  for (int j = 0; j < N_ && !termTable_.empty(); ++j) {
+    pairDist_[static_cast<size_t>(j) * N_ + j] = 0;
+    pairTerm_[static_cast<size_t>(j) * N_ + j] = termTable_[0];
+  }
   for (int j = 0; j < N_; ++j) {
     for (int k = j + 1; k < N_; ++k) {
       long long dist = 0;
@@ -426,9 +438,16 @@ void LHD20::recomputeCost() {
         const long long diff = scaledLevel_[d][j] - scaledLevel_[d][k];
         dist += diff * diff;
       }
-      distRR_[j][k] = distRR_[k][j] = dist;
-      termRR_[j][k] = termRR_[k][j] = term(dist);
-      currentCost_ += termRR_[j][k];
+      const double t = term(dist);
+      if (termTable_.empty()) {
+        distRR_[j][k] = distRR_[k][j] = dist;
+        termRR_[j][k] = termRR_[k][j] = t;
+      } else {
+        const size_t jk = static_cast<size_t>(j) * N_ + k, kj = static_cast<size_t>(k) * N_ + j;
+        pairDist_[jk] = pairDist_[kj] = static_cast<int>(dist);
+        pairTerm_[jk] = pairTerm_[kj] = t;
+      }
+      currentCost_ += t;
     }
     for (int e = 0; e < E_; ++e) {
       long long dist = 0;
@@ -481,14 +500,6 @@ namespace {
 #define ZOR_WIDE_KERNEL
 #endif
 
-// dist[r] += (level - lev[r])^2 for r in [0, n).
-ZOR_WIDE_KERNEL void addSquaredDistances(int* __restrict dist, const int* __restrict lev, int level, int n) {
-  for (int r = 0; r < n; ++r) {
-    const int diff = level - lev[r];
-    dist[r] += diff * diff;
-  }
-}
-
 // Integer sums of the term changes in units of the cost's last place (see RoundedSum).
 struct UnitSums {
   double units = 0.0;  // sum of round(change / unit)
@@ -504,47 +515,53 @@ void addUnits(UnitSums& sums, double change, double perUnit) {
   if (std::fabs(t - q) == 0.5) sums.tie = true;
 }
 
-// diff[r] = table[new distance] - table[old distance] when the mover's level in the moved parameter
-// goes from `from` to `to`, with the units of every change added to sums; 0 for r = skip1 and r = skip2
-// (the mover itself and its partner, whose distance the exchange keeps).
-void termChangesPortable(double* __restrict diff, const int* __restrict dist, const int* __restrict levels,
-                         const double* __restrict table, int from, int to, int first, int n, int skip1,
-                         int skip2, double perUnit, UnitSums& sums) {
+// The changes of the mover's pair terms when its level in the moved parameter goes from `from` to `to`:
+// from its row of distances and terms (dist, term) to the new row (newDist, newTerm), diff = new - old,
+// and the units of every change added to sums. Entries r = skip1 and r = skip2 (the mover itself and
+// its partner, whose distance the exchange keeps) stay as they are.
+void termChangesPortable(double* __restrict diff, int* __restrict newDist, double* __restrict newTerm,
+                         const int* __restrict dist, const double* __restrict term,
+                         const int* __restrict levels, const double* __restrict table, int from, int to,
+                         int first, int n, int skip1, int skip2, double perUnit, UnitSums& sums) {
   for (int r = first; r < n; ++r) {
-    if (r == skip1 || r == skip2) {
-      diff[r] = 0.0;
-      continue;
-    }
     const int lr = levels[r];
-    const int moved = dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
-    diff[r] = table[moved] - table[dist[r]];
+    const int moved =
+        r == skip1 || r == skip2 ? dist[r] : dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
+    newDist[r] = moved;
+    newTerm[r] = table[moved];
+    diff[r] = newTerm[r] - term[r];
     addUnits(sums, diff[r], perUnit);
   }
 }
 
 #ifdef ZOR_HAVE_AVX2_KERNEL
-__attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, const int* __restrict dist,
+__attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, int* __restrict newDist,
+                                                     double* __restrict newTerm, const int* __restrict dist,
+                                                     const double* __restrict term,
                                                      const int* __restrict levels,
                                                      const double* __restrict table, int from, int to, int n,
                                                      int skip1, int skip2, double perUnit, UnitSums& sums) {
   const __m128i vskip1 = _mm_set1_epi32(skip1), vskip2 = _mm_set1_epi32(skip2), four = _mm_set1_epi32(4);
-  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   const __m128i vfrom = _mm_set1_epi32(from), vto = _mm_set1_epi32(to);
   const __m256d scale = _mm256_set1_pd(perUnit), half = _mm256_set1_pd(0.5);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
   const __m256d zero = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  __m256d units = _mm256_setzero_pd(), size = _mm256_setzero_pd(), tie = _mm256_setzero_pd();
+  __m256d units = zero, size = zero, tie = zero;
+  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   int r = 0;
   for (; r + 4 <= n; r += 4) {
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dist + r));
     const __m128i lr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + r));
     const __m128i f = _mm_sub_epi32(vfrom, lr), g = _mm_sub_epi32(vto, lr);
-    const __m128i moved = _mm_add_epi32(_mm_sub_epi32(old, _mm_mullo_epi32(f, f)), _mm_mullo_epi32(g, g));
     const __m128i skipped = _mm_or_si128(_mm_cmpeq_epi32(index, vskip1), _mm_cmpeq_epi32(index, vskip2));
     index = _mm_add_epi32(index, four);
-    const __m256d x = _mm256_andnot_pd(_mm256_castsi256_pd(_mm256_cvtepi32_epi64(skipped)),
-                                       _mm256_sub_pd(_mm256_mask_i32gather_pd(zero, table, moved, all, 8),
-                                                     _mm256_mask_i32gather_pd(zero, table, old, all, 8)));
+    const __m128i moved = _mm_blendv_epi8(
+        _mm_add_epi32(_mm_sub_epi32(old, _mm_mullo_epi32(f, f)), _mm_mullo_epi32(g, g)), old, skipped);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(newDist + r), moved);
+    // Where the distance is kept, the table gives back the stored term, so the change is 0.
+    const __m256d fresh = _mm256_mask_i32gather_pd(zero, table, moved, all, 8);
+    _mm256_storeu_pd(newTerm + r, fresh);
+    const __m256d x = _mm256_sub_pd(fresh, _mm256_loadu_pd(term + r));
     _mm256_storeu_pd(diff + r, x);
     const __m256d t = _mm256_mul_pd(x, scale);
     const __m256d q = _mm256_round_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -559,7 +576,9 @@ __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, co
   sums.units += (u[0] + u[1]) + (u[2] + u[3]);
   sums.size += (s[0] + s[1]) + (s[2] + s[3]);
   if (_mm256_movemask_pd(tie) != 0) sums.tie = true;
-  if (r < n) termChangesPortable(diff, dist, levels, table, from, to, r, n, skip1, skip2, perUnit, sums);
+  if (r < n)
+    termChangesPortable(diff, newDist, newTerm, dist, term, levels, table, from, to, r, n, skip1, skip2,
+                        perUnit, sums);
 }
 
 bool haveAvx2() {
@@ -568,33 +587,32 @@ bool haveAvx2() {
 }
 #endif
 
-void termChanges(double* diff, const int* dist, const int* levels, const double* table, int from, int to,
-                 int n, int skip1, int skip2, double perUnit, UnitSums& sums) {
+void termChanges(double* diff, int* newDist, double* newTerm, const int* dist, const double* term,
+                 const int* levels, const double* table, int from, int to, int n, int skip1, int skip2,
+                 double perUnit, UnitSums& sums) {
 #ifdef ZOR_HAVE_AVX2_KERNEL
-  if (haveAvx2()) return termChangesAvx2(diff, dist, levels, table, from, to, n, skip1, skip2, perUnit, sums);
+  if (haveAvx2())
+    return termChangesAvx2(diff, newDist, newTerm, dist, term, levels, table, from, to, n, skip1, skip2,
+                           perUnit, sums);
 #endif
-  termChangesPortable(diff, dist, levels, table, from, to, 0, n, skip1, skip2, perUnit, sums);
+  termChangesPortable(diff, newDist, newTerm, dist, term, levels, table, from, to, 0, n, skip1, skip2,
+                      perUnit, sums);
 }
 }  // namespace
 
-void LHD20::pairChangesFromLevels(int d, int a, int b, long long la, long long lb) {
-  // Every distance is below the table size (< 2^22), so 32-bit sums are exact.
+void LHD20::pairChangesFromRows(int d, int a, int b, long long la, long long lb) {
   const int n = N_;
-  const bool bIsRun = b < n;
-  int* distA = levelDistA_.data();
-  int* distB = levelDistB_.data();
-  std::fill(distA, distA + n, 0);
-  if (bIsRun) std::fill(distB, distB + n, 0);
-  for (int k = 0; k < D_; ++k) {
-    const int* lev = scaledLevel_[k].data();
-    addSquaredDistances(distA, lev, lev[a], n);
-    if (bIsRun) addSquaredDistances(distB, lev, lev[b], n);
-  }
   const int* levels = scaledLevel_[d].data();
   const int ia = static_cast<int>(la), ib = static_cast<int>(lb);
+  const size_t rowA = static_cast<size_t>(a) * n;
   UnitSums sums;
-  termChanges(diffA_.data(), distA, levels, termTable_.data(), ia, ib, n, a, b, perUnit_, sums);
-  if (bIsRun) termChanges(diffB_.data(), distB, levels, termTable_.data(), ib, ia, n, a, b, perUnit_, sums);
+  termChanges(diffA_.data(), rowDistA_.data(), rowTermA_.data(), pairDist_.data() + rowA,
+              pairTerm_.data() + rowA, levels, termTable_.data(), ia, ib, n, a, b, perUnit_, sums);
+  if (b < n) {
+    const size_t rowB = static_cast<size_t>(b) * n;
+    termChanges(diffB_.data(), rowDistB_.data(), rowTermB_.data(), pairDist_.data() + rowB,
+                pairTerm_.data() + rowB, levels, termTable_.data(), ib, ia, n, a, b, perUnit_, sums);
+  }
   units_ = sums.units;
   unitSize_ = sums.size;
   unitTie_ = sums.tie;
@@ -619,10 +637,8 @@ bool LHD20::evaluateMove(int d, int a, int b) {
   const long long tableSize = static_cast<long long>(termTable_.size());
   auto lookup = [&](long long k) { return k >= 0 && k < tableSize ? table[k] : term(k); };
   if (tableSize > 0) {
-    // Distances within the table: the pair distances of a and b are recomputed from the levels
-    // instead of being kept in N x N tables (whose upkeep on every accepted move cost more than the
-    // recomputation), and the terms are looked up from them, so every value is the one the tables held.
-    pairChangesFromLevels(d, a, b, la, lb);
+    // Distances within the table (32-bit, exact): rows of the flat pair tables, terms looked up.
+    pairChangesFromRows(d, a, b, la, lb);
   } else {
     pairChangesFromTables(d, a, b, la, lb);
     UnitSums sums;
@@ -755,7 +771,21 @@ void LHD20::acceptMove() {
     recomputeCost();
     return;
   }
-  // Without a term table the pair tables are kept up to date; with one, distances come from the levels.
+  if (!termTable_.empty()) {
+    // The new rows of a and b, and their columns (the moved pair's entries are unchanged in both).
+    const int n = N_;
+    auto store = [&](int mover, const std::vector<int>& dist, const std::vector<double>& term) {
+      const size_t row = static_cast<size_t>(mover) * n;
+      std::copy(dist.begin(), dist.end(), pairDist_.begin() + row);
+      std::copy(term.begin(), term.end(), pairTerm_.begin() + row);
+      for (int r = 0; r < n; ++r) {
+        pairDist_[static_cast<size_t>(r) * n + mover] = dist[r];
+        pairTerm_[static_cast<size_t>(r) * n + mover] = term[r];
+      }
+    };
+    store(a, rowDistA_, rowTermA_);
+    if (bIsRun) store(b, rowDistB_, rowTermB_);
+  }
   for (int r = 0; r < N_ && termTable_.empty(); ++r) {
     if (r == a || (bIsRun && r == b)) continue;
     distRR_[a][r] = distRR_[r][a] = propDistA_[r];
