@@ -545,7 +545,7 @@ __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, in
   const __m128i vfrom = _mm_set1_epi32(from), vto = _mm_set1_epi32(to);
   const __m256d scale = _mm256_set1_pd(perUnit), half = _mm256_set1_pd(0.5);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-  const __m256d zero = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  const __m256d zero = _mm256_setzero_pd();
   __m256d units = zero, size = zero, tie = zero;
   __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   int r = 0;
@@ -559,7 +559,10 @@ __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, in
         _mm_add_epi32(_mm_sub_epi32(old, _mm_mullo_epi32(f, f)), _mm_mullo_epi32(g, g)), old, skipped);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(newDist + r), moved);
     // Where the distance is kept, the table gives back the stored term, so the change is 0.
-    const __m256d fresh = _mm256_mask_i32gather_pd(zero, table, moved, all, 8);
+    // Four scalar loads: faster than a gather instruction on the processors measured.
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), moved);
+    const __m256d fresh = _mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]);
     _mm256_storeu_pd(newTerm + r, fresh);
     const __m256d x = _mm256_sub_pd(fresh, _mm256_loadu_pd(term + r));
     _mm256_storeu_pd(diff + r, x);
