@@ -185,7 +185,6 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
       termRR_.assign(N_, std::vector<double>(N_, 0.0));
     } else {
       pairDist_.assign(static_cast<size_t>(N_) * N_, 0);
-      pairTerm_.assign(static_cast<size_t>(N_) * N_, 0.0);
     }
     distRE_.assign(N_, std::vector<long long>(E_, 0));
     termRE_.assign(N_, std::vector<double>(E_, 0.0));
@@ -203,8 +202,6 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
     diffBE_.assign(E_, 0.0);
     rowDistA_.assign(N_, 0);
     rowDistB_.assign(N_, 0);
-    rowTermA_.assign(N_, 0.0);
-    rowTermB_.assign(N_, 0.0);
     bestCost_ = DBL_MAX;
     recomputeCost();
     copyToBest();
@@ -426,11 +423,8 @@ int LHD20::findFeasibleStart() {
 
 void LHD20::recomputeCost() {
   currentCost_ = 0.0;
-  // A run against itself: distance 0 and its term, so that a move leaves those entries as they are.
-  for (int j = 0; j < N_ && !termTable_.empty(); ++j) {
-    pairDist_[static_cast<size_t>(j) * N_ + j] = 0;
-    pairTerm_[static_cast<size_t>(j) * N_ + j] = termTable_[0];
-  }
+  // A run against itself: distance 0, which a move leaves as it is.
+  for (int j = 0; j < N_ && !termTable_.empty(); ++j) pairDist_[static_cast<size_t>(j) * N_ + j] = 0;
   for (int j = 0; j < N_; ++j) {
     for (int k = j + 1; k < N_; ++k) {
       long long dist = 0;
@@ -445,7 +439,6 @@ void LHD20::recomputeCost() {
       } else {
         const size_t jk = static_cast<size_t>(j) * N_ + k, kj = static_cast<size_t>(k) * N_ + j;
         pairDist_[jk] = pairDist_[kj] = static_cast<int>(dist);
-        pairTerm_[jk] = pairTerm_[kj] = t;
       }
       currentCost_ += t;
     }
@@ -516,11 +509,10 @@ void addUnits(UnitSums& sums, double change, double perUnit) {
 }
 
 // The changes of the mover's pair terms when its level in the moved parameter goes from `from` to `to`:
-// from its row of distances and terms (dist, term) to the new row (newDist, newTerm), diff = new - old,
-// and the units of every change added to sums. Entries r = skip1 and r = skip2 (the mover itself and
-// its partner, whose distance the exchange keeps) stay as they are.
-void termChangesPortable(double* __restrict diff, int* __restrict newDist, double* __restrict newTerm,
-                         const int* __restrict dist, const double* __restrict term,
+// from its row of distances (dist) to the new row (newDist), diff = table[new] - table[old], and the
+// units of every change added to sums. Entries r = skip1 and r = skip2 (the mover itself and its
+// partner, whose distance the exchange keeps) stay as they are, with a change of 0.
+void termChangesPortable(double* __restrict diff, int* __restrict newDist, const int* __restrict dist,
                          const int* __restrict levels, const double* __restrict table, int from, int to,
                          int first, int n, int skip1, int skip2, double perUnit, UnitSums& sums) {
   for (int r = first; r < n; ++r) {
@@ -528,17 +520,14 @@ void termChangesPortable(double* __restrict diff, int* __restrict newDist, doubl
     const int moved =
         r == skip1 || r == skip2 ? dist[r] : dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
     newDist[r] = moved;
-    newTerm[r] = table[moved];
-    diff[r] = newTerm[r] - term[r];
+    diff[r] = table[moved] - table[dist[r]];
     addUnits(sums, diff[r], perUnit);
   }
 }
 
 #ifdef ZOR_HAVE_AVX2_KERNEL
 __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, int* __restrict newDist,
-                                                     double* __restrict newTerm, const int* __restrict dist,
-                                                     const double* __restrict term,
-                                                     const int* __restrict levels,
+                                                     const int* __restrict dist, const int* __restrict levels,
                                                      const double* __restrict table, int from, int to, int n,
                                                      int skip1, int skip2, double perUnit, UnitSums& sums) {
   const __m128i vskip1 = _mm_set1_epi32(skip1), vskip2 = _mm_set1_epi32(skip2), four = _mm_set1_epi32(4);
@@ -558,13 +547,14 @@ __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, in
     const __m128i moved = _mm_blendv_epi8(
         _mm_add_epi32(_mm_sub_epi32(old, _mm_mullo_epi32(f, f)), _mm_mullo_epi32(g, g)), old, skipped);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(newDist + r), moved);
-    // Where the distance is kept, the table gives back the stored term, so the change is 0.
-    // Four scalar loads: faster than a gather instruction on the processors measured.
-    alignas(16) int at[4];
+    // Scalar loads: faster than gather instructions on the processors measured. Where the distance
+    // is kept, both loads give the same term, so the change is 0.
+    alignas(16) int at[4], was[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), moved);
-    const __m256d fresh = _mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]);
-    _mm256_storeu_pd(newTerm + r, fresh);
-    const __m256d x = _mm256_sub_pd(fresh, _mm256_loadu_pd(term + r));
+    _mm_store_si128(reinterpret_cast<__m128i*>(was), old);
+    const __m256d x =
+        _mm256_sub_pd(_mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]),
+                      _mm256_setr_pd(table[was[0]], table[was[1]], table[was[2]], table[was[3]]));
     _mm256_storeu_pd(diff + r, x);
     const __m256d t = _mm256_mul_pd(x, scale);
     const __m256d q = _mm256_round_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -580,8 +570,7 @@ __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, in
   sums.size += (s[0] + s[1]) + (s[2] + s[3]);
   if (_mm256_movemask_pd(tie) != 0) sums.tie = true;
   if (r < n)
-    termChangesPortable(diff, newDist, newTerm, dist, term, levels, table, from, to, r, n, skip1, skip2,
-                        perUnit, sums);
+    termChangesPortable(diff, newDist, dist, levels, table, from, to, r, n, skip1, skip2, perUnit, sums);
 }
 
 bool haveAvx2() {
@@ -590,16 +579,13 @@ bool haveAvx2() {
 }
 #endif
 
-void termChanges(double* diff, int* newDist, double* newTerm, const int* dist, const double* term,
-                 const int* levels, const double* table, int from, int to, int n, int skip1, int skip2,
-                 double perUnit, UnitSums& sums) {
+void termChanges(double* diff, int* newDist, const int* dist, const int* levels, const double* table,
+                 int from, int to, int n, int skip1, int skip2, double perUnit, UnitSums& sums) {
 #ifdef ZOR_HAVE_AVX2_KERNEL
   if (haveAvx2())
-    return termChangesAvx2(diff, newDist, newTerm, dist, term, levels, table, from, to, n, skip1, skip2,
-                           perUnit, sums);
+    return termChangesAvx2(diff, newDist, dist, levels, table, from, to, n, skip1, skip2, perUnit, sums);
 #endif
-  termChangesPortable(diff, newDist, newTerm, dist, term, levels, table, from, to, 0, n, skip1, skip2,
-                      perUnit, sums);
+  termChangesPortable(diff, newDist, dist, levels, table, from, to, 0, n, skip1, skip2, perUnit, sums);
 }
 }  // namespace
 
@@ -609,12 +595,12 @@ void LHD20::pairChangesFromRows(int d, int a, int b, long long la, long long lb)
   const int ia = static_cast<int>(la), ib = static_cast<int>(lb);
   const size_t rowA = static_cast<size_t>(a) * n;
   UnitSums sums;
-  termChanges(diffA_.data(), rowDistA_.data(), rowTermA_.data(), pairDist_.data() + rowA,
-              pairTerm_.data() + rowA, levels, termTable_.data(), ia, ib, n, a, b, perUnit_, sums);
+  termChanges(diffA_.data(), rowDistA_.data(), pairDist_.data() + rowA, levels, termTable_.data(), ia, ib, n,
+              a, b, perUnit_, sums);
   if (b < n) {
     const size_t rowB = static_cast<size_t>(b) * n;
-    termChanges(diffB_.data(), rowDistB_.data(), rowTermB_.data(), pairDist_.data() + rowB,
-                pairTerm_.data() + rowB, levels, termTable_.data(), ib, ia, n, a, b, perUnit_, sums);
+    termChanges(diffB_.data(), rowDistB_.data(), pairDist_.data() + rowB, levels, termTable_.data(), ib, ia,
+                n, a, b, perUnit_, sums);
   }
   units_ = sums.units;
   unitSize_ = sums.size;
@@ -775,19 +761,14 @@ void LHD20::acceptMove() {
     return;
   }
   if (!termTable_.empty()) {
-    // The new rows of a and b, and their columns (the moved pair's entries are unchanged in both).
+    // The new distance rows of a and b, and their columns (the moved pair's entries are unchanged in both).
     const int n = N_;
-    auto store = [&](int mover, const std::vector<int>& dist, const std::vector<double>& term) {
-      const size_t row = static_cast<size_t>(mover) * n;
-      std::copy(dist.begin(), dist.end(), pairDist_.begin() + row);
-      std::copy(term.begin(), term.end(), pairTerm_.begin() + row);
-      for (int r = 0; r < n; ++r) {
-        pairDist_[static_cast<size_t>(r) * n + mover] = dist[r];
-        pairTerm_[static_cast<size_t>(r) * n + mover] = term[r];
-      }
+    auto store = [&](int mover, const std::vector<int>& dist) {
+      std::copy(dist.begin(), dist.end(), pairDist_.begin() + static_cast<size_t>(mover) * n);
+      for (int r = 0; r < n; ++r) pairDist_[static_cast<size_t>(r) * n + mover] = dist[r];
     };
-    store(a, rowDistA_, rowTermA_);
-    if (bIsRun) store(b, rowDistB_, rowTermB_);
+    store(a, rowDistA_);
+    if (bIsRun) store(b, rowDistB_);
   }
   for (int r = 0; r < N_ && termTable_.empty(); ++r) {
     if (r == a || (bIsRun && r == b)) continue;

@@ -160,10 +160,9 @@ class LHD20 : public SearchSpace {
   // The term changes of the moved runs a and b against every run (diffA_, diffB_).
   void pairChangesFromTables(int d, int a, int b, long long la, long long lb);
   void pairChangesFromRows(int d, int a, int b, long long la, long long lb);
-  // With a term table: run-to-run distances and terms as flat N x N tables (32-bit distances, exact
-  // below the table size), and the proposed rows of the two moved runs.
+  // With a term table: run-to-run distances as a flat N x N table (32-bit, exact below the table
+  // size; the terms are looked up), and the proposed rows of the two moved runs.
   std::vector<int> pairDist_, rowDistA_, rowDistB_;
-  std::vector<double> pairTerm_, rowTermA_, rowTermB_;
   double currentCost_ = 0.0, bestCost_ = 0.0, proposedCost_ = 0.0;
   int moveD_ = 0, moveA_ = 0, moveB_ = 0;
   double moveStep_ = 0.0;
