@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #if defined(__x86_64__)
@@ -288,7 +290,9 @@ void LHD20::setLevelCount(int m) {
     }
   }
   free_.assign(D_, {});
-  neighbours_.assign(D_, {});
+  // Flat neighbour lists: up to 2w levels per (parameter, level), read on every move.
+  neighbourList_.assign(static_cast<size_t>(D_) * m * 2 * w_, 0);
+  neighbourCount_.assign(static_cast<size_t>(D_) * m, 0);
   levelOf_.assign(D_, {});
   slotOf_.assign(D_, {});
   scaledLevel_.assign(D_, {});
@@ -300,13 +304,14 @@ void LHD20::setLevelCount(int m) {
     for (int l = 0; l < m; ++l)
       if (!occupied[l]) free_[d].push_back(l);
     const int f = static_cast<int>(free_[d].size());
-    neighbours_[d].assign(m, {});
     for (int j = 0; j < f; ++j) {
       int start = j - std::min(w_, j);
       start = std::min(start, f - 1 - 2 * w_);
       start = std::max(start, 0);
-      std::vector<int>& list = neighbours_[d][free_[d][j]];
-      for (int r = start; r < start + 2 * w_ && r < f - 1; ++r) list.push_back(free_[d][r < j ? r : r + 1]);
+      const size_t at = static_cast<size_t>(d) * m + free_[d][j];
+      int* list = neighbourList_.data() + at * 2 * w_;
+      int& count = neighbourCount_[at];
+      for (int r = start; r < start + 2 * w_ && r < f - 1; ++r) list[count++] = free_[d][r < j ? r : r + 1];
     }
     slotOf_[d].assign(m, -1);
     levelOf_[d].assign(f, 0);
@@ -615,13 +620,20 @@ bool LHD20::evaluateMove(int d, int a, int b) {
   const long long la = scaledLevel_[d][a], lb = scaledLevel_[d][b];
   moveStep_ = a == b ? 0.0 : levelValue(d, static_cast<int>(lb)) - levelValue(d, static_cast<int>(la));
   const bool bIsRun = b < N_;
-  // The cost in units of its last place: cost = whole * unit with whole in [2^52, 2^53).
-  int exponent = 0;
-  std::frexp(currentCost_, &exponent);
-  const bool unitsUsable =
-      currentCost_ > 0 && std::isfinite(currentCost_) && exponent > -900 && exponent < 900;
-  const double unit = std::ldexp(1.0, exponent - 53);
-  perUnit_ = std::ldexp(1.0, 53 - exponent);
+  // The cost in units of its last place: cost = whole * unit with whole in [2^52, 2^53). From the
+  // exponent field: cost in [2^(e-1023), 2^(e-1022)), so unit = 2^(e-1075).
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &currentCost_, sizeof bits);
+  const int field = static_cast<int>((bits >> 52) & 0x7ff);
+  const bool unitsUsable = currentCost_ > 0 && field > 122 && field < 1922;
+  auto powerOfTwo = [](int e) {  // 2^e for a normal result
+    const std::uint64_t b = static_cast<std::uint64_t>(e + 1023) << 52;
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+  };
+  const double unit = unitsUsable ? powerOfTwo(field - 1075) : 1.0;
+  perUnit_ = unitsUsable ? powerOfTwo(1075 - field) : 1.0;
   const double* table = termTable_.data();
   const long long tableSize = static_cast<long long>(termTable_.size());
   auto lookup = [&](long long k) { return k >= 0 && k < tableSize ? table[k] : term(k); };
@@ -710,9 +722,9 @@ bool LHD20::proposeMoveBounded(double& low, double& high) {
   const int d = randomInt(0, D_ - 1);
   const int a = randomInt(0, N_ - 1);
   const int level = levelOf_[d][a];
-  const std::vector<int>& near = neighbours_[d][level];
-  const int q = randomInt(0, static_cast<int>(near.size()) - 1);
-  const int b = slotOf_[d][near[q]];
+  const size_t at = static_cast<size_t>(d) * m_ + level;
+  const int q = randomInt(0, neighbourCount_[at] - 1);
+  const int b = slotOf_[d][neighbourList_[at * 2 * w_ + q]];
   const bool feasible = evaluateMove(d, a, b);
   low = high = exactDelta();
   return feasible;

@@ -141,7 +141,8 @@ class LHD20 : public SearchSpace {
   std::vector<std::vector<int>> existingLevel_;  // [e][d]
   std::vector<std::vector<int>> free_;           // F_d
   std::vector<std::vector<int>> levelOf_, slotOf_, scaledLevel_;
-  std::vector<std::vector<std::vector<int>>> neighbours_;  // [d][level]
+  std::vector<int> neighbourList_;   // [(d * m + level) * 2w + q]
+  std::vector<int> neighbourCount_;  // [d * m + level]
   std::vector<std::vector<int>> bestLevelOf_, bestScaledLevel_;
   int slotCount_ = 0;
   // Pair tables: runs x runs and runs x existing runs.
