@@ -145,13 +145,13 @@ class LHD20 : public SearchSpace {
   std::vector<int> neighbourCount_;  // [d * m + level]
   std::vector<std::vector<int>> bestLevelOf_, bestScaledLevel_;
   int slotCount_ = 0;
-  // Pair tables: runs x runs and runs x existing runs.
+  // Pair tables without a term table (very fine lattices): runs x runs; and runs x existing runs.
   std::vector<std::vector<long long>> distRR_, distRE_;
   std::vector<std::vector<double>> termRR_, termRE_;
   std::vector<long long> propDistA_, propDistB_, propDistAE_, propDistBE_;
   std::vector<double> propTermA_, propTermB_, propTermAE_, propTermBE_;
   // Change of every pair term of the evaluated move (0 for the moved pair itself); proposedCost_ is
-  // summed from them in the fixed order only when needed (exactKnown_).
+  // summed from them in the fixed order when the unit counts below cannot give it.
   std::vector<double> diffA_, diffB_, diffAE_, diffBE_;
   bool exactKnown_ = true;
   // The changes of the evaluated move in units of the cost's last place (see evaluateMove).
