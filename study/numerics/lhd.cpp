@@ -535,28 +535,41 @@ __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, in
                                                      const int* __restrict dist, const int* __restrict levels,
                                                      const double* __restrict table, int from, int to, int n,
                                                      int skip1, int skip2, double perUnit, UnitSums& sums) {
-  const __m128i vskip1 = _mm_set1_epi32(skip1), vskip2 = _mm_set1_epi32(skip2), four = _mm_set1_epi32(4);
-  const __m128i vfrom = _mm_set1_epi32(from), vto = _mm_set1_epi32(to);
+  // The new distances first, eight at a time.
+  {
+    const __m256i vfrom = _mm256_set1_epi32(from), vto = _mm256_set1_epi32(to);
+    const __m256i vskip1 = _mm256_set1_epi32(skip1), vskip2 = _mm256_set1_epi32(skip2),
+                  eight = _mm256_set1_epi32(8);
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int r = 0;
+    for (; r + 8 <= n; r += 8) {
+      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dist + r));
+      const __m256i lr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + r));
+      const __m256i f = _mm256_sub_epi32(vfrom, lr), g = _mm256_sub_epi32(vto, lr);
+      const __m256i skipped =
+          _mm256_or_si256(_mm256_cmpeq_epi32(index, vskip1), _mm256_cmpeq_epi32(index, vskip2));
+      index = _mm256_add_epi32(index, eight);
+      const __m256i moved = _mm256_blendv_epi8(
+          _mm256_add_epi32(_mm256_sub_epi32(old, _mm256_mullo_epi32(f, f)), _mm256_mullo_epi32(g, g)), old,
+          skipped);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newDist + r), moved);
+    }
+    for (; r < n; ++r) {
+      const int lr = levels[r];
+      newDist[r] =
+          r == skip1 || r == skip2 ? dist[r] : dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
+    }
+  }
+  // Then the terms, with scalar loads (faster than gather instructions on the processors measured);
+  // where the distance is kept both loads give the same term, so the change is 0.
   const __m256d scale = _mm256_set1_pd(perUnit), half = _mm256_set1_pd(0.5);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
   const __m256d zero = _mm256_setzero_pd();
   __m256d units = zero, size = zero, tie = zero;
-  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   int r = 0;
   for (; r + 4 <= n; r += 4) {
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dist + r));
-    const __m128i lr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + r));
-    const __m128i f = _mm_sub_epi32(vfrom, lr), g = _mm_sub_epi32(vto, lr);
-    const __m128i skipped = _mm_or_si128(_mm_cmpeq_epi32(index, vskip1), _mm_cmpeq_epi32(index, vskip2));
-    index = _mm_add_epi32(index, four);
-    const __m128i moved = _mm_blendv_epi8(
-        _mm_add_epi32(_mm_sub_epi32(old, _mm_mullo_epi32(f, f)), _mm_mullo_epi32(g, g)), old, skipped);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(newDist + r), moved);
-    // Scalar loads: faster than gather instructions on the processors measured. Where the distance
-    // is kept, both loads give the same term, so the change is 0.
-    alignas(16) int at[4], was[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), moved);
-    _mm_store_si128(reinterpret_cast<__m128i*>(was), old);
+    const int* at = newDist + r;
+    const int* was = dist + r;
     const __m256d x =
         _mm256_sub_pd(_mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]),
                       _mm256_setr_pd(table[was[0]], table[was[1]], table[was[2]], table[was[3]]));
@@ -574,8 +587,10 @@ __attribute__((target("avx2"))) void termChangesAvx2(double* __restrict diff, in
   sums.units += (u[0] + u[1]) + (u[2] + u[3]);
   sums.size += (s[0] + s[1]) + (s[2] + s[3]);
   if (_mm256_movemask_pd(tie) != 0) sums.tie = true;
-  if (r < n)
-    termChangesPortable(diff, newDist, dist, levels, table, from, to, r, n, skip1, skip2, perUnit, sums);
+  for (; r < n; ++r) {
+    diff[r] = table[newDist[r]] - table[dist[r]];
+    addUnits(sums, diff[r], perUnit);
+  }
 }
 
 bool haveAvx2() {
