@@ -280,6 +280,10 @@ void LHD20::setLevelCount(int m) {
     offset_[d] = -scale_[d] * lower_[d];
   }
   computeExistingLevels();
+  // The value of every lattice position, for the step of each move (the same values levelValue gives).
+  levelValues_.assign(static_cast<size_t>(D_) * m, 0.0);
+  for (int d = 0; d < D_; ++d)
+    for (int l = 0; l < m; ++l) levelValues_[static_cast<size_t>(d) * m + l] = levelValue(d, l);
   termTable_.clear();
   const long long largest = static_cast<long long>(D_) * (m - 1) * (m - 1);
   if (largest < (1LL << 22)) {
@@ -633,7 +637,11 @@ bool LHD20::evaluateMove(int d, int a, int b) {
   moveA_ = a;
   moveB_ = b;
   const long long la = scaledLevel_[d][a], lb = scaledLevel_[d][b];
-  moveStep_ = a == b ? 0.0 : levelValue(d, static_cast<int>(lb)) - levelValue(d, static_cast<int>(la));
+  auto valueAt = [this, d](long long position) {
+    return position >= 0 && position < m_ ? levelValues_[static_cast<size_t>(d) * m_ + position]
+                                          : levelValue(d, static_cast<int>(position));
+  };
+  moveStep_ = a == b ? 0.0 : valueAt(lb) - valueAt(la);
   const bool bIsRun = b < N_;
   // The cost in units of its last place: cost = whole * unit with whole in [2^52, 2^53). From the
   // exponent field: cost in [2^(e-1023), 2^(e-1022)), so unit = 2^(e-1075).

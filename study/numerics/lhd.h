@@ -143,6 +143,7 @@ class LHD20 : public SearchSpace {
   std::vector<std::vector<int>> levelOf_, slotOf_, scaledLevel_;
   std::vector<int> neighbourList_;   // [(d * m + level) * 2w + q]
   std::vector<int> neighbourCount_;  // [d * m + level]
+  std::vector<double> levelValues_;  // [d * m + position]: levelValue of every lattice position
   std::vector<std::vector<int>> bestLevelOf_, bestScaledLevel_;
   int slotCount_ = 0;
   // Pair tables without a term table (very fine lattices): runs x runs; and runs x existing runs.
