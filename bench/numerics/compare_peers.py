@@ -8,15 +8,18 @@ with N training points; hold-out RMSE on 2000 uniform points. Stepwise regressio
 bench_numerics --peer-stepwise) against the same algorithm written with numpy (stepwise_peer.py) for
 N = 400 and d = 2, 6, 12, in processor time (run with OPENBLAS_NUM_THREADS=1: both use one thread). Latin hypercube: our annealed design against
 scipy.stats.qmc.LatinHypercube(optimization="random-cd") for N = 100 in d = 6; time and minimum pair
-distance. Prints each figure and the ratio ours/peer.
+distance, each the median of --lhd-repeats runs that alternate ours and scipy (the machine may be shared);
+--only lhd runs this comparison alone. Prints each figure and the ratio ours/peer.
 
 Needs python3-numpy, python3-scipy and python3-sklearn (Debian); numpy should use an optimised BLAS
 (libopenblas0), as users' installations do. Usage:
   python3 bench/numerics/compare_peers.py [--binary build/bin/bench_numerics] [--train 200]
+                                          [--only all|lhd] [--lhd-repeats 5]
 For a fair numpy, run it with OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE unset in that command alone.
 """
 import argparse
 import os
+import statistics
 import subprocess
 import tempfile
 import time
@@ -101,9 +104,14 @@ def main():
     parser.add_argument("--binary", default=os.path.join(root, "build", "bin", "bench_numerics"))
     parser.add_argument("--train", type=int, default=200)
     parser.add_argument("--test", type=int, default=2000)
+    parser.add_argument("--only", choices=("all", "lhd"), default="all")
+    parser.add_argument("--lhd-repeats", type=int, default=5)
     args = parser.parse_args()
     rng = np.random.default_rng(12345)
     with tempfile.TemporaryDirectory() as folder:
+        if args.only == "lhd":
+            compare_lhd(args.binary, folder, args.lhd_repeats)
+            return
         for name, d, function in (("Hartmann-6", 6, hartmann6), ("sines-10", 10, sines10)):
             xt = qmc.LatinHypercube(d=d, seed=1).random(args.train)
             yt = function(xt)
@@ -125,13 +133,24 @@ def main():
             print(f"stepwise N=400 d={d}: time ours {s_ours * 1e3:.3f} ms, numpy {s_peer * 1e3:.3f} ms, "
                   f"ratio {s_ours / s_peer:.3f} (terms {terms_ours} / {len(terms)}, "
                   f"CVRMS {cv_ours:.6f} / {np.sqrt(press / 400):.6f})")
-        l_ours, x_ours = ours_lhd(args.binary, 100, 6, folder)
-        l_peer, x_peer = scipy_lhd(100, 6)
-        d_ours, d_peer = pdist(x_ours).min(), pdist(x_peer).min()
-        print(f"latin hypercube N=100 d=6: time ours {l_ours:.3f} s, scipy {l_peer:.4f} s, ratio {l_ours / l_peer:.1f}")
-        print(f"latin hypercube N=100 d=6: minimum pair distance ours {d_ours:.4f}, scipy {d_peer:.4f}, "
-              f"ratio {d_ours / d_peer:.3f}")
+        compare_lhd(args.binary, folder, args.lhd_repeats)
 
+
+def compare_lhd(binary, folder, repeats):
+    times_ours, times_peer = [], []
+    for _ in range(max(1, repeats)):
+        l_ours, x_ours = ours_lhd(binary, 100, 6, folder)
+        l_peer, x_peer = scipy_lhd(100, 6)
+        times_ours.append(l_ours)
+        times_peer.append(l_peer)
+    l_ours, l_peer = statistics.median(times_ours), statistics.median(times_peer)
+    d_ours, d_peer = pdist(x_ours).min(), pdist(x_peer).min()
+    print("latin hypercube N=100 d=6: times ours " + " ".join(f"{t:.3f}" for t in times_ours) + " s, scipy " +
+          " ".join(f"{t:.3f}" for t in times_peer) + " s")
+    print(f"latin hypercube N=100 d=6: median time ours {l_ours:.3f} s, scipy {l_peer:.3f} s, "
+          f"ratio {l_ours / l_peer:.2f}")
+    print(f"latin hypercube N=100 d=6: minimum pair distance ours {d_ours:.4f}, scipy {d_peer:.4f}, "
+          f"ratio {d_ours / d_peer:.3f}")
 
 if __name__ == "__main__":
     main()

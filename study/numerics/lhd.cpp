@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "platform/base/c_locale.h"
+#include "study/numerics/internal/lhd_kernels.h"
 #include "study/numerics/random.h"
 #include "study/numerics/zor_log.h"
 
 namespace ZOR {
+
+using lhd_kernels::addUnits;
+using lhd_kernels::termChanges;
+using lhd_kernels::UnitSums;
 
 // ---------------------------------------------------------------------------------------------
 // Simulated annealing
@@ -176,8 +183,12 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
       status = 1;
       return;
     }
-    distRR_.assign(N_, std::vector<long long>(N_, 0));
-    termRR_.assign(N_, std::vector<double>(N_, 0.0));
+    if (termTable_.empty()) {
+      distRR_.assign(N_, std::vector<long long>(N_, 0));
+      termRR_.assign(N_, std::vector<double>(N_, 0.0));
+    } else {
+      pairDist_.assign(static_cast<size_t>(N_) * N_, 0);
+    }
     distRE_.assign(N_, std::vector<long long>(E_, 0));
     termRE_.assign(N_, std::vector<double>(E_, 0.0));
     propDistA_.assign(N_, 0);
@@ -192,8 +203,8 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
     diffB_.assign(N_, 0.0);
     diffAE_.assign(E_, 0.0);
     diffBE_.assign(E_, 0.0);
-    levelDistA_.assign(N_, 0);
-    levelDistB_.assign(N_, 0);
+    rowDistA_.assign(N_, 0);
+    rowDistB_.assign(N_, 0);
     bestCost_ = DBL_MAX;
     recomputeCost();
     copyToBest();
@@ -270,6 +281,10 @@ void LHD20::setLevelCount(int m) {
     offset_[d] = -scale_[d] * lower_[d];
   }
   computeExistingLevels();
+  // The value of every lattice position, for the step of each move (the same values levelValue gives).
+  levelValues_.assign(static_cast<size_t>(D_) * m, 0.0);
+  for (int d = 0; d < D_; ++d)
+    for (int l = 0; l < m; ++l) levelValues_[static_cast<size_t>(d) * m + l] = levelValue(d, l);
   termTable_.clear();
   const long long largest = static_cast<long long>(D_) * (m - 1) * (m - 1);
   if (largest < (1LL << 22)) {
@@ -280,7 +295,9 @@ void LHD20::setLevelCount(int m) {
     }
   }
   free_.assign(D_, {});
-  neighbours_.assign(D_, {});
+  // Flat neighbour lists: up to 2w levels per (parameter, level), read on every move.
+  neighbourList_.assign(static_cast<size_t>(D_) * m * 2 * w_, 0);
+  neighbourCount_.assign(static_cast<size_t>(D_) * m, 0);
   levelOf_.assign(D_, {});
   slotOf_.assign(D_, {});
   scaledLevel_.assign(D_, {});
@@ -292,13 +309,14 @@ void LHD20::setLevelCount(int m) {
     for (int l = 0; l < m; ++l)
       if (!occupied[l]) free_[d].push_back(l);
     const int f = static_cast<int>(free_[d].size());
-    neighbours_[d].assign(m, {});
     for (int j = 0; j < f; ++j) {
       int start = j - std::min(w_, j);
       start = std::min(start, f - 1 - 2 * w_);
       start = std::max(start, 0);
-      std::vector<int>& list = neighbours_[d][free_[d][j]];
-      for (int r = start; r < start + 2 * w_ && r < f - 1; ++r) list.push_back(free_[d][r < j ? r : r + 1]);
+      const size_t at = static_cast<size_t>(d) * m + free_[d][j];
+      int* list = neighbourList_.data() + at * 2 * w_;
+      int& count = neighbourCount_[at];
+      for (int r = start; r < start + 2 * w_ && r < f - 1; ++r) list[count++] = free_[d][r < j ? r : r + 1];
     }
     slotOf_[d].assign(m, -1);
     levelOf_[d].assign(f, 0);
@@ -415,6 +433,8 @@ int LHD20::findFeasibleStart() {
 
 void LHD20::recomputeCost() {
   currentCost_ = 0.0;
+  // A run against itself: distance 0, which a move leaves as it is.
+  for (int j = 0; j < N_ && !termTable_.empty(); ++j) pairDist_[static_cast<size_t>(j) * N_ + j] = 0;
   for (int j = 0; j < N_; ++j) {
     for (int k = j + 1; k < N_; ++k) {
       long long dist = 0;
@@ -422,9 +442,15 @@ void LHD20::recomputeCost() {
         const long long diff = scaledLevel_[d][j] - scaledLevel_[d][k];
         dist += diff * diff;
       }
-      distRR_[j][k] = distRR_[k][j] = dist;
-      termRR_[j][k] = termRR_[k][j] = term(dist);
-      currentCost_ += termRR_[j][k];
+      const double t = term(dist);
+      if (termTable_.empty()) {
+        distRR_[j][k] = distRR_[k][j] = dist;
+        termRR_[j][k] = termRR_[k][j] = t;
+      } else {
+        const size_t jk = static_cast<size_t>(j) * N_ + k, kj = static_cast<size_t>(k) * N_ + j;
+        pairDist_[jk] = pairDist_[kj] = static_cast<int>(dist);
+      }
+      currentCost_ += t;
     }
     for (int e = 0; e < E_; ++e) {
       long long dist = 0;
@@ -443,77 +469,6 @@ void LHD20::recomputeCost() {
 void LHD20::copyToBest() {
   bestLevelOf_ = levelOf_;
   bestScaledLevel_ = scaledLevel_;
-}
-
-bool LHD20::evaluateMove(int d, int a, int b) {
-  if (b < a) std::swap(a, b);
-  moveD_ = d;
-  moveA_ = a;
-  moveB_ = b;
-  const long long la = scaledLevel_[d][a], lb = scaledLevel_[d][b];
-  moveStep_ = a == b ? 0.0 : levelValue(d, static_cast<int>(lb)) - levelValue(d, static_cast<int>(la));
-  const bool bIsRun = b < N_;
-  const double* table = termTable_.data();
-  const long long tableSize = static_cast<long long>(termTable_.size());
-  auto lookup = [&](long long k) { return k >= 0 && k < tableSize ? table[k] : term(k); };
-  if (tableSize > 0) {
-    // Distances within the table: the pair distances of a and b are recomputed from the levels
-    // instead of being kept in N x N tables (whose upkeep on every accepted move cost more than the
-    // recomputation), and the terms are looked up from them, so every value is the one the tables held.
-    pairChangesFromLevels(d, a, b, la, lb);
-  } else {
-    pairChangesFromTables(d, a, b, la, lb);
-  }
-  diffA_[a] = 0.0;
-  if (bIsRun) {
-    diffA_[b] = 0.0;
-    diffB_[a] = 0.0;
-    diffB_[b] = 0.0;
-  }
-  for (int e = 0; e < E_; ++e) {
-    const long long le = existingLevel_[e][d];
-    const long long da = distRE_[a][e] - (la - le) * (la - le) + (lb - le) * (lb - le);
-    propDistAE_[e] = da;
-    propTermAE_[e] = lookup(da);
-    diffAE_[e] = propTermAE_[e] - termRE_[a][e];
-    if (bIsRun) {
-      const long long db = distRE_[b][e] - (lb - le) * (lb - le) + (la - le) * (la - le);
-      propDistBE_[e] = db;
-      propTermBE_[e] = lookup(db);
-      diffBE_[e] = propTermBE_[e] - termRE_[b][e];
-    }
-  }
-  const double* diffA = diffA_.data();
-  // The change summed in any order, with a bound on how far the sum in the fixed order can differ.
-  double s[4] = {0.0, 0.0, 0.0, 0.0}, m[4] = {0.0, 0.0, 0.0, 0.0};
-  auto gather = [&](const double* v, int count) {
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-      for (int k = 0; k < 4; ++k) {
-        s[k] += v[i + k];
-        m[k] += std::fabs(v[i + k]);
-      }
-    for (; i < count; ++i) {
-      s[0] += v[i];
-      m[0] += std::fabs(v[i]);
-    }
-  };
-  gather(diffA, N_);
-  gather(diffAE_.data(), E_);
-  if (bIsRun) {
-    gather(diffB_.data(), N_);
-    gather(diffBE_.data(), E_);
-  }
-  const double change = (s[0] + s[1]) + (s[2] + s[3]);
-  const double magnitude = std::fabs(currentCost_) + ((m[0] + m[1]) + (m[2] + m[3]));
-  const double terms = (bIsRun ? 2.0 : 1.0) * (N_ + E_) + 8.0;
-  approxDelta_ = currentCost_ - (currentCost_ + change);
-  deltaError_ = 4.0 * terms * DBL_EPSILON * magnitude;
-  exactKnown_ = false;
-  bool feasible = isStepFeasible(a, moveStep_, d);
-  if (feasible && bIsRun) feasible = isStepFeasible(b, -moveStep_, d);
-  ++movesEvaluated_;
-  return feasible;
 }
 
 void LHD20::pairChangesFromTables(int d, int a, int b, long long la, long long lb) {
@@ -540,50 +495,109 @@ void LHD20::pairChangesFromTables(int d, int a, int b, long long la, long long l
   }
 }
 
-namespace {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZOR_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define ZOR_WIDE_KERNEL
-#endif
-
-// dist[r] += (level - lev[r])^2 for r in [0, n).
-ZOR_WIDE_KERNEL void addSquaredDistances(int* __restrict dist, const int* __restrict lev, int level, int n) {
-  for (int r = 0; r < n; ++r) {
-    const int diff = level - lev[r];
-    dist[r] += diff * diff;
-  }
-}
-
-// diff[r] = table[new distance] - table[old distance] when the mover's level in the moved parameter
-// goes from from to to.
-ZOR_WIDE_KERNEL void termChanges(double* __restrict diff, const int* __restrict dist, const int* __restrict levels,
-                 const double* __restrict table, int from, int to, int n) {
-  for (int r = 0; r < n; ++r) {
-    const int lr = levels[r];
-    const int moved = dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
-    diff[r] = table[moved] - table[dist[r]];
-  }
-}
-}  // namespace
-
-void LHD20::pairChangesFromLevels(int d, int a, int b, long long la, long long lb) {
-  // Every distance is below the table size (< 2^22), so 32-bit sums are exact.
+void LHD20::pairChangesFromRows(int d, int a, int b, long long la, long long lb) {
   const int n = N_;
-  const bool bIsRun = b < n;
-  int* distA = levelDistA_.data();
-  int* distB = levelDistB_.data();
-  std::fill(distA, distA + n, 0);
-  if (bIsRun) std::fill(distB, distB + n, 0);
-  for (int k = 0; k < D_; ++k) {
-    const int* lev = scaledLevel_[k].data();
-    addSquaredDistances(distA, lev, lev[a], n);
-    if (bIsRun) addSquaredDistances(distB, lev, lev[b], n);
-  }
   const int* levels = scaledLevel_[d].data();
   const int ia = static_cast<int>(la), ib = static_cast<int>(lb);
-  termChanges(diffA_.data(), distA, levels, termTable_.data(), ia, ib, n);
-  if (bIsRun) termChanges(diffB_.data(), distB, levels, termTable_.data(), ib, ia, n);
+  const size_t rowA = static_cast<size_t>(a) * n;
+  UnitSums sums;
+  termChanges(diffA_.data(), rowDistA_.data(), pairDist_.data() + rowA, levels, termTable_.data(), ia, ib, n,
+              a, b, perUnit_, sums);
+  if (b < n) {
+    const size_t rowB = static_cast<size_t>(b) * n;
+    termChanges(diffB_.data(), rowDistB_.data(), pairDist_.data() + rowB, levels, termTable_.data(), ib, ia,
+                n, a, b, perUnit_, sums);
+  }
+  units_ = sums.units;
+  unitSize_ = sums.size;
+  unitTie_ = sums.tie;
+}
+
+bool LHD20::evaluateMove(int d, int a, int b) {
+  if (b < a) std::swap(a, b);
+  moveD_ = d;
+  moveA_ = a;
+  moveB_ = b;
+  const long long la = scaledLevel_[d][a], lb = scaledLevel_[d][b];
+  auto valueAt = [this, d](long long position) {
+    return position >= 0 && position < m_ ? levelValues_[static_cast<size_t>(d) * m_ + position]
+                                          : levelValue(d, static_cast<int>(position));
+  };
+  moveStep_ = a == b ? 0.0 : valueAt(lb) - valueAt(la);
+  const bool bIsRun = b < N_;
+  // The cost in units of its last place: cost = whole * unit with whole in [2^52, 2^53). From the
+  // exponent field: cost in [2^(e-1023), 2^(e-1022)), so unit = 2^(e-1075).
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &currentCost_, sizeof bits);
+  const int field = static_cast<int>((bits >> 52) & 0x7ff);
+  const bool unitsUsable = currentCost_ > 0 && field > 122 && field < 1922;
+  auto powerOfTwo = [](int e) {  // 2^e for a normal result
+    const std::uint64_t b = static_cast<std::uint64_t>(e + 1023) << 52;
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+  };
+  const double unit = unitsUsable ? powerOfTwo(field - 1075) : 1.0;
+  perUnit_ = unitsUsable ? powerOfTwo(1075 - field) : 1.0;
+  const double* table = termTable_.data();
+  const long long tableSize = static_cast<long long>(termTable_.size());
+  auto lookup = [&](long long k) { return k >= 0 && k < tableSize ? table[k] : term(k); };
+  if (tableSize > 0) {
+    // Distances within the table (32-bit, exact): rows of the flat pair tables, terms looked up.
+    pairChangesFromRows(d, a, b, la, lb);
+  } else {
+    pairChangesFromTables(d, a, b, la, lb);
+    UnitSums sums;
+    for (int r = 0; r < N_; ++r) {
+      if (r == a || (bIsRun && r == b)) continue;
+      addUnits(sums, diffA_[r], perUnit_);
+      if (bIsRun) addUnits(sums, diffB_[r], perUnit_);
+    }
+    units_ = sums.units;
+    unitSize_ = sums.size;
+    unitTie_ = sums.tie;
+  }
+  diffA_[a] = 0.0;
+  if (bIsRun) {
+    diffA_[b] = 0.0;
+    diffB_[a] = 0.0;
+    diffB_[b] = 0.0;
+  }
+  UnitSums existing;
+  for (int e = 0; e < E_; ++e) {
+    const long long le = existingLevel_[e][d];
+    const long long da = distRE_[a][e] - (la - le) * (la - le) + (lb - le) * (lb - le);
+    propDistAE_[e] = da;
+    propTermAE_[e] = lookup(da);
+    diffAE_[e] = propTermAE_[e] - termRE_[a][e];
+    addUnits(existing, diffAE_[e], perUnit_);
+    if (bIsRun) {
+      const long long db = distRE_[b][e] - (lb - le) * (lb - le) + (la - le) * (la - le);
+      propDistBE_[e] = db;
+      propTermBE_[e] = lookup(db);
+      diffBE_[e] = propTermBE_[e] - termRE_[b][e];
+      addUnits(existing, diffBE_[e], perUnit_);
+    }
+  }
+  // Adding the changes one by one in the fixed order rounds each partial sum to a whole number of
+  // units. While every partial sum stays within the cost's binade, that rounding is the rounding of
+  // each change to whole units on its own (no change falling exactly halfway, where the result would
+  // depend on the partial sum), so the fixed-order sum is the cost plus the sum of those integers:
+  // the same bits, without the chain of dependent additions.
+  const double units = units_ + existing.units, size = unitSize_ + existing.size;
+  const double whole = currentCost_ * perUnit_;
+  const double lowest = 4503599627370496.0, beyond = 9007199254740992.0;  // 2^52, 2^53
+  if (unitsUsable && !unitTie_ && !existing.tie && whole - (size + 2.0) >= lowest &&
+      whole + size + 2.0 < beyond) {
+    proposedCost_ = (whole + units) * unit;
+    exactKnown_ = true;
+  } else {
+    sumProposedCost();
+  }
+  bool feasible = isStepFeasible(a, moveStep_, d);
+  if (feasible && bIsRun) feasible = isStepFeasible(b, -moveStep_, d);
+  ++movesEvaluated_;
+  return feasible;
 }
 
 void LHD20::sumProposedCost() {
@@ -613,14 +627,11 @@ bool LHD20::proposeMoveBounded(double& low, double& high) {
   const int d = randomInt(0, D_ - 1);
   const int a = randomInt(0, N_ - 1);
   const int level = levelOf_[d][a];
-  const std::vector<int>& near = neighbours_[d][level];
-  const int q = randomInt(0, static_cast<int>(near.size()) - 1);
-  const int b = slotOf_[d][near[q]];
+  const size_t at = static_cast<size_t>(d) * m_ + level;
+  const int q = randomInt(0, neighbourCount_[at] - 1);
+  const int b = slotOf_[d][neighbourList_[at * 2 * w_ + q]];
   const bool feasible = evaluateMove(d, a, b);
-  // zeroed is monotone, so it keeps the bounds in order.
-  low = zeroed(approxDelta_ - deltaError_);
-  high = zeroed(approxDelta_ + deltaError_);
-  if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) low = high = exactDelta();
+  low = high = exactDelta();
   return feasible;
 }
 
@@ -666,7 +677,16 @@ void LHD20::acceptMove() {
     recomputeCost();
     return;
   }
-  // Without a term table the pair tables are kept up to date; with one, distances come from the levels.
+  if (!termTable_.empty()) {
+    // The new distance rows of a and b, and their columns (the moved pair's entries are unchanged in both).
+    const int n = N_;
+    auto store = [&](int mover, const std::vector<int>& dist) {
+      std::copy(dist.begin(), dist.end(), pairDist_.begin() + static_cast<size_t>(mover) * n);
+      for (int r = 0; r < n; ++r) pairDist_[static_cast<size_t>(r) * n + mover] = dist[r];
+    };
+    store(a, rowDistA_);
+    if (bIsRun) store(b, rowDistB_);
+  }
   for (int r = 0; r < N_ && termTable_.empty(); ++r) {
     if (r == a || (bIsRun && r == b)) continue;
     distRR_[a][r] = distRR_[r][a] = propDistA_[r];

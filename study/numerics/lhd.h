@@ -141,24 +141,30 @@ class LHD20 : public SearchSpace {
   std::vector<std::vector<int>> existingLevel_;  // [e][d]
   std::vector<std::vector<int>> free_;           // F_d
   std::vector<std::vector<int>> levelOf_, slotOf_, scaledLevel_;
-  std::vector<std::vector<std::vector<int>>> neighbours_;  // [d][level]
+  std::vector<int> neighbourList_;   // [(d * m + level) * 2w + q]
+  std::vector<int> neighbourCount_;  // [d * m + level]
+  std::vector<double> levelValues_;  // [d * m + position]: levelValue of every lattice position
   std::vector<std::vector<int>> bestLevelOf_, bestScaledLevel_;
   int slotCount_ = 0;
-  // Pair tables: runs x runs and runs x existing runs.
+  // Pair tables without a term table (very fine lattices): runs x runs; and runs x existing runs.
   std::vector<std::vector<long long>> distRR_, distRE_;
   std::vector<std::vector<double>> termRR_, termRE_;
   std::vector<long long> propDistA_, propDistB_, propDistAE_, propDistBE_;
   std::vector<double> propTermA_, propTermB_, propTermAE_, propTermBE_;
   // Change of every pair term of the evaluated move (0 for the moved pair itself); proposedCost_ is
-  // summed from them in the fixed order only when needed (exactKnown_).
+  // summed from them in the fixed order when the unit counts below cannot give it.
   std::vector<double> diffA_, diffB_, diffAE_, diffBE_;
   bool exactKnown_ = true;
-  double approxDelta_ = 0.0, deltaError_ = 0.0;
+  // The changes of the evaluated move in units of the cost's last place (see evaluateMove).
+  double perUnit_ = 1.0, units_ = 0.0, unitSize_ = 0.0;
+  bool unitTie_ = false;
   void sumProposedCost();
   // The term changes of the moved runs a and b against every run (diffA_, diffB_).
   void pairChangesFromTables(int d, int a, int b, long long la, long long lb);
-  void pairChangesFromLevels(int d, int a, int b, long long la, long long lb);
-  std::vector<int> levelDistA_, levelDistB_;
+  void pairChangesFromRows(int d, int a, int b, long long la, long long lb);
+  // With a term table: run-to-run distances as a flat N x N table (32-bit, exact below the table
+  // size; the terms are looked up), and the proposed rows of the two moved runs.
+  std::vector<int> pairDist_, rowDistA_, rowDistB_;
   double currentCost_ = 0.0, bestCost_ = 0.0, proposedCost_ = 0.0;
   int moveD_ = 0, moveA_ = 0, moveB_ = 0;
   double moveStep_ = 0.0;

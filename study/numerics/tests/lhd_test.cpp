@@ -146,10 +146,10 @@ TEST(LhdTest, DesignOfTheFixedSeedIsPinned) {
   // Every run of one design, and a design with a constraint, an integer parameter and existing runs:
   // how the annealing keeps its distances may change, the design of the seed may not.
   const std::vector<std::vector<double>> expected = {
-      {0.25, 0.625, 0.0625},     {0.6875, 0.4375, 0},       {0.4375, 1, 0.3125},     {0.3125, 0, 0.625},
-      {0.9375, 0.8125, 0.5625},  {0.0625, 0.75, 0.4375},    {0.5, 0.5, 0.5},         {0.5625, 0.9375, 0.8125},
-      {0.75, 0.5625, 0.9375},    {0.1875, 0.6875, 0.875},   {0, 0.3125, 0.6875},     {0.625, 0.0625, 0.25},
-      {1, 0.375, 0.375},         {0.125, 0.1875, 0.1875},   {0.8125, 0.125, 0.75},   {0.375, 0.25, 1},
+      {0.25, 0.625, 0.0625},    {0.6875, 0.4375, 0},     {0.4375, 1, 0.3125},   {0.3125, 0, 0.625},
+      {0.9375, 0.8125, 0.5625}, {0.0625, 0.75, 0.4375},  {0.5, 0.5, 0.5},       {0.5625, 0.9375, 0.8125},
+      {0.75, 0.5625, 0.9375},   {0.1875, 0.6875, 0.875}, {0, 0.3125, 0.6875},   {0.625, 0.0625, 0.25},
+      {1, 0.375, 0.375},        {0.125, 0.1875, 0.1875}, {0.8125, 0.125, 0.75}, {0.375, 0.25, 1},
       {0.875, 0.875, 0.125}};
   int status = -1;
   LHD20 lhd(17, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {}, {}, status);
@@ -163,9 +163,34 @@ TEST(LhdTest, DesignOfTheFixedSeedIsPinned) {
   ZOR::Constraint below(&sum, ZOR::kUpperBound, 2.2, 0.0);
   LHD20 mixed(25, {0, 0, 1}, {1, 2, 5}, {0, 0, 1}, {&below}, {{0.5, 0.5, 2}, {0.1, 1.5, 4}}, status);
   ASSERT_EQ(status, 0);
-  const std::vector<std::vector<double>> first = {{5.0 / 31, 8.0 / 31, 5}, {27.0 / 31, 0, 4}, {7.0 / 31, 60.0 / 31, 5}};
+  const std::vector<std::vector<double>> first = {
+      {5.0 / 31, 8.0 / 31, 5}, {27.0 / 31, 0, 4}, {7.0 / 31, 60.0 / 31, 5}};
   for (int r = 0; r < 3; ++r)
     for (int d = 0; d < 3; ++d) EXPECT_NEAR(mixed.designValue(r, d), first[r][d], 1e-15) << r << ", " << d;
+}
+
+TEST(LhdTest, VeryFineLatticeKeepsItsDesign) {
+  // A tight constraint (sum of 10 parameters <= 2.5) makes the lattice grow to 2730 levels, beyond the
+  // term table, so the moves run on the kept pair tables: the design and its cost are pinned bit for bit.
+  ZOR::LinearPolynomial sum(std::vector<double>(10, 1.0));
+  ZOR::Constraint below(&sum, ZOR::kUpperBound, 2.5, 0.0);
+  int status = -1;
+  LHD20 lhd(8, std::vector<double>(10, 0.0), std::vector<double>(10, 1.0), std::vector<int>(10, 0), {&below},
+            {}, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(lhd.levelCount(), 2730);
+  EXPECT_EQ(lhd.annealingStages(), 10);
+  EXPECT_EQ(lhd.bestCost(), 0x1.531e75d8b7e0cp-18);
+  const double first[10] = {0x1.1d2c8ef6567d8p-5, 0x1.00a81a441aa42p-3, 0x1.da4a1b944f2c6p-6,
+                            0x1.5a2615f36e093p-1, 0x1.59f60e7241da5p-1, 0x1.75ba651fccf80p-4,
+                            0x1.1a2c16e3938f1p-2, 0x1.c5a6e2135304fp-2, 0x1.51b4c43ea9ca8p-4,
+                            0x1.232d7f1bdc5a7p-5};
+  for (int d = 0; d < 10; ++d) EXPECT_EQ(lhd.designValue(0, d), first[d]) << d;
+  for (const auto& r : design(lhd, 8, 10)) {
+    double total = 0.0;
+    for (double v : r) total += v;
+    EXPECT_LE(total, 2.5 + 1e-12);
+  }
 }
 
 TEST(LhdTest, CoincidingRunsCostMoreThanNeighbours) {

@@ -1,0 +1,129 @@
+// Move kernel of the Latin-hypercube annealing: the changes of a moved run's pair terms and their
+// exact sum counted in units of the cost's last place. Used by lhd.cpp only.
+#pragma once
+#include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace ZOR::lhd_kernels {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZOR_HAVE_AVX2_KERNEL 1
+#endif
+
+// Integer sums of the term changes in units of the cost's last place (see LHD20::evaluateMove).
+struct UnitSums {
+  double units = 0.0;  // sum of round(change / unit)
+  double size = 0.0;   // sum of |round(change / unit)|
+  bool tie = false;    // a change fell exactly halfway between two units
+};
+
+inline void addUnits(UnitSums& sums, double change, double perUnit) {
+  const double t = change * perUnit;
+  const double q = std::nearbyint(t);
+  sums.units += q;
+  sums.size += std::fabs(q);
+  if (std::fabs(t - q) == 0.5) sums.tie = true;
+}
+
+// The changes of the mover's pair terms when its level in the moved parameter goes from `from` to `to`:
+// from its row of distances (dist) to the new row (newDist), diff = table[new] - table[old], and the
+// units of every change added to sums. Entries r = skip1 and r = skip2 (the mover itself and its
+// partner, whose distance the exchange keeps) stay as they are, with a change of 0.
+inline void termChangesPortable(double* __restrict diff, int* __restrict newDist, const int* __restrict dist,
+                                const int* __restrict levels, const double* __restrict table, int from,
+                                int to, int first, int n, int skip1, int skip2, double perUnit,
+                                UnitSums& sums) {
+  for (int r = first; r < n; ++r) {
+    const int lr = levels[r];
+    const int moved =
+        r == skip1 || r == skip2 ? dist[r] : dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
+    newDist[r] = moved;
+    diff[r] = table[moved] - table[dist[r]];
+    addUnits(sums, diff[r], perUnit);
+  }
+}
+
+#ifdef ZOR_HAVE_AVX2_KERNEL
+__attribute__((target("avx2"))) inline void termChangesAvx2(double* __restrict diff, int* __restrict newDist,
+                                                            const int* __restrict dist,
+                                                            const int* __restrict levels,
+                                                            const double* __restrict table, int from, int to,
+                                                            int n, int skip1, int skip2, double perUnit,
+                                                            UnitSums& sums) {
+  // The new distances first, eight at a time.
+  {
+    const __m256i vfrom = _mm256_set1_epi32(from), vto = _mm256_set1_epi32(to);
+    const __m256i vskip1 = _mm256_set1_epi32(skip1), vskip2 = _mm256_set1_epi32(skip2),
+                  eight = _mm256_set1_epi32(8);
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int r = 0;
+    for (; r + 8 <= n; r += 8) {
+      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dist + r));
+      const __m256i lr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + r));
+      const __m256i f = _mm256_sub_epi32(vfrom, lr), g = _mm256_sub_epi32(vto, lr);
+      const __m256i skipped =
+          _mm256_or_si256(_mm256_cmpeq_epi32(index, vskip1), _mm256_cmpeq_epi32(index, vskip2));
+      index = _mm256_add_epi32(index, eight);
+      const __m256i moved = _mm256_blendv_epi8(
+          _mm256_add_epi32(_mm256_sub_epi32(old, _mm256_mullo_epi32(f, f)), _mm256_mullo_epi32(g, g)), old,
+          skipped);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newDist + r), moved);
+    }
+    for (; r < n; ++r) {
+      const int lr = levels[r];
+      newDist[r] =
+          r == skip1 || r == skip2 ? dist[r] : dist[r] - (from - lr) * (from - lr) + (to - lr) * (to - lr);
+    }
+  }
+  // Then the terms, with scalar loads (faster than gather instructions on the processors measured);
+  // where the distance is kept both loads give the same term, so the change is 0.
+  const __m256d scale = _mm256_set1_pd(perUnit), half = _mm256_set1_pd(0.5);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d units = zero, size = zero, tie = zero;
+  int r = 0;
+  for (; r + 4 <= n; r += 4) {
+    const int* at = newDist + r;
+    const int* was = dist + r;
+    const __m256d x =
+        _mm256_sub_pd(_mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]),
+                      _mm256_setr_pd(table[was[0]], table[was[1]], table[was[2]], table[was[3]]));
+    _mm256_storeu_pd(diff + r, x);
+    const __m256d t = _mm256_mul_pd(x, scale);
+    const __m256d q = _mm256_round_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    units = _mm256_add_pd(units, q);
+    size = _mm256_add_pd(size, _mm256_and_pd(q, magnitude));
+    tie = _mm256_or_pd(tie, _mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(t, q), magnitude), half, _CMP_EQ_OQ));
+  }
+  alignas(32) double u[4], s[4];
+  _mm256_store_pd(u, units);
+  _mm256_store_pd(s, size);
+  // Integers below 2^53 (or a sum the caller rejects), so the order of these additions does not matter.
+  sums.units += (u[0] + u[1]) + (u[2] + u[3]);
+  sums.size += (s[0] + s[1]) + (s[2] + s[3]);
+  if (_mm256_movemask_pd(tie) != 0) sums.tie = true;
+  for (; r < n; ++r) {
+    diff[r] = table[newDist[r]] - table[dist[r]];
+    addUnits(sums, diff[r], perUnit);
+  }
+}
+
+inline bool haveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
+inline void termChanges(double* diff, int* newDist, const int* dist, const int* levels, const double* table,
+                        int from, int to, int n, int skip1, int skip2, double perUnit, UnitSums& sums) {
+#ifdef ZOR_HAVE_AVX2_KERNEL
+  if (haveAvx2())
+    return termChangesAvx2(diff, newDist, dist, levels, table, from, to, n, skip1, skip2, perUnit, sums);
+#endif
+  termChangesPortable(diff, newDist, dist, levels, table, from, to, 0, n, skip1, skip2, perUnit, sums);
+}
+
+}  // namespace ZOR::lhd_kernels
