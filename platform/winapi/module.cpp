@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,6 +136,19 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
       std::string dir = self.dli_fname;
       dir.resize(dir.find_last_of('/') + 1);
       h = dlopen((dir + so).c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!h) {
+        // Platform module names ignore case: look for the file in any case.
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
+          std::string a = f.path().filename().string(), b = so;
+          for (auto& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          for (auto& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          if (a == b) {
+            h = dlopen(f.path().c_str(), RTLD_NOW | RTLD_LOCAL);
+            break;
+          }
+        }
+      }
     }
   }
   if (!h) return nullptr;
@@ -156,14 +170,29 @@ BOOL FreeLibrary(HMODULE) {
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
   if (!name) return reinterpret_cast<HMODULE>(ProgramBase());
-  const std::string so = platform::winapi::SharedObjectName(name);
-  std::string base = so.substr(so.find_last_of('/') + 1);
-  void* h = dlopen(base.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!h) return nullptr;
-  link_map* lm = nullptr;
-  HMODULE out = (dlinfo(h, RTLD_DI_LINKMAP, &lm) == 0 && lm) ? reinterpret_cast<HMODULE>(lm->l_addr) : nullptr;
-  dlclose(h);
-  return out;
+  // Platform module names ignore case; compare file names in lower case.
+  struct Search {
+    std::string want;
+    std::uintptr_t base = 0;
+  } search;
+  search.want = platform::winapi::SharedObjectName(name);
+  search.want = search.want.substr(search.want.find_last_of('/') + 1);
+  for (auto& c : search.want) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) -> int {
+        auto* s = static_cast<Search*>(data);
+        std::string file = info->dlpi_name ? info->dlpi_name : "";
+        file = file.substr(file.find_last_of('/') + 1);
+        for (auto& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (file != s->want) return 0;
+        std::uintptr_t low = UINTPTR_MAX;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low) low = info->dlpi_phdr[i].p_vaddr;
+        s->base = info->dlpi_addr + (low == UINTPTR_MAX ? 0 : low);
+        return 1;
+      },
+      &search);
+  return reinterpret_cast<HMODULE>(search.base);
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD capacity) {
