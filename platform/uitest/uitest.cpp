@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/runtime/clock.h"
+#include "platform/uitest/modals.h"
 
 namespace ui::test {
 
@@ -48,6 +49,7 @@ void InitHarness() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::runtime::InstallProcessClock(std::make_shared<platform::runtime::VirtualClock>());
     platform::winapi::SetStormHandler(&OnStorm);
+    platform::winapi::SetModalDriver(Modals::Get().driver());
     std::thread(WatchdogThread).detach();
   });
 }
@@ -81,11 +83,13 @@ void Desktop::SetUp() {
     CloseClipboard();
   }
   platform::winapi::Pump();
+  Modals::Get().VerifyAndReset();
   at_start_ = platform::winapi::LiveCounts();
 }
 
 void Desktop::TearDown() {
   platform::winapi::Pump();
+  Modals::Get().VerifyAndReset();
   const auto before = platform::winapi::LiveCounts();
   std::string left;
   for (HWND h : platform::winapi::TopLevelWindows()) left += platform::winapi::DumpTree(h);

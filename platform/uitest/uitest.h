@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/uitest/modals.h"
 #include "platform/winapi/winapi.h"
 
 namespace ui::test {
