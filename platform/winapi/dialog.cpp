@@ -43,6 +43,7 @@ bool EnsureClass() {
     WNDCLASSEXW wc;
     wc.lpfnWndProc = DefDlgProcW;
     wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(15 + 1));  // the button face colour
     wc.lpszClassName = kDialogClass;
     return RegisterClassExW(&wc) != 0;
   }();

@@ -7,6 +7,6 @@
 namespace platform::winapi::internal {
 
 /// The pack entry of that type and name in the module (null: the program); null when missing.
-const platform::resources::Entry* FindEntry(HMODULE module, LPCWSTR name, LPCWSTR type);
+PLATFORM_WINAPI_API const platform::resources::Entry* FindEntry(HMODULE module, LPCWSTR name, LPCWSTR type);
 
 }  // namespace platform::winapi::internal
