@@ -30,3 +30,8 @@ if [ -x "$BUILD_DIR/bin/Plenaro" ]; then
       echo "run.sh: the viewer could not write its screenshot" >&2
   fi
 fi
+# The window layer's demo dialog, made from its template and drawn headless, with its tree dump.
+if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario demo-dialog --out "$BUILD_DIR/ui-snapshot" ||
+    echo "run.sh: ui-snapshot could not draw the demo dialog" >&2
+fi
