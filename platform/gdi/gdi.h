@@ -208,7 +208,9 @@ PLATFORM_GDI_API HBITMAP BitmapFromPng(const std::uint8_t* data, std::size_t siz
 PLATFORM_GDI_API std::size_t ObjectCount();
 /// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.
 PLATFORM_GDI_API QImage RenderWindow(HWND h);
-/// Makes sure a Qt GUI application exists (offscreen when no platform is set); fonts need one.
+/// Makes sure a Qt GUI application exists (offscreen when no platform is set; fonts need one)
+/// and makes the window core wait in its dispatcher on the main thread. Programs that make their
+/// own QApplication call it afterwards.
 PLATFORM_GDI_API void EnsureGuiApp();
 
 }  // namespace gdi

@@ -1,5 +1,11 @@
 // GDI objects and device contexts, primitives and blits over QImage.
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <cstring>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -545,12 +551,40 @@ QImage ImageOf(HBITMAP bmp) {
   SyncIn(o);
   return o->image.copy();
 }
+namespace {
+// The main thread's waits run inside Qt's dispatcher, so Qt events and timers keep flowing in
+// our loops (modal ones included) and our posts wake Qt.
+bool QtWait(int fd, int timeout_ms) {
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+    return false;
+  static QSocketNotifier* notifier = nullptr;
+  static int watched = -1;
+  if (watched != fd) {
+    delete notifier;
+    notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    watched = fd;
+  }
+  notifier->setEnabled(true);
+  QTimer limit;
+  limit.setSingleShot(true);
+  if (timeout_ms >= 0) limit.start(timeout_ms);
+  dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+  notifier->setEnabled(false);
+  // Objects a window procedure handed to deleteLater() go now, at the loop's idle point.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return true;
+}
+}  // namespace
+
 void EnsureGuiApp() {
-  if (QGuiApplication::instance()) return;
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tarnwell";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);  // lives as long as the process
+  if (!QGuiApplication::instance()) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tarnwell";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives as long as the process
+  }
+  platform::winapi::SetMainThreadWaiter(&QtWait);
 }
 }  // namespace gdi

@@ -62,6 +62,7 @@ struct ThreadQueueHolder {
 thread_local ThreadQueueHolder t_queue;
 
 void (*g_storm_handler)(const char*) = nullptr;
+std::atomic<bool (*)(int, int)> g_waiter{nullptr};
 
 bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
 
@@ -257,6 +258,10 @@ void WaitOn(const std::shared_ptr<Queue>& q, int timeout_ms) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*d).count() + 1;
       if (t < 0 || ms < t) t = static_cast<int>(ms);
     }
+  }
+  if (g_waiter && rt::Executor::Main().is_main_thread() && g_waiter(q->eventfd, t)) {
+    q->Drain();  // Qt's dispatcher waited (and ran Qt's events) until our descriptor was readable
+    return;
   }
   pollfd p{q->eventfd, POLLIN, 0};
   if (::poll(&p, 1, t) > 0) q->Drain();
@@ -757,6 +762,8 @@ void Advance(std::int64_t ms) {
 }
 
 void SetStormHandler(void (*handler)(const char*)) { g_storm_handler = handler; }
+
+void SetMainThreadWaiter(bool (*waiter)(int fd, int timeout_ms)) { g_waiter = waiter; }
 
 HookRef::~HookRef() { UnhookWindowsHookEx(h_); }
 

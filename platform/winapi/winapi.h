@@ -235,6 +235,12 @@ PLATFORM_WINAPI_API void Advance(std::int64_t ms);
 /// Called with a description when Pump() meets a storm (the test harness fails the test).
 PLATFORM_WINAPI_API void SetStormHandler(void (*handler)(const char* what));
 
+/// Lets another event loop do the main thread's waits (the drawing layer installs Qt's
+/// dispatcher when a Qt application exists): the waiter blocks until fd is readable or
+/// timeout_ms passes (-1: no limit), handling its own events meanwhile, and returns true; false
+/// leaves the wait to the window core.
+PLATFORM_WINAPI_API void SetMainThreadWaiter(bool (*waiter)(int fd, int timeout_ms));
+
 /// The logical pixels per inch: QVD_SCREEN_LOG_PIXELS when it is an integer 48..480, else 96.
 PLATFORM_WINAPI_API int LogPixels();
 
