@@ -26,6 +26,7 @@ const char* KindName(ModalRecord::Kind k) {
     case ModalRecord::kDialog: return "dialog";
     case ModalRecord::kFile: return "file chooser";
     case ModalRecord::kColor: return "colour chooser";
+    case ModalRecord::kFolder: return "folder chooser";
   }
   return "modal";
 }
@@ -94,6 +95,13 @@ class StrictDriver : public platform::winapi::IModalDriver {
     return e->color_;
   }
 
+  std::optional<std::wstring> Folder(const platform::winapi::FolderRequest& r) override {
+    m_->records_.push_back({ModalRecord::kFolder, r.title, {}, 0, {}});
+    auto e = m_->Take(ModalRecord::kFolder, r.title);
+    if (!e || e->cancel_) return std::nullopt;
+    return e->path_;
+  }
+
  private:
   Modals* m_;
 };
@@ -137,6 +145,7 @@ Expectation& Modals::ExpectDialog(std::wstring caption) {
 Expectation& Modals::ExpectOpenFile() { return Add(ModalRecord::kFile); }
 Expectation& Modals::ExpectSaveFile() { return Add(ModalRecord::kFile); }
 Expectation& Modals::ExpectColor() { return Add(ModalRecord::kColor); }
+Expectation& Modals::ExpectFolder() { return Add(ModalRecord::kFolder); }
 
 std::unique_ptr<Expectation> Modals::Take(ModalRecord::Kind kind, const std::wstring& describe) {
   if (queue_.empty() || queue_.front()->kind_ != kind) {

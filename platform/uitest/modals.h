@@ -32,7 +32,7 @@ class DialogDriver {
 
 /// What a modal showed, in order.
 struct ModalRecord {
-  enum Kind { kMessageBox, kMenu, kDialog, kFile, kColor } kind;
+  enum Kind { kMessageBox, kMenu, kDialog, kFile, kColor, kFolder } kind;
   std::wstring text;     ///< message-box text, dialog caption, file title
   std::wstring caption;  ///< message-box caption
   UINT flags = 0;
@@ -53,7 +53,7 @@ class Expectation {
   Expectation& During(std::function<void()> fn) { during_ = std::move(fn); return *this; }
   /// Dialogs: runs with the live dialog after WM_INITDIALOG; it must end the dialog.
   Expectation& Do(std::function<void(DialogDriver&)> fn) { script_ = std::move(fn); return *this; }
-  /// File choosers: the chosen path and 1-based filter index; Cancel() for none.
+  /// File and folder choosers: the chosen path (and 1-based filter index); Cancel() for none.
   Expectation& Answer(std::wstring path, int filter_index = 1) {
     path_ = std::move(path);
     filter_index_ = filter_index;
@@ -90,6 +90,7 @@ class Modals {
   Expectation& ExpectOpenFile();
   Expectation& ExpectSaveFile();
   Expectation& ExpectColor();
+  Expectation& ExpectFolder();
   /// Everything shown since the last Reset().
   const std::vector<ModalRecord>& Records() const { return records_; }
   /// Fails the test for every expectation left, then forgets them and the records.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "platform/winapi/winapi.h"
 

@@ -1,5 +1,6 @@
 // The modal driver registry, the headless and interactive drivers, the message-box sink and
 // the chooser entry points.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -44,6 +45,10 @@ class Headless : public IModalDriver {
   }
   std::optional<COLORREF> Color(const ColorRequest&) override {
     platform::WriteProductLog(platform::kLogProblem, "colour chooser cancelled: no display");
+    return std::nullopt;
+  }
+  std::optional<std::wstring> Folder(const FolderRequest&) override {
+    platform::WriteProductLog(platform::kLogProblem, "folder chooser cancelled: no display");
     return std::nullopt;
   }
 };
@@ -150,3 +155,28 @@ BOOL ChooseColorW(CHOOSECOLORW* cc) {
   cc->rgbResult = *a;
   return TRUE;
 }
+
+struct ITEMIDLIST_ {
+  std::wstring path;
+};
+
+PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
+  if (!bi) return nullptr;
+  platform::winapi::FolderRequest r{bi->hwndOwner, bi->lpszTitle ? bi->lpszTitle : L""};
+  auto a = platform::winapi::internal::Driver()->Folder(r);
+  if (!a) return nullptr;
+  if (bi->pszDisplayName) {
+    std::wstring name = a->substr(a->find_last_of(L'/') == std::wstring::npos ? 0 : a->find_last_of(L'/') + 1);
+    name.resize(std::min<std::size_t>(name.size(), 259));
+    std::wmemcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);
+  }
+  return new ITEMIDLIST_{*a};
+}
+
+BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path) {
+  if (!pidl || !path || pidl->path.size() >= 260) return FALSE;
+  std::wmemcpy(path, pidl->path.c_str(), pidl->path.size() + 1);
+  return TRUE;
+}
+
+void CoTaskMemFree(void* p) { delete static_cast<ITEMIDLIST_*>(p); }

@@ -108,6 +108,19 @@ struct CHOOSECOLORW {
   DWORD Flags = 0;
 };
 PLATFORM_WINAPI_API BOOL ChooseColorW(CHOOSECOLORW* cc);
+struct BROWSEINFOW {
+  HWND hwndOwner = nullptr;
+  const void* pidlRoot = nullptr;
+  LPWSTR pszDisplayName = nullptr;  ///< receives the folder's name (MAX_PATH)
+  LPCWSTR lpszTitle = nullptr;
+  UINT ulFlags = 0;
+};
+/// An item list naming a chosen folder; give it back with CoTaskMemFree.
+using PIDLIST_ABSOLUTE = struct ITEMIDLIST_*;
+/// Runs the folder chooser; null on cancel.
+PLATFORM_WINAPI_API PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi);
+PLATFORM_WINAPI_API BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path);
+PLATFORM_WINAPI_API void CoTaskMemFree(void* p);
 
 namespace platform::winapi {
 
@@ -150,6 +163,10 @@ struct ColorRequest {
   COLORREF initial = 0;
   DWORD flags = 0;
 };
+struct FolderRequest {
+  HWND owner = nullptr;
+  std::wstring title;
+};
 
 /// Answers every modal request of the process.
 class PLATFORM_WINAPI_API IModalDriver {
@@ -162,6 +179,7 @@ class PLATFORM_WINAPI_API IModalDriver {
   virtual void Dialog(const DialogRequest& request) = 0;
   virtual std::optional<FileAnswer> File(const FileRequest& request) = 0;
   virtual std::optional<COLORREF> Color(const ColorRequest& request) = 0;
+  virtual std::optional<std::wstring> Folder(const FolderRequest& request) = 0;
 };
 
 /// Installs a driver (null: the headless default) and returns the previous one.

@@ -257,3 +257,25 @@ TEST_F(Hooks, MouseLeaveComesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Hooks, InputHelperTypesIntoTheFocusAndFindsByPath) {
+  HWND panel = Child(top_, 10, 0, 0, 100, 100);
+  HWND field = Child(panel, 20, 5, 5, 50, 20);
+  EXPECT_EQ(ui::test::Find(top_, "10/20"), field);
+  EXPECT_EQ(ui::test::Find(top_, "10/99"), nullptr);
+  ui::test::Input::Click(ui::test::Input::At(field, 2, 2));
+  bool down = false;
+  for (auto& l : Log()) down = down || (l.hwnd == field && l.msg == WM_LBUTTONDOWN);
+  EXPECT_TRUE(down);
+  SetFocus(field);
+  Log().clear();
+  ui::test::Input::Type(L"Ab1.");
+  std::wstring typed;
+  for (auto& l : Log())
+    if (l.hwnd == field && l.msg == WM_CHAR) typed += static_cast<wchar_t>(l.wp);
+  EXPECT_EQ(typed, L"Ab1.");
+}
+
+}  // namespace

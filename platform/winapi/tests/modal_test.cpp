@@ -222,6 +222,22 @@ TEST_F(Modals, FileAndColourChoosersAnswerAsScripted) {
   Modal().ExpectColor().AnswerColor(0x00C0FF);
   ASSERT_TRUE(ChooseColorW(&cc));
   EXPECT_EQ(cc.rgbResult, 0x00C0FFu);
+  wchar_t name[260];
+  BROWSEINFOW bi;
+  bi.hwndOwner = owner_;
+  bi.pszDisplayName = name;
+  bi.lpszTitle = L"Results folder";
+  Modal().ExpectFolder().Answer(L"/data/results");
+  PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);
+  ASSERT_TRUE(pidl);
+  wchar_t path[260];
+  ASSERT_TRUE(SHGetPathFromIDListW(pidl, path));
+  EXPECT_STREQ(path, L"/data/results");
+  EXPECT_STREQ(name, L"results");
+  CoTaskMemFree(pidl);
+  Modal().ExpectFolder().Cancel();
+  EXPECT_EQ(SHBrowseForFolderW(&bi), nullptr);
+  EXPECT_EQ(Modal().Records().back().text, L"Results folder");
 }
 
 TEST_F(Modals, ModelessDialogNavigatesWithTabEnterAndEscape) {
