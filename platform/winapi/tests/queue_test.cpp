@@ -203,6 +203,7 @@ TEST_F(Queue, CrossThreadSendRunsOnTheOwnerAndMaySendBack) {
     // Sending back to the blocked sender's window must not deadlock.
     return SendMessageW(worker_window.load(), WM_USER + 2, 0, 0) + 1;
   };
+  Handlers()[WM_USER + 2] = [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return 41; };
   std::thread worker([&] {
     HWND w = CreateWindowExW(0, L"Recorder", L"worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     worker_window = w;
@@ -210,7 +211,6 @@ TEST_F(Queue, CrossThreadSendRunsOnTheOwnerAndMaySendBack) {
     stop = true;
     DestroyWindow(w);
   });
-  Handlers()[WM_USER + 2] = [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return 41; };
   while (!stop) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     ui::test::Pump();
