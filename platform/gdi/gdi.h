@@ -187,6 +187,34 @@ PLATFORM_GDI_API COLORREF GetPixel(HDC dc, int x, int y);
 PLATFORM_GDI_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 PLATFORM_GDI_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 PLATFORM_GDI_API BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags);
+/// Copies (stretching by nearest pixel) every source pixel except those of the key colour.
+PLATFORM_GDI_API BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                                     UINT key);
+
+inline constexpr BYTE AC_SRC_OVER = 0;
+inline constexpr BYTE AC_SRC_ALPHA = 1;
+struct BLENDFUNCTION {
+  BYTE BlendOp = AC_SRC_OVER;
+  BYTE BlendFlags = 0;
+  BYTE SourceConstantAlpha = 255;
+  BYTE AlphaFormat = 0;  ///< AC_SRC_ALPHA: the source is 32-bit with premultiplied alpha
+};
+/// dst = src * k + dst * (1 - a * k), k = SourceConstantAlpha / 255, a the source alpha (or 1).
+PLATFORM_GDI_API BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                                 BLENDFUNCTION blend);
+
+using COLOR16 = WORD;
+struct TRIVERTEX {
+  LONG x, y;
+  COLOR16 Red, Green, Blue, Alpha;  ///< 16-bit channels; the high byte is used
+};
+struct GRADIENT_RECT {
+  ULONG UpperLeft, LowerRight;
+};
+inline constexpr ULONG GRADIENT_FILL_RECT_H = 0;
+inline constexpr ULONG GRADIENT_FILL_RECT_V = 1;
+/// Rectangles shaded from one vertex colour to the other, left to right or top to bottom.
+PLATFORM_GDI_API BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nm, ULONG mode);
 
 // Text in DejaVu Sans Condensed whatever face is asked for.
 PLATFORM_GDI_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstring>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -588,3 +589,85 @@ void EnsureGuiApp() {
   platform::winapi::SetMainThreadWaiter(&QtWait);
 }
 }  // namespace gdi
+
+namespace {
+// Pixel access in device coordinates with bounds and the DC's clip.
+struct Surface {
+  Dc* dc;
+  QRect bounds;
+  explicit Surface(Dc* d) : dc(d) {
+    bounds = d && d->target ? d->target->rect() : QRect();
+    if (d && !d->clip.isEmpty()) bounds &= d->clip;
+  }
+  bool ok() const { return dc && dc->target; }
+  QRgb* At(int x, int y) {
+    QPoint p = QPoint(x, y) + dc->origin;
+    if (!bounds.contains(p)) return nullptr;
+    return reinterpret_cast<QRgb*>(dc->target->scanLine(p.y())) + p.x();
+  }
+};
+
+bool Stretch(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+             const std::function<void(QRgb* d, QRgb s)>& put) {
+  Dc* d = DcOf(dst);
+  Dc* s = DcOf(src);
+  if (!d || !s || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+  if (!d->target || !s->target) return true;
+  if (d->target->depth() != 32 || s->target->depth() != 32) return false;
+  SyncIn(d->bitmap);
+  SyncIn(s->bitmap);
+  Surface ds(d), ss(s);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      QRgb* out = ds.At(x + i, y + j);
+      const QRgb* in = ss.At(sx + i * sw / w, sy + j * sh / h);
+      if (out && in) put(out, *in);
+    }
+  Finish(d);
+  return true;
+}
+}  // namespace
+
+BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT key) {
+  const QRgb k = Color(key).rgb() & 0xFFFFFF;
+  return Stretch(dst, x, y, w, h, src, sx, sy, sw, sh, [k](QRgb* d, QRgb s) {
+    if ((s & 0xFFFFFF) != k) *d = s | 0xFF000000u;
+  }) ? TRUE : FALSE;
+}
+
+BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, BLENDFUNCTION b) {
+  const int sca = b.SourceConstantAlpha;
+  const bool per_pixel = b.AlphaFormat & AC_SRC_ALPHA;
+  return Stretch(dst, x, y, w, h, src, sx, sy, sw, sh, [=](QRgb* d, QRgb s) {
+    const int a = per_pixel ? (qAlpha(s) * sca + 127) / 255 : sca;
+    auto mix = [&](int sc, int dc) {
+      const int from_src = per_pixel ? (sc * sca + 127) / 255 : (sc * sca + 127) / 255;
+      return std::min(255, from_src + (dc * (255 - a) + 127) / 255);
+    };
+    *d = qRgb(mix(qRed(s), qRed(*d)), mix(qGreen(s), qGreen(*d)), mix(qBlue(s), qBlue(*d)));
+  }) ? TRUE : FALSE;
+}
+
+BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nm, ULONG mode) {
+  Dc* dc = DcOf(h);
+  if (!dc || !v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
+  const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+  if (!dc->target) return TRUE;
+  SyncIn(dc->bitmap);
+  Surface sf(dc);
+  for (ULONG r = 0; r < nm; ++r) {
+    if (rects[r].UpperLeft >= nv || rects[r].LowerRight >= nv) return FALSE;
+    const TRIVERTEX& a = v[rects[r].UpperLeft];
+    const TRIVERTEX& b = v[rects[r].LowerRight];
+    const int l = std::min(a.x, b.x), t = std::min(a.y, b.y), rr = std::max(a.x, b.x), bb = std::max(a.y, b.y);
+    const int span = mode == GRADIENT_FILL_RECT_H ? rr - l : bb - t;
+    for (int yy = t; yy < bb; ++yy)
+      for (int xx = l; xx < rr; ++xx) {
+        const int i = mode == GRADIENT_FILL_RECT_H ? xx - l : yy - t;
+        auto ch = [&](int c1, int c2) { return ((c1 >> 8) + (((c2 >> 8) - (c1 >> 8)) * i) / std::max(span, 1)); };
+        if (QRgb* p = sf.At(xx, yy)) *p = qRgb(ch(a.Red, b.Red), ch(a.Green, b.Green), ch(a.Blue, b.Blue));
+      }
+  }
+  Finish(dc);
+  return TRUE;
+}

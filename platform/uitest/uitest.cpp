@@ -31,8 +31,8 @@ void WatchdogThread() {
     if (g_wd_cv.wait_until(lock, g_wd_deadline) == std::cv_status::timeout &&
         std::chrono::steady_clock::now() >= g_wd_deadline) {
       // DumpTree sends no message, so it is safe while the test thread is stuck.
-      std::fprintf(stderr, "\nwatchdog: test %s did not finish; window tree:\n%s\n", g_wd_test.c_str(),
-                   platform::winapi::DumpTree().c_str());
+      std::fprintf(stderr, "\nwatchdog: test %s did not finish; window tree:\n%s\nqueues:\n%s\n", g_wd_test.c_str(),
+                   platform::winapi::DumpTree().c_str(), platform::winapi::DumpQueues().c_str());
       std::fflush(stderr);
       std::_Exit(3);
     }

@@ -46,6 +46,22 @@ std::string DumpTree(HWND root) {
   return out.str();
 }
 
+std::string DumpQueues() {
+  State& s = S();
+  std::lock_guard lock(s.mu);
+  std::ostringstream out;
+  for (auto& [tid, weak] : s.queues) {
+    auto q = weak.lock();
+    if (!q) continue;
+    std::size_t timers = 0;
+    for (auto& t : s.timers) timers += t->queue == q;
+    out << "thread " << tid << ": " << q->sent.size() << " sent, " << q->posted.size() << " posted, "
+        << q->input.size() << " input, " << timers << " timers, " << q->hooks.size() << " hooks"
+        << (q->quit ? ", quit" : "") << '\n';
+  }
+  return out.str();
+}
+
 Counts LiveCounts() {
   State& s = S();
   std::lock_guard lock(s.mu);

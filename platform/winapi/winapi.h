@@ -282,6 +282,9 @@ PLATFORM_WINAPI_API Counts LiveCounts();
 /// id, text, rectangle in parent coordinates, visible/enabled. Sends no message, so a watchdog
 /// on another thread may call it.
 PLATFORM_WINAPI_API std::string DumpTree(HWND root = nullptr);
+/// One line per thread queue: waiting sent, posted and input messages, timers and hooks. Sends
+/// no message (for the watchdog).
+PLATFORM_WINAPI_API std::string DumpQueues();
 /// Every top-level window the program created, top first.
 PLATFORM_WINAPI_API std::vector<HWND> TopLevelWindows();
 

@@ -269,3 +269,45 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gdi, TransparentAlphaAndGradientBlits) {
+  HDC s = CreateCompatibleDC(nullptr);
+  HBITMAP sb = CreateCompatibleBitmap(nullptr, 2, 1);
+  HGDIOBJ prev = SelectObject(s, sb);
+  SetPixel(s, 0, 0, RGB(255, 0, 255));  // the key colour
+  SetPixel(s, 1, 0, RGB(0, 128, 0));
+  // Stretched 2 -> 4: the keyed half leaves the destination alone.
+  ASSERT_TRUE(TransparentBlt(dc_, 0, 0, 4, 1, s, 0, 0, 2, 1, RGB(255, 0, 255)));
+  EXPECT_EQ(GetPixel(dc_, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 2, 0), RGB(0, 128, 0));
+  EXPECT_EQ(GetPixel(dc_, 3, 0), RGB(0, 128, 0));
+  BLENDFUNCTION half;
+  half.SourceConstantAlpha = 128;
+  ASSERT_TRUE(AlphaBlend(dc_, 0, 2, 1, 1, s, 1, 0, 1, 1, half));
+  const COLORREF mixed = GetPixel(dc_, 0, 2);  // green at half over white
+  EXPECT_NEAR(GetRValue(mixed), 127, 1);
+  EXPECT_NEAR(GetGValue(mixed), 191, 1);
+  EXPECT_NEAR(GetBValue(mixed), 127, 1);
+  SelectObject(s, prev);
+  DeleteObject(sb);
+  DeleteDC(s);
+
+  TRIVERTEX v[2] = {{0, 5, 0x0000, 0x0000, 0xFF00, 0}, {10, 7, 0xFF00, 0x0000, 0x0000, 0}};
+  GRADIENT_RECT r{0, 1};
+  ASSERT_TRUE(GradientFill(dc_, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+  EXPECT_EQ(GetPixel(dc_, 0, 5), RGB(0, 0, 255));  // the left column is the first colour
+  for (int x = 1; x < 10; ++x) EXPECT_GE(GetRValue(GetPixel(dc_, x, 6)), GetRValue(GetPixel(dc_, x - 1, 6)));
+  EXPECT_EQ(GetPixel(dc_, 10, 5), RGB(255, 255, 255));  // right edge exclusive
+  EXPECT_EQ(GetPixel(dc_, 0, 7), RGB(255, 255, 255));   // bottom edge exclusive
+  TRIVERTEX w[2] = {{12, 0, 0, 0, 0, 0}, {14, 10, 0xFF00, 0xFF00, 0xFF00, 0}};
+  GRADIENT_RECT r2{0, 1};
+  GradientFill(dc_, w, 2, &r2, 1, GRADIENT_FILL_RECT_V);
+  EXPECT_EQ(GetPixel(dc_, 12, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 13, 0), RGB(0, 0, 0));  // a row has one colour
+  EXPECT_EQ(GetPixel(dc_, 12, 5), RGB(127, 127, 127));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/runtime/executor.h"
@@ -218,6 +219,21 @@ TEST_F(Queue, CrossThreadSendRunsOnTheOwnerAndMaySendBack) {
   worker.join();
   EXPECT_EQ(handled_on.load(), main_tid);
   EXPECT_EQ(result.load(), 42);
+  DestroyWindow(top);
+}
+
+}  // namespace
+
+namespace {
+
+// Run by its own CTest entry with a one-second watchdog: a wait that never ends must give the
+// window tree and the queues, not a hung CI job.
+TEST_F(Queue, WatchdogProbe) {
+  if (!std::getenv("TARNWELL_WATCHDOG_PROBE")) GTEST_SKIP() << "only in the watchdog run";
+  HWND top = Popup(0, 0, 30, 20);
+  SetWindowTextW(top, L"stuck");
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0)) DispatchMessageW(&m);  // no quit will ever come
   DestroyWindow(top);
 }
 
