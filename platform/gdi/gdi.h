@@ -187,6 +187,20 @@ PLATFORM_GDI_API COLORREF GetPixel(HDC dc, int x, int y);
 PLATFORM_GDI_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 PLATFORM_GDI_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 PLATFORM_GDI_API BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags);
+inline constexpr UINT DFC_SCROLL = 3;
+inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+inline constexpr UINT DFCS_ADJUSTRECT = 0x2000;
+inline constexpr UINT DFCS_INACTIVE = 0x0100;
+inline constexpr UINT DFCS_PUSHED = 0x0200;
+inline constexpr UINT DFCS_FLAT = 0x4000;
+inline constexpr UINT DFCS_HOT = 0x1000;
+/// Push buttons and scroll/combo arrow boxes: a raised (or pushed: sunken, flat: framed) edge
+/// filled with the button face, the arrow in button text (grey text when inactive).
+/// DFCS_ADJUSTRECT shrinks *r to the area inside the edge.
+PLATFORM_GDI_API BOOL DrawFrameControl(HDC dc, RECT* r, UINT type, UINT state);
 /// Copies (stretching by nearest pixel) every source pixel except those of the key colour.
 PLATFORM_GDI_API BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                                      UINT key);

@@ -207,6 +207,32 @@ BOOL DrawEdge(HDC h, RECT* rc, UINT edge, UINT flags) {
   return TRUE;
 }
 
+BOOL DrawFrameControl(HDC h, RECT* rc, UINT type, UINT state) {
+  if (!rc || (type != DFC_BUTTON && type != DFC_SCROLL)) return FALSE;
+  RECT r = *rc;
+  if (state & DFCS_FLAT) {
+    FrameRect(h, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    InflateRect(&r, -1, -1);
+    FillRect(h, &r, GetSysColorBrush(COLOR_BTNFACE));
+  } else {
+    DrawEdge(h, &r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+  }
+  if (type == DFC_SCROLL && ((state & 0xF) == DFCS_SCROLLDOWN || (state & 0xF) == DFCS_SCROLLCOMBOBOX)) {
+    // A downward triangle centred in the box, shifted by one pixel while pushed.
+    HBRUSH b = CreateSolidBrush(GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    const int w = std::max<LONG>(1, (r.right - r.left) / 2 | 1);
+    const int cx = (r.left + r.right) / 2 + ((state & DFCS_PUSHED) ? 1 : 0);
+    const int top = (r.top + r.bottom) / 2 - w / 4 + ((state & DFCS_PUSHED) ? 1 : 0);
+    for (int row = 0; row <= w / 2; ++row) {
+      RECT line{cx - (w / 2 - row), top + row, cx + (w / 2 - row) + 1, top + row + 1};
+      FillRect(h, &line, b);
+    }
+    DeleteObject(b);
+  }
+  if (state & DFCS_ADJUSTRECT) *rc = r;
+  return TRUE;
+}
+
 HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   if (!ps || !IsWindow(h)) return nullptr;
   RECT update;

@@ -311,3 +311,32 @@ TEST_F(Gdi, TransparentAlphaAndGradientBlits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gdi, FrameControlRectanglesAndStates) {
+  RECT r{0, 0, 12, 12};
+  ASSERT_TRUE(DrawFrameControl(dc_, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT));
+  EXPECT_EQ(r, (RECT{2, 2, 10, 10}));  // inside the two-pixel edge
+  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_3DLIGHT));       // raised
+  EXPECT_EQ(GetPixel(dc_, 11, 11), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 5, 5), GetSysColor(COLOR_BTNFACE));
+  RECT p{0, 0, 12, 12};
+  DrawFrameControl(dc_, &p, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
+  EXPECT_EQ(p, (RECT{0, 0, 12, 12}));  // no DFCS_ADJUSTRECT: unchanged
+  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_BTNSHADOW));  // sunken
+  RECT a{12, 0, 20, 17};
+  DrawFrameControl(dc_, &a, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+  bool arrow = false;
+  for (int y = 2; y < 15; ++y)
+    for (int x = 14; x < 18; ++x) arrow = arrow || GetPixel(dc_, x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_TRUE(arrow);
+  RECT g{0, 0, 8, 17};
+  DrawFrameControl(dc_, &g, DFC_SCROLL, DFCS_SCROLLDOWN | DFCS_INACTIVE);
+  bool grey = false;
+  for (int y = 2; y < 15; ++y)
+    for (int x = 2; x < 6; ++x) grey = grey || GetPixel(dc_, x, y) == GetSysColor(COLOR_GRAYTEXT);
+  EXPECT_TRUE(grey);
+}
+
+}  // namespace
