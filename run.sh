@@ -60,3 +60,8 @@ if [ -x "$BUILD_DIR/bin/rsm_fmu_demo" ] && "$BUILD_DIR/bin/rsm_fmu_demo" "$BUILD
     fi
   done
 fi
+# The window layer's demo dialog, made from its template and drawn headless, with its tree dump.
+if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario demo-dialog --out "$BUILD_DIR/ui-snapshot" ||
+    echo "run.sh: ui-snapshot could not draw the demo dialog" >&2
+fi

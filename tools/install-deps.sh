@@ -9,7 +9,7 @@ PACKAGES=(
   # libraries
   libboost-all-dev nlohmann-json3-dev libtbb-dev libzip-dev zlib1g-dev libpugixml-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales
   xvfb xauth

@@ -1,0 +1,263 @@
+// Drawing: device contexts over QImage (QtGui only, no display), the GDI object table (pens,
+// brushes, fonts, bitmaps and DIB sections), blits with raster operations, text in the one
+// DejaVu face, edges, PNG resources as bitmaps, and painting windows into real surfaces.
+// Window DCs discard their drawing unless the window is being rendered (RenderWindow).
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+#include "platform/winapi/module.h"
+#include "platform/winapi/winapi.h"
+
+#define PLATFORM_GDI_API __attribute__((visibility("default")))
+
+using HGDIOBJ = void*;
+using HPEN = struct HPEN__*;
+
+constexpr COLORREF RGB(int r, int g, int b) {
+  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
+constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// Stock objects.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+inline constexpr int DEFAULT_GUI_FONT = 17;
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_NULL = 5;
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// Raster operations.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// DrawText.
+inline constexpr UINT DT_LEFT = 0x0;
+inline constexpr UINT DT_CENTER = 0x1;
+inline constexpr UINT DT_RIGHT = 0x2;
+inline constexpr UINT DT_VCENTER = 0x4;
+inline constexpr UINT DT_BOTTOM = 0x8;
+inline constexpr UINT DT_WORDBREAK = 0x10;
+inline constexpr UINT DT_SINGLELINE = 0x20;
+inline constexpr UINT DT_CALCRECT = 0x400;
+inline constexpr UINT DT_NOPREFIX = 0x800;
+
+// Edges.
+inline constexpr UINT BDR_RAISEDOUTER = 0x1;
+inline constexpr UINT BDR_SUNKENOUTER = 0x2;
+inline constexpr UINT BDR_RAISEDINNER = 0x4;
+inline constexpr UINT BDR_SUNKENINNER = 0x8;
+inline constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+inline constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+inline constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+inline constexpr UINT BF_LEFT = 0x1;
+inline constexpr UINT BF_TOP = 0x2;
+inline constexpr UINT BF_RIGHT = 0x4;
+inline constexpr UINT BF_BOTTOM = 0x8;
+inline constexpr UINT BF_RECT = 0xF;
+inline constexpr UINT BF_MIDDLE = 0x800;
+inline constexpr UINT BF_ADJUST = 0x2000;
+
+// System colours (the one table of them; tests compare against it).
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_3DFACE = 15;
+inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_GRAYTEXT = 17;
+inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+inline constexpr int COLOR_3DDKSHADOW = 21;
+inline constexpr int COLOR_3DLIGHT = 22;
+
+struct LOGFONTW {
+  LONG lfHeight = 0;
+  LONG lfWidth = 0;
+  LONG lfEscapement = 0;
+  LONG lfOrientation = 0;
+  LONG lfWeight = 400;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 0;
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  WCHAR lfFaceName[32] = {};
+};
+struct TEXTMETRICW {
+  LONG tmHeight, tmAscent, tmDescent, tmInternalLeading, tmExternalLeading, tmAveCharWidth, tmMaxCharWidth, tmWeight;
+};
+struct BITMAPINFOHEADER {
+  DWORD biSize = sizeof(BITMAPINFOHEADER);
+  LONG biWidth = 0;
+  LONG biHeight = 0;  ///< positive: bottom-up rows
+  WORD biPlanes = 1;
+  WORD biBitCount = 32;
+  DWORD biCompression = 0;
+  DWORD biSizeImage = 0;
+  LONG biXPelsPerMeter = 0;
+  LONG biYPelsPerMeter = 0;
+  DWORD biClrUsed = 0;
+  DWORD biClrImportant = 0;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  DWORD bmiColors[1] = {};
+};
+struct BITMAP {
+  LONG bmType, bmWidth, bmHeight, bmWidthBytes;
+  WORD bmPlanes, bmBitsPixel;
+  LPVOID bmBits;
+};
+struct PAINTSTRUCT {
+  HDC hdc = nullptr;
+  BOOL fErase = FALSE;
+  RECT rcPaint;
+  BOOL fRestore = FALSE, fIncUpdate = FALSE;
+  BYTE rgbReserved[32] = {};
+};
+
+PLATFORM_GDI_API COLORREF GetSysColor(int index);
+PLATFORM_GDI_API HBRUSH GetSysColorBrush(int index);
+
+// Objects.
+PLATFORM_GDI_API HGDIOBJ GetStockObject(int index);
+PLATFORM_GDI_API HPEN CreatePen(int style, int width, COLORREF color);
+PLATFORM_GDI_API HBRUSH CreateSolidBrush(COLORREF color);
+PLATFORM_GDI_API HFONT CreateFontIndirectW(const LOGFONTW* lf);
+PLATFORM_GDI_API HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h);
+/// 24- or 32-bit DIB section; rows are ((w * bpp + 31) >> 5) * 4 bytes, bottom-up for a
+/// positive height, BGR(A) order; *bits points at them.
+PLATFORM_GDI_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section,
+                                          DWORD offset);
+/// Returns the previous object of that kind.
+PLATFORM_GDI_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
+/// Refuses selected and stock objects (FALSE, the object stays alive).
+PLATFORM_GDI_API BOOL DeleteObject(HGDIOBJ obj);
+PLATFORM_GDI_API int GetObjectW(HGDIOBJ obj, int size, void* out);
+
+// Device contexts.
+PLATFORM_GDI_API HDC CreateCompatibleDC(HDC dc);
+PLATFORM_GDI_API BOOL DeleteDC(HDC dc);
+/// A window's client DC: draws into the window's surface while it is rendered, else nowhere
+/// (measuring still works).
+PLATFORM_GDI_API HDC GetDC(HWND h);
+PLATFORM_GDI_API int ReleaseDC(HWND h, HDC dc);
+/// Sends WM_ERASEBKGND when the invalid area wants erasing, validates it, and gives the DC.
+PLATFORM_GDI_API HDC BeginPaint(HWND h, PAINTSTRUCT* ps);
+PLATFORM_GDI_API BOOL EndPaint(HWND h, const PAINTSTRUCT* ps);
+PLATFORM_GDI_API COLORREF SetTextColor(HDC dc, COLORREF c);
+PLATFORM_GDI_API COLORREF SetBkColor(HDC dc, COLORREF c);
+PLATFORM_GDI_API int SetBkMode(HDC dc, int mode);
+PLATFORM_GDI_API int GetDeviceCaps(HDC dc, int index);
+
+// Primitives; right and bottom edges are exclusive.
+PLATFORM_GDI_API int FillRect(HDC dc, const RECT* r, HBRUSH brush);
+PLATFORM_GDI_API int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
+PLATFORM_GDI_API BOOL Rectangle(HDC dc, int l, int t, int r, int b);
+PLATFORM_GDI_API BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
+/// Draws from the current position up to, not including, (x, y).
+PLATFORM_GDI_API BOOL LineTo(HDC dc, int x, int y);
+PLATFORM_GDI_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF c);
+PLATFORM_GDI_API COLORREF GetPixel(HDC dc, int x, int y);
+PLATFORM_GDI_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
+PLATFORM_GDI_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
+PLATFORM_GDI_API BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags);
+inline constexpr UINT DFC_SCROLL = 3;
+inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+inline constexpr UINT DFCS_ADJUSTRECT = 0x2000;
+inline constexpr UINT DFCS_INACTIVE = 0x0100;
+inline constexpr UINT DFCS_PUSHED = 0x0200;
+inline constexpr UINT DFCS_FLAT = 0x4000;
+inline constexpr UINT DFCS_HOT = 0x1000;
+/// Push buttons and scroll/combo arrow boxes: a raised (or pushed: sunken, flat: framed) edge
+/// filled with the button face, the arrow in button text (grey text when inactive).
+/// DFCS_ADJUSTRECT shrinks *r to the area inside the edge.
+PLATFORM_GDI_API BOOL DrawFrameControl(HDC dc, RECT* r, UINT type, UINT state);
+/// Copies (stretching by nearest pixel) every source pixel except those of the key colour.
+PLATFORM_GDI_API BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                                     UINT key);
+
+inline constexpr BYTE AC_SRC_OVER = 0;
+inline constexpr BYTE AC_SRC_ALPHA = 1;
+struct BLENDFUNCTION {
+  BYTE BlendOp = AC_SRC_OVER;
+  BYTE BlendFlags = 0;
+  BYTE SourceConstantAlpha = 255;
+  BYTE AlphaFormat = 0;  ///< AC_SRC_ALPHA: the source is 32-bit with premultiplied alpha
+};
+/// dst = src * k + dst * (1 - a * k), k = SourceConstantAlpha / 255, a the source alpha (or 1).
+PLATFORM_GDI_API BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                                 BLENDFUNCTION blend);
+
+using COLOR16 = WORD;
+struct TRIVERTEX {
+  LONG x, y;
+  COLOR16 Red, Green, Blue, Alpha;  ///< 16-bit channels; the high byte is used
+};
+struct GRADIENT_RECT {
+  ULONG UpperLeft, LowerRight;
+};
+inline constexpr ULONG GRADIENT_FILL_RECT_H = 0;
+inline constexpr ULONG GRADIENT_FILL_RECT_V = 1;
+/// Rectangles shaded from one vertex colour to the other, left to right or top to bottom.
+PLATFORM_GDI_API BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nm, ULONG mode);
+
+// Text in DejaVu Sans Condensed whatever face is asked for.
+PLATFORM_GDI_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+PLATFORM_GDI_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* out);
+PLATFORM_GDI_API BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* out);
+/// Single-line and word-wrapped text; DT_CALCRECT measures without drawing.
+PLATFORM_GDI_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* r, UINT format);
+
+// Bitmaps from resources: RT_BITMAP (24-bit) or a "PNG" entry composited on white.
+PLATFORM_GDI_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+
+namespace gdi {
+
+/// The image of a bitmap (a copy), for tests and tools.
+PLATFORM_GDI_API QImage ImageOf(HBITMAP bmp);
+/// A 24-bit bitmap of a PNG composited onto bg: c' = (c * a + bg * (255 - a) + 127) / 255.
+PLATFORM_GDI_API HBITMAP BitmapFromPng(const std::uint8_t* data, std::size_t size, COLORREF bg);
+/// Live GDI objects (pens, brushes, fonts, bitmaps, DCs), stock objects excluded.
+PLATFORM_GDI_API std::size_t ObjectCount();
+/// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.
+PLATFORM_GDI_API QImage RenderWindow(HWND h);
+/// Makes sure a Qt GUI application exists (offscreen when no platform is set; fonts need one)
+/// and makes the window core wait in its dispatcher on the main thread. Programs that make their
+/// own QApplication call it afterwards.
+PLATFORM_GDI_API void EnsureGuiApp();
+
+}  // namespace gdi
+
+namespace present {
+/// Renders a window with its children and writes it as PNG; false when it cannot be written.
+PLATFORM_GDI_API bool SaveWindowPng(HWND h, const std::string& path);
+}  // namespace present

@@ -1,0 +1,67 @@
+// Internal tables of the drawing layer.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace gdi::internal {
+
+enum class Kind { kPen, kBrush, kFont, kBitmap };
+
+struct Object {
+  Kind kind;
+  bool stock = false;
+  int selected = 0;  // DCs that hold it
+  // Pen and brush.
+  int style = 0;
+  int width = 1;
+  COLORREF color = 0;
+  bool null = false;
+  // Font.
+  LOGFONTW lf;
+  // Bitmap: the image, and for a DIB section the caller's bits.
+  QImage image;
+  std::vector<std::uint8_t> dib;
+  int bpp = 32;
+  bool bottom_up = false;
+  int stride = 0;
+};
+
+struct Dc {
+  HWND window = nullptr;
+  QImage* target = nullptr;  // null: drawing is discarded
+  QPoint origin;             // device position of logical (0, 0)
+  QRect clip;                // device clip (empty: whole target)
+  Object* pen = nullptr;
+  Object* brush = nullptr;
+  Object* font = nullptr;
+  Object* bitmap = nullptr;  // memory DCs
+  HGDIOBJ pen_h = nullptr, brush_h = nullptr, font_h = nullptr, bitmap_h = nullptr;
+  COLORREF text = 0;
+  COLORREF bk = 0xFFFFFF;
+  int bk_mode = OPAQUE;
+  QPoint pos;
+};
+
+std::recursive_mutex& Mu();
+Object* Obj(HGDIOBJ h);
+Dc* DcOf(HDC h);
+QColor Color(COLORREF c);
+COLORREF Ref(QRgb c);
+/// Copies a bottom-up DIB section's bits into its image (before drawing) or back (after).
+void SyncIn(Object* bmp);
+void SyncOut(Object* bmp);
+/// A painter on the DC's target with its origin and clip, or nothing when drawing is discarded.
+std::unique_ptr<QPainter> Painter(Dc* dc);
+void Finish(Dc* dc);
+QFont FontOf(const Dc* dc);
+/// Surfaces being rendered: a window's client origin in the image.
+void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip);
+void ClearRenderTarget(HWND h);
+
+}  // namespace gdi::internal

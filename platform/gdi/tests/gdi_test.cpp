@@ -1,0 +1,342 @@
+// Pixel tests of the drawing layer: exclusive edges, DIB layout, raster operations, edges,
+// text measurement, PNG compositing, object rules and rendering windows into images.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/gdi/gdi.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+class Gdi : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    gdi::EnsureGuiApp();
+    objects_ = gdi::ObjectCount();
+    dc_ = CreateCompatibleDC(nullptr);
+    bmp_ = CreateCompatibleBitmap(nullptr, 20, 20);
+    old_ = SelectObject(dc_, bmp_);
+    RECT all{0, 0, 20, 20};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  void TearDown() override {
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+    EXPECT_EQ(gdi::ObjectCount(), objects_) << "GDI objects leaked";
+    Desktop::TearDown();
+  }
+  HDC dc_ = nullptr;
+  HBITMAP bmp_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  std::size_t objects_ = 0;
+};
+
+TEST_F(Gdi, FillsAndFramesExcludeRightAndBottom) {
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT r{2, 3, 6, 8};
+  FillRect(dc_, &r, red);
+  EXPECT_EQ(GetPixel(dc_, 2, 3), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 5, 7), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 6, 7), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 5, 8), RGB(255, 255, 255));
+  RECT f{10, 10, 15, 15};
+  FrameRect(dc_, &f, red);
+  EXPECT_EQ(GetPixel(dc_, 10, 10), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 14, 14), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 12, 12), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 15, 12), RGB(255, 255, 255));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  HGDIOBJ op = SelectObject(dc_, pen);
+  MoveToEx(dc_, 0, 19, nullptr);
+  LineTo(dc_, 5, 19);
+  EXPECT_EQ(GetPixel(dc_, 4, 19), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc_, 5, 19), RGB(255, 255, 255));  // the end point is not drawn
+  SelectObject(dc_, op);
+  DeleteObject(pen);
+  DeleteObject(red);
+}
+
+TEST_F(Gdi, DibSectionsHaveStrideAndBottomUpRows) {
+  BITMAPINFO bmi;
+  bmi.bmiHeader.biWidth = 3;
+  bmi.bmiHeader.biHeight = 2;  // bottom-up
+  bmi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bmi, 0, &bits, nullptr, 0);
+  ASSERT_TRUE(dib && bits);
+  BITMAP info;
+  ASSERT_EQ(GetObjectW(dib, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidthBytes, 12);  // ((3 * 24 + 31) >> 5) * 4
+  HDC m = CreateCompatibleDC(nullptr);
+  HGDIOBJ prev = SelectObject(m, dib);
+  SetPixel(m, 0, 0, RGB(10, 20, 30));  // top row: the second row in memory
+  const auto* b = static_cast<const std::uint8_t*>(bits);
+  EXPECT_EQ(b[12], 30);  // BGR order
+  EXPECT_EQ(b[13], 20);
+  EXPECT_EQ(b[14], 10);
+  std::uint8_t* w = static_cast<std::uint8_t*>(bits);
+  w[0] = 0xFF;  // blue of the bottom-left pixel, written through the bits
+  EXPECT_EQ(GetPixel(m, 0, 1), RGB(0, 0, 255));
+  SelectObject(m, prev);
+  DeleteDC(m);
+  DeleteObject(dib);
+  bmi.bmiHeader.biWidth = 5;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biHeight = -2;  // top-down
+  HBITMAP top = CreateDIBSection(nullptr, &bmi, 0, &bits, nullptr, 0);
+  ASSERT_GE(GetObjectW(top, sizeof info, &info), 1);
+  EXPECT_EQ(info.bmWidthBytes, 20);
+  DeleteObject(top);
+}
+
+TEST_F(Gdi, RasterOperations) {
+  struct Case {
+    DWORD rop;
+    COLORREF expect;
+  };
+  const COLORREF dst = RGB(0xF0, 0xF0, 0x0F), src = RGB(0x3C, 0x0F, 0xFF), pat = RGB(0x55, 0xAA, 0x00);
+  const Case cases[] = {
+      {SRCCOPY, src},
+      {SRCAND, dst & src},
+      {SRCPAINT, dst | src},
+      {SRCINVERT, dst ^ src},
+      {PATCOPY, pat},
+      {PATINVERT, dst ^ pat},
+      {DSTINVERT, ~dst & 0xFFFFFF},
+      {BLACKNESS, 0},
+      {WHITENESS, 0xFFFFFF},
+  };
+  HDC s = CreateCompatibleDC(nullptr);
+  HBITMAP sb = CreateCompatibleBitmap(nullptr, 4, 4);
+  HGDIOBJ sprev = SelectObject(s, sb);
+  SetPixel(s, 1, 1, src);
+  HBRUSH brush = CreateSolidBrush(pat);
+  HGDIOBJ bprev = SelectObject(dc_, brush);
+  for (const auto& c : cases) {
+    SetPixel(dc_, 5, 5, dst);
+    ASSERT_TRUE(BitBlt(dc_, 5, 5, 1, 1, s, 1, 1, c.rop)) << std::hex << c.rop;
+    EXPECT_EQ(GetPixel(dc_, 5, 5), c.expect) << std::hex << c.rop;
+  }
+  SelectObject(dc_, bprev);
+  DeleteObject(brush);
+  SelectObject(s, sprev);
+  DeleteObject(sb);
+  DeleteDC(s);
+}
+
+TEST_F(Gdi, SunkenEdgeUsesTheSystemColours) {
+  RECT r{0, 0, 10, 10};
+  DrawEdge(dc_, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  EXPECT_EQ(r, (RECT{2, 2, 8, 8}));
+  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 9, 9), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(GetPixel(dc_, 1, 1), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 8, 8), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(GetPixel(dc_, 5, 5), RGB(255, 255, 255));
+}
+
+TEST_F(Gdi, CalcRectEqualsTheTextExtentAndWrapsLikeDrawing) {
+  const wchar_t* text = L"Pressure drop";
+  SIZE ext;
+  ASSERT_TRUE(GetTextExtentPoint32W(dc_, text, -1, &ext));
+  RECT r{5, 5, 5, 5};
+  DrawTextW(dc_, text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(r.right - r.left, ext.cx);
+  EXPECT_EQ(r.bottom - r.top, ext.cy);
+  RECT narrow{0, 0, ext.cx - 1, 0};
+  DrawTextW(dc_, text, -1, &narrow, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(narrow.bottom, 2 * ext.cy);  // two lines
+  TEXTMETRICW tm;
+  GetTextMetricsW(dc_, &tm);
+  EXPECT_EQ(tm.tmHeight, ext.cy);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+}
+
+TEST_F(Gdi, PinnedDejaVuExtents) {
+  // A changed font package fails here instead of silently moving every layout.
+  struct Pin {
+    int px;
+    const wchar_t* text;
+    LONG width;
+  };
+  const Pin pins[] = {{11, L"Refresh", 37}, {11, L"Pressure drop", 68},
+                      {12, L"Refresh", 41}, {12, L"Cancel", 37}};
+  for (const auto& p : pins) {
+    LOGFONTW lf;
+    lf.lfHeight = -p.px;
+    std::wcscpy(lf.lfFaceName, L"MS Shell Dlg");
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ prev = SelectObject(dc_, f);
+    SIZE s;
+    GetTextExtentPoint32W(dc_, p.text, -1, &s);
+    EXPECT_EQ(s.cx, p.width) << p.px << " px";
+    SelectObject(dc_, prev);
+    DeleteObject(f);
+  }
+}
+
+TEST_F(Gdi, PngBecomesABitmapOnWhiteBitExactly) {
+  const int alphas[] = {0, 1, 127, 128, 150, 254, 255};
+  QImage src(7, 1, QImage::Format_ARGB32);
+  for (int i = 0; i < 7; ++i) src.setPixel(i, 0, qRgba(200, 17, 90, alphas[i]));
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  src.save(&buf, "PNG");
+  HBITMAP bmp = gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), RGB(255, 255, 255));
+  ASSERT_TRUE(bmp);
+  QImage out = gdi::ImageOf(bmp);
+  for (int i = 0; i < 7; ++i) {
+    const int a = alphas[i];
+    auto mix = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    const QRgb p = out.pixel(i, 0);
+    EXPECT_EQ(qRed(p), mix(200)) << a;
+    EXPECT_EQ(qGreen(p), mix(17)) << a;
+    EXPECT_EQ(qBlue(p), mix(90)) << a;
+  }
+  BITMAP info;
+  GetObjectW(bmp, sizeof info, &info);
+  EXPECT_EQ(info.bmBitsPixel, 24);
+  DeleteObject(bmp);
+  EXPECT_EQ(gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.data()), 10, 0), nullptr);  // truncated
+}
+
+TEST_F(Gdi, ObjectRules) {
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  HGDIOBJ prev = SelectObject(dc_, b);
+  EXPECT_EQ(prev, GetStockObject(WHITE_BRUSH));
+  EXPECT_FALSE(DeleteObject(b));  // selected: refused, still alive
+  EXPECT_EQ(SelectObject(dc_, prev), b);
+  EXPECT_TRUE(DeleteObject(b));
+  EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects survive
+  EXPECT_TRUE(GetStockObject(BLACK_PEN));
+  LOGFONTW lf;
+  lf.lfHeight = 14;
+  std::wcscpy(lf.lfFaceName, L"Arial");
+  HFONT f = CreateFontIndirectW(&lf);
+  LOGFONTW back;
+  GetObjectW(f, sizeof back, &back);
+  EXPECT_STREQ(back.lfFaceName, L"Arial");  // the asked face is kept for callers
+  DeleteObject(f);
+}
+
+LRESULT CALLBACK PaintRed(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r{2, 2, 8, 8};
+    HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = PaintRed;
+    wc.lpszClassName = L"PaintRed";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+    return RegisterClassExW(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND top = CreateWindowExW(0, L"PaintRed", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, L"PaintRed", L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(child);
+  QImage img = gdi::RenderWindow(top);
+  ASSERT_EQ(img.size(), QSize(60, 40));
+  auto at = [&](int x, int y) { return RGB(qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y))); };
+  EXPECT_EQ(at(3, 3), RGB(255, 0, 0));          // the parent's own paint
+  EXPECT_EQ(at(10, 10), RGB(255, 255, 255));    // the class background
+  EXPECT_EQ(at(20, 10), GetSysColor(COLOR_BTNSHADOW));  // the child's sunken edge
+  EXPECT_EQ(at(22 + 2, 12 + 2), RGB(255, 0, 0));        // the child's paint inside its edge
+  const auto path = std::filesystem::temp_directory_path() / "tarnwell_gdi_render.png";
+  ASSERT_TRUE(present::SaveWindowPng(top, path.string()));
+  QImage back(QString::fromStdString(path.string()));
+  EXPECT_EQ(back.size(), QSize(60, 40));
+  std::filesystem::remove(path);
+  DestroyWindow(top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gdi, TransparentAlphaAndGradientBlits) {
+  HDC s = CreateCompatibleDC(nullptr);
+  HBITMAP sb = CreateCompatibleBitmap(nullptr, 2, 1);
+  HGDIOBJ prev = SelectObject(s, sb);
+  SetPixel(s, 0, 0, RGB(255, 0, 255));  // the key colour
+  SetPixel(s, 1, 0, RGB(0, 128, 0));
+  // Stretched 2 -> 4: the keyed half leaves the destination alone.
+  ASSERT_TRUE(TransparentBlt(dc_, 0, 0, 4, 1, s, 0, 0, 2, 1, RGB(255, 0, 255)));
+  EXPECT_EQ(GetPixel(dc_, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 2, 0), RGB(0, 128, 0));
+  EXPECT_EQ(GetPixel(dc_, 3, 0), RGB(0, 128, 0));
+  BLENDFUNCTION half;
+  half.SourceConstantAlpha = 128;
+  ASSERT_TRUE(AlphaBlend(dc_, 0, 2, 1, 1, s, 1, 0, 1, 1, half));
+  const COLORREF mixed = GetPixel(dc_, 0, 2);  // green at half over white
+  EXPECT_NEAR(GetRValue(mixed), 127, 1);
+  EXPECT_NEAR(GetGValue(mixed), 191, 1);
+  EXPECT_NEAR(GetBValue(mixed), 127, 1);
+  SelectObject(s, prev);
+  DeleteObject(sb);
+  DeleteDC(s);
+
+  TRIVERTEX v[2] = {{0, 5, 0x0000, 0x0000, 0xFF00, 0}, {10, 7, 0xFF00, 0x0000, 0x0000, 0}};
+  GRADIENT_RECT r{0, 1};
+  ASSERT_TRUE(GradientFill(dc_, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+  EXPECT_EQ(GetPixel(dc_, 0, 5), RGB(0, 0, 255));  // the left column is the first colour
+  for (int x = 1; x < 10; ++x) EXPECT_GE(GetRValue(GetPixel(dc_, x, 6)), GetRValue(GetPixel(dc_, x - 1, 6)));
+  EXPECT_EQ(GetPixel(dc_, 10, 5), RGB(255, 255, 255));  // right edge exclusive
+  EXPECT_EQ(GetPixel(dc_, 0, 7), RGB(255, 255, 255));   // bottom edge exclusive
+  TRIVERTEX w[2] = {{12, 0, 0, 0, 0, 0}, {14, 10, 0xFF00, 0xFF00, 0xFF00, 0}};
+  GRADIENT_RECT r2{0, 1};
+  GradientFill(dc_, w, 2, &r2, 1, GRADIENT_FILL_RECT_V);
+  EXPECT_EQ(GetPixel(dc_, 12, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 13, 0), RGB(0, 0, 0));  // a row has one colour
+  EXPECT_EQ(GetPixel(dc_, 12, 5), RGB(127, 127, 127));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gdi, FrameControlRectanglesAndStates) {
+  RECT r{0, 0, 12, 12};
+  ASSERT_TRUE(DrawFrameControl(dc_, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT));
+  EXPECT_EQ(r, (RECT{2, 2, 10, 10}));  // inside the two-pixel edge
+  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_3DLIGHT));       // raised
+  EXPECT_EQ(GetPixel(dc_, 11, 11), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 5, 5), GetSysColor(COLOR_BTNFACE));
+  RECT p{0, 0, 12, 12};
+  DrawFrameControl(dc_, &p, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
+  EXPECT_EQ(p, (RECT{0, 0, 12, 12}));  // no DFCS_ADJUSTRECT: unchanged
+  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_BTNSHADOW));  // sunken
+  RECT a{12, 0, 20, 17};
+  DrawFrameControl(dc_, &a, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+  bool arrow = false;
+  for (int y = 2; y < 15; ++y)
+    for (int x = 14; x < 18; ++x) arrow = arrow || GetPixel(dc_, x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_TRUE(arrow);
+  RECT g{0, 0, 8, 17};
+  DrawFrameControl(dc_, &g, DFC_SCROLL, DFCS_SCROLLDOWN | DFCS_INACTIVE);
+  bool grey = false;
+  for (int y = 2; y < 15; ++y)
+    for (int x = 2; x < 6; ++x) grey = grey || GetPixel(dc_, x, y) == GetSysColor(COLOR_GRAYTEXT);
+  EXPECT_TRUE(grey);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// Text in the one DejaVu face, edges, painting, PNG bitmaps and rendering windows into images.
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "platform/base/product_log.h"
+#include "platform/gdi/internal.h"
+#include "platform/winapi/internal/modules.h"
+
+using namespace gdi::internal;
+
+namespace gdi::internal {
+
+QFont FontOf(const Dc* dc) {
+  static const bool loaded = [] {
+    gdi::EnsureGuiApp();
+    bool ok = true;
+    for (const char* f : {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+      ok = QFontDatabase::addApplicationFont(QString("/usr/share/fonts/truetype/dejavu/") + f) >= 0 && ok;
+    if (!ok)
+      platform::WriteProductLog(platform::kLogFailure,
+                                "DejaVu fonts missing (fonts-dejavu-core, fonts-dejavu-extra): text metrics will differ");
+    return ok;
+  }();
+  (void)loaded;
+  LOGFONTW lf = dc && dc->font ? dc->font->lf : LOGFONTW{};
+  int px;
+  if (lf.lfHeight < 0)
+    px = -lf.lfHeight;
+  else if (lf.lfHeight > 0)
+    px = static_cast<int>(std::lround(lf.lfHeight * 2048.0 / 2384.0));  // cell height to em size
+  else
+    px = MulDiv(8, platform::winapi::LogPixels(), 72);
+  QFont f(QStringLiteral("DejaVu Sans Condensed"));
+  f.setPixelSize(std::max(px, 1));
+  f.setBold(lf.lfWeight >= 600);
+  f.setItalic(lf.lfItalic != 0);
+  f.setUnderline(lf.lfUnderline != 0);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setStyleStrategy(lf.lfQuality == 3 ? QFont::NoAntialias : QFont::PreferDefault);
+  return f;
+}
+
+}  // namespace gdi::internal
+
+namespace {
+
+QString Str(LPCWSTR text, int count) {
+  if (!text) return {};
+  if (count < 0) count = static_cast<int>(std::wcslen(text));
+  return QString::fromWCharArray(text, count);
+}
+
+QString StripPrefix(const QString& s) {
+  QString out;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) ++i;
+    else if (s[i] == '&') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+QStringList Wrap(const QString& text, const QFontMetrics& fm, int width) {
+  QStringList lines;
+  for (const QString& para : text.split('\n')) {
+    QString line;
+    for (const QString& word : para.split(' ')) {
+      QString next = line.isEmpty() ? word : line + ' ' + word;
+      if (!line.isEmpty() && fm.horizontalAdvance(next) > width) {
+        lines << line;
+        line = word;
+      } else {
+        line = next;
+      }
+    }
+    lines << line;
+  }
+  return lines;
+}
+
+void Line(Dc* dc, QPainter* p, int x, int y, const QString& s, const QFont& f) {
+  QFontMetrics fm(f);
+  if (dc->bk_mode == OPAQUE) p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), Color(dc->bk));
+  p->setFont(f);
+  p->setPen(Color(dc->text));
+  p->drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+}  // namespace
+
+BOOL TextOutW(HDC h, int x, int y, LPCWSTR text, int count) {
+  Dc* dc = DcOf(h);
+  if (!dc) return FALSE;
+  QFont f = FontOf(dc);
+  if (auto p = Painter(dc)) {
+    Line(dc, p.get(), x, y, Str(text, count), f);
+    p.reset();
+    Finish(dc);
+  }
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, SIZE* out) {
+  Dc* dc = DcOf(h);
+  if (!dc || !out) return FALSE;
+  QFontMetrics fm(FontOf(dc));
+  out->cx = fm.horizontalAdvance(Str(text, count));
+  out->cy = fm.height();
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC h, TEXTMETRICW* out) {
+  Dc* dc = DcOf(h);
+  if (!dc || !out) return FALSE;
+  QFont f = FontOf(dc);
+  QFontMetrics fm(f);
+  out->tmAscent = fm.ascent();
+  out->tmDescent = fm.descent();
+  out->tmHeight = fm.height();
+  out->tmInternalLeading = fm.height() - f.pixelSize();
+  out->tmExternalLeading = 0;
+  out->tmAveCharWidth = fm.averageCharWidth();
+  out->tmMaxCharWidth = fm.maxWidth();
+  out->tmWeight = f.bold() ? 700 : 400;
+  return TRUE;
+}
+
+int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
+  Dc* dc = DcOf(h);
+  if (!dc || !r) return 0;
+  QFont f = FontOf(dc);
+  QFontMetrics fm(f);
+  QString s = Str(text, count);
+  if (!(format & DT_NOPREFIX)) s = StripPrefix(s);
+  QStringList lines;
+  if (format & DT_SINGLELINE) {
+    lines << s;
+  } else if (format & DT_WORDBREAK) {
+    lines = Wrap(s, fm, r->right - r->left);
+  } else {
+    lines = s.split('\n');
+  }
+  int widest = 0;
+  for (const auto& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+  const int height = fm.height() * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    r->right = r->left + widest;
+    r->bottom = r->top + height;
+    return height;
+  }
+  if (auto p = Painter(dc)) {
+    p->setClipRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::IntersectClip);
+    int y = r->top;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) y = r->top + (r->bottom - r->top - height) / 2;
+    if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) y = r->bottom - height;
+    for (const auto& l : lines) {
+      const int w = fm.horizontalAdvance(l);
+      int x = r->left;
+      if (format & DT_CENTER) x = r->left + (r->right - r->left - w) / 2;
+      if (format & DT_RIGHT) x = r->right - w;
+      Line(dc, p.get(), x, y, l, f);
+      y += fm.height();
+    }
+    p.reset();
+    Finish(dc);
+  }
+  return height;
+}
+
+BOOL DrawEdge(HDC h, RECT* rc, UINT edge, UINT flags) {
+  if (!rc) return FALSE;
+  RECT r = *rc;
+  // Outer ring first, then the inner one; each a light and a dark colour.
+  struct Ring {
+    UINT raised, sunken;
+    COLORREF rl, rd, sl, sd;  // raised: light top-left, dark bottom-right; sunken the other way
+  };
+  const Ring rings[2] = {
+      {BDR_RAISEDOUTER, BDR_SUNKENOUTER, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW),
+       GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT)},
+      {BDR_RAISEDINNER, BDR_SUNKENINNER, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
+       GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT)},
+  };
+  for (const auto& ring : rings) {
+    if (!(edge & (ring.raised | ring.sunken))) continue;
+    const bool raised = edge & ring.raised;
+    HBRUSH tl = CreateSolidBrush(raised ? ring.rl : ring.sl);
+    HBRUSH br = CreateSolidBrush(raised ? ring.rd : ring.sd);
+    RECT s;
+    if (flags & BF_LEFT) { s = {r.left, r.top, r.left + 1, r.bottom}; FillRect(h, &s, tl); }
+    if (flags & BF_TOP) { s = {r.left, r.top, r.right, r.top + 1}; FillRect(h, &s, tl); }
+    if (flags & BF_RIGHT) { s = {r.right - 1, r.top, r.right, r.bottom}; FillRect(h, &s, br); }
+    if (flags & BF_BOTTOM) { s = {r.left, r.bottom - 1, r.right, r.bottom}; FillRect(h, &s, br); }
+    DeleteObject(tl);
+    DeleteObject(br);
+    if (flags & BF_LEFT) ++r.left;
+    if (flags & BF_TOP) ++r.top;
+    if (flags & BF_RIGHT) --r.right;
+    if (flags & BF_BOTTOM) --r.bottom;
+  }
+  if (flags & BF_MIDDLE) FillRect(h, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (flags & BF_ADJUST) *rc = r;
+  return TRUE;
+}
+
+BOOL DrawFrameControl(HDC h, RECT* rc, UINT type, UINT state) {
+  if (!rc || (type != DFC_BUTTON && type != DFC_SCROLL)) return FALSE;
+  RECT r = *rc;
+  if (state & DFCS_FLAT) {
+    FrameRect(h, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    InflateRect(&r, -1, -1);
+    FillRect(h, &r, GetSysColorBrush(COLOR_BTNFACE));
+  } else {
+    DrawEdge(h, &r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+  }
+  if (type == DFC_SCROLL && ((state & 0xF) == DFCS_SCROLLDOWN || (state & 0xF) == DFCS_SCROLLCOMBOBOX)) {
+    // A downward triangle centred in the box, shifted by one pixel while pushed.
+    HBRUSH b = CreateSolidBrush(GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    const int w = std::max<LONG>(1, (r.right - r.left) / 2 | 1);
+    const int cx = (r.left + r.right) / 2 + ((state & DFCS_PUSHED) ? 1 : 0);
+    const int top = (r.top + r.bottom) / 2 - w / 4 + ((state & DFCS_PUSHED) ? 1 : 0);
+    for (int row = 0; row <= w / 2; ++row) {
+      RECT line{cx - (w / 2 - row), top + row, cx + (w / 2 - row) + 1, top + row + 1};
+      FillRect(h, &line, b);
+    }
+    DeleteObject(b);
+  }
+  if (state & DFCS_ADJUSTRECT) *rc = r;
+  return TRUE;
+}
+
+HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
+  if (!ps || !IsWindow(h)) return nullptr;
+  RECT update;
+  const bool dirty = GetUpdateRect(h, &update, FALSE);
+  if (!dirty) GetClientRect(h, &update);
+  ps->hdc = GetDC(h);
+  ps->rcPaint = update;
+  ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+  ValidateRect(h, nullptr);
+  return ps->hdc;
+}
+
+BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) { return ps ? ReleaseDC(h, ps->hdc) : FALSE; }
+
+namespace gdi {
+
+HBITMAP BitmapFromPng(const std::uint8_t* data, std::size_t size, COLORREF bg) {
+  QImage src;
+  if (!data || !src.loadFromData(data, static_cast<int>(size))) return nullptr;
+  src = src.convertToFormat(QImage::Format_ARGB32);
+  BITMAPINFO bmi;
+  bmi.bmiHeader.biWidth = src.width();
+  bmi.bmiHeader.biHeight = src.height();  // bottom-up, as the platform gives bitmaps
+  bmi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bmi, 0, &bits, nullptr, 0);
+  if (!bmp) return nullptr;
+  Object* o = Obj(bmp);
+  const int bgc[3] = {GetRValue(bg), GetGValue(bg), GetBValue(bg)};
+  for (int y = 0; y < src.height(); ++y) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    std::uint8_t* out = o->image.scanLine(y);
+    for (int x = 0; x < src.width(); ++x) {
+      const int a = qAlpha(in[x]);
+      const int c[3] = {qRed(in[x]), qGreen(in[x]), qBlue(in[x])};
+      int v[3];
+      for (int k = 0; k < 3; ++k) v[k] = (c[k] * a + bgc[k] * (255 - a) + 127) / 255;
+      out[3 * x] = static_cast<std::uint8_t>(v[2]);  // BGR
+      out[3 * x + 1] = static_cast<std::uint8_t>(v[1]);
+      out[3 * x + 2] = static_cast<std::uint8_t>(v[0]);
+    }
+  }
+  SyncOut(o);
+  return bmp;
+}
+
+namespace {
+
+COLORREF BrushColor(HBRUSH b, bool* has) {
+  const auto v = reinterpret_cast<std::uintptr_t>(b);
+  *has = v != 0;
+  if (v > 0 && v <= 31) return GetSysColor(static_cast<int>(v) - 1);
+  Object* o = Obj(b);
+  if (o && !o->null) return o->color;
+  *has = false;
+  return 0;
+}
+
+void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  POINT co{0, 0};
+  ClientToScreen(h, &co);
+  const QPoint client_origin = window_origin + QPoint(co.x - wr.left, co.y - wr.top);
+  const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+  const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+  QRect window_clip = clip & QRect(window_origin, QSize(wr.right - wr.left, wr.bottom - wr.top));
+  // Non-client parts.
+  SetRenderTarget(h, &image, window_origin, window_clip);
+  HDC dc = GetDC(h);
+  RECT frame{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    RECT cap{0, 0, frame.right, co.y - wr.top};
+    HBRUSH b = CreateSolidBrush(GetSysColor(2));
+    FillRect(dc, &cap, b);
+    DeleteObject(b);
+    wchar_t title[256];
+    GetWindowTextW(h, title, 256);
+    SetBkMode(dc, TRANSPARENT);
+    RECT t{cap.left + 8, cap.bottom - GetSystemMetrics(SM_CYCAPTION), cap.right, cap.bottom};
+    DrawTextW(dc, title, -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  if (style & (WS_THICKFRAME | WS_DLGFRAME)) DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+  else if (style & WS_BORDER) FrameRect(dc, &frame, GetSysColorBrush(6));
+  RECT edge{co.x - wr.left, co.y - wr.top, co.x - wr.left + cr.right, co.y - wr.top + cr.bottom};
+  if (ex & WS_EX_CLIENTEDGE) {
+    InflateRect(&edge, 2, 2);
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  } else if (ex & WS_EX_STATICEDGE) {
+    InflateRect(&edge, 1, 1);
+    DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+  }
+  ReleaseDC(h, dc);
+  // Client area: class background, then the window's own painting.
+  QRect client_clip = window_clip & QRect(client_origin, QSize(cr.right, cr.bottom));
+  SetRenderTarget(h, &image, client_origin, client_clip);
+  WNDCLASSEXW wc;
+  wchar_t cls[256];
+  GetClassNameW(h, cls, 256);
+  bool has = false;
+  COLORREF bg = 0;
+  if (GetClassInfoExW(nullptr, cls, &wc)) bg = BrushColor(wc.hbrBackground, &has);
+  if (has) {
+    HDC cdc = GetDC(h);
+    HBRUSH b = CreateSolidBrush(bg);
+    FillRect(cdc, &cr, b);
+    DeleteObject(b);
+    ReleaseDC(h, cdc);
+  }
+  InvalidateRect(h, nullptr, TRUE);
+  SendMessageW(h, WM_PAINT, 0, 0);
+  ValidateRect(h, nullptr);
+  ClearRenderTarget(h);
+  // Children bottom of the z-order first, so the top one ends up on top.
+  std::vector<HWND> kids;
+  for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    if (!(GetWindowLongPtrW(*it, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT kr;
+    GetWindowRect(*it, &kr);
+    PaintTree(*it, image, client_origin + QPoint(kr.left - co.x, kr.top - co.y), client_clip);
+  }
+}
+
+}  // namespace
+
+QImage RenderWindow(HWND h) {
+  RECT wr;
+  if (!GetWindowRect(h, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return {};
+  QImage image(wr.right - wr.left, wr.bottom - wr.top, QImage::Format_RGB32);
+  image.fill(Color(GetSysColor(COLOR_BTNFACE)));
+  PaintTree(h, image, QPoint(0, 0), image.rect());
+  return image;
+}
+
+}  // namespace gdi
+
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
+  const auto* e = platform::winapi::internal::FindEntry(module, name, RT_BITMAP);
+  if (!e) e = platform::winapi::internal::FindEntry(module, name, L"PNG");
+  if (!e) return nullptr;
+  return gdi::BitmapFromPng(e->data.data(), e->data.size(), 0xFFFFFF);
+}
+
+namespace present {
+bool SaveWindowPng(HWND h, const std::string& path) {
+  QImage img = gdi::RenderWindow(h);
+  return !img.isNull() && img.save(QString::fromStdString(path), "PNG");
+}
+}  // namespace present

@@ -1,0 +1,32 @@
+// Synthesised input for UI tests, through the real input queue (hooks, TranslateMessage and
+// GetKeyState see it), each call followed by a pump; and finding windows by control-id path.
+#pragma once
+
+#include <string>
+
+#include "platform/winapi/winapi.h"
+
+namespace ui::test {
+
+/// Mouse and keyboard input on screen coordinates, or on a window's client coordinates.
+class Input {
+ public:
+  static void Move(POINT screen);
+  static void Click(POINT screen);
+  static void RightClick(POINT screen);
+  static void DoubleClick(POINT screen);
+  /// A point given in h's client coordinates.
+  static POINT At(HWND h, int x, int y);
+  /// Presses and releases vk with the modifiers held (VK_SHIFT, VK_CONTROL, VK_MENU bits below).
+  static void Key(UINT vk, unsigned mods = 0);
+  /// Types text as key presses of letters, digits, space and a few signs.
+  static void Type(const std::wstring& text);
+  /// Moves the mouse onto a point and lets ms of virtual time pass there.
+  static void Hover(POINT screen, std::int64_t ms);
+  static constexpr unsigned kShift = 1, kCtrl = 2, kAlt = 4;
+};
+
+/// The window at a path of control ids below root ("1001/2003"); null when any step is missing.
+HWND Find(HWND root, const std::string& path);
+
+}  // namespace ui::test

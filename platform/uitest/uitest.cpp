@@ -1,0 +1,105 @@
+// The UI test harness: virtual clock, storm handling, watchdog and the Desktop fixture.
+#include "platform/uitest/uitest.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/runtime/clock.h"
+#include "platform/uitest/modals.h"
+
+namespace ui::test {
+
+namespace {
+
+// Never destroyed: the watchdog thread still waits on them while the process exits.
+std::mutex& g_wd_mu = *new std::mutex;
+std::condition_variable& g_wd_cv = *new std::condition_variable;
+std::chrono::steady_clock::time_point g_wd_deadline = std::chrono::steady_clock::time_point::max();
+std::string& g_wd_test = *new std::string;
+
+void WatchdogThread() {
+  std::unique_lock lock(g_wd_mu);
+  for (;;) {
+    if (g_wd_deadline == std::chrono::steady_clock::time_point::max()) {
+      g_wd_cv.wait(lock);
+      continue;
+    }
+    if (g_wd_cv.wait_until(lock, g_wd_deadline) == std::cv_status::timeout &&
+        std::chrono::steady_clock::now() >= g_wd_deadline) {
+      // DumpTree sends no message, so it is safe while the test thread is stuck.
+      std::fprintf(stderr, "\nwatchdog: test %s did not finish; window tree:\n%s\nqueues:\n%s\n", g_wd_test.c_str(),
+                   platform::winapi::DumpTree().c_str(), platform::winapi::DumpQueues().c_str());
+      std::fflush(stderr);
+      std::_Exit(3);
+    }
+  }
+}
+
+void OnStorm(const char* what) { ADD_FAILURE() << what; }
+
+}  // namespace
+
+void InitHarness() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::runtime::InstallProcessClock(std::make_shared<platform::runtime::VirtualClock>());
+    platform::winapi::SetStormHandler(&OnStorm);
+    platform::winapi::SetModalDriver(Modals::Get().driver());
+    std::thread(WatchdogThread).detach();
+  });
+}
+
+void ArmWatchdog(std::chrono::seconds limit) {
+  std::lock_guard lock(g_wd_mu);
+  g_wd_deadline = std::chrono::steady_clock::now() + limit;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  g_wd_test = info ? std::string(info->test_suite_name()) + "." + info->name() : "?";
+  g_wd_cv.notify_all();
+}
+
+void DisarmWatchdog() {
+  std::lock_guard lock(g_wd_mu);
+  g_wd_deadline = std::chrono::steady_clock::time_point::max();
+  g_wd_cv.notify_all();
+}
+
+platform::winapi::PumpResult Pump() { return platform::winapi::Pump(); }
+
+void Advance(std::int64_t ms) { platform::winapi::Advance(ms); }
+
+void Desktop::SetUp() {
+  InitHarness();
+  const char* limit = std::getenv("TARNWELL_UI_WATCHDOG_S");
+  ArmWatchdog(std::chrono::seconds(limit ? std::atoi(limit) : 60));
+  platform::winapi::ConfigureDesktop(platform::winapi::DefaultDesktop());
+  platform::winapi::ResetInput();
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  platform::winapi::Pump();
+  Modals::Get().VerifyAndReset();
+  at_start_ = platform::winapi::LiveCounts();
+}
+
+void Desktop::TearDown() {
+  platform::winapi::Pump();
+  Modals::Get().VerifyAndReset();
+  const auto before = platform::winapi::LiveCounts();
+  std::string left;
+  for (HWND h : platform::winapi::TopLevelWindows()) left += platform::winapi::DumpTree(h);
+  EXPECT_EQ(before.windows, at_start_.windows) << "windows left by the test:\n" << left;
+  EXPECT_EQ(before.timers, at_start_.timers) << "timers left by the test";
+  EXPECT_EQ(before.hooks, at_start_.hooks) << "hooks left by the test";
+  for (HWND h : platform::winapi::TopLevelWindows()) DestroyWindow(h);
+  platform::winapi::Pump();
+  platform::winapi::ResetInput();
+  DisarmWatchdog();
+}
+
+}  // namespace ui::test

@@ -1,0 +1,315 @@
+// The dialog manager: dialogs from templates in dialog units, the dialog procedure and its
+// defaults, modal runs through the modal driver, and keyboard navigation.
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
+#include "platform/winapi/internal/driver.h"
+#include "platform/winapi/internal/modules.h"
+#include "platform/winapi/modal.h"
+
+namespace res = platform::resources;
+
+namespace {
+
+struct DialogState {
+  bool ended = false;
+  INT_PTR result = 0;
+  WORD def_id = IDOK;
+};
+
+std::mutex& Mu() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<HWND, DialogState>& States() {
+  static auto* s = new std::map<HWND, DialogState>;
+  return *s;
+}
+
+platform::winapi::ControlFactory& Factory() {
+  static auto* f = new platform::winapi::ControlFactory;
+  return *f;
+}
+
+thread_local DLGPROC t_pending_proc = nullptr;
+
+const wchar_t kDialogClass[] = L"#32770";
+
+bool EnsureClass() {
+  static const bool ok = [] {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = DefDlgProcW;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(15 + 1));  // the button face colour
+    wc.lpszClassName = kDialogClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  return ok;
+}
+
+bool Returns(UINT msg) {
+  // Messages whose answer is the dialog procedure's return value itself.
+  return msg == WM_INITDIALOG || msg == WM_QUERYDRAGICON || (msg >= WM_CTLCOLOREDIT && msg <= WM_CTLCOLORSTATIC);
+}
+
+bool Tabbable(HWND h) {
+  const LONG_PTR s = GetWindowLongPtrW(h, GWL_STYLE);
+  return (s & WS_TABSTOP) && (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+void Collect(HWND parent, std::vector<HWND>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      if ((GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE) && !(GetWindowLongPtrW(c, GWL_STYLE) & WS_DISABLED))
+        Collect(c, out);
+    } else if (Tabbable(c)) {
+      out.push_back(c);
+    }
+  }
+}
+
+}  // namespace
+
+LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE && t_pending_proc) {
+    SetWindowLongPtrW(h, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(t_pending_proc));
+    t_pending_proc = nullptr;
+  }
+  auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(h, DWLP_DLGPROC));
+  if (proc) {
+    SetWindowLongPtrW(h, DWLP_MSGRESULT, 0);
+    INT_PTR r = proc(h, msg, wp, lp);
+    if (!IsWindow(h)) return r;
+    if (r) return Returns(msg) ? r : GetWindowLongPtrW(h, DWLP_MSGRESULT);
+  }
+  switch (msg) {
+    case DM_GETDEFID: {
+      std::lock_guard lock(Mu());
+      auto it = States().find(h);
+      return it == States().end() ? 0 : MAKELONG(it->second.def_id, DC_HASDEFID);
+    }
+    case DM_SETDEFID: {
+      std::lock_guard lock(Mu());
+      States()[h].def_id = static_cast<WORD>(wp);
+      return TRUE;
+    }
+    case WM_CLOSE:
+      PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));
+      return 0;
+    case WM_NCDESTROY: {
+      std::lock_guard lock(Mu());
+      States().erase(h);
+      break;
+    }
+    default: break;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+namespace platform::winapi {
+
+void SetControlFactory(ControlFactory factory) { Factory() = std::move(factory); }
+
+bool DialogEnded(HWND dlg, INT_PTR* result) {
+  std::lock_guard lock(Mu());
+  auto it = States().find(dlg);
+  if (it == States().end() || !it->second.ended) return false;
+  if (result) *result = it->second.result;
+  return true;
+}
+
+HWND CreateDialogFromTemplate(HINSTANCE module, const res::DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM lp) {
+  EnsureClass();
+  RECT client{0, 0, t.cx, t.cy};
+  MapDialogRect(nullptr, &client);
+  const DWORD style = t.style & ~WS_VISIBLE;
+  RECT frame = client;
+  AdjustWindowRectEx(&frame, style, FALSE, t.exstyle);
+  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  int x, y;
+  if (style & WS_CHILD) {
+    RECT pos{t.x, t.y, 0, 0};
+    MapDialogRect(nullptr, &pos);
+    x = pos.left;
+    y = pos.top;
+  } else if ((t.style & DS_CENTER) || !owner) {
+    RECT area;
+    if (owner) {
+      GetWindowRect(owner, &area);
+    } else {
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    }
+    x = area.left + (area.right - area.left - w) / 2;
+    y = area.top + (area.bottom - area.top - h) / 2;
+  } else {
+    POINT o{0, 0};
+    ClientToScreen(owner, &o);
+    RECT pos{t.x, t.y, 0, 0};
+    MapDialogRect(nullptr, &pos);
+    x = o.x + pos.left;
+    y = o.y + pos.top;
+  }
+  t_pending_proc = proc;
+  HWND dlg = CreateWindowExW(t.exstyle, kDialogClass, t.caption.c_str(), style, x, y, w, h, owner, nullptr, module,
+                             reinterpret_cast<LPVOID>(lp));
+  t_pending_proc = nullptr;
+  if (!dlg) return nullptr;
+  {
+    std::lock_guard lock(Mu());
+    States()[dlg] = DialogState{};
+  }
+  for (const auto& c : t.controls) {
+    RECT r{c.x, c.y, c.x + c.cx, c.y + c.cy};
+    MapDialogRect(dlg, &r);
+    HWND ctl = nullptr;
+    const std::wstring lc = [&] {
+      std::wstring s = c.cls;
+      for (auto& ch : s) ch = platform::ToLowerChar(ch);
+      return s;
+    }();
+    if (lc.rfind(L"clsid:", 0) == 0 || lc.rfind(L"progid:", 0) == 0) {
+      if (Factory()) ctl = Factory()(dlg, c, r);
+    } else {
+      ctl = CreateWindowExW(c.exstyle, c.cls.c_str(), c.text.c_str(), c.style | WS_CHILD, r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, dlg,
+                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)), module, nullptr);
+    }
+    if (!ctl) {
+      platform::WriteProductLog(platform::kLogFailure, "dialog \"" + platform::ToUtf8(t.caption) +
+                                                           "\": control " + std::to_string(c.id) + " of class \"" +
+                                                           platform::ToUtf8(c.cls) + "\" could not be made");
+      DestroyWindow(dlg);
+      return nullptr;
+    }
+  }
+  HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
+  const LRESULT focus_default = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), lp);
+  if (!IsWindow(dlg)) return nullptr;
+  if (focus_default && first && IsWindow(first) && (t.style & WS_VISIBLE)) SetFocus(first);
+  if (t.style & WS_VISIBLE) {
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    if (focus_default && first && IsWindow(first)) SetFocus(first);
+  }
+  return dlg;
+}
+
+}  // namespace platform::winapi
+
+namespace {
+std::optional<res::DialogTemplate> LoadTemplate(HINSTANCE module, LPCWSTR name) {
+  const auto* e = platform::winapi::internal::FindEntry(module, name, RT_DIALOG);
+  if (!e) {
+    platform::WriteProductLog(platform::kLogFailure, "dialog template not found");
+    return std::nullopt;
+  }
+  std::string error;
+  auto t = res::ParseDialog(e->data, &error);
+  if (!t) platform::WriteProductLog(platform::kLogFailure, error);
+  return t;
+}
+}  // namespace
+
+HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM lp) {
+  auto t = LoadTemplate(module, name);
+  return t ? platform::winapi::CreateDialogFromTemplate(module, *t, owner, proc, lp) : nullptr;
+}
+
+INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM lp) {
+  auto t = LoadTemplate(module, name);
+  if (!t) return -1;
+  t->style |= WS_VISIBLE;
+  HWND dlg = platform::winapi::CreateDialogFromTemplate(module, *t, owner, proc, lp);
+  if (!dlg) return -1;
+  const bool owner_was_enabled = owner && IsWindowEnabled(owner);
+  if (owner_was_enabled) EnableWindow(owner, FALSE);
+  platform::winapi::DialogRequest req;
+  req.dialog = dlg;
+  req.owner = owner;
+  if (IS_INTRESOURCE(name))
+    req.template_id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
+  else
+    req.template_name = name;
+  req.caption = t->caption;
+  platform::winapi::internal::Driver()->Dialog(req);
+  INT_PTR result = -1;
+  if (!platform::winapi::DialogEnded(dlg, &result) && IsWindow(dlg)) {
+    EndDialog(dlg, IDCANCEL);
+    result = IDCANCEL;
+  }
+  if (owner_was_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (IsWindow(dlg)) DestroyWindow(dlg);
+  if (owner_was_enabled && IsWindow(owner)) SetActiveWindow(owner);
+  return result;
+}
+
+BOOL EndDialog(HWND dlg, INT_PTR result) {
+  {
+    std::lock_guard lock(Mu());
+    auto it = States().find(dlg);
+    if (it == States().end()) return FALSE;
+    it->second.ended = true;
+    it->second.result = result;
+  }
+  ShowWindow(dlg, SW_HIDE);
+  return TRUE;
+}
+
+HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
+  std::vector<HWND> order;
+  Collect(dlg, order);
+  if (order.empty()) return nullptr;
+  auto it = std::find(order.begin(), order.end(), ctl);
+  if (it == order.end()) return previous ? order.back() : order.front();
+  if (previous) return it == order.begin() ? order.back() : *(it - 1);
+  return (it + 1 == order.end()) ? order.front() : *(it + 1);
+}
+
+BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
+  if (!m || !IsWindow(dlg) || !(m->hwnd == dlg || IsChild(dlg, m->hwnd))) return FALSE;
+  if (m->message == WM_KEYDOWN) {
+    const LRESULT code = SendMessageW(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
+    const bool wants = (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
+    switch (m->wParam) {
+      case VK_TAB:
+        if (wants || (code & DLGC_WANTTAB)) break;
+        if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0))
+          SetFocus(next);
+        return TRUE;
+      case VK_RETURN: {
+        if (wants) break;
+        const LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0);
+        const WORD id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
+        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+        return TRUE;
+      }
+      case VK_ESCAPE:
+        if (wants) break;
+        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDCANCEL)));
+        return TRUE;
+      default: break;
+    }
+  }
+  TranslateMessage(m);
+  DispatchMessageW(m);
+  return TRUE;
+}
+
+BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL is_signed) {
+  std::wstring s = is_signed ? std::to_wstring(static_cast<int>(value)) : std::to_wstring(value);
+  return SetDlgItemTextW(dlg, id, s.c_str());
+}
+
+UINT GetDlgItemInt(HWND dlg, int id, BOOL* ok, BOOL is_signed) {
+  wchar_t buf[64];
+  GetDlgItemTextW(dlg, id, buf, 64);
+  wchar_t* end = nullptr;
+  errno = 0;
+  long long v = std::wcstoll(buf, &end, 10);
+  bool good = end != buf && *end == 0 && errno == 0 && (is_signed ? (v >= INT32_MIN && v <= INT32_MAX) : (v >= 0 && v <= UINT32_MAX));
+  if (ok) *ok = good ? TRUE : FALSE;
+  return good ? static_cast<UINT>(v) : 0;
+}

@@ -1,0 +1,316 @@
+// Focus, activation, capture, key state, the cursor and synthesised input, which goes through
+// the thread's input queue so that hooks, TranslateMessage and GetKeyState see it.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/winapi/internal/state.h"
+
+using namespace platform::winapi::internal;
+
+namespace {
+
+BYTE g_async[256] = {};
+
+// The window layer answers the base library's active-window question.
+const bool g_provider_installed = [] {
+  platform::SetActiveWindowProvider([] { return GetActiveWindow(); });
+  return true;
+}();
+
+UINT ScanCode(UINT vk) {
+  static const BYTE letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                   0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (vk >= 'A' && vk <= 'Z') return letters[vk - 'A'];
+  if (vk >= '1' && vk <= '9') return 0x02 + (vk - '1');
+  switch (vk) {
+    case '0': return 0x0B;
+    case VK_ESCAPE: return 0x01;
+    case VK_BACK: return 0x0E;
+    case VK_TAB: return 0x0F;
+    case VK_RETURN: return 0x1C;
+    case VK_CONTROL: return 0x1D;
+    case VK_SHIFT: return 0x2A;
+    case VK_MENU: return 0x38;
+    case VK_SPACE: return 0x39;
+    case VK_F1: return 0x3B;
+    case VK_F2: return 0x3C;
+    case VK_F10: return 0x44;
+    case VK_HOME: return 0x47;
+    case VK_UP: return 0x48;
+    case VK_PRIOR: return 0x49;
+    case VK_LEFT: return 0x4B;
+    case VK_RIGHT: return 0x4D;
+    case VK_END: return 0x4F;
+    case VK_DOWN: return 0x50;
+    case VK_NEXT: return 0x51;
+    case VK_INSERT: return 0x52;
+    case VK_DELETE: return 0x53;
+    case VK_APPS: return 0x5D;
+    default: return 0;
+  }
+}
+
+bool IsExtended(UINT vk) {
+  switch (vk) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_APPS: return true;
+    default: return false;
+  }
+}
+
+void PushInput(HWND target, const MSG& m) {
+  auto w = Find(target);
+  if (!w || !w->queue) return;
+  {
+    std::lock_guard lock(S().mu);
+    w->queue->input.push_back(m);
+  }
+  w->queue->Wake();
+}
+
+bool AnyAncestorDisabled(HWND h) {
+  auto w = Find(h);
+  while (w) {
+    if (w->style & WS_DISABLED) return true;
+    if (!w->parent) return false;
+    w = Find(w->parent);
+  }
+  return false;
+}
+
+}  // namespace
+
+HWND SetActiveWindow(HWND h) {
+  if (h) {
+    h = GetAncestor(h, GA_ROOT);
+    if (!h) return nullptr;
+  }
+  State& s = S();
+  HWND old;
+  {
+    std::lock_guard lock(s.mu);
+    old = s.active;
+    if (old == h) return old;
+    s.active = h;
+  }
+  if (old && IsWindow(old)) {
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
+  }
+  if (h && IsWindow(h)) {
+    SendMessageW(h, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  }
+  return old;
+}
+
+HWND GetActiveWindow() {
+  std::lock_guard lock(S().mu);
+  return S().active;
+}
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+BOOL SetForegroundWindow(HWND h) {
+  if (!IsWindow(h)) return FALSE;
+  SetActiveWindow(h);
+  return TRUE;
+}
+
+HWND SetFocus(HWND h) {
+  State& s = S();
+  if (h && !IsWindow(h)) return nullptr;
+  if (h) {
+    HWND root = GetAncestor(h, GA_ROOT);
+    if (GetActiveWindow() != root) SetActiveWindow(root);
+    if (!IsWindow(h)) return nullptr;
+  }
+  HWND old;
+  {
+    std::lock_guard lock(s.mu);
+    old = s.focus;
+    if (old == h) return old;
+    s.focus = h;
+  }
+  if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
+  {
+    std::lock_guard lock(s.mu);
+    if (s.focus != h) return old;  // the old window moved the focus elsewhere meanwhile
+  }
+  if (h && IsWindow(h)) SendMessageW(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND GetFocus() {
+  std::lock_guard lock(S().mu);
+  return S().focus;
+}
+
+HWND SetCapture(HWND h) {
+  State& s = S();
+  HWND old;
+  {
+    std::lock_guard lock(s.mu);
+    old = s.capture;
+    s.capture = h;
+  }
+  if (old && old != h && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(h));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  State& s = S();
+  HWND old;
+  {
+    std::lock_guard lock(s.mu);
+    old = s.capture;
+    s.capture = nullptr;
+  }
+  if (old && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  std::lock_guard lock(S().mu);
+  return S().capture;
+}
+
+SHORT GetKeyState(int vk) {
+  std::lock_guard lock(S().mu);
+  BYTE k = S().keys[vk & 0xFF];
+  return static_cast<SHORT>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
+}
+
+SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>((g_async[vk & 0xFF] & 0x80) ? 0x8000 : 0); }
+
+BOOL GetCursorPos(POINT* pt) {
+  if (!pt) return FALSE;
+  std::lock_guard lock(S().mu);
+  *pt = S().cursor;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  std::lock_guard lock(S().mu);
+  S().cursor = {x, y};
+  return TRUE;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
+  if (!tme || !IsWindow(tme->hwndTrack)) return FALSE;
+  if (!(tme->dwFlags & TME_LEAVE)) return TRUE;
+  POINT pt;
+  GetCursorPos(&pt);
+  if (WindowFromPoint(pt) != tme->hwndTrack) {
+    PostMessageW(tme->hwndTrack, WM_MOUSELEAVE, 0, 0);
+    return TRUE;
+  }
+  std::lock_guard lock(S().mu);
+  S().mouse_leave_track = tme->hwndTrack;
+  return TRUE;
+}
+
+UINT GetDoubleClickTime() { return 500; }
+
+namespace platform::winapi {
+
+void InjectKey(UINT vk, bool down, bool repeat) {
+  vk &= 0xFF;
+  const bool was_down = (g_async[vk] & 0x80) != 0;
+  if (down)
+    g_async[vk] |= 0x80;
+  else
+    g_async[vk] &= static_cast<BYTE>(~0x80);
+  const bool alt = (g_async[VK_MENU] & 0x80) != 0;
+  const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+  UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  DWORD flags = 1u | (ScanCode(vk) << 16);
+  if (IsExtended(vk)) flags |= 1u << 24;
+  if (alt && (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP)) flags |= 1u << 29;
+  if (!down || repeat || was_down) flags |= 1u << 30;
+  if (!down) flags |= 1u << 31;
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target) return;
+  POINT pt;
+  GetCursorPos(&pt);
+  PushInput(target, MSG{target, msg, vk, static_cast<LPARAM>(static_cast<LONG>(flags)), NowMs(), pt});
+}
+
+void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys) {
+  State& s = S();
+  HWND capture, leave_track;
+  {
+    std::lock_guard lock(s.mu);
+    s.cursor = screen;
+    capture = s.capture;
+    leave_track = s.mouse_leave_track;
+  }
+  if (msg == WM_LBUTTONDOWN) g_async[VK_LBUTTON] |= 0x80;
+  if (msg == WM_LBUTTONUP) g_async[VK_LBUTTON] &= static_cast<BYTE>(~0x80);
+  if (msg == WM_RBUTTONDOWN) g_async[VK_RBUTTON] |= 0x80;
+  if (msg == WM_RBUTTONUP) g_async[VK_RBUTTON] &= static_cast<BYTE>(~0x80);
+  HWND target = capture ? capture : WindowFromPoint(screen);
+  if (leave_track && target != leave_track) {
+    PostMessageW(leave_track, WM_MOUSELEAVE, 0, 0);
+    std::lock_guard lock(s.mu);
+    s.mouse_leave_track = nullptr;
+  }
+  if (!target || (!capture && AnyAncestorDisabled(target))) return;  // dropped, as over a disabled window
+  auto w = Find(target);
+  if (!w) return;
+  if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+    const DWORD now = NowMs();
+    std::lock_guard lock(s.mu);
+    const int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    const bool dbl = (w->cls->wc.style & CS_DBLCLKS) && s.last_click_valid && s.last_click_hwnd == target &&
+                     s.last_click_msg == msg && now - s.last_click_time <= GetDoubleClickTime() &&
+                     std::abs(screen.x - s.last_click_pt.x) <= dx && std::abs(screen.y - s.last_click_pt.y) <= dy;
+    if (dbl) {
+      msg = msg == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+      s.last_click_valid = false;
+    } else {
+      s.last_click_valid = true;
+      s.last_click_hwnd = target;
+      s.last_click_msg = msg;
+      s.last_click_pt = screen;
+      s.last_click_time = now;
+    }
+  }
+  WPARAM keys = extra_keys;
+  if (g_async[VK_LBUTTON] & 0x80) keys |= MK_LBUTTON;
+  if (g_async[VK_RBUTTON] & 0x80) keys |= MK_RBUTTON;
+  if (g_async[VK_SHIFT] & 0x80) keys |= MK_SHIFT;
+  if (g_async[VK_CONTROL] & 0x80) keys |= MK_CONTROL;
+  POINT local = screen;
+  ScreenToClient(target, &local);
+  PushInput(target, MSG{target, msg, keys, MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)),
+                        NowMs(), screen});
+}
+
+void ResetInput() {
+  State& s = S();
+  {
+    std::lock_guard lock(s.mu);
+    std::fill(std::begin(s.keys), std::end(s.keys), BYTE{0});
+    s.last_click_valid = false;
+    s.mouse_leave_track = nullptr;
+    s.cursor = {960, 540};
+  }
+  std::fill(std::begin(g_async), std::end(g_async), BYTE{0});
+  {
+    std::lock_guard lock(s.mu);
+    s.capture = nullptr;
+    s.focus = nullptr;
+    s.active = nullptr;
+  }
+}
+
+}  // namespace platform::winapi

@@ -1,0 +1,250 @@
+// Menus: a handle table of item lists, templates from resources, and the menu loop that runs
+// through the modal driver.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/product_log.h"
+#include "platform/winapi/internal/driver.h"
+#include "platform/winapi/internal/modules.h"
+#include "platform/winapi/modal.h"
+
+namespace {
+
+struct Item {
+  UINT_PTR id = 0;
+  std::wstring text;
+  UINT flags = 0;
+};
+struct Menu {
+  std::vector<Item> items;
+};
+
+std::mutex& Mu() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<std::uintptr_t, std::shared_ptr<Menu>>& Menus() {
+  static auto* m = new std::map<std::uintptr_t, std::shared_ptr<Menu>>;
+  return *m;
+}
+std::uintptr_t g_next = 0x30000;
+
+std::shared_ptr<Menu> Get(HMENU h) {
+  std::lock_guard lock(Mu());
+  auto it = Menus().find(reinterpret_cast<std::uintptr_t>(h));
+  return it == Menus().end() ? nullptr : it->second;
+}
+
+HMENU Make() {
+  std::lock_guard lock(Mu());
+  auto h = g_next;
+  g_next += 4;
+  Menus()[h] = std::make_shared<Menu>();
+  return reinterpret_cast<HMENU>(h);
+}
+
+// The item addressed by command (searching popups) or by position; its menu in *owner.
+Item* Locate(HMENU h, UINT item, UINT flags, std::shared_ptr<Menu>* owner = nullptr) {
+  auto m = Get(h);
+  if (!m) return nullptr;
+  if (flags & MF_BYPOSITION) {
+    if (item >= m->items.size()) return nullptr;
+    if (owner) *owner = m;
+    return &m->items[item];
+  }
+  for (auto& i : m->items) {
+    if (!(i.flags & MF_POPUP) && !(i.flags & MF_SEPARATOR) && i.id == item) {
+      if (owner) *owner = m;
+      return &i;
+    }
+    if (i.flags & MF_POPUP)
+      if (Item* sub = Locate(reinterpret_cast<HMENU>(i.id), item, flags, owner)) return sub;
+  }
+  return nullptr;
+}
+
+void Build(HMENU h, const std::vector<platform::resources::MenuItemTemplate>& items) {
+  for (const auto& t : items) {
+    if (t.separator) {
+      AppendMenuW(h, MF_SEPARATOR, 0, nullptr);
+    } else if (t.popup) {
+      HMENU sub = CreatePopupMenu();
+      Build(sub, t.items);
+      AppendMenuW(h, MF_POPUP | (t.grayed ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(sub), t.text.c_str());
+    } else {
+      AppendMenuW(h, MF_STRING | (t.grayed ? MF_GRAYED : 0) | (t.checked ? MF_CHECKED : 0), static_cast<UINT_PTR>(t.id),
+                  t.text.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+HMENU CreatePopupMenu() { return Make(); }
+HMENU CreateMenu() { return Make(); }
+
+BOOL DestroyMenu(HMENU h) {
+  auto m = Get(h);
+  if (!m) return FALSE;
+  for (auto& i : m->items)
+    if (i.flags & MF_POPUP) DestroyMenu(reinterpret_cast<HMENU>(i.id));
+  std::lock_guard lock(Mu());
+  Menus().erase(reinterpret_cast<std::uintptr_t>(h));
+  return TRUE;
+}
+
+BOOL InsertMenuW(HMENU h, UINT position, UINT flags, UINT_PTR id, LPCWSTR text) {
+  auto m = Get(h);
+  if (!m) return FALSE;
+  Item it{id, text && !(flags & MF_SEPARATOR) ? text : L"", flags & ~MF_BYPOSITION};
+  std::size_t at = m->items.size();
+  if (flags & MF_BYPOSITION) {
+    at = std::min<std::size_t>(position, m->items.size());
+  } else if (position != static_cast<UINT>(-1)) {
+    for (std::size_t i = 0; i < m->items.size(); ++i)
+      if (m->items[i].id == position) at = i;
+  }
+  m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), it);
+  return TRUE;
+}
+
+BOOL AppendMenuW(HMENU h, UINT flags, UINT_PTR id, LPCWSTR text) {
+  return InsertMenuW(h, static_cast<UINT>(-1), flags & ~MF_BYPOSITION, id, text);
+}
+
+BOOL RemoveMenu(HMENU h, UINT item, UINT flags) {
+  std::shared_ptr<Menu> owner;
+  Item* it = Locate(h, item, flags, &owner);
+  if (!it) return FALSE;
+  owner->items.erase(owner->items.begin() + (it - owner->items.data()));
+  return TRUE;
+}
+
+BOOL DeleteMenu(HMENU h, UINT item, UINT flags) {
+  std::shared_ptr<Menu> owner;
+  Item* it = Locate(h, item, flags, &owner);
+  if (!it) return FALSE;
+  if (it->flags & MF_POPUP) DestroyMenu(reinterpret_cast<HMENU>(it->id));
+  owner->items.erase(owner->items.begin() + (it - owner->items.data()));
+  return TRUE;
+}
+
+int GetMenuItemCount(HMENU h) {
+  auto m = Get(h);
+  return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU h, int pos) {
+  auto m = Get(h);
+  if (!m || pos < 0 || static_cast<std::size_t>(pos) >= m->items.size()) return static_cast<UINT>(-1);
+  const Item& i = m->items[static_cast<std::size_t>(pos)];
+  if (i.flags & MF_POPUP) return static_cast<UINT>(-1);
+  return static_cast<UINT>(i.id);
+}
+
+HMENU GetSubMenu(HMENU h, int pos) {
+  auto m = Get(h);
+  if (!m || pos < 0 || static_cast<std::size_t>(pos) >= m->items.size()) return nullptr;
+  const Item& i = m->items[static_cast<std::size_t>(pos)];
+  return (i.flags & MF_POPUP) ? reinterpret_cast<HMENU>(i.id) : nullptr;
+}
+
+int GetMenuStringW(HMENU h, UINT item, LPWSTR out, int capacity, UINT flags) {
+  Item* it = Locate(h, item, flags);
+  if (!it) return 0;
+  if (!out || capacity <= 0) return static_cast<int>(it->text.size());
+  int n = std::min<int>(static_cast<int>(it->text.size()), capacity - 1);
+  std::wmemcpy(out, it->text.data(), static_cast<std::size_t>(n));
+  out[n] = 0;
+  return n;
+}
+
+UINT GetMenuState(HMENU h, UINT item, UINT flags) {
+  Item* it = Locate(h, item, flags);
+  return it ? (it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR)) : static_cast<UINT>(-1);
+}
+
+UINT EnableMenuItem(HMENU h, UINT item, UINT flags) {
+  Item* it = Locate(h, item, flags);
+  if (!it) return static_cast<UINT>(-1);
+  UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
+  it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return old;
+}
+
+DWORD CheckMenuItem(HMENU h, UINT item, UINT flags) {
+  Item* it = Locate(h, item, flags);
+  if (!it) return static_cast<DWORD>(-1);
+  DWORD old = it->flags & MF_CHECKED;
+  it->flags = (it->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+  return old;
+}
+
+HMENU LoadMenuW(HINSTANCE module, LPCWSTR name) {
+  const auto* e = platform::winapi::internal::FindEntry(module, name, RT_MENU);
+  if (!e) return nullptr;
+  std::string error;
+  auto t = platform::resources::ParseMenu(e->data, &error);
+  if (!t) {
+    platform::WriteProductLog(platform::kLogFailure, error);
+    return nullptr;
+  }
+  HMENU h = CreateMenu();
+  Build(h, t->items);
+  return h;
+}
+
+namespace platform::winapi {
+std::vector<MenuItem> MenuItems(HMENU h) {
+  std::vector<MenuItem> out;
+  auto m = Get(h);
+  if (!m) return out;
+  for (const auto& i : m->items) {
+    MenuItem mi;
+    mi.separator = (i.flags & MF_SEPARATOR) != 0;
+    mi.popup = (i.flags & MF_POPUP) != 0;
+    mi.id = mi.popup || mi.separator ? 0 : static_cast<UINT>(i.id);
+    mi.text = i.text;
+    mi.grayed = (i.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    mi.checked = (i.flags & MF_CHECKED) != 0;
+    out.push_back(mi);
+  }
+  return out;
+}
+}  // namespace platform::winapi
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void*) {
+  if (!Get(menu) || !IsWindow(owner)) return FALSE;
+  platform::winapi::MenuRequest req;
+  req.owner = owner;
+  req.menu = menu;
+  req.flags = flags;
+  req.pt = {x, y};
+  req.items = platform::winapi::MenuItems(menu);
+  SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);
+  SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+  UINT first = 0;
+  for (const auto& i : req.items)
+    if (!i.separator) {
+      first = i.id;
+      break;
+    }
+  SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(first), 0), reinterpret_cast<LPARAM>(menu));
+  SendMessageW(owner, WM_ENTERIDLE, MSGF_MENU, 0);
+  UINT chosen = platform::winapi::internal::Driver()->Menu(req);
+  if (IsWindow(owner)) {
+    SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
+  }
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+  if (chosen && !(flags & TPM_NONOTIFY) && IsWindow(owner))
+    PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+  return chosen ? TRUE : FALSE;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+}

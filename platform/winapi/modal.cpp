@@ -1,0 +1,182 @@
+// The modal driver registry, the headless and interactive drivers, the message-box sink and
+// the chooser entry points.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
+#include "platform/winapi/internal/driver.h"
+
+namespace platform::winapi {
+
+IModalDriver::~IModalDriver() = default;
+
+namespace {
+
+int DefaultButton(UINT style) {
+  static const int buttons[][3] = {{IDOK, IDOK, IDOK},    {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+                                   {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},      {IDRETRY, IDCANCEL, IDCANCEL}};
+  const UINT kind = style & 0xF;
+  const int which = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+  return kind < 6 ? buttons[kind][which] : IDOK;
+}
+
+class Headless : public IModalDriver {
+ public:
+  int MessageBox(const platform::MessageBoxRequest& r) override {
+    const int answer = DefaultButton(r.style);
+    platform::WriteProductLog(platform::kLogProblem, L"message box \"" + r.caption + L"\": " + r.text +
+                                                         L" (answered " + std::to_wstring(answer) + L")");
+    return answer;
+  }
+  UINT Menu(const MenuRequest&) override {
+    platform::WriteProductLog(platform::kLogProgress, "popup menu dismissed: no display");
+    return 0;
+  }
+  void Dialog(const DialogRequest& r) override {
+    platform::WriteProductLog(platform::kLogProblem, L"dialog \"" + r.caption + L"\" cancelled: no display");
+    EndDialog(r.dialog, IDCANCEL);
+  }
+  std::optional<FileAnswer> File(const FileRequest&) override {
+    platform::WriteProductLog(platform::kLogProblem, "file chooser cancelled: no display");
+    return std::nullopt;
+  }
+  std::optional<COLORREF> Color(const ColorRequest&) override {
+    platform::WriteProductLog(platform::kLogProblem, "colour chooser cancelled: no display");
+    return std::nullopt;
+  }
+  std::optional<std::wstring> Folder(const FolderRequest&) override {
+    platform::WriteProductLog(platform::kLogProblem, "folder chooser cancelled: no display");
+    return std::nullopt;
+  }
+};
+
+class Interactive : public Headless {
+ public:
+  void Dialog(const DialogRequest& r) override {
+    // A real modal loop; it also ends when the dialog disappears with its owner.
+    MSG m;
+    while (IsWindow(r.dialog) && !DialogEnded(r.dialog)) {
+      if (!GetMessageW(&m, nullptr, 0, 0)) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        break;
+      }
+      if (!IsWindow(r.dialog) || !IsDialogMessageW(r.dialog, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+    }
+  }
+};
+
+std::mutex g_mu;
+std::shared_ptr<IModalDriver> g_driver;
+
+// Message boxes of every module reach the driver through the base library's sink.
+const bool g_sink_installed = [] {
+  platform::SetMessageBoxSink([](const platform::MessageBoxRequest& r) { return internal::Driver()->MessageBox(r); });
+  return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<IModalDriver> HeadlessDriver() {
+  static auto d = std::make_shared<Headless>();
+  return d;
+}
+
+std::shared_ptr<IModalDriver> InteractiveDriver() {
+  static auto d = std::make_shared<Interactive>();
+  return d;
+}
+
+std::shared_ptr<IModalDriver> SetModalDriver(std::shared_ptr<IModalDriver> driver) {
+  std::lock_guard lock(g_mu);
+  (void)g_sink_installed;
+  return std::exchange(g_driver, std::move(driver));
+}
+
+namespace internal {
+std::shared_ptr<IModalDriver> Driver() {
+  std::lock_guard lock(g_mu);
+  return g_driver ? g_driver : HeadlessDriver();
+}
+}  // namespace internal
+
+}  // namespace platform::winapi
+
+namespace {
+
+std::wstring Filter(LPCWSTR f) {
+  // Pairs of NUL-terminated texts ending in an empty text; kept with '|' between parts.
+  std::wstring out;
+  if (!f) return out;
+  while (*f) {
+    std::wstring part(f);
+    out += part + L'|';
+    f += part.size() + 1;
+  }
+  return out;
+}
+
+BOOL RunFile(OPENFILENAMEW* ofn, bool save) {
+  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
+  platform::winapi::FileRequest r;
+  r.save = save;
+  r.owner = ofn->hwndOwner;
+  r.title = ofn->lpstrTitle ? ofn->lpstrTitle : L"";
+  r.filter = Filter(ofn->lpstrFilter);
+  r.initial_dir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : L"";
+  r.default_ext = ofn->lpstrDefExt ? ofn->lpstrDefExt : L"";
+  r.file = ofn->lpstrFile;
+  r.flags = ofn->Flags;
+  r.filter_index = static_cast<int>(ofn->nFilterIndex);
+  auto a = platform::winapi::internal::Driver()->File(r);
+  if (!a) return FALSE;
+  if (a->path.size() + 1 > ofn->nMaxFile) return FALSE;
+  std::wmemcpy(ofn->lpstrFile, a->path.c_str(), a->path.size() + 1);
+  ofn->nFilterIndex = static_cast<DWORD>(a->filter_index);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFile(ofn, false); }
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return RunFile(ofn, true); }
+DWORD CommDlgExtendedError() { return 0; }
+
+BOOL ChooseColorW(CHOOSECOLORW* cc) {
+  if (!cc) return FALSE;
+  platform::winapi::ColorRequest r{cc->hwndOwner, cc->rgbResult, cc->Flags};
+  auto a = platform::winapi::internal::Driver()->Color(r);
+  if (!a) return FALSE;
+  cc->rgbResult = *a;
+  return TRUE;
+}
+
+struct ITEMIDLIST_ {
+  std::wstring path;
+};
+
+PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
+  if (!bi) return nullptr;
+  platform::winapi::FolderRequest r{bi->hwndOwner, bi->lpszTitle ? bi->lpszTitle : L""};
+  auto a = platform::winapi::internal::Driver()->Folder(r);
+  if (!a) return nullptr;
+  if (bi->pszDisplayName) {
+    std::wstring name = a->substr(a->find_last_of(L'/') == std::wstring::npos ? 0 : a->find_last_of(L'/') + 1);
+    name.resize(std::min<std::size_t>(name.size(), 259));
+    std::wmemcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);
+  }
+  return new ITEMIDLIST_{*a};
+}
+
+BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path) {
+  if (!pidl || !path || pidl->path.size() >= 260) return FALSE;
+  std::wmemcpy(path, pidl->path.c_str(), pidl->path.size() + 1);
+  return TRUE;
+}
+
+void CoTaskMemFree(void* p) { delete static_cast<ITEMIDLIST_*>(p); }

@@ -1,0 +1,261 @@
+// Modules by load address, their embedded resource packs, and the resource functions.
+#include "platform/winapi/module.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
+#include "platform/resources/pack.h"
+#include "platform/winapi/internal/modules.h"
+
+namespace res = platform::resources;
+
+namespace platform::winapi::internal {
+
+namespace {
+
+struct Module {
+  std::string path;
+  std::optional<res::Pack> pack;
+  std::map<UINT, std::wstring> strings;  // decoded once, so LoadStringW can hand out pointers
+};
+
+std::mutex& Mu() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<std::uintptr_t, std::unique_ptr<Module>>& Modules() {
+  static auto* m = new std::map<std::uintptr_t, std::unique_ptr<Module>>;
+  return *m;
+}
+
+std::uintptr_t ProgramBase() {
+  std::uintptr_t base = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) -> int {
+        std::uintptr_t low = UINTPTR_MAX;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low) low = info->dlpi_phdr[i].p_vaddr;
+        *static_cast<std::uintptr_t*>(out) = info->dlpi_addr + (low == UINTPTR_MAX ? 0 : low);
+        return 1;  // the first object is the program
+      },
+      &base);
+  return base;
+}
+
+Module* FindModule(HMODULE h) {
+  auto key = h ? reinterpret_cast<std::uintptr_t>(h) : ProgramBase();
+  auto it = Modules().find(key);
+  return it == Modules().end() ? nullptr : it->second.get();
+}
+
+res::Key KeyOf(LPCWSTR v) {
+  if (IS_INTRESOURCE(v)) return res::Key::Id(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(v)));
+  std::wstring s(v);
+  if (!s.empty() && s[0] == L'#') return res::Key::Id(static_cast<std::uint32_t>(std::wcstoul(s.c_str() + 1, nullptr, 10)));
+  return res::Key::Name(platform::ToUtf8(s));
+}
+
+}  // namespace
+
+const res::Entry* FindEntry(HMODULE module, LPCWSTR name, LPCWSTR type) {
+  if (!name || !type) return nullptr;
+  std::lock_guard lock(Mu());
+  Module* m = FindModule(module);
+  if (!m || !m->pack) return nullptr;
+  return m->pack->Find(KeyOf(type), KeyOf(name));
+}
+
+}  // namespace platform::winapi::internal
+
+using namespace platform::winapi::internal;
+
+namespace platform::winapi {
+
+HMODULE ModuleOf(const void* address) {
+  Dl_info info{};
+  if (!dladdr(address, &info)) return nullptr;
+  return reinterpret_cast<HMODULE>(info.dli_fbase);
+}
+
+std::string SharedObjectName(const std::wstring& name) {
+  std::string n = platform::ToUtf8(name);
+  auto slash = n.find_last_of("/\\");
+  std::string dir = slash == std::string::npos ? "" : n.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? n : n.substr(slash + 1);
+  if (base.size() > 4) {
+    std::string ext = base.substr(base.size() - 4);
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".dll") base.resize(base.size() - 4);
+  }
+  if (base.size() > 3 && base.compare(base.size() - 3, 3, ".so") == 0) return dir + base;
+  if (base.rfind("lib", 0) != 0) base = "lib" + base;
+  for (auto& c : dir)
+    if (c == '\\') c = '/';
+  return dir + base + ".so";
+}
+
+bool RegisterModuleResources(const void* anchor, const std::uint8_t* pack, std::size_t size) {
+  Dl_info info{};
+  if (!dladdr(anchor, &info)) return false;
+  auto m = std::make_unique<Module>();
+  m->path = info.dli_fname ? info.dli_fname : "";
+  std::string error;
+  m->pack = res::Pack::Open({pack, size}, &error);
+  bool ok = m->pack.has_value();
+  if (!ok) {
+    platform::WriteProductLog(platform::kLogFailure, "resources of " + m->path + " refused: " + error);
+  } else {
+    for (const auto& e : m->pack->entries())
+      if (e.type == res::Key::Id(res::kRtString) && e.name.name.empty())
+        m->strings[e.name.id] = platform::FromUtf8(std::string_view(reinterpret_cast<const char*>(e.data.data()), e.data.size()));
+  }
+  std::lock_guard lock(Mu());
+  Modules()[reinterpret_cast<std::uintptr_t>(info.dli_fbase)] = std::move(m);
+  return ok;
+}
+
+}  // namespace platform::winapi
+
+HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
+  if (!name) return nullptr;
+  const std::string so = platform::winapi::SharedObjectName(name);
+  void* h = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h && so.find('/') == std::string::npos) {
+    // Beside the window core, which sits beside the program's other modules.
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<const void*>(&LoadLibraryExW), &self) && self.dli_fname) {
+      std::string dir = self.dli_fname;
+      dir.resize(dir.find_last_of('/') + 1);
+      h = dlopen((dir + so).c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!h) {
+        // Platform module names ignore case: look for the file in any case.
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
+          std::string a = f.path().filename().string(), b = so;
+          for (auto& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          for (auto& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          if (a == b) {
+            h = dlopen(f.path().c_str(), RTLD_NOW | RTLD_LOCAL);
+            break;
+          }
+        }
+      }
+    }
+  }
+  if (!h) return nullptr;
+  link_map* lm = nullptr;
+  if (dlinfo(h, RTLD_DI_LINKMAP, &lm) != 0 || !lm) return nullptr;
+  // The load address; the handle stays open until FreeLibrary.
+  std::lock_guard lock(Mu());
+  static auto* handles = new std::map<std::uintptr_t, void*>;
+  (*handles)[lm->l_addr] = h;
+  return reinterpret_cast<HMODULE>(lm->l_addr);
+}
+
+HMODULE LoadLibraryW(LPCWSTR name) { return LoadLibraryExW(name, nullptr, 0); }
+
+BOOL FreeLibrary(HMODULE) {
+  // Modules stay mapped: windows, classes and hooks of the module may outlive the call.
+  return TRUE;
+}
+
+HMODULE GetModuleHandleW(LPCWSTR name) {
+  if (!name) return reinterpret_cast<HMODULE>(ProgramBase());
+  // Platform module names ignore case; compare file names in lower case.
+  struct Search {
+    std::string want;
+    std::uintptr_t base = 0;
+  } search;
+  search.want = platform::winapi::SharedObjectName(name);
+  search.want = search.want.substr(search.want.find_last_of('/') + 1);
+  for (auto& c : search.want) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) -> int {
+        auto* s = static_cast<Search*>(data);
+        std::string file = info->dlpi_name ? info->dlpi_name : "";
+        file = file.substr(file.find_last_of('/') + 1);
+        for (auto& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (file != s->want) return 0;
+        std::uintptr_t low = UINTPTR_MAX;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low) low = info->dlpi_phdr[i].p_vaddr;
+        s->base = info->dlpi_addr + (low == UINTPTR_MAX ? 0 : low);
+        return 1;
+      },
+      &search);
+  return reinterpret_cast<HMODULE>(search.base);
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD capacity) {
+  if (!out || capacity == 0) return 0;
+  std::string path;
+  {
+    std::lock_guard lock(Mu());
+    if (Module* m = FindModule(module)) path = m->path;
+  }
+  if (path.empty() && !module) {
+    char buf[4096];
+    auto n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) path.assign(buf, static_cast<std::size_t>(n));
+  }
+  std::wstring w = platform::FromUtf8(path);
+  DWORD n = static_cast<DWORD>(std::min<std::size_t>(w.size(), capacity - 1));
+  std::wmemcpy(out, w.data(), n);
+  out[n] = 0;
+  return n;
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* name) {
+  if (!name) return nullptr;
+  Dl_info info{};
+  void* sym = dlsym(RTLD_DEFAULT, name);
+  if (sym && module && dladdr(sym, &info) && reinterpret_cast<HMODULE>(info.dli_fbase) != module) sym = nullptr;
+  return reinterpret_cast<FARPROC>(sym);
+}
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+  return reinterpret_cast<HRSRC>(const_cast<platform::resources::Entry*>(FindEntry(module, name, type)));
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC r) {
+  if (!r) return nullptr;
+  return const_cast<std::uint8_t*>(reinterpret_cast<const platform::resources::Entry*>(r)->data.data());
+}
+
+LPVOID LockResource(HGLOBAL data) { return data; }
+
+DWORD SizeofResource(HMODULE, HRSRC r) {
+  return r ? static_cast<DWORD>(reinterpret_cast<const platform::resources::Entry*>(r)->data.size()) : 0;
+}
+
+int LoadStringW(HINSTANCE module, UINT id, LPWSTR out, int capacity) {
+  if (!out) return 0;
+  std::lock_guard lock(Mu());
+  Module* m = FindModule(module);
+  const std::wstring* s = nullptr;
+  if (m) {
+    auto it = m->strings.find(id);
+    if (it != m->strings.end()) s = &it->second;
+  }
+  if (capacity == 0) {
+    *reinterpret_cast<const wchar_t**>(out) = s ? s->c_str() : nullptr;
+    return s ? static_cast<int>(s->size()) : 0;
+  }
+  if (!s) {
+    out[0] = 0;
+    return 0;
+  }
+  int n = std::min<int>(static_cast<int>(s->size()), capacity - 1);
+  std::wmemcpy(out, s->data(), static_cast<std::size_t>(n));
+  out[n] = 0;
+  return n;
+}

@@ -1,0 +1,50 @@
+// Modules and their resources: each program or shared library registers its embedded resource
+// pack at load time; HINSTANCE is the module's load address. "X.dll" names map to "libX.so".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/winapi/types.h"
+
+using HRSRC = struct HRSRC__*;
+using FARPROC = void (*)();
+
+/// Loads a module by name ("Motiqa_res.dll" loads libMotiqa_res.so beside the program or on the
+/// loader's path); null when it cannot be found.
+PLATFORM_WINAPI_API HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
+PLATFORM_WINAPI_API HMODULE LoadLibraryW(LPCWSTR name);
+PLATFORM_WINAPI_API BOOL FreeLibrary(HMODULE module);
+/// The module of that name, already loaded; null name: the program.
+PLATFORM_WINAPI_API HMODULE GetModuleHandleW(LPCWSTR name);
+PLATFORM_WINAPI_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD capacity);
+PLATFORM_WINAPI_API FARPROC GetProcAddress(HMODULE module, const char* name);
+/// Resources of a module (null: the program), by type and by number (MAKEINTRESOURCEW) or name.
+PLATFORM_WINAPI_API HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+PLATFORM_WINAPI_API HGLOBAL LoadResource(HMODULE module, HRSRC res);
+PLATFORM_WINAPI_API LPVOID LockResource(HGLOBAL data);
+PLATFORM_WINAPI_API DWORD SizeofResource(HMODULE module, HRSRC res);
+/// Copies string `id` into out (truncated, NUL-terminated) and returns its length; with
+/// capacity 0, stores a read-only pointer to the string (not NUL-terminated) in *out instead.
+PLATFORM_WINAPI_API int LoadStringW(HINSTANCE module, UINT id, LPWSTR out, int capacity);
+
+#define RT_CURSOR MAKEINTRESOURCEW(1)
+#define RT_BITMAP MAKEINTRESOURCEW(2)
+#define RT_ICON MAKEINTRESOURCEW(3)
+#define RT_MENU MAKEINTRESOURCEW(4)
+#define RT_DIALOG MAKEINTRESOURCEW(5)
+#define RT_STRING MAKEINTRESOURCEW(6)
+
+namespace platform::winapi {
+
+/// Registers the resource pack of the module that contains `anchor` (called by the generated
+/// code of tarnwell_add_resources from a static constructor). A damaged pack is refused with a
+/// product-log line; the module then has no resources. Returns false in that case.
+PLATFORM_WINAPI_API bool RegisterModuleResources(const void* anchor, const std::uint8_t* pack, std::size_t size);
+/// The module that contains `address`.
+PLATFORM_WINAPI_API HMODULE ModuleOf(const void* address);
+/// The Linux file name a platform module name maps to: "X.dll" -> "libX.so", "X" -> "libX.so".
+PLATFORM_WINAPI_API std::string SharedObjectName(const std::wstring& name);
+
+}  // namespace platform::winapi

@@ -1,0 +1,74 @@
+// Metrics, dialog units and the clipboard.
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using Screen = ui::test::Desktop;
+
+TEST_F(Screen, MetricTableAtNinetySixDpi) {
+  ASSERT_EQ(platform::winapi::LogPixels(), 96);
+  const std::pair<int, int> table[] = {
+      {SM_CXEDGE, 2},       {SM_CXBORDER, 1},     {SM_CXFRAME, 4},       {SM_CXFIXEDFRAME, 3},
+      {SM_CXVSCROLL, 17},   {SM_CYHSCROLL, 17},   {SM_CXHTHUMB, 17},     {SM_CYVTHUMB, 17},
+      {SM_CXMENUCHECK, 15}, {SM_CXSMICON, 16},    {SM_CXICON, 32},       {SM_CXCURSOR, 32},
+      {SM_CYCAPTION, 23},   {SM_CYMENU, 20},      {SM_CXDOUBLECLK, 4},   {SM_CXDRAG, 4},
+      {SM_CXSCREEN, 1920},  {SM_CYSCREEN, 1080},  {SM_CXFULLSCREEN, 1920}, {SM_CYFULLSCREEN, 1017},
+      {SM_CYEDGE, 2},       {SM_CYBORDER, 1},     {SM_CYFRAME, 4},       {SM_CYICON, 32},
+  };
+  for (auto [index, value] : table) EXPECT_EQ(GetSystemMetrics(index), value) << "metric " << index;
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work, (RECT{0, 0, 1920, 1040}));
+  EXPECT_EQ(GetDoubleClickTime(), 500u);
+}
+
+TEST_F(Screen, DialogUnitsUseFixedBaseUnits) {
+  EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(6, 13));
+  RECT r{0, 0, 186, 90};
+  MapDialogRect(nullptr, &r);
+  EXPECT_EQ(r.right, 279);
+  EXPECT_EQ(r.bottom, 146);
+  RECT s{7, 7, 57, 21};
+  MapDialogRect(nullptr, &s);
+  EXPECT_EQ(s, (RECT{10, 11, 85, 34}));
+}
+
+TEST_F(Screen, ClipboardKeepsUnicodeAndMakesUtf8OnDemand) {
+  const wchar_t text[] = L"Druck \u00fcber 5 bar";
+  ASSERT_TRUE(OpenClipboard(nullptr));  // no owner window is allowed
+  EXPECT_TRUE(EmptyClipboard());
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(GlobalLock(h), text, sizeof text);
+  GlobalUnlock(h);
+  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, h), h);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);  // closed
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT))), text);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "Druck \xc3\xbc" "ber 5 bar");
+  EmptyClipboard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  CloseClipboard();
+  EXPECT_FALSE(CloseClipboard());
+}
+
+TEST_F(Screen, RectangleHelpers) {
+  RECT a{0, 0, 100, 50}, b{60, 0, 100, 50}, out;
+  EXPECT_TRUE(SubtractRect(&out, &a, &b));
+  EXPECT_EQ(out, (RECT{0, 0, 60, 50}));
+  RECT c{10, 10, 20, 20};
+  SubtractRect(&out, &a, &c);  // does not cover a side: unchanged
+  EXPECT_EQ(out, a);
+  EXPECT_FALSE(PtInRect(&a, POINT{100, 10}));  // right edge exclusive
+  EXPECT_EQ(MulDiv(17, 144, 96), 26);
+  EXPECT_EQ(MulDiv(-3, 1, 2), -2);
+  EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+}  // namespace
