@@ -1,24 +1,31 @@
 // The journal loader on arbitrary files: the first byte says whether the bytes are a dump
 // or a log. Loading must never crash; what it yields must decode or be skipped.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 
 #include "remote/dispatcher/launch_queue.h"
 #include "remote/dispatcher/persistent_journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::filesystem::path folder = [] {
-    auto p =
-        std::filesystem::temp_directory_path() / ("dispatcher-journal-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  for (const auto& e : std::filesystem::directory_iterator(folder)) std::filesystem::remove(e.path());
+  // A private folder per input, removed before returning, so no run leaves files behind.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "dispatcher-journal-fuzz-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) return 0;
+  const std::filesystem::path folder = tmpl;
+  struct Remove {
+    const std::filesystem::path& p;
+    ~Remove() {
+      std::error_code ec;
+      std::filesystem::remove_all(p, ec);
+    }
+  } remove{folder};
   {
     std::ofstream out(folder / (data[0] & 1 ? "q.log" : "q.dmp"), std::ios::binary);
     out.write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));

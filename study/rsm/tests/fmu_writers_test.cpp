@@ -72,9 +72,9 @@ TEST(FmuPieces, ModelReaderReadsBothSectionsAndRefusesRepeats) {
   KrigingMap krigs;
   ASSERT_TRUE(ReadResponseModelText(file.wstring(), polys, krigs));
   ASSERT_EQ(polys.count("drop"), 1u);
-  EXPECT_DOUBLE_EQ(polys["drop"].constant, 1.000000000000092);
+  EXPECT_DOUBLE_EQ(polys["drop"].constant, 1.000000000000001);  // as the sample file writes them
   ASSERT_EQ(polys["drop"].quadratic.size(), 2u);
-  EXPECT_DOUBLE_EQ(polys["drop"].quadratic[1][1], 3.000000000000005);
+  EXPECT_DOUBLE_EQ(polys["drop"].quadratic[1][1], 2.999999999999997);
   ASSERT_EQ(krigs.count("wave"), 1u);
   EXPECT_EQ(krigs["wave"].c.size(), 13u);
   EXPECT_EQ(krigs["wave"].p.size(), 2u);

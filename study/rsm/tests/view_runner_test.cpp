@@ -30,11 +30,14 @@ const wchar_t kModel[] =
 // A viewer stand-in: records its arguments, notes SIGTERM, runs until told otherwise.
 void WriteStub(const fs::path& folder, bool ignoreTerm) {
   const fs::path stub = folder / "Plenaro";
+  // The trap comes first and argv.txt appears whole (renamed into place), so a test that sees
+  // the file also knows the stub answers SIGTERM as it should.
   std::ofstream(stub) << "#!/bin/sh\n"
                       << "d=$(dirname \"$0\")\n"
-                      << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/argv.txt\"\n"
                       << (ignoreTerm ? "trap '' TERM\n"
                                      : "trap 'echo term > \"$d/ended.txt\"; exit 0' TERM\n")
+                      << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/argv.tmp\"\n"
+                      << "mv \"$d/argv.tmp\" \"$d/argv.txt\"\n"
                       << "[ -f \"$d/exit-now\" ] && exit 0\n"
                       << "while :; do sleep 0.05; done\n";
   fs::permissions(stub, fs::perms::owner_all);
