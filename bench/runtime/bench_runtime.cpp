@@ -1,0 +1,200 @@
+// Speed of the main-thread executor beside boost::asio's io_context doing the same work:
+// closures posted from 1 and 8 threads and run on one thread, and delayed calls inserted and
+// fired with 10^5 pending. Prints the ratio of each pair (runtime time / asio time) at the end.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/executor.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::runtime::Executor;
+
+constexpr int kPosts = 100000;
+constexpr int kDelayed = 100000;
+
+std::vector<int> Delays(int n, int lo, int hi) {
+  std::mt19937 gen(17);
+  std::uniform_int_distribution<int> d(lo, hi);
+  std::vector<int> out(n);
+  for (int& v : out) v = d(gen);
+  return out;
+}
+
+// kPosts closures from `threads` producers, run on this thread until all have run.
+void BM_PostRuntime(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  Executor ex;
+  for (auto _ : state) {
+    int ran = 0;
+    std::vector<std::thread> producers;
+    for (int t = 0; t < threads; ++t)
+      producers.emplace_back([&] {
+        for (int i = 0; i < kPosts / threads; ++i) ex.post([&ran] { ++ran; });
+      });
+    const int expected = kPosts / threads * threads;
+    ex.pump_until([&] { return ran == expected; }, 60s);
+    for (auto& p : producers) p.join();
+  }
+  state.SetItemsProcessed(state.iterations() * kPosts);
+}
+BENCHMARK(BM_PostRuntime)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PostAsio(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  boost::asio::io_context io(1);
+  for (auto _ : state) {
+    int ran = 0;
+    auto guard = boost::asio::make_work_guard(io);
+    std::vector<std::thread> producers;
+    for (int t = 0; t < threads; ++t)
+      producers.emplace_back([&] {
+        for (int i = 0; i < kPosts / threads; ++i) boost::asio::post(io, [&ran] { ++ran; });
+      });
+    const int expected = kPosts / threads * threads;
+    while (ran < expected) io.run_one();
+    for (auto& p : producers) p.join();
+    guard.reset();
+    io.restart();
+  }
+  state.SetItemsProcessed(state.iterations() * kPosts);
+}
+BENCHMARK(BM_PostAsio)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Inserting kDelayed calls far in the future (10^5 pending at the end); taking them back is
+// outside the measured time.
+void BM_DelayedInsertRuntime(benchmark::State& state) {
+  const auto delays = Delays(kDelayed, 3600000, 7200000);
+  Executor ex;
+  std::vector<Executor::CallId> ids(kDelayed);
+  for (auto _ : state) {
+    for (int i = 0; i < kDelayed; ++i) ids[i] = ex.post_delayed(std::chrono::milliseconds(delays[i]), [] {});
+    state.PauseTiming();
+    for (auto id : ids) ex.cancel(id);
+    ex.run_pending();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kDelayed);
+}
+BENCHMARK(BM_DelayedInsertRuntime)->Unit(benchmark::kMillisecond);
+
+void BM_DelayedInsertAsio(benchmark::State& state) {
+  const auto delays = Delays(kDelayed, 3600000, 7200000);
+  boost::asio::io_context io(1);
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<boost::asio::steady_timer>> timers;
+    timers.reserve(kDelayed);
+    for (int i = 0; i < kDelayed; ++i) {
+      timers.push_back(std::make_unique<boost::asio::steady_timer>(io, std::chrono::milliseconds(delays[i])));
+      timers.back()->async_wait([](const boost::system::error_code&) {});
+    }
+    state.PauseTiming();
+    for (auto& t : timers) t->cancel();
+    io.run();
+    io.restart();
+    timers.clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kDelayed);
+}
+BENCHMARK(BM_DelayedInsertAsio)->Unit(benchmark::kMillisecond);
+
+// Firing kDelayed calls that fell due (inserted with 0..20 ms, then waited for outside the
+// measured time), in deadline order.
+void BM_DelayedFireRuntime(benchmark::State& state) {
+  const auto delays = Delays(kDelayed, 0, 20);
+  Executor ex;
+  for (auto _ : state) {
+    state.PauseTiming();
+    int fired = 0;
+    for (int i = 0; i < kDelayed; ++i)
+      ex.post_delayed(std::chrono::milliseconds(delays[i]), [&fired] { ++fired; });
+    std::this_thread::sleep_for(25ms);
+    state.ResumeTiming();
+    while (fired < kDelayed) ex.run_pending();
+  }
+  state.SetItemsProcessed(state.iterations() * kDelayed);
+}
+BENCHMARK(BM_DelayedFireRuntime)->Unit(benchmark::kMillisecond);
+
+void BM_DelayedFireAsio(benchmark::State& state) {
+  const auto delays = Delays(kDelayed, 0, 20);
+  boost::asio::io_context io(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    int fired = 0;
+    std::vector<std::unique_ptr<boost::asio::steady_timer>> timers;
+    timers.reserve(kDelayed);
+    for (int i = 0; i < kDelayed; ++i) {
+      timers.push_back(std::make_unique<boost::asio::steady_timer>(io, std::chrono::milliseconds(delays[i])));
+      timers.back()->async_wait([&fired](const boost::system::error_code&) { ++fired; });
+    }
+    std::this_thread::sleep_for(25ms);
+    state.ResumeTiming();
+    io.run();
+    state.PauseTiming();
+    io.restart();
+    timers.clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kDelayed);
+}
+BENCHMARK(BM_DelayedFireAsio)->Unit(benchmark::kMillisecond);
+
+// Console output as usual, and each run's real time kept for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions the median stands for the pair; without, the single run does.
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        seconds_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_PostRuntime/1/real_time", "BM_PostAsio/1/real_time"},
+        {"BM_PostRuntime/8/real_time", "BM_PostAsio/8/real_time"},
+        {"BM_DelayedInsertRuntime", "BM_DelayedInsertAsio"},
+        {"BM_DelayedFireRuntime", "BM_DelayedFireAsio"},
+    };
+    std::printf("\nratio runtime / asio (time; below 1 means the runtime is faster):\n");
+    for (const auto& [ours, peer] : pairs) {
+      auto a = seconds_.find(ours), b = seconds_.find(peer);
+      if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) continue;
+      std::printf("  %-30s %.2f\n", ours, a->second / b->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

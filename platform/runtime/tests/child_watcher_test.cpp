@@ -1,0 +1,218 @@
+// Child watcher with real children: each exit is reported once with its status, nothing after a
+// cancel, main-thread reports arrive through the executor, and no child is left a zombie.
+#include "platform/runtime/child_watcher.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/executor.h"
+
+extern char** environ;
+
+namespace platform::runtime {
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t Spawn(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// True once the process is reaped: no zombie of it is left.
+bool Reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+struct ExitCase {
+  const char* name;
+  std::vector<std::string> argv;
+  bool kill_it;
+  int exit_code;
+  int signal;
+};
+
+class ChildExitTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ChildExitTest, ReportsTheExitOnceOnTheWatcherThread) {
+  Executor ex;
+  ChildWatcher watcher(&ex);
+  const pid_t pid = Spawn(GetParam().argv);
+  ASSERT_GT(pid, 0);
+  std::mutex m;
+  std::vector<ChildExit> reports;
+  std::vector<std::thread::id> threads;
+  ASSERT_NE(watcher.subscribe(pid,
+                              [&](const ChildExit& e) {
+                                std::lock_guard<std::mutex> lock(m);
+                                reports.push_back(e);
+                                threads.push_back(std::this_thread::get_id());
+                              }),
+            0u);
+  EXPECT_EQ(ex.outside_work(), 1) << "a live child is outside work";
+  if (GetParam().kill_it) kill(pid, SIGKILL);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (watcher.watched_children() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
+  std::this_thread::sleep_for(20ms);  // a second report, were there one, would come now
+
+  std::lock_guard<std::mutex> lock(m);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].pid, pid);
+  EXPECT_TRUE(reports[0].status_known);
+  EXPECT_EQ(reports[0].exit_code, GetParam().exit_code);
+  EXPECT_EQ(reports[0].signal, GetParam().signal);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  EXPECT_TRUE(Reaped(pid));
+  EXPECT_EQ(ex.outside_work(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildExitTest,
+                         ::testing::Values(ExitCase{"True", {"/bin/true"}, false, 0, 0},
+                                           ExitCase{"ExitThree", {"/bin/sh", "-c", "exit 3"}, false, 3, 0},
+                                           ExitCase{"KilledSleep", {"/bin/sleep", "30"}, true, -1, SIGKILL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChildWatcherTest, ManyChildrenEachReportedOnceToEverySubscriber) {
+  Executor ex;
+  ChildWatcher watcher(&ex);
+  constexpr int kChildren = 40;
+  std::mutex m;
+  std::map<pid_t, int> first, second;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kChildren; ++i) {
+    const pid_t pid = Spawn({"/bin/sh", "-c", "exit " + std::to_string(i % 7)});
+    ASSERT_GT(pid, 0);
+    pids.push_back(pid);
+    watcher.subscribe(pid, [&](const ChildExit& e) {
+      std::lock_guard<std::mutex> lock(m);
+      first[e.pid] += 1 + 100 * e.exit_code;
+    });
+    watcher.subscribe(pid, [&](const ChildExit& e) {
+      std::lock_guard<std::mutex> lock(m);
+      ++second[e.pid];
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (watcher.watched_children() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
+  std::lock_guard<std::mutex> lock(m);
+  for (int i = 0; i < kChildren; ++i) {
+    EXPECT_EQ(first[pids[i]], 1 + 100 * (i % 7));
+    EXPECT_EQ(second[pids[i]], 1);
+    EXPECT_TRUE(Reaped(pids[i]));
+  }
+}
+
+TEST(ChildWatcherTest, CancelledSubscriptionNeverFiresButTheChildIsStillReaped) {
+  Executor ex;
+  ChildWatcher watcher(&ex);
+  const pid_t pid = Spawn({"/bin/sleep", "30"});
+  ASSERT_GT(pid, 0);
+  std::atomic<int> calls{0};
+  const auto token = watcher.subscribe(pid, [&](const ChildExit&) { ++calls; });
+  EXPECT_TRUE(watcher.cancel(token));
+  EXPECT_FALSE(watcher.cancel(token));
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (watcher.watched_children() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(Reaped(pid));
+}
+
+TEST(ChildWatcherTest, CancelWaitsForAHandlerThatIsRunning) {
+  Executor ex;
+  ChildWatcher watcher(&ex);
+  const pid_t pid = Spawn({"/bin/true"});
+  std::atomic<bool> entered{false}, finished{false};
+  const auto token = watcher.subscribe(pid, [&](const ChildExit&) {
+    entered = true;
+    std::this_thread::sleep_for(100ms);
+    finished = true;
+  });
+  while (!entered) std::this_thread::sleep_for(1ms);
+  EXPECT_FALSE(watcher.cancel(token));
+  EXPECT_TRUE(finished) << "cancel returned while the handler still ran";
+}
+
+TEST(ChildWatcherTest, MainThreadReportRunsOnTheMainThreadUnlessCancelledFirst) {
+  Executor ex;
+  ChildWatcher watcher(&ex);
+  const pid_t a = Spawn({"/bin/sh", "-c", "exit 5"});
+  const pid_t b = Spawn({"/bin/true"});
+  std::vector<std::pair<pid_t, int>> seen;
+  bool b_called = false;
+  watcher.subscribe_on_main(a, [&](const ChildExit& e) {
+    EXPECT_TRUE(ex.is_main_thread());
+    seen.emplace_back(e.pid, e.exit_code);
+  });
+  const auto tb = watcher.subscribe_on_main(b, [&](const ChildExit&) { b_called = true; });
+  // Both ended and were reaped; b's report is queued but taken back before the main thread pumps.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (watcher.watched_children() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
+  EXPECT_TRUE(ex.has_ready());
+  EXPECT_TRUE(watcher.cancel(tb));
+  EXPECT_TRUE(ex.pump_until([&] { return !seen.empty(); }, 10s));
+  ex.run_pending();
+  EXPECT_EQ(seen, (std::vector<std::pair<pid_t, int>>{{a, 5}}));
+  EXPECT_FALSE(b_called);
+}
+
+TEST(ChildWatcherTest, AFiveMinuteCallWaitsForALiveChildThenLiftsAtOnce) {
+  auto clock = std::make_shared<VirtualClock>();
+  clock->set_auto_advance(true);
+  Executor ex(clock);
+  ChildWatcher watcher(&ex);
+  const pid_t solver = Spawn({"/bin/sleep", "0.3"});
+  std::chrono::steady_clock::time_point exited_at, fired_at;
+  bool exited = false, fired = false;
+  watcher.subscribe_on_main(solver, [&](const ChildExit&) {
+    exited = true;
+    exited_at = std::chrono::steady_clock::now();
+  });
+  ex.post_delayed(300000ms, [&] {
+    fired = true;
+    fired_at = std::chrono::steady_clock::now();
+    EXPECT_TRUE(exited) << "virtual time overtook a live child";
+  });
+  EXPECT_TRUE(ex.pump_until([&] { return fired; }, 10s));
+  EXPECT_TRUE(exited);
+  EXPECT_LT(fired_at - exited_at, 50ms);
+  EXPECT_EQ(clock->ticks_ms(), 300000u);
+}
+
+TEST(ChildWatcherTest, RefusesWhatItCannotWatchAndJoinsWithLiveChildren) {
+  Executor ex;
+  const pid_t pid = Spawn({"/bin/sleep", "30"});
+  {
+    ChildWatcher watcher(&ex);
+    EXPECT_EQ(watcher.subscribe(0, [](const ChildExit&) {}), 0u);
+    EXPECT_EQ(watcher.subscribe(-5, [](const ChildExit&) {}), 0u);
+    EXPECT_FALSE(watcher.watch(0x3fffffff));  // no such process
+    EXPECT_TRUE(watcher.watch(pid));
+    EXPECT_EQ(ex.outside_work(), 1);
+  }  // stops and joins while the child lives
+  EXPECT_EQ(ex.outside_work(), 0);
+  kill(pid, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+}  // namespace
+}  // namespace platform::runtime
