@@ -56,7 +56,12 @@ void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int
     handler = on_finished;
   }
   cv.notify_all();
-  if (handler && executor) executor->post([handler, identity, host_code] { handler(identity, host_code); });
+  if (executor) {
+    if (handler)
+      executor->post([handler, identity, host_code] { handler(identity, host_code); });
+    else
+      executor->wake();  // a pump waiting for this calculation checks again
+  }
   keep.reset();
 }
 
