@@ -156,3 +156,27 @@ bool CStudyFolder::GetStudyFolder(CZNQString& out) {
   out = (joined + rest).c_str();
   return true;
 }
+
+std::wstring ProjectFilePath(const CProjectFiles& files, ProjectFile which, bool relative) {
+  std::wstring path = relative ? std::wstring() : files.folder;
+  switch (which) {
+    case ProjectFile::Folder:
+      break;
+    case ProjectFile::BrpFolder:
+      path += L"/brp_files";
+      break;
+    case ProjectFile::ResultsXml:
+      path += L"/project_results.xml";
+      break;
+    case ProjectFile::SupportConfig:
+      path += L"/support_config.txt";
+      break;
+    case ProjectFile::Kind24:
+      path += files.file1;
+      break;
+    case ProjectFile::Kind12:
+      path += files.file4;
+      break;
+  }
+  return path;
+}

@@ -35,6 +35,16 @@ CZNQString HostDocumentFolderOf(const CZNQString& documentPath);
 std::optional<std::filesystem::path> ConfineToStudyFolder(const std::filesystem::path& studyFolder,
                                                           const std::wstring& relative);
 
+class CProjectFiles;
+
+/// The standard places of a scenario project folder.
+enum class ProjectFile { Folder, BrpFolder, ResultsXml, SupportConfig, Kind24, Kind12 };
+
+/// The path of one standard place: the project folder (empty text when relative) followed by
+/// nothing, "/brp_files", "/project_results.xml", "/support_config.txt", or the project file of
+/// kind 24 or 12 as the host named it. The relative form starts with a separator.
+std::wstring ProjectFilePath(const CProjectFiles& files, ProjectFile which, bool relative);
+
 /// Finds and creates the study folder: the host project's folder followed by the sub-folder
 /// text the host's external object gives once. The sub-folder is asked until it gives a text
 /// and then kept; a loaded study may bring it instead.
