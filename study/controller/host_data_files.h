@@ -20,6 +20,7 @@
 #include "study/fileio/project_settings.h"
 #include "study/model/number.h"
 
+class CFeature;
 class CGoal;
 class CMaterialGroup;
 class CParameter;
@@ -128,7 +129,7 @@ class CHostDataReader {
   void ApplyUnits(const CZNQProjectSettings& tree);
   void ReadOriginalConfig(const CZNQProjectSettings& tree);
   void ReadRealRows(const std::vector<CZNQProjectSettings>& rows, int groupType,
-                    const boost::shared_ptr<class CFeature>& feature, std::vector<boost::shared_ptr<CParameter>>& out);
+                    const boost::shared_ptr<CFeature>& feature, std::vector<boost::shared_ptr<CParameter>>& out);
 
   HostDataContext& m_context;
   CHostDataTempFolder m_temp;
