@@ -87,7 +87,8 @@ constexpr SectionOf kSections[] = {
 };
 
 bool IsMaterialKind(int kind) {
-  return kind == material_kind::kMaterial || (kind >= material_kind::kRadiativeSurface && kind <= material_kind::kResistanceMaterial);
+  return kind == material_kind::kMaterial ||
+         (kind >= material_kind::kRadiativeSurface && kind <= material_kind::kResistanceMaterial);
 }
 
 int RequestCodeOf(int kind) {
@@ -122,7 +123,8 @@ int MaterialDepth(const CZNQProjectSettings& node) {
   return deepest;
 }
 
-void ReadMaterialLevel(const CZNQProjectSettings& node, const boost::shared_ptr<CMaterialGroup>& group, int kind) {
+void ReadMaterialLevel(const CZNQProjectSettings& node, const boost::shared_ptr<CMaterialGroup>& group,
+                       int kind) {
   for (const CZNQProjectSettings& child : Children(node, L"Materials")) {
     auto sub = boost::make_shared<CMaterialGroup>(CZNQString(Text(child, L"Path").c_str()), group, kind);
     group->AddSubGroup(sub, kind);
@@ -202,11 +204,13 @@ void CHostDataReader::ReadRealRows(const std::vector<CZNQProjectSettings>& rows,
     def.Type = -1;
     def.Name = Text(row, L"Name").c_str();
     const CNumber number(Int(row, L"Units", 0), m_context.converter);
-    out.push_back(CNumericParameter::Create(def, number, CNumericParameter::Limits{}, Real(row, L"Value", 0), variation));
+    out.push_back(CNumericParameter::Create(def, number, CNumericParameter::Limits{}, Real(row, L"Value", 0),
+                                            variation));
   }
 }
 
-bool CHostDataReader::ReadHostVariables(const fs::path& file, std::vector<boost::shared_ptr<CParameter>>& out) {
+bool CHostDataReader::ReadHostVariables(const fs::path& file,
+                                        std::vector<boost::shared_ptr<CParameter>>& out) {
   CZNQProjectSettings tree;
   if (!Load(file, tree)) return false;
   ReadOriginalConfig(tree);
@@ -219,7 +223,8 @@ bool CHostDataReader::ReadHostVariables(const fs::path& file, std::vector<boost:
   return true;
 }
 
-bool CHostDataReader::ReadHostDimensions(const fs::path& file, std::vector<boost::shared_ptr<CParameter>>& out) {
+bool CHostDataReader::ReadHostDimensions(const fs::path& file,
+                                         std::vector<boost::shared_ptr<CParameter>>& out) {
   CZNQProjectSettings tree;
   if (!Load(file, tree)) return false;
   ReadOriginalConfig(tree);
@@ -229,7 +234,8 @@ bool CHostDataReader::ReadHostDimensions(const fs::path& file, std::vector<boost
   return true;
 }
 
-bool CHostDataReader::ReadHostDesignTable(const fs::path& file, std::vector<boost::shared_ptr<CParameter>>& out) {
+bool CHostDataReader::ReadHostDesignTable(const fs::path& file,
+                                          std::vector<boost::shared_ptr<CParameter>>& out) {
   CZNQProjectSettings tree;
   if (!Load(file, tree)) return false;
   ApplyUnits(tree);
@@ -282,7 +288,8 @@ bool CHostDataReader::ReadComputationDomain(const fs::path& file) {
   return true;
 }
 
-bool CHostDataReader::ReadHostParameterFile(const fs::path& file, std::vector<boost::shared_ptr<CParameter>>& out,
+bool CHostDataReader::ReadHostParameterFile(const fs::path& file,
+                                            std::vector<boost::shared_ptr<CParameter>>& out,
                                             std::set<boost::shared_ptr<CParameter>>& mains) {
   CZNQProjectSettings tree;
   if (!Load(file, tree)) return false;
@@ -311,7 +318,8 @@ bool CHostDataReader::ReadHostParameterFile(const fs::path& file, std::vector<bo
         def.Parent = root;
       } else {
         auto& feature = components[component];
-        if (!feature) feature = CFeature::Create(group, component.c_str(), Text(entry, L"ComponentName").c_str());
+        if (!feature)
+          feature = CFeature::Create(group, component.c_str(), Text(entry, L"ComponentName").c_str());
         def.Parent = feature;
       }
       CNumericParameter::Limits limits;
@@ -325,11 +333,11 @@ bool CHostDataReader::ReadHostParameterFile(const fs::path& file, std::vector<bo
 
   std::vector<boost::shared_ptr<CParameter>> mainMade;
   for (const CZNQProjectSettings& type : Children(tree, L"FeaturesType")) {
-    const auto group =
-        CGroup::Create(GROUP_FEATURES, Int(type, L"FeatureType", -1), Text(type, L"FeatureGroupName").c_str());
+    const auto group = CGroup::Create(GROUP_FEATURES, Int(type, L"FeatureType", -1),
+                                      Text(type, L"FeatureGroupName").c_str());
     for (const CZNQProjectSettings& featureNode : Children(type, L"Features")) {
-      const auto feature =
-          CFeature::Create(group, Text(featureNode, L"FeatureUUID").c_str(), Text(featureNode, L"FeatureNAME").c_str());
+      const auto feature = CFeature::Create(group, Text(featureNode, L"FeatureUUID").c_str(),
+                                            Text(featureNode, L"FeatureNAME").c_str());
       for (const CZNQProjectSettings& entry : Children(featureNode, L"PS_Parameters")) {
         if ((Int(entry, L"IsVisible", 0) & 2) == 0) continue;
         CParameterDefinition def;
@@ -375,7 +383,8 @@ bool CHostDataReader::ReadHostParameterFile(const fs::path& file, std::vector<bo
           const double value = Real(entry, L"Value", 0);
           const CNumber number(Int(entry, L"Units", 0), m_context.converter);
           parameter = CNumericParameter::Create(def, number, limits, value, variation);
-          if (def.Type == 504 && m_context.setCalibrationParameter) m_context.setCalibrationParameter(parameter);
+          if (def.Type == 504 && m_context.setCalibrationParameter)
+            m_context.setCalibrationParameter(parameter);
           if (def.Type == 400 && m_context.setKind400Value) m_context.setKind400Value(value);
         }
         made.push_back(parameter);
@@ -388,8 +397,8 @@ bool CHostDataReader::ReadHostParameterFile(const fs::path& file, std::vector<bo
   return true;
 }
 
-bool CHostDataReader::ReadMaterialTree(const CZNQProjectSettings& node, const boost::shared_ptr<CMaterialGroup>& group,
-                                       int kind) {
+bool CHostDataReader::ReadMaterialTree(const CZNQProjectSettings& node,
+                                       const boost::shared_ptr<CMaterialGroup>& group, int kind) {
   if (!group || MaterialDepth(node) > kMaxMaterialDepth) return false;
   ReadMaterialLevel(node, group, kind);
   return true;
@@ -397,10 +406,12 @@ bool CHostDataReader::ReadMaterialTree(const CZNQProjectSettings& node, const bo
 
 bool CHostDataReader::ImportMaterialsAndParameters(boost::shared_ptr<CMaterialGroup>& database, int kind) {
   m_error.clear();
-  if (!database) database = boost::make_shared<CMaterialGroup>(CZNQString(), boost::weak_ptr<CMaterialGroup>(), kind);
+  if (!database)
+    database = boost::make_shared<CMaterialGroup>(CZNQString(), boost::weak_ptr<CMaterialGroup>(), kind);
   if (kind != -1) {
     // The root holds this kind's materials in its folders or directly.
-    if (!database->GetSubGroups(kind).empty() || (database->GetKind() == kind && !database->GetMaterials().empty()))
+    if (!database->GetSubGroups(kind).empty() ||
+        (database->GetKind() == kind && !database->GetMaterials().empty()))
       return true;
   }
   const auto file = m_temp.MakeFile(L"PSIN", m_error);

@@ -103,10 +103,12 @@ class CHostDataReader {
 
   bool ReadHostVariables(const std::filesystem::path& file, std::vector<boost::shared_ptr<CParameter>>& out);
   bool ReadHostDimensions(const std::filesystem::path& file, std::vector<boost::shared_ptr<CParameter>>& out);
-  bool ReadHostDesignTable(const std::filesystem::path& file, std::vector<boost::shared_ptr<CParameter>>& out);
+  bool ReadHostDesignTable(const std::filesystem::path& file,
+                           std::vector<boost::shared_ptr<CParameter>>& out);
   bool ReadHostGoals(const std::filesystem::path& file, std::vector<boost::shared_ptr<CGoal>>& out);
   /// User parameters and feature parameters; main parameters also go into mains.
-  bool ReadHostParameterFile(const std::filesystem::path& file, std::vector<boost::shared_ptr<CParameter>>& out,
+  bool ReadHostParameterFile(const std::filesystem::path& file,
+                             std::vector<boost::shared_ptr<CParameter>>& out,
                              std::set<boost::shared_ptr<CParameter>>& mains);
   /// True when the file carried a "ComputationDomain" array (stored in the context).
   bool ReadComputationDomain(const std::filesystem::path& file);
@@ -116,8 +118,8 @@ class CHostDataReader {
   bool ImportMaterialsAndParameters(boost::shared_ptr<CMaterialGroup>& database, int kind);
   /// Reads one material section node into group, folders first; false when it nests deeper
   /// than kMaxMaterialDepth (nothing added then).
-  static bool ReadMaterialTree(const CZNQProjectSettings& node, const boost::shared_ptr<CMaterialGroup>& group,
-                               int kind);
+  static bool ReadMaterialTree(const CZNQProjectSettings& node,
+                               const boost::shared_ptr<CMaterialGroup>& group, int kind);
 
   /// Why the last reader failed.
   const std::wstring& LastError() const { return m_error; }
@@ -129,7 +131,8 @@ class CHostDataReader {
   void ApplyUnits(const CZNQProjectSettings& tree);
   void ReadOriginalConfig(const CZNQProjectSettings& tree);
   void ReadRealRows(const std::vector<CZNQProjectSettings>& rows, int groupType,
-                    const boost::shared_ptr<CFeature>& feature, std::vector<boost::shared_ptr<CParameter>>& out);
+                    const boost::shared_ptr<CFeature>& feature,
+                    std::vector<boost::shared_ptr<CParameter>>& out);
 
   HostDataContext& m_context;
   CHostDataTempFolder m_temp;

@@ -74,14 +74,16 @@ CZNQString MakeGeometryVariationName(int first, const std::set<CZNQString, NoCas
   }
 }
 
-CZNQString MakeScenarioName(unsigned number, const std::set<CZNQString>& names, bool designPoint, VaristadMode mode) {
+CZNQString MakeScenarioName(unsigned number, const std::set<CZNQString>& names, bool designPoint,
+                            VaristadMode mode) {
   const CZNQString& label =
       designPoint ? Label(kDesignPointLabel, L"Design point")
       : (mode == modeDesignOfExperiments || mode == modeCharacterization || mode == modeCalibration)
           ? Label(kExperimentLabel, L"Experiment")
           : Label(kScenarioLabel, L"Scenario");
   CZNQString candidate = Format(L" %lld", label, number);
-  for (long long k = 1; names.count(candidate) != 0; ++k) candidate = Format(L" %lld (%lld)", label, number, k);
+  for (long long k = 1; names.count(candidate) != 0; ++k)
+    candidate = Format(L" %lld (%lld)", label, number, k);
   return candidate;
 }
 

@@ -24,7 +24,8 @@ CZNQString MakeGeometryVariationName(int first, const std::set<CZNQString, NoCas
 /// "<label> <n>", or "<label> <n> (<k>)" with the first k from 1 that is free; names are
 /// compared with case. The label is the design-point text, else the experiment text in
 /// study modes 3 to 5, else the scenario text.
-CZNQString MakeScenarioName(unsigned number, const std::set<CZNQString>& names, bool designPoint, VaristadMode mode);
+CZNQString MakeScenarioName(unsigned number, const std::set<CZNQString>& names, bool designPoint,
+                            VaristadMode mode);
 
 /// The text before the last separator ("\" or "/") of a document path; "." when there is none;
 /// empty for an empty path.

@@ -25,7 +25,8 @@ bool ReadSettingsBytes(const znq_shared_array<char>& bytes, CZNQProjectSettings&
 
 /// Writes the tree as a settings file (UTF-8), atomically replacing an existing file. False,
 /// with the reason in why and the old file untouched, when it cannot be written.
-bool WriteSettingsTreeFile(const CZNQProjectSettings& tree, const std::filesystem::path& path, std::wstring& why);
+bool WriteSettingsTreeFile(const CZNQProjectSettings& tree, const std::filesystem::path& path,
+                           std::wstring& why);
 
 /// Reads a settings file into tree; the file's folder becomes the configuration folder of the
 /// "${CONFIGDIR}" rule. False, with the reason in why, when the file cannot be opened or its

@@ -32,10 +32,12 @@ std::string Value(const std::string& key, const std::string& value) {
 const std::string kMaterialFile = SettingsText(
     Child("Materials", 0,
           Value("Path", "Engineering Database") +
-              Child("Material", 0, Value("Name", "Custom alloy") + Value("UUID", "CUSTOM-UUID") +
-                                       Value("File", "${CONFIGDIR}/custom.mat")) +
+              Child("Material", 0,
+                    Value("Name", "Custom alloy") + Value("UUID", "CUSTOM-UUID") +
+                        Value("File", "${CONFIGDIR}/custom.mat")) +
               Child("Materials", 0,
-                    Value("Path", "Metals") + Child("Material", 0, Value("Name", "Aluminium") + Value("UUID", "AL-UUID")) +
+                    Value("Path", "Metals") +
+                        Child("Material", 0, Value("Name", "Aluminium") + Value("UUID", "AL-UUID")) +
                         Child("Material", 1, Value("Name", "Copper") + Value("UUID", "CU-UUID")))));
 
 }  // namespace
@@ -65,13 +67,13 @@ TEST_F(HostDataTest, DesignTableValuesWithCommaOrTrailingTextTable) {
     std::string value;
     bool accepted;
     double expected;
-  } table[] = {{"1,5", true, 1.5},  {"1.5", true, 1.5},  {"-2e3", true, -2000}, {"1.5 mm", false, 0},
-               {"abc", false, 0},   {"", false, 0},      {"1,5,0", false, 0},   {"7", true, 7}};
+  } table[] = {{"1,5", true, 1.5}, {"1.5", true, 1.5}, {"-2e3", true, -2000}, {"1.5 mm", false, 0},
+               {"abc", false, 0},  {"", false, 0},     {"1,5,0", false, 0},   {"7", true, 7}};
   std::string body;
   int i = 0;
   for (const auto& row : table) {
-    body += Child("DesignTable", i, Value("Name", "D" + std::to_string(i)) + Value("Value", row.value) +
-                                        Value("Units", "10"));
+    body += Child("DesignTable", i,
+                  Value("Name", "D" + std::to_string(i)) + Value("Value", row.value) + Value("Units", "10"));
     ++i;
   }
   const auto file = Write("PSIN_dt", SettingsText(body));
@@ -97,9 +99,10 @@ TEST_F(HostDataTest, UserParametersVisibilityTypeAndSharedComponents) {
     if (!component.empty()) body += Value("ComponentUUID", component) + Value("ComponentName", componentName);
     return Child("UserParameterCollection", index, body);
   };
-  const std::string body = entry(0, "1", "2", "hidden", "", "") + entry(1, "2", "2", "shown2", "C1", "First") +
-                           entry(2, "3", "1", "shown3", "C1", "Second") + entry(3, "3", "3", "type3", "", "") +
-                           entry(4, "", "2", "novisible", "", "") + entry(5, "2", "0", "flag", "", "");
+  const std::string body =
+      entry(0, "1", "2", "hidden", "", "") + entry(1, "2", "2", "shown2", "C1", "First") +
+      entry(2, "3", "1", "shown3", "C1", "Second") + entry(3, "3", "3", "type3", "", "") +
+      entry(4, "", "2", "novisible", "", "") + entry(5, "2", "0", "flag", "", "");
   const auto file = Write("PSIN_user", SettingsText(body));
   CHostDataReader reader(context);
   Parameters out;
@@ -128,30 +131,31 @@ TEST_F(HostDataTest, FeatureParameterLimitsAndMainFlagTable) {
     double upperLimit;
     bool main;
   } table[] = {
-      {Value("ValueType", "1") + Value("ValueGreater", "0") + Value("ValueLessEqual", "10"), CNumericParameter::INTEGER,
-       CNumericParameter::EXCLUSIVE, 0, CNumericParameter::INCLUSIVE, 10, false},
+      {Value("ValueType", "1") + Value("ValueGreater", "0") + Value("ValueLessEqual", "10"),
+       CNumericParameter::INTEGER, CNumericParameter::EXCLUSIVE, 0, CNumericParameter::INCLUSIVE, 10, false},
       {Value("ValueType", "1") + Value("ValueGreater", "0") + Value("ValueGreaterEqual", "1") +
            Value("ValueLessEqual", "10") + Value("IsMain", "0"),
        CNumericParameter::INTEGER, CNumericParameter::INCLUSIVE, 1, CNumericParameter::INCLUSIVE, 10, true},
       {Value("ValueGreaterEqual", "-5"), CNumericParameter::REAL, CNumericParameter::INCLUSIVE, -5,
        CNumericParameter::NONE, 0, false},
-      {Value("ValueType", "0") + Value("ValueGreater", "3") + Value("IsMain", "1"), CNumericParameter::BOOLEAN,
-       CNumericParameter::NONE, 0, CNumericParameter::NONE, 0, true},
+      {Value("ValueType", "0") + Value("ValueGreater", "3") + Value("IsMain", "1"),
+       CNumericParameter::BOOLEAN, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0, true},
       {Value("ValueType", "7") + Value("IsMain", "x"), CNumericParameter::REAL, CNumericParameter::NONE, 0,
        CNumericParameter::NONE, 0, false},
   };
   std::string parameters;
   int i = 0;
   for (const auto& row : table) {
-    parameters += Child("PS_Parameters", i,
-                        Value("IsVisible", "3") + Value("Name", "P" + std::to_string(i)) + Value("Type", "300") +
-                            Value("ParameterID", "id") + Value("Value", "2") + Value("Units", "8") + row.extra);
+    parameters +=
+        Child("PS_Parameters", i,
+              Value("IsVisible", "3") + Value("Name", "P" + std::to_string(i)) + Value("Type", "300") +
+                  Value("ParameterID", "id") + Value("Value", "2") + Value("Units", "8") + row.extra);
     ++i;
   }
-  const std::string body = Child(
-      "FeaturesType", 0,
-      Value("FeatureType", "300") + Value("FeatureGroupName", "Heat Sources") +
-          Child("Features", 0, Value("FeatureUUID", "F1") + Value("FeatureNAME", "CPU") + parameters));
+  const std::string body =
+      Child("FeaturesType", 0,
+            Value("FeatureType", "300") + Value("FeatureGroupName", "Heat Sources") +
+                Child("Features", 0, Value("FeatureUUID", "F1") + Value("FeatureNAME", "CPU") + parameters));
   const auto file = Write("PSIN_features", SettingsText(body));
   CHostDataReader reader(context);
   Parameters out;
@@ -172,14 +176,16 @@ TEST_F(HostDataTest, FeatureParameterLimitsAndMainFlagTable) {
 
 TEST_F(HostDataTest, MaterialsAreFoundByUuidAfterOneImport) {
   auto material = [](int index, const std::string& uuid) {
-    return Child("PS_Parameters", index,
-                 Value("IsVisible", "2") + Value("Name", "Material") + Value("Type", "1209") + Value("Value", uuid));
+    return Child(
+        "PS_Parameters", index,
+        Value("IsVisible", "2") + Value("Name", "Material") + Value("Type", "1209") + Value("Value", uuid));
   };
   const std::string body =
       Child("FeaturesType", 0,
             Value("FeatureType", "1209") + Value("FeatureGroupName", "Solid Materials") +
-                Child("Features", 0, Value("FeatureUUID", "F1") + Value("FeatureNAME", "Fins") + material(0, "CU-UUID") +
-                                         material(1, "UNKNOWN") + material(2, "CUSTOM-UUID")));
+                Child("Features", 0,
+                      Value("FeatureUUID", "F1") + Value("FeatureNAME", "Fins") + material(0, "CU-UUID") +
+                          material(1, "UNKNOWN") + material(2, "CUSTOM-UUID")));
   const auto file = Write("PSIN_mat", SettingsText(body));
   CHostDataReader reader(context);
   Parameters out;
@@ -198,7 +204,7 @@ TEST_F(HostDataTest, MaterialsAreFoundByUuidAfterOneImport) {
     EXPECT_EQ(f.parent_path(), reader.TempFolder().Folder());
     EXPECT_EQ(f.filename().string().rfind("PSIN", 0), 0u);
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(reader.TempFolder().Folder().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -231,9 +237,10 @@ TEST_F(HostDataTest, GoalsInACalibrationStudyLastTemperatureGoalIsMeasured) {
   context.mode = modeCalibration;
   std::vector<CZNQString> measured;
   context.setMeasuredGoalName = [&](const CZNQString& name) { measured.push_back(name); };
-  const std::string body = Child("Goals", 0, Value("UUID", "G1") + Value("Name", "T1") + Value("Units", "20")) +
-                           Child("Goals", 1, Value("UUID", "G2") + Value("Name", "R") + Value("Units", "51")) +
-                           Child("Goals", 2, Value("UUID", "G3") + Value("Name", "T2") + Value("Units", "20"));
+  const std::string body =
+      Child("Goals", 0, Value("UUID", "G1") + Value("Name", "T1") + Value("Units", "20")) +
+      Child("Goals", 1, Value("UUID", "G2") + Value("Name", "R") + Value("Units", "51")) +
+      Child("Goals", 2, Value("UUID", "G3") + Value("Name", "T2") + Value("Units", "20"));
   const auto file = Write("PSIN_goals", SettingsText(body));
   CHostDataReader reader(context);
   std::vector<boost::shared_ptr<CGoal>> goals;
@@ -258,13 +265,16 @@ TEST_F(HostDataTest, UnreadableOrDamagedFilesAppendNothing) {
 
 TEST_F(HostDataTest, VariablesDimensionsUnitsAndDomain) {
   std::vector<std::size_t> appliedStates;
-  context.applyUnitsState = [&](const znq_shared_array<unsigned char>& s) { appliedStates.push_back(s.size()); };
+  context.applyUnitsState = [&](const znq_shared_array<unsigned char>& s) {
+    appliedStates.push_back(s.size());
+  };
   const std::string body =
       Value("OriginalConfig", "Default") + Value("Units", "eyJ2IjoxfQ==") +
-      Child("Variables", 0,
-            Value("DocumentName", "Part1") +
-                Child("Variables", 0, Value("Name", "Width") + Value("Value", "0.02") + Value("Units", "10")) +
-                Child("Variables", 1, Value("Name", "NoValue"))) +
+      Child(
+          "Variables", 0,
+          Value("DocumentName", "Part1") +
+              Child("Variables", 0, Value("Name", "Width") + Value("Value", "0.02") + Value("Units", "10")) +
+              Child("Variables", 1, Value("Name", "NoValue"))) +
       "<ComputationDomain size=\"6\"> 0 0 0 1 2 3 </ComputationDomain>\n";
   const auto file = Write("PSIN_vars", SettingsText(body));
   CHostDataReader reader(context);

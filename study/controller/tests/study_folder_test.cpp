@@ -19,7 +19,8 @@ TEST(ScenarioNames, GeometryVariationsSkipNamesOfAnyCase) {
       {{L"GEOMETRY_VARIATION_1", L"Geometry_Variation_2"}, 1, L"Geometry_Variation_3"},
       {{L"Geometry_Variation_1"}, 4, L"Geometry_Variation_4"},
   };
-  for (const auto& row : table) EXPECT_EQ(MakeGeometryVariationName(row.first, row.names), CZNQString(row.expected));
+  for (const auto& row : table)
+    EXPECT_EQ(MakeGeometryVariationName(row.first, row.names), CZNQString(row.expected));
 }
 
 TEST(ScenarioNames, NumbersGetACounterWhileTaken) {
@@ -41,7 +42,8 @@ TEST(ScenarioNames, NumbersGetACounterWhileTaken) {
   std::wstring upper = label + L" 5";
   for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
   if (upper != label + L" 5") {
-    EXPECT_EQ(std::wstring(MakeScenarioName(5, {CZNQString(upper.c_str())}, false, modeWhatIf).c_str()), label + L" 5");
+    EXPECT_EQ(std::wstring(MakeScenarioName(5, {CZNQString(upper.c_str())}, false, modeWhatIf).c_str()),
+              label + L" 5");
   }
 }
 
@@ -143,8 +145,8 @@ TEST_F(StudyFolderTest, SubFolderLeadingOutsideIsRefused) {
   fs::create_directories(project);
   fs::create_directories(dir / "elsewhere");
   fs::create_directory_symlink(dir / "elsewhere", project / "link");
-  for (const wchar_t* sub : {L"\\..\\elsewhere", L"/../elsewhere", L"//server/share", L"C:\\Windows", L"\\link",
-                             L"\\link\\inner"}) {
+  for (const wchar_t* sub : {L"\\..\\elsewhere", L"/../elsewhere", L"//server/share", L"C:\\Windows",
+                             L"\\link", L"\\link\\inner"}) {
     CStudyFolder folder([&] { return std::optional<std::wstring>(project.wstring()); },
                         [&](const std::wstring&) { return std::optional<std::wstring>(sub); });
     CZNQString out;
@@ -163,11 +165,21 @@ TEST_F(StudyFolderTest, ConfinementTable) {
     std::wstring relative;
     bool accepted;
   } table[] = {
-      {L"Scenario 1", true},         {L"\\Scenario 1", true},   {L"/Scenario 1/brp_files", true},
-      {L"inner-link", true},         {L"new folder", true},     {L"..", false},
-      {L"Scenario 1/../..", false},  {L"..\\outside", false},   {L"escape", false},
-      {L"escape/file", false},       {L"C:\\x", false},         {L"//host/share", false},
-      {L"", false},                  {L"/", false},             {L".", false},
+      {L"Scenario 1", true},
+      {L"\\Scenario 1", true},
+      {L"/Scenario 1/brp_files", true},
+      {L"inner-link", true},
+      {L"new folder", true},
+      {L"..", false},
+      {L"Scenario 1/../..", false},
+      {L"..\\outside", false},
+      {L"escape", false},
+      {L"escape/file", false},
+      {L"C:\\x", false},
+      {L"//host/share", false},
+      {L"", false},
+      {L"/", false},
+      {L".", false},
   };
   for (const auto& row : table) {
     const auto confined = ConfineToStudyFolder(study, row.relative);

@@ -101,8 +101,10 @@ TEST(StudySettingsBytes, RefusalsTable) {
     znq_shared_array<char> bytes;
   } table[] = {
       {"odd length", znq_shared_array<char>(std::vector<char>{'<', 0, '?'})},
-      {"unpaired surrogate", znq_shared_array<char>(std::vector<char>{'<', 0, 0x00, static_cast<char>(0xD8), 'a', 0})},
-      {"cut short", Utf16(Wide(SettingsText("<A value=\"1\"/>\n<B index=\"0\">\n<C value=\"2\"/>\n")).substr(0, 120))},
+      {"unpaired surrogate",
+       znq_shared_array<char>(std::vector<char>{'<', 0, 0x00, static_cast<char>(0xD8), 'a', 0})},
+      {"cut short",
+       Utf16(Wide(SettingsText("<A value=\"1\"/>\n<B index=\"0\">\n<C value=\"2\"/>\n")).substr(0, 120))},
       {"not a settings text", Utf16(L"hello world")},
   };
   for (const auto& row : table) {
@@ -111,7 +113,8 @@ TEST(StudySettingsBytes, RefusalsTable) {
     std::wstring why;
     EXPECT_FALSE(ReadSettingsBytes(row.bytes, tree, why)) << row.name;
     EXPECT_FALSE(why.empty()) << row.name;
-    EXPECT_TRUE(tree.m_values.empty() && tree.m_children.empty()) << row.name;  // nothing half-read is handed on
+    EXPECT_TRUE(tree.m_values.empty() && tree.m_children.empty())
+        << row.name;  // nothing half-read is handed on
   }
 }
 
@@ -129,7 +132,8 @@ TEST(StudySettingsBytes, HandWrittenFormReadsIndexAndSize) {
       "<Child index=\"5\">\n<Name value=\"sixth\"/>\n</Child>\n";
   CZNQProjectSettings tree;
   std::wstring why;
-  ASSERT_TRUE(ReadSettingsBytes(Utf16(Wide(SettingsText(body))), tree, why)) << std::string(why.begin(), why.end());
+  ASSERT_TRUE(ReadSettingsBytes(Utf16(Wide(SettingsText(body))), tree, why))
+      << std::string(why.begin(), why.end());
   std::vector<CZNQProjectSettings> children;
   ASSERT_TRUE(tree.GetChildren(L"Child", children));
   ASSERT_EQ(children.size(), 6u);
@@ -209,7 +213,8 @@ TEST_F(StudySettingsFileTest, DamagedOrMissingFileIsRefusedWithAReason) {
   EXPECT_FALSE(ReadSettingsTreeFile(tree, dir / "none.qjps", why));
   EXPECT_NE(why.find(L"cannot be opened"), std::wstring::npos);
 
-  const auto damaged = Write("damaged.qjps", SettingsText("<A value=\"1\"/>\n<B index=\"0\">\n").substr(0, 90));
+  const auto damaged =
+      Write("damaged.qjps", SettingsText("<A value=\"1\"/>\n<B index=\"0\">\n").substr(0, 90));
   why.clear();
   EXPECT_FALSE(ReadSettingsTreeFile(tree, damaged, why));
   EXPECT_NE(why.find(L"damaged"), std::wstring::npos);

@@ -1,6 +1,7 @@
 // Rules over the shared study enumerations.
 #include <gtest/gtest.h>
 
+#include "study/controller/study_interfaces.h"  // the interfaces compile on their own
 #include "study/controller/study_types.h"
 
 TEST(StudyTypes, SavedModesOutsideTheRangeLoadAsWhatIf) {
@@ -15,7 +16,7 @@ TEST(StudyTypes, DefaultVariationKindPerMode) {
   const struct {
     VaristadMode mode;
     VaristadVariationType kind;
-  } table[] = {{modeWhatIf, VARIATION_DISCRETE},         {modeGoalOptimization, VARIATION_MIN_MAX},
+  } table[] = {{modeWhatIf, VARIATION_DISCRETE},           {modeGoalOptimization, VARIATION_MIN_MAX},
                {modeExternalOptimizer, VARIATION_MIN_MAX}, {modeDesignOfExperiments, VARIATION_MIN_MAX},
                {modeCharacterization, VARIATION_MIN_MAX},  {modeCalibration, VARIATION_MIN_MAX},
                {modeVANTOR, VARIATION_VANTOR_MIN_MAX}};
