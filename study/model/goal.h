@@ -24,6 +24,8 @@ class CGoalValue : public CSolvableValue<double> {
   explicit CGoalValue(const boost::shared_ptr<CGoal>& goal) : m_goal(goal) {}
   /// The value without units while the goal exists and a value is present, else "?".
   VaristadGoalValue GetText() const override;
+  /// The goal while it exists.
+  boost::shared_ptr<CGoal> GetGoal() const { return m_goal.lock(); }
 
  private:
   boost::weak_ptr<CGoal> m_goal;

@@ -1,0 +1,110 @@
+// A calculation of the stand-in core: one object with the three faces its callers use (the
+// study's control operations, the remote-run calculation, the monitor's agent). It runs the
+// solver as a child process (spawn mode) or on a worker thread (inline mode).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/core_interfaces.h"
+#include "platform/core_standin/solver/engine.h"
+
+namespace platform::runtime {
+struct ChildExit;
+}
+
+namespace standin {
+
+struct CoreShared;
+
+/// One calculation. Its finished callbacks run once, on the child watcher's thread (the worker
+/// thread inline); the core's finished handler runs on the main thread.
+class StandinCalculation : public platform::core::IZNQCalculation,
+                           public platform::core::IZNQCalculationControl,
+                           public platform::core::IZNQCalculationAgent,
+                           public std::enable_shared_from_this<StandinCalculation> {
+ public:
+  StandinCalculation(std::weak_ptr<CoreShared> core, std::filesystem::path config, const GUID& identity);
+  ~StandinCalculation() override;
+
+  // remote-run face
+  bool Start() override;
+  void Activate() override { activations_.fetch_add(1); }
+  int GetPort() const override { return 0; }
+  std::wstring GetHost() const override { return {}; }
+  GUID GetGuid() const override { return guid_; }
+  std::uint64_t SubscribeFinished(platform::core::FinishedCallback cb) override;
+  bool UnsubscribeFinished(std::uint64_t token) override;
+  int GetSolverProcessId() const override { return pid_.load(); }
+
+  // study face
+  long Stop(int mode) override;
+  long Follow() override {
+    follows_.fetch_add(1);
+    return 0;
+  }
+  long WriteIdentity(std::uint8_t* bytes16) const override;
+
+  // monitor agent face
+  bool SuspendResume(bool suspend) override;
+  bool Command(int command) override;
+
+  /// Lets a solver held at its gate write its results.
+  void ReleaseGate();
+  /// Ends the solver at once (SIGKILL; inline: the end of a hang).
+  void KillNow();
+  /// True once the calculation has ended and its outcome is known.
+  bool finished() const;
+  /// Blocks until finished or the timeout passes; true when finished.
+  bool WaitFinished(std::chrono::milliseconds timeout) const;
+  /// The outcome (valid once finished).
+  platform::core::Outcome outcome() const;
+  /// The finish code (valid once finished).
+  int finish_code() const;
+  /// The project folder the calculation runs in.
+  std::filesystem::path folder() const { return config_.parent_path(); }
+
+ private:
+  struct Subscriber {
+    std::uint64_t token;
+    platform::core::FinishedCallback cb;
+  };
+  bool StartSpawn();
+  bool StartInline();
+  void OnExit(const platform::runtime::ChildExit& exit);
+  void Finish(platform::core::Outcome outcome, int finish_code);
+  bool Signal(int sig);
+  void CloseGate();
+
+  std::weak_ptr<CoreShared> core_;
+  std::filesystem::path config_;
+  GUID guid_;
+  std::atomic<int> pid_{0};
+  std::atomic<int> activations_{0}, follows_{0};
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable cv_;
+  bool started_ = false;
+  bool finished_ = false;
+  platform::core::Outcome outcome_ = platform::core::Outcome::kCrash;
+  int finish_code_ = 2;
+  int pidfd_ = -1;
+  int gate_write_ = -1;
+  std::uint64_t next_token_ = 1;
+  std::list<Subscriber> subscribers_;
+  std::uint64_t delivering_ = 0;  // token whose callback runs now
+  std::thread::id delivering_thread_;
+  std::filesystem::path running_entry_;
+
+  EngineControl control_;  // inline mode
+  std::thread worker_;
+};
+
+}  // namespace standin

@@ -1,0 +1,38 @@
+// State the core shares with its documents, projects and calculations (internal).
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/core_standin/standin_core.h"
+
+namespace standin {
+
+struct CoreShared {
+  CoreOptions options;
+  platform::runtime::Executor* executor = nullptr;
+  platform::runtime::ChildWatcher* watcher = nullptr;
+  std::filesystem::path private_folder;
+  std::filesystem::path runtime_dir;
+  std::filesystem::path solver;
+
+  mutable std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::filesystem::path> roots;
+  std::map<const StandinCalculation*, std::shared_ptr<StandinCalculation>> live;
+  CalculationFinishedHandler on_finished;
+  bool stopping = false;
+
+  bool IsAllowed(const std::filesystem::path& path) const;
+  void AddRoot(const std::filesystem::path& root);
+  /// A calculation started: kept alive until it ends. False when the core is stopping.
+  bool Started(const std::shared_ptr<StandinCalculation>& calc);
+  /// A calculation ended: dropped from the live set; the finished handler is posted.
+  void Ended(const StandinCalculation* calc, const GUID& identity, int host_code);
+};
+
+}  // namespace standin

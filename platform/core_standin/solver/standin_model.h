@@ -1,0 +1,97 @@
+// The authored stand-in document (`standin.json`, also the project definition `.sproj` with
+// the values applied to it): its named parameters as expression variables, its goals with
+// their compiled formulas and histories, its faults and solver settings.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/expr/expression.h"
+
+namespace standin {
+
+using Json = nlohmann::ordered_json;
+
+/// A value of the history: a number or a formula over the parameters.
+struct HistoryTerm {
+  std::shared_ptr<const teq_expr::Program> program;
+  double value = 0;
+};
+
+/// One goal of the document.
+struct GoalModel {
+  std::string uuid;
+  std::string name;
+  int kind = 0;
+  std::shared_ptr<const teq_expr::Program> expr;  // the final value g* (first-order)
+  bool rc = false;
+  HistoryTerm tau, v0;                             // first-order
+  HistoryTerm power, t0;                           // rc
+  std::vector<std::pair<HistoryTerm, HistoryTerm>> stages;  // (R, C)
+};
+
+/// One scripted fault.
+struct FaultModel {
+  std::shared_ptr<const teq_expr::Program> when;
+  std::string outcome;
+  int at = 1;
+};
+
+/// Solver timing of the document.
+struct SolverSettings {
+  int iterations = 20;
+  int ms_per_iteration = 0;
+  int start_delay_ms = 0;
+  double phys_time_step = 1.0;
+};
+
+/// A loaded document: parameters bound to values, compiled goals and faults.
+class StandinModel {
+ public:
+  /// Reads the document; empty with `error` set when it is malformed, a formula does not
+  /// compile or names an ambiguous parameter, or a limit is exceeded.
+  static std::optional<StandinModel> FromJson(const Json& doc, std::string& error);
+
+  const Json& doc() const { return doc_; }
+  /// Variable names (plain names that occur once, and every "Owner/Name") and their values.
+  const std::vector<std::wstring>& names() const { return names_; }
+  const std::vector<double>& values() const { return values_; }
+  const std::vector<GoalModel>& goals() const { return goals_; }
+  const std::vector<FaultModel>& faults() const { return faults_; }
+  const SolverSettings& solver() const { return solver_; }
+  SolverSettings& solver() { return solver_; }
+
+  /// The value of a term with the current parameters; empty when it has none.
+  std::optional<double> Value(const HistoryTerm& term) const;
+  /// The value of a compiled formula with the current parameters.
+  std::optional<double> Value(const teq_expr::Program& program) const;
+  /// The final value g* of a goal.
+  std::optional<double> FinalValue(const GoalModel& goal) const;
+  /// The goal's value at physical time t.
+  std::optional<double> ValueAt(const GoalModel& goal, double t) const;
+  /// The cell count of the stand-in mesh, from the geometry values.
+  std::int64_t CellCount() const;
+
+ private:
+  Json doc_;
+  std::vector<std::wstring> names_;
+  std::vector<double> values_;
+  std::vector<GoalModel> goals_;
+  std::vector<FaultModel> faults_;
+  SolverSettings solver_;
+};
+
+/// Text of the geometry values (dimensions and design table) that changes whenever they do.
+std::string GeometryText(const Json& doc);
+/// A stable 64-bit hash of a text, as 16 hexadecimal digits.
+std::string HashText(const std::string& text);
+/// The material props of `uuid` in the material tree of `kind`; null when absent.
+const Json* FindMaterial(const Json& doc, int kind, const std::string& uuid);
+/// True for the target kinds whose value is a material UUID.
+inline bool IsMaterialKind(int type) { return type == 1209 || (type >= 1224 && type <= 1226); }
+
+}  // namespace standin

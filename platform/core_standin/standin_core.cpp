@@ -1,0 +1,184 @@
+#include "platform/core_standin/standin_core.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/base/guid.h"
+#include "platform/base/text.h"
+#include "platform/core_standin/calculation.h"
+#include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/solver/safe_files.h"
+#include "platform/runtime/child_watcher.h"
+#include "platform/runtime/executor.h"
+
+namespace fs = std::filesystem;
+
+namespace standin {
+
+// ---- shared state ----
+
+bool CoreShared::IsAllowed(const fs::path& path) const {
+  std::lock_guard lock(mutex);
+  if (IsBelow(path, private_folder)) return true;
+  for (const auto& r : roots)
+    if (IsBelow(path, r)) return true;
+  return false;
+}
+
+void CoreShared::AddRoot(const fs::path& root) {
+  std::error_code ec;
+  const fs::path r = fs::weakly_canonical(fs::absolute(root), ec);
+  std::lock_guard lock(mutex);
+  roots.push_back(ec ? root : r);
+}
+
+bool CoreShared::Started(const std::shared_ptr<StandinCalculation>& calc) {
+  std::lock_guard lock(mutex);
+  if (stopping) return false;
+  live[calc.get()] = calc;
+  return true;
+}
+
+void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int host_code) {
+  std::shared_ptr<StandinCalculation> keep;  // released after the lock
+  CalculationFinishedHandler handler;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = live.find(calc); it != live.end()) {
+      keep = std::move(it->second);
+      live.erase(it);
+    }
+    handler = on_finished;
+  }
+  cv.notify_all();
+  if (executor) {
+    if (handler)
+      executor->post([handler, identity, host_code] { handler(identity, host_code); });
+    else
+      executor->wake();  // a pump waiting for this calculation checks again
+  }
+  keep.reset();
+}
+
+// ---- core ----
+
+StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& executor)
+    : shared_(std::make_shared<CoreShared>()) {
+  shared_->options = std::move(options);
+  shared_->executor = &executor;
+  std::string pattern = (fs::temp_directory_path() / "standin-core-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) shared_->private_folder = pattern;
+  shared_->runtime_dir = shared_->options.runtime_dir;
+  if (shared_->runtime_dir.empty()) {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    shared_->runtime_dir = xdg && *xdg ? fs::path(xdg) / "tarnwell" : shared_->private_folder / "run";
+  }
+  shared_->solver = shared_->options.solver_program;
+  if (shared_->solver.empty()) {
+    if (const char* env = std::getenv("TARNWELL_STANDIN_SOLVER"); env && *env) shared_->solver = env;
+  }
+  if (shared_->solver.empty()) {
+    std::error_code ec;
+    shared_->solver = fs::read_symlink("/proc/self/exe", ec).parent_path() / "standin-solver";
+  }
+  watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
+  shared_->watcher = watcher_.get();
+}
+
+StandinCore::~StandinCore() {
+  std::vector<std::shared_ptr<StandinCalculation>> live;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+    for (auto& [k, v] : shared_->live) live.push_back(v);
+  }
+  for (auto& c : live) c->Stop(0);
+  const auto grace = shared_->options.grace;
+  for (auto& c : live)
+    if (!c->WaitFinished(grace)) c->KillNow();
+  for (auto& c : live) c->WaitFinished(std::chrono::seconds(30));
+  live.clear();
+  {
+    std::unique_lock lock(shared_->mutex);
+    shared_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->live.empty(); });
+  }
+  watcher_.reset();
+  shared_->watcher = nullptr;
+  shared_->executor = nullptr;
+  std::error_code ec;
+  if (!shared_->private_folder.empty()) fs::remove_all(shared_->private_folder, ec);
+}
+
+std::shared_ptr<StandinDocument> StandinCore::OpenDocument(const fs::path& folder, std::string& error) {
+  std::string text;
+  if (!ReadWholeFile(folder / "standin.json", text)) {
+    error = "no standin.json in the document folder";
+    return nullptr;
+  }
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    error = "standin.json is not valid JSON";
+    return nullptr;
+  }
+  if (!StandinModel::FromJson(doc, error)) return nullptr;
+  shared_->AddRoot(folder);
+  auto d = std::make_shared<StandinDocument>(shared_, fs::absolute(folder), std::move(doc));
+  if (!d->Prepare(error)) return nullptr;
+  return d;
+}
+
+void StandinCore::AddAllowedRoot(const fs::path& root) { shared_->AddRoot(root); }
+const fs::path& StandinCore::PrivateFolder() const { return shared_->private_folder; }
+bool StandinCore::IsAllowedPath(const fs::path& path) const { return shared_->IsAllowed(path); }
+
+void StandinCore::SetFinishedHandler(CalculationFinishedHandler handler) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->on_finished = std::move(handler);
+}
+
+std::shared_ptr<StandinCalculation> StandinCore::CreateCalculation(const fs::path& config, const GUID& identity) {
+  if (!shared_->IsAllowed(config)) return nullptr;
+  return std::make_shared<StandinCalculation>(shared_, fs::absolute(config), identity);
+}
+
+int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*cores*/, const GUID& identity, int& pid,
+                                          std::shared_ptr<platform::core::IZNQCalculation>& calculation) {
+  pid = 0;
+  calculation.reset();
+  const fs::path path(config);
+  pugi::xml_document xml;
+  if (!shared_->IsAllowed(path) || !xml.load_file(path.c_str())) return platform::core::kFinishNoCalculation;
+  // The configuration's identity and the one given must be the same 128 bits.
+  const auto written =
+      platform::GuidFromString(platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
+  if (!written || !(*written == identity)) return platform::core::kFinishNoCalculation;
+  auto calc = CreateCalculation(path, identity);
+  if (!calc || !calc->Start()) return platform::core::kFinishNoCalculation;
+  pid = calc->GetSolverProcessId();
+  calculation = calc;
+  return 0;
+}
+
+std::size_t StandinCore::LiveCalculations() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->live.size();
+}
+
+void StandinCore::StopAll() {
+  std::vector<std::shared_ptr<StandinCalculation>> live;
+  {
+    std::lock_guard lock(shared_->mutex);
+    for (auto& [k, v] : shared_->live) live.push_back(v);
+  }
+  for (auto& c : live) c->Stop(0);
+}
+
+platform::runtime::ChildWatcher& StandinCore::watcher() { return *watcher_; }
+const CoreOptions& StandinCore::options() const { return shared_->options; }
+
+}  // namespace standin

@@ -1,0 +1,169 @@
+// The stand-in product core: opens a document folder (`standin.json`), gives its host project
+// and the projects made from it (copy, new), applies parameter files, writes host data files
+// and run configurations, and starts calculations whose exits reach the main thread.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/core_interfaces.h"
+#include "platform/core_standin/solver/standin_model.h"
+
+namespace platform::runtime {
+class Executor;
+class ChildWatcher;
+}  // namespace platform::runtime
+
+namespace standin {
+
+class StandinCalculation;
+class StandinDocument;
+struct CoreShared;
+
+/// How calculations run.
+enum class SolverMode { kSpawn, kInline };
+
+/// Settings of a core.
+struct CoreOptions {
+  SolverMode mode = SolverMode::kSpawn;
+  /// The solver program; empty: "standin-solver" beside the running program, or the
+  /// environment's TARNWELL_STANDIN_SOLVER.
+  std::filesystem::path solver_program;
+  /// How long a stopped solver may take before it is killed.
+  std::chrono::milliseconds grace{5000};
+  /// Folder of the list of running calculations; empty: $XDG_RUNTIME_DIR/tarnwell, else a
+  /// folder below the core's private temporary folder.
+  std::filesystem::path runtime_dir;
+  /// Solvers wait before their final write until ReleaseGate().
+  bool use_gates = false;
+  /// Extra arguments for every solver (e.g. "--fault", "crash").
+  std::vector<std::string> solver_args;
+};
+
+/// Called on the main thread when a calculation has ended: its identity and host code.
+using CalculationFinishedHandler = std::function<void(const GUID& identity, int host_code)>;
+
+/// The core: one per process in practice. Destroying it stops live solvers (SIGTERM, then
+/// SIGKILL after the grace period), waits until each is reaped, and joins its watcher.
+class StandinCore : public platform::core::IZNQSystem {
+ public:
+  /// A core whose main thread is the executor's.
+  StandinCore(CoreOptions options, platform::runtime::Executor& executor);
+  ~StandinCore() override;
+  StandinCore(const StandinCore&) = delete;
+  StandinCore& operator=(const StandinCore&) = delete;
+
+  /// Opens the document folder; null with `error` when `standin.json` is missing or refused.
+  std::shared_ptr<StandinDocument> OpenDocument(const std::filesystem::path& folder, std::string& error);
+  /// Lets file operations also write below `root` (the study folder).
+  void AddAllowedRoot(const std::filesystem::path& root);
+  /// The core's private temporary folder (made with mkdtemp, removed with the core).
+  const std::filesystem::path& PrivateFolder() const;
+  /// True when `path` lies below the document folders, the allowed roots or the private folder.
+  bool IsAllowedPath(const std::filesystem::path& path) const;
+
+  /// Receives OnCalculationFinished on the main thread.
+  void SetFinishedHandler(CalculationFinishedHandler handler);
+
+  int StartPreparedCalculation(const std::wstring& config, int cores, const GUID& identity, int& pid,
+                               std::shared_ptr<platform::core::IZNQCalculation>& calculation) override;
+  /// A calculation for a run configuration, not started yet; null when the path is not allowed.
+  std::shared_ptr<StandinCalculation> CreateCalculation(const std::filesystem::path& config, const GUID& identity);
+  /// Calculations started and not yet finished.
+  std::size_t LiveCalculations() const;
+  /// Stops every live calculation (as op 8 does).
+  void StopAll();
+
+  platform::runtime::ChildWatcher& watcher();
+  const CoreOptions& options() const;
+
+ private:
+  std::shared_ptr<CoreShared> shared_;
+  std::unique_ptr<platform::runtime::ChildWatcher> watcher_;
+};
+
+class StandinProject;
+
+/// A configuration of the document.
+class StandinConfiguration : public platform::core::IZNQConfiguration {
+ public:
+  explicit StandinConfiguration(std::wstring name) : name_(std::move(name)) {}
+  std::wstring GetName() const override { return name_; }
+
+ private:
+  std::wstring name_;
+};
+
+/// The document: the authored file, its host project and the projects made from it.
+class StandinDocument : public platform::core::IZNQDocument, public std::enable_shared_from_this<StandinDocument> {
+ public:
+  StandinDocument(std::weak_ptr<CoreShared> core, std::filesystem::path folder, Json doc);
+  std::wstring GetPath() const override;
+  std::shared_ptr<platform::core::IZNQGUIProject> Project() override;
+  std::vector<std::wstring> ConfigurationNames() const override;
+  std::shared_ptr<platform::core::IZNQGUIProject> CopyProject(const std::wstring& folder) override;
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::wstring& name,
+                                                              const std::wstring& configuration) override;
+
+  /// The host project, typed.
+  std::shared_ptr<StandinProject> HostProject() const { return host_; }
+  /// The projects made by copy or new, in order, with their registered names.
+  std::vector<std::pair<std::wstring, std::shared_ptr<StandinProject>>> Projects() const;
+  const Json& doc() const { return doc_; }
+  const std::filesystem::path& folder() const { return folder_; }
+  /// Makes the host project's folder and files when missing; false when they cannot be made.
+  bool Prepare(std::string& error);
+
+ private:
+  std::shared_ptr<StandinProject> MakeProject(const std::filesystem::path& folder, const Json& values,
+                                              const std::wstring& configuration, std::string& error);
+  std::weak_ptr<CoreShared> core_;
+  std::filesystem::path folder_;
+  Json doc_;
+  std::string stem_;
+  std::shared_ptr<StandinProject> host_;
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::wstring, std::shared_ptr<StandinProject>>> projects_;
+};
+
+/// One project: a folder with `<stem>.sproj` (the applied values), `.geom` and `.msh`.
+class StandinProject : public platform::core::IZNQGUIProject, public std::enable_shared_from_this<StandinProject> {
+ public:
+  StandinProject(std::weak_ptr<CoreShared> core, std::filesystem::path folder, std::string stem, Json values,
+                 std::wstring configuration);
+  std::shared_ptr<platform::core::IZNQConfiguration> GetConfiguration() override;
+  std::shared_ptr<platform::core::IZNQCalculationSetup> GetSetup() override;
+  std::wstring GetLastError() const override;
+  std::shared_ptr<platform::core::IZNQPathObject> GetPathObject() override;
+  bool ApplyParameterFile(const std::wstring& path, const std::wstring& reference, int mode) override;
+  bool WriteDataFile(int request_code, const std::wstring& path) override;
+  bool GetModelValue(const std::wstring& document, const std::wstring& name, double& value) override;
+  bool GetDesignTableValue(const std::wstring& name, double& value) override;
+  std::wstring ScenarioIdentity() const override;
+
+  /// Writes `.sproj` and `.geom` from the current values; false when either cannot be written.
+  bool WriteDefinition();
+  const std::filesystem::path& folder() const { return folder_; }
+  const std::string& stem() const { return stem_; }
+  Json values() const;
+  void SetScenarioIdentity(std::wstring id);
+  void SetLastError(std::string text);
+  std::weak_ptr<CoreShared> core() const { return core_; }
+
+ private:
+  std::weak_ptr<CoreShared> core_;
+  std::filesystem::path folder_;
+  std::string stem_;
+  std::wstring configuration_;
+  mutable std::mutex mutex_;
+  Json values_;
+  std::string last_error_;
+  std::wstring scenario_;
+};
+
+}  // namespace standin

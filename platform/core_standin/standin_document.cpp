@@ -1,0 +1,361 @@
+#include <sys/stat.h>
+
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/base/guid.h"
+#include "platform/base/text.h"
+#include "platform/core_standin/apply_parameters.h"
+#include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/host_data_files.h"
+#include "platform/core_standin/solver/safe_files.h"
+#include "platform/core_standin/standin_core.h"
+#include "study/fileio/project_settings.h"
+
+namespace fs = std::filesystem;
+
+namespace standin {
+
+namespace {
+
+Json CoreFaults(const Json& doc) { return doc.value("coreFaults", Json::object()); }
+
+// Makes a new folder; false when it exists already or cannot be made.
+bool MakeNewFolder(const fs::path& dir) { return ::mkdir(dir.c_str(), 0755) == 0; }
+
+class StandinPathObject : public platform::core::IZNQPathObject {
+ public:
+  StandinPathObject(fs::path folder, std::string stem) : folder_(std::move(folder)), stem_(std::move(stem)) {}
+  std::wstring GetFolder() const override { return folder_.wstring(); }
+  std::wstring GetFile(int kind) const override {
+    const std::wstring s = platform::FromUtf8(stem_);
+    switch (kind) {
+      case 9: return L"/" + s + L".sproj";
+      case 24: return L"/" + s + L".geom";
+      case 19: return L"/" + s + L".msh";
+      case 14: return L"/r_00000.cpt";
+      case 12: return L"/" + s + L".fld";
+      case 25: return L"/" + s + L".cfld";
+      default: return {};
+    }
+  }
+
+ private:
+  fs::path folder_;
+  std::string stem_;
+};
+
+class StandinSetup : public platform::core::IZNQCalculationSetup {
+ public:
+  explicit StandinSetup(std::shared_ptr<StandinProject> project) : project_(std::move(project)) {}
+
+  platform::core::RunConfiguration PrepareRunConfiguration(const std::wstring& computer, int port, int cores,
+                                                           bool close_monitor, const std::wstring& reuse_base,
+                                                           bool take_previous) override {
+    platform::core::RunConfiguration rc;
+    rc.cores = cores;
+    const int status = CoreFaults(project_->values()).value("setupStatus", 0);
+    if (status != 0) {
+      rc.status = status;
+      project_->SetLastError("the run set-up was refused");
+      return rc;
+    }
+    const GUID id = platform::NewGuid();
+    rc.identity = platform::GuidToString(id);
+    pugi::xml_document doc;
+    auto root = doc.append_child("standin-run");
+    root.append_attribute("version") = "1";
+    root.append_child("project").append_attribute("file") = (project_->stem() + ".sproj").c_str();
+    auto calc = root.append_child("calculation");
+    calc.append_attribute("guid") = platform::ToUtf8(rc.identity).c_str();
+    calc.append_attribute("computer") = platform::ToUtf8(computer).c_str();
+    calc.append_attribute("port") = port;
+    calc.append_attribute("cores") = cores;
+    calc.append_attribute("closeMonitor") = close_monitor ? 1 : 0;
+    calc.append_attribute("reuseBase") = platform::ToUtf8(reuse_base).c_str();
+    calc.append_attribute("takePrevious") = take_previous ? 1 : 0;
+    auto paths = root.append_child("paths");
+    paths.append_attribute("brp") = "brp_files";
+    paths.append_attribute("events") = "events.ndjson";
+    std::ostringstream text;
+    doc.save(text, "  ");
+    const fs::path path = project_->folder() / (project_->stem() + ".xmlconfig");
+    if (!WriteFileAtomic(path, text.str())) {
+      rc.status = 2;
+      project_->SetLastError("the run configuration cannot be written");
+      return rc;
+    }
+    rc.path = path.wstring();
+    return rc;
+  }
+
+  bool CreateResultFolder(const std::wstring& folder) override {
+    fs::path p(folder);
+    if (p.is_relative()) p = project_->folder() / p;
+    if (!IsBelow(p, project_->folder())) {
+      project_->SetLastError("the result folder lies outside the project");
+      return false;
+    }
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return !ec;
+  }
+
+ private:
+  std::shared_ptr<StandinProject> project_;
+};
+
+}  // namespace
+
+// ---- document ----
+
+StandinDocument::StandinDocument(std::weak_ptr<CoreShared> core, fs::path folder, Json doc)
+    : core_(std::move(core)), folder_(std::move(folder)), doc_(std::move(doc)) {}
+
+bool StandinDocument::Prepare(std::string& error) {
+  const Json d = doc_.value("document", Json::object());
+  stem_ = d.value("hostProject", std::string("project"));
+  if (!IsSafeName(stem_)) {
+    error = "the host project name '" + stem_ + "' is not a plain folder name";
+    return false;
+  }
+  const fs::path dir = folder_ / stem_;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  Json values = doc_;
+  std::string text;
+  if (ReadWholeFile(dir / (stem_ + ".sproj"), text)) {
+    Json stored = Json::parse(text, nullptr, false);
+    std::string ignored;
+    if (!stored.is_discarded() && StandinModel::FromJson(stored, ignored)) values = std::move(stored);
+  }
+  const std::wstring config = platform::FromUtf8(d.value("activeConfiguration", std::string("Default")));
+  host_ = std::make_shared<StandinProject>(core_, dir, stem_, std::move(values), config);
+  if (!host_->WriteDefinition()) {
+    error = "the host project's files cannot be written";
+    return false;
+  }
+  return true;
+}
+
+std::wstring StandinDocument::GetPath() const { return folder_.wstring(); }
+std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::Project() { return host_; }
+
+std::vector<std::wstring> StandinDocument::ConfigurationNames() const {
+  std::vector<std::wstring> names;
+  for (const auto& c : doc_.value("document", Json::object()).value("configurations", Json::array()))
+    if (c.is_string()) names.push_back(platform::FromUtf8(c.get<std::string>()));
+  return names;
+}
+
+std::vector<std::pair<std::wstring, std::shared_ptr<StandinProject>>> StandinDocument::Projects() const {
+  std::lock_guard lock(mutex_);
+  return projects_;
+}
+
+std::shared_ptr<StandinProject> StandinDocument::MakeProject(const fs::path& folder, const Json& values,
+                                                             const std::wstring& configuration, std::string& error) {
+  auto p = std::make_shared<StandinProject>(core_, folder, stem_, values, configuration);
+  if (!p->WriteDefinition()) {
+    error = "the project files cannot be written";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return nullptr;
+  }
+  return p;
+}
+
+std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(const std::wstring& folder) {
+  auto core = core_.lock();
+  if (!core) return nullptr;
+  if (CoreFaults(host_->values()).value("copyFails", false)) {
+    host_->SetLastError("copying the project failed");
+    return nullptr;
+  }
+  const fs::path base = folder.empty() ? core->private_folder : fs::path(folder);
+  if (base.empty() || !base.is_absolute() || !core->IsAllowed(base)) {
+    host_->SetLastError("the folder '" + platform::ToUtf8(folder) + "' lies outside the document and study folders");
+    return nullptr;
+  }
+  std::error_code ec;
+  fs::create_directories(base, ec);
+  for (int k = 1; k < 100000; ++k) {
+    const fs::path dir = base / (stem_ + "_" + std::to_string(k));
+    if (!MakeNewFolder(dir)) {
+      if (errno == EEXIST) continue;
+      host_->SetLastError("the project folder cannot be made");
+      return nullptr;
+    }
+    std::string error;
+    auto p = MakeProject(dir, host_->values(), platform::FromUtf8(doc_["document"].value("activeConfiguration", "Default")), error);
+    if (!p) {
+      host_->SetLastError(error);
+      return nullptr;
+    }
+    const fs::path mesh = host_->folder() / (stem_ + ".msh");
+    if (fs::exists(mesh, ec)) fs::copy_file(mesh, dir / (stem_ + ".msh"), fs::copy_options::overwrite_existing, ec);
+    std::lock_guard lock(mutex_);
+    projects_.emplace_back(platform::FromUtf8(stem_) + L" (" + std::to_wstring(k) + L")", p);
+    return p;
+  }
+  host_->SetLastError("no free project folder name");
+  return nullptr;
+}
+
+std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::NewProject(const std::wstring& name,
+                                                                             const std::wstring& configuration) {
+  const std::string n = platform::ToUtf8(name);
+  if (!IsSafeName(n)) {
+    host_->SetLastError("the project name '" + n + "' is not a plain folder name");
+    return nullptr;
+  }
+  const auto configs = ConfigurationNames();
+  if (std::find(configs.begin(), configs.end(), configuration) == configs.end()) {
+    host_->SetLastError("no configuration '" + platform::ToUtf8(configuration) + "'");
+    return nullptr;
+  }
+  const fs::path dir = folder_ / n;
+  if (!MakeNewFolder(dir)) {
+    host_->SetLastError("the project folder '" + n + "' exists already or cannot be made");
+    return nullptr;
+  }
+  std::string error;
+  auto p = MakeProject(dir, host_->values(), configuration, error);
+  if (!p) {
+    host_->SetLastError(error);
+    return nullptr;
+  }
+  std::lock_guard lock(mutex_);
+  projects_.emplace_back(name, p);
+  return p;
+}
+
+// ---- project ----
+
+StandinProject::StandinProject(std::weak_ptr<CoreShared> core, fs::path folder, std::string stem, Json values,
+                               std::wstring configuration)
+    : core_(std::move(core)),
+      folder_(std::move(folder)),
+      stem_(std::move(stem)),
+      configuration_(std::move(configuration)),
+      values_(std::move(values)) {}
+
+std::shared_ptr<platform::core::IZNQConfiguration> StandinProject::GetConfiguration() {
+  return std::make_shared<StandinConfiguration>(configuration_);
+}
+
+std::shared_ptr<platform::core::IZNQCalculationSetup> StandinProject::GetSetup() {
+  return std::make_shared<StandinSetup>(shared_from_this());
+}
+
+std::wstring StandinProject::GetLastError() const {
+  std::lock_guard lock(mutex_);
+  return platform::FromUtf8(last_error_);
+}
+
+void StandinProject::SetLastError(std::string text) {
+  std::lock_guard lock(mutex_);
+  last_error_ = std::move(text);
+}
+
+std::shared_ptr<platform::core::IZNQPathObject> StandinProject::GetPathObject() {
+  return std::make_shared<StandinPathObject>(folder_, stem_);
+}
+
+Json StandinProject::values() const {
+  std::lock_guard lock(mutex_);
+  return values_;
+}
+
+void StandinProject::SetScenarioIdentity(std::wstring id) {
+  std::lock_guard lock(mutex_);
+  scenario_ = std::move(id);
+}
+
+std::wstring StandinProject::ScenarioIdentity() const {
+  std::lock_guard lock(mutex_);
+  return scenario_;
+}
+
+bool StandinProject::WriteDefinition() {
+  const Json v = values();
+  const std::string geometry = GeometryText(v);
+  const Json geom = {{"hash", HashText(geometry)}, {"geometry", Json::parse(geometry)}};
+  return WriteFileAtomic(folder_ / (stem_ + ".sproj"), v.dump(2) + "\n") &&
+         WriteFileAtomic(folder_ / (stem_ + ".geom"), geom.dump(2) + "\n");
+}
+
+bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wstring& /*reference*/, int /*mode*/) {
+  Json v = values();
+  if (CoreFaults(v).value("applyFails", false)) {
+    SetLastError("applying the parameters failed");
+    return false;
+  }
+  CZNQProjectSettings tree;
+  if (!tree.LoadFromFile(path)) {
+    SetLastError("the parameter file cannot be read");
+    return false;
+  }
+  std::string error;
+  if (!ApplyParameterTree(tree, v, error)) {
+    SetLastError(error);
+    return false;
+  }
+  Json old;
+  {
+    std::lock_guard lock(mutex_);
+    old = std::exchange(values_, v);
+  }
+  if (!WriteDefinition()) {
+    {
+      std::lock_guard lock(mutex_);
+      values_ = std::move(old);
+    }
+    WriteDefinition();
+    SetLastError("the project files cannot be written");
+    return false;
+  }
+  return true;
+}
+
+bool StandinProject::WriteDataFile(int request_code, const std::wstring& path) {
+  auto core = core_.lock();
+  if (!core || !core->IsAllowed(fs::path(path))) {
+    SetLastError("the data file lies outside the allowed folders");
+    return false;
+  }
+  if (!WriteHostDataFile(values(), platform::ToUtf8(configuration_), request_code, fs::path(path))) {
+    SetLastError("the data file cannot be written");
+    return false;
+  }
+  return true;
+}
+
+bool StandinProject::GetModelValue(const std::wstring& document, const std::wstring& name, double& value) {
+  const Json v = values();
+  const std::string d = platform::ToUtf8(document), n = platform::ToUtf8(name);
+  for (const char* section : {"dimensions", "variables"})
+    for (const auto& e : v.value(section, Json::array()))
+      if (e.value("name", std::string()) == n && (d.empty() || e.value("document", std::string()) == d) &&
+          e["value"].is_number()) {
+        value = e["value"].get<double>();
+        return true;
+      }
+  return false;
+}
+
+bool StandinProject::GetDesignTableValue(const std::wstring& name, double& value) {
+  const Json v = values();
+  for (const auto& e : v.value("designTable", Json::array()))
+    if (e.value("name", std::string()) == platform::ToUtf8(name)) {
+      try {
+        value = e["value"].is_number() ? e["value"].get<double>() : std::stod(e["value"].get<std::string>());
+        return true;
+      } catch (...) {
+        return false;
+      }
+    }
+  return false;
+}
+
+}  // namespace standin

@@ -1,0 +1,283 @@
+// The interfaces through which the product core and the study panel reach the study
+// controller, and the view interfaces the controller calls on the panel (frame, parameter
+// list, goal lists, run-count selector, calibration pane). Operations are in slot order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <boost/any.hpp>
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "platform/znq/znq_shared_array.h"
+#include "platform/znq/znq_string.h"
+#include "study/controller/study_types.h"
+#include "study/model/goal.h"
+#include "study/model/parameter.h"
+#include "study/model/study_context.h"
+#include "study/run/scenario_table.h"  // IZNQParametricStudyScenarioTable, IUIProvider
+
+class CComputerPool;
+class CScenarioTable;
+class IZNQParametricStudyFlyout;
+class IZNQParametricStudyCompareTab;
+class IZNQParametricStudyVANTORPlots;
+class IZNQProgressControl;
+class IZNQCompareSession;
+class IZNQUIUnitsConverterExt;
+struct VaristadTargetValue;
+struct VaristadTargetValueCallbacks;
+
+/// A calculation's 16-byte identity, compared as two 64-bit words.
+using CalculationIdentity = std::array<std::uint8_t, 16>;
+
+/// One summary row of a goal list.
+struct VaristadSummaryRow {
+  CZNQString name;
+  CZNQString type;
+};
+
+/// What the scenario-tab button rules read of the scenario table beyond its row operations:
+/// the selection kind (0 nothing selected, 2 whole rows, 3 to 5 parameter, goal or summary
+/// columns, other values single cells or fixed columns). A scenario-table view offers it
+/// beside IZNQParametricStudyScenarioTable; a view without it leaves the kind unread.
+class IZNQParametricStudyScenarioSelection {
+ public:
+  virtual ~IZNQParametricStudyScenarioSelection() = default;
+  /// 0 with the kind; non-zero when the grid cannot say.
+  virtual long GetSelectionKind(int& kind) = 0;
+};
+
+/// The output and criteria tabs' list: goal rows, then compare-feature rows, then summary
+/// rows. Row operations answer 0, 11 for an index outside the rows, 3 without a grid window;
+/// three compare-feature operations answer 14 after they have done their work.
+class IZNQParametricStudyGoalList {
+ public:
+  virtual ~IZNQParametricStudyGoalList() = default;
+  virtual long AddGoalRow(const VaristadGoalRow& row) = 0;
+  virtual long SetGoalRow(int index, const VaristadGoalRow& row) = 0;
+  virtual long GetSelectedGoalRows(znq_shared_array<int>& rows) = 0;
+  virtual long SelectGoalRows(const znq_shared_array<int>& rows) = 0;
+  virtual long RemoveGoalRow(int index) = 0;
+  virtual long RemoveAllGoalRows() = 0;
+  /// Answers 14 after adding.
+  virtual long AddFeatureRow(const VaristadCompareFeature& feature) = 0;
+  /// 11 for an empty array.
+  virtual long AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& features) = 0;
+  virtual long GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) = 0;
+  virtual long SelectFeatureRows(const znq_shared_array<CZNQString>& names) = 0;
+  /// Answers 14 after removing.
+  virtual long RemoveFeatureRows(const znq_shared_array<CZNQString>& names) = 0;
+  /// Answers 14 after removing.
+  virtual long RemoveAllFeatureRows() = 0;
+  virtual long AddSummaryRow(const VaristadSummaryRow& row) = 0;
+  virtual long SetSummaryRow(int index, const VaristadSummaryRow& row) = 0;
+  virtual long GetSelectedSummaryRows(znq_shared_array<int>& rows) = 0;
+  virtual long SelectSummaryRows(const znq_shared_array<int>& rows) = 0;
+  virtual long RemoveSummaryRow(int index) = 0;
+  virtual long RemoveAllSummaryRows() = 0;
+  /// The panel's own: creates the grid window.
+  virtual long CreateWindow(void* parent, int controlId) = 0;
+  /// The panel's own: passes a list event on to the owning tab.
+  virtual long ForwardEvent(int event, int row, int column) = 0;
+  /// 1 with the enabled state when the owning tab maps the button, else 0.
+  virtual long GetButtonState(VaristadButton button, bool& enabled) = 0;
+};
+
+/// The input tab's parameter list.
+class IZNQParametricStudyParamList {
+ public:
+  virtual ~IZNQParametricStudyParamList() = default;
+  virtual long AddParameter(const VaristadParameterRow& row) = 0;
+  virtual long SetParameter(int index, const VaristadParameterRow& row) = 0;
+  virtual long GetSelectedParameters(znq_shared_array<int>& rows) = 0;
+  /// Selects exactly these rows without a selection-changed event.
+  virtual long SelectParameters(const znq_shared_array<int>& rows) = 0;
+  /// The controller removes the parameter only after 0.
+  virtual long RemoveParameter(int index) = 0;
+  virtual long RemoveAllParameters() = 0;
+  virtual long EnableList(bool enable) = 0;
+};
+
+/// The scenario tab's choice of parallel solver runs; the "all" item reads as 1000.
+class IZNQParametricStudyMaxRunSelector {
+ public:
+  virtual ~IZNQParametricStudyMaxRunSelector() = default;
+  virtual long SetRunCount(int count) = 0;
+  virtual long GetMaxRuns(int& count) = 0;
+  virtual long SetMaxRuns(int count) = 0;
+  virtual boost::signals2::connection ConnectChanged(const std::function<void()>& slot) = 0;
+  virtual long SetAllowAll(bool allow) = 0;
+};
+
+/// The calibration tab's pane.
+class IZNQParametricStudyFlyoutCalibration {
+ public:
+  virtual ~IZNQParametricStudyFlyoutCalibration() = default;
+  virtual void SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) = 0;
+  virtual void SetResultTexts(const CZNQString (&texts)[6]) = 0;
+  virtual void SetExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
+                              const znq_shared_array<znq_shared_array<double>>& curves) = 0;
+  virtual void RemoveExperiment(int row) = 0;
+  virtual void SetExperimentTexts(int row, const znq_shared_array<CZNQString>& texts) = 0;
+  virtual double GetValue(const CZNQString& name) = 0;
+  virtual void SetValue(double value) = 0;
+};
+
+/// The panel's frame as the controller drives it.
+class IZNQParametricStudyUI {
+ public:
+  virtual ~IZNQParametricStudyUI() = default;
+  /// 11 for a tab type outside 0 to 5.
+  virtual long ShowTab(int tab, bool show) = 0;
+  virtual long SetButtonState(VaristadButton button, int state) = 0;
+  /// 3 when the button is not a toggle.
+  virtual long SetButtonChecked(VaristadButton button, bool checked) = 0;
+  virtual long IsButtonChecked(VaristadButton button, bool& checked) = 0;
+  virtual long SelectTab(int tab) = 0;
+  virtual IZNQParametricStudyFlyout* GetInputFlyout() = 0;
+  virtual IZNQParametricStudyFlyout* GetOutputFlyout() = 0;
+  virtual IZNQParametricStudyFlyout* GetScenarioFlyout() = 0;
+  virtual IZNQParametricStudyFlyout* GetCriteriaFlyout() = 0;
+  virtual IZNQParametricStudyParamList* GetParamList() = 0;
+  virtual IZNQParametricStudyGoalList* GetGoalList() = 0;
+  virtual IZNQParametricStudyGoalList* GetCriteriaList() = 0;
+  virtual IZNQParametricStudyScenarioTable* GetScenarioTable() = 0;
+  virtual IZNQParametricStudyMaxRunSelector* GetMaxRunSelector() = 0;
+  virtual IZNQParametricStudyCompareTab* GetCompareTabs() = 0;
+  /// 11 when text or caption is null; the result 3 also for a box closed another way.
+  virtual long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
+                           ZNQMessageBoxResults_e& result) = 0;
+  virtual long RunWithHostObject(const std::function<void(void* hostObject)>& function, int kind) = 0;
+  virtual long SetStudyType(VaristadMode mode) = 0;
+  virtual long SetMainToolbarButtonState(VaristadButton button, int state) = 0;
+  virtual long ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks,
+                                     VaristadTargetValue& target, int& outcome) = 0;
+  virtual long SetProgress(int done, int total) = 0;
+  virtual long SetProgressText(const wchar_t* text) = 0;
+  virtual long SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
+                             const CZNQString& first, const CZNQString& second, bool editable) = 0;
+  virtual long GetStudyName(CZNQString& name, bool& differs) = 0;
+  virtual long SetStudyNameReadOnly() = 0;
+  virtual boost::shared_ptr<IZNQProgressControl> GetProgressControl() = 0;
+  virtual long UpdateTabs(bool criteria, bool output) = 0;
+  virtual IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() = 0;
+};
+
+/// User actions the panel reports to the controller.
+class IZNQParametricStudyEventsHandler {
+ public:
+  virtual ~IZNQParametricStudyEventsHandler() = default;
+  virtual void OnTabActivated(int tab) = 0;
+  virtual void OnButton(VaristadButton button) = 0;
+  virtual void OnParameterSelectionChanged() = 0;
+  virtual void OnGoalSelectionChanged() = 0;
+  virtual void SetScenarioRunOptions(int row, StudyRunOptions& options, bool keepAsDefaults) = 0;
+  virtual bool SetScenarioValue(int row, int column, const wchar_t* text) = 0;
+  virtual bool CheckScenarioValue(int row, int column, const wchar_t* text, CZNQString& error) = 0;
+  virtual void OnScenarioSelectionChanged() = 0;
+  virtual void OnRemoveParameterColumns() = 0;
+  virtual void OnRemoveGoalColumns() = 0;
+  virtual void OnRemoveScenarios() = 0;
+  virtual void GetScenarioValueFlag(int row, int column, bool& fixedList,
+                                    znq_shared_array<CZNQString>& choices) = 0;
+  virtual void SetStudyMode(VaristadMode mode) = 0;
+  virtual ZNQMessageBoxResults_e ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) = 0;
+  virtual void QueryClose(bool& busy) = 0;
+  virtual void QueryCommand5502(bool& busy) = 0;
+  virtual void StopCalculation(int mode) = 0;
+};
+
+/// The controller's own members find the panel through this; the scenario table's view is
+/// the panel's scenario table.
+class IStudyUIProvider : public IUIProvider {
+ public:
+  /// The attached panel; null when none is attached.
+  virtual IZNQParametricStudyUI* GetUI() = 0;
+  IZNQParametricStudyScenarioTable* GetScenarioTableView() override {
+    IZNQParametricStudyUI* ui = GetUI();
+    return ui ? ui->GetScenarioTable() : nullptr;
+  }
+};
+
+/// What the run controllers call back into the study.
+class ICalculationControllerEventsHandler {
+ public:
+  virtual ~ICalculationControllerEventsHandler() = default;
+  virtual CScenarioTable* GetScenarioTable() = 0;
+  virtual CComputerPool* GetComputerPool() = 0;
+  virtual StudyOptions* GetStudyOptions() = 0;
+  virtual bool CanStartScenario() = 0;
+  virtual int RunSolver(int row, CZNQString& error) = 0;
+  virtual void OnScenarioFinished(int row) = 0;
+  virtual void ResetScenario(int row) = 0;
+  virtual void SetProgress(int done, int total) = 0;
+  virtual void OnRunStateChanged() = 0;
+  virtual ZNQMessageBoxResults_e ShowMessageBox(const wchar_t* text, ZNQMessageBoxOptions_e options) = 0;
+  virtual void SetStatusText(const wchar_t* text) = 0;
+  virtual void OnRunFinished() = 0;
+  virtual boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) = 0;
+  virtual void UpdateResults() = 0;
+  virtual bool PrepareStudyFolder(CZNQString& folder) = 0;
+  /// Always true.
+  virtual bool TerminateSolverProcess() = 0;
+  virtual boost::shared_ptr<IZNQCompareSession> GetCompareSession() = 0;
+  virtual long CallMainToolbar(CZNQString& name, bool& differs) = 0;
+  virtual int GetRunOption() = 0;
+};
+
+/// The study as the product core and the panel reach it.
+class IZNQParametricStudyDlg {
+ public:
+  virtual ~IZNQParametricStudyDlg() = default;
+  /// 0 with another shared self pointer, 2 for an interface the study does not have.
+  virtual long QueryInterface(boost::any& target) = 0;
+  /// Always 2.
+  virtual long QueryInterface2(boost::any& target) = 0;
+  virtual void SetUI(IZNQParametricStudyUI* ui) = 0;
+  virtual void ReleaseUI() = 0;
+  /// Never null on a live controller.
+  virtual IZNQParametricStudyEventsHandler* GetEventsHandler() = 0;
+  virtual long AddParametersFromHost(const znq_shared_array<CZNQString>& featureNames) = 0;
+  virtual bool IsScenarioProject(const CalculationIdentity& identity) = 0;
+  virtual void OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) = 0;
+  virtual boost::signals2::connection ConnectRunStarting(const std::function<void()>& slot) = 0;
+  /// 0, or 3 when the text could not be made.
+  virtual long SaveSettings(znq_shared_array<char>& bytes) = 0;
+  /// 3 while a run is in progress or when the text is refused (the study is then unchanged).
+  virtual long LoadSettings(const znq_shared_array<char>& bytes) = 0;
+  virtual long RunCommand(const wchar_t* command, const wchar_t* reportPath, long unused) = 0;
+  virtual bool IsRunning() = 0;
+  /// The checked state of the system-link toggle; false without a view or when it does not answer 0.
+  virtual bool IsSystemLinkEnabled() = 0;
+  virtual long OnUnitsChanged() = 0;
+  /// 0 when the study is valid; non-zero, with the report filled, when it is not or the check failed.
+  virtual long Validate(CZNQString& report, bool forRun) = 0;
+  virtual VaristadMode GetStudyMode() = 0;
+  /// Always 0.
+  virtual long RefreshFromProject() = 0;
+  virtual long SetStudyModeNames(const znq_shared_array<int>& modes,
+                                 const znq_shared_array<CZNQString>& names, const CZNQString& first,
+                                 const CZNQString& second, bool checkName, bool fixed) = 0;
+  virtual long CallMainToolbar(CZNQString& name, bool& differs) = 0;
+  /// Always 0.
+  virtual long SetHostCallback(const boost::function<bool(const CZNQString&)>& nameCheck) = 0;
+  virtual bool HasParameterOfKind(const CalculationIdentity& identity) = 0;
+  /// Always 0.
+  virtual long SetIOFolder(const CZNQString& folder, int flags) = 0;
+  virtual boost::signals2::connection ConnectClosing(const std::function<void()>& slot) = 0;
+  virtual void RefreshScenarioRows() = 0;
+  virtual void SetExternalObject(const boost::weak_ptr<void>& folderNameProvider) = 0;
+  virtual boost::shared_ptr<IZNQCompareSession> GetCompareSession() = 0;
+  /// 0, or 12 when there is no scenario at the row.
+  virtual long OpenScenarioResults(std::uint64_t row, void* hostResults) = 0;
+  virtual boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() = 0;
+  /// Never null.
+  virtual IZNQParametricStudyVANTORPlots* GetVantorPlots() = 0;
+  virtual void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) = 0;
+  virtual void SetRunOption(int option) = 0;
+};

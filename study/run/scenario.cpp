@@ -1,0 +1,270 @@
+#include "study/run/scenario.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/guid.h"
+#include "platform/base/text.h"
+#include "platform/registry/registry.h"
+#include "study/model/parameter.h"
+#include "study/run/computer_pool.h"
+
+CScenario::CScenario(const GoalValues& goals, const ParameterValues& parameters, const SummaryValues& summaries,
+                     boost::shared_ptr<rsm::CRsmValueList> rsm)
+    : goalValues(goals), summaryValues(summaries), rsmValues(std::move(rsm)) {
+  runOptions.SaveProject = true;
+  runOptions.CloseMonitor = true;
+  if (!goalValues.empty()) criteriaValue = goalValues.front();
+  parameterValues.reserve(parameters.size());
+  for (const auto& value : parameters) parameterValues.push_back(value ? value->Clone() : value);
+  bool flag = false;
+  if (ReadRunOptionDefault(L"PS_CloseMonitorDef", flag)) runOptions.CloseMonitor = flag;
+  if (ReadRunOptionDefault(L"PS_SaveProjectDef", flag)) runOptions.SaveProject = flag;
+  RebuildTargetValues();
+}
+
+void CScenario::RebuildTargetValues() {
+  targetValue.reset();
+  discrepancyValue.reset();
+  if (!criteriaValue) return;
+  if (auto goal = criteriaValue->GetGoal()) {
+    targetValue = goal->CreateValue();
+    discrepancyValue = goal->CreateValue();
+  }
+}
+
+void CScenario::AddParameterValue(const boost::shared_ptr<CParamValue>& value) { parameterValues.push_back(value); }
+void CScenario::AddGoalValue(const boost::shared_ptr<CGoalValue>& value) {
+  goalValues.push_back(value);
+  RebuildTargetValues();
+}
+void CScenario::AddSummaryValue(const boost::shared_ptr<CResultSummaryItemValue>& value) {
+  summaryValues.push_back(value);
+}
+
+template <class V>
+static void EraseAt(V& values, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return;
+  values.erase(values.begin() + index);
+}
+template <class V>
+static typename V::value_type At(const V& values, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return {};
+  return values[static_cast<std::size_t>(index)];
+}
+
+void CScenario::RemoveParameterValue(int index) { EraseAt(parameterValues, index); }
+void CScenario::RemoveGoalValue(int index) {
+  EraseAt(goalValues, index);
+  RebuildTargetValues();
+}
+void CScenario::RemoveSummaryValue(int index) { EraseAt(summaryValues, index); }
+boost::shared_ptr<CParamValue> CScenario::GetParameterValue(int index) const { return At(parameterValues, index); }
+boost::shared_ptr<CGoalValue> CScenario::GetGoalValue(int index) const { return At(goalValues, index); }
+boost::shared_ptr<CResultSummaryItemValue> CScenario::GetSummaryValue(int index) const {
+  return At(summaryValues, index);
+}
+
+void CScenario::SetCriteriaValue(const boost::shared_ptr<CGoalValue>& value) {
+  criteriaValue = value;
+  RebuildTargetValues();
+}
+
+void CScenario::SetRsmValues(const std::vector<boost::shared_ptr<rsm::CRsmValue>>& values) {
+  if (!rsmValues || &values == &rsmValues->values) return;
+  rsmValues->values = values;
+}
+
+void CScenario::SetStatus(int newStatus) {
+  statusText.clear();
+  status = newStatus;
+  if (newStatus == kSolved || newStatus == kStopped) modified = false;
+}
+
+void CScenario::SetStatus(int newStatus, const CZNQString& text) {
+  computer.reset();
+  statusText = text;
+  status = newStatus;
+}
+
+void CScenario::MarkStopping() {
+  statusText.clear();
+  status = kStopping;
+}
+
+bool CScenario::HasResults() const {
+  if (status == kSolved) return true;
+  if (status != kStopped) return false;
+  for (const auto& v : goalValues)
+    if (v && v->state != 0) return true;
+  for (const auto& v : summaryValues)
+    if (v && v->state != 0) return true;
+  return false;
+}
+
+void CScenario::AssignComputer(const std::shared_ptr<CComputer>& lease) {
+  computer = lease;
+  statusText.clear();
+  status = kRunning;
+  runOptions.UseComputer = true;
+  if (lease) {
+    runOptions.Computer = lease->GetName();
+    runOptions.CPULimit = lease->GetCpuLimit();
+  }
+}
+
+void CScenario::SetComputer(bool use, const CZNQString& name) {
+  runOptions.UseComputer = use;
+  runOptions.Computer = name;
+}
+
+void CScenario::ClearComputer() {
+  runOptions.UseComputer = false;
+  runOptions.Computer.clear();
+}
+
+CZNQString CScenario::GetId(bool renew) {
+  if (id.empty() || renew) id = CZNQString::BuildFromGUID(platform::NewGuid());
+  return id;
+}
+
+void CScenario::Reset(bool& changed) {
+  changed = false;
+  switch (status) {
+    case kSolved:
+    case kStopped:
+      statusText.clear();
+      status = kNotCalculated;
+      ClearComputer();
+      ClearCpuLimit();
+      ClearResults();
+      if (rsmValues) rsmValues->Reset();
+      changed = true;
+      break;
+    case kFailedCode0:
+    case kFailedMesh:
+    case kFailedRefused:
+    case kFailed:
+      statusText.clear();
+      status = kNotCalculated;
+      ClearComputer();
+      ClearCpuLimit();
+      changed = true;
+      break;
+    default:
+      break;
+  }
+  controllerObject.reset();
+  modified = true;
+}
+
+void CScenario::ClearResults() {
+  for (auto& v : goalValues)
+    if (v) {
+      v->state = 0;
+      v->value = 0;
+    }
+  for (auto& v : summaryValues)
+    if (v) {
+      v->state = 0;
+      v->value.clear();
+    }
+  rsmSource.reset();
+  if (discrepancyValue) {
+    discrepancyValue->state = 0;
+    discrepancyValue->value = 0;
+  }
+  projectFiles.reset();
+}
+
+void CScenario::GetRowData(ScenarioRow& row) const {
+  row.status = status;
+  row.recalculate = runOptions.Recalculate;
+  row.takePreviousResults = runOptions.TakePreviousResults;
+  row.saveProject = runOptions.SaveProject;
+  row.closeMonitor = runOptions.CloseMonitor;
+  row.useComputer = runOptions.UseComputer;
+  row.computerName = runOptions.Computer;
+  row.cpuLimit = runOptions.CPULimit;
+  row.active = (IsActive() || externalPoint) ? 1 : 0;
+  row.parameterTexts = znq_shared_array<CZNQString>(parameterValues.size());
+  for (std::size_t i = 0; i < parameterValues.size(); ++i)
+    row.parameterTexts[i] = parameterValues[i] ? parameterValues[i]->GetText(false) : CZNQString();
+  row.summaryTexts = znq_shared_array<CZNQString>(summaryValues.size());
+  for (std::size_t i = 0; i < summaryValues.size(); ++i)
+    row.summaryTexts[i] = summaryValues[i] ? summaryValues[i]->GetText().text : CZNQString();
+  row.goalValues = znq_shared_array<VaristadGoalValue>(goalValues.size());
+  for (std::size_t i = 0; i < goalValues.size(); ++i)
+    if (goalValues[i]) row.goalValues[i] = goalValues[i]->GetText();
+  row.criteria = criteriaValue ? criteriaValue->GetText() : VaristadGoalValue{0, {}};
+  row.target = targetValue ? targetValue->GetText() : VaristadGoalValue{1, {}};
+  row.discrepancy = discrepancyValue ? discrepancyValue->GetText() : VaristadGoalValue{1, {}};
+  if (rsmValues) row.rsmItems = rsmValues->GetRowItems();
+  row.modified = modified;
+  row.paretoPoint = paretoPoint;
+  row.statusText = statusText;
+}
+
+bool CScenario::CompareValues(const boost::shared_ptr<CScenario>& other,
+                              const std::function<bool(const boost::shared_ptr<CParameter>&)>& filter) const {
+  if (!other || other->parameterValues.size() != parameterValues.size()) return false;
+  for (std::size_t i = 0; i < parameterValues.size(); ++i) {
+    const auto& mine = parameterValues[i];
+    if (filter && !(mine && filter(mine->GetParameter()))) continue;
+    const auto& theirs = other->parameterValues[i];
+    if (!mine || !theirs || !mine->IsEqual(*theirs)) return false;
+  }
+  return true;
+}
+
+bool CScenario::HasSameFeatureValues(const boost::shared_ptr<CScenario>& other) const {
+  return CompareValues(other, [](const boost::shared_ptr<CParameter>& p) { return p && p->IsBoundToFeature(); });
+}
+
+void CScenario::WritePsInfo(int rowIndex) const {
+  if (!projectFiles) return;
+  const std::string folder = platform::ToUtf8(projectFiles->folder);
+  if (folder.empty() || ::access(folder.c_str(), F_OK) != 0) return;
+  const std::string file = folder + "/ps.info";
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, "index:%d\r\nstatus:%d\r\npareto:%d\r\n", rowIndex + 1, status,
+                              paretoPoint);
+  if (n > 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, text, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry defaults
+
+const wchar_t* RunOptionRegistryKey() { return L"SOFTWARE\\UVEK\\Tarnwell"; }
+
+bool ReadRunOptionDefault(const wchar_t* valueName, bool& flag) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, RunOptionRegistryKey(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  const LSTATUS rc = RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || size == 0) return false;
+  flag = value != 0;
+  return true;
+}
+
+void WriteRunOptionDefault(const wchar_t* valueName, bool flag) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, RunOptionRegistryKey(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  const DWORD value = flag ? 1 : 0;
+  RegSetValueExW(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}

@@ -1,0 +1,147 @@
+// A scenario's node of the study tree: written in a fixed key order, read back against the
+// study's columns; a value that cannot be read drops the whole scenario.
+#include <boost/make_shared.hpp>
+
+#include "study/fileio/project_settings.h"
+#include "study/model/group.h"
+#include "study/model/parameter.h"
+#include "study/run/scenario.h"
+
+namespace {
+
+template <class V>
+void SaveSolvable(const V& value, CZNQProjectSettings& child);
+
+template <>
+void SaveSolvable(const CGoalValue& value, CZNQProjectSettings& child) {
+  child.SetInt(L"Solved", value.state);
+  child.SetDoubleValue(L"Value", value.value);
+}
+template <>
+void SaveSolvable(const CResultSummaryItemValue& value, CZNQProjectSettings& child) {
+  child.SetInt(L"Solved", value.state);
+  child.SetStringValue(L"Value", value.value.c_str());
+}
+
+void SaveSingle(const wchar_t* key, const boost::shared_ptr<CGoalValue>& value, CZNQProjectSettings& node) {
+  if (!value) return;
+  CZNQProjectSettings child;
+  SaveSolvable(*value, child);
+  node.SetChildList(key, {child});
+}
+
+}  // namespace
+
+bool CScenario::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
+  std::vector<CZNQProjectSettings> children;
+  for (const auto& value : parameterValues) {
+    CZNQProjectSettings child;
+    if (!value || !value->Save(saver, child)) return false;
+    children.push_back(std::move(child));
+  }
+  node.SetChildList(L"Parameter", children);
+  children.clear();
+  for (const auto& value : goalValues) {
+    CZNQProjectSettings child;
+    if (value) SaveSolvable(*value, child);
+    children.push_back(std::move(child));
+  }
+  node.SetChildList(L"Goal", children);
+  children.clear();
+  for (const auto& value : summaryValues) {
+    CZNQProjectSettings child;
+    if (value) SaveSolvable(*value, child);
+    children.push_back(std::move(child));
+  }
+  node.SetChildList(L"ResultSummary", children);
+  if (rsmValues) rsmValues->Save(saver, node);
+  node.SetInt(L"Status", (status == kRunning || status == kStopping) ? 0 : status);
+  CStudySaver::SaveRunOptions(node, runOptions);
+  node.SetBoolValue(L"Modified", modified);
+  node.SetInt(L"ParetoPoint", paretoPoint);
+  SaveSingle(L"Criteria", criteriaValue, node);
+  SaveSingle(L"GoalTargetValue", targetValue, node);
+  SaveSingle(L"GoalDiscrepancy", discrepancyValue, node);
+  node.SetStringValue(L"ProjectUUID", id.c_str());
+  if (projectFiles) return projectFiles->Save(saver, node);
+  return true;
+}
+
+bool LoadGoalValue(CGoalValue& value, CStudyLoader& loader, const CZNQProjectSettings& node) {
+  int state = 0;
+  bool ok = loader.Check(node.GetInt(L"Solved", state));
+  if (!ok) return false;
+  value.state = state;
+  double v = 0;
+  ok = loader.Check(node.GetDouble(L"Value", v));
+  if (ok) value.value = v;
+  return ok;
+}
+
+ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node, const ScenarioColumns& columns) {
+  std::vector<CZNQProjectSettings> children;
+  node.GetChildren(L"Parameter", children);
+  if (!loader.CheckWarning(children.size() == columns.parameters.size())) return {};
+  CScenario::ParameterValues parameterValues;
+  for (std::size_t i = 0; i < columns.parameters.size(); ++i) {
+    if (!columns.parameters[i]) return {};
+    auto value = columns.parameters[i]->CreateValue();
+    if (!loader.CheckWarning(value && value->Load(loader, children[i]))) return {};
+    parameterValues.push_back(value);
+  }
+  children.clear();
+  node.GetChildren(L"Goal", children);
+  if (!loader.CheckWarning(children.size() == columns.goals.size())) return {};
+  CScenario::GoalValues goalValues;
+  for (std::size_t j = 0; j < columns.goals.size(); ++j) {
+    if (!columns.goals[j]) return {};
+    auto value = columns.goals[j]->CreateValue();
+    if (!loader.CheckWarning(LoadGoalValue(*value, loader, children[j]))) return {};
+    goalValues.push_back(value);
+  }
+  children.clear();
+  node.GetChildren(L"ResultSummary", children);
+  if (!loader.CheckWarning(children.size() == columns.summaryItems.size())) return {};
+  CScenario::SummaryValues summaryValues;
+  for (std::size_t k = 0; k < columns.summaryItems.size(); ++k) {
+    if (!columns.summaryItems[k]) return {};
+    auto value = boost::make_shared<CResultSummaryItemValue>(columns.summaryItems[k]->shared_from_this());
+    int state = 0;
+    bool ok = loader.Check(children[k].GetInt(L"Solved", state));
+    if (ok) {
+      value->state = state;
+      std::wstring text;
+      ok = loader.Check(children[k].GetString(L"Value", text));
+      if (ok) value->value = text;
+    }
+    if (!loader.CheckWarning(ok)) return {};
+    summaryValues.push_back(value);
+  }
+  auto rsm = rsm::LoadRsmValueList(loader, node);
+  auto scenario = boost::make_shared<CScenario>(goalValues, parameterValues, summaryValues, rsm);
+  int status = 0;
+  if (loader.Check(node.GetInt(L"Status", status))) scenario->SetStatus(status);
+  StudyRunOptions options;
+  loader.LoadRunOptions(node, options);
+  scenario->SetRunOptions(options);
+  bool modified = false;
+  if (loader.Check(node.GetBool(L"Modified", modified))) scenario->SetModified(modified);
+  if (columns.targetGoal) {
+    boost::shared_ptr<CGoalValue> read[3];
+    const wchar_t* keys[3] = {L"Criteria", L"GoalTargetValue", L"GoalDiscrepancy"};
+    for (int i = 0; i < 3; ++i) {
+      read[i] = columns.targetGoal->CreateValue();
+      CZNQProjectSettings child;
+      if (loader.Check(node.GetChild(keys[i], child, 0))) loader.CheckWarning(LoadGoalValue(*read[i], loader, child));
+    }
+    scenario->SetCriteriaValue(read[0]);
+    scenario->targetValue = read[1];
+    scenario->discrepancyValue = read[2];
+  }
+  std::wstring id;
+  if (node.GetString(L"ProjectUUID", id)) scenario->SetId(id);
+  int pareto = -1;
+  if (node.GetInt(L"ParetoPoint", pareto)) scenario->paretoPoint = pareto;
+  scenario->projectFiles = CProjectFiles::Load(loader, node, columns.hostFolder, columns.studyFolderName);
+  return scenario;
+}

@@ -1,0 +1,254 @@
+#include "study/run/scenario_table.h"
+
+#include <boost/make_shared.hpp>
+
+namespace {
+template <class V>
+bool InRange(const V& v, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < v.size();
+}
+}  // namespace
+
+CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
+    : m_ui(uiProvider),
+      m_surface(std::make_unique<CStudyResponseSurface>()),
+      m_rsmParameters(std::make_unique<rsm::CRsmParameterList>()) {
+  auto invalidate = [this](int) { InvalidateResponseSurface(); };
+  m_own.emplace_back(m_edited.connect(invalidate));
+  m_own.emplace_back(m_added.connect(invalidate));
+  m_own.emplace_back(m_removed.connect(invalidate));
+  m_own.emplace_back(m_inserted.connect(invalidate));
+  m_own.emplace_back(m_outputAdded.connect([this] { InvalidateResponseSurface(); }));
+  m_own.emplace_back(m_outputRemoved.connect([this] { InvalidateResponseSurface(); }));
+}
+
+CScenarioTable::~CScenarioTable() { m_own.clear(); }
+
+void CScenarioTable::InvalidateResponseSurface() {
+  if (m_surface) m_surface->Clear();
+}
+
+void CScenarioTable::AddParameter(const boost::shared_ptr<CParameter>& parameter) {
+  auto* view = View();
+  if (!parameter || !view) return;
+  if (view->AddParameterColumn(parameter->GetNameWithUnits()) != 0) return;
+  m_parameters.push_back(parameter);
+  auto value = parameter->NewValue();
+  for (auto& s : m_scenarios) s->AddParameterValue(value ? value->Clone() : value);
+}
+
+void CScenarioTable::RemoveParameter(int index) {
+  auto* view = View();
+  if (!view || !InRange(m_parameters, index)) return;
+  if (view->RemoveParameterColumn(index) != 0) return;
+  for (auto& s : m_scenarios) s->RemoveParameterValue(index);
+  m_parameters.erase(m_parameters.begin() + index);
+}
+
+void CScenarioTable::UpdateParameterColumn(int index) {
+  auto* view = View();
+  if (!view || !InRange(m_parameters, index)) return;
+  view->UpdateParameterColumn(index, m_parameters[index]->GetNameWithUnits());
+}
+
+void CScenarioTable::AddGoal(const boost::shared_ptr<CGoal>& goal) {
+  auto* view = View();
+  if (!goal || !view) return;
+  VaristadGoalRow row;
+  goal->GetGoalRow(row);
+  if (view->AddGoalColumn(row) != 0) return;
+  m_goals.push_back(goal);
+  for (auto& s : m_scenarios) s->AddGoalValue(goal->CreateValue());
+  m_outputAdded();
+}
+
+void CScenarioTable::RemoveGoal(int index) {
+  auto* view = View();
+  if (!view || !InRange(m_goals, index)) return;
+  if (view->RemoveGoalColumn(index) != 0) return;
+  for (auto& s : m_scenarios) s->RemoveGoalValue(index);
+  m_goals.erase(m_goals.begin() + index);
+  m_outputRemoved();
+}
+
+void CScenarioTable::SetTargetGoal(const boost::shared_ptr<CGoal>& goal) {
+  auto* view = View();
+  if (!goal || !view) return;
+  VaristadGoalRow row;
+  goal->GetGoalRow(row);
+  if (view->SetTargetColumn(row) != 0) return;
+  m_targetGoal = goal;
+  for (auto& s : m_scenarios) s->SetCriteriaValue(goal->CreateValue());
+  m_outputAdded();
+}
+
+void CScenarioTable::AddSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item) {
+  if (!item) return;
+  for (const auto& existing : m_summaryItems)
+    if (existing->IsSameTag(*item)) return;
+  // Values refer to the item weakly: an unowned item throws here, before anything changed.
+  std::vector<boost::shared_ptr<CResultSummaryItemValue>> values;
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i)
+    values.push_back(boost::make_shared<CResultSummaryItemValue>(item->shared_from_this()));
+  if (m_scenarios.empty()) (void)item->shared_from_this();
+  m_summaryItems.push_back(item);
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i) m_scenarios[i]->AddSummaryValue(values[i]);
+  auto* view = View();
+  if (!view) return;
+  CZNQString name, tag;
+  item->GetNameAndTag(name, tag);
+  if (view->AddSummaryColumn(name, tag) != 0) {
+    // The view did not take the column: take it back, or every later row would not match.
+    m_summaryItems.pop_back();
+    for (auto& s : m_scenarios) s->RemoveSummaryValue(static_cast<int>(s->SummaryCount()) - 1);
+    return;
+  }
+  m_outputAdded();
+}
+
+void CScenarioTable::RemoveSummaryItem(int index) {
+  auto* view = View();
+  if (!view || !InRange(m_summaryItems, index)) return;
+  if (view->RemoveSummaryColumn(index) != 0) return;
+  for (auto& s : m_scenarios) s->RemoveSummaryValue(index);
+  m_summaryItems.erase(m_summaryItems.begin() + index);
+  m_outputRemoved();
+}
+
+boost::shared_ptr<CParameter> CScenarioTable::GetParameter(int i) const {
+  return InRange(m_parameters, i) ? m_parameters[i] : nullptr;
+}
+boost::shared_ptr<CGoal> CScenarioTable::GetGoal(int i) const { return InRange(m_goals, i) ? m_goals[i] : nullptr; }
+boost::shared_ptr<CResultSummaryItem> CScenarioTable::GetSummaryItem(int i) const {
+  return InRange(m_summaryItems, i) ? m_summaryItems[i] : nullptr;
+}
+ScenarioPtr CScenarioTable::GetScenario(int i) const { return InRange(m_scenarios, i) ? m_scenarios[i] : nullptr; }
+
+ScenarioPtr CScenarioTable::NewScenario() {
+  CScenario::ParameterValues values;
+  for (const auto& p : m_parameters) values.push_back(p->NewValue());
+  return CreateScenario(values);
+}
+
+ScenarioPtr CScenarioTable::CreateScenario(const CScenario::ParameterValues& values) {
+  if (values.size() != m_parameters.size()) return {};
+  CScenario::GoalValues goals;
+  for (const auto& g : m_goals) goals.push_back(g->CreateValue());
+  CScenario::SummaryValues summaries;
+  for (const auto& item : m_summaryItems)
+    summaries.push_back(boost::make_shared<CResultSummaryItemValue>(item->shared_from_this()));
+  auto scenario = boost::make_shared<CScenario>(goals, values, summaries, m_rsmParameters->CreateValues());
+  if (m_targetGoal) scenario->SetCriteriaValue(m_targetGoal->CreateValue());
+  return scenario;
+}
+
+void CScenarioTable::AddScenario(const ScenarioPtr& scenario, bool silent) {
+  auto* view = View();
+  if (!scenario || !view) return;
+  ScenarioRow row;
+  scenario->GetRowData(row);
+  if (view->AddRow(row) != 0) return;
+  m_scenarios.push_back(scenario);
+  const int index = static_cast<int>(m_scenarios.size()) - 1;
+  if (!silent) m_added(index);
+  scenario->WritePsInfo(index);
+}
+
+void CScenarioTable::InsertScenario(int index, const ScenarioPtr& scenario, bool silent) {
+  auto* view = View();
+  if (!scenario || !view || index < 0 || index > static_cast<int>(m_scenarios.size())) return;
+  ScenarioRow row;
+  scenario->GetRowData(row);
+  if (view->InsertRow(index, row) != 0) return;
+  m_scenarios.insert(m_scenarios.begin() + index, scenario);
+  if (!silent) m_inserted(index);
+  RewriteAllPsInfo();
+}
+
+void CScenarioTable::BackUpFolder(const ScenarioPtr& scenario) {
+  if (!scenario || !scenario->projectFiles || !m_backups) return;
+  m_backups->BackUpScenarioFolder(scenario->projectFiles->folder);
+}
+
+void CScenarioTable::RemoveScenario(int index, bool deleteFolder, bool silent) {
+  if (!InRange(m_scenarios, index)) return;
+  if (deleteFolder) BackUpFolder(m_scenarios[index]);
+  auto* view = View();
+  if (!view) return;
+  if (view->RemoveRow(index) != 0) return;
+  m_scenarios.erase(m_scenarios.begin() + index);
+  if (!silent) m_removed(index);
+  RewriteAllPsInfo();
+}
+
+void CScenarioTable::ClearScenarios(bool deleteFolders) {
+  auto* view = View();
+  if (m_scenarios.empty() || !view) return;
+  view->RemoveAllRows();
+  if (deleteFolders)
+    for (const auto& s : m_scenarios) BackUpFolder(s);
+  m_scenarios.clear();
+}
+
+void CScenarioTable::Clear(const std::set<int>& keptFolders) {
+  const int rows = static_cast<int>(m_scenarios.size());
+  for (int i = 0; i < rows && !m_scenarios.empty(); ++i) RemoveScenario(0, keptFolders.count(i) == 0, true);
+  for (int n = static_cast<int>(m_parameters.size()); n > 0 && !m_parameters.empty(); --n) RemoveParameter(0);
+  for (int n = static_cast<int>(m_goals.size()); n > 0 && !m_goals.empty(); --n) RemoveGoal(0);
+  for (int n = static_cast<int>(m_summaryItems.size()); n > 0 && !m_summaryItems.empty(); --n) RemoveSummaryItem(0);
+  m_surface = std::make_unique<CStudyResponseSurface>();
+}
+
+void CScenarioTable::ReorderScenarios(const std::vector<std::pair<int, int>>& moves) {
+  std::vector<ScenarioPtr> fresh(moves.size());
+  bool same = moves.size() == m_scenarios.size();
+  for (const auto& [from, to] : moves) {
+    if (!InRange(m_scenarios, from) || to < 0 || static_cast<std::size_t>(to) >= fresh.size() || fresh[to]) return;
+    fresh[to] = m_scenarios[from];
+    same = same && from == to;
+  }
+  if (same) return;
+  auto* view = View();
+  if (!view) return;
+  view->RemoveAllRows();
+  m_scenarios = std::move(fresh);
+  for (const auto& s : m_scenarios) {
+    ScenarioRow row;
+    s->GetRowData(row);
+    view->AddRow(row);
+  }
+}
+
+void CScenarioTable::UpdateScenarioRow(int index) {
+  auto* view = View();
+  if (!view || !InRange(m_scenarios, index)) return;
+  ScenarioRow row;
+  m_scenarios[index]->GetRowData(row);
+  view->UpdateRow(index, row);
+  m_changed(index);
+  m_scenarios[index]->WritePsInfo(index);
+}
+
+void CScenarioTable::NotifyScenarioEdited(int index) {
+  if (m_surface) m_surface->Clear();
+  m_edited(index);
+}
+
+void CScenarioTable::SetParetoPoint(int index, int value) {
+  if (!InRange(m_scenarios, index) || m_scenarios[index]->paretoPoint == value) return;
+  m_scenarios[index]->paretoPoint = value;
+  if (auto* view = View()) {
+    view->SetParetoPoint(index, value);
+    m_scenarios[index]->WritePsInfo(index);
+  }
+}
+
+int CScenarioTable::FindScenarioById(const CZNQString& id) const {
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i)
+    if (m_scenarios[i]->id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void CScenarioTable::RewriteAllPsInfo() const {
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i) m_scenarios[i]->WritePsInfo(static_cast<int>(i));
+}

@@ -1,0 +1,147 @@
+// The scenario table of a study: parameter, goal and summary columns and the scenario rows.
+// Every change is offered to the panel's table view first and made only when the view
+// accepts; signals follow, then "ps.info" files are rewritten where row numbers changed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2.hpp>
+
+#include "study/model/goal.h"
+#include "study/model/group.h"
+#include "study/model/parameter.h"
+#include "study/run/project_files.h"
+#include "study/run/rsm_lists.h"
+#include "study/run/scenario.h"
+
+/// The panel's scenario-table view: 0 accepts, 11 is a bad index or record, other values refuse.
+class IZNQParametricStudyScenarioTable {
+ public:
+  virtual ~IZNQParametricStudyScenarioTable() = default;
+  virtual int AddParameterColumn(const CZNQString& header) = 0;
+  virtual int UpdateParameterColumn(int index, const CZNQString& header) = 0;
+  virtual int RemoveParameterColumn(int index) = 0;
+  virtual int AddGoalColumn(const VaristadGoalRow& row) = 0;
+  virtual int UpdateGoalColumn(int index, const VaristadGoalRow& row) = 0;
+  virtual int RemoveGoalColumn(int index) = 0;
+  virtual int AddRow(const ScenarioRow& row) = 0;
+  virtual int InsertRow(int index, const ScenarioRow& row) = 0;
+  virtual int UpdateRow(int index, const ScenarioRow& row) = 0;
+  virtual int RemoveRow(int index) = 0;
+  virtual int SetParetoPoint(int index, int value) = 0;
+  virtual int SetTargetColumn(const VaristadGoalRow& row) = 0;
+  virtual int RemoveAllRows() = 0;
+  virtual int SetCellText(int row, int column, const CZNQString& text) = 0;
+  virtual int AddSummaryColumn(const CZNQString& name, const CZNQString& tag) = 0;
+  virtual int UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) = 0;
+  virtual int RemoveSummaryColumn(int index) = 0;
+};
+
+/// Gives the attached table view, or null when no panel is attached.
+class IUIProvider {
+ public:
+  virtual ~IUIProvider() = default;
+  virtual IZNQParametricStudyScenarioTable* GetScenarioTableView() = 0;
+};
+
+/// The study's response surface as the table sees it: emptied when rows or outputs change.
+class CStudyResponseSurface {
+ public:
+  void Clear() {
+    ++clears;
+    if (changed) changed();
+  }
+  std::function<void()> changed;
+  int clears = 0;
+};
+
+/// Columns and rows of one study.
+class CScenarioTable {
+ public:
+  explicit CScenarioTable(IUIProvider* uiProvider);
+  ~CScenarioTable();
+  CScenarioTable(const CScenarioTable&) = delete;
+  CScenarioTable& operator=(const CScenarioTable&) = delete;
+
+  // Columns (view first; nothing changes on refusal).
+  void AddParameter(const boost::shared_ptr<CParameter>& parameter);
+  void RemoveParameter(int index);
+  void UpdateParameterColumn(int index);
+  void AddGoal(const boost::shared_ptr<CGoal>& goal);
+  void RemoveGoal(int index);
+  void SetTargetGoal(const boost::shared_ptr<CGoal>& goal);
+  /// Adds the item as a column unless its tag is already one; without a view the column is
+  /// added silently, and a view that refuses leaves the table as it was.
+  void AddSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item);
+  void RemoveSummaryItem(int index);
+
+  boost::shared_ptr<CParameter> GetParameter(int i) const;
+  boost::shared_ptr<CGoal> GetGoal(int i) const;
+  boost::shared_ptr<CResultSummaryItem> GetSummaryItem(int i) const;
+  ScenarioPtr GetScenario(int i) const;
+  boost::shared_ptr<CGoal> GetTargetGoal() const { return m_targetGoal; }
+  int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
+  int GetGoalCount() const { return static_cast<int>(m_goals.size()); }
+  int GetSummaryCount() const { return static_cast<int>(m_summaryItems.size()); }
+  int GetScenarioCount() const { return static_cast<int>(m_scenarios.size()); }
+
+  // Rows.
+  ScenarioPtr NewScenario();
+  ScenarioPtr CreateScenario(const CScenario::ParameterValues& values);
+  void AddScenario(const ScenarioPtr& scenario, bool silent = false);
+  void InsertScenario(int index, const ScenarioPtr& scenario, bool silent = false);
+  /// Moves the row's folder aside (when asked) before the view is asked; on acceptance the row goes.
+  void RemoveScenario(int index, bool deleteFolder, bool silent = false);
+  void ClearScenarios(bool deleteFolders);
+  /// Empties rows and columns; the folders of rows not in keptFolders are moved aside.
+  void Clear(const std::set<int>& keptFolders);
+  void Clear() { Clear({}); }
+  void ReorderScenarios(const std::vector<std::pair<int, int>>& moves);
+  void UpdateScenarioRow(int index);
+  void NotifyScenarioEdited(int index);
+  void SetParetoPoint(int index, int value);
+  /// The first row whose id is id; -1 when none.
+  int FindScenarioById(const CZNQString& id) const;
+
+  /// Where removed rows' folders go; without one, folders are left in place.
+  void SetBackups(CFolderBackups* backups) { m_backups = backups; }
+  CStudyResponseSurface& GetResponseSurface() { return *m_surface; }
+  rsm::CRsmParameterList& GetRsmParameters() { return *m_rsmParameters; }
+
+  using RowSlot = std::function<void(int)>;
+  boost::signals2::connection ConnectScenarioAdded(const RowSlot& slot) { return m_added.connect(slot); }
+  boost::signals2::connection ConnectScenarioEdited(const RowSlot& slot) { return m_edited.connect(slot); }
+  boost::signals2::connection ConnectScenarioInserted(const RowSlot& slot) { return m_inserted.connect(slot); }
+  boost::signals2::connection ConnectScenarioRemoved(const RowSlot& slot) { return m_removed.connect(slot); }
+  boost::signals2::connection ConnectScenarioChanged(const RowSlot& slot) { return m_changed.connect(slot); }
+  boost::signals2::connection ConnectOutputColumnsAdded(const std::function<void()>& slot) {
+    return m_outputAdded.connect(slot);
+  }
+  boost::signals2::connection ConnectOutputColumnsRemoved(const std::function<void()>& slot) {
+    return m_outputRemoved.connect(slot);
+  }
+
+ private:
+  IZNQParametricStudyScenarioTable* View() const { return m_ui ? m_ui->GetScenarioTableView() : nullptr; }
+  void BackUpFolder(const ScenarioPtr& scenario);
+  void RewriteAllPsInfo() const;
+  void InvalidateResponseSurface();
+
+  IUIProvider* m_ui;
+  std::vector<boost::shared_ptr<CParameter>> m_parameters;
+  std::vector<boost::shared_ptr<CGoal>> m_goals;
+  std::vector<boost::shared_ptr<CResultSummaryItem>> m_summaryItems;
+  boost::shared_ptr<CGoal> m_targetGoal;
+  std::vector<ScenarioPtr> m_scenarios;
+  boost::signals2::signal<void(int)> m_edited, m_added, m_removed, m_inserted, m_changed;
+  boost::signals2::signal<void()> m_outputAdded, m_outputRemoved;
+  std::unique_ptr<CStudyResponseSurface> m_surface;
+  std::unique_ptr<rsm::CRsmParameterList> m_rsmParameters;
+  std::vector<boost::signals2::scoped_connection> m_own;
+  CFolderBackups* m_backups = nullptr;
+};

@@ -1,0 +1,196 @@
+// The scenario table through a recording view that refuses on script: view first, change on
+// acceptance only, signals after, "ps.info" rewritten where row numbers change.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "run_test_support.h"
+
+using namespace run_test;
+
+namespace {
+
+struct Fixture {
+  RecordingView view;
+  CScenarioTable table{&view};
+  std::vector<std::string> signals;
+  std::vector<boost::signals2::scoped_connection> connections;
+  Fixture() {
+    connections.emplace_back(table.ConnectScenarioAdded([this](int i) { signals.push_back("added" + std::to_string(i)); }));
+    connections.emplace_back(table.ConnectScenarioRemoved([this](int i) { signals.push_back("removed" + std::to_string(i)); }));
+    connections.emplace_back(table.ConnectScenarioInserted([this](int i) { signals.push_back("inserted" + std::to_string(i)); }));
+    connections.emplace_back(table.ConnectScenarioChanged([this](int i) { signals.push_back("changed" + std::to_string(i)); }));
+    connections.emplace_back(table.ConnectOutputColumnsAdded([this] { signals.push_back("outputAdded"); }));
+    connections.emplace_back(table.ConnectOutputColumnsRemoved([this] { signals.push_back("outputRemoved"); }));
+  }
+  ScenarioPtr AddRow() {
+    auto s = table.NewScenario();
+    table.AddScenario(s);
+    return s;
+  }
+};
+
+TEST(ScenarioTableTest, RefusedColumnsChangeNothing) {
+  Fixture f;
+  f.view.answers["AddParameterColumn"] = {3};
+  f.table.AddParameter(Parameter(L"A"));
+  EXPECT_EQ(f.table.GetParameterCount(), 0);
+  f.table.AddParameter(Parameter(L"A"));
+  EXPECT_EQ(f.table.GetParameterCount(), 1);
+  auto row = f.AddRow();
+  f.view.answers["AddGoalColumn"] = {11};
+  f.table.AddGoal(Goal(L"T"));
+  EXPECT_EQ(f.table.GetGoalCount(), 0);
+  EXPECT_EQ(row->GoalCount(), 0u);
+  EXPECT_TRUE(f.signals == std::vector<std::string>{"added0"});
+  f.table.AddGoal(Goal(L"T"));
+  EXPECT_EQ(row->GoalCount(), 1u);
+  EXPECT_EQ(f.signals.back(), "outputAdded");
+  f.view.answers["RemoveGoalColumn"] = {5};
+  f.table.RemoveGoal(0);
+  EXPECT_EQ(f.table.GetGoalCount(), 1);
+  f.table.RemoveGoal(0);
+  EXPECT_EQ(row->GoalCount(), 0u);
+  EXPECT_EQ(f.signals.back(), "outputRemoved");
+}
+
+TEST(ScenarioTableTest, WithoutViewOnlySummaryItemsAreAdded) {
+  RecordingView view;
+  view.attached = false;
+  CScenarioTable table(&view);
+  table.AddParameter(Parameter(L"A"));
+  table.AddGoal(Goal(L"T"));
+  table.AddScenario(table.NewScenario());
+  EXPECT_EQ(table.GetParameterCount(), 0);
+  EXPECT_EQ(table.GetGoalCount(), 0);
+  EXPECT_EQ(table.GetScenarioCount(), 0);
+  table.AddSummaryItem(SummaryItem(L"Max T", L"tag1"));
+  EXPECT_EQ(table.GetSummaryCount(), 1);
+  EXPECT_TRUE(view.calls.empty());
+}
+
+TEST(ScenarioTableTest, RefusedSummaryColumnIsTakenBackSoLaterRowsStillMatch) {
+  Fixture f;
+  auto first = f.AddRow();
+  f.view.answers["AddSummaryColumn"] = {3};
+  f.table.AddSummaryItem(SummaryItem(L"Max T", L"tag1"));
+  EXPECT_EQ(f.table.GetSummaryCount(), 0);
+  EXPECT_EQ(first->SummaryCount(), 0u);
+  // A later row is accepted by the view because the columns still match.
+  f.AddRow();
+  EXPECT_EQ(f.table.GetScenarioCount(), 2);
+  // The same tag again, now accepted; a different name with that tag is then ignored.
+  f.table.AddSummaryItem(SummaryItem(L"Max T", L"tag1"));
+  f.table.AddSummaryItem(SummaryItem(L"Other name", L"tag1"));
+  EXPECT_EQ(f.table.GetSummaryCount(), 1);
+  EXPECT_EQ(f.view.Count("AddSummaryColumn"), 2);
+  f.AddRow();
+  EXPECT_EQ(f.table.GetScenarioCount(), 3);
+}
+
+TEST(ScenarioTableTest, RowsInsertRemoveAndPsInfo) {
+  Fixture f;
+  TempDir dir;
+  f.table.AddParameter(Parameter(L"A"));
+  std::vector<ScenarioPtr> rows;
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back(f.AddRow());
+    std::filesystem::create_directory(dir.path() / ("s" + std::to_string(i)));
+    rows.back()->projectFiles = boost::make_shared<CProjectFiles>();
+    rows.back()->projectFiles->folder = (dir.path() / ("s" + std::to_string(i))).wstring();
+  }
+  auto extra = f.table.NewScenario();
+  f.table.InsertScenario(4, extra);  // above the row count: nothing
+  EXPECT_EQ(f.table.GetScenarioCount(), 3);
+  f.table.InsertScenario(0, extra);
+  EXPECT_EQ(f.table.GetScenarioCount(), 4);
+  EXPECT_EQ(ReadFile(dir.path() / "s2" / "ps.info"), "index:4\r\nstatus:0\r\npareto:-1\r\n");
+  f.table.InsertScenario(4, f.table.NewScenario());  // equal to the row count: appends
+  EXPECT_EQ(f.table.GetScenarioCount(), 5);
+
+  CFolderBackups backups(dir.path());
+  f.table.SetBackups(&backups);
+  f.signals.clear();
+  f.view.answers["RemoveRow"] = {3};
+  f.table.RemoveScenario(1, true);  // refused: folder already aside, row kept, no signal
+  EXPECT_EQ(f.table.GetScenarioCount(), 5);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s0"));
+  EXPECT_EQ(backups.Count(), 1u);
+  EXPECT_TRUE(f.signals.empty());
+  f.table.RemoveScenario(1, false);
+  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
+  EXPECT_EQ(ReadFile(dir.path() / "s1" / "ps.info"), "index:2\r\nstatus:0\r\npareto:-1\r\n");
+
+  f.table.SetParetoPoint(0, -1);  // unchanged value: nothing
+  EXPECT_EQ(f.view.Count("SetParetoPoint"), 0);
+  f.table.SetParetoPoint(0, 2);
+  EXPECT_EQ(f.view.Count("SetParetoPoint"), 1);
+
+  rows[2]->SetStatus(kSolved);
+  const int index = f.table.FindScenarioById(rows[2]->GetId());
+  f.table.UpdateScenarioRow(index);
+  EXPECT_EQ(f.signals.back(), "changed" + std::to_string(index));
+  EXPECT_EQ(ReadFile(dir.path() / "s2" / "ps.info"),
+            "index:" + std::to_string(index + 1) + "\r\nstatus:2\r\npareto:-1\r\n");
+}
+
+TEST(ScenarioTableTest, ReorderCreateAndClone) {
+  Fixture f;
+  f.table.AddParameter(Parameter(L"A"));
+  auto a = f.AddRow();
+  auto b = f.AddRow();
+  const int adds = f.view.Count("AddRow");
+  f.table.ReorderScenarios({{0, 0}, {1, 1}});
+  EXPECT_EQ(f.view.Count("AddRow"), adds);
+  f.table.ReorderScenarios({{0, 1}, {1, 0}});
+  EXPECT_EQ(f.table.GetScenario(0), b);
+  EXPECT_EQ(f.view.Count("AddRow"), adds + 2);
+
+  EXPECT_FALSE(f.table.CreateScenario({}));
+  a->SetStatus(kSolved);
+  a->GetId();
+  f.table.AddScenario(a);  // the same point twice: FindScenarioById gives the first row
+  EXPECT_EQ(f.table.FindScenarioById(a->id), 1);
+}
+
+TEST(ScenarioTableTest, SurfaceClearedByRowsAndOutputsNotByParameters) {
+  Fixture f;
+  auto& surface = f.table.GetResponseSurface();
+  f.table.AddParameter(Parameter(L"A"));
+  EXPECT_EQ(surface.clears, 0);
+  f.table.AddGoal(Goal(L"T"));
+  EXPECT_EQ(surface.clears, 1);
+  f.AddRow();
+  EXPECT_EQ(surface.clears, 2);
+  f.table.UpdateScenarioRow(0);
+  EXPECT_EQ(surface.clears, 2);
+  f.table.RemoveParameter(0);
+  EXPECT_EQ(surface.clears, 2);
+}
+
+TEST(ScenarioTableTest, ClearMovesAsideAllButKeptFolders) {
+  Fixture f;
+  TempDir dir;
+  CFolderBackups backups(dir.path());
+  f.table.SetBackups(&backups);
+  f.table.AddParameter(Parameter(L"A"));
+  f.table.AddGoal(Goal(L"T"));
+  for (int i = 0; i < 3; ++i) {
+    auto s = f.AddRow();
+    std::filesystem::create_directory(dir.path() / ("s" + std::to_string(i)));
+    s->projectFiles = boost::make_shared<CProjectFiles>();
+    s->projectFiles->folder = (dir.path() / ("s" + std::to_string(i))).wstring();
+  }
+  f.table.Clear({1});
+  EXPECT_EQ(f.table.GetScenarioCount(), 0);
+  EXPECT_EQ(f.table.GetParameterCount(), 0);
+  EXPECT_EQ(f.table.GetGoalCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s0"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s1"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s2"));
+  EXPECT_TRUE(backups.RestoreBackedUpFiles());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s2"));
+}
+
+}  // namespace

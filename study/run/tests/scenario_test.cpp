@@ -1,0 +1,170 @@
+// The scenario: construction rules, status changes, resets, identities, table rows, the
+// "ps.info" bytes and the registry defaults of two run options.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <boost/optional/optional_io.hpp>
+
+#include "platform/base/guid.h"
+#include "platform/registry/registry.h"
+#include "run_test_support.h"
+#include "study/run/computer_pool.h"
+
+using namespace run_test;
+
+namespace {
+
+ScenarioPtr Make(int goals, int parameters = 1) {
+  static std::vector<boost::shared_ptr<CGoal>> keep;
+  CScenario::GoalValues g;
+  for (int i = 0; i < goals; ++i) {
+    keep.push_back(Goal((L"G" + std::to_wstring(i)).c_str()));
+    g.push_back(keep.back()->CreateValue());
+  }
+  CScenario::ParameterValues p;
+  static auto parameter = Parameter(L"P", 2.0);
+  for (int i = 0; i < parameters; ++i) p.push_back(parameter->NewValue());
+  return boost::make_shared<CScenario>(g, p, CScenario::SummaryValues{}, boost::make_shared<rsm::CRsmValueList>());
+}
+
+TEST(ScenarioTest, ConstructionCriterionAndRowDefaults) {
+  auto none = Make(0);
+  EXPECT_FALSE(none->criteriaValue);
+  EXPECT_FALSE(none->targetValue);
+  ScenarioRow row;
+  none->GetRowData(row);
+  EXPECT_EQ(row.criteria.status, 0);
+  EXPECT_EQ(row.target.status, 1);
+  EXPECT_EQ(row.discrepancy.status, 1);
+  EXPECT_TRUE(row.target.text.empty());
+  EXPECT_EQ(none->paretoPoint, -1);
+  EXPECT_EQ(none->status, kNotCalculated);
+
+  auto two = Make(2);
+  EXPECT_EQ(two->criteriaValue, two->goalValues[0]);
+  ASSERT_TRUE(two->targetValue);
+  ASSERT_TRUE(two->discrepancyValue);
+  EXPECT_EQ(two->targetValue->state, 0);
+  EXPECT_EQ(two->targetValue->GetGoal(), two->goalValues[0]->GetGoal());
+  // Parameter values are the scenario's own.
+  auto other = Make(0);
+  EXPECT_NE(two->parameterValues[0], other->parameterValues[0]);
+}
+
+TEST(ScenarioTest, IdentityIsMadeOnceUnlessRenewed) {
+  auto s = Make(0);
+  const CZNQString first = s->GetId();
+  EXPECT_TRUE(platform::GuidFromString(first.str()).has_value());
+  EXPECT_EQ(s->GetId(false), first);
+  EXPECT_NE(s->GetId(true), first);
+}
+
+TEST(ScenarioTest, ResetByStatusTable) {
+  struct Case {
+    int status;
+    bool changed;
+    bool keepsResults;
+  };
+  for (const Case c : {Case{0, false, true}, Case{1, false, true}, Case{2, true, false}, Case{3, false, true},
+                       Case{4, true, false}, Case{5, true, true}, Case{6, true, true}, Case{7, true, true},
+                       Case{8, false, true}, Case{9, true, true}}) {
+    SCOPED_TRACE(c.status);
+    auto s = Make(1);
+    s->status = c.status;
+    s->goalValues[0]->state = 1;
+    s->goalValues[0]->value = 5;
+    s->projectFiles = boost::make_shared<CProjectFiles>();
+    s->controllerObject = std::make_shared<int>(1);
+    s->SetComputer(true, L"node");
+    bool changed = true;
+    s->Reset(changed);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_TRUE(s->modified);
+    EXPECT_FALSE(s->controllerObject);
+    EXPECT_EQ(s->status, c.changed ? 0 : c.status);
+    EXPECT_EQ(s->goalValues[0]->state != 0, c.keepsResults);
+    EXPECT_EQ(static_cast<bool>(s->projectFiles), c.keepsResults);
+    EXPECT_EQ(s->runOptions.UseComputer, !c.changed);
+  }
+}
+
+TEST(ScenarioTest, ResultsAndStatusRules) {
+  auto s = Make(1);
+  s->status = kStopped;
+  EXPECT_FALSE(s->HasResults());
+  s->goalValues[0]->state = 1;
+  EXPECT_TRUE(s->HasResults());
+  auto bare = Make(0);
+  bare->status = kSolved;
+  EXPECT_TRUE(bare->HasResults());
+
+  s->modified = true;
+  s->SetStatus(kStopped);
+  EXPECT_FALSE(s->modified);
+  s->modified = true;
+  s->SetStatus(kFailed, L"copy failed");
+  EXPECT_TRUE(s->modified);
+  EXPECT_EQ(s->statusText, CZNQString(L"copy failed"));
+  s->SetStatus(kSolved);
+  EXPECT_TRUE(s->statusText.empty());
+
+  VaristadComputer record;
+  record.name = L"node7";
+  record.cores = record.cpuLimit = 6;
+  auto computer = std::make_shared<CComputer>(record);
+  s->AssignComputer(computer);
+  EXPECT_EQ(s->status, kRunning);
+  EXPECT_TRUE(s->IsActive());
+  EXPECT_EQ(s->runOptions.Computer, CZNQString(L"node7"));
+  EXPECT_EQ(s->runOptions.CPULimit, boost::optional<int>(6));
+  s->MarkStopping();
+  EXPECT_TRUE(s->IsStopping());
+  s->SetStatus(kStopped, L"");
+  EXPECT_FALSE(s->computer);
+}
+
+TEST(ScenarioTest, SameValues) {
+  auto a = Make(0, 0), b = Make(0, 0);
+  EXPECT_TRUE(a->HasSameValues(b));
+  EXPECT_FALSE(a->HasSameValues(Make(0, 1)));
+  auto c = Make(0, 1), d = Make(0, 1);
+  EXPECT_TRUE(c->HasSameValues(d));
+  boost::dynamic_pointer_cast<CNumericParamValue>(d->parameterValues[0])->SetDouble(3.0);
+  EXPECT_FALSE(c->HasSameValues(d));
+}
+
+TEST(ScenarioTest, PsInfoBytesAndSilentCases) {
+  TempDir dir;
+  auto s = Make(0);
+  s->WritePsInfo(2);  // no project: nothing, no error
+  s->projectFiles = boost::make_shared<CProjectFiles>();
+  s->projectFiles->folder = (dir.path() / "gone").wstring();
+  s->WritePsInfo(2);  // folder missing: nothing
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
+  s->projectFiles->folder = dir.path().wstring();
+  s->status = kSolved;
+  s->WritePsInfo(2);
+  EXPECT_EQ(ReadFile(dir.path() / "ps.info"), "index:3\r\nstatus:2\r\npareto:-1\r\n");
+  s->paretoPoint = 4;
+  s->status = kStopped;
+  s->WritePsInfo(0);
+  EXPECT_EQ(ReadFile(dir.path() / "ps.info"), "index:1\r\nstatus:4\r\npareto:4\r\n");
+}
+
+TEST(ScenarioTest, RegistryDefaultsOfRunOptions) {
+  TempDir dir;
+  ::setenv("TARNWELL_REGISTRY_DIR", dir.path().c_str(), 1);
+  auto plain = Make(0);
+  EXPECT_TRUE(plain->runOptions.SaveProject);
+  EXPECT_TRUE(plain->runOptions.CloseMonitor);
+  WriteRunOptionDefault(L"PS_SaveProjectDef", false);
+  auto changed = Make(0);
+  EXPECT_FALSE(changed->runOptions.SaveProject);
+  EXPECT_TRUE(changed->runOptions.CloseMonitor);
+  bool flag = true;
+  EXPECT_TRUE(ReadRunOptionDefault(L"PS_SaveProjectDef", flag));
+  EXPECT_FALSE(flag);
+  WriteRunOptionDefault(L"PS_SaveProjectDef", true);
+}
+
+}  // namespace
