@@ -42,8 +42,9 @@ TEST(MainThreadServicesTest, NoWaitForAClosedObjectRunsNothing) {
 
 TEST(MainThreadServicesTest, RequestInBothOrdersAndCancel) {
   std::vector<std::string> log;
-  const auto a = CDelayedFunctionCall::Request([&] { log.push_back("fn, ms"); }, 20);
-  const auto b = CDelayedFunctionCall::Request(10, [&] { log.push_back("ms, fn"); });
+  // Delays far apart on the real clock, so a descheduled test thread cannot reorder them.
+  const auto a = CDelayedFunctionCall::Request([&] { log.push_back("fn, ms"); }, 600);
+  const auto b = CDelayedFunctionCall::Request(300, [&] { log.push_back("ms, fn"); });
   const auto c = CDelayedFunctionCall::Request(5, [&] { log.push_back("cancelled"); });
   const auto d = CDelayedFunctionCall::Request(-7, [&] { log.push_back("negative is now"); });
   ASSERT_NE(a, 0u);

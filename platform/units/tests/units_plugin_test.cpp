@@ -43,9 +43,10 @@ class UnitsPluginProbe : public ::testing::Test {
 };
 
 TEST(UnitsPlugin, LoadsInThisProcessAndMakesAWorkingConverter) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer's dlopen interceptor becomes the caller, so this binary's rpath is not searched.
-  GTEST_SKIP() << "the rpath search is not seen through ThreadSanitizer's dlopen";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // A sanitizer's dlopen interceptor becomes the caller, so this binary's run path is not searched
+  // (the probe process below still loads by bare name through LD_LIBRARY_PATH).
+  GTEST_SKIP() << "the run-path search is not seen through the sanitizer's dlopen";
 #endif
   const auto load = znq_units::LoadUnitsConverterPlugin(L"", L"/opt/Tarnwell/res");
   ASSERT_TRUE(load.converter) << load.error;
