@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,6 +35,19 @@ pid_t Spawn(std::vector<std::string> argv) {
   return pid;
 }
 
+// Polls pred (taken under m) until it holds or ten seconds pass.
+bool WaitFor(std::mutex& m, const std::function<bool()>& pred) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      if (pred()) return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+}
+
 // True once the process is reaped: no zombie of it is left.
 bool Reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
@@ -48,13 +62,14 @@ struct ExitCase {
 class ChildExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ChildExitTest, ReportsTheExitOnceOnTheWatcherThread) {
+  // What the handlers touch is declared first, so it outlives the watcher thread.
+  std::mutex m;
+  std::vector<ChildExit> reports;
+  std::vector<std::thread::id> threads;
   Executor ex;
   ChildWatcher watcher(&ex);
   const pid_t pid = Spawn(GetParam().argv);
   ASSERT_GT(pid, 0);
-  std::mutex m;
-  std::vector<ChildExit> reports;
-  std::vector<std::thread::id> threads;
   ASSERT_NE(watcher.subscribe(pid,
                               [&](const ChildExit& e) {
                                 std::lock_guard<std::mutex> lock(m);
@@ -64,9 +79,7 @@ TEST_P(ChildExitTest, ReportsTheExitOnceOnTheWatcherThread) {
             0u);
   EXPECT_EQ(ex.outside_work(), 1) << "a live child is outside work";
   if (GetParam().kill_it) kill(pid, SIGKILL);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (watcher.watched_children() > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(2ms);
+  ASSERT_TRUE(WaitFor(m, [&] { return !reports.empty(); }));
   std::this_thread::sleep_for(20ms);  // a second report, were there one, would come now
 
   std::lock_guard<std::mutex> lock(m);
@@ -87,12 +100,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChildExitTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChildWatcherTest, ManyChildrenEachReportedOnceToEverySubscriber) {
-  Executor ex;
-  ChildWatcher watcher(&ex);
   constexpr int kChildren = 40;
   std::mutex m;
   std::map<pid_t, int> first, second;
   std::vector<pid_t> pids;
+  Executor ex;
+  ChildWatcher watcher(&ex);
   for (int i = 0; i < kChildren; ++i) {
     const pid_t pid = Spawn({"/bin/sh", "-c", "exit " + std::to_string(i % 7)});
     ASSERT_GT(pid, 0);
@@ -106,9 +119,8 @@ TEST(ChildWatcherTest, ManyChildrenEachReportedOnceToEverySubscriber) {
       ++second[e.pid];
     });
   }
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (watcher.watched_children() > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(2ms);
+  ASSERT_TRUE(WaitFor(m, [&] { return first.size() == kChildren && second.size() == kChildren; }));
+  std::this_thread::sleep_for(20ms);  // a second report, were there one, would come now
   std::lock_guard<std::mutex> lock(m);
   for (int i = 0; i < kChildren; ++i) {
     EXPECT_EQ(first[pids[i]], 1 + 100 * (i % 7));
@@ -118,11 +130,11 @@ TEST(ChildWatcherTest, ManyChildrenEachReportedOnceToEverySubscriber) {
 }
 
 TEST(ChildWatcherTest, CancelledSubscriptionNeverFiresButTheChildIsStillReaped) {
+  std::atomic<int> calls{0};
   Executor ex;
   ChildWatcher watcher(&ex);
   const pid_t pid = Spawn({"/bin/sleep", "30"});
   ASSERT_GT(pid, 0);
-  std::atomic<int> calls{0};
   const auto token = watcher.subscribe(pid, [&](const ChildExit&) { ++calls; });
   EXPECT_TRUE(watcher.cancel(token));
   EXPECT_FALSE(watcher.cancel(token));
@@ -135,10 +147,10 @@ TEST(ChildWatcherTest, CancelledSubscriptionNeverFiresButTheChildIsStillReaped) 
 }
 
 TEST(ChildWatcherTest, CancelWaitsForAHandlerThatIsRunning) {
+  std::atomic<bool> entered{false}, finished{false};
   Executor ex;
   ChildWatcher watcher(&ex);
   const pid_t pid = Spawn({"/bin/true"});
-  std::atomic<bool> entered{false}, finished{false};
   const auto token = watcher.subscribe(pid, [&](const ChildExit&) {
     entered = true;
     std::this_thread::sleep_for(100ms);
@@ -162,8 +174,9 @@ TEST(ChildWatcherTest, MainThreadReportRunsOnTheMainThreadUnlessCancelledFirst) 
   });
   const auto tb = watcher.subscribe_on_main(b, [&](const ChildExit&) { b_called = true; });
   // Both ended and were reaped; b's report is queued but taken back before the main thread pumps.
+  // The outside work is given back only after the reports were posted.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (watcher.watched_children() > 0 && std::chrono::steady_clock::now() < deadline)
+  while (ex.outside_work() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(2ms);
   EXPECT_TRUE(ex.has_ready());
   EXPECT_TRUE(watcher.cancel(tb));
