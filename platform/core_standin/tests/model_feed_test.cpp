@@ -92,3 +92,48 @@ TEST(Feed, SplitterJoinsPiecesAndDropsOverlongLines) {
 
 }  // namespace
 }  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+struct Ordinal {
+  const char* object;
+  int number;
+  const char* method;
+};
+const Ordinal kStudyOrdinals[] = {
+#define ORDINAL(object, number, method) {#object, number, #method},
+#include "platform/core/ordinals_8146.inc"
+#undef ORDINAL
+};
+const Ordinal kMonitorOrdinals[] = {
+#define ORDINAL(object, number, method) {#object, number, #method},
+#include "platform/core/ordinals_28.inc"
+#undef ORDINAL
+};
+
+const char* Find(const Ordinal* table, std::size_t n, const char* object, int number) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::string(table[i].object) == object && table[i].number == number) return table[i].method;
+  return "";
+}
+
+TEST(Ordinals, EachFamilyMapsItsNumbersToOneNamedMethod) {
+  constexpr std::size_t ns = std::size(kStudyOrdinals), nm = std::size(kMonitorOrdinals);
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 74), "WriteDataFile");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 66), "ApplyParameterFile");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Document", 23), "CopyProject");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Calculation", 12), "WriteIdentity");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 4), "GetConfiguration");
+  // The same number means something else to the monitor's callers.
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Project", 13), "CurrentCalculation");
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Calculation", 19), "Run");
+  for (std::size_t i = 0; i < ns; ++i)
+    for (std::size_t j = i + 1; j < ns; ++j)
+      EXPECT_FALSE(std::string(kStudyOrdinals[i].object) == kStudyOrdinals[j].object &&
+                   kStudyOrdinals[i].number == kStudyOrdinals[j].number)
+          << kStudyOrdinals[i].object << " " << kStudyOrdinals[i].number;
+}
+
+}  // namespace
+}  // namespace standin_test
