@@ -125,11 +125,13 @@ bool StandinCalculation::StartSpawn() {
   running_entry_ = core->runtime_dir / "calcs" / platform::ToUtf8(platform::GuidToString(guid_));
   std::error_code ec;
   fs::create_directories(running_entry_.parent_path(), ec);
-  WriteFileAtomic(running_entry_, "pid=" + std::to_string(pid) + "\nstart=" + std::to_string(std::time(nullptr)) +
+  WriteFileAtomic(running_entry_, "pid=" + std::to_string(pid) +
+                                      "\nstart=" + std::to_string(std::time(nullptr)) +
                                       "\nfolder=" + folder().string() + "\n");
   std::weak_ptr<StandinCalculation> weak = weak_from_this();
   auto self = shared_from_this();
-  if (core->watcher->subscribe(pid, [self](const platform::runtime::ChildExit& e) { self->OnExit(e); }) == 0) {
+  if (core->watcher->subscribe(pid, [self](const platform::runtime::ChildExit& e) { self->OnExit(e); }) ==
+      0) {
     // Not watchable: end and reap it here, so that it never becomes a zombie.
     ::kill(pid, SIGKILL);
     int status = 0;

@@ -21,10 +21,10 @@
 #include "platform/core_standin/solver/standin_model.h"
 
 namespace fs = std::filesystem;
+using platform::core::FinishCode;
 using platform::core::Outcome;
 using platform::core::OutcomeFromName;
 using platform::core::OutcomeName;
-using platform::core::FinishCode;
 
 namespace standin {
 
@@ -229,7 +229,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   }
   SolverSettings& s = model->solver();
   ApplySupportConfig(folder / "support_config.txt", s);
-  if (options.iterations && *options.iterations >= 1 && *options.iterations <= 1000000) s.iterations = *options.iterations;
+  if (options.iterations && *options.iterations >= 1 && *options.iterations <= 1000000)
+    s.iterations = *options.iterations;
   if (options.ms_per_iteration) s.ms_per_iteration = *options.ms_per_iteration;
 
   // The fault of this run: the command line's, or the first document fault whose condition holds.
@@ -246,7 +247,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       }
   }
   if (options.fault_at) fault_at = *options.fault_at;
-  if (!fault.empty() && fault != "hang" && fault != "no-results" && fault != "bad-results" && !OutcomeFromName(fault)) {
+  if (!fault.empty() && fault != "hang" && fault != "no-results" && fault != "bad-results" &&
+      !OutcomeFromName(fault)) {
     say("unknown fault '" + fault + "'");
     return end_run(Outcome::kRefused);
   }
@@ -340,7 +342,12 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     }
     steps.push_back(it);
     last = it;
-    feed.Emit({{"type", "step"}, {"it", it}, {"cpu", CpuSeconds()}, {"phys", t}, {"cells", cells}, {"values", values}});
+    feed.Emit({{"type", "step"},
+               {"it", it},
+               {"cpu", CpuSeconds()},
+               {"phys", t},
+               {"cells", cells},
+               {"values", values}});
     if (n >= 10 && k % (n / 10) == 0) feed.Emit({{"type", "progress"}, {"value", 100.0 * k / n}});
     if (nan) {
       say("diverged at step " + std::to_string(it));
@@ -351,7 +358,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     if (fault_now && fault == "stopped") control.stop = true;
     if (control.save_now.exchange(false)) {
       Json state = {{"it", it}};
-      for (std::size_t g = 0; g < history.size(); ++g) state["values"][model->goals()[g].uuid] = history[g].back();
+      for (std::size_t g = 0; g < history.size(); ++g)
+        state["values"][model->goals()[g].uuid] = history[g].back();
       if (out.WriteState(it, t, state, false)) say("state saved at step " + std::to_string(it));
     }
     if (control.stop.load()) {

@@ -121,7 +121,8 @@ void RunHeldBatches(standin::SolverMode mode, int total, int width) {
       env.executor->pump_until([&] { return env.core->LiveCalculations() == 0; }, std::chrono::seconds(10));
       EXPECT_EQ(ZombieChildren(), 0);
     }
-    env.executor->pump_until([&] { return env.core->watcher().watched_children() == 0; }, std::chrono::seconds(10));
+    env.executor->pump_until([&] { return env.core->watcher().watched_children() == 0; },
+                             std::chrono::seconds(10));
     EXPECT_EQ(ChildProcesses(), 0);
     EXPECT_EQ(OpenDescriptors(), fds_core);
     EXPECT_TRUE(!fs::exists(env.dir / "runtime" / "calcs") || fs::is_empty(env.dir / "runtime" / "calcs"));

@@ -29,7 +29,8 @@ TEST(Model, RefusalsSayWhy) {
     const char* says;
   } cases[] = {
       {"bad formula", [](Json& d) { d["goals"][0]["expr"] = "1 +"; }, "goal 'Max Temperature (CPU)'"},
-      {"unknown material", [](Json& d) { d["features"][0]["items"][0]["parameters"][0]["value"] = "X"; }, "material"},
+      {"unknown material", [](Json& d) { d["features"][0]["items"][0]["parameters"][0]["value"] = "X"; },
+       "material"},
       {"iterations", [](Json& d) { d["solver"]["iterations"] = 2000000; }, "iterations"},
       {"value", [](Json& d) { d["variables"][0]["value"] = "twelve"; }, "not a number"},
   };
@@ -43,8 +44,10 @@ TEST(Model, RefusalsSayWhy) {
 }
 
 TEST(Model, UnsafeNamesAndPaths) {
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "x..y", "a\nb", "\x7f"}) EXPECT_FALSE(standin::IsSafeName(bad)) << bad;
-  for (const char* good : {"heatsink", "Variant 2", "µ-test", "a.b"}) EXPECT_TRUE(standin::IsSafeName(good)) << good;
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "x..y", "a\nb", "\x7f"})
+    EXPECT_FALSE(standin::IsSafeName(bad)) << bad;
+  for (const char* good : {"heatsink", "Variant 2", "µ-test", "a.b"})
+    EXPECT_TRUE(standin::IsSafeName(good)) << good;
   EXPECT_TRUE(standin::IsBelow("/a/b/c", "/a/b"));
   EXPECT_TRUE(standin::IsBelow("/a/b", "/a/b/"));
   EXPECT_FALSE(standin::IsBelow("/a/bc", "/a/b"));
