@@ -88,6 +88,10 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
   }
   watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
   shared_->watcher = watcher_.get();
+  if (shared_->options.on_feed) {
+    feed_ = std::make_unique<FeedReader>(executor, shared_->options.on_feed);
+    shared_->feed = feed_.get();
+  }
 }
 
 StandinCore::~StandinCore() {
@@ -108,6 +112,11 @@ StandinCore::~StandinCore() {
     std::unique_lock lock(shared_->mutex);
     shared_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->live.empty(); });
   }
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->feed = nullptr;
+  }
+  feed_.reset();
   watcher_.reset();
   shared_->watcher = nullptr;
   shared_->executor = nullptr;

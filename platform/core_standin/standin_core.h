@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/core_interfaces.h"
+#include "platform/core_standin/feed_reader.h"
 #include "platform/core_standin/solver/standin_model.h"
 
 namespace platform::runtime {
@@ -43,6 +44,9 @@ struct CoreOptions {
   bool use_gates = false;
   /// Extra arguments for every solver (e.g. "--fault", "crash").
   std::vector<std::string> solver_args;
+  /// When set, each calculation's monitor feed is read as it is written and handed to this
+  /// handler on the main thread.
+  FeedHandler on_feed;
 };
 
 /// Called on the main thread when a calculation has ended: its identity and host code.
@@ -86,6 +90,7 @@ class StandinCore : public platform::core::IZNQSystem {
  private:
   std::shared_ptr<CoreShared> shared_;
   std::unique_ptr<platform::runtime::ChildWatcher> watcher_;
+  std::unique_ptr<FeedReader> feed_;
 };
 
 class StandinProject;

@@ -1,5 +1,6 @@
 #include "platform/core_standin/solver/engine.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,7 +53,9 @@ class Feed {
     const char* p = line.data();
     std::size_t left = line.size();
     while (left > 0) {
-      const ssize_t n = ::write(fd_, p, left);
+      // A socket reader that went away must not end the process with SIGPIPE.
+      ssize_t n = ::send(fd_, p, left, MSG_NOSIGNAL);
+      if (n < 0 && errno == ENOTSOCK) n = ::write(fd_, p, left);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         fd_ = -1;
