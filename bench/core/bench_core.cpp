@@ -40,13 +40,10 @@ struct Fixture {
     root = mkdtemp(pattern.data());
     fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
                   root / "standin.json");
-    core = std::make_unique<standin::StandinCore>(standin::CoreOptions{standin::SolverMode::kSpawn,
-                                                                       {},
-                                                                       std::chrono::milliseconds(5000),
-                                                                       root / "runtime",
-                                                                       false,
-                                                                       {"--iterations", kIterations}},
-                                                  executor);
+    standin::CoreOptions options;
+    options.runtime_dir = root / "runtime";
+    options.solver_args = {"--iterations", kIterations};
+    core = std::make_unique<standin::StandinCore>(options, executor);
     std::string error;
     doc = core->OpenDocument(root, error);
     const fs::path study = root / "study";
