@@ -10,13 +10,13 @@ namespace {
 
 TEST(Model, AmbiguousNamesAreRefusedUntilQualified) {
   Json d = ExampleDocument();
-  d["dimensions"].push_back({{"document", "Lid.SLDPRT"}, {"name", "FinCount"}, {"kind", 72}, {"value", 3}});
+  d["dimensions"].push_back({{"document", "Lid.part"}, {"name", "FinCount"}, {"kind", 72}, {"value", 3}});
   std::string error;
   EXPECT_FALSE(standin::StandinModel::FromJson(d, error));
   EXPECT_NE(error.find("ambiguous"), std::string::npos) << error;
   // Written with its owner, the same name is fine.
   std::string expr = d["goals"][1]["expr"];
-  expr.replace(expr.find("{FinCount}"), 10, "{Heatsink.SLDPRT/FinCount}");
+  expr.replace(expr.find("{FinCount}"), 10, "{Heatsink.part/FinCount}");
   d["goals"][1]["expr"] = expr;
   error.clear();
   EXPECT_TRUE(standin::StandinModel::FromJson(d, error)) << error;

@@ -34,14 +34,14 @@ TEST(Apply, HandWrittenParameterFileApplies) {
       "<PS_Parameters index=\"1\">\n<FeatureUUID value=\"9C1E2A44-6B3D-4F1A-8E27-5D4C3B2A1F00\"/>\n"
       "<Name value=\"Material\"/>\n<ParameterID value=\"SolidMaterial\"/>\n<Type value=\"1209\"/>\n"
       "<ParameterNewValue value=\"1A2B3C4D-5E6F-4071-8293-A4B5C6D7E8F9\"/>\n</PS_Parameters>\n"
-      "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.SLDPRT\"/>\n<Name value=\"FinHeight\"/>\n"
+      "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n<Name value=\"FinHeight\"/>\n"
       "<Units value=\"10\"/>\n<Value value=\"0.025\"/>\n</Dimensions>\n"
       "<DesignTable index=\"0\">\n<Name value=\"FinPitch\"/>\n<ParameterNewValue "
       "value=\"0.004\"/>\n</DesignTable>\n");
   ASSERT_TRUE(project->ApplyParameterFile(file.wstring(), L"", 2))
       << platform::ToUtf8(project->GetLastError());
   double v = 0;
-  EXPECT_TRUE(project->GetModelValue(L"Heatsink.SLDPRT", L"FinHeight", v));
+  EXPECT_TRUE(project->GetModelValue(L"Heatsink.part", L"FinHeight", v));
   EXPECT_EQ(v, 0.025);
   EXPECT_TRUE(project->GetDesignTableValue(L"FinPitch", v));
   EXPECT_EQ(v, 0.004);
@@ -74,11 +74,11 @@ TEST(Apply, UnknownOrBadEntriesChangeNothing) {
        "<ParameterID value=\"FanSpeed\"/>\n<ParameterNewValue value=\"1\"/>\n</PS_Parameters>\n",
        "unknown parameter 'Fan Speed'"},
       {"unknown dimension",
-       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.SLDPRT\"/>\n<Name "
+       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n<Name "
        "value=\"FinWidth\"/>\n<Value value=\"1\"/>\n</Dimensions>\n",
        "unknown parameter 'FinWidth'"},
       {"bad value",
-       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.SLDPRT\"/>\n<Name "
+       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n<Name "
        "value=\"FinHeight\"/>\n<Value value=\"1,5\"/>\n</Dimensions>\n",
        "bad value '1,5' for 'FinHeight'"},
       {"unknown material",
