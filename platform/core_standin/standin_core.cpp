@@ -88,6 +88,10 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
   }
   watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
   shared_->watcher = watcher_.get();
+  if (shared_->options.on_feed) {
+    feed_ = std::make_unique<FeedReader>(executor, shared_->options.on_feed);
+    shared_->feed = feed_.get();
+  }
 }
 
 StandinCore::~StandinCore() {
@@ -95,6 +99,7 @@ StandinCore::~StandinCore() {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stopping = true;
+    shared_->on_finished = nullptr;  // its owner may be going away with the core
     for (auto& [k, v] : shared_->live) live.push_back(v);
   }
   for (auto& c : live) c->Stop(0);
@@ -107,6 +112,11 @@ StandinCore::~StandinCore() {
     std::unique_lock lock(shared_->mutex);
     shared_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->live.empty(); });
   }
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->feed = nullptr;
+  }
+  feed_.reset();
   watcher_.reset();
   shared_->watcher = nullptr;
   shared_->executor = nullptr;
@@ -141,12 +151,14 @@ void StandinCore::SetFinishedHandler(CalculationFinishedHandler handler) {
   shared_->on_finished = std::move(handler);
 }
 
-std::shared_ptr<StandinCalculation> StandinCore::CreateCalculation(const fs::path& config, const GUID& identity) {
+std::shared_ptr<StandinCalculation> StandinCore::CreateCalculation(const fs::path& config,
+                                                                   const GUID& identity) {
   if (!shared_->IsAllowed(config)) return nullptr;
   return std::make_shared<StandinCalculation>(shared_, fs::absolute(config), identity);
 }
 
-int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*cores*/, const GUID& identity, int& pid,
+int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*cores*/, const GUID& identity,
+                                          int& pid,
                                           std::shared_ptr<platform::core::IZNQCalculation>& calculation) {
   pid = 0;
   calculation.reset();
@@ -154,9 +166,17 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*core
   pugi::xml_document xml;
   if (!shared_->IsAllowed(path) || !xml.load_file(path.c_str())) return platform::core::kFinishNoCalculation;
   // The configuration's identity and the one given must be the same 128 bits.
-  const auto written =
-      platform::GuidFromString(platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
+  const auto written = platform::GuidFromString(
+      platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
   if (!written || !(*written == identity)) return platform::core::kFinishNoCalculation;
+  // The document can script a refusal to make the calculation object.
+  std::string text;
+  const std::string project = xml.child("standin-run").child("project").attribute("file").as_string();
+  if (IsSafeName(project) && ReadWholeFile(path.parent_path() / project, text)) {
+    const Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_object() && doc.value("coreFaults", Json::object()).value("noCalculation", false))
+      return platform::core::kFinishNoCalculation;
+  }
   auto calc = CreateCalculation(path, identity);
   if (!calc || !calc->Start()) return platform::core::kFinishNoCalculation;
   pid = calc->GetSolverProcessId();

@@ -1,6 +1,7 @@
 // Every outcome with both of its codes, in both solver modes; stop, hang and the result defects.
 #include <gtest/gtest.h>
 
+#include "platform/base/guid.h"
 #include "platform/core/outcome.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/core_standin/tests/test_env.h"
@@ -64,7 +65,8 @@ TEST_P(Outcomes, EachFaultGivesItsOutcomeAndBothCodes) {
 }
 
 TEST(OutcomeCodes, UnknownHostCodesFailInsteadOfRestarting) {
-  for (int code : {-1, 1, 4, 42, 99, 1 << 30}) EXPECT_EQ(platform::core::ScenarioStatusFromHostCode(code), 9) << code;
+  for (int code : {-1, 1, 4, 42, 99, 1 << 30})
+    EXPECT_EQ(platform::core::ScenarioStatusFromHostCode(code), 9) << code;
   for (Outcome o : platform::core::kAllOutcomes)
     EXPECT_EQ(platform::core::OutcomeFromName(platform::core::OutcomeName(o)), o);
   EXPECT_FALSE(platform::core::OutcomeFromName("solvedx"));
@@ -143,8 +145,55 @@ TEST_P(Outcomes, NoResultsAndBadResultsGiveExactlyTheirDefects) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Outcomes, ::testing::Values(standin::SolverMode::kSpawn, standin::SolverMode::kInline),
-                         [](const auto& info) { return info.param == standin::SolverMode::kSpawn ? "spawn" : "inline"; });
+INSTANTIATE_TEST_SUITE_P(Modes, Outcomes,
+                         ::testing::Values(standin::SolverMode::kSpawn, standin::SolverMode::kInline),
+                         [](const auto& info) {
+                           return info.param == standin::SolverMode::kSpawn ? "spawn" : "inline";
+                         });
+
+}  // namespace
+}  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+TEST_P(Outcomes, SaveNowWritesAnIntermediateStateAndSuspendHolds) {
+  standin::CoreOptions o;
+  o.mode = GetParam();
+  o.solver_args = {"--iterations", "100000", "--ms-per-iteration", "5"};
+  Env env(o);
+  auto calc = env.Prepare();
+  ASSERT_TRUE(calc->Start());
+  env.executor->pump_until([] { return false; }, std::chrono::milliseconds(100));
+  ASSERT_TRUE(calc->Command(4));
+  EXPECT_FALSE(calc->Command(3));
+  auto intermediate = [&] {
+    for (const auto& e : fs::directory_iterator(calc->folder())) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind("r_", 0) == 0 && n != "r_00000.cpt" && n.find(".tmp") == std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(env.executor->pump_until(intermediate, std::chrono::seconds(10)));
+  if (GetParam() == standin::SolverMode::kSpawn) {
+    EXPECT_TRUE(calc->SuspendResume(true));
+    EXPECT_TRUE(calc->SuspendResume(false));
+  }
+  calc->Stop(0);
+  ASSERT_TRUE(env.Wait(calc));
+  EXPECT_EQ(calc->outcome(), platform::core::Outcome::kStopped);
+}
+
+TEST(CoreFaults, NoCalculationRefusesTheCalculationObject) {
+  Env env({}, [](Json& d) { d["coreFaults"]["noCalculation"] = true; });
+  const auto rc = env.doc->HostProject()->GetSetup()->PrepareRunConfiguration(L"", 0, 1, true, L"", false);
+  int pid = -1;
+  std::shared_ptr<platform::core::IZNQCalculation> calc;
+  EXPECT_EQ(env.core->StartPreparedCalculation(rc.path, 1, *platform::GuidFromString(rc.identity), pid, calc),
+            platform::core::kFinishNoCalculation);
+  EXPECT_FALSE(calc);
+  EXPECT_EQ(pid, 0);
+}
 
 }  // namespace
 }  // namespace standin_test
