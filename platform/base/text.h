@@ -10,6 +10,10 @@
 
 namespace platform {
 
+/// Appends the UTF-8 bytes of one Unicode scalar value; the caller checks that `c` is one.
+PLATFORM_BASE_API void AppendUtf8(std::string& out, char32_t c);
+/// Whether `c` is a Unicode scalar value (not a surrogate, at most U+10FFFF).
+inline bool IsUnicodeScalar(char32_t c) { return c < 0x110000 && !(c >= 0xD800 && c <= 0xDFFF); }
 /// UTF-8 of a wide text; invalid code points become U+FFFD.
 PLATFORM_BASE_API std::string ToUtf8(std::wstring_view text);
 /// Wide text of UTF-8 bytes; malformed sequences become U+FFFD.

@@ -3,29 +3,17 @@
 
 #include <stdexcept>
 
+#include "platform/base/text.h"
 #include "study/model/base64.h"
 
 namespace {
 
 [[noreturn]] void BadConversion() { throw std::range_error("bad conversion"); }
 
+// Strict: a surrogate or a value past U+10FFFF is a conversion error, not a replacement.
 void AppendUtf8(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) BadConversion();
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  if (!platform::IsUnicodeScalar(c)) BadConversion();
+  platform::AppendUtf8(out, c);
 }
 
 }  // namespace
