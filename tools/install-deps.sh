@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales
-  xvfb xauth
+  xvfb xauth xmlstarlet
 )
 
 missing=()

@@ -21,6 +21,7 @@ UnitsConverterPtr Units() {
 boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name, double value) {
   CParameterDefinition def;
   def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), std::wstring(L"{F-") + name + L"}", L"Body");
+  def.Parent = CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"{P1}", L"Owner");
   def.Name = name;
   def.Type = 7;
   return CNumericParameter::Create(def, CNumber(znq_units::kind_length, Units()),
