@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-dejavu-core
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales python3-jsonschema
   xvfb xauth xmlstarlet
 )
 

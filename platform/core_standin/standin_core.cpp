@@ -56,7 +56,12 @@ void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int
     handler = on_finished;
   }
   cv.notify_all();
-  if (handler && executor) executor->post([handler, identity, host_code] { handler(identity, host_code); });
+  if (executor) {
+    if (handler)
+      executor->post([handler, identity, host_code] { handler(identity, host_code); });
+    else
+      executor->wake();  // a pump waiting for this calculation checks again
+  }
   keep.reset();
 }
 
@@ -90,6 +95,7 @@ StandinCore::~StandinCore() {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stopping = true;
+    shared_->on_finished = nullptr;  // its owner may be going away with the core
     for (auto& [k, v] : shared_->live) live.push_back(v);
   }
   for (auto& c : live) c->Stop(0);
@@ -152,6 +158,14 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*core
   const auto written =
       platform::GuidFromString(platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
   if (!written || !(*written == identity)) return platform::core::kFinishNoCalculation;
+  // The document can script a refusal to make the calculation object.
+  std::string text;
+  const std::string project = xml.child("standin-run").child("project").attribute("file").as_string();
+  if (IsSafeName(project) && ReadWholeFile(path.parent_path() / project, text)) {
+    const Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_object() && doc.value("coreFaults", Json::object()).value("noCalculation", false))
+      return platform::core::kFinishNoCalculation;
+  }
   auto calc = CreateCalculation(path, identity);
   if (!calc || !calc->Start()) return platform::core::kFinishNoCalculation;
   pid = calc->GetSolverProcessId();

@@ -368,7 +368,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   }
 
   // Held here until released, so that callers can keep many solvers "running" at once.
-  if (options.gate_fd >= 0 && !broke) {
+  if (options.gate_fd >= 0 && !broke && !control.stop.load()) {
     char byte = 0;
     for (;;) {
       const ssize_t r = ::read(options.gate_fd, &byte, 1);

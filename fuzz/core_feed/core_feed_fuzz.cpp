@@ -1,0 +1,24 @@
+// Feeds any bytes to the monitor feed reader: cut into lines, each checked. Lines never exceed
+// the limit, and an accepted event always has its type.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core_standin/feed.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  standin::FeedSplitter splitter;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // In two pieces, as a pipe may deliver them.
+  std::vector<std::string> lines = splitter.Append(bytes.substr(0, size / 2));
+  for (auto& l : splitter.Append(bytes.substr(size / 2))) lines.push_back(std::move(l));
+  for (const auto& line : lines) {
+    if (line.size() > standin::kMaxFeedLineBytes || line.find('\n') != std::string::npos) __builtin_trap();
+    std::string error;
+    const auto event = standin::ParseFeedLine(line, error);
+    if (event && event->type.empty()) __builtin_trap();
+    if (!event && error.empty()) __builtin_trap();
+  }
+  return 0;
+}
