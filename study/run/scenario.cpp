@@ -87,6 +87,7 @@ void CScenario::SetStatus(int newStatus) {
 
 void CScenario::SetStatus(int newStatus, const CZNQString& text) {
   computer.reset();
+  lease.reset();
   statusText = text;
   status = newStatus;
 }
@@ -106,14 +107,15 @@ bool CScenario::HasResults() const {
   return false;
 }
 
-void CScenario::AssignComputer(const std::shared_ptr<CComputer>& lease) {
-  computer = lease;
+void CScenario::AssignComputer(const std::shared_ptr<CReservedComputer>& reservation) {
+  lease = reservation;
+  computer = reservation ? reservation->GetComputer() : nullptr;
   statusText.clear();
   status = kRunning;
   runOptions.UseComputer = true;
-  if (lease) {
-    runOptions.Computer = lease->GetName();
-    runOptions.CPULimit = lease->GetCpuLimit();
+  if (computer) {
+    runOptions.Computer = computer->GetName();
+    runOptions.CPULimit = reservation->GetCores();
   }
 }
 

@@ -243,6 +243,12 @@ void CScenarioTable::SetParetoPoint(int index, int value) {
   }
 }
 
+int CScenarioTable::IndexOf(const ScenarioPtr& scenario) const {
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i)
+    if (m_scenarios[i] == scenario) return static_cast<int>(i);
+  return -1;
+}
+
 int CScenarioTable::FindScenarioById(const CZNQString& id) const {
   for (std::size_t i = 0; i < m_scenarios.size(); ++i)
     if (m_scenarios[i]->id == id) return static_cast<int>(i);

@@ -105,6 +105,8 @@ class CScenarioTable {
   void UpdateScenarioRow(int index);
   void NotifyScenarioEdited(int index);
   void SetParetoPoint(int index, int value);
+  /// The row of this very scenario object; -1 when it is not in the table.
+  int IndexOf(const ScenarioPtr& scenario) const;
   /// The first row whose id is id; -1 when none.
   int FindScenarioById(const CZNQString& id) const;
 
