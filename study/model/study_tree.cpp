@@ -7,8 +7,8 @@
 #include "study/model/group.h"
 #include "study/model/parameter.h"
 
-void CStudyTreeWriter::SaveScenario(const CZNQProjectSettings& node, bool saved, const std::wstring& what) {
-  m_scenarios.push_back(node);
+void CStudyTreeWriter::SaveScenario(CZNQProjectSettings node, bool saved, const std::wstring& what) {
+  m_scenarios.push_back(std::move(node));
   if (!saved) m_failures.push_back(L"scenario " + what);
 }
 

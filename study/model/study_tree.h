@@ -40,7 +40,7 @@ class CStudyTreeWriter {
 
   /// Appends a scenario node that its own save filled; saved false records a failure that
   /// makes Save() fail (the node is kept, so the rest of the study is still written).
-  void SaveScenario(const CZNQProjectSettings& node, bool saved, const std::wstring& what);
+  void SaveScenario(CZNQProjectSettings node, bool saved, const std::wstring& what);
   void SaveSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item);
   void SaveCriteria(const boost::shared_ptr<CGoal>& goal);
   void SaveScenarioCriteria(const boost::shared_ptr<CGoal>& goal);

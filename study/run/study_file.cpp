@@ -20,7 +20,7 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
     for (int i = 0; i < table.GetScenarioCount(); ++i) {
       CZNQProjectSettings node;
       const bool saved = table.GetScenario(i)->Save(saver, node);
-      writer.SaveScenario(node, saved, std::to_wstring(i + 1));
+      writer.SaveScenario(std::move(node), saved, std::to_wstring(i + 1));
     }
     for (int i = 0; i < table.GetSummaryCount(); ++i) writer.SaveSummaryItem(table.GetSummaryItem(i));
     writer.SaveScenarioCriteria(table.GetTargetGoal());
