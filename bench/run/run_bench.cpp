@@ -12,8 +12,8 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
-#include "platform/units/units_converter.h"
 #include "platform/base/text.h"
+#include "platform/units/units_converter.h"
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
 #include "study/run/study_file.h"
@@ -51,13 +51,15 @@ UnitsConverterPtr Units() {
 
 boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name) {
   CParameterDefinition def;
-  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), std::wstring(L"{F-") + name + L"}", L"Body");
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"),
+                                 std::wstring(L"{F-") + name + L"}", L"Body");
   def.Parent = CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"{P1}", L"Owner");
   def.Name = name;
   def.Type = 7;
-  return CNumericParameter::Create(def, CNumber(znq_units::kind_length, Units()),
-                                   {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0},
-                                   1.0, VARIATION_MIN_MAX_N);
+  return CNumericParameter::Create(
+      def, CNumber(znq_units::kind_length, Units()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
+      VARIATION_MIN_MAX_N);
 }
 
 struct Study {
@@ -68,7 +70,8 @@ struct Study {
   Study() {
     for (auto& p : parameters) table.AddParameter(p);
     for (const wchar_t* name : {L"G1", L"G2", L"G3"}) {
-      goals.push_back(CGoal::Create(CNumber(znq_units::kind_length, Units()), (std::wstring(L"{") + name + L"}").c_str(), name));
+      goals.push_back(CGoal::Create(CNumber(znq_units::kind_length, Units()),
+                                    (std::wstring(L"{") + name + L"}").c_str(), name));
       table.AddGoal(goals.back());
     }
     Fill();

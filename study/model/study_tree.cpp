@@ -27,7 +27,9 @@ void CStudyTreeWriter::SaveScenarioCriteria(const boost::shared_ptr<CGoal>& goal
     m_failures.push_back(L"scenario criteria " + goal->GetName().str());
 }
 
-void CStudyTreeWriter::SaveRsm(const CZNQProjectSettings& node) { m_saver.GetGlobals().SetChildAt(L"Rsm", node, 0); }
+void CStudyTreeWriter::SaveRsm(const CZNQProjectSettings& node) {
+  m_saver.GetGlobals().SetChildAt(L"Rsm", node, 0);
+}
 
 void CStudyTreeWriter::SaveResponseSurface(const CZNQProjectSettings& node) {
   if (m_surfaceSaved) return;
@@ -136,7 +138,8 @@ void ReadComputers(CStudyLoader& loader, const CZNQProjectSettings& globals, Loa
       out.leftOut.push_back({L"Computer", static_cast<int>(i)});
       continue;
     }
-    if (!loader.Check(node.GetInt(L"RunMode", c.runMode)) || !loader.CheckValid(c.runMode >= 0 && c.runMode <= 99))
+    if (!loader.Check(node.GetInt(L"RunMode", c.runMode)) ||
+        !loader.CheckValid(c.runMode >= 0 && c.runMode <= 99))
       c.runMode = 0;
     c.blocked = false;
     out.computers.push_back(c);
@@ -152,7 +155,8 @@ bool ReadStudyOptions(CStudyLoader& loader, const CZNQProjectSettings& globals, 
     return false;
   if (!loader.Check(node.GetBool(L"SaveOnlyFinalProject", options.SaveOnlyFinalProject)))
     options.SaveOnlyFinalProject = false;
-  if (!loader.Check(node.GetInt(L"OptimizationMethod", options.OptimizationMethod))) options.OptimizationMethod = 0;
+  if (!loader.Check(node.GetInt(L"OptimizationMethod", options.OptimizationMethod)))
+    options.OptimizationMethod = 0;
   if (!loader.Check(node.GetInt(L"ParetoCount", options.ParetoCount))) options.ParetoCount = 16;
   return true;
 }
@@ -168,7 +172,8 @@ bool LoadStudyTree(CStudyLoader& loader, const CZNQProjectSettings& root, Loaded
   if (loader.Check(globals.GetInt(L"StudyMode", mode))) out.studyMode = (mode >= 0 && mode <= 6) ? mode : 0;
   loader.SetStudyMode(out.studyMode);
   int maxSolvers = 0;
-  if (globals.GetInt(L"MaxSolvers", maxSolvers) && loader.CheckValid(maxSolvers >= 1)) out.maxSolvers = maxSolvers;
+  if (globals.GetInt(L"MaxSolvers", maxSolvers) && loader.CheckValid(maxSolvers >= 1))
+    out.maxSolvers = maxSolvers;
   CZNQProjectSettings section;
   if (loader.Check(globals.GetChild(L"ResponseSurface", section, 0))) out.responseSurface = section;
   if (loader.Check(globals.GetChild(L"Rsm", section, 0))) out.rsm = section;

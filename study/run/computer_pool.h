@@ -21,7 +21,8 @@
 enum ZNQ_ComputerConnectionStatus : int { kComputerOk = 0, kComputerNoAnswer = 1, kComputerRefused = 2 };
 
 /// Tests a computer: fills the record from its dispatcher.
-using ComputerTester = std::function<ZNQ_ComputerConnectionStatus(const CZNQString& host, int port, VaristadComputer&)>;
+using ComputerTester =
+    std::function<ZNQ_ComputerConnectionStatus(const CZNQString& host, int port, VaristadComputer&)>;
 
 /// The text of the list's row for a new computer (the placeholder entry's name).
 CZNQString PlaceholderComputerName();

@@ -9,15 +9,28 @@
 int ToScenarioStatus(int code, int statusBefore) {
   int status;
   switch (code) {
-    case 0: status = kFailedCode0; break;
-    case 2: status = kFailedMesh; break;
+    case 0:
+      status = kFailedCode0;
+      break;
+    case 2:
+      status = kFailedMesh;
+      break;
     case 3:
-    case 12: status = kSolved; break;
-    case 8: status = kFailedRefused; break;
-    case 10: status = kFailed; break;
-    case 11: status = kStopped; break;
+    case 12:
+      status = kSolved;
+      break;
+    case 8:
+      status = kFailedRefused;
+      break;
+    case 10:
+      status = kFailed;
+      break;
+    case 11:
+      status = kStopped;
+      break;
     default:
-      platform::WriteProductLog(1, L"Unknown solver result code " + std::to_wstring(code) + L": the scenario failed");
+      platform::WriteProductLog(
+          1, L"Unknown solver result code " + std::to_wstring(code) + L": the scenario failed");
       status = kFailed;
       break;
   }
@@ -194,7 +207,8 @@ void CWhatIfAndDoECalculationController::Run(int studyMode) {
   if (m_total != 0) {
     if (table.GetGoalCount() == 0 && table.GetSummaryCount() == 0 && !m_handler->HasComparedItems() &&
         studyMode != 4) {
-      if (m_handler->ShowMessageBox(LoadModuleString(run_strings::kNoOutputsQuestion).c_str(), 4) != 1) return;
+      if (m_handler->ShowMessageBox(LoadModuleString(run_strings::kNoOutputsQuestion).c_str(), 4) != 1)
+        return;
     }
     UpdateProgress();
     Start();
@@ -251,7 +265,8 @@ void COptimizeGoalCalculationController::Run(int) {
     MarkStoppedForContinuation();
     std::wstring question = LoadModuleString(run_strings::kRemoveRowsQuestion).str();
     bool results = false;
-    for (int i = 0; i < table.GetScenarioCount(); ++i) results = results || table.GetScenario(i)->HasResults();
+    for (int i = 0; i < table.GetScenarioCount(); ++i)
+      results = results || table.GetScenario(i)->HasResults();
     if (results) question += L"\n" + LoadModuleString(run_strings::kResultsWillBeLost).str();
     if (m_handler->ShowMessageBox(question.c_str(), 4) != 1) return;
     for (int n = table.GetScenarioCount(); n > 0 && table.GetScenarioCount() > 0; --n)
@@ -308,7 +323,8 @@ bool COptimizeGoalCalculationController::GetTargetValue(double x, double& out) {
       const std::size_t n = points.size();
       if (n < 2) return false;
       auto line = [&](std::size_t a, std::size_t b) {
-        return (points[b].second - points[a].second) / (points[b].first - points[a].first) * (x - points[a].first) +
+        return (points[b].second - points[a].second) / (points[b].first - points[a].first) *
+                   (x - points[a].first) +
                points[a].second;
       };
       if (x <= points[0].first)

@@ -136,8 +136,17 @@ class CWhatIfAndDoECalculationController : public ICalculationController {
 class COptimizeGoalCalculationController : public ICalculationController {
  public:
   /// How the last run ended.
-  enum class Outcome { kNone, kConverged, kIterationLimit, kNotBracketed, kNoComputer, kNoGoalValue, kNoTarget,
-                       kNoProgress, kStopped };
+  enum class Outcome {
+    kNone,
+    kConverged,
+    kIterationLimit,
+    kNotBracketed,
+    kNoComputer,
+    kNoGoalValue,
+    kNoTarget,
+    kNoProgress,
+    kStopped
+  };
 
   using ICalculationController::ICalculationController;
   void Run(int studyMode) override;

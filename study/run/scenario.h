@@ -177,6 +177,7 @@ struct ScenarioColumns {
 };
 
 /// One scenario from its node; empty when its values do not match the columns.
-ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node, const ScenarioColumns& columns);
+ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
+                          const ScenarioColumns& columns);
 /// Reads "Solved" then "Value"; the result of the last read done.
 bool LoadGoalValue(CGoalValue& value, CStudyLoader& loader, const CZNQProjectSettings& node);

@@ -118,7 +118,9 @@ class CScenarioTable {
   using RowSlot = std::function<void(int)>;
   boost::signals2::connection ConnectScenarioAdded(const RowSlot& slot) { return m_added.connect(slot); }
   boost::signals2::connection ConnectScenarioEdited(const RowSlot& slot) { return m_edited.connect(slot); }
-  boost::signals2::connection ConnectScenarioInserted(const RowSlot& slot) { return m_inserted.connect(slot); }
+  boost::signals2::connection ConnectScenarioInserted(const RowSlot& slot) {
+    return m_inserted.connect(slot);
+  }
   boost::signals2::connection ConnectScenarioRemoved(const RowSlot& slot) { return m_removed.connect(slot); }
   boost::signals2::connection ConnectScenarioChanged(const RowSlot& slot) { return m_changed.connect(slot); }
   boost::signals2::connection ConnectOutputColumnsAdded(const std::function<void()>& slot) {

@@ -7,7 +7,8 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
   CStudyTreeWriter writer(saver);
   std::vector<std::wstring> entityFailures;
   for (const auto& p : study.studyParameters)
-    if (!saver.SaveStudyParameter(p)) entityFailures.push_back(L"parameter " + (p ? p->GetNameWithUnits().str() : L"?"));
+    if (!saver.SaveStudyParameter(p))
+      entityFailures.push_back(L"parameter " + (p ? p->GetNameWithUnits().str() : L"?"));
   for (const auto& g : study.studyGoals)
     if (!saver.SaveStudyGoal(g)) entityFailures.push_back(L"goal " + (g ? g->GetName().str() : L"?"));
   if (study.table) {
@@ -16,7 +17,8 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
       if (!saver.SaveTableParameter(table.GetParameter(i)))
         entityFailures.push_back(L"table parameter " + std::to_wstring(i + 1));
     for (int i = 0; i < table.GetGoalCount(); ++i)
-      if (!saver.SaveTableGoal(table.GetGoal(i))) entityFailures.push_back(L"table goal " + std::to_wstring(i + 1));
+      if (!saver.SaveTableGoal(table.GetGoal(i)))
+        entityFailures.push_back(L"table goal " + std::to_wstring(i + 1));
     for (int i = 0; i < table.GetScenarioCount(); ++i) {
       CZNQProjectSettings node;
       const bool saved = table.GetScenario(i)->Save(saver, node);

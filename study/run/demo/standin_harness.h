@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core_standin/standin_core.h"
 #include <algorithm>
 #include <cstdio>
+#include "platform/core_standin/standin_core.h"
 
 #include <boost/make_shared.hpp>
 #include <pugixml.hpp>
@@ -170,7 +170,8 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     const int status = ToScenarioStatus(code, scenario->status);
     if ((status == kSolved || status == kStopped) && scenario->projectFiles) {
       pugi::xml_document doc;
-      const std::filesystem::path results = std::filesystem::path(platform::ToUtf8(scenario->projectFiles->folder)) / "project_results.xml";
+      const std::filesystem::path results =
+          std::filesystem::path(platform::ToUtf8(scenario->projectFiles->folder)) / "project_results.xml";
       if (doc.load_file(results.c_str()))
         for (auto goal : doc.child("ProjectResults").child("GoalsData").children("Goal"))
           for (int j = 0; j < table.GetGoalCount(); ++j)
@@ -192,4 +193,3 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   std::map<std::wstring, ScenarioPtr> m_rows;
   boost::signals2::signal<void()> m_run;
 };
-

@@ -19,20 +19,22 @@ namespace {
 
 boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, int kind) {
   CParameterDefinition def;
-  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Heatsink"), std::wstring(L"{") + name + L"}",
-                                 L"Heatsink");
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Heatsink"),
+                                 std::wstring(L"{") + name + L"}", L"Heatsink");
   def.Parent = CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"{document}", L"Heatsink");
   def.Name = name;
   def.Type = 7;
-  return CNumericParameter::Create(def, CNumber(kind, znq_units::MakeUnitsConverter()),
-                                   {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0},
-                                   1.0, VARIATION_MIN_MAX_N);
+  return CNumericParameter::Create(
+      def, CNumber(kind, znq_units::MakeUnitsConverter()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
+      VARIATION_MIN_MAX_N);
 }
 
 // The sections a study appends to the model body for the viewer: response ranges, the errors
 // relative to each response's range, and the centres of the design ranges.
-bool AppendViewerSections(const char* path, const std::vector<std::string>& params, const std::vector<double>& lower,
-                          const std::vector<double>& upper, const std::vector<std::string>& responses,
+bool AppendViewerSections(const char* path, const std::vector<std::string>& params,
+                          const std::vector<double>& lower, const std::vector<double>& upper,
+                          const std::vector<std::string>& responses,
                           const std::vector<std::vector<double>>& values, const std::vector<double>& ratios) {
   FILE* f = std::fopen(path, "ab");
   if (!f) return false;
@@ -45,7 +47,8 @@ bool AppendViewerSections(const char* path, const std::vector<std::string>& para
     std::fprintf(f, "%s;     %#.8g;     %#.8g\r\n", responses[r].c_str(), lo, hi);
   }
   std::fprintf(f, "\r\nResponse Errors\r\n");
-  for (std::size_t r = 0; r < responses.size(); ++r) std::fprintf(f, "%s;     %#.8g\r\n", responses[r].c_str(), ratios[r]);
+  for (std::size_t r = 0; r < responses.size(); ++r)
+    std::fprintf(f, "%s;     %#.8g\r\n", responses[r].c_str(), ratios[r]);
   std::fprintf(f, "\r\nOptimum Values\r\n");
   for (std::size_t i = 0; i < params.size(); ++i)
     std::fprintf(f, "%s;     %#.8g\r\n", params[i].c_str(), 0.5 * (lower[i] + upper[i]));
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
   study.table.AddParameter(MakeParameter(L"FinHeight", znq_units::kind_length));
   const std::vector<std::wstring> goals = {L"Max Temperature (CPU)", L"Thermal Resistance"};
   for (const auto& name : goals)
-    study.table.AddGoal(CGoal::Create(CNumber(0, znq_units::MakeUnitsConverter()), name.c_str(), name.c_str()));
+    study.table.AddGoal(
+        CGoal::Create(CNumber(0, znq_units::MakeUnitsConverter()), name.c_str(), name.c_str()));
   const std::vector<double> powers = {5, 10, 15}, heights = {0.015, 0.02, 0.025};
   for (double p : powers)
     for (double h : heights) {
@@ -78,19 +82,21 @@ int main(int argc, char** argv) {
       study.table.AddScenario(s);
     }
   study.onProgress = [&](const std::wstring& line) {
-    std::printf("scenario finished (%s), %zu of %d done\n", platform::ToUtf8(line).c_str(), study.progressLines.size(),
-                study.table.GetScenarioCount());
+    std::printf("scenario finished (%s), %zu of %d done\n", platform::ToUtf8(line).c_str(),
+                study.progressLines.size(), study.table.GetScenarioCount());
     std::fflush(stdout);
   };
   controller.Run(3);
-  if (!platform::runtime::Executor::Main().pump_until([&] { return !controller.IsRunning(); }, std::chrono::minutes(2))) {
+  if (!platform::runtime::Executor::Main().pump_until([&] { return !controller.IsRunning(); },
+                                                      std::chrono::minutes(2))) {
     std::fprintf(stderr, "study_run_demo: the design did not finish in time\n");
     return 1;
   }
 
   const std::vector<std::string> params = {"heat_power", "fin_height"};
   const std::vector<std::string> responses = {"max_temperature", "thermal_resistance"};
-  const std::vector<double> lower = {powers.front(), heights.front()}, upper = {powers.back(), heights.back()};
+  const std::vector<double> lower = {powers.front(), heights.front()},
+                            upper = {powers.back(), heights.back()};
   ZOR::CMOOptimizer optimizer;
   int rc = optimizer.constructDesignSpace(params, lower, upper, {0, 0}, responses);
   if (rc == 0) rc = optimizer.setLinearObjectiveFunction({1.0, 0.0}, 0);  // the coolest design
@@ -101,8 +107,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "study_run_demo: scenario %d ended with status %d\n", i + 1, s->status);
       return 1;
     }
-    const std::vector<double> x = {boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[0])->GetDouble(),
-                                   boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[1])->GetDouble()};
+    const std::vector<double> x = {
+        boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[0])->GetDouble(),
+        boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[1])->GetDouble()};
     const std::vector<double> y = {s->goalValues[0]->value, s->goalValues[1]->value};
     values.push_back(y);
     rc = optimizer.addRun(x, y);

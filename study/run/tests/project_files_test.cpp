@@ -66,12 +66,12 @@ TEST(ProjectFilesTest, PathsFromTheStudyFileStayBelowTheHostFolder) {
     std::wstring stored, folderName;
     bool loads;
   };
-  for (const Case& c : {Case{L"/study/p|||||||", L"", true}, Case{L"/study/../../outside|||||||", L"", false},
-                        Case{L"..\\outside|||||||", L"", false}, Case{L"C:\\x|||||||", L"", false},
-                        Case{L"//server/share|||||||", L"", false}, Case{L"/study/link/p|||||||", L"", false},
-                        Case{L"/study/p|/../../etc/passwd||||||", L"", false},
-                        Case{L"/study/p|||||||", L"..", false}, Case{L"/study/p|||||||", L"a/b", false},
-                        Case{L"/study/p|||||||", L"renamed", true}}) {
+  for (const Case& c :
+       {Case{L"/study/p|||||||", L"", true}, Case{L"/study/../../outside|||||||", L"", false},
+        Case{L"..\\outside|||||||", L"", false}, Case{L"C:\\x|||||||", L"", false},
+        Case{L"//server/share|||||||", L"", false}, Case{L"/study/link/p|||||||", L"", false},
+        Case{L"/study/p|/../../etc/passwd||||||", L"", false}, Case{L"/study/p|||||||", L"..", false},
+        Case{L"/study/p|||||||", L"a/b", false}, Case{L"/study/p|||||||", L"renamed", true}}) {
     SCOPED_TRACE(platform::ToUtf8(c.stored + L" " + c.folderName));
     EXPECT_EQ(static_cast<bool>(LoadText(c.stored, h, c.folderName)), c.loads);
   }
@@ -92,7 +92,8 @@ TEST(FolderBackupsTest, MoveAsideTwiceRestoreAndDiscard) {
     if (i % 5 == 4)
       EXPECT_EQ(name[i], '-');
     else
-      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(name[i])) && !std::isupper(static_cast<unsigned char>(name[i])));
+      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(name[i])) &&
+                  !std::isupper(static_cast<unsigned char>(name[i])));
   }
   EXPECT_TRUE(fs::exists(backups.JournalPath()));
   Write(study / "p1" / "f.txt", "second");
@@ -164,19 +165,16 @@ void RunKilledAt(const char* point, const std::function<void()>& step) {
 TEST(FolderBackupsTest, CrashBetweenStepsIsRecoveredFromTheJournal) {
   struct Case {
     const char* point;
-    bool moveAsideFirst;  // the crash happens during the restore or the discard
-    bool restore;         // how the recovery finishes
-    const char* expected; // content at the place after recovery; empty: nothing there
+    bool moveAsideFirst;   // the crash happens during the restore or the discard
+    bool restore;          // how the recovery finishes
+    const char* expected;  // content at the place after recovery; empty: nothing there
   };
-  for (const Case& c : {Case{"backup_after_journal", false, true, "old"},
-                        Case{"backup_after_journal", false, false, "old"},
-                        Case{"backup_after_move", false, true, "old"},
-                        Case{"backup_after_move", false, false, ""},
-                        Case{"restore_after_aside", true, true, "old"},
-                        Case{"restore_after_move_back", true, true, "old"},
-                        Case{"restore_after_aside", true, false, "old"},
-                        Case{"discard_after_delete", true, false, ""},
-                        Case{"discard_after_delete", true, true, ""}}) {
+  for (const Case& c :
+       {Case{"backup_after_journal", false, true, "old"}, Case{"backup_after_journal", false, false, "old"},
+        Case{"backup_after_move", false, true, "old"}, Case{"backup_after_move", false, false, ""},
+        Case{"restore_after_aside", true, true, "old"}, Case{"restore_after_move_back", true, true, "old"},
+        Case{"restore_after_aside", true, false, "old"}, Case{"discard_after_delete", true, false, ""},
+        Case{"discard_after_delete", true, true, ""}}) {
     SCOPED_TRACE(std::string(c.point) + (c.restore ? " restore" : " discard"));
     TempDir dir;
     const fs::path study = dir.path() / "study";

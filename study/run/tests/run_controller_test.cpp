@@ -20,9 +20,9 @@ TEST(HostCodeTest, EveryCodeMapsAndUnknownCodesFail) {
   struct Case {
     int code, before, status;
   };
-  for (const Case c : {Case{0, 1, 5}, Case{2, 1, 6}, Case{3, 1, 2}, Case{12, 1, 2}, Case{8, 1, 7}, Case{10, 1, 9},
-                       Case{11, 1, 4}, Case{42, 1, 9}, Case{-1, 1, 9}, Case{1, 1, 9}, Case{3, 3, 4},
-                       Case{42, 3, 4}}) {
+  for (const Case c :
+       {Case{0, 1, 5}, Case{2, 1, 6}, Case{3, 1, 2}, Case{12, 1, 2}, Case{8, 1, 7}, Case{10, 1, 9},
+        Case{11, 1, 4}, Case{42, 1, 9}, Case{-1, 1, 9}, Case{1, 1, 9}, Case{3, 3, 4}, Case{42, 3, 4}}) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(ToScenarioStatus(c.code, c.before), c.status);
   }
@@ -140,9 +140,12 @@ struct Optimisation {
   COptimizeGoalCalculationController controller{&harness};
   boost::shared_ptr<CNumericParameter> p = Parameter(L"p", 1.0);
   boost::shared_ptr<CGoal> goal = Goal(L"cube");
-  explicit Optimisation(double lo = 0.5, double hi = 2.0,
-                        std::function<SolverResult(const std::vector<double>&)> solver =
-                            [](const std::vector<double>& x) { return SolverResult{3, {x[0] * x[0] * x[0]}, {}}; })
+  explicit Optimisation(
+      double lo = 0.5, double hi = 2.0,
+      std::function<SolverResult(const std::vector<double>&)> solver =
+          [](const std::vector<double>& x) {
+            return SolverResult{3, {x[0] * x[0] * x[0]}, {}};
+          })
       : harness(std::move(solver), 1, 1) {
     harness.controller = &controller;
     CZNQString message;
@@ -201,7 +204,9 @@ TEST(GoalOptimisationTest, EveryRunEndsInAClearState) {
     EXPECT_EQ(o.controller.GetOutcome(), Outcome::kNotBracketed);
   }
   {  // equal goal values on both sides: the step would divide by zero
-    Optimisation o(0.5, 2.0, [](const std::vector<double>& x) { return SolverResult{3, {x[0] > 1 ? 3.0 : 1.0}, {}}; });
+    Optimisation o(0.5, 2.0, [](const std::vector<double>& x) {
+      return SolverResult{3, {x[0] > 1 ? 3.0 : 1.0}, {}};
+    });
     o.goal->targetConstant = 2;
     ASSERT_TRUE(o.harness.RunToEnd(1));
     EXPECT_NE(o.controller.GetOutcome(), Outcome::kNone);
@@ -238,7 +243,8 @@ TEST(GoalOptimisationTest, TableAndExpressionTargets) {
   double out = 0;
   o.controller.Run(1);  // binds the goal; stop at once
   o.harness.StopCalculation();
-  platform::runtime::Executor::Main().pump_until([&] { return !o.controller.IsRunning(); }, std::chrono::seconds(5));
+  platform::runtime::Executor::Main().pump_until([&] { return !o.controller.IsRunning(); },
+                                                 std::chrono::seconds(5));
   ASSERT_TRUE(o.controller.GetTargetValue(15, out));
   EXPECT_DOUBLE_EQ(out, 150);
   ASSERT_TRUE(o.controller.GetTargetValue(-5, out));

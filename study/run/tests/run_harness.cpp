@@ -25,7 +25,8 @@ VaristadComputer LocalComputer(int cores) {
   return c;
 }
 
-RunHarness::RunHarness(std::function<SolverResult(const std::vector<double>&)> solver, int solvers, int delayMs)
+RunHarness::RunHarness(std::function<SolverResult(const std::vector<double>&)> solver, int solvers,
+                       int delayMs)
     : pool([](const CZNQString& host, int port, VaristadComputer& out) {
         // The local computer answers with the record it was given.
         out.name = host;
@@ -76,11 +77,12 @@ int RunHarness::RunSolver(int row, CZNQString& message) {
   scenario->SetHostProject(std::make_shared<int>(row));
   const SolverResult result = m_solver(x);
   std::weak_ptr<bool> alive = m_alive;
-  m_pending[scenario.get()] = Executor::Main().post_delayed(std::chrono::milliseconds(m_delayMs), [this, alive, scenario, result] {
-    if (!alive.lock()) return;
-    m_pending.erase(scenario.get());
-    OnCalculationFinished(scenario, result);
-  });
+  m_pending[scenario.get()] =
+      Executor::Main().post_delayed(std::chrono::milliseconds(m_delayMs), [this, alive, scenario, result] {
+        if (!alive.lock()) return;
+        m_pending.erase(scenario.get());
+        OnCalculationFinished(scenario, result);
+      });
   m_inRunSolver = false;
   return kRunning;
 }

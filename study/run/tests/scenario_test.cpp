@@ -24,7 +24,8 @@ ScenarioPtr Make(int goals, int parameters = 1) {
   CScenario::ParameterValues p;
   static auto parameter = Parameter(L"P", 2.0);
   for (int i = 0; i < parameters; ++i) p.push_back(parameter->NewValue());
-  return boost::make_shared<CScenario>(g, p, CScenario::SummaryValues{}, boost::make_shared<rsm::CRsmValueList>());
+  return boost::make_shared<CScenario>(g, p, CScenario::SummaryValues{},
+                                       boost::make_shared<rsm::CRsmValueList>());
 }
 
 TEST(ScenarioTest, ConstructionCriterionAndRowDefaults) {

@@ -26,9 +26,9 @@ namespace {
 struct HeatsinkDesign {
   CoreHarness harness;
   CWhatIfAndDoECalculationController controller{&harness};
-  HeatsinkDesign(const fs::path& work, std::vector<std::string> args = {}) : harness(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink",
-                                                                         fs::path(TARNWELL_BINARY_DIR) / "bin" / "standin-solver", work, 2,
-                                                                         std::move(args)) {
+  HeatsinkDesign(const fs::path& work, std::vector<std::string> args = {})
+      : harness(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink",
+                fs::path(TARNWELL_BINARY_DIR) / "bin" / "standin-solver", work, 2, std::move(args)) {
     EXPECT_TRUE(harness.openError.empty()) << harness.openError;
     harness.controller = &controller;
     harness.table.AddParameter(Parameter(L"Heat Power"));
@@ -49,7 +49,8 @@ TEST(StandinEndToEndTest, DesignOfNineRowsWithTwoSolversAtOnce) {
   TempDir dir;
   HeatsinkDesign d(dir.path());
   d.controller.Run(3);
-  ASSERT_TRUE(Executor::Main().pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(
+      Executor::Main().pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(60)));
   EXPECT_LE(d.harness.maxLive, 2u);
   EXPECT_EQ(d.harness.progressLines.size(), 9u);
   for (int r = 0; r < 9; ++r) {
@@ -70,7 +71,8 @@ TEST(StandinEndToEndTest, AnUnknownSolverCodeEndsTheRowsAsFailed) {
   TempDir dir;
   HeatsinkDesign d(dir.path(), {"--fault", "odd-code"});
   d.controller.Run(3);
-  ASSERT_TRUE(Executor::Main().pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(
+      Executor::Main().pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(60)));
   EXPECT_EQ(d.harness.progressLines.size(), 9u);  // each row ran once
   for (int r = 0; r < 9; ++r) EXPECT_EQ(d.harness.table.GetScenario(r)->status, kFailed);
 }

@@ -138,13 +138,16 @@ TEST(StudyFileTest, SavedTreeHasTheLayoutAndLoadsBackEqual) {
            Check{"count(/settings/Goals/Goal[Context/@value='1'])", "3"},
            Check{"count(/settings/ResultSummary)", "1"},
            Check{"count(/settings/Scenarios/Scenario)", "5"},
-           Check{"count(/settings/Scenarios/Scenario[count(Parameter)=2 and count(Goal)=3 and count(ResultSummary)=1])", "5"},
+           Check{"count(/settings/Scenarios/Scenario[count(Parameter)=2 and count(Goal)=3 and "
+                 "count(ResultSummary)=1])",
+                 "5"},
            Check{"/settings/Scenarios/Scenario[5]/Status/@value", "0"},
            Check{"/settings/Scenarios/Scenario[2]/Goal[3]/Value/@value", "302"},
            Check{"/settings/Scenarios/Scenario[2]/Goal[3]/Solved/@value", "1"},
            Check{"count(/settings/Scenarios/Scenario[ResultsPath])", "2"},
            Check{"/settings/Scenarios/Scenario[2]/ResultsPath/@value", "study/p_1||||||/p.sproj|"},
-           Check{"count(/settings/Scenarios/Scenario[Criteria and GoalTargetValue and GoalDiscrepancy])", "5"},
+           Check{"count(/settings/Scenarios/Scenario[Criteria and GoalTargetValue and GoalDiscrepancy])",
+                 "5"},
            Check{"count(/settings/Criteria)", "1"},
            Check{"count(/settings/Criteria/*)", "0"},
            Check{"count(/settings/ScenarioCriteria)", "1"},
@@ -217,8 +220,9 @@ TEST(StudyFileTest, DamagedEntryMidListKeepsReferencesOnTheRightEntity) {
   ASSERT_EQ(Sel(file, "/settings/Parameters/Parameter[4]/Name/@value"), "Fin height");
   // The first parameter is damaged; position 2 must still be "Fin count", not the next one.
   const fs::path damaged = dir.path() / "damaged.qjps";
-  ASSERT_EQ(std::system(("xmlstarlet ed -u '/settings/Parameters/Parameter[1]/Class/@value' -v 99 " + file.string() +
-                         " > " + damaged.string()).c_str()),
+  ASSERT_EQ(std::system(("xmlstarlet ed -u '/settings/Parameters/Parameter[1]/Class/@value' -v 99 " +
+                         file.string() + " > " + damaged.string())
+                            .c_str()),
             0);
   CZNQProjectSettings back;
   ASSERT_TRUE(back.LoadFromFile(damaged.wstring()));
