@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::create_directories(argv[3]);
-  CoreHarness study(argv[1], argv[2], argv[3], 2);
+  // The core and its solver work with absolute paths.
+  CoreHarness study(std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]),
+                    std::filesystem::absolute(argv[3]), 2);
   CWhatIfAndDoECalculationController controller(&study);
   study.controller = &controller;
   study.table.AddParameter(MakeParameter(L"Heat Power", znq_units::kind_power));
