@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "platform/core_standin/calculation.h"
 #include "platform/core_standin/standin_core.h"
 
 #include <boost/make_shared.hpp>
@@ -49,13 +50,15 @@ class CoreHarness : public ICalculationControllerEventsHandler {
  public:
   /// Copies the example document into work and opens it on a core that runs solverProgram.
   CoreHarness(const std::filesystem::path& example, const std::filesystem::path& solverProgram,
-              const std::filesystem::path& work, int solvers, std::vector<std::string> solverArgs = {})
+              const std::filesystem::path& work, int solvers, std::vector<std::string> solverArgs = {},
+              bool gates = false)
       : maxSolvers(solvers), m_work(work) {
     std::filesystem::copy(example, work / "doc", std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(work / "doc" / "study");
     standin::CoreOptions options;
     options.solver_program = solverProgram;
     options.solver_args = std::move(solverArgs);
+    options.use_gates = gates;
     options.runtime_dir = work / "runtime";
     m_core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
     m_core->AddAllowedRoot(work / "doc" / "study");
@@ -82,6 +85,8 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   }};
   StudyOptions options;
   int maxSolvers;
+  /// With gates: let each solver finish as soon as it is started.
+  bool releaseGates = false;
   /// Why the document could not be opened; empty when it was.
   std::string openError;
   std::size_t maxLive = 0;
@@ -135,6 +140,10 @@ class CoreHarness : public ICalculationControllerEventsHandler {
       return kFailed;
     }
     scenario->SetHostProject(project);
+    if (auto standin = std::dynamic_pointer_cast<standin::StandinCalculation>(calculation)) {
+      if (releaseGates) standin->ReleaseGate();
+      m_calculations.push_back(standin);
+    }
     m_rows[platform::GuidToString(*guid)] = scenario;
     maxLive = std::max(maxLive, m_core->LiveCalculations());
     return kRunning;
@@ -149,6 +158,22 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     return m_run.connect(slot);
   }
   void UpdateResults() override {}
+  /// Calculations started and not yet finished.
+  std::size_t LiveCalculations() const { return m_core->LiveCalculations(); }
+  /// The study controller's stop: no more starts, active rows stopping, every solver stopped.
+  void StopCalculation() {
+    controller->RequestStop();
+    bool any = false;
+    for (int i = 0; i < table.GetScenarioCount(); ++i) {
+      auto s = table.GetScenario(i);
+      if (!s->IsActive()) continue;
+      any = true;
+      s->MarkStopping();
+      table.UpdateScenarioRow(i);
+    }
+    m_core->StopAll();
+    if (!any) controller->Finish();
+  }
   void TerminateSolverProcess() override {}
   bool HasComparedItems() override { return false; }
 
@@ -191,5 +216,6 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   std::unique_ptr<standin::StandinCore> m_core;
   std::shared_ptr<standin::StandinDocument> m_document;
   std::map<std::wstring, ScenarioPtr> m_rows;
+  std::vector<std::shared_ptr<standin::StandinCalculation>> m_calculations;
   boost::signals2::signal<void()> m_run;
 };

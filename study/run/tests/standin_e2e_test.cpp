@@ -26,9 +26,9 @@ namespace {
 struct HeatsinkDesign {
   CoreHarness harness;
   CWhatIfAndDoECalculationController controller{&harness};
-  HeatsinkDesign(const fs::path& work, std::vector<std::string> args = {})
+  HeatsinkDesign(const fs::path& work, std::vector<std::string> args = {}, bool gates = false)
       : harness(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink",
-                fs::path(TARNWELL_BINARY_DIR) / "bin" / "standin-solver", work, 2, std::move(args)) {
+                fs::path(TARNWELL_BINARY_DIR) / "bin" / "standin-solver", work, 2, std::move(args), gates) {
     EXPECT_TRUE(harness.openError.empty()) << harness.openError;
     harness.controller = &controller;
     harness.table.AddParameter(Parameter(L"Heat Power"));
@@ -65,6 +65,26 @@ TEST(StandinEndToEndTest, DesignOfNineRowsWithTwoSolversAtOnce) {
     EXPECT_EQ(ReadFile(fs::path(platform::ToUtf8(s->projectFiles->folder)) / "ps.info"),
               "index:" + std::to_string(r + 1) + "\r\nstatus:2\r\npareto:-1\r\n");
   }
+}
+
+TEST(StandinEndToEndTest, AStopLeavesRowsStoppedAndTheNextRunFinishesThem) {
+  TempDir dir;
+  HeatsinkDesign d(dir.path(), {}, true);  // solvers wait at their gate until stopped
+  auto& ex = Executor::Main();
+  d.controller.Run(3);
+  ASSERT_TRUE(ex.pump_until([&] { return d.harness.LiveCalculations() == 2; }, std::chrono::seconds(20)));
+  d.harness.StopCalculation();
+  ASSERT_TRUE(ex.pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(d.harness.LiveCalculations(), 0u);
+  EXPECT_EQ(d.harness.table.GetScenario(0)->status, kStopped);
+  EXPECT_EQ(d.harness.table.GetScenario(1)->status, kStopped);
+  for (int r = 2; r < 9; ++r) EXPECT_EQ(d.harness.table.GetScenario(r)->status, kNotCalculated);
+
+  d.harness.releaseGates = true;
+  d.controller.Run(3);
+  EXPECT_TRUE(d.harness.table.GetScenario(0)->runOptions.TakePreviousResults);
+  ASSERT_TRUE(ex.pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(60)));
+  for (int r = 0; r < 9; ++r) EXPECT_EQ(d.harness.table.GetScenario(r)->status, kSolved) << r;
 }
 
 TEST(StandinEndToEndTest, AnUnknownSolverCodeEndsTheRowsAsFailed) {
