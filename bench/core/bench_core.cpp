@@ -38,11 +38,12 @@ struct Fixture {
   Fixture() {
     std::string pattern = (fs::temp_directory_path() / "bench_core_XXXXXX").string();
     root = mkdtemp(pattern.data());
-    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", root / "standin.json");
-    core = std::make_unique<standin::StandinCore>(
-        standin::CoreOptions{standin::SolverMode::kSpawn, {}, std::chrono::milliseconds(5000), root / "runtime", false,
-                             {"--iterations", kIterations}},
-        executor);
+    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
+                  root / "standin.json");
+    standin::CoreOptions options;
+    options.runtime_dir = root / "runtime";
+    options.solver_args = {"--iterations", kIterations};
+    core = std::make_unique<standin::StandinCore>(options, executor);
     std::string error;
     doc = core->OpenDocument(root, error);
     const fs::path study = root / "study";
@@ -55,7 +56,9 @@ struct Fixture {
     }
     std::ofstream cmds(root / "commands.txt");
     const fs::path solver = fs::read_symlink("/proc/self/exe").parent_path() / "standin-solver";
-    for (const auto& r : runs) cmds << "'" << solver.string() << "' --config '" << r.config.string() << "' --iterations " << kIterations << "\n";
+    for (const auto& r : runs)
+      cmds << "'" << solver.string() << "' --config '" << r.config.string() << "' --iterations "
+           << kIterations << "\n";
   }
   ~Fixture() {
     core.reset();
@@ -138,8 +141,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatio() const {
     auto a = seconds_.find("BM_CoreSpawn"), b = seconds_.find("BM_GnuParallel");
     if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    std::printf("\n%d runs, %d at a time: core %.0f ms, parallel %.0f ms, ratio core / parallel %.2f\n", kRuns, kWidth,
-                a->second, b->second, a->second / b->second);
+    std::printf("\n%d runs, %d at a time: core %.0f ms, parallel %.0f ms, ratio core / parallel %.2f\n",
+                kRuns, kWidth, a->second, b->second, a->second / b->second);
   }
 
  private:

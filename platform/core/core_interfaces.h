@@ -38,7 +38,7 @@ class IZNQPathObject {
 
 /// What the run configuration written by set-up op 11 reports.
 struct RunConfiguration {
-  std::wstring path;      // the ".xmlconfig" written
+  std::wstring path;  // the ".xmlconfig" written
   int cores = 0;
   std::wstring identity;  // braced GUID text
   int status = 0;         // 0 written; 1 or 2 refused
@@ -94,7 +94,8 @@ class IZNQDocument {
   /// scratch folder); null when refused, with the reason in the host project's op 20.
   virtual std::shared_ptr<IZNQGUIProject> CopyProject(const std::wstring& folder) = 0;
   /// Op 50: a new project named `name` in configuration `configuration`; null when refused.
-  virtual std::shared_ptr<IZNQGUIProject> NewProject(const std::wstring& name, const std::wstring& configuration) = 0;
+  virtual std::shared_ptr<IZNQGUIProject> NewProject(const std::wstring& name,
+                                                     const std::wstring& configuration) = 0;
 };
 
 /// Finished callback of a calculation: its finish code. Runs on the child watcher's thread.
@@ -150,8 +151,8 @@ class IZNQSystem {
  public:
   virtual ~IZNQSystem() = default;
   /// Op 11: starts the calculation prepared in `config`; finish code 0 and the object, or a code.
-  virtual int StartPreparedCalculation(const std::wstring& config, int cores, const GUID& identity,
-                                       int& pid, std::shared_ptr<IZNQCalculation>& calculation) = 0;
+  virtual int StartPreparedCalculation(const std::wstring& config, int cores, const GUID& identity, int& pid,
+                                       std::shared_ptr<IZNQCalculation>& calculation) = 0;
 };
 
 }  // namespace platform::core

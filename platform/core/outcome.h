@@ -22,22 +22,31 @@ enum class Outcome {
 };
 
 /// All outcomes, for tables in tests and tools.
-inline constexpr Outcome kAllOutcomes[] = {Outcome::kSolved,      Outcome::kSolvedWarn, Outcome::kStopped,
-                                           Outcome::kMeshFailed,  Outcome::kAbortedEarly, Outcome::kDiverged,
-                                           Outcome::kRefused,     Outcome::kCrash,      Outcome::kOddCode};
+inline constexpr Outcome kAllOutcomes[] = {Outcome::kSolved,     Outcome::kSolvedWarn,   Outcome::kStopped,
+                                           Outcome::kMeshFailed, Outcome::kAbortedEarly, Outcome::kDiverged,
+                                           Outcome::kRefused,    Outcome::kCrash,        Outcome::kOddCode};
 
 /// The outcome's name as the status log and the feed write it ("solved", "mesh-failed", ...).
 constexpr std::string_view OutcomeName(Outcome o) {
   switch (o) {
-    case Outcome::kSolved: return "solved";
-    case Outcome::kSolvedWarn: return "solved-warn";
-    case Outcome::kStopped: return "stopped";
-    case Outcome::kMeshFailed: return "mesh-failed";
-    case Outcome::kAbortedEarly: return "aborted-early";
-    case Outcome::kDiverged: return "diverged";
-    case Outcome::kRefused: return "refused";
-    case Outcome::kCrash: return "crash";
-    case Outcome::kOddCode: return "odd-code";
+    case Outcome::kSolved:
+      return "solved";
+    case Outcome::kSolvedWarn:
+      return "solved-warn";
+    case Outcome::kStopped:
+      return "stopped";
+    case Outcome::kMeshFailed:
+      return "mesh-failed";
+    case Outcome::kAbortedEarly:
+      return "aborted-early";
+    case Outcome::kDiverged:
+      return "diverged";
+    case Outcome::kRefused:
+      return "refused";
+    case Outcome::kCrash:
+      return "crash";
+    case Outcome::kOddCode:
+      return "odd-code";
   }
   return "crash";
 }
@@ -52,15 +61,24 @@ constexpr std::optional<Outcome> OutcomeFromName(std::string_view name) {
 /// The finish code (the solver's exit code; 2 for a crash, which leaves none of its own).
 constexpr int FinishCode(Outcome o) {
   switch (o) {
-    case Outcome::kSolved: return 0;
-    case Outcome::kSolvedWarn: return 3;
-    case Outcome::kStopped: return 5;
-    case Outcome::kMeshFailed: return 1;
-    case Outcome::kAbortedEarly: return 1;
-    case Outcome::kDiverged: return 2;
-    case Outcome::kRefused: return 7;
-    case Outcome::kCrash: return 2;
-    case Outcome::kOddCode: return 9;
+    case Outcome::kSolved:
+      return 0;
+    case Outcome::kSolvedWarn:
+      return 3;
+    case Outcome::kStopped:
+      return 5;
+    case Outcome::kMeshFailed:
+      return 1;
+    case Outcome::kAbortedEarly:
+      return 1;
+    case Outcome::kDiverged:
+      return 2;
+    case Outcome::kRefused:
+      return 7;
+    case Outcome::kCrash:
+      return 2;
+    case Outcome::kOddCode:
+      return 9;
   }
   return 2;
 }
@@ -68,15 +86,24 @@ constexpr int FinishCode(Outcome o) {
 /// The host code the study's completion handler receives.
 constexpr int HostCode(Outcome o) {
   switch (o) {
-    case Outcome::kSolved: return 3;
-    case Outcome::kSolvedWarn: return 12;
-    case Outcome::kStopped: return 11;
-    case Outcome::kMeshFailed: return 2;
-    case Outcome::kAbortedEarly: return 0;
-    case Outcome::kDiverged: return 10;
-    case Outcome::kRefused: return 8;
-    case Outcome::kCrash: return 10;
-    case Outcome::kOddCode: return 42;
+    case Outcome::kSolved:
+      return 3;
+    case Outcome::kSolvedWarn:
+      return 12;
+    case Outcome::kStopped:
+      return 11;
+    case Outcome::kMeshFailed:
+      return 2;
+    case Outcome::kAbortedEarly:
+      return 0;
+    case Outcome::kDiverged:
+      return 10;
+    case Outcome::kRefused:
+      return 8;
+    case Outcome::kCrash:
+      return 10;
+    case Outcome::kOddCode:
+      return 42;
   }
   return 10;
 }
@@ -87,13 +114,20 @@ constexpr int HostCode(Outcome o) {
 constexpr int ScenarioStatusFromHostCode(int host_code) {
   switch (host_code) {
     case 3:
-    case 12: return 2;
-    case 11: return 4;
-    case 2: return 6;
-    case 0: return 5;
-    case 8: return 7;
-    case 10: return 9;
-    default: return 9;
+    case 12:
+      return 2;
+    case 11:
+      return 4;
+    case 2:
+      return 6;
+    case 0:
+      return 5;
+    case 8:
+      return 7;
+    case 10:
+      return 9;
+    default:
+      return 9;
   }
 }
 

@@ -35,19 +35,21 @@ bool ApplyParameterTree(const CZNQProjectSettings& tree, Json& doc, std::string&
   std::vector<CZNQProjectSettings> rows;
   if (tree.GetChildren(L"PS_Parameters", rows)) {
     for (const auto& row : rows) {
-      const std::string feature = Text(row, L"FeatureUUID"), name = Text(row, L"Name"), id = Text(row, L"ParameterID");
+      const std::string feature = Text(row, L"FeatureUUID"), name = Text(row, L"Name"),
+                        id = Text(row, L"ParameterID");
       const std::string value = Text(row, L"ParameterNewValue");
       Json* target = nullptr;
       int type = 0;
       if (next.contains("features"))
         for (auto& group : next["features"])
-        for (auto& item : group["items"])
-          if (item.value("uuid", std::string()) == feature)
-            for (auto& p : item["parameters"])
-              if (id.empty() ? p.value("name", std::string()) == name : p.value("id", std::string()) == id) {
-                target = &p;
-                type = p.value("type", 0);
-              }
+          for (auto& item : group["items"])
+            if (item.value("uuid", std::string()) == feature)
+              for (auto& p : item["parameters"])
+                if (id.empty() ? p.value("name", std::string()) == name
+                               : p.value("id", std::string()) == id) {
+                  target = &p;
+                  type = p.value("type", 0);
+                }
       if (target == nullptr && next.contains("userParameters"))
         for (auto& u : next["userParameters"])
           if (!id.empty() && u.value("uuid", std::string()) == id) target = &u;
@@ -65,11 +67,13 @@ bool ApplyParameterTree(const CZNQProjectSettings& tree, Json& doc, std::string&
   rows.clear();
   if (tree.GetChildren(L"Dimensions", rows)) {
     for (const auto& row : rows) {
-      const std::string docname = Text(row, L"DocumentName"), name = Text(row, L"Name"), value = Text(row, L"Value");
+      const std::string docname = Text(row, L"DocumentName"), name = Text(row, L"Name"),
+                        value = Text(row, L"Value");
       Json* target = nullptr;
       if (next.contains("dimensions"))
         for (auto& d : next["dimensions"])
-        if (d.value("name", std::string()) == name && d.value("document", std::string()) == docname) target = &d;
+          if (d.value("name", std::string()) == name && d.value("document", std::string()) == docname)
+            target = &d;
       if (target == nullptr) return unknown(name);
       double v = 0;
       if (!Number(value, v)) return bad(value, name);
@@ -83,7 +87,7 @@ bool ApplyParameterTree(const CZNQProjectSettings& tree, Json& doc, std::string&
       Json* target = nullptr;
       if (next.contains("designTable"))
         for (auto& d : next["designTable"])
-        if (d.value("name", std::string()) == name) target = &d;
+          if (d.value("name", std::string()) == name) target = &d;
       if (target == nullptr) return unknown(name);
       double v = 0;
       if (!Number(value, v)) return bad(value, name);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,15 @@ namespace standin {
 namespace {
 
 constexpr int kGateFd = 3;
+constexpr int kFeedFd = 4;
+
+// Moves a descriptor above the ones a child's dup2 targets, so that no move overwrites another.
+int AboveTargets(int fd) {
+  if (fd < 0 || fd > kFeedFd) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+  ::close(fd);
+  return moved;
+}
 
 // The outcome the status log reports; a crash when there is none or it is unreadable.
 std::pair<Outcome, int> ReadStatus(const fs::path& folder) {
@@ -81,10 +91,21 @@ bool StandinCalculation::StartSpawn() {
   if (!core || !core->watcher) return false;
   int gate[2] = {-1, -1};
   if (core->options.use_gates && pipe2(gate, O_CLOEXEC) != 0) return false;
+  int feed[2] = {-1, -1};
+  if (core->feed && pipe2(feed, O_CLOEXEC) != 0) {
+    if (gate[0] >= 0) ::close(gate[0]), ::close(gate[1]);
+    return false;
+  }
+  gate[0] = AboveTargets(gate[0]);
+  feed[1] = AboveTargets(feed[1]);
   std::vector<std::string> args = {core->solver.string(), "--config", config_.string()};
   if (gate[0] >= 0) {
     args.push_back("--gate-fd");
     args.push_back(std::to_string(kGateFd));
+  }
+  if (feed[1] >= 0) {
+    args.push_back("--events-fd");
+    args.push_back(std::to_string(kFeedFd));
   }
   for (const auto& a : core->options.solver_args) args.push_back(a);
   std::vector<char*> argv;
@@ -95,7 +116,8 @@ bool StandinCalculation::StartSpawn() {
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   if (gate[0] >= 0) posix_spawn_file_actions_adddup2(&fa, gate[0], kGateFd);
-  posix_spawn_file_actions_addclosefrom_np(&fa, kGateFd + 1);
+  if (feed[1] >= 0) posix_spawn_file_actions_adddup2(&fa, feed[1], kFeedFd);
+  posix_spawn_file_actions_addclosefrom_np(&fa, kFeedFd + 1);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t none, defaults;
@@ -110,9 +132,18 @@ bool StandinCalculation::StartSpawn() {
   posix_spawn_file_actions_destroy(&fa);
   posix_spawnattr_destroy(&attr);
   if (gate[0] >= 0) ::close(gate[0]);
+  if (feed[1] >= 0) ::close(feed[1]);
   if (rc != 0) {
     if (gate[1] >= 0) ::close(gate[1]);
+    if (feed[0] >= 0) ::close(feed[0]);
     return false;
+  }
+  if (feed[0] >= 0) {
+    std::lock_guard lock(core->mutex);
+    if (core->feed)
+      core->feed->Add(feed[0], guid_);
+    else
+      ::close(feed[0]);
   }
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   {
@@ -125,11 +156,13 @@ bool StandinCalculation::StartSpawn() {
   running_entry_ = core->runtime_dir / "calcs" / platform::ToUtf8(platform::GuidToString(guid_));
   std::error_code ec;
   fs::create_directories(running_entry_.parent_path(), ec);
-  WriteFileAtomic(running_entry_, "pid=" + std::to_string(pid) + "\nstart=" + std::to_string(std::time(nullptr)) +
+  WriteFileAtomic(running_entry_, "pid=" + std::to_string(pid) +
+                                      "\nstart=" + std::to_string(std::time(nullptr)) +
                                       "\nfolder=" + folder().string() + "\n");
   std::weak_ptr<StandinCalculation> weak = weak_from_this();
   auto self = shared_from_this();
-  if (core->watcher->subscribe(pid, [self](const platform::runtime::ChildExit& e) { self->OnExit(e); }) == 0) {
+  if (core->watcher->subscribe(pid, [self](const platform::runtime::ChildExit& e) { self->OnExit(e); }) ==
+      0) {
     // Not watchable: end and reap it here, so that it never becomes a zombie.
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -144,6 +177,14 @@ bool StandinCalculation::StartInline() {
   auto core = core_.lock();
   if (!core) return false;
   if (core->options.use_gates && pipe2(gate, O_CLOEXEC) != 0) return false;
+  int feed[2] = {-1, -1};
+  if (core->feed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, feed) == 0) {
+    std::lock_guard lock(core->mutex);
+    if (!core->feed || !core->feed->Add(feed[0], guid_)) {
+      ::close(feed[1]);
+      feed[1] = -1;
+    }
+  }
   {
     std::lock_guard lock(mutex_);
     gate_write_ = gate[1];
@@ -151,6 +192,7 @@ bool StandinCalculation::StartInline() {
   EngineOptions options;
   options.config_path = config_.string();
   options.gate_fd = gate[0];
+  options.events_fd = feed[1];
   for (std::size_t i = 0; i + 1 < core->options.solver_args.size(); i += 2) {
     const std::string& a = core->options.solver_args[i];
     const std::string& v = core->options.solver_args[i + 1];
@@ -166,6 +208,7 @@ bool StandinCalculation::StartInline() {
   worker_ = std::thread([self, options, read_end = gate[0]] {
     const EngineResult r = RunEngine(options, self->control_);
     if (read_end >= 0) ::close(read_end);
+    if (options.events_fd >= 0) ::close(options.events_fd);
     if (r.outcome == Outcome::kCrash)
       self->Finish(Outcome::kCrash, 2);
     else

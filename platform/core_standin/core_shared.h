@@ -16,6 +16,7 @@ struct CoreShared {
   CoreOptions options;
   platform::runtime::Executor* executor = nullptr;
   platform::runtime::ChildWatcher* watcher = nullptr;
+  FeedReader* feed = nullptr;
   std::filesystem::path private_folder;
   std::filesystem::path runtime_dir;
   std::filesystem::path solver;

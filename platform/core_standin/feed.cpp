@@ -34,7 +34,8 @@ std::optional<FeedEvent> ParseFeedLine(std::string_view line, std::string& error
     ok = Has(j, "guid", V::string) && Has(j, "goals", V::array) && Has(j, "abscissae", V::array);
     if (ok)
       for (const auto& g : j["goals"])
-        ok = ok && g.is_object() && Has(g, "id", V::string) && Has(g, "name", V::string) && Has(g, "unit", V::number_float);
+        ok = ok && g.is_object() && Has(g, "id", V::string) && Has(g, "name", V::string) &&
+             Has(g, "unit", V::number_float);
   } else if (type == "step") {
     ok = Has(j, "it", V::number_float) && Has(j, "cpu", V::number_float) && Has(j, "phys", V::number_float) &&
          Has(j, "cells", V::number_float) && Has(j, "values", V::object);

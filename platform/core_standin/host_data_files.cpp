@@ -9,9 +9,9 @@ namespace standin {
 
 namespace {
 
-constexpr int kKnownBits = kFeatureParameters | kDimensions | kDesignTable | kGoals | kMaterials | kUnitsOnly |
-                           kRadiativeSurfaces | kContactConductances | kResistanceMaterials | kVariables |
-                           kUserParameters;
+constexpr int kKnownBits = kFeatureParameters | kDimensions | kDesignTable | kGoals | kMaterials |
+                           kUnitsOnly | kRadiativeSurfaces | kContactConductances | kResistanceMaterials |
+                           kVariables | kUserParameters;
 
 // The array under key, or an empty one.
 const Json& Arr(const Json& node, const char* key) {
@@ -183,7 +183,8 @@ std::string Base64(std::string_view bytes) {
   std::string out;
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                       (static_cast<unsigned char>(bytes[i + 1]) << 8) |
                        static_cast<unsigned char>(bytes[i + 2]);
     out += {abc[v >> 18], abc[(v >> 12) & 63], abc[(v >> 6) & 63], abc[v & 63]};
   }
@@ -210,7 +211,8 @@ std::string UnitsState(const Json& doc) {
   return state.dump();
 }
 
-bool WriteHostDataFile(const Json& doc, const std::string& configuration, int code, const std::filesystem::path& path) {
+bool WriteHostDataFile(const Json& doc, const std::string& configuration, int code,
+                       const std::filesystem::path& path) {
   if (code <= 0 || (code & ~kKnownBits) != 0) return false;
   CZNQProjectSettings root;
   root.SetStringValue(L"Units", platform::FromUtf8(Base64(UnitsState(doc))).c_str());

@@ -88,6 +88,10 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
   }
   watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
   shared_->watcher = watcher_.get();
+  if (shared_->options.on_feed) {
+    feed_ = std::make_unique<FeedReader>(executor, shared_->options.on_feed);
+    shared_->feed = feed_.get();
+  }
 }
 
 StandinCore::~StandinCore() {
@@ -108,6 +112,11 @@ StandinCore::~StandinCore() {
     std::unique_lock lock(shared_->mutex);
     shared_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->live.empty(); });
   }
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->feed = nullptr;
+  }
+  feed_.reset();
   watcher_.reset();
   shared_->watcher = nullptr;
   shared_->executor = nullptr;
@@ -142,12 +151,14 @@ void StandinCore::SetFinishedHandler(CalculationFinishedHandler handler) {
   shared_->on_finished = std::move(handler);
 }
 
-std::shared_ptr<StandinCalculation> StandinCore::CreateCalculation(const fs::path& config, const GUID& identity) {
+std::shared_ptr<StandinCalculation> StandinCore::CreateCalculation(const fs::path& config,
+                                                                   const GUID& identity) {
   if (!shared_->IsAllowed(config)) return nullptr;
   return std::make_shared<StandinCalculation>(shared_, fs::absolute(config), identity);
 }
 
-int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*cores*/, const GUID& identity, int& pid,
+int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*cores*/, const GUID& identity,
+                                          int& pid,
                                           std::shared_ptr<platform::core::IZNQCalculation>& calculation) {
   pid = 0;
   calculation.reset();
@@ -155,8 +166,8 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*core
   pugi::xml_document xml;
   if (!shared_->IsAllowed(path) || !xml.load_file(path.c_str())) return platform::core::kFinishNoCalculation;
   // The configuration's identity and the one given must be the same 128 bits.
-  const auto written =
-      platform::GuidFromString(platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
+  const auto written = platform::GuidFromString(
+      platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
   if (!written || !(*written == identity)) return platform::core::kFinishNoCalculation;
   // The document can script a refusal to make the calculation object.
   std::string text;

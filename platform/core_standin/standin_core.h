@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/core_interfaces.h"
+#include "platform/core_standin/feed_reader.h"
 #include "platform/core_standin/solver/standin_model.h"
 
 namespace platform::runtime {
@@ -43,6 +44,9 @@ struct CoreOptions {
   bool use_gates = false;
   /// Extra arguments for every solver (e.g. "--fault", "crash").
   std::vector<std::string> solver_args;
+  /// When set, each calculation's monitor feed is read as it is written and handed to this
+  /// handler on the main thread.
+  FeedHandler on_feed;
 };
 
 /// Called on the main thread when a calculation has ended: its identity and host code.
@@ -73,7 +77,8 @@ class StandinCore : public platform::core::IZNQSystem {
   int StartPreparedCalculation(const std::wstring& config, int cores, const GUID& identity, int& pid,
                                std::shared_ptr<platform::core::IZNQCalculation>& calculation) override;
   /// A calculation for a run configuration, not started yet; null when the path is not allowed.
-  std::shared_ptr<StandinCalculation> CreateCalculation(const std::filesystem::path& config, const GUID& identity);
+  std::shared_ptr<StandinCalculation> CreateCalculation(const std::filesystem::path& config,
+                                                        const GUID& identity);
   /// Calculations started and not yet finished.
   std::size_t LiveCalculations() const;
   /// Stops every live calculation (as op 8 does).
@@ -85,6 +90,7 @@ class StandinCore : public platform::core::IZNQSystem {
  private:
   std::shared_ptr<CoreShared> shared_;
   std::unique_ptr<platform::runtime::ChildWatcher> watcher_;
+  std::unique_ptr<FeedReader> feed_;
 };
 
 class StandinProject;
@@ -100,7 +106,8 @@ class StandinConfiguration : public platform::core::IZNQConfiguration {
 };
 
 /// The document: the authored file, its host project and the projects made from it.
-class StandinDocument : public platform::core::IZNQDocument, public std::enable_shared_from_this<StandinDocument> {
+class StandinDocument : public platform::core::IZNQDocument,
+                        public std::enable_shared_from_this<StandinDocument> {
  public:
   StandinDocument(std::weak_ptr<CoreShared> core, std::filesystem::path folder, Json doc);
   std::wstring GetPath() const override;
@@ -108,7 +115,7 @@ class StandinDocument : public platform::core::IZNQDocument, public std::enable_
   std::vector<std::wstring> ConfigurationNames() const override;
   std::shared_ptr<platform::core::IZNQGUIProject> CopyProject(const std::wstring& folder) override;
   std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::wstring& name,
-                                                              const std::wstring& configuration) override;
+                                                             const std::wstring& configuration) override;
 
   /// The host project, typed.
   std::shared_ptr<StandinProject> HostProject() const { return host_; }
@@ -132,7 +139,8 @@ class StandinDocument : public platform::core::IZNQDocument, public std::enable_
 };
 
 /// One project: a folder with `<stem>.sproj` (the applied values), `.geom` and `.msh`.
-class StandinProject : public platform::core::IZNQGUIProject, public std::enable_shared_from_this<StandinProject> {
+class StandinProject : public platform::core::IZNQGUIProject,
+                       public std::enable_shared_from_this<StandinProject> {
  public:
   StandinProject(std::weak_ptr<CoreShared> core, std::filesystem::path folder, std::string stem, Json values,
                  std::wstring configuration);

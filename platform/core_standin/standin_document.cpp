@@ -30,13 +30,20 @@ class StandinPathObject : public platform::core::IZNQPathObject {
   std::wstring GetFile(int kind) const override {
     const std::wstring s = platform::FromUtf8(stem_);
     switch (kind) {
-      case 9: return L"/" + s + L".sproj";
-      case 24: return L"/" + s + L".geom";
-      case 19: return L"/" + s + L".msh";
-      case 14: return L"/r_00000.cpt";
-      case 12: return L"/" + s + L".fld";
-      case 25: return L"/" + s + L".cfld";
-      default: return {};
+      case 9:
+        return L"/" + s + L".sproj";
+      case 24:
+        return L"/" + s + L".geom";
+      case 19:
+        return L"/" + s + L".msh";
+      case 14:
+        return L"/r_00000.cpt";
+      case 12:
+        return L"/" + s + L".fld";
+      case 25:
+        return L"/" + s + L".cfld";
+      default:
+        return {};
     }
   }
 
@@ -154,7 +161,8 @@ std::vector<std::pair<std::wstring, std::shared_ptr<StandinProject>>> StandinDoc
 }
 
 std::shared_ptr<StandinProject> StandinDocument::MakeProject(const fs::path& folder, const Json& values,
-                                                             const std::wstring& configuration, std::string& error) {
+                                                             const std::wstring& configuration,
+                                                             std::string& error) {
   auto p = std::make_shared<StandinProject>(core_, folder, stem_, values, configuration);
   if (!p->WriteDefinition()) {
     error = "the project files cannot be written";
@@ -174,7 +182,8 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(con
   }
   const fs::path base = folder.empty() ? core->private_folder : fs::path(folder);
   if (base.empty() || !base.is_absolute() || !core->IsAllowed(base)) {
-    host_->SetLastError("the folder '" + platform::ToUtf8(folder) + "' lies outside the document and study folders");
+    host_->SetLastError("the folder '" + platform::ToUtf8(folder) +
+                        "' lies outside the document and study folders");
     return nullptr;
   }
   std::error_code ec;
@@ -187,13 +196,15 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(con
       return nullptr;
     }
     std::string error;
-    auto p = MakeProject(dir, host_->values(), platform::FromUtf8(doc_["document"].value("activeConfiguration", "Default")), error);
+    auto p = MakeProject(dir, host_->values(),
+                         platform::FromUtf8(doc_["document"].value("activeConfiguration", "Default")), error);
     if (!p) {
       host_->SetLastError(error);
       return nullptr;
     }
     const fs::path mesh = host_->folder() / (stem_ + ".msh");
-    if (fs::exists(mesh, ec)) fs::copy_file(mesh, dir / (stem_ + ".msh"), fs::copy_options::overwrite_existing, ec);
+    if (fs::exists(mesh, ec))
+      fs::copy_file(mesh, dir / (stem_ + ".msh"), fs::copy_options::overwrite_existing, ec);
     std::lock_guard lock(mutex_);
     projects_.emplace_back(platform::FromUtf8(stem_) + L" (" + std::to_wstring(k) + L")", p);
     return p;
@@ -202,8 +213,8 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(con
   return nullptr;
 }
 
-std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::NewProject(const std::wstring& name,
-                                                                             const std::wstring& configuration) {
+std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::NewProject(
+    const std::wstring& name, const std::wstring& configuration) {
   const std::string n = platform::ToUtf8(name);
   if (!IsSafeName(n)) {
     host_->SetLastError("the project name '" + n + "' is not a plain folder name");
@@ -285,7 +296,8 @@ bool StandinProject::WriteDefinition() {
          WriteFileAtomic(folder_ / (stem_ + ".geom"), geom.dump(2) + "\n");
 }
 
-bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wstring& /*reference*/, int /*mode*/) {
+bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wstring& /*reference*/,
+                                        int /*mode*/) {
   Json v = values();
   if (CoreFaults(v).value("applyFails", false)) {
     SetLastError("applying the parameters failed");

@@ -1,5 +1,6 @@
 #include "platform/core_standin/solver/engine.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,10 +22,10 @@
 #include "platform/core_standin/solver/standin_model.h"
 
 namespace fs = std::filesystem;
+using platform::core::FinishCode;
 using platform::core::Outcome;
 using platform::core::OutcomeFromName;
 using platform::core::OutcomeName;
-using platform::core::FinishCode;
 
 namespace standin {
 
@@ -52,7 +53,9 @@ class Feed {
     const char* p = line.data();
     std::size_t left = line.size();
     while (left > 0) {
-      const ssize_t n = ::write(fd_, p, left);
+      // A socket reader that went away must not end the process with SIGPIPE.
+      ssize_t n = ::send(fd_, p, left, MSG_NOSIGNAL);
+      if (n < 0 && errno == ENOTSOCK) n = ::write(fd_, p, left);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         fd_ = -1;
@@ -229,7 +232,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   }
   SolverSettings& s = model->solver();
   ApplySupportConfig(folder / "support_config.txt", s);
-  if (options.iterations && *options.iterations >= 1 && *options.iterations <= 1000000) s.iterations = *options.iterations;
+  if (options.iterations && *options.iterations >= 1 && *options.iterations <= 1000000)
+    s.iterations = *options.iterations;
   if (options.ms_per_iteration) s.ms_per_iteration = *options.ms_per_iteration;
 
   // The fault of this run: the command line's, or the first document fault whose condition holds.
@@ -246,7 +250,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       }
   }
   if (options.fault_at) fault_at = *options.fault_at;
-  if (!fault.empty() && fault != "hang" && fault != "no-results" && fault != "bad-results" && !OutcomeFromName(fault)) {
+  if (!fault.empty() && fault != "hang" && fault != "no-results" && fault != "bad-results" &&
+      !OutcomeFromName(fault)) {
     say("unknown fault '" + fault + "'");
     return end_run(Outcome::kRefused);
   }
@@ -340,7 +345,12 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     }
     steps.push_back(it);
     last = it;
-    feed.Emit({{"type", "step"}, {"it", it}, {"cpu", CpuSeconds()}, {"phys", t}, {"cells", cells}, {"values", values}});
+    feed.Emit({{"type", "step"},
+               {"it", it},
+               {"cpu", CpuSeconds()},
+               {"phys", t},
+               {"cells", cells},
+               {"values", values}});
     if (n >= 10 && k % (n / 10) == 0) feed.Emit({{"type", "progress"}, {"value", 100.0 * k / n}});
     if (nan) {
       say("diverged at step " + std::to_string(it));
@@ -351,7 +361,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     if (fault_now && fault == "stopped") control.stop = true;
     if (control.save_now.exchange(false)) {
       Json state = {{"it", it}};
-      for (std::size_t g = 0; g < history.size(); ++g) state["values"][model->goals()[g].uuid] = history[g].back();
+      for (std::size_t g = 0; g < history.size(); ++g)
+        state["values"][model->goals()[g].uuid] = history[g].back();
       if (out.WriteState(it, t, state, false)) say("state saved at step " + std::to_string(it));
     }
     if (control.stop.load()) {

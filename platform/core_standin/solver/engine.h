@@ -14,11 +14,11 @@ namespace standin {
 
 /// What the command line (or the inline caller) sets.
 struct EngineOptions {
-  std::string config_path;               // the ".xmlconfig"
-  int events_fd = -1;                    // NDJSON feed, one line per event
-  int gate_fd = -1;                      // held before the final write until a byte or EOF
-  std::optional<std::string> fault;      // outcome name, overrides the document's faults
-  std::optional<int> fault_at;           // iteration of the fault
+  std::string config_path;           // the ".xmlconfig"
+  int events_fd = -1;                // NDJSON feed, one line per event
+  int gate_fd = -1;                  // held before the final write until a byte or EOF
+  std::optional<std::string> fault;  // outcome name, overrides the document's faults
+  std::optional<int> fault_at;       // iteration of the fault
   std::optional<int> iterations;
   std::optional<int> ms_per_iteration;
 };

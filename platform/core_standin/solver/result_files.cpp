@@ -68,8 +68,8 @@ void WriteCfldId(C_file_io& f, const GUID& id) {
 }  // namespace
 
 bool ResultWriter::WriteStatus(platform::core::Outcome o) const {
-  return WriteFileAtomic(folder_ / "calculation_status.log",
-                         std::to_string(platform::core::FinishCode(o)) + " " + std::string(OutcomeName(o)) + "\n");
+  return WriteFileAtomic(folder_ / "calculation_status.log", std::to_string(platform::core::FinishCode(o)) +
+                                                                 " " + std::string(OutcomeName(o)) + "\n");
 }
 
 bool ResultWriter::WriteState(int step, double time, const Json& values, bool initial) {
@@ -114,13 +114,15 @@ bool ResultWriter::WriteFields(const std::string& stem, int step, double time, b
        ok;
   if (ok && truncated) {
     std::string bytes;
-    ok = ReadWholeFile(fld, bytes) && WriteFileAtomic(fld, std::string_view(bytes).substr(0, bytes.size() / 2));
+    ok = ReadWholeFile(fld, bytes) &&
+         WriteFileAtomic(fld, std::string_view(bytes).substr(0, bytes.size() / 2));
   }
   return ok;
 }
 
 bool ResultWriter::WriteProjectResults(const std::vector<GoalResult>& goals, bool malformed) const {
-  if (malformed) return WriteFileAtomic(folder_ / "project_results.xml", "<ProjectResults><GoalsData><Goal><Name>");
+  if (malformed)
+    return WriteFileAtomic(folder_ / "project_results.xml", "<ProjectResults><GoalsData><Goal><Name>");
   pugi::xml_document doc;
   auto decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
@@ -139,7 +141,9 @@ bool ResultWriter::WriteProjectResults(const std::vector<GoalResult>& goals, boo
 std::string ResultWriter::FileNameOf(const std::string& goal) {
   std::string out;
   for (unsigned char c : goal)
-    out += (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '(' || c == ')' || c >= 0x80) ? static_cast<char>(c) : '_';
+    out += (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '(' || c == ')' || c >= 0x80)
+               ? static_cast<char>(c)
+               : '_';
   if (out.empty() || out.find("..") != std::string::npos) out = "goal_" + out;
   return out;
 }

@@ -38,7 +38,8 @@ inline constexpr int kValuesBlockId = 9001;
 /// Writes the result files of one calculation.
 class ResultWriter {
  public:
-  ResultWriter(std::filesystem::path folder, const GUID& calculation) : folder_(std::move(folder)), guid_(calculation) {}
+  ResultWriter(std::filesystem::path folder, const GUID& calculation)
+      : folder_(std::move(folder)), guid_(calculation) {}
 
   /// "calculation_status.log": the finish code and the outcome's name.
   bool WriteStatus(platform::core::Outcome outcome) const;

@@ -49,7 +49,8 @@ bool Collect(const Json& doc, std::vector<Binding>& out, std::string& error) {
     if (auto it = doc.find(section); it != doc.end() && it->is_array())
       for (const auto& e : *it) {
         bool ok = true;
-        Binding b{owner_key ? Str(e, owner_key) : std::string(), Str(e, "name"), NumberOf(e.value("value", Json(0)), ok)};
+        Binding b{owner_key ? Str(e, owner_key) : std::string(), Str(e, "name"),
+                  NumberOf(e.value("value", Json(0)), ok)};
         if (!ok) {
           error = std::string("value of '") + b.name + "' is not a number";
           return false;

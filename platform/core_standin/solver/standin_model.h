@@ -29,8 +29,8 @@ struct GoalModel {
   int kind = 0;
   std::shared_ptr<const teq_expr::Program> expr;  // the final value g* (first-order)
   bool rc = false;
-  HistoryTerm tau, v0;                             // first-order
-  HistoryTerm power, t0;                           // rc
+  HistoryTerm tau, v0;                                      // first-order
+  HistoryTerm power, t0;                                    // rc
   std::vector<std::pair<HistoryTerm, HistoryTerm>> stages;  // (R, C)
 };
 

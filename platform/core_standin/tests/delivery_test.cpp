@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/base/guid.h"
+#include "platform/core_standin/feed_reader.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/core_standin/tests/test_env.h"
 #include "platform/runtime/child_watcher.h"
@@ -121,7 +122,8 @@ void RunHeldBatches(standin::SolverMode mode, int total, int width) {
       env.executor->pump_until([&] { return env.core->LiveCalculations() == 0; }, std::chrono::seconds(10));
       EXPECT_EQ(ZombieChildren(), 0);
     }
-    env.executor->pump_until([&] { return env.core->watcher().watched_children() == 0; }, std::chrono::seconds(10));
+    env.executor->pump_until([&] { return env.core->watcher().watched_children() == 0; },
+                             std::chrono::seconds(10));
     EXPECT_EQ(ChildProcesses(), 0);
     EXPECT_EQ(OpenDescriptors(), fds_core);
     EXPECT_TRUE(!fs::exists(env.dir / "runtime" / "calcs") || fs::is_empty(env.dir / "runtime" / "calcs"));
@@ -208,6 +210,57 @@ TEST(Reuse, ACopiedStateContinuesAndAMatchingMeshIsReused) {
   EXPECT_EQ(log.find("mesh reused"), std::string::npos) << log;
   EXPECT_NE(log.find("mesh generated"), std::string::npos) << log;
 }
+
+}  // namespace
+}  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+class FeedDelivery : public ::testing::TestWithParam<standin::SolverMode> {};
+
+TEST_P(FeedDelivery, EventsReachTheMainThreadInTheOrderWritten) {
+  const auto main_id = std::this_thread::get_id();
+  std::vector<standin::FeedEvent> seen;
+  GUID from{};
+  bool off_main = false;
+  standin::CoreOptions o;
+  o.mode = GetParam();
+  o.on_feed = [&](const GUID& id, const std::vector<standin::FeedEvent>& events) {
+    off_main = off_main || std::this_thread::get_id() != main_id;
+    from = id;
+    seen.insert(seen.end(), events.begin(), events.end());
+  };
+  const int fds_before = OpenDescriptors();
+  {
+    Env env(o);
+    auto calc = env.RunToEnd();
+    env.executor->pump_until([&] { return !seen.empty() && seen.back().type == "end"; },
+                             std::chrono::seconds(10));
+    EXPECT_FALSE(off_main);
+    EXPECT_TRUE(from == calc->GetGuid());
+    std::string copy;
+    ASSERT_TRUE(standin::ReadWholeFile(calc->folder() / "brp_files" / "events.ndjson", copy));
+    EXPECT_EQ(static_cast<std::size_t>(std::count(copy.begin(), copy.end(), '\n')), seen.size());
+    ASSERT_GE(seen.size(), 42u);
+    EXPECT_EQ(seen.front().type, "start");
+    EXPECT_EQ(seen.back().body["outcome"], "solved");
+    int last = 0;
+    for (const auto& e : seen)
+      if (e.type == "step") {
+        EXPECT_EQ(e.body["it"].get<int>(), last + 1);
+        last = e.body["it"].get<int>();
+      }
+    EXPECT_EQ(last, 40);
+  }
+  EXPECT_EQ(OpenDescriptors(), fds_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FeedDelivery,
+                         ::testing::Values(standin::SolverMode::kSpawn, standin::SolverMode::kInline),
+                         [](const auto& info) {
+                           return info.param == standin::SolverMode::kSpawn ? "spawn" : "inline";
+                         });
 
 }  // namespace
 }  // namespace standin_test

@@ -200,7 +200,7 @@ TEST_F(HostDataFiles, DimensionsDesignTableVariablesAndGoals) {
   EXPECT_EQ(S(table[0], L"Value"), "0.003");
   const auto vars = List(Load(Write(1024)), L"Variables");
   ASSERT_EQ(vars.size(), 1u);
-  EXPECT_EQ(S(vars[0], L"DocumentName"), "Heatsink.SLDPRT");
+  EXPECT_EQ(S(vars[0], L"DocumentName"), "Heatsink.part");
   ASSERT_EQ(List(vars[0], L"Variables").size(), 1u);
   EXPECT_EQ(Dbl(List(vars[0], L"Variables")[0], L"Value"), 12);
   const auto goals = List(Load(Write(8)), L"Goals");

@@ -10,13 +10,13 @@ namespace {
 
 TEST(Model, AmbiguousNamesAreRefusedUntilQualified) {
   Json d = ExampleDocument();
-  d["dimensions"].push_back({{"document", "Lid.SLDPRT"}, {"name", "FinCount"}, {"kind", 72}, {"value", 3}});
+  d["dimensions"].push_back({{"document", "Lid.part"}, {"name", "FinCount"}, {"kind", 72}, {"value", 3}});
   std::string error;
   EXPECT_FALSE(standin::StandinModel::FromJson(d, error));
   EXPECT_NE(error.find("ambiguous"), std::string::npos) << error;
   // Written with its owner, the same name is fine.
   std::string expr = d["goals"][1]["expr"];
-  expr.replace(expr.find("{FinCount}"), 10, "{Heatsink.SLDPRT/FinCount}");
+  expr.replace(expr.find("{FinCount}"), 10, "{Heatsink.part/FinCount}");
   d["goals"][1]["expr"] = expr;
   error.clear();
   EXPECT_TRUE(standin::StandinModel::FromJson(d, error)) << error;
@@ -29,7 +29,8 @@ TEST(Model, RefusalsSayWhy) {
     const char* says;
   } cases[] = {
       {"bad formula", [](Json& d) { d["goals"][0]["expr"] = "1 +"; }, "goal 'Max Temperature (CPU)'"},
-      {"unknown material", [](Json& d) { d["features"][0]["items"][0]["parameters"][0]["value"] = "X"; }, "material"},
+      {"unknown material", [](Json& d) { d["features"][0]["items"][0]["parameters"][0]["value"] = "X"; },
+       "material"},
       {"iterations", [](Json& d) { d["solver"]["iterations"] = 2000000; }, "iterations"},
       {"value", [](Json& d) { d["variables"][0]["value"] = "twelve"; }, "not a number"},
   };
@@ -43,8 +44,10 @@ TEST(Model, RefusalsSayWhy) {
 }
 
 TEST(Model, UnsafeNamesAndPaths) {
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "x..y", "a\nb", "\x7f"}) EXPECT_FALSE(standin::IsSafeName(bad)) << bad;
-  for (const char* good : {"heatsink", "Variant 2", "µ-test", "a.b"}) EXPECT_TRUE(standin::IsSafeName(good)) << good;
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "x..y", "a\nb", "\x7f"})
+    EXPECT_FALSE(standin::IsSafeName(bad)) << bad;
+  for (const char* good : {"heatsink", "Variant 2", "µ-test", "a.b"})
+    EXPECT_TRUE(standin::IsSafeName(good)) << good;
   EXPECT_TRUE(standin::IsBelow("/a/b/c", "/a/b"));
   EXPECT_TRUE(standin::IsBelow("/a/b", "/a/b/"));
   EXPECT_FALSE(standin::IsBelow("/a/bc", "/a/b"));

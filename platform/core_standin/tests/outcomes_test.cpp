@@ -65,7 +65,8 @@ TEST_P(Outcomes, EachFaultGivesItsOutcomeAndBothCodes) {
 }
 
 TEST(OutcomeCodes, UnknownHostCodesFailInsteadOfRestarting) {
-  for (int code : {-1, 1, 4, 42, 99, 1 << 30}) EXPECT_EQ(platform::core::ScenarioStatusFromHostCode(code), 9) << code;
+  for (int code : {-1, 1, 4, 42, 99, 1 << 30})
+    EXPECT_EQ(platform::core::ScenarioStatusFromHostCode(code), 9) << code;
   for (Outcome o : platform::core::kAllOutcomes)
     EXPECT_EQ(platform::core::OutcomeFromName(platform::core::OutcomeName(o)), o);
   EXPECT_FALSE(platform::core::OutcomeFromName("solvedx"));
@@ -144,8 +145,11 @@ TEST_P(Outcomes, NoResultsAndBadResultsGiveExactlyTheirDefects) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Outcomes, ::testing::Values(standin::SolverMode::kSpawn, standin::SolverMode::kInline),
-                         [](const auto& info) { return info.param == standin::SolverMode::kSpawn ? "spawn" : "inline"; });
+INSTANTIATE_TEST_SUITE_P(Modes, Outcomes,
+                         ::testing::Values(standin::SolverMode::kSpawn, standin::SolverMode::kInline),
+                         [](const auto& info) {
+                           return info.param == standin::SolverMode::kSpawn ? "spawn" : "inline";
+                         });
 
 }  // namespace
 }  // namespace standin_test

@@ -8,7 +8,8 @@
 namespace standin_test {
 namespace {
 
-const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
+const char* kHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
 
 fs::path WriteParameterFile(const fs::path& dir, const std::string& body) {
   const fs::path p = dir / "PSOUT1.txt";
@@ -24,20 +25,23 @@ TEST(Apply, HandWrittenParameterFileApplies) {
     standin::ReadWholeFile(project->folder() / "heatsink.geom", s);
     return s;
   }();
-  const fs::path file = WriteParameterFile(env.core->PrivateFolder(),
-                                           "<OriginalConfig value=\"Default\"/>\n"
-                                           "<PS_Parameters index=\"0\">\n<FeatureUUID value=\"3F2E1D0C-9B8A-4766-8554-433221100FED\"/>\n"
-                                           "<Name value=\"Heat Power\"/>\n<ParameterID value=\"HeatPower\"/>\n<Type value=\"300\"/>\n"
-                                           "<ParameterNewValue value=\"25.5\"/>\n</PS_Parameters>\n"
-                                           "<PS_Parameters index=\"1\">\n<FeatureUUID value=\"9C1E2A44-6B3D-4F1A-8E27-5D4C3B2A1F00\"/>\n"
-                                           "<Name value=\"Material\"/>\n<ParameterID value=\"SolidMaterial\"/>\n<Type value=\"1209\"/>\n"
-                                           "<ParameterNewValue value=\"1A2B3C4D-5E6F-4071-8293-A4B5C6D7E8F9\"/>\n</PS_Parameters>\n"
-                                           "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.SLDPRT\"/>\n<Name value=\"FinHeight\"/>\n"
-                                           "<Units value=\"10\"/>\n<Value value=\"0.025\"/>\n</Dimensions>\n"
-                                           "<DesignTable index=\"0\">\n<Name value=\"FinPitch\"/>\n<ParameterNewValue value=\"0.004\"/>\n</DesignTable>\n");
-  ASSERT_TRUE(project->ApplyParameterFile(file.wstring(), L"", 2)) << platform::ToUtf8(project->GetLastError());
+  const fs::path file = WriteParameterFile(
+      env.core->PrivateFolder(),
+      "<OriginalConfig value=\"Default\"/>\n"
+      "<PS_Parameters index=\"0\">\n<FeatureUUID value=\"3F2E1D0C-9B8A-4766-8554-433221100FED\"/>\n"
+      "<Name value=\"Heat Power\"/>\n<ParameterID value=\"HeatPower\"/>\n<Type value=\"300\"/>\n"
+      "<ParameterNewValue value=\"25.5\"/>\n</PS_Parameters>\n"
+      "<PS_Parameters index=\"1\">\n<FeatureUUID value=\"9C1E2A44-6B3D-4F1A-8E27-5D4C3B2A1F00\"/>\n"
+      "<Name value=\"Material\"/>\n<ParameterID value=\"SolidMaterial\"/>\n<Type value=\"1209\"/>\n"
+      "<ParameterNewValue value=\"1A2B3C4D-5E6F-4071-8293-A4B5C6D7E8F9\"/>\n</PS_Parameters>\n"
+      "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n<Name value=\"FinHeight\"/>\n"
+      "<Units value=\"10\"/>\n<Value value=\"0.025\"/>\n</Dimensions>\n"
+      "<DesignTable index=\"0\">\n<Name value=\"FinPitch\"/>\n<ParameterNewValue "
+      "value=\"0.004\"/>\n</DesignTable>\n");
+  ASSERT_TRUE(project->ApplyParameterFile(file.wstring(), L"", 2))
+      << platform::ToUtf8(project->GetLastError());
   double v = 0;
-  EXPECT_TRUE(project->GetModelValue(L"Heatsink.SLDPRT", L"FinHeight", v));
+  EXPECT_TRUE(project->GetModelValue(L"Heatsink.part", L"FinHeight", v));
   EXPECT_EQ(v, 0.025);
   EXPECT_TRUE(project->GetDesignTableValue(L"FinPitch", v));
   EXPECT_EQ(v, 0.004);
@@ -65,18 +69,23 @@ TEST(Apply, UnknownOrBadEntriesChangeNothing) {
     const char* error;
   } cases[] = {
       {"unknown feature parameter",
-       "<PS_Parameters index=\"0\">\n<FeatureUUID value=\"3F2E1D0C-9B8A-4766-8554-433221100FED\"/>\n<Name value=\"Fan Speed\"/>\n"
+       "<PS_Parameters index=\"0\">\n<FeatureUUID value=\"3F2E1D0C-9B8A-4766-8554-433221100FED\"/>\n<Name "
+       "value=\"Fan Speed\"/>\n"
        "<ParameterID value=\"FanSpeed\"/>\n<ParameterNewValue value=\"1\"/>\n</PS_Parameters>\n",
        "unknown parameter 'Fan Speed'"},
       {"unknown dimension",
-       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.SLDPRT\"/>\n<Name value=\"FinWidth\"/>\n<Value value=\"1\"/>\n</Dimensions>\n",
+       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n<Name "
+       "value=\"FinWidth\"/>\n<Value value=\"1\"/>\n</Dimensions>\n",
        "unknown parameter 'FinWidth'"},
       {"bad value",
-       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.SLDPRT\"/>\n<Name value=\"FinHeight\"/>\n<Value value=\"1,5\"/>\n</Dimensions>\n",
+       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n<Name "
+       "value=\"FinHeight\"/>\n<Value value=\"1,5\"/>\n</Dimensions>\n",
        "bad value '1,5' for 'FinHeight'"},
       {"unknown material",
-       "<PS_Parameters index=\"0\">\n<FeatureUUID value=\"9C1E2A44-6B3D-4F1A-8E27-5D4C3B2A1F00\"/>\n<Name value=\"Material\"/>\n"
-       "<ParameterID value=\"SolidMaterial\"/>\n<ParameterNewValue value=\"00000000-0000-0000-0000-000000000000\"/>\n</PS_Parameters>\n",
+       "<PS_Parameters index=\"0\">\n<FeatureUUID value=\"9C1E2A44-6B3D-4F1A-8E27-5D4C3B2A1F00\"/>\n<Name "
+       "value=\"Material\"/>\n"
+       "<ParameterID value=\"SolidMaterial\"/>\n<ParameterNewValue "
+       "value=\"00000000-0000-0000-0000-000000000000\"/>\n</PS_Parameters>\n",
        "bad value '00000000-0000-0000-0000-000000000000' for 'Material'"},
   };
   for (const auto& c : cases) {
@@ -86,9 +95,11 @@ TEST(Apply, UnknownOrBadEntriesChangeNothing) {
     std::string before, after;
     ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "heatsink.sproj", before));
     // A valid entry first: it must not be applied either.
-    const fs::path file = WriteParameterFile(
-        env.core->PrivateFolder(),
-        "<DesignTable index=\"0\">\n<Name value=\"FinPitch\"/>\n<ParameterNewValue value=\"0.009\"/>\n</DesignTable>\n" + c.body);
+    const fs::path file =
+        WriteParameterFile(env.core->PrivateFolder(),
+                           "<DesignTable index=\"0\">\n<Name value=\"FinPitch\"/>\n<ParameterNewValue "
+                           "value=\"0.009\"/>\n</DesignTable>\n" +
+                               c.body);
     EXPECT_FALSE(project->ApplyParameterFile(file.wstring(), L"", 2));
     EXPECT_EQ(platform::ToUtf8(project->GetLastError()), c.error);
     ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "heatsink.sproj", after));
@@ -121,14 +132,15 @@ TEST(ProjectFolders, CopyMakesNumberedFoldersWithTheCurrentValues) {
 TEST(ProjectFolders, FoldersAndNamesOutsideTheAllowedRootsAreRefused) {
   Env env;
   const fs::path outside = NewTempDir("outside");
-  for (const std::wstring& folder : {outside.wstring(), (env.dir / ".." / "x").wstring(), std::wstring(L"../x"),
-                                     std::wstring(L"relative/folder")}) {
+  for (const std::wstring& folder : {outside.wstring(), (env.dir / ".." / "x").wstring(),
+                                     std::wstring(L"../x"), std::wstring(L"relative/folder")}) {
     EXPECT_FALSE(env.doc->CopyProject(folder)) << platform::ToUtf8(folder);
     EXPECT_FALSE(env.doc->HostProject()->GetLastError().empty());
   }
   EXPECT_TRUE(fs::is_empty(outside));
-  for (const std::wstring& name : {std::wstring(L"../x"), std::wstring(L"a/b"), std::wstring(L"/abs"), std::wstring(L".."),
-                                   std::wstring(L"a\\b"), std::wstring(L"tab\there"), std::wstring(L"")}) {
+  for (const std::wstring& name :
+       {std::wstring(L"../x"), std::wstring(L"a/b"), std::wstring(L"/abs"), std::wstring(L".."),
+        std::wstring(L"a\\b"), std::wstring(L"tab\there"), std::wstring(L"")}) {
     EXPECT_FALSE(env.doc->NewProject(name, L"Default")) << platform::ToUtf8(name);
   }
   EXPECT_FALSE(fs::exists(env.dir.parent_path() / "x"));

@@ -14,7 +14,8 @@ namespace standin_test {
 namespace {
 
 const std::string kDecoder = std::string(TARNWELL_SOURCE_DIR) + "/study/fileio/tests/data/blockfiles.py";
-const std::string kSchema = std::string(TARNWELL_SOURCE_DIR) + "/platform/core_standin/solver/feed.schema.json";
+const std::string kSchema =
+    std::string(TARNWELL_SOURCE_DIR) + "/platform/core_standin/solver/feed.schema.json";
 
 Json Decode(const fs::path& file) {
   std::string out;
@@ -89,11 +90,13 @@ TEST_F(SolverOutput, ResultInfoReadersPickTheNamedFiles) {
 
 TEST_F(SolverOutput, ProjectResultsAreWellFormedAndEqualTheFormulas) {
   std::string out;
-  EXPECT_EQ(RunCommand("xmllint --noout '" + (folder_ / "project_results.xml").string() + "'", &out), 0) << out;
+  EXPECT_EQ(RunCommand("xmllint --noout '" + (folder_ / "project_results.xml").string() + "'", &out), 0)
+      << out;
   // Expected values straight from the example's formulas, computed here.
   const double power = 10, height = 0.02, k = 200, fins = 12, base = 0.004;
   const std::map<std::string, double> expected = {
-      {"Max Temperature (CPU)", 293.15 + 1.5 * power - 400 * height + 9000 * height * height + 20 * power * height},
+      {"Max Temperature (CPU)",
+       293.15 + 1.5 * power - 400 * height + 9000 * height * height + 20 * power * height},
       {"Thermal Resistance", 0.5 + 60 / (k * fins * height) + base / k},
       {"Junction <RC>", 293.15 + power * (0.4 + 1.1)}};
   const std::string py =
@@ -101,7 +104,10 @@ TEST_F(SolverOutput, ProjectResultsAreWellFormedAndEqualTheFormulas) {
       "for g in E.parse(sys.argv[1]).getroot().iter('Goal'):\n"
       "  print(g.find('Name').text+'\\t'+g.find('AverageValue').text)\n";
   ASSERT_TRUE(standin::WriteFileAtomic(folder_ / "read.py", py));
-  ASSERT_EQ(RunCommand("python3 '" + (folder_ / "read.py").string() + "' '" + (folder_ / "project_results.xml").string() + "'", &out), 0);
+  ASSERT_EQ(RunCommand("python3 '" + (folder_ / "read.py").string() + "' '" +
+                           (folder_ / "project_results.xml").string() + "'",
+                       &out),
+            0);
   std::istringstream in(out);
   std::string line;
   int seen = 0;
@@ -109,7 +115,8 @@ TEST_F(SolverOutput, ProjectResultsAreWellFormedAndEqualTheFormulas) {
     const auto tab = line.find('\t');
     const std::string name = line.substr(0, tab);
     ASSERT_TRUE(expected.count(name)) << name;
-    EXPECT_NEAR(std::stod(line.substr(tab + 1)), expected.at(name), 1e-12 * std::abs(expected.at(name))) << name;
+    EXPECT_NEAR(std::stod(line.substr(tab + 1)), expected.at(name), 1e-12 * std::abs(expected.at(name)))
+        << name;
     ++seen;
   }
   EXPECT_EQ(seen, 3);
@@ -152,7 +159,7 @@ TEST_F(SolverOutput, FeedValidatesAgainstItsSchema) {
   // A line the schema refuses is refused by the validator too, so the check has teeth.
   ASSERT_TRUE(standin::WriteFileAtomic(folder_ / "bad.ndjson", "{\"type\":\"step\",\"it\":0}\n"));
   EXPECT_NE(RunCommand("python3 '" + (folder_ / "feed.py").string() + "' '" + kSchema + "' '" +
-                           (folder_ / "bad.ndjson").string() + "'"),
+                       (folder_ / "bad.ndjson").string() + "'"),
             0);
 }
 

@@ -27,7 +27,8 @@ struct RootCleaner {
 
 Json ExampleDocument() {
   std::string text;
-  EXPECT_TRUE(standin::ReadWholeFile(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", text));
+  EXPECT_TRUE(
+      standin::ReadWholeFile(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", text));
   return Json::parse(text);
 }
 

@@ -37,11 +37,11 @@ struct Env {
   ~Env();
   /// Writes a run configuration for `project` (the host project when null) and makes its
   /// calculation (not started).
-  std::shared_ptr<standin::StandinCalculation> Prepare(std::shared_ptr<standin::StandinProject> project = nullptr,
-                                                       bool take_previous = false);
+  std::shared_ptr<standin::StandinCalculation> Prepare(
+      std::shared_ptr<standin::StandinProject> project = nullptr, bool take_previous = false);
   /// Prepare, Start, and pump until finished (30 s at most).
-  std::shared_ptr<standin::StandinCalculation> RunToEnd(std::shared_ptr<standin::StandinProject> project = nullptr,
-                                                        bool take_previous = false);
+  std::shared_ptr<standin::StandinCalculation> RunToEnd(
+      std::shared_ptr<standin::StandinProject> project = nullptr, bool take_previous = false);
   /// Pumps the executor until the calculation has finished; false on timeout.
   bool Wait(const std::shared_ptr<standin::StandinCalculation>& calc,
             std::chrono::milliseconds timeout = std::chrono::seconds(30));
