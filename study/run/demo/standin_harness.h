@@ -118,7 +118,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     power.SetStringValue(L"ParameterNewValue", Text(scenario, 0).c_str());
     tree.SetChildList(L"PS_Parameters", {power});
     CZNQProjectSettings height;
-    height.SetStringValue(L"DocumentName", L"Heatsink.SLDPRT");
+    height.SetStringValue(L"DocumentName", L"Heatsink.part");
     height.SetStringValue(L"Name", L"FinHeight");
     height.SetStringValue(L"Value", Text(scenario, 1).c_str());
     tree.SetChildList(L"Dimensions", {height});
