@@ -9,11 +9,17 @@ cmake --build "$BUILD_DIR"
 if [ -x "$BUILD_DIR/bin/pathora_host" ]; then
   "$BUILD_DIR/bin/pathora_host" "$BUILD_DIR/bin/libPathora.so"
 fi
-# A study's numerical road: a design of experiments, stand-in solver results, fitted response
-# surfaces, the optimum over them and the model file (in the build folder, where the viewer's
-# settings file may land beside it).
+# A study's road: a 3x3 design of the heatsink example run by the what-if controller on the
+# stand-in core with two solvers at a time (one line per finished scenario), the goal values
+# fitted into response surfaces and written as the model file (in the build folder, where the
+# viewer's settings file may land beside it). Without the core, the closed-form demo stands in.
 mkdir -p "$BUILD_DIR/viewer-demo"
-if [ -x "$BUILD_DIR/bin/rsm_demo" ] && "$BUILD_DIR/bin/rsm_demo" "$BUILD_DIR/viewer-demo/rsmresults.dat"; then
+if [ -x "$BUILD_DIR/bin/study_run_demo" ] && [ -x "$BUILD_DIR/bin/standin-solver" ] &&
+  rm -rf "$BUILD_DIR/viewer-demo/study" &&
+  "$BUILD_DIR/bin/study_run_demo" examples/standin/heatsink "$BUILD_DIR/bin/standin-solver" \
+    "$BUILD_DIR/viewer-demo/study" "$BUILD_DIR/viewer-demo/rsmresults.dat"; then
+  :
+elif [ -x "$BUILD_DIR/bin/rsm_demo" ] && "$BUILD_DIR/bin/rsm_demo" "$BUILD_DIR/viewer-demo/rsmresults.dat"; then
   :
 else
   cp examples/models/surface.dat "$BUILD_DIR/viewer-demo/rsmresults.dat"

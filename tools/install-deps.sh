@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales python3-jsonschema
-  xvfb xauth
+  xvfb xauth xmlstarlet
   # the dispatcher test that checks downloads go out with sendfile
   strace
 )

@@ -104,6 +104,20 @@ bool CStudySaver::SaveGoalIn(int context, const boost::shared_ptr<CGoal>& goal) 
 bool CStudySaver::SaveStudyGoal(const boost::shared_ptr<CGoal>& goal) { return SaveGoalIn(0, goal); }
 bool CStudySaver::SaveTableGoal(const boost::shared_ptr<CGoal>& goal) { return SaveGoalIn(1, goal); }
 
+std::vector<int> CStudySaver::GetParameterPositions(int context) const {
+  std::vector<int> positions;
+  if (context < 0 || context > 2) return positions;
+  for (const auto& entry : m_parameters[context]) positions.push_back(entry.second);
+  return positions;
+}
+
+std::vector<int> CStudySaver::GetGoalPositions(int context) const {
+  std::vector<int> positions;
+  if (context < 0 || context > 1) return positions;
+  for (const auto& entry : m_goals[context]) positions.push_back(entry.second);
+  return positions;
+}
+
 void CStudySaver::SaveUnits(const UnitsConverterPtr& converter) {
   if (m_unitsSaved || !converter) return;
   znq_shared_array<unsigned char> bytes;

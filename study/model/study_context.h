@@ -79,6 +79,10 @@ class CStudySaver {
   const std::vector<CZNQProjectSettings>& GetFeatureNodes() const { return m_featureNodes; }
   const std::vector<CZNQProjectSettings>& GetParameterNodes() const { return m_parameterNodes; }
   const std::vector<CZNQProjectSettings>& GetGoalNodes() const { return m_goalNodes; }
+  /// Positions of the parameters saved in a context (0 study, 1 table, 2 referenced), in map
+  /// order; likewise goals (0 study, 1 table).
+  std::vector<int> GetParameterPositions(int context) const;
+  std::vector<int> GetGoalPositions(int context) const;
   /// The Globals section being built.
   CZNQProjectSettings& GetGlobals() { return m_globals; }
   const CZNQProjectSettings& GetGlobals() const { return m_globals; }

@@ -81,7 +81,9 @@ CReservedComputer::~CReservedComputer() {
   if (m_computer) m_computer->ReleaseCores(m_cores);
 }
 
-CComputerPull::CComputerPull(ComputerTester tester) : m_tester(std::move(tester)) { m_list.push_back(Placeholder()); }
+CComputerPull::CComputerPull(ComputerTester tester) : m_tester(std::move(tester)) {
+  m_list.push_back(Placeholder());
+}
 
 void CComputerPull::SetComputers(const znq_shared_array<VaristadComputer>& list) {
   std::list<std::shared_ptr<CComputer>> fresh;
@@ -139,7 +141,8 @@ bool CComputerPull::HasNonLocalRunMode() const {
 bool CComputerPull::RefreshComputer(const std::shared_ptr<CComputer>& entry) {
   if (!entry) return false;
   VaristadComputer fresh;
-  const auto status = m_tester ? m_tester(entry->GetName(), entry->GetRecord().port, fresh) : kComputerNoAnswer;
+  const auto status =
+      m_tester ? m_tester(entry->GetName(), entry->GetRecord().port, fresh) : kComputerNoAnswer;
   if (status != kComputerOk) return false;
   entry->CopySettings(fresh);
   return true;

@@ -15,23 +15,14 @@
 
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
-
-/// A computer as the study panel lists it.
-struct VaristadComputer {
-  CZNQString name;
-  int port = 0;
-  int cores = 0;
-  int cpuLimit = 0;
-  int memory = 0;
-  bool blocked = false;
-  int runMode = 0;
-};
+#include "study/model/study_tree.h"
 
 /// 0 reachable, 1 no answer, 2 refused.
 enum ZNQ_ComputerConnectionStatus : int { kComputerOk = 0, kComputerNoAnswer = 1, kComputerRefused = 2 };
 
 /// Tests a computer: fills the record from its dispatcher.
-using ComputerTester = std::function<ZNQ_ComputerConnectionStatus(const CZNQString& host, int port, VaristadComputer&)>;
+using ComputerTester =
+    std::function<ZNQ_ComputerConnectionStatus(const CZNQString& host, int port, VaristadComputer&)>;
 
 /// The text of the list's row for a new computer (the placeholder entry's name).
 CZNQString PlaceholderComputerName();

@@ -26,7 +26,8 @@ constexpr int kFileKinds[6] = {24, 19, 14, 12, 25, 9};
 
 void EraseAll(std::wstring& text, const std::wstring& what) {
   if (what.empty()) return;
-  for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at)) text.erase(at, what.size());
+  for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at))
+    text.erase(at, what.size());
 }
 
 std::wstring Slashes(std::wstring text) {
@@ -69,10 +70,14 @@ bool WriteFileAtomically(const fs::path& file, const std::string& bytes) {
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -105,7 +110,7 @@ void CrashPoint(const char* name) {
 bool IsConfinedRelative(const std::wstring& text) {
   const std::wstring s = Slashes(text);
   if (s.size() >= 2 && s[1] == L':') return false;  // a drive
-  if (s.rfind(L"//", 0) == 0) return false;          // a network share
+  if (s.rfind(L"//", 0) == 0) return false;         // a network share
   std::size_t start = 0;
   while (start <= s.size()) {
     std::size_t end = s.find(L'/', start);
@@ -133,14 +138,16 @@ std::optional<fs::path> ConfineBelow(const fs::path& root, const fs::path& path)
   return p;
 }
 
-boost::shared_ptr<CProjectFiles> CProjectFiles::Create(const std::shared_ptr<platform::core::IZNQGUIProject>& baseProject,
-                                                       const std::shared_ptr<platform::core::IZNQGUIProject>& scenarioProject) {
+boost::shared_ptr<CProjectFiles> CProjectFiles::Create(
+    const std::shared_ptr<platform::core::IZNQGUIProject>& baseProject,
+    const std::shared_ptr<platform::core::IZNQGUIProject>& scenarioProject) {
   if (!scenarioProject) return {};
   const auto description = scenarioProject->GetPathObject();
   if (!description) return {};
   auto files = boost::make_shared<CProjectFiles>();
   files->folder = description->GetFolder();
-  std::wstring* slots[6] = {&files->file1, &files->file2, &files->file3, &files->file4, &files->file5, &files->file6};
+  std::wstring* slots[6] = {&files->file1, &files->file2, &files->file3,
+                            &files->file4, &files->file5, &files->file6};
   for (int k = 0; k < 6; ++k) {
     *slots[k] = description->GetFile(kFileKinds[k]);
     EraseAll(*slots[k], files->folder);
@@ -185,7 +192,8 @@ boost::shared_ptr<CProjectFiles> CProjectFiles::Load(CStudyLoader& loader, const
   }
   auto files = boost::make_shared<CProjectFiles>();
   files->relativeFolder = fields[0];
-  std::wstring* slots[6] = {&files->file1, &files->file2, &files->file3, &files->file4, &files->file5, &files->file6};
+  std::wstring* slots[6] = {&files->file1, &files->file2, &files->file3,
+                            &files->file4, &files->file5, &files->file6};
   for (int k = 0; k < 6; ++k) *slots[k] = fields[k + 1];
 
   // Paths from the study file: each must stay below the host folder, whatever it says.
@@ -196,9 +204,12 @@ boost::shared_ptr<CProjectFiles> CProjectFiles::Load(CStudyLoader& loader, const
   if (!studyFolderName.empty()) {
     // The study's folder name is one plain name.
     const std::wstring name = Slashes(studyFolderName);
-    if (!loader.CheckWarning(name.find(L'/') == std::wstring::npos && IsConfinedRelative(name) && name != L".")) return {};
+    if (!loader.CheckWarning(name.find(L'/') == std::wstring::npos && IsConfinedRelative(name) &&
+                             name != L"."))
+      return {};
     const std::size_t cut = files->relativeFolder.find_last_of(L"\\/");
-    if (cut != std::wstring::npos) files->relativeFolder = studyFolderName + files->relativeFolder.substr(cut);
+    if (cut != std::wstring::npos)
+      files->relativeFolder = studyFolderName + files->relativeFolder.substr(cut);
   }
   if (hostFolder.empty()) return {};
   std::wstring rel = Slashes(files->relativeFolder);
@@ -254,8 +265,8 @@ bool CFolderBackups::WriteJournal() const {
   std::ostringstream out;
   out << "tarnwell-backups 1\n";
   for (const auto& e : m_entries)
-    out << (e.primary ? 'B' : 'X') << '\t' << Escape(e.path.string()) << '\t' << Escape(e.backup.string()) << '\t'
-        << Escape(e.aside.string()) << '\n';
+    out << (e.primary ? 'B' : 'X') << '\t' << Escape(e.path.string()) << '\t' << Escape(e.backup.string())
+        << '\t' << Escape(e.aside.string()) << '\n';
   std::error_code ec;
   if (m_entries.empty()) {
     fs::remove(m_journal, ec);
@@ -275,7 +286,8 @@ bool CFolderBackups::ReadJournal() {
     std::size_t start = 0;
     for (;;) {
       const std::size_t tab = line.find('\t', start);
-      parts.push_back(Unescape(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
+      parts.push_back(
+          Unescape(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
       if (tab == std::string::npos) break;
       start = tab + 1;
     }

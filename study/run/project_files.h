@@ -27,8 +27,9 @@ class CProjectFiles {
   std::wstring file1, file2, file3, file4, file5, file6;
 
   /// The record of scenarioProject; empty without a project or its path description.
-  static boost::shared_ptr<CProjectFiles> Create(const std::shared_ptr<platform::core::IZNQGUIProject>& baseProject,
-                                                 const std::shared_ptr<platform::core::IZNQGUIProject>& scenarioProject);
+  static boost::shared_ptr<CProjectFiles> Create(
+      const std::shared_ptr<platform::core::IZNQGUIProject>& baseProject,
+      const std::shared_ptr<platform::core::IZNQGUIProject>& scenarioProject);
   /// Writes "ResultsPath" (seven fields, each ended by "|"); always true.
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const;
   /// The stored record resolved below hostFolder (the host project's folder), the scenario

@@ -13,8 +13,8 @@
 #include "study/model/parameter.h"
 #include "study/run/computer_pool.h"
 
-CScenario::CScenario(const GoalValues& goals, const ParameterValues& parameters, const SummaryValues& summaries,
-                     boost::shared_ptr<rsm::CRsmValueList> rsm)
+CScenario::CScenario(const GoalValues& goals, const ParameterValues& parameters,
+                     const SummaryValues& summaries, boost::shared_ptr<rsm::CRsmValueList> rsm)
     : goalValues(goals), summaryValues(summaries), rsmValues(std::move(rsm)) {
   runOptions.SaveProject = true;
   runOptions.CloseMonitor = true;
@@ -37,7 +37,9 @@ void CScenario::RebuildTargetValues() {
   }
 }
 
-void CScenario::AddParameterValue(const boost::shared_ptr<CParamValue>& value) { parameterValues.push_back(value); }
+void CScenario::AddParameterValue(const boost::shared_ptr<CParamValue>& value) {
+  parameterValues.push_back(value);
+}
 void CScenario::AddGoalValue(const boost::shared_ptr<CGoalValue>& value) {
   goalValues.push_back(value);
   RebuildTargetValues();
@@ -63,7 +65,9 @@ void CScenario::RemoveGoalValue(int index) {
   RebuildTargetValues();
 }
 void CScenario::RemoveSummaryValue(int index) { EraseAt(summaryValues, index); }
-boost::shared_ptr<CParamValue> CScenario::GetParameterValue(int index) const { return At(parameterValues, index); }
+boost::shared_ptr<CParamValue> CScenario::GetParameterValue(int index) const {
+  return At(parameterValues, index);
+}
 boost::shared_ptr<CGoalValue> CScenario::GetGoalValue(int index) const { return At(goalValues, index); }
 boost::shared_ptr<CResultSummaryItemValue> CScenario::GetSummaryValue(int index) const {
   return At(summaryValues, index);
@@ -87,6 +91,7 @@ void CScenario::SetStatus(int newStatus) {
 
 void CScenario::SetStatus(int newStatus, const CZNQString& text) {
   computer.reset();
+  lease.reset();
   statusText = text;
   status = newStatus;
 }
@@ -106,14 +111,15 @@ bool CScenario::HasResults() const {
   return false;
 }
 
-void CScenario::AssignComputer(const std::shared_ptr<CComputer>& lease) {
-  computer = lease;
+void CScenario::AssignComputer(const std::shared_ptr<CReservedComputer>& reservation) {
+  lease = reservation;
+  computer = reservation ? reservation->GetComputer() : nullptr;
   statusText.clear();
   status = kRunning;
   runOptions.UseComputer = true;
-  if (lease) {
-    runOptions.Computer = lease->GetName();
-    runOptions.CPULimit = lease->GetCpuLimit();
+  if (computer) {
+    runOptions.Computer = computer->GetName();
+    runOptions.CPULimit = reservation->GetCores();
   }
 }
 
@@ -222,7 +228,8 @@ bool CScenario::CompareValues(const boost::shared_ptr<CScenario>& other,
 }
 
 bool CScenario::HasSameFeatureValues(const boost::shared_ptr<CScenario>& other) const {
-  return CompareValues(other, [](const boost::shared_ptr<CParameter>& p) { return p && p->IsBoundToFeature(); });
+  return CompareValues(other,
+                       [](const boost::shared_ptr<CParameter>& p) { return p && p->IsBoundToFeature(); });
 }
 
 void CScenario::WritePsInfo(int rowIndex) const {
@@ -233,8 +240,8 @@ void CScenario::WritePsInfo(int rowIndex) const {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   char text[96];
-  const int n = std::snprintf(text, sizeof text, "index:%d\r\nstatus:%d\r\npareto:%d\r\n", rowIndex + 1, status,
-                              paretoPoint);
+  const int n = std::snprintf(text, sizeof text, "index:%d\r\nstatus:%d\r\npareto:%d\r\n", rowIndex + 1,
+                              status, paretoPoint);
   if (n > 0) {
     [[maybe_unused]] const ssize_t written = ::write(fd, text, static_cast<std::size_t>(n));
   }
@@ -248,7 +255,8 @@ const wchar_t* RunOptionRegistryKey() { return L"SOFTWARE\\UVEK\\Tarnwell"; }
 
 bool ReadRunOptionDefault(const wchar_t* valueName, bool& flag) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, RunOptionRegistryKey(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, RunOptionRegistryKey(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
   DWORD value = 0;
   DWORD size = sizeof value;
   DWORD type = 0;

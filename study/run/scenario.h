@@ -20,6 +20,7 @@
 #include "study/run/rsm_lists.h"
 
 class CComputer;
+class CReservedComputer;
 class CParameter;
 class CResultSummaryItem;
 
@@ -97,8 +98,8 @@ class CScenario {
   bool MustCalculate() const { return runOptions.Recalculate || status == kNotCalculated; }
   /// Status 2, or status 4 with some goal or summary value present.
   bool HasResults() const;
-  /// Keeps the lease and marks the point running on that computer.
-  void AssignComputer(const std::shared_ptr<CComputer>& lease);
+  /// Keeps the lease and marks the point running on its computer with its cores.
+  void AssignComputer(const std::shared_ptr<CReservedComputer>& lease);
   void SetComputer(bool useComputer, const CZNQString& name);
   void SetCpuLimit(boost::optional<int> limit) { runOptions.CPULimit = limit; }
   void SetRunOptions(const StudyRunOptions& options) { runOptions = options; }
@@ -142,6 +143,7 @@ class CScenario {
   boost::shared_ptr<CGoalValue> discrepancyValue;
   bool externalPoint = false;
   std::shared_ptr<CComputer> computer;
+  std::shared_ptr<CReservedComputer> lease;  // the cores the running calculation holds
   std::shared_ptr<void> hostProject;
   std::shared_ptr<void> controllerObject;
   std::shared_ptr<void> runJob;
@@ -175,6 +177,7 @@ struct ScenarioColumns {
 };
 
 /// One scenario from its node; empty when its values do not match the columns.
-ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node, const ScenarioColumns& columns);
+ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
+                          const ScenarioColumns& columns);
 /// Reads "Solved" then "Value"; the result of the last read done.
 bool LoadGoalValue(CGoalValue& value, CStudyLoader& loader, const CZNQProjectSettings& node);

@@ -78,7 +78,8 @@ bool LoadGoalValue(CGoalValue& value, CStudyLoader& loader, const CZNQProjectSet
   return ok;
 }
 
-ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node, const ScenarioColumns& columns) {
+ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
+                          const ScenarioColumns& columns) {
   std::vector<CZNQProjectSettings> children;
   node.GetChildren(L"Parameter", children);
   if (!loader.CheckWarning(children.size() == columns.parameters.size())) return {};
@@ -132,7 +133,8 @@ ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
     for (int i = 0; i < 3; ++i) {
       read[i] = columns.targetGoal->CreateValue();
       CZNQProjectSettings child;
-      if (loader.Check(node.GetChild(keys[i], child, 0))) loader.CheckWarning(LoadGoalValue(*read[i], loader, child));
+      if (loader.Check(node.GetChild(keys[i], child, 0)))
+        loader.CheckWarning(LoadGoalValue(*read[i], loader, child));
     }
     scenario->SetCriteriaValue(read[0]);
     scenario->targetValue = read[1];

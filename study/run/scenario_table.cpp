@@ -118,11 +118,15 @@ void CScenarioTable::RemoveSummaryItem(int index) {
 boost::shared_ptr<CParameter> CScenarioTable::GetParameter(int i) const {
   return InRange(m_parameters, i) ? m_parameters[i] : nullptr;
 }
-boost::shared_ptr<CGoal> CScenarioTable::GetGoal(int i) const { return InRange(m_goals, i) ? m_goals[i] : nullptr; }
+boost::shared_ptr<CGoal> CScenarioTable::GetGoal(int i) const {
+  return InRange(m_goals, i) ? m_goals[i] : nullptr;
+}
 boost::shared_ptr<CResultSummaryItem> CScenarioTable::GetSummaryItem(int i) const {
   return InRange(m_summaryItems, i) ? m_summaryItems[i] : nullptr;
 }
-ScenarioPtr CScenarioTable::GetScenario(int i) const { return InRange(m_scenarios, i) ? m_scenarios[i] : nullptr; }
+ScenarioPtr CScenarioTable::GetScenario(int i) const {
+  return InRange(m_scenarios, i) ? m_scenarios[i] : nullptr;
+}
 
 ScenarioPtr CScenarioTable::NewScenario() {
   CScenario::ParameterValues values;
@@ -195,7 +199,8 @@ void CScenarioTable::Clear(const std::set<int>& keptFolders) {
   for (int i = 0; i < rows && !m_scenarios.empty(); ++i) RemoveScenario(0, keptFolders.count(i) == 0, true);
   for (int n = static_cast<int>(m_parameters.size()); n > 0 && !m_parameters.empty(); --n) RemoveParameter(0);
   for (int n = static_cast<int>(m_goals.size()); n > 0 && !m_goals.empty(); --n) RemoveGoal(0);
-  for (int n = static_cast<int>(m_summaryItems.size()); n > 0 && !m_summaryItems.empty(); --n) RemoveSummaryItem(0);
+  for (int n = static_cast<int>(m_summaryItems.size()); n > 0 && !m_summaryItems.empty(); --n)
+    RemoveSummaryItem(0);
   m_surface = std::make_unique<CStudyResponseSurface>();
 }
 
@@ -203,7 +208,8 @@ void CScenarioTable::ReorderScenarios(const std::vector<std::pair<int, int>>& mo
   std::vector<ScenarioPtr> fresh(moves.size());
   bool same = moves.size() == m_scenarios.size();
   for (const auto& [from, to] : moves) {
-    if (!InRange(m_scenarios, from) || to < 0 || static_cast<std::size_t>(to) >= fresh.size() || fresh[to]) return;
+    if (!InRange(m_scenarios, from) || to < 0 || static_cast<std::size_t>(to) >= fresh.size() || fresh[to])
+      return;
     fresh[to] = m_scenarios[from];
     same = same && from == to;
   }
@@ -241,6 +247,12 @@ void CScenarioTable::SetParetoPoint(int index, int value) {
     view->SetParetoPoint(index, value);
     m_scenarios[index]->WritePsInfo(index);
   }
+}
+
+int CScenarioTable::IndexOf(const ScenarioPtr& scenario) const {
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i)
+    if (m_scenarios[i] == scenario) return static_cast<int>(i);
+  return -1;
 }
 
 int CScenarioTable::FindScenarioById(const CZNQString& id) const {

@@ -105,6 +105,8 @@ class CScenarioTable {
   void UpdateScenarioRow(int index);
   void NotifyScenarioEdited(int index);
   void SetParetoPoint(int index, int value);
+  /// The row of this very scenario object; -1 when it is not in the table.
+  int IndexOf(const ScenarioPtr& scenario) const;
   /// The first row whose id is id; -1 when none.
   int FindScenarioById(const CZNQString& id) const;
 
@@ -116,7 +118,9 @@ class CScenarioTable {
   using RowSlot = std::function<void(int)>;
   boost::signals2::connection ConnectScenarioAdded(const RowSlot& slot) { return m_added.connect(slot); }
   boost::signals2::connection ConnectScenarioEdited(const RowSlot& slot) { return m_edited.connect(slot); }
-  boost::signals2::connection ConnectScenarioInserted(const RowSlot& slot) { return m_inserted.connect(slot); }
+  boost::signals2::connection ConnectScenarioInserted(const RowSlot& slot) {
+    return m_inserted.connect(slot);
+  }
   boost::signals2::connection ConnectScenarioRemoved(const RowSlot& slot) { return m_removed.connect(slot); }
   boost::signals2::connection ConnectScenarioChanged(const RowSlot& slot) { return m_changed.connect(slot); }
   boost::signals2::connection ConnectOutputColumnsAdded(const std::function<void()>& slot) {

@@ -20,16 +20,20 @@ UnitsConverterPtr Units() {
 
 boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name, double value) {
   CParameterDefinition def;
-  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), std::wstring(L"{F-") + name + L"}", L"Body");
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"),
+                                 std::wstring(L"{F-") + name + L"}", L"Body");
+  def.Parent = CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"{P1}", L"Owner");
   def.Name = name;
   def.Type = 7;
-  return CNumericParameter::Create(def, CNumber(znq_units::kind_length, Units()),
-                                   {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0},
-                                   value, VARIATION_MIN_MAX_N);
+  return CNumericParameter::Create(
+      def, CNumber(znq_units::kind_length, Units()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, value,
+      VARIATION_MIN_MAX_N);
 }
 
 boost::shared_ptr<CGoal> Goal(const wchar_t* name) {
-  return CGoal::Create(CNumber(znq_units::kind_length, Units()), (std::wstring(L"{G-") + name + L"}").c_str(), name);
+  return CGoal::Create(CNumber(znq_units::kind_length, Units()), (std::wstring(L"{G-") + name + L"}").c_str(),
+                       name);
 }
 
 boost::shared_ptr<CResultSummaryItem> SummaryItem(const wchar_t* name, const wchar_t* tag) {
@@ -100,7 +104,8 @@ int RecordingView::RemoveRow(int index) {
   return rc;
 }
 int RecordingView::SetParetoPoint(int index, int value) {
-  return Answer("SetParetoPoint", "SetParetoPoint(" + std::to_string(index) + "," + std::to_string(value) + ")");
+  return Answer("SetParetoPoint",
+                "SetParetoPoint(" + std::to_string(index) + "," + std::to_string(value) + ")");
 }
 int RecordingView::SetTargetColumn(const VaristadGoalRow& row) {
   return Answer("SetTargetColumn", "SetTargetColumn(" + platform::ToUtf8(row.name.str()) + ")");

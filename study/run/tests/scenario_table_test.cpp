@@ -16,12 +16,17 @@ struct Fixture {
   std::vector<std::string> signals;
   std::vector<boost::signals2::scoped_connection> connections;
   Fixture() {
-    connections.emplace_back(table.ConnectScenarioAdded([this](int i) { signals.push_back("added" + std::to_string(i)); }));
-    connections.emplace_back(table.ConnectScenarioRemoved([this](int i) { signals.push_back("removed" + std::to_string(i)); }));
-    connections.emplace_back(table.ConnectScenarioInserted([this](int i) { signals.push_back("inserted" + std::to_string(i)); }));
-    connections.emplace_back(table.ConnectScenarioChanged([this](int i) { signals.push_back("changed" + std::to_string(i)); }));
+    connections.emplace_back(
+        table.ConnectScenarioAdded([this](int i) { signals.push_back("added" + std::to_string(i)); }));
+    connections.emplace_back(
+        table.ConnectScenarioRemoved([this](int i) { signals.push_back("removed" + std::to_string(i)); }));
+    connections.emplace_back(
+        table.ConnectScenarioInserted([this](int i) { signals.push_back("inserted" + std::to_string(i)); }));
+    connections.emplace_back(
+        table.ConnectScenarioChanged([this](int i) { signals.push_back("changed" + std::to_string(i)); }));
     connections.emplace_back(table.ConnectOutputColumnsAdded([this] { signals.push_back("outputAdded"); }));
-    connections.emplace_back(table.ConnectOutputColumnsRemoved([this] { signals.push_back("outputRemoved"); }));
+    connections.emplace_back(
+        table.ConnectOutputColumnsRemoved([this] { signals.push_back("outputRemoved"); }));
   }
   ScenarioPtr AddRow() {
     auto s = table.NewScenario();

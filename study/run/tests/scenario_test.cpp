@@ -24,7 +24,8 @@ ScenarioPtr Make(int goals, int parameters = 1) {
   CScenario::ParameterValues p;
   static auto parameter = Parameter(L"P", 2.0);
   for (int i = 0; i < parameters; ++i) p.push_back(parameter->NewValue());
-  return boost::make_shared<CScenario>(g, p, CScenario::SummaryValues{}, boost::make_shared<rsm::CRsmValueList>());
+  return boost::make_shared<CScenario>(g, p, CScenario::SummaryValues{},
+                                       boost::make_shared<rsm::CRsmValueList>());
 }
 
 TEST(ScenarioTest, ConstructionCriterionAndRowDefaults) {
@@ -112,7 +113,8 @@ TEST(ScenarioTest, ResultsAndStatusRules) {
   record.name = L"node7";
   record.cores = record.cpuLimit = 6;
   auto computer = std::make_shared<CComputer>(record);
-  s->AssignComputer(computer);
+  s->AssignComputer(std::make_shared<CReservedComputer>(computer, 6));
+  EXPECT_EQ(computer->GetUsedCores(), 6);
   EXPECT_EQ(s->status, kRunning);
   EXPECT_TRUE(s->IsActive());
   EXPECT_EQ(s->runOptions.Computer, CZNQString(L"node7"));
@@ -121,6 +123,7 @@ TEST(ScenarioTest, ResultsAndStatusRules) {
   EXPECT_TRUE(s->IsStopping());
   s->SetStatus(kStopped, L"");
   EXPECT_FALSE(s->computer);
+  EXPECT_EQ(computer->GetUsedCores(), 0);
 }
 
 TEST(ScenarioTest, SameValues) {

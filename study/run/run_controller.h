@@ -1,0 +1,181 @@
+// Run controllers: the shared machinery (a queue of calls that never nest, starting pending
+// scenarios on leased computers, handing finished rows back, ending a run), the what-if and
+// design-of-experiments controller, and goal optimisation by false position.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2.hpp>
+
+#include "platform/expr/expression_parser.h"
+#include "study/model/numeric_parameter.h"
+#include "study/run/computer_pool.h"
+#include "study/run/scenario_table.h"
+
+/// What a run controller asks of the study controller.
+class ICalculationControllerEventsHandler {
+ public:
+  virtual ~ICalculationControllerEventsHandler() = default;
+  virtual CScenarioTable& GetScenarioTable() = 0;
+  virtual CComputerPull& GetComputerPool() = 0;
+  virtual StudyOptions& GetStudyOptions() = 0;
+  /// True while fewer rows are active than solvers may run at once.
+  virtual bool CanStartScenario() = 0;
+  /// Copies and starts the row's project: 1 when started, else a failure status with message.
+  virtual int RunSolver(int row, CZNQString& message) = 0;
+  virtual void OnScenarioFinished(int row) = 0;
+  virtual void SetProgress(double fraction, int total) = 0;
+  virtual void OnRunStateChanged() = 0;
+  /// 1 is the affirmative answer to a yes/no question (flags 4).
+  virtual int ShowMessageBox(const wchar_t* text, int flags) = 0;
+  virtual void SetStatusText(const wchar_t* text) = 0;
+  virtual void RefreshRunStatusText() = 0;
+  virtual boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) = 0;
+  virtual void UpdateResults() = 0;
+  virtual void TerminateSolverProcess() = 0;
+  /// True when the study has outputs beyond goal and summary columns (compared items).
+  virtual bool HasComparedItems() = 0;
+};
+
+/// Ids of the texts the run controllers show.
+namespace run_strings {
+inline constexpr int kRunFinished = 5119;
+inline constexpr int kNoOutputsQuestion = 14062;
+inline constexpr int kAllSolved = 14107;
+inline constexpr int kAllSolvedDoe = 32336;
+inline constexpr int kRemoveRowsQuestion = 14063;
+inline constexpr int kResultsWillBeLost = 14018;
+inline constexpr int kConverged = 14035;
+inline constexpr int kIterationLimit = 14036;
+inline constexpr int kNotBracketed = 14037;
+inline constexpr int kEmptyRange = 14064;
+/// Our own: the target cannot be computed at the trial value.
+inline constexpr int kNoTarget = 45291;
+/// Our own: the false-position step cannot go on (equal residuals or a value that is not finite).
+inline constexpr int kNoProgress = 45292;
+/// Our own: a trial ended without a solved goal value.
+inline constexpr int kNoGoalValue = 45293;
+}  // namespace run_strings
+
+/// The scenario status a host result code gives. An unknown code is a failure (9), never
+/// "not calculated", so a run does not start the row again and again; the code is logged.
+int ToScenarioStatus(int hostResultCode, int statusBefore);
+
+/// The common base of the run controllers.
+class ICalculationController {
+ public:
+  explicit ICalculationController(ICalculationControllerEventsHandler* handler) : m_handler(handler) {}
+  virtual ~ICalculationController() = default;
+  ICalculationController(const ICalculationController&) = delete;
+  ICalculationController& operator=(const ICalculationController&) = delete;
+
+  virtual void Run(int studyMode) = 0;
+  /// Asks a running run to start nothing more.
+  virtual void RequestStop();
+  /// Hands finished rows back, lifts computer blocks, re-reads results, goes idle.
+  virtual void Finish();
+  virtual void OnScenarioDone() = 0;
+  virtual void UpdateProgress() = 0;
+  virtual void Start();
+  virtual void CollectFinishedScenarios(bool final);
+
+  bool IsRunning() const { return m_running; }
+  bool IsStopRequested() const { return m_stopRequested; }
+  int GetStartedCount() const { return m_startedCount; }
+
+ protected:
+  void StartPendingScenarios();
+  void StartScenario(int row, const std::shared_ptr<CReservedComputer>& lease);
+  /// Queues a call; calls run in order and never inside one another.
+  void PostCall(std::function<void()> call);
+  void DrainCalls();
+  void QueueCollect(int row);
+  /// Rows in status 4 continue from their last state in the next run.
+  void MarkStoppedForContinuation();
+
+  ICalculationControllerEventsHandler* m_handler;
+  bool m_running = false;
+  bool m_stopRequested = false;
+
+ private:
+  void RunScenario(const ScenarioPtr& scenario);
+  std::list<std::function<void()>> m_pendingCalls;
+  bool m_draining = false;
+  int m_startedCount = 0;
+};
+
+/// Solves every row that must be calculated, as many at once as the study allows.
+class CWhatIfAndDoECalculationController : public ICalculationController {
+ public:
+  using ICalculationController::ICalculationController;
+  ~CWhatIfAndDoECalculationController() override;
+  void Run(int studyMode) override;
+  void Finish() override;
+  void OnScenarioDone() override;
+  void UpdateProgress() override;
+  void Start() override;
+
+  int CountScenariosToRun() const;
+  void RecountScenarios();
+  bool AllScenariosSolved() const;
+  bool IsRunComplete() const;
+  int GetTotal() const { return m_total; }
+  int GetFinished() const { return m_finished; }
+
+ private:
+  int m_total = 0;
+  int m_finished = 0;
+  std::vector<boost::signals2::scoped_connection> m_connections;
+};
+
+/// Searches the single parameter's value at which the target goal meets its target.
+class COptimizeGoalCalculationController : public ICalculationController {
+ public:
+  /// How the last run ended.
+  enum class Outcome {
+    kNone,
+    kConverged,
+    kIterationLimit,
+    kNotBracketed,
+    kNoComputer,
+    kNoGoalValue,
+    kNoTarget,
+    kNoProgress,
+    kStopped
+  };
+
+  using ICalculationController::ICalculationController;
+  void Run(int studyMode) override;
+  void OnScenarioDone() override;
+  void UpdateProgress() override;
+  void CollectFinishedScenarios(bool final) override;
+  void Finish() override;
+
+  /// The goal's target at parameter value x (base units).
+  bool GetTargetValue(double x, double& out);
+  Outcome GetOutcome() const { return m_outcome; }
+  /// The parameter values of the trials of the last run, in order (known end points included).
+  const std::vector<double>& GetTrials() const { return m_trials; }
+
+ private:
+  void NextStep();
+  void Step(double goalValue);
+  void RunPoint(double x, double target);
+  void End(Outcome outcome, int messageId);
+
+  boost::shared_ptr<CNumericParameter> m_parameter;
+  boost::shared_ptr<CGoal> m_targetGoal;
+  ScenarioPtr m_currentScenario;
+  std::unique_ptr<ExpressionParser> m_parser;
+  boost::shared_ptr<const CompiledExpression> m_targetExpression;
+  int m_iteration = 0;
+  double m_lowerEnd = 0, m_upperEnd = 0;
+  double m_x = 0, m_target = 0;
+  double m_xLow = 0, m_xHigh = 0, m_rLow = 0, m_rHigh = 0, m_firstResidual = 0;
+  Outcome m_outcome = Outcome::kNone;
+  std::vector<double> m_trials;
+};
