@@ -286,3 +286,39 @@ TEST_F(ClusterQueue, ARestartKeepsFollowingJobsAndReportsEachEndOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dispatcher program in run mode 4 ends with exit code 1, without a crash, when the
+// cluster queue cannot work.
+TEST(ClusterDispatcher, StartsOnlyWhenTheClusterQueueCanWork) {
+  fake_cluster_tools tools;
+  const bool root = ::geteuid() == 0;
+  {
+    temp_folder folder;
+    tools.flag("squeue.fail");
+    dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}});
+    const int status = p.stop();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(p.log_has("failed to connect cluster"));
+    EXPECT_TRUE(p.log_has("Try other run_mode"));
+    tools.unflag("squeue.fail");
+  }
+  if (root) {
+    temp_folder folder;
+    dispatcher_process p(folder.path, {{"run_mode", "4"}});
+    const int status = p.stop();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(p.log_has("set cluster_user"));
+  }
+  {
+    temp_folder folder;
+    dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}});
+    EXPECT_GT(p.port(), 0);
+    EXPECT_TRUE(p.log_has("dispatcher will use the cluster queue"));
+  }
+}
+
+}  // namespace
