@@ -157,7 +157,10 @@ launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_
           a.serialize(j.launch.info) && a.serialize(j.id) && a.serialize(state)))
       return;
     j.launch.cores = cores;
-    j.state = state == 2 ? phase::running : state == 1 ? phase::waiting : phase::submitting;
+    j.state = state == 3   ? phase::withdrawn
+              : state == 2 ? phase::running
+              : state == 1 ? phase::waiting
+                           : phase::submitting;
     jobs_[j.launch.client] = j;
   };
   for (const auto& r0 : records) apply(r0);
@@ -232,6 +235,7 @@ std::vector<std::string> launch_queue_cluster::submit_arguments(const client_lau
                                    std::string("--comment=") + kCommentPrefix + guid_to_string(d.client),
                                    "--chdir=" + config_.results_folder,
                                    "--output=" + config_.results_folder + "/cluster-%j.out",
+                                   "--export=ALL,TARNWELL_CLIENT_GUID=" + guid_to_string(d.client),
                                    "--nodes=1",
                                    "--ntasks=1"};
   if (d.cores > 0) args.push_back("--cpus-per-task=" + std::to_string(d.cores));
@@ -340,25 +344,37 @@ void launch_queue_cluster::submitted(const GUID& g, const tool_result& r) {
 
 bool launch_queue_cluster::remove(const GUID& client) {
   std::int32_t id = 0;
-  died_callback died;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = jobs_.find(client);
-    if (it == jobs_.end()) {
-      dlog(1, "unknown job id");
+    if (it == jobs_.end() || it->second.state == phase::running || it->second.state == phase::withdrawn) {
+      if (it == jobs_.end()) dlog(1, "unknown job id");
       return false;
     }
     id = it->second.id;
     if (id == 0) {
-      // Not submitted yet: it ends now; a job that sbatch makes meanwhile is cancelled.
+      // Not submitted yet: a job that sbatch makes meanwhile is cancelled when it appears.
       jobs_.erase(it);
       erase_record(client);
-      died = died_;
+      return true;
     }
+    it->second.state = phase::withdrawn;
+    record(it->second);
   }
-  if (died) {
-    died(client);
-    return true;
+  std::weak_ptr<int> alive = alive_;
+  io_.post([this, alive, id] {
+    if (alive.lock()) cancel_job(id);
+  });
+  return true;
+}
+
+bool launch_queue_cluster::terminate(const GUID& client) {
+  std::int32_t id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(client);
+    if (it == jobs_.end() || it->second.state != phase::running) return false;
+    id = it->second.id;
   }
   std::weak_ptr<int> alive = alive_;
   io_.post([this, alive, id] {
@@ -379,19 +395,19 @@ void launch_queue_cluster::cancel_job(std::int32_t id) {
 bool launch_queue_cluster::contains(const GUID& client) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = jobs_.find(client);
-  return it != jobs_.end() && it->second.state != phase::running;
+  return it != jobs_.end() && (it->second.state == phase::submitting || it->second.state == phase::waiting);
 }
 
 void launch_queue_cluster::for_each(const std::function<void(const client_launch_data&)>& f) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& [g, j] : jobs_)
-    if (j.state != phase::running) f(j.launch);
+    if (j.state == phase::submitting || j.state == phase::waiting) f(j.launch);
 }
 
 std::size_t launch_queue_cluster::size() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::size_t n = 0;
-  for (const auto& [g, j] : jobs_) n += j.state != phase::running;
+  for (const auto& [g, j] : jobs_) n += j.state == phase::submitting || j.state == phase::waiting;
   return n;
 }
 
@@ -485,13 +501,13 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
         }
         if (now == cluster_job_state::ended) {
           dlog(0, "job " + std::to_string(j.id) + " ended");
-          ends.push_back(j.launch.client);
+          if (j.state != phase::withdrawn) ends.push_back(j.launch.client);
           const GUID g = j.launch.client;
           it = jobs_.erase(it);
           erase_record(g);
           continue;
         }
-        if (now == cluster_job_state::running && j.state != phase::running) {
+        if (now == cluster_job_state::running && (j.state == phase::waiting || j.state == phase::submitting)) {
           dlog(0, "job " + std::to_string(j.id) + " Running");
           j.state = phase::running;
           starts.push_back(j.launch);

@@ -5,7 +5,8 @@
 //
 // How the queue maps onto the workload manager's commands (all run as argv arrays, no shell):
 //  - a launch          -> `sbatch --parsable --job-name=VELTRA [<name>] --comment=tarnwell:<GUID>
-//                         --chdir=<results> --output=<results>/cluster-%j.out --nodes=1 --ntasks=1
+//                         --chdir=<results> --output=<results>/cluster-%j.out
+//                         --export=ALL,TARNWELL_CLIENT_GUID=<GUID> --nodes=1 --ntasks=1
 //                         [--cpus-per-task=<cores>] [--uid=<user>] <template options>
 //                         <job options> <results>/dispatcher_job.sh <solver_program> <args...>`;
 //                         the fixed script only execs its arguments, so the job's argv is the
@@ -75,8 +76,11 @@ class launch_queue_cluster : public launch_queue {
   /// Submits the launch (asynchronously); queued, or refused when no solver is configured.
   push_result push(const client_launch_data& d) override;
   void release_cores(int) override {}
-  /// Cancels the launch's job; a launch not yet submitted is reported ended at once.
+  /// Takes a waiting launch out and cancels its job (also one that sbatch is still making).
+  /// The caller reports the removal, so the job's later end is not reported again.
   bool remove(const GUID& client) override;
+  /// Cancels the job of a running launch; its end comes through the died callback.
+  bool terminate(const GUID& client) override;
   /// True while the launch waits (submitting or waiting in the cluster).
   bool contains(const GUID& client) override;
   bool rearrange(const GUID&, const GUID&) override { return false; }
@@ -91,12 +95,13 @@ class launch_queue_cluster : public launch_queue {
   std::vector<std::string> submit_arguments(const client_launch_data& d) const;
 
  private:
-  enum class phase : std::int32_t { submitting = 0, waiting = 1, running = 2 };
+  enum class phase : std::int32_t { submitting = 0, waiting = 1, running = 2, withdrawn = 3 };
   struct job {
     client_launch_data launch;
     std::int32_t id = 0;
     phase state = phase::submitting;
     bool in_flight = false;         // sbatch running for it
+    bool withdrawn = false;         // taken out by remove: its end is not reported
     std::uint64_t known_since = 0;  // poll number from which the controller must list it
   };
   void record(const job& j);  // mutex held

@@ -254,7 +254,7 @@ bool dispatcher::stop_client(const GUID& client) {
   if (queue_->remove(client)) {
     if (service_) service_->remove_directory(platform::FromUtf8(guid_to_string(client)));
     monitors_->send_client_removed(client);
-  } else if (!launcher_->terminate(client)) {
+  } else if (!queue_->terminate(client) && !launcher_->terminate(client)) {
     monitors_->send_client_removed(client);
   }
   return true;

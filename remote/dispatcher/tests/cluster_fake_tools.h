@@ -23,6 +23,7 @@ class fake_cluster_tools {
     tool("sbatch", rec +
                        "[ -f \"$D/sbatch.delay\" ] && sleep \"$(cat \"$D/sbatch.delay\")\"\n"
                        "if [ -f \"$D/sbatch.fail\" ]; then echo 'sbatch: error: Batch job submission failed' >&2; exit 1; fi\n"
+                       "exec 9>\"$D/lock\"; flock 9\n"
                        "n=$(cat \"$D/next\" 2>/dev/null || echo 101); echo $((n + 1)) > \"$D/next\"\n"
                        "c=''; for a in \"$@\"; do case \"$a\" in --comment=*) c=${a#--comment=};; esac; done\n"
                        "echo \"$n|PENDING|$c\" >> \"$D/squeue.table\"\n"
@@ -30,7 +31,7 @@ class fake_cluster_tools {
     tool("squeue", rec +
                        "if [ -f \"$D/squeue.fail\" ]; then echo 'squeue: error: Unable to contact slurm controller' >&2; exit 1; fi\n"
                        "cat \"$D/squeue.table\" 2>/dev/null; exit 0\n");
-    tool("scancel", rec +
+    tool("scancel", rec + "exec 9>\"$D/lock\"; flock 9\n" +
                         "sed -i \"s/^$1|[A-Z_]*|/$1|CANCELLED|/\" \"$D/squeue.table\"\n");
     old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);

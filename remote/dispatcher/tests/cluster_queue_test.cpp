@@ -182,20 +182,21 @@ TEST_F(ClusterQueue, AFailedSubmissionEndsTheLaunch) {
 
 TEST_F(ClusterQueue, CancelsInEveryState) {
   auto q = open(config());
-  // While sbatch runs: ended at once, and the job it makes is cancelled when it appears.
+  // While sbatch runs: taken out at once (the caller reports it), and the job that sbatch
+  // makes is cancelled when it appears.
   tools.flag("sbatch.delay", "1");
   auto a = launch();
   q->push(a);
   ASSERT_TRUE(eventually([&] { return tools.calls("sbatch").size() == 1; }));
   EXPECT_TRUE(q->remove(a.client));
-  EXPECT_EQ(count(died, a.client), 1u);
   EXPECT_FALSE(q->contains(a.client));
   ASSERT_TRUE(eventually([&] {
     auto c = tools.calls("scancel");
     return c.size() == 1 && c[0] == std::vector<std::string>{"101"};
   }));
   tools.unflag("sbatch.delay");
-  // Waiting and running: scancel, then the end is reported once the controller shows it.
+  // Waiting: taken out and cancelled; its end is not reported a second time.
+  // Running: not a waiting launch; terminate cancels it and its end is reported once.
   auto b = launch();
   auto c = launch();
   q->push(b);
@@ -204,16 +205,21 @@ TEST_F(ClusterQueue, CancelsInEveryState) {
   tools.set_state(q->job_id(c.client), "RUNNING");
   ASSERT_TRUE(eventually([&] { return count(started, c.client) == 1; }));
   const int jb = q->job_id(b.client), jc = q->job_id(c.client);
+  EXPECT_FALSE(q->terminate(b.client));
   EXPECT_TRUE(q->remove(b.client));
-  EXPECT_TRUE(q->remove(c.client));
-  ASSERT_TRUE(eventually([&] { return count(died, b.client) == 1 && count(died, c.client) == 1; }));
+  EXPECT_FALSE(q->contains(b.client));
+  EXPECT_FALSE(q->remove(c.client));
+  EXPECT_TRUE(q->terminate(c.client));
+  ASSERT_TRUE(eventually([&] { return count(died, c.client) == 1 && q->job_id(b.client) == -1; }));
   const auto calls = tools.calls("scancel");
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](auto& x) { return x == std::vector<std::string>{std::to_string(jb)}; }));
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](auto& x) { return x == std::vector<std::string>{std::to_string(jc)}; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_EQ(count(died, a.client), 1u);
-  EXPECT_EQ(count(died, b.client), 1u);
+  EXPECT_EQ(count(died, a.client), 0u);
+  EXPECT_EQ(count(died, b.client), 0u);
+  EXPECT_EQ(count(died, c.client), 1u);
   EXPECT_FALSE(q->remove(b.client));
+  EXPECT_FALSE(q->terminate(c.client));
 }
 
 TEST_F(ClusterQueue, TemplatesAndJobOptionsComeFromTheConfigurationFolder) {
@@ -236,7 +242,7 @@ TEST_F(ClusterQueue, TemplatesAndJobOptionsComeFromTheConfigurationFolder) {
   // A template without a file is a partition.
   c.job_template = "short";
   c.job_options.clear();
-  EXPECT_EQ(launch_queue_cluster(io, c).submit_arguments(launch())[7], "--partition=short");
+  EXPECT_EQ(launch_queue_cluster(io, c).submit_arguments(launch())[8], "--partition=short");
   // Missing files, names that leave the folder and options that pick the user are refused.
   const std::pair<std::string, std::string> bad[] = {
       {"", "missing.options"}, {"", "../gpu.options"}, {"../x", ""}, {"", "uid.options"}};
