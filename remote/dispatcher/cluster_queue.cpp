@@ -60,10 +60,10 @@ cluster_config cluster_config::from_settings() {
 }
 
 cluster_job_state map_cluster_state(const std::string& name) {
-  static const char* const running[] = {"RUNNING", "COMPLETING", "SUSPENDED", "STAGE_OUT",
-                                        "SIGNALING", "STOPPED",   "RESIZING"};
-  static const char* const ended[] = {"COMPLETED", "FAILED",   "CANCELLED", "TIMEOUT",       "NODE_FAIL",
-                                      "PREEMPTED", "BOOT_FAIL", "DEADLINE", "OUT_OF_MEMORY", "REVOKED"};
+  static const char* const running[] = {"RUNNING",   "COMPLETING", "SUSPENDED", "STAGE_OUT",
+                                        "SIGNALING", "STOPPED",    "RESIZING"};
+  static const char* const ended[] = {"COMPLETED", "FAILED",    "CANCELLED", "TIMEOUT",       "NODE_FAIL",
+                                      "PREEMPTED", "BOOT_FAIL", "DEADLINE",  "OUT_OF_MEMORY", "REVOKED"};
   for (const char* s : running)
     if (name == s) return cluster_job_state::running;
   for (const char* s : ended)
@@ -109,9 +109,11 @@ launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_
       timer_(io) {
   // The job's user is the dispatcher's own; root must be told whom to run jobs as.
   if (config_.effective_uid == 0 && config_.run_as_user.empty())
-    throw std::runtime_error("the dispatcher runs as root: set cluster_user to the user that cluster jobs run as");
+    throw std::runtime_error(
+        "the dispatcher runs as root: set cluster_user to the user that cluster jobs run as");
   if (config_.effective_uid != 0 && !config_.run_as_user.empty())
-    dlog(1, "[cluster]: cluster_user is used only when the dispatcher runs as root; jobs run as " + user_name());
+    dlog(1,
+         "[cluster]: cluster_user is used only when the dispatcher runs as root; jobs run as " + user_name());
   if (config_.solver_program.empty()) dlog(1, "[cluster]: solver_program is not set; launches are refused");
   auto options_file = [this](const std::string& name, std::vector<std::string>& out) {
     if (!plain_name(name)) throw std::runtime_error("job options file name not allowed: " + name);
@@ -140,7 +142,8 @@ launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_
   }
 
   // The controller must answer now: a dispatcher that cannot reach it says so at start.
-  const tool_result r = run_tool({"squeue", "--noheader", "--user=" + user_name(), "--format=%i"}, config_.tool_limit);
+  const tool_result r =
+      run_tool({"squeue", "--noheader", "--user=" + user_name(), "--format=%i"}, config_.tool_limit);
   if (!r.ok())
     throw std::runtime_error("failed to connect cluster: " + (r.error.empty() ? trim(r.err) : r.error));
 
@@ -174,7 +177,8 @@ launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_
     }
   }
   journal_.rewrite_after_load(snapshot());
-  if (!jobs_.empty()) dlog(0, "[cluster]: following " + std::to_string(jobs_.size()) + " jobs of the last run");
+  if (!jobs_.empty())
+    dlog(0, "[cluster]: following " + std::to_string(jobs_.size()) + " jobs of the last run");
 }
 
 launch_queue_cluster::~launch_queue_cluster() {
@@ -219,14 +223,16 @@ void launch_queue_cluster::record(const job& j) {
   a.serialize(c.launch.info);
   a.serialize(c.id);
   a.serialize(state);
-  journal_.log_change(0, a.bytes(), [this] { return snapshot(); }, jobs_.empty());
+  journal_.log_change(
+      0, a.bytes(), [this] { return snapshot(); }, jobs_.empty());
 }
 
 void launch_queue_cluster::erase_record(const GUID& g) {
   CZNQBasicArchive a;
   GUID c = g;
   a.serialize(c);
-  journal_.log_change(1, a.bytes(), [this] { return snapshot(); }, jobs_.empty());
+  journal_.log_change(
+      1, a.bytes(), [this] { return snapshot(); }, jobs_.empty());
 }
 
 std::vector<std::string> launch_queue_cluster::submit_arguments(const client_launch_data& d) const {
@@ -388,7 +394,8 @@ void launch_queue_cluster::cancel_job(std::int32_t id) {
   std::weak_ptr<int> alive = alive_;
   run_tool_async(io_, {"scancel", std::to_string(id)}, config_.tool_limit, [id](const tool_result& r) {
     if (!r.ok())
-      dlog(1, "failed to cancel job " + std::to_string(id) + ": " + (r.error.empty() ? trim(r.err) : r.error));
+      dlog(1,
+           "failed to cancel job " + std::to_string(id) + ": " + (r.error.empty() ? trim(r.err) : r.error));
   });
 }
 
@@ -434,8 +441,7 @@ void launch_queue_cluster::poll() {
     seq = ++poll_seq_;
   }
   std::weak_ptr<int> alive = alive_;
-  run_tool_async(io_,
-                 {"squeue", "--noheader", "--states=all", "--user=" + user_name(), "--format=%i|%T|%k"},
+  run_tool_async(io_, {"squeue", "--noheader", "--states=all", "--user=" + user_name(), "--format=%i|%T|%k"},
                  config_.tool_limit, [this, alive, seq](const tool_result& r) {
                    if (alive.lock()) polled(seq, r);
                  });
@@ -507,7 +513,8 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
           erase_record(g);
           continue;
         }
-        if (now == cluster_job_state::running && (j.state == phase::waiting || j.state == phase::submitting)) {
+        if (now == cluster_job_state::running &&
+            (j.state == phase::waiting || j.state == phase::submitting)) {
           dlog(0, "job " + std::to_string(j.id) + " Running");
           j.state = phase::running;
           starts.push_back(j.launch);

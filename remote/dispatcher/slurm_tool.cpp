@@ -35,15 +35,15 @@ struct child_run : std::enable_shared_from_this<child_run> {
 
   void read(boost::asio::posix::stream_descriptor& d, std::array<char, 4096>& buf, std::string& into) {
     auto self = shared_from_this();
-    d.async_read_some(boost::asio::buffer(buf), [self, &d, &buf, &into](const boost::system::error_code& ec,
-                                                                       std::size_t n) {
-      if (n > 0 && into.size() < (1u << 24)) into.append(buf.data(), n);
-      if (ec) {
-        self->part_done();
-        return;
-      }
-      self->read(d, buf, into);
-    });
+    d.async_read_some(boost::asio::buffer(buf),
+                      [self, &d, &buf, &into](const boost::system::error_code& ec, std::size_t n) {
+                        if (n > 0 && into.size() < (1u << 24)) into.append(buf.data(), n);
+                        if (ec) {
+                          self->part_done();
+                          return;
+                        }
+                        self->read(d, buf, into);
+                      });
   }
 
   void wait_exit() {

@@ -4,6 +4,7 @@
 // "id|STATE|comment"), sbatch hands out ids from 101 on, scancel marks the job CANCELLED.
 #pragma once
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -19,17 +20,21 @@ class fake_cluster_tools {
   fake_cluster_tools() {
     dir_ = tmp_.path / "bin";
     std::filesystem::create_directories(dir_);
-    const std::string rec = "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$D/$N.calls\"; echo -- >> \"$D/$N.calls\"\n";
-    tool("sbatch", rec +
-                       "[ -f \"$D/sbatch.delay\" ] && sleep \"$(cat \"$D/sbatch.delay\")\"\n"
-                       "if [ -f \"$D/sbatch.fail\" ]; then echo 'sbatch: error: Batch job submission failed' >&2; exit 1; fi\n"
-                       "exec 9>\"$D/lock\"; flock 9\n"
-                       "n=$(cat \"$D/next\" 2>/dev/null || echo 101); echo $((n + 1)) > \"$D/next\"\n"
-                       "c=''; for a in \"$@\"; do case \"$a\" in --comment=*) c=${a#--comment=};; esac; done\n"
-                       "echo \"$n|PENDING|$c\" >> \"$D/squeue.table\"\n"
-                       "echo \"$n\"\n");
+    const std::string rec =
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$D/$N.calls\"; echo -- >> \"$D/$N.calls\"\n";
+    tool("sbatch",
+         rec +
+             "[ -f \"$D/sbatch.delay\" ] && sleep \"$(cat \"$D/sbatch.delay\")\"\n"
+             "if [ -f \"$D/sbatch.fail\" ]; then echo 'sbatch: error: Batch job submission failed' >&2; exit "
+             "1; fi\n"
+             "exec 9>\"$D/lock\"; flock 9\n"
+             "n=$(cat \"$D/next\" 2>/dev/null || echo 101); echo $((n + 1)) > \"$D/next\"\n"
+             "c=''; for a in \"$@\"; do case \"$a\" in --comment=*) c=${a#--comment=};; esac; done\n"
+             "echo \"$n|PENDING|$c\" >> \"$D/squeue.table\"\n"
+             "echo \"$n\"\n");
     tool("squeue", rec +
-                       "if [ -f \"$D/squeue.fail\" ]; then echo 'squeue: error: Unable to contact slurm controller' >&2; exit 1; fi\n"
+                       "if [ -f \"$D/squeue.fail\" ]; then echo 'squeue: error: Unable to contact slurm "
+                       "controller' >&2; exit 1; fi\n"
                        "cat \"$D/squeue.table\" 2>/dev/null; exit 0\n");
     tool("scancel", rec + "exec 9>\"$D/lock\"; flock 9\n" +
                         "sed -i \"s/^$1|[A-Z_]*|/$1|CANCELLED|/\" \"$D/squeue.table\"\n");
@@ -56,6 +61,7 @@ class fake_cluster_tools {
   }
   /// Sets the state of job `id` in the listing (keeping its comment).
   void set_state(int id, const std::string& state) {
+    table_lock lock(dir_ / "lock");
     std::istringstream in(read_file(dir_ / "squeue.table"));
     std::string line, text;
     const std::string key = std::to_string(id) + "|";
@@ -63,20 +69,34 @@ class fake_cluster_tools {
       if (line.rfind(key, 0) == 0) line = key + state + line.substr(line.find('|', key.size()));
       text += line + "\n";
     }
-    write_file(dir_ / "squeue.table", text);
+    replace_table(text);
   }
   /// Drops job `id` from the listing, as the controller does some time after its end.
   void forget(int id) {
+    table_lock lock(dir_ / "lock");
     std::istringstream in(read_file(dir_ / "squeue.table"));
     std::string line, text;
     while (std::getline(in, line))
       if (line.rfind(std::to_string(id) + "|", 0) != 0) text += line + "\n";
-    write_file(dir_ / "squeue.table", text);
+    replace_table(text);
   }
   void flag(const std::string& name, const std::string& value = "") { write_file(dir_ / name, value); }
   void unflag(const std::string& name) { std::filesystem::remove(dir_ / name); }
 
  private:
+  // By rename, under the tools' lock, so that squeue never reads half a table.
+  struct table_lock {
+    int fd;
+    explicit table_lock(const std::filesystem::path& p)
+        : fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) {
+      ::flock(fd, LOCK_EX);
+    }
+    ~table_lock() { ::close(fd); }
+  };
+  void replace_table(const std::string& text) {
+    write_file(dir_ / "squeue.table.new", text);
+    std::filesystem::rename(dir_ / "squeue.table.new", dir_ / "squeue.table");
+  }
   void tool(const std::string& name, const std::string& body) {
     const auto p = dir_ / name;
     write_file(p, "#!/bin/sh\nD='" + dir_.string() + "'\nN=" + name + "\n" + body);

@@ -23,7 +23,8 @@ class ClusterLive : public ::testing::Test {
   }
   /// The job id and name of the launch of `client`, from the controller's listing.
   static bool find_job(const GUID& client, int& id, std::string& name, std::string& state) {
-    const auto r = run_tool({"squeue", "--noheader", "--states=all", "--format=%i|%T|%k|%j"}, std::chrono::seconds(10));
+    const auto r =
+        run_tool({"squeue", "--noheader", "--states=all", "--format=%i|%T|%k|%j"}, std::chrono::seconds(10));
     std::istringstream in(r.out);
     std::string line;
     while (std::getline(in, line)) {
@@ -74,14 +75,16 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
   ASSERT_TRUE(await_notice(mon, 58, client));
   wire_client second;
   wire_frame f;
-  ASSERT_TRUE(eventually([&] {
-    second.close();
-    if (!second.connect("127.0.0.1", d.port())) return false;
-    DispatcherConnectToExisting m{client, L"", L""};
-    second.send(29, m);
-    DispatcherResult r;
-    return second.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
-  }, 15000));
+  ASSERT_TRUE(eventually(
+      [&] {
+        second.close();
+        if (!second.connect("127.0.0.1", d.port())) return false;
+        DispatcherConnectToExisting m{client, L"", L""};
+        second.send(29, m);
+        DispatcherResult r;
+        return second.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
+      },
+      15000));
   second.send_empty(300);
   ASSERT_TRUE(second.receive(f, 15000));
   EXPECT_EQ(f.id, 300);
@@ -119,7 +122,8 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
   EXPECT_TRUE(d.log_has("[client:" + guid_to_string(mine) + "] died", 15000));
   int id = 0;
   std::string name, state;
-  EXPECT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "CANCELLED"; }, 15000)) << state;
+  EXPECT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "CANCELLED"; }, 15000))
+      << state;
   // A cancel from outside is reported as the launch's death.
   ASSERT_TRUE(eventually([&] { return find_job(theirs, id, name, state); }, 15000));
   ASSERT_TRUE(run_tool({"scancel", std::to_string(id)}, std::chrono::seconds(10)).ok());

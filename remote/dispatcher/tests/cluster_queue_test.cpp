@@ -14,7 +14,9 @@ using namespace dispatcher_test;
 
 namespace {
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 class ClusterQueue : public ::testing::Test {
  protected:
@@ -81,13 +83,13 @@ class ClusterQueue : public ::testing::Test {
 
 TEST(ClusterStates, MapsEveryStateName) {
   const std::pair<const char*, cluster_job_state> cases[] = {
-      {"PENDING", cluster_job_state::waiting},     {"CONFIGURING", cluster_job_state::waiting},
-      {"REQUEUED", cluster_job_state::waiting},    {"RUNNING", cluster_job_state::running},
-      {"COMPLETING", cluster_job_state::running},  {"SUSPENDED", cluster_job_state::running},
-      {"COMPLETED", cluster_job_state::ended},     {"FAILED", cluster_job_state::ended},
-      {"CANCELLED", cluster_job_state::ended},     {"TIMEOUT", cluster_job_state::ended},
-      {"NODE_FAIL", cluster_job_state::ended},     {"OUT_OF_MEMORY", cluster_job_state::ended},
-      {"PREEMPTED", cluster_job_state::ended},     {"SOMETHING_NEW", cluster_job_state::waiting},
+      {"PENDING", cluster_job_state::waiting},    {"CONFIGURING", cluster_job_state::waiting},
+      {"REQUEUED", cluster_job_state::waiting},   {"RUNNING", cluster_job_state::running},
+      {"COMPLETING", cluster_job_state::running}, {"SUSPENDED", cluster_job_state::running},
+      {"COMPLETED", cluster_job_state::ended},    {"FAILED", cluster_job_state::ended},
+      {"CANCELLED", cluster_job_state::ended},    {"TIMEOUT", cluster_job_state::ended},
+      {"NODE_FAIL", cluster_job_state::ended},    {"OUT_OF_MEMORY", cluster_job_state::ended},
+      {"PREEMPTED", cluster_job_state::ended},    {"SOMETHING_NEW", cluster_job_state::waiting},
   };
   for (const auto& [name, state] : cases) EXPECT_EQ(map_cluster_state(name), state) << name;
   EXPECT_EQ(cluster_job_name(L"a\nb [c]"), "VELTRA [ab [c]]");
@@ -106,12 +108,14 @@ TEST_F(ClusterQueue, SubmitsOneJobWithTheLaunchAsArgv) {
   EXPECT_TRUE(has(a, "--comment=tarnwell:" + guid_to_string(d.client)));
   EXPECT_TRUE(has(a, "--cpus-per-task=4"));
   EXPECT_TRUE(has(a, "--nodes=1"));
-  EXPECT_FALSE(std::any_of(a.begin(), a.end(), [](const std::string& s) { return s.rfind("--uid", 0) == 0; }));
+  EXPECT_FALSE(
+      std::any_of(a.begin(), a.end(), [](const std::string& s) { return s.rfind("--uid", 0) == 0; }));
   // The job's argv: the fixed script, the solver program, then the launch's arguments.
   const auto script = std::find(a.begin(), a.end(), (results.path / "dispatcher_job.sh").string());
   ASSERT_NE(script, a.end());
   const std::vector<std::string> tail(script + 1, a.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"/opt/solver/bin/solver", "-x", "a b", "/user:'o; rm -rf /'", "$(id)"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"/opt/solver/bin/solver", "-x", "a b", "/user:'o; rm -rf /'",
+                                            "$(id)"}));
   EXPECT_TRUE(q->contains(d.client));
   // No cores asked: no fixed count.
   auto d2 = launch(L"-y", 0);
@@ -212,8 +216,10 @@ TEST_F(ClusterQueue, CancelsInEveryState) {
   EXPECT_TRUE(q->terminate(c.client));
   ASSERT_TRUE(eventually([&] { return count(died, c.client) == 1 && q->job_id(b.client) == -1; }));
   const auto calls = tools.calls("scancel");
-  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](auto& x) { return x == std::vector<std::string>{std::to_string(jb)}; }));
-  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](auto& x) { return x == std::vector<std::string>{std::to_string(jc)}; }));
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                          [&](auto& x) { return x == std::vector<std::string>{std::to_string(jb)}; }));
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                          [&](auto& x) { return x == std::vector<std::string>{std::to_string(jc)}; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_EQ(count(died, a.client), 0u);
   EXPECT_EQ(count(died, b.client), 0u);
