@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path folder = [] {
     auto p =
         std::filesystem::temp_directory_path() / ("dispatcher-journal-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
     return p;
   }();
+  std::filesystem::create_directories(folder);
   for (const auto& e : std::filesystem::directory_iterator(folder)) std::filesystem::remove(e.path());
   {
     std::ofstream out(folder / (data[0] & 1 ? "q.log" : "q.dmp"), std::ios::binary);
@@ -30,5 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client_launch_data d;
   for (const auto& r : records) decode_launch(r, d);
   for (const auto& c : changes) decode_launch(c.payload, d);
+  // Nothing is left behind in the temporary folder.
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
   return 0;
 }

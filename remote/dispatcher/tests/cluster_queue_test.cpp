@@ -327,9 +327,25 @@ TEST(ClusterDispatcher, StartsOnlyWhenTheClusterQueueCanWork) {
   }
   {
     temp_folder folder;
-    dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}});
-    EXPECT_GT(p.port(), 0);
+    dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}, {"cluster_poll_interval", "200"}});
+    ASSERT_GT(p.port(), 0);
     EXPECT_TRUE(p.log_has("dispatcher will use the cluster queue"));
+    // A job asks for the cores its line names, and for no fixed count (not this machine's
+    // threads) when the line names none.
+    wire_client a, b, direct;
+    // A direct launch (first message 47) has no local launcher in this mode: refused.
+    EXPECT_EQ(launch(direct, p.port(), 47, new_guid(), L"solver"), 3);
+    ASSERT_EQ(launch(a, p.port(), 28, new_guid(), L"solver /processors:3"), 33);
+    ASSERT_EQ(launch(b, p.port(), 28, new_guid(), L"solver /host:x"), 33);
+    ASSERT_TRUE(eventually([&] { return tools.calls("sbatch").size() == 2; }));
+    int with_three = 0, with_count = 0;
+    for (const auto& call : tools.calls("sbatch"))
+      for (const auto& arg : call) {
+        with_three += arg == "--cpus-per-task=3";
+        with_count += arg.rfind("--cpus-per-task=", 0) == 0;
+      }
+    EXPECT_EQ(with_three, 1);
+    EXPECT_EQ(with_count, 1);
   }
 }
 
