@@ -92,7 +92,7 @@ void dispatcher::arm_timer() {
 void dispatcher::on_timer(const boost::system::error_code& ec) {
   if (ec) return;
   const int mode = dispatcher_settings::run_mode();
-  if (mode != 2 && mode != 4) {
+  if (mode != 2) {
     for (const auto& d : tasks_->link_check()) {
       // The cores of a swept client come back once, here; its later end finds no record.
       if (d.cores > 0) queue_->release_cores(d.cores);
@@ -128,8 +128,16 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         send_message(c, make_frame(48, out));
         return;
       }
-      client_launch_data d{m.client.client, processor_count(line, dispatcher_settings::max_calc_cores()),
-                           line, m.client.name, m.client.info};
+      // A cluster job asks for no fixed core count unless the line or the setting says so:
+      // the cores of this head node say nothing about the cluster's.
+      int cores = processor_count(line, dispatcher_settings::max_calc_cores());
+      if (dispatcher_settings::run_mode() == 4) {
+        constexpr int kNoCap = 1 << 20;
+        const int cap = dispatcher_settings::read_int(L"max_calc_cores", 0);
+        cores = processor_count(line, cap > 0 ? cap : kNoCap);
+        if (cores == kNoCap) cores = 0;
+      }
+      client_launch_data d{m.client.client, cores, line, m.client.name, m.client.info};
       switch (queue_->push(d)) {
         case launch_queue::queued:
           send_message(c, result_queued_);
@@ -246,7 +254,7 @@ bool dispatcher::stop_client(const GUID& client) {
   if (queue_->remove(client)) {
     if (service_) service_->remove_directory(platform::FromUtf8(guid_to_string(client)));
     monitors_->send_client_removed(client);
-  } else if (!launcher_->terminate(client)) {
+  } else if (!queue_->terminate(client) && !launcher_->terminate(client)) {
     monitors_->send_client_removed(client);
   }
   return true;

@@ -55,6 +55,9 @@ class launch_queue {
   virtual std::size_t size() = 0;
   /// Counts cores already in use by restored clients; answers the free cores.
   virtual int reserve_cores(int n) = 0;
+  /// Ends a running launch that the queue runs itself (the cluster queue); its end is
+  /// reported through the died callback. False when the queue runs no such launch.
+  virtual bool terminate(const GUID&) { return false; }
   /// Whether launches can be started in this mode at all.
   virtual bool can_launch() const { return true; }
   virtual ~launch_queue() = default;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/base/product_log.h"
+#include "remote/dispatcher/cluster_queue.h"
 #include "remote/dispatcher/dispatcher.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/service_client.h"
@@ -57,9 +58,8 @@ int main(int argc, char** argv) {
       launcher = boost::make_shared<process_launcher>(folder, dispatcher_settings::solver_program(),
                                                       dispatcher_settings::max_log_size());
     } else if (mode == 4) {
-      dlog(0, "dispatcher will use windows hpc scheduler");
-      // The cluster queue plugs in here; until it exists nothing can be launched in this mode.
-      queue = boost::make_shared<launch_queue_dummy>();
+      dlog(0, "dispatcher will use the cluster queue");
+      queue = boost::make_shared<launch_queue_cluster>(proc->io(), cluster_config::from_settings());
       launcher = boost::make_shared<dummy_launcher>();
     } else {
       dlog(0, "dispatcher will run solvers");

@@ -193,11 +193,5 @@ TEST(Launch, OnlyTheConfiguredProgramRunsAndAModeWithoutLaunchesAnswersFailure) 
             0);
   EXPECT_TRUE(eventually([&] { return std::filesystem::exists(t.path / guid_to_string(client) / "done"); }));
   EXPECT_FALSE(std::filesystem::exists(t.path / "pwned"));
-
-  temp_folder t4;
-  dispatcher_process cluster(t4.path, {{"run_mode", "4"}});
-  wire_client c4;
-  EXPECT_EQ(launch(c4, cluster.port(), 47, new_guid(), solver_line(cluster.port(), 1)), 3);
-  wire_client c28;
-  EXPECT_EQ(launch(c28, cluster.port(), 28, new_guid(), solver_line(cluster.port(), 1)), 3);
+  // Run mode 4 (no local launches) is covered with the cluster queue's tests.
 }

@@ -1,0 +1,539 @@
+// Cluster launch queue over the workload manager's commands.
+#include "remote/dispatcher/cluster_queue.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/make_shared.hpp>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/base/text.h"
+#include "remote/dispatcher/archive.h"
+#include "remote/dispatcher/log.h"
+#include "remote/dispatcher/message.h"
+#include "remote/dispatcher/process_launcher.h"
+#include "remote/dispatcher/settings.h"
+#include "remote/dispatcher/solver_activator.h"
+
+namespace {
+
+constexpr const char* kCommentPrefix = "tarnwell:";
+
+std::string setting(const wchar_t* name, const char* def = "") {
+  return platform::ToUtf8(dispatcher_settings::read_string(name, platform::FromUtf8(def)));
+}
+
+// A file name of the configuration folder: no separators, no leading dot.
+bool plain_name(const std::string& s) {
+  if (s.empty() || s[0] == '.') return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')) return false;
+  return true;
+}
+
+std::string trim(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  const auto b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+cluster_config cluster_config::from_settings() {
+  cluster_config c;
+  c.results_folder = dispatcher_settings::results_folder();
+  c.config_folder = setting(L"cluster_config_folder", "/etc/tarnwell/dispatcher");
+  c.solver_program = dispatcher_settings::solver_program();
+  c.job_template = setting(L"cluster_job_template");
+  c.job_options = setting(L"cluster_job_options");
+  c.run_as_user = setting(L"cluster_user");
+  c.effective_uid = ::geteuid();
+  const int poll = dispatcher_settings::read_int(L"cluster_poll_interval", 5000);
+  c.poll_interval = std::chrono::milliseconds(poll >= 100 ? poll : 100);
+  c.max_log_size = dispatcher_settings::max_log_size();
+  return c;
+}
+
+cluster_job_state map_cluster_state(const std::string& name) {
+  static const char* const running[] = {"RUNNING",   "COMPLETING", "SUSPENDED", "STAGE_OUT",
+                                        "SIGNALING", "STOPPED",    "RESIZING"};
+  static const char* const ended[] = {"COMPLETED", "FAILED",    "CANCELLED", "TIMEOUT",       "NODE_FAIL",
+                                      "PREEMPTED", "BOOT_FAIL", "DEADLINE",  "OUT_OF_MEMORY", "REVOKED"};
+  for (const char* s : running)
+    if (name == s) return cluster_job_state::running;
+  for (const char* s : ended)
+    if (name == s) return cluster_job_state::ended;
+  return cluster_job_state::waiting;
+}
+
+std::string cluster_job_name(const std::wstring& name) {
+  std::string n;
+  for (char c : platform::ToUtf8(name))
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) n += c;
+  return "VELTRA [" + n + "]";
+}
+
+bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "can't read job options file " + path;
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    line = trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    if (line.size() < 3 || line.compare(0, 2, "--") != 0) {
+      error = "job options file " + path + ": not a long option: " + line;
+      return false;
+    }
+    const std::string key = line.substr(0, line.find('='));
+    if (key == "--uid" || key == "--gid" || key == "--wrap") {
+      error = "job options file " + path + ": option not allowed: " + key;
+      return false;
+    }
+    options.push_back(line);
+  }
+  return true;
+}
+
+launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_config config)
+    : io_(io),
+      config_(std::move(config)),
+      journal_(config_.results_folder, "dispatcher_cluster", config_.max_log_size),
+      timer_(io) {
+  // The job's user is the dispatcher's own; root must be told whom to run jobs as.
+  if (config_.effective_uid == 0 && config_.run_as_user.empty())
+    throw std::runtime_error(
+        "the dispatcher runs as root: set cluster_user to the user that cluster jobs run as");
+  if (config_.effective_uid != 0 && !config_.run_as_user.empty())
+    dlog(1,
+         "[cluster]: cluster_user is used only when the dispatcher runs as root; jobs run as " + user_name());
+  if (config_.solver_program.empty()) dlog(1, "[cluster]: solver_program is not set; launches are refused");
+  auto options_file = [this](const std::string& name, std::vector<std::string>& out) {
+    if (!plain_name(name)) throw std::runtime_error("job options file name not allowed: " + name);
+    const std::string path = config_.config_folder + "/" + name;
+    std::string error;
+    if (!read_cluster_options(path, out, error)) throw std::runtime_error(error);
+  };
+  if (!config_.job_template.empty()) {
+    const std::string t = config_.job_template;
+    if (!plain_name(t)) throw std::runtime_error("job template name not allowed: " + t);
+    if (std::filesystem::exists(config_.config_folder + "/" + t + ".options")) {
+      options_file(t + ".options", template_options_);
+    } else {
+      template_options_.push_back("--partition=" + t);
+    }
+  }
+  if (!config_.job_options.empty()) options_file(config_.job_options, job_options_);
+
+  // The fixed job script: it runs its arguments as they are.
+  script_ = config_.results_folder + "/dispatcher_job.sh";
+  {
+    const std::string tmp = script_ + ".tmp";
+    std::ofstream(tmp, std::ios::trunc) << "#!/bin/sh\nexec \"$@\"\n";
+    ::chmod(tmp.c_str(), 0700);
+    std::filesystem::rename(tmp, script_);
+  }
+
+  // The controller must answer now: a dispatcher that cannot reach it says so at start.
+  const tool_result r =
+      run_tool({"squeue", "--noheader", "--user=" + user_name(), "--format=%i"}, config_.tool_limit);
+  if (!r.ok())
+    throw std::runtime_error("failed to connect cluster: " + (r.error.empty() ? trim(r.err) : r.error));
+
+  std::vector<journal_record> records;
+  std::vector<journal_change> changes;
+  journal_.load(records, changes);
+  auto apply = [this](const journal_record& bytes) {
+    CZNQBasicArchive a(bytes.data(), bytes.size());
+    job j;
+    std::int32_t state = 0;
+    if (!a.serialize(j.launch.client)) return;
+    std::int32_t cores = 0;
+    if (!(a.serialize(cores) && a.serialize(j.launch.command_line) && a.serialize(j.launch.name) &&
+          a.serialize(j.launch.info) && a.serialize(j.id) && a.serialize(state)))
+      return;
+    j.launch.cores = cores;
+    j.state = state == 3   ? phase::withdrawn
+              : state == 2 ? phase::running
+              : state == 1 ? phase::waiting
+                           : phase::submitting;
+    jobs_[j.launch.client] = j;
+  };
+  for (const auto& r0 : records) apply(r0);
+  for (const auto& c : changes) {
+    if (c.op == 0) {
+      apply(c.payload);
+    } else if (c.op == 1) {
+      CZNQBasicArchive a(c.payload.data(), c.payload.size());
+      GUID g{};
+      if (a.serialize(g)) jobs_.erase(g);
+    }
+  }
+  journal_.rewrite_after_load(snapshot());
+  if (!jobs_.empty())
+    dlog(0, "[cluster]: following " + std::to_string(jobs_.size()) + " jobs of the last run");
+}
+
+launch_queue_cluster::~launch_queue_cluster() {
+  alive_.reset();
+  timer_.cancel();
+}
+
+std::string launch_queue_cluster::user_name() const {
+  if (config_.effective_uid == 0) return config_.run_as_user;
+  if (const passwd* p = ::getpwuid(config_.effective_uid)) return p->pw_name;
+  return std::to_string(config_.effective_uid);
+}
+
+std::vector<journal_record> launch_queue_cluster::snapshot() {
+  std::vector<journal_record> out;
+  for (const auto& [g, j] : jobs_) {
+    CZNQBasicArchive a;
+    job c = j;
+    std::int32_t cores = c.launch.cores;
+    std::int32_t state = static_cast<std::int32_t>(c.state);
+    a.serialize(c.launch.client);
+    a.serialize(cores);
+    a.serialize(c.launch.command_line);
+    a.serialize(c.launch.name);
+    a.serialize(c.launch.info);
+    a.serialize(c.id);
+    a.serialize(state);
+    out.push_back(a.bytes());
+  }
+  return out;
+}
+
+void launch_queue_cluster::record(const job& j) {
+  CZNQBasicArchive a;
+  job c = j;
+  std::int32_t cores = c.launch.cores;
+  std::int32_t state = static_cast<std::int32_t>(c.state);
+  a.serialize(c.launch.client);
+  a.serialize(cores);
+  a.serialize(c.launch.command_line);
+  a.serialize(c.launch.name);
+  a.serialize(c.launch.info);
+  a.serialize(c.id);
+  a.serialize(state);
+  journal_.log_change(
+      0, a.bytes(), [this] { return snapshot(); }, jobs_.empty());
+}
+
+void launch_queue_cluster::erase_record(const GUID& g) {
+  CZNQBasicArchive a;
+  GUID c = g;
+  a.serialize(c);
+  journal_.log_change(
+      1, a.bytes(), [this] { return snapshot(); }, jobs_.empty());
+}
+
+std::vector<std::string> launch_queue_cluster::submit_arguments(const client_launch_data& d) const {
+  std::vector<std::string> args = {"--parsable",
+                                   "--job-name=" + cluster_job_name(d.name),
+                                   std::string("--comment=") + kCommentPrefix + guid_to_string(d.client),
+                                   "--chdir=" + config_.results_folder,
+                                   "--output=" + config_.results_folder + "/cluster-%j.out",
+                                   "--export=ALL,TARNWELL_CLIENT_GUID=" + guid_to_string(d.client),
+                                   "--nodes=1",
+                                   "--ntasks=1"};
+  if (d.cores > 0) args.push_back("--cpus-per-task=" + std::to_string(d.cores));
+  if (config_.effective_uid == 0) args.push_back("--uid=" + config_.run_as_user);
+  args.insert(args.end(), template_options_.begin(), template_options_.end());
+  args.insert(args.end(), job_options_.begin(), job_options_.end());
+  args.push_back(script_);
+  args.push_back(config_.solver_program);
+  for (auto& a : split_command_line(platform::ToUtf8(d.command_line))) args.push_back(a);
+  return args;
+}
+
+void launch_queue_cluster::set_callbacks(start_callback start, died_callback died) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    start_ = std::move(start);
+    died_ = std::move(died);
+  }
+  std::weak_ptr<int> alive = alive_;
+  io_.post([this, alive] {
+    if (alive.lock()) poll();
+  });
+}
+
+launch_queue::push_result launch_queue_cluster::push(const client_launch_data& d) {
+  if (config_.solver_program.empty()) return refused;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (jobs_.count(d.client)) return queued;
+    job j;
+    j.launch = d;
+    j.in_flight = true;
+    jobs_[d.client] = j;
+    record(j);
+  }
+  const GUID g = d.client;
+  std::weak_ptr<int> alive = alive_;
+  io_.post([this, alive, g] {
+    if (alive.lock()) submit(g);
+  });
+  return queued;
+}
+
+void launch_queue_cluster::submit(const GUID& g) {
+  std::vector<std::string> argv = {"sbatch"};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(g);
+    if (it == jobs_.end()) return;
+    try {
+      auto args = submit_arguments(it->second.launch);
+      argv.insert(argv.end(), args.begin(), args.end());
+    } catch (const std::exception& e) {
+      dlog(2, std::string("[cluster]: ") + e.what());
+      argv.clear();
+    }
+    it->second.in_flight = true;
+  }
+  if (argv.empty()) {
+    submitted(g, tool_result{});
+    return;
+  }
+  dlog(0, "[client:" + guid_to_string(g) + "] submitting job as " + user_name());
+  std::weak_ptr<int> alive = alive_;
+  run_tool_async(io_, argv, config_.tool_limit, [this, alive, g](const tool_result& r) {
+    if (alive.lock()) submitted(g, r);
+  });
+}
+
+void launch_queue_cluster::submitted(const GUID& g, const tool_result& r) {
+  std::int32_t id = 0;
+  if (r.ok()) {
+    try {
+      id = std::stoi(r.out);
+    } catch (const std::exception&) {
+      id = 0;
+    }
+  }
+  died_callback died;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(g);
+    if (it == jobs_.end()) {
+      // Cancelled while sbatch ran: its end was reported then; the job goes too.
+      if (id > 0) cancel_job(id);
+      return;
+    }
+    if (id <= 0) {
+      dlog(2, "[client:" + guid_to_string(g) + "] failed to submit job" +
+                  (r.error.empty() ? "" : ": " + r.error) + (r.err.empty() ? "" : ": " + trim(r.err)));
+      jobs_.erase(it);
+      erase_record(g);
+      died = died_;
+    } else {
+      it->second.id = id;
+      it->second.state = phase::waiting;
+      it->second.in_flight = false;
+      it->second.known_since = poll_seq_ + 1;
+      record(it->second);
+      dlog(0, "job " + std::to_string(id) + " submitted successfully");
+    }
+  }
+  // The client hears that its launch will never run instead of waiting for ever.
+  if (died) died(g);
+}
+
+bool launch_queue_cluster::remove(const GUID& client) {
+  std::int32_t id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(client);
+    if (it == jobs_.end() || it->second.state == phase::running || it->second.state == phase::withdrawn) {
+      if (it == jobs_.end()) dlog(1, "unknown job id");
+      return false;
+    }
+    id = it->second.id;
+    if (id == 0) {
+      // Not submitted yet: a job that sbatch makes meanwhile is cancelled when it appears.
+      jobs_.erase(it);
+      erase_record(client);
+      return true;
+    }
+    it->second.state = phase::withdrawn;
+    record(it->second);
+  }
+  std::weak_ptr<int> alive = alive_;
+  io_.post([this, alive, id] {
+    if (alive.lock()) cancel_job(id);
+  });
+  return true;
+}
+
+bool launch_queue_cluster::terminate(const GUID& client) {
+  std::int32_t id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(client);
+    if (it == jobs_.end() || it->second.state != phase::running) return false;
+    id = it->second.id;
+  }
+  std::weak_ptr<int> alive = alive_;
+  io_.post([this, alive, id] {
+    if (alive.lock()) cancel_job(id);
+  });
+  return true;
+}
+
+void launch_queue_cluster::cancel_job(std::int32_t id) {
+  dlog(0, "cancelling job " + std::to_string(id));
+  std::weak_ptr<int> alive = alive_;
+  run_tool_async(io_, {"scancel", std::to_string(id)}, config_.tool_limit, [id](const tool_result& r) {
+    if (!r.ok())
+      dlog(1,
+           "failed to cancel job " + std::to_string(id) + ": " + (r.error.empty() ? trim(r.err) : r.error));
+  });
+}
+
+bool launch_queue_cluster::contains(const GUID& client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = jobs_.find(client);
+  return it != jobs_.end() && (it->second.state == phase::submitting || it->second.state == phase::waiting);
+}
+
+void launch_queue_cluster::for_each(const std::function<void(const client_launch_data&)>& f) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [g, j] : jobs_)
+    if (j.state == phase::submitting || j.state == phase::waiting) f(j.launch);
+}
+
+std::size_t launch_queue_cluster::size() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::size_t n = 0;
+  for (const auto& [g, j] : jobs_) n += j.state == phase::submitting || j.state == phase::waiting;
+  return n;
+}
+
+int launch_queue_cluster::job_id(const GUID& client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = jobs_.find(client);
+  return it == jobs_.end() ? -1 : it->second.id;
+}
+
+void launch_queue_cluster::arm_poll() {
+  timer_.expires_after(config_.poll_interval);
+  std::weak_ptr<int> alive = alive_;
+  timer_.async_wait([this, alive](const boost::system::error_code& ec) {
+    if (!ec && alive.lock()) poll();
+  });
+}
+
+void launch_queue_cluster::poll() {
+  std::uint64_t seq = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (polling_) return;
+    polling_ = true;
+    seq = ++poll_seq_;
+  }
+  std::weak_ptr<int> alive = alive_;
+  run_tool_async(io_, {"squeue", "--noheader", "--states=all", "--user=" + user_name(), "--format=%i|%T|%k"},
+                 config_.tool_limit, [this, alive, seq](const tool_result& r) {
+                   if (alive.lock()) polled(seq, r);
+                 });
+}
+
+void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
+  std::vector<client_launch_data> starts;
+  std::vector<GUID> ends;
+  std::vector<GUID> resubmit;
+  start_callback start;
+  died_callback died;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    polling_ = false;
+    if (!r.ok()) {
+      dlog(1, "[cluster]: job states unavailable: " + (r.error.empty() ? trim(r.err) : r.error));
+    } else {
+      std::unordered_map<std::int32_t, cluster_job_state> states;
+      std::unordered_map<std::string, std::int32_t> by_comment;
+      std::istringstream lines(r.out);
+      std::string line;
+      while (std::getline(lines, line)) {
+        const auto a = line.find('|');
+        const auto b = line.find('|', a == std::string::npos ? a : a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        std::int32_t id = 0;
+        try {
+          id = std::stoi(line.substr(0, a));
+        } catch (const std::exception&) {
+          continue;
+        }
+        states[id] = map_cluster_state(trim(line.substr(a + 1, b - a - 1)));
+        by_comment[trim(line.substr(b + 1))] = id;
+      }
+      for (auto it = jobs_.begin(); it != jobs_.end();) {
+        job& j = it->second;
+        if (j.id == 0) {
+          // Left from a run that stopped during sbatch: adopt the job it made, or submit again.
+          if (!j.in_flight && !first_poll_done_) {
+            auto c = by_comment.find(kCommentPrefix + guid_to_string(j.launch.client));
+            if (c != by_comment.end()) {
+              j.id = c->second;
+              j.state = phase::waiting;
+              record(j);
+            } else {
+              j.in_flight = true;
+              resubmit.push_back(j.launch.client);
+              ++it;
+              continue;
+            }
+          } else {
+            ++it;
+            continue;
+          }
+        }
+        auto s = states.find(j.id);
+        cluster_job_state now = cluster_job_state::ended;
+        if (s != states.end()) {
+          now = s->second;
+        } else if (j.known_since > seq) {
+          ++it;  // submitted after this listing was taken
+          continue;
+        }
+        if (now == cluster_job_state::ended) {
+          dlog(0, "job " + std::to_string(j.id) + " ended");
+          if (j.state != phase::withdrawn) ends.push_back(j.launch.client);
+          const GUID g = j.launch.client;
+          it = jobs_.erase(it);
+          erase_record(g);
+          continue;
+        }
+        if (now == cluster_job_state::running &&
+            (j.state == phase::waiting || j.state == phase::submitting)) {
+          dlog(0, "job " + std::to_string(j.id) + " Running");
+          j.state = phase::running;
+          starts.push_back(j.launch);
+        }
+        ++it;
+      }
+      first_poll_done_ = true;
+    }
+    start = start_;
+    died = died_;
+  }
+  for (const auto& d : starts) {
+    if (start) start(d, boost::make_shared<solver_activator>(d.client), [] {});
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(d.client);
+    if (it != jobs_.end()) record(it->second);
+  }
+  for (const auto& g : ends)
+    if (died) died(g);
+  for (const auto& g : resubmit) submit(g);
+  arm_poll();
+}

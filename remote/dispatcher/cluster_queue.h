@@ -1,0 +1,133 @@
+// The cluster launch queue (run mode 4): every launch becomes one batch job of the cluster's
+// workload manager, followed by polling until it runs (the solver is then expected to
+// connect back) and until it ends. The job list survives restarts, so that every job is
+// still followed and each end is reported once.
+//
+// How the queue maps onto the workload manager's commands (all run as argv arrays, no shell):
+//  - a launch          -> `sbatch --parsable --job-name=VELTRA [<name>] --comment=tarnwell:<GUID>
+//                         --chdir=<results> --output=<results>/cluster-%j.out
+//                         --export=ALL,TARNWELL_CLIENT_GUID=<GUID> --nodes=1 --ntasks=1
+//                         [--cpus-per-task=<cores>] [--uid=<user>] <template options>
+//                         <job options> <results>/dispatcher_job.sh <solver_program> <args...>`;
+//                         the fixed script only execs its arguments, so the job's argv is the
+//                         solver program followed by the launch's command line split into
+//                         arguments (the same split as the local launcher's).
+//  - job options file  -> the file named by `cluster_job_options`, taken only from the
+//                         dispatcher's configuration folder (`cluster_config_folder`); one sbatch
+//                         long option per line ("--time=2:00:00"), blank and '#' lines skipped.
+//  - job template      -> `cluster_job_template`: "<template>.options" in the configuration
+//                         folder when it exists (same format), else the partition of that name.
+//  - job states        -> `squeue --noheader --states=all --user=<user> --format=%i|%T|%k`
+//                         every `cluster_poll_interval` ms: waiting (PENDING, CONFIGURING,
+//                         REQUEUED, ...), running (RUNNING, COMPLETING, SUSPENDED, ...), ended
+//                         (COMPLETED, FAILED, CANCELLED, TIMEOUT, ...); one of our jobs that
+//                         the controller no longer lists has ended.
+//  - cancellation      -> `scancel <job id>`; the job is reported ended once the poll sees it end.
+//  - the job's user    -> always the dispatcher's own user; a dispatcher running as root needs
+//                         `cluster_user` and submits with --uid, never a name from the client.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "remote/dispatcher/launch_queue.h"
+#include "remote/dispatcher/slurm_tool.h"
+
+/// Everything the cluster queue takes from the settings, read once at start.
+struct cluster_config {
+  std::string results_folder;
+  std::string config_folder;
+  std::string solver_program;
+  std::string job_template;
+  std::string job_options;
+  std::string run_as_user;  // `cluster_user`: only used (and then needed) when running as root
+  unsigned effective_uid = 0;
+  std::chrono::milliseconds poll_interval{5000};
+  std::chrono::milliseconds tool_limit{30000};
+  int max_log_size = 64;
+  /// The configuration from the dispatcher's settings.
+  static cluster_config from_settings();
+};
+
+/// Where a job is, as the queue sees it.
+enum class cluster_job_state { waiting, running, ended };
+/// The queue's view of one workload-manager state name (unknown names count as waiting).
+cluster_job_state map_cluster_state(const std::string& name);
+/// The job name of a launch: "VELTRA [" + name + "]", control characters dropped.
+std::string cluster_job_name(const std::wstring& name);
+/// Reads an options file: one long option per line. False (with `error`) when it cannot be
+/// read or holds something else, or an option that would choose the job's user.
+bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error);
+
+class launch_queue_cluster : public launch_queue {
+ public:
+  /// Checks the user rules, the option files and that the controller answers; throws
+  /// std::runtime_error (with the reason) when launches could not work. Loads the job list.
+  launch_queue_cluster(boost::asio::io_context& io, cluster_config config);
+  ~launch_queue_cluster() override;
+  /// Stores the callbacks and starts polling on the I/O context.
+  void set_callbacks(start_callback start, died_callback died) override;
+  /// Submits the launch (asynchronously); queued, or refused when no solver is configured.
+  push_result push(const client_launch_data& d) override;
+  void release_cores(int) override {}
+  /// Takes a waiting launch out and cancels its job (also one that sbatch is still making).
+  /// The caller reports the removal, so the job's later end is not reported again.
+  bool remove(const GUID& client) override;
+  /// Cancels the job of a running launch; its end comes through the died callback.
+  bool terminate(const GUID& client) override;
+  /// True while the launch waits (submitting or waiting in the cluster).
+  bool contains(const GUID& client) override;
+  bool rearrange(const GUID&, const GUID&) override { return false; }
+  /// Waiting launches only; running jobs are the task store's.
+  void for_each(const std::function<void(const client_launch_data&)>& f) override;
+  std::size_t size() override;
+  int reserve_cores(int) override { return 0; }
+  /// The job id of a launch (0 while not submitted, -1 when unknown).
+  int job_id(const GUID& client);
+  /// The sbatch arguments (after the program name) for a launch; throws std::runtime_error
+  /// when an options file is missing or unsound.
+  std::vector<std::string> submit_arguments(const client_launch_data& d) const;
+
+ private:
+  enum class phase : std::int32_t { submitting = 0, waiting = 1, running = 2, withdrawn = 3 };
+  struct job {
+    client_launch_data launch;
+    std::int32_t id = 0;
+    phase state = phase::submitting;
+    bool in_flight = false;         // sbatch running for it
+    bool withdrawn = false;         // taken out by remove: its end is not reported
+    std::uint64_t known_since = 0;  // poll number from which the controller must list it
+  };
+  void record(const job& j);  // mutex held
+  void erase_record(const GUID& g);
+  std::vector<journal_record> snapshot();
+  void submit(const GUID& g);
+  void submitted(const GUID& g, const tool_result& r);
+  void arm_poll();
+  void poll();
+  void polled(std::uint64_t seq, const tool_result& r);
+  void cancel_job(std::int32_t id);
+  std::string user_name() const;
+
+  boost::asio::io_context& io_;
+  cluster_config config_;
+  std::vector<std::string> template_options_;
+  std::vector<std::string> job_options_;
+  std::string script_;
+  std::mutex mutex_;
+  std::unordered_map<GUID, job, guid_utils::hash, guid_utils::equal> jobs_;
+  persistent_journal journal_;
+  start_callback start_;
+  died_callback died_;
+  boost::asio::steady_timer timer_;
+  bool polling_ = false;
+  bool first_poll_done_ = false;
+  std::uint64_t poll_seq_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,155 @@
+// Child processes of the cluster queue.
+#include "remote/dispatcher/slurm_tool.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <cstring>
+#include <memory>
+
+extern char** environ;
+
+namespace {
+
+struct child_run : std::enable_shared_from_this<child_run> {
+  child_run(boost::asio::io_context& io, std::function<void(const tool_result&)> done)
+      : out_pipe(io), err_pipe(io), pid_wait(io), timer(io), done(std::move(done)) {}
+  boost::asio::posix::stream_descriptor out_pipe;
+  boost::asio::posix::stream_descriptor err_pipe;
+  boost::asio::posix::stream_descriptor pid_wait;
+  boost::asio::steady_timer timer;
+  std::function<void(const tool_result&)> done;
+  tool_result result;
+  pid_t pid = -1;
+  int open_parts = 3;
+  bool timed_out = false;
+  std::array<char, 4096> out_buf{};
+  std::array<char, 4096> err_buf{};
+
+  void read(boost::asio::posix::stream_descriptor& d, std::array<char, 4096>& buf, std::string& into) {
+    auto self = shared_from_this();
+    d.async_read_some(boost::asio::buffer(buf),
+                      [self, &d, &buf, &into](const boost::system::error_code& ec, std::size_t n) {
+                        if (n > 0 && into.size() < (1u << 24)) into.append(buf.data(), n);
+                        if (ec) {
+                          self->part_done();
+                          return;
+                        }
+                        self->read(d, buf, into);
+                      });
+  }
+
+  void wait_exit() {
+    auto self = shared_from_this();
+    pid_wait.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                        [self](const boost::system::error_code&) {
+                          int status = 0;
+                          if (::waitpid(self->pid, &status, 0) == self->pid) {
+                            if (WIFEXITED(status)) {
+                              self->result.exit_code = WEXITSTATUS(status);
+                            } else {
+                              self->result.exit_code = -1;
+                              self->result.error = "ended by signal " + std::to_string(WTERMSIG(status));
+                            }
+                          }
+                          self->part_done();
+                        });
+  }
+
+  void part_done() {
+    if (--open_parts > 0) return;
+    timer.cancel();
+    if (timed_out) {
+      result.exit_code = -1;
+      result.error = "no answer in time";
+    }
+    auto cb = std::move(done);
+    if (cb) cb(result);
+  }
+};
+
+void fail_now(boost::asio::io_context& io, std::function<void(const tool_result&)> done, std::string why) {
+  tool_result r;
+  r.error = std::move(why);
+  io.post([done = std::move(done), r] { done(r); });
+}
+
+}  // namespace
+
+void run_tool_async(boost::asio::io_context& io, const std::vector<std::string>& argv,
+                    std::chrono::milliseconds limit, std::function<void(const tool_result&)> done) {
+  if (argv.empty()) return fail_now(io, std::move(done), "no command");
+  int out_fds[2] = {-1, -1};
+  int err_fds[2] = {-1, -1};
+  if (::pipe2(out_fds, O_CLOEXEC) != 0) return fail_now(io, std::move(done), std::strerror(errno));
+  if (::pipe2(err_fds, O_CLOEXEC) != 0) {
+    ::close(out_fds[0]);
+    ::close(out_fds[1]);
+    return fail_now(io, std::move(done), std::strerror(errno));
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fds[1], 2);
+  std::vector<char*> args;
+  std::vector<std::string> copy = argv;
+  for (auto& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out_fds[1]);
+  ::close(err_fds[1]);
+  if (rc != 0) {
+    ::close(out_fds[0]);
+    ::close(err_fds[0]);
+    return fail_now(io, std::move(done), argv[0] + ": " + std::strerror(rc));
+  }
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  auto run = std::make_shared<child_run>(io, std::move(done));
+  run->pid = pid;
+  run->out_pipe.assign(out_fds[0]);
+  run->err_pipe.assign(err_fds[0]);
+  if (pidfd < 0) {
+    // Without a pidfd the end is taken from the closing of the pipes.
+    run->open_parts = 2;
+    run->read(run->out_pipe, run->out_buf, run->result.out);
+    run->read(run->err_pipe, run->err_buf, run->result.err);
+    run->done = [run_done = std::move(run->done), pid](const tool_result& r0) {
+      tool_result r = r0;
+      int status = 0;
+      if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+      run_done(r);
+    };
+  } else {
+    run->pid_wait.assign(pidfd);
+    run->read(run->out_pipe, run->out_buf, run->result.out);
+    run->read(run->err_pipe, run->err_buf, run->result.err);
+    run->wait_exit();
+  }
+  run->timer.expires_after(limit);
+  std::weak_ptr<child_run> weak = run;
+  run->timer.async_wait([weak, pid](const boost::system::error_code& ec) {
+    if (ec) return;
+    if (auto self = weak.lock()) {
+      self->timed_out = true;
+      ::kill(pid, SIGKILL);
+    }
+  });
+}
+
+tool_result run_tool(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+  boost::asio::io_context io;
+  tool_result out;
+  run_tool_async(io, argv, limit, [&out](const tool_result& r) { out = r; });
+  io.run();
+  return out;
+}

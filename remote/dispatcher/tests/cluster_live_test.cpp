@@ -1,0 +1,151 @@
+// The dispatcher in run mode 4 against a real one-node cluster (tools/slurm-one-node.sh).
+// Skipped when no controller answers (SLURM_CONF unset or sinfo failing).
+#include <gtest/gtest.h>
+#include <pwd.h>
+
+#include "remote/dispatcher/slurm_tool.h"
+#include "remote/dispatcher/tests/dispatcher_fixture.h"
+
+using namespace dispatcher_test;
+using namespace ZNQCoreMessageUtils;
+
+namespace {
+
+class ClusterLive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("SLURM_CONF") || !run_tool({"sinfo", "--noheader"}, std::chrono::seconds(10)).ok())
+      GTEST_SKIP() << "no cluster controller answers";
+  }
+  std::map<std::string, std::string> settings() {
+    const passwd* p = ::getpwuid(::geteuid());
+    return {{"run_mode", "4"}, {"cluster_user", p ? p->pw_name : "root"}, {"cluster_poll_interval", "300"}};
+  }
+  /// The job id and name of the launch of `client`, from the controller's listing.
+  static bool find_job(const GUID& client, int& id, std::string& name, std::string& state) {
+    const auto r =
+        run_tool({"squeue", "--noheader", "--states=all", "--format=%i|%T|%k|%j"}, std::chrono::seconds(10));
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("|tarnwell:" + guid_to_string(client) + "|") == std::string::npos) continue;
+      id = std::atoi(line.c_str());
+      const auto a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
+      state = line.substr(a + 1, b - a - 1);
+      name = line.substr(c + 1);
+      return true;
+    }
+    return false;
+  }
+  static bool await_notice(wire_client& m, int id, const GUID& client, int ms = 30000) {
+    wire_frame f;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (!m.receive(f, ms)) return false;
+      if (f.id != id) continue;
+      dispatcher_transfer_guid g;
+      decode(f, g);
+      if (g.client == client) return true;
+    }
+    return false;
+  }
+  static void monitor(wire_client& m, int port) {
+    ASSERT_EQ(connect_service(m, port), 0);
+    m.send_empty(57);
+    wire_frame f;
+    ASSERT_TRUE(m.receive(f));
+  }
+};
+
+TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
+  temp_folder t;
+  ::chmod(t.path.c_str(), 0755);
+  dispatcher_process d(t.path, settings());
+  ASSERT_GT(d.port(), 0) << d.log();
+  wire_client mon;
+  monitor(mon, d.port());
+  const GUID client = new_guid();
+  wire_client c;
+  ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 3)), 33);
+  int id = 0;
+  std::string name, state;
+  ASSERT_TRUE(eventually([&] { return find_job(client, id, name, state); }, 15000));
+  EXPECT_EQ(name, "VELTRA [tester]");
+  // Once the job runs, the solver connects back: a frame of the client reaches it and returns.
+  ASSERT_TRUE(await_notice(mon, 58, client));
+  wire_client second;
+  wire_frame f;
+  ASSERT_TRUE(eventually(
+      [&] {
+        second.close();
+        if (!second.connect("127.0.0.1", d.port())) return false;
+        DispatcherConnectToExisting m{client, L"", L""};
+        second.send(29, m);
+        DispatcherResult r;
+        return second.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
+      },
+      15000));
+  second.send_empty(300);
+  ASSERT_TRUE(second.receive(f, 15000));
+  EXPECT_EQ(f.id, 300);
+  // Its end: 31 to the client, 59 to the monitors.
+  bool got31 = false;
+  while (!got31 && second.receive(f, 30000))
+    if (f.id == 30) {
+      DispatcherResult r;
+      decode(f, r);
+      got31 = r.result == 31;
+    }
+  EXPECT_TRUE(got31);
+  EXPECT_TRUE(await_notice(mon, 59, client));
+  EXPECT_TRUE(std::filesystem::exists(t.path / guid_to_string(client) / "done"));
+}
+
+TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
+  temp_folder t;
+  ::chmod(t.path.c_str(), 0755);
+  dispatcher_process d(t.path, settings());
+  ASSERT_GT(d.port(), 0) << d.log();
+  wire_client mon;
+  monitor(mon, d.port());
+  const GUID mine = new_guid(), theirs = new_guid();
+  wire_client c1, c2;
+  ASSERT_EQ(launch(c1, d.port(), 28, mine, solver_line(d.port(), 120)), 33);
+  ASSERT_EQ(launch(c2, d.port(), 28, theirs, solver_line(d.port(), 120)), 33);
+  ASSERT_TRUE(await_notice(mon, 58, mine));
+  // The client's own stop cancels the job.
+  wire_client service;
+  ASSERT_EQ(connect_service(service, d.port()), 0);
+  DispatcherStopClient stop{mine, false};
+  service.send(51, stop);
+  EXPECT_TRUE(await_notice(mon, 59, mine));
+  EXPECT_TRUE(d.log_has("[client:" + guid_to_string(mine) + "] died", 15000));
+  int id = 0;
+  std::string name, state;
+  EXPECT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "CANCELLED"; }, 15000))
+      << state;
+  // A cancel from outside is reported as the launch's death.
+  ASSERT_TRUE(eventually([&] { return find_job(theirs, id, name, state); }, 15000));
+  ASSERT_TRUE(run_tool({"scancel", std::to_string(id)}, std::chrono::seconds(10)).ok());
+  EXPECT_TRUE(await_notice(mon, 59, theirs));
+  EXPECT_TRUE(d.log_has("[client:" + guid_to_string(theirs) + "] died"));
+}
+
+TEST_F(ClusterLive, AControllerThatIsDownEndsTheStartWithExitCodeOne) {
+  temp_folder t;
+  // The same cluster, but a controller port where nothing listens.
+  std::string conf = read_file(std::getenv("SLURM_CONF"));
+  const auto at = conf.find("SlurmctldPort=");
+  ASSERT_NE(at, std::string::npos);
+  conf.replace(at, conf.find('\n', at) - at, "SlurmctldPort=9");
+  write_file(t.path / "down.conf", conf);
+  auto s = settings();
+  s["SLURM_CONF"] = (t.path / "down.conf").string();
+  dispatcher_process d(t.path, s);
+  const int status = d.stop();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(d.log_has("failed to connect cluster"));
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The cluster queue against stand-in workload-manager commands: what it submits, how it
+// follows jobs through their states, cancellation, option files, the user rules and a
+// restart in the middle of a job's life.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
+#include <thread>
+
+#include "remote/dispatcher/cluster_queue.h"
+#include "remote/dispatcher/tests/cluster_fake_tools.h"
+
+using namespace dispatcher_test;
+
+namespace {
+
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class ClusterQueue : public ::testing::Test {
+ protected:
+  fake_cluster_tools tools;
+  temp_folder results;
+  temp_folder config_dir;
+  boost::asio::io_context io;
+  std::unique_ptr<std::thread> loop;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
+  std::mutex m;
+  std::vector<GUID> started;
+  std::vector<GUID> died;
+
+  cluster_config config(unsigned uid = 1000, const std::string& user = "") {
+    cluster_config c;
+    c.results_folder = results.path.string();
+    c.config_folder = config_dir.path.string();
+    c.solver_program = "/opt/solver/bin/solver";
+    c.run_as_user = user;
+    c.effective_uid = uid;
+    c.poll_interval = std::chrono::milliseconds(100);
+    c.tool_limit = std::chrono::milliseconds(10000);
+    return c;
+  }
+  std::unique_ptr<launch_queue_cluster> open(const cluster_config& c) {
+    auto q = std::make_unique<launch_queue_cluster>(io, c);
+    q->set_callbacks(
+        [this](const client_launch_data& d, const connection_ptr& conn, const std::function<void()>&) {
+          EXPECT_TRUE(conn != nullptr);
+          std::lock_guard<std::mutex> lock(m);
+          started.push_back(d.client);
+        },
+        [this](const GUID& g) {
+          std::lock_guard<std::mutex> lock(m);
+          died.push_back(g);
+        });
+    io.restart();
+    work.emplace(io.get_executor());
+    loop = std::make_unique<std::thread>([this] { io.run(); });
+    return q;
+  }
+  void close(std::unique_ptr<launch_queue_cluster>& q) {
+    work.reset();
+    io.stop();
+    loop->join();
+    loop.reset();
+    q.reset();
+  }
+  std::size_t count(const std::vector<GUID>& v, const GUID& g) {
+    std::lock_guard<std::mutex> lock(m);
+    return static_cast<std::size_t>(std::count(v.begin(), v.end(), g));
+  }
+  void TearDown() override {
+    if (loop) {
+      work.reset();
+      io.stop();
+      loop->join();
+    }
+  }
+  client_launch_data launch(const std::wstring& line = L"-x /host:h", int cores = 0) {
+    return {new_guid(), cores, line, L"tester", L"info"};
+  }
+};
+
+TEST(ClusterStates, MapsEveryStateName) {
+  const std::pair<const char*, cluster_job_state> cases[] = {
+      {"PENDING", cluster_job_state::waiting},    {"CONFIGURING", cluster_job_state::waiting},
+      {"REQUEUED", cluster_job_state::waiting},   {"RUNNING", cluster_job_state::running},
+      {"COMPLETING", cluster_job_state::running}, {"SUSPENDED", cluster_job_state::running},
+      {"COMPLETED", cluster_job_state::ended},    {"FAILED", cluster_job_state::ended},
+      {"CANCELLED", cluster_job_state::ended},    {"TIMEOUT", cluster_job_state::ended},
+      {"NODE_FAIL", cluster_job_state::ended},    {"OUT_OF_MEMORY", cluster_job_state::ended},
+      {"PREEMPTED", cluster_job_state::ended},    {"SOMETHING_NEW", cluster_job_state::waiting},
+  };
+  for (const auto& [name, state] : cases) EXPECT_EQ(map_cluster_state(name), state) << name;
+  EXPECT_EQ(cluster_job_name(L"a\nb [c]"), "VELTRA [ab [c]]");
+}
+
+TEST_F(ClusterQueue, SubmitsOneJobWithTheLaunchAsArgv) {
+  auto q = open(config());
+  client_launch_data d{new_guid(), 4, L"-x \"a b\" /user:'o; rm -rf /' $(id)", L"it's me; `x`", L"info"};
+  EXPECT_EQ(q->push(d), launch_queue::queued);
+  ASSERT_TRUE(eventually([&] { return q->job_id(d.client) == 101; }));
+  const auto calls = tools.calls("sbatch");
+  ASSERT_EQ(calls.size(), 1u);
+  const auto& a = calls[0];
+  EXPECT_TRUE(has(a, "--parsable"));
+  EXPECT_TRUE(has(a, "--job-name=VELTRA [it's me; `x`]"));
+  EXPECT_TRUE(has(a, "--comment=tarnwell:" + guid_to_string(d.client)));
+  EXPECT_TRUE(has(a, "--cpus-per-task=4"));
+  EXPECT_TRUE(has(a, "--nodes=1"));
+  EXPECT_FALSE(
+      std::any_of(a.begin(), a.end(), [](const std::string& s) { return s.rfind("--uid", 0) == 0; }));
+  // The job's argv: the fixed script, the solver program, then the launch's arguments.
+  const auto script = std::find(a.begin(), a.end(), (results.path / "dispatcher_job.sh").string());
+  ASSERT_NE(script, a.end());
+  const std::vector<std::string> tail(script + 1, a.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"/opt/solver/bin/solver", "-x", "a b", "/user:'o; rm -rf /'",
+                                            "$(id)"}));
+  EXPECT_TRUE(q->contains(d.client));
+  // No cores asked: no fixed count.
+  auto d2 = launch(L"-y", 0);
+  q->push(d2);
+  ASSERT_TRUE(eventually([&] { return q->job_id(d2.client) == 102; }));
+  EXPECT_FALSE(has(tools.calls("sbatch")[1], "--cpus-per-task=0"));
+}
+
+TEST_F(ClusterQueue, RootNeedsTheRunAsUserSetting) {
+  EXPECT_THROW(launch_queue_cluster(io, config(0, "")), std::runtime_error);
+  auto q = open(config(0, "solveruser"));
+  auto d = launch();
+  q->push(d);
+  ASSERT_TRUE(eventually([&] { return q->job_id(d.client) > 0; }));
+  EXPECT_TRUE(has(tools.calls("sbatch")[0], "--uid=solveruser"));
+  EXPECT_TRUE(has(tools.calls("squeue").back(), "--user=solveruser"));
+}
+
+TEST_F(ClusterQueue, ControllerDownAtStartIsAnError) {
+  tools.flag("squeue.fail");
+  try {
+    launch_queue_cluster q(io, config());
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("failed to connect cluster"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(ClusterQueue, FollowsAJobThroughItsStatesAndReportsItsEndOnce) {
+  auto q = open(config());
+  auto d = launch();
+  q->push(d);
+  ASSERT_TRUE(eventually([&] { return q->job_id(d.client) == 101; }));
+  int listed = 0;
+  q->for_each([&](const client_launch_data& x) { listed += x.client == d.client; });
+  EXPECT_EQ(listed, 1);
+  tools.set_state(101, "RUNNING");
+  ASSERT_TRUE(eventually([&] { return count(started, d.client) == 1; }));
+  // Running jobs are not waiting ones.
+  EXPECT_FALSE(q->contains(d.client));
+  EXPECT_EQ(q->size(), 0u);
+  tools.set_state(101, "COMPLETED");
+  ASSERT_TRUE(eventually([&] { return count(died, d.client) == 1; }));
+  tools.forget(101);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(count(started, d.client), 1u);
+  EXPECT_EQ(count(died, d.client), 1u);
+  EXPECT_EQ(q->job_id(d.client), -1);
+}
+
+TEST_F(ClusterQueue, AJobTheControllerNoLongerListsHasEnded) {
+  auto q = open(config());
+  auto d = launch();
+  q->push(d);
+  ASSERT_TRUE(eventually([&] { return q->job_id(d.client) == 101; }));
+  tools.forget(101);
+  ASSERT_TRUE(eventually([&] { return count(died, d.client) == 1; }));
+}
+
+TEST_F(ClusterQueue, AFailedSubmissionEndsTheLaunch) {
+  tools.flag("sbatch.fail");
+  auto q = open(config());
+  auto d = launch();
+  EXPECT_EQ(q->push(d), launch_queue::queued);
+  ASSERT_TRUE(eventually([&] { return count(died, d.client) == 1; }));
+  EXPECT_FALSE(q->contains(d.client));
+}
+
+TEST_F(ClusterQueue, CancelsInEveryState) {
+  auto q = open(config());
+  // While sbatch runs: taken out at once (the caller reports it), and the job that sbatch
+  // makes is cancelled when it appears.
+  tools.flag("sbatch.delay", "1");
+  auto a = launch();
+  q->push(a);
+  ASSERT_TRUE(eventually([&] { return tools.calls("sbatch").size() == 1; }));
+  EXPECT_TRUE(q->remove(a.client));
+  EXPECT_FALSE(q->contains(a.client));
+  ASSERT_TRUE(eventually([&] {
+    auto c = tools.calls("scancel");
+    return c.size() == 1 && c[0] == std::vector<std::string>{"101"};
+  }));
+  tools.unflag("sbatch.delay");
+  // Waiting: taken out and cancelled; its end is not reported a second time.
+  // Running: not a waiting launch; terminate cancels it and its end is reported once.
+  auto b = launch();
+  auto c = launch();
+  q->push(b);
+  q->push(c);
+  ASSERT_TRUE(eventually([&] { return q->job_id(b.client) > 0 && q->job_id(c.client) > 0; }));
+  tools.set_state(q->job_id(c.client), "RUNNING");
+  ASSERT_TRUE(eventually([&] { return count(started, c.client) == 1; }));
+  const int jb = q->job_id(b.client), jc = q->job_id(c.client);
+  EXPECT_FALSE(q->terminate(b.client));
+  EXPECT_TRUE(q->remove(b.client));
+  EXPECT_FALSE(q->contains(b.client));
+  EXPECT_FALSE(q->remove(c.client));
+  EXPECT_TRUE(q->terminate(c.client));
+  ASSERT_TRUE(eventually([&] { return count(died, c.client) == 1 && q->job_id(b.client) == -1; }));
+  const auto calls = tools.calls("scancel");
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                          [&](auto& x) { return x == std::vector<std::string>{std::to_string(jb)}; }));
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                          [&](auto& x) { return x == std::vector<std::string>{std::to_string(jc)}; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(count(died, a.client), 0u);
+  EXPECT_EQ(count(died, b.client), 0u);
+  EXPECT_EQ(count(died, c.client), 1u);
+  EXPECT_FALSE(q->remove(b.client));
+  EXPECT_FALSE(q->terminate(c.client));
+}
+
+TEST_F(ClusterQueue, TemplatesAndJobOptionsComeFromTheConfigurationFolder) {
+  write_file(config_dir.path / "gpu.options", "# the GPU nodes\n--partition=gpu\n\n--time=1:00:00\n");
+  write_file(config_dir.path / "site.options", "--account=cfd\n");
+  auto c = config();
+  c.job_template = "gpu";
+  c.job_options = "site.options";
+  {
+    auto q = open(c);
+    auto d = launch();
+    q->push(d);
+    ASSERT_TRUE(eventually([&] { return q->job_id(d.client) > 0; }));
+    const auto a = tools.calls("sbatch")[0];
+    EXPECT_TRUE(has(a, "--partition=gpu"));
+    EXPECT_TRUE(has(a, "--time=1:00:00"));
+    EXPECT_TRUE(has(a, "--account=cfd"));
+    close(q);
+  }
+  // A template without a file is a partition.
+  c.job_template = "short";
+  c.job_options.clear();
+  EXPECT_EQ(launch_queue_cluster(io, c).submit_arguments(launch())[8], "--partition=short");
+  // Missing files, names that leave the folder and options that pick the user are refused.
+  const std::pair<std::string, std::string> bad[] = {
+      {"", "missing.options"}, {"", "../gpu.options"}, {"../x", ""}, {"", "uid.options"}};
+  write_file(config_dir.path / "uid.options", "--uid=root\n");
+  for (const auto& [tmpl, opts] : bad) {
+    c.job_template = tmpl;
+    c.job_options = opts;
+    EXPECT_THROW(launch_queue_cluster(io, c), std::runtime_error) << tmpl << " " << opts;
+  }
+}
+
+TEST_F(ClusterQueue, ARestartKeepsFollowingJobsAndReportsEachEndOnce) {
+  auto c = config();
+  auto q = open(c);
+  auto waiting = launch();
+  auto running = launch();
+  q->push(waiting);
+  q->push(running);
+  ASSERT_TRUE(eventually([&] { return q->job_id(waiting.client) > 0 && q->job_id(running.client) > 0; }));
+  const int jw = q->job_id(waiting.client), jr = q->job_id(running.client);
+  tools.set_state(jr, "RUNNING");
+  ASSERT_TRUE(eventually([&] { return count(started, running.client) == 1; }));
+  close(q);
+
+  // Meanwhile the running job ends.
+  tools.set_state(jr, "COMPLETED");
+  q = open(c);
+  EXPECT_EQ(q->job_id(waiting.client), jw);
+  EXPECT_TRUE(q->contains(waiting.client));
+  ASSERT_TRUE(eventually([&] { return count(died, running.client) == 1; }));
+  EXPECT_EQ(count(started, running.client), 1u);  // not started a second time
+  tools.set_state(jw, "RUNNING");
+  ASSERT_TRUE(eventually([&] { return count(started, waiting.client) == 1; }));
+  close(q);
+
+  q = open(c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(count(started, waiting.client), 1u);
+  EXPECT_EQ(count(died, running.client), 1u);
+  tools.set_state(jw, "FAILED");
+  ASSERT_TRUE(eventually([&] { return count(died, waiting.client) == 1; }));
+  close(q);
+  q = open(c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(count(died, waiting.client), 1u);
+  EXPECT_EQ(q->job_id(waiting.client), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher program in run mode 4 ends with exit code 1, without a crash, when the
+// cluster queue cannot work.
+TEST(ClusterDispatcher, StartsOnlyWhenTheClusterQueueCanWork) {
+  fake_cluster_tools tools;
+  const bool root = ::geteuid() == 0;
+  {
+    temp_folder folder;
+    tools.flag("squeue.fail");
+    dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}});
+    const int status = p.stop();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(p.log_has("failed to connect cluster"));
+    EXPECT_TRUE(p.log_has("Try other run_mode"));
+    tools.unflag("squeue.fail");
+  }
+  if (root) {
+    temp_folder folder;
+    dispatcher_process p(folder.path, {{"run_mode", "4"}});
+    const int status = p.stop();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(p.log_has("set cluster_user"));
+  }
+  {
+    temp_folder folder;
+    dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}, {"cluster_poll_interval", "200"}});
+    ASSERT_GT(p.port(), 0);
+    EXPECT_TRUE(p.log_has("dispatcher will use the cluster queue"));
+    // A job asks for the cores its line names, and for no fixed count (not this machine's
+    // threads) when the line names none.
+    wire_client a, b, direct;
+    // A direct launch (first message 47) has no local launcher in this mode: refused.
+    EXPECT_EQ(launch(direct, p.port(), 47, new_guid(), L"solver"), 3);
+    ASSERT_EQ(launch(a, p.port(), 28, new_guid(), L"solver /processors:3"), 33);
+    ASSERT_EQ(launch(b, p.port(), 28, new_guid(), L"solver /host:x"), 33);
+    ASSERT_TRUE(eventually([&] { return tools.calls("sbatch").size() == 2; }));
+    int with_three = 0, with_count = 0;
+    for (const auto& call : tools.calls("sbatch"))
+      for (const auto& arg : call) {
+        with_three += arg == "--cpus-per-task=3";
+        with_count += arg.rfind("--cpus-per-task=", 0) == 0;
+      }
+    EXPECT_EQ(with_three, 1);
+    EXPECT_EQ(with_count, 1);
+  }
+}
+
+}  // namespace
