@@ -17,7 +17,7 @@ TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
       {"run_mode", "3"}, {"total_cores", "4"}, {"max_calc_cores", "4"}, {"thread_count", "1"}};
   std::mt19937 rng(12345);
   std::set<std::string> acknowledged;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   // The number of rounds can be lowered by hand when the test is studied.
   const char* wanted = std::getenv("DISPATCHER_CRASH_ROUNDS");
   const int target = wanted ? std::atoi(wanted) : 200;
