@@ -121,6 +121,9 @@ void loadWithinMemory(const std::filesystem::path& file, long headroomMb, const 
 }
 
 TEST(ModelMemory, ATableBiggerThanTheFileIsARefusedReadNotAnAllocation) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer's shadow memory";
+#endif
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   const auto dir = testing::freshFolder("hungry");
   // About 1 MB asking for 16000 x 16000 doubles (2 GB); 6 MB asking for 80 GB.
@@ -137,6 +140,9 @@ TEST(ModelMemory, ATableBiggerThanTheFileIsARefusedReadNotAnAllocation) {
 }
 
 TEST(ModelMemory, AnAllocationThatFailsIsAReadErrorOfTheLoad) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer's shadow memory";
+#endif
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   const auto dir = testing::freshFolder("tight");
   // A sound model whose experiment table alone needs 8 MB, read with 4 MB to spare. It is
