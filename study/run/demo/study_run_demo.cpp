@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
+#include "examples/rsm_demo/viewer_sections.h"
 #include "study/numerics/cmo_optimizer.h"
 #include "study/run/demo/standin_harness.h"
 
@@ -30,30 +31,6 @@ boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, int kind
       VARIATION_MIN_MAX_N);
 }
 
-// The sections a study appends to the model body for the viewer: response ranges, the errors
-// relative to each response's range, and the centres of the design ranges.
-bool AppendViewerSections(const char* path, const std::vector<std::string>& params,
-                          const std::vector<double>& lower, const std::vector<double>& upper,
-                          const std::vector<std::string>& responses,
-                          const std::vector<std::vector<double>>& values, const std::vector<double>& ratios) {
-  FILE* f = std::fopen(path, "ab");
-  if (!f) return false;
-  for (std::size_t r = 0; r < responses.size(); ++r) {
-    double lo = values[0][r], hi = values[0][r];
-    for (const auto& y : values) {
-      lo = std::min(lo, y[r]);
-      hi = std::max(hi, y[r]);
-    }
-    std::fprintf(f, "%s;     %#.8g;     %#.8g\r\n", responses[r].c_str(), lo, hi);
-  }
-  std::fprintf(f, "\r\nResponse Errors\r\n");
-  for (std::size_t r = 0; r < responses.size(); ++r)
-    std::fprintf(f, "%s;     %#.8g\r\n", responses[r].c_str(), ratios[r]);
-  std::fprintf(f, "\r\nOptimum Values\r\n");
-  for (std::size_t i = 0; i < params.size(); ++i)
-    std::fprintf(f, "%s;     %#.8g\r\n", params[i].c_str(), 0.5 * (lower[i] + upper[i]));
-  return std::fclose(f) == 0;
-}
 
 }  // namespace
 
@@ -124,7 +101,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   optimizer.writeModelsForViewing(platform::FromUtf8(argv[4]));
-  if (!AppendViewerSections(argv[4], params, lower, upper, responses, values, errors)) {
+  if (!append_viewer_sections(argv[4], params, lower, upper, responses, values, errors)) {
     std::fprintf(stderr, "study_run_demo: cannot complete the model file %s\n", argv[4]);
     return 1;
   }
