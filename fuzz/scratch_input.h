@@ -1,0 +1,42 @@
+// A fuzz input written to a private temporary file for readers that take a file name; the file
+// is removed when the object goes, so no run leaves files behind.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+class ScratchInput {
+ public:
+  /// Writes `size` bytes to a fresh file named from `stem`; `ok()` tells whether it exists.
+  ScratchInput(const char* stem, const uint8_t* data, size_t size) {
+    std::string path = (std::filesystem::temp_directory_path() / (std::string(stem) + "_XXXXXX")).string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return;
+    size_t written = 0;
+    while (written < size) {
+      const ssize_t n = write(fd, data + written, size - written);
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    close(fd);
+    path_ = path;
+  }
+  ~ScratchInput() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  ScratchInput(const ScratchInput&) = delete;
+  ScratchInput& operator=(const ScratchInput&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  /// The file's name as the wide text the readers take.
+  std::wstring wide_name() const { return std::wstring(path_.begin(), path_.end()); }
+
+ private:
+  std::string path_;
+};
