@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/base/message_box.h"
+#include "platform/system/system.h"
 
 #include "viewer/core/command_line.h"
 #include "viewer/core/settings_store.h"
@@ -46,5 +47,10 @@ int main(int argc, char** argv) {
   }
   // Every settings object has written itself back with the windows; put them on disk.
   plenaro::internal::releaseModelSettings();
+#if defined(__SANITIZE_ADDRESS__)
+  // The GL driver goes with the display when the application ends; under the leak checker it
+  // stays, so what it still holds is not reported as ours.
+  platform::KeepLoadedLibrariesResident();
+#endif
   return code;
 }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <glob.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/text.h"
 
@@ -125,6 +127,25 @@ int WAccess(const std::wstring& path, int mode) {
   if (mode & 2) how |= W_OK;
   if (mode & 4) how |= R_OK;
   return ::access(ToUtf8(path).c_str(), how) == 0 ? 0 : -1;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void KeepLoadedLibrariesResident() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names) {
+    // RTLD_NOLOAD only finds what is loaded; the extra reference is dropped at once, the
+    // no-delete mark stays.
+    if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+  }
 }
 
 }  // namespace platform

@@ -32,4 +32,9 @@ bool AnyFileMatches(const std::wstring& pattern);
 /// else -1.
 int WAccess(const std::wstring& path, int mode);
 
+/// Marks every shared object loaded now as never to be unloaded. A library that is unloaded
+/// early (a GL driver goes with its display) takes the only references to its allocations with
+/// it, and the leak checker at exit would report them as ours.
+void KeepLoadedLibrariesResident();
+
 }  // namespace platform

@@ -1,8 +1,16 @@
 // GoogleTest main of every UI test executable: the harness first, then the tests.
+#include <QCoreApplication>
+
 #include "platform/uitest/uitest.h"
+#include "platform/winapi/winapi.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ui::test::InitHarness();
-  return RUN_ALL_TESTS();
+  const int rc = RUN_ALL_TESTS();
+  // The application object owns the font database and its fontconfig state; ending it here,
+  // while the rest of Qt is still alive, releases them (at exit it would be too late).
+  platform::winapi::SetMainThreadWaiter(nullptr);
+  delete QCoreApplication::instance();
+  return rc;
 }

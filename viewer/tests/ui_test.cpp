@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/system/system.h"
 #include "viewer/core/command_line.h"
 #include "viewer/core/settings_store.h"
 #include "viewer/core/zor_reader.h"
@@ -684,5 +685,8 @@ TEST_F(PlotKeyboardTest, AClickGivesThePlotTheKeysForCopyAndZoom) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int rc = RUN_ALL_TESTS();
+  // The GL driver goes with the display when the application ends.
+  platform::KeepLoadedLibrariesResident();
+  return rc;
 }

@@ -1,5 +1,6 @@
 #include "platform/system/system.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,6 +109,19 @@ TEST_F(SystemTest, AccessTellsExistenceLikeWaccess) {
   EXPECT_EQ(platform::WAccess(W(root_), 0), 0);
   EXPECT_EQ(platform::WAccess(W(root_ / "g"), 0), -1);
   EXPECT_EQ(platform::WAccess(L"", 0), -1);
+}
+
+TEST(KeepLoaded, ALibraryClosedAfterwardsStaysLoaded) {
+  // A glibc library no part of this program links.
+  const char* name = "libutil.so.1";
+  ASSERT_EQ(dlopen(name, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "the test needs a library not yet loaded";
+  void* handle = dlopen(name, RTLD_LAZY);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  platform::KeepLoadedLibrariesResident();
+  ASSERT_EQ(dlclose(handle), 0);
+  void* again = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+  EXPECT_NE(again, nullptr) << "unloaded by its last close";
+  if (again) dlclose(again);
 }
 
 }  // namespace
