@@ -120,11 +120,14 @@ bool StandinCalculation::StartSpawn() {
   posix_spawn_file_actions_addclosefrom_np(&fa, kFeedFd + 1);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
+  sigset_t held, defaults;
+  sigemptyset(&held);
   sigemptyset(&defaults);
   for (int s : {SIGTERM, SIGINT, SIGUSR1, SIGPIPE, SIGCHLD}) sigaddset(&defaults, s);
-  posix_spawnattr_setsigmask(&attr, &none);
+  // A stop or save asked before the solver has its handlers waits for them instead of
+  // ending the process by the default action; the solver unblocks these once it is ready.
+  for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&held, s);
+  posix_spawnattr_setsigmask(&attr, &held);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;

@@ -323,6 +323,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     }
     if (fault_now && fault == "hang") {
       say("hang");
+      // Leaves a trace, as a crash does, of where the solver stopped answering.
+      WriteFileAtomic(brp / "solver.log", log);
       if (control.on_hang) control.on_hang();
       while (!control.kill.load()) SleepMs(5);
       result.outcome = Outcome::kCrash;

@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
   Install(SIGTERM, OnStop);
   Install(SIGINT, OnStop);
   Install(SIGUSR1, OnSave);
+  // The core starts us with these held so that none arrives before its handler.
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&held, s);
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
   control.on_hang = [] {
     signal(SIGTERM, SIG_IGN);
     signal(SIGINT, SIG_IGN);

@@ -95,6 +95,20 @@ TEST_P(Outcomes, StopEndsAsStoppedWithinOneIterationWithPartialFiles) {
   EXPECT_LT(pair[0].time_step, 100000);
 }
 
+TEST_P(Outcomes, StopAskedAtOnceAfterStartEndsAsStopped) {
+  // However slowly the solver starts, a stop that comes first is a stop, never a crash.
+  standin::CoreOptions o;
+  o.mode = GetParam();
+  o.solver_args = {"--iterations", "100000", "--ms-per-iteration", "20"};
+  Env env(o);
+  auto calc = env.Prepare();
+  ASSERT_TRUE(calc->Start());
+  calc->Stop(0);
+  ASSERT_TRUE(env.Wait(calc));
+  EXPECT_EQ(calc->outcome(), Outcome::kStopped);
+  EXPECT_EQ(calc->finish_code(), 5);
+}
+
 TEST_P(Outcomes, HangIsKilledAfterTheGracePeriod) {
   standin::CoreOptions o;
   o.mode = GetParam();
@@ -103,7 +117,12 @@ TEST_P(Outcomes, HangIsKilledAfterTheGracePeriod) {
   Env env(o);
   auto calc = env.Prepare();
   ASSERT_TRUE(calc->Start());
-  env.executor->pump_until([] { return false; }, std::chrono::milliseconds(200));
+  const fs::path log = calc->folder() / "brp_files" / "solver.log";
+  auto hanging = [&] {
+    std::string text;
+    return standin::ReadWholeFile(log, text) && text.find("hang") != std::string::npos;
+  };
+  ASSERT_TRUE(env.executor->pump_until(hanging, std::chrono::seconds(30)));
   EXPECT_FALSE(calc->finished());
   const auto asked = std::chrono::steady_clock::now();
   calc->Stop(0);
