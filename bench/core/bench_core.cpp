@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/base/guid.h"
 #include "platform/core_standin/calculation.h"
 #include "platform/core_standin/solver/safe_files.h"
@@ -130,33 +131,17 @@ void BM_GnuParallel(benchmark::State& state) {
 }
 BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    auto a = seconds_.find("BM_CoreSpawn"), b = seconds_.find("BM_GnuParallel");
-    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    std::printf("\n%d runs, %d at a time: core %.0f ms, parallel %.0f ms, ratio core / parallel %.2f\n",
-                kRuns, kWidth, a->second, b->second, a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  const double core = reporter.RealTime("BM_CoreSpawn"), parallel = reporter.RealTime("BM_GnuParallel");
+  if (core > 0 && parallel > 0)
+    std::printf("\n%d runs, %d at a time: core %.0f ms, parallel %.0f ms, ratio core / parallel %.2f\n",
+                kRuns, kWidth, core, parallel, core / parallel);
   benchmark::Shutdown();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/base/guid.h"
 #include "study/fileio/c_file_io.h"
 #include "study/fileio/dynamic_settings.h"
@@ -171,23 +172,6 @@ void BM_ReadAllAndIdentify200(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllAndIdentify200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Best(const std::string& name) const {
-    const auto it = times.find(name);
-    return it == times.end() || it->second.empty() ? 0
-                                                   : *std::min_element(it->second.begin(), it->second.end());
-  }
-  std::map<std::string, std::vector<double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,12 +186,12 @@ int main(int argc, char** argv) {
     }
     std::fclose(f);
   }
-  RatioReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double cat = reporter.Best("BM_Cat200");
-  const double identify = reporter.Best("BM_ListAndIdentify200");
-  const double read_all = reporter.Best("BM_ReadAllAndIdentify200");
-  const double loop = reporter.Best("BM_ReadLoop200");
+  const double cat = reporter.BestRealTime("BM_Cat200");
+  const double identify = reporter.BestRealTime("BM_ListAndIdentify200");
+  const double read_all = reporter.BestRealTime("BM_ReadAllAndIdentify200");
+  const double loop = reporter.BestRealTime("BM_ReadLoop200");
   if (cat > 0) {
     std::printf("\nratio identify 200 files / cat of the same files: %.3f (target <= 0.2)\n", identify / cat);
     std::printf("ratio read every byte and identify / cat:        %.3f (target <= 1.0)\n", read_all / cat);

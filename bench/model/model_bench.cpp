@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/base/text.h"
 #include "study/fileio/project_settings.h"
 #include "study/model/feature.h"
@@ -249,30 +250,18 @@ void PeerJsonDumpParse(benchmark::State& state) {
 }
 BENCHMARK(PeerJsonDumpParse)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's CPU time per iteration (steadier than wall time on a shared machine) so
-// that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  // CPU time: steadier than wall time on a shared machine.
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto peer = reporter.times.find("PeerJsonDumpParse");
-  if (peer != reporter.times.end() && peer->second > 0) {
+  const double peer = reporter.CpuTime("PeerJsonDumpParse");
+  if (peer > 0) {
     for (const char* name : {"SettingsTreeInMemory", "SettingsTreeText"}) {
-      const auto ours = reporter.times.find(name);
-      if (ours != reporter.times.end())
-        std::printf("ratio (CPU time) %s / nlohmann::json dump+parse: %.2f\n", name,
-                    ours->second / peer->second);
+      if (const double ours = reporter.CpuTime(name); ours > 0)
+        std::printf("ratio (CPU time) %s / nlohmann::json dump+parse: %.2f\n", name, ours / peer);
     }
   }
   benchmark::Shutdown();

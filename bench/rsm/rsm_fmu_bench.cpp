@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "bench/common/recording_reporter.h"
 #include "study/numerics/model_file.h"
 #include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/fmu_export.h"
@@ -144,8 +145,6 @@ fs::path Compile() {
   return library;
 }
 
-std::map<std::string, double> g_itemsPerSecond;
-
 void BM_ExportFmu(benchmark::State& state) {
   for (auto _ : state)
     if (!Export(F().dir / "timed.fmu")) state.SkipWithError("export failed");
@@ -225,24 +224,14 @@ void BM_ViewerOutputs(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerOutputs);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) g_itemsPerSecond[run.benchmark_name()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double fmu = g_itemsPerSecond["BM_FmuOutputs"], viewer = g_itemsPerSecond["BM_ViewerOutputs"];
+  const double fmu = reporter.Counter("BM_FmuOutputs", "items_per_second");
+  const double viewer = reporter.Counter("BM_ViewerOutputs", "items_per_second");
   if (fmu > 0 && viewer > 0)
     std::cout << "outputs per second: FMU " << fmu << ", viewer core " << viewer << ", ratio FMU/viewer "
               << fmu / viewer << "\n";

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/runtime/executor.h"
 
 namespace {
@@ -155,46 +156,25 @@ void BM_DelayedFireAsio(benchmark::State& state) {
 }
 BENCHMARK(BM_DelayedFireAsio)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, and each run's real time kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the pair; without, the single run does.
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
-      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    const std::pair<const char*, const char*> pairs[] = {
-        {"BM_PostRuntime/1/real_time", "BM_PostAsio/1/real_time"},
-        {"BM_PostRuntime/8/real_time", "BM_PostAsio/8/real_time"},
-        {"BM_DelayedInsertRuntime", "BM_DelayedInsertAsio"},
-        {"BM_DelayedFireRuntime", "BM_DelayedFireAsio"},
-    };
-    std::printf("\nratio runtime / asio (time; below 1 means the runtime is faster):\n");
-    for (const auto& [ours, peer] : pairs) {
-      auto a = seconds_.find(ours), b = seconds_.find(peer);
-      if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) continue;
-      std::printf("  %-30s %.2f\n", ours, a->second / b->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  // With repetitions the median stands for the pair; without, the single run does.
+  const std::pair<const char*, const char*> pairs[] = {
+      {"BM_PostRuntime/1/real_time", "BM_PostAsio/1/real_time"},
+      {"BM_PostRuntime/8/real_time", "BM_PostAsio/8/real_time"},
+      {"BM_DelayedInsertRuntime", "BM_DelayedInsertAsio"},
+      {"BM_DelayedFireRuntime", "BM_DelayedFireAsio"},
+  };
+  std::printf("\nratio runtime / asio (time; below 1 means the runtime is faster):\n");
+  for (const auto& [ours, peer] : pairs) {
+    const double a = reporter.RealTime(ours), b = reporter.RealTime(peer);
+    if (a > 0 && b > 0) std::printf("  %-30s %.2f\n", ours, a / b);
+  }
   benchmark::Shutdown();
   return 0;
 }
