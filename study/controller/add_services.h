@@ -63,9 +63,9 @@ class CAddServices {
   explicit CAddServices(IStudyAddTarget& target) : m_target(target) {}
 
   /// Adds the parameters in the given order. A parameter flagged as a group member joins the
-  /// group that came last before it (members before any group join none); every parameter,
-  /// members included, goes into the study. In a calibration study the calibrated parameter
-  /// is made sure of afterwards. When members joined, the rows are re-sent once.
+  /// group that came last before it (members before any group join none and lose the flag);
+  /// every parameter, members included, goes into the study. In a calibration study the
+  /// calibrated parameter is made sure of afterwards. When members joined, the rows are re-sent once.
   void AddParameters(const std::vector<boost::shared_ptr<CParameter>>& parameters);
   void AddGoals(const std::vector<boost::shared_ptr<CGoal>>& goals);
   /// Only the first goal counts; an empty vector still refreshes.
