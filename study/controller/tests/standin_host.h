@@ -63,6 +63,8 @@ class StandinHostTest : public ScratchFolderTest {
     in.close();
     edit(json);
     std::ofstream(document / "standin.json", std::ios::trunc) << json.dump(2);
+    // The host project keeps its own copy of the values: a fresh one is made from the edit.
+    std::filesystem::remove_all(document / json["document"].value("hostProject", std::string("project")));
     reader.reset();
     std::string error;
     doc = core->OpenDocument(document, error);
