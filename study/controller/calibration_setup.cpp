@@ -16,15 +16,17 @@ CZNQString FirstMeasuredGoalName(const std::vector<boost::shared_ptr<CGoal>>& go
 }
 
 HostRequestResult InitCalibration(VaristadMode mode, ICalibrationSetup& calibration, CHostDataReader& reader,
-                                  HostDataContext& context, const std::vector<boost::shared_ptr<CGoal>>& goals) {
+                                  HostDataContext& context,
+                                  const std::vector<boost::shared_ptr<CGoal>>& goals) {
   HostRequestResult result;
   if (mode != modeCalibration) return result;
   if (!calibration.HasCalibratedStudyParameter()) {
     if (!calibration.HasCalibratedHostParameter()) {
       std::vector<boost::shared_ptr<CParameter>> read;
       std::set<boost::shared_ptr<CParameter>> mains;
-      result = RunHostRequest(reader, context, L"CAL", host_request::kFeatureParameters,
-                              [&](const fs::path& file) { return reader.ReadHostParameterFile(file, read, mains); });
+      result = RunHostRequest(
+          reader, context, L"CAL", host_request::kFeatureParameters,
+          [&](const fs::path& file) { return reader.ReadHostParameterFile(file, read, mains); });
       if (result.ok()) {
         for (const auto& parameter : read) {
           if (parameter && parameter->Type == calibration_value::kCalibratedParameterType) {

@@ -50,7 +50,8 @@ class ICalibrationSetup {
   virtual void OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* flyout,
                                    const UnitsConverterPtr& converter) = 0;
   /// Draws the chosen experiments' curves into the calibration tab's chart.
-  virtual void BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments, bool flag) = 0;
+  virtual void BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments,
+                           bool flag) = 0;
 };
 
 /// The name of the first goal of the measured units kind; empty when there is none.
@@ -63,7 +64,8 @@ CZNQString FirstMeasuredGoalName(const std::vector<boost::shared_ptr<CGoal>>& go
 /// sure of its study parameter. A measured goal already set is kept. Returns how the host
 /// request ended when one was made (Done otherwise).
 HostRequestResult InitCalibration(VaristadMode mode, ICalibrationSetup& calibration, CHostDataReader& reader,
-                                  HostDataContext& context, const std::vector<boost::shared_ptr<CGoal>>& goals);
+                                  HostDataContext& context,
+                                  const std::vector<boost::shared_ptr<CGoal>>& goals);
 
 /// The calibration tab's open-measurement command: without units the host's are asked for
 /// first (onUnitsChanged), then the calibration opens the file with what there is.

@@ -100,7 +100,8 @@ ExperimentGeneration GenerateExperiments(VaristadMode mode, CScenarioTable& tabl
 
   const auto ranges = CharacterizationRanges(table);
   std::vector<std::vector<double>> existing;
-  for (int row = 0; row < table.GetScenarioCount(); ++row) existing.push_back(CharacterizationRowValues(table, row));
+  for (int row = 0; row < table.GetScenarioCount(); ++row)
+    existing.push_back(CharacterizationRowValues(table, row));
   std::vector<std::vector<double>> designs;
   if (!designer || !designer(ranges, existing, count, designs)) {
     result.ok = false;
@@ -141,7 +142,8 @@ ExperimentGeneration GenerateExperiments(VaristadMode mode, CScenarioTable& tabl
   return result;
 }
 
-bool GetCharacterizationStatus(int armsCode, const std::function<CZNQString(int code)>& errorText, CZNQString& text) {
+bool GetCharacterizationStatus(int armsCode, const std::function<CZNQString(int code)>& errorText,
+                               CZNQString& text) {
   const CZNQString error = errorText ? errorText(armsCode) : CZNQString();
   if (!error.IsEmpty()) {
     text = error;

@@ -21,9 +21,9 @@ struct ExperimentRange {
 
 /// Designs count new points, one double per range, away from the existing points; false (and
 /// no designs) when it cannot.
-using ExperimentDesigner =
-    std::function<bool(const std::vector<ExperimentRange>& ranges, const std::vector<std::vector<double>>& existing,
-                       int count, std::vector<std::vector<double>>& designs)>;
+using ExperimentDesigner = std::function<bool(const std::vector<ExperimentRange>& ranges,
+                                              const std::vector<std::vector<double>>& existing, int count,
+                                              std::vector<std::vector<double>>& designs)>;
 
 /// The default designer: a Latin hypercube of the compact-model numerics over the ranges that
 /// takes the existing points into account. False for a range that is not finite or whose
@@ -56,4 +56,5 @@ ExperimentGeneration GenerateExperiments(VaristadMode mode, CScenarioTable& tabl
 
 /// Whether a characterization can go on: the error text of the arms code (errorText; empty
 /// for a complete set-up) stays in text and gives false; no error gives the ready text and true.
-bool GetCharacterizationStatus(int armsCode, const std::function<CZNQString(int code)>& errorText, CZNQString& text);
+bool GetCharacterizationStatus(int armsCode, const std::function<CZNQString(int code)>& errorText,
+                               CZNQString& text);

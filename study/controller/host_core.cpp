@@ -70,13 +70,16 @@ std::wstring CStudyHostCore::ScenarioIdentity(const core::IZNQGUIProject& projec
   return project.ScenarioIdentity();
 }
 
-std::wstring CStudyHostCore::DocumentPath() const { return m_document ? m_document->GetPath() : std::wstring(); }
+std::wstring CStudyHostCore::DocumentPath() const {
+  return m_document ? m_document->GetPath() : std::wstring();
+}
 
 std::vector<std::wstring> CStudyHostCore::ConfigurationNames() const {
   return m_document ? m_document->ConfigurationNames() : std::vector<std::wstring>();
 }
 
-std::shared_ptr<core::IZNQGUIProject> CStudyHostCore::CopyProject(const fs::path& folder, std::wstring& error) {
+std::shared_ptr<core::IZNQGUIProject> CStudyHostCore::CopyProject(const fs::path& folder,
+                                                                  std::wstring& error) {
   if (!Attach()) {
     error = L"no host project is attached";
     return nullptr;
@@ -106,7 +109,8 @@ void CStudyHostCore::OnFlyoutClosed() {
   if (m_document && m_flyoutNotice) m_flyoutNotice(false);
 }
 
-std::optional<CalculationIdentity> CStudyHostCore::IdentityOf(const core::IZNQCalculationControl& calculation) {
+std::optional<CalculationIdentity> CStudyHostCore::IdentityOf(
+    const core::IZNQCalculationControl& calculation) {
   CalculationIdentity identity{};
   if (calculation.WriteIdentity(identity.data()) != 0) return std::nullopt;
   return identity;
@@ -115,5 +119,7 @@ std::optional<CalculationIdentity> CStudyHostCore::IdentityOf(const core::IZNQCa
 bool CStudyHostCore::Stop(core::IZNQCalculationControl& calculation) { return calculation.Stop(0) == 0; }
 
 void CStudyHostCore::BindRequests(HostDataContext& context) {
-  context.requestHostDataFile = [this](int code, const fs::path& file) { return RequestHostDataFile(file, code); };
+  context.requestHostDataFile = [this](int code, const fs::path& file) {
+    return RequestHostDataFile(file, code);
+  };
 }

@@ -75,7 +75,8 @@ class CStudyHostCore {
   void SetFlyoutNoticeHandler(FlyoutNotice handler) { m_flyoutNotice = std::move(handler); }
 
   /// A calculation's 16-byte identity (op 12); nothing when the core refuses it.
-  static std::optional<CalculationIdentity> IdentityOf(const platform::core::IZNQCalculationControl& calculation);
+  static std::optional<CalculationIdentity> IdentityOf(
+      const platform::core::IZNQCalculationControl& calculation);
   /// Asks a calculation to stop (op 8 with 0); true when the core accepted.
   static bool Stop(platform::core::IZNQCalculationControl& calculation);
 

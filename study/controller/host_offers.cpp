@@ -18,7 +18,8 @@ constexpr int kMaterialType = 1209;
 bool IsMaterialPropertyType(int type) { return type >= 1395 && type <= 1400; }
 
 bool MaterialPair(int a, int b) {
-  return (a == kMaterialType && IsMaterialPropertyType(b)) || (b == kMaterialType && IsMaterialPropertyType(a));
+  return (a == kMaterialType && IsMaterialPropertyType(b)) ||
+         (b == kMaterialType && IsMaterialPropertyType(a));
 }
 
 CZNQString FeatureName(const CParameter& parameter) {
@@ -35,7 +36,8 @@ bool IsParameterInStudy(const CParameter& candidate, const OfferParameterList& s
   return std::any_of(study.begin(), study.end(), [&](const auto& p) {
     if (!p) return false;
     if (p->IsEqual(candidate)) return true;
-    return !p->IsGroup() && FeatureName(*p) == FeatureName(candidate) && MaterialPair(p->Type, candidate.Type);
+    return !p->IsGroup() && FeatureName(*p) == FeatureName(candidate) &&
+           MaterialPair(p->Type, candidate.Type);
   });
 }
 
@@ -47,8 +49,8 @@ int ParameterOfferBlock(VaristadMode mode, const OfferParameterList& study) {
   return mode == modeGoalOptimization && !study.empty() ? offer_text::kGoalOptimizationHasParameter : 0;
 }
 
-ParameterOffer OfferHostParameters(VaristadMode mode, const OfferParameterList& read, const OfferParameterList& study,
-                                   bool cadVariables) {
+ParameterOffer OfferHostParameters(VaristadMode mode, const OfferParameterList& read,
+                                   const OfferParameterList& study, bool cadVariables) {
   ParameterOffer offer;
   offer.several = mode != modeGoalOptimization;
   bool someInStudy = false;
@@ -148,14 +150,15 @@ ParameterOffer RequestImportOffer(CHostDataReader& reader, HostDataContext& cont
   if ((offer.messageId = ParameterOfferBlock(context.mode, study)) != 0) return offer;
   OfferParameterList read;
   std::set<boost::shared_ptr<CParameter>> marked;
-  request = RunHostRequest(reader, context, L"PSIN", host_request::kUserParameters | host_request::kFeatureParameters,
-                           [&](const fs::path& file) { return reader.ReadHostParameterFile(file, read, marked); });
+  request = RunHostRequest(
+      reader, context, L"PSIN", host_request::kUserParameters | host_request::kFeatureParameters,
+      [&](const fs::path& file) { return reader.ReadHostParameterFile(file, read, marked); });
   if (!request.ok()) return offer;
   return OfferImport(context.mode, read, marked, named, names, study);
 }
 
-GoalOffer RequestGoalOffer(CHostDataReader& reader, HostDataContext& context, int tab, const OfferGoalList& study,
-                           bool hasTargetGoal, HostRequestResult& request) {
+GoalOffer RequestGoalOffer(CHostDataReader& reader, HostDataContext& context, int tab,
+                           const OfferGoalList& study, bool hasTargetGoal, HostRequestResult& request) {
   GoalOffer offer;
   request = {};
   if ((offer.messageId = GoalOfferBlock(tab, hasTargetGoal)) != 0) return offer;

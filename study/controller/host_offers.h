@@ -58,8 +58,8 @@ int ParameterOfferBlock(VaristadMode mode, const OfferParameterList& study);
 /// CAD variables (cadVariables) or design-table entries read from the host: those the mode
 /// admits and the study lacks. None: 32318 when CAD variables were all in the study already,
 /// else 14091.
-ParameterOffer OfferHostParameters(VaristadMode mode, const OfferParameterList& read, const OfferParameterList& study,
-                                   bool cadVariables);
+ParameterOffer OfferHostParameters(VaristadMode mode, const OfferParameterList& read,
+                                   const OfferParameterList& study, bool cadVariables);
 
 /// The host's selection: admitted parameters the study lacks; each one in the study already is
 /// reported through alreadyInStudy (once per parameter).
@@ -94,5 +94,5 @@ ParameterOffer RequestHostParameterOffer(CHostDataReader& reader, HostDataContex
 ParameterOffer RequestImportOffer(CHostDataReader& reader, HostDataContext& context, bool named,
                                   const znq_shared_array<CZNQString>& names, const OfferParameterList& study,
                                   HostRequestResult& request);
-GoalOffer RequestGoalOffer(CHostDataReader& reader, HostDataContext& context, int tab, const OfferGoalList& study,
-                           bool hasTargetGoal, HostRequestResult& request);
+GoalOffer RequestGoalOffer(CHostDataReader& reader, HostDataContext& context, int tab,
+                           const OfferGoalList& study, bool hasTargetGoal, HostRequestResult& request);

@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kValidateCode = host_request::kUserParameters | host_request::kVariables | host_request::kGoals |
-                              host_request::kDimensions | host_request::kFeatureParameters;
+constexpr int kValidateCode = host_request::kUserParameters | host_request::kVariables |
+                              host_request::kGoals | host_request::kDimensions |
+                              host_request::kFeatureParameters;
 
 bool SameGroup(const boost::shared_ptr<CFeature>& a, const boost::shared_ptr<CFeature>& b) {
   const auto ga = a ? a->group : nullptr;
@@ -33,7 +34,8 @@ bool SameFeature(const boost::shared_ptr<CFeature>& a, const boost::shared_ptr<C
 // A host parameter that is the study parameter with only its feature or only its identifier
 // changed.
 bool RenamedOnce(const CParameter& study, const CParameter& host) {
-  if (study.Type != host.Type || study.Name != host.Name || !SameGroup(study.Feature, host.Feature)) return false;
+  if (study.Type != host.Type || study.Name != host.Name || !SameGroup(study.Feature, host.Feature))
+    return false;
   return SameFeature(study.Feature, host.Feature) != (study.ID == host.ID);
 }
 
@@ -77,9 +79,11 @@ void CheckParametersAgainstFile(const StudyParameterList& study, const StudyPara
   for (std::size_t i = 0; i < study.size(); ++i) {
     CParameter* parameter = study[i].get();
     if (!parameter || parameter->IsGroup() || parameter->Type == -1) continue;
-    auto match = std::find_if(host.begin(), host.end(), [&](const auto& h) { return h && parameter->IsEqual(*h); });
+    auto match =
+        std::find_if(host.begin(), host.end(), [&](const auto& h) { return h && parameter->IsEqual(*h); });
     if (match == host.end())
-      match = std::find_if(host.begin(), host.end(), [&](const auto& h) { return h && RenamedOnce(*parameter, *h); });
+      match = std::find_if(host.begin(), host.end(),
+                           [&](const auto& h) { return h && RenamedOnce(*parameter, *h); });
     const bool found = match != host.end();
     if (found) {
       const auto& h = *match;
@@ -93,12 +97,13 @@ void CheckParametersAgainstFile(const StudyParameterList& study, const StudyPara
   }
 }
 
-void CheckGoalsAgainstHost(const StudyGoalList& study, const StudyGoalList& host, CValidationProblems& problems,
-                           const ResendRow& resend) {
+void CheckGoalsAgainstHost(const StudyGoalList& study, const StudyGoalList& host,
+                           CValidationProblems& problems, const ResendRow& resend) {
   for (std::size_t i = 0; i < study.size(); ++i) {
     CGoal* goal = study[i].get();
     if (!goal) continue;
-    auto match = std::find_if(host.begin(), host.end(), [&](const auto& h) { return h && goal->IsSameId(*h); });
+    auto match =
+        std::find_if(host.begin(), host.end(), [&](const auto& h) { return h && goal->IsSameId(*h); });
     if (match == host.end())
       match = std::find_if(host.begin(), host.end(),
                            [&](const auto& h) { return h && h->GetName() == goal->GetName(); });
@@ -114,9 +119,9 @@ void CheckGoalsAgainstHost(const StudyGoalList& study, const StudyGoalList& host
   }
 }
 
-void CheckModelValues(const StudyParameterList& study, bool checkModelValues, const ModelValueLookup& modelValue,
-                      const DesignValueLookup& designValue, CValidationProblems& problems,
-                      const ResendRow& resend) {
+void CheckModelValues(const StudyParameterList& study, bool checkModelValues,
+                      const ModelValueLookup& modelValue, const DesignValueLookup& designValue,
+                      CValidationProblems& problems, const ResendRow& resend) {
   for (std::size_t i = 0; i < study.size(); ++i) {
     CParameter* parameter = study[i].get();
     if (!parameter || parameter->IsGroup()) continue;
@@ -152,8 +157,9 @@ std::vector<int> InvalidGoalRows(const StudyGoalList& list) {
   return rows;
 }
 
-long RunValidation(bool busy, CHostDataReader& reader, HostDataContext& context, const ValidationSubject& definition,
-                   const ValidationSubject& table, const ValidationHooks& hooks, bool forRun, CZNQString& report) {
+long RunValidation(bool busy, CHostDataReader& reader, HostDataContext& context,
+                   const ValidationSubject& definition, const ValidationSubject& table,
+                   const ValidationHooks& hooks, bool forRun, CZNQString& report) {
   if (busy) return study_result::kDone;
 
   StudyParameterList fileParameters, variables, dimensions;
@@ -177,7 +183,8 @@ long RunValidation(bool busy, CHostDataReader& reader, HostDataContext& context,
 
   CValidationProblems problems;
   const ValidationSubject* subjects[] = {&definition, &table};
-  for (const auto* s : subjects) CheckParametersAgainstFile(s->parameters, fileParameters, problems, s->resendParameter);
+  for (const auto* s : subjects)
+    CheckParametersAgainstFile(s->parameters, fileParameters, problems, s->resendParameter);
   for (const auto* s : subjects) CheckGoalsAgainstHost(s->goals, hostGoals, problems, s->resendGoal);
   if (hooks.collectMissingCompareFeatures) hooks.collectMissingCompareFeatures(problems);
   for (const auto* s : subjects)

@@ -38,18 +38,19 @@ void CheckParametersAgainstFile(const StudyParameterList& study, const StudyPara
 
 /// Goals against the host's goals: found by identity or by name; a goal found by one of them
 /// takes the host goal's identity and name.
-void CheckGoalsAgainstHost(const StudyGoalList& study, const StudyGoalList& host, CValidationProblems& problems,
-                           const ResendRow& resend);
+void CheckGoalsAgainstHost(const StudyGoalList& study, const StudyGoalList& host,
+                           CValidationProblems& problems, const ResendRow& resend);
 
 /// Looks a dimension or variable up by document and name, and a design-table entry by name.
-using ModelValueLookup = std::function<std::optional<double>(const std::wstring& document, const std::wstring& name)>;
+using ModelValueLookup =
+    std::function<std::optional<double>(const std::wstring& document, const std::wstring& name)>;
 using DesignValueLookup = std::function<std::optional<double>(const std::wstring& name)>;
 
 /// Dimensions and variables (target kind 1) through modelValue, when checkModelValues is set,
 /// and design-table entries (target kind 2) through designValue. Found ones take the value.
-void CheckModelValues(const StudyParameterList& study, bool checkModelValues, const ModelValueLookup& modelValue,
-                      const DesignValueLookup& designValue, CValidationProblems& problems,
-                      const ResendRow& resend);
+void CheckModelValues(const StudyParameterList& study, bool checkModelValues,
+                      const ModelValueLookup& modelValue, const DesignValueLookup& designValue,
+                      CValidationProblems& problems, const ResendRow& resend);
 
 /// Rows of the items marked invalid, last first (the order to remove them in).
 std::vector<int> InvalidParameterRows(const StudyParameterList& list);
@@ -83,5 +84,6 @@ struct ValidationHooks {
 /// being made from a scenario). When the host's data cannot be had or read: 3 with the reason
 /// in report (never 0). Otherwise the checks run on the definition, then the table; 0 when
 /// nothing is missing; 3 with the report when not for a run; for a run the question decides.
-long RunValidation(bool busy, CHostDataReader& reader, HostDataContext& context, const ValidationSubject& definition,
-                   const ValidationSubject& table, const ValidationHooks& hooks, bool forRun, CZNQString& report);
+long RunValidation(bool busy, CHostDataReader& reader, HostDataContext& context,
+                   const ValidationSubject& definition, const ValidationSubject& table,
+                   const ValidationHooks& hooks, bool forRun, CZNQString& report);

@@ -13,7 +13,8 @@ CFlyoutDlg::CFlyoutDlg(IFlyoutHost* host, const wchar_t* title, int pane, bool s
   }
   IZNQParametricStudyFlyout* flyout = GetFlyout();
   if (!flyout) return;
-  flyout->AddButton(flyout_button::kCancel, flyout_button::kCancelBitmap, nullptr, flyout_button::kOkCancelRow);
+  flyout->AddButton(flyout_button::kCancel, flyout_button::kCancelBitmap, nullptr,
+                    flyout_button::kOkCancelRow);
   flyout->AddButton(flyout_button::kOk, flyout_button::kOkBitmap, nullptr, flyout_button::kOkCancelRow);
   AddConnection(flyout->ConnectButtonClicked(flyout_button::kOk, [this] { OnOK(); }));
   AddConnection(flyout->ConnectButtonClicked(flyout_button::kCancel, [this] { OnCancel(); }));

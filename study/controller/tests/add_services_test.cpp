@@ -61,7 +61,8 @@ ParameterPtr Group(const wchar_t* name) {
 std::vector<std::string> Members(const ParameterPtr& group) {
   std::vector<std::string> names;
   const auto* complex = dynamic_cast<const CComplexParameter*>(group.get());
-  for (int i = 0; i < complex->GetParameterCount(); ++i) names.push_back(RecordingTarget::Name(*complex->GetParameter(i)));
+  for (int i = 0; i < complex->GetParameterCount(); ++i)
+    names.push_back(RecordingTarget::Name(*complex->GetParameter(i)));
   return names;
 }
 
@@ -71,8 +72,8 @@ TEST(AddServices, MembersJoinTheGroupThatHeadsThemAndEveryParameterIsAddedInOrde
   const auto g = Group(L"G");
   services.AddParameters({g, Plain(L"m1", true), Plain(L"m2", true), Plain(L"P")});
   EXPECT_EQ(Members(g), (std::vector<std::string>{"m1", "m2"}));
-  const std::vector<std::string> expected = {"add G", "add m1", "add m2", "add P", "parameters changed", "resend",
-                                             "tabs"};
+  const std::vector<std::string> expected = {"add G",  "add m1", "add m2", "add P", "parameters changed",
+                                             "resend", "tabs"};
   EXPECT_EQ(target.log, expected);
   EXPECT_TRUE(target.buttons.at(btnImportHostParameters));
   EXPECT_TRUE(target.buttons.at(btnAddDimensions));
@@ -91,18 +92,24 @@ TEST(AddServices, WhereMembersLandByTheirPlaceInTheList) {
   std::vector<Case> cases;
   {
     auto a = Group(L"G1");
-    cases.push_back({"a member before any group joins none", make({Plain(L"m0", true), a, Plain(L"P")}), {}, {},
-                     false});
+    cases.push_back(
+        {"a member before any group joins none", make({Plain(L"m0", true), a, Plain(L"P")}), {}, {}, false});
   }
   {
     auto a = Group(L"G1");
     cases.push_back({"members after a plain parameter that follows a group join that group",
-                     make({a, Plain(L"P"), Plain(L"m1", true), Plain(L"m2", true)}), {"m1", "m2"}, {}, true});
+                     make({a, Plain(L"P"), Plain(L"m1", true), Plain(L"m2", true)}),
+                     {"m1", "m2"},
+                     {},
+                     true});
   }
   {
     auto a = Group(L"G1"), b = Group(L"G2");
     cases.push_back({"a second group takes the members after it",
-                     make({a, Plain(L"m1", true), b, Plain(L"m2", true)}), {"m1"}, {"m2"}, true});
+                     make({a, Plain(L"m1", true), b, Plain(L"m2", true)}),
+                     {"m1"},
+                     {"m2"},
+                     true});
   }
   {
     auto a = Group(L"G1");
@@ -129,9 +136,10 @@ TEST(AddServices, WhereMembersLandByTheirPlaceInTheList) {
         EXPECT_FALSE(p->IsSubParam) << "a member that joined no group stands on its own";
       }
     }
-    EXPECT_EQ(static_cast<std::size_t>(std::count_if(target.log.begin(), target.log.end(),
-                                                     [](const std::string& s) { return s.rfind("add ", 0) == 0; })),
-              c.list.size())
+    EXPECT_EQ(
+        static_cast<std::size_t>(std::count_if(target.log.begin(), target.log.end(),
+                                               [](const std::string& s) { return s.rfind("add ", 0) == 0; })),
+        c.list.size())
         << c.what << ": every parameter, members included, goes into the study";
   }
 }
@@ -177,7 +185,8 @@ TEST(AddServices, GoalsCriterionAndSummaryItemsAreAddedThenRefreshed) {
 
 TEST(AddServices, LocksNestAndEachKeepsItsOwnButtonDisabled) {
   using K = CAddCommandLocks;
-  for (const K::Kind kind : {K::kImportParameters, K::kDimensions, K::kDesignTable, K::kGoals, K::kCompareFeatures}) {
+  for (const K::Kind kind :
+       {K::kImportParameters, K::kDimensions, K::kDesignTable, K::kGoals, K::kCompareFeatures}) {
     RecordingTarget target;
     CAddServices services(target);
     const VaristadButton button = K::ButtonOf(kind);
@@ -193,8 +202,8 @@ TEST(AddServices, LocksNestAndEachKeepsItsOwnButtonDisabled) {
     EXPECT_EQ(services.Locks().Count(kind), 0);
     services.Lock(kind);
     EXPECT_FALSE(target.buttons.at(button));
-    for (const K::Kind other : {K::kImportParameters, K::kDimensions, K::kDesignTable, K::kGoals,
-                                K::kCompareFeatures})
+    for (const K::Kind other :
+         {K::kImportParameters, K::kDimensions, K::kDesignTable, K::kGoals, K::kCompareFeatures})
       if (other != kind) {
         EXPECT_TRUE(services.Locks().IsEnabled(other));
       }

@@ -38,7 +38,8 @@ class RecordingCalibration : public ICalibrationSetup {
   void RemoveScenario(int row, IZNQParametricStudyFlyoutCalibration* f) override {
     calls.push_back("remove " + std::to_string(row) + (f ? " pane" : ""));
   }
-  void OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration*, const UnitsConverterPtr& converter) override {
+  void OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration*,
+                           const UnitsConverterPtr& converter) override {
     calls.push_back(converter ? "open with units" : "open without units");
   }
   void BuildCurves(IZNQParametricStudyUI*, const znq_shared_array<int>&, bool) override {}
@@ -60,17 +61,26 @@ class CalibrationSetup : public StandinHostTest {
     StandinHostTest::SetUp();
     // Two calibrated-type parameters in the host, in this file order.
     Reopen([](standin::Json& j) {
-      j["features"].push_back(
-          {{"type", 504},
-           {"group", "Interfaces"},
-           {"items",
-            {{{"uuid", "6D5C4B3A-2918-4706-9584-736251403F2E"},
-              {"name", "Base contact"},
-              {"parameters",
-               {{{"name", "Conductance"}, {"type", 504}, {"id", "First"}, {"kind", 0}, {"value", 1.5},
-                 {"valueType", 2}, {"visible", 3}},
-                {{"name", "Conductance 2"}, {"type", 504}, {"id", "Second"}, {"kind", 0}, {"value", 2.5},
-                 {"valueType", 2}, {"visible", 3}}}}}}}});
+      j["features"].push_back({{"type", 504},
+                               {"group", "Interfaces"},
+                               {"items",
+                                {{{"uuid", "6D5C4B3A-2918-4706-9584-736251403F2E"},
+                                  {"name", "Base contact"},
+                                  {"parameters",
+                                   {{{"name", "Conductance"},
+                                     {"type", 504},
+                                     {"id", "First"},
+                                     {"kind", 0},
+                                     {"value", 1.5},
+                                     {"valueType", 2},
+                                     {"visible", 3}},
+                                    {{"name", "Conductance 2"},
+                                     {"type", 504},
+                                     {"id", "Second"},
+                                     {"kind", 0},
+                                     {"value", 2.5},
+                                     {"valueType", 2},
+                                     {"visible", 3}}}}}}}});
     });
     const auto bound = context.requestHostDataFile;
     context.requestHostDataFile = [this, bound](int code, const fs::path& file) {
@@ -120,8 +130,8 @@ TEST_F(CalibrationSetup, OtherModesTouchNothing) {
 
 TEST_F(CalibrationSetup, ALoadedMeasuredGoalIsKeptAndAKnownHostParameterIsNotAskedForAgain) {
   calibration.measured = L"Loaded";
-  calibration.hostParameter = boost::make_shared<CNumericParameter>(CParameterDefinition{}, CNumber(), CNumericParameter::Limits{},
-                                                                    1.0, nullptr);
+  calibration.hostParameter = boost::make_shared<CNumericParameter>(
+      CParameterDefinition{}, CNumber(), CNumericParameter::Limits{}, 1.0, nullptr);
   InitCalibration(modeCalibration, calibration, Reader(), context, {Goal(L"T", 20)});
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(calibration.ensured, 1) << "the study parameter is still made sure of";
@@ -162,7 +172,8 @@ TEST(CalibrationRows, RowsReachTheCalibrationInCalibrationStudiesOnly) {
     def.Name = L"P";
     table.AddParameter(CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, VARIATION_MIN_MAX));
     RecordingCalibration calibration;
-    CCalibrationRowHandlers handlers(table, calibration, [mode] { return mode; }, [] { return nullptr; });
+    CCalibrationRowHandlers handlers(
+        table, calibration, [mode] { return mode; }, [] { return nullptr; });
     table.AddScenario(table.NewScenario());
     table.InsertScenario(0, table.NewScenario());
     table.UpdateScenarioRow(1);

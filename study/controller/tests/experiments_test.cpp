@@ -24,7 +24,8 @@ boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name, boost::share
 }
 
 double Cell(const CScenarioTable& table, int row, int column) {
-  return dynamic_cast<const CNumericParamValue&>(*table.GetScenario(row)->GetParameterValue(column)).GetDouble();
+  return dynamic_cast<const CNumericParamValue&>(*table.GetScenario(row)->GetParameterValue(column))
+      .GetDouble();
 }
 
 /// Records what it is given and answers fixed designs.
@@ -57,7 +58,8 @@ class Experiments : public ::testing::Test {
   /// Columns: A min-max [0, 1], B discrete {5, 6}, C min-max [10, 20]; three rows.
   void SetUp() override {
     table.AddParameter(Parameter(L"A", boost::make_shared<CVariationMinMax>(0.0, 1.0)));
-    table.AddParameter(Parameter(L"B", boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({5.0, 6.0}))));
+    table.AddParameter(
+        Parameter(L"B", boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({5.0, 6.0}))));
     table.AddParameter(Parameter(L"C", boost::make_shared<CVariationMinMax>(10.0, 20.0)));
     for (const auto& v : {std::vector<double>{0.1, 5, 11}, {0.2, 6, 12}, {0.3, 5, 13}}) {
       CScenario::ParameterValues values;
@@ -106,7 +108,8 @@ TEST_F(Experiments, AFailingDesignerAddsNothing) {
 TEST(ExperimentsWithoutRanges, EveryRowKeepsTheFirstValuesOfItsVariations) {
   AcceptingView view;
   CScenarioTable table(&view);
-  table.AddParameter(Parameter(L"B", boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({7.0, 8.0}))));
+  table.AddParameter(
+      Parameter(L"B", boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({7.0, 8.0}))));
   table.AddParameter(Parameter(L"K", boost::make_shared<CVariationConst>(3.0)));
   RecordingDesigner designer;
   auto result = GenerateExperiments(modeCharacterization, table, 2, designer.Bind(), {});
@@ -165,9 +168,7 @@ TEST_F(Experiments, CountsOutsideTheLimitsAreRefusedWithAReason) {
 }
 
 TEST(CharacterizationStatus, AnErrorTextBlocksAndNoneIsReady) {
-  const auto errors = [](int code) {
-    return code == 4 ? CZNQString(L"No project is open.") : CZNQString();
-  };
+  const auto errors = [](int code) { return code == 4 ? CZNQString(L"No project is open.") : CZNQString(); };
   CZNQString text;
   EXPECT_FALSE(GetCharacterizationStatus(4, errors, text));
   EXPECT_EQ(text, CZNQString(L"No project is open."));

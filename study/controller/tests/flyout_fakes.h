@@ -31,7 +31,9 @@ class FakePane : public IZNQParametricStudyFlyout {
   }
   long SetHeaderColor(int kind) override { return Note("color " + std::to_string(kind)); }
   long SetHint(int kind) override { return Note("hint " + std::to_string(kind)); }
-  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>&, int) override { return 3; }
+  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>&, int) override {
+    return 3;
+  }
   long AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>&) override { return 3; }
   long AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>&) override { return 3; }
   long AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) override { return 3; }
@@ -70,7 +72,8 @@ class FakePane : public IZNQParametricStudyFlyout {
     Note("connect " + std::to_string(id));
     return MakeFlyoutConnection(signal->connect(handler));
   }
-  long AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>&) override {
+  long AddCompareFeatureSelector(
+      boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>&) override {
     return 3;
   }
   long AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>&,
@@ -131,14 +134,16 @@ class FakeStudyUI : public IZNQParametricStudyUI {
   IZNQParametricStudyScenarioTable* GetScenarioTable() override { return nullptr; }
   IZNQParametricStudyMaxRunSelector* GetMaxRunSelector() override { return nullptr; }
   IZNQParametricStudyCompareTab* GetCompareTabs() override { return nullptr; }
-  long ShowMessage(const wchar_t*, const wchar_t*, ZNQMessageBoxOptions_e, ZNQMessageBoxResults_e& result) override {
+  long ShowMessage(const wchar_t*, const wchar_t*, ZNQMessageBoxOptions_e,
+                   ZNQMessageBoxResults_e& result) override {
     result = mbrOk;
     return 0;
   }
   long RunWithHostObject(const std::function<void(void*)>&, int) override { return 0; }
   long SetStudyType(VaristadMode) override { return 0; }
   long SetMainToolbarButtonState(VaristadButton, int) override { return 0; }
-  long ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&, int& outcome) override {
+  long ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&,
+                             int& outcome) override {
     outcome = 3;
     return 0;
   }

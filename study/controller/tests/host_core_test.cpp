@@ -64,7 +64,8 @@ TEST_F(HostCore, DataFilesTheCoreWritesReadBackThroughTheStudyReaders) {
 }
 
 TEST_F(HostCore, AnUnknownRequestCodeIsARefusalNotAnEmptySuccess) {
-  const auto result = RunHostRequest(Reader(), context, L"PSIN", 1 << 20, [](const fs::path&) { return true; });
+  const auto result =
+      RunHostRequest(Reader(), context, L"PSIN", 1 << 20, [](const fs::path&) { return true; });
   EXPECT_EQ(result.outcome, HostRequestOutcome::Refused);
   EXPECT_FALSE(result.why.empty());
 }
@@ -80,7 +81,8 @@ TEST_F(HostCore, ModelAndDesignTableValuesByName) {
                         {L"Heatsink.part", L"FinCount", 12},
                         {L"Other.part", L"FinHeight", std::nullopt},
                         {L"Heatsink.part", L"Missing", std::nullopt}};
-  for (const Case& c : model) EXPECT_EQ(host->ModelValue(c.document, c.name), c.value) << platform::ToUtf8(c.name);
+  for (const Case& c : model)
+    EXPECT_EQ(host->ModelValue(c.document, c.name), c.value) << platform::ToUtf8(c.name);
   EXPECT_EQ(host->DesignTableValue(L"FinPitch"), 0.003);
   EXPECT_EQ(host->DesignTableValue(L"Nope"), std::nullopt);
 }
@@ -101,10 +103,11 @@ TEST_F(HostCore, ProjectsPathsCopiesAndParameterFiles) {
   EXPECT_NE(CStudyHostCore::Paths(*copy)->folder, paths->folder);
 
   // A parameter file that the core refuses gives its reason, never a silent success.
-  const fs::path bad = Write("PSOUT-bad.txt", SettingsText("<PS_Parameters index=\"0\">\n"
-                                                           "<FeatureUUID value=\"no-such-feature\"/>\n"
-                                                           "<Name value=\"Heat Power\"/>\n<Type value=\"300\"/>\n"
-                                                           "<ParameterNewValue value=\"5\"/>\n</PS_Parameters>\n"));
+  const fs::path bad =
+      Write("PSOUT-bad.txt", SettingsText("<PS_Parameters index=\"0\">\n"
+                                          "<FeatureUUID value=\"no-such-feature\"/>\n"
+                                          "<Name value=\"Heat Power\"/>\n<Type value=\"300\"/>\n"
+                                          "<ParameterNewValue value=\"5\"/>\n</PS_Parameters>\n"));
   EXPECT_FALSE(CStudyHostCore::ApplyParameterFile(*copy, bad, L"", 2, error));
   EXPECT_FALSE(error.empty());
 }

@@ -96,8 +96,8 @@ TEST_F(Offers, GoalOptimizationWithAParameterAsksTheHostNothing) {
 
 TEST_F(Offers, NamedImportsAddOneAtOnceAndOpenTheFlyoutOtherwise) {
   // One name, one match: added without a flyout.
-  auto offer = RequestImportOffer(Reader(), context, true, znq_shared_array<CZNQString>({CZNQString(L"CPU")}), {},
-                                  request);
+  auto offer = RequestImportOffer(Reader(), context, true, znq_shared_array<CZNQString>({CZNQString(L"CPU")}),
+                                  {}, request);
   ASSERT_TRUE(request.ok()) << std::string(request.why.begin(), request.why.end());
   ASSERT_EQ(offer.candidates.size(), 1u);
   EXPECT_EQ(offer.candidates[0]->Name, CZNQString(L"Heat Power"));
@@ -105,8 +105,8 @@ TEST_F(Offers, NamedImportsAddOneAtOnceAndOpenTheFlyoutOtherwise) {
 
   // Two names: the flyout, expanded, with the host's main parameters pre-checked.
   offer = RequestImportOffer(Reader(), context, true,
-                             znq_shared_array<CZNQString>({CZNQString(L"CPU"), CZNQString(L"Fins material")}), {},
-                             request);
+                             znq_shared_array<CZNQString>({CZNQString(L"CPU"), CZNQString(L"Fins material")}),
+                             {}, request);
   EXPECT_EQ(offer.candidates.size(), 2u);
   EXPECT_FALSE(offer.addDirectly);
   EXPECT_FALSE(offer.collapsed);
@@ -120,8 +120,8 @@ TEST_F(Offers, NamedImportsAddOneAtOnceAndOpenTheFlyoutOtherwise) {
   EXPECT_FALSE(offer.addDirectly);
 
   // Names that match nothing: nothing new.
-  offer = RequestImportOffer(Reader(), context, true, znq_shared_array<CZNQString>({CZNQString(L"Nowhere")}), {},
-                             request);
+  offer = RequestImportOffer(Reader(), context, true, znq_shared_array<CZNQString>({CZNQString(L"Nowhere")}),
+                             {}, request);
   EXPECT_EQ(offer.messageId, offer_text::kNothingNew);
 }
 
@@ -133,12 +133,17 @@ TEST_F(Offers, ANamedCalibratedParameterBecomesConstantInACalibrationStudy) {
                               {{{"uuid", "6D5C4B3A-2918-4706-9584-736251403F2E"},
                                 {"name", "Base contact"},
                                 {"parameters",
-                                 {{{"name", "Conductance"}, {"type", 504}, {"id", "First"}, {"kind", 0}, {"value", 1.5},
-                                   {"valueType", 2}, {"visible", 3}}}}}}}});
+                                 {{{"name", "Conductance"},
+                                   {"type", 504},
+                                   {"id", "First"},
+                                   {"kind", 0},
+                                   {"value", 1.5},
+                                   {"valueType", 2},
+                                   {"visible", 3}}}}}}}});
   });
   context.mode = modeCalibration;
-  const auto offer = RequestImportOffer(Reader(), context, true,
-                                        znq_shared_array<CZNQString>({CZNQString(L"Base contact")}), {}, request);
+  const auto offer = RequestImportOffer(
+      Reader(), context, true, znq_shared_array<CZNQString>({CZNQString(L"Base contact")}), {}, request);
   ASSERT_EQ(offer.candidates.size(), 1u);
   EXPECT_TRUE(offer.addDirectly);
   EXPECT_EQ(offer.candidates[0]->GetVariationKind(), VARIATION_CONST);

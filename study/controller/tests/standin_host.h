@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,8 +29,9 @@ class StandinHostTest : public ScratchFolderTest {
     ::setenv("TMPDIR", dir.c_str(), 1);
     document = dir / "document";
     std::filesystem::create_directories(document);
-    std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
-                               document / "standin.json");
+    std::filesystem::copy_file(
+        std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
+        document / "standin.json");
     executor = std::make_unique<platform::runtime::Executor>();
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kInline;
@@ -40,7 +41,8 @@ class StandinHostTest : public ScratchFolderTest {
     std::string error;
     doc = core->OpenDocument(document, error);
     ASSERT_TRUE(doc) << error;
-    host = std::make_unique<CStudyHostCore>([this] { return std::shared_ptr<platform::core::IZNQDocument>(doc); });
+    host = std::make_unique<CStudyHostCore>(
+        [this] { return std::shared_ptr<platform::core::IZNQDocument>(doc); });
     host->BindRequests(context);
   }
   void TearDown() override {
@@ -69,7 +71,8 @@ class StandinHostTest : public ScratchFolderTest {
     std::string error;
     doc = core->OpenDocument(document, error);
     ASSERT_TRUE(doc) << error;
-    host = std::make_unique<CStudyHostCore>([this] { return std::shared_ptr<platform::core::IZNQDocument>(doc); });
+    host = std::make_unique<CStudyHostCore>(
+        [this] { return std::shared_ptr<platform::core::IZNQDocument>(doc); });
     host->BindRequests(context);
   }
   /// The reader over the context (made on first use, after the context is set up).

@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using ParameterPtr = boost::shared_ptr<CParameter>;
 
-boost::shared_ptr<CFeature> Feature(const wchar_t* uuid, const wchar_t* name, GroupContentType content = GROUP_FEATURES,
-                                    int type = 300) {
+boost::shared_ptr<CFeature> Feature(const wchar_t* uuid, const wchar_t* name,
+                                    GroupContentType content = GROUP_FEATURES, int type = 300) {
   return CFeature::Create(CGroup::Create(content, type, L"g"), uuid, name);
 }
 
@@ -107,7 +107,8 @@ TEST(ValidationChecks, GoalsAgainstTheHostsGoals) {
 }
 
 TEST(ValidationChecks, DimensionsAndDesignTableEntriesByTheirCurrentValues) {
-  auto dimension = Numeric(Feature(L"Part.part", L"Part.part", GROUP_MODEL_VALUES, 0), L"Width", L"", 1.0, -1);
+  auto dimension =
+      Numeric(Feature(L"Part.part", L"Part.part", GROUP_MODEL_VALUES, 0), L"Width", L"", 1.0, -1);
   auto entry = Numeric(Feature(L"", L"", GROUP_DESIGN_TABLE, 0), L"Pitch", L"", 1.0, -1);
   auto feature = Numeric(Feature(L"{F}", L"Heater"), L"Power", L"P", 1.0);
   std::vector<std::pair<std::wstring, std::wstring>> asked;
@@ -143,7 +144,8 @@ TEST(ValidationChecks, DimensionsAndDesignTableEntriesByTheirCurrentValues) {
     CheckModelValues({gone, goneEntry}, true, model, design, problems, {});
     EXPECT_FALSE(gone->IsPresent());
     EXPECT_FALSE(goneEntry->IsPresent());
-    EXPECT_EQ(problems.Names(), (std::vector<CZNQString>{CZNQString(L"Depth(Part.part)"), CZNQString(L"Spacing()")}));
+    EXPECT_EQ(problems.Names(),
+              (std::vector<CZNQString>{CZNQString(L"Depth(Part.part)"), CZNQString(L"Spacing()")}));
     EXPECT_EQ(InvalidParameterRows({gone, dimension, goneEntry}), (std::vector<int>{2, 0}));
   }
 }
@@ -169,20 +171,29 @@ class ValidationOnCore : public StandinHostTest {
   void SetUp() override {
     StandinHostTest::SetUp();
     Reopen([](standin::Json& j) {
-      j["dimensions"].push_back({{"document", "Heatsink.part"}, {"name", "Spare"}, {"kind", 10}, {"value", 0.5},
+      j["dimensions"].push_back({{"document", "Heatsink.part"},
+                                 {"name", "Spare"},
+                                 {"kind", 10},
+                                 {"value", 0.5},
                                  {"selected", true}});
-      j["goals"].push_back({{"uuid", "A1B2C3D4-0009-4000-8000-000000000009"}, {"name", "Spare goal"}, {"kind", 20},
+      j["goals"].push_back({{"uuid", "A1B2C3D4-0009-4000-8000-000000000009"},
+                            {"name", "Spare goal"},
+                            {"kind", 20},
                             {"expr", "1"}});
     });
     std::set<ParameterPtr> mains;
     Read(host_request::kUserParameters | host_request::kFeatureParameters,
          [&](const fs::path& f) { return Reader().ReadHostParameterFile(f, definition.parameters, mains); });
-    Read(host_request::kDimensions, [&](const fs::path& f) { return Reader().ReadHostDimensions(f, definition.parameters); });
+    Read(host_request::kDimensions,
+         [&](const fs::path& f) { return Reader().ReadHostDimensions(f, definition.parameters); });
     Read(host_request::kDesignTable,
          [&](const fs::path& f) { return Reader().ReadHostDesignTable(f, definition.parameters); });
-    Read(host_request::kGoals, [&](const fs::path& f) { return Reader().ReadHostGoals(f, definition.goals); });
+    Read(host_request::kGoals,
+         [&](const fs::path& f) { return Reader().ReadHostGoals(f, definition.goals); });
     definition.resendParameter = [this](int i) { resent.push_back(i); };
-    hooks.modelValue = [this](const std::wstring& d, const std::wstring& n) { return host->ModelValue(d, n); };
+    hooks.modelValue = [this](const std::wstring& d, const std::wstring& n) {
+      return host->ModelValue(d, n);
+    };
     hooks.designTableValue = [this](const std::wstring& n) { return host->DesignTableValue(n); };
     hooks.setStatusText = [this](const CZNQString& text) { status = text; };
     hooks.rebuildStatusLine = [this] { status = L"normal"; };
@@ -201,7 +212,9 @@ class ValidationOnCore : public StandinHostTest {
       if (p->Name == CZNQString(name)) return p;
     return nullptr;
   }
-  long Validate(bool forRun) { return RunValidation(false, Reader(), context, definition, table, hooks, forRun, report); }
+  long Validate(bool forRun) {
+    return RunValidation(false, Reader(), context, definition, table, hooks, forRun, report);
+  }
 
   ValidationSubject definition, table;
   ValidationHooks hooks;
