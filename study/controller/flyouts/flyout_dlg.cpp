@@ -55,6 +55,7 @@ long CFlyoutDlg::AddConnection(const FlyoutConnection& connection) {
 }
 
 void CFlyoutDlg::OnOK() {
+  if (!m_host) return;
   CZNQString message;
   if (Apply(message)) {
     m_notApplied = 0;
@@ -62,7 +63,7 @@ void CFlyoutDlg::OnOK() {
     m_host->CloseFlyout();
     return;
   }
-  if (!message.IsEmpty() && m_host) m_host->ShowMessageBox(message.c_str(), mboOk);
+  if (!message.IsEmpty()) m_host->ShowMessageBox(message.c_str(), mboOk);
 }
 
 void CFlyoutDlg::OnCancel() {

@@ -112,6 +112,25 @@ TEST_F(HostCore, ProjectsPathsCopiesAndParameterFiles) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST_F(HostCore, AParameterFileAppliedToACopyChangesTheCopyOnly) {
+  std::wstring error;
+  auto copy = host->CopyProject(dir / "copies", error);
+  ASSERT_TRUE(copy) << platform::ToUtf8(error);
+  const fs::path file = Write(
+      "PSOUT-good.txt", SettingsText("<OriginalConfig value=\"Default\"/>\n<Dimensions index=\"0\">\n"
+                                     "<DocumentName value=\"Heatsink.part\"/>\n<Name value=\"FinHeight\"/>\n"
+                                     "<Units value=\"10\"/>\n<Value value=\"0.025\"/>\n</Dimensions>\n"));
+  ASSERT_TRUE(CStudyHostCore::ApplyParameterFile(*copy, file, L"", 2, error)) << platform::ToUtf8(error);
+  double value = 0;
+  EXPECT_TRUE(copy->GetModelValue(L"Heatsink.part", L"FinHeight", value));
+  EXPECT_EQ(value, 0.025);
+  EXPECT_EQ(host->ModelValue(L"Heatsink.part", L"FinHeight"), 0.02) << "the host project keeps its value";
+
+  auto made = host->NewProject(L"variant", L"Tall fins", error);
+  ASSERT_TRUE(made) << platform::ToUtf8(error);
+  EXPECT_EQ(made->GetConfiguration()->GetName(), L"Tall fins");
+}
+
 TEST_F(HostCore, FlyoutNoticesGoToTheHookOnlyWhileADocumentIsAttached) {
   std::vector<bool> notices;
   host->SetFlyoutNoticeHandler([&](bool opened) { notices.push_back(opened); });
