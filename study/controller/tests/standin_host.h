@@ -1,0 +1,94 @@
+// A stand-in product core over a private copy of the heatsink example, for the controller
+// tests that ask the host for data files and values. The test's folder is the core's allowed
+// root and the temporary folder of the host data files, so the core may write them there.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core_standin/standin_core.h"
+#include "platform/runtime/executor.h"
+#include "study/controller/host_core.h"
+#include "study/controller/host_data_files.h"
+#include "study/controller/tests/test_support.h"
+
+class StandinHostTest : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    const char* old = std::getenv("TMPDIR");
+    m_oldTmp = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    document = dir / "document";
+    std::filesystem::create_directories(document);
+    std::filesystem::copy_file(
+        std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
+        document / "standin.json");
+    executor = std::make_unique<platform::runtime::Executor>();
+    standin::CoreOptions options;
+    options.mode = standin::SolverMode::kInline;
+    options.runtime_dir = dir / "runtime";
+    core = std::make_unique<standin::StandinCore>(options, *executor);
+    core->AddAllowedRoot(dir);
+    std::string error;
+    doc = core->OpenDocument(document, error);
+    ASSERT_TRUE(doc) << error;
+    host = std::make_unique<CStudyHostCore>(
+        [this] { return std::shared_ptr<platform::core::IZNQDocument>(doc); });
+    host->BindRequests(context);
+  }
+  void TearDown() override {
+    reader.reset();
+    host.reset();
+    doc.reset();
+    core.reset();
+    executor.reset();
+    if (m_oldTmp) {
+      ::setenv("TMPDIR", m_oldTmp->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+    ScratchFolderTest::TearDown();
+  }
+  /// Rewrites the document's standin.json through edit and opens it again (a new host link).
+  void Reopen(const std::function<void(standin::Json&)>& edit) {
+    std::ifstream in(document / "standin.json");
+    standin::Json json = standin::Json::parse(in);
+    in.close();
+    edit(json);
+    std::ofstream(document / "standin.json", std::ios::trunc) << json.dump(2);
+    // The host project keeps its own copy of the values: a fresh one is made from the edit.
+    std::filesystem::remove_all(document / json["document"].value("hostProject", std::string("project")));
+    reader.reset();
+    std::string error;
+    doc = core->OpenDocument(document, error);
+    ASSERT_TRUE(doc) << error;
+    host = std::make_unique<CStudyHostCore>(
+        [this] { return std::shared_ptr<platform::core::IZNQDocument>(doc); });
+    host->BindRequests(context);
+  }
+  /// The reader over the context (made on first use, after the context is set up).
+  CHostDataReader& Reader() {
+    if (!reader) reader = std::make_unique<CHostDataReader>(context);
+    return *reader;
+  }
+
+  std::filesystem::path document;
+  std::unique_ptr<platform::runtime::Executor> executor;
+  std::unique_ptr<standin::StandinCore> core;
+  std::shared_ptr<standin::StandinDocument> doc;
+  std::unique_ptr<CStudyHostCore> host;
+  HostDataContext context;
+  std::unique_ptr<CHostDataReader> reader;
+
+ private:
+  std::optional<std::string> m_oldTmp;
+};
