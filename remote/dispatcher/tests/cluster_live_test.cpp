@@ -1,5 +1,7 @@
 // The dispatcher in run mode 4 against a real one-node cluster (tools/slurm-one-node.sh).
-// Skipped when no controller answers (SLURM_CONF unset or sinfo failing).
+// Skipped when no controller answers (SLURM_CONF unset or sinfo failing), unless
+// TARNWELL_CLUSTER_EXPECTED is set: test.sh sets it when it starts a cluster for these tests, and
+// then a missing cluster is a failure, not a skip.
 #include <gtest/gtest.h>
 #include <pwd.h>
 
@@ -14,8 +16,11 @@ namespace {
 class ClusterLive : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("SLURM_CONF") || !run_tool({"sinfo", "--noheader"}, std::chrono::seconds(10)).ok())
-      GTEST_SKIP() << "no cluster controller answers";
+    if (std::getenv("SLURM_CONF") && run_tool({"sinfo", "--noheader"}, std::chrono::seconds(10)).ok()) return;
+    const char* expected = std::getenv("TARNWELL_CLUSTER_EXPECTED");
+    if (expected && *expected && std::string(expected) != "0")
+      FAIL() << "a cluster was expected (TARNWELL_CLUSTER_EXPECTED), but no controller answers";
+    GTEST_SKIP() << "no cluster controller answers";
   }
   std::map<std::string, std::string> settings() {
     const passwd* p = ::getpwuid(::geteuid());
