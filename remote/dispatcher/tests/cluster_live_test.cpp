@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <thread>
+
 #include "remote/dispatcher/slurm_tool.h"
 #include "remote/dispatcher/tests/dispatcher_fixture.h"
 
@@ -134,6 +137,44 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
   ASSERT_TRUE(run_tool({"scancel", std::to_string(id)}, std::chrono::seconds(10)).ok());
   EXPECT_TRUE(await_notice(mon, 59, theirs));
   EXPECT_TRUE(d.log_has("[client:" + guid_to_string(theirs) + "] died"));
+}
+
+TEST_F(ClusterLive, ARestartDuringAJobStillReportsItsEndOnce) {
+  temp_folder t;
+  ::chmod(t.path.c_str(), 0755);
+  // A fixed port, so that the solver finds the dispatcher again after the restart.
+  int port = 0;
+  {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::address_v4::loopback(), 0});
+    port = a.local_endpoint().port();
+  }
+  auto s = settings();
+  s["PortForStandAloneSolver"] = std::to_string(port);
+  dispatcher_process d(t.path, s);
+  ASSERT_EQ(d.port(), port) << d.log();
+  const GUID client = new_guid();
+  {
+    wire_client mon;
+    monitor(mon, d.port());
+    wire_client c;
+    ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 6)), 33);
+    ASSERT_TRUE(await_notice(mon, 58, client));
+  }
+  ASSERT_EQ(d.stop(), 0);
+  d.start();
+  ASSERT_EQ(d.port(), port) << d.log();
+  const std::string died = "[client:" + guid_to_string(client) + "] died";
+  ASSERT_TRUE(d.log_has(died, 60000));
+  // Some more polls: the end is not reported again.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::string log = d.log();
+  EXPECT_EQ(log.find(died), log.rfind(died));
+  int id = 0;
+  std::string name, state;
+  ASSERT_TRUE(find_job(client, id, name, state));
+  EXPECT_EQ(log.find("job " + std::to_string(id) + " ended"),
+            log.rfind("job " + std::to_string(id) + " ended"));
 }
 
 TEST_F(ClusterLive, AControllerThatIsDownEndsTheStartWithExitCodeOne) {
