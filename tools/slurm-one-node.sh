@@ -88,9 +88,11 @@ start() {
   chmod 755 "$DIR"
   start_munge
 
+  # The controller must carry this host's short name; both daemons are reached on 127.0.0.1, so
+  # the name need not resolve.
   local host cpus mem port
-  host=$(hostname -s 2>/dev/null || true)
-  [[ "$host" =~ ^[A-Za-z0-9][A-Za-z0-9-]*$ ]] || host=localhost
+  host=$(hostname -s 2>/dev/null || hostname)
+  [ -n "$host" ] || die "this host has no name"
   cpus=$(nproc)
   mem=$(awk '/MemTotal/ { print int($2 / 1024 / 2) }' /proc/meminfo)
   port=$(free_port_pair "${SLURM_ONE_NODE_PORT:-6817}") || die "no free ports"

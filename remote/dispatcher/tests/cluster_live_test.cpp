@@ -16,6 +16,10 @@ using namespace ZNQCoreMessageUtils;
 
 namespace {
 
+// How long a job may take to be launched, run its solver and end: a loaded two-core machine
+// can take many seconds from a job's allocation to its start.
+constexpr int kJobWait = 90000;
+
 class ClusterLive : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +49,7 @@ class ClusterLive : public ::testing::Test {
     }
     return false;
   }
-  static bool await_notice(wire_client& m, int id, const GUID& client, int ms = 30000) {
+  static bool await_notice(wire_client& m, int id, const GUID& client, int ms = kJobWait) {
     wire_frame f;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
@@ -77,7 +81,7 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
   ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 3)), 33);
   int id = 0;
   std::string name, state;
-  ASSERT_TRUE(eventually([&] { return find_job(client, id, name, state); }, 15000));
+  ASSERT_TRUE(eventually([&] { return find_job(client, id, name, state); }, 30000));
   EXPECT_EQ(name, "VELTRA [tester]");
   // Once the job runs, the solver connects back: a frame of the client reaches it and returns.
   ASSERT_TRUE(await_notice(mon, 58, client));
@@ -92,13 +96,13 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
         DispatcherResult r;
         return second.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
       },
-      15000));
+      kJobWait));
   second.send_empty(300);
   ASSERT_TRUE(second.receive(f, 15000));
   EXPECT_EQ(f.id, 300);
   // Its end: 31 to the client, 59 to the monitors.
   bool got31 = false;
-  while (!got31 && second.receive(f, 30000))
+  while (!got31 && second.receive(f, kJobWait))
     if (f.id == 30) {
       DispatcherResult r;
       decode(f, r);
@@ -127,13 +131,13 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
   DispatcherStopClient stop{mine, false};
   service.send(51, stop);
   EXPECT_TRUE(await_notice(mon, 59, mine));
-  EXPECT_TRUE(d.log_has("[client:" + guid_to_string(mine) + "] died", 15000));
+  EXPECT_TRUE(d.log_has("[client:" + guid_to_string(mine) + "] died", kJobWait));
   int id = 0;
   std::string name, state;
-  EXPECT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "CANCELLED"; }, 15000))
+  EXPECT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "CANCELLED"; }, kJobWait))
       << state;
   // A cancel from outside is reported as the launch's death.
-  ASSERT_TRUE(eventually([&] { return find_job(theirs, id, name, state); }, 15000));
+  ASSERT_TRUE(eventually([&] { return find_job(theirs, id, name, state); }, 30000));
   ASSERT_TRUE(run_tool({"scancel", std::to_string(id)}, std::chrono::seconds(10)).ok());
   EXPECT_TRUE(await_notice(mon, 59, theirs));
   EXPECT_TRUE(d.log_has("[client:" + guid_to_string(theirs) + "] died"));
@@ -165,7 +169,7 @@ TEST_F(ClusterLive, ARestartDuringAJobStillReportsItsEndOnce) {
   d.start();
   ASSERT_EQ(d.port(), port) << d.log();
   const std::string died = "[client:" + guid_to_string(client) + "] died";
-  ASSERT_TRUE(d.log_has(died, 60000));
+  ASSERT_TRUE(d.log_has(died, kJobWait));
   // Some more polls: the end is not reported again.
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const std::string log = d.log();
