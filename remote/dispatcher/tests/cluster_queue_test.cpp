@@ -213,7 +213,10 @@ TEST_F(ClusterQueue, AJobTheControllerNoLongerListsHasEnded) {
 }
 
 TEST_F(ClusterQueue, TheEndOfAJobGoneFromTheListingIsLookedUp) {
-  auto q = open(config());
+  // Polls far enough apart that a loaded machine checks a job between two of them.
+  auto cfg = config();
+  cfg.poll_interval = std::chrono::milliseconds(300);
+  auto q = open(cfg);
   // Accounting kept: its record says how the job ended.
   auto a = launch();
   q->push(a);
