@@ -25,8 +25,7 @@ elif [ "$(id -u)" = 0 ]; then
   cluster_dir=${TMPDIR:-/tmp}/tarnwell-slurm-$(realpath "$BUILD_DIR" | md5sum | cut -c1-10)
   export TARNWELL_CLUSTER_EXPECTED=1
   if cluster_env=$(SLURM_ONE_NODE_DIR="$cluster_dir" "$one_node" start); then
-    eval "$cluster_env"
-    export SLURM_CONF
+    export SLURM_CONF=${cluster_env#export SLURM_CONF=}
     echo "test.sh: one-node cluster started (SLURM_CONF=$SLURM_CONF)"
   else
     echo "##########################################################################" >&2
