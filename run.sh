@@ -91,8 +91,12 @@ XML
     done
     job=$(sed -n 's/.*job \([0-9]*\) submitted successfully.*/\1/p' "$demo_dir/dispatcher.log" | head -n 1)
     if [ -f "$demo_dir/heatsink/project_results.xml" ]; then
-      echo "run.sh: the heatsink calculation ran as cluster job $job:"
-      cat "$demo_dir/heatsink/calculation_status.log"
+      echo "run.sh: the heatsink calculation ran as cluster job $job ($(cat "$demo_dir/heatsink/calculation_status.log")); goal averages:"
+      if command -v xmlstarlet >/dev/null 2>&1; then
+        xmlstarlet sel -T -t -m //Goal -o '  ' -v Name -o ' = ' -v AverageValue -n "$demo_dir/heatsink/project_results.xml"
+      else
+        cat "$demo_dir/heatsink/project_results.xml"
+      fi
     else
       echo "run.sh: the heatsink calculation through the cluster gave no results (job ${job:-not submitted})" >&2
       tail -n 5 "$demo_dir/dispatcher.log" >&2 || true
