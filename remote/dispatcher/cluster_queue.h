@@ -24,8 +24,9 @@
 //                         the controller no longer lists (after MinJobAge) is looked up:
 //  - end state         -> `sacct --jobs=<id> --allocations --format=JobIDRaw,State,ExitCode`
 //                         where accounting is kept, else `scontrol --oneliner show job <id>`,
-//                         else the job has ended in an unknown state. A lookup that still says
-//                         waiting or running keeps the job followed, at most
+//                         else the job has ended in an unknown state; the log line of the
+//                         end names the state, its exit code and its source. A lookup that
+//                         still says waiting or running keeps the job followed, at most
 //                         `kMaxUnlistedPolls` polls in a row while the listing lacks it.
 //  - cancellation      -> `scancel <job id>`; the job is reported ended once the poll sees it end.
 //  - the job's user    -> always the dispatcher's own user; a dispatcher running as root needs
