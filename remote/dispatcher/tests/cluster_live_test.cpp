@@ -78,7 +78,7 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
   monitor(mon, d.port());
   const GUID client = new_guid();
   wire_client c;
-  ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 3)), 33);
+  ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 10)), 33);
   int id = 0;
   std::string name, state;
   ASSERT_TRUE(eventually([&] { return find_job(client, id, name, state); }, 30000));
@@ -97,8 +97,10 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
         return second.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
       },
       kJobWait));
+  // The job may run a while before its solver process starts and connects.
+  ASSERT_TRUE(d.log_has("connected to [solver activator]", kJobWait)) << d.log();
   second.send_empty(300);
-  ASSERT_TRUE(second.receive(f, 15000));
+  ASSERT_TRUE(second.receive(f, 15000)) << d.log();
   EXPECT_EQ(f.id, 300);
   // Its end: 31 to the client, 59 to the monitors.
   bool got31 = false;
@@ -108,9 +110,11 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
       decode(f, r);
       got31 = r.result == 31;
     }
-  EXPECT_TRUE(got31);
+  EXPECT_TRUE(got31) << d.log();
   EXPECT_TRUE(await_notice(mon, 59, client));
   EXPECT_TRUE(std::filesystem::exists(t.path / guid_to_string(client) / "done"));
+  // The log says how the job ended.
+  EXPECT_TRUE(d.log_has("job " + std::to_string(id) + " ended (COMPLETED")) << d.log();
 }
 
 TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
+#include <map>
 #include <thread>
 
 #include "remote/dispatcher/cluster_queue.h"
@@ -130,6 +132,49 @@ TEST(ClusterStates, ReadsEndStatesFromAccountingAndController) {
     EXPECT_EQ(state, c.state) << c.out;
     EXPECT_EQ(code, c.exit_code) << c.out;
   }
+}
+
+// The dispatcher's loop runs on several threads: every command still reports once, with
+// all of its output and its exit code, and a command past its time limit is killed.
+TEST(ClusterTools, CommandsOnALoopOfSeveralThreadsReportOnceAndWhole) {
+  boost::asio::io_context io;
+  auto work = boost::asio::make_work_guard(io);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { io.run(); });
+  constexpr int kRuns = 300;
+  std::mutex m;
+  std::map<int, int> calls;
+  std::atomic<int> wrong{0};
+  for (int i = 0; i < kRuns; ++i)
+    run_tool_async(io, {"sh", "-c", "echo out$0; echo err$0 >&2; exit 3", std::to_string(i)},
+                   std::chrono::seconds(60), [&, i](const tool_result& r) {
+                     if (r.exit_code != 3 || r.out != "out" + std::to_string(i) + "\n" ||
+                         r.err != "err" + std::to_string(i) + "\n")
+                       ++wrong;
+                     std::lock_guard<std::mutex> lock(m);
+                     ++calls[i];
+                   });
+  tool_result late;
+  std::atomic<bool> late_done{false};
+  run_tool_async(io, {"sleep", "30"}, std::chrono::milliseconds(200), [&](const tool_result& r) {
+    late = r;
+    late_done = true;
+  });
+  const bool all = eventually(
+      [&] {
+        std::lock_guard<std::mutex> lock(m);
+        return calls.size() == static_cast<std::size_t>(kRuns) && late_done;
+      },
+      60000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  work.reset();
+  io.stop();
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(all) << calls.size() << " of " << kRuns << " reported";
+  for (const auto& [i, n] : calls) EXPECT_EQ(n, 1) << i;
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(late.exit_code, -1);
+  EXPECT_EQ(late.error, "no answer in time");
 }
 
 TEST_F(ClusterQueue, SubmitsOneJobWithTheLaunchAsArgv) {
