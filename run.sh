@@ -56,6 +56,58 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client"
   kill -TERM "$demo_pid" && wait "$demo_pid" || true
   rm -rf "$demo_dir"
 fi
+# The same through a cluster, only when one answers (SLURM_CONF, or the system's controller): a
+# dispatcher in run mode 4 submits the heatsink calculation of the stand-in solver as a batch job
+# and follows it to its end; the goal averages are printed from the job's results.
+if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client" ] &&
+  [ -x "$BUILD_DIR/bin/standin-solver" ] && command -v sbatch >/dev/null 2>&1 &&
+  timeout 10 sinfo --noheader >/dev/null 2>&1; then
+  demo_dir=$(mktemp -d)
+  chmod 755 "$demo_dir"
+  mkdir -p "$demo_dir/heatsink"
+  cp examples/standin/heatsink/standin.json "$demo_dir/heatsink/heatsink.sproj"
+  cat > "$demo_dir/heatsink/heatsink.xmlconfig" <<XML
+<standin-run version="1">
+  <project file="heatsink.sproj"/>
+  <calculation guid="{6B29FC40-CA47-1067-B31D-00DD010662DA}" computer="" port="0" cores="1" closeMonitor="1" reuseBase="" takePrevious="0"/>
+  <paths brp="brp_files" events="events.ndjson"/>
+</standin-run>
+XML
+  PathForStandAloneResults="$demo_dir" PortForStandAloneSolver=0 run_mode=4 cluster_user="$(id -un)" \
+    cluster_poll_interval=1000 solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
+    TARNWELL_LOG_FILE="$demo_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$demo_dir/registry" \
+    "$BUILD_DIR/bin/dispatcher" > "$demo_dir/stdout" 2>&1 &
+  demo_pid=$!
+  for _ in $(seq 50); do grep -q ' port ' "$demo_dir/stdout" 2>/dev/null && break; sleep 0.1; done
+  demo_port=$(awk '/ port /{print $5}' "$demo_dir/stdout")
+  demo_client=$(cat /proc/sys/kernel/random/uuid)
+  if [ -n "$demo_port" ] && "$BUILD_DIR/bin/dispatcher_client" --port "$demo_port" run "$demo_client" \
+       --config "$demo_dir/heatsink/heatsink.xmlconfig" >/dev/null; then
+    # Queued, then running, then gone from the dispatcher once the job has ended (at most 3 min).
+    for _ in $(seq 360); do
+      state=$("$BUILD_DIR/bin/dispatcher_client" --port "$demo_port" state "$demo_client" 2>/dev/null || echo unknown)
+      [ "$state" = unknown ] && break
+      sleep 0.5
+    done
+    job=$(sed -n 's/.*job \([0-9]*\) submitted successfully.*/\1/p' "$demo_dir/dispatcher.log" | head -n 1)
+    if [ -f "$demo_dir/heatsink/project_results.xml" ]; then
+      echo "run.sh: the heatsink calculation ran as cluster job $job ($(cat "$demo_dir/heatsink/calculation_status.log")); goal averages:"
+      if command -v xmlstarlet >/dev/null 2>&1; then
+        xmlstarlet sel -T -t -m //Goal -o '  ' -v Name -o ' = ' -v AverageValue -n "$demo_dir/heatsink/project_results.xml"
+      else
+        cat "$demo_dir/heatsink/project_results.xml"
+      fi
+    else
+      echo "run.sh: the heatsink calculation through the cluster gave no results (job ${job:-not submitted})" >&2
+      tail -n 5 "$demo_dir/dispatcher.log" >&2 || true
+    fi
+  else
+    echo "run.sh: the dispatcher could not submit to the cluster" >&2
+    tail -n 5 "$demo_dir/dispatcher.log" >&2 || true
+  fi
+  kill -TERM "$demo_pid" && wait "$demo_pid" || true
+  rm -rf "$demo_dir"
+fi
 # Response surfaces of a characterised component exported as an FMU into the build folder, its
 # model description checked against the FMI 1.0 schema when the schemas are beside the tree.
 if [ -x "$BUILD_DIR/bin/rsm_fmu_demo" ] && "$BUILD_DIR/bin/rsm_fmu_demo" "$BUILD_DIR/fmu-demo"; then

@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb xauth xmlstarlet
   # the dispatcher test that checks downloads go out with sendfile
   strace
+  # the one-node cluster of the cluster queue's tests (tools/slurm-one-node.sh)
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()

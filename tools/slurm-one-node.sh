@@ -1,62 +1,118 @@
 #!/bin/bash
 # Starts or stops a one-node cluster of the workload manager on this machine, for trying
-# and testing the dispatcher's cluster queue. Needs root and the Debian packages slurm-wlm
-# and munge. The node is this host (short name); all state, spool, pid and log files live in
-# one folder (SLURM_ONE_NODE_DIR, default a folder under the system's temporary folder).
+# and testing the dispatcher's cluster queue. Needs root and the Debian packages slurmctld,
+# slurmd, slurm-client and munge. The node is this host (short name, reached on 127.0.0.1,
+# so the name need not resolve); all state, spool, pid and log files live in one folder
+# (SLURM_ONE_NODE_DIR, default a folder under the system's temporary folder).
 #
 #   tools/slurm-one-node.sh start   # prints "export SLURM_CONF=..." for the tests
 #   tools/slurm-one-node.sh stop
+#   tools/slurm-one-node.sh logs    # the daemons' logs, for a start that failed
+#
+# A start first stops what an earlier start left in the same folder (by its pid files), takes
+# free ports, and waits at most SLURM_ONE_NODE_TIMEOUT seconds (default 60) for the node to
+# be idle. Exit codes: 0 started/stopped, 1 failed, 3 not root (nothing was tried).
 set -euo pipefail
 
 DIR=${SLURM_ONE_NODE_DIR:-${TMPDIR:-/tmp}/tarnwell-slurm-one-node}
 CONF=$DIR/slurm.conf
-HOST=$(hostname -s)
+TIMEOUT=${SLURM_ONE_NODE_TIMEOUT:-60}
 
 die() { echo "slurm-one-node: $*" >&2; exit 1; }
 
 stop_pid() {
-  local f=$1
+  local f=$1 pid
   [ -f "$f" ] || return 0
-  local pid
-  pid=$(cat "$f")
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
+  pid=$(cat "$f" 2>/dev/null || true)
+  if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null || true
   fi
   rm -f "$f"
 }
 
+# True when nothing listens on TCP port $1 (read from /proc, no extra tools needed).
+port_free() {
+  local hex
+  hex=$(printf '%04X' "$1")
+  ! awk -v h="$hex" '$4 == "0A" && substr($2, length($2) - 3) == h { found = 1 } END { exit !found }' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# Two free neighbouring ports from $1 on.
+free_port_pair() {
+  local p=$1
+  while [ "$p" -lt 65000 ]; do
+    if port_free "$p" && port_free $((p + 1)); then echo "$p"; return 0; fi
+    p=$((p + 2))
+  done
+  return 1
+}
+
+munge_works() { command -v munge >/dev/null && munge -n 2>/dev/null | unmunge >/dev/null 2>&1; }
+
+start_munge() {
+  munge_works && return 0
+  mkdir -p /run/munge /var/log/munge /var/lib/munge /etc/munge
+  chown munge:munge /run/munge /var/log/munge /var/lib/munge
+  chmod 755 /run/munge
+  if [ ! -s /etc/munge/munge.key ]; then
+    /usr/sbin/mungekey --create 2>/dev/null || dd if=/dev/urandom of=/etc/munge/munge.key bs=1024 count=1 status=none
+  fi
+  chown munge:munge /etc/munge/munge.key
+  chmod 400 /etc/munge/munge.key
+  # A socket or pid file left by a daemon that is gone would stop a new one.
+  local pid
+  pid=$(cat /run/munge/munged.pid 2>/dev/null || true)
+  if ! { [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; }; then
+    rm -f /run/munge/munged.pid
+    su -s /bin/sh munge -c "/usr/sbin/munged --force --pid-file=/run/munge/munged.pid" ||
+      die "munged did not start"
+    touch "$DIR/munged.ours"
+  fi
+  for _ in $(seq 50); do munge_works && return 0; sleep 0.1; done
+  die "munge credentials do not work"
+}
+
 start() {
-  [ "$(id -u)" = 0 ] || die "must run as root"
-  for p in munged slurmctld slurmd sinfo; do command -v "$p" >/dev/null || die "$p not found (apt-get install slurm-wlm munge)"; done
+  [ "$(id -u)" = 0 ] || { echo "slurm-one-node: must run as root" >&2; exit 3; }
+  for p in munged slurmctld slurmd sinfo; do
+    command -v "$p" >/dev/null || [ -x "/usr/sbin/$p" ] || die "$p not found (apt-get install slurmctld slurmd slurm-client munge)"
+  done
+  mkdir -p "$DIR"
+  stop_daemons
+  # A clean state: jobs of an earlier cluster must not come back.
+  rm -rf "$DIR"/state "$DIR"/spool "$DIR"/log
   mkdir -p "$DIR"/{state,spool,log}
   chmod 755 "$DIR"
+  start_munge
 
-  # The authentication daemon runs as its own user.
-  if ! pgrep -u munge -x munged >/dev/null; then
-    mkdir -p /run/munge /var/log/munge /var/lib/munge
-    chown munge:munge /run/munge /var/log/munge /var/lib/munge
-    chmod 755 /run/munge
-    [ -f /etc/munge/munge.key ] || { /usr/sbin/mungekey --create 2>/dev/null || dd if=/dev/urandom of=/etc/munge/munge.key bs=1024 count=1 status=none; }
-    chown munge:munge /etc/munge/munge.key
-    chmod 400 /etc/munge/munge.key
-    su -s /bin/sh munge -c "/usr/sbin/munged --pid-file=/run/munge/munged.pid" || die "munged did not start"
-  fi
-
-  local cpus mem
+  # The controller must carry this host's short name; both daemons are reached on 127.0.0.1, so
+  # the name need not resolve.
+  local host cpus mem port
+  host=$(hostname -s 2>/dev/null || hostname)
+  [ -n "$host" ] || die "this host has no name"
   cpus=$(nproc)
   mem=$(awk '/MemTotal/ { print int($2 / 1024 / 2) }' /proc/meminfo)
+  port=$(free_port_pair "${SLURM_ONE_NODE_PORT:-6817}") || die "no free ports"
   cat > "$CONF" <<CONF
 ClusterName=tarnwell
-SlurmctldHost=$HOST
+MailProg=/bin/true
+SlurmctldHost=$host(127.0.0.1)
 SlurmUser=root
+SlurmdUser=root
 AuthType=auth/munge
 ProctrackType=proctrack/linuxproc
 TaskPlugin=task/none
 JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+JobCompType=jobcomp/filetxt
+JobCompLoc=$DIR/log/jobcomp.txt
 SelectType=select/cons_tres
 SelectTypeParameters=CR_Core
 SchedulerType=sched/backfill
+SchedulerParameters=sched_interval=1
 ReturnToService=2
 MinJobAge=300
 StateSaveLocation=$DIR/state
@@ -65,32 +121,63 @@ SlurmctldPidFile=$DIR/slurmctld.pid
 SlurmdPidFile=$DIR/slurmd.pid
 SlurmctldLogFile=$DIR/log/slurmctld.log
 SlurmdLogFile=$DIR/log/slurmd.log
-SlurmctldPort=6817
-SlurmdPort=6818
-NodeName=$HOST CPUs=$cpus RealMemory=$mem State=UNKNOWN
-PartitionName=main Nodes=$HOST Default=YES MaxTime=INFINITE State=UP
+SlurmctldPort=$port
+SlurmdPort=$((port + 1))
+NodeName=$host NodeAddr=127.0.0.1 NodeHostname=$host CPUs=$cpus RealMemory=$mem State=UNKNOWN
+PartitionName=main Nodes=$host Default=YES MaxTime=INFINITE State=UP
 CONF
   export SLURM_CONF=$CONF
-  /usr/sbin/slurmctld -f "$CONF" || die "slurmctld did not start (see $DIR/log/slurmctld.log)"
-  /usr/sbin/slurmd -f "$CONF" || die "slurmd did not start (see $DIR/log/slurmd.log)"
-  for _ in $(seq 100); do
-    if sinfo --noheader --format=%t 2>/dev/null | grep -qx 'idle'; then
+  /usr/sbin/slurmctld -f "$CONF" || fail_start "slurmctld did not start"
+  /usr/sbin/slurmd -f "$CONF" -N "$host" || fail_start "slurmd did not start"
+  local until=$((SECONDS + TIMEOUT))
+  while [ "$SECONDS" -lt "$until" ]; do
+    if timeout 10 sinfo --noheader --format=%t 2>/dev/null | grep -qx 'idle'; then
       echo "export SLURM_CONF=$CONF"
       return 0
     fi
-    sleep 0.2
+    for d in slurmctld slurmd; do
+      local pid
+      pid=$(cat "$DIR/$d.pid" 2>/dev/null || true)
+      [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || fail_start "$d ended"
+    done
+    sleep 0.25
   done
-  die "the node did not become idle (see $DIR/log)"
+  fail_start "the node did not become idle within $TIMEOUT s"
+}
+
+fail_start() {
+  echo "slurm-one-node: $*" >&2
+  logs >&2
+  stop_daemons
+  exit 1
+}
+
+logs() {
+  local f
+  for f in "$DIR"/log/slurmctld.log "$DIR"/log/slurmd.log /var/log/munge/munged.log; do
+    [ -f "$f" ] || continue
+    echo "----- last lines of $f"
+    tail -n 40 "$f"
+  done
+}
+
+stop_daemons() {
+  stop_pid "$DIR/slurmd.pid"
+  stop_pid "$DIR/slurmctld.pid"
 }
 
 stop() {
-  stop_pid "$DIR/slurmd.pid"
-  stop_pid "$DIR/slurmctld.pid"
-  stop_pid /run/munge/munged.pid
+  stop_daemons
+  # The authentication daemon only when this script started it.
+  if [ -f "$DIR/munged.ours" ]; then
+    stop_pid /run/munge/munged.pid
+    rm -f "$DIR/munged.ours"
+  fi
 }
 
 case "${1:-}" in
   start) start ;;
   stop) stop ;;
-  *) echo "usage: $0 start|stop" >&2; exit 2 ;;
+  logs) logs ;;
+  *) echo "usage: $0 start|stop|logs" >&2; exit 2 ;;
 esac

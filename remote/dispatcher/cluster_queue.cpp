@@ -78,6 +78,54 @@ std::string cluster_job_name(const std::wstring& name) {
   return "VELTRA [" + n + "]";
 }
 
+namespace {
+
+std::string first_word(const std::string& s) {
+  const std::string t = trim(s);
+  return t.substr(0, t.find_first_of(" \t"));
+}
+
+}  // namespace
+
+bool parse_sacct_state(const std::string& out, std::int32_t id, std::string& state, std::string& exit_code) {
+  const std::string key = std::to_string(id);
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto a = line.find('|');
+    if (a == std::string::npos || trim(line.substr(0, a)) != key) continue;
+    const auto b = line.find('|', a + 1);
+    state = first_word(line.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
+    exit_code = b == std::string::npos ? "" : trim(line.substr(b + 1, line.find('|', b + 1) - b - 1));
+    if (state.empty()) continue;
+    return true;
+  }
+  return false;
+}
+
+bool parse_scontrol_state(const std::string& out, std::int32_t id, std::string& state,
+                          std::string& exit_code) {
+  std::istringstream words(out);
+  std::string w;
+  bool ours = false;
+  state.clear();
+  exit_code.clear();
+  while (words >> w) {
+    const auto eq = w.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
+    if (key == "JobId") {
+      if (ours) break;  // the next job of a longer listing
+      ours = value == std::to_string(id);
+    } else if (ours && key == "JobState") {
+      state = value;
+    } else if (ours && key == "ExitCode") {
+      exit_code = value;
+    }
+  }
+  return ours && !state.empty();
+}
+
 bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error) {
   std::ifstream in(path);
   if (!in) {
@@ -451,7 +499,7 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
   std::vector<client_launch_data> starts;
   std::vector<GUID> ends;
   std::vector<GUID> resubmit;
-  start_callback start;
+  std::vector<std::pair<GUID, std::int32_t>> lookups;
   died_callback died;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -459,7 +507,7 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
     if (!r.ok()) {
       dlog(1, "[cluster]: job states unavailable: " + (r.error.empty() ? trim(r.err) : r.error));
     } else {
-      std::unordered_map<std::int32_t, cluster_job_state> states;
+      std::unordered_map<std::int32_t, std::string> states;
       std::unordered_map<std::string, std::int32_t> by_comment;
       std::istringstream lines(r.out);
       std::string line;
@@ -473,7 +521,7 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
         } catch (const std::exception&) {
           continue;
         }
-        states[id] = map_cluster_state(trim(line.substr(a + 1, b - a - 1)));
+        states[id] = trim(line.substr(a + 1, b - a - 1));
         by_comment[trim(line.substr(b + 1))] = id;
       }
       for (auto it = jobs_.begin(); it != jobs_.end();) {
@@ -498,19 +546,22 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
           }
         }
         auto s = states.find(j.id);
-        cluster_job_state now = cluster_job_state::ended;
-        if (s != states.end()) {
-          now = s->second;
-        } else if (j.known_since > seq) {
-          ++it;  // submitted after this listing was taken
+        if (s == states.end()) {
+          // Submitted after this listing was taken, or gone from it: its end state is asked for.
+          if (j.known_since <= seq && !j.looking_up) {
+            j.looking_up = true;
+            ++j.unlisted;
+            lookups.emplace_back(j.launch.client, j.id);
+          }
+          ++it;
           continue;
         }
+        j.unlisted = 0;
+        const cluster_job_state now = map_cluster_state(s->second);
         if (now == cluster_job_state::ended) {
-          dlog(0, "job " + std::to_string(j.id) + " ended");
-          if (j.state != phase::withdrawn) ends.push_back(j.launch.client);
           const GUID g = j.launch.client;
-          it = jobs_.erase(it);
-          erase_record(g);
+          ++it;
+          if (end_job(g, s->second)) ends.push_back(g);
           continue;
         }
         if (now == cluster_job_state::running &&
@@ -523,17 +574,89 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
       }
       first_poll_done_ = true;
     }
-    start = start_;
     died = died_;
   }
-  for (const auto& d : starts) {
-    if (start) start(d, boost::make_shared<solver_activator>(d.client), [] {});
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = jobs_.find(d.client);
-    if (it != jobs_.end()) record(it->second);
-  }
+  for (const auto& d : starts) report_start(d);
   for (const auto& g : ends)
     if (died) died(g);
   for (const auto& g : resubmit) submit(g);
+  for (const auto& [g, id] : lookups) look_up_end(g, id);
   arm_poll();
+}
+
+bool launch_queue_cluster::end_job(const GUID& g, const std::string& how) {
+  auto it = jobs_.find(g);
+  if (it == jobs_.end()) return false;
+  dlog(0, "job " + std::to_string(it->second.id) + " ended (" + how + ")");
+  const bool report = it->second.state != phase::withdrawn;
+  jobs_.erase(it);
+  erase_record(g);
+  return report;
+}
+
+void launch_queue_cluster::report_start(const client_launch_data& d) {
+  start_callback start;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    start = start_;
+  }
+  if (start) start(d, boost::make_shared<solver_activator>(d.client), [] {});
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = jobs_.find(d.client);
+  if (it != jobs_.end()) record(it->second);
+}
+
+void launch_queue_cluster::look_up_end(const GUID& g, std::int32_t id) {
+  const std::string job = std::to_string(id);
+  std::weak_ptr<int> alive = alive_;
+  run_tool_async(io_,
+                 {"sacct", "--noheader", "--parsable2", "--allocations", "--jobs=" + job,
+                  "--format=JobIDRaw,State,ExitCode"},
+                 config_.tool_limit, [this, alive, g, id, job](const tool_result& r) {
+                   if (!alive.lock()) return;
+                   std::string state, code;
+                   if (r.ok() && parse_sacct_state(r.out, id, state, code))
+                     return looked_up(g, id, state, code, "sacct");
+                   // No accounting kept (or not yet): the controller may still hold the job's record.
+                   run_tool_async(io_, {"scontrol", "--oneliner", "show", "job", job}, config_.tool_limit,
+                                  [this, alive, g, id](const tool_result& r2) {
+                                    if (!alive.lock()) return;
+                                    std::string state2, code2;
+                                    if (r2.ok() && parse_scontrol_state(r2.out, id, state2, code2))
+                                      return looked_up(g, id, state2, code2, "scontrol");
+                                    looked_up(g, id, "", "", "");
+                                  });
+                 });
+}
+
+void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::string& state,
+                                     const std::string& exit_code, const char* source) {
+  bool ended = false, started = false;
+  client_launch_data launch;
+  died_callback died;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(g);
+    if (it == jobs_.end() || it->second.id != id) return;
+    job& j = it->second;
+    j.looking_up = false;
+    const cluster_job_state now = state.empty() ? cluster_job_state::ended : map_cluster_state(state);
+    if (now == cluster_job_state::ended) {
+      ended = end_job(g, state.empty() ? std::string("end state unknown")
+                                       : state + (exit_code.empty() ? "" : ", exit code " + exit_code) +
+                                             ", from " + source);
+    } else if (j.unlisted >= kMaxUnlistedPolls) {
+      // The lookup and the listing disagree for too long: the listing is believed.
+      ended = end_job(g, "no longer listed; " + std::string(source) + " still says " + state);
+    } else if (now == cluster_job_state::running &&
+               (j.state == phase::waiting || j.state == phase::submitting)) {
+      dlog(0, "job " + std::to_string(id) + " Running");
+      j.state = phase::running;
+      launch = j.launch;
+      started = true;
+    }
+    died = died_;
+  }
+  if (started) report_start(launch);
+  if (ended && died) died(g);
 }

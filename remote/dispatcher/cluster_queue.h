@@ -21,7 +21,13 @@
 //                         every `cluster_poll_interval` ms: waiting (PENDING, CONFIGURING,
 //                         REQUEUED, ...), running (RUNNING, COMPLETING, SUSPENDED, ...), ended
 //                         (COMPLETED, FAILED, CANCELLED, TIMEOUT, ...); one of our jobs that
-//                         the controller no longer lists has ended.
+//                         the controller no longer lists (after MinJobAge) is looked up:
+//  - end state         -> `sacct --jobs=<id> --allocations --format=JobIDRaw,State,ExitCode`
+//                         where accounting is kept, else `scontrol --oneliner show job <id>`,
+//                         else the job has ended in an unknown state; the log line of the
+//                         end names the state, its exit code and its source. A lookup that
+//                         still says waiting or running keeps the job followed, at most
+//                         `kMaxUnlistedPolls` polls in a row while the listing lacks it.
 //  - cancellation      -> `scancel <job id>`; the job is reported ended once the poll sees it end.
 //  - the job's user    -> always the dispatcher's own user; a dispatcher running as root needs
 //                         `cluster_user` and submits with --uid, never a name from the client.
@@ -61,6 +67,16 @@ enum class cluster_job_state { waiting, running, ended };
 cluster_job_state map_cluster_state(const std::string& name);
 /// The job name of a launch: "VELTRA [" + name + "]", control characters dropped.
 std::string cluster_job_name(const std::wstring& name);
+/// The state and exit code ("3:0") of job `id` in the output of `sacct --noheader --parsable2
+/// --format=JobIDRaw,State,ExitCode`; false when that job is not in it. "CANCELLED by 0" gives
+/// "CANCELLED".
+bool parse_sacct_state(const std::string& out, std::int32_t id, std::string& state, std::string& exit_code);
+/// The same from the output of `scontrol --oneliner show job <id>`.
+bool parse_scontrol_state(const std::string& out, std::int32_t id, std::string& state,
+                          std::string& exit_code);
+/// Polls in a row that a job may be missing from the listing while its lookup still says it
+/// waits or runs, before it counts as ended.
+constexpr int kMaxUnlistedPolls = 5;
 /// Reads an options file: one long option per line. False (with `error`) when it cannot be
 /// read or holds something else, or an option that would choose the job's user.
 bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error);
@@ -103,6 +119,8 @@ class launch_queue_cluster : public launch_queue {
     bool in_flight = false;         // sbatch running for it
     bool withdrawn = false;         // taken out by remove: its end is not reported
     std::uint64_t known_since = 0;  // poll number from which the controller must list it
+    bool looking_up = false;        // its end state is being asked for
+    int unlisted = 0;               // polls in a row that did not list it
   };
   void record(const job& j);  // mutex held
   void erase_record(const GUID& g);
@@ -113,6 +131,12 @@ class launch_queue_cluster : public launch_queue {
   void poll();
   void polled(std::uint64_t seq, const tool_result& r);
   void cancel_job(std::int32_t id);
+  void look_up_end(const GUID& g, std::int32_t id);
+  void looked_up(const GUID& g, std::int32_t id, const std::string& state, const std::string& exit_code,
+                 const char* source);
+  /// Takes an ended job out (mutex held); true when its end is to be reported.
+  bool end_job(const GUID& g, const std::string& how);
+  void report_start(const client_launch_data& d);
   std::string user_name() const;
 
   boost::asio::io_context& io_;

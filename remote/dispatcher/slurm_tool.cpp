@@ -11,6 +11,7 @@
 #include <array>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <cstring>
 #include <memory>
 
@@ -18,9 +19,17 @@ extern char** environ;
 
 namespace {
 
+// All handlers of one run go through one strand: the loop may run on several threads, and the
+// count of open parts, the result and the time-out flag are shared by them.
 struct child_run : std::enable_shared_from_this<child_run> {
   child_run(boost::asio::io_context& io, std::function<void(const tool_result&)> done)
-      : out_pipe(io), err_pipe(io), pid_wait(io), timer(io), done(std::move(done)) {}
+      : strand(boost::asio::make_strand(io)),
+        out_pipe(strand),
+        err_pipe(strand),
+        pid_wait(strand),
+        timer(strand),
+        done(std::move(done)) {}
+  boost::asio::strand<boost::asio::io_context::executor_type> strand;
   boost::asio::posix::stream_descriptor out_pipe;
   boost::asio::posix::stream_descriptor err_pipe;
   boost::asio::posix::stream_descriptor pid_wait;
@@ -30,6 +39,7 @@ struct child_run : std::enable_shared_from_this<child_run> {
   pid_t pid = -1;
   int open_parts = 3;
   bool timed_out = false;
+  bool reaped = false;  // the pid may belong to another process from now on
   std::array<char, 4096> out_buf{};
   std::array<char, 4096> err_buf{};
 
@@ -52,6 +62,7 @@ struct child_run : std::enable_shared_from_this<child_run> {
                         [self](const boost::system::error_code&) {
                           int status = 0;
                           if (::waitpid(self->pid, &status, 0) == self->pid) {
+                            self->reaped = true;
                             if (WIFEXITED(status)) {
                               self->result.exit_code = WEXITSTATUS(status);
                             } else {
@@ -118,31 +129,33 @@ void run_tool_async(boost::asio::io_context& io, const std::vector<std::string>&
   run->pid = pid;
   run->out_pipe.assign(out_fds[0]);
   run->err_pipe.assign(err_fds[0]);
-  if (pidfd < 0) {
+  const bool with_pidfd = pidfd >= 0;
+  if (with_pidfd) {
+    run->pid_wait.assign(pidfd);
+  } else {
     // Without a pidfd the end is taken from the closing of the pipes.
     run->open_parts = 2;
-    run->read(run->out_pipe, run->out_buf, run->result.out);
-    run->read(run->err_pipe, run->err_buf, run->result.err);
     run->done = [run_done = std::move(run->done), pid](const tool_result& r0) {
       tool_result r = r0;
       int status = 0;
       if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
       run_done(r);
     };
-  } else {
-    run->pid_wait.assign(pidfd);
+  }
+  // Everything is started on the strand, so no handler runs before every part is under way.
+  boost::asio::post(run->strand, [run, pid, limit, with_pidfd] {
     run->read(run->out_pipe, run->out_buf, run->result.out);
     run->read(run->err_pipe, run->err_buf, run->result.err);
-    run->wait_exit();
-  }
-  run->timer.expires_after(limit);
-  std::weak_ptr<child_run> weak = run;
-  run->timer.async_wait([weak, pid](const boost::system::error_code& ec) {
-    if (ec) return;
-    if (auto self = weak.lock()) {
-      self->timed_out = true;
-      ::kill(pid, SIGKILL);
-    }
+    if (with_pidfd) run->wait_exit();
+    run->timer.expires_after(limit);
+    std::weak_ptr<child_run> weak = run;
+    run->timer.async_wait([weak, pid](const boost::system::error_code& ec) {
+      if (ec) return;
+      if (auto self = weak.lock(); self && !self->reaped) {
+        self->timed_out = true;
+        ::kill(pid, SIGKILL);
+      }
+    });
   });
 }
 

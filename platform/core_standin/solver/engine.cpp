@@ -178,8 +178,8 @@ std::optional<EngineOptions> ParseCommandLine(int argc, const char* const* argv,
       }
       o.fault = v;
     } else if (a.rfind("/processors:", 0) == 0 || a.rfind("/host:", 0) == 0 || a.rfind("/port:", 0) == 0 ||
-               a.rfind("/guid:", 0) == 0) {
-      // accepted for the remote mode
+               a.rfind("/guid:", 0) == 0 || a.rfind("/user:", 0) == 0) {
+      // accepted for the remote mode (the dispatcher adds the client's user name to every launch)
     } else {
       return error = "unknown argument '" + a + "'", std::nullopt;
     }

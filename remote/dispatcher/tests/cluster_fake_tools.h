@@ -2,6 +2,8 @@
 // a temporary folder put first on PATH. They record their arguments (one per line, each call
 // ended by "--") and answer from files of that folder: squeue prints "squeue.table" (lines
 // "id|STATE|comment"), sbatch hands out ids from 101 on, scancel marks the job CANCELLED.
+// sacct prints "sacct.table" ("id|STATE|exit code" lines) and, without it, answers as a cluster
+// that keeps no accounting; scontrol prints "scontrol.table" and, without it, knows no job.
 #pragma once
 
 #include <sys/file.h>
@@ -38,6 +40,12 @@ class fake_cluster_tools {
                        "cat \"$D/squeue.table\" 2>/dev/null; exit 0\n");
     tool("scancel", rec + "exec 9>\"$D/lock\"; flock 9\n" +
                         "sed -i \"s/^$1|[A-Z_]*|/$1|CANCELLED|/\" \"$D/squeue.table\"\n");
+    tool("sacct", rec +
+                      "if [ -f \"$D/sacct.table\" ]; then cat \"$D/sacct.table\"; exit 0; fi\n"
+                      "echo 'Slurm accounting storage is disabled' >&2; exit 1\n");
+    tool("scontrol", rec +
+                         "if [ -f \"$D/scontrol.table\" ]; then cat \"$D/scontrol.table\"; exit 0; fi\n"
+                         "echo 'slurm_load_jobs error: Invalid job id specified' >&2; exit 1\n");
     old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
   }

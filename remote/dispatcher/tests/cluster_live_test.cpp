@@ -1,7 +1,12 @@
 // The dispatcher in run mode 4 against a real one-node cluster (tools/slurm-one-node.sh).
-// Skipped when no controller answers (SLURM_CONF unset or sinfo failing).
+// Skipped when no controller answers (SLURM_CONF unset or sinfo failing), unless
+// TARNWELL_CLUSTER_EXPECTED is set: test.sh sets it when it starts a cluster for these tests, and
+// then a missing cluster is a failure, not a skip.
 #include <gtest/gtest.h>
 #include <pwd.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <thread>
 
 #include "remote/dispatcher/slurm_tool.h"
 #include "remote/dispatcher/tests/dispatcher_fixture.h"
@@ -11,11 +16,18 @@ using namespace ZNQCoreMessageUtils;
 
 namespace {
 
+// How long a job may take to be launched, run its solver and end: a loaded two-core machine
+// can take many seconds from a job's allocation to its start.
+constexpr int kJobWait = 90000;
+
 class ClusterLive : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("SLURM_CONF") || !run_tool({"sinfo", "--noheader"}, std::chrono::seconds(10)).ok())
-      GTEST_SKIP() << "no cluster controller answers";
+    if (std::getenv("SLURM_CONF") && run_tool({"sinfo", "--noheader"}, std::chrono::seconds(10)).ok()) return;
+    const char* expected = std::getenv("TARNWELL_CLUSTER_EXPECTED");
+    if (expected && *expected && std::string(expected) != "0")
+      FAIL() << "a cluster was expected (TARNWELL_CLUSTER_EXPECTED), but no controller answers";
+    GTEST_SKIP() << "no cluster controller answers";
   }
   std::map<std::string, std::string> settings() {
     const passwd* p = ::getpwuid(::geteuid());
@@ -37,7 +49,7 @@ class ClusterLive : public ::testing::Test {
     }
     return false;
   }
-  static bool await_notice(wire_client& m, int id, const GUID& client, int ms = 30000) {
+  static bool await_notice(wire_client& m, int id, const GUID& client, int ms = kJobWait) {
     wire_frame f;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
@@ -66,10 +78,10 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
   monitor(mon, d.port());
   const GUID client = new_guid();
   wire_client c;
-  ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 3)), 33);
+  ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 10)), 33);
   int id = 0;
   std::string name, state;
-  ASSERT_TRUE(eventually([&] { return find_job(client, id, name, state); }, 15000));
+  ASSERT_TRUE(eventually([&] { return find_job(client, id, name, state); }, 30000));
   EXPECT_EQ(name, "VELTRA [tester]");
   // Once the job runs, the solver connects back: a frame of the client reaches it and returns.
   ASSERT_TRUE(await_notice(mon, 58, client));
@@ -84,21 +96,25 @@ TEST_F(ClusterLive, ALaunchRunsAsAJobWhoseSolverConnectsBackAndEnds) {
         DispatcherResult r;
         return second.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
       },
-      15000));
+      kJobWait));
+  // The job may run a while before its solver process starts and connects.
+  ASSERT_TRUE(d.log_has("connected to [solver activator]", kJobWait)) << d.log();
   second.send_empty(300);
-  ASSERT_TRUE(second.receive(f, 15000));
+  ASSERT_TRUE(second.receive(f, 15000)) << d.log();
   EXPECT_EQ(f.id, 300);
   // Its end: 31 to the client, 59 to the monitors.
   bool got31 = false;
-  while (!got31 && second.receive(f, 30000))
+  while (!got31 && second.receive(f, kJobWait))
     if (f.id == 30) {
       DispatcherResult r;
       decode(f, r);
       got31 = r.result == 31;
     }
-  EXPECT_TRUE(got31);
+  EXPECT_TRUE(got31) << d.log();
   EXPECT_TRUE(await_notice(mon, 59, client));
   EXPECT_TRUE(std::filesystem::exists(t.path / guid_to_string(client) / "done"));
+  // The log says how the job ended.
+  EXPECT_TRUE(d.log_has("job " + std::to_string(id) + " ended (COMPLETED")) << d.log();
 }
 
 TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
@@ -119,16 +135,54 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
   DispatcherStopClient stop{mine, false};
   service.send(51, stop);
   EXPECT_TRUE(await_notice(mon, 59, mine));
-  EXPECT_TRUE(d.log_has("[client:" + guid_to_string(mine) + "] died", 15000));
+  EXPECT_TRUE(d.log_has("[client:" + guid_to_string(mine) + "] died", kJobWait));
   int id = 0;
   std::string name, state;
-  EXPECT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "CANCELLED"; }, 15000))
+  EXPECT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "CANCELLED"; }, kJobWait))
       << state;
   // A cancel from outside is reported as the launch's death.
-  ASSERT_TRUE(eventually([&] { return find_job(theirs, id, name, state); }, 15000));
+  ASSERT_TRUE(eventually([&] { return find_job(theirs, id, name, state); }, 30000));
   ASSERT_TRUE(run_tool({"scancel", std::to_string(id)}, std::chrono::seconds(10)).ok());
   EXPECT_TRUE(await_notice(mon, 59, theirs));
   EXPECT_TRUE(d.log_has("[client:" + guid_to_string(theirs) + "] died"));
+}
+
+TEST_F(ClusterLive, ARestartDuringAJobStillReportsItsEndOnce) {
+  temp_folder t;
+  ::chmod(t.path.c_str(), 0755);
+  // A fixed port, so that the solver finds the dispatcher again after the restart.
+  int port = 0;
+  {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::address_v4::loopback(), 0});
+    port = a.local_endpoint().port();
+  }
+  auto s = settings();
+  s["PortForStandAloneSolver"] = std::to_string(port);
+  dispatcher_process d(t.path, s);
+  ASSERT_EQ(d.port(), port) << d.log();
+  const GUID client = new_guid();
+  {
+    wire_client mon;
+    monitor(mon, d.port());
+    wire_client c;
+    ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 6)), 33);
+    ASSERT_TRUE(await_notice(mon, 58, client));
+  }
+  ASSERT_EQ(d.stop(), 0);
+  d.start();
+  ASSERT_EQ(d.port(), port) << d.log();
+  const std::string died = "[client:" + guid_to_string(client) + "] died";
+  ASSERT_TRUE(d.log_has(died, kJobWait));
+  // Some more polls: the end is not reported again.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::string log = d.log();
+  EXPECT_EQ(log.find(died), log.rfind(died));
+  int id = 0;
+  std::string name, state;
+  ASSERT_TRUE(find_job(client, id, name, state));
+  EXPECT_EQ(log.find("job " + std::to_string(id) + " ended"),
+            log.rfind("job " + std::to_string(id) + " ended"));
 }
 
 TEST_F(ClusterLive, AControllerThatIsDownEndsTheStartWithExitCodeOne) {

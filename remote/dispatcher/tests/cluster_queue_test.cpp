@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
+#include <map>
 #include <thread>
 
 #include "remote/dispatcher/cluster_queue.h"
@@ -95,6 +97,86 @@ TEST(ClusterStates, MapsEveryStateName) {
   EXPECT_EQ(cluster_job_name(L"a\nb [c]"), "VELTRA [ab [c]]");
 }
 
+TEST(ClusterStates, ReadsEndStatesFromAccountingAndController) {
+  struct read_case {
+    bool scontrol;
+    const char* out;
+    bool found;
+    const char* state;
+    const char* exit_code;
+  };
+  const read_case cases[] = {
+      {false, "101|COMPLETED|0:0\n", true, "COMPLETED", "0:0"},
+      {false, "101|CANCELLED by 0|0:15\n", true, "CANCELLED", "0:15"},
+      // Another job whose id starts alike, and a step line, are not the job.
+      {false, "1011|FAILED|1:0\n101.batch|FAILED|2:0\n101|TIMEOUT|0:1\n", true, "TIMEOUT", "0:1"},
+      {false, "101.batch|COMPLETED|0:0\n", false, "", ""},
+      {false, "", false, "", ""},
+      {false, "Slurm accounting storage is disabled\n", false, "", ""},
+      {false, "101||\n", false, "", ""},
+      {true,
+       "JobId=101 JobName=VELTRA [x] UserId=root(0) JobState=FAILED Reason=NonZeroExitCode Requeue=1 "
+       "ExitCode=3:0 DerivedExitCode=0:0 RunTime=00:00:01\n",
+       true, "FAILED", "3:0"},
+      {true, "JobId=1010 JobState=COMPLETED ExitCode=0:0\n", false, "", ""},
+      {true, "JobId=100 JobState=RUNNING ExitCode=0:0\nJobId=101 JobState=PENDING ExitCode=0:0\n", true,
+       "PENDING", "0:0"},
+      {true, "slurm_load_jobs error: Invalid job id specified\n", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string state, code;
+    const bool found = c.scontrol ? parse_scontrol_state(c.out, 101, state, code)
+                                  : parse_sacct_state(c.out, 101, state, code);
+    EXPECT_EQ(found, c.found) << c.out;
+    if (!found) continue;
+    EXPECT_EQ(state, c.state) << c.out;
+    EXPECT_EQ(code, c.exit_code) << c.out;
+  }
+}
+
+// The dispatcher's loop runs on several threads: every command still reports once, with
+// all of its output and its exit code, and a command past its time limit is killed.
+TEST(ClusterTools, CommandsOnALoopOfSeveralThreadsReportOnceAndWhole) {
+  boost::asio::io_context io;
+  auto work = boost::asio::make_work_guard(io);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { io.run(); });
+  constexpr int kRuns = 300;
+  std::mutex m;
+  std::map<int, int> calls;
+  std::atomic<int> wrong{0};
+  for (int i = 0; i < kRuns; ++i)
+    run_tool_async(io, {"sh", "-c", "echo out$0; echo err$0 >&2; exit 3", std::to_string(i)},
+                   std::chrono::seconds(60), [&, i](const tool_result& r) {
+                     if (r.exit_code != 3 || r.out != "out" + std::to_string(i) + "\n" ||
+                         r.err != "err" + std::to_string(i) + "\n")
+                       ++wrong;
+                     std::lock_guard<std::mutex> lock(m);
+                     ++calls[i];
+                   });
+  tool_result late;
+  std::atomic<bool> late_done{false};
+  run_tool_async(io, {"sleep", "30"}, std::chrono::milliseconds(200), [&](const tool_result& r) {
+    late = r;
+    late_done = true;
+  });
+  const bool all = eventually(
+      [&] {
+        std::lock_guard<std::mutex> lock(m);
+        return calls.size() == static_cast<std::size_t>(kRuns) && late_done;
+      },
+      60000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  work.reset();
+  io.stop();
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(all) << calls.size() << " of " << kRuns << " reported";
+  for (const auto& [i, n] : calls) EXPECT_EQ(n, 1) << i;
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(late.exit_code, -1);
+  EXPECT_EQ(late.error, "no answer in time");
+}
+
 TEST_F(ClusterQueue, SubmitsOneJobWithTheLaunchAsArgv) {
   auto q = open(config());
   client_launch_data d{new_guid(), 4, L"-x \"a b\" /user:'o; rm -rf /' $(id)", L"it's me; `x`", L"info"};
@@ -173,6 +255,52 @@ TEST_F(ClusterQueue, AJobTheControllerNoLongerListsHasEnded) {
   ASSERT_TRUE(eventually([&] { return q->job_id(d.client) == 101; }));
   tools.forget(101);
   ASSERT_TRUE(eventually([&] { return count(died, d.client) == 1; }));
+}
+
+TEST_F(ClusterQueue, TheEndOfAJobGoneFromTheListingIsLookedUp) {
+  // Polls far enough apart that a loaded machine checks a job between two of them.
+  auto cfg = config();
+  cfg.poll_interval = std::chrono::milliseconds(300);
+  auto q = open(cfg);
+  // Accounting kept: its record says how the job ended.
+  auto a = launch();
+  q->push(a);
+  ASSERT_TRUE(eventually([&] { return q->job_id(a.client) == 101; }));
+  write_file(tools.dir() / "sacct.table", "101|FAILED|3:0\n");
+  tools.forget(101);
+  ASSERT_TRUE(eventually([&] { return count(died, a.client) == 1; }));
+  const auto sacct = tools.calls("sacct");
+  ASSERT_FALSE(sacct.empty());
+  EXPECT_TRUE(has(sacct[0], "--jobs=101"));
+  EXPECT_TRUE(tools.calls("scontrol").empty());
+  if (const char* log = std::getenv("TARNWELL_LOG_FILE")) {
+    EXPECT_NE(read_file(log).find("job 101 ended (FAILED, exit code 3:0, from sacct)"), std::string::npos);
+  }
+  std::filesystem::remove(tools.dir() / "sacct.table");
+
+  // No accounting: the controller's record. A job it still knows as running is not ended; it
+  // started meanwhile, and its end comes later.
+  auto b = launch();
+  q->push(b);
+  ASSERT_TRUE(eventually([&] { return q->job_id(b.client) == 102; }));
+  write_file(tools.dir() / "scontrol.table", "JobId=102 JobName=x JobState=RUNNING ExitCode=0:0\n");
+  tools.forget(102);
+  ASSERT_TRUE(eventually([&] { return count(started, b.client) == 1; }));
+  EXPECT_EQ(count(died, b.client), 0u);
+  EXPECT_TRUE(has(tools.calls("scontrol")[0], "102"));
+  write_file(tools.dir() / "scontrol.table", "JobId=102 JobName=x JobState=COMPLETED ExitCode=0:0\n");
+  ASSERT_TRUE(eventually([&] { return count(died, b.client) == 1; }));
+  EXPECT_EQ(count(started, b.client), 1u);
+
+  // A record that says running for ever, while the listing lacks the job, is not believed for ever.
+  auto c = launch();
+  q->push(c);
+  ASSERT_TRUE(eventually([&] { return q->job_id(c.client) == 103; }));
+  write_file(tools.dir() / "scontrol.table", "JobId=103 JobName=x JobState=RUNNING ExitCode=0:0\n");
+  tools.forget(103);
+  ASSERT_TRUE(eventually([&] { return count(died, c.client) == 1; }));
+  EXPECT_EQ(count(started, c.client), 1u);
+  EXPECT_GE(tools.calls("scontrol").size(), static_cast<std::size_t>(kMaxUnlistedPolls));
 }
 
 TEST_F(ClusterQueue, AFailedSubmissionEndsTheLaunch) {
@@ -327,7 +455,8 @@ TEST(ClusterDispatcher, StartsOnlyWhenTheClusterQueueCanWork) {
   }
   {
     temp_folder folder;
-    dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}, {"cluster_poll_interval", "200"}});
+    dispatcher_process p(folder.path,
+                         {{"run_mode", "4"}, {"cluster_user", "nobody"}, {"cluster_poll_interval", "200"}});
     ASSERT_GT(p.port(), 0);
     EXPECT_TRUE(p.log_has("dispatcher will use the cluster queue"));
     // A job asks for the cores its line names, and for no fixed count (not this machine's
