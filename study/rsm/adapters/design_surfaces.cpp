@@ -1,0 +1,52 @@
+// The response surfaces of a study that varies its parameters directly.
+#include "study/rsm/adapters/design_surfaces.h"
+
+#include <stdexcept>
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
+
+namespace rsm::adapters {
+
+RsmOutcome FitDesignSurfaces(const DesignResponseTable& table, const std::wstring& modelFilePath,
+                             ZOR::CMOOptimizer& optimizer) {
+  RsmRequest request;
+  request.modelFilePath = modelFilePath;
+  request.designIndexes = table.InputIndexes();
+  request.responseIndexes = table.ResponseIndexes();
+  // Rows that did not solve carry no goal values; they are no experiments.
+  request.filter = [&table](std::size_t row) { return table.IsSolvedRow(row); };
+  return CreateRsm(request, table, optimizer);
+}
+
+void MakeDesignFmu(const DesignResponseTable& table, const RsmOutcome& fit, const std::wstring& modelName,
+                   DesignFmu& out) {
+  if (fit.code != 0 || fit.modelText.empty() || !fit.usedRows)
+    throw std::invalid_argument("the fit gave no model text");
+  const auto& params = table.RsmParameters();
+  std::vector<boost::shared_ptr<CRsmParameter>> inputs, outputs;
+  for (auto i : table.InputIndexes()) inputs.push_back(params.at(i));
+  for (auto i : table.ResponseIndexes()) outputs.push_back(params.at(i));
+
+  out = DesignFmu{};
+  out.surface.pressureDropText = fit.modelText;
+  out.model.name = modelName;
+  out.model.inputs = MakeFmuInputs(inputs);
+  out.model.outputs = MakeFmuOutputs(outputs);
+  for (auto& v : out.model.inputs) v.kind = 1;
+  for (auto& v : out.model.outputs) v.kind = 2;
+  const boost::uuids::uuid id = boost::uuids::random_generator()();
+  std::copy(id.begin(), id.end(), out.model.guid.begin());
+  for (auto row : *fit.usedRows) {
+    std::vector<double> x;
+    for (auto i : table.InputIndexes()) {
+      const auto v = table.RsmValue(row, i);
+      if (!v) throw std::invalid_argument("a used row has no value for an input");
+      x.push_back(*v);
+    }
+    out.rows.push_back(std::move(x));
+  }
+  out.model.surface = &out.surface;
+}
+
+}  // namespace rsm::adapters
