@@ -96,10 +96,11 @@ class HeatsinkDesign {
 
  private:
   static boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, QJUnitsEnum kind,
-                                                            const wchar_t* item, const std::vector<double>& grid) {
+                                                            const wchar_t* item,
+                                                            const std::vector<double>& grid) {
     CParameterDefinition def;
-    def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, item), std::wstring(L"{") + name + L"}",
-                                   item);
+    def.Feature =
+        CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, item), std::wstring(L"{") + name + L"}", item);
     def.Name = name;
     def.Type = 7;
     auto p = CNumericParameter::Create(

@@ -100,7 +100,8 @@ DesignResponseTable::DesignResponseTable(CScenarioTable& table) : table_(table) 
   for (int g = 0; g < table.GetGoalCount(); ++g) {
     auto goal = table.GetGoal(g);
     responses_.push_back(params_.size());
-    params_.push_back(boost::make_shared<CRsmParameter>(static_cast<const CNumber&>(*goal), goal->GetName(), 0));
+    params_.push_back(
+        boost::make_shared<CRsmParameter>(static_cast<const CNumber&>(*goal), goal->GetName(), 0));
   }
 }
 

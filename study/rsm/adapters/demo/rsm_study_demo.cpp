@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
       return Fail("unknown option " + option);
     }
   }
-  const fs::path work = fs::absolute(argv[3]), viewerFolder = fs::absolute(argv[4]), fmuPath = fs::absolute(argv[5]);
+  const fs::path work = fs::absolute(argv[3]), viewerFolder = fs::absolute(argv[4]),
+                 fmuPath = fs::absolute(argv[5]);
   fs::create_directories(work);
   fs::create_directories(viewerFolder);
 
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rsm_study_demo: %s\n", platform::ToUtf8(text).c_str());
   };
   std::wstring surfaceFile = (work / "doc" / "study").wstring();
-  if (!zor.Prepare(columns, objective, goals, report, 1) || rsm::ReportRsmResult(zor.AddRuns(columns, 1), report))
+  if (!zor.Prepare(columns, objective, goals, report, 1) ||
+      rsm::ReportRsmResult(zor.AddRuns(columns, 1), report))
     return Fail("the optimiser could not take the study's rows");
   const std::vector<double> rmse = zor.CreateBestRsm(surfaceFile);
   if (rmse.empty() || surfaceFile.empty()) return Fail("the optimiser's model file was not written");
@@ -129,12 +131,14 @@ int main(int argc, char** argv) {
   if (viewer) {
     std::unique_ptr<rsm::ViewRunner> runner(rsm::CreateViewRunner({}));
     const std::wstring installation = rsm::InstallationFolder();
-    if (runner->Run(installation.c_str(), viewerFolder.wstring().c_str(), UTF8Decode(fit.modelText).c_str()) != 0)
+    if (runner->Run(installation.c_str(), viewerFolder.wstring().c_str(),
+                    UTF8Decode(fit.modelText).c_str()) != 0)
       return Fail("the viewer could not be started");
     std::printf("viewer started (process %d) on %s\n", runner->RunningPid(),
                 (viewerFolder / "rsmresults.dat").string().c_str());
     std::fflush(stdout);
-    for (int waited = 0; runner->RunningPid() != 0 && (viewerSeconds == 0 || waited < viewerSeconds * 10); ++waited)
+    for (int waited = 0; runner->RunningPid() != 0 && (viewerSeconds == 0 || waited < viewerSeconds * 10);
+         ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (runner->RunningPid() == 0 && viewerSeconds != 0)
       std::fprintf(stderr, "rsm_study_demo: the viewer ended by itself (no display?)\n");

@@ -29,7 +29,8 @@ namespace {
 constexpr double kCelsius = 273.15;
 
 // Off-grid points inside the design (power W, fin height m).
-const std::vector<std::pair<double, double>> kProbes{{7.5, 0.0175}, {12.25, 0.0231}, {5.0, 0.025}, {14.0, 0.016}};
+const std::vector<std::pair<double, double>> kProbes{
+    {7.5, 0.0175}, {12.25, 0.0231}, {5.0, 0.025}, {14.0, 0.016}};
 
 std::string ReadText(const fs::path& p) { return rsm_test::ReadFile(p); }
 
@@ -89,7 +90,8 @@ TEST(StudyTableAdapter, OptimiserFitsTheStudyAndAddsItsOptimumAsARow) {
   for (const auto& [p, h] : kProbes) {
     const auto values = ViewerValues(ReadText(folder), {p, h});
     ASSERT_TRUE(values.count("Max Temperature (CPU)")) << ReadText(folder);
-    EXPECT_NEAR(values.at("Max Temperature (CPU)"), rsm::adapters::HeatsinkMaxTemperature(p, h) - kCelsius, 1e-6);
+    EXPECT_NEAR(values.at("Max Temperature (CPU)"), rsm::adapters::HeatsinkMaxTemperature(p, h) - kCelsius,
+                1e-6);
   }
 
   // The optimum of the coolest design lands as row 0, flagged, with predicted values in base units.
@@ -207,7 +209,8 @@ TEST(ScenarioTableAdapter, ReadsTheTablesOwnParametersAndValues) {
   // A fit over the solved rows recovers the line, named by the kinds' feature names.
   ScratchDir dir;
   ZOR::CMOOptimizer optimizer;
-  rsm::RsmRequest request{(dir.path / "rsmresults.dat").wstring(), {0}, {1}, [](std::size_t r) { return r < 3; }};
+  rsm::RsmRequest request{
+      (dir.path / "rsmresults.dat").wstring(), {0}, {1}, [](std::size_t r) { return r < 3; }};
   const auto fit = rsm::CreateRsm(request, adapter, optimizer);
   ASSERT_EQ(fit.code, 0);
   const auto values = ViewerValues(fit.modelText, {0.75});

@@ -62,7 +62,8 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
   Extract(entries, unpacked);
 
   const std::string schema = std::string(TARNWELL_FMI_SCHEMA_DIR) + "/fmi1/fmiModelDescription.xsd";
-  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" + (unpacked / "modelDescription.xml").string() + "'"),
+  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" +
+                  (unpacked / "modelDescription.xml").string() + "'"),
             0);
   EXPECT_EQ(Shell("xmllint --noout '" + (unpacked / "resources/metadata.xml").string() + "'"), 0);
 
@@ -92,7 +93,8 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
   std::vector<unsigned> inRefs, outRefs;
   for (const auto& i : records.model.inputs) inRefs.push_back(static_cast<unsigned>(i.valueReference));
   for (const auto& o : records.model.outputs) outRefs.push_back(static_cast<unsigned>(o.valueReference));
-  for (const auto& x : std::vector<std::vector<double>>{{7.5, 0.0175}, {12.25, 0.0231}, {15, 0.015}, {10, 0.02}}) {
+  for (const auto& x :
+       std::vector<std::vector<double>>{{7.5, 0.0175}, {12.25, 0.0231}, {15, 0.015}, {10, 0.02}}) {
     ASSERT_EQ(setReal(instance, inRefs.data(), inRefs.size(), x.data()), 0);
     std::vector<double> out(outRefs.size());
     ASSERT_EQ(getReal(instance, outRefs.data(), outRefs.size(), out.data()), 0);

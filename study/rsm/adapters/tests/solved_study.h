@@ -28,7 +28,8 @@ struct SolvedStudy {
   }
   void SetUp() {
     std::random_device rd;
-    work = std::filesystem::temp_directory_path() / ("rsm-adapters-" + std::to_string(rd()) + std::to_string(rd()));
+    work = std::filesystem::temp_directory_path() /
+           ("rsm-adapters-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(work);
     design = std::make_unique<rsm::adapters::HeatsinkDesign>(
         std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink",
@@ -50,7 +51,7 @@ class SolvedStudyEnvironment : public ::testing::Environment {
 };
 
 /// The solved study; fails the calling test when the run failed.
-#define REQUIRE_STUDY()                                                                          \
+#define REQUIRE_STUDY()                                                                                     \
   ASSERT_TRUE(rsm_adapters_test::SolvedStudy::Get().design) << rsm_adapters_test::SolvedStudy::Get().error; \
   auto& study = *rsm_adapters_test::SolvedStudy::Get().design
 
