@@ -57,6 +57,13 @@ inline void Extract(const std::vector<Entry>& entries, const fs::path& to) {
 
 inline int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
 
+// A response name as the viewer keys it: without leading and trailing blanks.
+inline std::string ViewerName(const std::string& name) {
+  const auto first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 // The viewer's value of every response of a model text at the given design values.
 inline std::map<std::string, double> ViewerValues(const std::string& text, const std::vector<double>& x) {
   ScratchDir dir;

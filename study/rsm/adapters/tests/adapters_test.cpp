@@ -164,8 +164,10 @@ TEST(DesignResponseTable, FitRecoversTheHeatsinkFormulas) {
   ASSERT_EQ(fit.code, 0);
   ASSERT_EQ(fit.errors.size(), 2u);
   EXPECT_FALSE(fs::exists(dir.path / "design.dat"));  // the text is kept, the file is not
-  const std::string temperature = UTF8Encode(rsm::RsmDisplayName(*view.RsmParameters()[2]));
-  const std::string resistance = UTF8Encode(rsm::RsmDisplayName(*view.RsmParameters()[3]));
+  const std::string temperature =
+      rsm_test::fmu_check::ViewerName(UTF8Encode(rsm::RsmDisplayName(*view.RsmParameters()[2])));
+  const std::string resistance =
+      rsm_test::fmu_check::ViewerName(UTF8Encode(rsm::RsmDisplayName(*view.RsmParameters()[3])));
   // The temperature is a quadratic of power and fin height: exact everywhere in the design.
   for (const auto& [p, h] : kProbes) {
     const auto values = ViewerValues(fit.modelText, {p, h});

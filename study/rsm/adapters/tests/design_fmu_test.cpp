@@ -100,7 +100,7 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
     ASSERT_EQ(getReal(instance, outRefs.data(), outRefs.size(), out.data()), 0);
     const auto expected = ViewerValues(fit.modelText, x);
     for (std::size_t k = 0; k < out.size(); ++k) {
-      const std::string name = UTF8Encode(records.model.outputs[k].displayName);
+      const std::string name = ViewerName(UTF8Encode(records.model.outputs[k].displayName));
       ASSERT_TRUE(expected.count(name)) << name;
       EXPECT_NEAR(out[k], expected.at(name), 1e-12 * std::max(1.0, std::fabs(expected.at(name)))) << name;
     }
