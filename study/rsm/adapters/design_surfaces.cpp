@@ -28,8 +28,10 @@ void MakeDesignFmu(const DesignResponseTable& table, const RsmOutcome& fit, cons
   for (auto i : table.InputIndexes()) inputs.push_back(params.at(i));
   for (auto i : table.ResponseIndexes()) outputs.push_back(params.at(i));
 
-  out = DesignFmu{};
+  out.surface = fmu::proj::ResponseSurface{};
   out.surface.pressureDropText = fit.modelText;
+  out.model = fmu::ModelInfo{};
+  out.rows.clear();
   out.model.name = modelName;
   out.model.inputs = MakeFmuInputs(inputs);
   out.model.outputs = MakeFmuOutputs(outputs);

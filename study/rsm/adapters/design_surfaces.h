@@ -20,6 +20,10 @@ RsmOutcome FitDesignSurfaces(const DesignResponseTable& table, const std::wstrin
 /// What the FMU export of a fitted design takes: the model (inputs, outputs, the surface with the
 /// model text) and the input values of the rows the fit used.
 struct DesignFmu {
+  DesignFmu() = default;
+  // The model points at the surface beside it: a copy would point at the original's.
+  DesignFmu(const DesignFmu&) = delete;
+  DesignFmu& operator=(const DesignFmu&) = delete;
   fmu::proj::ResponseSurface surface;
   fmu::ModelInfo model;
   fmu::DesignSpaceMatrix rows;
