@@ -3,15 +3,19 @@
 // callbacks a model instance takes.
 #pragma once
 
+#include <dlfcn.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "study/rsm/fmu_c_sources.h"
+#include "study/rsm/fmu_records.h"
 #include "study/rsm/tests/test_support.h"
 #include "viewer/core/compact_model.h"
 
@@ -82,6 +86,62 @@ struct Callbacks {
   void (*logger)(void*, const char*, int, const char*, const char*, ...);
   void* (*allocateMemory)(size_t, size_t);
   void (*freeMemory)(void*);
+};
+
+// An unpacked package's sources compiled with warnings as errors into a library, loaded, and one
+// model instance made with the model's GUID. ok() tells whether all of it worked.
+class CompiledFmu {
+ public:
+  CompiledFmu(const fs::path& sources, const fs::path& library, const fmu::ModelInfo& model) {
+    if (Shell("gcc -std=c99 -Wall -Wextra -Werror -O2 -shared -fPIC -I'" + sources.string() + "' -o '" +
+              library.string() + "' '" + (sources / "Veltra_RSMFmu.c").string() + "' -lm") != 0)
+      return;
+    handle_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) return;
+    instantiate_ = reinterpret_cast<Instantiate>(dlsym(handle_, "Veltra_RSMFmu_fmiInstantiateModel"));
+    setReal_ = reinterpret_cast<SetReal>(dlsym(handle_, "Veltra_RSMFmu_fmiSetReal"));
+    getReal_ = reinterpret_cast<GetReal>(dlsym(handle_, "Veltra_RSMFmu_fmiGetReal"));
+    free_ = reinterpret_cast<Free>(dlsym(handle_, "Veltra_RSMFmu_fmiFreeModelInstance"));
+    if (!instantiate_ || !setReal_ || !getReal_ || !free_) return;
+    std::ostringstream guid;
+    guid << "{" << fmu::c_src::GuidText(model.guid) << "}";
+    instance_ = instantiate_("model", guid.str().c_str(), Callbacks{Logger, calloc, free}, 0);
+    for (const auto& i : model.inputs) inputs_.push_back(static_cast<unsigned>(i.valueReference));
+    for (const auto& o : model.outputs) outputs_.push_back(static_cast<unsigned>(o.valueReference));
+  }
+  ~CompiledFmu() {
+    if (instance_) free_(instance_);
+    if (handle_) dlclose(handle_);
+  }
+  CompiledFmu(const CompiledFmu&) = delete;
+  CompiledFmu& operator=(const CompiledFmu&) = delete;
+
+  bool ok() const { return instance_ != nullptr; }
+  /// An instance for a GUID that is not the model's; null is the right answer.
+  void* InstantiateWith(const char* guid) const {
+    return instantiate_ ? instantiate_("other", guid, Callbacks{Logger, calloc, free}, 0) : nullptr;
+  }
+  /// Sets every input and reads every output; empty when a call fails.
+  std::vector<double> Outputs(const std::vector<double>& x) const {
+    if (!ok() || x.size() != inputs_.size() || setReal_(instance_, inputs_.data(), x.size(), x.data()) != 0)
+      return {};
+    std::vector<double> out(outputs_.size());
+    if (getReal_(instance_, outputs_.data(), out.size(), out.data()) != 0) return {};
+    return out;
+  }
+
+ private:
+  using Instantiate = void* (*)(const char*, const char*, Callbacks, char);
+  using SetReal = int (*)(void*, const unsigned*, size_t, const double*);
+  using GetReal = int (*)(void*, const unsigned*, size_t, double*);
+  using Free = void (*)(void*);
+  void* handle_ = nullptr;
+  void* instance_ = nullptr;
+  Instantiate instantiate_ = nullptr;
+  SetReal setReal_ = nullptr;
+  GetReal getReal_ = nullptr;
+  Free free_ = nullptr;
+  std::vector<unsigned> inputs_, outputs_;
 };
 
 }  // namespace rsm_test::fmu_check

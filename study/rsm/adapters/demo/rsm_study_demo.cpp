@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   // The fitted surfaces as an FMU, with the study's host project for the geometry.
   auto host = design.OpenHost(error);
   if (!host) return Fail("the host project cannot be opened: " + error);
-  rsm::adapters::DesignFmu records;
+  rsm::adapters::FmuRecords records;
   try {
     rsm::adapters::MakeDesignFmu(view, fit, L"Heatsink design", records);
   } catch (const std::exception& e) {

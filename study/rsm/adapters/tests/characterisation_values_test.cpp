@@ -9,14 +9,17 @@
 #include <fstream>
 
 #include "study/rsm/adapters/characterisation_values.h"
+#include "study/rsm/adapters/design_surfaces.h"
 #include "study/rsm/adapters/study_tables.h"
 #include "study/rsm/characterisation.h"
 #include "study/rsm/rsm_strings.h"
-#include "study/rsm/tests/test_support.h"
+#include "study/rsm/tests/fmu_check.h"
+#include "study/rsm/text_helpers.h"
 #include "study/run/demo/accepting_view.h"
 
 namespace fs = std::filesystem;
 using rsm_test::ScratchDir;
+using namespace rsm_test::fmu_check;
 
 namespace {
 
@@ -53,9 +56,9 @@ void AddCharacterisationParameters(CScenarioTable& table) {
   list.push_back(MakeRsmParameter(none, L"", 5));
 }
 
-class Callbacks : public fmu::ICreateResponseSurfaceCallbacks {
+class StudyCallbacks : public fmu::ICreateResponseSurfaceCallbacks {
  public:
-  explicit Callbacks(fs::path folder) : folder_(std::move(folder)) {}
+  explicit StudyCallbacks(fs::path folder) : folder_(std::move(folder)) {}
   bool GetStudyFolder(std::wstring& folder) override {
     folder = folder_.wstring();
     return true;
@@ -145,7 +148,7 @@ TEST(CharacterisationValues, TableAdapterFitsTheCharacterisation) {
       ++row;
     }
   rsm::adapters::ScenarioTableAdapter adapter(table);
-  Callbacks callbacks(dir.path);
+  StudyCallbacks callbacks(dir.path);
   fmu::CreateResponseSurface(callbacks, adapter);
   ASSERT_EQ(callbacks.messages.size(), 1u);
   EXPECT_EQ(callbacks.messages[0].first, RsmString(rsm_strings::kCharacterisationDone));
@@ -163,6 +166,51 @@ TEST(CharacterisationValues, TableAdapterFitsTheCharacterisation) {
   EXPECT_FALSE(surface.errors[3]);
   EXPECT_TRUE(surface.errors[4]);
   EXPECT_FALSE(surface.netHeatFlowText.empty());
+
+  // Exported as the study controller exports it: the package passes the schema, and the compiled
+  // model gives the viewer core's values of the stored model texts.
+  znq_shared_array<fmu::proj::Arm> arms;
+  ASSERT_TRUE(ReadProjectArms(CZNQString((dir.path / "results_0.xml").wstring().c_str()), arms));
+  rsm::adapters::FmuRecords records;
+  rsm::adapters::MakeCharacterisationFmu(adapter, L"Tee", L"R", {arms.begin(), arms.end()}, records);
+  ASSERT_EQ(records.model.inputs.size(), 4u);
+  ASSERT_EQ(records.model.outputs.size(), 5u);
+  EXPECT_EQ(records.model.otherArmNames, (std::vector<std::wstring>{L"A", L"B"}));
+  ASSERT_EQ(records.rows.size(), 9u);
+  fmu::CharacterisationMetadata metadata;
+  metadata.modelName = records.model.name;
+  const fs::path package = dir.path / "tee.fmu";
+  std::string error;
+  ASSERT_TRUE(fmu::ExportRsmFmu(package.wstring(), records.model, metadata, records.rows, nullptr, &error))
+      << error;
+  const fs::path unpacked = dir.path / "unpacked";
+  Extract(ReadZip(package), unpacked);
+  const std::string schema = std::string(TARNWELL_FMI_SCHEMA_DIR) + "/fmi1/fmiModelDescription.xsd";
+  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" +
+                  (unpacked / "modelDescription.xml").string() + "'"),
+            0);
+  EXPECT_NE(rsm_test::ReadFile(unpacked / "resources/metadata.xml").find("Thermal"), std::string::npos);
+  CompiledFmu compiled(unpacked / "sources", dir.path / "tee.so", records.model);
+  ASSERT_TRUE(compiled.ok());
+  for (std::size_t r = 0; r + 1 < records.rows.size(); r += 2) {
+    std::vector<double> x(4);
+    for (std::size_t j = 0; j < 4; ++j) x[j] = 0.5 * (records.rows[r][j] + records.rows[r + 1][j]);
+    const std::vector<double> out = compiled.Outputs(x);
+    ASSERT_EQ(out.size(), 5u);
+    const auto pressure = ViewerValues(surface.pressureDropText, x);
+    const auto& a = surface.enthalpyDefinitions[0];
+    std::vector<double> sub;
+    for (auto p : a.inputPositions) sub.push_back(x[p]);
+    const auto enthalpy = ViewerValues(a.modelText, sub);
+    const auto heat = ViewerValues(surface.netHeatFlowText, x);
+    const auto name = [&](std::size_t k) {
+      return ViewerName(UTF8Encode(records.model.outputs[k].displayName));
+    };
+    const double expected[] = {pressure.at(name(0)), pressure.at(name(1)), enthalpy.at(name(2)), 0.0,
+                               heat.at(name(4))};
+    for (std::size_t k = 0; k < 5; ++k)
+      EXPECT_NEAR(out[k], expected[k], 1e-12 * std::max(1.0, std::fabs(expected[k]))) << name(k);
+  }
 
   // A second fit over the same rows leaves the stored model; a removed row empties it.
   fmu::CreateResponseSurface(callbacks, adapter);

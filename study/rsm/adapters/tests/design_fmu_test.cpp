@@ -2,18 +2,15 @@
 // over its parameters and exported with the host project's geometry; the package passes the
 // FMI 1.0 schema, its sources compile with warnings as errors, and the compiled model gives the
 // viewer core's values of the same model text.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 #include "study/numerics/cmo_optimizer.h"
 #include "study/rsm/adapters/design_surfaces.h"
 #include "study/rsm/adapters/tests/solved_study.h"
-#include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/tests/fmu_check.h"
 #include "study/rsm/text_helpers.h"
 
@@ -28,7 +25,7 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
   ScratchDir dir;
   const auto fit = rsm::adapters::FitDesignSurfaces(view, (dir.path / "design.dat").wstring(), optimizer);
   ASSERT_EQ(fit.code, 0);
-  rsm::adapters::DesignFmu records;
+  rsm::adapters::FmuRecords records;
   rsm::adapters::MakeDesignFmu(view, fit, L"Heatsink <design> & \"fins\"", records);
   ASSERT_EQ(records.model.inputs.size(), 2u);
   ASSERT_EQ(records.model.outputs.size(), 2u);
@@ -67,37 +64,13 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
             0);
   EXPECT_EQ(Shell("xmllint --noout '" + (unpacked / "resources/metadata.xml").string() + "'"), 0);
 
-  const fs::path sources = unpacked / "sources";
-  const fs::path library = dir.path / "model.so";
-  ASSERT_EQ(Shell("gcc -std=c99 -Wall -Wextra -Werror -O2 -shared -fPIC -I'" + sources.string() + "' -o '" +
-                  library.string() + "' '" + (sources / "Veltra_RSMFmu.c").string() + "' -lm"),
-            0);
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  using Instantiate = void* (*)(const char*, const char*, Callbacks, char);
-  using SetReal = int (*)(void*, const unsigned*, size_t, const double*);
-  using GetReal = int (*)(void*, const unsigned*, size_t, double*);
-  using Free = void (*)(void*);
-  auto instantiate = reinterpret_cast<Instantiate>(dlsym(handle, "Veltra_RSMFmu_fmiInstantiateModel"));
-  auto setReal = reinterpret_cast<SetReal>(dlsym(handle, "Veltra_RSMFmu_fmiSetReal"));
-  auto getReal = reinterpret_cast<GetReal>(dlsym(handle, "Veltra_RSMFmu_fmiGetReal"));
-  auto freeInstance = reinterpret_cast<Free>(dlsym(handle, "Veltra_RSMFmu_fmiFreeModelInstance"));
-  ASSERT_TRUE(instantiate && setReal && getReal && freeInstance);
-  const Callbacks callbacks{Logger, calloc, free};
-  EXPECT_EQ(instantiate("wrong", "{00000000-0000-0000-0000-000000000000}", callbacks, 0), nullptr);
-  std::ostringstream guid;
-  guid << "{" << fmu::c_src::GuidText(records.model.guid) << "}";
-  void* instance = instantiate("heatsink", guid.str().c_str(), callbacks, 0);
-  ASSERT_NE(instance, nullptr);
-
-  std::vector<unsigned> inRefs, outRefs;
-  for (const auto& i : records.model.inputs) inRefs.push_back(static_cast<unsigned>(i.valueReference));
-  for (const auto& o : records.model.outputs) outRefs.push_back(static_cast<unsigned>(o.valueReference));
+  CompiledFmu compiled(unpacked / "sources", dir.path / "model.so", records.model);
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(compiled.InstantiateWith("{00000000-0000-0000-0000-000000000000}"), nullptr);
   for (const auto& x :
        std::vector<std::vector<double>>{{7.5, 0.0175}, {12.25, 0.0231}, {15, 0.015}, {10, 0.02}}) {
-    ASSERT_EQ(setReal(instance, inRefs.data(), inRefs.size(), x.data()), 0);
-    std::vector<double> out(outRefs.size());
-    ASSERT_EQ(getReal(instance, outRefs.data(), outRefs.size(), out.data()), 0);
+    const std::vector<double> out = compiled.Outputs(x);
+    ASSERT_EQ(out.size(), 2u);
     const auto expected = ViewerValues(fit.modelText, x);
     for (std::size_t k = 0; k < out.size(); ++k) {
       const std::string name = ViewerName(UTF8Encode(records.model.outputs[k].displayName));
@@ -107,6 +80,4 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
     // And the compiled temperature is the example's formula, in degrees Celsius.
     EXPECT_NEAR(out[0], rsm::adapters::HeatsinkMaxTemperature(x[0], x[1]) - 273.15, 1e-6);
   }
-  freeInstance(instance);
-  dlclose(handle);
 }
