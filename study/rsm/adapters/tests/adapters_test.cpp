@@ -111,6 +111,47 @@ TEST(StudyTableAdapter, OptimiserFitsTheStudyAndAddsItsOptimumAsARow) {
   ASSERT_EQ(table.GetScenarioCount(), 9);
 }
 
+TEST(StudyTableAdapter, GeneratedDesignRowsLandInTheTable) {
+  AcceptingView ui;
+  CScenarioTable table(&ui);
+  const auto units = znq_units::MakeUnitsConverter();
+  const std::pair<const wchar_t*, std::pair<double, double>> ranges[] = {{L"Power", {5, 15}},
+                                                                         {L"Height", {0.01, 0.03}}};
+  for (const auto& [name, range] : ranges) {
+    CParameterDefinition def;
+    def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Part"), name, L"Part");
+    def.Name = name;
+    auto p = CNumericParameter::Create(
+        def, CNumber(znq_units::kind_length, units),
+        {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, range.first,
+        VARIATION_MIN_MAX);
+    p->SetVariation(boost::make_shared<CVariationMinMax>(range.first, range.second));
+    table.AddParameter(p);
+  }
+  table.AddGoal(CGoal::Create(CNumber(0, units), L"g", L"g"));
+  rsm::adapters::StudyTableAdapter adapter(table);
+  rsm::ZorOptimizer zor;
+  std::vector<std::string> names{"g"};
+  std::vector<std::wstring> messages;
+  ASSERT_TRUE(zor.Prepare(
+      adapter, nullptr, names, [&](const std::wstring& t, int) { messages.push_back(t); }, 0));
+  ASSERT_EQ(zor.AddRuns(adapter, 0), 0);
+  ASSERT_EQ(zor.GenerateDoE(adapter, 6), 0);
+  ASSERT_EQ(table.GetScenarioCount(), 6);
+  const auto& rows = adapter.Scenarios();
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.parameterValues.size(), 2u);
+    EXPECT_GE(row.parameterValues[0], 5.0);
+    EXPECT_LE(row.parameterValues[0], 15.0);
+    EXPECT_GE(row.parameterValues[1], 0.01);
+    EXPECT_LE(row.parameterValues[1], 0.03);
+    EXPECT_EQ(row.status, 0);
+    EXPECT_FALSE(row.goalValues[0]);
+  }
+  EXPECT_NE(rows[0].parameterValues, rows[1].parameterValues);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST(DesignResponseTable, ParametersAndValuesOfTheSolvedStudy) {
   REQUIRE_STUDY();
   auto& table = study.harness.table;
