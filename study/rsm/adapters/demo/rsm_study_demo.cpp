@@ -127,13 +127,18 @@ int main(int argc, char** argv) {
     std::printf("  %-26s fit error %.3g\n",
                 UTF8Encode(view.RsmParameters()[view.ResponseIndexes()[r]]->name).c_str(), fit.errors[r]);
 
-  // The viewer on that model, started by the runner from our own installation folder.
-  if (viewer) {
-    std::unique_ptr<rsm::ViewRunner> runner(rsm::CreateViewRunner({}));
-    const std::wstring installation = rsm::InstallationFolder();
-    if (runner->Run(installation.c_str(), viewerFolder.wstring().c_str(),
-                    UTF8Decode(fit.modelText).c_str()) != 0)
-      return Fail("the viewer could not be started");
+  // The viewer on that model, started by the runner from our own installation folder. A viewer
+  // that cannot start fails the demo, but only after the export below.
+  bool viewerFailed = false;
+  std::unique_ptr<rsm::ViewRunner> runner(viewer ? rsm::CreateViewRunner({}) : nullptr);
+  const std::wstring installation = rsm::InstallationFolder();
+  if (runner && runner->Run(installation.c_str(), viewerFolder.wstring().c_str(),
+                            UTF8Decode(fit.modelText).c_str()) != 0) {
+    std::fprintf(stderr, "rsm_study_demo: the viewer could not be started\n");
+    viewerFailed = true;
+    runner.reset();
+  }
+  if (runner) {
     std::printf("viewer started (process %d) on %s\n", runner->RunningPid(),
                 (viewerFolder / "rsmresults.dat").string().c_str());
     std::fflush(stdout);
@@ -165,5 +170,5 @@ int main(int argc, char** argv) {
   if (!ExtractModelDescription(fmuPath, description)) return Fail("the FMU cannot be read back");
   std::printf("FMU: %s (%zu inputs, %zu outputs, %zu rows)\n", fmuPath.string().c_str(),
               records.model.inputs.size(), records.model.outputs.size(), records.rows.size());
-  return 0;
+  return viewerFailed ? 1 : 0;
 }
