@@ -10,11 +10,33 @@ if [ -x "$BUILD_DIR/bin/pathora_host" ]; then
   "$BUILD_DIR/bin/pathora_host" "$BUILD_DIR/bin/libPathora.so"
 fi
 # A study's road: a 3x3 design of the heatsink example run by the what-if controller on the
-# stand-in core with two solvers at a time (one line per finished scenario), the goal values
-# fitted into response surfaces and written as the model file (in the build folder, where the
-# viewer's settings file may land beside it). Without the core, the closed-form demo stands in.
+# stand-in core with two solvers at a time (one line per finished scenario); its goals fitted
+# over its parameters through the response-surface code, shown in the viewer through the viewer
+# runner (which writes the viewer's model file into the build folder, where the viewer's settings
+# file lands beside it) and exported as an FMU into the build folder. With a display the viewer
+# stays open until it is closed; without one it runs under Xvfb for a few seconds. Without the
+# core, the closed-form demo stands in.
 mkdir -p "$BUILD_DIR/viewer-demo"
-if [ -x "$BUILD_DIR/bin/study_run_demo" ] && [ -x "$BUILD_DIR/bin/standin-solver" ] &&
+rm -f "$BUILD_DIR/heatsink.fmu" "$BUILD_DIR/heatsink.modelDescription.xml"
+study_shown=
+if [ -x "$BUILD_DIR/bin/rsm_study_demo" ] && [ -x "$BUILD_DIR/bin/standin-solver" ]; then
+  study_wrap=()
+  study_viewer=(--no-viewer)
+  if [ -n "${DISPLAY:-}" ]; then
+    study_viewer=(--viewer-seconds 0)
+  elif command -v xvfb-run >/dev/null 2>&1; then
+    study_wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    study_viewer=(--viewer-seconds 3)
+  fi
+  rm -rf "$BUILD_DIR/viewer-demo/study"
+  if "${study_wrap[@]}" "$BUILD_DIR/bin/rsm_study_demo" examples/standin/heatsink "$BUILD_DIR/bin/standin-solver" \
+    "$BUILD_DIR/viewer-demo/study" "$BUILD_DIR/viewer-demo" "$BUILD_DIR/heatsink.fmu" "${study_viewer[@]}"; then
+    study_shown=1
+  fi
+fi
+if [ -n "$study_shown" ]; then
+  :
+elif [ -x "$BUILD_DIR/bin/study_run_demo" ] && [ -x "$BUILD_DIR/bin/standin-solver" ] &&
   rm -rf "$BUILD_DIR/viewer-demo/study" &&
   "$BUILD_DIR/bin/study_run_demo" examples/standin/heatsink "$BUILD_DIR/bin/standin-solver" \
     "$BUILD_DIR/viewer-demo/study" "$BUILD_DIR/viewer-demo/rsmresults.dat"; then
@@ -24,11 +46,11 @@ elif [ -x "$BUILD_DIR/bin/rsm_demo" ] && "$BUILD_DIR/bin/rsm_demo" "$BUILD_DIR/v
 else
   cp examples/models/surface.dat "$BUILD_DIR/viewer-demo/rsmresults.dat"
 fi
-# The response-surface viewer on that model: a window when a display is present, else a
-# screenshot under the build folder.
+# The response-surface viewer on that model: a window when a display is present (unless the
+# study's viewer was shown already), else a screenshot under the build folder.
 if [ -x "$BUILD_DIR/bin/Plenaro" ]; then
   if [ -n "${DISPLAY:-}" ]; then
-    "$BUILD_DIR/bin/Plenaro" 3D "$BUILD_DIR/viewer-demo/rsmresults.dat"
+    [ -n "$study_shown" ] || "$BUILD_DIR/bin/Plenaro" 3D "$BUILD_DIR/viewer-demo/rsmresults.dat"
   elif command -v xvfb-run >/dev/null 2>&1; then
     xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/bin/Plenaro" 3D "$BUILD_DIR/viewer-demo/rsmresults.dat" \
       --screenshot "$BUILD_DIR/plenaro-screenshot.png" &&
@@ -108,12 +130,12 @@ XML
   kill -TERM "$demo_pid" && wait "$demo_pid" || true
   rm -rf "$demo_dir"
 fi
-# Response surfaces of a characterised component exported as an FMU into the build folder, its
-# model description checked against the FMI 1.0 schema when the schemas are beside the tree.
-if [ -x "$BUILD_DIR/bin/rsm_fmu_demo" ] && "$BUILD_DIR/bin/rsm_fmu_demo" "$BUILD_DIR/fmu-demo"; then
+# The study's FMU: its model description checked against the FMI 1.0 schema when the schemas
+# are beside the tree.
+if [ -f "$BUILD_DIR/heatsink.modelDescription.xml" ] && command -v xmllint >/dev/null 2>&1; then
   for schema in ../shared/fmi-schemas ../../shared/fmi-schemas; do
-    if [ -f "$schema/fmi1/fmiModelDescription.xsd" ] && command -v xmllint >/dev/null 2>&1; then
-      xmllint --noout --schema "$schema/fmi1/fmiModelDescription.xsd" "$BUILD_DIR/fmu-demo/modelDescription.xml"
+    if [ -f "$schema/fmi1/fmiModelDescription.xsd" ]; then
+      xmllint --noout --schema "$schema/fmi1/fmiModelDescription.xsd" "$BUILD_DIR/heatsink.modelDescription.xml"
       break
     fi
   done

@@ -4,6 +4,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -15,9 +16,14 @@ namespace pt = boost::property_tree;
 namespace fmu {
 namespace {
 
-std::string Fixed(double v) {
+// Six decimals in fixed notation; a value those would change (1.5e-7, 0.0123456789) is written
+// with 17 significant digits instead, so the declared start reads back as the very value that
+// setStartValues of the sources sets.
+std::string StartText(double v) {
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%f", v);
+  if (std::strtod(buffer, nullptr) == v) return buffer;
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
   return buffer;
 }
 
@@ -72,7 +78,7 @@ void WriteModelDescription(std::ostream& out, ModelInfo& model) {
     auto& i = model.inputs[j];
     i.valueReference = 2 * nOut + j;
     pt::ptree v = Variable(names[nOut + j], i.valueReference, UTF8Encode(i.displayName), "input");
-    v.put("Real.<xmlattr>.start", Fixed(i.firstValue));
+    v.put("Real.<xmlattr>.start", StartText(i.firstValue));
     variables.add_child("ScalarVariable", v);
   }
   pt::ptree description;

@@ -286,8 +286,10 @@ void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std
       quadratic[designIds_.getId(termName)] = std::move(row);
     }
     auto* function = new MyLinearFunction(designParameters_, c0, linear, quadratic);
+    // Trimmed as kriging names and the bounds and error sections are, so a name that begins with
+    // a blank still finds its range and error.
     responseParameters_.push_back(
-        new ResponseParameter(QString::fromStdString(name), function, 0.0, 1.0, 0.0));
+        new ResponseParameter(QString::fromStdString(trimmed(name)), function, 0.0, 1.0, 0.0));
     name = next;
   }
 }

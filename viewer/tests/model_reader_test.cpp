@@ -71,6 +71,20 @@ TEST_F(ModelReaderTest, ReadsEverySectionOfAModelFile) {
   EXPECT_EQ(model.responseParameters()[2]->error(), static_cast<double>(0.02f));
 }
 
+TEST_F(ModelReaderTest, ResponseNamesWithLeadingBlanksFindTheirSections) {
+  ModelSpec model_text = baseSpec();
+  model_text.polynomials[0].name = "  A (W)";
+  model_text.krigings[0].name = "  K";
+  model_text.errors = {{"  A (W)", 0.01}, {"  K", 0.02}};
+  CompactModel model;
+  ASSERT_TRUE(model.load(write(testing::modelLines(model_text)))) << log_.text();
+  ASSERT_EQ(model.responseParameters().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(model.responseParameters()[i]->name(), i == 0 ? "A (W)" : "K");
+    EXPECT_EQ(model.responseParameters()[i]->error(), static_cast<double>(i == 0 ? 0.01f : 0.02f));
+  }
+}
+
 TEST_F(ModelReaderTest, NumbersReadWithAPointWhateverTheProcessLocale) {
   // The viewer program runs with the user's locale; a comma-decimal one must not cut 0.5 to 0.
   const std::wstring file = write(testing::modelLines(baseSpec()));

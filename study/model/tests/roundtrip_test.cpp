@@ -288,7 +288,11 @@ TEST(RsmParameters, RecordDescriptionAndValues) {
   EXPECT_EQ(back->featureKind, 4);
   const auto desc = back->GetRsmDesc();
   EXPECT_EQ(desc.units.str(), L"W");
-  EXPECT_EQ(desc.featureName(desc.featureKind).str(), L"Heat flow");
+  EXPECT_EQ(desc.featureName(desc.featureKind).str(), L"Net heat flow");
+  // Each kind is named by its own quantity.
+  EXPECT_EQ(desc.featureName(1).str(), L"Dimensionless mass flow");
+  EXPECT_EQ(desc.featureName(2).str(), L"Dimensionless pressure drop");
+  EXPECT_EQ(desc.featureName(3).str(), L"Delta total enthalpy");
   EXPECT_TRUE(desc.featureName(5).empty());
   node.m_values.erase(CZNQString(L"Feature"));
   EXPECT_FALSE(LoadRsmParameter(loader, node));

@@ -17,64 +17,16 @@
 #include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/fmu_export.h"
 #include "study/rsm/fmu_model_description.h"
+#include "study/rsm/tests/fmu_check.h"
 #include "study/rsm/tests/fmu_fixture.h"
 #include "viewer/core/compact_model.h"
 
 namespace fs = std::filesystem;
 using rsm_test::Component;
 using rsm_test::ScratchDir;
+using namespace rsm_test::fmu_check;
 
 namespace {
-
-struct Entry {
-  std::string name;
-  std::string data;
-};
-
-std::vector<Entry> ReadZip(const fs::path& path) {
-  std::vector<Entry> entries;
-  int err = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &err);
-  if (!z) return entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(z, i, 0, &st);
-    Entry e{st.name, std::string(st.size, '\0')};
-    if (st.size) {
-      zip_file_t* f = zip_fopen_index(z, i, 0);
-      zip_fread(f, e.data.data(), st.size);
-      zip_fclose(f);
-    }
-    entries.push_back(std::move(e));
-  }
-  zip_close(z);
-  return entries;
-}
-
-void Extract(const std::vector<Entry>& entries, const fs::path& to) {
-  for (const auto& e : entries) {
-    if (e.name.back() == '/') {
-      fs::create_directories(to / e.name);
-    } else {
-      fs::create_directories((to / e.name).parent_path());
-      std::ofstream(to / e.name, std::ios::binary) << e.data;
-    }
-  }
-}
-
-int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
-
-// The viewer's value of every response of a model text at the given design values.
-std::map<std::string, double> ViewerValues(const std::string& text, const std::vector<double>& x) {
-  ScratchDir dir;
-  std::ofstream(dir.path / "m.dat") << text;
-  plenaro::CompactModel model;
-  std::map<std::string, double> out;
-  if (!model.load((dir.path / "m.dat").wstring()) || model.designParameters().size() != x.size()) return out;
-  for (std::size_t j = 0; j < x.size(); ++j) model.designParameters()[j]->setValue(x[j]);
-  for (auto* r : model.responseParameters()) out[r->name().toStdString()] = r->value();
-  return out;
-}
 
 // Reference values of every output at the inputs x, from the viewer's reading of the model texts.
 std::vector<double> Expected(const Component& c, const std::vector<double>& x) {
@@ -95,14 +47,6 @@ std::vector<double> Expected(const Component& c, const std::vector<double>& x) {
   }
   return y;
 }
-
-void Logger(void*, const char*, int, const char*, const char*, ...) {}
-
-struct Callbacks {
-  void (*logger)(void*, const char*, int, const char*, const char*, ...);
-  void* (*allocateMemory)(size_t, size_t);
-  void (*freeMemory)(void*);
-};
 
 struct Exported {
   ScratchDir dir;

@@ -64,6 +64,22 @@ TEST(FmuPieces, ModelDescriptionNamesAreUniqueAndReferencesFollowTheModel) {
   EXPECT_STREQ(doc.child("fmiModelDescription").attribute("numberOfContinuousStates").value(), "2");
 }
 
+TEST(FmuPieces, DeclaredStartValuesReadBackAsTheValuesTheSourcesSet) {
+  for (double start : {0.25, 1.5e-7, 0.0123456789, -273.15, 1e300, 123456.5}) {
+    ModelInfo model;
+    model.name = L"M";
+    model.outputs = {{0, 0, 2, L"dp", L"A", 0, 0}};
+    model.inputs = {{0, 1, L"m", L"A", start, 1}};
+    std::ostringstream out;
+    WriteModelDescription(out, model);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(out.str().c_str()));
+    const char* text =
+        doc.select_node("//ScalarVariable[@causality='input']/Real").node().attribute("start").value();
+    EXPECT_EQ(std::strtod(text, nullptr), start) << text;
+  }
+}
+
 TEST(FmuPieces, ModelReaderReadsBothSectionsAndRefusesRepeats) {
   rsm_test::ScratchDir dir;
   const fs::path file = dir.path / "m.dat";
