@@ -22,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "remote/dispatcher/settings.h"
@@ -297,22 +298,12 @@ BENCHMARK(BM_SbatchWait)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-class ratio_reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      for (const auto& [name, c] : r.counters) figures[r.benchmark_name()][name] = c.value;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, std::map<std::string, double>> figures;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (const char* why = no_cluster()) std::printf("cluster_bench: skipped: %s\n", why);
-  ratio_reporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "\nRatios (dispatcher / sbatch --wait, mean seconds per job; below 1: the dispatcher is quicker)\n");
@@ -321,13 +312,10 @@ int main(int argc, char** argv) {
       const std::string ours = "BM_ClusterQueue/poll_s:" + std::to_string(poll) +
                                "/jobs:" + std::to_string(jobs) + "/iterations:2/real_time";
       const std::string peer = "BM_SbatchWait/jobs:" + std::to_string(jobs) + "/iterations:2/real_time";
-      if (!reporter.figures.count(ours) || !reporter.figures.count(peer)) continue;
-      auto& a = reporter.figures[ours];
-      auto& b = reporter.figures[peer];
       for (const char* what : {"submit_to_running_s", "end_to_notice_s"}) {
-        if (!a.count(what) || !b.count(what) || b[what] <= 0) continue;
-        std::printf("poll %d s, %2d jobs, %-20s %7.3f s vs %7.3f s = %.2f\n", poll, jobs, what, a[what],
-                    b[what], a[what] / b[what]);
+        const double a = reporter.Counter(ours, what), b = reporter.Counter(peer, what);
+        if (a <= 0 || b <= 0) continue;
+        std::printf("poll %d s, %2d jobs, %-20s %7.3f s vs %7.3f s = %.2f\n", poll, jobs, what, a, b, a / b);
       }
     }
   std::error_code ec;

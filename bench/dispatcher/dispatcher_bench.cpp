@@ -18,6 +18,7 @@
 #include <map>
 #include <thread>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/base/text.h"
 #include "remote/dispatcher/settings.h"
 #include "remote/dispatcher/tools/client_lib.h"
@@ -473,35 +474,21 @@ BENCHMARK(BM_Relay_Socat)
 BENCHMARK(BM_LaunchSubmissions_100Clients)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IdleConnectionsMemory)->Arg(0)->Arg(1)->Iterations(1);
 
-// Collects the rates to print the ratios of each pair at the end.
-class ratio_reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      double v = 0;
-      if (r.counters.count("bytes_per_second"))
-        v = r.counters.at("bytes_per_second");
-      else if (r.counters.count("items_per_second"))
-        v = r.counters.at("items_per_second");
-      else if (r.counters.count("KiB_per_1000_idle"))
-        v = r.counters.at("KiB_per_1000_idle");
-      rates[r.benchmark_name()] = v;
-      times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates, times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  ratio_reporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Each pair is compared by the rate its rows report.
+  auto rate = [&](const std::string& name) {
+    for (const char* counter : {"bytes_per_second", "items_per_second", "KiB_per_1000_idle"})
+      if (const double v = reporter.Counter(name, counter); v != 0) return v;
+    return 0.0;
+  };
   auto ratio = [&](const std::string& a, const std::string& b, const char* what) {
-    if (!reporter.rates.count(a) || !reporter.rates.count(b) || reporter.rates[b] == 0) return;
-    std::printf("%-48s dispatcher/peer = %.2f\n", what, reporter.rates[a] / reporter.rates[b]);
+    if (!reporter.Find(a) || rate(b) == 0) return;
+    std::printf("%-48s dispatcher/peer = %.2f\n", what, rate(a) / rate(b));
   };
   std::printf("\nRatios (throughput; above 1: the dispatcher is faster)\n");
   ratio("BM_Download1GiB_Dispatcher/iterations:3/real_time", "BM_Download1GiB_Nginx/iterations:3/real_time",

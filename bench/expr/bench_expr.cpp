@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/expr/expression.h"
 
 namespace {
@@ -67,18 +68,6 @@ void BM_Lambda(benchmark::State& state) {
 }
 BENCHMARK(BM_Lambda);
 
-// Keeps each run's time per evaluation beside the console output.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e-9;  // default unit: ns
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 // Runs python_peer.py (beside this file in the source tree) and reads its rate.
 double PythonRate(double& value) {
   const std::string command =
@@ -99,11 +88,12 @@ double PythonRate(double& value) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  bench::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const double ours = collector.seconds["BM_Expression"];
-  const double peer = collector.seconds["BM_Lambda"];
+  // Seconds per evaluation (the default unit is ns).
+  const double ours = reporter.RealTime("BM_Expression") * 1e-9;
+  const double peer = reporter.RealTime("BM_Lambda") * 1e-9;
   double pythonValue = 0.0;
   const double pythonRate = PythonRate(pythonValue);
   const double start[] = {0.5, 2.0, 3.0, 100.0};
