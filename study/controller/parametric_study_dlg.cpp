@@ -104,7 +104,7 @@ long CParametricStudyDlg::QueryInterface(boost::any& target) {
     **study = shared_from_this();
     return study_result::kDone;
   }
-  if (auto** unknown = boost::any_cast<boost::shared_ptr<IZNQParametricStudyDlg>*>(&target)) {
+  if (auto** unknown = boost::any_cast<boost::shared_ptr<IZNQUnknown>*>(&target)) {
     **unknown = shared_from_this();
     return study_result::kDone;
   }

@@ -15,6 +15,7 @@
 
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
+#include "platform/znq/znq_unknown.h"
 #include "study/controller/study_types.h"
 #include "study/model/goal.h"
 #include "study/model/parameter.h"
@@ -215,11 +216,11 @@ class IStudyUIProvider : public IUIProvider {
 // the run module (run_controller.h); the controller implements that one.
 
 /// The study as the product core and the panel reach it.
-class IZNQParametricStudyDlg {
+class IZNQParametricStudyDlg : public IZNQUnknown {
  public:
-  virtual ~IZNQParametricStudyDlg() = default;
+  ~IZNQParametricStudyDlg() override = default;
   /// 0 with another shared self pointer, 2 for an interface the study does not have.
-  virtual long QueryInterface(boost::any& target) = 0;
+  long QueryInterface(boost::any& target) override = 0;
   /// Always 2.
   virtual long QueryInterface2(boost::any& target) = 0;
   virtual void SetUI(IZNQParametricStudyUI* ui) = 0;
