@@ -2,6 +2,11 @@
 // of the study interfaces.
 #include "study/controller/parametric_study_dlg.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
 #include <boost/make_shared.hpp>
 
 #include "platform/base/product_log.h"
@@ -30,6 +35,7 @@ CParametricStudyDlg::CParametricStudyDlg()
     : m_title(ControllerText(kDefaultTitle)),
       m_table(this),
       m_definition([this] { return m_view; }),
+      m_pool([this](const CZNQString& host, int port, VaristadComputer& out) { return TestComputer(host, port, out); }),
       m_calibration(std::make_unique<CCalibration>()) {
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
 }
@@ -117,12 +123,45 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   m_view = ui;
   if (!m_view) return;
   AttachHostProject();
+  znq_shared_array<VaristadComputer> computers;
+  m_pool.GetComputers(computers);
+  if (computers.empty()) ResetComputersToThisOne();
   ResetRunOptions();
   m_view->SetStudyType(m_mode);
   m_view->SetButtonChecked(btnHideNonOptimal, false);
   m_definition.RefreshParameterList();
   UpdateTabsForMode();
   UpdateScenarioTabButtons();
+}
+
+ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
+                                                              VaristadComputer& out) {
+  if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
+    out = LocalComputerRecord();
+    out.port = port;
+    return kComputerOk;
+  }
+  if (m_hooks.testComputer) return m_hooks.testComputer(*this, host, port, out);
+  return kComputerNoAnswer;
+}
+
+VaristadComputer CParametricStudyDlg::LocalComputerRecord() {
+  VaristadComputer local;
+  local.name = GetLocalMachineName();
+  local.cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  local.cpuLimit = local.cores;
+  local.memory = MemoryGiB(static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                           static_cast<std::uint64_t>(::sysconf(_SC_PAGE_SIZE)));
+  return local;
+}
+
+void CParametricStudyDlg::ResetComputersToThisOne() {
+  m_pool.SetComputers(znq_shared_array<VaristadComputer>{LocalComputerRecord()});
+  if (varistad::IZNQParametricStudyScenarioTable* table = m_view ? m_view->GetScenarioTable() : nullptr) {
+    znq_shared_array<VaristadComputer> computers;
+    m_pool.GetComputers(computers);
+    table->SetChoiceList(computers);
+  }
 }
 
 void CParametricStudyDlg::ResetRunOptions() {

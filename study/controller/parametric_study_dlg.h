@@ -65,6 +65,9 @@ struct StudyControllerHooks {
   std::function<bool(CParametricStudyDlg&)> canStartRun;
   /// Ends of a scenario calculation reported by the host (identity, host status).
   std::function<void(CParametricStudyDlg&, const CalculationIdentity&, int)> calculationFinished;
+  /// Tests a remote computer (the dispatcher's answer); without it remote computers do not answer.
+  std::function<ZNQ_ComputerConnectionStatus(CParametricStudyDlg&, const CZNQString&, int, VaristadComputer&)>
+      testComputer;
   /// The most solvers the host lets a study run at once; without it (or 0) no limit.
   std::function<int(CParametricStudyDlg&)> hostSolverLimit;
 };
@@ -240,6 +243,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void UpdateScenarioTabButtons();
   void UpdateTabsForMode();
   void ResetRunOptions();
+  /// The computer list becomes this computer alone, handed on to the panel's table.
+  void ResetComputersToThisOne();
+  /// This computer answers at once; others through the host's connection test.
+  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
+  static VaristadComputer LocalComputerRecord();
 
   // Commands.
   void EditSelectedParameter();

@@ -89,7 +89,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   if (auto units = loader.GetUnitsConverter()) m_units = units;
   m_definition.Clear();
   m_table.Clear(keptRows);
-  m_pool.SetComputers({});
+  ResetComputersToThisOne();
   ResetRunOptions();
   studyFolderName = CZNQString(loaded.folderName);
   ChangeStudyMode(ModeFromSaved(loaded.studyMode));
