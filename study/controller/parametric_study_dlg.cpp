@@ -17,6 +17,11 @@ using namespace controller_strings;
 
 bool CParametricStudyDlg::s_hideNonOptimal = true;
 
+namespace {
+// The port of this installation's stand-alone solver dispatcher when none is configured.
+constexpr int kStandAloneSolverPort = 30951;
+}  // namespace
+
 namespace ZNQ_UI {
 
 long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
@@ -147,7 +152,8 @@ ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString&
 
 VaristadComputer CParametricStudyDlg::LocalComputerRecord() {
   VaristadComputer local;
-  local.name = GetLocalMachineName();
+  local.name = ToDisplayComputerName(GetLocalMachineName());
+  local.port = kStandAloneSolverPort;
   local.cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   local.cpuLimit = local.cores;
   local.memory = MemoryGiB(static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
