@@ -140,8 +140,8 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       HideNonOptimal();
       break;
     case btnOpenStudy:
-      // The file is chosen in a dialog of the panel; a windowless study is opened with
-      // LoadStudyFile. Nothing while a run is going on.
+      // The file is chosen in the panel's dialog, which then calls OpenStudyFile. Nothing
+      // while a run is going on.
       if (!IsRunning()) ForwardCommand(button);
       break;
     case btnSaveStudy:
@@ -196,20 +196,23 @@ void CParametricStudyDlg::EditSelectedParameter() {
 void CParametricStudyDlg::SwitchVariationKind(int kind) {
   if (!m_editedParameter) {
     m_variationCache.clear();
-    // Opens the selected parameter's editor; the kind switch itself is the editor's.
+    // Opens the selected parameter's editor first; pressing its own kind only opens it.
     EditSelectedParameter();
     if (!m_editedParameter || m_editedParameter->GetVariationKind() == kind) return;
   }
   if (m_editedParameter->GetVariationKind() == kind) return;
-  if (!m_savedVariation) m_savedVariation = m_editedParameter->CloneVariation();
-  m_variationCache[m_editedParameter->GetVariationKind()] = m_editedParameter->CloneVariation();
+  const boost::shared_ptr<CParameter> parameter = m_editedParameter;
+  boost::shared_ptr<CVariation> saved = m_savedVariation ? m_savedVariation : parameter->CloneVariation();
+  m_variationCache[parameter->GetVariationKind()] = parameter->CloneVariation();
   auto cached = m_variationCache.find(kind);
   if (cached != m_variationCache.end() && cached->second)
-    m_editedParameter->SetVariation(cached->second->Clone());
+    parameter->SetVariation(cached->second->Clone());
   else
-    m_editedParameter->ChangeVariationKind(kind);
+    parameter->ChangeVariationKind(kind);
   CloseOpenFlyout();
-  m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(m_editedParameter->CreateEditFlyout(this));
+  m_editedParameter = parameter;
+  m_savedVariation = saved;
+  m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
 }
 
 void CParametricStudyDlg::RemoveSelectedParameters() {

@@ -203,6 +203,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool SaveSettingsToFile(const std::wstring& path, std::wstring& why);
   /// Loads a settings file; a damaged or refused file leaves the study as it was.
   bool LoadStudyFile(const std::wstring& path, std::wstring& why);
+  /// The open command once the user chose a file: loads it, or shows why it was not loaded.
+  bool OpenStudyFile(const std::wstring& path);
 
   // Commands the dispatch uses.
   bool CombineParameters();
@@ -224,6 +226,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CZNQString studyFolderName;
   CZNQString originalConfigurationName;
   bool HasOpenFlyout() const { return static_cast<bool>(m_openFlyout); }
+  /// The parameter whose editor is open; empty otherwise.
+  const boost::shared_ptr<CParameter>& GetEditedParameter() const { return m_editedParameter; }
   CCalibration& GetCalibration() { return *m_calibration; }
   /// Called with a word at each step of destruction (tests follow the order).
   std::function<void(const char*)> lifecycleTrace;
@@ -235,7 +239,12 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
     if (lifecycleTrace) lifecycleTrace(step);
   }
   ZNQMessageBoxResults_e Ask(const CZNQString& text, int options);
-  void CloseOpenFlyout() { m_openFlyout.reset(); }
+  /// Destroys the open flyout without applying it; a parameter editor's state goes with it.
+  void CloseOpenFlyout() {
+    m_openFlyout.reset();
+    m_editedParameter.reset();
+    m_savedVariation.reset();
+  }
   void OpenFlyout(const FlyoutRequest& request);
   void ForwardCommand(VaristadButton button);
   void RecreateRunController();

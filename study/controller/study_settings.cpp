@@ -65,6 +65,14 @@ bool CParametricStudyDlg::LoadStudyFile(const std::wstring& path, std::wstring& 
   return true;
 }
 
+bool CParametricStudyDlg::OpenStudyFile(const std::wstring& path) {
+  if (IsRunning()) return false;
+  std::wstring why;
+  if (LoadStudyFile(path, why)) return true;
+  Ask(CZNQString(ControllerText(kStudyFileNotLoaded).str() + L"\n" + why), mboErrorIcon);
+  return false;
+}
+
 bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std::wstring& why) {
   // Read everything first; nothing of the current study changes on a refusal.
   CStudyLoader loader({}, {});

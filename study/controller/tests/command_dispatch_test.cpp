@@ -171,3 +171,40 @@ TEST(CommandDispatch, RunStartsTheRunControllerAndRowsFailWithoutASolver) {
   EXPECT_GE(starts, 1);
   for (const auto& m : s.view.messages) ADD_FAILURE() << platform::ToUtf8(m.text);
 }
+
+TEST(CommandDispatch, VariationKindSwitchesBringBackWhatWasEnteredForAKind) {
+  StudyOnHeadlessView s;
+  auto a = Discrete(L"A", {1, 2, 5});
+  s.definition().AddParameter(a);
+  s.view.selectedParameters = {0};
+  // The kind the parameter already has: its editor opens, the variation stays.
+  s.study->OnButton(btnVariationDiscrete);
+  EXPECT_TRUE(s.study->HasOpenFlyout());
+  EXPECT_EQ(s.study->GetEditedParameter(), a);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  EXPECT_EQ(a->GetValueCount(), 3);
+
+  s.study->OnButton(btnVariationMinMax);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_MIN_MAX);
+  EXPECT_EQ(s.study->GetEditedParameter(), a);
+  s.study->OnButton(btnVariationDiscrete);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  auto values = a->GetValues();
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(boost::dynamic_pointer_cast<CNumericParamValue>(values[2])->GetDouble(), 5);
+
+  // Another flyout ends the edit: a later switch opens the selected parameter's editor anew.
+  s.study->OnButton(btnComputers);
+  EXPECT_FALSE(s.study->GetEditedParameter());
+}
+
+TEST(CommandDispatch, OpenStudyFileThatCannotBeLoadedSaysWhy) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  EXPECT_FALSE(s.study->OpenStudyFile(L"/nonexistent-folder/none.qjps"));
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  EXPECT_EQ(s.view.messages[0].options, mboErrorIcon);
+  EXPECT_EQ(s.view.messages[0].text.rfind(ControllerText(controller_strings::kStudyFileNotLoaded).str(), 0), 0u);
+  EXPECT_GT(s.view.messages[0].text.size(), ControllerText(controller_strings::kStudyFileNotLoaded).str().size() + 1);
+  EXPECT_EQ(s.table().GetScenarioCount(), 6);
+}
