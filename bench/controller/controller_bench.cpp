@@ -36,7 +36,8 @@ boost::shared_ptr<CNumericParameter> MakeParameter(int i) {
   def.Type = 7;
   return CNumericParameter::Create(
       def, CNumber(znq_units::kind_length, Units()),
-      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0, VARIATION_MIN_MAX_N);
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
+      VARIATION_MIN_MAX_N);
 }
 
 std::filesystem::path File() {
@@ -57,8 +58,8 @@ struct Study {
     for (int i = 0; i < kParameters; ++i) study->GetStudyDefinition().AddParameter(MakeParameter(i));
     for (int i = 0; i < kGoals; ++i) {
       const std::wstring name = L"G" + std::to_wstring(i);
-      study->GetStudyDefinition().AddGoal(
-          CGoal::Create(CNumber(znq_units::kind_length, Units()), (L"{" + name + L"}").c_str(), name.c_str()));
+      study->GetStudyDefinition().AddGoal(CGoal::Create(CNumber(znq_units::kind_length, Units()),
+                                                        (L"{" + name + L"}").c_str(), name.c_str()));
     }
     CScenarioTable& table = study->GetScenarioTable();
     for (const auto& p : study->GetStudyDefinition().Parameters()) table.AddParameter(p);

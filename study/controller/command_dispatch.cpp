@@ -37,8 +37,8 @@ void CParametricStudyDlg::ForwardCommand(VaristadButton button) {
     m_hooks.command(*this, button);
     return;
   }
-  platform::WriteProductLog(1, std::wstring(L"CParametricStudyDlg::OnButton: command ") + std::to_wstring(button) +
-                                   L" has no handler in this study");
+  platform::WriteProductLog(1, std::wstring(L"CParametricStudyDlg::OnButton: command ") +
+                                   std::to_wstring(button) + L" has no handler in this study");
 }
 
 void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
@@ -104,8 +104,13 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
     case btnEditCriteriaTarget:
     case btnEditCriteriaConstraints:
       if (m_mode == modeGoalOptimization && m_definition.GetTargetGoal())
-        OpenFlyout({button, button == btnEditCriteriaTarget ? kTitleGoalTarget : kTitleGoalConstraints,
-                    paneCriteria, false, {}, m_definition.GetTargetGoal(), {}});
+        OpenFlyout({button,
+                    button == btnEditCriteriaTarget ? kTitleGoalTarget : kTitleGoalConstraints,
+                    paneCriteria,
+                    false,
+                    {},
+                    m_definition.GetTargetGoal(),
+                    {}});
       break;
     case btnRefreshScenarios: {
       const int answer = ConfirmScenarioReset(1);
@@ -317,7 +322,8 @@ bool CParametricStudyDlg::CheckStudyName() {
   if (!m_studyNameCheckPending) return true;
   CZNQString name;
   bool differs = false;
-  const bool ok = CallMainToolbar(name, differs) == 0 && !name.IsEmpty() && name.str().find(L'@') == std::wstring::npos &&
+  const bool ok = CallMainToolbar(name, differs) == 0 && !name.IsEmpty() &&
+                  name.str().find(L'@') == std::wstring::npos &&
                   name.str().find(L'/') == std::wstring::npos && (!m_nameCheck || m_nameCheck(name));
   if (!ok) Ask(ControllerText(kBadStudyName), mboErrorIcon);
   return ok;
@@ -374,7 +380,8 @@ bool CParametricStudyDlg::CombineParameters() {
     return false;
   }
   for (const auto& p : singles)
-    if (p->GetVariationKind() != VARIATION_DISCRETE && Ask(ControllerText(kCombineMakesDiscrete), mboYesNo) != mbrYes)
+    if (p->GetVariationKind() != VARIATION_DISCRETE &&
+        Ask(ControllerText(kCombineMakesDiscrete), mboYesNo) != mbrYes)
       return false;
   boost::shared_ptr<CComplexParameter> group = groups.empty() ? CComplexParameter::Create() : groups.front();
   if (groups.empty()) {
@@ -455,6 +462,8 @@ void CParametricStudyDlg::UpdateScenarioTabButtons() {
       if (kinds->GetSelectionKind(kind) == 0) selection.kind = kind;
     }
   }
-  for (const auto& [button, enabled] : ScenarioTabButtons(m_mode, selection)) m_view->SetButtonState(button, enabled);
-  for (const auto& [button, enabled] : RunStateButtons(selection.running)) m_view->SetButtonState(button, enabled);
+  for (const auto& [button, enabled] : ScenarioTabButtons(m_mode, selection))
+    m_view->SetButtonState(button, enabled);
+  for (const auto& [button, enabled] : RunStateButtons(selection.running))
+    m_view->SetButtonState(button, enabled);
 }

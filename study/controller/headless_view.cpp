@@ -73,8 +73,8 @@ long CViewJournal::Enter(const std::string& op, const std::string& args) {
 }
 
 int CViewJournal::Count(const std::string& prefix) const {
-  return static_cast<int>(
-      std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                        [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,9 +144,10 @@ long CHeadlessGoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& na
   if (long rc = Enter("RemoveFeatureRows")) return rc;
   std::set<std::wstring> gone;
   for (const auto& n : names) gone.insert(n.str());
-  features.erase(std::remove_if(features.begin(), features.end(),
-                                [&](const VaristadCompareFeature& f) { return gone.count(f.name.str()) > 0; }),
-                 features.end());
+  features.erase(
+      std::remove_if(features.begin(), features.end(),
+                     [&](const VaristadCompareFeature& f) { return gone.count(f.name.str()) > 0; }),
+      features.end());
   for (const auto& n : gone) selectedFeatures.erase(n);
   return study_result::kNotSupported;
 }
@@ -200,8 +201,8 @@ long CHeadlessGoalList::GetButtonState(VaristadButton, bool&) { return 0; }  // 
 // Scenario table
 
 bool CHeadlessScenarioTable::Fits(const ScenarioRow& row) const {
-  return row.parameterTexts.size() == parameterColumns.size() && row.goalValues.size() == goalColumns.size() &&
-         row.summaryTexts.size() == summaryColumns.size();
+  return row.parameterTexts.size() == parameterColumns.size() &&
+         row.goalValues.size() == goalColumns.size() && row.summaryTexts.size() == summaryColumns.size();
 }
 
 bool CHeadlessScenarioTable::IsShown(int row) const {
@@ -265,7 +266,8 @@ long CHeadlessScenarioTable::AddGoalColumn(const varistad::GoalColumnHeader& hea
   goalColumns.push_back(header);
   return kDone;
 }
-long CHeadlessScenarioTable::AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
+long CHeadlessScenarioTable::AddResponseSurfaceColumns(
+    const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
   for (const auto& d : descs) {
     if (long rc = Enter("AddResponseSurfaceColumn", platform::ToUtf8(d.name.str()))) return rc;
     if (!hasGrid) return kNoGrid;
@@ -384,7 +386,8 @@ long CHeadlessScenarioTable::SetCellText(int row, int column, const CZNQString& 
   if (long rc = Enter("SetCellText", std::to_string(row) + "," + std::to_string(column))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(rows, row) || !InRange(rows[row].data.parameterTexts, column)) return kBadIndex;
-  znq_shared_array<CZNQString> texts(rows[row].data.parameterTexts.begin(), rows[row].data.parameterTexts.end());
+  znq_shared_array<CZNQString> texts(rows[row].data.parameterTexts.begin(),
+                                     rows[row].data.parameterTexts.end());
   texts[column] = text;
   rows[row].data.parameterTexts = texts;
   return kDone;
@@ -442,7 +445,8 @@ long CHeadlessStudyView::ShowTab(int tab, bool show) {
   return kDone;
 }
 long CHeadlessStudyView::SetButtonState(VaristadButton button, int state) {
-  if (long rc = journal.Enter("SetButtonState", std::to_string(button) + "," + std::to_string(state))) return rc;
+  if (long rc = journal.Enter("SetButtonState", std::to_string(button) + "," + std::to_string(state)))
+    return rc;
   if (button < 0 || button > kLastVaristadButton) return kNoGrid;
   buttonEnabled[button] = state != 0;
   return kDone;
@@ -465,8 +469,8 @@ long CHeadlessStudyView::SelectTab(int tab) {
   activeTab = tab;
   return kDone;
 }
-long CHeadlessStudyView::ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
-                                     ZNQMessageBoxResults_e& result) {
+long CHeadlessStudyView::ShowMessage(const wchar_t* text, const wchar_t* caption,
+                                     ZNQMessageBoxOptions_e options, ZNQMessageBoxResults_e& result) {
   if (!text || !caption) return kBadIndex;
   result = policy.Answer(text, options);
   messages.push_back({text, caption, options, result});
@@ -515,8 +519,9 @@ long CHeadlessStudyView::SetProgressText(const wchar_t* text) {
   progressText = text ? text : L"";
   return kDone;
 }
-long CHeadlessStudyView::SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
-                                       const CZNQString&, const CZNQString&, bool editable) {
+long CHeadlessStudyView::SetStudyNames(const znq_shared_array<int>& modes,
+                                       const znq_shared_array<CZNQString>& names, const CZNQString&,
+                                       const CZNQString&, bool editable) {
   if (long rc = journal.Enter("SetStudyNames")) return rc;
   if (names.empty() || !hasMainToolbar) return kNoGrid;
   studyNameModes = modes;

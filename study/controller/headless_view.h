@@ -104,7 +104,9 @@ class CHeadlessGoalList : public IZNQParametricStudyGoalList {
   std::set<std::wstring> selectedFeatures;
 
  private:
-  long Enter(const char* op, const std::string& args = {}) { return m_journal.Enter(m_name + "." + op, args); }
+  long Enter(const char* op, const std::string& args = {}) {
+    return m_journal.Enter(m_name + "." + op, args);
+  }
   CViewJournal& m_journal;
   std::string m_name;
 };
@@ -169,7 +171,9 @@ class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable
   int selectionKind = 0;
 
  private:
-  long Enter(const char* op, const std::string& args = {}) { return m_journal.Enter(std::string("table.") + op, args); }
+  long Enter(const char* op, const std::string& args = {}) {
+    return m_journal.Enter(std::string("table.") + op, args);
+  }
   bool Fits(const ScenarioRow& row) const;
   CViewJournal& m_journal;
 };

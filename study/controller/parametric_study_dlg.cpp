@@ -40,7 +40,9 @@ CParametricStudyDlg::CParametricStudyDlg()
     : m_title(ControllerText(kDefaultTitle)),
       m_table(this),
       m_definition([this] { return m_view; }),
-      m_pool([this](const CZNQString& host, int port, VaristadComputer& out) { return TestComputer(host, port, out); }),
+      m_pool([this](const CZNQString& host, int port, VaristadComputer& out) {
+        return TestComputer(host, port, out);
+      }),
       m_calibration(std::make_unique<CCalibration>()) {
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
 }
@@ -66,8 +68,9 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   m_hostConnections.clear();
 }
 
-long CParametricStudyDlg::Display(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
-                                  const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container) {
+long CParametricStudyDlg::Display(
+    const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
+    const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container) {
   if (title) m_title = title;
   m_app = app;
   if (m_app) m_hostUiObject = m_app->GetHostUIObject();
@@ -140,7 +143,7 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
 }
 
 ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
-                                                              VaristadComputer& out) {
+                                                               VaristadComputer& out) {
   if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
     out = LocalComputerRecord();
     out.port = port;
@@ -191,7 +194,8 @@ ZNQMessageBoxResults_e CParametricStudyDlg::Ask(const CZNQString& text, int opti
   ZNQMessageBoxResults_e result = mbrCancel;
   if (!m_view) return result;
   const CZNQString caption = m_title;
-  if (m_view->ShowMessage(text.c_str(), caption.c_str(), static_cast<ZNQMessageBoxOptions_e>(options), result) != 0)
+  if (m_view->ShowMessage(text.c_str(), caption.c_str(), static_cast<ZNQMessageBoxOptions_e>(options),
+                          result) != 0)
     return mbrCancel;
   return result;
 }
@@ -225,7 +229,9 @@ boost::signals2::connection CParametricStudyDlg::ConnectRunEvent(const std::func
   return m_runEvent.connect(slot);
 }
 
-long CParametricStudyDlg::RunCommand(const wchar_t*, const wchar_t*, long) { return study_result::kNotSupported; }
+long CParametricStudyDlg::RunCommand(const wchar_t*, const wchar_t*, long) {
+  return study_result::kNotSupported;
+}
 
 bool CParametricStudyDlg::IsRunning() { return m_runController && m_runController->IsRunning(); }
 
@@ -245,8 +251,9 @@ long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
 }
 
 long CParametricStudyDlg::SetStudyModeNames(const znq_shared_array<int>& modes,
-                                            const znq_shared_array<CZNQString>& names, const CZNQString& first,
-                                            const CZNQString& second, bool checkName, bool fixed) {
+                                            const znq_shared_array<CZNQString>& names,
+                                            const CZNQString& first, const CZNQString& second, bool checkName,
+                                            bool fixed) {
   m_studyNameCheckPending = checkName;
   if (!m_view) return study_result::kFailed;
   return m_view->SetStudyNames(modes, names, first, second, checkName || !fixed);
@@ -273,10 +280,13 @@ void CParametricStudyDlg::RefreshScenarioRows() {
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
 }
 
-void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<void>& provider) { m_folderNameProvider = provider; }
+void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<void>& provider) {
+  m_folderNameProvider = provider;
+}
 
 long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
-  if (row >= static_cast<std::uint64_t>(m_table.GetScenarioCount())) return study_result::kNoCompareOrScenario;
+  if (row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
+    return study_result::kNoCompareOrScenario;
   ForwardCommand(btnSaveAllResults);
   return study_result::kDone;
 }

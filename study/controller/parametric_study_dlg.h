@@ -123,7 +123,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   VaristadMode GetStudyMode() override { return m_mode; }
   long RefreshFromProject() override { return 0; }
   long SetStudyModeNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
-                         const CZNQString& first, const CZNQString& second, bool checkName, bool fixed) override;
+                         const CZNQString& first, const CZNQString& second, bool checkName,
+                         bool fixed) override;
   long CallMainToolbar(CZNQString& name, bool& differs) override;
   long SetHostCallback(const boost::function<bool(const CZNQString&)>& nameCheck) override;
   bool HasParameterOfKind(const CalculationIdentity& identity) override;
@@ -150,7 +151,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OnRemoveParameterColumns() override;
   void OnRemoveGoalColumns() override;
   void OnRemoveScenarios() override;
-  void GetScenarioValueFlag(int row, int column, bool& fixedList, znq_shared_array<CZNQString>& choices) override;
+  void GetScenarioValueFlag(int row, int column, bool& fixedList,
+                            znq_shared_array<CZNQString>& choices) override;
   void SetStudyMode(VaristadMode mode) override;
   ZNQMessageBoxResults_e ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) override;
   void QueryClose(bool& busy) override;
@@ -218,7 +220,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   ICalculationController& GetRunController() { return *m_runController; }
   StudyControllerHooks& Hooks() { return m_hooks; }
   const CZNQString& GetTitle() const { return m_title; }
-  bool scenariosEdited = false, parametersChanged = false, parameterValuesChanged = false, goalsChanged = false;
+  bool scenariosEdited = false, parametersChanged = false, parameterValuesChanged = false,
+       goalsChanged = false;
   /// Process-wide: the state the next press of the hide-non-optimal button applies.
   static bool s_hideNonOptimal;
   /// The settings file last opened or saved.

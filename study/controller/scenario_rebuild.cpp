@@ -17,7 +17,8 @@ namespace {
 void FitScenario(const ScenarioPtr& scenario, const ScenarioPtr& fresh,
                  const std::vector<boost::shared_ptr<CParameter>>& oldParameters,
                  const std::vector<boost::shared_ptr<CGoal>>& oldGoals,
-                 const std::vector<boost::shared_ptr<CResultSummaryItem>>& oldSummaries, CScenarioTable& table) {
+                 const std::vector<boost::shared_ptr<CResultSummaryItem>>& oldSummaries,
+                 CScenarioTable& table) {
   CScenario::ParameterValues values;
   for (int c = 0; c < table.GetParameterCount(); ++c) {
     auto p = table.GetParameter(c);
@@ -48,7 +49,8 @@ void FitScenario(const ScenarioPtr& scenario, const ScenarioPtr& fresh,
   scenario->parameterValues = std::move(values);
   scenario->goalValues = std::move(goals);
   scenario->summaryValues = std::move(summaries);
-  if (!scenario->GetCriteriaValue() && fresh->GetCriteriaValue()) scenario->SetCriteriaValue(fresh->GetCriteriaValue());
+  if (!scenario->GetCriteriaValue() && fresh->GetCriteriaValue())
+    scenario->SetCriteriaValue(fresh->GetCriteriaValue());
 }
 
 }  // namespace
@@ -86,7 +88,8 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
   // Results are looked for whatever the reason: a question that does not mention them would
   // let a rebuild discard solved scenarios unasked.
   bool results = false;
-  for (int i = 0; i < m_table.GetScenarioCount() && !results; ++i) results = m_table.GetScenario(i)->HasResults();
+  for (int i = 0; i < m_table.GetScenarioCount() && !results; ++i)
+    results = m_table.GetScenario(i)->HasResults();
   const bool affected = results || scenariosEdited;
   CZNQString tail;
   if (affected)
@@ -106,7 +109,8 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
       break;
     case 2:
       if (m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration)
-        text = results ? withTail({kDesignRebuilt}) : ControllerText(kDesignRebuilt), options = results ? mboYesNo : mboOk;
+        text = results ? withTail({kDesignRebuilt}) : ControllerText(kDesignRebuilt),
+        options = results ? mboYesNo : mboOk;
       else if (affected)
         text = withTail({kRemoveParameterColumns}), options = mboYesNo;
       break;
@@ -119,7 +123,8 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
     default:
       if (designModes) {
         if (parametersChanged)
-          text = results ? withTail({kDesignRebuilt}) : ControllerText(kDesignRebuilt), options = results ? mboYesNo : mboOk;
+          text = results ? withTail({kDesignRebuilt}) : ControllerText(kDesignRebuilt),
+          options = results ? mboYesNo : mboOk;
         else
           return parameterValuesChanged ? 2 : 0;
       } else if (affected && parametersChanged) {
@@ -233,7 +238,8 @@ void CParametricStudyDlg::RebuildScenarioTable(int /*reason*/, int keepResults) 
       int position = 0;
       const int rows = m_table.GetScenarioCount();
       for (int c : order)
-        while (position < rows && m_table.GetScenario(position)->parameterValues[c] && s->parameterValues[c] &&
+        while (position < rows && m_table.GetScenario(position)->parameterValues[c] &&
+               s->parameterValues[c] &&
                m_table.GetScenario(position)->parameterValues[c]->IsLess(*s->parameterValues[c]))
           ++position;
       toInsert.emplace_back(position, s);
@@ -256,7 +262,8 @@ void CParametricStudyDlg::GenerateWhatIfScenarios(const std::vector<int>& order,
   auto group = m_definition.FindOwnerGroup(m_table.GetParameter(order[position]));
   std::size_t next = position + 1;
   if (group)
-    for (; next < order.size() && m_definition.FindOwnerGroup(m_table.GetParameter(order[next])) == group; ++next)
+    for (; next < order.size() && m_definition.FindOwnerGroup(m_table.GetParameter(order[next])) == group;
+         ++next)
       block.push_back(order[next]);
   std::vector<ParamValueArray> lists;
   for (int c : block) lists.push_back(m_table.GetParameter(c)->GetValues());

@@ -36,38 +36,38 @@ struct SummaryColumnHeader {
 class IZNQParametricStudyScenarioTable {
  public:
   virtual ~IZNQParametricStudyScenarioTable() = default;
-  virtual long GetCurrentRow(int& row) = 0;                                          // 0
-  virtual long AddParameterColumn(const ParameterColumnHeader& header) = 0;          // 1
+  virtual long GetCurrentRow(int& row) = 0;                                             // 0
+  virtual long AddParameterColumn(const ParameterColumnHeader& header) = 0;             // 1
   virtual long SetParameterColumn(int index, const ParameterColumnHeader& header) = 0;  // 2
   /// 11 when the count does not match; an empty array hides the header row.
   virtual long SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) = 0;  // 3
-  virtual long GetSelectedParameterColumns(znq_shared_array<int>& columns) = 0;      // 4
-  virtual long RemoveParameterColumn(int index) = 0;                                 // 5
-  virtual long AddGoalColumn(const GoalColumnHeader& header) = 0;                    // 6
+  virtual long GetSelectedParameterColumns(znq_shared_array<int>& columns) = 0;                  // 4
+  virtual long RemoveParameterColumn(int index) = 0;                                             // 5
+  virtual long AddGoalColumn(const GoalColumnHeader& header) = 0;                                // 6
   /// Stops at the first non-zero answer and returns it.
   virtual long AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) = 0;  // 7
-  virtual long RemoveResponseSurfaceColumns() = 0;                                   // 8
-  virtual long SetGoalColumn(int index, const GoalColumnHeader& header) = 0;         // 9
-  virtual long GetSelectedGoalColumns(znq_shared_array<int>& columns) = 0;           // 10
-  virtual long RemoveGoalColumn(int index) = 0;                                      // 11
-  virtual long AddRow(const ScenarioRow& row) = 0;                                   // 12
-  virtual long InsertRow(int index, const ScenarioRow& row) = 0;                     // 13
-  virtual long SetRow(int index, const ScenarioRow& row) = 0;                        // 14
+  virtual long RemoveResponseSurfaceColumns() = 0;                                                     // 8
+  virtual long SetGoalColumn(int index, const GoalColumnHeader& header) = 0;                           // 9
+  virtual long GetSelectedGoalColumns(znq_shared_array<int>& columns) = 0;                             // 10
+  virtual long RemoveGoalColumn(int index) = 0;                                                        // 11
+  virtual long AddRow(const ScenarioRow& row) = 0;                                                     // 12
+  virtual long InsertRow(int index, const ScenarioRow& row) = 0;                                       // 13
+  virtual long SetRow(int index, const ScenarioRow& row) = 0;                                          // 14
   /// Ascending; 0 and an empty array when there are no rows.
-  virtual long GetSelectedRows(znq_shared_array<int>& rows) = 0;                     // 15
-  virtual long RemoveRow(int index) = 0;                                             // 16
+  virtual long GetSelectedRows(znq_shared_array<int>& rows) = 0;                        // 15
+  virtual long RemoveRow(int index) = 0;                                                // 16
   virtual long SetChoiceList(const znq_shared_array<VaristadComputer>& computers) = 0;  // 17
   /// -1 marks the row as non-optimal.
-  virtual long SetRowRank(int row, int rank) = 0;                                    // 18
-  virtual long SetHideNonOptimal(bool hide) = 0;                                     // 19
-  virtual long SetTargetColumn(const GoalColumnHeader& header) = 0;                  // 20
-  virtual long RemoveAllRows() = 0;                                                  // 21
-  virtual long BeginUpdate() = 0;                                                    // 22
-  virtual long EndUpdate() = 0;                                                      // 23
-  virtual long SetCellText(int row, int column, const CZNQString& text) = 0;         // 24
-  virtual long AddSummaryColumn(const SummaryColumnHeader& header) = 0;              // 25
-  virtual long SetSummaryColumn(int index, const SummaryColumnHeader& header) = 0;   // 26
-  virtual long RemoveSummaryColumn(int index) = 0;                                   // 27
+  virtual long SetRowRank(int row, int rank) = 0;                                   // 18
+  virtual long SetHideNonOptimal(bool hide) = 0;                                    // 19
+  virtual long SetTargetColumn(const GoalColumnHeader& header) = 0;                 // 20
+  virtual long RemoveAllRows() = 0;                                                 // 21
+  virtual long BeginUpdate() = 0;                                                   // 22
+  virtual long EndUpdate() = 0;                                                     // 23
+  virtual long SetCellText(int row, int column, const CZNQString& text) = 0;        // 24
+  virtual long AddSummaryColumn(const SummaryColumnHeader& header) = 0;             // 25
+  virtual long SetSummaryColumn(int index, const SummaryColumnHeader& header) = 0;  // 26
+  virtual long RemoveSummaryColumn(int index) = 0;                                  // 27
 };
 
 /// Redraw suspended for a scope: BeginUpdate now, EndUpdate at the end (nothing without a view).

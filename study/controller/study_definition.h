@@ -54,7 +54,8 @@ class CStudyDefinition {
   /// The group that holds member; empty when none.
   boost::shared_ptr<CComplexParameter> FindOwnerGroup(const boost::shared_ptr<CParameter>& member) const;
   /// Moves a single parameter into group (the group's member list and the parameter's row).
-  void MoveIntoGroup(const boost::shared_ptr<CComplexParameter>& group, const boost::shared_ptr<CParameter>& p);
+  void MoveIntoGroup(const boost::shared_ptr<CComplexParameter>& group,
+                     const boost::shared_ptr<CParameter>& p);
   /// Dissolves a selected group, or a member's group of fewer than three members; a member of a
   /// larger group leaves it.
   void SeparateParameter(const boost::shared_ptr<CParameter>& parameter);

@@ -34,9 +34,11 @@ class IZNQModelViewControlContainerForActiveX {
   /// the study's shared pointer; out receives the panel's object (the study ignores it).
   virtual long OpenPanel(const CZNQString& title, const wchar_t* bitmapName,
                          const std::shared_ptr<void>& projectObject,
-                         const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>& out) = 0;
+                         const boost::shared_ptr<IZNQParametricStudyDlg>& study,
+                         std::shared_ptr<void>& out) = 0;
   /// Site op 2: the panel named title exists.
   virtual void PanelExists(const CZNQString& title) = 0;
   /// Site op 13: registers the predicate that answers whether a name is the study's panel.
-  virtual boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t* name)> predicate) = 0;
+  virtual boost::signals2::connection RegisterNamePredicate(
+      std::function<bool(const wchar_t* name)> predicate) = 0;
 };

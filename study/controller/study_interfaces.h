@@ -16,13 +16,13 @@
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"
+#include "study/controller/scenario_table_view.h"
 #include "study/controller/study_types.h"
 #include "study/model/goal.h"
 #include "study/model/parameter.h"
 #include "study/model/study_context.h"
-#include "study/controller/scenario_table_view.h"
 #include "study/run/run_controller.h"  // ICalculationControllerEventsHandler of the run controllers
-#include "study/run/scenario_table.h"    // IUIProvider
+#include "study/run/scenario_table.h"  // IUIProvider
 
 class CComputerPool;
 class CScenarioTable;

@@ -85,10 +85,11 @@ TEST(CommandDispatch, CommandsOfOtherUnitsAreHandedOn) {
   StudyOnHeadlessView s;
   std::vector<VaristadButton> forwarded;
   s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
-  for (VaristadButton b : {btnImportHostParameters, btnExportScenarioTable, btnResponseSurfaceViewer, btnSaveStudy})
+  for (VaristadButton b :
+       {btnImportHostParameters, btnExportScenarioTable, btnResponseSurfaceViewer, btnSaveStudy})
     s.study->OnButton(b);
   EXPECT_EQ(forwarded, (std::vector<VaristadButton>{btnImportHostParameters, btnExportScenarioTable,
-                                                     btnResponseSurfaceViewer, btnSaveStudy}));
+                                                    btnResponseSurfaceViewer, btnSaveStudy}));
 }
 
 TEST(CommandDispatch, FlyoutsOpenOneAtATime) {
@@ -204,7 +205,36 @@ TEST(CommandDispatch, OpenStudyFileThatCannotBeLoadedSaysWhy) {
   EXPECT_FALSE(s.study->OpenStudyFile(L"/nonexistent-folder/none.qjps"));
   ASSERT_EQ(s.view.messages.size(), 1u);
   EXPECT_EQ(s.view.messages[0].options, mboErrorIcon);
-  EXPECT_EQ(s.view.messages[0].text.rfind(ControllerText(controller_strings::kStudyFileNotLoaded).str(), 0), 0u);
-  EXPECT_GT(s.view.messages[0].text.size(), ControllerText(controller_strings::kStudyFileNotLoaded).str().size() + 1);
+  EXPECT_EQ(s.view.messages[0].text.rfind(ControllerText(controller_strings::kStudyFileNotLoaded).str(), 0),
+            0u);
+  EXPECT_GT(s.view.messages[0].text.size(),
+            ControllerText(controller_strings::kStudyFileNotLoaded).str().size() + 1);
   EXPECT_EQ(s.table().GetScenarioCount(), 6);
+}
+
+TEST(CommandDispatch, DuringARunLoadsModeChangesAndRebuildsAreRefusedBeforeAnyQuestion) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  s.Solve(5);
+  // The solver keeps every started row running.
+  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
+    return static_cast<int>(kRunning);
+  };
+  s.study->OnButton(btnRun);
+  ASSERT_TRUE(s.study->IsRunning());
+  s.view.messages.clear();
+  EXPECT_EQ(s.study->LoadSettings(bytes), 3);
+  EXPECT_EQ(s.study->ConfirmScenarioReset(1), 2);
+  s.study->SetStudyMode(modeDesignOfExperiments);
+  EXPECT_EQ(s.study->GetStudyMode(), modeWhatIf);
+  s.study->OnButton(btnRefreshScenarios);
+  EXPECT_TRUE(s.view.messages.empty());
+  EXPECT_TRUE(s.table().GetScenario(5)->HasResults());
+  bool busy = false;
+  s.study->QueryClose(busy);
+  EXPECT_TRUE(busy);
+  s.study->OnButton(btnStop);
+  EXPECT_TRUE(s.study->GetRunController().IsStopRequested());
 }

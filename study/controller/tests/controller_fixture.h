@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "platform/units/units_converter.h"
 #include "study/controller/headless_view.h"
@@ -22,10 +22,11 @@ inline UnitsConverterPtr Units() {
 }
 
 /// A real numeric parameter whose variation is the discrete list values.
-inline boost::shared_ptr<CNumericParameter> Discrete(const wchar_t* name, std::initializer_list<double> values) {
+inline boost::shared_ptr<CNumericParameter> Discrete(const wchar_t* name,
+                                                     std::initializer_list<double> values) {
   CParameterDefinition def;
-  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), std::wstring(L"{F-") + name + L"}",
-                                 L"Body");
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"),
+                                 std::wstring(L"{F-") + name + L"}", L"Body");
   def.Parent = CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"{P1}", L"Owner");
   def.Name = name;
   def.Type = 7;
@@ -38,7 +39,8 @@ inline boost::shared_ptr<CNumericParameter> Discrete(const wchar_t* name, std::i
 }
 
 inline boost::shared_ptr<CGoal> Goal(const wchar_t* name) {
-  return CGoal::Create(CNumber(znq_units::kind_length, Units()), (std::wstring(L"{G-") + name + L"}").c_str(), name);
+  return CGoal::Create(CNumber(znq_units::kind_length, Units()), (std::wstring(L"{G-") + name + L"}").c_str(),
+                       name);
 }
 
 inline double ValueOf(const ScenarioPtr& s, int column) {

@@ -38,12 +38,10 @@ TEST(HeadlessView, TableAnswerCodes) {
       {"parameter column out of range", [&] { return t.RemoveParameterColumn(1); }, 11},
       {"cell of a missing column", [&] { return t.SetCellText(0, 3, CZNQString(L"x")); }, 11},
       {"rank of a missing row", [&] { return t.SetRowRank(4, -1); }, 11},
-      {"response-surface values of the wrong count", [&] {
-         return t.SetResponseSurfaceValues(znq_shared_array<VaristadGoalValue>(3));
-       }, 11},
-      {"empty response-surface values hide the row", [&] {
-         return t.SetResponseSurfaceValues(znq_shared_array<VaristadGoalValue>());
-       }, 0},
+      {"response-surface values of the wrong count",
+       [&] { return t.SetResponseSurfaceValues(znq_shared_array<VaristadGoalValue>(3)); }, 11},
+      {"empty response-surface values hide the row",
+       [&] { return t.SetResponseSurfaceValues(znq_shared_array<VaristadGoalValue>()); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

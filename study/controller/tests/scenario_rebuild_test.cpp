@@ -53,7 +53,8 @@ TEST(ScenarioRebuild, KeptSolvedRowReplacesItsGeneratedTwinAndKeepsResults) {
   const ScenarioPtr solved = s.table().GetScenario(4);
   s.b->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{10, 20, 40}));
   s.study->parameterValuesChanged = true;
-  s.view.policy.AddRule(ControllerText(controller_strings::kKeepResultsQuestion).str(), mboYesNoCancel, mbrYes);
+  s.view.policy.AddRule(ControllerText(controller_strings::kKeepResultsQuestion).str(), mboYesNoCancel,
+                        mbrYes);
   s.study->OnTabActivated(tabScenarios);
   ASSERT_EQ(s.view.messages.size(), 1u);
   EXPECT_EQ(Rows(s.table()), (Table{{1, 10}, {1, 20}, {1, 40}, {2, 10}, {2, 20}, {2, 40}}));
@@ -91,27 +92,32 @@ TEST(ScenarioRebuild, ResetConfirmationTable) {
   const Case cases[] = {
       {"refresh, untouched, solved rows: asked (mended)", modeWhatIf, 1, true, false, false, false, mbrNo,
        kRefreshQuestion, mboYesNo, 2},
-      {"refresh, solved, yes discards", modeWhatIf, 1, true, false, false, false, mbrYes, kRefreshQuestion, mboYesNo, 0},
-      {"refresh, nothing solved or edited: silent", modeWhatIf, 1, false, false, false, false, mbrNo, 0, 0, 0},
-      {"refresh, edited rows", modeWhatIf, 1, false, true, false, false, mbrYes, kRefreshQuestion, mboYesNo, 0},
-      {"column removal, what-if, solved", modeWhatIf, 2, true, false, false, false, mbrNo, kRemoveParameterColumns,
-       mboYesNo, 2},
-      {"column removal, experiments, nothing solved: notice", modeDesignOfExperiments, 2, false, false, false, false,
-       mbrOk, kDesignRebuilt, mboOk, 0},
-      {"column removal, experiments, solved: asked (mended)", modeDesignOfExperiments, 2, true, false, false, false,
-       mbrNo, kDesignRebuilt, mboYesNo, 2},
-      {"goal column removal, solved", modeWhatIf, 3, true, false, false, false, mbrYes, kRemoveGoalColumns, mboYesNo, 0},
-      {"mode change, solved, cancel", modeWhatIf, 4, true, false, false, false, mbrCancel, kModeChangeQuestion,
-       mboYesNo, 2},
-      {"tab, what-if, parameters changed", modeWhatIf, 0, true, false, true, false, mbrYes, kParametersChanged,
+      {"refresh, solved, yes discards", modeWhatIf, 1, true, false, false, false, mbrYes, kRefreshQuestion,
        mboYesNo, 0},
-      {"tab, what-if, values changed: keep?", modeWhatIf, 0, true, false, false, true, mbrYes, kKeepResultsQuestion,
-       mboYesNoCancel, 1},
+      {"refresh, nothing solved or edited: silent", modeWhatIf, 1, false, false, false, false, mbrNo, 0, 0,
+       0},
+      {"refresh, edited rows", modeWhatIf, 1, false, true, false, false, mbrYes, kRefreshQuestion, mboYesNo,
+       0},
+      {"column removal, what-if, solved", modeWhatIf, 2, true, false, false, false, mbrNo,
+       kRemoveParameterColumns, mboYesNo, 2},
+      {"column removal, experiments, nothing solved: notice", modeDesignOfExperiments, 2, false, false, false,
+       false, mbrOk, kDesignRebuilt, mboOk, 0},
+      {"column removal, experiments, solved: asked (mended)", modeDesignOfExperiments, 2, true, false, false,
+       false, mbrNo, kDesignRebuilt, mboYesNo, 2},
+      {"goal column removal, solved", modeWhatIf, 3, true, false, false, false, mbrYes, kRemoveGoalColumns,
+       mboYesNo, 0},
+      {"mode change, solved, cancel", modeWhatIf, 4, true, false, false, false, mbrCancel,
+       kModeChangeQuestion, mboYesNo, 2},
+      {"tab, what-if, parameters changed", modeWhatIf, 0, true, false, true, false, mbrYes,
+       kParametersChanged, mboYesNo, 0},
+      {"tab, what-if, values changed: keep?", modeWhatIf, 0, true, false, false, true, mbrYes,
+       kKeepResultsQuestion, mboYesNoCancel, 1},
       {"tab, what-if, values changed, no: discard", modeWhatIf, 0, true, false, false, true, mbrNo,
        kKeepResultsQuestion, mboYesNoCancel, 0},
-      {"tab, experiments, only values changed: silent, no rebuild", modeDesignOfExperiments, 0, true, false, false,
-       true, mbrYes, 0, 0, 2},
-      {"tab, what-if, solved, nothing changed: silent keep", modeWhatIf, 0, true, false, false, false, mbrNo, 0, 0, 1},
+      {"tab, experiments, only values changed: silent, no rebuild", modeDesignOfExperiments, 0, true, false,
+       false, true, mbrYes, 0, 0, 2},
+      {"tab, what-if, solved, nothing changed: silent keep", modeWhatIf, 0, true, false, false, false, mbrNo,
+       0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,8 +27,9 @@ struct SavedStudy {
 
 /// The state a load must not touch, as text.
 std::string Snapshot(StudyOnHeadlessView& s) {
-  std::string out = std::to_string(s.study->GetStudyMode()) + "|" + std::to_string(s.definition().GetParameterCount()) +
-                    "|" + std::to_string(s.definition().GetGoalCount()) + "|";
+  std::string out = std::to_string(s.study->GetStudyMode()) + "|" +
+                    std::to_string(s.definition().GetParameterCount()) + "|" +
+                    std::to_string(s.definition().GetGoalCount()) + "|";
   for (const auto& row : Rows(s.table())) {
     for (double v : row) out += std::to_string(v) + ",";
     out += ";";
@@ -95,7 +96,8 @@ TEST(StudySettingsApply, RefusedTextsLeaveTheCurrentStudyAsItWas) {
   const Case cases[] = {
       {"odd byte count", znq_shared_array<char>(std::vector<char>{'<', 0, '?'})},
       {"text cut in the middle", znq_shared_array<char>(cut)},
-      {"no study in it", [] {
+      {"no study in it",
+       [] {
          CZNQProjectSettings empty;
          znq_shared_array<char> b;
          WriteSettingsBytes(empty, b);
