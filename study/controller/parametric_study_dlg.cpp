@@ -11,6 +11,7 @@
 
 #include "platform/base/product_log.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/study_folder.h"
 #include "study/controller/study_settings_file.h"
 
 using namespace controller_strings;
@@ -58,6 +59,9 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   m_hostConfiguration.reset();
   m_hostDocument.reset();
   Trace("backups");
+  if (m_backups) m_backups->RestoreBackedUpFiles();  // removals not committed by a save
+  m_table.SetBackups(nullptr);
+  m_backups.reset();
   Trace("providers");
   m_folderNameProvider.reset();
   Trace("calibration");
@@ -105,6 +109,17 @@ void CParametricStudyDlg::AttachHostProject() {
   m_hostDocument = document;
   m_hostProject = project;
   m_hostConfiguration = configuration;
+}
+
+void CParametricStudyDlg::EnsureFolderBackups() {
+  if (m_backups || studyFolderName.IsEmpty()) return;
+  const std::wstring host = HostFolder();
+  if (host.empty()) return;
+  const auto folder = ConfineToStudyFolder(host, studyFolderName.str());
+  std::error_code ec;
+  if (!folder || !std::filesystem::is_directory(*folder, ec)) return;
+  m_backups = std::make_unique<CFolderBackups>(*folder);
+  m_table.SetBackups(m_backups.get());
 }
 
 std::wstring CParametricStudyDlg::HostFolder() const {

@@ -23,6 +23,7 @@
 #include "study/controller/study_interfaces.h"
 #include "study/model/edit_flyouts.h"
 #include "study/run/computer_pool.h"
+#include "study/run/project_files.h"
 #include "study/run/run_controller.h"
 #include "study/run/scenario_table.h"
 
@@ -236,6 +237,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::function<void(const char*)> lifecycleTrace;
   /// The folder below which scenario folders lie (the host project's, when attached).
   std::wstring HostFolder() const;
+  /// Removed scenario folders are moved aside into the study folder's backups once the study
+  /// folder exists; a save commits their removal, closing without a save puts them back.
+  void EnsureFolderBackups();
+  CFolderBackups* GetFolderBackups() { return m_backups.get(); }
 
  private:
   void Trace(const char* step) {
@@ -313,4 +318,5 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   StudyControllerHooks m_hooks;
   std::wstring m_rebuildRefusal;
   bool m_discardAgreed = false;
+  std::unique_ptr<CFolderBackups> m_backups;
 };

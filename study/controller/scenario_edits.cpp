@@ -95,6 +95,7 @@ void CParametricStudyDlg::OnRemoveScenarios() {
   auto rows = Selection(view->GetSelectedRows(buffer), buffer);
   if (!rows) return;
   varistad::TableUpdateScope update(view);
+  EnsureFolderBackups();
   bool metActive = false;
   const std::size_t n = rows->size();
   for (std::size_t k = 0; k < n && rows; ++k) {

@@ -201,6 +201,7 @@ void CParametricStudyDlg::RebuildScenarioTable(int /*reason*/, int keepResults) 
   }
   if (!keep) scenariosEdited = false;
 
+  EnsureFolderBackups();
   m_table.Clear(keptRows);
   for (const auto& p : m_definition.Parameters())
     if (!p->IsGroup()) m_table.AddParameter(p);

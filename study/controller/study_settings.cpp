@@ -31,7 +31,10 @@ long CParametricStudyDlg::SaveSettings(znq_shared_array<char>& bytes) {
   std::vector<std::wstring> failures;
   // A study that could not be saved whole is not reported as saved.
   if (!BuildSettingsTree(root, failures)) return study_result::kFailed;
-  return WriteSettingsBytes(root, bytes) ? study_result::kDone : study_result::kFailed;
+  if (!WriteSettingsBytes(root, bytes)) return study_result::kFailed;
+  // The saved study no longer refers to removed scenarios: their removal is committed.
+  if (m_backups) m_backups->DiscardBackups();
+  return study_result::kDone;
 }
 
 long CParametricStudyDlg::LoadSettings(const znq_shared_array<char>& bytes) {
@@ -50,7 +53,9 @@ bool CParametricStudyDlg::SaveSettingsToFile(const std::wstring& path, std::wstr
     for (const auto& f : failures) why += L"; " + f;
     return false;
   }
-  return WriteSettingsTreeFile(root, path, why);
+  if (!WriteSettingsTreeFile(root, path, why)) return false;
+  if (m_backups) m_backups->DiscardBackups();
+  return true;
 }
 
 bool CParametricStudyDlg::LoadStudyFile(const std::wstring& path, std::wstring& why) {
@@ -93,6 +98,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   }
   const std::set<int> keptRows = RowsToKeepOnLoad(rowFolders, ReferencedScenarioFolders(root));
 
+  EnsureFolderBackups();
   scenariosEdited = false;
   if (auto units = loader.GetUnitsConverter()) m_units = units;
   m_definition.Clear();

@@ -7,6 +7,7 @@
 #include "platform/core_standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/controller_strings.h"
+#include "study/run/project_files.h"
 #include "test_support.h"
 
 using namespace controller_test;
@@ -111,4 +112,67 @@ TEST_F(ControllerOnStandinCore, HostRefusalFlagStopsRuns) {
   EXPECT_EQ(view.messages[0].text, ControllerText(controller_strings::kRunsRefused).str());
   EXPECT_FALSE(study->IsRunning());
   study->ReleaseUI();
+}
+
+namespace {
+
+/// A study on the stand-in document whose solved row 0 has a project folder in the study folder.
+struct StudyWithSolvedFolder {
+  StudyWithSolvedFolder(const std::shared_ptr<standin::StandinDocument>& document, const fs::path& host) {
+    app->document = document;
+    EXPECT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    study->SetUI(&view);
+    study->studyFolderName = L"Study 1";
+    folder = host / "Study 1" / "Scenario 1";
+    fs::create_directories(folder);
+    std::ofstream(folder / "r_00040.cpt") << "results";
+    study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+    study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+    study->RebuildScenarioTable(1, 0);
+    auto s = study->GetScenarioTable().GetScenario(0);
+    s->goalValues[0]->state = 1;
+    s->SetStatus(kSolved);
+    s->projectFiles = boost::make_shared<CProjectFiles>();
+    s->projectFiles->folder = folder.wstring();
+    s->projectFiles->relativeFolder = L"Study 1/Scenario 1";
+  }
+  void Close() {
+    study->ReleaseUI();
+    study = nullptr;
+    container->kept.reset();
+  }
+  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
+  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
+  CHeadlessStudyView view;
+  CParametricStudyDlg* study = nullptr;
+  fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(ControllerOnStandinCore, DiscardedScenarioFolderComesBackWhenTheStudyClosesUnsaved) {
+  StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  s.view.policy.AnswerAll(mboYesNo, mbrNo);
+  s.study->OnButton(btnRefreshScenarios);
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));  // No: nothing moved
+  s.view.policy = CMessageBoxPolicy();
+  s.view.policy.AnswerAll(mboYesNo, mbrYes);
+  s.study->OnButton(btnRefreshScenarios);
+  EXPECT_FALSE(fs::exists(s.folder));  // moved aside, not deleted
+  ASSERT_NE(s.study->GetFolderBackups(), nullptr);
+  EXPECT_EQ(s.study->GetFolderBackups()->Count(), 1u);
+  s.Close();
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));
+}
+
+TEST_F(ControllerOnStandinCore, SavingCommitsTheRemovalOfDiscardedFolders) {
+  StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  s.view.policy.AnswerAll(mboYesNo, mbrYes);
+  s.study->OnButton(btnRefreshScenarios);
+  ASSERT_FALSE(fs::exists(s.folder));
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  s.Close();
+  EXPECT_FALSE(fs::exists(s.folder));
 }
