@@ -208,3 +208,37 @@ TEST(ScenarioRebuild, GoalColumnsFollowTheStudy) {
   EXPECT_EQ(s.view.table.rows.size(), 6u);
   EXPECT_EQ(s.view.table.rows[0].data.goalValues.size(), 1u);
 }
+
+TEST(ScenarioRebuild, ExperimentsWithOnlyARangeEditedCopyVariationsSilently) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.view.policy.AnswerAll(-1, mbrYes);
+  s.study->SetStudyMode(modeDesignOfExperiments);
+  s.view.messages.clear();
+  s.table().AddScenario(s.table().NewScenario());
+  const int rows = s.table().GetScenarioCount();
+  s.study->parameterValuesChanged = true;
+  s.study->OnTabActivated(tabScenarios);
+  EXPECT_TRUE(s.view.messages.empty());
+  EXPECT_EQ(s.table().GetScenarioCount(), rows);
+  EXPECT_FALSE(s.study->parameterValuesChanged);
+}
+
+TEST(ScenarioRebuild, ExperimentsWithAParameterRemovedNoticeThenRebuild) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.view.policy.AnswerAll(-1, mbrYes);
+  s.study->SetStudyMode(modeDesignOfExperiments);
+  s.table().AddScenario(s.table().NewScenario());
+  s.view.messages.clear();
+  s.view.policy = CMessageBoxPolicy();
+  s.view.selectedParameters = {1};
+  s.study->OnButton(btnRemoveParameters);
+  ASSERT_TRUE(s.study->parametersChanged);
+  s.study->OnTabActivated(tabScenarios);
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  EXPECT_EQ(s.view.messages[0].options, mboOk);
+  EXPECT_EQ(s.view.messages[0].text, ControllerText(controller_strings::kDesignRebuilt).str());
+  EXPECT_EQ(s.table().GetParameterCount(), 1);
+  EXPECT_EQ(s.table().GetScenarioCount(), 0);  // experiments are generated anew, not kept unsolved
+}
