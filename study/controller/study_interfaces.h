@@ -15,11 +15,14 @@
 
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
+#include "platform/znq/znq_unknown.h"
+#include "study/controller/scenario_table_view.h"
 #include "study/controller/study_types.h"
 #include "study/model/goal.h"
 #include "study/model/parameter.h"
 #include "study/model/study_context.h"
-#include "study/run/scenario_table.h"  // IZNQParametricStudyScenarioTable, IUIProvider
+#include "study/run/run_controller.h"  // ICalculationControllerEventsHandler of the run controllers
+#include "study/run/scenario_table.h"  // IUIProvider
 
 class CComputerPool;
 class CScenarioTable;
@@ -146,7 +149,7 @@ class IZNQParametricStudyUI {
   virtual IZNQParametricStudyParamList* GetParamList() = 0;
   virtual IZNQParametricStudyGoalList* GetGoalList() = 0;
   virtual IZNQParametricStudyGoalList* GetCriteriaList() = 0;
-  virtual IZNQParametricStudyScenarioTable* GetScenarioTable() = 0;
+  virtual varistad::IZNQParametricStudyScenarioTable* GetScenarioTable() = 0;
   virtual IZNQParametricStudyMaxRunSelector* GetMaxRunSelector() = 0;
   virtual IZNQParametricStudyCompareTab* GetCompareTabs() = 0;
   /// 11 when text or caption is null; the result 3 also for a box closed another way.
@@ -192,50 +195,32 @@ class IZNQParametricStudyEventsHandler {
   virtual void StopCalculation(int mode) = 0;
 };
 
-/// The controller's own members find the panel through this; the scenario table's view is
-/// the panel's scenario table.
+/// The controller's own members find the panel through this; the run module's scenario table
+/// reaches the panel's table through an adapter that follows the panel's slot order.
 class IStudyUIProvider : public IUIProvider {
  public:
   /// The attached panel; null when none is attached.
   virtual IZNQParametricStudyUI* GetUI() = 0;
-  IZNQParametricStudyScenarioTable* GetScenarioTableView() override {
+  ::IZNQParametricStudyScenarioTable* GetScenarioTableView() override {
     IZNQParametricStudyUI* ui = GetUI();
-    return ui ? ui->GetScenarioTable() : nullptr;
+    varistad::IZNQParametricStudyScenarioTable* table = ui ? ui->GetScenarioTable() : nullptr;
+    m_tableAdapter.Attach(table);
+    return table ? &m_tableAdapter : nullptr;
   }
+
+ private:
+  CScenarioTableViewAdapter m_tableAdapter;
 };
 
-/// What the run controllers call back into the study.
-class ICalculationControllerEventsHandler {
- public:
-  virtual ~ICalculationControllerEventsHandler() = default;
-  virtual CScenarioTable* GetScenarioTable() = 0;
-  virtual CComputerPool* GetComputerPool() = 0;
-  virtual StudyOptions* GetStudyOptions() = 0;
-  virtual bool CanStartScenario() = 0;
-  virtual int RunSolver(int row, CZNQString& error) = 0;
-  virtual void OnScenarioFinished(int row) = 0;
-  virtual void ResetScenario(int row) = 0;
-  virtual void SetProgress(int done, int total) = 0;
-  virtual void OnRunStateChanged() = 0;
-  virtual ZNQMessageBoxResults_e ShowMessageBox(const wchar_t* text, ZNQMessageBoxOptions_e options) = 0;
-  virtual void SetStatusText(const wchar_t* text) = 0;
-  virtual void OnRunFinished() = 0;
-  virtual boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) = 0;
-  virtual void UpdateResults() = 0;
-  virtual bool PrepareStudyFolder(CZNQString& folder) = 0;
-  /// Always true.
-  virtual bool TerminateSolverProcess() = 0;
-  virtual boost::shared_ptr<IZNQCompareSession> GetCompareSession() = 0;
-  virtual long CallMainToolbar(CZNQString& name, bool& differs) = 0;
-  virtual int GetRunOption() = 0;
-};
+// The run controllers call back into the study through ICalculationControllerEventsHandler of
+// the run module (run_controller.h); the controller implements that one.
 
 /// The study as the product core and the panel reach it.
-class IZNQParametricStudyDlg {
+class IZNQParametricStudyDlg : public IZNQUnknown {
  public:
-  virtual ~IZNQParametricStudyDlg() = default;
+  ~IZNQParametricStudyDlg() override = default;
   /// 0 with another shared self pointer, 2 for an interface the study does not have.
-  virtual long QueryInterface(boost::any& target) = 0;
+  long QueryInterface(boost::any& target) override = 0;
   /// Always 2.
   virtual long QueryInterface2(boost::any& target) = 0;
   virtual void SetUI(IZNQParametricStudyUI* ui) = 0;

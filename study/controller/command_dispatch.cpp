@@ -1,0 +1,469 @@
+// The command switch of the study panel's buttons and the commands whose logic is the
+// controller's own: editing and removing parameters and output rows, variation-kind switches,
+// inserting and moving scenario rows, computers, run start, opening a study file, combining
+// and separating parameters, hiding non-optimal rows. Other commands go to their units.
+#include <algorithm>
+#include <set>
+
+#include "platform/base/product_log.h"
+#include "study/controller/controller_strings.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/view_state.h"
+
+using namespace controller_strings;
+
+namespace {
+
+/// Reads a selection; nothing when the read fails.
+template <class F>
+std::optional<std::vector<int>> ReadSelection(F&& read) {
+  znq_shared_array<int> rows;
+  if (read(rows) != 0) return std::nullopt;
+  return std::vector<int>(rows.begin(), rows.end());
+}
+
+// Flyout title ids.
+constexpr int kTitleDimensions = 14003;
+constexpr int kTitleComputers = 14011;
+constexpr int kTitleGoalTarget = 14030;
+constexpr int kTitleGoalConstraints = 14028;
+constexpr int kTitleOptTarget = 41715;
+constexpr int kTitleOptBounds = 41707;
+
+}  // namespace
+
+void CParametricStudyDlg::ForwardCommand(VaristadButton button) {
+  if (m_hooks.command) {
+    m_hooks.command(*this, button);
+    return;
+  }
+  platform::WriteProductLog(1, std::wstring(L"CParametricStudyDlg::OnButton: command ") +
+                                   std::to_wstring(button) + L" has no handler in this study");
+}
+
+void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
+  CloseOpenFlyout();
+  if (m_hooks.openFlyout) m_openFlyout = m_hooks.openFlyout(*this, request);
+}
+
+void CParametricStudyDlg::OnButton(VaristadButton button) {
+  if (!m_view || button < 0 || button > kLastVaristadButton) return;
+  switch (button) {
+    case btnImportHostParameters:
+    case btnAddCadVariables:
+    case btnAddDesignTableParameters:
+    case btnAddGoals:
+    case btnAddCompareFeatures:
+    case btnAddCellSummary:
+    case btnAddCriteriaGoal:
+    case btnCreateScenarioProjects:
+    case btnResponseSurfaceViewer:
+    case btnExportScenarioTable:
+    case btnExportExperiments:
+    case btnSaveAllResults:
+    case btnOpenCalibrationMeasurement:
+    case btnSaveTaskFile:
+      ForwardCommand(button);
+      break;
+    case btnAddDimensions:
+      if (m_mode == modeGoalOptimization && m_definition.GetParameterCount() > 0) {
+        Ask(ControllerText(kOneParameterOnly), mboOk);
+        break;
+      }
+      OpenFlyout({button, kTitleDimensions, paneInput, m_mode != modeGoalOptimization, {}, {}, {}});
+      break;
+    case btnEditParameter:
+      EditSelectedParameter();
+      break;
+    case btnRemoveParameters:
+      RemoveSelectedParameters();
+      break;
+    case btnCombineParameters:
+      CombineParameters();
+      parametersChanged = true;
+      break;
+    case btnSeparateParameters:
+      SeparateParameters();
+      break;
+    case btnMarkCalibrationParameter:
+      ForwardCommand(button);
+      break;
+    case btnRemoveOutputRows:
+      RemoveSelectedOutputRows();
+      break;
+    case btnEditGoalTarget:
+    case btnEditGoalConstraints:
+    case btnEditGoalBounds:
+      OpenGoalEditor(button);
+      break;
+    case btnRemoveCriteriaGoal:
+      m_definition.ClearTargetGoal();
+      goalsChanged = true;
+      UpdateScenarioTabButtons();
+      break;
+    case btnEditCriteriaTarget:
+    case btnEditCriteriaConstraints:
+      if (m_mode == modeGoalOptimization && m_definition.GetTargetGoal())
+        OpenFlyout({button,
+                    button == btnEditCriteriaTarget ? kTitleGoalTarget : kTitleGoalConstraints,
+                    paneCriteria,
+                    false,
+                    {},
+                    m_definition.GetTargetGoal(),
+                    {}});
+      break;
+    case btnRefreshScenarios: {
+      const int answer = ConfirmScenarioReset(1);
+      if (answer != 2) RebuildScenarioTable(1, answer == 1 ? 1 : 0);
+      break;
+    }
+    case btnInsertScenario:
+      InsertScenario();
+      break;
+    case btnMoveScenariosUp:
+    case btnMoveScenariosDown:
+      MoveScenarios(button == btnMoveScenariosUp);
+      break;
+    case btnRemoveScenarios:
+      OnRemoveScenarios();
+      break;
+    case btnComputers: {
+      FlyoutRequest request{button, kTitleComputers, paneScenarios, false, {}, {}, {}};
+      znq_shared_array<VaristadComputer> computers;
+      m_pool.GetComputers(computers);
+      for (const auto& c : computers) request.names.push_back(c.name);
+      OpenFlyout(request);
+      break;
+    }
+    case btnRun:
+      StartRun();
+      break;
+    case btnStop:
+      StopCalculation(0);
+      break;
+    case btnHideNonOptimal:
+      HideNonOptimal();
+      break;
+    case btnOpenStudy:
+      // The file is chosen in the panel's dialog, which then calls OpenStudyFile. Nothing
+      // while a run is going on.
+      if (!IsRunning()) ForwardCommand(button);
+      break;
+    case btnSaveStudy:
+      ForwardCommand(button);
+      break;
+    case btnVariationDiscrete:
+      SwitchVariationKind(VARIATION_DISCRETE);
+      break;
+    case btnVariationMinMaxN:
+      SwitchVariationKind(VARIATION_MIN_MAX_N);
+      break;
+    case btnVariationMinMaxStep:
+      SwitchVariationKind(VARIATION_MIN_MAX_STEP);
+      break;
+    case btnVariationStepOut:
+      SwitchVariationKind(VARIATION_STEP_OUT);
+      break;
+    case btnVariationMinMax:
+      SwitchVariationKind(VARIATION_MIN_MAX);
+      break;
+    case btnVariationConst:
+      SwitchVariationKind(VARIATION_CONST);
+      break;
+    case btnVariationVANTORMinMax:
+      SwitchVariationKind(VARIATION_VANTOR_MIN_MAX);
+      break;
+    case btnSystemLink:
+    case btnReserved22:
+    case btnSortValues:
+      break;
+  }
+}
+
+void CParametricStudyDlg::EditSelectedParameter() {
+  m_variationCache.clear();
+  IZNQParametricStudyParamList* list = m_view->GetParamList();
+  if (!list) return;
+  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
+  if (!rows || rows->size() != 1) return;
+  auto parameter = m_definition.GetParameter(rows->front());
+  if (!parameter) return;
+  if (parameter->IsSubParam) {
+    auto group = m_definition.FindOwnerGroup(parameter);
+    if (!group) return;
+    parameter = group;
+  }
+  CloseOpenFlyout();
+  m_editedParameter = parameter;
+  m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
+}
+
+void CParametricStudyDlg::SwitchVariationKind(int kind) {
+  if (!m_editedParameter) {
+    m_variationCache.clear();
+    // Opens the selected parameter's editor first; pressing its own kind only opens it.
+    EditSelectedParameter();
+    if (!m_editedParameter || m_editedParameter->GetVariationKind() == kind) return;
+  }
+  if (m_editedParameter->GetVariationKind() == kind) return;
+  const boost::shared_ptr<CParameter> parameter = m_editedParameter;
+  boost::shared_ptr<CVariation> saved = m_savedVariation ? m_savedVariation : parameter->CloneVariation();
+  m_variationCache[parameter->GetVariationKind()] = parameter->CloneVariation();
+  auto cached = m_variationCache.find(kind);
+  if (cached != m_variationCache.end() && cached->second)
+    parameter->SetVariation(cached->second->Clone());
+  else
+    parameter->ChangeVariationKind(kind);
+  CloseOpenFlyout();
+  m_editedParameter = parameter;
+  m_savedVariation = saved;
+  m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
+}
+
+void CParametricStudyDlg::RemoveSelectedParameters() {
+  IZNQParametricStudyParamList* list = m_view->GetParamList();
+  if (!list) return;
+  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
+  if (!rows) return;
+  const std::size_t n = rows->size();
+  std::size_t done = 0;
+  for (; done < n && rows && !rows->empty(); ++done) {
+    if (!m_definition.RemoveParameter(rows->front())) return;
+    rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
+  }
+  if (done == n) {
+    parametersChanged = true;
+    UpdateScenarioTabButtons();
+  }
+}
+
+void CParametricStudyDlg::RemoveSelectedOutputRows() {
+  IZNQParametricStudyGoalList* list = m_view->GetGoalList();
+  if (!list) return;
+  auto goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoalRows(r); });
+  if (!goals) return;
+  const std::size_t n = goals->size();
+  std::size_t done = 0;
+  for (; done < n && goals && !goals->empty(); ++done) {
+    if (!m_definition.RemoveGoal(goals->front())) break;
+    goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoalRows(r); });
+  }
+  if (done == n && n > 0) goalsChanged = true;
+  znq_shared_array<CZNQString> features;
+  if (list->GetSelectedFeatureRows(features) != 0) return;
+  if (!features.empty()) list->RemoveFeatureRows(features);  // the compare session's rows
+  auto summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryRows(r); });
+  if (!summaries) return;
+  const std::size_t m = summaries->size();
+  for (std::size_t i = 0; i < m && summaries && !summaries->empty(); ++i) {
+    if (!m_definition.RemoveSummaryItem(summaries->front())) return;
+    summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryRows(r); });
+  }
+  if (m > 0) goalsChanged = true;
+}
+
+void CParametricStudyDlg::OpenGoalEditor(VaristadButton button) {
+  IZNQParametricStudyGoalList* list = m_view->GetGoalList();
+  if (!list) return;
+  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoalRows(r); });
+  if (!rows || rows->size() != 1) return;
+  auto goal = m_definition.GetGoal(rows->front());
+  if (!goal) return;
+  int title = kTitleOptBounds;
+  int pane = paneOutput;
+  if (button == btnEditGoalTarget)
+    title = m_mode == modeGoalOptimization ? kTitleGoalTarget : kTitleOptTarget;
+  else if (button == btnEditGoalConstraints)
+    title = kTitleGoalConstraints;
+  OpenFlyout({button, title, pane, false, {}, goal, {}});
+}
+
+void CParametricStudyDlg::InsertScenario() {
+  varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable();
+  int position = m_table.GetScenarioCount();
+  if (m_mode != modeVANTOR) {
+    if (!view) return;
+    auto rows = ReadSelection([&](znq_shared_array<int>& r) { return view->GetSelectedRows(r); });
+    if (!rows || rows->size() > 1) return;
+    if (rows->size() == 1) position = rows->front() + 1;
+  }
+  ScenarioPtr scenario = m_table.NewScenario();
+  if (!scenario) return;
+  m_table.InsertScenario(position, scenario);
+  scenariosEdited = true;
+  UpdateScenarioTabButtons();
+}
+
+void CParametricStudyDlg::MoveScenarios(bool up) {
+  varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable();
+  if (!view) return;
+  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return view->GetSelectedRows(r); });
+  if (!rows || rows->empty()) return;
+  const int neighbour = up ? rows->front() - 1 : rows->back() + 1;
+  const int target = up ? rows->back() : rows->front();
+  ScenarioPtr moved = m_table.GetScenario(neighbour);
+  if (!moved) return;
+  const int before = m_table.GetScenarioCount();
+  m_table.RemoveScenario(neighbour, false, true);
+  if (m_table.GetScenarioCount() == before) return;  // the view refused
+  m_table.InsertScenario(target, moved);
+  scenariosEdited = true;
+  UpdateScenarioTabButtons();
+}
+
+void CParametricStudyDlg::HideNonOptimal() {
+  if (m_mode != modeExternalOptimizer && m_mode != modeVANTOR) return;
+  varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable();
+  if (view) view->SetHideNonOptimal(s_hideNonOptimal);
+  s_hideNonOptimal = !s_hideNonOptimal;
+}
+
+bool CParametricStudyDlg::CheckStudyName() {
+  if (!m_studyNameCheckPending) return true;
+  CZNQString name;
+  bool differs = false;
+  const bool ok = CallMainToolbar(name, differs) == 0 && !name.IsEmpty() &&
+                  name.str().find(L'@') == std::wstring::npos &&
+                  name.str().find(L'/') == std::wstring::npos && (!m_nameCheck || m_nameCheck(name));
+  if (!ok) Ask(ControllerText(kBadStudyName), mboErrorIcon);
+  return ok;
+}
+
+void CParametricStudyDlg::StartRun() {
+  if (m_hostRefusesRuns) {
+    Ask(ControllerText(kRunsRefused), mboErrorIcon);
+    return;
+  }
+  const bool canStart = IsRunning() || !m_hooks.canStartRun || m_hooks.canStartRun(*this);
+  if (!canStart) {
+    Ask(ControllerText(kCannotStartRun), mboErrorIcon);
+    return;
+  }
+  CZNQString report;
+  if (Validate(report, true) != 0) {
+    if (!report.IsEmpty()) Ask(report, mboOk);
+    return;
+  }
+  if (!CheckStudyName()) return;
+  m_studyNameCheckPending = false;
+  m_view->SetStudyNameReadOnly();
+  m_runStarting();
+  if (m_mode == modeExternalOptimizer && IsRunning()) {
+    m_runController->OnScenarioDone();
+    return;
+  }
+  m_runController->Run(m_mode);
+}
+
+bool CParametricStudyDlg::CombineParameters() {
+  IZNQParametricStudyParamList* list = m_view ? m_view->GetParamList() : nullptr;
+  if (!list) return false;
+  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
+  if (!rows) return false;
+  std::vector<boost::shared_ptr<CComplexParameter>> groups;
+  std::vector<boost::shared_ptr<CParameter>> singles;
+  std::set<int> counts;
+  for (int row : *rows) {
+    auto p = m_definition.GetParameter(row);
+    if (!p) continue;
+    auto group = boost::dynamic_pointer_cast<CComplexParameter>(p);
+    if (!group) group = m_definition.FindOwnerGroup(p);
+    if (group) {
+      if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    } else if (std::find(singles.begin(), singles.end(), p) == singles.end()) {
+      singles.push_back(p);
+    }
+    counts.insert(p->GetValueCount());
+  }
+  if (singles.empty() || groups.size() > 1 || counts.size() != 1) {
+    Ask(ControllerText(kCannotCombine), mboErrorIcon);
+    return false;
+  }
+  for (const auto& p : singles)
+    if (p->GetVariationKind() != VARIATION_DISCRETE &&
+        Ask(ControllerText(kCombineMakesDiscrete), mboYesNo) != mbrYes)
+      return false;
+  boost::shared_ptr<CComplexParameter> group = groups.empty() ? CComplexParameter::Create() : groups.front();
+  if (groups.empty()) {
+    group->ParamPrefix = m_groupCounter++;
+    if (!m_definition.AddParameter(group)) return false;
+  }
+  for (const auto& p : singles) m_definition.MoveIntoGroup(group, p);
+  return true;
+}
+
+void CParametricStudyDlg::SeparateParameters() {
+  IZNQParametricStudyParamList* list = m_view ? m_view->GetParamList() : nullptr;
+  if (!list) return;
+  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
+  if (!rows) return;
+  std::vector<boost::shared_ptr<CParameter>> selected;
+  for (int row : *rows)
+    if (auto p = m_definition.GetParameter(row)) selected.push_back(p);
+  for (const auto& p : selected) m_definition.SeparateParameter(p);
+  parametersChanged = true;
+}
+
+void CParametricStudyDlg::OnTabActivated(int tab) {
+  CloseOpenFlyout();
+  if (tab != tabScenarios) return;
+  const int answer = ConfirmScenarioReset(0);
+  if (answer == 2) {
+    if (m_mode >= modeDesignOfExperiments && parameterValuesChanged) CopyVariationsToTable();
+    return;
+  }
+  if (StudyMatchesTable() && !parameterValuesChanged) {
+    SyncSummaryColumns();
+    return;
+  }
+  RebuildScenarioTable(0, answer == 1 ? 1 : 0);
+}
+
+void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
+  if (mode == m_mode || mode < modeWhatIf || mode > modeVANTOR) return;
+  if (IsRunning()) return;  // refused before any question
+  const int answer = ConfirmScenarioReset(4);
+  if (answer == 2) {
+    if (m_view) m_view->SetStudyType(m_mode);  // the panel shows the mode that stays
+    return;
+  }
+  ChangeStudyMode(mode);
+  RebuildScenarioTable(4, answer == 1 ? 1 : 0);
+}
+
+void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode) {
+  CloseOpenFlyout();
+  m_mode = mode;
+  RecreateRunController();
+  if (m_view) m_view->SetStudyType(mode);
+  UpdateTabsForMode();
+}
+
+void CParametricStudyDlg::UpdateTabsForMode() {
+  if (!m_view) return;
+  StudyContents contents;
+  contents.hasParameter = m_definition.GetParameterCount() > 0;
+  contents.hasGoal = m_definition.GetGoalCount() > 0;
+  contents.hasTargetGoal = static_cast<bool>(m_definition.GetTargetGoal());
+  const TabsOfMode tabs = TabsForMode(m_mode, contents);
+  m_view->UpdateTabs(tabs.criteria, tabs.output);
+}
+
+void CParametricStudyDlg::UpdateScenarioTabButtons() {
+  if (!m_view) return;
+  ScenarioSelection selection;
+  selection.rowCount = m_table.GetScenarioCount();
+  selection.running = IsRunning();
+  if (varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable()) {
+    znq_shared_array<int> rows;
+    if (view->GetSelectedRows(rows) == 0) selection.rows.assign(rows.begin(), rows.end());
+    if (auto* kinds = dynamic_cast<IZNQParametricStudyScenarioSelection*>(view)) {
+      int kind = 0;
+      if (kinds->GetSelectionKind(kind) == 0) selection.kind = kind;
+    }
+  }
+  for (const auto& [button, enabled] : ScenarioTabButtons(m_mode, selection))
+    m_view->SetButtonState(button, enabled);
+  for (const auto& [button, enabled] : RunStateButtons(selection.running))
+    m_view->SetButtonState(button, enabled);
+}

@@ -1,0 +1,41 @@
+#include "study/controller/controller_strings.h"
+
+#include <map>
+
+#include "study/model/module_strings.h"
+
+CZNQString ControllerText(int id) {
+  using namespace controller_strings;
+  static const std::map<int, const wchar_t*> builtIn = {
+      {kDefaultTitle, L"Parametric Study"},
+      {kCannotStartRun, L"The study cannot be run with the current project."},
+      {kBadStudyName, L"The study name is empty, holds '@' or '/', or is refused by the project."},
+      {kRemoveActiveRows, L"Scenarios that are being calculated were not removed."},
+      {kValueOfSolvedRow, L"This scenario has results. Change the value and discard its results?"},
+      {kParametersChanged, L"The parameters have changed."},
+      {kRefreshQuestion, L"The scenario table will be rebuilt."},
+      {kResultsLost, L"Scenario results will be lost. Continue?"},
+      {kEditsLost, L"Your changes to the scenario table will be lost. Continue?"},
+      {kResultsAndEditsLost,
+       L"Scenario results and your changes to the scenario table will be lost. Continue?"},
+      {kModeChangeQuestion, L"Changing the study type rebuilds the scenario table."},
+      {kStudyFileNotLoaded, L"The study file could not be loaded."},
+      {kNoComputerReachable, L"None of the study's computers can be reached."},
+      {kRemoveParameterColumns, L"Removing parameter columns rebuilds the scenario table."},
+      {kRemoveGoalColumns, L"Removing goal columns rebuilds the scenario table."},
+      {kDesignRebuilt, L"The parameters have changed: the experiments are generated again."},
+      {kValueOfSolvedExperiment, L"This experiment has results. Change the value and discard its results?"},
+      {kRemoveActiveExperiments, L"Experiments that are being calculated were not removed."},
+      {kRunsRefused, L"This product cannot run studies."},
+      {kOneParameterOnly, L"A goal optimisation varies one parameter only."},
+      {kCannotCombine, L"Select single parameters with the same number of values, and at most one group."},
+      {kCombineMakesDiscrete, L"A combined parameter takes a list of values. Change its variation?"},
+      {kKeepResultsQuestion, L"Parameter values have changed. Keep the scenarios that have results?"},
+      {kTooManyScenarios, L"The scenario table was not rebuilt: %s"},
+      {kStudyTextRefused, L"The study was not loaded: %s"},
+  };
+  CZNQString text = LoadModuleString(id);
+  if (!text.IsEmpty()) return text;
+  const auto it = builtIn.find(id);
+  return it == builtIn.end() ? CZNQString() : CZNQString(it->second);
+}

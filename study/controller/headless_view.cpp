@@ -1,0 +1,631 @@
+// The windowless panel: lists and table in memory with a panel's answer codes.
+#include "study/controller/headless_view.h"
+
+#include <algorithm>
+
+#include "platform/base/text.h"
+
+namespace {
+
+constexpr long kDone = 0;
+constexpr long kNoGrid = 3;
+constexpr long kBadIndex = 11;
+
+template <class V>
+bool InRange(const V& v, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < v.size();
+}
+
+template <class T>
+void FillSelection(const std::set<int>& selected, znq_shared_array<T>& out) {
+  out = znq_shared_array<T>();
+  for (int i : selected) out.push_back(i);
+}
+
+/// Keeps the indices below a removed row, moves those above it down by one.
+void DropIndex(std::set<int>& selected, int removed) {
+  std::set<int> next;
+  for (int i : selected)
+    if (i < removed)
+      next.insert(i);
+    else if (i > removed)
+      next.insert(i - 1);
+  selected = std::move(next);
+}
+
+void ShiftForInsert(std::set<int>& selected, int inserted) {
+  std::set<int> next;
+  for (int i : selected) next.insert(i >= inserted ? i + 1 : i);
+  selected = std::move(next);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Message-box policy and journal
+
+ZNQMessageBoxResults_e CMessageBoxPolicy::DefaultAnswer(int options) {
+  if (options & mboYesNoCancel) return mbrCancel;
+  if (options & mboYesNo) return mbrNo;
+  if (options & mboOkCancel) return mbrCancel;
+  return mbrOk;
+}
+
+ZNQMessageBoxResults_e CMessageBoxPolicy::Answer(const std::wstring& text, int options) const {
+  for (const Rule& rule : m_rules) {
+    if (rule.options != -1 && rule.options != options) continue;
+    if (!rule.contains.empty() && text.find(rule.contains) == std::wstring::npos) continue;
+    return rule.answer;
+  }
+  return DefaultAnswer(options);
+}
+
+long CViewJournal::Enter(const std::string& op, const std::string& args) {
+  if (recording) calls.push_back(op + "(" + args + ")");
+  auto queued = m_refusals.find(op);
+  if (queued != m_refusals.end() && !queued->second.empty()) {
+    const long code = queued->second.front();
+    queued->second.pop_front();
+    return code;
+  }
+  auto always = m_always.find(op);
+  return always == m_always.end() ? kDone : always->second;
+}
+
+int CViewJournal::Count(const std::string& prefix) const {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                        [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Goal list
+
+long CHeadlessGoalList::AddGoalRow(const VaristadGoalRow& row) {
+  if (long rc = Enter("AddGoalRow", platform::ToUtf8(row.name.str()))) return rc;
+  goals.push_back(row);
+  return kDone;
+}
+long CHeadlessGoalList::SetGoalRow(int index, const VaristadGoalRow& row) {
+  if (long rc = Enter("SetGoalRow", std::to_string(index))) return rc;
+  if (!InRange(goals, index)) return kBadIndex;
+  goals[index] = row;
+  return kDone;
+}
+long CHeadlessGoalList::GetSelectedGoalRows(znq_shared_array<int>& rows) {
+  if (long rc = Enter("GetSelectedGoalRows")) return rc;
+  FillSelection(selectedGoals, rows);
+  return kDone;
+}
+long CHeadlessGoalList::SelectGoalRows(const znq_shared_array<int>& rows) {
+  if (long rc = Enter("SelectGoalRows")) return rc;
+  for (int i : rows)
+    if (!InRange(goals, i)) return kBadIndex;
+  selectedGoals = std::set<int>(rows.begin(), rows.end());
+  return kDone;
+}
+long CHeadlessGoalList::RemoveGoalRow(int index) {
+  if (long rc = Enter("RemoveGoalRow", std::to_string(index))) return rc;
+  if (!InRange(goals, index)) return kBadIndex;
+  goals.erase(goals.begin() + index);
+  DropIndex(selectedGoals, index);
+  return kDone;
+}
+long CHeadlessGoalList::RemoveAllGoalRows() {
+  if (long rc = Enter("RemoveAllGoalRows")) return rc;
+  goals.clear();
+  selectedGoals.clear();
+  return kDone;
+}
+long CHeadlessGoalList::AddFeatureRow(const VaristadCompareFeature& feature) {
+  if (long rc = Enter("AddFeatureRow", platform::ToUtf8(feature.name.str()))) return rc;
+  features.push_back(feature);
+  return study_result::kNotSupported;  // the list's answer after adding
+}
+long CHeadlessGoalList::AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& list) {
+  if (long rc = Enter("AddFeatureRows")) return rc;
+  if (list.empty()) return kBadIndex;
+  features.insert(features.end(), list.begin(), list.end());
+  return kDone;
+}
+long CHeadlessGoalList::GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) {
+  if (long rc = Enter("GetSelectedFeatureRows")) return rc;
+  names = znq_shared_array<CZNQString>();
+  for (const auto& f : features)
+    if (selectedFeatures.count(f.name.str())) names.push_back(f.name);
+  return kDone;
+}
+long CHeadlessGoalList::SelectFeatureRows(const znq_shared_array<CZNQString>& names) {
+  if (long rc = Enter("SelectFeatureRows")) return rc;
+  selectedFeatures.clear();
+  for (const auto& n : names) selectedFeatures.insert(n.str());
+  return kDone;
+}
+long CHeadlessGoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& names) {
+  if (long rc = Enter("RemoveFeatureRows")) return rc;
+  std::set<std::wstring> gone;
+  for (const auto& n : names) gone.insert(n.str());
+  features.erase(
+      std::remove_if(features.begin(), features.end(),
+                     [&](const VaristadCompareFeature& f) { return gone.count(f.name.str()) > 0; }),
+      features.end());
+  for (const auto& n : gone) selectedFeatures.erase(n);
+  return study_result::kNotSupported;
+}
+long CHeadlessGoalList::RemoveAllFeatureRows() {
+  if (long rc = Enter("RemoveAllFeatureRows")) return rc;
+  features.clear();
+  selectedFeatures.clear();
+  return study_result::kNotSupported;
+}
+long CHeadlessGoalList::AddSummaryRow(const VaristadSummaryRow& row) {
+  if (long rc = Enter("AddSummaryRow", platform::ToUtf8(row.name.str()))) return rc;
+  summaries.push_back(row);
+  return kDone;
+}
+long CHeadlessGoalList::SetSummaryRow(int index, const VaristadSummaryRow& row) {
+  if (long rc = Enter("SetSummaryRow", std::to_string(index))) return rc;
+  if (!InRange(summaries, index)) return kBadIndex;
+  summaries[index] = row;
+  return kDone;
+}
+long CHeadlessGoalList::GetSelectedSummaryRows(znq_shared_array<int>& rows) {
+  if (long rc = Enter("GetSelectedSummaryRows")) return rc;
+  FillSelection(selectedSummaries, rows);
+  return kDone;
+}
+long CHeadlessGoalList::SelectSummaryRows(const znq_shared_array<int>& rows) {
+  if (long rc = Enter("SelectSummaryRows")) return rc;
+  for (int i : rows)
+    if (!InRange(summaries, i)) return kBadIndex;
+  selectedSummaries = std::set<int>(rows.begin(), rows.end());
+  return kDone;
+}
+long CHeadlessGoalList::RemoveSummaryRow(int index) {
+  if (long rc = Enter("RemoveSummaryRow", std::to_string(index))) return rc;
+  if (!InRange(summaries, index)) return kBadIndex;
+  summaries.erase(summaries.begin() + index);
+  DropIndex(selectedSummaries, index);
+  return kDone;
+}
+long CHeadlessGoalList::RemoveAllSummaryRows() {
+  if (long rc = Enter("RemoveAllSummaryRows")) return rc;
+  summaries.clear();
+  selectedSummaries.clear();
+  return kDone;
+}
+long CHeadlessGoalList::CreateWindow(void*, int) { return Enter("CreateWindow"); }
+long CHeadlessGoalList::ForwardEvent(int, int, int) { return Enter("ForwardEvent"); }
+long CHeadlessGoalList::GetButtonState(VaristadButton, bool&) { return 0; }  // maps no button
+
+// ---------------------------------------------------------------------------------------------
+// Scenario table
+
+bool CHeadlessScenarioTable::Fits(const ScenarioRow& row) const {
+  return row.parameterTexts.size() == parameterColumns.size() &&
+         row.goalValues.size() == goalColumns.size() && row.summaryTexts.size() == summaryColumns.size();
+}
+
+bool CHeadlessScenarioTable::IsShown(int row) const {
+  return InRange(rows, row) && !(hideNonOptimal && rows[row].rank == -1);
+}
+
+long CHeadlessScenarioTable::GetCurrentRow(int& row) {
+  if (long rc = Enter("GetCurrentRow")) return rc;
+  if (!hasGrid) return kNoGrid;
+  row = currentRow;
+  return kDone;
+}
+long CHeadlessScenarioTable::AddParameterColumn(const varistad::ParameterColumnHeader& header) {
+  if (long rc = Enter("AddParameterColumn", platform::ToUtf8(header.header.str()))) return rc;
+  if (!hasGrid) return kNoGrid;
+  parameterColumns.push_back(header);
+  return kDone;
+}
+long CHeadlessScenarioTable::SetParameterColumn(int index, const varistad::ParameterColumnHeader& header) {
+  if (long rc = Enter("SetParameterColumn", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(parameterColumns, index)) return kBadIndex;
+  parameterColumns[index] = header;
+  return kDone;
+}
+long CHeadlessScenarioTable::SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) {
+  if (long rc = Enter("SetResponseSurfaceValues")) return rc;
+  if (!hasGrid) return kNoGrid;
+  // One value per response-surface column whose feature is not 1, or per goal column in the
+  // modes whose surfaces are fitted on goals; the view cannot tell the mode, so either fits.
+  std::size_t surfaces = 0;
+  for (const auto& d : responseSurfaceColumns)
+    if (d.featureKind != 1) ++surfaces;
+  if (!values.empty() && values.size() != surfaces && values.size() != goalColumns.size()) return kBadIndex;
+  responseSurfaceValues = values;
+  return kDone;
+}
+long CHeadlessScenarioTable::GetSelectedParameterColumns(znq_shared_array<int>& columns) {
+  if (long rc = Enter("GetSelectedParameterColumns")) return rc;
+  FillSelection(selectedParameterColumns, columns);
+  return kDone;
+}
+long CHeadlessScenarioTable::RemoveParameterColumn(int index) {
+  if (long rc = Enter("RemoveParameterColumn", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(parameterColumns, index)) return kBadIndex;
+  parameterColumns.erase(parameterColumns.begin() + index);
+  for (auto& r : rows)
+    if (InRange(r.data.parameterTexts, index)) {
+      znq_shared_array<CZNQString> texts;
+      for (int i = 0; i < static_cast<int>(r.data.parameterTexts.size()); ++i)
+        if (i != index) texts.push_back(r.data.parameterTexts[i]);
+      r.data.parameterTexts = texts;
+    }
+  DropIndex(selectedParameterColumns, index);
+  return kDone;
+}
+long CHeadlessScenarioTable::AddGoalColumn(const varistad::GoalColumnHeader& header) {
+  if (long rc = Enter("AddGoalColumn", platform::ToUtf8(header.name.str()))) return rc;
+  if (!hasGrid) return kNoGrid;
+  goalColumns.push_back(header);
+  return kDone;
+}
+long CHeadlessScenarioTable::AddResponseSurfaceColumns(
+    const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
+  for (const auto& d : descs) {
+    if (long rc = Enter("AddResponseSurfaceColumn", platform::ToUtf8(d.name.str()))) return rc;
+    if (!hasGrid) return kNoGrid;
+    responseSurfaceColumns.push_back(d);
+  }
+  return kDone;
+}
+long CHeadlessScenarioTable::RemoveResponseSurfaceColumns() {
+  while (!responseSurfaceColumns.empty()) {
+    if (long rc = Enter("RemoveResponseSurfaceColumn")) return rc;
+    if (!hasGrid) return kNoGrid;
+    responseSurfaceColumns.erase(responseSurfaceColumns.begin());
+  }
+  return kDone;
+}
+long CHeadlessScenarioTable::SetGoalColumn(int index, const varistad::GoalColumnHeader& header) {
+  if (long rc = Enter("SetGoalColumn", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(goalColumns, index)) return kBadIndex;
+  goalColumns[index] = header;
+  return kDone;
+}
+long CHeadlessScenarioTable::GetSelectedGoalColumns(znq_shared_array<int>& columns) {
+  if (long rc = Enter("GetSelectedGoalColumns")) return rc;
+  FillSelection(selectedGoalColumns, columns);
+  return kDone;
+}
+long CHeadlessScenarioTable::RemoveGoalColumn(int index) {
+  if (long rc = Enter("RemoveGoalColumn", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(goalColumns, index)) return kBadIndex;
+  goalColumns.erase(goalColumns.begin() + index);
+  for (auto& r : rows)
+    if (InRange(r.data.goalValues, index)) {
+      znq_shared_array<VaristadGoalValue> values;
+      for (int i = 0; i < static_cast<int>(r.data.goalValues.size()); ++i)
+        if (i != index) values.push_back(r.data.goalValues[i]);
+      r.data.goalValues = values;
+    }
+  DropIndex(selectedGoalColumns, index);
+  return kDone;
+}
+long CHeadlessScenarioTable::AddRow(const ScenarioRow& row) {
+  return InsertRow(static_cast<int>(rows.size()), row);
+}
+long CHeadlessScenarioTable::InsertRow(int index, const ScenarioRow& row) {
+  if (long rc = Enter("InsertRow", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (index < 0 || index > static_cast<int>(rows.size()) || !Fits(row)) return kBadIndex;
+  rows.insert(rows.begin() + index, Row{row, 0});
+  ShiftForInsert(selectedRows, index);
+  return kDone;
+}
+long CHeadlessScenarioTable::SetRow(int index, const ScenarioRow& row) {
+  if (long rc = Enter("SetRow", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(rows, index) || !Fits(row)) return kBadIndex;
+  rows[index].data = row;
+  return kDone;
+}
+long CHeadlessScenarioTable::GetSelectedRows(znq_shared_array<int>& out) {
+  if (long rc = Enter("GetSelectedRows")) return rc;
+  FillSelection(selectedRows, out);
+  return kDone;
+}
+long CHeadlessScenarioTable::RemoveRow(int index) {
+  if (long rc = Enter("RemoveRow", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(rows, index)) return kBadIndex;
+  rows.erase(rows.begin() + index);
+  DropIndex(selectedRows, index);
+  if (currentRow >= static_cast<int>(rows.size())) currentRow = static_cast<int>(rows.size()) - 1;
+  return kDone;
+}
+long CHeadlessScenarioTable::SetChoiceList(const znq_shared_array<VaristadComputer>& computers) {
+  if (long rc = Enter("SetChoiceList")) return rc;
+  choices.assign(computers.begin(), computers.end());
+  return kDone;
+}
+long CHeadlessScenarioTable::SetRowRank(int row, int rank) {
+  if (long rc = Enter("SetRowRank", std::to_string(row) + "," + std::to_string(rank))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(rows, row)) return kBadIndex;
+  rows[row].rank = rank;
+  return kDone;
+}
+long CHeadlessScenarioTable::SetHideNonOptimal(bool hide) {
+  if (long rc = Enter("SetHideNonOptimal", hide ? "1" : "0")) return rc;
+  hideNonOptimal = hide;
+  return kDone;
+}
+long CHeadlessScenarioTable::SetTargetColumn(const varistad::GoalColumnHeader& header) {
+  if (long rc = Enter("SetTargetColumn", platform::ToUtf8(header.name.str()))) return rc;
+  if (!hasGrid) return kNoGrid;
+  hasTargetColumn = true;
+  targetColumn = header;
+  return kDone;
+}
+long CHeadlessScenarioTable::RemoveAllRows() {
+  if (long rc = Enter("RemoveAllRows")) return rc;
+  if (!hasGrid) return kNoGrid;
+  rows.clear();
+  selectedRows.clear();
+  currentRow = -1;
+  return kDone;
+}
+long CHeadlessScenarioTable::BeginUpdate() {
+  ++updateDepth;
+  return Enter("BeginUpdate");
+}
+long CHeadlessScenarioTable::EndUpdate() {
+  if (updateDepth > 0) --updateDepth;
+  return Enter("EndUpdate");
+}
+long CHeadlessScenarioTable::SetCellText(int row, int column, const CZNQString& text) {
+  if (long rc = Enter("SetCellText", std::to_string(row) + "," + std::to_string(column))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(rows, row) || !InRange(rows[row].data.parameterTexts, column)) return kBadIndex;
+  znq_shared_array<CZNQString> texts(rows[row].data.parameterTexts.begin(),
+                                     rows[row].data.parameterTexts.end());
+  texts[column] = text;
+  rows[row].data.parameterTexts = texts;
+  return kDone;
+}
+long CHeadlessScenarioTable::AddSummaryColumn(const varistad::SummaryColumnHeader& header) {
+  if (long rc = Enter("AddSummaryColumn", platform::ToUtf8(header.name.str()))) return rc;
+  if (!hasGrid) return kNoGrid;
+  summaryColumns.push_back(header);
+  return kDone;
+}
+long CHeadlessScenarioTable::SetSummaryColumn(int index, const varistad::SummaryColumnHeader& header) {
+  if (long rc = Enter("SetSummaryColumn", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(summaryColumns, index)) return kBadIndex;
+  summaryColumns[index] = header;
+  return kDone;
+}
+long CHeadlessScenarioTable::RemoveSummaryColumn(int index) {
+  if (long rc = Enter("RemoveSummaryColumn", std::to_string(index))) return rc;
+  if (!hasGrid) return kNoGrid;
+  if (!InRange(summaryColumns, index)) return kBadIndex;
+  summaryColumns.erase(summaryColumns.begin() + index);
+  for (auto& r : rows)
+    if (InRange(r.data.summaryTexts, index)) {
+      znq_shared_array<CZNQString> texts;
+      for (int i = 0; i < static_cast<int>(r.data.summaryTexts.size()); ++i)
+        if (i != index) texts.push_back(r.data.summaryTexts[i]);
+      r.data.summaryTexts = texts;
+    }
+  return kDone;
+}
+long CHeadlessScenarioTable::GetSelectionKind(int& kind) {
+  if (long rc = Enter("GetSelectionKind")) return rc;
+  kind = selectionKind;
+  return kDone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame, parameter list, run-count selector
+
+CHeadlessStudyView::CHeadlessStudyView() {
+  for (int b = 0; b <= kLastVaristadButton; ++b) buttonEnabled[b] = true;
+  buttonChecked[btnSystemLink] = false;
+  buttonChecked[btnHideNonOptimal] = false;
+  shownTabs = {tabInput, tabScenarios};
+}
+
+long CHeadlessStudyView::ShowTab(int tab, bool show) {
+  if (long rc = journal.Enter("ShowTab", std::to_string(tab) + (show ? ",1" : ",0"))) return rc;
+  if (tab < tabInput || tab > tabPlots) return kBadIndex;
+  if (show)
+    shownTabs.insert(tab);
+  else
+    shownTabs.erase(tab);
+  return kDone;
+}
+long CHeadlessStudyView::SetButtonState(VaristadButton button, int state) {
+  if (long rc = journal.Enter("SetButtonState", std::to_string(button) + "," + std::to_string(state)))
+    return rc;
+  if (button < 0 || button > kLastVaristadButton) return kNoGrid;
+  buttonEnabled[button] = state != 0;
+  return kDone;
+}
+long CHeadlessStudyView::SetButtonChecked(VaristadButton button, bool checked) {
+  if (long rc = journal.Enter("SetButtonChecked", std::to_string(button))) return rc;
+  if (!IsToggleButton(button)) return kNoGrid;
+  buttonChecked[button] = checked;
+  return kDone;
+}
+long CHeadlessStudyView::IsButtonChecked(VaristadButton button, bool& checked) {
+  if (long rc = journal.Enter("IsButtonChecked", std::to_string(button))) return rc;
+  if (!IsToggleButton(button)) return kNoGrid;
+  checked = buttonChecked[button];
+  return kDone;
+}
+long CHeadlessStudyView::SelectTab(int tab) {
+  if (long rc = journal.Enter("SelectTab", std::to_string(tab))) return rc;
+  if (tab < tabInput || tab > tabPlots) return kBadIndex;
+  activeTab = tab;
+  return kDone;
+}
+long CHeadlessStudyView::ShowMessage(const wchar_t* text, const wchar_t* caption,
+                                     ZNQMessageBoxOptions_e options, ZNQMessageBoxResults_e& result) {
+  if (!text || !caption) return kBadIndex;
+  result = policy.Answer(text, options);
+  messages.push_back({text, caption, options, result});
+  journal.Enter("ShowMessage", std::to_string(options));
+  return kDone;
+}
+long CHeadlessStudyView::RunWithHostObject(const std::function<void(void*)>& function, int kind) {
+  journal.Enter("RunWithHostObject", std::to_string(kind));
+  if (function) function(nullptr);  // no host container behind a windowless panel
+  return kDone;
+}
+long CHeadlessStudyView::SetStudyType(VaristadMode mode) {
+  if (long rc = journal.Enter("SetStudyType", std::to_string(mode))) return rc;
+  if (!hasMainToolbar) return kNoGrid;
+  studyType = mode;
+  if (mode == modeCalibration)
+    shownTabs.insert(tabCalibration);
+  else
+    shownTabs.erase(tabCalibration);
+  if (mode == modeWhatIf || mode == modeDesignOfExperiments || mode == modeVANTOR)
+    shownTabs.insert(tabPlots);
+  else
+    shownTabs.erase(tabPlots);
+  return kDone;
+}
+long CHeadlessStudyView::SetMainToolbarButtonState(VaristadButton button, int state) {
+  if (long rc = journal.Enter("SetMainToolbarButtonState", std::to_string(button))) return rc;
+  if (button < 0 || button > kLastVaristadButton) return kNoGrid;
+  buttonEnabled[button] = state != 0;
+  return kDone;
+}
+long CHeadlessStudyView::ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&,
+                                               int& outcome) {
+  journal.Enter("ShowTargetValueDialog");
+  outcome = 3;  // nobody to finish the wizard: cancelled, the target unchanged
+  return kDone;
+}
+long CHeadlessStudyView::SetProgress(int done, int total) {
+  journal.Enter("SetProgress");
+  progressDone = done;
+  progressTotal = total;
+  return 1;
+}
+long CHeadlessStudyView::SetProgressText(const wchar_t* text) {
+  journal.Enter("SetProgressText");
+  progressText = text ? text : L"";
+  return kDone;
+}
+long CHeadlessStudyView::SetStudyNames(const znq_shared_array<int>& modes,
+                                       const znq_shared_array<CZNQString>& names, const CZNQString&,
+                                       const CZNQString&, bool editable) {
+  if (long rc = journal.Enter("SetStudyNames")) return rc;
+  if (names.empty() || !hasMainToolbar) return kNoGrid;
+  studyNameModes = modes;
+  studyNames = names;
+  studyName = names[0];
+  studyNameReadOnly = !editable;
+  return kDone;
+}
+long CHeadlessStudyView::GetStudyName(CZNQString& name, bool& differs) {
+  if (long rc = journal.Enter("GetStudyName")) return rc;
+  if (!hasMainToolbar) return kNoGrid;
+  name = studyName;
+  differs = studyNameDiffers;
+  return kDone;
+}
+long CHeadlessStudyView::SetStudyNameReadOnly() {
+  if (long rc = journal.Enter("SetStudyNameReadOnly")) return rc;
+  if (!hasMainToolbar) return kNoGrid;
+  studyNameReadOnly = true;
+  return kDone;
+}
+long CHeadlessStudyView::UpdateTabs(bool withCriteria, bool withOutput) {
+  journal.Enter("UpdateTabs", std::string(withCriteria ? "1" : "0") + (withOutput ? ",1" : ",0"));
+  if (withOutput) {
+    shownTabs.insert(tabOutput);
+    if (withCriteria)
+      shownTabs.insert(tabCriteria);
+    else
+      shownTabs.erase(tabCriteria);
+  } else {
+    shownTabs.erase(tabOutput);
+    shownTabs.erase(tabCriteria);
+  }
+  return kDone;
+}
+
+long CHeadlessStudyView::AddParameter(const VaristadParameterRow& row) {
+  if (long rc = journal.Enter("AddParameter", platform::ToUtf8(row.name.str()))) return rc;
+  parameters.push_back(row);
+  return kDone;
+}
+long CHeadlessStudyView::SetParameter(int index, const VaristadParameterRow& row) {
+  if (long rc = journal.Enter("SetParameter", std::to_string(index))) return rc;
+  if (!InRange(parameters, index)) return kBadIndex;
+  parameters[index] = row;
+  return kDone;
+}
+long CHeadlessStudyView::GetSelectedParameters(znq_shared_array<int>& rows) {
+  if (long rc = journal.Enter("GetSelectedParameters")) return rc;
+  FillSelection(selectedParameters, rows);
+  return kDone;
+}
+long CHeadlessStudyView::SelectParameters(const znq_shared_array<int>& rows) {
+  if (long rc = journal.Enter("SelectParameters")) return rc;
+  for (int i : rows)
+    if (!InRange(parameters, i)) return kBadIndex;
+  selectedParameters = std::set<int>(rows.begin(), rows.end());
+  return kDone;
+}
+long CHeadlessStudyView::RemoveParameter(int index) {
+  if (long rc = journal.Enter("RemoveParameter", std::to_string(index))) return rc;
+  if (!InRange(parameters, index)) return kBadIndex;
+  parameters.erase(parameters.begin() + index);
+  DropIndex(selectedParameters, index);
+  // The next row is selected, as a list does after a removal.
+  if (selectedParameters.empty() && InRange(parameters, index)) selectedParameters.insert(index);
+  return kDone;
+}
+long CHeadlessStudyView::RemoveAllParameters() {
+  if (long rc = journal.Enter("RemoveAllParameters")) return rc;
+  parameters.clear();
+  selectedParameters.clear();
+  return kDone;
+}
+long CHeadlessStudyView::EnableList(bool enable) {
+  journal.Enter("EnableList");
+  parameterListEnabled = enable;
+  return kDone;
+}
+
+long CHeadlessStudyView::SetRunCount(int count) {
+  journal.Enter("SetRunCount", std::to_string(count));
+  runCount = count;
+  if (maxRuns > count && maxRuns != 1000) maxRuns = count;
+  return kDone;
+}
+long CHeadlessStudyView::GetMaxRuns(int& count) {
+  if (long rc = journal.Enter("GetMaxRuns")) return rc;
+  count = maxRuns;
+  return kDone;
+}
+long CHeadlessStudyView::SetMaxRuns(int count) {
+  if (long rc = journal.Enter("SetMaxRuns", std::to_string(count))) return rc;
+  const bool offered = (count >= 1 && count <= runCount) || (count == 1000 && allowAll);
+  if (!offered) return kBadIndex;
+  maxRuns = count;
+  return kDone;
+}
+boost::signals2::connection CHeadlessStudyView::ConnectChanged(const std::function<void()>& slot) {
+  return m_runsChanged.connect(slot);
+}
+long CHeadlessStudyView::SetAllowAll(bool allow) {
+  journal.Enter("SetAllowAll");
+  allowAll = allow;
+  if (!allow && maxRuns == 1000) maxRuns = runCount;
+  return kDone;
+}

@@ -1,0 +1,268 @@
+// A study panel without windows: in-memory lists and a scenario table that answer as a panel
+// does (0, 11 for a bad index or record, 3 without a grid), and message boxes answered by a
+// policy table instead of a person. Batch runs drive a study through it; every call can be
+// journalled and any operation refused with a scripted code, which the tests use.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "study/controller/study_interfaces.h"
+
+/// Answers message boxes from rules: the first rule whose text part occurs in the message and
+/// whose options match (-1 matches any) gives the answer. Without a rule a box is answered
+/// the safe way: a question is answered No (Yes/No) or Cancel (Yes/No/Cancel, OK/Cancel), so
+/// nothing is discarded unattended; a plain or error message is answered OK.
+class CMessageBoxPolicy {
+ public:
+  struct Rule {
+    std::wstring contains;
+    int options = -1;
+    ZNQMessageBoxResults_e answer = mbrCancel;
+  };
+  void AddRule(const std::wstring& contains, int options, ZNQMessageBoxResults_e answer) {
+    m_rules.push_back({contains, options, answer});
+  }
+  /// Every message with these options gets answer (a rule matching any text).
+  void AnswerAll(int options, ZNQMessageBoxResults_e answer) { AddRule(L"", options, answer); }
+  ZNQMessageBoxResults_e Answer(const std::wstring& text, int options) const;
+  /// The answer a box gets when no rule matches.
+  static ZNQMessageBoxResults_e DefaultAnswer(int options);
+
+ private:
+  std::vector<Rule> m_rules;
+};
+
+/// One message box that was shown, with the answer it got.
+struct ShownMessage {
+  std::wstring text;
+  std::wstring caption;
+  int options = 0;
+  ZNQMessageBoxResults_e answer = mbrCancel;
+};
+
+/// Shared by the parts of one headless panel: the journal of calls and the scripted refusals.
+class CViewJournal {
+ public:
+  /// The next calls of op answer these codes in turn (non-zero refuses, nothing changes).
+  void Refuse(const std::string& op, std::vector<long> codes) {
+    auto& queue = m_refusals[op];
+    queue.insert(queue.end(), codes.begin(), codes.end());
+  }
+  /// Every call of op answers code until cleared.
+  void RefuseAlways(const std::string& op, long code) { m_always[op] = code; }
+  void Clear(const std::string& op) {
+    m_refusals.erase(op);
+    m_always.erase(op);
+  }
+  /// Records the call (when recording) and gives the scripted answer, 0 when none.
+  long Enter(const std::string& op, const std::string& args = {});
+  /// Calls whose op starts with prefix.
+  int Count(const std::string& prefix) const;
+
+  bool recording = false;
+  std::vector<std::string> calls;
+
+ private:
+  std::map<std::string, std::deque<long>> m_refusals;
+  std::map<std::string, long> m_always;
+};
+
+/// The output or criteria tab's list in memory.
+class CHeadlessGoalList : public IZNQParametricStudyGoalList {
+ public:
+  CHeadlessGoalList(CViewJournal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+  long AddGoalRow(const VaristadGoalRow& row) override;
+  long SetGoalRow(int index, const VaristadGoalRow& row) override;
+  long GetSelectedGoalRows(znq_shared_array<int>& rows) override;
+  long SelectGoalRows(const znq_shared_array<int>& rows) override;
+  long RemoveGoalRow(int index) override;
+  long RemoveAllGoalRows() override;
+  long AddFeatureRow(const VaristadCompareFeature& feature) override;
+  long AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& features) override;
+  long GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) override;
+  long SelectFeatureRows(const znq_shared_array<CZNQString>& names) override;
+  long RemoveFeatureRows(const znq_shared_array<CZNQString>& names) override;
+  long RemoveAllFeatureRows() override;
+  long AddSummaryRow(const VaristadSummaryRow& row) override;
+  long SetSummaryRow(int index, const VaristadSummaryRow& row) override;
+  long GetSelectedSummaryRows(znq_shared_array<int>& rows) override;
+  long SelectSummaryRows(const znq_shared_array<int>& rows) override;
+  long RemoveSummaryRow(int index) override;
+  long RemoveAllSummaryRows() override;
+  long CreateWindow(void* parent, int controlId) override;
+  long ForwardEvent(int event, int row, int column) override;
+  long GetButtonState(VaristadButton button, bool& enabled) override;
+
+  std::vector<VaristadGoalRow> goals;
+  std::vector<VaristadCompareFeature> features;
+  std::vector<VaristadSummaryRow> summaries;
+  std::set<int> selectedGoals, selectedSummaries;
+  std::set<std::wstring> selectedFeatures;
+
+ private:
+  long Enter(const char* op, const std::string& args = {}) {
+    return m_journal.Enter(m_name + "." + op, args);
+  }
+  CViewJournal& m_journal;
+  std::string m_name;
+};
+
+/// The scenario tab's table in memory: columns, rows with their ranks, selections.
+class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
+                               public IZNQParametricStudyScenarioSelection {
+ public:
+  explicit CHeadlessScenarioTable(CViewJournal& journal) : m_journal(journal) {}
+  long GetCurrentRow(int& row) override;
+  long AddParameterColumn(const varistad::ParameterColumnHeader& header) override;
+  long SetParameterColumn(int index, const varistad::ParameterColumnHeader& header) override;
+  long SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) override;
+  long GetSelectedParameterColumns(znq_shared_array<int>& columns) override;
+  long RemoveParameterColumn(int index) override;
+  long AddGoalColumn(const varistad::GoalColumnHeader& header) override;
+  long AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  long RemoveResponseSurfaceColumns() override;
+  long SetGoalColumn(int index, const varistad::GoalColumnHeader& header) override;
+  long GetSelectedGoalColumns(znq_shared_array<int>& columns) override;
+  long RemoveGoalColumn(int index) override;
+  long AddRow(const ScenarioRow& row) override;
+  long InsertRow(int index, const ScenarioRow& row) override;
+  long SetRow(int index, const ScenarioRow& row) override;
+  long GetSelectedRows(znq_shared_array<int>& rows) override;
+  long RemoveRow(int index) override;
+  long SetChoiceList(const znq_shared_array<VaristadComputer>& computers) override;
+  long SetRowRank(int row, int rank) override;
+  long SetHideNonOptimal(bool hide) override;
+  long SetTargetColumn(const varistad::GoalColumnHeader& header) override;
+  long RemoveAllRows() override;
+  long BeginUpdate() override;
+  long EndUpdate() override;
+  long SetCellText(int row, int column, const CZNQString& text) override;
+  long AddSummaryColumn(const varistad::SummaryColumnHeader& header) override;
+  long SetSummaryColumn(int index, const varistad::SummaryColumnHeader& header) override;
+  long RemoveSummaryColumn(int index) override;
+  long GetSelectionKind(int& kind) override;
+
+  /// A row in the table's memory.
+  struct Row {
+    ScenarioRow data;
+    int rank = 0;
+  };
+  /// Whether the row is shown (rows of rank -1 are hidden while hiding non-optimal ones).
+  bool IsShown(int row) const;
+
+  bool hasGrid = true;
+  std::vector<varistad::ParameterColumnHeader> parameterColumns;
+  std::vector<varistad::GoalColumnHeader> goalColumns;
+  std::vector<varistad::SummaryColumnHeader> summaryColumns;
+  std::vector<VaristadScenarioRsmDesc> responseSurfaceColumns;
+  znq_shared_array<VaristadGoalValue> responseSurfaceValues;
+  bool hasTargetColumn = false;
+  varistad::GoalColumnHeader targetColumn;
+  std::vector<Row> rows;
+  std::vector<VaristadComputer> choices;
+  bool hideNonOptimal = false;
+  int updateDepth = 0;
+  int currentRow = -1;
+  std::set<int> selectedRows, selectedParameterColumns, selectedGoalColumns;
+  int selectionKind = 0;
+
+ private:
+  long Enter(const char* op, const std::string& args = {}) {
+    return m_journal.Enter(std::string("table.") + op, args);
+  }
+  bool Fits(const ScenarioRow& row) const;
+  CViewJournal& m_journal;
+};
+
+/// The panel's frame without windows, with its parameter list, two goal lists, scenario table
+/// and run-count selector. Flyout panes, the compare panel and the calibration pane are absent.
+class CHeadlessStudyView : public IZNQParametricStudyUI,
+                           public IZNQParametricStudyParamList,
+                           public IZNQParametricStudyMaxRunSelector {
+ public:
+  CHeadlessStudyView();
+
+  // IZNQParametricStudyUI
+  long ShowTab(int tab, bool show) override;
+  long SetButtonState(VaristadButton button, int state) override;
+  long SetButtonChecked(VaristadButton button, bool checked) override;
+  long IsButtonChecked(VaristadButton button, bool& checked) override;
+  long SelectTab(int tab) override;
+  IZNQParametricStudyFlyout* GetInputFlyout() override { return nullptr; }
+  IZNQParametricStudyFlyout* GetOutputFlyout() override { return nullptr; }
+  IZNQParametricStudyFlyout* GetScenarioFlyout() override { return nullptr; }
+  IZNQParametricStudyFlyout* GetCriteriaFlyout() override { return nullptr; }
+  IZNQParametricStudyParamList* GetParamList() override { return hasParamList ? this : nullptr; }
+  IZNQParametricStudyGoalList* GetGoalList() override { return hasGoalLists ? &output : nullptr; }
+  IZNQParametricStudyGoalList* GetCriteriaList() override { return hasGoalLists ? &criteria : nullptr; }
+  varistad::IZNQParametricStudyScenarioTable* GetScenarioTable() override {
+    return hasScenarioTable ? &table : nullptr;
+  }
+  IZNQParametricStudyMaxRunSelector* GetMaxRunSelector() override { return this; }
+  IZNQParametricStudyCompareTab* GetCompareTabs() override { return nullptr; }
+  long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
+                   ZNQMessageBoxResults_e& result) override;
+  long RunWithHostObject(const std::function<void(void* hostObject)>& function, int kind) override;
+  long SetStudyType(VaristadMode mode) override;
+  long SetMainToolbarButtonState(VaristadButton button, int state) override;
+  long ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
+                             int& outcome) override;
+  long SetProgress(int done, int total) override;
+  long SetProgressText(const wchar_t* text) override;
+  long SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
+                     const CZNQString& first, const CZNQString& second, bool editable) override;
+  long GetStudyName(CZNQString& name, bool& differs) override;
+  long SetStudyNameReadOnly() override;
+  boost::shared_ptr<IZNQProgressControl> GetProgressControl() override { return {}; }
+  long UpdateTabs(bool criteria, bool output) override;
+  IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override { return nullptr; }
+
+  // IZNQParametricStudyParamList
+  long AddParameter(const VaristadParameterRow& row) override;
+  long SetParameter(int index, const VaristadParameterRow& row) override;
+  long GetSelectedParameters(znq_shared_array<int>& rows) override;
+  long SelectParameters(const znq_shared_array<int>& rows) override;
+  long RemoveParameter(int index) override;
+  long RemoveAllParameters() override;
+  long EnableList(bool enable) override;
+
+  // IZNQParametricStudyMaxRunSelector
+  long SetRunCount(int count) override;
+  long GetMaxRuns(int& count) override;
+  long SetMaxRuns(int count) override;
+  boost::signals2::connection ConnectChanged(const std::function<void()>& slot) override;
+  long SetAllowAll(bool allow) override;
+
+  CViewJournal journal;
+  CMessageBoxPolicy policy;
+  std::vector<ShownMessage> messages;
+  CHeadlessGoalList output{journal, "output"};
+  CHeadlessGoalList criteria{journal, "criteria"};
+  CHeadlessScenarioTable table{journal};
+
+  bool hasParamList = true, hasGoalLists = true, hasScenarioTable = true, hasMainToolbar = true;
+  std::vector<VaristadParameterRow> parameters;
+  std::set<int> selectedParameters;
+  bool parameterListEnabled = true;
+  std::map<int, bool> buttonEnabled;
+  std::map<int, bool> buttonChecked;
+  std::set<int> shownTabs;
+  int activeTab = 0;
+  VaristadMode studyType = modeWhatIf;
+  CZNQString studyName;
+  bool studyNameDiffers = false;
+  bool studyNameReadOnly = false;
+  znq_shared_array<int> studyNameModes;
+  znq_shared_array<CZNQString> studyNames;
+  int progressDone = 0, progressTotal = 0;
+  std::wstring progressText;
+  int runCount = 1, maxRuns = 1;
+  bool allowAll = false;
+
+ private:
+  boost::signals2::signal<void()> m_runsChanged;
+};

@@ -1,0 +1,356 @@
+// The controller's lifecycle, the module entry, the IZNQUnknown query and the small operations
+// of the study interfaces.
+#include "study/controller/parametric_study_dlg.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include <boost/make_shared.hpp>
+
+#include "platform/base/product_log.h"
+#include "study/controller/controller_strings.h"
+#include "study/controller/study_folder.h"
+#include "study/controller/study_settings_file.h"
+
+using namespace controller_strings;
+
+bool CParametricStudyDlg::s_hideNonOptimal = true;
+
+namespace {
+// The port of this installation's stand-alone solver dispatcher when none is configured.
+constexpr int kStandAloneSolverPort = 30951;
+}  // namespace
+
+namespace ZNQ_UI {
+
+long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
+                               const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container) {
+  if (!container) return study_result::kBadArgument;
+  // The export's own pointer goes at return: when nobody else took one, the controller is
+  // destroyed before the caller sees the result.
+  boost::shared_ptr<CParametricStudyDlg> study(new CParametricStudyDlg(),
+                                               [](CParametricStudyDlg* p) { delete p; });
+  return study->Display(app, title, container);
+}
+
+}  // namespace ZNQ_UI
+
+CParametricStudyDlg::CParametricStudyDlg()
+    : m_title(ControllerText(kDefaultTitle)),
+      m_table(this),
+      m_definition([this] { return m_view; }),
+      m_pool([this](const CZNQString& host, int port, VaristadComputer& out) {
+        return TestComputer(host, port, out);
+      }),
+      m_calibration(std::make_unique<CCalibration>()) {
+  m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
+}
+
+CParametricStudyDlg::~CParametricStudyDlg() {
+  Trace("flyout");
+  CloseOpenFlyout();
+  m_editedParameter.reset();
+  Trace("compare");
+  Trace("host");
+  m_hostUiObject.reset();
+  m_hostProject.reset();
+  m_hostConfiguration.reset();
+  m_hostDocument.reset();
+  Trace("backups");
+  if (m_backups) m_backups->RestoreBackedUpFiles();  // removals not committed by a save
+  m_table.SetBackups(nullptr);
+  m_backups.reset();
+  Trace("providers");
+  m_folderNameProvider.reset();
+  Trace("calibration");
+  m_calibration.reset();  // sets its closing flag, cancels and waits for its tasks
+  Trace("rest");
+  m_runController.reset();
+  m_closing();
+  m_hostConnections.clear();
+}
+
+long CParametricStudyDlg::Display(
+    const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
+    const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container) {
+  if (title) m_title = title;
+  m_app = app;
+  if (m_app) m_hostUiObject = m_app->GetHostUIObject();
+  AttachHostProject();
+  m_container = container;
+  // Locking cannot fail while the entry holds its pointer.
+  boost::shared_ptr<CParametricStudyDlg> self = shared_from_this();
+  std::shared_ptr<void> ignored;
+  std::shared_ptr<void> projectObject = m_hostProject;
+  if (!m_container || m_container->OpenPanel(m_title, L"IDB_DB_TREE_PARAMETRIC_STUDY_WHATIF", projectObject,
+                                             self, ignored) != 0)
+    return study_result::kFailed;
+  m_container->PanelExists(m_title);
+  // The predicate must not keep the controller alive: it holds a weak reference.
+  boost::weak_ptr<CParametricStudyDlg> weak = self;
+  m_hostConnections.emplace_back(m_container->RegisterNamePredicate([weak](const wchar_t* name) {
+    auto study = weak.lock();
+    return study && name && study->m_title == CZNQString(name);
+  }));
+  return study_result::kDone;
+}
+
+void CParametricStudyDlg::AttachHostProject() {
+  if (m_hostProject || !m_app) return;
+  auto document = m_app->GetActiveDocument();
+  if (!document) return;
+  auto project = document->Project();
+  if (!project) return;
+  auto configuration = project->GetConfiguration();
+  if (!configuration) return;
+  m_hostRefusesRuns = m_app->RefusesRuns();
+  m_hostDocument = document;
+  m_hostProject = project;
+  m_hostConfiguration = configuration;
+}
+
+void CParametricStudyDlg::EnsureFolderBackups() {
+  if (m_backups || studyFolderName.IsEmpty()) return;
+  const std::wstring host = HostFolder();
+  if (host.empty()) return;
+  const auto folder = ConfineToStudyFolder(host, studyFolderName.str());
+  std::error_code ec;
+  if (!folder || !std::filesystem::is_directory(*folder, ec)) return;
+  m_backups = std::make_unique<CFolderBackups>(*folder);
+  m_table.SetBackups(m_backups.get());
+}
+
+std::wstring CParametricStudyDlg::HostFolder() const {
+  if (!m_hostProject) return {};
+  auto path = m_hostProject->GetPathObject();
+  return path ? path->GetFolder() : std::wstring();
+}
+
+long CParametricStudyDlg::QueryInterface(boost::any& target) {
+  if (auto** study = boost::any_cast<boost::shared_ptr<IZNQParametricStudyDlg>*>(&target)) {
+    **study = shared_from_this();
+    return study_result::kDone;
+  }
+  if (auto** unknown = boost::any_cast<boost::shared_ptr<IZNQUnknown>*>(&target)) {
+    **unknown = shared_from_this();
+    return study_result::kDone;
+  }
+  return study_result::kNoInterface;
+}
+
+long CParametricStudyDlg::QueryInterface2(boost::any&) { return study_result::kNoInterface; }
+
+void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
+  m_view = ui;
+  if (!m_view) return;
+  AttachHostProject();
+  znq_shared_array<VaristadComputer> computers;
+  m_pool.GetComputers(computers);
+  if (computers.empty()) ResetComputersToThisOne();
+  ResetRunOptions();
+  m_view->SetStudyType(m_mode);
+  m_view->SetButtonChecked(btnHideNonOptimal, false);
+  m_definition.RefreshParameterList();
+  UpdateTabsForMode();
+  UpdateScenarioTabButtons();
+}
+
+ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
+                                                               VaristadComputer& out) {
+  if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
+    out = LocalComputerRecord();
+    out.port = port;
+    return kComputerOk;
+  }
+  if (m_hooks.testComputer) return m_hooks.testComputer(*this, host, port, out);
+  return kComputerNoAnswer;
+}
+
+VaristadComputer CParametricStudyDlg::LocalComputerRecord() {
+  VaristadComputer local;
+  local.name = ToDisplayComputerName(GetLocalMachineName());
+  local.port = kStandAloneSolverPort;
+  local.cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  local.cpuLimit = local.cores;
+  local.memory = MemoryGiB(static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                           static_cast<std::uint64_t>(::sysconf(_SC_PAGE_SIZE)));
+  return local;
+}
+
+void CParametricStudyDlg::ResetComputersToThisOne() {
+  m_pool.SetComputers(znq_shared_array<VaristadComputer>{LocalComputerRecord()});
+  if (varistad::IZNQParametricStudyScenarioTable* table = m_view ? m_view->GetScenarioTable() : nullptr) {
+    znq_shared_array<VaristadComputer> computers;
+    m_pool.GetComputers(computers);
+    table->SetChoiceList(computers);
+  }
+}
+
+void CParametricStudyDlg::ResetRunOptions() {
+  StudyRunOptions& o = m_studyOptions.RunOptions;
+  o.TakePreviousResults = false;
+  o.SaveProject = true;
+  o.CloseMonitor = true;
+  o.UseComputer = false;
+  o.Computer = CZNQString();
+  o.CPULimit.reset();
+  m_runOptionsExtra = RunOptionsExtra{};
+  znq_shared_array<VaristadComputer> computers;
+  m_pool.GetComputers(computers);
+  if (!computers.empty()) {
+    o.Computer = computers[0].name;
+    o.CPULimit = computers[0].cores;
+  }
+}
+
+ZNQMessageBoxResults_e CParametricStudyDlg::Ask(const CZNQString& text, int options) {
+  ZNQMessageBoxResults_e result = mbrCancel;
+  if (!m_view) return result;
+  const CZNQString caption = m_title;
+  if (m_view->ShowMessage(text.c_str(), caption.c_str(), static_cast<ZNQMessageBoxOptions_e>(options),
+                          result) != 0)
+    return mbrCancel;
+  return result;
+}
+
+ZNQMessageBoxResults_e CParametricStudyDlg::ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) {
+  return Ask(CZNQString(text ? text : L""), options);
+}
+
+int CParametricStudyDlg::ShowMessageBox(const wchar_t* text, int flags) {
+  return Ask(CZNQString(text ? text : L""), flags);
+}
+
+long CParametricStudyDlg::AddParametersFromHost(const znq_shared_array<CZNQString>&) {
+  ForwardCommand(btnImportHostParameters);
+  return study_result::kDone;
+}
+
+bool CParametricStudyDlg::IsScenarioProject(const CalculationIdentity&) { return false; }
+
+void CParametricStudyDlg::OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) {
+  if (m_hooks.calculationFinished) m_hooks.calculationFinished(*this, identity, hostStatus);
+}
+
+boost::signals2::connection CParametricStudyDlg::ConnectRunStarting(const std::function<void()>& slot) {
+  return m_runStarting.connect(slot);
+}
+boost::signals2::connection CParametricStudyDlg::ConnectClosing(const std::function<void()>& slot) {
+  return m_closing.connect(slot);
+}
+boost::signals2::connection CParametricStudyDlg::ConnectRunEvent(const std::function<void()>& slot) {
+  return m_runEvent.connect(slot);
+}
+
+long CParametricStudyDlg::RunCommand(const wchar_t*, const wchar_t*, long) {
+  return study_result::kNotSupported;
+}
+
+bool CParametricStudyDlg::IsRunning() { return m_runController && m_runController->IsRunning(); }
+
+bool CParametricStudyDlg::IsSystemLinkEnabled() {
+  bool checked = false;
+  return m_view && m_view->IsButtonChecked(btnSystemLink, checked) == 0 && checked;
+}
+
+long CParametricStudyDlg::OnUnitsChanged() {
+  if (!m_units) m_units = CreateUnitsConverter();
+  return m_units ? study_result::kDone : study_result::kFailed;
+}
+
+long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
+  if (m_hooks.validate) return m_hooks.validate(*this, report, forRun);
+  return study_result::kDone;
+}
+
+long CParametricStudyDlg::SetStudyModeNames(const znq_shared_array<int>& modes,
+                                            const znq_shared_array<CZNQString>& names,
+                                            const CZNQString& first, const CZNQString& second, bool checkName,
+                                            bool fixed) {
+  m_studyNameCheckPending = checkName;
+  if (!m_view) return study_result::kFailed;
+  return m_view->SetStudyNames(modes, names, first, second, checkName || !fixed);
+}
+
+long CParametricStudyDlg::CallMainToolbar(CZNQString& name, bool& differs) {
+  if (!m_view) return study_result::kFailed;
+  return m_view->GetStudyName(name, differs);
+}
+
+long CParametricStudyDlg::SetHostCallback(const boost::function<bool(const CZNQString&)>& nameCheck) {
+  m_nameCheck = nameCheck;
+  return study_result::kDone;
+}
+
+bool CParametricStudyDlg::HasParameterOfKind(const CalculationIdentity&) { return false; }
+
+long CParametricStudyDlg::SetIOFolder(const CZNQString&, int) { return study_result::kDone; }
+
+void CParametricStudyDlg::RefreshScenarioRows() {
+  varistad::IZNQParametricStudyScenarioTable* view = m_view ? m_view->GetScenarioTable() : nullptr;
+  if (!view || m_table.GetScenarioCount() == 0) return;
+  varistad::TableUpdateScope update(view);
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
+}
+
+void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<void>& provider) {
+  m_folderNameProvider = provider;
+}
+
+long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
+  if (row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
+    return study_result::kNoCompareOrScenario;
+  ForwardCommand(btnSaveAllResults);
+  return study_result::kDone;
+}
+
+void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>&, bool) {}
+
+void CParametricStudyDlg::OnParameterSelectionChanged() {}
+void CParametricStudyDlg::OnGoalSelectionChanged() {}
+void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }
+
+void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }
+void CParametricStudyDlg::QueryCommand5502(bool& busy) { busy = IsRunning(); }
+
+void CParametricStudyDlg::StopCalculation(int) {
+  if (m_runController && m_runController->IsRunning()) m_runController->RequestStop();
+}
+
+bool CParametricStudyDlg::CanStartScenario() {
+  int active = 0;
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i)
+    if (m_table.GetScenario(i)->IsActive()) ++active;
+  return active < m_maxSolvers;
+}
+
+int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
+  if (m_hooks.runSolver) return m_hooks.runSolver(*this, row, message);
+  message = L"CParametricStudyDlg::RunSolver: no solver is connected to this study";
+  platform::WriteProductLog(2, std::wstring_view(message.str()));
+  return kFailedStart;
+}
+
+void CParametricStudyDlg::OnScenarioFinished(int) { m_runStarting(); }
+
+void CParametricStudyDlg::SetProgress(double fraction, int total) {
+  if (m_view) m_view->SetProgress(static_cast<int>(fraction * total + 0.5), total);
+}
+
+void CParametricStudyDlg::OnRunStateChanged() {
+  m_runEvent();
+  UpdateScenarioTabButtons();
+}
+
+void CParametricStudyDlg::SetStatusText(const wchar_t* text) {
+  if (m_view) m_view->SetProgressText(text);
+}
+
+void CParametricStudyDlg::RecreateRunController() {
+  if (m_mode == modeGoalOptimization)
+    m_runController = std::make_unique<COptimizeGoalCalculationController>(this);
+  else
+    m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
+}

@@ -1,0 +1,322 @@
+// The study controller: owns one study (definition, scenario table, computers, run controller,
+// calibration) and answers the product core and the study panel through the study interfaces.
+// It draws nothing; every screen effect goes through the attached view, which may be a real
+// panel or the headless one. The module's entry creates it and binds it to the host's container.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "study/controller/calibration.h"
+#include "study/controller/study_definition.h"
+#include "study/controller/study_host.h"
+#include "study/controller/study_interfaces.h"
+#include "study/model/edit_flyouts.h"
+#include "study/run/computer_pool.h"
+#include "study/run/project_files.h"
+#include "study/run/run_controller.h"
+#include "study/run/scenario_table.h"
+
+class CParametricStudyDlg;
+
+namespace ZNQ_UI {
+/// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
+/// refused the panel (the controller is gone before this returns unless the container kept
+/// it); 11 no container (nothing is made).
+long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
+                               const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container);
+}  // namespace ZNQ_UI
+
+/// What opening a flyout asks of the flyout module: the command that opens it, its title text
+/// id, the pane, and the parameter or goal it edits.
+struct FlyoutRequest {
+  VaristadButton command = btnAddDimensions;
+  int titleId = 0;
+  int pane = paneInput;
+  bool multipleSelection = false;
+  boost::shared_ptr<CParameter> parameter;
+  boost::shared_ptr<CGoal> goal;
+  znq_shared_array<CZNQString> names;
+};
+
+/// Work the controller hands to other units of the study module. An empty hook leaves the
+/// command without effect (logged) or gives the stated default.
+struct StudyControllerHooks {
+  /// Opens a flyout; the returned object is the open flyout until another opens.
+  std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
+  /// Commands whose effect lives in another unit (host imports, exports, projects from
+  /// scenarios, compare, response surfaces, calibration, task file, cell summaries).
+  std::function<void(CParametricStudyDlg&, VaristadButton)> command;
+  /// Copies and starts a row's project; 1 when started, else a failure status with message.
+  std::function<int(CParametricStudyDlg&, int row, CZNQString& message)> runSolver;
+  /// Checks the study against the host: 0 valid, else non-zero with the report. Without it a
+  /// study without a host has nothing to be checked against and is valid.
+  std::function<long(CParametricStudyDlg&, CZNQString& report, bool forRun)> validate;
+  /// Whether the host can start a run now (host project checks); without it: true.
+  std::function<bool(CParametricStudyDlg&)> canStartRun;
+  /// Ends of a scenario calculation reported by the host (identity, host status).
+  std::function<void(CParametricStudyDlg&, const CalculationIdentity&, int)> calculationFinished;
+  /// Tests a remote computer (the dispatcher's answer); without it remote computers do not answer.
+  std::function<ZNQ_ComputerConnectionStatus(CParametricStudyDlg&, const CZNQString&, int, VaristadComputer&)>
+      testComputer;
+  /// The most solvers the host lets a study run at once; without it (or 0) no limit.
+  std::function<int(CParametricStudyDlg&)> hostSolverLimit;
+};
+
+/// The study controller.
+class CParametricStudyDlg : public IZNQParametricStudyDlg,
+                            public IZNQParametricStudyEventsHandler,
+                            public IStudyUIProvider,
+                            public ::ICalculationControllerEventsHandler,
+                            public boost::enable_shared_from_this<CParametricStudyDlg> {
+ public:
+  /// The run-option fields the study-options flyout edits beyond a scenario's own options.
+  struct RunOptionsExtra {
+    int count = 128;
+    int engineMode = 0;
+    int engineCount = 16;
+    bool keepResults = true;
+  };
+
+  /// Members take their initial values; the calibration makes its task group; the run
+  /// controller of the what-if mode is made last. Nothing touches the host or a view.
+  CParametricStudyDlg();
+  /// Tells the host no flyout is open, releases the host objects, puts back backed-up project
+  /// files, waits for the calibration's tasks, then releases the rest in reverse order.
+  ~CParametricStudyDlg() override;
+
+  /// The binding the entry calls once: 0 bound, 3 the container refused the panel.
+  long Display(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
+               const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container);
+  /// Attaches the host document, configuration and project when all three exist and none is
+  /// attached yet; reads the host's run-refusal flag at the same time.
+  void AttachHostProject();
+  std::shared_ptr<platform::core::IZNQGUIProject> GetHostProject() const { return m_hostProject; }
+  std::shared_ptr<platform::core::IZNQDocument> GetHostDocument() const { return m_hostDocument; }
+
+  // IZNQParametricStudyDlg
+  long QueryInterface(boost::any& target) override;
+  long QueryInterface2(boost::any& target) override;
+  void SetUI(IZNQParametricStudyUI* ui) override;
+  void ReleaseUI() override { m_view = nullptr; }
+  IZNQParametricStudyEventsHandler* GetEventsHandler() override { return this; }
+  long AddParametersFromHost(const znq_shared_array<CZNQString>& featureNames) override;
+  bool IsScenarioProject(const CalculationIdentity& identity) override;
+  void OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) override;
+  boost::signals2::connection ConnectRunStarting(const std::function<void()>& slot) override;
+  long SaveSettings(znq_shared_array<char>& bytes) override;
+  long LoadSettings(const znq_shared_array<char>& bytes) override;
+  long RunCommand(const wchar_t* command, const wchar_t* reportPath, long unused) override;
+  bool IsRunning() override;
+  bool IsSystemLinkEnabled() override;
+  long OnUnitsChanged() override;
+  long Validate(CZNQString& report, bool forRun) override;
+  VaristadMode GetStudyMode() override { return m_mode; }
+  long RefreshFromProject() override { return 0; }
+  long SetStudyModeNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
+                         const CZNQString& first, const CZNQString& second, bool checkName,
+                         bool fixed) override;
+  long CallMainToolbar(CZNQString& name, bool& differs) override;
+  long SetHostCallback(const boost::function<bool(const CZNQString&)>& nameCheck) override;
+  bool HasParameterOfKind(const CalculationIdentity& identity) override;
+  long SetIOFolder(const CZNQString& folder, int flags) override;
+  boost::signals2::connection ConnectClosing(const std::function<void()>& slot) override;
+  void RefreshScenarioRows() override;
+  void SetExternalObject(const boost::weak_ptr<void>& folderNameProvider) override;
+  boost::shared_ptr<IZNQCompareSession> GetCompareSession() override { return {}; }
+  long OpenScenarioResults(std::uint64_t row, void* hostResults) override;
+  boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() override { return m_units; }
+  IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return nullptr; }
+  void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) override;
+  void SetRunOption(int option) override { m_runOption = option; }
+
+  // IZNQParametricStudyEventsHandler
+  void OnTabActivated(int tab) override;
+  void OnButton(VaristadButton button) override;
+  void OnParameterSelectionChanged() override;
+  void OnGoalSelectionChanged() override;
+  void SetScenarioRunOptions(int row, StudyRunOptions& options, bool keepAsDefaults) override;
+  bool SetScenarioValue(int row, int column, const wchar_t* text) override;
+  bool CheckScenarioValue(int row, int column, const wchar_t* text, CZNQString& error) override;
+  void OnScenarioSelectionChanged() override;
+  void OnRemoveParameterColumns() override;
+  void OnRemoveGoalColumns() override;
+  void OnRemoveScenarios() override;
+  void GetScenarioValueFlag(int row, int column, bool& fixedList,
+                            znq_shared_array<CZNQString>& choices) override;
+  void SetStudyMode(VaristadMode mode) override;
+  ZNQMessageBoxResults_e ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) override;
+  void QueryClose(bool& busy) override;
+  void QueryCommand5502(bool& busy) override;
+  void StopCalculation(int mode) override;
+
+  // IStudyUIProvider
+  IZNQParametricStudyUI* GetUI() override { return m_view; }
+
+  // The run controllers' handler.
+  CScenarioTable& GetScenarioTable() override { return m_table; }
+  CComputerPull& GetComputerPool() override { return m_pool; }
+  StudyOptions& GetStudyOptions() override { return m_studyOptions; }
+  bool CanStartScenario() override;
+  int RunSolver(int row, CZNQString& message) override;
+  void OnScenarioFinished(int row) override;
+  void SetProgress(double fraction, int total) override;
+  void OnRunStateChanged() override;
+  int ShowMessageBox(const wchar_t* text, int flags) override;
+  void SetStatusText(const wchar_t* text) override;
+  void RefreshRunStatusText() override {}
+  boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) override;
+  void UpdateResults() override {}
+  void TerminateSolverProcess() override {}
+  bool HasComparedItems() override { return false; }
+
+  // Scenario table rebuild.
+  /// 0 rebuild and discard results, 1 rebuild keeping the scenarios with results, 2 do not
+  /// rebuild. Clears parameters changed and goals changed (except while running).
+  int ConfirmScenarioReset(int reason);
+  /// Rebuilds columns and, in what-if studies, the rows. Solved rows are discarded only when
+  /// the user agreed (keepResults 0 after a confirmed question); otherwise they are kept.
+  void RebuildScenarioTable(int reason, int keepResults);
+  bool ParametersDifferFromTable() const;
+  bool GoalsDifferFromTable() const;
+  bool StudyMatchesTable() const { return !ParametersDifferFromTable() && !GoalsDifferFromTable(); }
+  bool CanKeepResults(int reason) const { return reason == 0 && StudyMatchesTable(); }
+  void CopyVariationsToTable();
+  void SyncGoalColumns();
+  void SyncSummaryColumns();
+  /// The last rebuild refused for making too many scenarios: why (empty when it was not).
+  const std::wstring& LastRebuildRefusal() const { return m_rebuildRefusal; }
+
+  // Study settings.
+  /// Fills root with the whole study; false (with failures) when part of it could not be saved.
+  bool BuildSettingsTree(CZNQProjectSettings& root, std::vector<std::wstring>& failures);
+  /// Turns a loaded tree into the study. False, with the study untouched, when it is refused.
+  bool ApplySettingsTree(const CZNQProjectSettings& root, std::wstring& why);
+  /// Saves the study as a settings file, written atomically.
+  bool SaveSettingsToFile(const std::wstring& path, std::wstring& why);
+  /// Loads a settings file; a damaged or refused file leaves the study as it was.
+  bool LoadStudyFile(const std::wstring& path, std::wstring& why);
+  /// The open command once the user chose a file: loads it, or shows why it was not loaded.
+  bool OpenStudyFile(const std::wstring& path);
+
+  // Commands the dispatch uses.
+  bool CombineParameters();
+  void SeparateParameters();
+  bool CheckStudyName();
+  int GetMaxSolvers() const { return m_maxSolvers; }
+  void SetMaxSolvers(int count) { m_maxSolvers = count > 0 ? count : 1; }
+
+  // State read by tests and the batch job.
+  CStudyDefinition& GetStudyDefinition() { return m_definition; }
+  ICalculationController& GetRunController() { return *m_runController; }
+  StudyControllerHooks& Hooks() { return m_hooks; }
+  const CZNQString& GetTitle() const { return m_title; }
+  bool scenariosEdited = false, parametersChanged = false, parameterValuesChanged = false,
+       goalsChanged = false;
+  /// Process-wide: the state the next press of the hide-non-optimal button applies.
+  static bool s_hideNonOptimal;
+  /// The settings file last opened or saved.
+  std::wstring settingsFilePath;
+  CZNQString studyFolderName;
+  CZNQString originalConfigurationName;
+  bool HasOpenFlyout() const { return static_cast<bool>(m_openFlyout); }
+  /// The parameter whose editor is open; empty otherwise.
+  const boost::shared_ptr<CParameter>& GetEditedParameter() const { return m_editedParameter; }
+  CCalibration& GetCalibration() { return *m_calibration; }
+  /// Called with a word at each step of destruction (tests follow the order).
+  std::function<void(const char*)> lifecycleTrace;
+  /// The folder below which scenario folders lie (the host project's, when attached).
+  std::wstring HostFolder() const;
+  /// Removed scenario folders are moved aside into the study folder's backups once the study
+  /// folder exists; a save commits their removal, closing without a save puts them back.
+  void EnsureFolderBackups();
+  CFolderBackups* GetFolderBackups() { return m_backups.get(); }
+
+ private:
+  void Trace(const char* step) {
+    if (lifecycleTrace) lifecycleTrace(step);
+  }
+  ZNQMessageBoxResults_e Ask(const CZNQString& text, int options);
+  /// Destroys the open flyout without applying it; a parameter editor's state goes with it.
+  void CloseOpenFlyout() {
+    m_openFlyout.reset();
+    m_editedParameter.reset();
+    m_savedVariation.reset();
+  }
+  void OpenFlyout(const FlyoutRequest& request);
+  void ForwardCommand(VaristadButton button);
+  void RecreateRunController();
+  void ChangeStudyMode(VaristadMode mode);
+  void UpdateScenarioTabButtons();
+  void UpdateTabsForMode();
+  void ResetRunOptions();
+  /// The computer list becomes this computer alone, handed on to the panel's table.
+  void ResetComputersToThisOne();
+  /// This computer answers at once; others through the host's connection test.
+  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
+  static VaristadComputer LocalComputerRecord();
+
+  // Commands.
+  void EditSelectedParameter();
+  void RemoveSelectedParameters();
+  void RemoveSelectedOutputRows();
+  void OpenGoalEditor(VaristadButton button);
+  void SwitchVariationKind(int kind);
+  void InsertScenario();
+  void MoveScenarios(bool up);
+  void StartRun();
+  void HideNonOptimal();
+
+  // Rebuild helpers.
+  void GenerateWhatIfScenarios(const std::vector<int>& order, std::size_t position,
+                               std::vector<boost::shared_ptr<CParamValue>>& values);
+
+  boost::weak_ptr<CParametricStudyDlg> WeakSelf() { return weak_from_this(); }
+
+  IZNQParametricStudyUI* m_view = nullptr;
+  CZNQString m_title;
+  std::vector<boost::signals2::scoped_connection> m_hostConnections;
+  boost::shared_ptr<IZNQApp> m_app;
+  std::shared_ptr<void> m_hostUiObject;
+  boost::shared_ptr<IZNQModelViewControlContainerForActiveX> m_container;
+  std::shared_ptr<void> m_openFlyout;
+  boost::shared_ptr<CParameter> m_editedParameter;
+  boost::shared_ptr<CVariation> m_savedVariation;
+  std::map<int, boost::shared_ptr<CVariation>> m_variationCache;
+  CScenarioTable m_table;
+  CStudyDefinition m_definition;
+  std::shared_ptr<platform::core::IZNQDocument> m_hostDocument;
+  std::shared_ptr<platform::core::IZNQConfiguration> m_hostConfiguration;
+  std::shared_ptr<platform::core::IZNQGUIProject> m_hostProject;
+  CComputerPull m_pool;
+  VaristadMode m_mode = modeWhatIf;
+  std::unique_ptr<ICalculationController> m_runController;
+  StudyOptions m_studyOptions;
+  RunOptionsExtra m_runOptionsExtra;
+  bool m_defaultsStored = false;
+  StudyRunOptions m_defaultRunOptions;
+  boost::shared_ptr<IZNQUIUnitsConverterExt> m_units;
+  boost::signals2::signal<void()> m_selectionChanged, m_runStarting, m_closing, m_runEvent;
+  bool m_hostRefusesRuns = false;
+  int m_groupCounter = 1;
+  boost::function<bool(const CZNQString&)> m_nameCheck;
+  bool m_studyNameCheckPending = false;
+  int m_maxSolvers = 1;
+  std::unique_ptr<CCalibration> m_calibration;
+  boost::weak_ptr<void> m_folderNameProvider;
+  int m_runOption = 1;
+  StudyControllerHooks m_hooks;
+  std::wstring m_rebuildRefusal;
+  bool m_discardAgreed = false;
+  std::unique_ptr<CFolderBackups> m_backups;
+};

@@ -1,0 +1,64 @@
+// The run module's table operations forwarded to the panel's table slots.
+#include "study/controller/scenario_table_view.h"
+
+namespace {
+
+varistad::GoalColumnHeader GoalHeader(const VaristadGoalRow& row) {
+  return {row.name, row.units, row.objective, row.present};
+}
+
+constexpr int kNoView = 3;
+
+}  // namespace
+
+int CScenarioTableViewAdapter::AddParameterColumn(const CZNQString& header) {
+  return m_target ? static_cast<int>(m_target->AddParameterColumn({header, {}})) : kNoView;
+}
+int CScenarioTableViewAdapter::UpdateParameterColumn(int index, const CZNQString& header) {
+  return m_target ? static_cast<int>(m_target->SetParameterColumn(index, {header, {}})) : kNoView;
+}
+int CScenarioTableViewAdapter::RemoveParameterColumn(int index) {
+  return m_target ? static_cast<int>(m_target->RemoveParameterColumn(index)) : kNoView;
+}
+int CScenarioTableViewAdapter::AddGoalColumn(const VaristadGoalRow& row) {
+  return m_target ? static_cast<int>(m_target->AddGoalColumn(GoalHeader(row))) : kNoView;
+}
+int CScenarioTableViewAdapter::UpdateGoalColumn(int index, const VaristadGoalRow& row) {
+  return m_target ? static_cast<int>(m_target->SetGoalColumn(index, GoalHeader(row))) : kNoView;
+}
+int CScenarioTableViewAdapter::RemoveGoalColumn(int index) {
+  return m_target ? static_cast<int>(m_target->RemoveGoalColumn(index)) : kNoView;
+}
+int CScenarioTableViewAdapter::AddRow(const ScenarioRow& row) {
+  return m_target ? static_cast<int>(m_target->AddRow(row)) : kNoView;
+}
+int CScenarioTableViewAdapter::InsertRow(int index, const ScenarioRow& row) {
+  return m_target ? static_cast<int>(m_target->InsertRow(index, row)) : kNoView;
+}
+int CScenarioTableViewAdapter::UpdateRow(int index, const ScenarioRow& row) {
+  return m_target ? static_cast<int>(m_target->SetRow(index, row)) : kNoView;
+}
+int CScenarioTableViewAdapter::RemoveRow(int index) {
+  return m_target ? static_cast<int>(m_target->RemoveRow(index)) : kNoView;
+}
+int CScenarioTableViewAdapter::SetParetoPoint(int index, int value) {
+  return m_target ? static_cast<int>(m_target->SetRowRank(index, value)) : kNoView;
+}
+int CScenarioTableViewAdapter::SetTargetColumn(const VaristadGoalRow& row) {
+  return m_target ? static_cast<int>(m_target->SetTargetColumn(GoalHeader(row))) : kNoView;
+}
+int CScenarioTableViewAdapter::RemoveAllRows() {
+  return m_target ? static_cast<int>(m_target->RemoveAllRows()) : kNoView;
+}
+int CScenarioTableViewAdapter::SetCellText(int row, int column, const CZNQString& text) {
+  return m_target ? static_cast<int>(m_target->SetCellText(row, column, text)) : kNoView;
+}
+int CScenarioTableViewAdapter::AddSummaryColumn(const CZNQString& name, const CZNQString& tag) {
+  return m_target ? static_cast<int>(m_target->AddSummaryColumn({name, tag})) : kNoView;
+}
+int CScenarioTableViewAdapter::UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) {
+  return m_target ? static_cast<int>(m_target->SetSummaryColumn(index, {name, tag})) : kNoView;
+}
+int CScenarioTableViewAdapter::RemoveSummaryColumn(int index) {
+  return m_target ? static_cast<int>(m_target->RemoveSummaryColumn(index)) : kNoView;
+}

@@ -1,0 +1,44 @@
+// The product core's application object and the host's container of model-view panels, as
+// the study module's entry and its controller use them. The core's documents and projects are
+// the platform's; these two objects are reached only through the operations named here.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2.hpp>
+
+#include "platform/core/core_interfaces.h"
+#include "platform/znq/znq_string.h"
+
+class IZNQParametricStudyDlg;
+
+/// The product core's application object handed to the study module's entry.
+class IZNQApp {
+ public:
+  virtual ~IZNQApp() = default;
+  /// Op 3: the active document; empty when none is open.
+  virtual std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() = 0;
+  /// Op 5: the host UI object (opaque to the study).
+  virtual std::shared_ptr<void> GetHostUIObject() = 0;
+  /// Op 23 then 27: the flag that refuses runs of this product.
+  virtual bool RefusesRuns() = 0;
+};
+
+/// The host's container of model-view panels and its site part.
+class IZNQModelViewControlContainerForActiveX {
+ public:
+  virtual ~IZNQModelViewControlContainerForActiveX() = default;
+  /// Op 0: opens a panel titled title for the study; 0 when opened. The container may keep
+  /// the study's shared pointer; out receives the panel's object (the study ignores it).
+  virtual long OpenPanel(const CZNQString& title, const wchar_t* bitmapName,
+                         const std::shared_ptr<void>& projectObject,
+                         const boost::shared_ptr<IZNQParametricStudyDlg>& study,
+                         std::shared_ptr<void>& out) = 0;
+  /// Site op 2: the panel named title exists.
+  virtual void PanelExists(const CZNQString& title) = 0;
+  /// Site op 13: registers the predicate that answers whether a name is the study's panel.
+  virtual boost::signals2::connection RegisterNamePredicate(
+      std::function<bool(const wchar_t* name)> predicate) = 0;
+};

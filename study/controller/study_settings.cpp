@@ -1,0 +1,170 @@
+// The whole study as a settings tree and back: the tree the study saver fills from the
+// controller's state, and a loaded tree applied to the controller. A tree is read in full
+// first; the current study is changed only once the loaded one has been read, and the folders
+// of scenarios the loaded study refers to are kept when the old table goes.
+#include "platform/base/text.h"
+#include "study/controller/controller_strings.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_settings_file.h"
+#include "study/run/study_file.h"
+
+using namespace controller_strings;
+
+bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vector<std::wstring>& failures) {
+  StudyContent content;
+  content.studyMode = m_mode;
+  content.maxSolvers = m_maxSolvers;
+  content.studyParameters = m_definition.Parameters();
+  content.studyGoals = m_definition.Goals();
+  content.criteria = m_definition.GetTargetGoal();
+  content.table = &m_table;
+  content.pool = &m_pool;
+  if (m_mode == modeGoalOptimization || m_mode == modeExternalOptimizer || m_mode == modeVANTOR)
+    content.options = m_studyOptions;
+  content.folderName = studyFolderName.str();
+  content.originalConfigurationName = originalConfigurationName.str();
+  return SaveStudy(content, root, failures);
+}
+
+long CParametricStudyDlg::SaveSettings(znq_shared_array<char>& bytes) {
+  CZNQProjectSettings root;
+  std::vector<std::wstring> failures;
+  // A study that could not be saved whole is not reported as saved.
+  if (!BuildSettingsTree(root, failures)) return study_result::kFailed;
+  if (!WriteSettingsBytes(root, bytes)) return study_result::kFailed;
+  // The saved study no longer refers to removed scenarios: their removal is committed.
+  if (m_backups) m_backups->DiscardBackups();
+  return study_result::kDone;
+}
+
+long CParametricStudyDlg::LoadSettings(const znq_shared_array<char>& bytes) {
+  if (IsRunning()) return study_result::kFailed;
+  CZNQProjectSettings root;
+  std::wstring why;
+  if (!ReadSettingsBytes(bytes, root, why)) return study_result::kFailed;
+  return ApplySettingsTree(root, why) ? study_result::kDone : study_result::kFailed;
+}
+
+bool CParametricStudyDlg::SaveSettingsToFile(const std::wstring& path, std::wstring& why) {
+  CZNQProjectSettings root;
+  std::vector<std::wstring> failures;
+  if (!BuildSettingsTree(root, failures)) {
+    why = L"part of the study could not be saved";
+    for (const auto& f : failures) why += L"; " + f;
+    return false;
+  }
+  if (!WriteSettingsTreeFile(root, path, why)) return false;
+  if (m_backups) m_backups->DiscardBackups();
+  return true;
+}
+
+bool CParametricStudyDlg::LoadStudyFile(const std::wstring& path, std::wstring& why) {
+  if (IsRunning()) {
+    why = L"a run is going on";
+    return false;
+  }
+  CZNQProjectSettings root;
+  if (!ReadSettingsTreeFile(root, path, why)) return false;
+  if (!ApplySettingsTree(root, why)) return false;
+  settingsFilePath = path;
+  return true;
+}
+
+bool CParametricStudyDlg::OpenStudyFile(const std::wstring& path) {
+  if (IsRunning()) return false;
+  std::wstring why;
+  if (LoadStudyFile(path, why)) return true;
+  Ask(CZNQString(ControllerText(kStudyFileNotLoaded).str() + L"\n" + why), mboErrorIcon);
+  return false;
+}
+
+bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std::wstring& why) {
+  // Read everything first; nothing of the current study changes on a refusal.
+  CStudyLoader loader({}, {});
+  LoadedStudy loaded;
+  std::vector<ScenarioPtr> scenarios;
+  if (!LoadStudy(loader, root, HostFolder(), loaded, scenarios)) {
+    why = L"the text holds no study";
+    return false;
+  }
+  CloseOpenFlyout();
+  m_editedParameter.reset();
+
+  // The folders the loaded study refers to stay when the old rows go.
+  std::vector<std::wstring> rowFolders;
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
+    auto files = m_table.GetScenario(i)->projectFiles;
+    rowFolders.push_back(files ? files->relativeFolder : std::wstring());
+  }
+  const std::set<int> keptRows = RowsToKeepOnLoad(rowFolders, ReferencedScenarioFolders(root));
+
+  EnsureFolderBackups();
+  scenariosEdited = false;
+  if (auto units = loader.GetUnitsConverter()) m_units = units;
+  m_definition.Clear();
+  m_table.Clear(keptRows);
+  ResetComputersToThisOne();
+  ResetRunOptions();
+  studyFolderName = CZNQString(loaded.folderName);
+  ChangeStudyMode(ModeFromSaved(loaded.studyMode));
+
+  for (const auto& p : loaded.studyParameters)
+    if (p) m_definition.AddParameter(p);
+  for (const auto& g : loaded.studyGoals)
+    if (g) m_definition.AddGoal(g);
+  for (const auto& item : loaded.summaryItems)
+    if (item) m_definition.AddSummaryItem(item);
+  if (loaded.criteria)
+    m_definition.AddCriterion(loaded.criteria);
+  else if (m_mode == modeGoalOptimization && m_definition.GetGoalCount() == 1)
+    m_definition.AddCriterion(m_definition.GetGoal(0));
+
+  if (!loaded.computers.empty())
+    m_pool.SetComputers(znq_shared_array<VaristadComputer>(loaded.computers.begin(), loaded.computers.end()));
+  if (m_mode == modeGoalOptimization || m_mode == modeExternalOptimizer || m_mode == modeVANTOR) {
+    StudyOptions options;
+    if (loader.GetStudyOptions(options)) m_studyOptions = options;
+  }
+
+  for (const auto& p : loaded.tableParameters)
+    if (p) m_table.AddParameter(p);
+  for (int c = 0; c < m_table.GetParameterCount(); ++c) {
+    auto column = m_table.GetParameter(c);
+    const int index = m_definition.FindParameter(*column);
+    if (index < 0)
+      parametersChanged = true;
+    else if (!m_definition.GetParameter(index)->HasSameVariation(*column))
+      parameterValuesChanged = true;
+  }
+  for (const auto& g : loaded.tableGoals)
+    if (g) m_table.AddGoal(g);
+  for (const auto& item : loaded.summaryItems)
+    if (item) m_table.AddSummaryItem(item);
+  if (loaded.scenarioCriteria)
+    m_table.SetTargetGoal(loaded.scenarioCriteria);
+  else if (m_mode == modeGoalOptimization && m_table.GetGoalCount() == 1)
+    m_table.SetTargetGoal(m_table.GetGoal(0));
+  for (const auto& s : scenarios) m_table.AddScenario(s, true);
+
+  parametersChanged = ParametersDifferFromTable();
+  goalsChanged = GoalsDifferFromTable();
+  scenariosEdited = true;
+  originalConfigurationName = CZNQString(loaded.originalConfigurationName);
+  int limit = m_hooks.hostSolverLimit ? m_hooks.hostSolverLimit(*this) : 0;
+  if (loaded.maxSolvers && *loaded.maxSolvers > 0)
+    SetMaxSolvers(limit > 0 ? std::min(*loaded.maxSolvers, limit) : *loaded.maxSolvers);
+  else
+    SetMaxSolvers(1);
+
+  // Entries that could not be read are named once, with validation's report, in one message.
+  std::wstring notes;
+  for (const auto& left : loaded.leftOut)
+    notes += L"\n - " + left.list + L" " + std::to_wstring(left.position + 1);
+  CZNQString report;
+  if (Validate(report, false) != 0 && !report.IsEmpty()) notes = report.str() + notes;
+  if (!notes.empty()) Ask(CZNQString(notes), mboOk);
+
+  UpdateTabsForMode();
+  UpdateScenarioTabButtons();
+  return true;
+}

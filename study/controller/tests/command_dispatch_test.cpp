@@ -1,0 +1,240 @@
+// The command switch: ignored values, row insertion and moves, the shared hide-non-optimal
+// state, commands handed to other units, and the run command's refusals.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "platform/base/text.h"
+#include "study/controller/controller_strings.h"
+
+using namespace controller_test;
+using Table = std::vector<std::vector<double>>;
+
+TEST(CommandDispatch, IgnoredValuesChangeNothing) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  std::vector<VaristadButton> forwarded;
+  s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
+  s.view.journal.recording = true;
+  for (int value : {17, 22, 32, 48, -1, 1000}) s.study->OnButton(static_cast<VaristadButton>(value));
+  EXPECT_TRUE(s.view.journal.calls.empty());
+  EXPECT_TRUE(forwarded.empty());
+  EXPECT_EQ(s.table().GetScenarioCount(), 6);
+}
+
+TEST(CommandDispatch, InsertGoesAfterTheSelectedRowOrToTheEnd) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.view.table.selectedRows = {1};
+  s.study->OnButton(btnInsertScenario);
+  EXPECT_EQ(s.table().GetScenarioCount(), 7);
+  EXPECT_EQ(Rows(s.table())[2], (std::vector<double>{1, 10}));  // a new row holds the current values
+  EXPECT_TRUE(s.study->scenariosEdited);
+  s.view.table.selectedRows = {0, 1};
+  s.study->OnButton(btnInsertScenario);
+  EXPECT_EQ(s.table().GetScenarioCount(), 7);  // two rows selected: nothing
+  s.view.table.selectedRows.clear();
+  s.study->OnButton(btnInsertScenario);
+  EXPECT_EQ(s.table().GetScenarioCount(), 8);
+}
+
+TEST(CommandDispatch, MovesShiftTheSelectedBlockAndStopAtTheEnds) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.view.table.selectedRows = {1, 2};
+  s.study->OnButton(btnMoveScenariosUp);
+  EXPECT_EQ(Rows(s.table()), (Table{{1, 20}, {1, 30}, {1, 10}, {2, 10}, {2, 20}, {2, 30}}));
+  s.view.table.selectedRows = {0};
+  s.study->OnButton(btnMoveScenariosUp);
+  EXPECT_EQ(Rows(s.table())[0], (std::vector<double>{1, 20}));
+  s.view.table.selectedRows = {5};
+  s.study->OnButton(btnMoveScenariosDown);
+  EXPECT_EQ(Rows(s.table())[5], (std::vector<double>{2, 30}));
+  s.view.table.selectedRows = {3, 4};
+  s.study->OnButton(btnMoveScenariosDown);
+  EXPECT_EQ(Rows(s.table()), (Table{{1, 20}, {1, 30}, {1, 10}, {2, 30}, {2, 10}, {2, 20}}));
+  EXPECT_EQ(s.view.table.rows.size(), 6u);
+}
+
+TEST(CommandDispatch, HideNonOptimalIsSharedByEveryStudyOfTheProcess) {
+  CParametricStudyDlg::s_hideNonOptimal = true;
+  StudyOnHeadlessView first;
+  first.view.policy.AnswerAll(-1, mbrYes);
+  first.study->SetStudyMode(modeExternalOptimizer);
+  first.study->OnButton(btnHideNonOptimal);
+  EXPECT_TRUE(first.view.table.hideNonOptimal);
+  first.study->OnButton(btnHideNonOptimal);
+  EXPECT_FALSE(first.view.table.hideNonOptimal);
+  first.study->OnButton(btnHideNonOptimal);
+  EXPECT_TRUE(first.view.table.hideNonOptimal);
+
+  StudyOnHeadlessView second;
+  second.view.policy.AnswerAll(-1, mbrYes);
+  second.study->SetStudyMode(modeVANTOR);
+  second.view.table.hideNonOptimal = true;
+  second.study->OnButton(btnHideNonOptimal);
+  EXPECT_FALSE(second.view.table.hideNonOptimal);  // the shared state says show
+
+  StudyOnHeadlessView whatIf;
+  const bool before = CParametricStudyDlg::s_hideNonOptimal;
+  whatIf.study->OnButton(btnHideNonOptimal);
+  EXPECT_EQ(CParametricStudyDlg::s_hideNonOptimal, before);
+  CParametricStudyDlg::s_hideNonOptimal = true;
+}
+
+TEST(CommandDispatch, CommandsOfOtherUnitsAreHandedOn) {
+  StudyOnHeadlessView s;
+  std::vector<VaristadButton> forwarded;
+  s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
+  for (VaristadButton b :
+       {btnImportHostParameters, btnExportScenarioTable, btnResponseSurfaceViewer, btnSaveStudy})
+    s.study->OnButton(b);
+  EXPECT_EQ(forwarded, (std::vector<VaristadButton>{btnImportHostParameters, btnExportScenarioTable,
+                                                    btnResponseSurfaceViewer, btnSaveStudy}));
+}
+
+TEST(CommandDispatch, FlyoutsOpenOneAtATime) {
+  StudyOnHeadlessView s;
+  std::vector<FlyoutRequest> requests;
+  int alive = 0;
+  s.study->Hooks().openFlyout = [&](CParametricStudyDlg&, const FlyoutRequest& r) {
+    requests.push_back(r);
+    ++alive;
+    return std::shared_ptr<void>(new int(0), [&alive](void* p) {
+      --alive;
+      delete static_cast<int*>(p);
+    });
+  };
+  s.study->OnButton(btnAddDimensions);
+  s.study->OnButton(btnComputers);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].multipleSelection);
+  EXPECT_EQ(requests[1].pane, paneScenarios);
+  EXPECT_EQ(alive, 1);  // opening the second destroyed the first
+  s.study->OnTabActivated(tabInput);
+  EXPECT_EQ(alive, 0);
+}
+
+TEST(CommandDispatch, GoalOptimisationTakesOneParameterOnly) {
+  StudyOnHeadlessView s;
+  s.study->SetStudyMode(modeGoalOptimization);
+  s.definition().AddParameter(Discrete(L"A", {1, 2}));
+  bool opened = false;
+  s.study->Hooks().openFlyout = [&](CParametricStudyDlg&, const FlyoutRequest&) {
+    opened = true;
+    return std::shared_ptr<void>();
+  };
+  s.study->OnButton(btnAddDimensions);
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  EXPECT_EQ(s.view.messages[0].text, ControllerText(controller_strings::kOneParameterOnly).str());
+}
+
+TEST(CommandDispatch, RunRefusals) {
+  using namespace controller_strings;
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.study->Hooks().canStartRun = [](CParametricStudyDlg&) { return false; };
+  s.study->OnButton(btnRun);
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  EXPECT_EQ(s.view.messages[0].text, ControllerText(kCannotStartRun).str());
+
+  s.study->Hooks().canStartRun = {};
+  s.study->Hooks().validate = [](CParametricStudyDlg&, CZNQString& report, bool forRun) {
+    EXPECT_TRUE(forRun);
+    report = L"Parameter A is missing";
+    return 3L;
+  };
+  s.study->OnButton(btnRun);
+  ASSERT_EQ(s.view.messages.size(), 2u);
+  EXPECT_EQ(s.view.messages[1].text, L"Parameter A is missing");
+
+  s.study->Hooks().validate = {};
+  s.study->SetStudyModeNames({0}, {CZNQString(L"bad@name")}, {}, {}, true, false);
+  s.study->OnButton(btnRun);
+  ASSERT_EQ(s.view.messages.size(), 3u);
+  EXPECT_EQ(s.view.messages[2].text, ControllerText(kBadStudyName).str());
+  EXPECT_FALSE(s.study->IsRunning());
+}
+
+TEST(CommandDispatch, RunStartsTheRunControllerAndRowsFailWithoutASolver) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  int starts = 0;
+  s.study->Hooks().runSolver = [&](CParametricStudyDlg&, int, CZNQString& message) {
+    ++starts;
+    message = L"no solver in this test";
+    return static_cast<int>(kFailedStart);
+  };
+  int runStarting = 0;
+  auto c = s.study->ConnectRunStarting([&] { ++runStarting; });
+  s.study->OnButton(btnRun);
+  EXPECT_EQ(runStarting >= 1, true);
+  EXPECT_GE(starts, 1);
+  for (const auto& m : s.view.messages) ADD_FAILURE() << platform::ToUtf8(m.text);
+}
+
+TEST(CommandDispatch, VariationKindSwitchesBringBackWhatWasEnteredForAKind) {
+  StudyOnHeadlessView s;
+  auto a = Discrete(L"A", {1, 2, 5});
+  s.definition().AddParameter(a);
+  s.view.selectedParameters = {0};
+  // The kind the parameter already has: its editor opens, the variation stays.
+  s.study->OnButton(btnVariationDiscrete);
+  EXPECT_TRUE(s.study->HasOpenFlyout());
+  EXPECT_EQ(s.study->GetEditedParameter(), a);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  EXPECT_EQ(a->GetValueCount(), 3);
+
+  s.study->OnButton(btnVariationMinMax);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_MIN_MAX);
+  EXPECT_EQ(s.study->GetEditedParameter(), a);
+  s.study->OnButton(btnVariationDiscrete);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  auto values = a->GetValues();
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(boost::dynamic_pointer_cast<CNumericParamValue>(values[2])->GetDouble(), 5);
+
+  // Another flyout ends the edit: a later switch opens the selected parameter's editor anew.
+  s.study->OnButton(btnComputers);
+  EXPECT_FALSE(s.study->GetEditedParameter());
+}
+
+TEST(CommandDispatch, OpenStudyFileThatCannotBeLoadedSaysWhy) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  EXPECT_FALSE(s.study->OpenStudyFile(L"/nonexistent-folder/none.qjps"));
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  EXPECT_EQ(s.view.messages[0].options, mboErrorIcon);
+  EXPECT_EQ(s.view.messages[0].text.rfind(ControllerText(controller_strings::kStudyFileNotLoaded).str(), 0),
+            0u);
+  EXPECT_GT(s.view.messages[0].text.size(),
+            ControllerText(controller_strings::kStudyFileNotLoaded).str().size() + 1);
+  EXPECT_EQ(s.table().GetScenarioCount(), 6);
+}
+
+TEST(CommandDispatch, DuringARunLoadsModeChangesAndRebuildsAreRefusedBeforeAnyQuestion) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  s.Solve(5);
+  // The solver keeps every started row running.
+  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
+    return static_cast<int>(kRunning);
+  };
+  s.study->OnButton(btnRun);
+  ASSERT_TRUE(s.study->IsRunning());
+  s.view.messages.clear();
+  EXPECT_EQ(s.study->LoadSettings(bytes), 3);
+  EXPECT_EQ(s.study->ConfirmScenarioReset(1), 2);
+  s.study->SetStudyMode(modeDesignOfExperiments);
+  EXPECT_EQ(s.study->GetStudyMode(), modeWhatIf);
+  s.study->OnButton(btnRefreshScenarios);
+  EXPECT_TRUE(s.view.messages.empty());
+  EXPECT_TRUE(s.table().GetScenario(5)->HasResults());
+  bool busy = false;
+  s.study->QueryClose(busy);
+  EXPECT_TRUE(busy);
+  s.study->OnButton(btnStop);
+  EXPECT_TRUE(s.study->GetRunController().IsStopRequested());
+}

@@ -1,0 +1,178 @@
+// The controller attached to the stand-in core's document: the host project is attached when
+// a document is open (later, by the first operation that needs it, when none was at first),
+// the study's folder is the host project's, and the host's refusal flag stops runs.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "platform/core_standin/standin_core.h"
+#include "platform/runtime/executor.h"
+#include "study/controller/controller_strings.h"
+#include "study/run/project_files.h"
+#include "test_support.h"
+
+using namespace controller_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The product core's application object over a stand-in document.
+class StandinApp : public IZNQApp {
+ public:
+  std::shared_ptr<platform::core::IZNQDocument> document;
+  bool refuses = false;
+  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
+  std::shared_ptr<void> GetHostUIObject() override { return {}; }
+  bool RefusesRuns() override { return refuses; }
+};
+
+class KeepingContainer : public IZNQModelViewControlContainerForActiveX {
+ public:
+  boost::shared_ptr<IZNQParametricStudyDlg> kept;
+  std::shared_ptr<void> project;
+  long OpenPanel(const CZNQString&, const wchar_t*, const std::shared_ptr<void>& projectObject,
+                 const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>&) override {
+    kept = study;
+    project = projectObject;
+    return 0;
+  }
+  void PanelExists(const CZNQString&) override {}
+  boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override {
+    return {};
+  }
+};
+
+class ControllerOnStandinCore : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
+                  dir / "standin.json");
+    standin::CoreOptions options;
+    options.runtime_dir = dir / "runtime";
+    executor = std::make_unique<platform::runtime::Executor>();
+    core = std::make_unique<standin::StandinCore>(options, *executor);
+    std::string error;
+    document = core->OpenDocument(dir, error);
+    ASSERT_TRUE(document) << error;
+  }
+  void TearDown() override {
+    document.reset();
+    core.reset();
+    executor.reset();
+    ScratchFolderTest::TearDown();
+  }
+  std::unique_ptr<platform::runtime::Executor> executor;
+  std::unique_ptr<standin::StandinCore> core;
+  std::shared_ptr<standin::StandinDocument> document;
+};
+
+}  // namespace
+
+TEST_F(ControllerOnStandinCore, HostProjectIsAttachedLaterWhenNoDocumentWasOpenAtFirst) {
+  auto app = boost::make_shared<StandinApp>();
+  auto container = boost::make_shared<KeepingContainer>();
+  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+  EXPECT_FALSE(container->project);  // the panel opened with an empty project object
+  auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+  ASSERT_NE(study, nullptr);
+  EXPECT_FALSE(study->GetHostProject());
+
+  app->document = document;
+  CHeadlessStudyView view;
+  study->SetUI(&view);  // the first operation that needs the host attaches it
+  ASSERT_TRUE(study->GetHostProject());
+  EXPECT_EQ(fs::path(study->HostFolder()), fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  study->ReleaseUI();
+}
+
+TEST_F(ControllerOnStandinCore, DocumentOpenAtTheStartGoesToThePanelWithTheProject) {
+  auto app = boost::make_shared<StandinApp>();
+  app->document = document;
+  auto container = boost::make_shared<KeepingContainer>();
+  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+  EXPECT_TRUE(container->project);
+  auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+  ASSERT_TRUE(study->GetHostProject());
+}
+
+TEST_F(ControllerOnStandinCore, HostRefusalFlagStopsRuns) {
+  auto app = boost::make_shared<StandinApp>();
+  app->document = document;
+  app->refuses = true;
+  auto container = boost::make_shared<KeepingContainer>();
+  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+  auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+  CHeadlessStudyView view;
+  study->SetUI(&view);
+  study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+  study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+  study->RebuildScenarioTable(1, 0);
+  study->OnButton(btnRun);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, ControllerText(controller_strings::kRunsRefused).str());
+  EXPECT_FALSE(study->IsRunning());
+  study->ReleaseUI();
+}
+
+namespace {
+
+/// A study on the stand-in document whose solved row 0 has a project folder in the study folder.
+struct StudyWithSolvedFolder {
+  StudyWithSolvedFolder(const std::shared_ptr<standin::StandinDocument>& document, const fs::path& host) {
+    app->document = document;
+    EXPECT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    study->SetUI(&view);
+    study->studyFolderName = L"Study 1";
+    folder = host / "Study 1" / "Scenario 1";
+    fs::create_directories(folder);
+    std::ofstream(folder / "r_00040.cpt") << "results";
+    study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+    study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+    study->RebuildScenarioTable(1, 0);
+    auto s = study->GetScenarioTable().GetScenario(0);
+    s->goalValues[0]->state = 1;
+    s->SetStatus(kSolved);
+    s->projectFiles = boost::make_shared<CProjectFiles>();
+    s->projectFiles->folder = folder.wstring();
+    s->projectFiles->relativeFolder = L"Study 1/Scenario 1";
+  }
+  void Close() {
+    study->ReleaseUI();
+    study = nullptr;
+    container->kept.reset();
+  }
+  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
+  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
+  CHeadlessStudyView view;
+  CParametricStudyDlg* study = nullptr;
+  fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(ControllerOnStandinCore, DiscardedScenarioFolderComesBackWhenTheStudyClosesUnsaved) {
+  StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  s.view.policy.AnswerAll(mboYesNo, mbrNo);
+  s.study->OnButton(btnRefreshScenarios);
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));  // No: nothing moved
+  s.view.policy = CMessageBoxPolicy();
+  s.view.policy.AnswerAll(mboYesNo, mbrYes);
+  s.study->OnButton(btnRefreshScenarios);
+  EXPECT_FALSE(fs::exists(s.folder));  // moved aside, not deleted
+  ASSERT_NE(s.study->GetFolderBackups(), nullptr);
+  EXPECT_EQ(s.study->GetFolderBackups()->Count(), 1u);
+  s.Close();
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));
+}
+
+TEST_F(ControllerOnStandinCore, SavingCommitsTheRemovalOfDiscardedFolders) {
+  StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  s.view.policy.AnswerAll(mboYesNo, mbrYes);
+  s.study->OnButton(btnRefreshScenarios);
+  ASSERT_FALSE(fs::exists(s.folder));
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  s.Close();
+  EXPECT_FALSE(fs::exists(s.folder));
+}

@@ -1,0 +1,207 @@
+// A whole study through the study settings text and file: saved by one controller and loaded
+// by another equal; the file passes xmllint; a damaged file, an odd byte count or a text
+// without a study leave the current study as it was; the loaded mode's rules apply.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "controller_fixture.h"
+#include "platform/base/text.h"
+#include "study/controller/study_settings_file.h"
+#include "test_support.h"
+
+using namespace controller_test;
+using Table = std::vector<std::vector<double>>;
+
+namespace {
+
+struct SavedStudy {
+  StudyOnHeadlessView s;
+  SavedStudy() {
+    s.WhatIf2x3();
+    s.Solve(3, 310.25);
+    s.study->studyFolderName = L"Study 1";
+    s.study->SetMaxSolvers(3);
+  }
+};
+
+/// The state a load must not touch, as text.
+std::string Snapshot(StudyOnHeadlessView& s) {
+  std::string out = std::to_string(s.study->GetStudyMode()) + "|" +
+                    std::to_string(s.definition().GetParameterCount()) + "|" +
+                    std::to_string(s.definition().GetGoalCount()) + "|";
+  for (const auto& row : Rows(s.table())) {
+    for (double v : row) out += std::to_string(v) + ",";
+    out += ";";
+  }
+  out += "|" + std::to_string(s.view.table.rows.size()) + "|" + std::to_string(s.view.parameters.size());
+  return out;
+}
+
+}  // namespace
+
+TEST(StudySettingsApply, SavedByOneControllerLoadedByAnotherEqual) {
+  SavedStudy saved;
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(saved.s.study->SaveSettings(bytes), 0);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.size() % 2, 0u);
+
+  StudyOnHeadlessView loaded;
+  ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
+  EXPECT_EQ(loaded.study->GetStudyMode(), modeWhatIf);
+  EXPECT_EQ(loaded.definition().GetParameterCount(), 2);
+  EXPECT_EQ(loaded.definition().GetGoalCount(), 1);
+  EXPECT_EQ(Rows(loaded.table()), Rows(saved.s.table()));
+  ASSERT_TRUE(loaded.table().GetScenario(3)->HasResults());
+  EXPECT_EQ(loaded.table().GetScenario(3)->goalValues[0]->value, 310.25);
+  EXPECT_EQ(loaded.study->studyFolderName.str(), L"Study 1");
+  EXPECT_EQ(loaded.study->GetMaxSolvers(), 3);
+  EXPECT_FALSE(loaded.study->parametersChanged);
+  EXPECT_FALSE(loaded.study->goalsChanged);
+  EXPECT_TRUE(loaded.study->scenariosEdited);
+  // The panel shows what was loaded.
+  EXPECT_EQ(loaded.view.parameters.size(), 2u);
+  EXPECT_EQ(loaded.view.table.rows.size(), 6u);
+
+  // Saving the loaded study again gives the same text.
+  znq_shared_array<char> again;
+  ASSERT_EQ(loaded.study->SaveSettings(again), 0);
+  EXPECT_TRUE(std::string(again.begin(), again.end()) == std::string(bytes.begin(), bytes.end()));
+}
+
+TEST(StudySettingsApply, SaveIntoAnUnsharedArrayOfTheSameLengthOverwritesInPlace) {
+  SavedStudy saved;
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(saved.s.study->SaveSettings(bytes), 0);
+  const char* storage = bytes.data();
+  ASSERT_EQ(saved.s.study->SaveSettings(bytes), 0);
+  EXPECT_EQ(bytes.data(), storage);
+  znq_shared_array<char> holder = bytes;
+  ASSERT_EQ(saved.s.study->SaveSettings(bytes), 0);
+  EXPECT_NE(bytes.data(), holder.data());
+}
+
+TEST(StudySettingsApply, RefusedTextsLeaveTheCurrentStudyAsItWas) {
+  SavedStudy target;
+  const std::string before = Snapshot(target.s);
+  struct Case {
+    const char* name;
+    znq_shared_array<char> bytes;
+  };
+  znq_shared_array<char> good;
+  ASSERT_EQ(SavedStudy().s.study->SaveSettings(good), 0);
+  std::vector<char> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  if (cut.size() % 2) cut.pop_back();
+  const Case cases[] = {
+      {"odd byte count", znq_shared_array<char>(std::vector<char>{'<', 0, '?'})},
+      {"text cut in the middle", znq_shared_array<char>(cut)},
+      {"no study in it",
+       [] {
+         CZNQProjectSettings empty;
+         znq_shared_array<char> b;
+         WriteSettingsBytes(empty, b);
+         return b;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(target.s.study->LoadSettings(c.bytes), 3);
+    EXPECT_EQ(Snapshot(target.s), before);
+    EXPECT_TRUE(target.s.table().GetScenario(3)->HasResults());
+  }
+}
+
+class StudySettingsFile : public ScratchFolderTest {};
+
+TEST_F(StudySettingsFile, SavedStudyFilePassesXmllintAndLoadsBack) {
+  SavedStudy saved;
+  const auto path = dir / "fins.qjps";
+  std::wstring why;
+  ASSERT_TRUE(saved.s.study->SaveSettingsToFile(path.wstring(), why)) << platform::ToUtf8(why);
+  EXPECT_EQ(std::system(("xmllint --noout '" + path.string() + "' 2>&1").c_str()), 0);
+
+  StudyOnHeadlessView loaded;
+  ASSERT_TRUE(loaded.study->LoadStudyFile(path.wstring(), why)) << platform::ToUtf8(why);
+  EXPECT_EQ(Rows(loaded.table()), Rows(saved.s.table()));
+  EXPECT_EQ(loaded.study->settingsFilePath, path.wstring());
+}
+
+TEST_F(StudySettingsFile, DamagedFileLeavesTheCurrentStudyAndSaysWhy) {
+  SavedStudy saved;
+  const auto path = dir / "fins.qjps";
+  std::wstring why;
+  ASSERT_TRUE(saved.s.study->SaveSettingsToFile(path.wstring(), why));
+  std::string text = Read(path);
+  Write("damaged.qjps", text.substr(0, text.size() * 2 / 3));
+
+  SavedStudy target;
+  target.s.study->settingsFilePath = L"previous.qjps";
+  const std::string before = Snapshot(target.s);
+  why.clear();
+  EXPECT_FALSE(target.s.study->LoadStudyFile((dir / "damaged.qjps").wstring(), why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(Snapshot(target.s), before);
+  EXPECT_EQ(target.s.study->settingsFilePath, L"previous.qjps");
+  EXPECT_FALSE(target.s.study->LoadStudyFile((dir / "missing.qjps").wstring(), why));
+  EXPECT_EQ(Snapshot(target.s), before);
+}
+
+TEST_F(StudySettingsFile, UnwritableTargetFailsAndKeepsNothingHalfWritten) {
+  SavedStudy saved;
+  std::wstring why;
+  EXPECT_FALSE(saved.s.study->SaveSettingsToFile((dir / "no" / "such" / "folder.qjps").wstring(), why));
+  EXPECT_FALSE(why.empty());
+}
+
+TEST(StudySettingsApply, GoalOptimisationWithOneGoalGetsItAsCriterionAndTarget) {
+  StudyOnHeadlessView source;
+  source.study->SetStudyMode(modeGoalOptimization);
+  source.definition().AddParameter(Discrete(L"A", {1, 2}));
+  auto goal = Goal(L"Tmax");
+  source.definition().AddGoal(goal);
+  source.study->RebuildScenarioTable(1, 0);
+  ASSERT_EQ(source.table().GetGoalCount(), 1);
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(source.study->SaveSettings(bytes), 0);
+
+  StudyOnHeadlessView loaded;
+  ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
+  EXPECT_EQ(loaded.study->GetStudyMode(), modeGoalOptimization);
+  ASSERT_TRUE(loaded.definition().GetTargetGoal());
+  EXPECT_EQ(loaded.definition().GetTargetGoal()->GetIdentity(), goal->GetIdentity());
+  ASSERT_TRUE(loaded.table().GetTargetGoal());
+  EXPECT_EQ(loaded.view.criteria.goals.size(), 1u);
+}
+
+TEST(StudySettingsApply, MaximumSolversFollowTheHostLimit) {
+  struct Case {
+    int saved, hostLimit, expected;
+  };
+  for (const Case& c : {Case{16, 4, 4}, Case{2, 4, 2}, Case{16, 0, 16}}) {
+    SavedStudy source;
+    source.s.study->SetMaxSolvers(c.saved);
+    znq_shared_array<char> bytes;
+    ASSERT_EQ(source.s.study->SaveSettings(bytes), 0);
+    StudyOnHeadlessView loaded;
+    loaded.study->Hooks().hostSolverLimit = [&](CParametricStudyDlg&) { return c.hostLimit; };
+    ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
+    EXPECT_EQ(loaded.study->GetMaxSolvers(), c.expected);
+  }
+}
+
+TEST(StudySettingsApply, ValidationProblemsOfALoadedStudyAreShownOnceAndDoNotFailTheLoad) {
+  SavedStudy source;
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(source.s.study->SaveSettings(bytes), 0);
+  StudyOnHeadlessView loaded;
+  loaded.study->Hooks().validate = [](CParametricStudyDlg&, CZNQString& report, bool forRun) {
+    EXPECT_FALSE(forRun);
+    report = L"Goal Tmax is missing";
+    return 3L;
+  };
+  ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
+  ASSERT_EQ(loaded.view.messages.size(), 1u);
+  EXPECT_EQ(loaded.view.messages[0].text, L"Goal Tmax is missing");
+  EXPECT_EQ(loaded.table().GetScenarioCount(), 6);
+}
