@@ -131,7 +131,7 @@ class FakeStudyUI : public IZNQParametricStudyUI {
   IZNQParametricStudyParamList* GetParamList() override { return nullptr; }
   IZNQParametricStudyGoalList* GetGoalList() override { return nullptr; }
   IZNQParametricStudyGoalList* GetCriteriaList() override { return nullptr; }
-  IZNQParametricStudyScenarioTable* GetScenarioTable() override { return nullptr; }
+  varistad::IZNQParametricStudyScenarioTable* GetScenarioTable() override { return nullptr; }
   IZNQParametricStudyMaxRunSelector* GetMaxRunSelector() override { return nullptr; }
   IZNQParametricStudyCompareTab* GetCompareTabs() override { return nullptr; }
   long ShowMessage(const wchar_t*, const wchar_t*, ZNQMessageBoxOptions_e,
