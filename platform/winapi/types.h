@@ -153,6 +153,13 @@ struct CWPSTRUCT {
   HWND hwnd = nullptr;
 };
 
+// The header every WM_NOTIFY carries first.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
 struct TRACKMOUSEEVENT {
   DWORD cbSize = sizeof(TRACKMOUSEEVENT);
   DWORD dwFlags = 0;

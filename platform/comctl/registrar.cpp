@@ -1,0 +1,52 @@
+#include "platform/comctl/registrar.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/comctl/comctl.h"
+
+namespace platform::comctl {
+namespace {
+
+struct Entry {
+  DWORD flags;
+  bool (*fn)();
+};
+
+// Function-local so registrars of any translation unit may run first.
+std::vector<Entry>& Entries() {
+  static std::vector<Entry> entries;
+  return entries;
+}
+
+std::mutex& EntriesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+ClassRegistrar::ClassRegistrar(DWORD icc_flags, bool (*register_fn)()) {
+  std::lock_guard lock(EntriesMutex());
+  Entries().push_back({icc_flags, register_fn});
+}
+
+}  // namespace platform::comctl
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+  if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  std::vector<platform::comctl::Entry> entries;
+  {
+    std::lock_guard lock(platform::comctl::EntriesMutex());
+    entries = platform::comctl::Entries();
+  }
+  bool ok = true;
+  for (const auto& e : entries)
+    if ((e.flags & init->dwICC) != 0 && !e.fn()) ok = false;
+  return ok ? TRUE : FALSE;
+}
+
+void InitCommonControls() {
+  const INITCOMMONCONTROLSEX all{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&all);
+}

@@ -1,0 +1,16 @@
+// Self-registration of control classes: each control's source holds one static registrar, so
+// InitCommonControlsEx needs no list of the controls that exist.
+#pragma once
+
+#include "platform/winapi/types.h"
+
+namespace platform::comctl {
+
+/// Registers one class (or a family) when InitCommonControlsEx is asked for any of icc_flags.
+/// The function returns false when registration failed; a class already registered is success.
+class ClassRegistrar {
+ public:
+  ClassRegistrar(DWORD icc_flags, bool (*register_fn)());
+};
+
+}  // namespace platform::comctl
