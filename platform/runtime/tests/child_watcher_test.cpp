@@ -2,6 +2,7 @@
 // cancel, main-thread reports arrive through the executor, and no child is left a zombie.
 #include "platform/runtime/child_watcher.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -33,6 +34,20 @@ pid_t Spawn(std::vector<std::string> argv) {
   pid_t pid = 0;
   if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
   return pid;
+}
+
+// As Spawn, with the child's standard input read from stdin_fd.
+pid_t SpawnReading(std::vector<std::string> argv, int stdin_fd) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
 }
 
 // Polls pred (taken under m) until it holds or ten seconds pass.
@@ -106,19 +121,29 @@ TEST(ChildWatcherTest, ManyChildrenEachReportedOnceToEverySubscriber) {
   std::vector<pid_t> pids;
   Executor ex;
   ChildWatcher watcher(&ex);
+  // The children wait for the end of a pipe, so that both subscriptions are made before any of
+  // them ends: a child already reaped cannot be subscribed to.
+  int gate[2];
+  ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
   for (int i = 0; i < kChildren; ++i) {
-    const pid_t pid = Spawn({"/bin/sh", "-c", "exit " + std::to_string(i % 7)});
+    const pid_t pid = SpawnReading({"/bin/sh", "-c", "read -r line; exit " + std::to_string(i % 7)}, gate[0]);
     ASSERT_GT(pid, 0);
     pids.push_back(pid);
-    watcher.subscribe(pid, [&](const ChildExit& e) {
-      std::lock_guard<std::mutex> lock(m);
-      first[e.pid] += 1 + 100 * e.exit_code;
-    });
-    watcher.subscribe(pid, [&](const ChildExit& e) {
-      std::lock_guard<std::mutex> lock(m);
-      ++second[e.pid];
-    });
+    EXPECT_NE(watcher.subscribe(pid,
+                                [&](const ChildExit& e) {
+                                  std::lock_guard<std::mutex> lock(m);
+                                  first[e.pid] += 1 + 100 * e.exit_code;
+                                }),
+              0u);
+    EXPECT_NE(watcher.subscribe(pid,
+                                [&](const ChildExit& e) {
+                                  std::lock_guard<std::mutex> lock(m);
+                                  ++second[e.pid];
+                                }),
+              0u);
   }
+  close(gate[0]);
+  close(gate[1]);
   ASSERT_TRUE(WaitFor(m, [&] { return first.size() == kChildren && second.size() == kChildren; }));
   std::this_thread::sleep_for(20ms);  // a second report, were there one, would come now
   std::lock_guard<std::mutex> lock(m);
