@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "platform/base/product_log.h"
+#include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/host_offers.h"
 #include "study/controller/parametric_study_dlg.h"
-#include "study/controller/calibration_setup.h"
 #include "study/controller/validation_checks.h"
 
 using namespace controller_strings;
@@ -75,7 +75,8 @@ namespace {
 void ReportFailedRequest(const wchar_t* operation, const HostRequestResult& request,
                          IZNQParametricStudyUI* view) {
   if (request.ok()) return;
-  const std::wstring text = std::wstring(operation) + L": the project's data could not be read: " + request.why;
+  const std::wstring text =
+      std::wstring(operation) + L": the project's data could not be read: " + request.why;
   platform::WriteProductLog(2, text);
   if (view) view->SetProgressText(text.c_str());
 }
@@ -165,14 +166,14 @@ void CParametricStudyDlg::AddGoalsFromHost(int tab) {
 void CParametricStudyDlg::GetSelectedDimensionParameters(std::vector<boost::shared_ptr<CParameter>>& out) {
   PrepareHostData();
   OfferParameterList read;
-  const HostRequestResult request =
-      RunHostRequest(*m_hostReader, m_hostData, L"PSIN", host_request::kDimensions,
-                     [&](const std::filesystem::path& file) { return m_hostReader->ReadHostDimensions(file, read); });
+  const HostRequestResult request = RunHostRequest(
+      *m_hostReader, m_hostData, L"PSIN", host_request::kDimensions,
+      [&](const std::filesystem::path& file) { return m_hostReader->ReadHostDimensions(file, read); });
   ReportFailedRequest(L"CParametricStudyDlg::GetSelectedDimensionParameters", request, m_view);
   if (!request.ok()) return;
-  const OfferParameterList offered =
-      SelectedDimensionParameters(m_mode, read, m_definition.Parameters(),
-                                  [this](const CParameter&) { Ask(ControllerText(offer_text::kAlreadyInStudy), mboOk); });
+  const OfferParameterList offered = SelectedDimensionParameters(
+      m_mode, read, m_definition.Parameters(),
+      [this](const CParameter&) { Ask(ControllerText(offer_text::kAlreadyInStudy), mboOk); });
   out.insert(out.end(), offered.begin(), offered.end());
 }
 
@@ -199,11 +200,11 @@ void CParametricStudyDlg::CloseFlyout() {
 // Experiments
 
 bool CParametricStudyDlg::GenerateExperiments() {
-  const ExperimentDesigner designer = m_hooks.experimentDesigner ? m_hooks.experimentDesigner
-                                                                 : ExperimentDesigner(LatinHypercubeDesigner);
+  const ExperimentDesigner designer =
+      m_hooks.experimentDesigner ? m_hooks.experimentDesigner : ExperimentDesigner(LatinHypercubeDesigner);
   const int before = m_table.GetScenarioCount();
-  const ExperimentGeneration result = ::GenerateExperiments(
-      m_mode, m_table, m_experimentCount, designer, [this](int count) {
+  const ExperimentGeneration result =
+      ::GenerateExperiments(m_mode, m_table, m_experimentCount, designer, [this](int count) {
         if (m_hooks.generateDoE) m_hooks.generateDoE(*this, count);
       });
   if (m_table.GetScenarioCount() != before) {

@@ -224,8 +224,8 @@ int CParametricStudyDlg::ShowMessageBox(const wchar_t* text, int flags) {
   return Ask(CZNQString(text ? text : L""), flags);
 }
 
-long CParametricStudyDlg::AddParametersFromHost(const znq_shared_array<CZNQString>&) {
-  ForwardCommand(btnImportHostParameters);
+long CParametricStudyDlg::AddParametersFromHost(const znq_shared_array<CZNQString>& featureNames) {
+  ImportHostParameters(true, featureNames);
   return study_result::kDone;
 }
 

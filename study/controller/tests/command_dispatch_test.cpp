@@ -86,7 +86,7 @@ TEST(CommandDispatch, CommandsOfOtherUnitsAreHandedOn) {
   std::vector<VaristadButton> forwarded;
   s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
   for (VaristadButton b : {btnImportHostParameters, btnCreateScenarioProjects, btnExportScenarioTable,
-                          btnResponseSurfaceViewer, btnSaveStudy})
+                           btnResponseSurfaceViewer, btnSaveStudy})
     s.study->OnButton(b);
   // The host import is the controller's own: it is not handed on.
   EXPECT_EQ(forwarded, (std::vector<VaristadButton>{btnCreateScenarioProjects, btnExportScenarioTable,
