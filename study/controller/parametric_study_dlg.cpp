@@ -47,6 +47,7 @@ CParametricStudyDlg::CParametricStudyDlg()
       }),
       m_calibration(std::make_unique<CCalibration>()) {
   WireUnits();
+  m_vantorPlots = std::make_unique<CVantorPlots>(m_table);
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
 }
 
@@ -68,6 +69,7 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   m_table.SetBackups(nullptr);
   m_backups.reset();
   Trace("providers");
+  m_vantorPlots.reset();
   m_folderNameProvider.reset();
   Trace("calibration");
   m_calibration.reset();  // sets its closing flag, cancels and waits for its tasks

@@ -26,6 +26,7 @@
 #include "study/controller/study_definition.h"
 #include "study/controller/study_host.h"
 #include "study/controller/study_interfaces.h"
+#include "study/controller/vantor_plots.h"
 #include "study/model/edit_flyouts.h"
 #include "study/run/computer_pool.h"
 #include "study/run/project_files.h"
@@ -35,6 +36,7 @@
 class CParametricStudyDlg;
 class ICalibrationSetup;
 struct ParameterOffer;
+struct objective_and_constraints;
 
 namespace ZNQ_UI {
 /// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
@@ -161,7 +163,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::shared_ptr<IZNQCompareSession> GetCompareSession() override { return {}; }
   long OpenScenarioResults(std::uint64_t row, void* hostResults) override;
   boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() override { return m_units; }
-  IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return nullptr; }
+  IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return m_vantorPlots.get(); }
   void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) override;
   void SetRunOption(int option) override { m_runOption = option; }
 
@@ -315,6 +317,13 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The parameter whose editor is open; empty otherwise.
   const boost::shared_ptr<CParameter>& GetEditedParameter() const { return m_editedParameter; }
   CCalibration& GetCalibration() { return *m_calibration; }
+  /// The study's objective record (response weights, targets, constraints); null when none.
+  const std::shared_ptr<objective_and_constraints>& GetObjectiveRecord() const { return m_objective; }
+  void SetObjectiveRecord(std::shared_ptr<objective_and_constraints> objective) {
+    m_objective = std::move(objective);
+  }
+  /// The material database of the study (its root group); null until one is needed.
+  const boost::shared_ptr<CMaterialGroup>& GetMaterialDatabase() const { return m_hostData.materials; }
   /// The calibration study's set-up (calibrated parameter, measured goal); may be null.
   void SetCalibrationSetup(ICalibrationSetup* setup) { m_calibrationSetup = setup; }
   /// Called with a word at each step of destruction (tests follow the order).
@@ -421,4 +430,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CHostDataReader> m_hostReader;
   int m_experimentCount = 10;
   ICalibrationSetup* m_calibrationSetup = nullptr;
+  std::shared_ptr<objective_and_constraints> m_objective;
+  std::unique_ptr<CVantorPlots> m_vantorPlots;
 };

@@ -76,7 +76,9 @@ bool CParametricStudyDlg::GoalsDifferFromTable() const {
   if (m_mode != modeVANTOR) return false;
   // The external engine works with the goals' bounds: a changed bound changes the study.
   // Not-a-number never compares equal, so such a bound counts as changed.
-  const auto differs = [](bool onA, double a, bool onB, double b) { return onA != onB || (onA && !(a == b)); };
+  const auto differs = [](bool onA, double a, bool onB, double b) {
+    return onA != onB || (onA && !(a == b));
+  };
   for (int i = 0; i < m_definition.GetGoalCount(); ++i) {
     const CGoal& a = *m_definition.GetGoal(i);
     const CGoal& b = *m_table.GetGoal(i);

@@ -256,7 +256,8 @@ TEST(ScenarioRebuild, GoalBoundsCountAsAChangeInTheExternalEngineModeOnly) {
   };
   const Case cases[] = {
       {false, 1, false, 2, false},  // the values of bounds that are off do not count
-      {true, 1, true, 1, false}, {true, 1, false, 1, true}, {true, 1, true, 2, true}, {true, nan, true, nan, true},
+      {true, 1, true, 1, false},   {true, 1, false, 1, true},
+      {true, 1, true, 2, true},    {true, nan, true, nan, true},
   };
   for (const Case& c : cases) {
     for (const VaristadMode mode : {modeWhatIf, modeVANTOR}) {
