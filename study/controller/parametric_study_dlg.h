@@ -259,7 +259,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Destroys the open flyout; when the reopen flag is set, the study mode's options flyout
   /// opens in its place and the flag is cleared.
   void CloseFlyout();
-  /// The flyout notices go to the attached host document (nothing while none is attached).
+  /// The flyout notices go to the attached host document, not to its project, which holds no
+  /// operation for them (nothing while no document is attached).
   void OnFlyoutOpened() { m_hostCore.OnFlyoutOpened(); }
   void OnFlyoutClosed() { m_hostCore.OnFlyoutClosed(); }
   void SetReopenOptionsFlyout(bool reopen) { m_flyouts.SetReopenOptions(reopen); }

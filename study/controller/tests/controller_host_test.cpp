@@ -176,3 +176,27 @@ TEST_F(ControllerOnStandinCore, SavingCommitsTheRemovalOfDiscardedFolders) {
   s.Close();
   EXPECT_FALSE(fs::exists(s.folder));
 }
+
+TEST_F(ControllerOnStandinCore, LoadingAStudyKeepsTheFoldersItRefersTo) {
+  StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  // A second solved row whose folder the saved study does not know.
+  const fs::path stray = s.folder.parent_path() / "Scenario 2";
+  fs::create_directories(stray);
+  std::ofstream(stray / "r_00040.cpt") << "results";
+  auto row = s.study->GetScenarioTable().GetScenario(1);
+  row->goalValues[0]->state = 1;
+  row->SetStatus(kSolved);
+  row->projectFiles = boost::make_shared<CProjectFiles>();
+  row->projectFiles->folder = stray.wstring();
+  row->projectFiles->relativeFolder = L"Study 1/Scenario 2";
+
+  ASSERT_EQ(s.study->LoadSettings(bytes), 0);
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt")) << "the loaded study's results stay in place";
+  ASSERT_TRUE(s.study->GetScenarioTable().GetScenario(0)->HasResults());
+  EXPECT_FALSE(fs::exists(stray)) << "the old study's other folder is moved aside, not deleted";
+  s.Close();  // closed without a save: the moved folder comes back
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));
+  EXPECT_TRUE(fs::exists(stray / "r_00040.cpt"));
+}
