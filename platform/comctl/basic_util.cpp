@@ -29,12 +29,12 @@ void NotifyParent(HWND h, UINT code) {
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, static_cast<WORD>(code)), reinterpret_cast<LPARAM>(h));
 }
 
-HBRUSH CtlColor(HWND h, HDC dc, UINT msg) {
+HBRUSH CtlColor(HWND h, HDC dc, UINT msg, HWND to) {
   const bool window_bg = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
   const bool enabled = IsWindowEnabled(h);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(window_bg ? COLOR_WINDOW : COLOR_BTNFACE));
-  HWND parent = NotifyTarget(h);
+  HWND parent = to ? to : NotifyTarget(h);
   LRESULT r = parent ? SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0;
   if (r) return reinterpret_cast<HBRUSH>(r);
   return GetSysColorBrush(window_bg ? COLOR_WINDOW : COLOR_BTNFACE);

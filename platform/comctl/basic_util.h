@@ -26,7 +26,8 @@ HWND NotifyTarget(HWND h);
 
 /// Sends msg (a WM_CTLCOLOR*) to the parent with the DC's colours preset to the control's
 /// defaults; returns the brush to fill with: the parent's answer, or the default one.
-HBRUSH CtlColor(HWND h, HDC dc, UINT msg);
+/// `to` overrides the window asked (the drop list of a combo box asks the combo box).
+HBRUSH CtlColor(HWND h, HDC dc, UINT msg, HWND to = nullptr);
 
 /// Selects the control's font (null: the default GUI font) and returns the previous one.
 HGDIOBJ UseFont(HDC dc, HFONT font);
