@@ -4,6 +4,7 @@
 // of typed characters is one step. EM_LIMITTEXT bounds what the user types and pastes (and
 // EM_REPLACESEL), never WM_SETTEXT. Read-only and disabled edits ask WM_CTLCOLORSTATIC.
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -566,7 +567,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_GETLINE: {
       auto* out = reinterpret_cast<LPWSTR>(lp);
       if (!out) return 0;
-      const int cap = static_cast<int>(*reinterpret_cast<WORD*>(out));
+      WORD cap_word = 0;
+      std::memcpy(&cap_word, out, sizeof cap_word);
+      const int cap = cap_word;
       const auto starts = LineStarts(e->text);
       const int line = Multi(h) ? static_cast<int>(wp) : 0;
       if (line < 0 || line >= static_cast<int>(starts.size())) return 0;

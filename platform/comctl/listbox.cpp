@@ -90,8 +90,17 @@ void UpdateScroll(HWND h, ListBox* l) {
   SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
 
+// The last top index that still fills the client area.
+int MaxTop(HWND h, const ListBox* l) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int y = 0, top = Count(l);
+  while (top > 0 && y + HeightOf(l, top - 1) <= rc.bottom) y += HeightOf(l, --top);
+  return std::min(top, std::max(0, Count(l) - 1));
+}
+
 void SetTop(HWND h, ListBox* l, int top) {
-  const int max_top = std::max(0, Count(l) - VisibleCount(h, l));
+  const int max_top = MaxTop(h, l);
   top = std::clamp(top, 0, std::max(max_top, 0));
   if (top == l->top) return;
   l->top = top;

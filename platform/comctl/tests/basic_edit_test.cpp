@@ -1,0 +1,160 @@
+// The edit control: notifications for programmatic and typed changes, limits, undo, password.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/comctl/tests/basic_support.h"
+
+namespace comctl_test {
+namespace {
+
+using ui::test::Input;
+using Codes = std::vector<UINT>;
+
+class Edit : public Controls {};
+
+TEST_F(Edit, SetTextNotifiesSingleLineEvenWhenUnchangedButNotMultiLine) {
+  HWND single = Child(WC_EDITW, L"same", ES_AUTOHSCROLL, 10, 10, 120, 20, 11);
+  HWND multi = Child(WC_EDITW, L"same", ES_MULTILINE, 10, 40, 120, 60, 12);
+  Rec().Clear();
+  SetWindowTextW(single, L"same");
+  SetWindowTextW(multi, L"same");
+  SetWindowTextW(multi, L"other");
+  EXPECT_EQ(Rec().Codes(11), (Codes{EN_UPDATE, EN_CHANGE}));
+  EXPECT_TRUE(Rec().Codes(12).empty());
+  EXPECT_EQ(Text(multi), L"other");
+}
+
+TEST_F(Edit, TypingSendsUpdateThenChangePerCharacter) {
+  HWND e = Child(WC_EDITW, L"", ES_AUTOHSCROLL, 10, 10, 120, 20, 11);
+  Input::Click(At(e, 5, 5));
+  Rec().Clear();
+  Input::Type(L"ab");
+  EXPECT_EQ(Text(e), L"ab");
+  EXPECT_EQ(Rec().Codes(11), (Codes{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+}
+
+TEST_F(Edit, FocusByClickReportsSetAndKillFocus) {
+  HWND a = Child(WC_EDITW, L"", 0, 10, 10, 120, 20, 11);
+  HWND b = Child(WC_EDITW, L"", 0, 10, 40, 120, 20, 12);
+  Input::Click(At(a, 5, 5));
+  Input::Click(At(b, 5, 5));
+  EXPECT_EQ(GetFocus(), b);
+  EXPECT_EQ(Rec().Codes(11), (Codes{EN_SETFOCUS, EN_KILLFOCUS}));
+  EXPECT_EQ(Rec().Codes(12), (Codes{EN_SETFOCUS}));
+}
+
+TEST_F(Edit, LimitBoundsTypingAndReplaceButNotSetText) {
+  HWND e = Child(WC_EDITW, L"", ES_AUTOHSCROLL, 10, 10, 120, 20, 11);
+  SendMessageW(e, EM_LIMITTEXT, 3, 0);
+  EXPECT_EQ(SendMessageW(e, EM_GETLIMITTEXT, 0, 0), 3);
+  Input::Click(At(e, 5, 5));
+  Input::Type(L"abcd");
+  EXPECT_EQ(Text(e), L"abc");
+  EXPECT_EQ(Rec().Codes(11).back(), EN_MAXTEXT);
+  SendMessageW(e, EM_SETSEL, 3, 3);
+  SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"xyz"));
+  EXPECT_EQ(Text(e), L"abc");
+  SetWindowTextW(e, L"longer than three");
+  EXPECT_EQ(Text(e), L"longer than three");
+}
+
+TEST_F(Edit, UndoRevertsReplaceSelAndTypedRunAndRedoes) {
+  HWND e = Child(WC_EDITW, L"hello", ES_AUTOHSCROLL, 10, 10, 120, 20, 11);
+  SendMessageW(e, EM_SETSEL, 0, 5);
+  SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"bye"));
+  EXPECT_EQ(Text(e), L"bye");
+  EXPECT_TRUE(SendMessageW(e, EM_CANUNDO, 0, 0));
+  Rec().Clear();
+  EXPECT_TRUE(SendMessageW(e, EM_UNDO, 0, 0));
+  EXPECT_EQ(Text(e), L"hello");
+  EXPECT_EQ(Rec().Codes(11), (Codes{EN_UPDATE, EN_CHANGE}));
+  SendMessageW(e, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), L"bye");
+  // A replacement that cannot be undone empties the buffer.
+  SendMessageW(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"!"));
+  EXPECT_FALSE(SendMessageW(e, EM_CANUNDO, 0, 0));
+  // A run of typed characters is one step.
+  SetWindowTextW(e, L"");
+  Input::Click(At(e, 5, 5));
+  Input::Type(L"xyz");
+  SendMessageW(e, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), L"");
+}
+
+TEST_F(Edit, SelectionMessagesAndKeys) {
+  HWND e = Child(WC_EDITW, L"abcdef", ES_AUTOHSCROLL, 10, 10, 120, 20, 11);
+  SendMessageW(e, EM_SETSEL, 4, 1);
+  DWORD a = 0, b = 0;
+  SendMessageW(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 1u);
+  EXPECT_EQ(b, 4u);
+  SendMessageW(e, EM_SETSEL, 0, -1);
+  EXPECT_EQ(SendMessageW(e, EM_GETSEL, 0, 0), MAKELONG(0, 6));
+  SetFocus(e);
+  Input::Key(VK_END);
+  Input::Key(VK_LEFT, Input::kShift);
+  Input::Key(VK_LEFT, Input::kShift);
+  Input::Key(VK_BACK);
+  EXPECT_EQ(Text(e), L"abcd");
+}
+
+TEST_F(Edit, ReadOnlyRefusesTypingAndPasswordHidesNothingFromGetText) {
+  HWND ro = Child(WC_EDITW, L"fixed", ES_READONLY, 10, 10, 120, 20, 11);
+  Input::Click(At(ro, 5, 5));
+  Input::Type(L"x");
+  EXPECT_EQ(Text(ro), L"fixed");
+  HWND pw = Child(WC_EDITW, L"", ES_PASSWORD, 10, 40, 120, 20, 12);
+  EXPECT_EQ(SendMessageW(pw, EM_GETPASSWORDCHAR, 0, 0), L'*');
+  Input::Click(At(pw, 5, 5));
+  Input::Type(L"s3");
+  EXPECT_EQ(Text(pw), L"s3");
+  // A password is never copied out.
+  SendMessageW(pw, EM_SETSEL, 0, -1);
+  SendMessageW(pw, WM_COPY, 0, 0);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+}
+
+TEST_F(Edit, ClipboardCutAndPaste) {
+  HWND e = Child(WC_EDITW, L"one two", ES_AUTOHSCROLL, 10, 10, 120, 20, 11);
+  SendMessageW(e, EM_SETSEL, 0, 4);
+  SendMessageW(e, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(e), L"two");
+  SendMessageW(e, EM_SETSEL, 3, 3);
+  SendMessageW(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), L"twoone ");
+}
+
+TEST_F(Edit, MultiLineLines) {
+  HWND e = Child(WC_EDITW, L"ab\r\ncde\r\n", ES_MULTILINE, 10, 10, 200, 80, 11);
+  EXPECT_EQ(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(e, EM_LINEINDEX, 1, 0), 4);
+  EXPECT_EQ(SendMessageW(e, EM_LINELENGTH, 5, 0), 3);
+  EXPECT_EQ(SendMessageW(e, EM_LINEFROMCHAR, 8, 0), 1);
+  wchar_t buf[8] = {};
+  const WORD cap = 7;
+  std::memcpy(buf, &cap, sizeof cap);
+  EXPECT_EQ(SendMessageW(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 3);
+  EXPECT_EQ(std::wstring(buf, 3), L"cde");
+}
+
+TEST_F(Edit, CtlColorBrushFillsAndReadOnlyAsksStatic) {
+  Rec().brush = CreateSolidBrush(RGB(255, 200, 200));
+  HWND e = Child(WC_EDITW, L"", 0, 10, 10, 120, 20, 11);
+  HWND ro = Child(WC_EDITW, L"", ES_READONLY, 10, 40, 120, 20, 12);
+  const QImage img = gdi::RenderWindow(parent_);
+  EXPECT_EQ(img.pixel(10 + 100, 10 + 10), qRgb(255, 200, 200));
+  EXPECT_EQ(img.pixel(10 + 100, 40 + 10), qRgb(255, 200, 200));
+  bool edit_asked = false, ro_asked_static = false;
+  for (const auto& ev : Rec().events) {
+    if (ev.msg == WM_CTLCOLOREDIT && ev.id == 11) edit_asked = true;
+    if (ev.msg == WM_CTLCOLORSTATIC && ev.id == 12) ro_asked_static = true;
+  }
+  EXPECT_TRUE(edit_asked);
+  EXPECT_TRUE(ro_asked_static);
+  (void)e;
+  (void)ro;
+}
+
+}  // namespace
+}  // namespace comctl_test
