@@ -35,7 +35,8 @@ HBRUSH CtlColor(HWND h, HDC dc, UINT msg, HWND to) {
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(window_bg ? COLOR_WINDOW : COLOR_BTNFACE));
   HWND parent = to ? to : NotifyTarget(h);
-  LRESULT r = parent ? SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0;
+  LRESULT r =
+      parent ? SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0;
   if (r) return reinterpret_cast<HBRUSH>(r);
   return GetSysColorBrush(window_bg ? COLOR_WINDOW : COLOR_BTNFACE);
 }

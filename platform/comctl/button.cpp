@@ -22,10 +22,14 @@ struct Button {
 };
 
 DWORD Type(HWND h) { return static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)) & BS_TYPEMASK; }
-bool IsCheckType(DWORD t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
+bool IsCheckType(DWORD t) {
+  return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
+}
 bool IsRadioType(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
 bool IsPushType(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX; }
-int MaxCheck(DWORD t) { return (t == BS_3STATE || t == BS_AUTO3STATE) ? 2 : (IsCheckType(t) || IsRadioType(t)) ? 1 : 0; }
+int MaxCheck(DWORD t) {
+  return (t == BS_3STATE || t == BS_AUTO3STATE) ? 2 : (IsCheckType(t) || IsRadioType(t)) ? 1 : 0;
+}
 
 void SetCheck(HWND h, Button* b, int state) {
   const DWORD t = Type(h);
@@ -59,7 +63,8 @@ void UncheckGroupSiblings(HWND h) {
     if (c == h) continue;
     wchar_t cls[32];
     GetClassNameW(c, cls, 32);
-    if (CompareNoCase(cls, WC_BUTTONW) == 0 && Type(c) == BS_AUTORADIOBUTTON) SendMessageW(c, BM_SETCHECK, 0, 0);
+    if (CompareNoCase(cls, WC_BUTTONW) == 0 && Type(c) == BS_AUTORADIOBUTTON)
+      SendMessageW(c, BM_SETCHECK, 0, 0);
   }
 }
 
@@ -95,11 +100,13 @@ void Paint(HWND h, Button* b) {
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0);
+    dis.itemState =
+        (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0);
     dis.hwndItem = h;
     dis.hDC = dc;
     dis.rcItem = rc;
-    if (HWND parent = NotifyTarget(h)) SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    if (HWND parent = NotifyTarget(h))
+      SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     EndPaint(h, &ps);
     return;
   }
@@ -123,8 +130,8 @@ void Paint(HWND h, Button* b) {
       GetObjectW(b->image, sizeof bm, &bm);
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(mem, b->image);
-      BitBlt(dc, (rc.right - bm.bmWidth) / 2, (rc.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem, 0, 0,
-             SRCCOPY);
+      BitBlt(dc, (rc.right - bm.bmWidth) / 2, (rc.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem, 0,
+             0, SRCCOPY);
       SelectObject(mem, old);
       DeleteDC(mem);
     }
@@ -185,15 +192,21 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       b->font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(static_cast<std::uintptr_t>(lp))) InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(b->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(b->font);
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProcW(h, msg, wp, lp);
       InvalidateRect(h, nullptr, TRUE);
       return r;
     }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, b); return 0;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, b);
+      return 0;
     case WM_SETFOCUS:
       b->focused = true;
       InvalidateRect(h, nullptr, FALSE);
@@ -256,16 +269,23 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Clicked(h, b);
       }
       return 0;
-    case WM_CHAR: return 0;
-    case BM_GETCHECK: return b->check;
-    case BM_SETCHECK: SetCheck(h, b, static_cast<int>(wp)); return 0;
+    case WM_CHAR:
+      return 0;
+    case BM_GETCHECK:
+      return b->check;
+    case BM_SETCHECK:
+      SetCheck(h, b, static_cast<int>(wp));
+      return 0;
     case BM_GETSTATE:
       return b->check | (b->pushed ? static_cast<LRESULT>(BST_PUSHED) : 0) |
              (b->focused ? static_cast<LRESULT>(BST_FOCUS) : 0);
-    case BM_SETSTATE: SetPushed(h, b, wp != 0); return 0;
+    case BM_SETSTATE:
+      SetPushed(h, b, wp != 0);
+      return 0;
     case BM_SETSTYLE: {
       const LONG_PTR s = GetWindowLongPtrW(h, GWL_STYLE);
-      SetWindowLongPtrW(h, GWL_STYLE, (s & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(wp & 0xFFFF));
+      SetWindowLongPtrW(h, GWL_STYLE,
+                        (s & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(wp & 0xFFFF));
       if (LOWORD(static_cast<std::uintptr_t>(lp))) InvalidateRect(h, nullptr, TRUE);
       return 0;
     }
@@ -276,7 +296,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetPushed(h, b, false);
       Clicked(h, b);
       return 0;
-    case BM_GETIMAGE: return wp == b->image_type ? reinterpret_cast<LRESULT>(b->image) : 0;
+    case BM_GETIMAGE:
+      return wp == b->image_type ? reinterpret_cast<LRESULT>(b->image) : 0;
     case BM_SETIMAGE: {
       HANDLE old = wp == b->image_type ? b->image : nullptr;
       b->image = reinterpret_cast<HANDLE>(lp);
@@ -284,7 +305,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }
-    default: return DefWindowProcW(h, msg, wp, lp);
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

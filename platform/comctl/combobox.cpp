@@ -48,7 +48,8 @@ RECT ButtonRect(HWND h, const Combo* c) {
   RECT rc;
   GetClientRect(h, &rc);
   if (c->type == CBS_SIMPLE) return RECT{};
-  return RECT{rc.right - 2 - ButtonWidth(), 2, rc.right - 2, std::min<LONG>(rc.bottom - 2, 2 + c->field_h + 2)};
+  return RECT{rc.right - 2 - ButtonWidth(), 2, rc.right - 2,
+              std::min<LONG>(rc.bottom - 2, 2 + c->field_h + 2)};
 }
 
 void Notify(HWND h, UINT code) { NotifyParent(h, code); }
@@ -100,7 +101,8 @@ void Resize(HWND h, Combo* c) {
   RECT wr;
   GetWindowRect(h, &wr);
   c->sizing = true;
-  SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, ClosedHeight(c), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, ClosedHeight(c),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   c->sizing = false;
   Layout(h, c);
 }
@@ -119,13 +121,16 @@ void Drop(HWND h, Combo* c) {
   GetWindowRect(h, &wr);
   const int count = static_cast<int>(SendMessageW(c->list, LB_GETCOUNT, 0, 0));
   int items_h = 0;
-  for (int i = 0; i < count; ++i) items_h += static_cast<int>(SendMessageW(c->list, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
+  for (int i = 0; i < count; ++i)
+    items_h += static_cast<int>(SendMessageW(c->list, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
   const int item_h = static_cast<int>(SendMessageW(c->list, LB_GETITEMHEIGHT, 0, 0));
   int height = std::max(c->drop_total - ClosedHeight(c), item_h + 2);
-  if (!(GetWindowLongPtrW(h, GWL_STYLE) & CBS_NOINTEGRALHEIGHT) && count > 0) height = std::min(height, items_h + 2);
+  if (!(GetWindowLongPtrW(h, GWL_STYLE) & CBS_NOINTEGRALHEIGHT) && count > 0)
+    height = std::min(height, items_h + 2);
   c->sel_at_drop = CurSel(c);
   c->dropped = true;
-  SetWindowPos(c->list, HWND_TOP, wr.left, wr.bottom, DroppedWidth(h, c), height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(c->list, HWND_TOP, wr.left, wr.bottom, DroppedWidth(h, c), height,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (c->sel_at_drop >= 0) SendMessageW(c->list, LB_SETTOPINDEX, static_cast<WPARAM>(c->sel_at_drop), 0);
   SetCapture(c->list);
   InvalidateRect(h, nullptr, FALSE);
@@ -170,8 +175,11 @@ void DrawField(HWND h, Combo* c, HDC dc) {
     dis.hwndItem = h;
     dis.hDC = dc;
     dis.rcItem = f;
-    dis.itemData = sel >= 0 ? static_cast<ULONG_PTR>(SendMessageW(c->list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
-    if (HWND parent = NotifyTarget(h)) SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    dis.itemData =
+        sel >= 0 ? static_cast<ULONG_PTR>(SendMessageW(c->list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0))
+                 : 0;
+    if (HWND parent = NotifyTarget(h))
+      SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     return;
   }
   SetBkMode(dc, TRANSPARENT);
@@ -200,8 +208,9 @@ void Paint(HWND h, Combo* c) {
     FillRect(dc, &inner, bg);
     DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT);
     RECT b = ButtonRect(h, c);
-    DrawFrameControl(dc, &b, DFC_SCROLL,
-                     DFCS_SCROLLCOMBOBOX | (c->dropped ? DFCS_PUSHED : 0) | (IsWindowEnabled(h) ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(
+        dc, &b, DFC_SCROLL,
+        DFCS_SCROLLCOMBOBOX | (c->dropped ? DFCS_PUSHED : 0) | (IsWindowEnabled(h) ? 0 : DFCS_INACTIVE));
     if (c->type == CBS_DROPDOWNLIST) DrawField(h, c, dc);
   }
   EndPaint(h, &ps);
@@ -224,8 +233,10 @@ void OnKey(HWND h, Combo* c, UINT vk, bool alt) {
   if (c->dropped) {
     if (vk == VK_RETURN) {
       const int i = CurSel(c);
-      if (i >= 0) Pick(h, c, i);
-      else Close(h, c, true);
+      if (i >= 0)
+        Pick(h, c, i);
+      else
+        Close(h, c, true);
       return;
     }
     if (vk == VK_ESCAPE) {
@@ -237,14 +248,27 @@ void OnKey(HWND h, Combo* c, UINT vk, bool alt) {
   int to;
   switch (vk) {
     case VK_UP:
-    case VK_LEFT: to = sel - 1; break;
+    case VK_LEFT:
+      to = sel - 1;
+      break;
     case VK_DOWN:
-    case VK_RIGHT: to = sel + 1; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = count - 1; break;
-    case VK_PRIOR: to = sel - 10; break;
-    case VK_NEXT: to = sel + 10; break;
-    default: return;
+    case VK_RIGHT:
+      to = sel + 1;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = count - 1;
+      break;
+    case VK_PRIOR:
+      to = sel - 10;
+      break;
+    case VK_NEXT:
+      to = sel + 10;
+      break;
+    default:
+      return;
   }
   to = std::clamp(to, 0, count - 1);
   if (to == sel) return;
@@ -294,7 +318,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         mis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
         mis.itemID = static_cast<UINT>(-1);
         mis.itemHeight = static_cast<UINT>(c->field_h);
-        if (HWND parent = NotifyTarget(h)) SendMessageW(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if (HWND parent = NotifyTarget(h))
+          SendMessageW(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         if (mis.itemHeight > 0) c->field_h = static_cast<int>(mis.itemHeight);
       }
       ComboListInit init;
@@ -305,14 +330,14 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                         ((st & CBS_NOINTEGRALHEIGHT) ? LBS_NOINTEGRALHEIGHT : 0);
       const DWORD list_style = c->type == CBS_SIMPLE ? (WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER)
                                                      : (WS_POPUP | WS_BORDER | WS_VSCROLL);
-      c->list = CreateWindowExW(c->type == CBS_SIMPLE ? 0 : WS_EX_TOOLWINDOW, WC_COMBOLBOXW, L"", list_style, 0, 0,
-                                cs->cx, 0, h, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboListId)),
-                                cs->hInstance, &init);
+      c->list = CreateWindowExW(
+          c->type == CBS_SIMPLE ? 0 : WS_EX_TOOLWINDOW, WC_COMBOLBOXW, L"", list_style, 0, 0, cs->cx, 0, h,
+          reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboListId)), cs->hInstance, &init);
       if (!c->list) return -1;
       if (c->type != CBS_DROPDOWNLIST) {
         c->edit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, h,
-                                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboEditId)), cs->hInstance,
-                                  nullptr);
+                                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboEditId)),
+                                  cs->hInstance, nullptr);
         if (!c->edit) return -1;
         SetWindowSubclass(c->edit, EditKeys, 1, reinterpret_cast<DWORD_PTR>(h));
       }
@@ -331,14 +356,18 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
       // The height asked for is the height with the list dropped; the box keeps its own.
-      if (pos && c->type != CBS_SIMPLE && !c->sizing && !(pos->flags & SWP_NOSIZE) && pos->cy != ClosedHeight(c)) {
+      if (pos && c->type != CBS_SIMPLE && !c->sizing && !(pos->flags & SWP_NOSIZE) &&
+          pos->cy != ClosedHeight(c)) {
         c->drop_total = pos->cy;
         pos->cy = ClosedHeight(c);
       }
       return DefWindowProcW(h, msg, wp, lp);
     }
-    case WM_SIZE: Layout(h, c); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SIZE:
+      Layout(h, c);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
       c->font = reinterpret_cast<HFONT>(wp);
       if (c->edit) SendMessageW(c->edit, WM_SETFONT, wp, lp);
@@ -348,7 +377,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Resize(h, c);
       }
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(c->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(c->font);
     case WM_SETTEXT: {
       if (c->edit) {
         SetWindowTextW(c->edit, reinterpret_cast<LPCWSTR>(lp));
@@ -369,8 +399,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!wp) Close(h, c, false);
       InvalidateRect(h, nullptr, FALSE);
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, c); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, c);
+      return 0;
     case WM_SETFOCUS:
       if (c->edit) {
         SetFocus(c->edit);
@@ -409,19 +442,26 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
-    case WM_KEYDOWN: OnKey(h, c, static_cast<UINT>(wp), false); return 0;
+    case WM_KEYDOWN:
+      OnKey(h, c, static_cast<UINT>(wp), false);
+      return 0;
     case WM_SYSKEYDOWN:
       if (wp == VK_DOWN || wp == VK_UP) {
         OnKey(h, c, static_cast<UINT>(wp), true);
         return 0;
       }
       return DefWindowProcW(h, msg, wp, lp);
-    case WM_CHAR: return 0;
+    case WM_CHAR:
+      return 0;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lp) == c->edit && c->edit) {
         switch (HIWORD(wp)) {
-          case EN_CHANGE: Notify(h, CBN_EDITCHANGE); break;
-          case EN_UPDATE: Notify(h, CBN_EDITUPDATE); break;
+          case EN_CHANGE:
+            Notify(h, CBN_EDITCHANGE);
+            break;
+          case EN_UPDATE:
+            Notify(h, CBN_EDITUPDATE);
+            break;
           case EN_SETFOCUS:
             c->focused = true;
             Notify(h, CBN_SETFOCUS);
@@ -435,7 +475,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
           }
-          default: break;
+          default:
+            break;
         }
       }
       return 0;
@@ -451,10 +492,16 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HWND parent = NotifyTarget(h);
       return parent ? SendMessageW(parent, msg, wp, lp) : 0;
     }
-    case kComboListPick: Pick(h, c, static_cast<int>(wp)); return 0;
-    case kComboListCancel: Close(h, c, false); return 0;
-    case CB_ADDSTRING: return SendMessageW(c->list, LB_ADDSTRING, 0, lp);
-    case CB_INSERTSTRING: return SendMessageW(c->list, LB_INSERTSTRING, wp, lp);
+    case kComboListPick:
+      Pick(h, c, static_cast<int>(wp));
+      return 0;
+    case kComboListCancel:
+      Close(h, c, false);
+      return 0;
+    case CB_ADDSTRING:
+      return SendMessageW(c->list, LB_ADDSTRING, 0, lp);
+    case CB_INSERTSTRING:
+      return SendMessageW(c->list, LB_INSERTSTRING, wp, lp);
     case CB_DELETESTRING: {
       const LRESULT r = SendMessageW(c->list, LB_DELETESTRING, wp, lp);
       InvalidateRect(h, nullptr, FALSE);
@@ -466,8 +513,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
       InvalidateRect(h, nullptr, FALSE);
       return CB_OKAY;
-    case CB_GETCOUNT: return SendMessageW(c->list, LB_GETCOUNT, 0, 0);
-    case CB_GETCURSEL: return CurSel(c);
+    case CB_GETCOUNT:
+      return SendMessageW(c->list, LB_GETCOUNT, 0, 0);
+    case CB_GETCURSEL:
+      return CurSel(c);
     case CB_SETCURSEL: {
       const LRESULT r = SendMessageW(c->list, LB_SETCURSEL, wp, 0);
       ShowSelection(h, c);
@@ -480,16 +529,26 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ShowSelection(h, c);
       return i;
     }
-    case CB_GETLBTEXT: return SendMessageW(c->list, LB_GETTEXT, wp, lp);
-    case CB_GETLBTEXTLEN: return SendMessageW(c->list, LB_GETTEXTLEN, wp, lp);
-    case CB_GETITEMDATA: return SendMessageW(c->list, LB_GETITEMDATA, wp, lp);
-    case CB_SETITEMDATA: return SendMessageW(c->list, LB_SETITEMDATA, wp, lp);
-    case CB_FINDSTRING: return SendMessageW(c->list, LB_FINDSTRING, wp, lp);
-    case CB_FINDSTRINGEXACT: return SendMessageW(c->list, LB_FINDSTRINGEXACT, wp, lp);
-    case CB_GETTOPINDEX: return SendMessageW(c->list, LB_GETTOPINDEX, 0, 0);
-    case CB_SETTOPINDEX: return SendMessageW(c->list, LB_SETTOPINDEX, wp, 0);
-    case CB_SETHORIZONTALEXTENT: return SendMessageW(c->list, LB_SETHORIZONTALEXTENT, wp, 0);
-    case CB_GETHORIZONTALEXTENT: return SendMessageW(c->list, LB_GETHORIZONTALEXTENT, 0, 0);
+    case CB_GETLBTEXT:
+      return SendMessageW(c->list, LB_GETTEXT, wp, lp);
+    case CB_GETLBTEXTLEN:
+      return SendMessageW(c->list, LB_GETTEXTLEN, wp, lp);
+    case CB_GETITEMDATA:
+      return SendMessageW(c->list, LB_GETITEMDATA, wp, lp);
+    case CB_SETITEMDATA:
+      return SendMessageW(c->list, LB_SETITEMDATA, wp, lp);
+    case CB_FINDSTRING:
+      return SendMessageW(c->list, LB_FINDSTRING, wp, lp);
+    case CB_FINDSTRINGEXACT:
+      return SendMessageW(c->list, LB_FINDSTRINGEXACT, wp, lp);
+    case CB_GETTOPINDEX:
+      return SendMessageW(c->list, LB_GETTOPINDEX, 0, 0);
+    case CB_SETTOPINDEX:
+      return SendMessageW(c->list, LB_SETTOPINDEX, wp, 0);
+    case CB_SETHORIZONTALEXTENT:
+      return SendMessageW(c->list, LB_SETHORIZONTALEXTENT, wp, 0);
+    case CB_GETHORIZONTALEXTENT:
+      return SendMessageW(c->list, LB_GETHORIZONTALEXTENT, 0, 0);
     case CB_SETITEMHEIGHT: {
       const int hgt = static_cast<int>(lp);
       if (hgt <= 0 || hgt > 255) return CB_ERR;
@@ -510,37 +569,45 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       else
         Close(h, c, false);
       return TRUE;
-    case CB_GETDROPPEDSTATE: return c->dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDSTATE:
+      return c->dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r) return CB_ERR;
       RECT wr;
       GetWindowRect(h, &wr);
-      *r = RECT{wr.left, wr.top, wr.left + DroppedWidth(h, c), wr.top + std::max(c->drop_total, ClosedHeight(c))};
+      *r = RECT{wr.left, wr.top, wr.left + DroppedWidth(h, c),
+                wr.top + std::max(c->drop_total, ClosedHeight(c))};
       return CB_OKAY;
     }
     case CB_SETDROPPEDWIDTH:
       if (c->type == CBS_SIMPLE || static_cast<int>(wp) < 0 || wp >= 32768) return CB_ERR;
       c->dropped_width = static_cast<int>(wp);
       return DroppedWidth(h, c);
-    case CB_GETDROPPEDWIDTH: return DroppedWidth(h, c);
+    case CB_GETDROPPEDWIDTH:
+      return DroppedWidth(h, c);
     case CB_SETMINVISIBLE:
       if (static_cast<int>(wp) <= 0) return FALSE;
       c->min_visible = static_cast<int>(wp);
       return TRUE;
-    case CB_GETMINVISIBLE: return c->min_visible;
-    case CB_GETEDITSEL: return c->edit ? SendMessageW(c->edit, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_GETMINVISIBLE:
+      return c->min_visible;
+    case CB_GETEDITSEL:
+      return c->edit ? SendMessageW(c->edit, EM_GETSEL, wp, lp) : CB_ERR;
     case CB_SETEDITSEL:
       if (!c->edit) return CB_ERR;
-      SendMessageW(c->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)))),
+      SendMessageW(c->edit, EM_SETSEL,
+                   static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)))),
                    static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lp))));
       return TRUE;
     case CB_LIMITTEXT:
       if (!c->edit) return CB_ERR;
       SendMessageW(c->edit, EM_LIMITTEXT, wp, 0);
       return TRUE;
-    case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(h, reinterpret_cast<COMBOBOXINFO*>(lp));
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case CB_GETCOMBOBOXINFO:
+      return GetComboBoxInfo(h, reinterpret_cast<COMBOBOXINFO*>(lp));
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 
@@ -561,7 +628,8 @@ BOOL GetComboBoxInfo(HWND h, PCOMBOBOXINFO info) {
   if (!c) return FALSE;
   info->rcItem = FieldRect(h, c);
   info->rcButton = ButtonRect(h, c);
-  info->stateButton = c->type == CBS_SIMPLE ? STATE_SYSTEM_INVISIBLE : (c->dropped ? STATE_SYSTEM_PRESSED : 0);
+  info->stateButton =
+      c->type == CBS_SIMPLE ? STATE_SYSTEM_INVISIBLE : (c->dropped ? STATE_SYSTEM_PRESSED : 0);
   info->hwndCombo = h;
   info->hwndItem = c->edit ? c->edit : h;
   info->hwndList = c->list;

@@ -34,8 +34,8 @@ struct Edit {
   wchar_t password = 0;
   bool focused = false;
   bool tracking = false;
-  int scroll_x = 0;   // pixels hidden at the left (single line)
-  int top_line = 0;   // first visible line (multi-line)
+  int scroll_x = 0;  // pixels hidden at the left (single line)
+  int top_line = 0;  // first visible line (multi-line)
 };
 
 LONG_PTR Style(HWND h) { return GetWindowLongPtrW(h, GWL_STYLE); }
@@ -53,7 +53,7 @@ std::vector<int> LineStarts(const std::wstring& t) {
 }
 int LineLength(const std::wstring& t, const std::vector<int>& starts, int line) {
   const int end = line + 1 < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(line) + 1] - 2
-                                                              : static_cast<int>(t.size());
+                                                             : static_cast<int>(t.size());
   return end - starts[static_cast<std::size_t>(line)];
 }
 int LineOf(const std::vector<int>& starts, int pos) {
@@ -69,7 +69,9 @@ std::wstring Shown(HWND h, const Edit* e, const std::wstring& s) {
 
 int Width(HWND h, const Edit* e, const std::wstring& s) { return MeasureText(h, e->font, Shown(h, e, s)).cx; }
 
-void SyncWindowText(HWND h, const Edit* e) { DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e->text.c_str())); }
+void SyncWindowText(HWND h, const Edit* e) {
+  DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e->text.c_str()));
+}
 
 void Notify(HWND h, UINT code) { NotifyParent(h, code); }
 
@@ -95,8 +97,9 @@ POINT PosOf(HWND h, const Edit* e, int pos) {
   const auto starts = LineStarts(e->text);
   const int line = LineOf(starts, pos);
   const int ls = starts[static_cast<std::size_t>(line)];
-  return POINT{fr.left + Width(h, e, e->text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(pos - ls))),
-               (line - e->top_line) * lh};
+  return POINT{
+      fr.left + Width(h, e, e->text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(pos - ls))),
+      (line - e->top_line) * lh};
 }
 
 // The character boundary nearest to a client point.
@@ -114,7 +117,8 @@ int CharAt(HWND h, const Edit* e, POINT pt) {
   int best = 0;
   for (int i = 1; i <= n; ++i) {
     const int w = Width(h, e, e->text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(i)));
-    const int prev = Width(h, e, e->text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(i - 1)));
+    const int prev =
+        Width(h, e, e->text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(i - 1)));
     if (x >= (w + prev) / 2) best = i;
   }
   return ls + best;
@@ -214,7 +218,8 @@ bool ReadOnly(HWND h) { return (Style(h) & ES_READONLY) != 0; }
 
 void Copy(HWND h, Edit* e) {
   if ((Style(h) & ES_PASSWORD) || SelStart(e) == SelEnd(e)) return;
-  PutClipboardText(h, e->text.substr(static_cast<std::size_t>(SelStart(e)), static_cast<std::size_t>(SelEnd(e) - SelStart(e))));
+  PutClipboardText(h, e->text.substr(static_cast<std::size_t>(SelStart(e)),
+                                     static_cast<std::size_t>(SelEnd(e) - SelStart(e))));
 }
 
 std::wstring Filter(HWND h, std::wstring s) {
@@ -224,8 +229,10 @@ std::wstring Filter(HWND h, std::wstring s) {
     const auto cut = s.find_first_of(L"\r\n");
     if (cut != std::wstring::npos) s.resize(cut);
   }
-  if (st & ES_UPPERCASE) for (auto& c : s) c = static_cast<wchar_t>(std::towupper(c));
-  if (st & ES_LOWERCASE) for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
+  if (st & ES_UPPERCASE)
+    for (auto& c : s) c = static_cast<wchar_t>(std::towupper(c));
+  if (st & ES_LOWERCASE)
+    for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
   return s;
 }
 
@@ -234,7 +241,9 @@ void Paste(HWND h, Edit* e) {
   auto t = ClipboardText(h);
   if (!t) return;
   std::wstring s = Filter(h, *t);
-  if ((Style(h) & ES_NUMBER) && std::any_of(s.begin(), s.end(), [](wchar_t c) { return c < L'0' || c > L'9'; })) return;
+  if ((Style(h) & ES_NUMBER) &&
+      std::any_of(s.begin(), s.end(), [](wchar_t c) { return c < L'0' || c > L'9'; }))
+    return;
   ReplaceSel(h, e, s, true, true, false);
 }
 
@@ -248,24 +257,35 @@ bool InDialog(HWND h) {
 
 void OnChar(HWND h, Edit* e, wchar_t c) {
   switch (c) {
-    case 1: SetSel(h, e, 0, Len(e)); return;                 // Ctrl+A
-    case 3: Copy(h, e); return;                               // Ctrl+C
-    case 0x16: Paste(h, e); return;                           // Ctrl+V
-    case 0x18:                                                // Ctrl+X
+    case 1:
+      SetSel(h, e, 0, Len(e));
+      return;  // Ctrl+A
+    case 3:
+      Copy(h, e);
+      return;  // Ctrl+C
+    case 0x16:
+      Paste(h, e);
+      return;   // Ctrl+V
+    case 0x18:  // Ctrl+X
       if (!ReadOnly(h) && !(Style(h) & ES_PASSWORD) && SelStart(e) != SelEnd(e)) {
         Copy(h, e);
         ReplaceSel(h, e, L"", true, false, false);
       }
       return;
-    case 0x1A: Undo(h, e); return;                            // Ctrl+Z
-    default: break;
+    case 0x1A:
+      Undo(h, e);
+      return;  // Ctrl+Z
+    default:
+      break;
   }
   if (ReadOnly(h)) return;
   if (c == VK_BACK) {
     if (SelStart(e) == SelEnd(e)) {
       if (e->caret == 0) return;
       int from = e->caret - 1;
-      if (from > 0 && e->text[static_cast<std::size_t>(from)] == L'\n' && e->text[static_cast<std::size_t>(from) - 1] == L'\r') --from;
+      if (from > 0 && e->text[static_cast<std::size_t>(from)] == L'\n' &&
+          e->text[static_cast<std::size_t>(from) - 1] == L'\r')
+        --from;
       e->anchor = from;
     }
     ReplaceSel(h, e, L"", true, false, false);
@@ -293,15 +313,25 @@ void OnKeyDown(HWND h, Edit* e, UINT vk) {
   const int line = LineOf(starts, e->caret);
   switch (vk) {
     case VK_LEFT:
-      if (!shift && SelStart(e) != SelEnd(e)) { to = SelStart(e); break; }
+      if (!shift && SelStart(e) != SelEnd(e)) {
+        to = SelStart(e);
+        break;
+      }
       to = e->caret - ((e->caret >= 2 && e->text[static_cast<std::size_t>(e->caret) - 1] == L'\n') ? 2 : 1);
       break;
     case VK_RIGHT:
-      if (!shift && SelStart(e) != SelEnd(e)) { to = SelEnd(e); break; }
+      if (!shift && SelStart(e) != SelEnd(e)) {
+        to = SelEnd(e);
+        break;
+      }
       to = e->caret + ((e->caret < Len(e) && e->text[static_cast<std::size_t>(e->caret)] == L'\r') ? 2 : 1);
       break;
-    case VK_HOME: to = ctrl ? 0 : starts[static_cast<std::size_t>(line)]; break;
-    case VK_END: to = ctrl ? Len(e) : starts[static_cast<std::size_t>(line)] + LineLength(e->text, starts, line); break;
+    case VK_HOME:
+      to = ctrl ? 0 : starts[static_cast<std::size_t>(line)];
+      break;
+    case VK_END:
+      to = ctrl ? Len(e) : starts[static_cast<std::size_t>(line)] + LineLength(e->text, starts, line);
+      break;
     case VK_UP:
     case VK_DOWN: {
       if (!Multi(h)) {
@@ -310,7 +340,8 @@ void OnKeyDown(HWND h, Edit* e, UINT vk) {
       }
       const int target = line + (vk == VK_UP ? -1 : 1);
       if (target < 0 || target >= static_cast<int>(starts.size())) return;
-      const int col = std::min(e->caret - starts[static_cast<std::size_t>(line)], LineLength(e->text, starts, target));
+      const int col =
+          std::min(e->caret - starts[static_cast<std::size_t>(line)], LineLength(e->text, starts, target));
       to = starts[static_cast<std::size_t>(target)] + col;
       break;
     }
@@ -322,7 +353,8 @@ void OnKeyDown(HWND h, Edit* e, UINT vk) {
       }
       if (SelStart(e) == SelEnd(e)) {
         if (e->caret >= Len(e)) return;
-        e->anchor = e->caret + ((e->text[static_cast<std::size_t>(e->caret)] == L'\r' && e->caret + 1 < Len(e)) ? 2 : 1);
+        e->anchor = e->caret +
+                    ((e->text[static_cast<std::size_t>(e->caret)] == L'\r' && e->caret + 1 < Len(e)) ? 2 : 1);
       }
       ReplaceSel(h, e, L"", true, false, false);
       return;
@@ -330,7 +362,8 @@ void OnKeyDown(HWND h, Edit* e, UINT vk) {
       if (ctrl) Copy(h, e);
       if (shift) Paste(h, e);
       return;
-    default: return;
+    default:
+      return;
   }
   to = std::clamp(to, 0, Len(e));
   SetSel(h, e, shift ? e->anchor : to, to);
@@ -338,7 +371,9 @@ void OnKeyDown(HWND h, Edit* e, UINT vk) {
 }
 
 void SelectWord(HWND h, Edit* e, int pos) {
-  auto word = [&](int i) { return i >= 0 && i < Len(e) && !std::iswspace(e->text[static_cast<std::size_t>(i)]); };
+  auto word = [&](int i) {
+    return i >= 0 && i < Len(e) && !std::iswspace(e->text[static_cast<std::size_t>(i)]);
+  };
   int a = pos, b = pos;
   while (word(a - 1)) --a;
   while (word(b)) ++b;
@@ -367,7 +402,8 @@ void Paint(HWND h, Edit* e) {
     const int n = Multi(h) ? LineLength(e->text, starts, line) : Len(e);
     const POINT p = PosOf(h, e, ls);
     if (p.y > rc.bottom) break;
-    const std::wstring shown = Shown(h, e, e->text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(n)));
+    const std::wstring shown =
+        Shown(h, e, e->text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(n)));
     TextOutW(dc, p.x, p.y, shown.c_str(), static_cast<int>(shown.size()));
     if (show_sel) {
       const int a = std::clamp(SelStart(e) - ls, 0, n), b = std::clamp(SelEnd(e) - ls, 0, n);
@@ -396,7 +432,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* ne = new Edit;
     SetSelf(h, ne);
     const LRESULT r = DefWindowProcW(h, msg, wp, lp);
-    if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp); cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+    if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+        cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
       ne->text = cs->lpszName;
     ne->password = L'*';
     return r;
@@ -416,7 +453,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       e->font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(static_cast<std::uintptr_t>(lp))) InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(e->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(e->font);
     case WM_SETTEXT: {
       auto* t = reinterpret_cast<LPCWSTR>(lp);
       e->text = t ? t : L"";
@@ -436,9 +474,14 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TRUE;
     }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, e); return 0;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, e);
+      return 0;
     case WM_SETFOCUS:
       e->focused = true;
       InvalidateRect(h, nullptr, FALSE);
@@ -450,8 +493,12 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, FALSE);
       Notify(h, EN_KILLFOCUS);
       return 0;
-    case WM_CHAR: OnChar(h, e, static_cast<wchar_t>(wp)); return 0;
-    case WM_KEYDOWN: OnKeyDown(h, e, static_cast<UINT>(wp)); return 0;
+    case WM_CHAR:
+      OnChar(h, e, static_cast<wchar_t>(wp));
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(h, e, static_cast<UINT>(wp));
+      return 0;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != h) SetFocus(h);
       const int pos = CharAt(h, e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
@@ -475,16 +522,26 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lp) != h) e->tracking = false;
       return 0;
-    case WM_LBUTTONDBLCLK: SelectWord(h, e, CharAt(h, e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})); return 0;
-    case WM_COPY: Copy(h, e); return 0;
-    case WM_CUT: OnChar(h, e, 0x18); return 0;
-    case WM_PASTE: Paste(h, e); return 0;
+    case WM_LBUTTONDBLCLK:
+      SelectWord(h, e, CharAt(h, e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}));
+      return 0;
+    case WM_COPY:
+      Copy(h, e);
+      return 0;
+    case WM_CUT:
+      OnChar(h, e, 0x18);
+      return 0;
+    case WM_PASTE:
+      Paste(h, e);
+      return 0;
     case WM_CLEAR:
       if (!ReadOnly(h)) ReplaceSel(h, e, L"", true, false, false);
       return 0;
     case WM_UNDO:
-    case EM_UNDO: return Undo(h, e) ? TRUE : FALSE;
-    case EM_CANUNDO: return e->can_undo ? TRUE : FALSE;
+    case EM_UNDO:
+      return Undo(h, e) ? TRUE : FALSE;
+    case EM_CANUNDO:
+      return e->can_undo ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
       e->can_undo = false;
       e->undo_text.clear();
@@ -515,10 +572,16 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ScrollCaret(h, e);
       InvalidateRect(h, nullptr, FALSE);
       return TRUE;
-    case EM_LIMITTEXT: e->limit = wp ? static_cast<int>(std::min<WPARAM>(wp, kUnlimited)) : kUnlimited; return 0;
-    case EM_GETLIMITTEXT: return e->limit;
-    case EM_GETMODIFY: return e->modified ? TRUE : FALSE;
-    case EM_SETMODIFY: e->modified = wp != 0; return 0;
+    case EM_LIMITTEXT:
+      e->limit = wp ? static_cast<int>(std::min<WPARAM>(wp, kUnlimited)) : kUnlimited;
+      return 0;
+    case EM_GETLIMITTEXT:
+      return e->limit;
+    case EM_GETMODIFY:
+      return e->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      e->modified = wp != 0;
+      return 0;
     case EM_SETREADONLY: {
       const LONG_PTR s = Style(h);
       SetWindowLongPtrW(h, GWL_STYLE, wp ? (s | ES_READONLY) : (s & ~static_cast<LONG_PTR>(ES_READONLY)));
@@ -533,7 +596,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     }
-    case EM_GETPASSWORDCHAR: return (Style(h) & ES_PASSWORD) ? e->password : 0;
+    case EM_GETPASSWORDCHAR:
+      return (Style(h) & ES_PASSWORD) ? e->password : 0;
     case EM_SETMARGINS: {
       const int avg = std::max(1, MeasureText(h, e->font, L"x").cx / 2);
       auto value = [&](WORD v) { return v == EC_USEFONTINFO ? avg : static_cast<int>(v); };
@@ -542,16 +606,19 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     }
-    case EM_GETMARGINS: return MAKELONG(static_cast<WORD>(e->left_margin), static_cast<WORD>(e->right_margin));
+    case EM_GETMARGINS:
+      return MAKELONG(static_cast<WORD>(e->left_margin), static_cast<WORD>(e->right_margin));
     case EM_GETRECT:
       if (auto* r = reinterpret_cast<RECT*>(lp)) *r = FormatRect(h, e);
       return 0;
-    case EM_GETLINECOUNT: return Multi(h) ? static_cast<LRESULT>(LineStarts(e->text).size()) : 1;
+    case EM_GETLINECOUNT:
+      return Multi(h) ? static_cast<LRESULT>(LineStarts(e->text).size()) : 1;
     case EM_LINEINDEX: {
       if (!Multi(h)) return static_cast<int>(wp) <= 0 ? 0 : -1;
       const auto starts = LineStarts(e->text);
       const int line = static_cast<int>(wp) == -1 ? LineOf(starts, e->caret) : static_cast<int>(wp);
-      return line >= 0 && line < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(line)] : -1;
+      return line >= 0 && line < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(line)]
+                                                                 : -1;
     }
     case EM_LINEFROMCHAR: {
       if (!Multi(h)) return 0;
@@ -574,7 +641,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const int line = Multi(h) ? static_cast<int>(wp) : 0;
       if (line < 0 || line >= static_cast<int>(starts.size())) return 0;
       const int n = std::min(cap, LineLength(e->text, starts, line));
-      e->text.copy(out, static_cast<std::size_t>(n), static_cast<std::size_t>(starts[static_cast<std::size_t>(line)]));
+      e->text.copy(out, static_cast<std::size_t>(n),
+                   static_cast<std::size_t>(starts[static_cast<std::size_t>(line)]));
       return n;
     }
     case EM_POSFROMCHAR: {
@@ -587,7 +655,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const int line = Multi(h) ? LineOf(LineStarts(e->text), pos) : 0;
       return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(line));
     }
-    default: return DefWindowProcW(h, msg, wp, lp);
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

@@ -25,11 +25,11 @@ struct Item {
 
 struct ListBox {
   std::vector<Item> items;
-  DWORD style = 0;        // LBS_ bits (a drop list takes them from its combo box)
-  HWND combo = nullptr;   // the combo box of a drop list
-  int cursel = -1;        // single selection
-  int caret = -1;         // focus item
-  int anchor = -1;        // start of an extended range
+  DWORD style = 0;       // LBS_ bits (a drop list takes them from its combo box)
+  HWND combo = nullptr;  // the combo box of a drop list
+  int cursel = -1;       // single selection
+  int caret = -1;        // focus item
+  int anchor = -1;       // start of an extended range
   int top = 0;
   int item_height = 13;   // fixed height
   int extent = 0;         // horizontal extent
@@ -58,7 +58,9 @@ void Notify(HWND h, const ListBox* l, UINT code) {
   if (always || (l->style & LBS_NOTIFY)) NotifyParent(h, code);
 }
 
-int HeightOf(const ListBox* l, int i) { return Variable(l) && Valid(l, i) ? l->items[static_cast<std::size_t>(i)].height : l->item_height; }
+int HeightOf(const ListBox* l, int i) {
+  return Variable(l) && Valid(l, i) ? l->items[static_cast<std::size_t>(i)].height : l->item_height;
+}
 
 RECT ItemRect(HWND h, const ListBox* l, int i) {
   RECT rc;
@@ -156,7 +158,8 @@ LRESULT Insert(HWND h, ListBox* l, int index, LPARAM lp, bool sorted) {
   }
   if (sorted && (l->style & LBS_SORT) && HasStrings(l)) {
     index = 0;
-    while (index < Count(l) && CompareNoCase(l->items[static_cast<std::size_t>(index)].text, it.text) <= 0) ++index;
+    while (index < Count(l) && CompareNoCase(l->items[static_cast<std::size_t>(index)].text, it.text) <= 0)
+      ++index;
   } else if (index < 0 || index > Count(l)) {
     if (index > Count(l)) return LB_ERR;
     index = Count(l);
@@ -176,8 +179,10 @@ LRESULT Delete(HWND h, ListBox* l, int i) {
   DeleteNotice(h, l, i);
   l->items.erase(l->items.begin() + i);
   auto shift = [&](int& v) {
-    if (v == i) v = -1;
-    else if (v > i) --v;
+    if (v == i)
+      v = -1;
+    else if (v > i)
+      --v;
   };
   shift(l->cursel);
   shift(l->caret);
@@ -369,12 +374,24 @@ void OnKey(HWND h, ListBox* l, UINT vk) {
   int from = Single(l) ? l->cursel : l->caret;
   int to;
   switch (vk) {
-    case VK_UP: to = from < 0 ? 0 : from - 1; break;
-    case VK_DOWN: to = from < 0 ? 0 : from + 1; break;
-    case VK_PRIOR: to = from - VisibleCount(h, l); break;
-    case VK_NEXT: to = from + VisibleCount(h, l); break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = Count(l) - 1; break;
+    case VK_UP:
+      to = from < 0 ? 0 : from - 1;
+      break;
+    case VK_DOWN:
+      to = from < 0 ? 0 : from + 1;
+      break;
+    case VK_PRIOR:
+      to = from - VisibleCount(h, l);
+      break;
+    case VK_NEXT:
+      to = from + VisibleCount(h, l);
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = Count(l) - 1;
+      break;
     case VK_SPACE:
       if (l->check_style && Valid(l, l->caret)) {
         ToggleCheck(h, l, l->caret);
@@ -384,7 +401,8 @@ void OnKey(HWND h, ListBox* l, UINT vk) {
         if (UserSelect(h, l, l->caret, false, false, true)) Notify(h, l, LBN_SELCHANGE);
       }
       return;
-    default: return;
+    default:
+      return;
   }
   to = std::clamp(to, 0, Count(l) - 1);
   if (to == from) return;
@@ -418,29 +436,42 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
         mis.CtlID = CtlId(h, l);
         mis.itemID = 0;
         mis.itemHeight = static_cast<UINT>(l->item_height);
-        if (HWND t = DrawTarget(h, l)) SendMessageW(t, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if (HWND t = DrawTarget(h, l))
+          SendMessageW(t, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         if (mis.itemHeight > 0) l->item_height = static_cast<int>(std::min<UINT>(mis.itemHeight, 255));
       }
       if (l->check_style) l->item_height = std::max(l->item_height, kCheckSize + 2);
       UpdateScroll(h, l);
       return 0;
     }
-    case WM_DESTROY: Reset(h, l); return 0;
+    case WM_DESTROY:
+      Reset(h, l);
+      return 0;
     case WM_NCDESTROY:
       SetSelf(h, nullptr);
       delete l;
       return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
       l->font = reinterpret_cast<HFONT>(wp);
-      if (!OwnerDraw(l)) l->item_height = std::max(LineHeight(h, l->font), l->check_style ? kCheckSize + 2 : 1);
+      if (!OwnerDraw(l))
+        l->item_height = std::max(LineHeight(h, l->font), l->check_style ? kCheckSize + 2 : 1);
       if (LOWORD(static_cast<std::uintptr_t>(lp))) InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(l->font);
-    case WM_SIZE: UpdateScroll(h, l); return 0;
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, l); return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(l->font);
+    case WM_SIZE:
+      UpdateScroll(h, l);
+      return 0;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, l);
+      return 0;
     case WM_SETFOCUS:
       l->focused = true;
       InvalidateRect(h, nullptr, FALSE);
@@ -489,7 +520,8 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       const int i = ItemAt(h, l, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &outside);
       if (l->combo && !(GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) {
         // The dropped list follows the mouse without telling anyone.
-        if (!outside && Valid(l, i) && l->items[static_cast<std::size_t>(i)].enabled && i != l->cursel) SetCurSel(h, l, i);
+        if (!outside && Valid(l, i) && l->items[static_cast<std::size_t>(i)].enabled && i != l->cursel)
+          SetCurSel(h, l, i);
         return 0;
       }
       if (l->tracking && Single(l) && !outside && Valid(l, i) && i != l->cursel &&
@@ -527,28 +559,54 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       Notify(h, l, LBN_DBLCLK);
       return 0;
     }
-    case WM_KEYDOWN: OnKey(h, l, static_cast<UINT>(wp)); return 0;
-    case WM_CHAR: return 0;
-    case WM_MOUSEWHEEL: SetTop(h, l, l->top - static_cast<SHORT>(HIWORD(wp)) / 120 * 3); return 0;
+    case WM_KEYDOWN:
+      OnKey(h, l, static_cast<UINT>(wp));
+      return 0;
+    case WM_CHAR:
+      return 0;
+    case WM_MOUSEWHEEL:
+      SetTop(h, l, l->top - static_cast<SHORT>(HIWORD(wp)) / 120 * 3);
+      return 0;
     case WM_VSCROLL: {
       switch (LOWORD(wp)) {
-        case SB_LINEUP: SetTop(h, l, l->top - 1); break;
-        case SB_LINEDOWN: SetTop(h, l, l->top + 1); break;
-        case SB_PAGEUP: SetTop(h, l, l->top - VisibleCount(h, l)); break;
-        case SB_PAGEDOWN: SetTop(h, l, l->top + VisibleCount(h, l)); break;
+        case SB_LINEUP:
+          SetTop(h, l, l->top - 1);
+          break;
+        case SB_LINEDOWN:
+          SetTop(h, l, l->top + 1);
+          break;
+        case SB_PAGEUP:
+          SetTop(h, l, l->top - VisibleCount(h, l));
+          break;
+        case SB_PAGEDOWN:
+          SetTop(h, l, l->top + VisibleCount(h, l));
+          break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: SetTop(h, l, HIWORD(wp)); break;
-        case SB_TOP: SetTop(h, l, 0); break;
-        case SB_BOTTOM: SetTop(h, l, Count(l)); break;
-        default: break;
+        case SB_THUMBTRACK:
+          SetTop(h, l, HIWORD(wp));
+          break;
+        case SB_TOP:
+          SetTop(h, l, 0);
+          break;
+        case SB_BOTTOM:
+          SetTop(h, l, Count(l));
+          break;
+        default:
+          break;
       }
       return 0;
     }
-    case LB_ADDSTRING: return Insert(h, l, -1, lp, true);
-    case LB_INSERTSTRING: return Insert(h, l, static_cast<int>(wp), lp, false);
-    case LB_DELETESTRING: return Delete(h, l, static_cast<int>(wp));
-    case LB_RESETCONTENT: Reset(h, l); return 0;
-    case LB_GETCOUNT: return Count(l);
+    case LB_ADDSTRING:
+      return Insert(h, l, -1, lp, true);
+    case LB_INSERTSTRING:
+      return Insert(h, l, static_cast<int>(wp), lp, false);
+    case LB_DELETESTRING:
+      return Delete(h, l, static_cast<int>(wp));
+    case LB_RESETCONTENT:
+      Reset(h, l);
+      return 0;
+    case LB_GETCOUNT:
+      return Count(l);
     case LB_GETTEXT:
     case LB_GETTEXTLEN: {
       const int i = static_cast<int>(wp);
@@ -581,7 +639,8 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       SetCurSel(h, l, i);
       return Valid(l, i) ? i : LB_ERR;
     }
-    case LB_GETCURSEL: return Single(l) ? l->cursel : (Valid(l, l->caret) ? l->caret : LB_ERR);
+    case LB_GETCURSEL:
+      return Single(l) ? l->cursel : (Valid(l, l->caret) ? l->caret : LB_ERR);
     case LB_SETSEL: {
       if (Single(l)) return LB_ERR;
       const int i = static_cast<int>(lp);
@@ -618,7 +677,8 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
     case LB_SELITEMRANGE: {
       if (Single(l)) return LB_ERR;
       const int a = LOWORD(static_cast<std::uintptr_t>(lp)), b = HIWORD(static_cast<std::uintptr_t>(lp));
-      for (int i = std::min(a, b); i <= std::max(a, b) && i < Count(l); ++i) l->items[static_cast<std::size_t>(i)].selected = wp != 0;
+      for (int i = std::min(a, b); i <= std::max(a, b) && i < Count(l); ++i)
+        l->items[static_cast<std::size_t>(i)].selected = wp != 0;
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     }
@@ -627,12 +687,14 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       l->caret = static_cast<int>(wp);
       EnsureVisible(h, l, l->caret);
       return 0;
-    case LB_GETCARETINDEX: return Single(l) ? l->cursel : l->caret;
+    case LB_GETCARETINDEX:
+      return Single(l) ? l->cursel : l->caret;
     case LB_SETANCHORINDEX:
       if (!Valid(l, static_cast<int>(wp))) return LB_ERR;
       l->anchor = static_cast<int>(wp);
       return 0;
-    case LB_GETANCHORINDEX: return l->anchor;
+    case LB_GETANCHORINDEX:
+      return l->anchor;
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
     case LB_SELECTSTRING: {
@@ -657,7 +719,8 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       }
       return i;
     }
-    case LB_GETTOPINDEX: return l->top;
+    case LB_GETTOPINDEX:
+      return l->top;
     case LB_SETTOPINDEX:
       if (Count(l) && !Valid(l, static_cast<int>(wp))) return LB_ERR;
       SetTop(h, l, static_cast<int>(wp));
@@ -693,17 +756,22 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       if (Variable(l)) return Valid(l, i) ? l->items[static_cast<std::size_t>(i)].height : LB_ERR;
       return l->item_height;
     }
-    case LB_SETHORIZONTALEXTENT: l->extent = static_cast<int>(wp); return 0;
-    case LB_GETHORIZONTALEXTENT: return l->extent;
+    case LB_SETHORIZONTALEXTENT:
+      l->extent = static_cast<int>(wp);
+      return 0;
+    case LB_GETHORIZONTALEXTENT:
+      return l->extent;
     case CLB_SETCHECKSTYLE: {
       const DWORD st = static_cast<DWORD>(wp);
-      if (st != 0 && st != BS_CHECKBOX && st != BS_AUTOCHECKBOX && st != BS_3STATE && st != BS_AUTO3STATE) return FALSE;
+      if (st != 0 && st != BS_CHECKBOX && st != BS_AUTOCHECKBOX && st != BS_3STATE && st != BS_AUTO3STATE)
+        return FALSE;
       l->check_style = st;
       if (st) l->item_height = std::max(l->item_height, kCheckSize + 2);
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
-    case CLB_GETCHECKSTYLE: return l->check_style;
+    case CLB_GETCHECKSTYLE:
+      return l->check_style;
     case CLB_SETCHECK: {
       const int i = static_cast<int>(wp);
       const int max = (l->check_style == BS_3STATE || l->check_style == BS_AUTO3STATE) ? 2 : 1;
@@ -727,14 +795,22 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       const int i = static_cast<int>(wp);
       return Valid(l, i) ? (l->items[static_cast<std::size_t>(i)].enabled ? TRUE : FALSE) : LB_ERR;
     }
-    case CLB_GETCHECKWIDTH: return CheckWidth(l);
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case CLB_GETCHECKWIDTH:
+      return CheckWidth(l);
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 
-LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Proc(h, msg, wp, lp, false, false); }
-LRESULT CALLBACK CheckListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Proc(h, msg, wp, lp, false, true); }
-LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Proc(h, msg, wp, lp, true, false); }
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  return Proc(h, msg, wp, lp, false, false);
+}
+LRESULT CALLBACK CheckListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  return Proc(h, msg, wp, lp, false, true);
+}
+LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  return Proc(h, msg, wp, lp, true, false);
+}
 
 const ClassRegistrar registrar(ICC_STANDARD_CLASSES, [] {
   return RegisterControlClass(WC_LISTBOXW, ListBoxProc, CS_DBLCLKS | CS_PARENTDC) &&

@@ -68,24 +68,32 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetSelf(h, nullptr);
       delete p;
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, p); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, p);
+      return 0;
     case PBM_SETRANGE:
       return SetRange(h, p, LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp)));
-    case PBM_SETRANGE32: return SetRange(h, p, static_cast<int>(wp), static_cast<int>(lp));
+    case PBM_SETRANGE32:
+      return SetRange(h, p, static_cast<int>(wp), static_cast<int>(lp));
     case PBM_GETRANGE: {
       if (auto* r = reinterpret_cast<PBRANGE*>(lp)) *r = {p->low, p->high};
       return wp ? p->low : p->high;
     }
-    case PBM_SETPOS: return Move(h, p, static_cast<int>(wp));
-    case PBM_DELTAPOS: return Move(h, p, p->pos + static_cast<int>(wp));
-    case PBM_GETPOS: return p->pos;
+    case PBM_SETPOS:
+      return Move(h, p, static_cast<int>(wp));
+    case PBM_DELTAPOS:
+      return Move(h, p, p->pos + static_cast<int>(wp));
+    case PBM_GETPOS:
+      return p->pos;
     case PBM_SETSTEP: {
       const int old = p->step;
       p->step = static_cast<int>(wp);
       return old;
     }
-    case PBM_GETSTEP: return p->step;
+    case PBM_GETSTEP:
+      return p->step;
     case PBM_STEPIT: {
       // Past either end the position starts over from the other one.
       const int old = p->pos;
@@ -107,15 +115,18 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, FALSE);
       return old;
     }
-    case PBM_GETBARCOLOR: return p->bar;
+    case PBM_GETBARCOLOR:
+      return p->bar;
     case PBM_SETBKCOLOR: {
       const COLORREF old = p->bk;
       p->bk = static_cast<COLORREF>(lp);
       InvalidateRect(h, nullptr, FALSE);
       return old;
     }
-    case PBM_GETBKCOLOR: return p->bk;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case PBM_GETBKCOLOR:
+      return p->bk;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

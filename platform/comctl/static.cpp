@@ -47,16 +47,25 @@ void Paint(HWND h, Static* s) {
       dis.hwndItem = h;
       dis.hDC = dc;
       dis.rcItem = rc;
-      if (HWND parent = NotifyTarget(h)) SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+      if (HWND parent = NotifyTarget(h))
+        SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
       break;
     }
-    case SS_BLACKRECT: FillSolid(dc, rc, GetSysColor(COLOR_3DDKSHADOW)); break;
-    case SS_GRAYRECT: FillSolid(dc, rc, GetSysColor(COLOR_BTNSHADOW)); break;
-    case SS_WHITERECT: FillSolid(dc, rc, GetSysColor(COLOR_BTNHIGHLIGHT)); break;
+    case SS_BLACKRECT:
+      FillSolid(dc, rc, GetSysColor(COLOR_3DDKSHADOW));
+      break;
+    case SS_GRAYRECT:
+      FillSolid(dc, rc, GetSysColor(COLOR_BTNSHADOW));
+      break;
+    case SS_WHITERECT:
+      FillSolid(dc, rc, GetSysColor(COLOR_BTNHIGHLIGHT));
+      break;
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
     case SS_WHITEFRAME: {
-      const int c = t == SS_BLACKFRAME ? COLOR_3DDKSHADOW : t == SS_GRAYFRAME ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+      const int c = t == SS_BLACKFRAME  ? COLOR_3DDKSHADOW
+                    : t == SS_GRAYFRAME ? COLOR_BTNSHADOW
+                                        : COLOR_BTNHIGHLIGHT;
       FrameRect(dc, &rc, GetSysColorBrush(c));
       break;
     }
@@ -70,7 +79,9 @@ void Paint(HWND h, Static* s) {
       DrawEdge(dc, &r, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
       break;
     }
-    case SS_ETCHEDFRAME: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); break;
+    case SS_ETCHEDFRAME:
+      DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT);
+      break;
     case SS_BITMAP: {
       HBRUSH bg = CtlColor(h, dc, WM_CTLCOLORSTATIC);
       FillRect(dc, &rc, bg);
@@ -90,7 +101,9 @@ void Paint(HWND h, Static* s) {
       }
       break;
     }
-    case SS_ICON: FillRect(dc, &rc, CtlColor(h, dc, WM_CTLCOLORSTATIC)); break;
+    case SS_ICON:
+      FillRect(dc, &rc, CtlColor(h, dc, WM_CTLCOLORSTATIC));
+      break;
     default: {
       HBRUSH bg = CtlColor(h, dc, WM_CTLCOLORSTATIC);
       FillRect(dc, &rc, bg);
@@ -99,9 +112,12 @@ void Paint(HWND h, Static* s) {
       UINT fmt = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
       if (t == SS_CENTER) fmt |= DT_CENTER;
       if (t == SS_RIGHT) fmt |= DT_RIGHT;
-      if (t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP) fmt |= DT_SINGLELINE;
-      else if (style & SS_CENTERIMAGE) fmt |= DT_SINGLELINE | DT_VCENTER;
-      else fmt |= DT_WORDBREAK;
+      if (t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP)
+        fmt |= DT_SINGLELINE;
+      else if (style & SS_CENTERIMAGE)
+        fmt |= DT_SINGLELINE | DT_VCENTER;
+      else
+        fmt |= DT_WORDBREAK;
       const std::wstring text = WindowText(h);
       DrawTextW(dc, text.c_str(), -1, &rc, fmt);
       SelectObject(dc, old);
@@ -135,12 +151,14 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // Without SS_NOTIFY a static is part of its parent's surface.
       if (!(GetWindowLongPtrW(h, GWL_STYLE) & SS_NOTIFY)) return HTTRANSPARENT;
       return DefWindowProcW(h, msg, wp, lp);
-    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(static_cast<std::uintptr_t>(lp))) InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
       const DWORD t = Type(h);
       if (t == SS_BITMAP || t == SS_ICON) return TRUE;
@@ -152,23 +170,30 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (GetWindowLongPtrW(h, GWL_STYLE) & SS_NOTIFY) NotifyParent(h, wp ? STN_ENABLE : STN_DISABLE);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, s); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, s);
+      return 0;
     case WM_LBUTTONDOWN:
       if (GetWindowLongPtrW(h, GWL_STYLE) & SS_NOTIFY) NotifyParent(h, STN_CLICKED);
       return 0;
     case WM_LBUTTONDBLCLK:
       if (GetWindowLongPtrW(h, GWL_STYLE) & SS_NOTIFY) NotifyParent(h, STN_DBLCLK);
       return 0;
-    case STM_SETIMAGE: return reinterpret_cast<LRESULT>(SetImage(h, s, static_cast<UINT>(wp), reinterpret_cast<HANDLE>(lp)));
+    case STM_SETIMAGE:
+      return reinterpret_cast<LRESULT>(SetImage(h, s, static_cast<UINT>(wp), reinterpret_cast<HANDLE>(lp)));
     case STM_GETIMAGE: {
       const DWORD t = Type(h);
       const bool match = (wp == IMAGE_BITMAP && t == SS_BITMAP) || (wp == IMAGE_ICON && t == SS_ICON);
       return match ? reinterpret_cast<LRESULT>(s->image) : 0;
     }
-    case STM_SETICON: return reinterpret_cast<LRESULT>(SetImage(h, s, IMAGE_ICON, reinterpret_cast<HANDLE>(wp)));
-    case STM_GETICON: return Type(h) == SS_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case STM_SETICON:
+      return reinterpret_cast<LRESULT>(SetImage(h, s, IMAGE_ICON, reinterpret_cast<HANDLE>(wp)));
+    case STM_GETICON:
+      return Type(h) == SS_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

@@ -41,7 +41,8 @@ std::wstring Format(const UpDown* u, int v, bool thousands) {
   }
   std::wstring digits = std::to_wstring(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
   if (thousands)
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), L",");
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+      digits.insert(static_cast<std::size_t>(i), L",");
   return v < 0 ? L"-" + digits : digits;
 }
 
@@ -89,12 +90,13 @@ void Step(HWND h, UpDown* u, int arrow) {
   nm.iPos = u->pos;
   nm.iDelta = arrow * (u->max < u->min ? -1 : 1);
   HWND parent = NotifyTarget(h);
-  const LRESULT veto = parent ? SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) : 0;
+  const LRESULT veto =
+      parent ? SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) : 0;
   if (!IsWindow(h)) return;
   if (!veto && Offset(h, u, nm.iDelta)) SetBuddyInt(h, u);
   if (parent)
-    SendMessageW(parent, Horizontal(h) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(u->pos)),
-                 reinterpret_cast<LPARAM>(h));
+    SendMessageW(parent, Horizontal(h) ? WM_HSCROLL : WM_VSCROLL,
+                 MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(u->pos)), reinterpret_cast<LPARAM>(h));
 }
 
 LRESULT CALLBACK BuddyKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
@@ -112,7 +114,8 @@ HWND SetBuddy(HWND h, UpDown* u, HWND buddy) {
   u->buddy = IsWindow(buddy) ? buddy : nullptr;
   if (!u->buddy) return old;
   const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-  if (style & UDS_ARROWKEYS) SetWindowSubclass(u->buddy, BuddyKeys, reinterpret_cast<UINT_PTR>(h), reinterpret_cast<DWORD_PTR>(h));
+  if (style & UDS_ARROWKEYS)
+    SetWindowSubclass(u->buddy, BuddyKeys, reinterpret_cast<UINT_PTR>(h), reinterpret_cast<DWORD_PTR>(h));
   if (style & (UDS_ALIGNLEFT | UDS_ALIGNRIGHT)) {
     RECT mine, bud;
     GetWindowRect(h, &mine);
@@ -183,8 +186,8 @@ void EndPress(HWND h, UpDown* u) {
   InvalidateRect(h, nullptr, FALSE);
   if (GetCapture() == h) ReleaseCapture();
   if (HWND parent = NotifyTarget(h))
-    SendMessageW(parent, Horizontal(h) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(u->pos)),
-                 reinterpret_cast<LPARAM>(h));
+    SendMessageW(parent, Horizontal(h) ? WM_HSCROLL : WM_VSCROLL,
+                 MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(u->pos)), reinterpret_cast<LPARAM>(h));
 }
 
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -200,15 +203,21 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       KillTimer(h, kRepeatTimer);
-      if (u->buddy && IsWindow(u->buddy)) RemoveWindowSubclass(u->buddy, BuddyKeys, reinterpret_cast<UINT_PTR>(h));
+      if (u->buddy && IsWindow(u->buddy))
+        RemoveWindowSubclass(u->buddy, BuddyKeys, reinterpret_cast<UINT_PTR>(h));
       return 0;
     case WM_NCDESTROY:
       SetSelf(h, nullptr);
       delete u;
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, u); return 0;
-    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, u);
+      return 0;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       u->pressed = ArrowAt(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
@@ -224,7 +233,9 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Step(h, u, u->pressed);
       }
       return 0;
-    case WM_LBUTTONUP: EndPress(h, u); return 0;
+    case WM_LBUTTONUP:
+      EndPress(h, u);
+      return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lp) != h && u->pressed) {
         u->pressed = 0;
@@ -240,7 +251,8 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       u->max = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)));
       u->min = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lp)));
       return 0;
-    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(u->max), static_cast<WORD>(u->min));
+    case UDM_GETRANGE:
+      return MAKELONG(static_cast<WORD>(u->max), static_cast<WORD>(u->min));
     case UDM_SETRANGE32:
       u->min = static_cast<int>(wp);
       u->max = static_cast<int>(lp);
@@ -253,7 +265,8 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case UDM_SETPOS32: {
       GetBuddyInt(h, u);
       const int old = u->pos;
-      int v = msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp))) : static_cast<int>(lp);
+      int v = msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)))
+                                : static_cast<int>(lp);
       const int lo = std::min(u->min, u->max), hi = std::max(u->min, u->max);
       u->pos = std::max(lo, std::min(v, hi));
       SetBuddyInt(h, u);
@@ -268,8 +281,10 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (auto* err = reinterpret_cast<BOOL*>(lp)) *err = ok ? FALSE : TRUE;
       return u->pos;
     }
-    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(SetBuddy(h, u, reinterpret_cast<HWND>(wp)));
-    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(u->buddy);
+    case UDM_SETBUDDY:
+      return reinterpret_cast<LRESULT>(SetBuddy(h, u, reinterpret_cast<HWND>(wp)));
+    case UDM_GETBUDDY:
+      return reinterpret_cast<LRESULT>(u->buddy);
     case UDM_SETBASE: {
       if (wp != 10 && wp != 16) return 0;
       const int old = u->base;
@@ -277,8 +292,10 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetBuddyInt(h, u);
       return old;
     }
-    case UDM_GETBASE: return u->base;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case UDM_GETBASE:
+      return u->base;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

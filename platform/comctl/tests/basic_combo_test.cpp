@@ -14,7 +14,8 @@ class Combo : public Controls {
  protected:
   HWND MakeList(DWORD extra, int id) {
     HWND c = Child(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | extra, 10, 10, 150, 120, id);
-    for (const wchar_t* s : {L"red", L"green", L"blue"}) SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const wchar_t* s : {L"red", L"green", L"blue"})
+      SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     return c;
   }
   static POINT ItemPoint(HWND combo, int i) {

@@ -128,7 +128,8 @@ TEST_F(Basic, StaticNotifiesOnlyWithSsNotifyAndSwapsImages) {
   HBITMAP a = CreateCompatibleBitmap(dc, 8, 8), b = CreateCompatibleBitmap(dc, 8, 8);
   ReleaseDC(pic, dc);
   EXPECT_EQ(SendMessageW(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(a)), 0);
-  EXPECT_EQ(SendMessageW(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(b)), reinterpret_cast<LRESULT>(a));
+  EXPECT_EQ(SendMessageW(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(b)),
+            reinterpret_cast<LRESULT>(a));
   EXPECT_EQ(SendMessageW(pic, STM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(b));
   DestroyWindow(pic);
   DeleteObject(a);
@@ -137,16 +138,19 @@ TEST_F(Basic, StaticNotifiesOnlyWithSsNotifyAndSwapsImages) {
 
 TEST_F(Basic, ListBoxSelectionModes) {
   HWND sorted = Child(WC_LISTBOXW, L"", LBS_SORT | LBS_NOTIFY, 10, 10, 100, 100, 80);
-  for (const wchar_t* s : {L"pear", L"Apple", L"fig"}) SendMessageW(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  for (const wchar_t* s : {L"pear", L"Apple", L"fig"})
+    SendMessageW(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   wchar_t buf[16];
   SendMessageW(sorted, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf));
   EXPECT_EQ(std::wstring(buf), L"Apple");
-  EXPECT_EQ(SendMessageW(sorted, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"FIG")), 1);
+  EXPECT_EQ(
+      SendMessageW(sorted, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"FIG")), 1);
   EXPECT_EQ(SendMessageW(sorted, LB_SETCURSEL, 5, 0), LB_ERR);
   EXPECT_EQ(SendMessageW(sorted, LB_GETCURSEL, 0, 0), LB_ERR);
 
   HWND ext = Child(WC_LISTBOXW, L"", LBS_EXTENDEDSEL | LBS_NOTIFY, 150, 10, 100, 150, 81);
-  for (const wchar_t* s : {L"a", L"b", L"c", L"d"}) SendMessageW(ext, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  for (const wchar_t* s : {L"a", L"b", L"c", L"d"})
+    SendMessageW(ext, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   RECT r1, r3;
   SendMessageW(ext, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r1));
   SendMessageW(ext, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r3));
@@ -258,9 +262,10 @@ TEST_F(Basic, ProgressReturnsPreviousValues) {
     int pos_after;
   };
   const Step steps[] = {
-      {PBM_SETPOS, 30, 0, 0, 30},     {PBM_STEPIT, 0, 0, 30, 40},      {PBM_SETSTEP, 25, 0, 10, 40},
-      {PBM_STEPIT, 0, 0, 40, 65},     {PBM_DELTAPOS, 10, 0, 65, 75},   {PBM_SETPOS, 500, 0, 75, 100},
-      {PBM_STEPIT, 0, 0, 100, 25},    {PBM_SETRANGE32, 0, 50, MAKELONG(0, 100), 25},
+      {PBM_SETPOS, 30, 0, 0, 30},    {PBM_STEPIT, 0, 0, 30, 40},
+      {PBM_SETSTEP, 25, 0, 10, 40},  {PBM_STEPIT, 0, 0, 40, 65},
+      {PBM_DELTAPOS, 10, 0, 65, 75}, {PBM_SETPOS, 500, 0, 75, 100},
+      {PBM_STEPIT, 0, 0, 100, 25},   {PBM_SETRANGE32, 0, 50, MAKELONG(0, 100), 25},
       {PBM_SETPOS, 80, 0, 25, 50},
   };
   for (const auto& s : steps) {

@@ -158,3 +158,43 @@ TEST_F(Edit, CtlColorBrushFillsAndReadOnlyAsksStatic) {
 
 }  // namespace
 }  // namespace comctl_test
+
+namespace comctl_test {
+namespace {
+
+class Rich : public Controls {};
+
+TEST_F(Rich, ChangeOnlyWithEventMaskUndoOfReplaceAndColourReadBack) {
+  HWND r = Child(RICHEDIT_CLASSW, L"abc", 0, 10, 10, 200, 60, 130);
+  SetWindowTextW(r, L"hello world");
+  SendMessageW(r, EM_SETSEL, 0, 0);
+  SendMessageW(r, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L">"));
+  EXPECT_TRUE(Rec().Codes(130).empty()) << "no EN_CHANGE without ENM_CHANGE";
+  EXPECT_EQ(SendMessageW(r, EM_SETEVENTMASK, 0, ENM_CHANGE), static_cast<LRESULT>(ENM_NONE));
+  SendMessageW(r, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L">"));
+  EXPECT_EQ(Rec().Codes(130), (std::vector<UINT>{EN_CHANGE}));
+  EXPECT_EQ(Text(r), L">>hello world");
+  EXPECT_TRUE(SendMessageW(r, EM_UNDO, 0, 0));
+  EXPECT_EQ(Text(r), L">hello world");
+
+  CHARRANGE cr{1, 6};
+  SendMessageW(r, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+  CHARFORMATW cf;
+  cf.dwMask = CFM_COLOR;
+  cf.crTextColor = RGB(200, 0, 0);
+  SendMessageW(r, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  CHARFORMATW got;
+  cr = {2, 4};
+  SendMessageW(r, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+  SendMessageW(r, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+  EXPECT_TRUE(got.dwMask & CFM_COLOR);
+  EXPECT_EQ(got.crTextColor, RGB(200, 0, 0));
+  cr = {4, 9};  // partly coloured: the colour is not common to the range
+  SendMessageW(r, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+  CHARFORMATW mixed;
+  SendMessageW(r, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&mixed));
+  EXPECT_FALSE(mixed.dwMask & CFM_COLOR);
+}
+
+}  // namespace
+}  // namespace comctl_test

@@ -26,7 +26,9 @@ namespace {
 LRESULT CALLBACK RecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Recorder& r = Rec();
   switch (msg) {
-    case WM_COMMAND: r.events.push_back({msg, HIWORD(wp), LOWORD(wp), 0, 0}); return 0;
+    case WM_COMMAND:
+      r.events.push_back({msg, HIWORD(wp), LOWORD(wp), 0, 0});
+      return 0;
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
       Event e{msg, hdr->code, static_cast<int>(hdr->idFrom), 0, 0};
@@ -42,7 +44,8 @@ LRESULT CALLBACK RecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_VSCROLL:
     case WM_HSCROLL:
-      r.events.push_back({msg, 0, GetDlgCtrlID(reinterpret_cast<HWND>(lp)), LOWORD(wp), static_cast<SHORT>(HIWORD(wp))});
+      r.events.push_back(
+          {msg, 0, GetDlgCtrlID(reinterpret_cast<HWND>(lp)), LOWORD(wp), static_cast<SHORT>(HIWORD(wp))});
       return 0;
     case WM_DRAWITEM: {
       const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
@@ -64,7 +67,8 @@ LRESULT CALLBACK RecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORBTN:
       r.events.push_back({msg, msg, GetDlgCtrlID(reinterpret_cast<HWND>(lp)), 0, 0});
       return reinterpret_cast<LRESULT>(r.brush);
-    default: return DefWindowProcW(h, msg, wp, lp);
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 
@@ -82,8 +86,8 @@ void Controls::SetUp() {
     return RegisterClassExW(&wc) != 0;
   }();
   ASSERT_TRUE(registered);
-  parent_ = CreateWindowExW(0, L"BasicRecorder", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
-                            nullptr, nullptr);
+  parent_ = CreateWindowExW(0, L"BasicRecorder", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                            nullptr, nullptr, nullptr);
   ASSERT_NE(parent_, nullptr);
 }
 

@@ -20,10 +20,10 @@ struct Event {
 
 struct Recorder {
   std::vector<Event> events;
-  HBRUSH brush = nullptr;        // answer to every WM_CTLCOLOR*
-  LRESULT delta_answer = 0;      // answer to UDN_DELTAPOS
-  UINT field_height = 0;         // answer to WM_MEASUREITEM of itemID -1 (0: leave it)
-  UINT item_height = 0;          // answer to the other WM_MEASUREITEM (0: leave it)
+  HBRUSH brush = nullptr;    // answer to every WM_CTLCOLOR*
+  LRESULT delta_answer = 0;  // answer to UDN_DELTAPOS
+  UINT field_height = 0;     // answer to WM_MEASUREITEM of itemID -1 (0: leave it)
+  UINT item_height = 0;      // answer to the other WM_MEASUREITEM (0: leave it)
   /// WM_COMMAND codes sent by the control with this id, in order.
   std::vector<UINT> Codes(int id) const;
   /// Events of one message.
