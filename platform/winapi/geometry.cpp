@@ -71,11 +71,19 @@ HWND DeepChildAt(HWND parent, POINT screen) {
   POINT local{screen.x - o.x, screen.y - o.y};
   RECT client{0, 0, pw->client.right - pw->client.left, pw->client.bottom - pw->client.top};
   if (!PtInRect(&client, local)) return parent;
-  for (HWND c : pw->children) {
+  const std::vector<HWND> kids = pw->children;
+  for (HWND c : kids) {
     auto cw = Find(c);
     if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
     if (cw->exstyle & WS_EX_TRANSPARENT) continue;
-    if (PtInRect(&cw->rect, local)) return DeepChildAt(c, screen);
+    if (!PtInRect(&cw->rect, local)) continue;
+    // A window of this thread that answers HTTRANSPARENT (a group box, a plain static) lets
+    // the point through to the windows beneath it.
+    if (cw->queue && cw->tid == CurrentTid() &&
+        SendMessageW(c, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) ==
+            HTTRANSPARENT)
+      continue;
+    return DeepChildAt(c, screen);
   }
   return parent;
 }

@@ -1,0 +1,308 @@
+// The rich edit class ("RichEdit20W") on a QTextDocument: character formats per range that
+// EM_GETCHARFORMAT reads back, undo of EM_REPLACESEL, and EN_CHANGE only while ENM_CHANGE is in
+// the event mask. Character positions count a paragraph break as one character.
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
+
+#include "platform/comctl/basic_clipboard.h"
+#include "platform/comctl/basic_util.h"
+#include "platform/comctl/registrar.h"
+
+namespace platform::comctl::basic {
+namespace {
+
+struct Rich {
+  QTextDocument doc;
+  int anchor = 0, caret = 0;
+  DWORD mask = ENM_NONE;
+  COLORREF bk = CLR_DEFAULT;
+  HFONT font = nullptr;
+};
+
+int Len(Rich* r) { return std::max(0, r->doc.characterCount() - 1); }
+
+QTextCursor Cursor(Rich* r, int a, int b) {
+  QTextCursor c(&r->doc);
+  c.setPosition(std::clamp(a, 0, Len(r)));
+  c.setPosition(std::clamp(b, 0, Len(r)), QTextCursor::KeepAnchor);
+  return c;
+}
+
+QString FromWin(const wchar_t* t) {
+  QString s = QString::fromWCharArray(t ? t : L"");
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QChar('\r'), QChar('\n'));
+  return s;
+}
+
+std::wstring ToWin(Rich* r) {
+  std::wstring s = r->doc.toPlainText().toStdWString();
+  std::wstring out;
+  for (wchar_t c : s) {
+    if (c == L'\n')
+      out += L"\r\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+void Changed(HWND h, Rich* r) {
+  DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWin(r).c_str()));
+  InvalidateRect(h, nullptr, FALSE);
+  if (r->mask & ENM_UPDATE) NotifyParent(h, EN_UPDATE);
+  if ((r->mask & ENM_CHANGE) && IsWindow(h)) NotifyParent(h, EN_CHANGE);
+}
+
+void Replace(HWND h, Rich* r, const QString& text, bool undoable) {
+  if (!undoable) r->doc.setUndoRedoEnabled(false);
+  QTextCursor c = Cursor(r, r->anchor, r->caret);
+  // Each replacement is an undo step of its own.
+  c.beginEditBlock();
+  c.insertText(text);
+  c.endEditBlock();
+  r->anchor = r->caret = c.position();
+  if (!undoable) r->doc.setUndoRedoEnabled(true);
+  Changed(h, r);
+}
+
+COLORREF Ref(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+void ApplyFormat(Rich* r, QTextCursor c, const CHARFORMATW* cf) {
+  QTextCharFormat f;
+  if (cf->dwMask & CFM_COLOR) {
+    if (cf->dwEffects & CFE_AUTOCOLOR)
+      f.clearForeground();
+    else
+      f.setForeground(
+          QColor(GetRValue(cf->crTextColor), GetGValue(cf->crTextColor), GetBValue(cf->crTextColor)));
+  }
+  if (cf->dwMask & CFM_BOLD) f.setFontWeight((cf->dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
+  if (cf->dwMask & CFM_ITALIC) f.setFontItalic((cf->dwEffects & CFE_ITALIC) != 0);
+  if (cf->dwMask & CFM_UNDERLINE) f.setFontUnderline((cf->dwEffects & CFE_UNDERLINE) != 0);
+  if (cf->dwMask & CFM_STRIKEOUT) f.setFontStrikeOut((cf->dwEffects & CFE_STRIKEOUT) != 0);
+  if ((cf->dwMask & CFM_SIZE) && cf->yHeight > 0) f.setFontPointSize(cf->yHeight / 20.0);
+  if (cf->dwMask & CFM_FACE) f.setFontFamilies({QString::fromWCharArray(cf->szFaceName)});
+  c.mergeCharFormat(f);
+  (void)r;
+}
+
+// The attributes shared by every character of [a, b); dwMask leaves out those that differ.
+void ReadFormat(Rich* r, int a, int b, CHARFORMATW* out) {
+  if (b <= a) b = a + 1;
+  bool first = true;
+  DWORD same = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+  CHARFORMATW ref;
+  for (int p = a; p < b && p < std::max(Len(r), a + 1); ++p) {
+    QTextCursor c(&r->doc);
+    c.setPosition(std::clamp(p + 1, 0, Len(r)));
+    const QTextCharFormat f = c.charFormat();
+    CHARFORMATW cur;
+    cur.dwEffects = (f.fontWeight() >= QFont::Bold ? CFE_BOLD : 0) | (f.fontItalic() ? CFE_ITALIC : 0) |
+                    (f.fontUnderline() ? CFE_UNDERLINE : 0) | (f.fontStrikeOut() ? CFE_STRIKEOUT : 0);
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+      cur.crTextColor = Ref(f.foreground().color());
+    else {
+      cur.dwEffects |= CFE_AUTOCOLOR;
+      cur.crTextColor = GetSysColor(COLOR_WINDOWTEXT);
+    }
+    if (first) {
+      ref = cur;
+      first = false;
+      continue;
+    }
+    if (cur.crTextColor != ref.crTextColor || ((cur.dwEffects ^ ref.dwEffects) & CFE_AUTOCOLOR))
+      same &= ~CFM_COLOR;
+    for (DWORD bit : {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_STRIKEOUT})
+      if ((cur.dwEffects ^ ref.dwEffects) & bit) same &= ~bit;
+  }
+  out->dwMask = same;
+  out->dwEffects = ref.dwEffects;
+  out->crTextColor = ref.crTextColor;
+}
+
+void Paint(HWND h, Rich* r) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT rc;
+  GetClientRect(h, &rc);
+  FillSolid(dc, rc, r->bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : r->bk);
+  EndPaint(h, &ps);
+}
+
+LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* r = Self<Rich>(h);
+  if (msg == WM_NCCREATE) {
+    auto* nr = new Rich;
+    SetSelf(h, nr);
+    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) nr->doc.setPlainText(FromWin(cs->lpszName));
+    nr->doc.clearUndoRedoStacks();
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+  if (!r) return DefWindowProcW(h, msg, wp, lp);
+  switch (msg) {
+    case WM_NCDESTROY:
+      SetSelf(h, nullptr);
+      delete r;
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETFONT:
+      r->font = reinterpret_cast<HFONT>(wp);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(r->font);
+    case WM_SETTEXT:
+      r->doc.setPlainText(FromWin(reinterpret_cast<LPCWSTR>(lp)));
+      r->doc.clearUndoRedoStacks();
+      r->anchor = r->caret = 0;
+      Changed(h, r);
+      return TRUE;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, r);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(h);
+      return 0;
+    case WM_CHAR: {
+      const auto c = static_cast<wchar_t>(wp);
+      if (GetWindowLongPtrW(h, GWL_STYLE) & ES_READONLY) return 0;
+      if (c == VK_BACK) {
+        if (r->anchor == r->caret && r->caret > 0) r->anchor = r->caret - 1;
+        Replace(h, r, QString(), true);
+      } else if (c == L'\r') {
+        Replace(h, r, QStringLiteral("\n"), true);
+      } else if (c >= 0x20) {
+        Replace(h, r, QString(QChar(static_cast<char16_t>(c))), true);
+      }
+      return 0;
+    }
+    case EM_SETEVENTMASK: {
+      const DWORD old = r->mask;
+      r->mask = static_cast<DWORD>(lp);
+      return old;
+    }
+    case EM_GETEVENTMASK:
+      return r->mask;
+    case EM_REPLACESEL:
+      Replace(h, r, FromWin(reinterpret_cast<LPCWSTR>(lp)), wp != 0);
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      if (!r->doc.isUndoAvailable()) return FALSE;
+      r->doc.undo();
+      r->anchor = r->caret = std::min(r->caret, Len(r));
+      Changed(h, r);
+      return TRUE;
+    case EM_CANUNDO:
+      return r->doc.isUndoAvailable() ? TRUE : FALSE;
+    case EM_REDO:
+      if (!r->doc.isRedoAvailable()) return FALSE;
+      r->doc.redo();
+      Changed(h, r);
+      return TRUE;
+    case EM_CANREDO:
+      return r->doc.isRedoAvailable() ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      r->doc.clearUndoRedoStacks();
+      return 0;
+    case EM_SETSEL: {
+      int a = static_cast<int>(wp), b = static_cast<int>(lp);
+      if (a == 0 && b == -1) b = Len(r);
+      if (a == -1) a = b = r->caret;
+      r->anchor = std::clamp(a, 0, Len(r));
+      r->caret = std::clamp(b < 0 ? Len(r) : b, 0, Len(r));
+      return 0;
+    }
+    case EM_GETSEL: {
+      const DWORD a = static_cast<DWORD>(std::min(r->anchor, r->caret)),
+                  b = static_cast<DWORD>(std::max(r->anchor, r->caret));
+      if (auto* pa = reinterpret_cast<DWORD*>(wp)) *pa = a;
+      if (auto* pb = reinterpret_cast<DWORD*>(lp)) *pb = b;
+      return MAKELONG(static_cast<WORD>(a), static_cast<WORD>(b));
+    }
+    case EM_EXSETSEL: {
+      auto* cr = reinterpret_cast<const CHARRANGE*>(lp);
+      if (!cr) return 0;
+      r->anchor = std::clamp(static_cast<int>(cr->cpMin), 0, Len(r));
+      r->caret = cr->cpMax < 0 ? Len(r) : std::clamp(static_cast<int>(cr->cpMax), 0, Len(r));
+      return r->caret;
+    }
+    case EM_EXGETSEL:
+      if (auto* cr = reinterpret_cast<CHARRANGE*>(lp))
+        *cr = {std::min(r->anchor, r->caret), std::max(r->anchor, r->caret)};
+      return 0;
+    case EM_SETCHARFORMAT: {
+      auto* cf = reinterpret_cast<const CHARFORMATW*>(lp);
+      if (!cf || cf->cbSize < sizeof(CHARFORMATW)) return 0;
+      if (wp & SCF_ALL)
+        ApplyFormat(r, Cursor(r, 0, Len(r)), cf);
+      else if (wp & SCF_SELECTION)
+        ApplyFormat(r, Cursor(r, r->anchor, r->caret), cf);
+      else
+        ApplyFormat(r, Cursor(r, 0, Len(r)), cf);
+      InvalidateRect(h, nullptr, FALSE);
+      return 1;
+    }
+    case EM_GETCHARFORMAT: {
+      auto* cf = reinterpret_cast<CHARFORMATW*>(lp);
+      if (!cf || cf->cbSize < sizeof(CHARFORMATW)) return 0;
+      if (wp & SCF_SELECTION)
+        ReadFormat(r, std::min(r->anchor, r->caret), std::max(r->anchor, r->caret), cf);
+      else
+        ReadFormat(r, 0, 0, cf);
+      return cf->dwMask;
+    }
+    case EM_SETBKGNDCOLOR: {
+      const COLORREF old = r->bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : r->bk;
+      r->bk = wp ? CLR_DEFAULT : static_cast<COLORREF>(lp);
+      InvalidateRect(h, nullptr, FALSE);
+      return old;
+    }
+    case EM_SETTARGETDEVICE:
+    case EM_SETWORDWRAPMODE:
+      return TRUE;
+    case EM_GETTEXTRANGE: {
+      auto* tr = reinterpret_cast<TEXTRANGEW*>(lp);
+      if (!tr || !tr->lpstrText) return 0;
+      const QString all = r->doc.toPlainText();
+      const int a = std::clamp(static_cast<int>(tr->chrg.cpMin), 0, static_cast<int>(all.size()));
+      const int b = tr->chrg.cpMax < 0
+                        ? static_cast<int>(all.size())
+                        : std::clamp(static_cast<int>(tr->chrg.cpMax), a, static_cast<int>(all.size()));
+      std::wstring part = all.mid(a, b - a).toStdWString();
+      std::replace(part.begin(), part.end(), L'\n', L'\r');
+      part.copy(tr->lpstrText, part.size());
+      tr->lpstrText[part.size()] = 0;
+      return static_cast<LRESULT>(part.size());
+    }
+    case WM_COPY:
+    case WM_CUT: {
+      const int a = std::min(r->anchor, r->caret), b = std::max(r->anchor, r->caret);
+      if (a == b) return 0;
+      std::wstring part = r->doc.toPlainText().mid(a, b - a).toStdWString();
+      PutClipboardText(h, part);
+      if (msg == WM_CUT) Replace(h, r, QString(), true);
+      return 0;
+    }
+    case WM_PASTE:
+      if (auto t = ClipboardText(h)) Replace(h, r, FromWin(t->c_str()), true);
+      return 0;
+    case WM_CLEAR:
+      Replace(h, r, QString(), true);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
+  }
+}
+
+const ClassRegistrar registrar(ICC_STANDARD_CLASSES,
+                               [] { return RegisterControlClass(RICHEDIT_CLASSW, RichProc, CS_DBLCLKS); });
+
+}  // namespace
+}  // namespace platform::comctl::basic

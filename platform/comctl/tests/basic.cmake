@@ -1,0 +1,5 @@
+# Tests of the edit, button, static, list, combo, up-down and progress controls.
+tarnwell_add_ui_test(NAME platform_comctl_basic_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/basic_support.cpp ${CMAKE_CURRENT_SOURCE_DIR}/basic_edit_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/basic_controls_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/basic_combo_test.cpp
+  LIBS platform_comctl platform_gdi TIMEOUT 120)
