@@ -910,3 +910,15 @@ inline constexpr UINT TCN_KEYDOWN = TCN_FIRST - 0;
 inline constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
 /// Cancelled by a non-zero result: the selection stays.
 inline constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+
+namespace platform::comctl {
+/// What a tooltip window shows now (for tests and tools): whether it is up, its title and body
+/// lines as laid out, and its window rectangle on the screen.
+struct TooltipView {
+  bool shown = false;
+  std::wstring title;
+  std::wstring text;  ///< the body, lines joined with "\n"
+  RECT rect;
+};
+PLATFORM_WINAPI_API TooltipView TooltipState(HWND tip);
+}  // namespace platform::comctl
