@@ -3,6 +3,7 @@
 // moves it), check boxes as state images 1 (clear) and 2 (checked), buttons and lines.
 // Handles are checked: an unknown handle is refused instead of followed.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -459,7 +460,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r) return FALSE;
-      Node* n = N(t, *reinterpret_cast<HTREEITEM*>(lp));
+      HTREEITEM item;
+      std::memcpy(&item, static_cast<const void*>(r), sizeof item);  // the item comes in where the rectangle goes out
+      Node* n = N(t, item);
       const int row = n ? RowOf(t, n) : -1;
       if (row < 0) return FALSE;
       if (wp) {
