@@ -448,7 +448,7 @@ struct HDITEMW {
   UINT state = 0;
 };
 struct HDLAYOUT {
-  RECT* prc = nullptr;       ///< in: the area; out: what is left below the header
+  RECT* prc = nullptr;         ///< in: the area; out: what is left below the header
   WINDOWPOS* pwpos = nullptr;  ///< out: where the header goes
 };
 inline constexpr UINT HHT_NOWHERE = 0x0001;

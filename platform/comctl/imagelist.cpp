@@ -188,8 +188,9 @@ BOOL ImageList_Draw(HIMAGELIST l, int i, HDC dc, int x, int y, UINT style) {
         for (int xx = 0; xx < img.width(); ++xx) {
           QRgb p = img.pixel(xx, yy);
           if (!qAlpha(p)) continue;
-          img.setPixel(xx, yy, qRgba((qRed(p) + GetRValue(hi)) / 2, (qGreen(p) + GetGValue(hi)) / 2,
-                                     (qBlue(p) + GetBValue(hi)) / 2, qAlpha(p)));
+          img.setPixel(xx, yy,
+                       qRgba((qRed(p) + GetRValue(hi)) / 2, (qGreen(p) + GetGValue(hi)) / 2,
+                             (qBlue(p) + GetBValue(hi)) / 2, qAlpha(p)));
         }
     }
   }

@@ -66,7 +66,8 @@ void Paint(HWND h, Status* s) {
   else
     FillColor(dc, c, s->bk);
   auto draw = [&](const Part& p, RECT r) {
-    if (!(p.flags & SBT_NOBORDERS)) DrawEdge(dc, &r, (p.flags & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    if (!(p.flags & SBT_NOBORDERS))
+      DrawEdge(dc, &r, (p.flags & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
     if (p.flags & SBT_OWNERDRAW) return;
     r.left += 2;
     // Tabs split a text into left, centred and right-aligned pieces.
@@ -84,7 +85,8 @@ void Paint(HWND h, Status* s) {
   if (s->simple) {
     draw(s->simple_part, PartRect(h, s, 0));
   } else {
-    for (int i = 0; i < static_cast<int>(s->parts.size()); ++i) draw(s->parts[static_cast<std::size_t>(i)], PartRect(h, s, i));
+    for (int i = 0; i < static_cast<int>(s->parts.size()); ++i)
+      draw(s->parts[static_cast<std::size_t>(i)], PartRect(h, s, i));
   }
   if (GetWindowLongW(h, GWL_STYLE) & SBARS_SIZEGRIP) {
     for (int k = 0; k < 3; ++k) {
@@ -109,7 +111,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* s = StateOf<Status>(h);
   if (!s) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
-    case WM_CREATE: Place(h, s); return 0;
+    case WM_CREATE:
+      Place(h, s);
+      return 0;
     case WM_NCDESTROY:
       SetState<Status>(h, nullptr);
       delete s;
@@ -120,7 +124,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (n <= 0 || n > 256 || !rights) return FALSE;
       std::vector<Part> parts(static_cast<std::size_t>(n));
       for (int i = 0; i < n; ++i) {
-        if (static_cast<std::size_t>(i) < s->parts.size()) parts[static_cast<std::size_t>(i)] = s->parts[static_cast<std::size_t>(i)];
+        if (static_cast<std::size_t>(i) < s->parts.size())
+          parts[static_cast<std::size_t>(i)] = s->parts[static_cast<std::size_t>(i)];
         parts[static_cast<std::size_t>(i)].right = rights[i];
       }
       s->parts = std::move(parts);
@@ -129,7 +134,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case SB_GETPARTS: {
       auto* out = reinterpret_cast<int*>(lp);
-      for (std::size_t i = 0; out && i < std::min<std::size_t>(wp, s->parts.size()); ++i) out[i] = s->parts[i].right;
+      for (std::size_t i = 0; out && i < std::min<std::size_t>(wp, s->parts.size()); ++i)
+        out[i] = s->parts[i].right;
       return static_cast<LRESULT>(s->parts.size());
     }
     case SB_SETTEXTW: {
@@ -144,7 +150,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case SB_GETTEXTLENGTHW: {
       Part* p = PartOf(s, wp);
       if (!p) return 0;
-      if (msg == SB_GETTEXTW && lp) CopyOut(p->text, reinterpret_cast<wchar_t*>(lp), static_cast<int>(p->text.size()) + 1);
+      if (msg == SB_GETTEXTW && lp)
+        CopyOut(p->text, reinterpret_cast<wchar_t*>(lp), static_cast<int>(p->text.size()) + 1);
       return MAKELONG(static_cast<WORD>(p->text.size()), static_cast<WORD>(p->flags));
     }
     case SB_SETTIPTEXTW: {
@@ -170,7 +177,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       b[2] = kBetween;
       return TRUE;
     }
-    case SB_SETMINHEIGHT: s->min_height = static_cast<int>(wp); return 0;
+    case SB_SETMINHEIGHT:
+      s->min_height = static_cast<int>(wp);
+      return 0;
     case SB_SIMPLE: {
       const bool was = s->simple;
       s->simple = wp != 0;
@@ -181,7 +190,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
-    case SB_ISSIMPLE: return s->simple;
+    case SB_ISSIMPLE:
+      return s->simple;
     case SB_SETBKCOLOR: {
       const COLORREF old = s->bk;
       s->bk = static_cast<COLORREF>(lp);
@@ -192,8 +202,11 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->parts[0].text = TextArg(reinterpret_cast<const wchar_t*>(lp));
       InvalidateRect(h, nullptr, TRUE);
       return DefWindowProcW(h, msg, wp, lp);
-    case WM_SETFONT: s->font = reinterpret_cast<HFONT>(wp); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETFONT:
+      s->font = reinterpret_cast<HFONT>(wp);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(s->font);
     case WM_SIZE:
       // The owner forwards its WM_SIZE; the bar then takes its place again.
       if (!(GetWindowLongW(h, GWL_STYLE) & CCS_NORESIZE)) {
@@ -205,9 +218,13 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, s); return 0;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, s);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

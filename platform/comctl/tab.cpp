@@ -137,8 +137,10 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_DELETEITEM:
       if (i < 0 || i >= count) return FALSE;
       t->items.erase(t->items.begin() + i);
-      if (t->sel == i) t->sel = -1;
-      else if (t->sel > i) --t->sel;
+      if (t->sel == i)
+        t->sel = -1;
+      else if (t->sel > i)
+        --t->sel;
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case TCM_DELETEALLITEMS:
@@ -146,8 +148,10 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       t->sel = -1;
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
-    case TCM_GETITEMCOUNT: return count;
-    case TCM_GETCURSEL: return t->sel;
+    case TCM_GETITEMCOUNT:
+      return count;
+    case TCM_GETCURSEL:
+      return t->sel;
     case TCM_SETCURSEL: {
       if (i < 0 || i >= count) return -1;
       const int old = t->sel;
@@ -155,8 +159,11 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return old;
     }
-    case TCM_GETCURFOCUS: return t->focus >= 0 ? t->focus : t->sel;
-    case TCM_SETCURFOCUS: t->focus = i; return 0;
+    case TCM_GETCURFOCUS:
+      return t->focus >= 0 ? t->focus : t->sel;
+    case TCM_SETCURFOCUS:
+      t->focus = i;
+      return 0;
     case TCM_GETITEMRECT:
       if (i < 0 || i >= count || !lp) return FALSE;
       *reinterpret_cast<RECT*>(lp) = ItemRect(h, t, i);
@@ -190,18 +197,27 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return old;
     }
-    case TCM_GETROWCOUNT: return count ? 1 : 0;
+    case TCM_GETROWCOUNT:
+      return count ? 1 : 0;
     case TCM_SETIMAGELIST: {
       HIMAGELIST old = t->images;
       t->images = reinterpret_cast<HIMAGELIST>(lp);
       return reinterpret_cast<LRESULT>(old);
     }
-    case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(t->images);
-    case WM_SETFONT: t->font = reinterpret_cast<HFONT>(wp); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, t); return 0;
+    case TCM_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(t->images);
+    case WM_SETFONT:
+      t->font = reinterpret_cast<HFONT>(wp);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(t->font);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, t);
+      return 0;
     case WM_LBUTTONDOWN: {
       const int hit = HitTest(h, t, PointOf(lp));
       if (!(GetWindowLongW(h, GWL_STYLE) & TCS_FOCUSNEVER)) SetFocus(h);
@@ -227,7 +243,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(h, TCN_SELCHANGE, &hdr);
       return 0;
     }
-    default: return DefWindowProcW(h, msg, wp, lp);
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

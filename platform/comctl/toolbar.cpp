@@ -35,7 +35,7 @@ struct Toolbar {
   HWND notify = nullptr;
   HWND tips = nullptr;
   HFONT font = nullptr;
-  int pressed = -1;       // index of the button held down
+  int pressed = -1;  // index of the button held down
   bool pressed_in = false;
 };
 
@@ -44,7 +44,8 @@ HWND NotifyTarget(HWND h, Toolbar* t) { return t->notify ? t->notify : GetParent
 bool Hidden(const Button& b) { return (b.b.fsState & TBSTATE_HIDDEN) != 0; }
 bool Separator(const Button& b) { return (b.b.fsStyle & BTNS_SEP) != 0; }
 bool SplitArrow(const Toolbar* t, const Button& b) {
-  return (b.b.fsStyle & BTNS_DROPDOWN) && (t->ex & TBSTYLE_EX_DRAWDDARROWS) && !(b.b.fsStyle & BTNS_WHOLEDROPDOWN);
+  return (b.b.fsStyle & BTNS_DROPDOWN) && (t->ex & TBSTYLE_EX_DRAWDDARROWS) &&
+         !(b.b.fsStyle & BTNS_WHOLEDROPDOWN);
 }
 
 bool ShowsText(HWND h, const Toolbar* t, const Button& b) {
@@ -134,7 +135,8 @@ int HitTest(const Toolbar* t, POINT p) {
 
 std::wstring StringOf(const Toolbar* t, INT_PTR s) {
   if (s == -1) return {};
-  if (s >= 0 && s < 0x10000) return static_cast<std::size_t>(s) < t->strings.size() ? t->strings[static_cast<std::size_t>(s)] : L"";
+  if (s >= 0 && s < 0x10000)
+    return static_cast<std::size_t>(s) < t->strings.size() ? t->strings[static_cast<std::size_t>(s)] : L"";
   return TextArg(reinterpret_cast<const wchar_t*>(s));
 }
 
@@ -165,9 +167,11 @@ void Check(Toolbar* t, std::size_t i, bool on) {
     // Uncheck the other members of the run of group buttons around it.
     std::size_t first = i, last = i;
     while (first > 0 && (t->buttons[first - 1].b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP) --first;
-    while (last + 1 < t->buttons.size() && (t->buttons[last + 1].b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP)
+    while (last + 1 < t->buttons.size() &&
+           (t->buttons[last + 1].b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP)
       ++last;
-    for (std::size_t k = first; k <= last; ++k) t->buttons[k].b.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
+    for (std::size_t k = first; k <= last; ++k)
+      t->buttons[k].b.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
   }
   if (on)
     b.b.fsState |= TBSTATE_CHECKED;
@@ -277,7 +281,8 @@ void Paint(HWND h, Toolbar* t) {
     int iy = list || !text ? (body.top + body.bottom - t->bitmap.cy) / 2 : body.top + t->pad.cy / 2;
     if (HasImage(t, b)) {
       HIMAGELIST l = !enabled && t->disabled ? t->disabled : t->images;
-      ImageList_Draw(l, b.b.iBitmap, dc, ix + shift, iy + shift, enabled || t->disabled ? ILD_NORMAL : ILD_BLEND50);
+      ImageList_Draw(l, b.b.iBitmap, dc, ix + shift, iy + shift,
+                     enabled || t->disabled ? ILD_NORMAL : ILD_BLEND50);
     }
     if (text) {
       RECT tr = body;
@@ -331,8 +336,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       if (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_TOOLTIPS)
-        t->tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, h,
-                                  nullptr, nullptr, nullptr);
+        t->tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
+                                  0, h, nullptr, nullptr, nullptr);
       return 0;
     case WM_DESTROY:
       if (t->tips) DestroyWindow(t->tips);
@@ -342,7 +347,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetState<Toolbar>(h, nullptr);
       delete t;
       return DefWindowProcW(h, msg, wp, lp);
-    case TB_BUTTONSTRUCTSIZE: return 0;
+    case TB_BUTTONSTRUCTSIZE:
+      return 0;
     case TB_ADDBUTTONSW: {
       const auto* tb = reinterpret_cast<const TBBUTTON*>(lp);
       if (!tb) return FALSE;
@@ -366,17 +372,20 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Layout(h, t);
       return TRUE;
     }
-    case TB_BUTTONCOUNT: return static_cast<LRESULT>(t->buttons.size());
+    case TB_BUTTONCOUNT:
+      return static_cast<LRESULT>(t->buttons.size());
     case TB_GETBUTTON:
       if (wp >= t->buttons.size() || !lp) return FALSE;
       *reinterpret_cast<TBBUTTON*>(lp) = t->buttons[wp].b;
       return TRUE;
-    case TB_COMMANDTOINDEX: return IndexOf(t, static_cast<int>(wp));
+    case TB_COMMANDTOINDEX:
+      return IndexOf(t, static_cast<int>(wp));
     case TB_ADDSTRINGW: {
       const int first = static_cast<int>(t->strings.size());
       if (wp) {
         wchar_t buf[4096];
-        const int n = LoadStringW(reinterpret_cast<HINSTANCE>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), buf, 4096);
+        const int n =
+            LoadStringW(reinterpret_cast<HINSTANCE>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), buf, 4096);
         if (n <= 0) return -1;
         t->strings.emplace_back(buf, static_cast<std::size_t>(n));
         return first;
@@ -400,7 +409,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* bi = reinterpret_cast<TBBUTTONINFOW*>(lp);
       if (!bi) return msg == TB_GETBUTTONINFOW ? -1 : FALSE;
       const int i = (bi->dwMask & TBIF_BYINDEX) ? (wp < t->buttons.size() ? static_cast<int>(wp) : -1)
-                                                 : IndexOf(t, static_cast<int>(wp));
+                                                : IndexOf(t, static_cast<int>(wp));
       if (i < 0) return msg == TB_GETBUTTONINFOW ? -1 : FALSE;
       auto& b = t->buttons[static_cast<std::size_t>(i)];
       if (msg == TB_GETBUTTONINFOW) {
@@ -432,7 +441,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (i < 0) return FALSE;
       auto& b = t->buttons[static_cast<std::size_t>(i)];
       const bool on = LOWORD(static_cast<std::uintptr_t>(lp)) != 0;
-      auto set = [&](BYTE bit) { b.b.fsState = static_cast<BYTE>(on ? b.b.fsState | bit : b.b.fsState & ~bit); };
+      auto set = [&](BYTE bit) {
+        b.b.fsState = static_cast<BYTE>(on ? b.b.fsState | bit : b.b.fsState & ~bit);
+      };
       if (msg == TB_ENABLEBUTTON) set(TBSTATE_ENABLED);
       if (msg == TB_CHECKBUTTON) Check(t, static_cast<std::size_t>(i), on);
       if (msg == TB_PRESSBUTTON) set(TBSTATE_PRESSED);
@@ -444,12 +455,30 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
-    case TB_ISBUTTONENABLED: { Button* b = ById(t, wp); return b && (b->b.fsState & TBSTATE_ENABLED); }
-    case TB_ISBUTTONCHECKED: { Button* b = ById(t, wp); return b && (b->b.fsState & TBSTATE_CHECKED); }
-    case TB_ISBUTTONPRESSED: { Button* b = ById(t, wp); return b && (b->b.fsState & TBSTATE_PRESSED); }
-    case TB_ISBUTTONHIDDEN: { Button* b = ById(t, wp); return b && (b->b.fsState & TBSTATE_HIDDEN); }
-    case TB_ISBUTTONINDETERMINATE: { Button* b = ById(t, wp); return b && (b->b.fsState & TBSTATE_INDETERMINATE); }
-    case TB_GETSTATE: { Button* b = ById(t, wp); return b ? b->b.fsState : -1; }
+    case TB_ISBUTTONENABLED: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_ENABLED);
+    }
+    case TB_ISBUTTONCHECKED: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_CHECKED);
+    }
+    case TB_ISBUTTONPRESSED: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_PRESSED);
+    }
+    case TB_ISBUTTONHIDDEN: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_HIDDEN);
+    }
+    case TB_ISBUTTONINDETERMINATE: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_INDETERMINATE);
+    }
+    case TB_GETSTATE: {
+      Button* b = ById(t, wp);
+      return b ? b->b.fsState : -1;
+    }
     case TB_SETSTATE: {
       Button* b = ById(t, wp);
       if (!b) return FALSE;
@@ -466,7 +495,10 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Layout(h, t);
       return TRUE;
     }
-    case TB_GETBITMAP: { Button* b = ById(t, wp); return b ? b->b.iBitmap : 0; }
+    case TB_GETBITMAP: {
+      Button* b = ById(t, wp);
+      return b ? b->b.iBitmap : 0;
+    }
     case TB_SETIMAGELIST:
     case TB_SETDISABLEDIMAGELIST: {
       HIMAGELIST& slot = msg == TB_SETIMAGELIST ? t->images : t->disabled;
@@ -479,8 +511,10 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Layout(h, t);
       return reinterpret_cast<LRESULT>(old);
     }
-    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(t->images);
-    case TB_GETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(t->disabled);
+    case TB_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(t->images);
+    case TB_GETDISABLEDIMAGELIST:
+      return reinterpret_cast<LRESULT>(t->disabled);
     case TB_SETBITMAPSIZE:
       t->bitmap = SIZE{LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))};
       Layout(h, t);
@@ -500,7 +534,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Layout(h, t);
       return old;
     }
-    case TB_GETPADDING: return MAKELONG(static_cast<WORD>(t->pad.cx), static_cast<WORD>(t->pad.cy));
+    case TB_GETPADDING:
+      return MAKELONG(static_cast<WORD>(t->pad.cx), static_cast<WORD>(t->pad.cy));
     case TB_SETMETRICS: {
       const auto* m = reinterpret_cast<const TBMETRICS*>(lp);
       if (m && (m->dwMask & TBMF_PAD)) t->pad = SIZE{m->cxPad, m->cyPad};
@@ -525,9 +560,14 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Layout(h, t);
       return static_cast<LRESULT>(old);
     }
-    case TB_GETEXTENDEDSTYLE: return static_cast<LRESULT>(t->ex);
-    case TB_SETSTYLE: SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(lp)); Layout(h, t); return 0;
-    case TB_GETSTYLE: return GetWindowLongW(h, GWL_STYLE);
+    case TB_GETEXTENDEDSTYLE:
+      return static_cast<LRESULT>(t->ex);
+    case TB_SETSTYLE:
+      SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(lp));
+      Layout(h, t);
+      return 0;
+    case TB_GETSTYLE:
+      return GetWindowLongW(h, GWL_STYLE);
     case TB_GETITEMRECT:
       if (wp >= t->buttons.size() || !lp || Hidden(t->buttons[wp])) return FALSE;
       *reinterpret_cast<RECT*>(lp) = t->buttons[wp].rect;
@@ -556,15 +596,21 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (i < 0) return -1;
       return Separator(t->buttons[static_cast<std::size_t>(i)]) ? -i - 1 : i;
     }
-    case TB_GETHOTITEM: return -1;
-    case TB_AUTOSIZE: AutoSize(h, t); return 0;
+    case TB_GETHOTITEM:
+      return -1;
+    case TB_AUTOSIZE:
+      AutoSize(h, t);
+      return 0;
     case TB_SETPARENT: {
       HWND old = NotifyTarget(h, t);
       t->notify = reinterpret_cast<HWND>(wp);
       return reinterpret_cast<LRESULT>(old);
     }
-    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(t->tips);
-    case TB_SETTOOLTIPS: t->tips = reinterpret_cast<HWND>(wp); return 0;
+    case TB_GETTOOLTIPS:
+      return reinterpret_cast<LRESULT>(t->tips);
+    case TB_SETTOOLTIPS:
+      t->tips = reinterpret_cast<HWND>(wp);
+      return 0;
     case WM_NOTIFY: {
       // The tooltip asks the toolbar for texts; the toolbar's owner answers them.
       auto* hdr = reinterpret_cast<NMHDR*>(lp);
@@ -572,10 +618,17 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (HWND to = NotifyTarget(h, t)) return SendMessageW(to, WM_NOTIFY, wp, lp);
       return 0;
     }
-    case WM_SETFONT: t->font = reinterpret_cast<HFONT>(wp); Layout(h, t); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, t); return 0;
+    case WM_SETFONT:
+      t->font = reinterpret_cast<HFONT>(wp);
+      Layout(h, t);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(t->font);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, t);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       Relay(t, h, msg, wp, lp);
@@ -589,7 +642,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         const bool in = PtInRect(&b.rect, p) != 0;
         if (in != t->pressed_in) {
           t->pressed_in = in;
-          b.b.fsState = static_cast<BYTE>(in ? b.b.fsState | TBSTATE_PRESSED : b.b.fsState & ~TBSTATE_PRESSED);
+          b.b.fsState =
+              static_cast<BYTE>(in ? b.b.fsState | TBSTATE_PRESSED : b.b.fsState & ~TBSTATE_PRESSED);
           InvalidateRect(h, nullptr, TRUE);
         }
       }
@@ -606,8 +660,11 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(h, nullptr, TRUE);
       }
       return 0;
-    case WM_SIZE: InvalidateRect(h, nullptr, TRUE); return 0;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case WM_SIZE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

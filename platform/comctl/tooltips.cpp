@@ -55,7 +55,9 @@ void DefaultDelays(Tip* t) {
   t->reshow = d / 5;
 }
 
-bool SameTool(const Tool& tool, const TTTOOLINFOW* ti) { return ti && tool.hwnd == ti->hwnd && tool.id == ti->uId; }
+bool SameTool(const Tool& tool, const TTTOOLINFOW* ti) {
+  return ti && tool.hwnd == ti->hwnd && tool.id == ti->uId;
+}
 
 int Find(const Tip* t, const TTTOOLINFOW* ti) {
   for (std::size_t i = 0; i < t->tools.size(); ++i)
@@ -80,7 +82,8 @@ LRESULT CALLBACK RelaySubclass(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 }
 
 void Unsubclass(Tool& tool) {
-  if (tool.subclassed && IsWindow(tool.subclassed)) RemoveWindowSubclass(tool.subclassed, RelaySubclass, kSubclassId);
+  if (tool.subclassed && IsWindow(tool.subclassed))
+    RemoveWindowSubclass(tool.subclassed, RelaySubclass, kSubclassId);
   tool.subclassed = nullptr;
 }
 
@@ -246,14 +249,22 @@ int HitTool(const Tip* t, const MSG* m) {
 void RelayEvent(HWND h, Tip* t, const MSG* m) {
   if (!m || t->tracked >= 0) return;
   switch (m->message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
       KillTimer(h, kShowTimer);
       t->pending = -1;
       Hide(h, t);
       return;
-    case WM_MOUSEMOVE: break;
-    default: return;
+    case WM_MOUSEMOVE:
+      break;
+    default:
+      return;
   }
   if (!t->active) return;
   const int hit = HitTool(t, m);
@@ -313,9 +324,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     SetState(h, t);
     // A tip is always a hidden popup, whatever style it was created with.
     const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
-    SetWindowLongW(h, GWL_STYLE,
-                   static_cast<LONG>((style & 0xFFFF) | WS_POPUP));
-    SetWindowLongW(h, GWL_EXSTYLE, static_cast<LONG>(GetWindowLongW(h, GWL_EXSTYLE) | WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+    SetWindowLongW(h, GWL_STYLE, static_cast<LONG>((style & 0xFFFF) | WS_POPUP));
+    SetWindowLongW(h, GWL_EXSTYLE,
+                   static_cast<LONG>(GetWindowLongW(h, GWL_EXSTYLE) | WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
     return DefWindowProcW(h, msg, wp, lp);
   }
   auto* t = StateOf<Tip>(h);
@@ -347,7 +358,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (t->tracked == i) t->tracked = -1;
       Unsubclass(t->tools[static_cast<std::size_t>(i)]);
       t->tools.erase(t->tools.begin() + i);
-      auto shift = [i](int& k) { if (k > i) --k; };
+      auto shift = [i](int& k) {
+        if (k > i) --k;
+      };
       shift(t->shown);
       shift(t->pending);
       shift(t->tracked);
@@ -359,7 +372,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (i >= 0) t->tools[static_cast<std::size_t>(i)].rect = ti->rect;
       return 0;
     }
-    case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(t->tools.size());
+    case TTM_GETTOOLCOUNT:
+      return static_cast<LRESULT>(t->tools.size());
     case TTM_GETTOOLINFOW:
     case TTM_GETCURRENTTOOLW: {
       auto* ti = reinterpret_cast<TTTOOLINFOW*>(lp);
@@ -444,30 +458,51 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             t->reshow = ms / 5;
           }
           break;
-        case TTDT_INITIAL: t->initial = ms < 0 ? static_cast<int>(GetDoubleClickTime()) : ms; break;
-        case TTDT_AUTOPOP: t->autopop = ms < 0 ? static_cast<int>(GetDoubleClickTime()) * 10 : ms; break;
-        case TTDT_RESHOW: t->reshow = ms < 0 ? static_cast<int>(GetDoubleClickTime()) / 5 : ms; break;
-        default: break;
+        case TTDT_INITIAL:
+          t->initial = ms < 0 ? static_cast<int>(GetDoubleClickTime()) : ms;
+          break;
+        case TTDT_AUTOPOP:
+          t->autopop = ms < 0 ? static_cast<int>(GetDoubleClickTime()) * 10 : ms;
+          break;
+        case TTDT_RESHOW:
+          t->reshow = ms < 0 ? static_cast<int>(GetDoubleClickTime()) / 5 : ms;
+          break;
+        default:
+          break;
       }
       return 0;
     }
     case TTM_GETDELAYTIME:
       switch (wp) {
-        case TTDT_INITIAL: case TTDT_AUTOMATIC: return t->initial;
-        case TTDT_AUTOPOP: return t->autopop;
-        case TTDT_RESHOW: return t->reshow;
-        default: return -1;
+        case TTDT_INITIAL:
+        case TTDT_AUTOMATIC:
+          return t->initial;
+        case TTDT_AUTOPOP:
+          return t->autopop;
+        case TTDT_RESHOW:
+          return t->reshow;
+        default:
+          return -1;
       }
-    case TTM_SETTIPBKCOLOR: t->bk = static_cast<COLORREF>(wp); InvalidateRect(h, nullptr, TRUE); return 0;
-    case TTM_SETTIPTEXTCOLOR: t->fg = static_cast<COLORREF>(wp); InvalidateRect(h, nullptr, TRUE); return 0;
-    case TTM_GETTIPBKCOLOR: return static_cast<LRESULT>(t->bk);
-    case TTM_GETTIPTEXTCOLOR: return static_cast<LRESULT>(t->fg);
+    case TTM_SETTIPBKCOLOR:
+      t->bk = static_cast<COLORREF>(wp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case TTM_SETTIPTEXTCOLOR:
+      t->fg = static_cast<COLORREF>(wp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case TTM_GETTIPBKCOLOR:
+      return static_cast<LRESULT>(t->bk);
+    case TTM_GETTIPTEXTCOLOR:
+      return static_cast<LRESULT>(t->fg);
     case TTM_SETMAXTIPWIDTH: {
       const int old = t->max_width;
       t->max_width = static_cast<int>(lp);
       return old;
     }
-    case TTM_GETMAXTIPWIDTH: return t->max_width;
+    case TTM_GETMAXTIPWIDTH:
+      return t->max_width;
     case TTM_SETTITLEW:
       t->icon = wp;
       t->title = TextArg(reinterpret_cast<const wchar_t*>(lp));
@@ -488,10 +523,13 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TTM_POPUP: {
       const int i = t->pending >= 0 ? t->pending : t->shown;
       KillTimer(h, kShowTimer);
-      if (i >= 0 && Show(h, t, i, BelowCursor())) SetTimer(h, kPopTimer, static_cast<UINT>(std::max(t->autopop, 1)), nullptr);
+      if (i >= 0 && Show(h, t, i, BelowCursor()))
+        SetTimer(h, kPopTimer, static_cast<UINT>(std::max(t->autopop, 1)), nullptr);
       return 0;
     }
-    case TTM_RELAYEVENT: RelayEvent(h, t, reinterpret_cast<const MSG*>(lp)); return 0;
+    case TTM_RELAYEVENT:
+      RelayEvent(h, t, reinterpret_cast<const MSG*>(lp));
+      return 0;
     case TTM_TRACKACTIVATE: {
       const int i = Find(t, reinterpret_cast<const TTTOOLINFOW*>(lp));
       if (wp && i >= 0) {
@@ -521,18 +559,29 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Hide(h, t);
       }
       return 0;
-    case WM_SETFONT: t->font = reinterpret_cast<HFONT>(wp); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
-    case WM_NCHITTEST: return HTTRANSPARENT;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, t); return 0;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case WM_SETFONT:
+      t->font = reinterpret_cast<HFONT>(wp);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(t->font);
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, t);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 
 bool Register() { return RegisterControlClass(TOOLTIPS_CLASSW, Proc, CS_DBLCLKS); }
-const ClassRegistrar registrar(ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES, Register);
+const ClassRegistrar registrar(ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES |
+                                   ICC_LISTVIEW_CLASSES,
+                               Register);
 
 }  // namespace
 }  // namespace platform::comctl::views

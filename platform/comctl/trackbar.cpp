@@ -88,8 +88,8 @@ void Clamp(Trackbar* t) {
 void Scroll(HWND h, WORD code, int pos = 0) {
   const bool thumb = code == TB_THUMBTRACK || code == TB_THUMBPOSITION;
   if (HWND parent = GetParent(h))
-    SendMessageW(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, thumb ? static_cast<WORD>(pos) : 0),
-                 reinterpret_cast<LPARAM>(h));
+    SendMessageW(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL,
+                 MAKEWPARAM(code, thumb ? static_cast<WORD>(pos) : 0), reinterpret_cast<LPARAM>(h));
 }
 
 // A user move: the position changes first, then the owner hears of it.
@@ -109,8 +109,8 @@ void Paint(HWND h, Trackbar* t) {
   GetClientRect(h, &c);
   HBRUSH bg = nullptr;
   if (HWND parent = GetParent(h))
-    bg = reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                               reinterpret_cast<LPARAM>(h)));
+    bg = reinterpret_cast<HBRUSH>(
+        SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
   FillRect(dc, &c, bg ? bg : GetSysColorBrush(COLOR_3DFACE));
   RECT ch = Channel(h, t);
   DrawEdge(dc, &ch, EDGE_SUNKEN, BF_RECT | BF_MIDDLE);
@@ -122,7 +122,8 @@ void Paint(HWND h, Trackbar* t) {
     const int base = 2 + t->thumb_length + 2;
     for (int v : all) {
       const int p = PixelOf(h, t, v);
-      RECT tick = Vertical(h) ? RECT{base, p, base + kTicLength, p + 1} : RECT{p, base, p + 1, base + kTicLength};
+      RECT tick =
+          Vertical(h) ? RECT{base, p, base + kTicLength, p + 1} : RECT{p, base, p + 1, base + kTicLength};
       FillSys(dc, tick, COLOR_BTNTEXT);
     }
   }
@@ -146,9 +147,12 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetState<Trackbar>(h, nullptr);
       delete t;
       return DefWindowProcW(h, msg, wp, lp);
-    case TBM_GETPOS: return t->pos;
-    case TBM_GETRANGEMIN: return t->min;
-    case TBM_GETRANGEMAX: return t->max;
+    case TBM_GETPOS:
+      return t->pos;
+    case TBM_GETRANGEMIN:
+      return t->min;
+    case TBM_GETRANGEMAX:
+      return t->max;
     case TBM_SETPOS:
       t->pos = static_cast<int>(lp);
       Clamp(t);
@@ -203,22 +207,32 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       t->page = static_cast<int>(lp);
       return old;
     }
-    case TBM_GETPAGESIZE: return t->page;
+    case TBM_GETPAGESIZE:
+      return t->page;
     case TBM_SETLINESIZE: {
       const int old = t->line;
       t->line = static_cast<int>(lp);
       return old;
     }
-    case TBM_GETLINESIZE: return t->line;
+    case TBM_GETLINESIZE:
+      return t->line;
     case TBM_SETSEL:
       t->sel_start = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)));
       t->sel_end = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lp)));
       return 0;
-    case TBM_SETSELSTART: t->sel_start = static_cast<int>(lp); return 0;
-    case TBM_SETSELEND: t->sel_end = static_cast<int>(lp); return 0;
-    case TBM_GETSELSTART: return t->sel_start;
-    case TBM_GETSELEND: return t->sel_end;
-    case TBM_CLEARSEL: t->sel_start = t->sel_end = 0; return 0;
+    case TBM_SETSELSTART:
+      t->sel_start = static_cast<int>(lp);
+      return 0;
+    case TBM_SETSELEND:
+      t->sel_end = static_cast<int>(lp);
+      return 0;
+    case TBM_GETSELSTART:
+      return t->sel_start;
+    case TBM_GETSELEND:
+      return t->sel_end;
+    case TBM_CLEARSEL:
+      t->sel_start = t->sel_end = 0;
+      return 0;
     case TBM_GETTHUMBRECT:
       if (lp) *reinterpret_cast<RECT*>(lp) = Thumb(h, t);
       return 0;
@@ -229,12 +243,20 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (GetWindowLongW(h, GWL_STYLE) & TBS_FIXEDLENGTH) t->thumb_length = std::max(1, static_cast<int>(wp));
       InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case TBM_GETTHUMBLENGTH: return t->thumb_length;
-    case WM_SETFONT: t->font = reinterpret_cast<HFONT>(wp); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, t); return 0;
+    case TBM_GETTHUMBLENGTH:
+      return t->thumb_length;
+    case WM_SETFONT:
+      t->font = reinterpret_cast<HFONT>(wp);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(t->font);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, t);
+      return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(h);
       const POINT p = PointOf(lp);
@@ -271,27 +293,52 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: {
       const bool down_is_left = (GetWindowLongW(h, GWL_STYLE) & TBS_DOWNISLEFT) != 0;
       switch (wp) {
-        case VK_LEFT: case VK_UP: UserMove(h, t, t->pos - t->line, TB_LINEUP); break;
-        case VK_RIGHT: case VK_DOWN: UserMove(h, t, t->pos + t->line, TB_LINEDOWN); break;
-        case VK_PRIOR: UserMove(h, t, t->pos + (down_is_left ? t->page : -t->page), TB_PAGEUP); break;
-        case VK_NEXT: UserMove(h, t, t->pos + (down_is_left ? -t->page : t->page), TB_PAGEDOWN); break;
-        case VK_HOME: UserMove(h, t, t->min, TB_TOP); break;
-        case VK_END: UserMove(h, t, t->max, TB_BOTTOM); break;
-        default: return DefWindowProcW(h, msg, wp, lp);
+        case VK_LEFT:
+        case VK_UP:
+          UserMove(h, t, t->pos - t->line, TB_LINEUP);
+          break;
+        case VK_RIGHT:
+        case VK_DOWN:
+          UserMove(h, t, t->pos + t->line, TB_LINEDOWN);
+          break;
+        case VK_PRIOR:
+          UserMove(h, t, t->pos + (down_is_left ? t->page : -t->page), TB_PAGEUP);
+          break;
+        case VK_NEXT:
+          UserMove(h, t, t->pos + (down_is_left ? -t->page : t->page), TB_PAGEDOWN);
+          break;
+        case VK_HOME:
+          UserMove(h, t, t->min, TB_TOP);
+          break;
+        case VK_END:
+          UserMove(h, t, t->max, TB_BOTTOM);
+          break;
+        default:
+          return DefWindowProcW(h, msg, wp, lp);
       }
       return 0;
     }
     case WM_KEYUP:
       switch (wp) {
-        case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
-        case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
           Scroll(h, TB_ENDTRACK);
           return 0;
-        default: break;
+        default:
+          break;
       }
       return DefWindowProcW(h, msg, wp, lp);
-    case WM_SIZE: InvalidateRect(h, nullptr, TRUE); return 0;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case WM_SIZE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

@@ -51,7 +51,9 @@ Node* N(Tree* t, HTREEITEM h) {
 
 bool IsRootArg(HTREEITEM h) { return h == nullptr || h == TVI_ROOT; }
 
-int ItemHeight(const Tree* t) { return t->item_height > 0 ? t->item_height : std::max(16, LineHeight(t->font) + 3); }
+int ItemHeight(const Tree* t) {
+  return t->item_height > 0 ? t->item_height : std::max(16, LineHeight(t->font) + 3);
+}
 
 bool Expanded(const Node* n) { return (n->state & TVIS_EXPANDED) != 0; }
 
@@ -203,8 +205,10 @@ void EnsureVisible(HWND h, Tree* t, Node* n) {
   RECT c;
   GetClientRect(h, &c);
   const int per_page = std::max(1, static_cast<int>(c.bottom) / ItemHeight(t));
-  if (row < t->top) t->top = row;
-  else if (row >= t->top + per_page) t->top = row - per_page + 1;
+  if (row < t->top)
+    t->top = row;
+  else if (row >= t->top + per_page)
+    t->top = row - per_page + 1;
   Invalidate(h);
 }
 
@@ -272,33 +276,46 @@ Node* Next(Tree* t, HTREEITEM from, WPARAM code) {
   auto rows = Rows(t);
   auto row_of = [&](Node* x) { return std::find(rows.begin(), rows.end(), x) - rows.begin(); };
   switch (code) {
-    case TVGN_ROOT: return t->root.kids.empty() ? nullptr : t->root.kids.front();
-    case TVGN_CARET: return t->caret;
-    case TVGN_DROPHILITE: return t->drop;
-    case TVGN_FIRSTVISIBLE: return t->top < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(t->top)] : nullptr;
-    case TVGN_LASTVISIBLE: return rows.empty() ? nullptr : rows.back();
+    case TVGN_ROOT:
+      return t->root.kids.empty() ? nullptr : t->root.kids.front();
+    case TVGN_CARET:
+      return t->caret;
+    case TVGN_DROPHILITE:
+      return t->drop;
+    case TVGN_FIRSTVISIBLE:
+      return t->top < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(t->top)] : nullptr;
+    case TVGN_LASTVISIBLE:
+      return rows.empty() ? nullptr : rows.back();
     case TVGN_CHILD: {
       Node* p = IsRootArg(from) ? &t->root : n;
       return p && !p->kids.empty() ? p->kids.front() : nullptr;
     }
-    default: break;
+    default:
+      break;
   }
   if (!n) return nullptr;
   auto& sib = n->parent->kids;
   auto pos = std::find(sib.begin(), sib.end(), n) - sib.begin();
   switch (code) {
-    case TVGN_NEXT: return pos + 1 < static_cast<std::ptrdiff_t>(sib.size()) ? sib[static_cast<std::size_t>(pos + 1)] : nullptr;
-    case TVGN_PREVIOUS: return pos > 0 ? sib[static_cast<std::size_t>(pos - 1)] : nullptr;
-    case TVGN_PARENT: return n->parent == &t->root ? nullptr : n->parent;
+    case TVGN_NEXT:
+      return pos + 1 < static_cast<std::ptrdiff_t>(sib.size()) ? sib[static_cast<std::size_t>(pos + 1)]
+                                                               : nullptr;
+    case TVGN_PREVIOUS:
+      return pos > 0 ? sib[static_cast<std::size_t>(pos - 1)] : nullptr;
+    case TVGN_PARENT:
+      return n->parent == &t->root ? nullptr : n->parent;
     case TVGN_NEXTVISIBLE: {
       auto r = row_of(n);
-      return r + 1 < static_cast<std::ptrdiff_t>(rows.size()) ? rows[static_cast<std::size_t>(r + 1)] : nullptr;
+      return r + 1 < static_cast<std::ptrdiff_t>(rows.size()) ? rows[static_cast<std::size_t>(r + 1)]
+                                                              : nullptr;
     }
     case TVGN_PREVIOUSVISIBLE: {
       auto r = row_of(n);
-      return r > 0 && r < static_cast<std::ptrdiff_t>(rows.size()) ? rows[static_cast<std::size_t>(r - 1)] : nullptr;
+      return r > 0 && r < static_cast<std::ptrdiff_t>(rows.size()) ? rows[static_cast<std::size_t>(r - 1)]
+                                                                   : nullptr;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -323,7 +340,8 @@ Node* HitTest(HWND h, Tree* t, POINT p, UINT* flags) {
   const int left = Left(h, t, n);
   RECT text = TextRect(h, t, n, row);
   if (p.x < left) {
-    const bool button = (GetWindowLongW(h, GWL_STYLE) & TVS_HASBUTTONS) && HasKids(n) && p.x >= left - t->indent;
+    const bool button =
+        (GetWindowLongW(h, GWL_STYLE) & TVS_HASBUTTONS) && HasKids(n) && p.x >= left - t->indent;
     *flags = button ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
   } else if (t->state_images && p.x < left + kStateIcon) {
     *flags = TVHT_ONITEMSTATEICON;
@@ -394,7 +412,8 @@ void Paint(HWND h, Tree* t) {
     if (t->images) {
       int cx = 0, cy = 0;
       ImageList_GetIconSize(t->images, &cx, &cy);
-      ImageList_Draw(t->images, n == t->caret ? n->selimage : n->image, dc, x, y + (ih - cy) / 2, ILD_TRANSPARENT);
+      ImageList_Draw(t->images, n == t->caret ? n->selimage : n->image, dc, x, y + (ih - cy) / 2,
+                     ILD_TRANSPARENT);
     }
     RECT text = TextRect(h, t, n, row);
     const bool selected = (n->state & TVIS_SELECTED) && show_sel;
@@ -425,12 +444,14 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       while (!t->root.kids.empty()) Delete(h, t, t->root.kids.back());
       return 0;
     case WM_NCDESTROY:
-      if (t->state_images && (GetWindowLongW(h, GWL_STYLE) & TVS_CHECKBOXES)) ImageList_Destroy(t->state_images);
+      if (t->state_images && (GetWindowLongW(h, GWL_STYLE) & TVS_CHECKBOXES))
+        ImageList_Destroy(t->state_images);
       SetState<Tree>(h, nullptr);
       delete t;
       return DefWindowProcW(h, msg, wp, lp);
     case TVM_INSERTITEMW:
-      return lp ? reinterpret_cast<LRESULT>(H(Insert(h, t, reinterpret_cast<const TVINSERTSTRUCTW*>(lp)))) : 0;
+      return lp ? reinterpret_cast<LRESULT>(H(Insert(h, t, reinterpret_cast<const TVINSERTSTRUCTW*>(lp))))
+                : 0;
     case TVM_DELETEITEM: {
       auto item = reinterpret_cast<HTREEITEM>(lp);
       if (IsRootArg(item)) {
@@ -461,7 +482,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r) return FALSE;
       HTREEITEM item;
-      std::memcpy(&item, static_cast<const void*>(r), sizeof item);  // the item comes in where the rectangle goes out
+      std::memcpy(&item, static_cast<const void*>(r),
+                  sizeof item);  // the item comes in where the rectangle goes out
       Node* n = N(t, item);
       const int row = n ? RowOf(t, n) : -1;
       if (row < 0) return FALSE;
@@ -475,10 +497,16 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TRUE;
     }
-    case TVM_GETCOUNT: return static_cast<LRESULT>(t->live.size());
-    case TVM_GETINDENT: return t->indent;
-    case TVM_SETINDENT: t->indent = std::max(static_cast<int>(wp), 4); Invalidate(h); return 0;
-    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wp == TVSIL_STATE ? t->state_images : t->images);
+    case TVM_GETCOUNT:
+      return static_cast<LRESULT>(t->live.size());
+    case TVM_GETINDENT:
+      return t->indent;
+    case TVM_SETINDENT:
+      t->indent = std::max(static_cast<int>(wp), 4);
+      Invalidate(h);
+      return 0;
+    case TVM_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(wp == TVSIL_STATE ? t->state_images : t->images);
     case TVM_SETIMAGELIST: {
       HIMAGELIST& slot = wp == TVSIL_STATE ? t->state_images : t->images;
       HIMAGELIST old = slot;
@@ -486,14 +514,19 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Invalidate(h);
       return reinterpret_cast<LRESULT>(old);
     }
-    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(H(Next(t, reinterpret_cast<HTREEITEM>(lp), wp & 0xFF)));
+    case TVM_GETNEXTITEM:
+      return reinterpret_cast<LRESULT>(H(Next(t, reinterpret_cast<HTREEITEM>(lp), wp & 0xFF)));
     case TVM_SELECTITEM: {
       auto item = reinterpret_cast<HTREEITEM>(lp);
       Node* n = item ? N(t, item) : nullptr;
       if (item && !n) return FALSE;
       switch (wp & 0xFF) {
-        case TVGN_CARET: return Select(h, t, n, TVC_UNKNOWN) ? TRUE : FALSE;
-        case TVGN_DROPHILITE: t->drop = n; Invalidate(h); return TRUE;
+        case TVGN_CARET:
+          return Select(h, t, n, TVC_UNKNOWN) ? TRUE : FALSE;
+        case TVGN_DROPHILITE:
+          t->drop = n;
+          Invalidate(h);
+          return TRUE;
         case TVGN_FIRSTVISIBLE: {
           if (!n) return FALSE;
           EnsureVisible(h, t, n);
@@ -501,7 +534,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           Invalidate(h);
           return TRUE;
         }
-        default: return FALSE;
+        default:
+          return FALSE;
       }
     }
     case TVM_GETITEMW:
@@ -555,14 +589,32 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Invalidate(h);
       return old;
     }
-    case TVM_GETITEMHEIGHT: return ItemHeight(t);
-    case TVM_SETBKCOLOR: { const COLORREF old = t->bk; t->bk = static_cast<COLORREF>(lp); Invalidate(h); return static_cast<LRESULT>(old); }
-    case TVM_GETBKCOLOR: return static_cast<LRESULT>(t->bk);
-    case TVM_SETTEXTCOLOR: { const COLORREF old = t->fg; t->fg = static_cast<COLORREF>(lp); Invalidate(h); return static_cast<LRESULT>(old); }
-    case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(t->fg);
-    case WM_SETFONT: t->font = reinterpret_cast<HFONT>(wp); Invalidate(h); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case TVM_GETITEMHEIGHT:
+      return ItemHeight(t);
+    case TVM_SETBKCOLOR: {
+      const COLORREF old = t->bk;
+      t->bk = static_cast<COLORREF>(lp);
+      Invalidate(h);
+      return static_cast<LRESULT>(old);
+    }
+    case TVM_GETBKCOLOR:
+      return static_cast<LRESULT>(t->bk);
+    case TVM_SETTEXTCOLOR: {
+      const COLORREF old = t->fg;
+      t->fg = static_cast<COLORREF>(lp);
+      Invalidate(h);
+      return static_cast<LRESULT>(old);
+    }
+    case TVM_GETTEXTCOLOR:
+      return static_cast<LRESULT>(t->fg);
+    case WM_SETFONT:
+      t->font = reinterpret_cast<HFONT>(wp);
+      Invalidate(h);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(t->font);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       NMHDR hdr;
@@ -570,8 +622,11 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Invalidate(h);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, t); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, t);
+      return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(h);
       UINT flags = 0;
@@ -605,7 +660,8 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (Notify(h, NM_RCLICK, &hdr) == 0 && IsWindow(h)) {
         POINT p = PointOf(lp);
         ClientToScreen(h, &p);
-        SendMessageW(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        SendMessageW(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h),
+                     MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
       }
       return 0;
     }
@@ -619,27 +675,43 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!IsWindow(h)) return 0;
       Node* c = t->caret;
       switch (wp) {
-        case VK_UP: Move(h, t, c ? Next(t, H(c), TVGN_PREVIOUSVISIBLE) : Next(t, nullptr, TVGN_ROOT)); break;
-        case VK_DOWN: Move(h, t, c ? Next(t, H(c), TVGN_NEXTVISIBLE) : Next(t, nullptr, TVGN_ROOT)); break;
-        case VK_HOME: Move(h, t, Next(t, nullptr, TVGN_ROOT)); break;
-        case VK_END: Move(h, t, Next(t, nullptr, TVGN_LASTVISIBLE)); break;
+        case VK_UP:
+          Move(h, t, c ? Next(t, H(c), TVGN_PREVIOUSVISIBLE) : Next(t, nullptr, TVGN_ROOT));
+          break;
+        case VK_DOWN:
+          Move(h, t, c ? Next(t, H(c), TVGN_NEXTVISIBLE) : Next(t, nullptr, TVGN_ROOT));
+          break;
+        case VK_HOME:
+          Move(h, t, Next(t, nullptr, TVGN_ROOT));
+          break;
+        case VK_END:
+          Move(h, t, Next(t, nullptr, TVGN_LASTVISIBLE));
+          break;
         case VK_LEFT:
-          if (c && Expanded(c)) Expand(h, t, c, TVE_COLLAPSE, true);
-          else if (c) Move(h, t, Next(t, H(c), TVGN_PARENT));
+          if (c && Expanded(c))
+            Expand(h, t, c, TVE_COLLAPSE, true);
+          else if (c)
+            Move(h, t, Next(t, H(c), TVGN_PARENT));
           break;
         case VK_RIGHT:
-          if (c && HasKids(c) && !Expanded(c)) Expand(h, t, c, TVE_EXPAND, true);
-          else if (c) Move(h, t, Next(t, H(c), TVGN_CHILD));
+          if (c && HasKids(c) && !Expanded(c))
+            Expand(h, t, c, TVE_EXPAND, true);
+          else if (c)
+            Move(h, t, Next(t, H(c), TVGN_CHILD));
           break;
         case VK_SPACE:
           if (c && t->state_images) ToggleCheck(h, t, c);
           break;
-        default: return DefWindowProcW(h, msg, wp, lp);
+        default:
+          return DefWindowProcW(h, msg, wp, lp);
       }
       return 0;
     }
-    case WM_SIZE: Invalidate(h); return 0;
-    default: return DefWindowProcW(h, msg, wp, lp);
+    case WM_SIZE:
+      Invalidate(h);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
   }
 }
 

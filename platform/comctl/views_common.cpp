@@ -53,7 +53,8 @@ void DrawLabel(HDC dc, HFONT font, const std::wstring& text, RECT r, COLORREF co
   HGDIOBJ old = SelectObject(dc, FontOr(font));
   COLORREF old_color = SetTextColor(dc, color);
   int old_mode = SetBkMode(dc, TRANSPARENT);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+            align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SetBkMode(dc, old_mode);
   SetTextColor(dc, old_color);
   SelectObject(dc, old);

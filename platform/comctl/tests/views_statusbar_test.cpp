@@ -22,13 +22,15 @@ TEST_F(StatusBar, PartsTextsAndPlacement) {
   EXPECT_EQ(SendMessageW(sb, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(back)), 3);
   EXPECT_EQ(back[1], 350);
   const wchar_t* texts[] = {L"Ready", L"NUM", L"Mach 0.8"};
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendMessageW(sb, SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(texts[i])));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(SendMessageW(sb, SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(texts[i])));
   wchar_t buf[32] = {};
   const LRESULT r = SendMessageW(sb, SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(buf));
   EXPECT_EQ(LOWORD(r), 8);
   EXPECT_STREQ(buf, L"Mach 0.8");
   RECT parts[3];
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendMessageW(sb, SB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&parts[i])));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(SendMessageW(sb, SB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&parts[i])));
   EXPECT_EQ(parts[0].right, 200);
   EXPECT_EQ(parts[1].right, 350);
   EXPECT_GT(parts[1].left, parts[0].right - 1);
@@ -38,7 +40,8 @@ TEST_F(StatusBar, PartsTextsAndPlacement) {
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.pixel(parts[0].left, parts[0].top) & 0xFFFFFF,
             qRgb(GetRValue(GetSysColor(COLOR_BTNSHADOW)), GetGValue(GetSysColor(COLOR_BTNSHADOW)),
-                 GetBValue(GetSysColor(COLOR_BTNSHADOW))) & 0xFFFFFF);
+                 GetBValue(GetSysColor(COLOR_BTNSHADOW))) &
+                0xFFFFFF);
   // The owner's new size puts the bar back along the bottom.
   SetWindowPos(owner_, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
   SendMessageW(sb, WM_SIZE, 0, 0);

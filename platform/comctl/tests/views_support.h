@@ -14,8 +14,8 @@ namespace views_test {
 /// One message the owner received.
 struct Heard {
   UINT msg = 0;
-  UINT code = 0;     ///< WM_NOTIFY: the code; WM_COMMAND: the notification; scroll: LOWORD
-  UINT_PTR id = 0;   ///< WM_NOTIFY idFrom; WM_COMMAND the id; scroll: HIWORD (position)
+  UINT code = 0;    ///< WM_NOTIFY: the code; WM_COMMAND: the notification; scroll: LOWORD
+  UINT_PTR id = 0;  ///< WM_NOTIFY idFrom; WM_COMMAND the id; scroll: HIWORD (position)
   HWND from = nullptr;
 };
 

@@ -6,7 +6,6 @@ namespace {
 
 using TabControl = ViewsTest;
 
-
 TEST_F(TabControl, ClicksAskThenTellAndARefusalKeepsTheSelection) {
   HWND tab = Make(WC_TABCONTROLW, WS_TABSTOP, 10, 10, 400, 200, 1000);
   const wchar_t* names[] = {L"Goals", L"Refinement", L"Saving", L"Time step"};
@@ -24,7 +23,8 @@ TEST_F(TabControl, ClicksAskThenTellAndARefusalKeepsTheSelection) {
   EXPECT_TRUE(Codes().empty());
   RECT rects[4];
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rects[i])));
+    ASSERT_TRUE(
+        SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rects[i])));
     if (i) {
       EXPECT_EQ(rects[i].left, rects[i - 1].right);
     }

@@ -40,7 +40,8 @@ class Toolbar : public ViewsTest {
 
 TEST_F(Toolbar, HidingAButtonShrinksTheMaximumSizeByItsWidth) {
   HWND tb = MakeBar();
-  TBBUTTON bs[] = {Button(1, BTNS_BUTTON), Button(0, BTNS_SEP), Button(2, BTNS_BUTTON), Button(3, BTNS_BUTTON)};
+  TBBUTTON bs[] = {Button(1, BTNS_BUTTON), Button(0, BTNS_SEP), Button(2, BTNS_BUTTON),
+                   Button(3, BTNS_BUTTON)};
   ASSERT_TRUE(SendMessageW(tb, TB_ADDBUTTONS, 4, reinterpret_cast<LPARAM>(bs)));
   EXPECT_EQ(SendMessageW(tb, TB_BUTTONCOUNT, 0, 0), 4);
   const SIZE before = MaxSize(tb);

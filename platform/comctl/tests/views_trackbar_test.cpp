@@ -30,7 +30,7 @@ TEST_F(Trackbar, KeysRaiseTheirCodesAfterTheMoveAndEndTrack) {
     int pos;
   };
   const Case cases[] = {{VK_RIGHT, TB_LINEDOWN, 1}, {VK_NEXT, TB_PAGEDOWN, 5}, {VK_LEFT, TB_LINEUP, 4},
-                        {VK_END, TB_BOTTOM, 10},   {VK_PRIOR, TB_PAGEUP, 6},  {VK_HOME, TB_TOP, 0}};
+                        {VK_END, TB_BOTTOM, 10},    {VK_PRIOR, TB_PAGEUP, 6},  {VK_HOME, TB_TOP, 0}};
   for (const auto& c : cases) {
     heard_.clear();
     ui::test::Input::Key(c.vk);
@@ -88,8 +88,10 @@ TEST_F(Trackbar, TickCountFollowsStyleRangeAndFrequency) {
     int min, max, freq;
     LRESULT tics;
   };
-  const Case cases[] = {{TBS_AUTOTICKS, 0, 100, 1, 101}, {TBS_AUTOTICKS, 0, 100, 10, 11},
-                        {TBS_AUTOTICKS, 0, 10, 3, 5},    {0, 0, 100, 10, 2},
+  const Case cases[] = {{TBS_AUTOTICKS, 0, 100, 1, 101},
+                        {TBS_AUTOTICKS, 0, 100, 10, 11},
+                        {TBS_AUTOTICKS, 0, 10, 3, 5},
+                        {0, 0, 100, 10, 2},
                         {TBS_NOTICKS, 0, 100, 1, 0}};
   for (const auto& c : cases) {
     HWND tb = Make(TRACKBAR_CLASSW, c.style, 10, 10, 200, 30);

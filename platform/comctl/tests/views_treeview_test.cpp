@@ -40,16 +40,19 @@ class TreeView : public ViewsTest {
   }
   RECT ItemRect(HWND tv, HTREEITEM item, BOOL text_only = TRUE) {
     RECT r{};
-    std::memcpy(static_cast<void*>(&r), &item, sizeof item);  // the item goes in where the rectangle comes out
+    std::memcpy(static_cast<void*>(&r), &item,
+                sizeof item);  // the item goes in where the rectangle comes out
     EXPECT_TRUE(SendMessageW(tv, TVM_GETITEMRECT, text_only, reinterpret_cast<LPARAM>(&r)));
     return r;
   }
   HTREEITEM Next(HWND tv, HTREEITEM item, WPARAM code) {
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tv, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
   }
   HWND MakeTree(DWORD extra = 0) {
-    return Make(WC_TREEVIEWW, WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | extra,
-                10, 10, 300, 300, 202, WS_EX_CLIENTEDGE);
+    return Make(WC_TREEVIEWW,
+                WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | extra, 10,
+                10, 300, 300, 202, WS_EX_CLIENTEDGE);
   }
   std::vector<Change> changes_;
   bool refuse_ = false;
@@ -166,7 +169,9 @@ TEST_F(TreeView, ChildrenNavigateExpandAndCollapse) {
 TEST_F(TreeView, CheckBoxesToggleByStateIconAndSpace) {
   HWND tv = MakeTree(TVS_CHECKBOXES);
   HTREEITEM a = Insert(tv, TVI_ROOT, L"Body 1");
-  auto check = [&] { return (SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a), TVIS_STATEIMAGEMASK) >> 12); };
+  auto check = [&] {
+    return (SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a), TVIS_STATEIMAGEMASK) >> 12);
+  };
   EXPECT_EQ(check(), 1);
   const RECT text = ItemRect(tv, a);
   TVHITTESTINFO hi;
