@@ -235,6 +235,13 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
   SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(first), 0), reinterpret_cast<LPARAM>(menu));
   SendMessageW(owner, WM_ENTERIDLE, MSGF_MENU, 0);
   UINT chosen = platform::winapi::internal::Driver()->Menu(req);
+  // The menu owns the mouse while it runs: a button release already waiting (the end of the
+  // click that opened it) is the menu's, not the window's below.
+  MSG pending;
+  while (PeekMessageW(&pending, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+  }
+  while (PeekMessageW(&pending, nullptr, WM_RBUTTONUP, WM_RBUTTONUP, PM_REMOVE)) {
+  }
   if (IsWindow(owner)) {
     SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);

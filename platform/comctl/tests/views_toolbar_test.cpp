@@ -1,0 +1,239 @@
+// Toolbar: hidden buttons, the maximum size, check groups, drop-down and split buttons, and a
+// menu opened from TBN_DROPDOWN taking the button-up.
+#include "platform/winapi/modal.h"
+#include "views_support.h"
+
+namespace views_test {
+namespace {
+
+class Toolbar : public ViewsTest {
+ protected:
+  HWND MakeBar(DWORD style = TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN) {
+    HWND tb = Make(TOOLBARCLASSNAMEW, style, 0, 0, 500, 30, 200);
+    SendMessageW(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    return tb;
+  }
+  static TBBUTTON Button(int id, BYTE style, int image = I_IMAGENONE) {
+    TBBUTTON b;
+    b.iBitmap = image;
+    b.idCommand = id;
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = style;
+    return b;
+  }
+  RECT Rect(HWND tb, int id) {
+    RECT r{};
+    EXPECT_TRUE(SendMessageW(tb, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r)));
+    return r;
+  }
+  SIZE MaxSize(HWND tb) {
+    SIZE s;
+    SendMessageW(tb, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&s));
+    return s;
+  }
+  // Counts the button-ups the toolbar itself receives.
+  static LRESULT CALLBACK CountUps(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    if (msg == WM_LBUTTONUP) ++*reinterpret_cast<int*>(ref);
+    return DefSubclassProc(h, msg, wp, lp);
+  }
+};
+
+TEST_F(Toolbar, HidingAButtonShrinksTheMaximumSizeByItsWidth) {
+  HWND tb = MakeBar();
+  TBBUTTON bs[] = {Button(1, BTNS_BUTTON), Button(0, BTNS_SEP), Button(2, BTNS_BUTTON),
+                   Button(3, BTNS_BUTTON)};
+  ASSERT_TRUE(SendMessageW(tb, TB_ADDBUTTONS, 4, reinterpret_cast<LPARAM>(bs)));
+  EXPECT_EQ(SendMessageW(tb, TB_BUTTONCOUNT, 0, 0), 4);
+  const SIZE before = MaxSize(tb);
+  const RECT r2 = Rect(tb, 2);
+  const RECT r3 = Rect(tb, 3);
+  ASSERT_TRUE(SendMessageW(tb, TB_HIDEBUTTON, 2, TRUE));
+  EXPECT_TRUE(SendMessageW(tb, TB_ISBUTTONHIDDEN, 2, 0));
+  const SIZE after = MaxSize(tb);
+  EXPECT_EQ(after.cx, before.cx - (r2.right - r2.left));
+  EXPECT_EQ(after.cy, before.cy);
+  EXPECT_EQ(Rect(tb, 3).left, r2.left) << "the next button moves into the space";
+  RECT hidden;
+  EXPECT_FALSE(SendMessageW(tb, TB_GETRECT, 2, reinterpret_cast<LPARAM>(&hidden)));
+  SendMessageW(tb, TB_HIDEBUTTON, 2, FALSE);
+  EXPECT_EQ(MaxSize(tb).cx, before.cx);
+  EXPECT_EQ(Rect(tb, 3).left, r3.left);
+}
+
+TEST_F(Toolbar, ButtonsReportStateAndLookups) {
+  HWND tb = MakeBar();
+  TBBUTTON bs[] = {Button(10, BTNS_CHECK), Button(11, BTNS_BUTTON | BTNS_AUTOSIZE)};
+  SendMessageW(tb, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(bs));
+  EXPECT_EQ(SendMessageW(tb, TB_COMMANDTOINDEX, 11, 0), 1);
+  EXPECT_EQ(SendMessageW(tb, TB_COMMANDTOINDEX, 99, 0), -1);
+  SendMessageW(tb, TB_ENABLEBUTTON, 11, FALSE);
+  EXPECT_FALSE(SendMessageW(tb, TB_ISBUTTONENABLED, 11, 0));
+  SendMessageW(tb, TB_CHECKBUTTON, 10, TRUE);
+  EXPECT_TRUE(SendMessageW(tb, TB_ISBUTTONCHECKED, 10, 0));
+  TBBUTTONINFOW info;
+  info.dwMask = TBIF_STYLE;
+  ASSERT_EQ(SendMessageW(tb, TB_GETBUTTONINFO, 11, reinterpret_cast<LPARAM>(&info)), 1);
+  info.fsStyle |= BTNS_SHOWTEXT;
+  ASSERT_TRUE(SendMessageW(tb, TB_SETBUTTONINFO, 11, reinterpret_cast<LPARAM>(&info)));
+  TBBUTTON got;
+  ASSERT_TRUE(SendMessageW(tb, TB_GETBUTTON, 1, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(got.fsStyle, BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT);
+  EXPECT_EQ(got.iBitmap, I_IMAGENONE);
+  // A click on a disabled button does nothing.
+  const RECT r = Rect(tb, 11);
+  ui::test::Input::Click(At(tb, r.left + 2, r.top + 2));
+  EXPECT_TRUE(HeardOf(WM_COMMAND).empty());
+}
+
+TEST_F(Toolbar, ClicksCommandAndToggleCheckAndGroupButtons) {
+  HWND tb = MakeBar();
+  TBBUTTON bs[] = {Button(1, BTNS_BUTTON), Button(2, BTNS_CHECK), Button(3, BTNS_CHECKGROUP),
+                   Button(4, BTNS_CHECKGROUP)};
+  SendMessageW(tb, TB_ADDBUTTONS, 4, reinterpret_cast<LPARAM>(bs));
+  struct Step {
+    int id;
+    bool checked2, checked3, checked4;
+  };
+  const Step steps[] = {{1, false, false, false}, {2, true, false, false}, {2, false, false, false},
+                        {3, false, true, false},  {4, false, false, true}, {4, false, false, true}};
+  for (const auto& s : steps) {
+    heard_.clear();
+    const RECT r = Rect(tb, s.id);
+    ui::test::Input::Click(At(tb, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    auto cmds = HeardOf(WM_COMMAND);
+    ASSERT_EQ(cmds.size(), 1u) << s.id;
+    EXPECT_EQ(cmds[0].id, static_cast<UINT_PTR>(s.id));
+    EXPECT_EQ(cmds[0].from, tb);
+    EXPECT_EQ(SendMessageW(tb, TB_ISBUTTONCHECKED, 2, 0) != 0, s.checked2);
+    EXPECT_EQ(SendMessageW(tb, TB_ISBUTTONCHECKED, 3, 0) != 0, s.checked3);
+    EXPECT_EQ(SendMessageW(tb, TB_ISBUTTONCHECKED, 4, 0) != 0, s.checked4);
+  }
+  // Pressing and releasing outside the button is no click.
+  heard_.clear();
+  const RECT r = Rect(tb, 1);
+  platform::winapi::InjectMouse(WM_MOUSEMOVE, At(tb, r.left + 2, r.top + 2));
+  platform::winapi::InjectMouse(WM_LBUTTONDOWN, At(tb, r.left + 2, r.top + 2));
+  platform::winapi::InjectMouse(WM_MOUSEMOVE, At(tb, 400, 5));
+  platform::winapi::InjectMouse(WM_LBUTTONUP, At(tb, 400, 5));
+  ui::test::Pump();
+  EXPECT_TRUE(HeardOf(WM_COMMAND).empty());
+  // Programmatic state changes are silent.
+  SendMessageW(tb, TB_CHECKBUTTON, 2, TRUE);
+  EXPECT_TRUE(HeardOf(WM_COMMAND).empty());
+}
+
+TEST_F(Toolbar, WholeDropDownNotifiesOnButtonDownAndNeverCommands) {
+  HWND tb = MakeBar();
+  SendMessageW(tb, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+  TBBUTTON bs[] = {Button(7, BTNS_WHOLEDROPDOWN)};
+  SendMessageW(tb, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(bs));
+  const RECT r = Rect(tb, 7);
+  RECT got{};
+  int item = 0;
+  on_notify_ = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code == TBN_DROPDOWN) {
+      auto* nm = reinterpret_cast<NMTOOLBARW*>(hdr);
+      item = nm->iItem;
+      got = nm->rcButton;
+    }
+    return TBDDRET_DEFAULT;
+  };
+  platform::winapi::InjectMouse(WM_MOUSEMOVE, At(tb, r.left + 3, r.top + 3));
+  platform::winapi::InjectMouse(WM_LBUTTONDOWN, At(tb, r.left + 3, r.top + 3));
+  ui::test::Pump();
+  ASSERT_EQ(Codes(), std::vector<UINT>{TBN_DROPDOWN}) << "sent on button down";
+  EXPECT_EQ(item, 7);
+  EXPECT_EQ(got, r);
+  EXPECT_EQ(HeardOf(WM_NOTIFY)[0].id, 200u);
+  platform::winapi::InjectMouse(WM_LBUTTONUP, At(tb, r.left + 3, r.top + 3));
+  ui::test::Pump();
+  EXPECT_TRUE(HeardOf(WM_COMMAND).empty());
+  EXPECT_EQ(Codes().size(), 1u);
+}
+
+TEST_F(Toolbar, SplitButtonDropsDownFromTheArrowAndCommandsFromTheBody) {
+  HWND tb = MakeBar();
+  SendMessageW(tb, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+  TBBUTTON bs[] = {Button(8, BTNS_DROPDOWN)};
+  SendMessageW(tb, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(bs));
+  const RECT r = Rect(tb, 8);
+  const int y = (r.top + r.bottom) / 2;
+  ui::test::Input::Click(At(tb, r.right - 3, y));
+  EXPECT_EQ(Codes(), std::vector<UINT>{TBN_DROPDOWN});
+  EXPECT_TRUE(HeardOf(WM_COMMAND).empty());
+  heard_.clear();
+  ui::test::Input::Click(At(tb, r.left + 3, y));
+  EXPECT_TRUE(Codes().empty());
+  auto cmds = HeardOf(WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].id, 8u);
+}
+
+TEST_F(Toolbar, AMenuOpenedFromTheDropDownTakesTheButtonUp) {
+  HWND tb = MakeBar();
+  TBBUTTON bs[] = {Button(9, BTNS_WHOLEDROPDOWN)};
+  SendMessageW(tb, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(bs));
+  int ups = 0;
+  SetWindowSubclass(tb, CountUps, 1, reinterpret_cast<DWORD_PTR>(&ups));
+  const RECT r = Rect(tb, 9);
+  for (const bool with_menu : {false, true}) {
+    ups = 0;
+    on_notify_ = [&](NMHDR* hdr) -> LRESULT {
+      if (hdr->code != TBN_DROPDOWN || !with_menu) return 0;
+      HMENU m = CreatePopupMenu();
+      AppendMenuW(m, MF_STRING, 501, L"First");
+      TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, owner_, nullptr);
+      DestroyMenu(m);
+      return 0;
+    };
+    if (with_menu) ui::test::Modal().ExpectMenu().Dismiss();
+    ui::test::Input::Click(At(tb, r.left + 3, r.top + 3));
+    EXPECT_EQ(ups, with_menu ? 0 : 1) << (with_menu ? "menu" : "no menu");
+  }
+  RemoveWindowSubclass(tb, CountUps, 1);
+}
+
+TEST_F(Toolbar, TextButtonsGrowAndAutoSizeFillsTheParentWidth) {
+  HWND tb = Make(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_LIST, 0, 0, 100, 10, 201);
+  SendMessageW(tb, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
+  TBBUTTON bs[] = {Button(1, BTNS_AUTOSIZE), Button(2, BTNS_AUTOSIZE)};
+  SendMessageW(tb, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(bs));
+  const RECT plain = Rect(tb, 1);
+  TBBUTTONINFOW info;
+  info.dwMask = TBIF_STYLE | TBIF_TEXT;
+  info.fsStyle = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+  wchar_t text[] = L"Refresh all";
+  info.pszText = text;
+  SendMessageW(tb, TB_SETBUTTONINFO, 1, reinterpret_cast<LPARAM>(&info));
+  const RECT with_text = Rect(tb, 1);
+  EXPECT_GT(with_text.right - with_text.left, plain.right - plain.left);
+  wchar_t back[32] = {};
+  EXPECT_EQ(SendMessageW(tb, TB_GETBUTTONTEXT, 1, reinterpret_cast<LPARAM>(back)), 11);
+  EXPECT_STREQ(back, L"Refresh all");
+  SendMessageW(tb, TB_AUTOSIZE, 0, 0);
+  RECT wr;
+  GetWindowRect(tb, &wr);
+  RECT pr;
+  GetClientRect(owner_, &pr);
+  EXPECT_EQ(wr.right - wr.left, pr.right);
+  EXPECT_EQ(wr.bottom - wr.top, HIWORD(SendMessageW(tb, TB_GETBUTTONSIZE, 0, 0)));
+}
+
+TEST_F(Toolbar, ImagesComeFromTheImageListAndSizeTheButtons) {
+  HWND tb = MakeBar();
+  HIMAGELIST il = ImageList_Create(24, 24, ILC_COLOR24 | ILC_MASK, 4, 0);
+  SendMessageW(tb, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(il));
+  TBBUTTON bs[] = {Button(1, BTNS_BUTTON, 0)};
+  SendMessageW(tb, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(bs));
+  const LRESULT size = SendMessageW(tb, TB_GETBUTTONSIZE, 0, 0);
+  EXPECT_EQ(LOWORD(size), 31);
+  EXPECT_EQ(HIWORD(size), 31);
+  SendMessageW(tb, TB_CHANGEBITMAP, 1, 3);
+  EXPECT_EQ(SendMessageW(tb, TB_GETBITMAP, 1, 0), 3);
+  EXPECT_FALSE(gdi::RenderWindow(owner_).isNull());
+  DestroyWindow(tb);
+  ImageList_Destroy(il);
+}
+
+}  // namespace
+}  // namespace views_test

@@ -1,0 +1,675 @@
+// The toolbar ("ToolbarWindow32"): buttons, separators, check and group buttons, drop-down and
+// split buttons, texts, image lists, its own tooltip. WM_COMMAND comes from a click on a
+// button's body; TBN_DROPDOWN from the press of a whole-drop-down button or a split button's
+// arrow (never followed by WM_COMMAND). Hidden buttons take no space.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/comctl/registrar.h"
+#include "platform/comctl/views_common.h"
+
+namespace platform::comctl::views {
+namespace {
+
+constexpr int kSplitArrow = 14;  // the arrow part of a split button
+constexpr int kWholeArrow = 10;  // the arrow inside a whole-drop-down button
+constexpr int kSeparator = 8;
+
+struct Button {
+  TBBUTTON b;
+  std::wstring text;
+  int cx = 0;  // TBIF_SIZE width, 0: computed
+  RECT rect;   // laid out
+};
+
+struct Toolbar {
+  std::vector<Button> buttons;
+  std::vector<std::wstring> strings;
+  SIZE bitmap{16, 15};
+  SIZE button{0, 0};  // set by TB_SETBUTTONSIZE; 0: bitmap plus padding
+  SIZE pad{7, 7};
+  int indent = 0;
+  DWORD ex = 0;
+  HIMAGELIST images = nullptr, disabled = nullptr;
+  HWND notify = nullptr;
+  HWND tips = nullptr;
+  HFONT font = nullptr;
+  int pressed = -1;  // index of the button held down
+  bool pressed_in = false;
+};
+
+HWND NotifyTarget(HWND h, Toolbar* t) { return t->notify ? t->notify : GetParent(h); }
+
+bool Hidden(const Button& b) { return (b.b.fsState & TBSTATE_HIDDEN) != 0; }
+bool Separator(const Button& b) { return (b.b.fsStyle & BTNS_SEP) != 0; }
+bool SplitArrow(const Toolbar* t, const Button& b) {
+  return (b.b.fsStyle & BTNS_DROPDOWN) && (t->ex & TBSTYLE_EX_DRAWDDARROWS) &&
+         !(b.b.fsStyle & BTNS_WHOLEDROPDOWN);
+}
+
+bool ShowsText(HWND h, const Toolbar* t, const Button& b) {
+  if (b.text.empty()) return false;
+  if (!(GetWindowLongW(h, GWL_STYLE) & TBSTYLE_LIST)) return true;
+  return !(t->ex & TBSTYLE_EX_MIXEDBUTTONS) || (b.b.fsStyle & BTNS_SHOWTEXT);
+}
+
+bool HasImage(const Toolbar* t, const Button& b) { return t->images && b.b.iBitmap >= 0; }
+
+SIZE BaseSize(const Toolbar* t) {
+  if (t->button.cx > 0) return t->button;
+  return SIZE{t->bitmap.cx + t->pad.cx, t->bitmap.cy + t->pad.cy};
+}
+
+int TextHeight(const Toolbar* t) { return LineHeight(t->font); }
+
+// Whether any shown text sits below its image (which makes every button taller).
+bool TextBelow(HWND h, const Toolbar* t) {
+  if (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_LIST) return false;
+  for (const auto& b : t->buttons)
+    if (!Separator(b) && ShowsText(h, t, b)) return true;
+  return false;
+}
+
+void Layout(HWND h, Toolbar* t) {
+  const SIZE base = BaseSize(t);
+  const bool list = (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_LIST) != 0;
+  const int height = base.cy + (TextBelow(h, t) && t->button.cy == 0 ? TextHeight(t) + 2 : 0);
+  int x = t->indent;
+  for (auto& b : t->buttons) {
+    if (Hidden(b)) {
+      b.rect = RECT{x, 0, x, 0};
+      continue;
+    }
+    int w;
+    if (Separator(b)) {
+      w = b.b.iBitmap > 0 ? b.b.iBitmap : kSeparator;
+    } else if (b.cx > 0) {
+      w = b.cx;
+    } else {
+      const bool text = ShowsText(h, t, b);
+      const int tw = text ? TextSize(t->font, b.text).cx : 0;
+      if (b.b.fsStyle & BTNS_AUTOSIZE) {
+        const int iw = HasImage(t, b) ? t->bitmap.cx : 0;
+        w = list ? t->pad.cx + iw + (text ? (iw ? 4 : 0) + tw : 0) : std::max(iw, tw) + t->pad.cx;
+      } else {
+        w = list && text ? base.cx + 4 + tw : std::max<int>(base.cx, tw + t->pad.cx);
+      }
+      if (SplitArrow(t, b)) w += kSplitArrow;
+      if (b.b.fsStyle & BTNS_WHOLEDROPDOWN) w += kWholeArrow;
+    }
+    b.rect = RECT{x, 0, x + w, height};
+    x += w;
+  }
+  if (t->tips) {
+    for (const auto& b : t->buttons) {
+      if (Separator(b)) continue;
+      TTTOOLINFOW ti;
+      ti.hwnd = h;
+      ti.uId = static_cast<UINT_PTR>(b.b.idCommand);
+      ti.rect = b.rect;
+      SendMessageW(t->tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+int IndexOf(const Toolbar* t, int id) {
+  for (std::size_t i = 0; i < t->buttons.size(); ++i)
+    if (t->buttons[i].b.idCommand == id) return static_cast<int>(i);
+  return -1;
+}
+
+Button* ById(Toolbar* t, WPARAM id) {
+  const int i = IndexOf(t, static_cast<int>(id));
+  return i < 0 ? nullptr : &t->buttons[static_cast<std::size_t>(i)];
+}
+
+int HitTest(const Toolbar* t, POINT p) {
+  for (std::size_t i = 0; i < t->buttons.size(); ++i) {
+    const auto& b = t->buttons[i];
+    if (!Hidden(b) && PtInRect(&b.rect, p)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::wstring StringOf(const Toolbar* t, INT_PTR s) {
+  if (s == -1) return {};
+  if (s >= 0 && s < 0x10000)
+    return static_cast<std::size_t>(s) < t->strings.size() ? t->strings[static_cast<std::size_t>(s)] : L"";
+  return TextArg(reinterpret_cast<const wchar_t*>(s));
+}
+
+void AddTool(HWND h, Toolbar* t, const Button& b) {
+  if (!t->tips || Separator(b)) return;
+  TTTOOLINFOW ti;
+  ti.hwnd = h;
+  ti.uId = static_cast<UINT_PTR>(b.b.idCommand);
+  ti.rect = b.rect;
+  ti.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(t->tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+bool Insert(HWND h, Toolbar* t, std::size_t at, const TBBUTTON& tb) {
+  Button b;
+  b.b = tb;
+  if (!(tb.fsStyle & BTNS_SEP)) b.text = StringOf(t, tb.iString);
+  at = std::min(at, t->buttons.size());
+  t->buttons.insert(t->buttons.begin() + static_cast<std::ptrdiff_t>(at), b);
+  Layout(h, t);
+  AddTool(h, t, t->buttons[at]);
+  return true;
+}
+
+void Check(Toolbar* t, std::size_t i, bool on) {
+  auto& b = t->buttons[i];
+  if (on && (b.b.fsStyle & BTNS_GROUP)) {
+    // Uncheck the other members of the run of group buttons around it.
+    std::size_t first = i, last = i;
+    while (first > 0 && (t->buttons[first - 1].b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP) --first;
+    while (last + 1 < t->buttons.size() &&
+           (t->buttons[last + 1].b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP)
+      ++last;
+    for (std::size_t k = first; k <= last; ++k)
+      t->buttons[k].b.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
+  }
+  if (on)
+    b.b.fsState |= TBSTATE_CHECKED;
+  else
+    b.b.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
+}
+
+// TBN_DROPDOWN for a button; returns the owner's answer.
+LRESULT DropDown(HWND h, Toolbar* t, std::size_t i) {
+  NMTOOLBARW nm;
+  nm.iItem = t->buttons[i].b.idCommand;
+  nm.tbButton = t->buttons[i].b;
+  nm.rcButton = t->buttons[i].rect;
+  t->buttons[i].b.fsState |= TBSTATE_PRESSED;
+  InvalidateRect(h, nullptr, TRUE);
+  const LRESULT r = Notify(h, TBN_DROPDOWN, &nm.hdr, NotifyTarget(h, t));
+  if (IsWindow(h) && i < t->buttons.size()) {
+    t->buttons[i].b.fsState &= static_cast<BYTE>(~TBSTATE_PRESSED);
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return r;
+}
+
+void ButtonDown(HWND h, Toolbar* t, POINT p) {
+  const int hit = HitTest(t, p);
+  if (hit < 0) return;
+  const auto i = static_cast<std::size_t>(hit);
+  auto& b = t->buttons[i];
+  if (Separator(b) || !(b.b.fsState & TBSTATE_ENABLED)) return;
+  if (b.b.fsStyle & BTNS_WHOLEDROPDOWN) {
+    DropDown(h, t, i);
+    return;
+  }
+  if (b.b.fsStyle & BTNS_DROPDOWN) {
+    const bool on_arrow = !SplitArrow(t, b) || p.x >= b.rect.right - kSplitArrow;
+    if (on_arrow && DropDown(h, t, i) != TBDDRET_TREATPRESSED) return;
+    if (!IsWindow(h) || i >= t->buttons.size()) return;
+  }
+  t->pressed = hit;
+  t->pressed_in = true;
+  t->buttons[i].b.fsState |= TBSTATE_PRESSED;
+  SetCapture(h);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void ButtonUp(HWND h, Toolbar* t, POINT p) {
+  if (t->pressed < 0) return;
+  const auto i = static_cast<std::size_t>(t->pressed);
+  t->pressed = -1;
+  if (GetCapture() == h) ReleaseCapture();
+  if (i >= t->buttons.size()) return;
+  auto& b = t->buttons[i];
+  b.b.fsState &= static_cast<BYTE>(~TBSTATE_PRESSED);
+  InvalidateRect(h, nullptr, TRUE);
+  if (!PtInRect(&b.rect, p) || !(b.b.fsState & TBSTATE_ENABLED)) return;
+  if (b.b.fsStyle & BTNS_CHECK) {
+    const bool group = (b.b.fsStyle & BTNS_GROUP) != 0;
+    Check(t, i, group ? true : !(b.b.fsState & TBSTATE_CHECKED));
+  }
+  Command(h, static_cast<WORD>(b.b.idCommand), BN_CLICKED, NotifyTarget(h, t));
+}
+
+void DrawArrow(HDC dc, int cx, int cy, COLORREF c) {
+  for (int k = 0; k < 3; ++k) {
+    RECT line{cx - 2 + k, cy + k, cx + 3 - k, cy + k + 1};
+    FillColor(dc, line, c);
+  }
+}
+
+void Paint(HWND h, Toolbar* t) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT c;
+  GetClientRect(h, &c);
+  FillSys(dc, c, COLOR_3DFACE);
+  const bool flat = (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_FLAT) != 0;
+  const bool list = (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_LIST) != 0;
+  for (const auto& b : t->buttons) {
+    if (Hidden(b)) continue;
+    RECT r = b.rect;
+    if (Separator(b)) {
+      if (flat) {
+        RECT line{(r.left + r.right) / 2 - 1, r.top + 2, (r.left + r.right) / 2 + 1, r.bottom - 2};
+        DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
+      }
+      continue;
+    }
+    const bool down = (b.b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0;
+    const bool enabled = (b.b.fsState & TBSTATE_ENABLED) != 0;
+    if (down)
+      DrawEdge(dc, &r, flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+    else if (!flat)
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+    RECT body = r;
+    if (SplitArrow(t, b)) {
+      body.right -= kSplitArrow;
+      RECT arrow{body.right, r.top, r.right, r.bottom};
+      if (!flat || down) DrawEdge(dc, &arrow, flat ? BDR_SUNKENOUTER : EDGE_RAISED, BF_LEFT);
+      DrawArrow(dc, (arrow.left + arrow.right) / 2, (r.top + r.bottom) / 2 - 1, GetSysColor(COLOR_BTNTEXT));
+    } else if (b.b.fsStyle & BTNS_WHOLEDROPDOWN) {
+      body.right -= kWholeArrow;
+      DrawArrow(dc, body.right + kWholeArrow / 2 - 2, (r.top + r.bottom) / 2 - 1, GetSysColor(COLOR_BTNTEXT));
+    }
+    const int shift = down ? 1 : 0;
+    const bool text = ShowsText(h, t, b);
+    int ix = list && text ? body.left + t->pad.cx / 2 : (body.left + body.right - t->bitmap.cx) / 2;
+    int iy = list || !text ? (body.top + body.bottom - t->bitmap.cy) / 2 : body.top + t->pad.cy / 2;
+    if (HasImage(t, b)) {
+      HIMAGELIST l = !enabled && t->disabled ? t->disabled : t->images;
+      ImageList_Draw(l, b.b.iBitmap, dc, ix + shift, iy + shift,
+                     enabled || t->disabled ? ILD_NORMAL : ILD_BLEND50);
+    }
+    if (text) {
+      RECT tr = body;
+      if (list)
+        tr.left = (HasImage(t, b) ? ix + t->bitmap.cx + 4 : body.left + t->pad.cx / 2);
+      else
+        tr.top = iy + t->bitmap.cy + 1;
+      OffsetRect(&tr, shift, shift);
+      DrawLabel(dc, t->font, b.text, tr, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT),
+                list ? DT_LEFT : DT_CENTER);
+    }
+  }
+  EndPaint(h, &ps);
+}
+
+void AutoSize(HWND h, Toolbar* t) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+  Layout(h, t);
+  if (style & CCS_NORESIZE) return;
+  int height = BaseSize(t).cy;
+  for (const auto& b : t->buttons)
+    if (!Hidden(b)) height = std::max<int>(height, b.rect.bottom);
+  RECT pr{};
+  if (HWND parent = GetParent(h)) GetClientRect(parent, &pr);
+  if (style & CCS_NOPARENTALIGN) {
+    RECT wr;
+    GetClientRect(h, &wr);
+    SetWindowPos(h, nullptr, 0, 0, wr.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(h, nullptr, 0, 0, pr.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Relay(Toolbar* t, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!t->tips) return;
+  MSG m;
+  m.hwnd = h;
+  m.message = msg;
+  m.wParam = wp;
+  m.lParam = lp;
+  SendMessageW(t->tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+}
+
+LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    SetState(h, new Toolbar);
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+  auto* t = StateOf<Toolbar>(h);
+  if (!t) return DefWindowProcW(h, msg, wp, lp);
+  switch (msg) {
+    case WM_CREATE:
+      if (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_TOOLTIPS)
+        t->tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
+                                  0, h, nullptr, nullptr, nullptr);
+      return 0;
+    case WM_DESTROY:
+      if (t->tips) DestroyWindow(t->tips);
+      t->tips = nullptr;
+      return 0;
+    case WM_NCDESTROY:
+      SetState<Toolbar>(h, nullptr);
+      delete t;
+      return DefWindowProcW(h, msg, wp, lp);
+    case TB_BUTTONSTRUCTSIZE:
+      return 0;
+    case TB_ADDBUTTONSW: {
+      const auto* tb = reinterpret_cast<const TBBUTTON*>(lp);
+      if (!tb) return FALSE;
+      for (WPARAM k = 0; k < wp; ++k) Insert(h, t, t->buttons.size(), tb[k]);
+      return TRUE;
+    }
+    case TB_INSERTBUTTONW:
+      if (!lp) return FALSE;
+      return Insert(h, t, static_cast<std::size_t>(static_cast<int>(wp) < 0 ? t->buttons.size() : wp),
+                    *reinterpret_cast<const TBBUTTON*>(lp));
+    case TB_DELETEBUTTON: {
+      if (wp >= t->buttons.size()) return FALSE;
+      if (t->tips) {
+        TTTOOLINFOW ti;
+        ti.hwnd = h;
+        ti.uId = static_cast<UINT_PTR>(t->buttons[wp].b.idCommand);
+        SendMessageW(t->tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+      }
+      t->buttons.erase(t->buttons.begin() + static_cast<std::ptrdiff_t>(wp));
+      t->pressed = -1;
+      Layout(h, t);
+      return TRUE;
+    }
+    case TB_BUTTONCOUNT:
+      return static_cast<LRESULT>(t->buttons.size());
+    case TB_GETBUTTON:
+      if (wp >= t->buttons.size() || !lp) return FALSE;
+      *reinterpret_cast<TBBUTTON*>(lp) = t->buttons[wp].b;
+      return TRUE;
+    case TB_COMMANDTOINDEX:
+      return IndexOf(t, static_cast<int>(wp));
+    case TB_ADDSTRINGW: {
+      const int first = static_cast<int>(t->strings.size());
+      if (wp) {
+        wchar_t buf[4096];
+        const int n =
+            LoadStringW(reinterpret_cast<HINSTANCE>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), buf, 4096);
+        if (n <= 0) return -1;
+        t->strings.emplace_back(buf, static_cast<std::size_t>(n));
+        return first;
+      }
+      const auto* p = reinterpret_cast<const wchar_t*>(lp);
+      if (!p) return -1;
+      while (*p) {
+        t->strings.emplace_back(p);
+        p += t->strings.back().size() + 1;
+      }
+      return first;
+    }
+    case TB_GETBUTTONTEXTW: {
+      Button* b = ById(t, wp);
+      if (!b) return -1;
+      if (lp) CopyOut(b->text, reinterpret_cast<wchar_t*>(lp), static_cast<int>(b->text.size()) + 1);
+      return static_cast<LRESULT>(b->text.size());
+    }
+    case TB_GETBUTTONINFOW:
+    case TB_SETBUTTONINFOW: {
+      auto* bi = reinterpret_cast<TBBUTTONINFOW*>(lp);
+      if (!bi) return msg == TB_GETBUTTONINFOW ? -1 : FALSE;
+      const int i = (bi->dwMask & TBIF_BYINDEX) ? (wp < t->buttons.size() ? static_cast<int>(wp) : -1)
+                                                : IndexOf(t, static_cast<int>(wp));
+      if (i < 0) return msg == TB_GETBUTTONINFOW ? -1 : FALSE;
+      auto& b = t->buttons[static_cast<std::size_t>(i)];
+      if (msg == TB_GETBUTTONINFOW) {
+        if (bi->dwMask & TBIF_COMMAND) bi->idCommand = b.b.idCommand;
+        if (bi->dwMask & TBIF_IMAGE) bi->iImage = b.b.iBitmap;
+        if (bi->dwMask & TBIF_STATE) bi->fsState = b.b.fsState;
+        if (bi->dwMask & TBIF_STYLE) bi->fsStyle = b.b.fsStyle;
+        if (bi->dwMask & TBIF_LPARAM) bi->lParam = b.b.dwData;
+        if (bi->dwMask & TBIF_SIZE) bi->cx = static_cast<WORD>(b.rect.right - b.rect.left);
+        if (bi->dwMask & TBIF_TEXT) CopyOut(b.text, bi->pszText, bi->cchText);
+        return i;
+      }
+      if (bi->dwMask & TBIF_COMMAND) b.b.idCommand = bi->idCommand;
+      if (bi->dwMask & TBIF_IMAGE) b.b.iBitmap = bi->iImage;
+      if (bi->dwMask & TBIF_STATE) b.b.fsState = bi->fsState;
+      if (bi->dwMask & TBIF_STYLE) b.b.fsStyle = bi->fsStyle;
+      if (bi->dwMask & TBIF_LPARAM) b.b.dwData = bi->lParam;
+      if (bi->dwMask & TBIF_SIZE) b.cx = bi->cx;
+      if (bi->dwMask & TBIF_TEXT) b.text = TextArg(bi->pszText);
+      Layout(h, t);
+      return TRUE;
+    }
+    case TB_ENABLEBUTTON:
+    case TB_CHECKBUTTON:
+    case TB_PRESSBUTTON:
+    case TB_HIDEBUTTON:
+    case TB_INDETERMINATE: {
+      const int i = IndexOf(t, static_cast<int>(wp));
+      if (i < 0) return FALSE;
+      auto& b = t->buttons[static_cast<std::size_t>(i)];
+      const bool on = LOWORD(static_cast<std::uintptr_t>(lp)) != 0;
+      auto set = [&](BYTE bit) {
+        b.b.fsState = static_cast<BYTE>(on ? b.b.fsState | bit : b.b.fsState & ~bit);
+      };
+      if (msg == TB_ENABLEBUTTON) set(TBSTATE_ENABLED);
+      if (msg == TB_CHECKBUTTON) Check(t, static_cast<std::size_t>(i), on);
+      if (msg == TB_PRESSBUTTON) set(TBSTATE_PRESSED);
+      if (msg == TB_INDETERMINATE) set(TBSTATE_INDETERMINATE);
+      if (msg == TB_HIDEBUTTON) {
+        set(TBSTATE_HIDDEN);
+        Layout(h, t);
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case TB_ISBUTTONENABLED: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_ENABLED);
+    }
+    case TB_ISBUTTONCHECKED: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_CHECKED);
+    }
+    case TB_ISBUTTONPRESSED: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_PRESSED);
+    }
+    case TB_ISBUTTONHIDDEN: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_HIDDEN);
+    }
+    case TB_ISBUTTONINDETERMINATE: {
+      Button* b = ById(t, wp);
+      return b && (b->b.fsState & TBSTATE_INDETERMINATE);
+    }
+    case TB_GETSTATE: {
+      Button* b = ById(t, wp);
+      return b ? b->b.fsState : -1;
+    }
+    case TB_SETSTATE: {
+      Button* b = ById(t, wp);
+      if (!b) return FALSE;
+      const bool was_hidden = Hidden(*b);
+      b->b.fsState = static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lp)));
+      if (was_hidden != Hidden(*b)) Layout(h, t);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case TB_CHANGEBITMAP: {
+      Button* b = ById(t, wp);
+      if (!b) return FALSE;
+      b->b.iBitmap = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)));
+      Layout(h, t);
+      return TRUE;
+    }
+    case TB_GETBITMAP: {
+      Button* b = ById(t, wp);
+      return b ? b->b.iBitmap : 0;
+    }
+    case TB_SETIMAGELIST:
+    case TB_SETDISABLEDIMAGELIST: {
+      HIMAGELIST& slot = msg == TB_SETIMAGELIST ? t->images : t->disabled;
+      HIMAGELIST old = slot;
+      slot = reinterpret_cast<HIMAGELIST>(lp);
+      if (msg == TB_SETIMAGELIST && slot) {
+        int cx = 0, cy = 0;
+        if (ImageList_GetIconSize(slot, &cx, &cy)) t->bitmap = SIZE{cx, cy};
+      }
+      Layout(h, t);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TB_GETIMAGELIST:
+      return reinterpret_cast<LRESULT>(t->images);
+    case TB_GETDISABLEDIMAGELIST:
+      return reinterpret_cast<LRESULT>(t->disabled);
+    case TB_SETBITMAPSIZE:
+      t->bitmap = SIZE{LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))};
+      Layout(h, t);
+      return TRUE;
+    case TB_SETBUTTONSIZE:
+      t->button = SIZE{LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))};
+      Layout(h, t);
+      return TRUE;
+    case TB_GETBUTTONSIZE: {
+      const SIZE s = BaseSize(t);
+      const int extra = TextBelow(h, t) && t->button.cy == 0 ? TextHeight(t) + 2 : 0;
+      return MAKELONG(static_cast<WORD>(s.cx), static_cast<WORD>(s.cy + extra));
+    }
+    case TB_SETPADDING: {
+      const LRESULT old = MAKELONG(static_cast<WORD>(t->pad.cx), static_cast<WORD>(t->pad.cy));
+      t->pad = SIZE{LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))};
+      Layout(h, t);
+      return old;
+    }
+    case TB_GETPADDING:
+      return MAKELONG(static_cast<WORD>(t->pad.cx), static_cast<WORD>(t->pad.cy));
+    case TB_SETMETRICS: {
+      const auto* m = reinterpret_cast<const TBMETRICS*>(lp);
+      if (m && (m->dwMask & TBMF_PAD)) t->pad = SIZE{m->cxPad, m->cyPad};
+      Layout(h, t);
+      return 0;
+    }
+    case TB_GETMETRICS: {
+      auto* m = reinterpret_cast<TBMETRICS*>(lp);
+      if (m && (m->dwMask & TBMF_PAD)) {
+        m->cxPad = t->pad.cx;
+        m->cyPad = t->pad.cy;
+      }
+      return 0;
+    }
+    case TB_SETINDENT:
+      t->indent = static_cast<int>(wp);
+      Layout(h, t);
+      return TRUE;
+    case TB_SETEXTENDEDSTYLE: {
+      const DWORD old = t->ex;
+      t->ex = static_cast<DWORD>(lp);
+      Layout(h, t);
+      return static_cast<LRESULT>(old);
+    }
+    case TB_GETEXTENDEDSTYLE:
+      return static_cast<LRESULT>(t->ex);
+    case TB_SETSTYLE:
+      SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(lp));
+      Layout(h, t);
+      return 0;
+    case TB_GETSTYLE:
+      return GetWindowLongW(h, GWL_STYLE);
+    case TB_GETITEMRECT:
+      if (wp >= t->buttons.size() || !lp || Hidden(t->buttons[wp])) return FALSE;
+      *reinterpret_cast<RECT*>(lp) = t->buttons[wp].rect;
+      return TRUE;
+    case TB_GETRECT: {
+      Button* b = ById(t, wp);
+      if (!b || !lp || Hidden(*b)) return FALSE;
+      *reinterpret_cast<RECT*>(lp) = b->rect;
+      return TRUE;
+    }
+    case TB_GETMAXSIZE: {
+      auto* s = reinterpret_cast<SIZE*>(lp);
+      if (!s) return FALSE;
+      s->cx = 0;
+      s->cy = 0;
+      for (const auto& b : t->buttons) {
+        if (Hidden(b)) continue;
+        s->cx += b.rect.right - b.rect.left;
+        s->cy = std::max<LONG>(s->cy, b.rect.bottom - b.rect.top);
+      }
+      return TRUE;
+    }
+    case TB_HITTEST: {
+      if (!lp) return -1;
+      const int i = HitTest(t, *reinterpret_cast<const POINT*>(lp));
+      if (i < 0) return -1;
+      return Separator(t->buttons[static_cast<std::size_t>(i)]) ? -i - 1 : i;
+    }
+    case TB_GETHOTITEM:
+      return -1;
+    case TB_AUTOSIZE:
+      AutoSize(h, t);
+      return 0;
+    case TB_SETPARENT: {
+      HWND old = NotifyTarget(h, t);
+      t->notify = reinterpret_cast<HWND>(wp);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TB_GETTOOLTIPS:
+      return reinterpret_cast<LRESULT>(t->tips);
+    case TB_SETTOOLTIPS:
+      t->tips = reinterpret_cast<HWND>(wp);
+      return 0;
+    case WM_NOTIFY: {
+      // The tooltip asks the toolbar for texts; the toolbar's owner answers them.
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      if (hdr && hdr->hwndFrom == t->tips && t->tips)
+        if (HWND to = NotifyTarget(h, t)) return SendMessageW(to, WM_NOTIFY, wp, lp);
+      return 0;
+    }
+    case WM_SETFONT:
+      t->font = reinterpret_cast<HFONT>(wp);
+      Layout(h, t);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(t->font);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, t);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      Relay(t, h, msg, wp, lp);
+      ButtonDown(h, t, PointOf(lp));
+      return 0;
+    case WM_MOUSEMOVE:
+      Relay(t, h, msg, wp, lp);
+      if (t->pressed >= 0 && static_cast<std::size_t>(t->pressed) < t->buttons.size()) {
+        auto& b = t->buttons[static_cast<std::size_t>(t->pressed)];
+        const POINT p = PointOf(lp);
+        const bool in = PtInRect(&b.rect, p) != 0;
+        if (in != t->pressed_in) {
+          t->pressed_in = in;
+          b.b.fsState =
+              static_cast<BYTE>(in ? b.b.fsState | TBSTATE_PRESSED : b.b.fsState & ~TBSTATE_PRESSED);
+          InvalidateRect(h, nullptr, TRUE);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      Relay(t, h, msg, wp, lp);
+      ButtonUp(h, t, PointOf(lp));
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (t->pressed >= 0 && reinterpret_cast<HWND>(lp) != h) {
+        if (static_cast<std::size_t>(t->pressed) < t->buttons.size())
+          t->buttons[static_cast<std::size_t>(t->pressed)].b.fsState &= static_cast<BYTE>(~TBSTATE_PRESSED);
+        t->pressed = -1;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    case WM_SIZE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
+  }
+}
+
+bool Register() { return RegisterControlClass(TOOLBARCLASSNAMEW, Proc); }
+const ClassRegistrar registrar(ICC_BAR_CLASSES, Register);
+
+}  // namespace
+}  // namespace platform::comctl::views
