@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "platform/comctl/comctl_basic.h"  // CLR_DEFAULT
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/winapi.h"
 
@@ -19,7 +20,6 @@ inline constexpr UINT NM_RDBLCLK = 0u - 6;
 inline constexpr UINT NM_SETFOCUS = 0u - 7;
 inline constexpr UINT NM_KILLFOCUS = 0u - 8;
 inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
-inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 // Placement styles of bars.
 inline constexpr DWORD CCS_TOP = 0x1;
