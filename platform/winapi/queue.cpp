@@ -117,6 +117,44 @@ void UpdateKeyState(const MSG& m) {
   }
 }
 
+bool IsButtonDown(UINT m) {
+  switch (m) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+
+// What a retrieved mouse message does first, as on the platform: a button press on a window
+// whose top-level window is inactive asks WM_MOUSEACTIVATE (which may activate and may eat the
+// press), and without capture the window is asked for its cursor (WM_SETCURSOR). False: the
+// message is eaten.
+bool RouteMouse(const MSG& m) {
+  const bool client = m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
+  const bool nc = m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONDBLCLK;
+  if ((!client && !nc) || !IsWindow(m.hwnd)) return true;
+  const LRESULT hit = client ? HTCLIENT : static_cast<LRESULT>(static_cast<INT_PTR>(m.wParam));
+  const UINT as_client = nc ? m.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : m.message;
+  const LPARAM code = MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(as_client));
+  if (IsButtonDown(m.message)) {
+    HWND root = GetAncestor(m.hwnd, GA_ROOT);
+    if (root && root != GetActiveWindow()) {
+      const LRESULT ma = SendMessageW(m.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), code);
+      if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) && IsWindow(root)) SetActiveWindow(root);
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !IsWindow(m.hwnd)) return false;
+    }
+  }
+  if (!GetCapture() && IsWindow(m.hwnd)) SendMessageW(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), code);
+  return IsWindow(m.hwnd);
+}
+
 std::size_t& DispatchCounter() {
   thread_local std::size_t n = 0;
   return n;
@@ -231,6 +269,7 @@ bool Retrieve(const std::shared_ptr<Queue>& q, MSG* out, HWND filter, UINT min, 
         if (it != q->input.end()) q->input.erase(it);
         UpdateKeyState(m);
       }
+      if (remove && !RouteMouse(m)) continue;  // activation ate the click
     }
     RunHooks(q, WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
     if (remove) q->last = m;

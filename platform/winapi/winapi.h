@@ -154,6 +154,12 @@ PLATFORM_WINAPI_API SHORT GetAsyncKeyState(int vk);
 PLATFORM_WINAPI_API BOOL GetCursorPos(POINT* pt);
 PLATFORM_WINAPI_API BOOL SetCursorPos(int x, int y);
 PLATFORM_WINAPI_API BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+/// A standard cursor (module null, IDC_*) or a module's RT_CURSOR resource; null when missing.
+/// Cursors are shared handles: nothing to free.
+PLATFORM_WINAPI_API HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name);
+/// Sets the cursor shape and returns the previous one (the presenter shows it).
+PLATFORM_WINAPI_API HCURSOR SetCursor(HCURSOR cursor);
+PLATFORM_WINAPI_API HCURSOR GetCursor();
 PLATFORM_WINAPI_API UINT GetDoubleClickTime();
 
 // ---- Timers ----

@@ -142,6 +142,7 @@ struct State {
   POINT cursor{960, 540};
   BYTE keys[256] = {};
   HWND mouse_leave_track = nullptr;
+  HCURSOR cursor_shape = nullptr;
   // Double-click detection.
   HWND last_click_hwnd = nullptr;
   UINT last_click_msg = 0;
@@ -164,6 +165,8 @@ void KillTimersOf(HWND h);
 void DropMessagesOf(HWND h);
 void CallHooksCallWndProc(const std::shared_ptr<Queue>& q, HWND h, UINT msg, WPARAM wp, LPARAM lp, bool current);
 void InvalidateAll(HWND h);
+/// The window that gets mouse input at a screen point, with its WM_NCHITTEST answer in *hit.
+HWND HitTest(POINT screen, LRESULT* hit);
 void ShellWindowsEnsure();
 bool IsShellWindow(HWND h);
 void ReportStorm(const std::string& what);
