@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <functional>
 
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "platform/gdi/internal.h"
 #include "platform/winapi/internal/modules.h"
 
@@ -379,6 +381,69 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
 }
 
 namespace present {
+
+namespace {
+
+std::wstring ClassOf(HWND h) {
+  wchar_t cls[64];
+  const int n = GetClassNameW(h, cls, 64);
+  std::wstring out(cls, static_cast<std::size_t>(n));
+  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(c));
+  return out;
+}
+
+void CheckFit(HWND h, std::vector<std::string>& out) {
+  const std::wstring cls = ClassOf(h);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  const bool is_static = cls == L"static";
+  const bool is_button = cls == L"button";
+  const bool is_label = cls.size() >= 5 && cls.compare(cls.size() - 5, 5, L"label") == 0;
+  if (!is_static && !is_button && !is_label) return;
+  const int len = GetWindowTextLengthW(h);
+  if (len <= 0) return;
+  std::wstring text(static_cast<std::size_t>(len) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), len + 1)));
+  DWORD type = style & 0x1F;
+  if (is_static && type > 2 && type != 0xB && type != 0xC) return;  // pictures, frames, owner draw
+  int room = 0;  // pixels the control itself takes beside its text
+  if (is_button) {
+    type = style & 0xF;
+    if (type == 7 || type == 0xB) return;  // group boxes and owner-drawn buttons
+    room = (type >= 2 && type <= 6) || type == 9 ? 16 : 6;
+  }
+  RECT client;
+  GetClientRect(h, &client);
+  HDC dc = GetDC(h);
+  HGDIOBJ old = nullptr;
+  if (auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
+  const bool wraps = is_static && type <= 2;
+  RECT need{0, 0, std::max<LONG>(client.right - room, 1), 0};
+  DrawTextW(dc, text.c_str(), -1, &need, (wraps ? DT_WORDBREAK : DT_SINGLELINE) | DT_CALCRECT);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  const int need_w = need.right - need.left + room, need_h = need.bottom - need.top;
+  if (need_w <= client.right && (!wraps || need_h <= client.bottom)) return;
+  std::string what = "label " + std::to_string(GetDlgCtrlID(h)) + " \"" + platform::ToUtf8(text) + "\" needs " +
+                     std::to_string(need_w) + " x " + std::to_string(need_h) + " px, its rectangle is " +
+                     std::to_string(client.right) + " x " + std::to_string(client.bottom) + " px";
+  out.push_back(what);
+}
+
+void Walk(HWND parent, std::vector<std::string>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    CheckFit(c, out);
+    Walk(c, out);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TextOverflows(HWND root) {
+  std::vector<std::string> out;
+  if (IsWindow(root)) Walk(root, out);
+  return out;
+}
+
 bool SaveWindowPng(HWND h, const std::string& path) {
   QImage img = gdi::RenderWindow(h);
   return !img.isNull() && img.save(QString::fromStdString(path), "PNG");

@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::ofstream(base + ".txt") << platform::winapi::DumpTree(h);
+    // Texts that do not fit their dialog-unit rectangles in the dialog face.
+    for (const auto& w : present::TextOverflows(h)) std::cerr << "ui-snapshot: warning: " << w << '\n';
     std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
     ++index;
   }
