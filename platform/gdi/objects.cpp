@@ -546,6 +546,13 @@ std::size_t ObjectCount() {
   std::lock_guard lock(Mu());
   return internal::CountLive();
 }
+namespace {
+// The test harness's leak check counts our objects through the window core.
+const bool g_counter_registered = [] {
+  platform::winapi::SetGdiObjectCounter(&ObjectCount);
+  return true;
+}();
+}  // namespace
 QImage ImageOf(HBITMAP bmp) {
   Object* o = Obj(bmp);
   if (!o || o->kind != Kind::kBitmap) return {};

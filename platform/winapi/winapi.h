@@ -281,9 +281,12 @@ struct Counts {
   std::size_t windows = 0;  ///< windows the program created (not the layer's shell windows)
   std::size_t timers = 0;
   std::size_t hooks = 0;
+  std::size_t gdi_objects = 0;  ///< pens, brushes, fonts, bitmaps and DCs (stock objects excluded)
   bool operator==(const Counts&) const = default;
 };
 PLATFORM_WINAPI_API Counts LiveCounts();
+/// Lets the drawing layer report its live objects in LiveCounts() (it registers at load).
+PLATFORM_WINAPI_API void SetGdiObjectCounter(std::size_t (*counter)());
 /// A stable text dump of a window and its descendants (null: every top-level window): class,
 /// id, text, rectangle in parent coordinates, visible/enabled. Sends no message, so a watchdog
 /// on another thread may call it.

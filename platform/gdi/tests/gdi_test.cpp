@@ -390,3 +390,19 @@ TEST_F(Gdi, LabelsWiderThanTheirRectangleAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The harness's end-of-test leak check sees drawing objects through the window core's counts.
+TEST_F(Gdi, LiveCountsIncludeDrawingObjects) {
+  const auto before = platform::winapi::LiveCounts().gdi_objects;
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(platform::winapi::LiveCounts().gdi_objects, before + 2);
+  GetSysColorBrush(COLOR_3DLIGHT);  // stock: never counted
+  DeleteDC(dc);
+  DeleteObject(b);
+  EXPECT_EQ(platform::winapi::LiveCounts().gdi_objects, before);
+}
+
+}  // namespace
