@@ -520,8 +520,8 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD) {
-  if (count != 0) return WAIT_FAILED;  // kernel objects arrive with the event stand-ins
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms, DWORD) {
+  if (count != 0) return MsgWaitOnHandles(count, handles, all, ms);
   auto q = CurrentQueue();
   ++q->loop_depth;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

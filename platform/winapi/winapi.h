@@ -125,8 +125,10 @@ PLATFORM_WINAPI_API BOOL TranslateMessage(const MSG* msg);
 /// Calls the procedure of the message's window (or the timer procedure of a WM_TIMER).
 PLATFORM_WINAPI_API LRESULT DispatchMessageW(const MSG* msg);
 PLATFORM_WINAPI_API BOOL WaitMessage();
-/// Waits on no handles for input of the given kinds or the timeout (ms); WAIT_OBJECT_0 + count
-/// when input is there, WAIT_TIMEOUT otherwise.
+/// Waits for one of the handles (all of them when `all`), for input in the queue or for the
+/// timeout (ms): WAIT_OBJECT_0 + i for handle i, WAIT_OBJECT_0 + count for input, WAIT_TIMEOUT.
+/// Messages sent from other threads are handled while it waits. With handles, the wait polls
+/// them itself (Qt's dispatcher does not run meanwhile).
 PLATFORM_WINAPI_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms,
                                                     DWORD wake);
 /// The same id (at least 0xC000) for the same name, case-insensitively, in every module.
@@ -136,6 +138,22 @@ PLATFORM_WINAPI_API LONG GetMessageTime();
 PLATFORM_WINAPI_API BOOL InSendMessage();
 PLATFORM_WINAPI_API DWORD GetQueueStatus(UINT flags);
 PLATFORM_WINAPI_API DWORD GetCurrentThreadId();
+
+// ---- Kernel objects the loops wait on ----
+/// An event (auto-reset unless manual_reset); a named event is one object per process.
+PLATFORM_WINAPI_API HANDLE CreateEventW(void* security, BOOL manual_reset, BOOL initial, LPCWSTR name);
+PLATFORM_WINAPI_API BOOL SetEvent(HANDLE h);
+PLATFORM_WINAPI_API BOOL ResetEvent(HANDLE h);
+PLATFORM_WINAPI_API BOOL CloseHandle(HANDLE h);
+/// WAIT_OBJECT_0 + i for the first signalled object (all: once all are), WAIT_TIMEOUT, or
+/// WAIT_FAILED for an unknown handle. Auto-reset events are consumed by the wait.
+PLATFORM_WINAPI_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms);
+PLATFORM_WINAPI_API DWORD WaitForSingleObject(HANDLE h, DWORD ms);
+/// Starts a thread; its handle is signalled when start returns. 0 on failure.
+PLATFORM_WINAPI_API std::uintptr_t _beginthreadex(void* security, unsigned stack, unsigned (*start)(void*), void* arg,
+                                                  unsigned flags, unsigned* thread_id);
+/// The thread's return value, or STILL_ACTIVE (0x103) while it runs.
+PLATFORM_WINAPI_API BOOL GetExitCodeThread(HANDLE h, DWORD* code);
 
 // ---- Input ----
 /// Moves the keyboard focus: WM_KILLFOCUS to the old window, then WM_SETFOCUS to the new.

@@ -167,6 +167,8 @@ void CallHooksCallWndProc(const std::shared_ptr<Queue>& q, HWND h, UINT msg, WPA
 void InvalidateAll(HWND h);
 /// The window that gets mouse input at a screen point, with its WM_NCHITTEST answer in *hit.
 HWND HitTest(POINT screen, LRESULT* hit);
+/// MsgWaitForMultipleObjects with handles: the first signalled object or input in the queue.
+DWORD MsgWaitOnHandles(DWORD count, const HANDLE* handles, BOOL all, DWORD ms);
 void ShellWindowsEnsure();
 bool IsShellWindow(HWND h);
 void ReportStorm(const std::string& what);
