@@ -294,6 +294,10 @@ PLATFORM_WINAPI_API void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys =
 /// Clears focus, capture, key state and the click history.
 PLATFORM_WINAPI_API void ResetInput();
 
+/// Called (on the closing thread, no lock held) whenever CloseClipboard ends an opening that
+/// changed the content; the presenter mirrors it to the desktop's clipboard. Null: nobody.
+PLATFORM_WINAPI_API void SetClipboardObserver(std::function<void()> observer);
+
 /// Live objects of the layer, for leak checks at the end of a test.
 struct Counts {
   std::size_t windows = 0;  ///< windows the program created (not the layer's shell windows)

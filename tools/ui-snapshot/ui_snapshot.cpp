@@ -12,6 +12,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/modal.h"
+#include "tools/ui-snapshot/scenarios.h"
 #include "ui-snapshot_res.h"
 
 namespace {
@@ -70,6 +71,20 @@ const std::map<std::string, std::function<std::vector<HWND>()>>& Scenarios() {
 
 }  // namespace
 
+namespace present {
+std::vector<HWND> RunScenario(const std::string& name) {
+  auto it = Scenarios().find(name);
+  return it == Scenarios().end() ? std::vector<HWND>{} : it->second();
+}
+std::vector<std::string> ScenarioNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, fn] : Scenarios()) out.push_back(name);
+  return out;
+}
+}  // namespace present
+
+// The presenter compiles this file for its scenarios only.
+#ifndef UI_SNAPSHOT_SCENARIOS_ONLY
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", out = ".";
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -108,3 +123,4 @@ int main(int argc, char** argv) {
   for (HWND h : windows) DestroyWindow(h);
   return 0;
 }
+#endif
