@@ -92,6 +92,7 @@ LRESULT CallHookChain(const std::shared_ptr<Queue>& q, int kind, int code, WPARA
 thread_local int t_in_hook[16] = {};
 
 LRESULT RunHooks(const std::shared_ptr<Queue>& q, int kind, int code, WPARAM wp, LPARAM lp) {
+  if (q->hook_count.load(std::memory_order_relaxed) == 0) return 0;  // the common case, without the lock
   if (kind < 0 || kind >= 16 || t_in_hook[kind]) return 0;  // hooks do not re-enter themselves
   ++t_in_hook[kind];
   LRESULT r = 0;
@@ -418,7 +419,10 @@ LRESULT SendMessageW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   auto w = Find(h);
   if (!w) return 0;
-  if (!w->queue || w->tid == CurrentTid()) return SendSameThread(h, msg, wp, lp, true);
+  if (!w->queue || w->tid == CurrentTid()) {
+    if (w->queue) CallHooksCallWndProc(w->queue, h, msg, wp, lp, true);
+    return CallProcOf(std::move(w), h, msg, wp, lp);
+  }
   // Another thread's window: queue the message there and keep handling what is sent to us.
   auto self = CurrentQueue();
   auto item = std::make_shared<SentItem>();
@@ -694,6 +698,7 @@ HHOOK AddHook(int kind, HOOKPROC proc, std::function<LRESULT(int, WPARAM, LPARAM
   hk->queue = q;
   hk->handle = reinterpret_cast<HHOOK>(0x20000 + 4 * s.next_hook++);
   q->hooks.push_back(hk);
+  q->hook_count = static_cast<int>(q->hooks.size());
   return hk->handle;
 }
 }  // namespace
@@ -712,6 +717,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
         if ((*it)->handle == hook) {
           (*it)->removed = true;
           q->hooks.erase(it);
+          q->hook_count = static_cast<int>(q->hooks.size());
           return TRUE;
         }
   return FALSE;

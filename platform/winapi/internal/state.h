@@ -117,6 +117,7 @@ struct Queue {
   int loop_depth = 0;   // inside GetMessage/PeekMessage/Pump
   int in_send = 0;      // handling a cross-thread send
   std::vector<std::shared_ptr<Hook>> hooks;  // installation order; called last first
+  std::atomic<int> hook_count{0};            // hooks.size(), readable without the lock
   MSG last;              // last retrieved message (time, position)
   ~Queue();
   void Wake();
@@ -160,6 +161,7 @@ POINT ClientOriginOnScreen(const Window& w);       // caller holds the lock
 RECT WindowRectOnScreen(const Window& w);          // caller holds the lock
 bool IsDescendant(HWND ancestor, HWND h);          // h == ancestor counts
 LRESULT CallProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);  // subclasses, then the window proc
+LRESULT CallProcOf(std::shared_ptr<Window> w, HWND h, UINT msg, WPARAM wp, LPARAM lp);  // w: Find(h)
 LRESULT SendSameThread(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool from_current);
 void KillTimersOf(HWND h);
 void DropMessagesOf(HWND h);
