@@ -809,6 +809,9 @@ LRESULT CALLBACK CheckListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return Proc(h, msg, wp, lp, false, true);
 }
 LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  // A click in the dropped list must not take activation (and the focus) from the combo box's
+  // window, or the combo box would cancel the pick it is receiving.
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
   return Proc(h, msg, wp, lp, true, false);
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/winapi/module.h"
 #include "platform/winapi/winapi.h"
@@ -260,4 +261,8 @@ PLATFORM_GDI_API void EnsureGuiApp();
 namespace present {
 /// Renders a window with its children and writes it as PNG; false when it cannot be written.
 PLATFORM_GDI_API bool SaveWindowPng(HWND h, const std::string& path);
+/// One warning per label below root whose text does not fit its rectangle in the control's
+/// font: statics (wrapped unless simple or left-no-wrap), buttons (check and radio boxes
+/// leave room for the box) and classes whose name ends in "Label". Empty when all fit.
+PLATFORM_GDI_API std::vector<std::string> TextOverflows(HWND root);
 }  // namespace present

@@ -56,8 +56,28 @@ COLORREF Ref(QRgb c);
 /// Copies a bottom-up DIB section's bits into its image (before drawing) or back (after).
 void SyncIn(Object* bmp);
 void SyncOut(Object* bmp);
+/// Gives a painter back: deletes it, or restores the shared painter of a rendered surface.
+struct PainterRelease {
+  bool shared = false;
+  void operator()(QPainter* p) const;
+};
+using PainterPtr = std::unique_ptr<QPainter, PainterRelease>;
 /// A painter on the DC's target with its origin and clip, or nothing when drawing is discarded.
-std::unique_ptr<QPainter> Painter(Dc* dc);
+/// While a surface is being rendered, its one painter is lent out (saved and restored), so a
+/// repaint of many windows does not begin a painter per primitive.
+PainterPtr Painter(Dc* dc);
+/// Lends `painter` for every DC that draws into `image` until the scope ends (this thread).
+class SharedPainterScope {
+ public:
+  SharedPainterScope(QImage* image, QPainter* painter);
+  ~SharedPainterScope();
+  SharedPainterScope(const SharedPainterScope&) = delete;
+  SharedPainterScope& operator=(const SharedPainterScope&) = delete;
+
+ private:
+  QImage* image_;
+  QPainter* previous_;
+};
 void Finish(Dc* dc);
 QFont FontOf(const Dc* dc);
 /// Surfaces being rendered: a window's client origin in the image.

@@ -97,10 +97,44 @@ void SyncOut(Object* b) {
                 static_cast<std::size_t>(b->stride));
 }
 
-std::unique_ptr<QPainter> Painter(Dc* dc) {
+namespace {
+thread_local QImage* t_shared_image = nullptr;
+thread_local QPainter* t_shared_painter = nullptr;
+}  // namespace
+
+void PainterRelease::operator()(QPainter* p) const {
+  if (shared)
+    p->restore();
+  else
+    delete p;
+}
+
+SharedPainterScope::SharedPainterScope(QImage* image, QPainter* painter)
+    : image_(t_shared_image), previous_(t_shared_painter) {
+  t_shared_image = image;
+  t_shared_painter = painter;
+}
+
+SharedPainterScope::~SharedPainterScope() {
+  t_shared_image = image_;
+  t_shared_painter = previous_;
+}
+
+PainterPtr Painter(Dc* dc) {
   if (!dc || !dc->target || dc->target->isNull()) return nullptr;
   SyncIn(dc->bitmap);
-  auto p = std::make_unique<QPainter>(dc->target);
+  if (dc->target == t_shared_image && t_shared_painter) {
+    QPainter* p = t_shared_painter;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    if (!dc->clip.isEmpty())
+      p->setClipRect(dc->clip);
+    else
+      p->setClipping(false);
+    p->translate(dc->origin);
+    return PainterPtr(p, PainterRelease{true});
+  }
+  PainterPtr p(new QPainter(dc->target), PainterRelease{false});
   p->setRenderHint(QPainter::Antialiasing, false);
   if (!dc->clip.isEmpty()) p->setClipRect(dc->clip);
   p->translate(dc->origin);
@@ -176,11 +210,19 @@ Object* Stock(int index) {
 }
 
 HGDIOBJ StockHandle(int index) {
-  Stock(WHITE_BRUSH);  // makes the table
-  std::lock_guard lock(Mu());
-  for (auto& [h, o] : Objects())
-    if (o.get() == Stock(index)) return reinterpret_cast<HGDIOBJ>(h);
-  return nullptr;
+  // Handles of the stock objects, looked up once: every new DC asks for three of them.
+  static const std::map<int, HGDIOBJ>* handles = [] {
+    Stock(WHITE_BRUSH);  // makes the table
+    auto* m = new std::map<int, HGDIOBJ>;
+    std::lock_guard lock(Mu());
+    for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN, BLACK_PEN, NULL_PEN,
+                  DEFAULT_GUI_FONT, kDefaultBitmap})
+      for (auto& [h, o] : Objects())
+        if (o.get() == Stock(i)) (*m)[i] = reinterpret_cast<HGDIOBJ>(h);
+    return m;
+  }();
+  auto it = handles->find(index);
+  return it == handles->end() ? nullptr : it->second;
 }
 
 void InitDc(Dc* dc) {
@@ -546,6 +588,13 @@ std::size_t ObjectCount() {
   std::lock_guard lock(Mu());
   return internal::CountLive();
 }
+namespace {
+// The test harness's leak check counts our objects through the window core.
+const bool g_counter_registered = [] {
+  platform::winapi::SetGdiObjectCounter(&ObjectCount);
+  return true;
+}();
+}  // namespace
 QImage ImageOf(HBITMAP bmp) {
   Object* o = Obj(bmp);
   if (!o || o->kind != Kind::kBitmap) return {};

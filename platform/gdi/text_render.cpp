@@ -4,9 +4,12 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <functional>
+#include <map>
 
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "platform/gdi/internal.h"
 #include "platform/winapi/internal/modules.h"
 
@@ -34,6 +37,11 @@ QFont FontOf(const Dc* dc) {
     px = static_cast<int>(std::lround(lf.lfHeight * 2048.0 / 2384.0));  // cell height to em size
   else
     px = MulDiv(8, platform::winapi::LogPixels(), 72);
+  // Fonts are made once per size and style; copies share Qt's font engine.
+  const int key = (std::max(px, 1) << 5) | (lf.lfWeight >= 600 ? 1 : 0) | (lf.lfItalic ? 2 : 0) |
+                  (lf.lfUnderline ? 4 : 0) | (lf.lfQuality == 3 ? 8 : 0);
+  thread_local std::map<int, QFont> cache;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   QFont f(QStringLiteral("DejaVu Sans Condensed"));
   f.setPixelSize(std::max(px, 1));
   f.setBold(lf.lfWeight >= 600);
@@ -41,6 +49,8 @@ QFont FontOf(const Dc* dc) {
   f.setUnderline(lf.lfUnderline != 0);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setStyleStrategy(lf.lfQuality == 3 ? QFont::NoAntialias : QFont::PreferDefault);
+  if (cache.size() > 256) cache.clear();
+  cache.emplace(key, f);
   return f;
 }
 
@@ -301,32 +311,36 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
   const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
   QRect window_clip = clip & QRect(window_origin, QSize(wr.right - wr.left, wr.bottom - wr.top));
-  // Non-client parts.
-  SetRenderTarget(h, &image, window_origin, window_clip);
-  HDC dc = GetDC(h);
-  RECT frame{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    RECT cap{0, 0, frame.right, co.y - wr.top};
-    HBRUSH b = CreateSolidBrush(GetSysColor(2));
-    FillRect(dc, &cap, b);
-    DeleteObject(b);
-    wchar_t title[256];
-    GetWindowTextW(h, title, 256);
-    SetBkMode(dc, TRANSPARENT);
-    RECT t{cap.left + 8, cap.bottom - GetSystemMetrics(SM_CYCAPTION), cap.right, cap.bottom};
-    DrawTextW(dc, title, -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  // Non-client parts, for the windows that have any.
+  const bool framed = (style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)) ||
+                      (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+  if (framed) {
+    SetRenderTarget(h, &image, window_origin, window_clip);
+    HDC dc = GetDC(h);
+    RECT frame{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+      RECT cap{0, 0, frame.right, co.y - wr.top};
+      HBRUSH b = CreateSolidBrush(GetSysColor(2));
+      FillRect(dc, &cap, b);
+      DeleteObject(b);
+      wchar_t title[256];
+      GetWindowTextW(h, title, 256);
+      SetBkMode(dc, TRANSPARENT);
+      RECT t{cap.left + 8, cap.bottom - GetSystemMetrics(SM_CYCAPTION), cap.right, cap.bottom};
+      DrawTextW(dc, title, -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if (style & (WS_THICKFRAME | WS_DLGFRAME)) DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+    else if (style & WS_BORDER) FrameRect(dc, &frame, GetSysColorBrush(6));
+    RECT edge{co.x - wr.left, co.y - wr.top, co.x - wr.left + cr.right, co.y - wr.top + cr.bottom};
+    if (ex & WS_EX_CLIENTEDGE) {
+      InflateRect(&edge, 2, 2);
+      DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+    } else if (ex & WS_EX_STATICEDGE) {
+      InflateRect(&edge, 1, 1);
+      DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+    }
+    ReleaseDC(h, dc);
   }
-  if (style & (WS_THICKFRAME | WS_DLGFRAME)) DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
-  else if (style & WS_BORDER) FrameRect(dc, &frame, GetSysColorBrush(6));
-  RECT edge{co.x - wr.left, co.y - wr.top, co.x - wr.left + cr.right, co.y - wr.top + cr.bottom};
-  if (ex & WS_EX_CLIENTEDGE) {
-    InflateRect(&edge, 2, 2);
-    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-  } else if (ex & WS_EX_STATICEDGE) {
-    InflateRect(&edge, 1, 1);
-    DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-  }
-  ReleaseDC(h, dc);
   // Client area: class background, then the window's own painting.
   QRect client_clip = window_clip & QRect(client_origin, QSize(cr.right, cr.bottom));
   SetRenderTarget(h, &image, client_origin, client_clip);
@@ -364,8 +378,18 @@ QImage RenderWindow(HWND h) {
   RECT wr;
   if (!GetWindowRect(h, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return {};
   QImage image(wr.right - wr.left, wr.bottom - wr.top, QImage::Format_RGB32);
-  image.fill(Color(GetSysColor(COLOR_BTNFACE)));
-  PaintTree(h, image, QPoint(0, 0), image.rect());
+  // A window whose class has no background shows the button face where it paints nothing.
+  WNDCLASSEXW wc;
+  wchar_t cls[256];
+  GetClassNameW(h, cls, 256);
+  bool has_background = false;
+  if (GetClassInfoExW(nullptr, cls, &wc)) BrushColor(wc.hbrBackground, &has_background);
+  if (!has_background) image.fill(Color(GetSysColor(COLOR_BTNFACE)));
+  {
+    QPainter painter(&image);
+    SharedPainterScope lend(&image, &painter);
+    PaintTree(h, image, QPoint(0, 0), image.rect());
+  }
   return image;
 }
 
@@ -379,6 +403,69 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
 }
 
 namespace present {
+
+namespace {
+
+std::wstring ClassOf(HWND h) {
+  wchar_t cls[64];
+  const int n = GetClassNameW(h, cls, 64);
+  std::wstring out(cls, static_cast<std::size_t>(n));
+  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(c));
+  return out;
+}
+
+void CheckFit(HWND h, std::vector<std::string>& out) {
+  const std::wstring cls = ClassOf(h);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  const bool is_static = cls == L"static";
+  const bool is_button = cls == L"button";
+  const bool is_label = cls.size() >= 5 && cls.compare(cls.size() - 5, 5, L"label") == 0;
+  if (!is_static && !is_button && !is_label) return;
+  const int len = GetWindowTextLengthW(h);
+  if (len <= 0) return;
+  std::wstring text(static_cast<std::size_t>(len) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), len + 1)));
+  DWORD type = style & 0x1F;
+  if (is_static && type > 2 && type != 0xB && type != 0xC) return;  // pictures, frames, owner draw
+  int room = 0;  // pixels the control itself takes beside its text
+  if (is_button) {
+    type = style & 0xF;
+    if (type == 7 || type == 0xB) return;  // group boxes and owner-drawn buttons
+    room = (type >= 2 && type <= 6) || type == 9 ? 16 : 6;
+  }
+  RECT client;
+  GetClientRect(h, &client);
+  HDC dc = GetDC(h);
+  HGDIOBJ old = nullptr;
+  if (auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
+  const bool wraps = is_static && type <= 2;
+  RECT need{0, 0, std::max<LONG>(client.right - room, 1), 0};
+  DrawTextW(dc, text.c_str(), -1, &need, (wraps ? DT_WORDBREAK : DT_SINGLELINE) | DT_CALCRECT);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  const int need_w = need.right - need.left + room, need_h = need.bottom - need.top;
+  if (need_w <= client.right && (!wraps || need_h <= client.bottom)) return;
+  std::string what = "label " + std::to_string(GetDlgCtrlID(h)) + " \"" + platform::ToUtf8(text) + "\" needs " +
+                     std::to_string(need_w) + " x " + std::to_string(need_h) + " px, its rectangle is " +
+                     std::to_string(client.right) + " x " + std::to_string(client.bottom) + " px";
+  out.push_back(what);
+}
+
+void Walk(HWND parent, std::vector<std::string>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    CheckFit(c, out);
+    Walk(c, out);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TextOverflows(HWND root) {
+  std::vector<std::string> out;
+  if (IsWindow(root)) Walk(root, out);
+  return out;
+}
+
 bool SaveWindowPng(HWND h, const std::string& path) {
   QImage img = gdi::RenderWindow(h);
   return !img.isNull() && img.save(QString::fromStdString(path), "PNG");

@@ -96,6 +96,7 @@ void Desktop::TearDown() {
   EXPECT_EQ(before.windows, at_start_.windows) << "windows left by the test:\n" << left;
   EXPECT_EQ(before.timers, at_start_.timers) << "timers left by the test";
   EXPECT_EQ(before.hooks, at_start_.hooks) << "hooks left by the test";
+  EXPECT_EQ(before.gdi_objects, at_start_.gdi_objects) << "GDI objects left by the test";
   for (HWND h : platform::winapi::TopLevelWindows()) DestroyWindow(h);
   platform::winapi::Pump();
   platform::winapi::ResetInput();

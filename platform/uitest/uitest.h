@@ -32,8 +32,8 @@ platform::winapi::PumpResult Pump();
 void Advance(std::int64_t ms);
 
 /// Fixture for UI tests: the default virtual screen, an empty clipboard, no focus, capture or
-/// key state; at the end the windows the test left are destroyed and reported, and timers or
-/// hooks left behind fail the test.
+/// key state; at the end the windows the test left are destroyed and reported, and timers,
+/// hooks or GDI objects left behind fail the test.
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override;

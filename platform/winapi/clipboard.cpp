@@ -1,6 +1,8 @@
 // The process clipboard with Global* memory blocks. CF_UNICODETEXT is a NUL-terminated wchar_t
 // block; CF_TEXT is made from it on demand as UTF-8.
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <map>
 #include <mutex>
 #include <set>
@@ -29,6 +31,11 @@ std::map<UINT, HGLOBAL>& Formats() {
 }
 pid_t g_open_tid = 0;
 bool g_open = false;
+bool g_changed = false;  // the content changed while the clipboard was open
+std::function<void()>& Observer() {
+  static auto* o = new std::function<void()>;
+  return *o;
+}
 
 Block* AsBlock(HGLOBAL h) {
   auto* b = static_cast<Block*>(h);
@@ -86,17 +93,30 @@ BOOL OpenClipboard(HWND owner) {
 }
 
 BOOL CloseClipboard() {
-  std::lock_guard lock(g_mu);
-  if (!g_open || g_open_tid != CurrentTid()) return FALSE;
-  g_open = false;
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(g_mu);
+    if (!g_open || g_open_tid != CurrentTid()) return FALSE;
+    g_open = false;
+    if (std::exchange(g_changed, false)) notify = Observer();
+  }
+  if (notify) notify();
   return TRUE;
 }
+
+namespace platform::winapi {
+void SetClipboardObserver(std::function<void()> observer) {
+  std::lock_guard lock(g_mu);
+  Observer() = std::move(observer);
+}
+}  // namespace platform::winapi
 
 BOOL EmptyClipboard() {
   std::lock_guard lock(g_mu);
   if (!g_open || g_open_tid != CurrentTid()) return FALSE;
   for (auto& [f, h] : Formats()) FreeLocked(h);
   Formats().clear();
+  g_changed = true;
   return TRUE;
 }
 
@@ -106,6 +126,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   auto& f = Formats();
   if (auto it = f.find(format); it != f.end() && it->second != data) FreeLocked(it->second);
   f[format] = data;
+  g_changed = true;
   if (format == CF_UNICODETEXT) {
     // A derived narrow copy is made again from the new text when asked.
     if (auto it = f.find(CF_TEXT); it != f.end()) {

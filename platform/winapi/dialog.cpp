@@ -73,6 +73,118 @@ void Collect(HWND parent, std::vector<HWND>& out) {
 
 }  // namespace
 
+namespace {
+
+// Control messages the dialog manager sends; the controls themselves live in the common
+// controls library.
+constexpr UINT kEmSetSel = 0x00B1;
+constexpr UINT kBmGetCheck = 0x00F0;
+constexpr UINT kBmClick = 0x00F5;
+constexpr DWORD kSsNoPrefix = 0x0080;
+constexpr DWORD kSsTypeMask = 0x001F;
+constexpr DWORD kSsIcon = 0x0003;
+constexpr DWORD kSsBitmap = 0x000E;
+
+std::wstring Lower(const wchar_t* s) {
+  std::wstring out(s);
+  for (auto& c : out) c = platform::ToLowerChar(c);
+  return out;
+}
+
+LRESULT DlgCode(HWND h, WPARAM vk = 0, LPMSG m = nullptr) {
+  return SendMessageW(h, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(m));
+}
+
+bool Usable(HWND h) {
+  const LONG_PTR s = GetWindowLongPtrW(h, GWL_STYLE);
+  return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+// Moves the focus the way keyboard navigation does: an edit gets its text selected, and an
+// unchecked radio button reached with the arrows is clicked.
+void FocusControl(HWND dlg, HWND ctl, bool by_arrow) {
+  if (!ctl || !IsWindow(ctl)) return;
+  const LRESULT code = DlgCode(ctl);
+  if (code & DLGC_HASSETSEL) SendMessageW(ctl, kEmSetSel, 0, -1);
+  SetFocus(ctl);
+  if (by_arrow && (code & DLGC_RADIOBUTTON) && IsWindow(ctl) && SendMessageW(ctl, kBmGetCheck, 0, 0) == 0)
+    SendMessageW(ctl, kBmClick, 0, 0);
+  (void)dlg;
+}
+
+// The mnemonic of a control text: the character after a single '&' ("&&" is a literal).
+wchar_t Mnemonic(const std::wstring& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] == L'&') {
+      ++i;
+      continue;
+    }
+    return platform::ToLowerChar(text[i + 1]);
+  }
+  return 0;
+}
+
+bool HasMnemonic(HWND h, wchar_t ch) {
+  wchar_t cls[32];
+  GetClassNameW(h, cls, 32);
+  const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+  if (Lower(cls) == L"static") {
+    const DWORD type = static_cast<DWORD>(style) & kSsTypeMask;
+    if ((style & kSsNoPrefix) || type == kSsIcon || type == kSsBitmap) return false;
+  }
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+  return Mnemonic(text) == ch;
+}
+
+// Every control of the dialog in navigation order, descending into WS_EX_CONTROLPARENT.
+void AllControls(HWND parent, std::vector<HWND>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      if (Usable(c)) AllControls(c, out);
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
+// Alt+letter, or a bare letter the focused control does not want: the control whose text
+// carries that mnemonic, searching onwards from the focus. A label passes the focus on to the
+// next control that takes it; a button is clicked.
+bool HandleMnemonic(HWND dlg, wchar_t typed) {
+  const wchar_t ch = platform::ToLowerChar(typed);
+  if (!ch || ch == L' ') return false;
+  std::vector<HWND> all;
+  AllControls(dlg, all);
+  if (all.empty()) return false;
+  auto start = std::find(all.begin(), all.end(), GetFocus());
+  const std::size_t first = start == all.end() ? 0 : static_cast<std::size_t>(start - all.begin()) + 1;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    HWND c = all[(first + k) % all.size()];
+    if (!Usable(c) || !HasMnemonic(c, ch)) continue;
+    const LRESULT code = DlgCode(c);
+    if (code & DLGC_STATIC) {
+      // The labelled control is the next one in order that is not a label itself.
+      const std::size_t at = (first + k) % all.size();
+      for (std::size_t j = 1; j < all.size(); ++j) {
+        HWND next = all[(at + j) % all.size()];
+        if (!Usable(next) || (DlgCode(next) & DLGC_STATIC)) continue;
+        FocusControl(dlg, next, false);
+        return true;
+      }
+      return true;
+    }
+    FocusControl(dlg, c, false);
+    if (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON))
+      if (IsWindow(c)) SendMessageW(c, kBmClick, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE && t_pending_proc) {
     SetWindowLongPtrW(h, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(t_pending_proc));
@@ -95,6 +207,12 @@ LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       std::lock_guard lock(Mu());
       States()[h].def_id = static_cast<WORD>(wp);
       return TRUE;
+    }
+    case WM_NEXTDLGCTL: {
+      // lp TRUE: wp is the control; otherwise wp non-zero means the previous tab stop.
+      HWND target = lp ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(h, GetFocus(), wp ? TRUE : FALSE);
+      if (target && (target == h || IsChild(h, target))) FocusControl(h, target, false);
+      return 0;
     }
     case WM_CLOSE:
       PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));
@@ -267,21 +385,62 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
   return (it + 1 == order.end()) ? order.front() : *(it + 1);
 }
 
+HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
+  if (!IsWindow(dlg)) return nullptr;
+  HWND parent = ctl && IsChild(dlg, ctl) ? GetParent(ctl) : dlg;
+  std::vector<HWND> sib;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) sib.push_back(c);
+  if (sib.empty()) return nullptr;
+  auto it = std::find(sib.begin(), sib.end(), ctl);
+  if (it == sib.end()) return sib.front();
+  // The group runs from the nearest WS_GROUP at or before the control to just before the next.
+  std::size_t at = static_cast<std::size_t>(it - sib.begin());
+  std::size_t begin = at;
+  while (begin > 0 && !(GetWindowLongPtrW(sib[begin], GWL_STYLE) & WS_GROUP)) --begin;
+  std::size_t end = at + 1;
+  while (end < sib.size() && !(GetWindowLongPtrW(sib[end], GWL_STYLE) & WS_GROUP)) ++end;
+  const std::size_t n = end - begin;
+  for (std::size_t k = 1; k < n; ++k) {
+    const std::size_t off = previous ? (at - begin + n - k) % n : (at - begin + k) % n;
+    HWND c = sib[begin + off];
+    if (Usable(c)) return c;
+  }
+  return ctl;
+}
+
 BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
   if (!m || !IsWindow(dlg) || !(m->hwnd == dlg || IsChild(dlg, m->hwnd))) return FALSE;
   if (m->message == WM_KEYDOWN) {
-    const LRESULT code = SendMessageW(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
+    const LRESULT code = DlgCode(m->hwnd, m->wParam, m);
     const bool wants = (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
     switch (m->wParam) {
       case VK_TAB:
         if (wants || (code & DLGC_WANTTAB)) break;
-        if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0))
-          SetFocus(next);
+        SendMessageW(dlg, WM_NEXTDLGCTL, (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) ? 1 : 0, FALSE);
         return TRUE;
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN: {
+        if (wants || (code & DLGC_WANTARROWS)) break;
+        const bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
+        HWND next = GetNextDlgGroupItem(dlg, GetFocus(), back ? TRUE : FALSE);
+        if (next && next != GetFocus()) FocusControl(dlg, next, true);
+        return TRUE;
+      }
       case VK_RETURN: {
         if (wants) break;
-        const LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0);
-        const WORD id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
+        // A focused push button answers Enter itself; otherwise the default button does.
+        HWND focus = GetFocus();
+        WORD id;
+        if (focus && IsChild(dlg, focus) && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+          id = static_cast<WORD>(GetDlgCtrlID(focus));
+        } else {
+          const LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0);
+          id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
+          HWND button = GetDlgItem(dlg, id);
+          if (button && !IsWindowEnabled(button)) return TRUE;  // a disabled default button does nothing
+        }
         SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
         return TRUE;
       }
@@ -292,6 +451,13 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
         return TRUE;
       default: break;
     }
+  } else if (m->message == WM_SYSCHAR) {
+    if (HandleMnemonic(dlg, static_cast<wchar_t>(m->wParam))) return TRUE;
+  } else if (m->message == WM_CHAR) {
+    const LRESULT code = DlgCode(m->hwnd, m->wParam, m);
+    if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) &&
+        HandleMnemonic(dlg, static_cast<wchar_t>(m->wParam)))
+      return TRUE;
   }
   TranslateMessage(m);
   DispatchMessageW(m);

@@ -1,4 +1,5 @@
 // Observation of the window tree: the stable text dump, the top-level list and live counts.
+#include <atomic>
 #include <sstream>
 
 #include "platform/base/text.h"
@@ -62,10 +63,17 @@ std::string DumpQueues() {
   return out.str();
 }
 
+namespace {
+std::atomic<std::size_t (*)()> g_gdi_counter{nullptr};
+}  // namespace
+
+void SetGdiObjectCounter(std::size_t (*counter)()) { g_gdi_counter = counter; }
+
 Counts LiveCounts() {
+  Counts c;
+  if (auto counter = g_gdi_counter.load()) c.gdi_objects = counter();
   State& s = S();
   std::lock_guard lock(s.mu);
-  Counts c;
   for (auto& [k, w] : s.windows)
     if (w->queue) ++c.windows;
   c.timers = s.timers.size();

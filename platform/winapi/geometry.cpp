@@ -64,30 +64,67 @@ void MarkTreeDirty(HWND h) {
   for (HWND c : w->children) MarkTreeDirty(c);
 }
 
-HWND DeepChildAt(HWND parent, POINT screen) {
-  auto pw = Find(parent);
-  if (!pw) return nullptr;
-  POINT o = ClientOriginOnScreen(*pw);
-  POINT local{screen.x - o.x, screen.y - o.y};
-  RECT client{0, 0, pw->client.right - pw->client.left, pw->client.bottom - pw->client.top};
-  if (!PtInRect(&client, local)) return parent;
-  const std::vector<HWND> kids = pw->children;
-  for (HWND c : kids) {
-    auto cw = Find(c);
-    if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
-    if (cw->exstyle & WS_EX_TRANSPARENT) continue;
-    if (!PtInRect(&cw->rect, local)) continue;
-    // A window of this thread that answers HTTRANSPARENT (a group box, a plain static) lets
-    // the point through to the windows beneath it.
-    if (cw->queue && cw->tid == CurrentTid() &&
-        SendMessageW(c, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) ==
-            HTTRANSPARENT)
-      continue;
-    return DeepChildAt(c, screen);
-  }
-  return parent;
+// Asks a window where a point is. Windows of other threads are answered by the default
+// procedure without a message, so hit-testing never waits on a busy thread.
+LRESULT AskHit(HWND h, POINT screen) {
+  const LPARAM lp = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+  auto w = Find(h);
+  if (!w) return HTNOWHERE;
+  if (!w->queue || w->tid != CurrentTid()) return DefWindowProcW(h, WM_NCHITTEST, 0, lp);
+  return SendMessageW(h, WM_NCHITTEST, 0, lp);
 }
 
+// The deepest visible, enabled window at the point below h (h's window rectangle holds it):
+// children first, top of the z-order first; a window answering HTTRANSPARENT lets the search
+// go on to the windows beneath it. Null when every candidate was transparent.
+HWND HitTestWindow(HWND h, POINT screen, LRESULT* hit) {
+  std::vector<HWND> kids;
+  bool in_client = false;
+  {
+    std::lock_guard lock(S().mu);
+    auto w = Find(h);
+    if (!w) return nullptr;
+    POINT o = ClientOriginOnScreen(*w);
+    RECT client{o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
+    in_client = PtInRect(&client, screen);
+    if (in_client)
+      for (HWND c : w->children) {
+        auto cw = Find(c);
+        if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
+        if (cw->exstyle & WS_EX_TRANSPARENT) continue;
+        RECT r = WindowRectOnScreen(*cw);
+        if (PtInRect(&r, screen)) kids.push_back(c);
+      }
+  }
+  for (HWND c : kids)
+    if (HWND found = HitTestWindow(c, screen, hit)) return found;
+  const LRESULT code = AskHit(h, screen);
+  if (code == HTTRANSPARENT) return nullptr;
+  if (hit) *hit = code;
+  return h;
+}
+
+}  // namespace
+
+namespace platform::winapi::internal {
+HWND HitTest(POINT screen, LRESULT* hit) {
+  ShellWindowsEnsure();
+  std::vector<HWND> tops;
+  {
+    std::lock_guard lock(S().mu);
+    for (HWND t : S().toplevels) {
+      auto w = Find(t);
+      if (w && (w->style & WS_VISIBLE) && PtInRect(&w->rect, screen)) tops.push_back(t);
+    }
+  }
+  for (HWND t : tops)
+    if (HWND found = HitTestWindow(t, screen, hit)) return found;
+  if (hit) *hit = HTNOWHERE;
+  return nullptr;
+}
+}  // namespace platform::winapi::internal
+
+namespace {
 }  // namespace
 
 namespace platform::winapi::internal {
@@ -184,10 +221,21 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < c.top) return HTCAPTION;
       return HTBORDER;
     }
-    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-    case WM_SETCURSOR:
-      if ((w->style & WS_CHILD) && w->parent) return SendMessageW(w->parent, WM_SETCURSOR, wp, lp);
-      return 0;
+    case WM_MOUSEACTIVATE:
+      // The parent decides first; a child answers only when its parent has no opinion.
+      if ((w->style & WS_CHILD) && w->parent)
+        if (LRESULT r = SendMessageW(w->parent, WM_MOUSEACTIVATE, wp, lp)) return r;
+      return MA_ACTIVATE;
+    case WM_SETCURSOR: {
+      if ((w->style & WS_CHILD) && w->parent && SendMessageW(w->parent, WM_SETCURSOR, wp, lp)) return TRUE;
+      const auto code = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)));
+      if (code == HTCLIENT) {
+        SetCursor(w->cls->wc.hCursor);
+        return reinterpret_cast<HWND>(wp) == h ? TRUE : FALSE;
+      }
+      if (code != HTERROR) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+      return FALSE;
+    }
     case WM_CONTEXTMENU:
       if ((w->style & WS_CHILD) && w->parent) SendMessageW(w->parent, WM_CONTEXTMENU, wp, lp);
       return 0;
@@ -423,17 +471,7 @@ BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWORD exstyle) {
   return TRUE;
 }
 
-HWND WindowFromPoint(POINT pt) {
-  ShellWindowsEnsure();
-  State& s = S();
-  std::lock_guard lock(s.mu);
-  for (HWND t : s.toplevels) {
-    auto w = Find(t);
-    if (!w || !(w->style & WS_VISIBLE)) continue;
-    if (PtInRect(&w->rect, pt)) return DeepChildAt(t, pt);
-  }
-  return nullptr;
-}
+HWND WindowFromPoint(POINT pt) { return HitTest(pt, nullptr); }
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
   auto pw = Find(parent);

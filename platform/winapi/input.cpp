@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <utility>
+
+#include "platform/winapi/internal/modules.h"
 #include "platform/winapi/internal/state.h"
 
 using namespace platform::winapi::internal;
@@ -219,6 +222,27 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
 
 UINT GetDoubleClickTime() { return 500; }
 
+HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name) {
+  if (!name) return nullptr;
+  if (!module) {
+    // The standard cursors are their own ids.
+    const auto id = reinterpret_cast<std::uintptr_t>(name);
+    return IS_INTRESOURCE(name) && id >= 32512 && id <= 32651 ? reinterpret_cast<HCURSOR>(id) : nullptr;
+  }
+  const auto* entry = FindEntry(module, name, RT_CURSOR);
+  return entry ? reinterpret_cast<HCURSOR>(const_cast<platform::resources::Entry*>(entry)) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  std::lock_guard lock(S().mu);
+  return std::exchange(S().cursor_shape, cursor);
+}
+
+HCURSOR GetCursor() {
+  std::lock_guard lock(S().mu);
+  return S().cursor_shape;
+}
+
 namespace platform::winapi {
 
 void InjectKey(UINT vk, bool down, bool repeat) {
@@ -257,7 +281,8 @@ void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys) {
   if (msg == WM_LBUTTONUP) g_async[VK_LBUTTON] &= static_cast<BYTE>(~0x80);
   if (msg == WM_RBUTTONDOWN) g_async[VK_RBUTTON] |= 0x80;
   if (msg == WM_RBUTTONUP) g_async[VK_RBUTTON] &= static_cast<BYTE>(~0x80);
-  HWND target = capture ? capture : WindowFromPoint(screen);
+  LRESULT hit = HTCLIENT;
+  HWND target = capture ? capture : HitTest(screen, &hit);
   if (leave_track && target != leave_track) {
     PostMessageW(leave_track, WM_MOUSELEAVE, 0, 0);
     std::lock_guard lock(s.mu);
@@ -289,6 +314,12 @@ void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys) {
   if (g_async[VK_RBUTTON] & 0x80) keys |= MK_RBUTTON;
   if (g_async[VK_SHIFT] & 0x80) keys |= MK_SHIFT;
   if (g_async[VK_CONTROL] & 0x80) keys |= MK_CONTROL;
+  if (hit != HTCLIENT && msg >= WM_MOUSEMOVE && msg <= WM_RBUTTONDBLCLK) {
+    // Outside the client area: the non-client message, with the hit-test code and screen point.
+    PushInput(target, MSG{target, msg - (WM_MOUSEMOVE - WM_NCMOUSEMOVE), static_cast<WPARAM>(hit),
+                          MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), NowMs(), screen});
+    return;
+  }
   POINT local = screen;
   ScreenToClient(target, &local);
   PushInput(target, MSG{target, msg, keys, MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)),

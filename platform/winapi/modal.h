@@ -68,10 +68,15 @@ PLATFORM_WINAPI_API HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND
 /// A modal dialog run by the modal driver; returns what EndDialog gave, or -1 on failure.
 PLATFORM_WINAPI_API INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM lp);
 PLATFORM_WINAPI_API BOOL EndDialog(HWND dlg, INT_PTR result);
-/// Keyboard navigation of a dialog: Tab and Shift+Tab, Enter for the default button, Escape for
-/// IDCANCEL; TRUE when the message was handled.
+/// Keyboard navigation of a dialog: Tab and Shift+Tab, the arrows within a WS_GROUP group
+/// (an unchecked radio button reached so is clicked), Enter for the focused push button or the
+/// default button, Escape for IDCANCEL, and mnemonics: Alt+letter, or a bare letter the focused
+/// control does not want (WM_GETDLGCODE), focuses the control whose text has "&letter" (a label
+/// hands the focus to the control after it; a button is clicked). TRUE: the message was taken.
 PLATFORM_WINAPI_API BOOL IsDialogMessageW(HWND dlg, LPMSG msg);
 PLATFORM_WINAPI_API HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous);
+/// The next (or previous) visible, enabled control of ctl's WS_GROUP group, wrapping around.
+PLATFORM_WINAPI_API HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous);
 PLATFORM_WINAPI_API BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL is_signed);
 PLATFORM_WINAPI_API UINT GetDlgItemInt(HWND dlg, int id, BOOL* ok, BOOL is_signed);
 

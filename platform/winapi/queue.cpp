@@ -92,6 +92,7 @@ LRESULT CallHookChain(const std::shared_ptr<Queue>& q, int kind, int code, WPARA
 thread_local int t_in_hook[16] = {};
 
 LRESULT RunHooks(const std::shared_ptr<Queue>& q, int kind, int code, WPARAM wp, LPARAM lp) {
+  if (q->hook_count.load(std::memory_order_relaxed) == 0) return 0;  // the common case, without the lock
   if (kind < 0 || kind >= 16 || t_in_hook[kind]) return 0;  // hooks do not re-enter themselves
   ++t_in_hook[kind];
   LRESULT r = 0;
@@ -115,6 +116,44 @@ void UpdateKeyState(const MSG& m) {
   } else {
     k &= static_cast<BYTE>(~0x80);
   }
+}
+
+bool IsButtonDown(UINT m) {
+  switch (m) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+
+// What a retrieved mouse message does first, as on the platform: a button press on a window
+// whose top-level window is inactive asks WM_MOUSEACTIVATE (which may activate and may eat the
+// press), and without capture the window is asked for its cursor (WM_SETCURSOR). False: the
+// message is eaten.
+bool RouteMouse(const MSG& m) {
+  const bool client = m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
+  const bool nc = m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONDBLCLK;
+  if ((!client && !nc) || !IsWindow(m.hwnd)) return true;
+  const LRESULT hit = client ? HTCLIENT : static_cast<LRESULT>(static_cast<INT_PTR>(m.wParam));
+  const UINT as_client = nc ? m.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : m.message;
+  const LPARAM code = MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(as_client));
+  if (IsButtonDown(m.message)) {
+    HWND root = GetAncestor(m.hwnd, GA_ROOT);
+    if (root && root != GetActiveWindow()) {
+      const LRESULT ma = SendMessageW(m.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), code);
+      if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) && IsWindow(root)) SetActiveWindow(root);
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !IsWindow(m.hwnd)) return false;
+    }
+  }
+  if (!GetCapture() && IsWindow(m.hwnd)) SendMessageW(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), code);
+  return IsWindow(m.hwnd);
 }
 
 std::size_t& DispatchCounter() {
@@ -231,6 +270,7 @@ bool Retrieve(const std::shared_ptr<Queue>& q, MSG* out, HWND filter, UINT min, 
         if (it != q->input.end()) q->input.erase(it);
         UpdateKeyState(m);
       }
+      if (remove && !RouteMouse(m)) continue;  // activation ate the click
     }
     RunHooks(q, WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
     if (remove) q->last = m;
@@ -379,7 +419,10 @@ LRESULT SendMessageW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   auto w = Find(h);
   if (!w) return 0;
-  if (!w->queue || w->tid == CurrentTid()) return SendSameThread(h, msg, wp, lp, true);
+  if (!w->queue || w->tid == CurrentTid()) {
+    if (w->queue) CallHooksCallWndProc(w->queue, h, msg, wp, lp, true);
+    return CallProcOf(std::move(w), h, msg, wp, lp);
+  }
   // Another thread's window: queue the message there and keep handling what is sent to us.
   auto self = CurrentQueue();
   auto item = std::make_shared<SentItem>();
@@ -481,8 +524,8 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD) {
-  if (count != 0) return WAIT_FAILED;  // kernel objects arrive with the event stand-ins
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms, DWORD) {
+  if (count != 0) return MsgWaitOnHandles(count, handles, all, ms);
   auto q = CurrentQueue();
   ++q->loop_depth;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -655,6 +698,7 @@ HHOOK AddHook(int kind, HOOKPROC proc, std::function<LRESULT(int, WPARAM, LPARAM
   hk->queue = q;
   hk->handle = reinterpret_cast<HHOOK>(0x20000 + 4 * s.next_hook++);
   q->hooks.push_back(hk);
+  q->hook_count = static_cast<int>(q->hooks.size());
   return hk->handle;
 }
 }  // namespace
@@ -673,6 +717,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
         if ((*it)->handle == hook) {
           (*it)->removed = true;
           q->hooks.erase(it);
+          q->hook_count = static_cast<int>(q->hooks.size());
           return TRUE;
         }
   return FALSE;

@@ -332,6 +332,13 @@ inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_NCPAINT = 0x0085;
 inline constexpr UINT WM_NCACTIVATE = 0x0086;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
+inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+inline constexpr UINT WM_NCRBUTTONDBLCLK = 0x00A6;
 inline constexpr UINT WM_KEYFIRST = 0x0100;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -389,7 +396,10 @@ inline constexpr WPARAM WA_INACTIVE = 0;
 inline constexpr WPARAM WA_ACTIVE = 1;
 inline constexpr WPARAM WA_CLICKACTIVE = 2;
 inline constexpr LRESULT MA_ACTIVATE = 1;
+inline constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 inline constexpr LRESULT MA_NOACTIVATE = 3;
+inline constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+inline constexpr LRESULT HTERROR = -2;
 inline constexpr WPARAM MSGF_DIALOGBOX = 0;
 inline constexpr WPARAM MSGF_MENU = 2;
 inline constexpr LRESULT HTTRANSPARENT = -1;
@@ -399,6 +409,15 @@ inline constexpr LRESULT HTCAPTION = 2;
 inline constexpr LRESULT HTHSCROLL = 6;
 inline constexpr LRESULT HTVSCROLL = 7;
 inline constexpr LRESULT HTBORDER = 18;
+
+// Standard cursors (LoadCursorW with no module).
+inline LPCWSTR const IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
+inline LPCWSTR const IDC_IBEAM = reinterpret_cast<LPCWSTR>(32513);
+inline LPCWSTR const IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
+inline LPCWSTR const IDC_CROSS = reinterpret_cast<LPCWSTR>(32515);
+inline LPCWSTR const IDC_SIZEWE = reinterpret_cast<LPCWSTR>(32644);
+inline LPCWSTR const IDC_SIZENS = reinterpret_cast<LPCWSTR>(32645);
+inline LPCWSTR const IDC_HAND = reinterpret_cast<LPCWSTR>(32649);
 
 // PeekMessage and queue status.
 inline constexpr UINT PM_NOREMOVE = 0x0000;

@@ -125,8 +125,10 @@ PLATFORM_WINAPI_API BOOL TranslateMessage(const MSG* msg);
 /// Calls the procedure of the message's window (or the timer procedure of a WM_TIMER).
 PLATFORM_WINAPI_API LRESULT DispatchMessageW(const MSG* msg);
 PLATFORM_WINAPI_API BOOL WaitMessage();
-/// Waits on no handles for input of the given kinds or the timeout (ms); WAIT_OBJECT_0 + count
-/// when input is there, WAIT_TIMEOUT otherwise.
+/// Waits for one of the handles (all of them when `all`), for input in the queue or for the
+/// timeout (ms): WAIT_OBJECT_0 + i for handle i, WAIT_OBJECT_0 + count for input, WAIT_TIMEOUT.
+/// Messages sent from other threads are handled while it waits. With handles, the wait polls
+/// them itself (Qt's dispatcher does not run meanwhile).
 PLATFORM_WINAPI_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms,
                                                     DWORD wake);
 /// The same id (at least 0xC000) for the same name, case-insensitively, in every module.
@@ -136,6 +138,22 @@ PLATFORM_WINAPI_API LONG GetMessageTime();
 PLATFORM_WINAPI_API BOOL InSendMessage();
 PLATFORM_WINAPI_API DWORD GetQueueStatus(UINT flags);
 PLATFORM_WINAPI_API DWORD GetCurrentThreadId();
+
+// ---- Kernel objects the loops wait on ----
+/// An event (auto-reset unless manual_reset); a named event is one object per process.
+PLATFORM_WINAPI_API HANDLE CreateEventW(void* security, BOOL manual_reset, BOOL initial, LPCWSTR name);
+PLATFORM_WINAPI_API BOOL SetEvent(HANDLE h);
+PLATFORM_WINAPI_API BOOL ResetEvent(HANDLE h);
+PLATFORM_WINAPI_API BOOL CloseHandle(HANDLE h);
+/// WAIT_OBJECT_0 + i for the first signalled object (all: once all are), WAIT_TIMEOUT, or
+/// WAIT_FAILED for an unknown handle. Auto-reset events are consumed by the wait.
+PLATFORM_WINAPI_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms);
+PLATFORM_WINAPI_API DWORD WaitForSingleObject(HANDLE h, DWORD ms);
+/// Starts a thread; its handle is signalled when start returns. 0 on failure.
+PLATFORM_WINAPI_API std::uintptr_t _beginthreadex(void* security, unsigned stack, unsigned (*start)(void*), void* arg,
+                                                  unsigned flags, unsigned* thread_id);
+/// The thread's return value, or STILL_ACTIVE (0x103) while it runs.
+PLATFORM_WINAPI_API BOOL GetExitCodeThread(HANDLE h, DWORD* code);
 
 // ---- Input ----
 /// Moves the keyboard focus: WM_KILLFOCUS to the old window, then WM_SETFOCUS to the new.
@@ -154,6 +172,12 @@ PLATFORM_WINAPI_API SHORT GetAsyncKeyState(int vk);
 PLATFORM_WINAPI_API BOOL GetCursorPos(POINT* pt);
 PLATFORM_WINAPI_API BOOL SetCursorPos(int x, int y);
 PLATFORM_WINAPI_API BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+/// A standard cursor (module null, IDC_*) or a module's RT_CURSOR resource; null when missing.
+/// Cursors are shared handles: nothing to free.
+PLATFORM_WINAPI_API HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name);
+/// Sets the cursor shape and returns the previous one (the presenter shows it).
+PLATFORM_WINAPI_API HCURSOR SetCursor(HCURSOR cursor);
+PLATFORM_WINAPI_API HCURSOR GetCursor();
 PLATFORM_WINAPI_API UINT GetDoubleClickTime();
 
 // ---- Timers ----
@@ -270,14 +294,21 @@ PLATFORM_WINAPI_API void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys =
 /// Clears focus, capture, key state and the click history.
 PLATFORM_WINAPI_API void ResetInput();
 
+/// Called (on the closing thread, no lock held) whenever CloseClipboard ends an opening that
+/// changed the content; the presenter mirrors it to the desktop's clipboard. Null: nobody.
+PLATFORM_WINAPI_API void SetClipboardObserver(std::function<void()> observer);
+
 /// Live objects of the layer, for leak checks at the end of a test.
 struct Counts {
   std::size_t windows = 0;  ///< windows the program created (not the layer's shell windows)
   std::size_t timers = 0;
   std::size_t hooks = 0;
+  std::size_t gdi_objects = 0;  ///< pens, brushes, fonts, bitmaps and DCs (stock objects excluded)
   bool operator==(const Counts&) const = default;
 };
 PLATFORM_WINAPI_API Counts LiveCounts();
+/// Lets the drawing layer report its live objects in LiveCounts() (it registers at load).
+PLATFORM_WINAPI_API void SetGdiObjectCounter(std::size_t (*counter)());
 /// A stable text dump of a window and its descendants (null: every top-level window): class,
 /// id, text, rectangle in parent coordinates, visible/enabled. Sends no message, so a watchdog
 /// on another thread may call it.

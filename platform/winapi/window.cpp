@@ -160,12 +160,14 @@ void NcDestroyTree(HWND h) {
 
 }  // namespace
 
-LRESULT CallProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  SubclassFrame f{h, Find(h), {}, 0, nullptr};
+LRESULT CallProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return CallProcOf(Find(h), h, msg, wp, lp); }
+
+LRESULT CallProcOf(std::shared_ptr<Window> w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  SubclassFrame f{h, std::move(w), {}, 0, nullptr};
   if (!f.w) return 0;
   {
     std::lock_guard lock(S().mu);
-    f.chain = f.w->subclasses;
+    if (!f.w->subclasses.empty()) f.chain = f.w->subclasses;
     f.next = f.chain.size();
     f.proc = f.w->proc;
   }

@@ -12,6 +12,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/modal.h"
+#include "tools/ui-snapshot/scenarios.h"
 #include "ui-snapshot_res.h"
 
 namespace {
@@ -70,6 +71,20 @@ const std::map<std::string, std::function<std::vector<HWND>()>>& Scenarios() {
 
 }  // namespace
 
+namespace present {
+std::vector<HWND> RunScenario(const std::string& name) {
+  auto it = Scenarios().find(name);
+  return it == Scenarios().end() ? std::vector<HWND>{} : it->second();
+}
+std::vector<std::string> ScenarioNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, fn] : Scenarios()) out.push_back(name);
+  return out;
+}
+}  // namespace present
+
+// The presenter compiles this file for its scenarios only.
+#ifndef UI_SNAPSHOT_SCENARIOS_ONLY
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", out = ".";
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -100,9 +115,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::ofstream(base + ".txt") << platform::winapi::DumpTree(h);
+    // Texts that do not fit their dialog-unit rectangles in the dialog face.
+    for (const auto& w : present::TextOverflows(h)) std::cerr << "ui-snapshot: warning: " << w << '\n';
     std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
     ++index;
   }
   for (HWND h : windows) DestroyWindow(h);
   return 0;
 }
+#endif

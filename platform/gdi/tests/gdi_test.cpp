@@ -340,3 +340,69 @@ TEST_F(Gdi, FrameControlRectanglesAndStates) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
+
+// A label whose text is wider than its dialog-unit rectangle is reported; one that fits is not.
+TEST_F(Gdi, LabelsWiderThanTheirRectangleAreReported) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = L"TestLabel";
+    RegisterClassExW(&wc);
+    wc.lpszClassName = L"Button";
+    RegisterClassExW(&wc);  // a stand-in: only the name counts here
+    return true;
+  }();
+  (void)registered;
+  HWND top = CreateWindowExW(0, L"TestLabel", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    const wchar_t* cls;
+    const wchar_t* text;
+    int w, h;
+    DWORD style;
+    bool overflows;
+  };
+  const Case cases[] = {
+      {L"TestLabel", L"Inlet velocity (m/s):", 200, 14, 0, false},
+      {L"TestLabel", L"Inlet velocity (m/s):", 40, 14, 0, true},
+      {L"Button", L"Apply", 40, 20, 0, false},
+      {L"Button", L"Apply to all", 40, 20, 0, true},
+      {L"Button", L"Wall", 30, 20, 3 /* auto check box: the box takes room */, true},
+      {L"Button", L"Frame", 5, 5, 7 /* group box */, false},
+  };
+  int id = 100;
+  for (const Case& c : cases)
+    CreateWindowExW(0, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, 0, 0, c.w, c.h, top,
+                    reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id++)), nullptr, nullptr);
+  const auto warnings = present::TextOverflows(top);
+  std::string all;
+  for (const auto& w : warnings) all += w + "\n";
+  id = 100;
+  for (const Case& c : cases) {
+    const bool named = all.find("label " + std::to_string(id++) + " ") != std::string::npos;
+    EXPECT_EQ(named, c.overflows) << all;
+  }
+  DestroyWindow(top);
+  UnregisterClassW(L"Button", nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The harness's end-of-test leak check sees drawing objects through the window core's counts.
+TEST_F(Gdi, LiveCountsIncludeDrawingObjects) {
+  const auto before = platform::winapi::LiveCounts().gdi_objects;
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(platform::winapi::LiveCounts().gdi_objects, before + 2);
+  GetSysColorBrush(COLOR_3DLIGHT);  // stock: never counted
+  DeleteDC(dc);
+  DeleteObject(b);
+  EXPECT_EQ(platform::winapi::LiveCounts().gdi_objects, before);
+}
+
+}  // namespace

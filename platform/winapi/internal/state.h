@@ -117,6 +117,7 @@ struct Queue {
   int loop_depth = 0;   // inside GetMessage/PeekMessage/Pump
   int in_send = 0;      // handling a cross-thread send
   std::vector<std::shared_ptr<Hook>> hooks;  // installation order; called last first
+  std::atomic<int> hook_count{0};            // hooks.size(), readable without the lock
   MSG last;              // last retrieved message (time, position)
   ~Queue();
   void Wake();
@@ -142,6 +143,7 @@ struct State {
   POINT cursor{960, 540};
   BYTE keys[256] = {};
   HWND mouse_leave_track = nullptr;
+  HCURSOR cursor_shape = nullptr;
   // Double-click detection.
   HWND last_click_hwnd = nullptr;
   UINT last_click_msg = 0;
@@ -159,11 +161,16 @@ POINT ClientOriginOnScreen(const Window& w);       // caller holds the lock
 RECT WindowRectOnScreen(const Window& w);          // caller holds the lock
 bool IsDescendant(HWND ancestor, HWND h);          // h == ancestor counts
 LRESULT CallProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);  // subclasses, then the window proc
+LRESULT CallProcOf(std::shared_ptr<Window> w, HWND h, UINT msg, WPARAM wp, LPARAM lp);  // w: Find(h)
 LRESULT SendSameThread(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool from_current);
 void KillTimersOf(HWND h);
 void DropMessagesOf(HWND h);
 void CallHooksCallWndProc(const std::shared_ptr<Queue>& q, HWND h, UINT msg, WPARAM wp, LPARAM lp, bool current);
 void InvalidateAll(HWND h);
+/// The window that gets mouse input at a screen point, with its WM_NCHITTEST answer in *hit.
+HWND HitTest(POINT screen, LRESULT* hit);
+/// MsgWaitForMultipleObjects with handles: the first signalled object or input in the queue.
+DWORD MsgWaitOnHandles(DWORD count, const HANDLE* handles, BOOL all, DWORD ms);
 void ShellWindowsEnsure();
 bool IsShellWindow(HWND h);
 void ReportStorm(const std::string& what);

@@ -279,3 +279,82 @@ TEST_F(Hooks, InputHelperTypesIntoTheFocusAndFindsByPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mouse input is routed by WM_NCHITTEST: transparent windows pass clicks to what lies beneath,
+// non-client hits give WM_NC* messages, and every retrieved mouse message first asks for the
+// cursor and, on a press into an inactive window, for activation.
+TEST_F(Hooks, HitTestRoutesClicksAndCursor) {
+  WNDCLASSEXW wc;
+  ASSERT_TRUE(GetClassInfoExW(nullptr, L"Recorder", &wc));
+  wc.lpszClassName = L"RecorderHand";
+  wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
+  RegisterClassExW(&wc);
+  HWND framed = Popup(300, 300, 200, 150, WS_POPUP | WS_VISIBLE | WS_CAPTION);
+  HWND under = Child(framed, 1, 0, 0, 100, 100, 0, 0, L"RecorderHand");
+  HWND glass = Child(framed, 2, 0, 0, 50, 50);  // created last: beneath `under` in z-order
+  SetWindowPos(glass, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Handlers()[WM_NCHITTEST] = [glass](HWND h, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (h == glass) return HTTRANSPARENT;
+    return std::nullopt;
+  };
+  SetActiveWindow(top_);
+  Log().clear();
+  const POINT inside = ui::test::Input::At(glass, 10, 10);
+  platform::winapi::InjectMouse(WM_LBUTTONDOWN, inside);
+  platform::winapi::InjectMouse(WM_LBUTTONUP, inside);
+  Loop();
+  EXPECT_THAT(Messages(glass), ::testing::Not(::testing::Contains(WM_LBUTTONDOWN)));
+  // Activation is asked first, then the cursor, then the press itself.
+  std::vector<UINT> seen;
+  for (auto& l : Log())
+    if (l.hwnd == under && (l.msg == WM_MOUSEACTIVATE || l.msg == WM_SETCURSOR || l.msg == WM_LBUTTONDOWN))
+      seen.push_back(l.msg);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0], WM_MOUSEACTIVATE);
+  EXPECT_EQ(seen[1], WM_SETCURSOR);
+  EXPECT_EQ(seen[2], WM_LBUTTONDOWN);
+  EXPECT_EQ(GetActiveWindow(), framed);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+  for (auto& l : Log())
+    if (l.hwnd == under && l.msg == WM_SETCURSOR) {
+      EXPECT_EQ(reinterpret_cast<HWND>(l.wp), under);
+      EXPECT_EQ(l.lp, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+      break;
+    }
+
+  // The caption is non-client: WM_NCLBUTTONDOWN with HTCAPTION and the screen point.
+  Log().clear();
+  RECT wr;
+  GetWindowRect(framed, &wr);
+  const POINT caption{wr.left + 40, wr.top + 5};
+  platform::winapi::InjectMouse(WM_LBUTTONDOWN, caption);
+  platform::winapi::InjectMouse(WM_LBUTTONUP, caption);
+  Loop();
+  bool nc_down = false;
+  for (auto& l : Log())
+    if (l.hwnd == framed && l.msg == WM_NCLBUTTONDOWN)
+      nc_down = l.wp == static_cast<WPARAM>(HTCAPTION) && l.lp == MAKELPARAM(caption.x, caption.y);
+  EXPECT_TRUE(nc_down);
+  EXPECT_THAT(Messages(framed), ::testing::Not(::testing::Contains(WM_LBUTTONDOWN)));
+  EXPECT_EQ(WindowFromPoint(inside), under);
+
+  // A window that refuses activation and eats the press: nothing arrives, nothing activates.
+  SetActiveWindow(top_);
+  Handlers()[WM_MOUSEACTIVATE] = [](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    return MA_NOACTIVATEANDEAT;
+  };
+  Log().clear();
+  platform::winapi::InjectMouse(WM_LBUTTONDOWN, inside);
+  platform::winapi::InjectMouse(WM_LBUTTONUP, inside);
+  Loop();
+  EXPECT_THAT(Messages(under), ::testing::Not(::testing::Contains(WM_LBUTTONDOWN)));
+  EXPECT_THAT(Messages(under), ::testing::Contains(WM_LBUTTONUP));
+  EXPECT_EQ(GetActiveWindow(), top_);
+  Handlers().clear();
+  DestroyWindow(framed);
+  UnregisterClassW(L"RecorderHand", nullptr);
+}
+
+}  // namespace

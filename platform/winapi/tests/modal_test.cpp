@@ -292,3 +292,142 @@ TEST_F(Modals, DialogWithAnUnknownControlClassFailsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog of recorder controls whose WM_GETDLGCODE answers say what each one is.
+class Navigation : public Modals {
+ protected:
+  enum : int { kRadioA = 11, kRadioB = 12, kRadioC = 13, kLabel = 20, kEdit = 21, kApply = 30, kLoad = 31 };
+  void SetUp() override {
+    Modals::SetUp();
+    platform::resources::DialogTemplate t;
+    t.caption = L"Navigation";
+    t.style = WS_POPUP | WS_CAPTION;
+    t.cx = 200;
+    t.cy = 120;
+    auto add = [&](int id, const wchar_t* text, DWORD style, int y) {
+      platform::resources::ControlTemplate c;
+      c.id = id;
+      c.cls = L"Recorder";
+      c.text = text;
+      c.x = 5;
+      c.y = y;
+      c.cx = 80;
+      c.cy = 10;
+      c.style = WS_CHILD | WS_VISIBLE | style;
+      t.controls.push_back(c);
+    };
+    add(kRadioA, L"Laminar", WS_GROUP | WS_TABSTOP, 5);
+    add(kRadioB, L"Transitional", WS_DISABLED, 17);
+    add(kRadioC, L"Turbulent", 0, 29);
+    add(kLabel, L"&Name:", WS_GROUP, 41);
+    add(kEdit, L"", WS_TABSTOP, 53);
+    add(kApply, L"&Apply", WS_GROUP | WS_TABSTOP, 65);
+    add(kLoad, L"Save && &Load", WS_TABSTOP, 77);
+    dlg_ = platform::winapi::CreateDialogFromTemplate(nullptr, t, owner_, nullptr, 0);
+    ASSERT_TRUE(dlg_);
+    ShowWindow(dlg_, SW_SHOW);
+    Handlers()[WM_GETDLGCODE] = [this](HWND h, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      switch (GetDlgCtrlID(h)) {
+        case kRadioA:
+        case kRadioB:
+        case kRadioC: return DLGC_RADIOBUTTON | DLGC_BUTTON;
+        case kLabel: return DLGC_STATIC;
+        case kEdit: return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+        case kApply:
+        case kLoad: return DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON;
+        default: return 0;
+      }
+    };
+    ui::test::Pump();
+    Log().clear();
+  }
+  void Press(UINT vk, bool alt = false) {
+    if (alt) platform::winapi::InjectKey(VK_MENU, true);
+    platform::winapi::InjectKey(vk, true);
+    platform::winapi::InjectKey(vk, false);
+    if (alt) platform::winapi::InjectKey(VK_MENU, false);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!IsDialogMessageW(dlg_, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+  }
+  int Focused() const { return GetDlgCtrlID(GetFocus()); }
+  bool Got(int id, UINT msg) const {
+    for (auto& l : Log())
+      if (l.hwnd == GetDlgItem(dlg_, id) && l.msg == msg) return true;
+    return false;
+  }
+  HWND dlg_ = nullptr;
+};
+
+constexpr UINT kBmClick = 0x00F5, kEmSetSel = 0x00B1;
+
+TEST_F(Navigation, ArrowsMoveWithinTheGroupSkippingDisabledAndClickRadios) {
+  SetFocus(GetDlgItem(dlg_, kRadioA));
+  struct Step {
+    UINT vk;
+    int focus;
+  };
+  // The group is A, B (disabled), C; the label starts the next group.
+  for (Step s : {Step{VK_DOWN, kRadioC}, Step{VK_DOWN, kRadioA}, Step{VK_UP, kRadioC}, Step{VK_LEFT, kRadioA},
+                 Step{VK_RIGHT, kRadioC}}) {
+    Log().clear();
+    Press(s.vk);
+    EXPECT_EQ(Focused(), s.focus) << "key " << s.vk;
+    EXPECT_TRUE(Got(s.focus, kBmClick)) << "an unchecked radio reached by arrow is clicked";
+  }
+  // The edit wants its arrows: they stay there.
+  SetFocus(GetDlgItem(dlg_, kEdit));
+  Press(VK_DOWN);
+  EXPECT_EQ(Focused(), kEdit);
+  EXPECT_TRUE(Got(kEdit, WM_KEYDOWN));
+  DestroyWindow(dlg_);
+}
+
+TEST_F(Navigation, MnemonicsFocusLabelledControlsAndClickButtons) {
+  SetFocus(GetDlgItem(dlg_, kRadioA));
+  Press('N', true);  // Alt+N: the label hands the focus to the edit after it
+  EXPECT_EQ(Focused(), kEdit);
+  EXPECT_TRUE(Got(kEdit, kEmSetSel));
+  Log().clear();
+  Press('A');  // the edit wants characters: a bare letter is typed, not a mnemonic
+  EXPECT_EQ(Focused(), kEdit);
+  EXPECT_TRUE(Got(kEdit, WM_CHAR));
+  SetFocus(GetDlgItem(dlg_, kRadioA));
+  Log().clear();
+  Press('A');  // a radio wants no characters: the bare letter is the "&Apply" mnemonic
+  EXPECT_EQ(Focused(), kApply);
+  EXPECT_TRUE(Got(kApply, kBmClick));
+  Log().clear();
+  Press('L', true);  // "Save && &Load": the doubled ampersand is a literal
+  EXPECT_EQ(Focused(), kLoad);
+  EXPECT_TRUE(Got(kLoad, kBmClick));
+  Log().clear();
+  Press('S', true);  // no control has "&S"
+  EXPECT_EQ(Focused(), kLoad);
+  EXPECT_FALSE(Got(kLoad, kBmClick));
+  DestroyWindow(dlg_);
+}
+
+TEST_F(Navigation, EnterClicksTheFocusedPushButtonElseTheDefault) {
+  std::vector<int> commands;
+  // No dialog procedure: the owner-less commands are seen through the dialog's WM_COMMAND hook.
+  auto hook = platform::winapi::InstallHook(WH_CALLWNDPROC, [&](int, WPARAM, LPARAM lp) -> LRESULT {
+    auto* c = reinterpret_cast<CWPSTRUCT*>(lp);
+    if (c->hwnd == dlg_ && c->message == WM_COMMAND) commands.push_back(LOWORD(c->wParam));
+    return 0;
+  });
+  SetFocus(GetDlgItem(dlg_, kApply));
+  Press(VK_RETURN);
+  SetFocus(GetDlgItem(dlg_, kEdit));
+  Press(VK_RETURN);
+  EXPECT_THAT(commands, ElementsAre(kApply, IDOK));
+  hook.reset();
+  DestroyWindow(dlg_);
+}
+
+}  // namespace

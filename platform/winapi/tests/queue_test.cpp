@@ -238,3 +238,72 @@ TEST_F(Queue, WatchdogProbe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A worker started with _beginthreadex calls the UI thread's window while the UI thread waits
+// for the worker's handle in MsgWaitForMultipleObjects: every call runs on the UI thread, and
+// the wait ends with the handle once the worker is done.
+struct ScanJob {
+  HWND target;
+  int calls;
+  static unsigned Run(void* p) {
+    auto* job = static_cast<ScanJob*>(p);
+    unsigned sum = 0;
+    for (int i = 0; i < job->calls; ++i) sum += static_cast<unsigned>(SendMessageW(job->target, WM_USER + 5, i, 0));
+    return sum;
+  }
+};
+
+TEST_F(Queue, WorkerHandleWaitRunsTheWorkersCallsOnTheWaitingThread) {
+  HWND top = Popup(0, 0, 10, 10);
+  const DWORD ui_tid = GetCurrentThreadId();
+  int on_ui = 0;
+  Handlers()[WM_USER + 5] = [&](HWND, UINT, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    on_ui += GetCurrentThreadId() == ui_tid;
+    return static_cast<LRESULT>(wp);
+  };
+  ScanJob job{top, 20};
+  unsigned id = 0;
+  auto thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &ScanJob::Run, &job, 0, &id));
+  ASSERT_TRUE(thread);
+  EXPECT_NE(id, ui_tid);
+  DWORD r = WAIT_TIMEOUT;
+  for (int rounds = 0; rounds < 10000; ++rounds) {
+    r = MsgWaitForMultipleObjects(1, &thread, FALSE, 5000, QS_ALLINPUT);
+    if (r != WAIT_OBJECT_0 + 1) break;
+    ui::test::Pump();  // input arrived: handle it and wait again
+  }
+  EXPECT_EQ(r, WAIT_OBJECT_0);
+  EXPECT_EQ(on_ui, 20);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 190u);  // 0 + 1 + ... + 19
+  EXPECT_TRUE(CloseHandle(thread));
+  EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_FAILED);
+  DestroyWindow(top);
+}
+
+TEST_F(Queue, EventsResetAsAskedAndWaitsTimeOut) {
+  HANDLE automatic = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE manual = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);  // stays signalled
+  std::thread([automatic] { SetEvent(automatic); }).join();
+  HANDLE both[2] = {automatic, manual};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 1000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT);  // the wait consumed it
+  ResetEvent(manual);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 20), WAIT_TIMEOUT);
+  // A post to the queue ends a MsgWait on unsignalled handles with count + 0.
+  PostMessageW(nullptr, WM_USER + 9, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, both, FALSE, 1000, QS_ALLINPUT), WAIT_OBJECT_0 + 2);
+  ui::test::Pump();
+  EXPECT_EQ(CreateEventW(nullptr, TRUE, FALSE, L"shared"), CreateEventW(nullptr, TRUE, FALSE, L"shared"));
+  CloseHandle(CreateEventW(nullptr, TRUE, FALSE, L"shared"));
+  CloseHandle(automatic);
+  CloseHandle(manual);
+}
+
+}  // namespace

@@ -58,6 +58,21 @@ TEST_F(Screen, ClipboardKeepsUnicodeAndMakesUtf8OnDemand) {
   EXPECT_FALSE(CloseClipboard());
 }
 
+TEST_F(Screen, ClipboardObserverHearsOnlyClosingsThatChangedTheContent) {
+  int heard = 0;
+  platform::winapi::SetClipboardObserver([&] { ++heard; });
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  CloseClipboard();  // read-only opening
+  EXPECT_EQ(heard, 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, GlobalAlloc(GHND, 4 * sizeof(wchar_t)));
+  EXPECT_EQ(heard, 0);  // not while it is open
+  CloseClipboard();
+  EXPECT_EQ(heard, 1);
+  platform::winapi::SetClipboardObserver(nullptr);
+}
+
 TEST_F(Screen, RectangleHelpers) {
   RECT a{0, 0, 100, 50}, b{60, 0, 100, 50}, out;
   EXPECT_TRUE(SubtractRect(&out, &a, &b));

@@ -1,0 +1,176 @@
+// The GDI+ subset: counted start-up, failure statuses of undecodable images, encoders that
+// round-trip through files, LockBits, GetHBITMAP onto a background and colour-keyed drawing.
+#include "platform/gdi/gdiplus.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using namespace Gdiplus;
+
+class GdiPlus : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    GdiplusStartupInput in;
+    ASSERT_EQ(GdiplusStartup(&token_, &in, nullptr), Ok);
+    dir_ = std::filesystem::temp_directory_path() / ("tarnwell_gdiplus_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    GdiplusShutdown(token_);
+    std::filesystem::remove_all(dir_);
+    Desktop::TearDown();
+  }
+  std::wstring File(const char* name) const { return (dir_ / name).wstring(); }
+  static std::map<std::wstring, CLSID> Encoders() {
+    UINT n = 0, size = 0;
+    EXPECT_EQ(GetImageEncodersSize(&n, &size), Ok);
+    std::vector<ImageCodecInfo> info(n);
+    EXPECT_EQ(GetImageEncoders(n, size, info.data()), Ok);
+    std::map<std::wstring, CLSID> out;
+    for (const auto& i : info) out[i.MimeType] = i.Clsid;
+    return out;
+  }
+  ULONG_PTR token_ = 0;
+  std::filesystem::path dir_;
+};
+
+TEST_F(GdiPlus, StartupIsCountedAndImagesNeedIt) {
+  const int running = GdiplusStartupCount();
+  ULONG_PTR second = 0;
+  GdiplusStartupInput in;
+  ASSERT_EQ(GdiplusStartup(&second, &in, nullptr), Ok);
+  EXPECT_EQ(GdiplusStartupCount(), running + 1);
+  GdiplusShutdown(second);
+  EXPECT_EQ(GdiplusStartupCount(), running);
+  GdiplusShutdown(token_);
+  Bitmap early(4, 4);
+  EXPECT_EQ(early.GetLastStatus(), GdiplusNotInitialized);
+  ASSERT_EQ(GdiplusStartup(&token_, &in, nullptr), Ok);
+}
+
+TEST_F(GdiPlus, UndecodableImagesAreObjectsWithAFailureStatus) {
+  Bitmap source(8, 8);
+  ASSERT_EQ(source.GetLastStatus(), Ok);
+  const auto png = File("whole.png");
+  ASSERT_EQ(source.Save(png.c_str(), &Encoders().at(L"image/png")), Ok);
+  std::ifstream in(std::filesystem::path(png), std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 20u);
+  const auto cut = File("truncated.png");
+  std::ofstream(std::filesystem::path(cut), std::ios::binary).write(bytes.data(), 20);
+  struct Case {
+    std::wstring path;
+    Status expect;
+  };
+  for (const Case& c : {Case{cut, UnknownImageFormat}, Case{File("missing.png"), FileNotFound}}) {
+    Bitmap* b = Bitmap::FromFile(c.path.c_str());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetLastStatus(), c.expect);
+    EXPECT_EQ(b->GetWidth(), 0u);
+    Color px;
+    EXPECT_NE(b->GetPixel(0, 0, &px), Ok);
+    HBITMAP h = nullptr;
+    EXPECT_NE(b->GetHBITMAP(Color(255, 255, 255), &h), Ok);
+    delete b;
+  }
+  Bitmap garbage(reinterpret_cast<const std::uint8_t*>("not an image"), 12);
+  EXPECT_EQ(garbage.GetLastStatus(), UnknownImageFormat);
+}
+
+TEST_F(GdiPlus, EncodersRoundTripThroughFiles) {
+  Bitmap b(6, 4, PixelFormat24bppRGB);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) b.SetPixel(x, y, Color(BYTE(x * 40), BYTE(y * 60), 200));
+  const auto encoders = Encoders();
+  ASSERT_TRUE(encoders.count(L"image/png") && encoders.count(L"image/bmp") && encoders.count(L"image/jpeg"));
+  ULONG quality = 95;
+  EncoderParameters params;
+  params.Count = 1;
+  params.Parameter[0].Guid = EncoderQuality;
+  params.Parameter[0].NumberOfValues = 1;
+  params.Parameter[0].Type = EncoderParameterValueTypeLong;
+  params.Parameter[0].Value = &quality;
+  struct Case {
+    const wchar_t* mime;
+    const char* file;
+    int tolerance;
+  };
+  for (const Case& c :
+       {Case{L"image/png", "a.png", 0}, Case{L"image/bmp", "a.bmp", 0}, Case{L"image/jpeg", "a.jpg", 40}}) {
+    const auto path = File(c.file);
+    ASSERT_EQ(b.Save(path.c_str(), &encoders.at(c.mime), &params), Ok) << c.file;
+    Bitmap back(path.c_str());
+    ASSERT_EQ(back.GetLastStatus(), Ok) << c.file;
+    ASSERT_EQ(back.GetWidth(), 6u);
+    ASSERT_EQ(back.GetHeight(), 4u);
+    Color want, got;
+    b.GetPixel(5, 3, &want);
+    back.GetPixel(5, 3, &got);
+    EXPECT_NEAR(got.GetR(), want.GetR(), c.tolerance) << c.file;
+    EXPECT_NEAR(got.GetG(), want.GetG(), c.tolerance) << c.file;
+    EXPECT_NEAR(got.GetB(), want.GetB(), c.tolerance) << c.file;
+  }
+  quality = 101;
+  EXPECT_EQ(b.Save(File("bad.jpg").c_str(), &encoders.at(L"image/jpeg"), &params), InvalidParameter);
+  CLSID unknown;
+  EXPECT_EQ(b.Save(File("x.bin").c_str(), &unknown), UnknownImageFormat);
+}
+
+TEST_F(GdiPlus, LockBitsWritesBackAndHbitmapCompositesOnTheBackground) {
+  Bitmap b(4, 2);  // 32bppARGB starts transparent
+  BitmapData data;
+  Rect r(1, 0, 2, 2);
+  ASSERT_EQ(b.LockBits(&r, ImageLockModeWrite, PixelFormat32bppARGB, &data), Ok);
+  EXPECT_EQ(data.Stride, 8);
+  EXPECT_EQ(b.LockBits(&r, ImageLockModeRead, PixelFormat32bppARGB, &data),
+            WrongState);  // one lock at a time
+  auto* px = static_cast<std::uint8_t*>(data.Scan0);
+  px[0] = 10, px[1] = 20, px[2] = 30, px[3] = 255;  // B, G, R, A of (1, 0)
+  ASSERT_EQ(b.UnlockBits(&data), Ok);
+  Color c;
+  b.GetPixel(1, 0, &c);
+  EXPECT_EQ(c.GetValue(), Color(255, 30, 20, 10).GetValue());
+  HBITMAP h = nullptr;
+  ASSERT_EQ(b.GetHBITMAP(Color(255, 0, 128, 255), &h), Ok);
+  QImage img = gdi::ImageOf(h);
+  EXPECT_EQ(img.pixelColor(1, 0).rgb() & 0xFFFFFF, 0x1E140Au);  // opaque: its own colour
+  EXPECT_EQ(img.pixelColor(0, 0).rgb() & 0xFFFFFF, 0x0080FFu);  // transparent: the background
+  DeleteObject(h);
+}
+
+TEST_F(GdiPlus, ColourKeyedDrawImageLeavesKeyedPixelsOut) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP target = CreateCompatibleBitmap(nullptr, 4, 1);
+  HGDIOBJ old = SelectObject(dc, target);
+  {
+    Graphics g(dc);
+    SolidBrush white(Color(255, 255, 255));
+    ASSERT_EQ(g.FillRectangle(&white, 0, 0, 4, 1), Ok);
+    Bitmap src(4, 1, PixelFormat24bppRGB);
+    const Color row[4] = {Color(255, 0, 255), Color(0, 0, 255), Color(250, 5, 250), Color(0, 255, 0)};
+    for (int x = 0; x < 4; ++x) src.SetPixel(x, 0, row[x]);
+    ImageAttributes keyed;
+    keyed.SetColorKey(Color(240, 0, 240), Color(255, 10, 255));  // magenta and its near shades
+    g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+    ASSERT_EQ(g.DrawImage(&src, Rect(0, 0, 4, 1), 0, 0, 4, 1, UnitPixel, &keyed), Ok);
+  }
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 3, 0), RGB(0, 255, 0));
+  SelectObject(dc, old);
+  DeleteObject(target);
+  DeleteDC(dc);
+}
+
+}  // namespace

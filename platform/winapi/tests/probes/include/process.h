@@ -1,0 +1,4 @@
+// _beginthreadex, as the probes include it.
+#pragma once
+
+#include "platform/winapi/winapi.h"

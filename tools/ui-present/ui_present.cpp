@@ -1,0 +1,401 @@
+// ui-present: shows a scenario's windows in real Qt windows on a desktop or under Xvfb. Each
+// top-level window of the window layer becomes a frameless QRasterWindow that shows its
+// rendered surface (popups as Qt popups, tool windows as tool tips); mouse and keys are
+// forwarded as injected input; the layer's clipboard and the desktop's (QClipboard) are kept
+// the same both ways.
+//
+//   ui-present [--scenario demo-dialog] [--frames N] [--script "cmd; cmd; ..."]
+//
+// Script commands (run once the windows are shown, each through Qt's own event delivery):
+//   click ID          a left click in the middle of control ID of the first window
+//   type TEXT         key presses for the text
+//   key NAME          tab, return, escape, backspace, ctrl+c, ctrl+v, ctrl+a, alt+LETTER
+//   desktop-copy TEXT puts TEXT on the desktop's clipboard
+//   print-clipboard   prints the desktop's clipboard text
+//   dump              prints the window tree
+//   wait MS           lets MS milliseconds pass
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/gdi/gdi.h"
+#include "platform/winapi/modal.h"
+#include "tools/ui-present/text_input.h"
+#include "tools/ui-snapshot/scenarios.h"
+
+namespace {
+
+UINT VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Shift:
+      return VK_SHIFT;
+    case Qt::Key_Control:
+      return VK_CONTROL;
+    case Qt::Key_Alt:
+      return VK_MENU;
+    case Qt::Key_Menu:
+      return VK_APPS;
+    case Qt::Key_Period:
+      return 0xBE;
+    case Qt::Key_Comma:
+      return 0xBC;
+    case Qt::Key_Minus:
+      return 0xBD;
+    default:
+      return 0;
+  }
+}
+
+Qt::CursorShape Shape(HCURSOR c) {
+  const auto id = reinterpret_cast<std::uintptr_t>(c);
+  if (c == LoadCursorW(nullptr, IDC_IBEAM)) return Qt::IBeamCursor;
+  if (c == LoadCursorW(nullptr, IDC_WAIT)) return Qt::WaitCursor;
+  if (c == LoadCursorW(nullptr, IDC_CROSS)) return Qt::CrossCursor;
+  if (c == LoadCursorW(nullptr, IDC_SIZEWE)) return Qt::SizeHorCursor;
+  if (c == LoadCursorW(nullptr, IDC_SIZENS)) return Qt::SizeVerCursor;
+  if (c == LoadCursorW(nullptr, IDC_HAND)) return Qt::PointingHandCursor;
+  (void)id;
+  return Qt::ArrowCursor;
+}
+
+// One Qt window showing one top-level window of the layer.
+class Surface : public QRasterWindow {
+ public:
+  explicit Surface(HWND h) : h_(h) {
+    const auto ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+    wchar_t cls[64];
+    GetClassNameW(h, cls, 64);
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (std::wcscmp(cls, L"tooltips_class32") == 0 || (ex & WS_EX_TOOLWINDOW))
+      flags = Qt::ToolTip | Qt::FramelessWindowHint;
+    else if (std::wcscmp(cls, L"#32768") == 0 || std::wcscmp(cls, L"ComboLBox") == 0)
+      flags = Qt::Popup | Qt::FramelessWindowHint;
+    setFlags(flags);
+    wchar_t title[256];
+    GetWindowTextW(h, title, 256);
+    setTitle(QString::fromWCharArray(title));
+    Sync();
+  }
+  HWND hwnd() const { return h_; }
+  // Follows the layer's window: geometry, then a fresh picture.
+  void Sync() {
+    RECT r;
+    GetWindowRect(h_, &r);
+    const QRect want(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (want != geometry_) {
+      geometry_ = want;
+      setGeometry(want);
+    }
+    image_ = gdi::RenderWindow(h_);
+    setCursor(Shape(GetCursor()));
+    update();
+    ++frames_;
+  }
+  int frames() const { return frames_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+  }
+  // The layer's screen point of a position in this window (the desktop may have moved it).
+  POINT At(const QPointF& local) const {
+    RECT r;
+    GetWindowRect(h_, &r);
+    return POINT{r.left + static_cast<LONG>(local.x()), r.top + static_cast<LONG>(local.y())};
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
+    platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN,
+                                  At(e->position()));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP,
+                                  At(e->position()));
+  }
+  void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
+  void focusInEvent(QFocusEvent*) override {
+    if (GetAncestor(GetFocus(), GA_ROOT) != h_) SetActiveWindow(h_);
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Close) {
+      SendMessageW(h_, WM_CLOSE, 0, 0);  // the layer decides; the window stays until it is destroyed
+      e->ignore();
+      return true;
+    }
+    return QRasterWindow::event(e);
+  }
+
+ private:
+  void Key(QKeyEvent* e, bool down) {
+    const UINT vk = VirtualKey(e->key());
+    if (!vk) return;
+    if (down && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+      // Modifiers Qt reports but whose own events went elsewhere (another window had the focus).
+      const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
+      if (shift != ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0)) platform::winapi::InjectKey(VK_SHIFT, shift);
+      if (ctrl != ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0))
+        platform::winapi::InjectKey(VK_CONTROL, ctrl);
+    }
+    platform::winapi::InjectKey(vk, down, down && e->isAutoRepeat());
+  }
+  HWND h_;
+  QRect geometry_;
+  QImage image_;
+  int frames_ = 0;
+};
+
+// Keeps one Surface per visible top-level window, and the two clipboards the same.
+class Presenter {
+ public:
+  Presenter() {
+    platform::winapi::SetClipboardObserver([this] { ToDesktop(); });
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [this] { FromDesktop(); });
+  }
+  ~Presenter() { platform::winapi::SetClipboardObserver(nullptr); }
+  void Sync() {
+    std::map<HWND, bool> live;
+    for (HWND h : platform::winapi::TopLevelWindows())
+      if (IsWindowVisible(h)) live[h] = true;
+    for (auto it = surfaces_.begin(); it != surfaces_.end();)
+      if (!live.count(it->first)) {
+        it = surfaces_.erase(it);
+      } else {
+        ++it;
+      }
+    for (auto& [h, yes] : live) {
+      auto& s = surfaces_[h];
+      if (!s) {
+        s = std::make_unique<Surface>(h);
+        s->show();
+        for (const auto& w : present::TextOverflows(h)) std::cerr << "ui-present: warning: " << w << '\n';
+      } else {
+        s->Sync();
+      }
+    }
+    ++ticks_;
+  }
+  bool empty() const { return surfaces_.empty(); }
+  int ticks() const { return ticks_; }
+  Surface* first() const { return surfaces_.empty() ? nullptr : surfaces_.begin()->second.get(); }
+
+ private:
+  void ToDesktop() {
+    if (echo_) return;
+    const std::wstring text = uipresent::LayerClipboardText();
+    echo_ = true;
+    QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
+    echo_ = false;
+  }
+  void FromDesktop() {
+    if (echo_) return;
+    const std::wstring text = QGuiApplication::clipboard()->text().toStdWString();
+    echo_ = true;
+    uipresent::SetLayerClipboardText(text);
+    echo_ = false;
+  }
+  std::map<HWND, std::unique_ptr<Surface>> surfaces_;
+  int ticks_ = 0;
+  bool echo_ = false;
+};
+
+// One message the way a program with dialogs handles it: their keyboard navigation first.
+void Handle(MSG& m) {
+  HWND root = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
+  wchar_t cls[16] = {};
+  if (root) GetClassNameW(root, cls, 16);
+  if (root && std::wcscmp(cls, L"#32770") == 0 && IsDialogMessageW(root, &m)) return;
+  TranslateMessage(&m);
+  DispatchMessageW(&m);
+}
+
+// Handles everything waiting, as the main loop would (the script runs inside its wait).
+void Drain() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return;
+    }
+    Handle(m);
+  }
+}
+
+std::vector<std::string> SplitScript(const std::string& script) {
+  std::vector<std::string> out;
+  std::stringstream in(script);
+  std::string cmd;
+  while (std::getline(in, cmd, ';')) {
+    const auto b = cmd.find_first_not_of(' ');
+    if (b == std::string::npos) continue;
+    out.push_back(cmd.substr(b, cmd.find_last_not_of(' ') - b + 1));
+  }
+  return out;
+}
+
+// Runs one script command; false when it is not understood.
+bool Run(const std::string& cmd, Presenter& presenter) {
+  Surface* s = presenter.first();
+  const auto space = cmd.find(' ');
+  const std::string verb = cmd.substr(0, space),
+                    arg = space == std::string::npos ? "" : cmd.substr(space + 1);
+  if (verb == "click" && s) {
+    HWND ctl = GetDlgItem(s->hwnd(), std::stoi(arg));
+    if (!ctl) return false;
+    RECT r, top;
+    GetWindowRect(ctl, &r);
+    GetWindowRect(s->hwnd(), &top);
+    QTest::mouseClick(s, Qt::LeftButton, {},
+                      QPoint((r.left + r.right) / 2 - top.left, (r.top + r.bottom) / 2 - top.top));
+  } else if (verb == "type" && s) {
+    for (char c : arg) QTest::keyClick(s, c);
+  } else if (verb == "key" && s) {
+    Qt::KeyboardModifiers mods;
+    std::string name = arg;
+    for (const auto& [prefix, mod] :
+         {std::pair{"ctrl+", Qt::ControlModifier}, std::pair{"alt+", Qt::AltModifier},
+          std::pair{"shift+", Qt::ShiftModifier}})
+      if (name.rfind(prefix, 0) == 0) {
+        mods |= mod;
+        name = name.substr(std::strlen(prefix));
+      }
+    static const std::map<std::string, Qt::Key> named = {
+        {"tab", Qt::Key_Tab},       {"return", Qt::Key_Return},
+        {"escape", Qt::Key_Escape}, {"backspace", Qt::Key_Backspace},
+        {"left", Qt::Key_Left},     {"right", Qt::Key_Right}};
+    Qt::Key key;
+    if (auto it = named.find(name); it != named.end())
+      key = it->second;
+    else if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+      key = static_cast<Qt::Key>(Qt::Key_A + (std::toupper(static_cast<unsigned char>(name[0])) - 'A'));
+    else
+      return false;
+    // Modifier keys are pressed and released as keys of their own, as a keyboard does.
+    const std::pair<Qt::KeyboardModifier, Qt::Key> modkeys[] = {{Qt::ControlModifier, Qt::Key_Control},
+                                                                {Qt::AltModifier, Qt::Key_Alt},
+                                                                {Qt::ShiftModifier, Qt::Key_Shift}};
+    for (auto [m, k] : modkeys)
+      if (mods & m) QTest::keyPress(s, k, mods);
+    QTest::keyClick(s, key, mods);
+    for (auto [m, k] : modkeys)
+      if (mods & m) QTest::keyRelease(s, k, {});
+  } else if (verb == "desktop-copy") {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(arg));
+  } else if (verb == "print-clipboard") {
+    std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
+  } else if (verb == "dump") {
+    std::cout << platform::winapi::DumpTree() << std::flush;
+  } else if (verb == "wait") {
+    QTest::qWait(std::stoi(arg));
+  } else {
+    return false;
+  }
+  // Let the layer handle what the command caused before the next one.
+  Drain();
+  presenter.Sync();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scenario = "demo-dialog", script;
+  int frames = -1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--scenario") == 0) scenario = argv[i + 1];
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--script") == 0) script = argv[i + 1];
+  }
+  QGuiApplication app(argc, argv);
+  gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
+  platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
+  const std::vector<HWND> made = present::RunScenario(scenario);
+  if (made.empty()) {
+    std::cerr << "ui-present: scenario \"" << scenario << "\" made no window; known:";
+    for (const auto& name : present::ScenarioNames()) std::cerr << ' ' << name;
+    std::cerr << '\n';
+    return 2;
+  }
+  for (HWND h : made) uipresent::MakeInteractive(h);
+  Presenter presenter;
+  presenter.Sync();
+  QTimer tick;
+  int rc = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    presenter.Sync();
+    if (presenter.empty()) PostQuitMessage(rc);
+    if (frames >= 0 && presenter.ticks() > frames) PostQuitMessage(0);
+  });
+  tick.start(30);
+  if (!script.empty()) {
+    QTimer::singleShot(100, [&] {
+      if (auto* s = presenter.first()) (void)QTest::qWaitForWindowExposed(s, 5000);
+      for (const auto& cmd : SplitScript(script))
+        if (!Run(cmd, presenter)) {
+          std::cerr << "ui-present: cannot run \"" << cmd << "\"\n";
+          rc = 1;
+          break;
+        }
+      PostQuitMessage(rc);
+    });
+  }
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0)) {
+    Handle(m);
+  }
+  const int code = static_cast<int>(m.wParam);
+  for (HWND h : platform::winapi::TopLevelWindows()) DestroyWindow(h);
+  return code;
+}
