@@ -275,10 +275,12 @@ bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
   return true;
 }
 
-void CCalibration::UpdateFlyout(IZNQParametricStudyFlyoutCalibration* flyout, const UnitsConverterPtr& converter) {
+void CCalibration::UpdateFlyout(IZNQParametricStudyFlyoutCalibration* flyout,
+                                const UnitsConverterPtr& converter) {
   if (!flyout || !converter || !m_calibrated) return;
   double value = 0;
-  if (auto v = boost::dynamic_pointer_cast<CNumericParamValue>(m_calibrated->NewValue())) value = v->GetDouble();
+  if (auto v = boost::dynamic_pointer_cast<CNumericParamValue>(m_calibrated->NewValue()))
+    value = v->GetDouble();
   flyout->SetParameterValues(Format(converter, m_calibrated->GetUnitsType(), value),
                              Format(converter, znq_units::kind_temperature, hostInitialTemperature),
                              Format(converter, znq_units::kind_time, measurementTime));
@@ -332,7 +334,8 @@ void CCalibration::EnsureCalibrationParameter() {
 }
 
 fs::path CCalibration::GoalHistoryPath(const CScenario& scenario) const {
-  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || m_measuredGoalName.IsEmpty()) return {};
+  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || m_measuredGoalName.IsEmpty())
+    return {};
   return fs::path(scenario.projectFiles->folder) / L"Goals.DAT" /
          (GoalHistoryFileName(m_measuredGoalName.str()) + L".txt");
 }
@@ -393,7 +396,9 @@ int CCalibration::PositionOf(int row) const {
   return static_cast<int>(std::distance(m_experiments.begin(), m_experiments.lower_bound(row)));
 }
 
-CZNQString CCalibration::NameOf(int row) const { return CZNQString(L"Experiment " + std::to_wstring(row + 1)); }
+CZNQString CCalibration::NameOf(int row) const {
+  return CZNQString(L"Experiment " + std::to_wstring(row + 1));
+}
 
 void CCalibration::RenameFrom(int position, IZNQParametricStudyFlyoutCalibration* flyout) {
   if (!flyout) return;
@@ -404,7 +409,8 @@ void CCalibration::RenameFrom(int position, IZNQParametricStudyFlyoutCalibration
   flyout->SetExperimentTexts(position, names);
 }
 
-void CCalibration::AddScenario(const ScenarioPtr& scenario, int row, IZNQParametricStudyFlyoutCalibration* flyout) {
+void CCalibration::AddScenario(const ScenarioPtr& scenario, int row,
+                               IZNQParametricStudyFlyoutCalibration* flyout) {
   if (!flyout || !scenario) return;
   // Rows at and below the new one move down by one.
   std::map<int, Experiment> shifted;
@@ -418,7 +424,8 @@ void CCalibration::AddScenario(const ScenarioPtr& scenario, int row, IZNQParamet
   UpdateScenario(scenario, row, flyout);
 }
 
-void CCalibration::UpdateScenario(const ScenarioPtr& scenario, int row, IZNQParametricStudyFlyoutCalibration* flyout) {
+void CCalibration::UpdateScenario(const ScenarioPtr& scenario, int row,
+                                  IZNQParametricStudyFlyoutCalibration* flyout) {
   if (!flyout || !scenario || scenario->status != kSolved) return;
   Job job = MakeJob(scenario, row);
   RunTask([this, job, flyout] {
@@ -487,7 +494,8 @@ const TransientCurve* CCalibration::ExperimentCurve(int row) const {
   return it == m_experiments.end() ? nullptr : &it->second.curve;
 }
 
-void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments, bool flag) {
+void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments,
+                               bool flag) {
   auto* chart = dynamic_cast<IZNQParametricStudyCalibrationChart*>(view);
   if (!chart) return;
   auto toCurve = [](const CZNQString& name, const TransientCurve& c, bool measured) {
@@ -500,7 +508,8 @@ void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_arr
   };
   znq_shared_array<VaristadCalibrationCurve> curves;
   if (flag && HasMeasuredCurves())
-    curves.push_back(toCurve(CZNQString(fs::path(m_measurementPath).filename().wstring()), m_measured.curve, true));
+    curves.push_back(
+        toCurve(CZNQString(fs::path(m_measurementPath).filename().wstring()), m_measured.curve, true));
   for (int position : experiments) {
     if (position < 0 || position >= static_cast<int>(m_experiments.size())) continue;  // a stale choice
     const auto it = std::next(m_experiments.begin(), position);

@@ -95,7 +95,8 @@ class CCalibration : public ICalibrationSetup {
   /// The "Calibration" node of the study settings.
   CZNQProjectSettings SaveSettings() const;
   /// The node with the measurement's place relative to basePath and the pane's extent.
-  CZNQProjectSettings SaveSettings(IZNQParametricStudyFlyoutCalibration* flyout, const std::wstring& basePath);
+  CZNQProjectSettings SaveSettings(IZNQParametricStudyFlyoutCalibration* flyout,
+                                   const std::wstring& basePath);
   /// Reads a "Calibration" node into out; false (out unchanged) when a key is missing or a
   /// value is not finite. An extent outside (0, largest double) reads as 0 (not used).
   static bool ReadSettings(const CZNQProjectSettings& node, Measurement& out);

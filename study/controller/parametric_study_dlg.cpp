@@ -135,6 +135,8 @@ void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
 
 void CParametricStudyDlg::InitCalibration() {
   if (m_mode != modeCalibration || !m_calibrationSetup) return;
+  if (!(m_calibration->measurementTime > 0))
+    if (const auto time = m_hostCore.MeasurementTime()) m_calibration->measurementTime = *time;
   PrepareHostData();
   const HostRequestResult result =
       ::InitCalibration(m_mode, *m_calibrationSetup, *m_hostReader, m_hostData, m_definition.Goals());
