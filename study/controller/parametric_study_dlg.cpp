@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/product_log.h"
+#include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/study_folder.h"
@@ -47,6 +48,11 @@ CParametricStudyDlg::CParametricStudyDlg()
       }),
       m_calibration(std::make_unique<CCalibration>()) {
   WireUnits();
+  m_calibration->Bind(&m_definition, &m_table);
+  m_calibration->chooseFile = [this](const std::wstring& initial) {
+    return m_hooks.chooseMeasurementFile ? m_hooks.chooseMeasurementFile(*this, initial) : std::wstring();
+  };
+  SetCalibrationSetup(m_calibration.get());
   m_vantorPlots = std::make_unique<CVantorPlots>(m_table);
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
 }
@@ -72,6 +78,8 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   m_vantorPlots.reset();
   m_folderNameProvider.reset();
   Trace("calibration");
+  m_calibrationRows.reset();
+  m_calibrationSetup = nullptr;
   m_calibration.reset();  // sets its closing flag, cancels and waits for its tasks
   Trace("rest");
   m_runController.reset();
@@ -112,6 +120,42 @@ void CParametricStudyDlg::AttachHostProject() {
   m_hostDocument = m_hostCore.GetDocument();
   m_hostProject = m_hostCore.GetHostProject();
   m_hostConfiguration = m_hostCore.GetConfiguration();
+  // The calibration compares transients over the time the host project measures.
+  if (const auto time = m_hostCore.MeasurementTime()) m_calibration->measurementTime = *time;
+}
+
+void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
+  m_calibrationRows.reset();
+  m_calibrationSetup = setup;
+  if (!setup) return;
+  m_calibrationRows = std::make_unique<CCalibrationRowHandlers>(
+      m_table, *setup, [this] { return m_mode; },
+      [this]() -> IZNQParametricStudyFlyoutCalibration* { return m_view ? m_view->GetCalibrationFlyout() : nullptr; });
+}
+
+void CParametricStudyDlg::InitCalibration() {
+  if (m_mode != modeCalibration || !m_calibrationSetup) return;
+  if (!(m_calibration->measurementTime > 0))
+    if (const auto time = m_hostCore.MeasurementTime()) m_calibration->measurementTime = *time;
+  PrepareHostData();
+  const HostRequestResult result =
+      ::InitCalibration(m_mode, *m_calibrationSetup, *m_hostReader, m_hostData, m_definition.Goals());
+  if (!result.ok())
+    platform::WriteProductLog(1, L"CParametricStudyDlg::InitCalibration: no calibrated parameter from the host: " +
+                                     m_hostReader->LastError());
+  if (m_calibrationSetup == m_calibration.get())
+    m_calibration->UpdateFlyout(m_view ? m_view->GetCalibrationFlyout() : nullptr, m_units);
+}
+
+void CParametricStudyDlg::OpenCalibrationMeasurement() {
+  if (!m_calibrationSetup) return;
+  ::OpenCalibrationMeasurement(
+      *m_calibrationSetup, m_units,
+      [this] {
+        OnUnitsChanged();
+        return m_units;
+      },
+      m_view ? m_view->GetCalibrationFlyout() : nullptr);
 }
 
 void CParametricStudyDlg::EnsureFolderBackups() {
@@ -304,7 +348,9 @@ long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
   return study_result::kDone;
 }
 
-void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>&, bool) {}
+void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) {
+  if (m_calibrationSetup) m_calibrationSetup->BuildCurves(m_view, experiments, redraw);
+}
 
 void CParametricStudyDlg::OnParameterSelectionChanged() {}
 void CParametricStudyDlg::OnGoalSelectionChanged() {}

@@ -98,6 +98,9 @@ struct StudyControllerHooks {
   /// The response-surface optimiser's design of experiments (study modes other than
   /// characterization); without it those modes generate nothing.
   std::function<void(CParametricStudyDlg&, int count)> generateDoE;
+  /// The open-file dialog of a calibration's measurement (initial path given); empty when
+  /// cancelled. Without it no measurement can be chosen.
+  std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
 };
 
 /// The study controller.
@@ -325,8 +328,14 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   }
   /// The material database of the study (its root group); null until one is needed.
   const boost::shared_ptr<CMaterialGroup>& GetMaterialDatabase() const { return m_hostData.materials; }
-  /// The calibration study's set-up (calibrated parameter, measured goal); may be null.
-  void SetCalibrationSetup(ICalibrationSetup* setup) { m_calibrationSetup = setup; }
+  /// The calibration study's set-up (calibrated parameter, measured goal); the controller's
+  /// own calibration unless replaced; null leaves calibration studies without one.
+  void SetCalibrationSetup(ICalibrationSetup* setup);
+  /// In a calibration study, fills what the calibration still lacks (the calibrated parameter
+  /// from the host's data, the measured goal) and shows the host's values in its pane.
+  void InitCalibration();
+  /// The calibration tab's open-measurement command.
+  void OpenCalibrationMeasurement();
   /// Called with a word at each step of destruction (tests follow the order).
   std::function<void(const char*)> lifecycleTrace;
   /// The folder below which scenario folders lie (the host project's, when attached).
@@ -357,7 +366,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OpenFlyout(const FlyoutRequest& request);
   void ForwardCommand(VaristadButton button);
   void RecreateRunController();
-  void ChangeStudyMode(VaristadMode mode);
+  /// initCalibration false: a load sets the calibration up itself once the study is read.
+  void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   void UpdateScenarioTabButtons();
   void UpdateTabsForMode();
   void ResetRunOptions();
@@ -431,6 +441,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CHostDataReader> m_hostReader;
   int m_experimentCount = 10;
   ICalibrationSetup* m_calibrationSetup = nullptr;
+  std::unique_ptr<CCalibrationRowHandlers> m_calibrationRows;
   std::shared_ptr<objective_and_constraints> m_objective;
   std::unique_ptr<CVantorPlots> m_vantorPlots;
 };
