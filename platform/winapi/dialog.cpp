@@ -184,6 +184,11 @@ HWND CreateDialogFromTemplate(HINSTANCE module, const res::DialogTemplate& t, HW
       DestroyWindow(dlg);
       return nullptr;
     }
+    // A default push button of the template is the dialog's default.
+    if (SendMessageW(ctl, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) {
+      std::lock_guard lock(Mu());
+      States()[dlg].def_id = static_cast<WORD>(c.id);
+    }
   }
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
   const LRESULT focus_default = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), lp);
@@ -280,9 +285,17 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
         return TRUE;
       case VK_RETURN: {
         if (wants) break;
+        // A focused push button runs itself; otherwise the default runs unless it is disabled.
+        if (m->hwnd != dlg && m->hwnd == GetFocus() && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+          SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m->hwnd), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(m->hwnd));
+          return TRUE;
+        }
         const LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0);
         const WORD id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
-        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+        HWND def_ctl = GetDlgItem(dlg, id);
+        if (!def_ctl || IsWindowEnabled(def_ctl))
+          SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(def_ctl));
         return TRUE;
       }
       case VK_ESCAPE:
