@@ -1,6 +1,7 @@
 // The rich edit class ("RichEdit20W") on a QTextDocument: character formats per range that
 // EM_GETCHARFORMAT reads back, undo of EM_REPLACESEL, and EN_CHANGE only while ENM_CHANGE is in
 // the event mask. Character positions count a paragraph break as one character.
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -123,12 +124,70 @@ void ReadFormat(Rich* r, int a, int b, CHARFORMATW* out) {
   out->crTextColor = ref.crTextColor;
 }
 
+// A font like `base` with a fragment's weight, slant and lines.
+HFONT FragmentFont(const LOGFONTW& base, const QTextCharFormat& f) {
+  LOGFONTW lf = base;
+  if (f.hasProperty(QTextFormat::FontWeight))
+    lf.lfWeight = f.fontWeight() >= QFont::Bold ? 700 : 400;  // bold or regular
+  if (f.hasProperty(QTextFormat::FontItalic)) lf.lfItalic = f.fontItalic() ? 1 : 0;
+  if (f.hasProperty(QTextFormat::FontUnderline) || f.hasProperty(QTextFormat::TextUnderlineStyle))
+    lf.lfUnderline = f.fontUnderline() ? 1 : 0;
+  if (f.hasProperty(QTextFormat::FontStrikeOut)) lf.lfStrikeOut = f.fontStrikeOut() ? 1 : 0;
+  return CreateFontIndirectW(&lf);
+}
+
+// One line per paragraph, each run in its own colour and font; the selection shows while the
+// control has the focus (always with ES_NOHIDESEL).
 void Paint(HWND h, Rich* r) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT rc;
   GetClientRect(h, &rc);
   FillSolid(dc, rc, r->bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : r->bk);
+  LOGFONTW base{};
+  GetObjectW(r->font ? static_cast<HGDIOBJ>(r->font) : GetStockObject(DEFAULT_GUI_FONT), sizeof base, &base);
+  const int line_h = LineHeight(h, r->font);
+  const bool enabled = IsWindowEnabled(h) != 0;
+  const bool show_sel =
+      GetFocus() == h || (static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)) & ES_NOHIDESEL) != 0;
+  const int sel_a = std::min(r->anchor, r->caret), sel_b = show_sel ? std::max(r->anchor, r->caret) : sel_a;
+  SetBkMode(dc, TRANSPARENT);
+  int y = 1;
+  for (QTextBlock block = r->doc.begin(); block.isValid() && y < rc.bottom;
+       block = block.next(), y += line_h) {
+    int x = 1;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      const QTextCharFormat f = frag.charFormat();
+      COLORREF colour = GetSysColor(COLOR_WINDOWTEXT);
+      if (!enabled)
+        colour = GetSysColor(COLOR_GRAYTEXT);
+      else if (f.hasProperty(QTextFormat::ForegroundBrush))
+        colour = Ref(f.foreground().color());
+      HFONT font = FragmentFont(base, f);
+      HGDIOBJ old = SelectObject(dc, font);
+      const std::wstring text = frag.text().toStdWString();
+      const int start = frag.position();
+      // The run in up to three pieces: before, inside and after the selection.
+      const int cuts[4] = {0, std::clamp(sel_a - start, 0, static_cast<int>(text.size())),
+                           std::clamp(sel_b - start, 0, static_cast<int>(text.size())),
+                           static_cast<int>(text.size())};
+      for (int k = 0; k < 3; ++k) {
+        const int n = cuts[k + 1] - cuts[k];
+        if (n <= 0) continue;
+        SIZE ext{0, 0};
+        GetTextExtentPoint32W(dc, text.c_str() + cuts[k], n, &ext);
+        const bool selected = k == 1;
+        if (selected) FillSolid(dc, RECT{x, y, x + ext.cx, y + line_h}, GetSysColor(COLOR_HIGHLIGHT));
+        SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colour);
+        TextOutW(dc, x, y, text.c_str() + cuts[k], n);
+        x += ext.cx;
+      }
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+  }
   EndPaint(h, &ps);
 }
 
@@ -168,6 +227,11 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONDOWN:
       SetFocus(h);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_CHAR: {
       const auto c = static_cast<wchar_t>(wp);
@@ -217,6 +281,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (a == -1) a = b = r->caret;
       r->anchor = std::clamp(a, 0, Len(r));
       r->caret = std::clamp(b < 0 ? Len(r) : b, 0, Len(r));
+      InvalidateRect(h, nullptr, FALSE);
       return 0;
     }
     case EM_GETSEL: {
@@ -231,6 +296,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!cr) return 0;
       r->anchor = std::clamp(static_cast<int>(cr->cpMin), 0, Len(r));
       r->caret = cr->cpMax < 0 ? Len(r) : std::clamp(static_cast<int>(cr->cpMax), 0, Len(r));
+      InvalidateRect(h, nullptr, FALSE);
       return r->caret;
     }
     case EM_EXGETSEL:
