@@ -337,5 +337,57 @@ TEST_F(TemplateDialogs, TheDialogProceduresColourBrushesPaintTheControls) {
   EXPECT_EQ(PixelAt(image, dlg_, Item(1001), rc.right - 3, rc.bottom - 3), kDialogBrushColour);
 }
 
+// The demo dialog with content in every control, written as a picture for people to look at.
+TEST_F(TemplateDialogs, DemoDialogRendersToPng) {
+  ASSERT_TRUE(Open(L"demo_controls_basic"));
+  for (const wchar_t* s : {L"Inlet", L"Outlet", L"Wall", L"Symmetry"})
+    SendMessageW(Item(1011), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageW(Item(1011), LB_SETCURSEL, 1, 0);
+  for (const wchar_t* s : {L"Pressure", L"Velocity", L"Temperature"})
+    SendMessageW(Item(1012), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageW(Item(1012), CLB_SETCHECKSTYLE, BS_AUTO3STATE, 0);
+  SendMessageW(Item(1012), CLB_SETCHECK, 0, BST_CHECKED);
+  SendMessageW(Item(1012), CLB_SETCHECK, 2, BST_INDETERMINATE);
+  for (const wchar_t* s : {L"Segregated", L"Coupled"})
+    SendMessageW(Item(1006), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageW(Item(1006), CB_SETCURSEL, 1, 0);
+  SendMessageW(Item(1007), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(Item(1008), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(Item(1004), UDM_SETRANGE32, 1, 10000);
+  SendMessageW(Item(1004), UDM_SETPOS32, 0, 250);
+  HWND notes = Item(1013);
+  SetWindowTextW(notes, L"Residuals fell below 1e-5.\r\nWarning: 3 cells skewed.");
+  CHARRANGE warn{27, 35};
+  SendMessageW(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&warn));
+  CHARFORMATW cf;
+  cf.dwMask = CFM_COLOR | CFM_BOLD;
+  cf.dwEffects = CFE_BOLD;
+  cf.crTextColor = RGB(192, 0, 0);
+  SendMessageW(notes, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  SendMessageW(notes, EM_SETSEL, 0, 0);
+  SendMessageW(Item(1016), PBM_SETPOS, 60, 0);
+  ui::test::Pump();
+
+  const std::filesystem::path dir =
+      std::filesystem::path(TARNWELL_BINARY_DIR) / "test-state" / "comctl-basic";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "demo_controls_basic.png").string();
+  ASSERT_TRUE(present::SaveWindowPng(dlg_, file));
+  QImage image(QString::fromStdString(file));
+  ASSERT_FALSE(image.isNull());
+  RECT wr;
+  GetWindowRect(dlg_, &wr);
+  EXPECT_EQ(image.width(), wr.right - wr.left);
+  // Fills only: the icon's opaque blue, the background through its transparent corner, the
+  // progress bar's filled and empty parts.
+  EXPECT_EQ(PixelAt(image, dlg_, Item(1014), 16, 6), RGB(0, 120, 215));
+  EXPECT_EQ(PixelAt(image, dlg_, Item(1014), 0, 0), GetSysColor(COLOR_BTNFACE));
+  RECT bar;
+  GetClientRect(Item(1016), &bar);
+  EXPECT_EQ(PixelAt(image, dlg_, Item(1016), bar.right / 4, bar.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_NE(PixelAt(image, dlg_, Item(1016), bar.right * 9 / 10, bar.bottom / 2),
+            GetSysColor(COLOR_HIGHLIGHT));
+}
+
 }  // namespace
 }  // namespace comctl_test
