@@ -389,5 +389,22 @@ TEST_F(TemplateDialogs, DemoDialogRendersToPng) {
             GetSysColor(COLOR_HIGHLIGHT));
 }
 
+// Images a static loads from its template text are its own: they go with the dialog.
+TEST_F(TemplateDialogs, ClosingTheDialogReleasesTheImagesItsStaticsLoaded) {
+  const std::size_t before = gdi::ObjectCount();
+  ASSERT_TRUE(Open(L"demo_controls_basic"));
+  EXPECT_GT(gdi::ObjectCount(), before);
+  DestroyWindow(dlg_);
+  dlg_ = nullptr;
+  ui::test::Pump();
+  EXPECT_EQ(gdi::ObjectCount(), before);
+  // Missing or unreadable icons give nothing to draw, and drawing nothing fails cleanly.
+  EXPECT_EQ(LoadIconW(GetModuleHandleW(nullptr), L"NO_SUCH_ICON"), nullptr);
+  EXPECT_EQ(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DEFAULT_BUTTON)), nullptr);
+  HDC dc = GetDC(parent_);
+  EXPECT_FALSE(DrawIconEx(dc, 0, 0, nullptr, 0, 0, 0, nullptr, DI_NORMAL));
+  ReleaseDC(parent_, dc);
+}
+
 }  // namespace
 }  // namespace comctl_test
