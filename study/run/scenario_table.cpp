@@ -176,10 +176,12 @@ void CScenarioTable::BackUpFolder(const ScenarioPtr& scenario) {
 
 void CScenarioTable::RemoveScenario(int index, bool deleteFolder, bool silent) {
   if (!InRange(m_scenarios, index)) return;
-  if (deleteFolder) BackUpFolder(m_scenarios[index]);
   auto* view = View();
   if (!view) return;
+  // The view decides first: a refused removal must leave the row's project where it is. Once
+  // agreed, the folder goes aside; when it cannot, the row still goes and the folder stays.
   if (view->RemoveRow(index) != 0) return;
+  if (deleteFolder) BackUpFolder(m_scenarios[index]);
   m_scenarios.erase(m_scenarios.begin() + index);
   if (!silent) m_removed(index);
   RewriteAllPsInfo();

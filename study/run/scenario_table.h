@@ -95,7 +95,8 @@ class CScenarioTable {
   ScenarioPtr CreateScenario(const CScenario::ParameterValues& values);
   void AddScenario(const ScenarioPtr& scenario, bool silent = false);
   void InsertScenario(int index, const ScenarioPtr& scenario, bool silent = false);
-  /// Moves the row's folder aside (when asked) before the view is asked; on acceptance the row goes.
+  /// Offers the removal to the view; only on acceptance the row goes and (when asked) its project
+  /// folder is moved aside. A refusal moves nothing; a folder that cannot be moved stays in place.
   void RemoveScenario(int index, bool deleteFolder, bool silent = false);
   void ClearScenarios(bool deleteFolders);
   /// Empties rows and columns; the folders of rows not in keptFolders are moved aside.

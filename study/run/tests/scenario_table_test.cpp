@@ -117,14 +117,31 @@ TEST(ScenarioTableTest, RowsInsertRemoveAndPsInfo) {
   f.table.SetBackups(&backups);
   f.signals.clear();
   f.view.answers["RemoveRow"] = {3};
-  f.table.RemoveScenario(1, true);  // refused: folder already aside, row kept, no signal
+  f.table.RemoveScenario(1, true);  // refused: nothing moved, row kept, no signal
   EXPECT_EQ(f.table.GetScenarioCount(), 5);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0" / "ps.info"));
+  EXPECT_EQ(backups.Count(), 0u);
+  EXPECT_TRUE(f.signals.empty());
+  f.table.RemoveScenario(1, true);  // agreed: the row goes, then its folder is moved aside
+  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "s0"));
   EXPECT_EQ(backups.Count(), 1u);
-  EXPECT_TRUE(f.signals.empty());
-  f.table.RemoveScenario(1, false);
-  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
   EXPECT_EQ(ReadFile(dir.path() / "s1" / "ps.info"), "index:2\r\nstatus:0\r\npareto:-1\r\n");
+  EXPECT_TRUE(backups.RestoreBackedUpFiles());  // the removal undone on disk brings s0 back whole
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0" / "ps.info"));
+
+  // A folder that cannot be moved aside (outside the study folder) stays where it is; the
+  // agreed removal of its row still happens.
+  TempDir elsewhere;
+  std::filesystem::create_directory(elsewhere.path() / "x");
+  auto outside = f.table.GetScenario(1);
+  outside->projectFiles = boost::make_shared<CProjectFiles>();
+  outside->projectFiles->folder = (elsewhere.path() / "x").wstring();
+  f.signals.clear();
+  f.table.RemoveScenario(1, true);
+  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "x"));
+  EXPECT_EQ(backups.Count(), 0u);
 
   f.table.SetParetoPoint(0, -1);  // unchanged value: nothing
   EXPECT_EQ(f.view.Count("SetParetoPoint"), 0);
