@@ -71,6 +71,41 @@ void CScenarioTable::RemoveGoal(int index) {
   m_outputRemoved();
 }
 
+void CScenarioTable::UpdateGoalColumn(int index) {
+  auto* view = View();
+  if (!view || !InRange(m_goals, index)) return;
+  VaristadGoalRow row;
+  m_goals[index]->GetGoalRow(row);
+  view->UpdateGoalColumn(index, row);
+}
+
+void CScenarioTable::RefreshScenarioParameterColumns(boost::shared_ptr<CMaterialGroup>& database,
+                                                     const refresh::ImportMaterials& import) {
+  refresh::RefreshMaterialParameters(m_parameters, database, import,
+                                     [this](int i) { UpdateParameterColumn(i); });
+}
+
+void CScenarioTable::UpdateHostParameterColumns(const refresh::ParameterList& host,
+                                                refresh::Missing& missing) {
+  refresh::UpdateHostParameters(m_parameters, host, missing, [this](int i) { UpdateParameterColumn(i); });
+}
+
+void CScenarioTable::UpdateGoalColumns(const std::vector<refresh::HostGoal>& host,
+                                       refresh::Missing& missing) {
+  refresh::UpdateGoals(m_goals, host, missing, [this](int i) { UpdateGoalColumn(i); });
+}
+
+void CScenarioTable::UpdateModelParameterColumns(const refresh::ModelValueQuery& query,
+                                                 refresh::Missing& missing) {
+  refresh::UpdateModelParameters(m_parameters, query, missing, [this](int i) { UpdateParameterColumn(i); });
+}
+
+void CScenarioTable::UpdateDesignTableParameterColumns(const refresh::DesignTableQuery& query,
+                                                       refresh::Missing& missing) {
+  refresh::UpdateDesignTableParameters(m_parameters, query, missing,
+                                       [this](int i) { UpdateParameterColumn(i); });
+}
+
 void CScenarioTable::SetTargetGoal(const boost::shared_ptr<CGoal>& goal) {
   auto* view = View();
   if (!goal || !view) return;

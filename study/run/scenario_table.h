@@ -15,6 +15,7 @@
 #include "study/model/goal.h"
 #include "study/model/group.h"
 #include "study/model/parameter.h"
+#include "study/model/refresh.h"
 #include "study/run/project_files.h"
 #include "study/run/rsm_lists.h"
 #include "study/run/scenario.h"
@@ -74,6 +75,8 @@ class CScenarioTable {
   void UpdateParameterColumn(int index);
   void AddGoal(const boost::shared_ptr<CGoal>& goal);
   void RemoveGoal(int index);
+  /// Sends the goal column's header again (answer not looked at).
+  void UpdateGoalColumn(int index);
   void SetTargetGoal(const boost::shared_ptr<CGoal>& goal);
   /// Adds the item as a column unless its tag is already one; without a view the column is
   /// added silently, and a view that refuses leaves the table as it was.
@@ -89,6 +92,15 @@ class CScenarioTable {
   int GetGoalCount() const { return static_cast<int>(m_goals.size()); }
   int GetSummaryCount() const { return static_cast<int>(m_summaryItems.size()); }
   int GetScenarioCount() const { return static_cast<int>(m_scenarios.size()); }
+
+  // Bringing the columns up to date with the project; headers of the columns dealt with are
+  // sent again.
+  void RefreshScenarioParameterColumns(boost::shared_ptr<CMaterialGroup>& database,
+                                       const refresh::ImportMaterials& import);
+  void UpdateHostParameterColumns(const refresh::ParameterList& host, refresh::Missing& missing);
+  void UpdateGoalColumns(const std::vector<refresh::HostGoal>& host, refresh::Missing& missing);
+  void UpdateModelParameterColumns(const refresh::ModelValueQuery& query, refresh::Missing& missing);
+  void UpdateDesignTableParameterColumns(const refresh::DesignTableQuery& query, refresh::Missing& missing);
 
   // Rows.
   ScenarioPtr NewScenario();

@@ -325,4 +325,30 @@ void CStudyDefinition::ClearAll() {
   m_changed();
 }
 
+void CStudyDefinition::RefreshStudyParameters(boost::shared_ptr<CMaterialGroup>& database,
+                                              const refresh::ImportMaterials& import) {
+  refresh::RefreshMaterialParameters(m_parameters, database, import,
+                                     [this](int i) { UpdateParameterRow(i); });
+}
+
+void CStudyDefinition::UpdateHostParameters(const refresh::ParameterList& host, refresh::Missing& missing) {
+  refresh::UpdateHostParameters(m_parameters, host, missing, [this](int i) { UpdateParameterRow(i); });
+}
+
+void CStudyDefinition::UpdateStudyGoals(const std::vector<refresh::HostGoal>& host,
+                                        refresh::Missing& missing) {
+  refresh::UpdateGoals(m_goals, host, missing, [this](int i) { UpdateGoalRow(i); });
+}
+
+void CStudyDefinition::UpdateModelParameters(const refresh::ModelValueQuery& query,
+                                             refresh::Missing& missing) {
+  refresh::UpdateModelParameters(m_parameters, query, missing, [this](int i) { UpdateParameterRow(i); });
+}
+
+void CStudyDefinition::UpdateDesignTableParameters(const refresh::DesignTableQuery& query,
+                                                   refresh::Missing& missing) {
+  refresh::UpdateDesignTableParameters(m_parameters, query, missing,
+                                       [this](int i) { UpdateParameterRow(i); });
+}
+
 }  // namespace study_run

@@ -15,6 +15,7 @@
 #include "study/model/goal.h"
 #include "study/model/group.h"
 #include "study/model/parameter.h"
+#include "study/model/refresh.h"
 
 namespace study_run {
 
@@ -129,6 +130,14 @@ class CStudyDefinition {
   void UpdateCriterionRow();
   /// Each list emptied where its view accepts; Changed once.
   void ClearAll();
+
+  // Bringing the lists up to date with the project; rows of the items dealt with are sent again.
+  void RefreshStudyParameters(boost::shared_ptr<CMaterialGroup>& database,
+                              const refresh::ImportMaterials& import);
+  void UpdateHostParameters(const refresh::ParameterList& host, refresh::Missing& missing);
+  void UpdateStudyGoals(const std::vector<refresh::HostGoal>& host, refresh::Missing& missing);
+  void UpdateModelParameters(const refresh::ModelValueQuery& query, refresh::Missing& missing);
+  void UpdateDesignTableParameters(const refresh::DesignTableQuery& query, refresh::Missing& missing);
 
  private:
   IZNQParametricStudyParamList* ParamList() const;

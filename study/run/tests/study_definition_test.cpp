@@ -376,3 +376,45 @@ TEST(StudyDefinitionTest, MemberRowUpdateSendsItsGroupRowToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StudyDefinitionTest, RefreshPassesRunAlikeOverTheDefinitionAndTheTable) {
+  Fixture f;
+  RecordingView tableView;
+  CScenarioTable table(&tableView);
+  auto t = Goal(L"T"), gone = Goal(L"Gone");
+  for (auto& g : {t, gone}) {
+    f.def.AddGoal(g);
+    table.AddGoal(g);
+  }
+  f.Reset();
+  tableView.calls.clear();
+  refresh::Missing goals;
+  const std::vector<refresh::HostGoal> host{{L"{G-T}", L"T renamed"}};
+  f.def.UpdateStudyGoals(host, goals);
+  table.UpdateGoalColumns(host, goals);
+  EXPECT_EQ(f.views.script.calls, (Strings{"G.SetGoal(0:T renamed)", "G.SetGoal(1:Gone)"}));
+  EXPECT_EQ(tableView.Count("UpdateGoalColumn"), 2);
+  EXPECT_EQ(t->GetName().str(), L"T renamed");
+  EXPECT_FALSE(gone->present);
+  ASSERT_EQ(goals.names.size(), 1u);  // the shared list holds the name once
+  EXPECT_EQ(goals.names[0].str(), L"Gone");
+
+  // A host parameter that is no longer reported: missing in both, one name.
+  auto a = Parameter(L"A");
+  f.def.AddParameter(a);
+  table.AddParameter(a);
+  f.Reset();
+  tableView.calls.clear();
+  refresh::Missing parameters;
+  f.def.UpdateHostParameters({}, parameters);
+  table.UpdateHostParameterColumns({}, parameters);
+  EXPECT_FALSE(a->IsPresent());
+  EXPECT_EQ(f.views.script.Count("P.Set"), 1);
+  EXPECT_EQ(tableView.Count("UpdateParameterColumn"), 1);
+  ASSERT_EQ(parameters.names.size(), 1u);
+  EXPECT_EQ(parameters.names[0].str(), L"A(Body)");
+}
+
+}  // namespace
