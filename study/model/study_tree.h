@@ -85,6 +85,8 @@ struct LoadedStudy {
   std::vector<boost::shared_ptr<CResultSummaryItem>> summaryItems;  // placeholders kept
   std::optional<CZNQProjectSettings> responseSurface, rsm, objectiveAndConstraints;
   std::vector<CZNQProjectSettings> scenarioNodes;  // read by the scenario reader afterwards
+  /// The response-surface parameter list read from Globals/"Rsm" (by the study's load).
+  std::vector<boost::shared_ptr<rsm::CRsmParameter>> rsmParameters;
   /// Every entry left out, so the controller can tell the user.
   std::vector<LeftOutEntry> leftOut;
 };

@@ -12,7 +12,7 @@ bool InRange(const V& v, int index) {
 CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
     : m_ui(uiProvider),
       m_surface(std::make_unique<CStudyResponseSurface>()),
-      m_rsmParameters(std::make_unique<rsm::CRsmParameterList>()) {
+      m_rsmParameters(boost::make_shared<rsm::CRsmParameterList>()) {
   auto invalidate = [this](int) { InvalidateResponseSurface(); };
   m_own.emplace_back(m_edited.connect(invalidate));
   m_own.emplace_back(m_added.connect(invalidate));
@@ -300,4 +300,35 @@ int CScenarioTable::FindScenarioById(const CZNQString& id) const {
 
 void CScenarioTable::RewriteAllPsInfo() const {
   for (std::size_t i = 0; i < m_scenarios.size(); ++i) m_scenarios[i]->WritePsInfo(static_cast<int>(i));
+}
+
+void CScenarioTable::SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list) {
+  auto* view = View();
+  if (!view || !list) return;
+  m_rsmParameters = list;
+  if (view->SetRsmParameters(list->GetShownRsmDescs()) != 0) return;
+  for (auto& s : m_scenarios) s->SetRsmValues(list->CreateValues()->values);
+}
+
+void CScenarioTable::ClearRsmParameters() {
+  auto* view = View();
+  if (!view || view->ClearRsmParameters() != 0) return;
+  m_rsmParameters->parameters.clear();
+  for (auto& s : m_scenarios) s->SetRsmValues({});
+}
+
+std::vector<double> CScenarioTable::SolvedRsmValues(std::size_t k) const {
+  std::vector<double> out;
+  for (const auto& s : m_scenarios)
+    if (s->rsmValues)
+      if (auto v = s->rsmValues->GetValue(k)) out.push_back(*v);
+  return out;
+}
+
+bool CScenarioTable::HasHeatFlowImbalance() const {
+  return m_rsmParameters->HasHeatFlowImbalance([this](std::size_t k) { return SolvedRsmValues(k); });
+}
+
+void CScenarioTable::UpdateRsmRanges() {
+  m_rsmParameters->UpdateRanges([this](std::size_t k) { return SolvedRsmValues(k); });
 }

@@ -41,6 +41,11 @@ class IZNQParametricStudyScenarioTable {
   virtual int AddSummaryColumn(const CZNQString& name, const CZNQString& tag) = 0;
   virtual int UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) = 0;
   virtual int RemoveSummaryColumn(int index) = 0;
+  /// Adds a column per description of the shown response-surface parameters. A view without
+  /// response-surface columns accepts and shows nothing.
+  virtual int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>&) { return 0; }
+  /// Removes the response-surface columns.
+  virtual int ClearRsmParameters() { return 0; }
 };
 
 /// Gives the attached table view, or null when no panel is attached.
@@ -127,6 +132,16 @@ class CScenarioTable {
   void SetBackups(CFolderBackups* backups) { m_backups = backups; }
   CStudyResponseSurface& GetResponseSurface() { return *m_surface; }
   rsm::CRsmParameterList& GetRsmParameters() { return *m_rsmParameters; }
+  const rsm::CRsmParameterList& GetRsmParameters() const { return *m_rsmParameters; }
+  /// Without a view the list is dropped. Otherwise it becomes the table's list, the view gets
+  /// the shown parameters' columns and, when it accepts, every row gets new values of the list.
+  void SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list);
+  /// On the view's acceptance empties the list and every row's values.
+  void ClearRsmParameters();
+  /// The list's heat-balance check over the solved values of every row.
+  bool HasHeatFlowImbalance() const;
+  /// Each parameter's observed range over the solved values of every row.
+  void UpdateRsmRanges();
 
   using RowSlot = std::function<void(int)>;
   boost::signals2::connection ConnectScenarioAdded(const RowSlot& slot) { return m_added.connect(slot); }
@@ -158,7 +173,8 @@ class CScenarioTable {
   boost::signals2::signal<void(int)> m_edited, m_added, m_removed, m_inserted, m_changed;
   boost::signals2::signal<void()> m_outputAdded, m_outputRemoved;
   std::unique_ptr<CStudyResponseSurface> m_surface;
-  std::unique_ptr<rsm::CRsmParameterList> m_rsmParameters;
+  std::vector<double> SolvedRsmValues(std::size_t k) const;
+  boost::shared_ptr<rsm::CRsmParameterList> m_rsmParameters;
   std::vector<boost::signals2::scoped_connection> m_own;
   CFolderBackups* m_backups = nullptr;
 };

@@ -27,6 +27,7 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
     for (int i = 0; i < table.GetSummaryCount(); ++i) writer.SaveSummaryItem(table.GetSummaryItem(i));
     writer.SaveScenarioCriteria(table.GetTargetGoal());
     CZNQProjectSettings rsm;
+    table.GetRsmParameters().Save(saver, rsm);
     writer.SaveRsm(rsm);
     writer.SaveResponseSurface(CZNQProjectSettings());
   }
@@ -47,6 +48,12 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
 bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std::wstring& hostFolder,
                LoadedStudy& out, std::vector<ScenarioPtr>& scenarios) {
   if (!LoadStudyTree(loader, root, out)) return false;
+  if (out.rsm) {
+    // Scenario values are made from the study's response-surface parameters.
+    const auto rsm = rsm::LoadRsmParameters(loader, *out.rsm);
+    loader.SetRsmParameters(rsm->parameters);
+    out.rsmParameters = rsm->parameters;
+  }
   ScenarioColumns columns;
   columns.parameters = out.tableParameters;
   columns.goals = out.tableGoals;
