@@ -62,8 +62,9 @@ bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std:
   columns.targetGoal = out.scenarioCriteria;
   columns.hostFolder = hostFolder;
   columns.studyFolderName = out.folderName;
-  for (std::size_t i = 0; i < out.scenarioNodes.size(); ++i) {
-    auto scenario = LoadScenarios(loader, out.scenarioNodes[i], columns);
+  const std::size_t rows = out.scenarioNodes ? out.scenarioNodes->size() : 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    auto scenario = LoadScenarios(loader, (*out.scenarioNodes)[i], columns);
     if (scenario)
       scenarios.push_back(scenario);
     else

@@ -29,7 +29,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   /// Copies the example document into work and opens it on a core that runs solverProgram.
   CoreHarness(const std::filesystem::path& example, const std::filesystem::path& solverProgram,
               const std::filesystem::path& work, int solvers, std::vector<std::string> solverArgs = {},
-              bool gates = false)
+              bool gates = false, standin::SolverMode mode = standin::SolverMode::kSpawn)
       : maxSolvers(solvers), m_work(work) {
     std::filesystem::copy(example, work / "doc", std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(work / "doc" / "study");
@@ -37,6 +37,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     options.solver_program = solverProgram;
     options.solver_args = std::move(solverArgs);
     options.use_gates = gates;
+    options.mode = mode;
     options.runtime_dir = work / "runtime";
     m_core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
     m_core->AddAllowedRoot(work / "doc" / "study");
@@ -69,6 +70,8 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   std::string openError;
   std::size_t maxLive = 0;
   std::vector<std::wstring> progressLines;
+  /// The run configuration of every started row, in start order (the solver's "--config").
+  std::vector<std::filesystem::path> configurations;
   /// Called after each finished row with its line.
   std::function<void(const std::wstring&)> onProgress;
   ICalculationController* controller = nullptr;
@@ -111,6 +114,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
       message = L"run configuration refused";
       return kFailedRefused;
     }
+    configurations.emplace_back(config.path);
     int pid = 0;
     std::shared_ptr<platform::core::IZNQCalculation> calculation;
     if (m_core->StartPreparedCalculation(config.path, 1, *guid, pid, calculation) != 0) {
