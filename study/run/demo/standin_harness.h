@@ -98,11 +98,13 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     power.SetStringValue(L"ParameterID", L"HeatPower");
     power.SetStringValue(L"ParameterNewValue", Text(scenario, 0).c_str());
     tree.SetChildList(L"PS_Parameters", {power});
-    CZNQProjectSettings height;
-    height.SetStringValue(L"DocumentName", L"Heatsink.part");
-    height.SetStringValue(L"Name", L"FinHeight");
-    height.SetStringValue(L"Value", Text(scenario, 1).c_str());
-    tree.SetChildList(L"Dimensions", {height});
+    if (scenario->parameterValues.size() > 1) {  // a design of the power alone keeps the fins
+      CZNQProjectSettings height;
+      height.SetStringValue(L"DocumentName", L"Heatsink.part");
+      height.SetStringValue(L"Name", L"FinHeight");
+      height.SetStringValue(L"Value", Text(scenario, 1).c_str());
+      tree.SetChildList(L"Dimensions", {height});
+    }
     if (!tree.SaveToFile(psout.wstring()) || !project->ApplyParameterFile(psout.wstring(), L"", 0)) {
       message = project->GetLastError();
       return kFailedRefused;
@@ -180,12 +182,22 @@ class CoreHarness : public ICalculationControllerEventsHandler {
       const std::filesystem::path results =
           std::filesystem::path(platform::ToUtf8(scenario->projectFiles->folder)) / "project_results.xml";
       if (doc.load_file(results.c_str()))
-        for (auto goal : doc.child("ProjectResults").child("GoalsData").children("Goal"))
+        for (auto goal : doc.child("ProjectResults").child("GoalsData").children("Goal")) {
+          const std::wstring name = platform::FromUtf8(goal.child("Name").text().get());
+          const double value = goal.child("AverageValue").text().as_double();
           for (int j = 0; j < table.GetGoalCount(); ++j)
-            if (platform::FromUtf8(goal.child("Name").text().get()) == table.GetGoal(j)->GetName().str()) {
-              scenario->goalValues[j]->value = goal.child("AverageValue").text().as_double();
+            if (name == table.GetGoal(j)->GetName().str()) {
+              scenario->goalValues[j]->value = value;
               scenario->goalValues[j]->state = 1;
             }
+          // The criterion column holds the target goal's own value (goal optimisation).
+          const auto target = table.GetTargetGoal();
+          const auto criteria = scenario->GetCriteriaValue();
+          if (target && criteria && name == target->GetName().str()) {
+            criteria->value = value;
+            criteria->state = 1;
+          }
+        }
     }
     scenario->SetStatus(status, CZNQString());
     table.UpdateScenarioRow(row);
