@@ -74,6 +74,10 @@ TEST(StandinEndToEndTest, AStopLeavesRowsStoppedAndTheNextRunFinishesThem) {
   auto& ex = Executor::Main();
   d.controller.Run(3);
   ASSERT_TRUE(ex.pump_until([&] { return d.harness.LiveCalculations() == 2; }, std::chrono::seconds(20)));
+  // Both solvers hold at their gates: no third one is started while they run.
+  ex.pump_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(d.harness.LiveCalculations(), 2u);
+  EXPECT_EQ(d.harness.maxLive, 2u);
   d.harness.StopCalculation();
   ASSERT_TRUE(ex.pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(30)));
   EXPECT_EQ(d.harness.LiveCalculations(), 0u);
