@@ -1,5 +1,7 @@
 #include "study/run/scenario_table.h"
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 namespace {
@@ -331,4 +333,127 @@ bool CScenarioTable::HasHeatFlowImbalance() const {
 
 void CScenarioTable::UpdateRsmRanges() {
   m_rsmParameters->UpdateRanges([this](std::size_t k) { return SolvedRsmValues(k); });
+}
+
+void CScenarioTable::AddParameterWithValues(const boost::shared_ptr<CParameter>& parameter) {
+  const int before = GetParameterCount();
+  AddParameter(parameter);
+  auto* view = View();
+  if (!view || GetParameterCount() == before) return;
+  const int column = GetParameterCount() - 1;
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i) {
+    const auto value = m_scenarios[i]->GetParameterValue(column);
+    view->SetCellText(static_cast<int>(i), column, value ? value->GetText(false) : CZNQString());
+  }
+}
+
+void CScenarioTable::AddOrUpdateGoal(const boost::shared_ptr<CGoal>& goal) {
+  if (!goal) return;
+  for (std::size_t i = 0; i < m_goals.size(); ++i) {
+    auto& kept = m_goals[i];
+    if (!kept->IsSameId(*goal)) continue;
+    if (auto* view = View()) {
+      VaristadGoalRow row;
+      kept->GetGoalRow(row);
+      view->UpdateGoalColumn(static_cast<int>(i), row);
+    }
+    kept->constraint1On = false;
+    kept->constraint2On = false;
+    kept->lowerBound = goal->lowerBound;
+    kept->lowerBoundOn = goal->lowerBoundOn;
+    kept->upperBound = goal->upperBound;
+    kept->upperBoundOn = goal->upperBoundOn;
+    return;
+  }
+  AddGoal(goal);
+}
+
+void CScenarioTable::UpdateTargetColumn() {
+  auto* view = View();
+  if (!view || !m_targetGoal) return;
+  VaristadGoalRow row;
+  m_targetGoal->GetGoalRow(row);
+  view->SetTargetColumn(row);
+}
+
+void CScenarioTable::AddOrUpdateSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item) {
+  if (!item) return;
+  for (std::size_t i = 0; i < m_summaryItems.size(); ++i) {
+    if (!m_summaryItems[i]->IsSameTag(*item)) continue;
+    if (auto* view = View()) {
+      CZNQString name, tag;
+      m_summaryItems[i]->GetNameAndTag(name, tag);
+      view->UpdateSummaryColumn(static_cast<int>(i), name, tag);
+    }
+    return;
+  }
+  AddSummaryItem(item);
+}
+
+int CScenarioTable::CompareParameters(const std::vector<boost::shared_ptr<CParameter>>& others) const {
+  int result = 0;
+  for (const auto& p : m_parameters) {
+    const auto equal =
+        std::find_if(others.begin(), others.end(), [&](const auto& o) { return o && p->IsEqual(*o); });
+    if (equal == others.end())
+      result |= 2;
+    else if (!p->HasSameVariation(**equal))
+      result |= 1;
+  }
+  return result;
+}
+
+ScenarioPtr CScenarioTable::CloneScenario(const ScenarioPtr& source) {
+  if (!source || source->ParameterCount() != m_parameters.size() || source->GoalCount() != m_goals.size())
+    return {};
+  CScenario::ParameterValues values;
+  for (std::size_t k = 0; k < m_parameters.size(); ++k) {
+    auto value = m_parameters[k]->CreateValue();
+    if (!value || !source->parameterValues[k] || !value->Assign(*source->parameterValues[k])) return {};
+    values.push_back(value);
+  }
+  CScenario::GoalValues goals;
+  for (std::size_t k = 0; k < m_goals.size(); ++k) {
+    auto value = m_goals[k]->CreateValue();
+    if (const auto& from = source->goalValues[k]; from && from->state != 0) {
+      value->value = from->value;
+      value->state = 1;
+    }
+    goals.push_back(value);
+  }
+  CScenario::SummaryValues summaries;
+  for (std::size_t k = 0; k < m_summaryItems.size(); ++k) {
+    auto value = boost::make_shared<CResultSummaryItemValue>(m_summaryItems[k]->shared_from_this());
+    const auto from = source->GetSummaryValue(static_cast<int>(k));
+    if (from && from->state != 0) {
+      value->value = from->value;
+      value->state = 1;
+    }
+    summaries.push_back(value);
+  }
+  auto clone = boost::make_shared<CScenario>(goals, values, summaries, m_rsmParameters->CreateValues());
+  clone->status = source->status;
+  clone->runOptions = source->runOptions;
+  clone->hostProject = source->hostProject;
+  clone->controllerObject = source->controllerObject;
+  clone->projectFiles = source->projectFiles;
+  clone->rsmSource = source->rsmSource;
+  clone->id = source->id;
+  return clone;
+}
+
+int CScenarioTable::ShowParetoOnly(bool flag) {
+  m_paretoOnly = flag;
+  auto* view = View();
+  return view ? view->ShowParetoOnly(flag) : 0;
+}
+
+int CScenarioTable::SuspendRedraw() {
+  auto* view = View();
+  return view ? view->SuspendRedraw() : 0;
+}
+
+int CScenarioTable::RefreshRows() {
+  auto* view = View();
+  return view ? view->RefreshRows() : 0;
 }

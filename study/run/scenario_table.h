@@ -46,6 +46,11 @@ class IZNQParametricStudyScenarioTable {
   virtual int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>&) { return 0; }
   /// Removes the response-surface columns.
   virtual int ClearRsmParameters() { return 0; }
+  /// Shows only the rows of the Pareto set (flag) or every row; the answer goes to the caller.
+  virtual int ShowParetoOnly(bool) { return 0; }
+  /// Suspends the grid's redrawing until RefreshRows.
+  virtual int SuspendRedraw() { return 0; }
+  virtual int RefreshRows() { return 0; }
 };
 
 /// Gives the attached table view, or null when no panel is attached.
@@ -76,6 +81,17 @@ class CScenarioTable {
 
   // Columns (view first; nothing changes on refusal).
   void AddParameter(const boost::shared_ptr<CParameter>& parameter);
+  /// AddParameter, then every row's cell of the new column gets the new value's text.
+  void AddParameterWithValues(const boost::shared_ptr<CParameter>& parameter);
+  /// A goal with the same identity has its column sent again and takes over the given goal's
+  /// multi-objective settings (its single-objective constraints switched off); else AddGoal.
+  void AddOrUpdateGoal(const boost::shared_ptr<CGoal>& goal);
+  /// Sends the criterion column again when there is a target goal.
+  void UpdateTargetColumn();
+  /// An item with the same tag has its column sent again; else AddSummaryItem.
+  void AddOrUpdateSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item);
+  /// Bit 1: some column has no equal parameter in others; bit 0: an equal one varies otherwise.
+  int CompareParameters(const std::vector<boost::shared_ptr<CParameter>>& others) const;
   void RemoveParameter(int index);
   void UpdateParameterColumn(int index);
   void AddGoal(const boost::shared_ptr<CGoal>& goal);
@@ -110,6 +126,14 @@ class CScenarioTable {
   // Rows.
   ScenarioPtr NewScenario();
   ScenarioPtr CreateScenario(const CScenario::ParameterValues& values);
+  /// A new scenario with the source's values (results only where solved), status, run options,
+  /// project and identity; empty when its value counts do not match the columns. Not added.
+  ScenarioPtr CloneScenario(const ScenarioPtr& source);
+  /// The flag is kept; the view's answer, or 0 without a view.
+  int ShowParetoOnly(bool flag);
+  int SuspendRedraw();
+  int RefreshRows();
+  bool IsParetoOnly() const { return m_paretoOnly; }
   void AddScenario(const ScenarioPtr& scenario, bool silent = false);
   void InsertScenario(int index, const ScenarioPtr& scenario, bool silent = false);
   /// Offers the removal to the view; only on acceptance the row goes and (when asked) its project
@@ -177,4 +201,5 @@ class CScenarioTable {
   boost::shared_ptr<rsm::CRsmParameterList> m_rsmParameters;
   std::vector<boost::signals2::scoped_connection> m_own;
   CFolderBackups* m_backups = nullptr;
+  bool m_paretoOnly = false;
 };

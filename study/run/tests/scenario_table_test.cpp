@@ -216,3 +216,67 @@ TEST(ScenarioTableTest, ClearMovesAsideAllButKeptFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScenarioTableTest, CloneUpdateOrAddAndCompare) {
+  Fixture f;
+  auto a = Parameter(L"A", 2.5);
+  f.table.AddParameter(a);
+  auto t = Goal(L"T");
+  f.table.AddGoal(t);
+  auto source = f.AddRow();
+  source->goalValues[0]->value = 7;
+  source->goalValues[0]->state = 1;
+  source->SetStatus(kSolved);
+  source->projectFiles = boost::make_shared<CProjectFiles>();
+  source->GetId();
+  auto clone = f.table.CloneScenario(source);
+  ASSERT_TRUE(clone);
+  EXPECT_NE(clone, source);
+  EXPECT_EQ(clone->status, kSolved);
+  EXPECT_EQ(clone->id, source->id);
+  EXPECT_EQ(clone->projectFiles, source->projectFiles);
+  EXPECT_EQ(clone->goalValues[0]->value, 7);
+  EXPECT_NE(clone->goalValues[0], source->goalValues[0]);
+  EXPECT_EQ(clone->GetCriteriaValue(), clone->goalValues[0]);
+  f.table.AddScenario(clone);
+  EXPECT_EQ(f.table.FindScenarioById(source->id), 0);
+  auto stranger = f.table.NewScenario();
+  stranger->RemoveGoalValue(0);
+  EXPECT_FALSE(f.table.CloneScenario(stranger));
+
+  // A goal of the same identity updates the column and takes the multi-objective bounds.
+  auto again = Goal(L"T");
+  again->lowerBound = 3;
+  again->lowerBoundOn = true;
+  t->constraint1On = t->constraint2On = true;
+  const int goalAdds = f.view.Count("AddGoalColumn");
+  f.table.AddOrUpdateGoal(again);
+  EXPECT_EQ(f.view.Count("AddGoalColumn"), goalAdds);
+  EXPECT_EQ(f.view.Count("UpdateGoalColumn"), 1);
+  EXPECT_EQ(f.table.GetGoalCount(), 1);
+  EXPECT_TRUE(t->lowerBoundOn);
+  EXPECT_EQ(t->lowerBound, 3);
+  EXPECT_FALSE(t->constraint1On || t->constraint2On);
+  f.table.AddOrUpdateGoal(Goal(L"U"));
+  EXPECT_EQ(f.table.GetGoalCount(), 2);
+
+  f.table.AddOrUpdateSummaryItem(SummaryItem(L"S", L"s"));
+  f.table.AddOrUpdateSummaryItem(SummaryItem(L"S renamed", L"s"));
+  EXPECT_EQ(f.table.GetSummaryCount(), 1);
+  EXPECT_EQ(f.view.Count("UpdateSummaryColumn"), 1);
+
+  // A column added with its values shows each row's text.
+  f.view.calls.clear();
+  f.table.AddParameterWithValues(Parameter(L"B", 4));
+  EXPECT_EQ(f.view.Count("SetCellText"), 2);
+
+  EXPECT_EQ(f.table.CompareParameters({Parameter(L"A", 2.5), Parameter(L"B", 4)}), 0);
+  auto differently = Parameter(L"A", 2.5);
+  differently->ChangeVariationKind(VARIATION_CONST);
+  EXPECT_EQ(f.table.CompareParameters({differently, Parameter(L"B", 4)}), 1);
+  EXPECT_EQ(f.table.CompareParameters({Parameter(L"A", 2.5)}), 2);
+}
+
+}  // namespace
