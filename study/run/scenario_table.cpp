@@ -1,6 +1,7 @@
 #include "study/run/scenario_table.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <boost/make_shared.hpp>
 
@@ -234,8 +235,16 @@ void CScenarioTable::ClearScenarios(bool deleteFolders) {
 }
 
 void CScenarioTable::Clear(const std::set<int>& keptFolders) {
+  // Each row's folder is decided by the row's own index before the clearing, also when the view
+  // refused an earlier removal and the same row comes up again.
   const int rows = static_cast<int>(m_scenarios.size());
-  for (int i = 0; i < rows && !m_scenarios.empty(); ++i) RemoveScenario(0, keptFolders.count(i) == 0, true);
+  std::vector<int> original(rows);
+  std::iota(original.begin(), original.end(), 0);
+  for (int i = 0; i < rows && !m_scenarios.empty(); ++i) {
+    const auto before = m_scenarios.size();
+    RemoveScenario(0, keptFolders.count(original.front()) == 0, true);
+    if (m_scenarios.size() < before) original.erase(original.begin());
+  }
   for (int n = static_cast<int>(m_parameters.size()); n > 0 && !m_parameters.empty(); --n) RemoveParameter(0);
   for (int n = static_cast<int>(m_goals.size()); n > 0 && !m_goals.empty(); --n) RemoveGoal(0);
   for (int n = static_cast<int>(m_summaryItems.size()); n > 0 && !m_summaryItems.empty(); --n)

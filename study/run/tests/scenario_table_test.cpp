@@ -280,3 +280,28 @@ TEST(ScenarioTableTest, CloneUpdateOrAddAndCompare) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScenarioTableTest, ClearKeepsEachRowsOwnFolderDecisionAfterARefusal) {
+  Fixture f;
+  TempDir dir;
+  CFolderBackups backups(dir.path());
+  f.table.SetBackups(&backups);
+  f.table.AddParameter(Parameter(L"A"));
+  for (int i = 0; i < 3; ++i) {
+    auto s = f.AddRow();
+    std::filesystem::create_directory(dir.path() / ("s" + std::to_string(i)));
+    s->projectFiles = boost::make_shared<CProjectFiles>();
+    s->projectFiles->folder = (dir.path() / ("s" + std::to_string(i))).wstring();
+  }
+  f.view.answers["RemoveRow"] = {3};  // the first removal is refused
+  f.table.Clear({0});                 // row 0's folder is to be kept
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s1"));
+  EXPECT_EQ(f.table.GetScenarioCount(), 1);  // the refused turn left one row
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s2"));
+  EXPECT_EQ(backups.Count(), 1u);
+}
+
+}  // namespace
