@@ -549,5 +549,35 @@ TEST_F(ListView, ListViewAndTemplateDemoDraw) {
   EXPECT_FALSE(gdi::RenderWindow(owner_).isNull());
 }
 
+TEST_F(ListView, AnOwnerDeletingItemsOrTheListWhileToldIsSafe) {
+  HWND lv = MakeReport();
+  for (int i = 0; i < 4; ++i) AddItem(lv, L"row", i);
+  // The owner empties the list while a click's selection change is being told.
+  auto base = on_notify_;
+  on_notify_ = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code == LVN_ITEMCHANGED) SendMessageW(hdr->hwndFrom, LVM_DELETEALLITEMS, 0, 0);
+    return base(hdr);
+  };
+  ui::test::Input::Click(Centre(lv, ItemRect(lv, 2, LVIR_LABEL)));
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 0);
+  // The owner destroys the list while told about a key's change.
+  for (int i = 0; i < 3; ++i) AddItem(lv, L"row", i);
+  on_notify_ = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code == LVN_ITEMCHANGED) DestroyWindow(hdr->hwndFrom);
+    return 0;
+  };
+  SetFocus(lv);
+  ui::test::Input::Key(VK_END);
+  EXPECT_FALSE(IsWindow(lv));
+  // A comparison that is no order still ends with every item kept.
+  HWND other = MakeReport();
+  for (int i = 0; i < 9; ++i) AddItem(other, L"row", i);
+  on_notify_ = nullptr;
+  ASSERT_TRUE(SendMessageW(other, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(+[](LPARAM a, LPARAM b, LPARAM) {
+                             return (a + b) % 3 - 1;
+                           })));
+  EXPECT_EQ(SendMessageW(other, LVM_GETITEMCOUNT, 0, 0), 9);
+}
+
 }  // namespace
 }  // namespace views_test
