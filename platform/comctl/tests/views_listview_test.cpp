@@ -573,9 +573,8 @@ TEST_F(ListView, AnOwnerDeletingItemsOrTheListWhileToldIsSafe) {
   HWND other = MakeReport();
   for (int i = 0; i < 9; ++i) AddItem(other, L"row", i);
   on_notify_ = nullptr;
-  ASSERT_TRUE(SendMessageW(other, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(+[](LPARAM a, LPARAM b, LPARAM) {
-                             return (a + b) % 3 - 1;
-                           })));
+  PFNLVCOMPARE no_order = [](LPARAM a, LPARAM b, LPARAM) -> int { return static_cast<int>((a + b) % 3) - 1; };
+  ASSERT_TRUE(SendMessageW(other, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(no_order)));
   EXPECT_EQ(SendMessageW(other, LVM_GETITEMCOUNT, 0, 0), 9);
 }
 
