@@ -28,6 +28,7 @@
 #include "study/run/scenario_table.h"
 
 class CParametricStudyDlg;
+class CStudyRunner;
 
 namespace ZNQ_UI {
 /// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
@@ -176,7 +177,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SetStatusText(const wchar_t* text) override;
   void RefreshRunStatusText() override {}
   boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) override;
-  void UpdateResults() override {}
+  void UpdateResults() override;
   void TerminateSolverProcess() override {}
   bool HasComparedItems() override { return false; }
 
@@ -215,6 +216,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool CheckStudyName();
   int GetMaxSolvers() const { return m_maxSolvers; }
   void SetMaxSolvers(int count) { m_maxSolvers = count > 0 ? count : 1; }
+
+  /// The study's runs against the product core (solving, completion, stop, report, surfaces).
+  CStudyRunner& Runner() { return *m_runner; }
+  /// Tells the run-starting listeners that the study's results changed.
+  void NotifyResultsChanged() { m_runStarting(); }
 
   // State read by tests and the batch job.
   CStudyDefinition& GetStudyDefinition() { return m_definition; }
@@ -319,4 +325,5 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::wstring m_rebuildRefusal;
   bool m_discardAgreed = false;
   std::unique_ptr<CFolderBackups> m_backups;
+  std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };
