@@ -334,6 +334,8 @@ bool CParametricStudyDlg::CanStartScenario() {
 }
 
 int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
+  // A run stopped at once starts nothing more, even when its end lets pending rows through.
+  if (m_runner->WasStopped()) return kNotCalculated;
   if (m_hooks.runSolver) return m_hooks.runSolver(*this, row, message);
   return m_runner->RunSolver(row, message);
 }

@@ -218,7 +218,16 @@ int RunBatch(const BatchOptions& options) {
   CZNQString validation;
   if (study->Validate(validation, true) != 0)
     return SetupError("the study does not match the document: " + U8(validation.str()));
-  if (options.maxSolvers > 0) study->SetMaxSolvers(options.maxSolvers);
+  if (options.maxSolvers > 0) {
+    study->SetMaxSolvers(options.maxSolvers);
+    // The machine's cores are shared among the solvers that run at once.
+    znq_shared_array<VaristadComputer> computers;
+    study->GetComputerPool().GetComputers(computers);
+    const int cores = computers.empty() ? 1 : std::max(1, computers[0].cores / options.maxSolvers);
+    CScenarioTable& rows = study->GetScenarioTable();
+    for (int r = 0; r < rows.GetScenarioCount(); ++r)
+      if (const auto s = rows.GetScenario(r); s && !s->runOptions.CPULimit) s->SetCpuLimit(cores);
+  }
 
   CStudyRunner& runner = study->Runner();
   runner.SetSystem(core.get());
