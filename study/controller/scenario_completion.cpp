@@ -1,6 +1,7 @@
 // The end of a scenario's calculation: the scenario that holds the calculation is found by its
 // identity, its status stored and, when solved, its goal values read from the results file the
 // solver wrote; the run controller then starts more scenarios or ends the run.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/product_log.h"
@@ -98,6 +99,9 @@ bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring
     value->state = 1;
   };
   for (const auto& value : scenario->goalValues) take(value);
-  take(scenario->targetValue);
+  // The criterion (the target goal's value); the scenario's target value is the run's own.
+  if (scenario->criteriaValue && std::find(scenario->goalValues.begin(), scenario->goalValues.end(),
+                                           scenario->criteriaValue) == scenario->goalValues.end())
+    take(scenario->criteriaValue);
   return true;
 }

@@ -186,7 +186,10 @@ bool CStudyRunner::WriteScenarioParameterFile(const fs::path& path, const Scenar
     }
     CZNQProjectSettings child;
     const int kind = TargetKindOf(*parameter);
-    const CZNQString text = value->GetRawText();
+    // Numbers go with every digit: a value rounded to six digits is another design point.
+    CZNQString text = value->GetRawText();
+    if (const auto numeric = boost::dynamic_pointer_cast<CNumericParamValue>(value))
+      text.Format(L"%.17g", numeric->GetDouble());
     if (kind == 1) {
       child.SetStringValue(L"DocumentName", FeatureTextOf(*parameter).c_str());
       child.SetStringValue(L"Name", parameter->Name.c_str());

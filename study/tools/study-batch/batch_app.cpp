@@ -338,6 +338,13 @@ int RunBatch(const BatchOptions& options) {
       ++failed;
   }
   summary["rows"] = rows;
+  if (auto* optimiser = dynamic_cast<COptimizeGoalCalculationController*>(&study->GetRunController())) {
+    static const char* const outcomes[] = {"none",          "converged",   "iteration limit",
+                                           "not bracketed", "no computer", "no goal value",
+                                           "no target",     "no progress", "stopped"};
+    summary["optimisation"] = {{"outcome", outcomes[static_cast<int>(optimiser->GetOutcome())]},
+                               {"trials", optimiser->GetTrials()}};
+  }
   summary["solved"] = solved;
   summary["failed"] = failed;
   summary["stopped"] = stoppedRows;

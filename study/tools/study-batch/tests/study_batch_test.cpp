@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "viewer/core/compact_model.h"
+#include "viewer/core/parameters.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
@@ -32,6 +35,15 @@ struct BatchRun {
   Json summary;
   std::string errors;
 };
+
+std::string Output(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  return ::pclose(pipe) == 0 ? out : std::string();
+}
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -123,6 +135,39 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
             Json::array({(kBin / "Plenaro").string(), "3D", s["surface"]["path"].get<std::string>()}));
   for (const auto& e : s["surface"]["errors"]) EXPECT_LT(e.get<double>(), 1e-9);
 
+  // The model file reproduces the formula (in degrees C) at random points, read by the viewer's
+  // core and by an independent reader. The model's design values are the levels of the values.
+  const std::string surface = s["surface"]["path"].get<std::string>();
+  plenaro::CompactModel model;
+  ASSERT_TRUE(model.load(fs::path(surface).wstring())) << model.lastError();
+  ASSERT_EQ(model.designParameters().size(), 2u);
+  plenaro::ResponseParameter* temperature = nullptr;
+  for (auto* r : model.responseParameters())
+    if (r->name() == "Max Temperature (CPU)") temperature = r;
+  ASSERT_NE(temperature, nullptr);
+  std::srand(7);
+  Json points = Json::array();
+  std::vector<double> expected, viewer;
+  for (int i = 0; i < 20; ++i) {
+    const double p = 5 + 10.0 * std::rand() / RAND_MAX, h = 0.015 + 0.01 * std::rand() / RAND_MAX;
+    const double levels[2] = {(p - 5) / 5, (h - 0.015) / 0.005};
+    points.push_back({levels[0], levels[1]});
+    expected.push_back(Formula(p, h) - 273.15);
+    model.designParameters()[0]->setValue(levels[0]);
+    model.designParameters()[1]->setValue(levels[1]);
+    viewer.push_back(temperature->value());
+  }
+  const Json independent =
+      Json::parse(Output("/usr/bin/python3 " +
+                         (kSource / "study/tools/study-batch/tests/data/surface_reader.py").string() + " '" +
+                         surface + "' 'Max Temperature (CPU)' '" + points.dump() + "'"),
+                  nullptr, false);
+  ASSERT_EQ(independent.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_NEAR(viewer[i], expected[i], 1e-9 * std::fabs(expected[i])) << i;
+    EXPECT_NEAR(independent[i].get<double>(), expected[i], 1e-9 * std::fabs(expected[i])) << i;
+  }
+
   // The workbook as a spreadsheet reader sees it: the table's values and one chart per goal.
   const std::string script =
       "import openpyxl,sys\n"
@@ -198,6 +243,21 @@ TEST_F(StudyBatch, TermStopsTheRunAndTheNextRunContinuesTheStoppedRows) {
     resumed += log.find("resumed at step") != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(resumed, stopped);
+}
+
+TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
+  const BatchRun run = Batch({"--study", Study("goal-cube-root.qjps").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.summary["optimisation"]["outcome"], "converged");
+  const auto trials = run.summary["optimisation"]["trials"].get<std::vector<double>>();
+  const Json fixture = Json::parse(
+      Output("/usr/bin/python3 " + (kSource / "study/tools/study-batch/tests/data/regula_falsi.py").string() +
+             " 1 2 1e-9 60"),
+      nullptr, false);
+  const auto expected = fixture.get<std::vector<double>>();
+  ASSERT_EQ(trials.size(), expected.size());
+  for (std::size_t i = 0; i < trials.size(); ++i) EXPECT_NEAR(trials[i], expected[i], 1e-12) << i;
+  EXPECT_NEAR(trials.back(), std::cbrt(2.0), 1e-9);
 }
 
 TEST_F(StudyBatch, ServeIsRefusedAsNotAvailable) {
