@@ -260,6 +260,40 @@ TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
   EXPECT_NEAR(trials.back(), std::cbrt(2.0), 1e-9);
 }
 
+// The process's own processor time in seconds (its solvers not counted); -1 once it is gone.
+double OwnCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stod(f);
+    if (i == 15) stime = std::stod(f);
+  }
+  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(StudyBatch, WaitingForSolversCostsAlmostNoProcessorTime) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 50;
+    d["solver"]["iterations"] = 40;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start({"--study", Study("fault-diverges.qjps").string(), "--max-solvers", "1"});
+  double cpu = 0;
+  for (double now = 0; (now = OwnCpuSeconds(pid)) >= 0 && ::waitpid(pid, nullptr, WNOHANG) == 0;) {
+    cpu = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(wall, 3.0);
+  // Start-up (loading, the study) is most of it; the waiting itself blocks.
+  EXPECT_LT(cpu, 0.05 * wall) << "cpu " << cpu << " s in " << wall << " s";
+}
+
 TEST_F(StudyBatch, ServeIsRefusedAsNotAvailable) {
   const std::string command = (kBin / "study-batch").string() + " serve --document x 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
