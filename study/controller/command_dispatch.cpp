@@ -30,6 +30,17 @@ constexpr int kTitleGoalConstraints = 14028;
 constexpr int kTitleOptTarget = 41715;
 constexpr int kTitleOptBounds = 41707;
 
+FlyoutRequest Request(VaristadButton command, int title, int pane, bool multiple,
+                      const boost::shared_ptr<CGoal>& goal = {}) {
+  FlyoutRequest request;
+  request.command = command;
+  request.titleId = title;
+  request.pane = pane;
+  request.multipleSelection = multiple;
+  request.goal = goal;
+  return request;
+}
+
 }  // namespace
 
 void CParametricStudyDlg::ForwardCommand(VaristadButton button) {
@@ -41,21 +52,26 @@ void CParametricStudyDlg::ForwardCommand(VaristadButton button) {
                                    std::to_wstring(button) + L" has no handler in this study");
 }
 
-void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
-  CloseOpenFlyout();
-  if (m_hooks.openFlyout) m_openFlyout = m_hooks.openFlyout(*this, request);
-}
-
 void CParametricStudyDlg::OnButton(VaristadButton button) {
   if (!m_view || button < 0 || button > kLastVaristadButton) return;
   switch (button) {
     case btnImportHostParameters:
+      ImportHostParameters(false, {});
+      break;
     case btnAddCadVariables:
+      AddCadVariables();
+      break;
     case btnAddDesignTableParameters:
+      AddDesignTableParameters();
+      break;
     case btnAddGoals:
+      AddGoalsFromHost(tabOutput);
+      break;
+    case btnAddCriteriaGoal:
+      AddGoalsFromHost(tabCriteria);
+      break;
     case btnAddCompareFeatures:
     case btnAddCellSummary:
-    case btnAddCriteriaGoal:
     case btnCreateScenarioProjects:
     case btnResponseSurfaceViewer:
     case btnExportScenarioTable:
@@ -70,7 +86,7 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
         Ask(ControllerText(kOneParameterOnly), mboOk);
         break;
       }
-      OpenFlyout({button, kTitleDimensions, paneInput, m_mode != modeGoalOptimization, {}, {}, {}});
+      OpenFlyout(Request(button, kTitleDimensions, paneInput, m_mode != modeGoalOptimization));
       break;
     case btnEditParameter:
       EditSelectedParameter();
@@ -104,13 +120,8 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
     case btnEditCriteriaTarget:
     case btnEditCriteriaConstraints:
       if (m_mode == modeGoalOptimization && m_definition.GetTargetGoal())
-        OpenFlyout({button,
-                    button == btnEditCriteriaTarget ? kTitleGoalTarget : kTitleGoalConstraints,
-                    paneCriteria,
-                    false,
-                    {},
-                    m_definition.GetTargetGoal(),
-                    {}});
+        OpenFlyout(Request(button, button == btnEditCriteriaTarget ? kTitleGoalTarget : kTitleGoalConstraints,
+                           paneCriteria, false, m_definition.GetTargetGoal()));
       break;
     case btnRefreshScenarios: {
       const int answer = ConfirmScenarioReset(1);
@@ -128,10 +139,12 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       OnRemoveScenarios();
       break;
     case btnComputers: {
-      FlyoutRequest request{button, kTitleComputers, paneScenarios, false, {}, {}, {}};
+      FlyoutRequest request = Request(button, kTitleComputers, paneScenarios, false);
       znq_shared_array<VaristadComputer> computers;
       m_pool.GetComputers(computers);
       for (const auto& c : computers) request.names.push_back(c.name);
+      // Opened from the study options: closing it brings the options back.
+      SetReopenOptionsFlyout(true);
       OpenFlyout(request);
       break;
     }
@@ -275,7 +288,7 @@ void CParametricStudyDlg::OpenGoalEditor(VaristadButton button) {
     title = m_mode == modeGoalOptimization ? kTitleGoalTarget : kTitleOptTarget;
   else if (button == btnEditGoalConstraints)
     title = kTitleGoalConstraints;
-  OpenFlyout({button, title, pane, false, {}, goal, {}});
+  OpenFlyout(Request(button, title, pane, false, goal));
 }
 
 void CParametricStudyDlg::InsertScenario() {

@@ -33,6 +33,11 @@ CZNQString ControllerText(int id) {
       {kKeepResultsQuestion, L"Parameter values have changed. Keep the scenarios that have results?"},
       {kTooManyScenarios, L"The scenario table was not rebuilt: %s"},
       {kStudyTextRefused, L"The study was not loaded: %s"},
+      {kNothingToAdd, L"The project has nothing more to add."},
+      {kAllAlreadyInStudy, L"Everything the project offers is in the study already."},
+      {kAlreadyInStudy, L"This parameter is in the study already."},
+      {kTargetGoalExists, L"The study has a target goal already."},
+      {kExperimentsNotGenerated, L"No experiments were generated: %s"},
   };
   CZNQString text = LoadModuleString(id);
   if (!text.IsEmpty()) return text;

@@ -28,6 +28,12 @@ inline constexpr int kOneParameterOnly = 41422;
 inline constexpr int kCannotCombine = 41424;
 inline constexpr int kCombineMakesDiscrete = 41425;
 inline constexpr int kKeepResultsQuestion = 41514;
+inline constexpr int kNothingToAdd = 14091;
+inline constexpr int kAllAlreadyInStudy = 32318;
+inline constexpr int kAlreadyInStudy = 32313;
+inline constexpr int kTargetGoalExists = 41423;
+/// Our own: experiments that were not generated, with the reason.
+inline constexpr int kExperimentsNotGenerated = 45296;
 /// Our own: a rebuild that would make more scenarios than a study may hold.
 inline constexpr int kTooManyScenarios = 45294;
 /// Our own: a study text that could not be read, with the reason.

@@ -28,6 +28,12 @@ bool CStudyHostCore::Attach() {
   return true;
 }
 
+void CStudyHostCore::Detach() {
+  m_project.reset();
+  m_configuration.reset();
+  m_document.reset();
+}
+
 std::wstring CStudyHostCore::ConfigurationName() const {
   return m_configuration ? m_configuration->GetName() : std::wstring();
 }

@@ -37,8 +37,11 @@ class CStudyHostCore {
   /// three exist is anything kept; otherwise the next call tries again. True when attached.
   bool Attach();
   bool IsAttached() const { return static_cast<bool>(m_project); }
+  /// Releases the project, the configuration and the document, in that order.
+  void Detach();
   std::shared_ptr<platform::core::IZNQGUIProject> GetHostProject() const { return m_project; }
   std::shared_ptr<platform::core::IZNQDocument> GetDocument() const { return m_document; }
+  std::shared_ptr<platform::core::IZNQConfiguration> GetConfiguration() const { return m_configuration; }
   /// The attached configuration's name (configuration op 2); empty when none.
   std::wstring ConfigurationName() const;
 

@@ -146,16 +146,20 @@ CHostDataTempFolder::~CHostDataTempFolder() {
   fs::remove_all(m_folder, ec);
 }
 
-std::optional<fs::path> CHostDataTempFolder::MakeFile(const std::wstring& prefix, std::wstring& why) {
-  if (m_folder.empty()) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarnwell-study-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      why = L"cannot make a private temporary folder";
-      return std::nullopt;
-    }
-    m_folder = pattern;
+bool CHostDataTempFolder::EnsureFolder(std::wstring& why) {
+  if (!m_folder.empty()) return true;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarnwell-study-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    why = L"cannot make a private temporary folder";
+    return false;
   }
+  m_folder = pattern;
+  return true;
+}
+
+std::optional<fs::path> CHostDataTempFolder::MakeFile(const std::wstring& prefix, std::wstring& why) {
+  if (!EnsureFolder(why)) return std::nullopt;
   std::string pattern = (m_folder / fs::path(prefix)).string() + "XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {

@@ -65,6 +65,9 @@ class CHostDataTempFolder {
   /// A new empty file "<prefix>XXXXXX" in the private folder; nothing (with the reason in
   /// why) when the folder or the file cannot be made.
   std::optional<std::filesystem::path> MakeFile(const std::wstring& prefix, std::wstring& why);
+  /// Makes the folder now when it does not exist yet (a product core that confines its writes
+  /// must be told of it before the first request); false with the reason in why.
+  bool EnsureFolder(std::wstring& why);
   /// The folder; empty before the first file.
   const std::filesystem::path& Folder() const { return m_folder; }
 

@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/product_log.h"
+#include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
@@ -46,6 +47,8 @@ CParametricStudyDlg::CParametricStudyDlg()
         return TestComputer(host, port, out);
       }),
       m_calibration(std::make_unique<CCalibration>()) {
+  WireUnits();
+  m_vantorPlots = std::make_unique<CVantorPlots>(m_table);
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
   m_runner = std::make_unique<CStudyRunner>(*this);
 }
@@ -53,19 +56,23 @@ CParametricStudyDlg::CParametricStudyDlg()
 CParametricStudyDlg::~CParametricStudyDlg() {
   m_runner.reset();
   Trace("flyout");
-  CloseOpenFlyout();
-  m_editedParameter.reset();
+  // One notice that no flyout is open; the host is released before the open flyout goes, so
+  // its own closed notice reaches nobody.
+  OnFlyoutClosed();
   Trace("compare");
   Trace("host");
   m_hostUiObject.reset();
   m_hostProject.reset();
   m_hostConfiguration.reset();
   m_hostDocument.reset();
+  m_hostCore.Detach();
+  CloseOpenFlyout();
   Trace("backups");
   if (m_backups) m_backups->RestoreBackedUpFiles();  // removals not committed by a save
   m_table.SetBackups(nullptr);
   m_backups.reset();
   Trace("providers");
+  m_vantorPlots.reset();
   m_folderNameProvider.reset();
   Trace("calibration");
   m_calibration.reset();  // sets its closing flag, cancels and waits for its tasks
@@ -102,16 +109,12 @@ long CParametricStudyDlg::Display(
 
 void CParametricStudyDlg::AttachHostProject() {
   if (m_hostProject || !m_app) return;
-  auto document = m_app->GetActiveDocument();
-  if (!document) return;
-  auto project = document->Project();
-  if (!project) return;
-  auto configuration = project->GetConfiguration();
-  if (!configuration) return;
+  // The link keeps document, project and configuration only when all three exist.
+  if (!m_hostCore.Attach()) return;
   m_hostRefusesRuns = m_app->RefusesRuns();
-  m_hostDocument = document;
-  m_hostProject = project;
-  m_hostConfiguration = configuration;
+  m_hostDocument = m_hostCore.GetDocument();
+  m_hostProject = m_hostCore.GetHostProject();
+  m_hostConfiguration = m_hostCore.GetConfiguration();
 }
 
 void CParametricStudyDlg::EnsureFolderBackups() {
@@ -226,8 +229,8 @@ int CParametricStudyDlg::ShowMessageBox(const wchar_t* text, int flags) {
   return Ask(CZNQString(text ? text : L""), flags);
 }
 
-long CParametricStudyDlg::AddParametersFromHost(const znq_shared_array<CZNQString>&) {
-  ForwardCommand(btnImportHostParameters);
+long CParametricStudyDlg::AddParametersFromHost(const znq_shared_array<CZNQString>& featureNames) {
+  ImportHostParameters(true, featureNames);
   return study_result::kDone;
 }
 
@@ -267,11 +270,6 @@ bool CParametricStudyDlg::IsSystemLinkEnabled() {
 long CParametricStudyDlg::OnUnitsChanged() {
   if (!m_units) m_units = CreateUnitsConverter();
   return m_units ? study_result::kDone : study_result::kFailed;
-}
-
-long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
-  if (m_hooks.validate) return m_hooks.validate(*this, report, forRun);
-  return study_result::kDone;
 }
 
 long CParametricStudyDlg::SetStudyModeNames(const znq_shared_array<int>& modes,

@@ -17,10 +17,16 @@
 #include <boost/signals2.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "study/controller/add_services.h"
 #include "study/controller/calibration.h"
+#include "study/controller/experiments.h"
+#include "study/controller/flyouts/flyout_dlg.h"
+#include "study/controller/host_core.h"
+#include "study/controller/host_data_files.h"
 #include "study/controller/study_definition.h"
 #include "study/controller/study_host.h"
 #include "study/controller/study_interfaces.h"
+#include "study/controller/vantor_plots.h"
 #include "study/model/edit_flyouts.h"
 #include "study/run/computer_pool.h"
 #include "study/run/project_files.h"
@@ -29,6 +35,9 @@
 
 class CParametricStudyDlg;
 class CStudyRunner;
+class ICalibrationSetup;
+struct ParameterOffer;
+struct objective_and_constraints;
 
 namespace ZNQ_UI {
 /// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
@@ -48,11 +57,24 @@ struct FlyoutRequest {
   boost::shared_ptr<CParameter> parameter;
   boost::shared_ptr<CGoal> goal;
   znq_shared_array<CZNQString> names;
+  /// The options flyout of the scenario tab that a closed flyout brings back (None otherwise).
+  OptionsFlyoutKind options = OptionsFlyoutKind::None;
+  /// An add flyout's candidates, in host order; the pre-checked ones; whether its tree starts
+  /// collapsed; the tab whose goals it adds (1 output, 3 criteria).
+  std::vector<boost::shared_ptr<CParameter>> candidates;
+  std::set<boost::shared_ptr<CParameter>> preChecked;
+  std::vector<boost::shared_ptr<CGoal>> goalCandidates;
+  bool collapsed = true;
+  int tab = 0;
 };
 
 /// Work the controller hands to other units of the study module. An empty hook leaves the
 /// command without effect (logged) or gives the stated default.
 struct StudyControllerHooks {
+  /// The flyout classes' factory: makes the flyout logic object of a request on the given
+  /// host; the controller keeps it as its one open flyout. Used before openFlyout.
+  std::function<std::unique_ptr<CFlyoutDlg>(CParametricStudyDlg&, IFlyoutHost&, const FlyoutRequest&)>
+      makeFlyout;
   /// Opens a flyout; the returned object is the open flyout until another opens.
   std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
   /// Commands whose effect lives in another unit (host imports, exports, projects from
@@ -72,6 +94,11 @@ struct StudyControllerHooks {
       testComputer;
   /// The most solvers the host lets a study run at once; without it (or 0) no limit.
   std::function<int(CParametricStudyDlg&)> hostSolverLimit;
+  /// Designs characterization experiments; without it the Latin hypercube designer.
+  ExperimentDesigner experimentDesigner;
+  /// The response-surface optimiser's design of experiments (study modes other than
+  /// characterization); without it those modes generate nothing.
+  std::function<void(CParametricStudyDlg&, int count)> generateDoE;
 };
 
 /// The study controller.
@@ -137,7 +164,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::shared_ptr<IZNQCompareSession> GetCompareSession() override { return {}; }
   long OpenScenarioResults(std::uint64_t row, void* hostResults) override;
   boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() override { return m_units; }
-  IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return nullptr; }
+  IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return m_vantorPlots.get(); }
   void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) override;
   void SetRunOption(int option) override { m_runOption = option; }
 
@@ -198,6 +225,64 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The last rebuild refused for making too many scenarios: why (empty when it was not).
   const std::wstring& LastRebuildRefusal() const { return m_rebuildRefusal; }
 
+  // What the add flyouts, the host import and a load hand over (the add services).
+  /// Adds parameters in order; members join the group that heads them.
+  void AddParameters(const std::vector<boost::shared_ptr<CParameter>>& parameters);
+  void AddGoals(const std::vector<boost::shared_ptr<CGoal>>& goals);
+  /// Only the first goal counts.
+  void SetCriterionGoal(const std::vector<boost::shared_ptr<CGoal>>& goals);
+  void AddSummaryItems(const std::vector<boost::shared_ptr<CResultSummaryItem>>& items);
+  /// The add commands' locks: a button stays disabled while its count is above 0.
+  void LockAddParameter() { m_addServices->Lock(CAddCommandLocks::kImportParameters); }
+  void UnlockAddParameter() { m_addServices->Unlock(CAddCommandLocks::kImportParameters); }
+  void LockAddDimension() { m_addServices->Lock(CAddCommandLocks::kDimensions); }
+  void UnlockAddDimension() { m_addServices->Unlock(CAddCommandLocks::kDimensions); }
+  void LockAddDesignTableParameter() { m_addServices->Lock(CAddCommandLocks::kDesignTable); }
+  void UnlockAddDesignTableParameter() { m_addServices->Unlock(CAddCommandLocks::kDesignTable); }
+  void LockAddGoal() { m_addServices->Lock(CAddCommandLocks::kGoals); }
+  void UnlockAddGoal() { m_addServices->Unlock(CAddCommandLocks::kGoals); }
+  void LockAddCompareFeature() { m_addServices->Lock(CAddCommandLocks::kCompareFeatures); }
+  void UnlockAddCompareFeature() { m_addServices->Unlock(CAddCommandLocks::kCompareFeatures); }
+  const CAddCommandLocks& AddLocks() const { return m_addServices->Locks(); }
+
+  // Offers from the host's data (each asks the host for a data file first).
+  /// The host parameters (named: only those of the named features); one named candidate is
+  /// added at once, otherwise the add-parameter flyout opens over the candidates.
+  void ImportHostParameters(bool named, const znq_shared_array<CZNQString>& names);
+  void AddCadVariables();
+  void AddDesignTableParameters();
+  /// Goals for the output tab (1) or the criteria tab (3).
+  void AddGoalsFromHost(int tab);
+  /// Appends the parameters of the host's selection the study may still take.
+  void GetSelectedDimensionParameters(std::vector<boost::shared_ptr<CParameter>>& out);
+
+  // The open flyout.
+  /// Destroys the open flyout; when the reopen flag is set, the study mode's options flyout
+  /// opens in its place and the flag is cleared.
+  void CloseFlyout();
+  /// The flyout notices go to the attached host document, not to its project, which holds no
+  /// operation for them (nothing while no document is attached).
+  void OnFlyoutOpened() { m_hostCore.OnFlyoutOpened(); }
+  void OnFlyoutClosed() { m_hostCore.OnFlyoutClosed(); }
+  void SetReopenOptionsFlyout(bool reopen) { m_flyouts.SetReopenOptions(reopen); }
+  CFlyoutDlg* GetOpenFlyout() const { return m_flyouts.Get(); }
+  /// What the flyout frame holds of the controller.
+  IFlyoutHost& GetFlyoutHost();
+
+  // Experiments.
+  void SetExperimentCount(int count) { m_experimentCount = count; }
+  int GetExperimentCount() const { return m_experimentCount; }
+  /// Appends the experiment count of new rows (characterization: designed over the min-max
+  /// ranges; other modes: the optimiser's design). A refusal is shown and gives false.
+  bool GenerateExperiments();
+
+  // The host link.
+  CStudyHostCore& GetHostCore() { return m_hostCore; }
+  /// The private folder of the host data files, made now when needed; empty when it cannot be.
+  std::filesystem::path HostDataFolder();
+  HostDataContext& GetHostDataContext() { return m_hostData; }
+  CHostDataReader& GetHostDataReader() { return *m_hostReader; }
+
   // Study settings.
   /// Fills root with the whole study; false (with failures) when part of it could not be saved.
   bool BuildSettingsTree(CZNQProjectSettings& root, std::vector<std::wstring>& failures);
@@ -235,10 +320,19 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::wstring settingsFilePath;
   CZNQString studyFolderName;
   CZNQString originalConfigurationName;
-  bool HasOpenFlyout() const { return static_cast<bool>(m_openFlyout); }
+  bool HasOpenFlyout() const { return m_openFlyout || m_flyouts.Get(); }
   /// The parameter whose editor is open; empty otherwise.
   const boost::shared_ptr<CParameter>& GetEditedParameter() const { return m_editedParameter; }
   CCalibration& GetCalibration() { return *m_calibration; }
+  /// The study's objective record (response weights, targets, constraints); null when none.
+  const std::shared_ptr<objective_and_constraints>& GetObjectiveRecord() const { return m_objective; }
+  void SetObjectiveRecord(std::shared_ptr<objective_and_constraints> objective) {
+    m_objective = std::move(objective);
+  }
+  /// The material database of the study (its root group); null until one is needed.
+  const boost::shared_ptr<CMaterialGroup>& GetMaterialDatabase() const { return m_hostData.materials; }
+  /// The calibration study's set-up (calibrated parameter, measured goal); may be null.
+  void SetCalibrationSetup(ICalibrationSetup* setup) { m_calibrationSetup = setup; }
   /// Called with a word at each step of destruction (tests follow the order).
   std::function<void(const char*)> lifecycleTrace;
   /// The folder below which scenario folders lie (the host project's, when attached).
@@ -255,10 +349,17 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   ZNQMessageBoxResults_e Ask(const CZNQString& text, int options);
   /// Destroys the open flyout without applying it; a parameter editor's state goes with it.
   void CloseOpenFlyout() {
+    m_flyouts.Discard();
     m_openFlyout.reset();
     m_editedParameter.reset();
     m_savedVariation.reset();
   }
+  /// Fills the reader context from the study before a request.
+  void PrepareHostData();
+  /// The answer of an offer: its message, its parameters added at once, or its flyout.
+  void FinishParameterOffer(const ParameterOffer& offer, VaristadButton command);
+  /// Makes the adapters the units work through and binds the host link; called once.
+  void WireUnits();
   void OpenFlyout(const FlyoutRequest& request);
   void ForwardCommand(VaristadButton button);
   void RecreateRunController();
@@ -325,5 +426,18 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::wstring m_rebuildRefusal;
   bool m_discardAgreed = false;
   std::unique_ptr<CFolderBackups> m_backups;
+  class AddTarget;
+  class FlyoutHost;
+  std::unique_ptr<AddTarget> m_addTarget;
+  std::unique_ptr<CAddServices> m_addServices;
+  std::unique_ptr<FlyoutHost> m_flyoutHost;
+  COpenFlyout m_flyouts;
+  CStudyHostCore m_hostCore;
+  HostDataContext m_hostData;
+  std::unique_ptr<CHostDataReader> m_hostReader;
+  int m_experimentCount = 10;
+  ICalibrationSetup* m_calibrationSetup = nullptr;
+  std::shared_ptr<objective_and_constraints> m_objective;
+  std::unique_ptr<CVantorPlots> m_vantorPlots;
   std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };

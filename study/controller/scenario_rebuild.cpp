@@ -73,6 +73,19 @@ bool CParametricStudyDlg::GoalsDifferFromTable() const {
   if (a && a->GetIdentity() != b->GetIdentity()) return true;
   for (int i = 0; i < m_definition.GetGoalCount(); ++i)
     if (m_definition.GetGoal(i)->GetIdentity() != m_table.GetGoal(i)->GetIdentity()) return true;
+  if (m_mode != modeVANTOR) return false;
+  // The external engine works with the goals' bounds: a changed bound changes the study.
+  // Not-a-number never compares equal, so such a bound counts as changed.
+  const auto differs = [](bool onA, double a, bool onB, double b) {
+    return onA != onB || (onA && !(a == b));
+  };
+  for (int i = 0; i < m_definition.GetGoalCount(); ++i) {
+    const CGoal& a = *m_definition.GetGoal(i);
+    const CGoal& b = *m_table.GetGoal(i);
+    if (differs(a.lowerBoundOn, a.lowerBound, b.lowerBoundOn, b.lowerBound) ||
+        differs(a.upperBoundOn, a.upperBound, b.upperBoundOn, b.upperBound))
+      return true;
+  }
   return false;
 }
 

@@ -25,6 +25,24 @@ bool CStudyDefinition::AddParameter(const boost::shared_ptr<CParameter>& paramet
   return true;
 }
 
+void CStudyDefinition::ResendParameterRow(int index) {
+  IZNQParametricStudyUI* ui = UI();
+  IZNQParametricStudyParamList* list = ui ? ui->GetParamList() : nullptr;
+  if (!list || !InRange(m_parameters, index)) return;
+  VaristadParameterRow row;
+  m_parameters[index]->GetListRow(row);
+  list->SetParameter(index, row);
+}
+
+void CStudyDefinition::ResendGoalRow(int index) {
+  IZNQParametricStudyUI* ui = UI();
+  IZNQParametricStudyGoalList* list = ui ? ui->GetGoalList() : nullptr;
+  if (!list || !InRange(m_goals, index)) return;
+  VaristadGoalRow row;
+  m_goals[index]->GetGoalRow(row);
+  list->SetGoalRow(index, row);
+}
+
 bool CStudyDefinition::AddGoal(const boost::shared_ptr<CGoal>& goal) {
   if (!goal) return false;
   IZNQParametricStudyUI* ui = UI();

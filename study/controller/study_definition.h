@@ -61,6 +61,9 @@ class CStudyDefinition {
   void SeparateParameter(const boost::shared_ptr<CParameter>& parameter);
   /// The panel's parameter list gets one row per parameter, in order.
   void RefreshParameterList();
+  /// The panel's row of one parameter, or one goal, is sent again (a check changed its state).
+  void ResendParameterRow(int index);
+  void ResendGoalRow(int index);
 
  private:
   IZNQParametricStudyUI* UI() const { return m_ui ? m_ui() : nullptr; }

@@ -238,6 +238,8 @@ class IZNQParametricStudyDlg : public IZNQUnknown {
   virtual long RunCommand(const wchar_t* command, const wchar_t* reportPath, long unused) = 0;
   virtual bool IsRunning() = 0;
   /// The checked state of the system-link toggle; false without a view or when it does not answer 0.
+  /// This operation takes the interface's fourteenth place; no operation there answers false in
+  /// every state, because the run side reads the toggle through it.
   virtual bool IsSystemLinkEnabled() = 0;
   virtual long OnUnitsChanged() = 0;
   /// 0 when the study is valid; non-zero, with the report filled, when it is not or the check failed.

@@ -2,13 +2,22 @@
 // controller's state, and a loaded tree applied to the controller. A tree is read in full
 // first; the current study is changed only once the loaded one has been read, and the folders
 // of scenarios the loaded study refers to are kept when the old table goes.
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_settings_file.h"
+#include "study/model/material.h"
+#include "study/rsm/zor_optimization.h"
 #include "study/run/study_file.h"
 
 using namespace controller_strings;
+
+namespace {
+bool HoldsEntries(const CZNQProjectSettings& node) {
+  return !node.m_values.empty() || !node.m_arrays.empty() || !node.m_children.empty();
+}
+}  // namespace
 
 bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vector<std::wstring>& failures) {
   StudyContent content;
@@ -23,7 +32,22 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
     content.options = m_studyOptions;
   content.folderName = studyFolderName.str();
   content.originalConfigurationName = originalConfigurationName.str();
-  return SaveStudy(content, root, failures);
+  if (!SaveStudy(content, root, failures)) return false;
+  // What the study keeps beside its entities: the objective record (an empty node when there
+  // is none), the calibration's measurement in calibration studies and the dependency-plot
+  // axes in external-engine studies.
+  CZNQProjectSettings globals;
+  if (!root.GetChild(L"Globals", globals, 0)) {
+    failures.push_back(L"the study's globals");
+    return false;
+  }
+  CZNQProjectSettings objective;
+  if (m_objective) SaveObjectiveAndConstraints(objective, *m_objective);
+  globals.SetChildAt(L"ObjectiveAndConstraints", objective, 0);
+  if (m_mode == modeCalibration) globals.SetChildAt(L"Calibration", m_calibration->SaveSettings(), 0);
+  if (m_mode == modeVANTOR) m_vantorPlots->SaveDependencyAxes(globals);
+  root.SetChildAt(L"Globals", globals, 0);
+  return true;
 }
 
 long CParametricStudyDlg::SaveSettings(znq_shared_array<char>& bytes) {
@@ -79,13 +103,43 @@ bool CParametricStudyDlg::OpenStudyFile(const std::wstring& path) {
 }
 
 bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std::wstring& why) {
-  // Read everything first; nothing of the current study changes on a refusal.
-  CStudyLoader loader({}, {});
+  // Read everything first; nothing of the current study changes on a refusal. Material
+  // parameters find their materials in the host's database, imported on first need.
+  boost::shared_ptr<CMaterialGroup> loadedMaterials;
+  CStudyLoader loader(
+      [this, &loadedMaterials](boost::shared_ptr<CMaterialGroup>& database, long kind) {
+        if (!m_app) return;  // no product core: stored names stand in
+        PrepareHostData();
+        if (!m_hostReader->ImportMaterialsAndParameters(database, static_cast<int>(kind)))
+          platform::WriteProductLog(2, L"CParametricStudyDlg::ApplySettingsTree: the material database: " +
+                                           m_hostReader->LastError());
+        loadedMaterials = database;
+      },
+      {});
   LoadedStudy loaded;
   std::vector<ScenarioPtr> scenarios;
   if (!LoadStudy(loader, root, HostFolder(), loaded, scenarios)) {
     why = L"the text holds no study";
     return false;
+  }
+  std::vector<std::wstring> kept;  // what was read but not taken, said with the load's notes
+  const VaristadMode loadedMode = ModeFromSaved(loaded.studyMode);
+  std::shared_ptr<objective_and_constraints> objective;
+  if (loaded.objectiveAndConstraints && HoldsEntries(*loaded.objectiveAndConstraints)) {
+    objective = LoadObjectiveAndConstraints(*loaded.objectiveAndConstraints);
+    // One weight per response (goal column) of the loaded study, else the record is not its own.
+    if (!objective || objective->weights.size() != loaded.tableGoals.size()) {
+      objective.reset();
+      kept.push_back(L"the objective does not match the study's goals");
+    }
+  }
+  std::optional<CCalibration::Measurement> measurement;
+  if (loadedMode == modeCalibration) {
+    CCalibration::Measurement read;
+    if (CCalibration::ReadSettings(loader.GetCalibrationSettings(), read))
+      measurement = read;
+    else
+      kept.push_back(L"the calibration's measurement");
   }
   CloseOpenFlyout();
   m_editedParameter.reset();
@@ -106,7 +160,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   ResetComputersToThisOne();
   ResetRunOptions();
   studyFolderName = CZNQString(loaded.folderName);
-  ChangeStudyMode(ModeFromSaved(loaded.studyMode));
+  ChangeStudyMode(loadedMode);
 
   for (const auto& p : loaded.studyParameters)
     if (p) m_definition.AddParameter(p);
@@ -146,6 +200,11 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     m_table.SetTargetGoal(m_table.GetGoal(0));
   for (const auto& s : scenarios) m_table.AddScenario(s, true);
 
+  m_hostData.materials = loadedMaterials;
+  m_objective = objective;
+  if (measurement) m_calibration->measurement = *measurement;
+  if (m_mode == modeVANTOR && !m_vantorPlots->LoadDependencyAxes(loader.GetGlobals())) m_vantorPlots->Reset();
+
   parametersChanged = ParametersDifferFromTable();
   goalsChanged = GoalsDifferFromTable();
   scenariosEdited = true;
@@ -160,6 +219,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   std::wstring notes;
   for (const auto& left : loaded.leftOut)
     notes += L"\n - " + left.list + L" " + std::to_wstring(left.position + 1);
+  for (const auto& left : kept) notes += L"\n - " + left;
   CZNQString report;
   if (Validate(report, false) != 0 && !report.IsEmpty()) notes = report.str() + notes;
   if (!notes.empty()) Ask(CZNQString(notes), mboOk);

@@ -85,10 +85,11 @@ TEST(CommandDispatch, CommandsOfOtherUnitsAreHandedOn) {
   StudyOnHeadlessView s;
   std::vector<VaristadButton> forwarded;
   s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
-  for (VaristadButton b :
-       {btnImportHostParameters, btnExportScenarioTable, btnResponseSurfaceViewer, btnSaveStudy})
+  for (VaristadButton b : {btnImportHostParameters, btnCreateScenarioProjects, btnExportScenarioTable,
+                           btnResponseSurfaceViewer, btnSaveStudy})
     s.study->OnButton(b);
-  EXPECT_EQ(forwarded, (std::vector<VaristadButton>{btnImportHostParameters, btnExportScenarioTable,
+  // The host import is the controller's own: it is not handed on.
+  EXPECT_EQ(forwarded, (std::vector<VaristadButton>{btnCreateScenarioProjects, btnExportScenarioTable,
                                                     btnResponseSurfaceViewer, btnSaveStudy}));
 }
 

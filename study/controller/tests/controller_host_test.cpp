@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "platform/base/text.h"
 #include "platform/core_standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/controller_strings.h"
@@ -175,4 +176,64 @@ TEST_F(ControllerOnStandinCore, SavingCommitsTheRemovalOfDiscardedFolders) {
   ASSERT_EQ(s.study->SaveSettings(bytes), 0);
   s.Close();
   EXPECT_FALSE(fs::exists(s.folder));
+}
+
+TEST_F(ControllerOnStandinCore, LoadingAStudyKeepsTheFoldersItRefersTo) {
+  StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  // A second solved row whose folder the saved study does not know.
+  const fs::path stray = s.folder.parent_path() / "Scenario 2";
+  fs::create_directories(stray);
+  std::ofstream(stray / "r_00040.cpt") << "results";
+  auto row = s.study->GetScenarioTable().GetScenario(1);
+  row->goalValues[0]->state = 1;
+  row->SetStatus(kSolved);
+  row->projectFiles = boost::make_shared<CProjectFiles>();
+  row->projectFiles->folder = stray.wstring();
+  row->projectFiles->relativeFolder = L"Study 1/Scenario 2";
+
+  ASSERT_EQ(s.study->LoadSettings(bytes), 0);
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt")) << "the loaded study's results stay in place";
+  ASSERT_TRUE(s.study->GetScenarioTable().GetScenario(0)->HasResults());
+  EXPECT_FALSE(fs::exists(stray)) << "the old study's other folder is moved aside, not deleted";
+  s.Close();  // closed without a save: the moved folder comes back
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));
+  EXPECT_TRUE(fs::exists(stray / "r_00040.cpt"));
+}
+
+TEST_F(ControllerOnStandinCore, ALoadedFolderLeadingOutsideTheStudyIsNeverRemoved) {
+  StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  std::wstring text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  const fs::path victim = dir / "victim";
+  fs::create_directories(victim);
+  std::ofstream(victim / "keep.txt") << "not the study's";
+  for (const std::wstring& outside : {std::wstring(L"../victim"), victim.wstring()}) {
+    std::wstring changed = text;
+    std::size_t at = 0, replaced = 0;
+    while ((at = changed.find(L"Study 1/Scenario 1", at)) != std::wstring::npos) {
+      changed.replace(at, 18, outside);
+      at += outside.size();
+      ++replaced;
+    }
+    ASSERT_GT(replaced, 0u);
+    znq_shared_array<char> edited;
+    for (wchar_t c : changed) {
+      edited.push_back(static_cast<char>(c & 0xFF));
+      edited.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    ASSERT_EQ(s.study->LoadSettings(edited), 0);
+    s.view.policy = CMessageBoxPolicy();
+    s.view.policy.AnswerAll(mboYesNo, mbrYes);
+    s.study->OnButton(btnRefreshScenarios);
+    s.study->OnButton(btnRemoveScenarios);
+    EXPECT_TRUE(fs::exists(victim / "keep.txt")) << platform::ToUtf8(outside);
+  }
+  s.Close();
+  EXPECT_TRUE(fs::exists(victim / "keep.txt"));
 }

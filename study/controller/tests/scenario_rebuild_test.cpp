@@ -3,6 +3,8 @@
 // question asked before results go (and No keeping them), and the scenario cap.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "controller_fixture.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/scenario_count.h"
@@ -241,4 +243,38 @@ TEST(ScenarioRebuild, ExperimentsWithAParameterRemovedNoticeThenRebuild) {
   EXPECT_EQ(s.view.messages[0].text, ControllerText(controller_strings::kDesignRebuilt).str());
   EXPECT_EQ(s.table().GetParameterCount(), 1);
   EXPECT_EQ(s.table().GetScenarioCount(), 0);  // experiments are generated anew, not kept unsolved
+}
+
+TEST(ScenarioRebuild, GoalBoundsCountAsAChangeInTheExternalEngineModeOnly) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    bool onA;
+    double a;
+    bool onB;
+    double b;
+    bool differs;
+  };
+  const Case cases[] = {
+      {false, 1, false, 2, false},  // the values of bounds that are off do not count
+      {true, 1, true, 1, false},   {true, 1, false, 1, true},
+      {true, 1, true, 2, true},    {true, nan, true, nan, true},
+  };
+  for (const Case& c : cases) {
+    for (const VaristadMode mode : {modeWhatIf, modeVANTOR}) {
+      for (const bool lower : {false, true}) {
+        StudyOnHeadlessView s;
+        s.study->SetStudyMode(mode);
+        auto study = Goal(L"Tmax");
+        auto column = Goal(L"Tmax");  // the table's own copy, same identity
+        (lower ? study->lowerBoundOn : study->upperBoundOn) = c.onA;
+        (lower ? study->lowerBound : study->upperBound) = c.a;
+        (lower ? column->lowerBoundOn : column->upperBoundOn) = c.onB;
+        (lower ? column->lowerBound : column->upperBound) = c.b;
+        s.definition().AddGoal(study);
+        s.table().AddGoal(column);
+        EXPECT_EQ(s.study->GoalsDifferFromTable(), mode == modeVANTOR && c.differs)
+            << "mode " << mode << (lower ? " lower " : " upper ") << c.onA << c.a << c.onB << c.b;
+      }
+    }
+  }
 }

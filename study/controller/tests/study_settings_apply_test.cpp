@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
 #include "study/controller/study_settings_file.h"
+#include "study/rsm/zor_optimization.h"
 #include "test_support.h"
 
 using namespace controller_test;
@@ -204,4 +206,106 @@ TEST(StudySettingsApply, ValidationProblemsOfALoadedStudyAreShownOnceAndDoNotFai
   ASSERT_EQ(loaded.view.messages.size(), 1u);
   EXPECT_EQ(loaded.view.messages[0].text, L"Goal Tmax is missing");
   EXPECT_EQ(loaded.table().GetScenarioCount(), 6);
+}
+
+namespace {
+
+/// Saves source and loads the text into a fresh controller on the windowless panel.
+std::unique_ptr<StudyOnHeadlessView> SaveAndLoad(StudyOnHeadlessView& source) {
+  znq_shared_array<char> bytes;
+  EXPECT_EQ(source.study->SaveSettings(bytes), 0);
+  auto loaded = std::make_unique<StudyOnHeadlessView>();
+  EXPECT_EQ(loaded->study->LoadSettings(bytes), 0);
+  return loaded;
+}
+
+}  // namespace
+
+TEST(StudySettingsApply, ObjectiveRecordTravelsWithTheStudyWhenItFitsItsGoals) {
+  struct Case {
+    std::vector<double> weights;
+    bool kept;
+  };
+  for (const Case& c : {Case{{2.5}, true}, Case{{1, 2}, false}}) {
+    SavedStudy saved;  // one goal
+    auto objective = std::make_shared<objective_and_constraints>();
+    objective->objective = 1;
+    objective->weights = c.weights;
+    objective->targets.assign(c.weights.size(), 300);
+    saved.s.study->SetObjectiveRecord(objective);
+    auto loaded = SaveAndLoad(saved.s);
+    if (!c.kept) {
+      EXPECT_FALSE(loaded->study->GetObjectiveRecord());
+      ASSERT_EQ(loaded->view.messages.size(), 1u) << "the dropped objective is said";
+      EXPECT_NE(loaded->view.messages[0].text.find(L"objective"), std::wstring::npos);
+      continue;
+    }
+    ASSERT_TRUE(loaded->study->GetObjectiveRecord());
+    EXPECT_EQ(loaded->study->GetObjectiveRecord()->weights, c.weights);
+    EXPECT_EQ(loaded->study->GetObjectiveRecord()->objective, 1);
+    EXPECT_TRUE(loaded->view.messages.empty());
+  }
+  // A study without a record loads without one.
+  SavedStudy none;
+  EXPECT_FALSE(SaveAndLoad(none.s)->study->GetObjectiveRecord());
+}
+
+TEST(StudySettingsApply, CalibrationMeasurementTravelsInCalibrationStudies) {
+  struct Case {
+    double extent;
+    double loadedExtent;
+  };
+  for (const Case& c : {Case{4.5, 4.5}, Case{-1, 0}, Case{std::numeric_limits<double>::max(), 0}}) {
+    StudyOnHeadlessView source;
+    source.view.policy.AnswerAll(-1, mbrYes);
+    source.study->SetStudyMode(modeCalibration);
+    source.definition().AddParameter(Discrete(L"A", {1, 2}));
+    auto& m = source.study->GetCalibration().measurement;
+    m.extent = c.extent;
+    m.fileOffset = 0.25;
+    m.experimentFile = L"measured run.csv";
+    m.baseOffset = -3;
+    auto loaded = SaveAndLoad(source);
+    EXPECT_EQ(loaded->study->GetStudyMode(), modeCalibration);
+    const auto& read = loaded->study->GetCalibration().measurement;
+    EXPECT_EQ(read.extent, c.loadedExtent);
+    EXPECT_EQ(read.fileOffset, 0.25);
+    EXPECT_EQ(read.experimentFile, L"measured run.csv");
+    EXPECT_EQ(read.baseOffset, -3);
+  }
+}
+
+TEST(StudySettingsApply, DependencyAxesTravelInExternalEngineStudiesAndStayInsideTheTable) {
+  StudyOnHeadlessView source;
+  source.view.policy.AnswerAll(-1, mbrYes);
+  source.study->SetStudyMode(modeVANTOR);
+  source.table().AddParameter(Discrete(L"A", {1, 2}));
+  source.table().AddGoal(Goal(L"Tmax"));
+  IZNQParametricStudyVANTORPlots* plots = source.study->GetVantorPlots();
+  ASSERT_NE(plots, nullptr);
+  EXPECT_EQ(plots->SetAxis(1, 0), 0);
+  EXPECT_EQ(plots->SetAxis(0, 3), 0);
+  EXPECT_EQ(plots->SetAxis(2, 1), 11) << "no third column";
+  EXPECT_EQ(plots->SetAxis(0, 4), 11) << "no fifth axis";
+  auto loaded = SaveAndLoad(source);
+  std::array<int, 4> axes{};
+  ASSERT_EQ(loaded->study->GetVantorPlots()->GetAxes(axes), 0);
+  EXPECT_EQ(axes, (std::array<int, 4>{1, -1, -1, 0}));
+
+  // A saved axis beyond the loaded table's columns shows nothing.
+  CZNQProjectSettings root;
+  std::vector<std::wstring> failures;
+  ASSERT_TRUE(source.study->BuildSettingsTree(root, failures));
+  CZNQProjectSettings globals, node;
+  ASSERT_TRUE(root.GetChild(L"Globals", globals, 0));
+  ASSERT_TRUE(globals.GetChild(L"DependencyAxes", node, 0));
+  node.SetValue(L"Axis0", 7);
+  node.SetValue(L"Axis2", -9);
+  globals.SetChildAt(L"DependencyAxes", node, 0);
+  root.SetChildAt(L"Globals", globals, 0);
+  StudyOnHeadlessView damaged;
+  std::wstring why;
+  ASSERT_TRUE(damaged.study->ApplySettingsTree(root, why)) << platform::ToUtf8(why);
+  ASSERT_EQ(damaged.study->GetVantorPlots()->GetAxes(axes), 0);
+  EXPECT_EQ(axes, (std::array<int, 4>{-1, -1, -1, 0}));
 }

@@ -185,7 +185,22 @@ int RunBatch(const BatchOptions& options) {
   std::error_code ec;
   if (fs::exists(options.programFolder / "standin-solver", ec))
     coreOptions.solver_program = options.programFolder / "standin-solver";
+  // The study's temporary files (host data requests, parameter files) go into a private folder
+  // that the core may write to; it goes with the run.
+  const char* tmpBase = std::getenv("TMPDIR");
+  std::string tmpPattern = std::string(tmpBase && *tmpBase ? tmpBase : "/tmp") + "/study-batch-XXXXXX";
+  if (::mkdtemp(tmpPattern.data()) == nullptr) return SetupError("no private temporary folder can be made");
+  const fs::path privateTemp = tmpPattern;
+  struct RemoveTemp {
+    fs::path folder;
+    ~RemoveTemp() {
+      std::error_code e;
+      fs::remove_all(folder, e);
+    }
+  } removeTemp{privateTemp};
+  ::setenv("TMPDIR", privateTemp.c_str(), 1);
   auto core = std::make_unique<standin::StandinCore>(coreOptions, executor);
+  core->AddAllowedRoot(privateTemp);
   std::string error;
   const fs::path documentFolder = fs::absolute(options.document);
   auto document = core->OpenDocument(documentFolder, error);

@@ -76,6 +76,7 @@ class StudyBatch : public ::testing::Test {
     std::vector<std::string> argv = {(kBin / "study-batch").string(), "run", "--document",
                                      (dir / "doc").string()};
     argv.insert(argv.end(), args.begin(), args.end());
+    std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (::chdir(dir.c_str()) != 0) ::_exit(126);

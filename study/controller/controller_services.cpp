@@ -1,0 +1,264 @@
+// The controller's units wired into it: the add services and their command locks, the offers
+// from the host's data, the one open flyout and its notices, experiment generation, and the
+// validation against the host's data through the product core link.
+#include <algorithm>
+
+#include "platform/base/product_log.h"
+#include "study/controller/calibration_setup.h"
+#include "study/controller/controller_adapters.h"
+#include "study/controller/controller_strings.h"
+#include "study/controller/host_offers.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/validation_checks.h"
+
+using namespace controller_strings;
+
+void CParametricStudyDlg::WireUnits() {
+  m_addTarget = std::make_unique<AddTarget>(*this);
+  m_addServices = std::make_unique<CAddServices>(*m_addTarget);
+  m_flyoutHost = std::make_unique<FlyoutHost>(*this);
+  m_hostCore = CStudyHostCore([this]() -> std::shared_ptr<platform::core::IZNQDocument> {
+    return m_app ? m_app->GetActiveDocument() : nullptr;
+  });
+  m_hostReader = std::make_unique<CHostDataReader>(m_hostData);
+  m_hostCore.BindRequests(m_hostData);
+  m_flyouts.SetReopenHandler([this](OptionsFlyoutKind kind) {
+    FlyoutRequest request;
+    request.command = btnComputers;
+    request.pane = paneScenarios;
+    request.options = kind;
+    OpenFlyout(request);
+  });
+}
+
+IFlyoutHost& CParametricStudyDlg::GetFlyoutHost() { return *m_flyoutHost; }
+
+// ---------------------------------------------------------------------------------------------
+// Add services
+
+void CParametricStudyDlg::AddParameters(const std::vector<boost::shared_ptr<CParameter>>& parameters) {
+  m_addServices->AddParameters(parameters);
+}
+void CParametricStudyDlg::AddGoals(const std::vector<boost::shared_ptr<CGoal>>& goals) {
+  m_addServices->AddGoals(goals);
+}
+void CParametricStudyDlg::SetCriterionGoal(const std::vector<boost::shared_ptr<CGoal>>& goals) {
+  m_addServices->SetCriterionGoal(goals);
+}
+void CParametricStudyDlg::AddSummaryItems(const std::vector<boost::shared_ptr<CResultSummaryItem>>& items) {
+  m_addServices->AddSummaryItems(items);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Offers from the host's data
+
+void CParametricStudyDlg::PrepareHostData() {
+  AttachHostProject();
+  m_hostData.mode = m_mode;
+  if (!m_units) m_units = CreateUnitsConverter();
+  m_hostData.converter = m_units;
+  m_hostData.originalConfig = originalConfigurationName;
+}
+
+std::filesystem::path CParametricStudyDlg::HostDataFolder() {
+  std::wstring why;
+  if (!m_hostReader->TempFolder().EnsureFolder(why)) {
+    platform::WriteProductLog(2, L"CParametricStudyDlg::HostDataFolder: " + why);
+    return {};
+  }
+  return m_hostReader->TempFolder().Folder();
+}
+
+namespace {
+
+/// A host request that failed is said in the status line and the log, never passed over.
+void ReportFailedRequest(const wchar_t* operation, const HostRequestResult& request,
+                         IZNQParametricStudyUI* view) {
+  if (request.ok()) return;
+  const std::wstring text =
+      std::wstring(operation) + L": the project's data could not be read: " + request.why;
+  platform::WriteProductLog(2, text);
+  if (view) view->SetProgressText(text.c_str());
+}
+
+}  // namespace
+
+void CParametricStudyDlg::FinishParameterOffer(const ParameterOffer& offer, VaristadButton command) {
+  if (offer.messageId != 0) {
+    Ask(ControllerText(offer.messageId), mboOk);
+    return;
+  }
+  if (offer.candidates.empty()) return;
+  if (offer.addDirectly) {
+    AddParameters(offer.candidates);
+    return;
+  }
+  CloseOpenFlyout();
+  if (command != btnAddDesignTableParameters) m_view->SelectTab(tabInput);
+  FlyoutRequest request;
+  request.command = command;
+  request.titleId = 14003;
+  request.pane = paneInput;
+  request.multipleSelection = offer.several;
+  request.candidates = offer.candidates;
+  request.preChecked = offer.preChecked;
+  request.collapsed = offer.collapsed;
+  request.tab = tabInput;
+  OpenFlyout(request);
+}
+
+void CParametricStudyDlg::ImportHostParameters(bool named, const znq_shared_array<CZNQString>& names) {
+  if (!m_view) return;
+  PrepareHostData();
+  HostRequestResult request;
+  const ParameterOffer offer =
+      RequestImportOffer(*m_hostReader, m_hostData, named, names, m_definition.Parameters(), request);
+  ReportFailedRequest(L"CParametricStudyDlg::ImportHostParameters", request, m_view);
+  if (!request.ok()) return;
+  FinishParameterOffer(offer, btnImportHostParameters);
+}
+
+void CParametricStudyDlg::AddCadVariables() {
+  if (!m_view) return;
+  PrepareHostData();
+  HostRequestResult request;
+  const ParameterOffer offer =
+      RequestHostParameterOffer(*m_hostReader, m_hostData, true, m_definition.Parameters(), request);
+  ReportFailedRequest(L"CParametricStudyDlg::AddCadVariables", request, m_view);
+  if (!request.ok()) return;
+  FinishParameterOffer(offer, btnAddCadVariables);
+}
+
+void CParametricStudyDlg::AddDesignTableParameters() {
+  if (!m_view) return;
+  PrepareHostData();
+  HostRequestResult request;
+  const ParameterOffer offer =
+      RequestHostParameterOffer(*m_hostReader, m_hostData, false, m_definition.Parameters(), request);
+  ReportFailedRequest(L"CParametricStudyDlg::AddDesignTableParameters", request, m_view);
+  if (!request.ok()) return;
+  FinishParameterOffer(offer, btnAddDesignTableParameters);
+}
+
+void CParametricStudyDlg::AddGoalsFromHost(int tab) {
+  if (!m_view) return;
+  PrepareHostData();
+  HostRequestResult request;
+  const GoalOffer offer = RequestGoalOffer(*m_hostReader, m_hostData, tab, m_definition.Goals(),
+                                           static_cast<bool>(m_definition.GetTargetGoal()), request);
+  ReportFailedRequest(L"CParametricStudyDlg::AddGoalsFromHost", request, m_view);
+  if (!request.ok()) return;
+  if (offer.messageId != 0) {
+    Ask(ControllerText(offer.messageId), mboOk);
+    return;
+  }
+  CloseOpenFlyout();
+  FlyoutRequest flyout;
+  flyout.command = tab == tabCriteria ? btnAddCriteriaGoal : btnAddGoals;
+  flyout.titleId = 14009;
+  flyout.pane = tab == tabCriteria ? paneCriteria : paneOutput;
+  flyout.multipleSelection = offer.several;
+  flyout.goalCandidates = offer.candidates;
+  flyout.tab = tab;
+  OpenFlyout(flyout);
+}
+
+void CParametricStudyDlg::GetSelectedDimensionParameters(std::vector<boost::shared_ptr<CParameter>>& out) {
+  PrepareHostData();
+  OfferParameterList read;
+  const HostRequestResult request = RunHostRequest(
+      *m_hostReader, m_hostData, L"PSIN", host_request::kDimensions,
+      [&](const std::filesystem::path& file) { return m_hostReader->ReadHostDimensions(file, read); });
+  ReportFailedRequest(L"CParametricStudyDlg::GetSelectedDimensionParameters", request, m_view);
+  if (!request.ok()) return;
+  const OfferParameterList offered = SelectedDimensionParameters(
+      m_mode, read, m_definition.Parameters(),
+      [this](const CParameter&) { Ask(ControllerText(offer_text::kAlreadyInStudy), mboOk); });
+  out.insert(out.end(), offered.begin(), offered.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The open flyout
+
+void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
+  CloseOpenFlyout();
+  if (m_hooks.makeFlyout) {
+    m_flyouts.Open([&] { return m_hooks.makeFlyout(*this, *m_flyoutHost, request); });
+    return;
+  }
+  if (m_hooks.openFlyout) m_openFlyout = m_hooks.openFlyout(*this, request);
+}
+
+void CParametricStudyDlg::CloseFlyout() {
+  m_openFlyout.reset();
+  m_editedParameter.reset();
+  m_savedVariation.reset();
+  m_flyouts.Close(m_mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Experiments
+
+bool CParametricStudyDlg::GenerateExperiments() {
+  const ExperimentDesigner designer =
+      m_hooks.experimentDesigner ? m_hooks.experimentDesigner : ExperimentDesigner(LatinHypercubeDesigner);
+  const int before = m_table.GetScenarioCount();
+  const ExperimentGeneration result =
+      ::GenerateExperiments(m_mode, m_table, m_experimentCount, designer, [this](int count) {
+        if (m_hooks.generateDoE) m_hooks.generateDoE(*this, count);
+      });
+  if (m_table.GetScenarioCount() != before) {
+    scenariosEdited = true;
+    UpdateScenarioTabButtons();
+  }
+  if (!result.ok) {
+    std::wstring text = ControllerText(kExperimentsNotGenerated).str();
+    const std::size_t at = text.find(L"%s");
+    if (at != std::wstring::npos)
+      text.replace(at, 2, result.why);
+    else
+      text += L"\n" + result.why;
+    Ask(CZNQString(text), mboErrorIcon);
+  }
+  return result.ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation
+
+long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
+  if (m_hooks.validate) return m_hooks.validate(*this, report, forRun);
+  // A study that was never bound to a product core has no project to be checked against.
+  if (!m_app) return study_result::kDone;
+  PrepareHostData();
+
+  ValidationSubject definition;
+  definition.parameters = m_definition.Parameters();
+  definition.resendParameter = [this](int i) { m_definition.ResendParameterRow(i); };
+  definition.goals = m_definition.Goals();
+  definition.resendGoal = [this](int i) { m_definition.ResendGoalRow(i); };
+  ValidationSubject table;
+  for (int c = 0; c < m_table.GetParameterCount(); ++c) table.parameters.push_back(m_table.GetParameter(c));
+  table.resendParameter = [this](int i) { m_table.UpdateParameterColumn(i); };
+  for (int c = 0; c < m_table.GetGoalCount(); ++c) table.goals.push_back(m_table.GetGoal(c));
+
+  ValidationHooks hooks;
+  hooks.modelValue = [this](const std::wstring& document, const std::wstring& name) {
+    return m_hostCore.ModelValue(document, name);
+  };
+  hooks.designTableValue = [this](const std::wstring& name) { return m_hostCore.DesignTableValue(name); };
+  hooks.setStatusText = [this](const CZNQString& text) { SetStatusText(text.c_str()); };
+  hooks.rebuildStatusLine = [this] { RefreshRunStatusText(); };
+  hooks.refreshScenarioRows = [this] { RefreshScenarioRows(); };
+  hooks.ask = [this](const CZNQString& text) { return Ask(text, mboYesNo); };
+  hooks.removeInvalid = [this] {
+    for (int row : InvalidParameterRows(m_definition.Parameters())) m_definition.RemoveParameter(row);
+    for (int row : InvalidGoalRows(m_definition.Goals())) m_definition.RemoveGoal(row);
+    parametersChanged = true;
+    goalsChanged = true;
+    // Rows with results stay unless the user agrees to lose them in the rebuild's question.
+    RebuildScenarioTable(2, 0);
+    UpdateTabsForMode();
+  };
+  return RunValidation(IsRunning(), *m_hostReader, m_hostData, definition, table, hooks, forRun, report);
+}
