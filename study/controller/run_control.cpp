@@ -8,6 +8,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
+#include "study/controller/host_data_files.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
@@ -60,7 +61,8 @@ std::wstring ScenarioStatusText(int status) {
   return builtIn.at(id);
 }
 
-CStudyRunner::CStudyRunner(CParametricStudyDlg& study) : m_study(study) {}
+CStudyRunner::CStudyRunner(CParametricStudyDlg& study)
+    : m_study(study), m_temp(std::make_unique<CHostDataTempFolder>()) {}
 CStudyRunner::~CStudyRunner() = default;
 
 long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {

@@ -132,7 +132,12 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::HostProject() {
 }
 
 std::optional<fs::path> CStudyRunner::StudyFolder(std::wstring& why) {
+  // Found once per host folder and name; asked again only when it is gone.
+  std::error_code ec;
   const std::wstring host = m_study.HostFolder();
+  if (m_studyFolder && m_studyFolderKey == host + L"|" + m_study.studyFolderName.str() &&
+      fs::is_directory(*m_studyFolder, ec))
+    return m_studyFolder;
   if (host.empty()) {
     why = L"the study has no host project";
     return std::nullopt;
@@ -147,7 +152,9 @@ std::optional<fs::path> CStudyRunner::StudyFolder(std::wstring& why) {
     return std::nullopt;
   }
   if (m_study.studyFolderName.IsEmpty()) m_study.studyFolderName = name;
-  return ToPath(out.str());
+  m_studyFolder = ToPath(out.str());
+  m_studyFolderKey = host + L"|" + m_study.studyFolderName.str();
+  return m_studyFolder;
 }
 
 bool CStudyRunner::IsGeometryParameter(int column) const {
@@ -220,10 +227,17 @@ bool CStudyRunner::SendScenarioParameters(const ScenarioPtr& scenario, const Sce
                                           bool withDomain, int flag) {
   auto host = HostProject();
   if (!host || !scenario) return false;
-  CHostDataTempFolder temp;  // the file and its folder go when this returns
   std::wstring why;
-  const auto path = temp.MakeFile(L"PSOUT", why);
+  const auto path = m_temp->MakeFile(L"PSOUT", why);
   if (!path) return false;
+  // The parameter file never outlives this operation.
+  struct Remove {
+    fs::path file;
+    ~Remove() {
+      std::error_code e;
+      fs::remove(file, e);
+    }
+  } remove{*path};
   if (!WriteScenarioParameterFile(*path, scenario, m_lastApplied, withDomain)) return false;
   if (!m_scratch && m_study.GetHostDocument()) m_scratch = m_study.GetHostDocument()->CopyProject(L"");
   auto target = base ? ProjectOf(*base) : nullptr;
@@ -242,10 +256,17 @@ bool CStudyRunner::SendScenarioParameters(const ScenarioPtr& scenario, const Sce
 bool CStudyRunner::SendScenarioParametersToProject(const ScenarioPtr& scenario,
                                                    const std::shared_ptr<core::IZNQGUIProject>& project) {
   if (!project || !scenario) return false;
-  CHostDataTempFolder temp;
   std::wstring why;
-  const auto path = temp.MakeFile(L"PSOUT", why);
-  if (!path || !WriteScenarioParameterFile(*path, scenario, nullptr, false)) return false;
+  const auto path = m_temp->MakeFile(L"PSOUT", why);
+  if (!path) return false;
+  struct Remove {
+    fs::path file;
+    ~Remove() {
+      std::error_code e;
+      fs::remove(file, e);
+    }
+  } remove{*path};
+  if (!WriteScenarioParameterFile(*path, scenario, nullptr, false)) return false;
   return project->ApplyParameterFile(ToText(*path), L"", 2);
 }
 

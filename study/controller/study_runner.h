@@ -20,6 +20,7 @@
 #include "study/run/scenario.h"
 
 class CParametricStudyDlg;
+class CHostDataTempFolder;
 
 /// A started calculation as a scenario keeps it.
 struct ScenarioCalculation {
@@ -143,6 +144,9 @@ class CStudyRunner {
   std::map<const CScenario*, boost::shared_ptr<CProjectFiles>> m_continueFrom;
   std::shared_ptr<platform::core::IZNQGUIProject> m_scratch;
   std::vector<double> m_rsmErrors;
+  std::unique_ptr<CHostDataTempFolder> m_temp;  // private folder of the parameter files
+  std::optional<std::filesystem::path> m_studyFolder;
+  std::wstring m_studyFolderKey;
   bool m_stopped = false;
   int m_live = 0;
   int m_peak = 0;
