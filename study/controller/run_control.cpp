@@ -20,6 +20,10 @@ namespace {
 
 constexpr const wchar_t* kCompareCommand = L"parametric_study_compare";
 
+// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
+// for characters outside ASCII).
+std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+
 // The ids of the scenario status texts.
 int StatusTextId(int status) {
   switch (status) {
@@ -166,7 +170,7 @@ void CStudyRunner::OnScenarioFinished(int row) {
   if (!study) return;
   const CProjectFiles& files = *s->projectFiles;
   std::set<std::wstring> keep = {L"project_results.xml", L"brp_files", L"ps.info"};
-  if (!files.file6.empty()) keep.insert(fs::path(platform::ToUtf8(files.file6)).filename().wstring());
+  if (!files.file6.empty()) keep.insert(Wide(fs::path(platform::ToUtf8(files.file6)).filename()));
   std::vector<std::wstring> problems;
   CleanScenarioFolder(*study, fs::path(platform::ToUtf8(files.folder)), keep, problems);
   for (const auto& problem : problems)
@@ -185,27 +189,27 @@ bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,
   std::error_code ec;
   // Only a real folder strictly below the study folder is cleaned.
   if (fs::is_symlink(folder, ec) || !fs::is_directory(fs::symlink_status(folder, ec))) {
-    problems.push_back(L"not a folder: " + folder.wstring());
+    problems.push_back(L"not a folder: " + Wide(folder));
     return false;
   }
   if (!ConfineBelow(studyFolder, folder)) {
-    problems.push_back(L"outside the study folder: " + folder.wstring());
+    problems.push_back(L"outside the study folder: " + Wide(folder));
     return false;
   }
   bool ok = true;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path entry = it->path();
-    if (keep.count(entry.filename().wstring())) continue;
+    if (keep.count(Wide(entry.filename()))) continue;
     // remove_all removes a link itself and never what it points to.
     fs::remove_all(entry, ec);
     if (ec) {
-      problems.push_back(L"cannot delete " + entry.wstring() + L": " + platform::FromUtf8(ec.message()));
+      problems.push_back(L"cannot delete " + Wide(entry) + L": " + platform::FromUtf8(ec.message()));
       ok = false;
       ec.clear();
     }
   }
   if (ec) {
-    problems.push_back(L"cannot list " + folder.wstring());
+    problems.push_back(L"cannot list " + Wide(folder));
     ok = false;
   }
   return ok;

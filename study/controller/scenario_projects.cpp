@@ -8,6 +8,10 @@
 
 namespace fs = std::filesystem;
 
+// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
+// for characters outside ASCII).
+static std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+
 std::wstring GetFileStem(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
   const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -24,8 +28,7 @@ void CopyFolderTree(const fs::path& source, const fs::path& destination, const s
   if (!fs::exists(destination, ec)) {
     fs::create_directories(destination, ec);
     if (ec) {
-      problems.push_back(L"cannot create " + destination.wstring() + L": " +
-                         platform::FromUtf8(ec.message()));
+      problems.push_back(L"cannot create " + Wide(destination) + L": " + platform::FromUtf8(ec.message()));
       return;
     }
   }
@@ -38,14 +41,14 @@ void CopyFolderTree(const fs::path& source, const fs::path& destination, const s
       CopyFolderTree(from, to, names, problems);
       std::error_code e;
       if (!names.empty() && fs::is_empty(to, e)) fs::remove(to, e);
-    } else if (fs::is_regular_file(status) && (names.empty() || names.count(from.filename().wstring()))) {
+    } else if (fs::is_regular_file(status) && (names.empty() || names.count(Wide(from.filename())))) {
       std::error_code e;
       if (fs::exists(to, e)) continue;  // what is there already is kept
       fs::copy_file(from, to, e);
-      if (e) problems.push_back(L"cannot copy " + from.wstring() + L": " + platform::FromUtf8(e.message()));
+      if (e) problems.push_back(L"cannot copy " + Wide(from) + L": " + platform::FromUtf8(e.message()));
     }
   }
-  if (ec) problems.push_back(L"cannot list " + source.wstring() + L": " + platform::FromUtf8(ec.message()));
+  if (ec) problems.push_back(L"cannot list " + Wide(source) + L": " + platform::FromUtf8(ec.message()));
 }
 
 bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>* problemsOut) {
@@ -83,8 +86,7 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
           std::error_code e;
           fs::rename(it->path(), newFolder / it->path().filename(), e);
           if (e)
-            problems.push_back(L"cannot move " + it->path().wstring() + L": " +
-                               platform::FromUtf8(e.message()));
+            problems.push_back(L"cannot move " + Wide(it->path()) + L": " + platform::FromUtf8(e.message()));
         }
         fs::remove(brp, ec);
       }
@@ -93,17 +95,16 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
       if (!oldStem.empty() && oldStem != newStem) {
         std::vector<fs::path> renames;
         for (fs::directory_iterator it(newFolder, ec), end; !ec && it != end; it.increment(ec)) {
-          const std::wstring file = it->path().filename().wstring();
+          const std::wstring file = Wide(it->path().filename());
           if (it->is_regular_file() && file.size() > oldStem.size() &&
               file.compare(0, oldStem.size(), oldStem) == 0 && IsStemSeparator(file[oldStem.size()]))
             renames.push_back(it->path());
         }
         for (const auto& from : renames) {
-          const std::wstring file = from.filename().wstring();
+          const std::wstring file = Wide(from.filename());
           std::error_code e;
           fs::rename(from, newFolder / (newStem + file.substr(oldStem.size())), e);
-          if (e)
-            problems.push_back(L"cannot rename " + from.wstring() + L": " + platform::FromUtf8(e.message()));
+          if (e) problems.push_back(L"cannot rename " + Wide(from) + L": " + platform::FromUtf8(e.message()));
         }
       }
     }

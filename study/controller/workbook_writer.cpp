@@ -26,6 +26,10 @@ constexpr int kGoalColour = 14611956;
 constexpr int kExperimentLabel = 6461;
 constexpr int kScenarioLabel = 6459;
 
+// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
+// for characters outside ASCII).
+std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+
 std::wstring TextOr(int id, const wchar_t* fallback) {
   const CZNQString text = LoadModuleString(id);
   return text.IsEmpty() ? std::wstring(fallback) : text.str();
@@ -326,7 +330,7 @@ bool CXlsxWorkbookWriter::Write(const WorkbookSheet& sheet, const fs::path& path
   int error = 0;
   zip_t* zip = zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
   if (!zip) {
-    why = L"cannot create " + path.wstring();
+    why = L"cannot create " + Wide(path);
     return false;
   }
   for (const auto& [name, bytes] : parts) {
@@ -339,14 +343,14 @@ bool CXlsxWorkbookWriter::Write(const WorkbookSheet& sheet, const fs::path& path
     }
   }
   if (zip_close(zip) != 0) {
-    why = L"cannot write " + path.wstring() + L": " + platform::FromUtf8(zip_strerror(zip));
+    why = L"cannot write " + Wide(path) + L": " + platform::FromUtf8(zip_strerror(zip));
     zip_discard(zip);
     fs::remove(temp, ec);
     return false;
   }
   fs::rename(temp, path, ec);
   if (ec) {
-    why = L"cannot write " + path.wstring() + L": " + platform::FromUtf8(ec.message());
+    why = L"cannot write " + Wide(path) + L": " + platform::FromUtf8(ec.message());
     fs::remove(temp, ec);
     return false;
   }

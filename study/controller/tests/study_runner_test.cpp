@@ -110,6 +110,16 @@ TEST_F(StudyRunnerTest, AForeignOrRepeatedIdentityNeitherStartsRowsNorEndsTheRun
   EXPECT_EQ(run.GetFinished(), 1);
 }
 
+TEST_F(StudyRunnerTest, WhetherACalculationIsAScenarioIsAnsweredWithoutTouchingTheHost) {
+  s.study->GetRunController().Run(0);
+  auto calc = Attach(0, 5, dir);
+  EXPECT_TRUE(s.study->IsScenarioProject(calc->identity));
+  CalculationIdentity other{};
+  other.fill(6);
+  EXPECT_FALSE(s.study->IsScenarioProject(other));
+  EXPECT_EQ(s.table().GetScenario(0)->status, kRunning);
+}
+
 TEST_F(StudyRunnerTest, ASolvedRowWhoseResultsCannotBeReadFailsWithTheReason) {
   struct Case {
     const char* name;
@@ -189,7 +199,7 @@ TEST_F(StudyRunnerTest, TheRunCommandAnswersTheOutcomeAndWritesUtf8) {
 TEST(ScenarioFolderCleaning, OnlyTheFolderBelowTheStudyIsCleanedAndLinksAreNotFollowed) {
   const fs::path root = fs::temp_directory_path() / ("clean-" + std::to_string(::getpid()));
   fs::remove_all(root);
-  const fs::path study = root / "study", row = study / "p_1", outside = root / "outside";
+  const fs::path study = root / "study", row = study / "Wärme_1", outside = root / "outside";
   fs::create_directories(row / "brp_files");
   fs::create_directories(row / "sub");
   fs::create_directories(outside);

@@ -39,6 +39,10 @@ namespace {
 
 std::string U8(const std::wstring& text) { return platform::ToUtf8(text); }
 
+// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
+// for characters outside ASCII).
+std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+
 /// The product core's application object over the opened document.
 class BatchApp : public IZNQApp {
  public:
@@ -212,7 +216,7 @@ int RunBatch(const BatchOptions& options) {
   std::string why;
   if (!ApplyAnswers(options.answers, view.policy, why)) return SetupError(why);
   auto container = boost::make_shared<BatchContainer>(view);
-  const std::wstring title = options.name.empty() ? options.study.stem().wstring() : options.name;
+  const std::wstring title = options.name.empty() ? Wide(options.study.stem()) : options.name;
   if (ZNQ_UI::DisplayParametricStudyDlg(app, title.c_str(), container) != 0 || !container->study)
     return SetupError("the study panel could not be opened");
   auto* study = dynamic_cast<CParametricStudyDlg*>(container->study.get());
@@ -228,7 +232,7 @@ int RunBatch(const BatchOptions& options) {
   if (study->OnUnitsChanged() != 0) return SetupError("the units converter cannot be made");
   std::wstring loadWhy;
   const fs::path studyFile = fs::absolute(options.study);
-  if (!study->LoadStudyFile(studyFile.wstring(), loadWhy))
+  if (!study->LoadStudyFile(Wide(studyFile), loadWhy))
     return SetupError("the study cannot be loaded: " + U8(loadWhy));
   CZNQString validation;
   if (study->Validate(validation, true) != 0)
@@ -312,7 +316,7 @@ int RunBatch(const BatchOptions& options) {
     ::close(fd);
     reportPath = tempReport = pattern;
   }
-  const long result = study->RunCommand(L"run", reportPath.wstring().c_str(), 0);
+  const long result = study->RunCommand(L"run", Wide(reportPath).c_str(), 0);
   if (timer) executor.cancel(timer);
   // The run waited for its solvers; anything still alive is waited for here as well.
   executor.pump_until([&] { return core->LiveCalculations() == 0; }, std::chrono::seconds(30));
@@ -397,7 +401,7 @@ int RunBatch(const BatchOptions& options) {
   }
   if (options.save) {
     std::wstring saveWhy;
-    const bool saved = study->SaveSettingsToFile(studyFile.wstring(), saveWhy);
+    const bool saved = study->SaveSettingsToFile(Wide(studyFile), saveWhy);
     summary["saved"] = saved;
     if (!saved) summary["saveError"] = U8(saveWhy);
   }
