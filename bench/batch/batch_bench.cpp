@@ -36,8 +36,11 @@ constexpr double kHeights[8] = {0.015, 0.016, 0.017, 0.018, 0.019, 0.02, 0.021, 
 
 fs::path Work() {
   static const fs::path work = [] {
-    char pattern[] = "/tmp/batch-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
+    // Both sides work in memory when they can, so that the file system's own costs (which
+    // differ with its load) weigh the same on either side.
+    std::string pattern =
+        (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/batch-bench-XXXXXX");
+    if (!::mkdtemp(pattern.data())) std::abort();
     return fs::path(pattern);
   }();
   return work;
@@ -63,7 +66,7 @@ boost::shared_ptr<CNumericParameter> Parameter(bool power, const double* values)
 }
 
 // The 8 x 8 study, made through the controller and saved as a study file; its rows keep their
-// projects (the run options' default), as the peer keeps its folders.
+// projects, as the peer keeps its folders.
 void WriteStudy(const fs::path& file) {
   CHeadlessStudyView view;
   boost::shared_ptr<CParametricStudyDlg> study{new CParametricStudyDlg()};
@@ -75,6 +78,8 @@ void WriteStudy(const fs::path& file) {
                                                     L"A1B2C3D4-0001-4000-8000-000000000001",
                                                     L"Max Temperature (CPU)"));
   study->RebuildScenarioTable(1, 0);
+  for (int i = 0; i < study->GetScenarioTable().GetScenarioCount(); ++i)
+    study->GetScenarioTable().GetScenario(i)->runOptions.SaveProject = true;
   study->studyFolderName = L"study";
   std::wstring why;
   if (!study->SaveSettingsToFile(file.wstring(), why)) std::abort();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <fstream>
 #include <regex>
 
 #include "platform/base/guid.h"
@@ -219,8 +220,13 @@ bool CStudyRunner::WriteScenarioParameterFile(const fs::path& path, const Scenar
   if (!features.empty()) tree.SetChildList(L"PS_Parameters", features);
   if (!dimensions.empty()) tree.SetChildList(L"Dimensions", dimensions);
   if (!designTable.empty()) tree.SetChildList(L"DesignTable", designTable);
-  std::wstring why;
-  return WriteSettingsTreeFile(tree, path, why);
+  // A private file that lives for one operation: written plainly, not made durable.
+  const std::wstring text = tree.ToText();
+  if (text.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << platform::ToUtf8(text);
+  out.close();
+  return static_cast<bool>(out);
 }
 
 bool CStudyRunner::SendScenarioParameters(const ScenarioPtr& scenario, const ScenarioPtr& base,
