@@ -295,6 +295,28 @@ TEST_F(StudyBatch, WaitingForSolversCostsAlmostNoProcessorTime) {
   EXPECT_LT(cpu, 0.05 * wall) << "cpu " << cpu << " s in " << wall << " s";
 }
 
+TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
+  std::ofstream(dir / "bad-policy.json") << R"({"anything": "maybe"})";
+  std::ofstream(dir / "damaged.qjps") << "<?xml version=\"1.0\"?><settings";
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--study", (dir / "missing.qjps").string()}, "the study cannot be loaded"},
+      {{"--study", (dir / "damaged.qjps").string()}, "the study cannot be loaded"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--answers", (dir / "bad-policy.json").string()},
+       "none of ok, yes, no, cancel"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--max-solvers", "0"}, "--max-solvers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const BatchRun run = Batch(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+  }
+}
+
 TEST_F(StudyBatch, ServeIsRefusedAsNotAvailable) {
   const std::string command = (kBin / "study-batch").string() + " serve --document x 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
