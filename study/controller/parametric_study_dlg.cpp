@@ -14,6 +14,7 @@
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/study_folder.h"
+#include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
 
 using namespace controller_strings;
@@ -55,9 +56,11 @@ CParametricStudyDlg::CParametricStudyDlg()
   SetCalibrationSetup(m_calibration.get());
   m_vantorPlots = std::make_unique<CVantorPlots>(m_table);
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
+  m_runner = std::make_unique<CStudyRunner>(*this);
 }
 
 CParametricStudyDlg::~CParametricStudyDlg() {
+  m_runner.reset();
   Trace("flyout");
   // One notice that no flyout is open; the host is released before the open flyout goes, so
   // its own closed notice reaches nobody.
@@ -275,10 +278,16 @@ long CParametricStudyDlg::AddParametersFromHost(const znq_shared_array<CZNQStrin
   return study_result::kDone;
 }
 
-bool CParametricStudyDlg::IsScenarioProject(const CalculationIdentity&) { return false; }
+bool CParametricStudyDlg::IsScenarioProject(const CalculationIdentity& identity) {
+  return m_runner->IsScenarioProject(identity);
+}
 
 void CParametricStudyDlg::OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) {
-  if (m_hooks.calculationFinished) m_hooks.calculationFinished(*this, identity, hostStatus);
+  if (m_hooks.calculationFinished) {
+    m_hooks.calculationFinished(*this, identity, hostStatus);
+    return;
+  }
+  m_runner->OnCalculationFinished(identity, hostStatus);
 }
 
 boost::signals2::connection CParametricStudyDlg::ConnectRunStarting(const std::function<void()>& slot) {
@@ -291,8 +300,8 @@ boost::signals2::connection CParametricStudyDlg::ConnectRunEvent(const std::func
   return m_runEvent.connect(slot);
 }
 
-long CParametricStudyDlg::RunCommand(const wchar_t*, const wchar_t*, long) {
-  return study_result::kNotSupported;
+long CParametricStudyDlg::RunCommand(const wchar_t* command, const wchar_t* reportPath, long) {
+  return m_runner->RunCommand(command, reportPath);
 }
 
 bool CParametricStudyDlg::IsRunning() { return m_runController && m_runController->IsRunning(); }
@@ -359,9 +368,7 @@ void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButton
 void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }
 void CParametricStudyDlg::QueryCommand5502(bool& busy) { busy = IsRunning(); }
 
-void CParametricStudyDlg::StopCalculation(int) {
-  if (m_runController && m_runController->IsRunning()) m_runController->RequestStop();
-}
+void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(mode); }
 
 bool CParametricStudyDlg::CanStartScenario() {
   int active = 0;
@@ -371,13 +378,18 @@ bool CParametricStudyDlg::CanStartScenario() {
 }
 
 int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
+  // A run stopped at once starts nothing more, even when its end lets pending rows through.
+  if (m_runner->WasStopped()) return kNotCalculated;
   if (m_hooks.runSolver) return m_hooks.runSolver(*this, row, message);
-  message = L"CParametricStudyDlg::RunSolver: no solver is connected to this study";
-  platform::WriteProductLog(2, std::wstring_view(message.str()));
-  return kFailedStart;
+  return m_runner->RunSolver(row, message);
 }
 
-void CParametricStudyDlg::OnScenarioFinished(int) { m_runStarting(); }
+void CParametricStudyDlg::OnScenarioFinished(int row) {
+  m_runner->OnScenarioFinished(row);
+  m_runStarting();
+}
+
+void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }
 
 void CParametricStudyDlg::SetProgress(double fraction, int total) {
   if (m_view) m_view->SetProgress(static_cast<int>(fraction * total + 0.5), total);

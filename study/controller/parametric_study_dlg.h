@@ -34,6 +34,7 @@
 #include "study/run/scenario_table.h"
 
 class CParametricStudyDlg;
+class CStudyRunner;
 class ICalibrationSetup;
 struct ParameterOffer;
 struct objective_and_constraints;
@@ -206,7 +207,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SetStatusText(const wchar_t* text) override;
   void RefreshRunStatusText() override {}
   boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) override;
-  void UpdateResults() override {}
+  void UpdateResults() override;
   void TerminateSolverProcess() override {}
   bool HasComparedItems() override { return false; }
 
@@ -303,6 +304,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool CheckStudyName();
   int GetMaxSolvers() const { return m_maxSolvers; }
   void SetMaxSolvers(int count) { m_maxSolvers = count > 0 ? count : 1; }
+
+  /// The study's runs against the product core (solving, completion, stop, report, surfaces).
+  CStudyRunner& Runner() { return *m_runner; }
+  /// Tells the run-starting listeners that the study's results changed.
+  void NotifyResultsChanged() { m_runStarting(); }
 
   // State read by tests and the batch job.
   CStudyDefinition& GetStudyDefinition() { return m_definition; }
@@ -444,4 +450,5 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CCalibrationRowHandlers> m_calibrationRows;
   std::shared_ptr<objective_and_constraints> m_objective;
   std::unique_ptr<CVantorPlots> m_vantorPlots;
+  std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };
