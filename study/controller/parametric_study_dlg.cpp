@@ -102,13 +102,13 @@ long CParametricStudyDlg::Display(
   boost::shared_ptr<CParametricStudyDlg> self = shared_from_this();
   std::shared_ptr<void> ignored;
   std::shared_ptr<void> projectObject = m_hostProject;
-  if (!m_container || m_container->OpenPanel(m_title, L"IDB_DB_TREE_PARAMETRIC_STUDY_WHATIF", projectObject,
-                                             self, ignored) != 0)
+  if (!container || container->OpenPanel(m_title, L"IDB_DB_TREE_PARAMETRIC_STUDY_WHATIF", projectObject, self,
+                                          ignored) != 0)
     return study_result::kFailed;
-  m_container->PanelExists(m_title);
+  container->PanelExists(m_title);
   // The predicate must not keep the controller alive: it holds a weak reference.
   boost::weak_ptr<CParametricStudyDlg> weak = self;
-  m_hostConnections.emplace_back(m_container->RegisterNamePredicate([weak](const wchar_t* name) {
+  m_hostConnections.emplace_back(container->RegisterNamePredicate([weak](const wchar_t* name) {
     auto study = weak.lock();
     return study && name && study->m_title == CZNQString(name);
   }));

@@ -16,6 +16,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2.hpp>
 #include <boost/weak_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "study/controller/add_services.h"
 #include "study/controller/calibration.h"
@@ -405,7 +406,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::vector<boost::signals2::scoped_connection> m_hostConnections;
   boost::shared_ptr<IZNQApp> m_app;
   std::shared_ptr<void> m_hostUiObject;
-  boost::shared_ptr<IZNQModelViewControlContainerForActiveX> m_container;
+  // The container owns the panel and through it this controller: a strong reference back would
+  // keep both alive for ever.
+  boost::weak_ptr<IZNQModelViewControlContainerForActiveX> m_container;
   std::shared_ptr<void> m_openFlyout;
   boost::shared_ptr<CParameter> m_editedParameter;
   boost::shared_ptr<CVariation> m_savedVariation;
