@@ -232,6 +232,11 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   else
     SetMaxSolvers(1);
 
+  // The comparison stored in the study folder comes back; without one the session is given
+  // the loaded rows.
+  if (m_mode != modeCharacterization && !studyFolderName.IsEmpty() && !RestoreCompareSession())
+    UpdateCompareContent();
+
   // Entries that could not be read are named once, with validation's report, in one message.
   std::wstring notes;
   for (const auto& left : loaded.leftOut)
