@@ -66,6 +66,9 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   // its own closed notice reaches nobody.
   OnFlyoutClosed();
   Trace("compare");
+  // The comparer lets go of every scenario of this study before the session goes.
+  ForgetCompareScenario(nullptr);
+  m_compareSession.reset();
   Trace("host");
   m_hostUiObject.reset();
   m_hostProject.reset();
@@ -205,6 +208,8 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   m_definition.RefreshParameterList();
   UpdateTabsForMode();
   UpdateScenarioTabButtons();
+  if (m_compareSession)
+    if (auto progress = m_view->GetProgressControl()) m_compareSession->SetProgressControl(progress);
 }
 
 ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
@@ -366,7 +371,10 @@ void CParametricStudyDlg::OnGoalSelectionChanged() {}
 void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }
 
 void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }
-void CParametricStudyDlg::QueryCommand5502(bool& busy) { busy = IsRunning(); }
+void CParametricStudyDlg::QueryCommand5502(bool& busy) {
+  busy = IsRunning();
+  if (!busy) SetCompareFolder();  // the comparison is stored with the study folder
+}
 
 void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(mode); }
 
