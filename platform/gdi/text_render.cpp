@@ -361,14 +361,27 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   SendMessageW(h, WM_PAINT, 0, 0);
   ValidateRect(h, nullptr);
   ClearRenderTarget(h);
-  // Children bottom of the z-order first, so the top one ends up on top.
+  // Children in the order their pictures come out on the platform: siblings paint from the top
+  // of the z-order down, so a group box (made before its contents) lies under them; a window
+  // with WS_CLIPSIBLINGS never covers the siblings above it, which painting those windows first,
+  // bottom up, reproduces; WS_EX_TRANSPARENT windows paint after all their siblings.
   std::vector<HWND> kids;
   for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (!(GetWindowLongPtrW(*it, GWL_STYLE) & WS_VISIBLE)) continue;
+  std::vector<HWND> order;
+  order.reserve(kids.size());
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if ((GetWindowLongPtrW(*it, GWL_STYLE) & WS_CLIPSIBLINGS) && !(GetWindowLongPtrW(*it, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
+      order.push_back(*it);
+  for (HWND c : kids)
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_CLIPSIBLINGS) && !(GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
+      order.push_back(c);
+  for (HWND c : kids)
+    if (GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT) order.push_back(c);
+  for (HWND c : order) {
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
     RECT kr;
-    GetWindowRect(*it, &kr);
-    PaintTree(*it, image, client_origin + QPoint(kr.left - co.x, kr.top - co.y), client_clip);
+    GetWindowRect(c, &kr);
+    PaintTree(c, image, client_origin + QPoint(kr.left - co.x, kr.top - co.y), client_clip);
   }
 }
 

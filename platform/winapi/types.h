@@ -555,6 +555,7 @@ inline constexpr WORD DC_HASDEFID = 0x534B;
 inline constexpr DWORD DS_SETFONT = 0x40;
 inline constexpr DWORD DS_MODALFRAME = 0x80;
 inline constexpr DWORD DS_FIXEDSYS = 0x0008;
+inline constexpr DWORD DS_NOFAILCREATE = 0x0010;
 inline constexpr DWORD DS_CONTROL = 0x0400;
 inline constexpr DWORD DS_CENTER = 0x0800;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -33,7 +33,7 @@
 #include "platform/base/text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/modal.h"
-#include "tools/ui-present/text_input.h"
+#include "tools/ui-present/clipboard_bridge.h"
 #include "tools/ui-snapshot/scenarios.h"
 
 namespace {
@@ -200,7 +200,7 @@ class Surface : public QRasterWindow {
 // Keeps one Surface per visible top-level window, and the two clipboards the same.
 class Presenter {
  public:
-  Presenter() {
+  explicit Presenter(HWND main) : main_(main) {
     platform::winapi::SetClipboardObserver([this] { ToDesktop(); });
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [this] { FromDesktop(); });
   }
@@ -229,7 +229,11 @@ class Presenter {
   }
   bool empty() const { return surfaces_.empty(); }
   int ticks() const { return ticks_; }
-  Surface* first() const { return surfaces_.empty() ? nullptr : surfaces_.begin()->second.get(); }
+  /// The scene's main window (the one the script's commands address).
+  Surface* first() const {
+    auto it = surfaces_.find(main_);
+    return it == surfaces_.end() ? nullptr : it->second.get();
+  }
 
  private:
   void ToDesktop() {
@@ -246,6 +250,7 @@ class Presenter {
     uipresent::SetLayerClipboardText(text);
     echo_ = false;
   }
+  HWND main_;
   std::map<HWND, std::unique_ptr<Surface>> surfaces_;
   int ticks_ = 0;
   bool echo_ = false;
@@ -361,15 +366,17 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
   platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
-  const std::vector<HWND> made = present::RunScenario(scenario);
-  if (made.empty()) {
+  present::SetEndReporter(
+      [](int code) { std::cout << "ui-present: dialog ended with " << code << std::endl; });
+  const present::Scene scene = present::RunScenario(scenario);
+  if (scene.windows.empty()) {
     std::cerr << "ui-present: scenario \"" << scenario << "\" made no window; known:";
     for (const auto& name : present::ScenarioNames()) std::cerr << ' ' << name;
     std::cerr << '\n';
     return 2;
   }
-  for (HWND h : made) uipresent::MakeInteractive(h);
-  Presenter presenter;
+  for (const auto& note : scene.notes) std::cerr << "ui-present: warning: " << note << '\n';
+  Presenter presenter(scene.windows.front());
   presenter.Sync();
   QTimer tick;
   int rc = 0;
