@@ -370,10 +370,12 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   std::vector<HWND> order;
   order.reserve(kids.size());
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-    if ((GetWindowLongPtrW(*it, GWL_STYLE) & WS_CLIPSIBLINGS) && !(GetWindowLongPtrW(*it, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
+    if ((GetWindowLongPtrW(*it, GWL_STYLE) & WS_CLIPSIBLINGS) &&
+        !(GetWindowLongPtrW(*it, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
       order.push_back(*it);
   for (HWND c : kids)
-    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_CLIPSIBLINGS) && !(GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_CLIPSIBLINGS) &&
+        !(GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
       order.push_back(c);
   for (HWND c : kids)
     if (GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT) order.push_back(c);

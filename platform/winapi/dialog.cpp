@@ -501,7 +501,9 @@ UINT IsDlgButtonChecked(HWND dlg, int id) {
 BOOL CheckRadioButton(HWND dlg, int first, int last, int check) {
   BOOL all = TRUE;
   for (int id = first; id <= last; ++id)
-    if (HWND h = GetDlgItem(dlg, id)) SendMessageW(h, kBmSetCheck, id == check ? 1 : 0, 0);
-    else if (id == check) all = FALSE;
+    if (HWND h = GetDlgItem(dlg, id))
+      SendMessageW(h, kBmSetCheck, id == check ? 1 : 0, 0);
+    else if (id == check)
+      all = FALSE;
   return all;
 }

@@ -16,9 +16,10 @@ void DumpOne(std::ostringstream& out, HWND h, int depth) {
   if (w->style & WS_CHILD) out << " id=" << w->id;
   // One line per window: line breaks of a multi-line text are written as \r and \n.
   std::string text = platform::ToUtf8(w->text), shown;
-  for (char ch : text) shown += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
-  out << " \"" << shown << "\" (" << w->rect.left << ',' << w->rect.top << ','
-      << w->rect.right << ',' << w->rect.bottom << ')';
+  for (char ch : text)
+    shown += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+  out << " \"" << shown << "\" (" << w->rect.left << ',' << w->rect.top << ',' << w->rect.right << ','
+      << w->rect.bottom << ')';
   out << ((w->style & WS_VISIBLE) ? " visible" : " hidden");
   out << ((w->style & WS_DISABLED) ? " disabled" : " enabled");
   out << '\n';
