@@ -31,158 +31,53 @@ struct Failure {
 };
 
 const std::map<std::string, std::uint32_t>& StyleNames() {
-  static const std::map<std::string, std::uint32_t> names = {{"WS_POPUP", 0x80000000},
-                                                             {"WS_CHILD", 0x40000000},
-                                                             {"WS_VISIBLE", 0x10000000},
-                                                             {"WS_DISABLED", 0x08000000},
-                                                             {"WS_CLIPSIBLINGS", 0x04000000},
-                                                             {"WS_CLIPCHILDREN", 0x02000000},
-                                                             {"WS_CAPTION", 0x00C00000},
-                                                             {"WS_BORDER", 0x00800000},
-                                                             {"WS_DLGFRAME", 0x00400000},
-                                                             {"WS_VSCROLL", 0x00200000},
-                                                             {"WS_HSCROLL", 0x00100000},
-                                                             {"WS_SYSMENU", 0x00080000},
-                                                             {"WS_THICKFRAME", 0x00040000},
-                                                             {"WS_GROUP", 0x00020000},
-                                                             {"WS_TABSTOP", 0x00010000},
-                                                             {"WS_EX_CLIENTEDGE", 0x00000200},
-                                                             {"WS_EX_STATICEDGE", 0x00020000},
-                                                             {"WS_EX_CONTROLPARENT", 0x00010000},
-                                                             {"WS_EX_TRANSPARENT", 0x20},
-                                                             {"WS_EX_NOPARENTNOTIFY", 0x4},
-                                                             {"WS_EX_CONTEXTHELP", 0x400},
-                                                             {"WS_EX_TOOLWINDOW", 0x80},
-                                                             {"DS_SETFONT", 0x40},
-                                                             {"DS_MODALFRAME", 0x80},
-                                                             {"DS_FIXEDSYS", 0x8},
-                                                             {"DS_CONTROL", 0x400},
-                                                             {"DS_CENTER", 0x800},
-                                                             {"BS_PUSHBUTTON", 0x0},
-                                                             {"BS_DEFPUSHBUTTON", 0x1},
-                                                             {"BS_CHECKBOX", 0x2},
-                                                             {"BS_AUTOCHECKBOX", 0x3},
-                                                             {"BS_RADIOBUTTON", 0x4},
-                                                             {"BS_3STATE", 0x5},
-                                                             {"BS_AUTO3STATE", 0x6},
-                                                             {"BS_GROUPBOX", 0x7},
-                                                             {"BS_AUTORADIOBUTTON", 0x9},
-                                                             {"BS_OWNERDRAW", 0xB},
-                                                             {"ES_LEFT", 0x0},
-                                                             {"ES_MULTILINE", 0x4},
-                                                             {"ES_AUTOHSCROLL", 0x80},
-                                                             {"ES_NOHIDESEL", 0x100},
-                                                             {"ES_READONLY", 0x800},
-                                                             {"ES_NUMBER", 0x2000},
-                                                             {"SS_LEFT", 0x0},
-                                                             {"SS_CENTER", 0x1},
-                                                             {"SS_RIGHT", 0x2},
-                                                             {"SS_BITMAP", 0xE},
-                                                             {"SS_OWNERDRAW", 0xD},
-                                                             {"SS_CENTERIMAGE", 0x200},
-                                                             {"SS_NOTIFY", 0x100},
-                                                             {"CBS_DROPDOWN", 0x2},
-                                                             {"CBS_DROPDOWNLIST", 0x3},
-                                                             {"CBS_OWNERDRAWFIXED", 0x10},
-                                                             {"CBS_OWNERDRAWVARIABLE", 0x20},
-                                                             {"CBS_SORT", 0x100},
-                                                             {"CBS_HASSTRINGS", 0x200},
-                                                             {"LBS_NOTIFY", 0x1},
-                                                             {"LBS_SORT", 0x2},
-                                                             {"LBS_NOINTEGRALHEIGHT", 0x100},
-                                                             {"LBS_HASSTRINGS", 0x40},
-                                                             {"LBS_EXTENDEDSEL", 0x800},
-                                                             {"DS_NOFAILCREATE", 0x10},
-                                                             {"BS_LEFTTEXT", 0x20},
-                                                             {"BS_PUSHLIKE", 0x1000},
-                                                             {"BS_MULTILINE", 0x2000},
-                                                             {"BS_NOTIFY", 0x4000},
-                                                             {"ES_CENTER", 0x1},
-                                                             {"ES_RIGHT", 0x2},
-                                                             {"ES_AUTOVSCROLL", 0x40},
-                                                             {"ES_WANTRETURN", 0x1000},
-                                                             {"SS_NOPREFIX", 0x80},
-                                                             {"SS_SUNKEN", 0x1000},
-                                                             {"SS_ETCHEDHORZ", 0x10},
-                                                             {"CBS_SIMPLE", 0x1},
-                                                             {"CBS_AUTOHSCROLL", 0x40},
-                                                             {"LBS_MULTIPLESEL", 0x8},
-                                                             {"LBS_OWNERDRAWFIXED", 0x10},
-                                                             {"UDS_WRAP", 0x1},
-                                                             {"UDS_SETBUDDYINT", 0x2},
-                                                             {"UDS_ALIGNRIGHT", 0x4},
-                                                             {"UDS_ALIGNLEFT", 0x8},
-                                                             {"UDS_AUTOBUDDY", 0x10},
-                                                             {"UDS_ARROWKEYS", 0x20},
-                                                             {"UDS_HORZ", 0x40},
-                                                             {"UDS_NOTHOUSANDS", 0x80},
-                                                             {"PBS_SMOOTH", 0x1},
-                                                             {"PBS_VERTICAL", 0x4},
-                                                             {"TBS_AUTOTICKS", 0x1},
-                                                             {"TBS_VERT", 0x2},
-                                                             {"TBS_TOP", 0x4},
-                                                             {"TBS_BOTH", 0x8},
-                                                             {"TBS_NOTICKS", 0x10},
-                                                             {"TBS_ENABLESELRANGE", 0x20},
-                                                             {"TBSTYLE_TOOLTIPS", 0x100},
-                                                             {"TBSTYLE_WRAPABLE", 0x200},
-                                                             {"TBSTYLE_FLAT", 0x800},
-                                                             {"TBSTYLE_LIST", 0x1000},
-                                                             {"TBSTYLE_TRANSPARENT", 0x8000},
-                                                             {"CCS_TOP", 0x1},
-                                                             {"CCS_NOMOVEY", 0x2},
-                                                             {"CCS_BOTTOM", 0x3},
-                                                             {"CCS_NORESIZE", 0x4},
-                                                             {"CCS_NOPARENTALIGN", 0x8},
-                                                             {"CCS_NODIVIDER", 0x40},
-                                                             {"SBARS_SIZEGRIP", 0x100},
-                                                             {"TVS_HASBUTTONS", 0x1},
-                                                             {"TVS_HASLINES", 0x2},
-                                                             {"TVS_LINESATROOT", 0x4},
-                                                             {"TVS_SHOWSELALWAYS", 0x20},
-                                                             {"TVS_CHECKBOXES", 0x100},
-                                                             {"TVS_FULLROWSELECT", 0x1000},
-                                                             {"LVS_ICON", 0x0},
-                                                             {"LVS_REPORT", 0x1},
-                                                             {"LVS_SMALLICON", 0x2},
-                                                             {"LVS_LIST", 0x3},
-                                                             {"LVS_SINGLESEL", 0x4},
-                                                             {"LVS_SHOWSELALWAYS", 0x8},
-                                                             {"LVS_ALIGNLEFT", 0x800},
-                                                             {"LVS_NOSORTHEADER", 0x8000},
-                                                             {"HDS_BUTTONS", 0x2},
-                                                             {"HDS_HOTTRACK", 0x4},
-                                                             {"HDS_DRAGDROP", 0x40},
-                                                             {"HDS_FULLDRAG", 0x80},
-                                                             {"TCS_BUTTONS", 0x100},
-                                                             {"TCS_FLATBUTTONS", 0x8},
-                                                             {"TCS_MULTILINE", 0x200},
-                                                             {"TCS_FIXEDWIDTH", 0x400},
-                                                             {"TTS_ALWAYSTIP", 0x1},
-                                                             {"TTS_NOPREFIX", 0x2},
-                                                             {"TTS_BALLOON", 0x40}};
+  // clang-format off: a packed table reads better than one name per line
+  static const std::map<std::string, std::uint32_t> names = {
+      {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
+      {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000}, {"WS_CAPTION", 0x00C00000},
+      {"WS_BORDER", 0x00800000}, {"WS_DLGFRAME", 0x00400000}, {"WS_VSCROLL", 0x00200000},
+      {"WS_HSCROLL", 0x00100000}, {"WS_SYSMENU", 0x00080000}, {"WS_THICKFRAME", 0x00040000},
+      {"WS_GROUP", 0x00020000}, {"WS_TABSTOP", 0x00010000}, {"WS_EX_CLIENTEDGE", 0x00000200},
+      {"WS_EX_STATICEDGE", 0x00020000}, {"WS_EX_CONTROLPARENT", 0x00010000}, {"WS_EX_TRANSPARENT", 0x20},
+      {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_CONTEXTHELP", 0x400}, {"WS_EX_TOOLWINDOW", 0x80},
+      {"DS_SETFONT", 0x40}, {"DS_MODALFRAME", 0x80}, {"DS_FIXEDSYS", 0x8}, {"DS_CONTROL", 0x400},
+      {"DS_CENTER", 0x800}, {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2},
+      {"BS_AUTOCHECKBOX", 0x3}, {"BS_RADIOBUTTON", 0x4}, {"BS_3STATE", 0x5}, {"BS_AUTO3STATE", 0x6},
+      {"BS_GROUPBOX", 0x7}, {"BS_AUTORADIOBUTTON", 0x9}, {"BS_OWNERDRAW", 0xB}, {"ES_LEFT", 0x0},
+      {"ES_MULTILINE", 0x4}, {"ES_AUTOHSCROLL", 0x80}, {"ES_NOHIDESEL", 0x100}, {"ES_READONLY", 0x800},
+      {"ES_NUMBER", 0x2000}, {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_BITMAP", 0xE},
+      {"SS_OWNERDRAW", 0xD}, {"SS_CENTERIMAGE", 0x200}, {"SS_NOTIFY", 0x100}, {"CBS_DROPDOWN", 0x2},
+      {"CBS_DROPDOWNLIST", 0x3}, {"CBS_OWNERDRAWFIXED", 0x10}, {"CBS_OWNERDRAWVARIABLE", 0x20},
+      {"CBS_SORT", 0x100}, {"CBS_HASSTRINGS", 0x200}, {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2},
+      {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_HASSTRINGS", 0x40}, {"LBS_EXTENDEDSEL", 0x800},
+      {"DS_NOFAILCREATE", 0x10}, {"BS_LEFTTEXT", 0x20}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000},
+      {"BS_NOTIFY", 0x4000}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_AUTOVSCROLL", 0x40},
+      {"ES_WANTRETURN", 0x1000}, {"SS_NOPREFIX", 0x80}, {"SS_SUNKEN", 0x1000}, {"SS_ETCHEDHORZ", 0x10},
+      {"CBS_SIMPLE", 0x1}, {"CBS_AUTOHSCROLL", 0x40}, {"LBS_MULTIPLESEL", 0x8}, {"LBS_OWNERDRAWFIXED", 0x10},
+      {"UDS_WRAP", 0x1}, {"UDS_SETBUDDYINT", 0x2}, {"UDS_ALIGNRIGHT", 0x4}, {"UDS_ALIGNLEFT", 0x8},
+      {"UDS_AUTOBUDDY", 0x10}, {"UDS_ARROWKEYS", 0x20}, {"UDS_HORZ", 0x40}, {"UDS_NOTHOUSANDS", 0x80},
+      {"PBS_SMOOTH", 0x1}, {"PBS_VERTICAL", 0x4}, {"TBS_AUTOTICKS", 0x1}, {"TBS_VERT", 0x2}, {"TBS_TOP", 0x4},
+      {"TBS_BOTH", 0x8}, {"TBS_NOTICKS", 0x10}, {"TBS_ENABLESELRANGE", 0x20}, {"TBSTYLE_TOOLTIPS", 0x100},
+      {"TBSTYLE_WRAPABLE", 0x200}, {"TBSTYLE_FLAT", 0x800}, {"TBSTYLE_LIST", 0x1000},
+      {"TBSTYLE_TRANSPARENT", 0x8000}, {"CCS_TOP", 0x1}, {"CCS_NOMOVEY", 0x2}, {"CCS_BOTTOM", 0x3},
+      {"CCS_NORESIZE", 0x4}, {"CCS_NOPARENTALIGN", 0x8}, {"CCS_NODIVIDER", 0x40}, {"SBARS_SIZEGRIP", 0x100},
+      {"TVS_HASBUTTONS", 0x1}, {"TVS_HASLINES", 0x2}, {"TVS_LINESATROOT", 0x4}, {"TVS_SHOWSELALWAYS", 0x20},
+      {"TVS_CHECKBOXES", 0x100}, {"TVS_FULLROWSELECT", 0x1000}, {"LVS_ICON", 0x0}, {"LVS_REPORT", 0x1},
+      {"LVS_SMALLICON", 0x2}, {"LVS_LIST", 0x3}, {"LVS_SINGLESEL", 0x4}, {"LVS_SHOWSELALWAYS", 0x8},
+      {"LVS_ALIGNLEFT", 0x800}, {"LVS_NOSORTHEADER", 0x8000}, {"HDS_BUTTONS", 0x2}, {"HDS_HOTTRACK", 0x4},
+      {"HDS_DRAGDROP", 0x40}, {"HDS_FULLDRAG", 0x80}, {"TCS_BUTTONS", 0x100}, {"TCS_FLATBUTTONS", 0x8},
+      {"TCS_MULTILINE", 0x200}, {"TCS_FIXEDWIDTH", 0x400}, {"TTS_ALWAYSTIP", 0x1}, {"TTS_NOPREFIX", 0x2},
+      {"TTS_BALLOON", 0x40},
+  };
+  // clang-format on
   return names;
 }
 
 const std::set<std::string>& KnownClasses() {
-  static const std::set<std::string> names = {"button",
-                                              "edit",
-                                              "static",
-                                              "listbox",
-                                              "combobox",
-                                              "scrollbar",
-                                              "msctls_updown32",
-                                              "msctls_trackbar32",
-                                              "msctls_progress32",
-                                              "tooltips_class32",
-                                              "toolbarwindow32",
-                                              "systreeview32",
-                                              "syslistview32",
-                                              "systabcontrol32",
-                                              "msctls_statusbar32",
-                                              "richedit20w",
-                                              "sysheader32",
-                                              "checklistbox"};
+  static const std::set<std::string> names = {
+      "button", "edit", "static", "listbox", "combobox", "scrollbar", "msctls_updown32", "msctls_trackbar32",
+      "msctls_progress32", "tooltips_class32", "toolbarwindow32", "systreeview32", "syslistview32",
+      "systabcontrol32", "msctls_statusbar32", "richedit20w", "sysheader32", "checklistbox"};
   return names;
 }
 
@@ -220,8 +115,7 @@ std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end
 // A key from "id" (number) or "name" (text); records its symbol for the header.
 res::Key KeyOf(const json& o, const std::string& where) {
   if (o.contains("id")) {
-    if (!o["id"].is_number_integer() || o["id"].get<std::int64_t>() < 0 ||
-        o["id"].get<std::int64_t>() > 0xFFFF)
+    if (!o["id"].is_number_integer() || o["id"].get<std::int64_t>() < 0 || o["id"].get<std::int64_t>() > 0xFFFF)
       throw Failure{where + ": \"id\" must be a number 0..65535"};
     return res::Key::Id(static_cast<std::uint32_t>(o["id"].get<std::int64_t>()));
   }
@@ -234,8 +128,7 @@ class Packer {
  public:
   explicit Packer(fs::path dir) : dir_(std::move(dir)) {}
 
-  void Add(const res::Key& type, const res::Key& name, std::vector<std::uint8_t> data,
-           const std::string& where) {
+  void Add(const res::Key& type, const res::Key& name, std::vector<std::uint8_t> data, const std::string& where) {
     auto k = std::make_pair(type.name.empty() ? std::to_string(type.id) : type.name,
                             name.name.empty() ? "#" + std::to_string(name.id) : name.name);
     if (!seen_.insert(k).second) throw Failure{where + ": duplicate id " + k.second + " of type " + k.first};
@@ -263,8 +156,8 @@ class Packer {
         if (k.empty() || *end || id > 0xFFFF) throw Failure{where + ": ids are numbers 0..65535"};
         if (!v.is_string()) throw Failure{where + ": not a text"};
         if (v.get<std::string>().size() > 4095) throw Failure{where + ": longer than 4095"};
-        Add(res::Key::Id(res::kRtString), res::Key::Id(static_cast<std::uint32_t>(id)),
-            Bytes(v.get<std::string>()), where);
+        Add(res::Key::Id(res::kRtString), res::Key::Id(static_cast<std::uint32_t>(id)), Bytes(v.get<std::string>()),
+            where);
       }
     }
     if (doc.contains("dialogs")) {
@@ -292,15 +185,10 @@ class Packer {
           if (r[0].get<int>() < 0 || r[1].get<int>() < 0 || r[0].get<int>() + r[2].get<int>() > w ||
               r[1].get<int>() + r[3].get<int>() > h)
             throw Failure{cw + ": lies outside its dialog"};
-          json oc = {{"id", c.value("id", -1)},
-                     {"class", cls},
-                     {"text", c.value("text", "")},
-                     {"rect", r},
-                     {"style", Style(c.value("style", json()), cw)},
-                     {"exstyle", Style(c.value("exstyle", json()), cw)}};
+          json oc = {{"id", c.value("id", -1)}, {"class", cls}, {"text", c.value("text", "")}, {"rect", r},
+                     {"style", Style(c.value("style", json()), cw)}, {"exstyle", Style(c.value("exstyle", json()), cw)}};
           if (c.contains("props")) oc["props"] = c["props"];
-          if (c.contains("symbol") && c["symbol"].is_string())
-            symbols_[c["symbol"].get<std::string>()] = c.value("id", 0);
+          if (c.contains("symbol") && c["symbol"].is_string()) symbols_[c["symbol"].get<std::string>()] = c.value("id", 0);
           controls.push_back(oc);
         }
         out["controls"] = controls;
@@ -327,8 +215,7 @@ class Packer {
       const bool icons = std::string(section) == "icons";
       for (const auto& b : doc[section]) {
         res::Key key = KeyOf(b, section);
-        std::string where =
-            std::string(section) + " " + (key.name.empty() ? std::to_string(key.id) : key.name);
+        std::string where = std::string(section) + " " + (key.name.empty() ? std::to_string(key.id) : key.name);
         if (key.name.empty()) Symbol(b, key.id);
         auto bytes = ReadFile(dir_ / b.at("png").get<std::string>());
         QImage img;
@@ -403,10 +290,9 @@ int main(int argc, char** argv) {
     if (opt.count("--pack")) WriteText(opt["--pack"], std::string(pack.begin(), pack.end()));
     if (opt.count("--header")) {
       std::ostringstream h;
-      h << "// Generated by respack from " << input.filename().string() << "; symbolic resource ids of "
-        << name << ".\n#pragma once\n\n";
-      for (const auto& [sym, id] : packer.symbols())
-        h << "inline constexpr int " << sym << " = " << id << ";\n";
+      h << "// Generated by respack from " << input.filename().string() << "; symbolic resource ids of " << name
+        << ".\n#pragma once\n\n";
+      for (const auto& [sym, id] : packer.symbols()) h << "inline constexpr int " << sym << " = " << id << ";\n";
       WriteText(opt["--header"], h.str());
     }
     if (opt.count("--source")) {
@@ -417,8 +303,7 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < pack.size(); ++i) c << (i % 24 == 0 ? "\n  " : "") << int(pack[i]) << ',';
       c << "\n};\nconst int kAnchor = 0;\n"
         << "__attribute__((constructor)) void RegisterPack() {\n"
-        << "  platform::winapi::RegisterModuleResources(&kAnchor, kPack, sizeof kPack);\n}\n}  // "
-           "namespace\n";
+        << "  platform::winapi::RegisterModuleResources(&kAnchor, kPack, sizeof kPack);\n}\n}  // namespace\n";
       WriteText(opt["--source"], c.str());
     }
   } catch (const Failure& f) {
