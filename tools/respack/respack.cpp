@@ -31,7 +31,8 @@ struct Failure {
 };
 
 const std::map<std::string, std::uint32_t>& StyleNames() {
-  // clang-format off: a packed table reads better than one name per line
+  // A packed table reads better than one name per line.
+  // clang-format off
   static const std::map<std::string, std::uint32_t> names = {
       {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
       {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000}, {"WS_CAPTION", 0x00C00000},
