@@ -70,7 +70,6 @@ const std::map<std::string, std::uint32_t>& StyleNames() {
       {"TCS_MULTILINE", 0x200}, {"TCS_FIXEDWIDTH", 0x400}, {"TTS_ALWAYSTIP", 0x1}, {"TTS_NOPREFIX", 0x2},
       {"TTS_BALLOON", 0x40},
   };
-  // clang-format on
   return names;
 }
 
@@ -81,6 +80,7 @@ const std::set<std::string>& KnownClasses() {
       "systabcontrol32", "msctls_statusbar32", "richedit20w", "sysheader32", "checklistbox"};
   return names;
 }
+// clang-format on
 
 std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
