@@ -268,6 +268,46 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
   DestroyWindow(top);
 }
 
+// Overlapping siblings come out as on the platform: painted from the top of the z-order down
+// (the first made is on top), WS_CLIPSIBLINGS keeping a window off the siblings above it, and
+// WS_EX_TRANSPARENT painting after its siblings.
+TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
+  for (auto [name, colour] : {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}}) {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = name;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(colour + 1));
+    RegisterClassExW(&wc);
+  }
+  struct Case {
+    DWORD first_style, first_ex, second_style;
+    int winner;  // 1: the first made (top of the z-order), 2: the second
+  };
+  const Case cases[] = {{0, 0, 0, 2},
+                        {WS_CLIPSIBLINGS, 0, 0, 2},
+                        {0, 0, WS_CLIPSIBLINGS, 1},
+                        {WS_CLIPSIBLINGS, 0, WS_CLIPSIBLINGS, 1},
+                        {0, WS_EX_TRANSPARENT, 0, 1}};
+  for (const auto& c : cases) {
+    HWND top = CreateWindowExW(0, L"FillSecond", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
+                               nullptr);
+    CreateWindowExW(c.first_ex, L"FillFirst", L"", WS_CHILD | WS_VISIBLE | c.first_style, 0, 0, 40, 30, top, nullptr,
+                    nullptr, nullptr);
+    CreateWindowExW(0, L"FillSecond", L"", WS_CHILD | WS_VISIBLE | c.second_style, 20, 10, 30, 20, top, nullptr,
+                    nullptr, nullptr);
+    QImage img = gdi::RenderWindow(top);
+    const QRgb p = img.pixel(30, 20);  // inside both
+    const COLORREF seen = RGB(qRed(p), qGreen(p), qBlue(p));
+    EXPECT_EQ(seen, GetSysColor(c.winner == 1 ? COLOR_HIGHLIGHT : COLOR_WINDOW))
+        << c.first_style << '/' << c.first_ex << '/' << c.second_style;
+    const QRgb only_first = img.pixel(5, 5);
+    EXPECT_EQ(RGB(qRed(only_first), qGreen(only_first), qBlue(only_first)), GetSysColor(COLOR_HIGHLIGHT));
+    DestroyWindow(top);
+  }
+  UnregisterClassW(L"FillFirst", nullptr);
+  UnregisterClassW(L"FillSecond", nullptr);
+}
+
 }  // namespace
 
 namespace {

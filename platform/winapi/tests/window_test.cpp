@@ -316,9 +316,12 @@ TEST_F(WindowTree, DumpTreeIsStable) {
   HWND c = Child(top, 1001, 5, 6, 50, 20);
   SetWindowTextW(c, L"OK");
   EnableWindow(c, FALSE);
+  HWND notes = Child(top, 1002, 5, 30, 50, 20);
+  SetWindowTextW(notes, L"two\r\nlines");  // one line per window all the same
   EXPECT_EQ(platform::winapi::DumpTree(top),
             "\"Recorder\" \"Demo\" (10,10,210,110) visible enabled\n"
-            "  \"Recorder\" id=1001 \"OK\" (5,6,55,26) visible disabled\n");
+            "  \"Recorder\" id=1001 \"OK\" (5,6,55,26) visible disabled\n"
+            "  \"Recorder\" id=1002 \"two\\r\\nlines\" (5,30,55,50) visible enabled\n");
   DestroyWindow(top);
 }
 
