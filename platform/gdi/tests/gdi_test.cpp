@@ -272,7 +272,8 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
 // (the first made is on top), WS_CLIPSIBLINGS keeping a window off the siblings above it, and
 // WS_EX_TRANSPARENT painting after its siblings.
 TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
-  for (auto [name, colour] : {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}}) {
+  for (auto [name, colour] :
+       {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}}) {
     WNDCLASSEXW wc;
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = name;
@@ -289,12 +290,12 @@ TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
                         {WS_CLIPSIBLINGS, 0, WS_CLIPSIBLINGS, 1},
                         {0, WS_EX_TRANSPARENT, 0, 1}};
   for (const auto& c : cases) {
-    HWND top = CreateWindowExW(0, L"FillSecond", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
-                               nullptr);
-    CreateWindowExW(c.first_ex, L"FillFirst", L"", WS_CHILD | WS_VISIBLE | c.first_style, 0, 0, 40, 30, top, nullptr,
-                    nullptr, nullptr);
-    CreateWindowExW(0, L"FillSecond", L"", WS_CHILD | WS_VISIBLE | c.second_style, 20, 10, 30, 20, top, nullptr,
-                    nullptr, nullptr);
+    HWND top = CreateWindowExW(0, L"FillSecond", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                               nullptr, nullptr);
+    CreateWindowExW(c.first_ex, L"FillFirst", L"", WS_CHILD | WS_VISIBLE | c.first_style, 0, 0, 40, 30, top,
+                    nullptr, nullptr, nullptr);
+    CreateWindowExW(0, L"FillSecond", L"", WS_CHILD | WS_VISIBLE | c.second_style, 20, 10, 30, 20, top,
+                    nullptr, nullptr, nullptr);
     QImage img = gdi::RenderWindow(top);
     const QRgb p = img.pixel(30, 20);  // inside both
     const COLORREF seen = RGB(qRed(p), qGreen(p), qBlue(p));

@@ -336,7 +336,8 @@ TEST_F(Modals, NoFailCreateKeepsTheDialogWithoutTheControlsNoClassMakes) {
     BOOL result;
     UINT expect[3];  // ids 10, 12, 13
   };
-  const Case cases[] = {{12, TRUE, {0, 1, 0}}, {13, TRUE, {0, 0, 1}}, {10, TRUE, {1, 0, 0}}, {11, FALSE, {0, 0, 0}}};
+  const Case cases[] = {
+      {12, TRUE, {0, 1, 0}}, {13, TRUE, {0, 0, 1}}, {10, TRUE, {1, 0, 0}}, {11, FALSE, {0, 0, 0}}};
   for (const auto& c : cases) {
     EXPECT_EQ(CheckRadioButton(dlg, 10, 13, c.check), c.result) << c.check;
     EXPECT_EQ(IsDlgButtonChecked(dlg, 10), c.expect[0]) << c.check;
