@@ -33,6 +33,7 @@ using HBRUSH = struct HBRUSH__*;
 using HFONT = struct HFONT__*;
 using HDC = struct HDC__*;
 using HBITMAP = struct HBITMAP__*;
+using HRGN = struct HRGN__*;
 using HHOOK = struct HHOOK__*;
 using HMONITOR = struct HMONITOR__*;
 using HGLOBAL = HANDLE;
@@ -472,6 +473,22 @@ inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F10 = 0x79;
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr int WHEEL_DELTA = 120;
+/// The signed wheel distance of WM_MOUSEWHEEL / WM_MOUSEHWHEEL (multiples of WHEEL_DELTA).
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<short>((wp >> 16) & 0xFFFF); }
+// RedrawWindow flags.
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
