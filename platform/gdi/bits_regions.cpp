@@ -246,7 +246,8 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
 }
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-  if (!name || type != IMAGE_BITMAP) return nullptr;
+  constexpr UINT kImageBitmap = 0;  // IMAGE_BITMAP
+  if (!name || type != kImageBitmap) return nullptr;
   HBITMAP bmp = nullptr;
   if (flags & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) return nullptr;

@@ -240,13 +240,11 @@ PLATFORM_GDI_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* r, UINT fo
 
 // Bitmaps from resources: RT_BITMAP (24-bit) or a "PNG" entry composited on white.
 PLATFORM_GDI_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
-inline constexpr UINT IMAGE_BITMAP = 0;
-inline constexpr UINT IMAGE_ICON = 1;
-inline constexpr UINT IMAGE_CURSOR = 2;
+// The image types (IMAGE_BITMAP 0, IMAGE_ICON 1) are declared with the common controls.
 inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
-/// IMAGE_BITMAP only: a resource bitmap as LoadBitmapW gives it, or with LR_LOADFROMFILE an
+/// Type IMAGE_BITMAP (0) only: a resource bitmap as LoadBitmapW gives it, or with LR_LOADFROMFILE an
 /// image file (PNG, BMP, JPEG, GIF) composited on white; scaled smoothly to cx x cy when
 /// either is non-zero (zero keeps that extent). Null for other types and unreadable images.
 PLATFORM_GDI_API HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);

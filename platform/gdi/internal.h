@@ -84,6 +84,8 @@ class SharedPainterScope {
   QPainter* previous_;
 };
 void Finish(Dc* dc);
+/// The painter lent for `image` on this thread (in its base state), or null.
+QPainter* SharedPainter(const QImage* image);
 QFont FontOf(const Dc* dc);
 /// Surfaces being rendered: a window's client origin in the image.
 void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip);

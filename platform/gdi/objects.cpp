@@ -141,6 +141,8 @@ PainterPtr Painter(Dc* dc) {
   return p;
 }
 
+QPainter* SharedPainter(const QImage* image) { return image == t_shared_image ? t_shared_painter : nullptr; }
+
 void Finish(Dc* dc) {
   if (dc) SyncOut(dc->bitmap);
 }

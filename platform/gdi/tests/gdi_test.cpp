@@ -608,6 +608,7 @@ TEST_F(Gdi, PolygonRegionsHitMoveAndFrame) {
 }
 
 TEST_F(Gdi, LoadImageReadsFilesAndScales) {
+  constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1;  // as the common controls declare them
   QImage picture(4, 2, QImage::Format_ARGB32);
   picture.fill(qRgba(0, 0, 255, 255));
   picture.setPixel(0, 0, qRgba(255, 0, 0, 0));  // transparent: white behind it
