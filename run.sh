@@ -9,6 +9,31 @@ cmake --build "$BUILD_DIR"
 if [ -x "$BUILD_DIR/bin/pathora_host" ]; then
   "$BUILD_DIR/bin/pathora_host" "$BUILD_DIR/bin/libPathora.so"
 fi
+# The batch main job: the 3x3 design of experiments on a copy of the heatsink document, two
+# solvers at a time, its response surfaces fitted into surface.dat and its table written as a
+# workbook; then the viewer on that surface (a window with a display, else a picture under Xvfb).
+if [ -x "$BUILD_DIR/bin/study-batch" ]; then
+  batch_dir="$BUILD_DIR/study-batch"
+  rm -rf "$batch_dir" && mkdir -p "$batch_dir"
+  cp -r examples/standin/heatsink "$batch_dir/doc"
+  cp examples/studies/doe-3x3.qjps "$batch_dir/doe-3x3.qjps"
+  if "$BUILD_DIR/bin/study-batch" run --document "$batch_dir/doc" --study "$batch_dir/doe-3x3.qjps" \
+       --max-solvers 2 --surface --workbook "$batch_dir/doe-3x3.xlsx" --report "$batch_dir/run.txt" \
+       > "$batch_dir/summary.json"; then
+    echo "run.sh: study-batch solved the design; summary in $batch_dir/summary.json, workbook $batch_dir/doe-3x3.xlsx"
+    surface="$batch_dir/doc/heatsink/study/surface.dat"
+    if [ -n "${DISPLAY:-}" ]; then
+      "$BUILD_DIR/bin/Plenaro" 3D "$surface" || true
+    elif command -v xvfb-run >/dev/null 2>&1; then
+      xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/bin/Plenaro" 3D "$surface" \
+        --screenshot "$batch_dir/surface.png" >/dev/null &&
+        echo "run.sh: the study's surfaces drawn to $batch_dir/surface.png" ||
+        echo "run.sh: the viewer could not draw the study's surfaces" >&2
+    fi
+  else
+    echo "run.sh: study-batch did not solve the design (exit $?)" >&2
+  fi
+fi
 # A study's road: a 3x3 design of the heatsink example run by the what-if controller on the
 # stand-in core with two solvers at a time (one line per finished scenario); its goals fitted
 # over its parameters through the response-surface code, shown in the viewer through the viewer

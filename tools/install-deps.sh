@@ -13,6 +13,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales python3-jsonschema
   xvfb xauth xmlstarlet
+  # the batch job's workbook read back; the peer of the solver-run benchmarks
+  python3-openpyxl python3-numpy parallel
   # the dispatcher test that checks downloads go out with sendfile
   strace
   # the one-node cluster of the cluster queue's tests (tools/slurm-one-node.sh)

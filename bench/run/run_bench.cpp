@@ -1,17 +1,18 @@
 // A study of 10,000 scenario rows (2 parameters, 3 goals): saved into its key tree and written
-// as a settings file, read back and loaded with its scenarios, and cleared from its table. The
-// peer writes and parses the same rows as JSON with nlohmann::json; ratios are printed.
+// as a settings file, read back and loaded with its scenarios, and cleared from its table; the
+// key tree alone saved, loaded and copied in memory. The peer writes, parses and copies the same
+// rows as JSON with nlohmann::json; ratios are printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
+#include "bench/common/recording_reporter.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "study/model/feature.h"
@@ -133,6 +134,75 @@ void Clear10k(benchmark::State& state) {
 }
 BENCHMARK(Clear10k)->Unit(benchmark::kMillisecond);
 
+// The same without the settings file: the study into its key tree and back from it in memory,
+// and a deep copy of the saved tree (what each extra copy of a node list costs).
+CZNQProjectSettings& SavedTree() {
+  static CZNQProjectSettings root = [] {
+    CZNQProjectSettings r;
+    std::vector<std::wstring> failures;
+    SaveStudy(TheStudy().Content(), r, failures);
+    return r;
+  }();
+  return root;
+}
+
+void SaveStudyTree10k(benchmark::State& state) {
+  Study& study = TheStudy();
+  for (auto _ : state) {
+    CZNQProjectSettings root;
+    std::vector<std::wstring> failures;
+    if (!SaveStudy(study.Content(), root, failures)) state.SkipWithError("save failed");
+    benchmark::DoNotOptimize(root);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(SaveStudyTree10k)->Unit(benchmark::kMillisecond);
+
+void LoadStudyTree10k(benchmark::State& state) {
+  const CZNQProjectSettings& root = SavedTree();
+  for (auto _ : state) {
+    CStudyLoader loader;
+    LoadedStudy loaded;
+    std::vector<ScenarioPtr> scenarios;
+    LoadStudy(loader, root, L"", loaded, scenarios);
+    if (scenarios.size() != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(LoadStudyTree10k)->Unit(benchmark::kMillisecond);
+
+void CopyStudyTree10k(benchmark::State& state) {
+  const CZNQProjectSettings& root = SavedTree();
+  for (auto _ : state) {
+    CZNQProjectSettings copy(root);
+    benchmark::DoNotOptimize(copy);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(CopyStudyTree10k)->Unit(benchmark::kMillisecond);
+
+// The peer of the copy: a deep copy of the same rows held as a JSON document.
+void PeerJsonCopy10k(benchmark::State& state) {
+  Study& study = TheStudy();
+  nlohmann::ordered_json doc;
+  auto& rows = doc["Scenario"] = nlohmann::ordered_json::array();
+  for (int i = 0; i < study.table.GetScenarioCount(); ++i) {
+    auto s = study.table.GetScenario(i);
+    nlohmann::ordered_json row;
+    for (const auto& v : s->parameterValues)
+      row["Parameter"].push_back(boost::dynamic_pointer_cast<CNumericParamValue>(v)->GetDouble());
+    for (const auto& g : s->goalValues) row["Goal"].push_back({{"Solved", g->state}, {"Value", g->value}});
+    row["Status"] = s->status;
+    rows.push_back(std::move(row));
+  }
+  for (auto _ : state) {
+    nlohmann::ordered_json copy(doc);
+    benchmark::DoNotOptimize(copy);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(PeerJsonCopy10k)->Unit(benchmark::kMillisecond);
+
 // The peer: the same rows as a JSON document written to a file and parsed back.
 void PeerJsonSaveLoad10k(benchmark::State& state) {
   Study& study = TheStudy();
@@ -161,28 +231,22 @@ void PeerJsonSaveLoad10k(benchmark::State& state) {
 }
 BENCHMARK(PeerJsonSaveLoad10k)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto peer = reporter.times.find("PeerJsonSaveLoad10k");
-  const auto save = reporter.times.find("SaveStudy10k");
-  const auto load = reporter.times.find("LoadStudy10k");
-  if (peer != reporter.times.end() && save != reporter.times.end() && load != reporter.times.end() &&
-      peer->second > 0)
+  const double peer = reporter.CpuTime("PeerJsonSaveLoad10k");
+  const double save = reporter.CpuTime("SaveStudy10k"), load = reporter.CpuTime("LoadStudy10k");
+  if (peer > 0 && save > 0 && load > 0)
     std::printf("ratio (CPU time) study save+load / nlohmann::json dump+parse of the same rows: %.2f\n",
-                (save->second + load->second) / peer->second);
+                (save + load) / peer);
+  const double copy = reporter.CpuTime("CopyStudyTree10k"), peerCopy = reporter.CpuTime("PeerJsonCopy10k");
+  if (copy > 0 && peerCopy > 0)
+    std::printf("ratio (CPU time) copy of the saved study tree / copy of the same rows as JSON: %.2f\n",
+                copy / peerCopy);
   benchmark::Shutdown();
   return 0;
 }

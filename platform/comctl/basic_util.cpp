@@ -92,7 +92,29 @@ void FillSolid(HDC dc, const RECT& r, COLORREF c) {
   DeleteObject(b);
 }
 
+namespace {
+// A round radio box drawn pixel by pixel (shapes are aliased): ring, face and, when set, the dot.
+void DrawRadio(HDC dc, int x, int y, int state, bool disabled) {
+  const COLORREF ring = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNSHADOW);
+  const COLORREF face = GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW);
+  const COLORREF mark = GetSysColor(disabled || state == 2 ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+  const double c = kCheckSize / 2.0;
+  for (int j = 0; j < kCheckSize; ++j)
+    for (int i = 0; i < kCheckSize; ++i) {
+      const double dx = i + 0.5 - c, dy = j + 0.5 - c, d2 = dx * dx + dy * dy;
+      if (d2 > c * c) continue;
+      COLORREF colour = d2 > (c - 1.2) * (c - 1.2) ? ring : face;
+      if (state != 0 && d2 <= 2.6 * 2.6) colour = mark;
+      FillSolid(dc, RECT{x + i, y + j, x + i + 1, y + j + 1}, colour);
+    }
+}
+}  // namespace
+
 void DrawCheckBox(HDC dc, int x, int y, int state, bool disabled, bool radio) {
+  if (radio) {
+    DrawRadio(dc, x, y, state, disabled);
+    return;
+  }
   const RECT box{x, y, x + kCheckSize, y + kCheckSize};
   FillSolid(dc, box, GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW));
   HBRUSH frame = CreateSolidBrush(GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNSHADOW));
@@ -100,9 +122,7 @@ void DrawCheckBox(HDC dc, int x, int y, int state, bool disabled, bool radio) {
   DeleteObject(frame);
   if (state == 0) return;
   const COLORREF mark = GetSysColor(disabled || state == 2 ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
-  if (radio) {
-    FillSolid(dc, RECT{x + 4, y + 4, x + 9, y + 9}, mark);
-  } else if (state == 2) {
+  if (state == 2) {
     FillSolid(dc, RECT{x + 3, y + 3, x + 10, y + 10}, mark);
   } else {
     // A tick: a short stroke down to the right, then a long one up.

@@ -112,7 +112,8 @@ void Paint(HWND h, Button* b) {
   }
   const bool push_look = IsPushType(t) || (style & BS_PUSHLIKE);
   HBRUSH bg = CtlColor(h, dc, push_look ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
-  FillRect(dc, &rc, bg);
+  // A group box frames controls that lie inside it, so it leaves its inside alone.
+  if (t != BS_GROUPBOX) FillRect(dc, &rc, bg);
   HGDIOBJ old_font = UseFont(dc, b->font);
   SetBkMode(dc, TRANSPARENT);
   if (disabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));

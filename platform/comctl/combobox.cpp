@@ -120,13 +120,17 @@ void Drop(HWND h, Combo* c) {
   RECT wr;
   GetWindowRect(h, &wr);
   const int count = static_cast<int>(SendMessageW(c->list, LB_GETCOUNT, 0, 0));
-  int items_h = 0;
-  for (int i = 0; i < count; ++i)
-    items_h += static_cast<int>(SendMessageW(c->list, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
   const int item_h = static_cast<int>(SendMessageW(c->list, LB_GETITEMHEIGHT, 0, 0));
   int height = std::max(c->drop_total - ClosedHeight(c), item_h + 2);
-  if (!(GetWindowLongPtrW(h, GWL_STYLE) & CBS_NOINTEGRALHEIGHT) && count > 0)
-    height = std::min(height, items_h + 2);
+  if (!(GetWindowLongPtrW(h, GWL_STYLE) & CBS_NOINTEGRALHEIGHT) && count > 0) {
+    // The list shows whole items, as many as CB_SETMINVISIBLE asks (30 by default) or as
+    // there are, whatever the height the combo box was given.
+    const int shown = std::min(count, c->min_visible);
+    int items_h = 0;
+    for (int i = 0; i < shown; ++i)
+      items_h += static_cast<int>(SendMessageW(c->list, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
+    height = items_h + 2;
+  }
   c->sel_at_drop = CurSel(c);
   c->dropped = true;
   SetWindowPos(c->list, HWND_TOP, wr.left, wr.bottom, DroppedWidth(h, c), height,

@@ -1,7 +1,8 @@
 // Common controls, second family: trackbar, toolbar, tooltip, status bar, header, list view,
 // tree view and tab control, with the image lists they draw from. Messages, styles,
 // notifications and structures keep the platform's names and values; every control raises
-// notifications only for what the user did, never for what a message set.
+// notifications only for what the user did, never for what a message set, except the header and
+// the list view, whose item changes notify either way as the platform's do.
 #pragma once
 
 #include <QImage>
@@ -432,6 +433,8 @@ inline constexpr int HDF_RIGHT = 0x0001;
 inline constexpr int HDF_CENTER = 0x0002;
 inline constexpr int HDF_JUSTIFYMASK = 0x0003;
 inline constexpr int HDF_IMAGE = 0x0800;
+inline constexpr int HDF_SORTDOWN = 0x0200;
+inline constexpr int HDF_SORTUP = 0x0400;
 inline constexpr int HDF_STRING = 0x4000;
 struct HDITEMW {
   UINT mask = 0;
@@ -490,13 +493,16 @@ inline constexpr UINT HDN_DIVIDERDBLCLICKW = HDN_FIRST - 25;
 inline constexpr UINT HDN_BEGINTRACKW = HDN_FIRST - 26;
 inline constexpr UINT HDN_ENDTRACKW = HDN_FIRST - 27;
 inline constexpr UINT HDN_TRACKW = HDN_FIRST - 28;
+inline constexpr UINT HDN_GETDISPINFOW = HDN_FIRST - 29;
 inline constexpr UINT HDN_ITEMCHANGING = HDN_ITEMCHANGINGW;
 inline constexpr UINT HDN_ITEMCHANGED = HDN_ITEMCHANGEDW;
 inline constexpr UINT HDN_ITEMCLICK = HDN_ITEMCLICKW;
 inline constexpr UINT HDN_BEGINTRACK = HDN_BEGINTRACKW;
 inline constexpr UINT HDN_ENDTRACK = HDN_ENDTRACKW;
 inline constexpr UINT HDN_TRACK = HDN_TRACKW;
-/// HDN_ITEMCHANGING, HDN_BEGINTRACK and HDN_TRACK are cancelled by a non-zero result.
+/// HDN_ITEMCHANGING, HDN_BEGINTRACK and HDN_TRACK are cancelled by a non-zero result. Unlike
+/// most controls, the header asks and tells its owner about HDM_SETITEM changes too, as a drag
+/// does.
 struct NMHEADERW {
   NMHDR hdr{};
   int iItem = -1;
@@ -527,6 +533,7 @@ inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
 inline constexpr UINT LVIF_TEXT = 0x0001;
 inline constexpr UINT LVIF_IMAGE = 0x0002;
 inline constexpr UINT LVIF_PARAM = 0x0004;
@@ -593,6 +600,10 @@ inline constexpr UINT LVHT_ONITEMICON = 0x0002;
 inline constexpr UINT LVHT_ONITEMLABEL = 0x0004;
 inline constexpr UINT LVHT_ONITEMSTATEICON = 0x0008;
 inline constexpr UINT LVHT_ONITEM = LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON;
+inline constexpr UINT LVHT_ABOVE = 0x0008;  // shares its bit with LVHT_ONITEMSTATEICON, as on the platform
+inline constexpr UINT LVHT_BELOW = 0x0010;
+inline constexpr UINT LVHT_TORIGHT = 0x0020;
+inline constexpr UINT LVHT_TOLEFT = 0x0040;
 struct LVHITTESTINFO {
   POINT pt;
   UINT flags = 0;
@@ -631,22 +642,29 @@ inline constexpr UINT LVM_GETHEADER = LVM_FIRST + 31;
 inline constexpr UINT LVM_GETVIEWRECT = LVM_FIRST + 34;
 inline constexpr UINT LVM_GETTEXTCOLOR = LVM_FIRST + 35;
 inline constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
+inline constexpr UINT LVM_GETTEXTBKCOLOR = LVM_FIRST + 37;
+inline constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
 inline constexpr UINT LVM_GETTOPINDEX = LVM_FIRST + 39;
 inline constexpr UINT LVM_GETCOUNTPERPAGE = LVM_FIRST + 40;
 inline constexpr UINT LVM_GETORIGIN = LVM_FIRST + 41;
 inline constexpr UINT LVM_UPDATE = LVM_FIRST + 42;
 inline constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
 inline constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
+inline constexpr UINT LVM_SORTITEMS = LVM_FIRST + 48;
 inline constexpr UINT LVM_SETITEMPOSITION32 = LVM_FIRST + 49;
 inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 inline constexpr UINT LVM_GETITEMSPACING = LVM_FIRST + 51;
+inline constexpr UINT LVM_SETICONSPACING = LVM_FIRST + 53;
 inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 inline constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
 inline constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
+inline constexpr UINT LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59;
+inline constexpr UINT LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58;
 inline constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 inline constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
 inline constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
+inline constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
 inline constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;
 inline constexpr UINT LVM_INSERTITEMW = LVM_FIRST + 77;
 inline constexpr UINT LVM_GETCOLUMNW = LVM_FIRST + 95;
@@ -672,7 +690,20 @@ inline constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 inline constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
 inline constexpr UINT LVN_ITEMACTIVATE = LVN_FIRST - 14;
 inline constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
-/// LVN_ITEMCHANGING is cancelled by a non-zero result; LVN_DELETEALLITEMS returning TRUE
+inline constexpr UINT LVN_GETDISPINFOW = LVN_FIRST - 77;
+inline constexpr UINT LVN_GETDISPINFO = LVN_GETDISPINFOW;
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+/// Orders two items by their lParam values (or, for LVM_SORTITEMSEX, their indexes).
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+/// Asks the owner for an item's text (LPSTR_TEXTCALLBACKW) or image (I_IMAGECALLBACK).
+struct NMLVDISPINFOW {
+  NMHDR hdr{};
+  LVITEMW item;
+};
+using NMLVDISPINFO = NMLVDISPINFOW;
+/// LVN_ITEMCHANGING is cancelled by a non-zero result. The list view, like the platform's, sends
+/// LVN_ITEMCHANGING / LVN_ITEMCHANGED for changes made by messages as well as by the user; LVN_DELETEALLITEMS returning TRUE
 /// suppresses the per-item LVN_DELETEITEM.
 struct NMLISTVIEW {
   NMHDR hdr{};

@@ -1,10 +1,13 @@
 // The rich edit class ("RichEdit20W") on a QTextDocument: character formats per range that
 // EM_GETCHARFORMAT reads back, undo of EM_REPLACESEL, and EN_CHANGE only while ENM_CHANGE is in
 // the event mask. Character positions count a paragraph break as one character.
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/comctl/basic_clipboard.h"
 #include "platform/comctl/basic_util.h"
@@ -19,6 +22,7 @@ struct Rich {
   DWORD mask = ENM_NONE;
   COLORREF bk = CLR_DEFAULT;
   HFONT font = nullptr;
+  bool wrap = true;  // multi-line text breaks at the window's width unless the target device says not
 };
 
 int Len(Rich* r) { return std::max(0, r->doc.characterCount() - 1); }
@@ -123,12 +127,101 @@ void ReadFormat(Rich* r, int a, int b, CHARFORMATW* out) {
   out->crTextColor = ref.crTextColor;
 }
 
+// A font like `base` with a fragment's weight, slant and lines.
+HFONT FragmentFont(const LOGFONTW& base, const QTextCharFormat& f) {
+  LOGFONTW lf = base;
+  if (f.hasProperty(QTextFormat::FontWeight))
+    lf.lfWeight = f.fontWeight() >= QFont::Bold ? 700 : 400;  // bold or regular
+  if (f.hasProperty(QTextFormat::FontItalic)) lf.lfItalic = f.fontItalic() ? 1 : 0;
+  if (f.hasProperty(QTextFormat::FontUnderline) || f.hasProperty(QTextFormat::TextUnderlineStyle))
+    lf.lfUnderline = f.fontUnderline() ? 1 : 0;
+  if (f.hasProperty(QTextFormat::FontStrikeOut)) lf.lfStrikeOut = f.fontStrikeOut() ? 1 : 0;
+  return CreateFontIndirectW(&lf);
+}
+
+// A word of a run with what follows it up to the next word: the unit that line breaking moves.
+struct Atom {
+  std::wstring text;
+  int start = 0;  // character position in the document
+  QTextCharFormat format;
+};
+
+std::vector<Atom> Atoms(const QTextBlock& block) {
+  std::vector<Atom> out;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment frag = it.fragment();
+    if (!frag.isValid()) continue;
+    const std::wstring text = frag.text().toStdWString();
+    std::size_t i = 0;
+    while (i < text.size()) {
+      std::size_t j = i;
+      while (j < text.size() && text[j] != L' ') ++j;
+      while (j < text.size() && text[j] == L' ') ++j;
+      out.push_back({text.substr(i, j - i), frag.position() + static_cast<int>(i), frag.charFormat()});
+      i = j;
+    }
+  }
+  return out;
+}
+
+// Paragraphs broken into lines at spaces (multi-line controls that wrap), each run in its own
+// colour and font; the selection shows while the control has the focus (always with
+// ES_NOHIDESEL).
 void Paint(HWND h, Rich* r) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT rc;
   GetClientRect(h, &rc);
   FillSolid(dc, rc, r->bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : r->bk);
+  LOGFONTW base{};
+  GetObjectW(r->font ? static_cast<HGDIOBJ>(r->font) : GetStockObject(DEFAULT_GUI_FONT), sizeof base, &base);
+  const int line_h = LineHeight(h, r->font);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  const bool wrap = (style & ES_MULTILINE) && r->wrap;
+  const bool enabled = IsWindowEnabled(h) != 0;
+  const bool show_sel = GetFocus() == h || (style & ES_NOHIDESEL) != 0;
+  const int sel_a = std::min(r->anchor, r->caret), sel_b = show_sel ? std::max(r->anchor, r->caret) : sel_a;
+  const int left = 1, right = rc.right - 1;
+  SetBkMode(dc, TRANSPARENT);
+  int y = 1;
+  for (QTextBlock block = r->doc.begin(); block.isValid() && y < rc.bottom;
+       block = block.next(), y += line_h) {
+    int x = left;
+    for (const Atom& atom : Atoms(block)) {
+      COLORREF colour = GetSysColor(COLOR_WINDOWTEXT);
+      if (!enabled)
+        colour = GetSysColor(COLOR_GRAYTEXT);
+      else if (atom.format.hasProperty(QTextFormat::ForegroundBrush))
+        colour = Ref(atom.format.foreground().color());
+      HFONT font = FragmentFont(base, atom.format);
+      HGDIOBJ old = SelectObject(dc, font);
+      const std::wstring& text = atom.text;
+      std::size_t ink = text.size();
+      while (ink > 0 && text[ink - 1] == L' ') --ink;
+      SIZE word{0, 0};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(ink), &word);
+      if (wrap && x > left && x + word.cx > right) {
+        x = left;
+        y += line_h;
+      }
+      // The atom in up to three pieces: before, inside and after the selection.
+      const int n = static_cast<int>(text.size());
+      const int cuts[4] = {0, std::clamp(sel_a - atom.start, 0, n), std::clamp(sel_b - atom.start, 0, n), n};
+      for (int k = 0; k < 3; ++k) {
+        const int len = cuts[k + 1] - cuts[k];
+        if (len <= 0) continue;
+        SIZE ext{0, 0};
+        GetTextExtentPoint32W(dc, text.c_str() + cuts[k], len, &ext);
+        const bool selected = k == 1;
+        if (selected) FillSolid(dc, RECT{x, y, x + ext.cx, y + line_h}, GetSysColor(COLOR_HIGHLIGHT));
+        SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colour);
+        TextOutW(dc, x, y, text.c_str() + cuts[k], len);
+        x += ext.cx;
+      }
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+  }
   EndPaint(h, &ps);
 }
 
@@ -168,6 +261,11 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONDOWN:
       SetFocus(h);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_CHAR: {
       const auto c = static_cast<wchar_t>(wp);
@@ -217,6 +315,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (a == -1) a = b = r->caret;
       r->anchor = std::clamp(a, 0, Len(r));
       r->caret = std::clamp(b < 0 ? Len(r) : b, 0, Len(r));
+      InvalidateRect(h, nullptr, FALSE);
       return 0;
     }
     case EM_GETSEL: {
@@ -231,6 +330,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!cr) return 0;
       r->anchor = std::clamp(static_cast<int>(cr->cpMin), 0, Len(r));
       r->caret = cr->cpMax < 0 ? Len(r) : std::clamp(static_cast<int>(cr->cpMax), 0, Len(r));
+      InvalidateRect(h, nullptr, FALSE);
       return r->caret;
     }
     case EM_EXGETSEL:
@@ -265,6 +365,10 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return old;
     }
     case EM_SETTARGETDEVICE:
+      // A line width of 1 turns wrapping off; 0 wraps at the window's width.
+      r->wrap = lp != 1;
+      InvalidateRect(h, nullptr, FALSE);
+      return TRUE;
     case EM_SETWORDWRAPMODE:
       return TRUE;
     case EM_GETTEXTRANGE: {

@@ -10,7 +10,17 @@ namespace {
 struct Static {
   HFONT font = nullptr;
   HANDLE image = nullptr;  // bitmap or icon, as the style says
+  bool owned = false;      // loaded from the creation text, so destroyed with the control
 };
+
+void ReleaseOwned(HWND h, Static* s) {
+  if (!s->owned || !s->image) return;
+  if ((static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)) & SS_TYPEMASK) == SS_ICON)
+    DestroyIcon(static_cast<HICON>(s->image));
+  else
+    DeleteObject(s->image);
+  s->owned = false;
+}
 
 DWORD Type(HWND h) { return static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)) & SS_TYPEMASK; }
 
@@ -19,12 +29,18 @@ HANDLE SetImage(HWND h, Static* s, UINT type, HANDLE image) {
   if ((type == IMAGE_BITMAP && t != SS_BITMAP) || (type == IMAGE_ICON && t != SS_ICON)) return nullptr;
   HANDLE old = s->image;
   s->image = image;
+  s->owned = false;  // a replaced image of our own now belongs to the caller
   const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-  if (image && type == IMAGE_BITMAP && !(style & (SS_CENTERIMAGE | SS_REALSIZEIMAGE))) {
-    // Without centring the control takes the bitmap's size.
+  if (image && !(style & (SS_CENTERIMAGE | SS_REALSIZEIMAGE))) {
+    // Without centring the control takes the image's size.
+    SIZE size{0, 0};
     BITMAP bm{};
-    if (GetObjectW(image, sizeof bm, &bm))
-      SetWindowPos(h, nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (type == IMAGE_ICON)
+      size = gdi::IconSize(static_cast<HICON>(image));
+    else if (GetObjectW(image, sizeof bm, &bm))
+      size = SIZE{bm.bmWidth, bm.bmHeight};
+    if (size.cx > 0)
+      SetWindowPos(h, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(h, nullptr, TRUE);
   return old;
@@ -101,9 +117,20 @@ void Paint(HWND h, Static* s) {
       }
       break;
     }
-    case SS_ICON:
+    case SS_ICON: {
       FillRect(dc, &rc, CtlColor(h, dc, WM_CTLCOLORSTATIC));
+      const auto icon = static_cast<HICON>(s->image);
+      const SIZE size = gdi::IconSize(icon);
+      if (size.cx > 0) {
+        int x = 0, y = 0;
+        if (style & SS_CENTERIMAGE) {
+          x = (rc.right - size.cx) / 2;
+          y = (rc.bottom - size.cy) / 2;
+        }
+        DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+      }
       break;
+    }
     default: {
       HBRUSH bg = CtlColor(h, dc, WM_CTLCOLORSTATIC);
       FillRect(dc, &rc, bg);
@@ -137,13 +164,19 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (!s) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CREATE: {
-      // A bitmap static's text names the bitmap resource of the creating module.
+      // A bitmap or icon static's text names the image resource of the creating module.
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
-      if (cs && Type(h) == SS_BITMAP && cs->lpszName && (IS_INTRESOURCE(cs->lpszName) || *cs->lpszName))
-        if (HBITMAP bmp = LoadBitmapW(cs->hInstance, cs->lpszName)) SetImage(h, s, IMAGE_BITMAP, bmp);
+      if (!cs || !cs->lpszName || !(IS_INTRESOURCE(cs->lpszName) || *cs->lpszName)) return 0;
+      HANDLE image = nullptr;
+      if (Type(h) == SS_BITMAP && (image = LoadBitmapW(cs->hInstance, cs->lpszName)))
+        SetImage(h, s, IMAGE_BITMAP, image);
+      if (Type(h) == SS_ICON && (image = LoadIconW(cs->hInstance, cs->lpszName)))
+        SetImage(h, s, IMAGE_ICON, image);
+      s->owned = image != nullptr;
       return 0;
     }
     case WM_NCDESTROY:
+      ReleaseOwned(h, s);
       SetSelf(h, nullptr);
       delete s;
       return 0;

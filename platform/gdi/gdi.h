@@ -295,12 +295,29 @@ PLATFORM_GDI_API BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
 /// Paints the region's border, w pixels wide across and h high down, inside the region.
 PLATFORM_GDI_API BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h);
 
+// Icons: 32-bit images with straight-through alpha, drawn over what lies beneath. An icon is a
+// GDI object of its own, so DestroyIcon is needed for every icon made or loaded here.
+inline constexpr UINT DI_MASK = 0x1;
+inline constexpr UINT DI_IMAGE = 0x2;
+inline constexpr UINT DI_NORMAL = 0x3;
+/// An "icons" entry of the module's resources; null when there is none or it does not decode.
+PLATFORM_GDI_API HICON LoadIconW(HINSTANCE module, LPCWSTR name);
+/// Draws the icon at (x, y), scaled to cx x cy (0: its own size); a brush fills beneath first.
+PLATFORM_GDI_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH bg,
+                                 UINT flags);
+PLATFORM_GDI_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+PLATFORM_GDI_API BOOL DestroyIcon(HICON icon);
+
 namespace gdi {
 
 /// The image of a bitmap (a copy), for tests and tools.
 PLATFORM_GDI_API QImage ImageOf(HBITMAP bmp);
 /// A 24-bit bitmap of a PNG composited onto bg: c' = (c * a + bg * (255 - a) + 127) / 255.
 PLATFORM_GDI_API HBITMAP BitmapFromPng(const std::uint8_t* data, std::size_t size, COLORREF bg);
+/// An icon of an image (any format; alpha is kept); null for an empty image.
+PLATFORM_GDI_API HICON IconFromImage(const QImage& image);
+/// An icon's size; {0, 0} when h is no icon.
+PLATFORM_GDI_API SIZE IconSize(HICON h);
 /// Live GDI objects (pens, brushes, fonts, bitmaps, DCs), stock objects excluded.
 PLATFORM_GDI_API std::size_t ObjectCount();
 /// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.

@@ -304,6 +304,11 @@ HWND CreateDialogFromTemplate(HINSTANCE module, const res::DialogTemplate& t, HW
       DestroyWindow(dlg);
       return nullptr;
     }
+    // A default push button of the template is the dialog's default.
+    if (SendMessageW(ctl, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) {
+      std::lock_guard lock(Mu());
+      States()[dlg].def_id = static_cast<WORD>(c.id);
+    }
   }
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
   const LRESULT focus_default = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), lp);

@@ -77,9 +77,11 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
     case btnExportScenarioTable:
     case btnExportExperiments:
     case btnSaveAllResults:
-    case btnOpenCalibrationMeasurement:
     case btnSaveTaskFile:
       ForwardCommand(button);
+      break;
+    case btnOpenCalibrationMeasurement:
+      OpenCalibrationMeasurement();
       break;
     case btnAddDimensions:
       if (m_mode == modeGoalOptimization && m_definition.GetParameterCount() > 0) {
@@ -444,11 +446,12 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
   RebuildScenarioTable(4, answer == 1 ? 1 : 0);
 }
 
-void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode) {
+void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibration) {
   CloseOpenFlyout();
   m_mode = mode;
   RecreateRunController();
   if (m_view) m_view->SetStudyType(mode);
+  if (initCalibration) InitCalibration();
   UpdateTabsForMode();
 }
 

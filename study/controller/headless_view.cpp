@@ -629,3 +629,30 @@ long CHeadlessStudyView::SetAllowAll(bool allow) {
   if (!allow && maxRuns == 1000) maxRuns = runCount;
   return kDone;
 }
+
+void CHeadlessCalibrationPane::SetExperiments(const znq_shared_array<int>& positions,
+                                              const znq_shared_array<CZNQString>& names,
+                                              const znq_shared_array<znq_shared_array<double>>& values) {
+  for (std::size_t i = 0; i < positions.size() && i < names.size() && i < values.size(); ++i) {
+    const int position = positions[i];
+    if (position < 0) continue;
+    std::pair<CZNQString, std::vector<double>> row{names[i], {values[i].begin(), values[i].end()}};
+    // A position inside the rows replaces the row there only when it names the same experiment.
+    if (position < static_cast<int>(experiments.size()) && experiments[position].first == names[i])
+      experiments[position] = std::move(row);
+    else if (position <= static_cast<int>(experiments.size()))
+      experiments.insert(experiments.begin() + position, std::move(row));
+  }
+}
+
+void CHeadlessCalibrationPane::RemoveExperiment(int position) {
+  if (position >= 0 && position < static_cast<int>(experiments.size())) experiments.erase(experiments.begin() + position);
+}
+
+void CHeadlessCalibrationPane::SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::size_t at = static_cast<std::size_t>(position) + i;
+    if (position < 0 || at >= experiments.size()) break;
+    experiments[at].first = texts[i];
+  }
+}

@@ -178,11 +178,37 @@ class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable
   CViewJournal& m_journal;
 };
 
-/// The panel's frame without windows, with its parameter list, two goal lists, scenario table
-/// and run-count selector. Flyout panes, the compare panel and the calibration pane are absent.
+/// The calibration tab's pane without windows: the texts and experiment rows it was given and
+/// the extent a user entered.
+class CHeadlessCalibrationPane : public IZNQParametricStudyFlyoutCalibration {
+ public:
+  void SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) override {
+    hostValues = {a, b, c};
+  }
+  void SetResultTexts(const CZNQString (&texts)[6]) override {
+    measurementTexts.assign(std::begin(texts), std::end(texts));
+  }
+  /// Inserts the rows at positions not shown yet and replaces the others.
+  void SetExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
+                      const znq_shared_array<znq_shared_array<double>>& values) override;
+  void RemoveExperiment(int position) override;
+  void SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) override;
+  double GetValue(const CZNQString&) override { return extent; }
+  void SetValue(double value) override { extent = value; }
+
+  std::vector<CZNQString> hostValues;
+  std::vector<CZNQString> measurementTexts;
+  /// The experiment rows: name and design values.
+  std::vector<std::pair<CZNQString, std::vector<double>>> experiments;
+  double extent = 0;
+};
+
+/// The panel's frame without windows, with its parameter list, two goal lists, scenario table,
+/// run-count selector, calibration pane and chart. Flyout panes and the compare panel are absent.
 class CHeadlessStudyView : public IZNQParametricStudyUI,
                            public IZNQParametricStudyParamList,
-                           public IZNQParametricStudyMaxRunSelector {
+                           public IZNQParametricStudyMaxRunSelector,
+                           public IZNQParametricStudyCalibrationChart {
  public:
   CHeadlessStudyView();
 
@@ -219,7 +245,15 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   long SetStudyNameReadOnly() override;
   boost::shared_ptr<IZNQProgressControl> GetProgressControl() override { return {}; }
   long UpdateTabs(bool criteria, bool output) override;
-  IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override { return nullptr; }
+  IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override {
+    return hasCalibrationPane ? &calibration : nullptr;
+  }
+
+  // IZNQParametricStudyCalibrationChart
+  long SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) override {
+    calibrationCurves.assign(curves.begin(), curves.end());
+    return 0;
+  }
 
   // IZNQParametricStudyParamList
   long AddParameter(const VaristadParameterRow& row) override;
@@ -243,7 +277,10 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   CHeadlessGoalList output{journal, "output"};
   CHeadlessGoalList criteria{journal, "criteria"};
   CHeadlessScenarioTable table{journal};
+  CHeadlessCalibrationPane calibration;
+  std::vector<VaristadCalibrationCurve> calibrationCurves;
 
+  bool hasCalibrationPane = true;
   bool hasParamList = true, hasGoalLists = true, hasScenarioTable = true, hasMainToolbar = true;
   std::vector<VaristadParameterRow> parameters;
   std::set<int> selectedParameters;

@@ -1,6 +1,8 @@
 // The controller's link to the product core.
 #include "study/controller/host_core.h"
 
+#include <cmath>
+
 #include "study/controller/host_data_files.h"
 
 namespace core = platform::core;
@@ -128,4 +130,11 @@ void CStudyHostCore::BindRequests(HostDataContext& context) {
   context.requestHostDataFile = [this](int code, const fs::path& file) {
     return RequestHostDataFile(file, code);
   };
+}
+
+std::optional<double> CStudyHostCore::MeasurementTime() const {
+  if (!m_project || !m_measurementTime) return std::nullopt;
+  const std::optional<double> time = m_measurementTime(*m_project);
+  if (!time || !std::isfinite(*time) || *time <= 0) return std::nullopt;
+  return time;
 }

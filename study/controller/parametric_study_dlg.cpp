@@ -10,9 +10,11 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/product_log.h"
+#include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/study_folder.h"
+#include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
 
 using namespace controller_strings;
@@ -47,11 +49,18 @@ CParametricStudyDlg::CParametricStudyDlg()
       }),
       m_calibration(std::make_unique<CCalibration>()) {
   WireUnits();
+  m_calibration->Bind(&m_definition, &m_table);
+  m_calibration->chooseFile = [this](const std::wstring& initial) {
+    return m_hooks.chooseMeasurementFile ? m_hooks.chooseMeasurementFile(*this, initial) : std::wstring();
+  };
+  SetCalibrationSetup(m_calibration.get());
   m_vantorPlots = std::make_unique<CVantorPlots>(m_table);
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
+  m_runner = std::make_unique<CStudyRunner>(*this);
 }
 
 CParametricStudyDlg::~CParametricStudyDlg() {
+  m_runner.reset();
   Trace("flyout");
   // One notice that no flyout is open; the host is released before the open flyout goes, so
   // its own closed notice reaches nobody.
@@ -72,6 +81,8 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   m_vantorPlots.reset();
   m_folderNameProvider.reset();
   Trace("calibration");
+  m_calibrationRows.reset();
+  m_calibrationSetup = nullptr;
   m_calibration.reset();  // sets its closing flag, cancels and waits for its tasks
   Trace("rest");
   m_runController.reset();
@@ -112,6 +123,42 @@ void CParametricStudyDlg::AttachHostProject() {
   m_hostDocument = m_hostCore.GetDocument();
   m_hostProject = m_hostCore.GetHostProject();
   m_hostConfiguration = m_hostCore.GetConfiguration();
+  // The calibration compares transients over the time the host project measures.
+  if (const auto time = m_hostCore.MeasurementTime()) m_calibration->measurementTime = *time;
+}
+
+void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
+  m_calibrationRows.reset();
+  m_calibrationSetup = setup;
+  if (!setup) return;
+  m_calibrationRows = std::make_unique<CCalibrationRowHandlers>(
+      m_table, *setup, [this] { return m_mode; },
+      [this]() -> IZNQParametricStudyFlyoutCalibration* { return m_view ? m_view->GetCalibrationFlyout() : nullptr; });
+}
+
+void CParametricStudyDlg::InitCalibration() {
+  if (m_mode != modeCalibration || !m_calibrationSetup) return;
+  if (!(m_calibration->measurementTime > 0))
+    if (const auto time = m_hostCore.MeasurementTime()) m_calibration->measurementTime = *time;
+  PrepareHostData();
+  const HostRequestResult result =
+      ::InitCalibration(m_mode, *m_calibrationSetup, *m_hostReader, m_hostData, m_definition.Goals());
+  if (!result.ok())
+    platform::WriteProductLog(1, L"CParametricStudyDlg::InitCalibration: no calibrated parameter from the host: " +
+                                     m_hostReader->LastError());
+  if (m_calibrationSetup == m_calibration.get())
+    m_calibration->UpdateFlyout(m_view ? m_view->GetCalibrationFlyout() : nullptr, m_units);
+}
+
+void CParametricStudyDlg::OpenCalibrationMeasurement() {
+  if (!m_calibrationSetup) return;
+  ::OpenCalibrationMeasurement(
+      *m_calibrationSetup, m_units,
+      [this] {
+        OnUnitsChanged();
+        return m_units;
+      },
+      m_view ? m_view->GetCalibrationFlyout() : nullptr);
 }
 
 void CParametricStudyDlg::EnsureFolderBackups() {
@@ -231,10 +278,16 @@ long CParametricStudyDlg::AddParametersFromHost(const znq_shared_array<CZNQStrin
   return study_result::kDone;
 }
 
-bool CParametricStudyDlg::IsScenarioProject(const CalculationIdentity&) { return false; }
+bool CParametricStudyDlg::IsScenarioProject(const CalculationIdentity& identity) {
+  return m_runner->IsScenarioProject(identity);
+}
 
 void CParametricStudyDlg::OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) {
-  if (m_hooks.calculationFinished) m_hooks.calculationFinished(*this, identity, hostStatus);
+  if (m_hooks.calculationFinished) {
+    m_hooks.calculationFinished(*this, identity, hostStatus);
+    return;
+  }
+  m_runner->OnCalculationFinished(identity, hostStatus);
 }
 
 boost::signals2::connection CParametricStudyDlg::ConnectRunStarting(const std::function<void()>& slot) {
@@ -247,8 +300,8 @@ boost::signals2::connection CParametricStudyDlg::ConnectRunEvent(const std::func
   return m_runEvent.connect(slot);
 }
 
-long CParametricStudyDlg::RunCommand(const wchar_t*, const wchar_t*, long) {
-  return study_result::kNotSupported;
+long CParametricStudyDlg::RunCommand(const wchar_t* command, const wchar_t* reportPath, long) {
+  return m_runner->RunCommand(command, reportPath);
 }
 
 bool CParametricStudyDlg::IsRunning() { return m_runController && m_runController->IsRunning(); }
@@ -304,7 +357,9 @@ long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
   return study_result::kDone;
 }
 
-void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>&, bool) {}
+void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) {
+  if (m_calibrationSetup) m_calibrationSetup->BuildCurves(m_view, experiments, redraw);
+}
 
 void CParametricStudyDlg::OnParameterSelectionChanged() {}
 void CParametricStudyDlg::OnGoalSelectionChanged() {}
@@ -313,9 +368,7 @@ void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButton
 void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }
 void CParametricStudyDlg::QueryCommand5502(bool& busy) { busy = IsRunning(); }
 
-void CParametricStudyDlg::StopCalculation(int) {
-  if (m_runController && m_runController->IsRunning()) m_runController->RequestStop();
-}
+void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(mode); }
 
 bool CParametricStudyDlg::CanStartScenario() {
   int active = 0;
@@ -325,13 +378,18 @@ bool CParametricStudyDlg::CanStartScenario() {
 }
 
 int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
+  // A run stopped at once starts nothing more, even when its end lets pending rows through.
+  if (m_runner->WasStopped()) return kNotCalculated;
   if (m_hooks.runSolver) return m_hooks.runSolver(*this, row, message);
-  message = L"CParametricStudyDlg::RunSolver: no solver is connected to this study";
-  platform::WriteProductLog(2, std::wstring_view(message.str()));
-  return kFailedStart;
+  return m_runner->RunSolver(row, message);
 }
 
-void CParametricStudyDlg::OnScenarioFinished(int) { m_runStarting(); }
+void CParametricStudyDlg::OnScenarioFinished(int row) {
+  m_runner->OnScenarioFinished(row);
+  m_runStarting();
+}
+
+void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }
 
 void CParametricStudyDlg::SetProgress(double fraction, int total) {
   if (m_view) m_view->SetProgress(static_cast<int>(fraction * total + 0.5), total);

@@ -34,6 +34,7 @@
 #include "study/run/scenario_table.h"
 
 class CParametricStudyDlg;
+class CStudyRunner;
 class ICalibrationSetup;
 struct ParameterOffer;
 struct objective_and_constraints;
@@ -98,6 +99,9 @@ struct StudyControllerHooks {
   /// The response-surface optimiser's design of experiments (study modes other than
   /// characterization); without it those modes generate nothing.
   std::function<void(CParametricStudyDlg&, int count)> generateDoE;
+  /// The open-file dialog of a calibration's measurement (initial path given); empty when
+  /// cancelled. Without it no measurement can be chosen.
+  std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
 };
 
 /// The study controller.
@@ -203,7 +207,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SetStatusText(const wchar_t* text) override;
   void RefreshRunStatusText() override {}
   boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) override;
-  void UpdateResults() override {}
+  void UpdateResults() override;
   void TerminateSolverProcess() override {}
   bool HasComparedItems() override { return false; }
 
@@ -301,6 +305,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   int GetMaxSolvers() const { return m_maxSolvers; }
   void SetMaxSolvers(int count) { m_maxSolvers = count > 0 ? count : 1; }
 
+  /// The study's runs against the product core (solving, completion, stop, report, surfaces).
+  CStudyRunner& Runner() { return *m_runner; }
+  /// Tells the run-starting listeners that the study's results changed.
+  void NotifyResultsChanged() { m_runStarting(); }
+
   // State read by tests and the batch job.
   CStudyDefinition& GetStudyDefinition() { return m_definition; }
   ICalculationController& GetRunController() { return *m_runController; }
@@ -325,8 +334,14 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   }
   /// The material database of the study (its root group); null until one is needed.
   const boost::shared_ptr<CMaterialGroup>& GetMaterialDatabase() const { return m_hostData.materials; }
-  /// The calibration study's set-up (calibrated parameter, measured goal); may be null.
-  void SetCalibrationSetup(ICalibrationSetup* setup) { m_calibrationSetup = setup; }
+  /// The calibration study's set-up (calibrated parameter, measured goal); the controller's
+  /// own calibration unless replaced; null leaves calibration studies without one.
+  void SetCalibrationSetup(ICalibrationSetup* setup);
+  /// In a calibration study, fills what the calibration still lacks (the calibrated parameter
+  /// from the host's data, the measured goal) and shows the host's values in its pane.
+  void InitCalibration();
+  /// The calibration tab's open-measurement command.
+  void OpenCalibrationMeasurement();
   /// Called with a word at each step of destruction (tests follow the order).
   std::function<void(const char*)> lifecycleTrace;
   /// The folder below which scenario folders lie (the host project's, when attached).
@@ -357,7 +372,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OpenFlyout(const FlyoutRequest& request);
   void ForwardCommand(VaristadButton button);
   void RecreateRunController();
-  void ChangeStudyMode(VaristadMode mode);
+  /// initCalibration false: a load sets the calibration up itself once the study is read.
+  void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   void UpdateScenarioTabButtons();
   void UpdateTabsForMode();
   void ResetRunOptions();
@@ -431,6 +447,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CHostDataReader> m_hostReader;
   int m_experimentCount = 10;
   ICalibrationSetup* m_calibrationSetup = nullptr;
+  std::unique_ptr<CCalibrationRowHandlers> m_calibrationRows;
   std::shared_ptr<objective_and_constraints> m_objective;
   std::unique_ptr<CVantorPlots> m_vantorPlots;
+  std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };

@@ -131,6 +131,23 @@ class IZNQParametricStudyFlyoutCalibration {
   virtual void SetValue(double value) = 0;
 };
 
+/// One curve of the calibration tab's chart: a temperature rise (K) over time (s).
+struct VaristadCalibrationCurve {
+  CZNQString name;
+  bool measured = false;  ///< the measured transient, not an experiment
+  znq_shared_array<double> times;
+  znq_shared_array<double> values;
+};
+
+/// The calibration tab's chart, offered by a panel beside IZNQParametricStudyUI; a panel
+/// without it draws no calibration curves.
+class IZNQParametricStudyCalibrationChart {
+ public:
+  virtual ~IZNQParametricStudyCalibrationChart() = default;
+  /// Replaces the chart's curves (the measured one first when shown).
+  virtual long SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) = 0;
+};
+
 /// The panel's frame as the controller drives it.
 class IZNQParametricStudyUI {
  public:

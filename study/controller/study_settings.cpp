@@ -44,7 +44,9 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
   CZNQProjectSettings objective;
   if (m_objective) SaveObjectiveAndConstraints(objective, *m_objective);
   globals.SetChildAt(L"ObjectiveAndConstraints", objective, 0);
-  if (m_mode == modeCalibration) globals.SetChildAt(L"Calibration", m_calibration->SaveSettings(), 0);
+  if (m_mode == modeCalibration)
+    globals.SetChildAt(L"Calibration",
+                       m_calibration->SaveSettings(m_view ? m_view->GetCalibrationFlyout() : nullptr, HostFolder()), 0);
   if (m_mode == modeVANTOR) m_vantorPlots->SaveDependencyAxes(globals);
   root.SetChildAt(L"Globals", globals, 0);
   return true;
@@ -127,8 +129,12 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   std::shared_ptr<objective_and_constraints> objective;
   if (loaded.objectiveAndConstraints && HoldsEntries(*loaded.objectiveAndConstraints)) {
     objective = LoadObjectiveAndConstraints(*loaded.objectiveAndConstraints);
-    // One weight per response (goal column) of the loaded study, else the record is not its own.
-    if (!objective || objective->weights.size() != loaded.tableGoals.size()) {
+    // One weight per response (goal column) of the loaded study, else the record is not its
+    // own; a calibration's responses are its criteria, and a longer record is trimmed to them.
+    const bool fits = objective && (loadedMode == modeCalibration
+                                        ? !objective->weights.empty()
+                                        : objective->weights.size() == loaded.tableGoals.size());
+    if (!fits) {
       objective.reset();
       kept.push_back(L"the objective does not match the study's goals");
     }
@@ -160,7 +166,8 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   ResetComputersToThisOne();
   ResetRunOptions();
   studyFolderName = CZNQString(loaded.folderName);
-  ChangeStudyMode(loadedMode);
+  m_calibration->ResetStudy();
+  ChangeStudyMode(loadedMode, false);
 
   for (const auto& p : loaded.studyParameters)
     if (p) m_definition.AddParameter(p);
@@ -202,7 +209,16 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
 
   m_hostData.materials = loadedMaterials;
   m_objective = objective;
-  if (measurement) m_calibration->measurement = *measurement;
+  if (m_mode == modeCalibration) {
+    // The measurement is found again (also beside a moved project) and the curves of the
+    // loaded rows are computed in the background.
+    IZNQParametricStudyFlyoutCalibration* pane = m_view ? m_view->GetCalibrationFlyout() : nullptr;
+    if (!m_units) OnUnitsChanged();
+    if (measurement) m_calibration->LoadSettings(*measurement, pane, m_units, HostFolder());
+    CCalibration::TrimObjective(m_objective.get());
+    InitCalibration();
+    m_calibration->UpdateAllScenarios(pane);
+  }
   if (m_mode == modeVANTOR && !m_vantorPlots->LoadDependencyAxes(loader.GetGlobals())) m_vantorPlots->Reset();
 
   parametersChanged = ParametersDifferFromTable();

@@ -46,6 +46,8 @@ class CMaterialParameter : public CParameter, public boost::enable_shared_from_t
   const MaterialList& GetMaterials() const { return m_materials; }
   void SetMaterials(const MaterialList& materials) { m_materials = materials; }
   const boost::shared_ptr<CMaterialGroup>& GetMaterialDatabase() const { return m_database; }
+  void SetCurrentMaterial(const boost::shared_ptr<CMaterial>& material) { m_current = material; }
+  void SetMaterialDatabase(const boost::shared_ptr<CMaterialGroup>& database) { m_database = database; }
 
  private:
   boost::shared_ptr<CMaterial> m_current;

@@ -26,6 +26,9 @@ class CNumber;
 class CParameter;
 struct CParameterDefinition;
 class IZNQGUIProject;
+namespace rsm {
+class CRsmParameter;
+}
 
 /// How a scenario is solved.
 struct StudyRunOptions {
@@ -177,6 +180,15 @@ class CStudyLoader {
   void SetCalibrationSettings(const CZNQProjectSettings& node) { m_calibration = node; }
   int GetStudyMode() const { return m_studyMode; }
   void SetStudyMode(int mode) { m_studyMode = mode; }
+  /// The study's response-surface parameters once read (scenario values are made from them).
+  void SetRsmParameters(const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters) {
+    m_rsmParameters = parameters;
+    m_hasRsmParameters = true;
+  }
+  /// Null until the response-surface parameters were read.
+  const std::vector<boost::shared_ptr<rsm::CRsmParameter>>* GetRsmParameters() const {
+    return m_hasRsmParameters ? &m_rsmParameters : nullptr;
+  }
   /// Replaces how the converter is made (default: CreateUnitsConverter).
   void SetUnitsFactory(UnitsFactory factory) { m_unitsFactory = std::move(factory); }
 
@@ -193,6 +205,8 @@ class CStudyLoader {
   HostProject m_hostProject;
   UnitsFactory m_unitsFactory;
   boost::shared_ptr<CMaterialGroup> m_materials;
+  std::vector<boost::shared_ptr<rsm::CRsmParameter>> m_rsmParameters;
+  bool m_hasRsmParameters = false;
   int m_checkFailures = 0;
   int m_validFailures = 0;
   int m_warnings = 0;

@@ -105,10 +105,15 @@ bool CStudyTreeWriter::Save(CZNQProjectSettings& root) {
   goals.SetChildList(L"Goal", goalNodes);
   root.SetChildAt(L"Goals", goals, 0);
 
-  root.SetChildList(L"ResultSummary", m_summaries);
+  // The collected rows are moved, not copied: a study of many rows would otherwise be copied
+  // twice more on its way into the tree.
+  root.m_children[CZNQString(L"ResultSummary")] = std::move(m_summaries);
   CZNQProjectSettings scenarios;
-  scenarios.SetChildList(L"Scenario", m_scenarios);
-  root.SetChildAt(L"Scenarios", scenarios, 0);
+  scenarios.m_children[CZNQString(L"Scenario")] = std::move(m_scenarios);
+  root.m_children[CZNQString(L"Scenarios")] = std::vector<CZNQProjectSettings>(1);
+  root.m_children[CZNQString(L"Scenarios")][0] = std::move(scenarios);
+  m_summaries.clear();
+  m_scenarios.clear();
   if (!m_saver.m_originalConfigurationName.empty())
     root.SetStringValue(L"OriginalConfigurationName", m_saver.m_originalConfigurationName.c_str());
   if (!m_saver.m_folderName.empty()) root.SetStringValue(L"FolderName", m_saver.m_folderName.c_str());
@@ -244,8 +249,13 @@ bool LoadStudyTree(CStudyLoader& loader, const CZNQProjectSettings& root, Loaded
   CZNQProjectSettings scenarioCriteria;
   root.GetChild(L"ScenarioCriteria", scenarioCriteria, 0);
   out.scenarioCriteria = LoadGoal(loader, scenarioCriteria);
-  CZNQProjectSettings scenarios;
-  if (root.GetChild(L"Scenarios", scenarios, 0)) scenarios.GetChildren(L"Scenario", out.scenarioNodes);
+  // The rows are read in place: a study of many rows is not copied on its way in.
+  const auto rows = root.m_children.find(CZNQString(L"Scenarios"));
+  if (rows != root.m_children.end() && !rows->second.empty()) {
+    const auto& section = rows->second.front().m_children;
+    if (const auto list = section.find(CZNQString(L"Scenario")); list != section.end())
+      out.scenarioNodes = &list->second;
+  }
   root.GetString(L"OriginalConfigurationName", out.originalConfigurationName);
   if (globals.GetChild(L"ObjectiveAndConstraints", section, 0)) out.objectiveAndConstraints = section;
   CZNQProjectSettings calibration;

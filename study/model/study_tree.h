@@ -50,7 +50,8 @@ class CStudyTreeWriter {
   void SaveStudyOptions(const StudyOptions& options);
   void SaveObjectiveAndConstraints(const CZNQProjectSettings& node);
   void SaveCalibration(const CZNQProjectSettings& node);
-  /// Writes everything into root; false when some entity could not be saved (see Failures).
+  /// Writes everything into root, moving the collected scenario and summary nodes there (one
+  /// commit per writer); false when some entity could not be saved (see Failures).
   bool Save(CZNQProjectSettings& root);
   /// What could not be saved, one text each.
   const std::vector<std::wstring>& Failures() const { return m_failures; }
@@ -84,7 +85,11 @@ struct LoadedStudy {
   boost::shared_ptr<CGoal> criteria, scenarioCriteria;
   std::vector<boost::shared_ptr<CResultSummaryItem>> summaryItems;  // placeholders kept
   std::optional<CZNQProjectSettings> responseSurface, rsm, objectiveAndConstraints;
-  std::vector<CZNQProjectSettings> scenarioNodes;  // read by the scenario reader afterwards
+  /// The tree's scenario nodes, read by the scenario reader afterwards; they are not copied, so
+  /// this is valid only while the root that was loaded lives (null without a "Scenarios" list).
+  const std::vector<CZNQProjectSettings>* scenarioNodes = nullptr;
+  /// The response-surface parameter list read from Globals/"Rsm" (by the study's load).
+  std::vector<boost::shared_ptr<rsm::CRsmParameter>> rsmParameters;
   /// Every entry left out, so the controller can tell the user.
   std::vector<LeftOutEntry> leftOut;
 };

@@ -1,5 +1,8 @@
 #include "study/run/scenario_table.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <boost/make_shared.hpp>
 
 namespace {
@@ -12,7 +15,7 @@ bool InRange(const V& v, int index) {
 CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
     : m_ui(uiProvider),
       m_surface(std::make_unique<CStudyResponseSurface>()),
-      m_rsmParameters(std::make_unique<rsm::CRsmParameterList>()) {
+      m_rsmParameters(boost::make_shared<rsm::CRsmParameterList>()) {
   auto invalidate = [this](int) { InvalidateResponseSurface(); };
   m_own.emplace_back(m_edited.connect(invalidate));
   m_own.emplace_back(m_added.connect(invalidate));
@@ -69,6 +72,41 @@ void CScenarioTable::RemoveGoal(int index) {
   for (auto& s : m_scenarios) s->RemoveGoalValue(index);
   m_goals.erase(m_goals.begin() + index);
   m_outputRemoved();
+}
+
+void CScenarioTable::UpdateGoalColumn(int index) {
+  auto* view = View();
+  if (!view || !InRange(m_goals, index)) return;
+  VaristadGoalRow row;
+  m_goals[index]->GetGoalRow(row);
+  view->UpdateGoalColumn(index, row);
+}
+
+void CScenarioTable::RefreshScenarioParameterColumns(boost::shared_ptr<CMaterialGroup>& database,
+                                                     const refresh::ImportMaterials& import) {
+  refresh::RefreshMaterialParameters(m_parameters, database, import,
+                                     [this](int i) { UpdateParameterColumn(i); });
+}
+
+void CScenarioTable::UpdateHostParameterColumns(const refresh::ParameterList& host,
+                                                refresh::Missing& missing) {
+  refresh::UpdateHostParameters(m_parameters, host, missing, [this](int i) { UpdateParameterColumn(i); });
+}
+
+void CScenarioTable::UpdateGoalColumns(const std::vector<refresh::HostGoal>& host,
+                                       refresh::Missing& missing) {
+  refresh::UpdateGoals(m_goals, host, missing, [this](int i) { UpdateGoalColumn(i); });
+}
+
+void CScenarioTable::UpdateModelParameterColumns(const refresh::ModelValueQuery& query,
+                                                 refresh::Missing& missing) {
+  refresh::UpdateModelParameters(m_parameters, query, missing, [this](int i) { UpdateParameterColumn(i); });
+}
+
+void CScenarioTable::UpdateDesignTableParameterColumns(const refresh::DesignTableQuery& query,
+                                                       refresh::Missing& missing) {
+  refresh::UpdateDesignTableParameters(m_parameters, query, missing,
+                                       [this](int i) { UpdateParameterColumn(i); });
 }
 
 void CScenarioTable::SetTargetGoal(const boost::shared_ptr<CGoal>& goal) {
@@ -176,10 +214,12 @@ void CScenarioTable::BackUpFolder(const ScenarioPtr& scenario) {
 
 void CScenarioTable::RemoveScenario(int index, bool deleteFolder, bool silent) {
   if (!InRange(m_scenarios, index)) return;
-  if (deleteFolder) BackUpFolder(m_scenarios[index]);
   auto* view = View();
   if (!view) return;
+  // The view decides first: a refused removal must leave the row's project where it is. Once
+  // agreed, the folder goes aside; when it cannot, the row still goes and the folder stays.
   if (view->RemoveRow(index) != 0) return;
+  if (deleteFolder) BackUpFolder(m_scenarios[index]);
   m_scenarios.erase(m_scenarios.begin() + index);
   if (!silent) m_removed(index);
   RewriteAllPsInfo();
@@ -195,8 +235,16 @@ void CScenarioTable::ClearScenarios(bool deleteFolders) {
 }
 
 void CScenarioTable::Clear(const std::set<int>& keptFolders) {
+  // Each row's folder is decided by the row's own index before the clearing, also when the view
+  // refused an earlier removal and the same row comes up again.
   const int rows = static_cast<int>(m_scenarios.size());
-  for (int i = 0; i < rows && !m_scenarios.empty(); ++i) RemoveScenario(0, keptFolders.count(i) == 0, true);
+  std::vector<int> original(rows);
+  std::iota(original.begin(), original.end(), 0);
+  for (int i = 0; i < rows && !m_scenarios.empty(); ++i) {
+    const auto before = m_scenarios.size();
+    RemoveScenario(0, keptFolders.count(original.front()) == 0, true);
+    if (m_scenarios.size() < before) original.erase(original.begin());
+  }
   for (int n = static_cast<int>(m_parameters.size()); n > 0 && !m_parameters.empty(); --n) RemoveParameter(0);
   for (int n = static_cast<int>(m_goals.size()); n > 0 && !m_goals.empty(); --n) RemoveGoal(0);
   for (int n = static_cast<int>(m_summaryItems.size()); n > 0 && !m_summaryItems.empty(); --n)
@@ -263,4 +311,158 @@ int CScenarioTable::FindScenarioById(const CZNQString& id) const {
 
 void CScenarioTable::RewriteAllPsInfo() const {
   for (std::size_t i = 0; i < m_scenarios.size(); ++i) m_scenarios[i]->WritePsInfo(static_cast<int>(i));
+}
+
+void CScenarioTable::SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list) {
+  auto* view = View();
+  if (!view || !list) return;
+  m_rsmParameters = list;
+  if (view->SetRsmParameters(list->GetShownRsmDescs()) != 0) return;
+  for (auto& s : m_scenarios) s->SetRsmValues(list->CreateValues()->values);
+}
+
+void CScenarioTable::ClearRsmParameters() {
+  auto* view = View();
+  if (!view || view->ClearRsmParameters() != 0) return;
+  m_rsmParameters->parameters.clear();
+  for (auto& s : m_scenarios) s->SetRsmValues({});
+}
+
+std::vector<double> CScenarioTable::SolvedRsmValues(std::size_t k) const {
+  std::vector<double> out;
+  for (const auto& s : m_scenarios)
+    if (s->rsmValues)
+      if (auto v = s->rsmValues->GetValue(k)) out.push_back(*v);
+  return out;
+}
+
+bool CScenarioTable::HasHeatFlowImbalance() const {
+  return m_rsmParameters->HasHeatFlowImbalance([this](std::size_t k) { return SolvedRsmValues(k); });
+}
+
+void CScenarioTable::UpdateRsmRanges() {
+  m_rsmParameters->UpdateRanges([this](std::size_t k) { return SolvedRsmValues(k); });
+}
+
+void CScenarioTable::AddParameterWithValues(const boost::shared_ptr<CParameter>& parameter) {
+  const int before = GetParameterCount();
+  AddParameter(parameter);
+  auto* view = View();
+  if (!view || GetParameterCount() == before) return;
+  const int column = GetParameterCount() - 1;
+  for (std::size_t i = 0; i < m_scenarios.size(); ++i) {
+    const auto value = m_scenarios[i]->GetParameterValue(column);
+    view->SetCellText(static_cast<int>(i), column, value ? value->GetText(false) : CZNQString());
+  }
+}
+
+void CScenarioTable::AddOrUpdateGoal(const boost::shared_ptr<CGoal>& goal) {
+  if (!goal) return;
+  for (std::size_t i = 0; i < m_goals.size(); ++i) {
+    auto& kept = m_goals[i];
+    if (!kept->IsSameId(*goal)) continue;
+    if (auto* view = View()) {
+      VaristadGoalRow row;
+      kept->GetGoalRow(row);
+      view->UpdateGoalColumn(static_cast<int>(i), row);
+    }
+    kept->constraint1On = false;
+    kept->constraint2On = false;
+    kept->lowerBound = goal->lowerBound;
+    kept->lowerBoundOn = goal->lowerBoundOn;
+    kept->upperBound = goal->upperBound;
+    kept->upperBoundOn = goal->upperBoundOn;
+    return;
+  }
+  AddGoal(goal);
+}
+
+void CScenarioTable::UpdateTargetColumn() {
+  auto* view = View();
+  if (!view || !m_targetGoal) return;
+  VaristadGoalRow row;
+  m_targetGoal->GetGoalRow(row);
+  view->SetTargetColumn(row);
+}
+
+void CScenarioTable::AddOrUpdateSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item) {
+  if (!item) return;
+  for (std::size_t i = 0; i < m_summaryItems.size(); ++i) {
+    if (!m_summaryItems[i]->IsSameTag(*item)) continue;
+    if (auto* view = View()) {
+      CZNQString name, tag;
+      m_summaryItems[i]->GetNameAndTag(name, tag);
+      view->UpdateSummaryColumn(static_cast<int>(i), name, tag);
+    }
+    return;
+  }
+  AddSummaryItem(item);
+}
+
+int CScenarioTable::CompareParameters(const std::vector<boost::shared_ptr<CParameter>>& others) const {
+  int result = 0;
+  for (const auto& p : m_parameters) {
+    const auto equal =
+        std::find_if(others.begin(), others.end(), [&](const auto& o) { return o && p->IsEqual(*o); });
+    if (equal == others.end())
+      result |= 2;
+    else if (!p->HasSameVariation(**equal))
+      result |= 1;
+  }
+  return result;
+}
+
+ScenarioPtr CScenarioTable::CloneScenario(const ScenarioPtr& source) {
+  if (!source || source->ParameterCount() != m_parameters.size() || source->GoalCount() != m_goals.size())
+    return {};
+  CScenario::ParameterValues values;
+  for (std::size_t k = 0; k < m_parameters.size(); ++k) {
+    auto value = m_parameters[k]->CreateValue();
+    if (!value || !source->parameterValues[k] || !value->Assign(*source->parameterValues[k])) return {};
+    values.push_back(value);
+  }
+  CScenario::GoalValues goals;
+  for (std::size_t k = 0; k < m_goals.size(); ++k) {
+    auto value = m_goals[k]->CreateValue();
+    if (const auto& from = source->goalValues[k]; from && from->state != 0) {
+      value->value = from->value;
+      value->state = 1;
+    }
+    goals.push_back(value);
+  }
+  CScenario::SummaryValues summaries;
+  for (std::size_t k = 0; k < m_summaryItems.size(); ++k) {
+    auto value = boost::make_shared<CResultSummaryItemValue>(m_summaryItems[k]->shared_from_this());
+    const auto from = source->GetSummaryValue(static_cast<int>(k));
+    if (from && from->state != 0) {
+      value->value = from->value;
+      value->state = 1;
+    }
+    summaries.push_back(value);
+  }
+  auto clone = boost::make_shared<CScenario>(goals, values, summaries, m_rsmParameters->CreateValues());
+  clone->status = source->status;
+  clone->runOptions = source->runOptions;
+  clone->hostProject = source->hostProject;
+  clone->controllerObject = source->controllerObject;
+  clone->projectFiles = source->projectFiles;
+  clone->rsmSource = source->rsmSource;
+  clone->id = source->id;
+  return clone;
+}
+
+int CScenarioTable::ShowParetoOnly(bool flag) {
+  m_paretoOnly = flag;
+  auto* view = View();
+  return view ? view->ShowParetoOnly(flag) : 0;
+}
+
+int CScenarioTable::SuspendRedraw() {
+  auto* view = View();
+  return view ? view->SuspendRedraw() : 0;
+}
+
+int CScenarioTable::RefreshRows() {
+  auto* view = View();
+  return view ? view->RefreshRows() : 0;
 }

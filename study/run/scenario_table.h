@@ -15,6 +15,7 @@
 #include "study/model/goal.h"
 #include "study/model/group.h"
 #include "study/model/parameter.h"
+#include "study/model/refresh.h"
 #include "study/run/project_files.h"
 #include "study/run/rsm_lists.h"
 #include "study/run/scenario.h"
@@ -40,6 +41,16 @@ class IZNQParametricStudyScenarioTable {
   virtual int AddSummaryColumn(const CZNQString& name, const CZNQString& tag) = 0;
   virtual int UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) = 0;
   virtual int RemoveSummaryColumn(int index) = 0;
+  /// Adds a column per description of the shown response-surface parameters. A view without
+  /// response-surface columns accepts and shows nothing.
+  virtual int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>&) { return 0; }
+  /// Removes the response-surface columns.
+  virtual int ClearRsmParameters() { return 0; }
+  /// Shows only the rows of the Pareto set (flag) or every row; the answer goes to the caller.
+  virtual int ShowParetoOnly(bool) { return 0; }
+  /// Suspends the grid's redrawing until RefreshRows.
+  virtual int SuspendRedraw() { return 0; }
+  virtual int RefreshRows() { return 0; }
 };
 
 /// Gives the attached table view, or null when no panel is attached.
@@ -70,10 +81,23 @@ class CScenarioTable {
 
   // Columns (view first; nothing changes on refusal).
   void AddParameter(const boost::shared_ptr<CParameter>& parameter);
+  /// AddParameter, then every row's cell of the new column gets the new value's text.
+  void AddParameterWithValues(const boost::shared_ptr<CParameter>& parameter);
+  /// A goal with the same identity has its column sent again and takes over the given goal's
+  /// multi-objective settings (its single-objective constraints switched off); else AddGoal.
+  void AddOrUpdateGoal(const boost::shared_ptr<CGoal>& goal);
+  /// Sends the criterion column again when there is a target goal.
+  void UpdateTargetColumn();
+  /// An item with the same tag has its column sent again; else AddSummaryItem.
+  void AddOrUpdateSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item);
+  /// Bit 1: some column has no equal parameter in others; bit 0: an equal one varies otherwise.
+  int CompareParameters(const std::vector<boost::shared_ptr<CParameter>>& others) const;
   void RemoveParameter(int index);
   void UpdateParameterColumn(int index);
   void AddGoal(const boost::shared_ptr<CGoal>& goal);
   void RemoveGoal(int index);
+  /// Sends the goal column's header again (answer not looked at).
+  void UpdateGoalColumn(int index);
   void SetTargetGoal(const boost::shared_ptr<CGoal>& goal);
   /// Adds the item as a column unless its tag is already one; without a view the column is
   /// added silently, and a view that refuses leaves the table as it was.
@@ -90,12 +114,30 @@ class CScenarioTable {
   int GetSummaryCount() const { return static_cast<int>(m_summaryItems.size()); }
   int GetScenarioCount() const { return static_cast<int>(m_scenarios.size()); }
 
+  // Bringing the columns up to date with the project; headers of the columns dealt with are
+  // sent again.
+  void RefreshScenarioParameterColumns(boost::shared_ptr<CMaterialGroup>& database,
+                                       const refresh::ImportMaterials& import);
+  void UpdateHostParameterColumns(const refresh::ParameterList& host, refresh::Missing& missing);
+  void UpdateGoalColumns(const std::vector<refresh::HostGoal>& host, refresh::Missing& missing);
+  void UpdateModelParameterColumns(const refresh::ModelValueQuery& query, refresh::Missing& missing);
+  void UpdateDesignTableParameterColumns(const refresh::DesignTableQuery& query, refresh::Missing& missing);
+
   // Rows.
   ScenarioPtr NewScenario();
   ScenarioPtr CreateScenario(const CScenario::ParameterValues& values);
+  /// A new scenario with the source's values (results only where solved), status, run options,
+  /// project and identity; empty when its value counts do not match the columns. Not added.
+  ScenarioPtr CloneScenario(const ScenarioPtr& source);
+  /// The flag is kept; the view's answer, or 0 without a view.
+  int ShowParetoOnly(bool flag);
+  int SuspendRedraw();
+  int RefreshRows();
+  bool IsParetoOnly() const { return m_paretoOnly; }
   void AddScenario(const ScenarioPtr& scenario, bool silent = false);
   void InsertScenario(int index, const ScenarioPtr& scenario, bool silent = false);
-  /// Moves the row's folder aside (when asked) before the view is asked; on acceptance the row goes.
+  /// Offers the removal to the view; only on acceptance the row goes and (when asked) its project
+  /// folder is moved aside. A refusal moves nothing; a folder that cannot be moved stays in place.
   void RemoveScenario(int index, bool deleteFolder, bool silent = false);
   void ClearScenarios(bool deleteFolders);
   /// Empties rows and columns; the folders of rows not in keptFolders are moved aside.
@@ -114,6 +156,16 @@ class CScenarioTable {
   void SetBackups(CFolderBackups* backups) { m_backups = backups; }
   CStudyResponseSurface& GetResponseSurface() { return *m_surface; }
   rsm::CRsmParameterList& GetRsmParameters() { return *m_rsmParameters; }
+  const rsm::CRsmParameterList& GetRsmParameters() const { return *m_rsmParameters; }
+  /// Without a view the list is dropped. Otherwise it becomes the table's list, the view gets
+  /// the shown parameters' columns and, when it accepts, every row gets new values of the list.
+  void SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list);
+  /// On the view's acceptance empties the list and every row's values.
+  void ClearRsmParameters();
+  /// The list's heat-balance check over the solved values of every row.
+  bool HasHeatFlowImbalance() const;
+  /// Each parameter's observed range over the solved values of every row.
+  void UpdateRsmRanges();
 
   using RowSlot = std::function<void(int)>;
   boost::signals2::connection ConnectScenarioAdded(const RowSlot& slot) { return m_added.connect(slot); }
@@ -145,7 +197,9 @@ class CScenarioTable {
   boost::signals2::signal<void(int)> m_edited, m_added, m_removed, m_inserted, m_changed;
   boost::signals2::signal<void()> m_outputAdded, m_outputRemoved;
   std::unique_ptr<CStudyResponseSurface> m_surface;
-  std::unique_ptr<rsm::CRsmParameterList> m_rsmParameters;
+  std::vector<double> SolvedRsmValues(std::size_t k) const;
+  boost::shared_ptr<rsm::CRsmParameterList> m_rsmParameters;
   std::vector<boost::signals2::scoped_connection> m_own;
   CFolderBackups* m_backups = nullptr;
+  bool m_paretoOnly = false;
 };

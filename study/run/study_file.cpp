@@ -27,6 +27,7 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
     for (int i = 0; i < table.GetSummaryCount(); ++i) writer.SaveSummaryItem(table.GetSummaryItem(i));
     writer.SaveScenarioCriteria(table.GetTargetGoal());
     CZNQProjectSettings rsm;
+    table.GetRsmParameters().Save(saver, rsm);
     writer.SaveRsm(rsm);
     writer.SaveResponseSurface(CZNQProjectSettings());
   }
@@ -47,6 +48,12 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
 bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std::wstring& hostFolder,
                LoadedStudy& out, std::vector<ScenarioPtr>& scenarios) {
   if (!LoadStudyTree(loader, root, out)) return false;
+  if (out.rsm) {
+    // Scenario values are made from the study's response-surface parameters.
+    const auto rsm = rsm::LoadRsmParameters(loader, *out.rsm);
+    loader.SetRsmParameters(rsm->parameters);
+    out.rsmParameters = rsm->parameters;
+  }
   ScenarioColumns columns;
   columns.parameters = out.tableParameters;
   columns.goals = out.tableGoals;
@@ -55,8 +62,9 @@ bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std:
   columns.targetGoal = out.scenarioCriteria;
   columns.hostFolder = hostFolder;
   columns.studyFolderName = out.folderName;
-  for (std::size_t i = 0; i < out.scenarioNodes.size(); ++i) {
-    auto scenario = LoadScenarios(loader, out.scenarioNodes[i], columns);
+  const std::size_t rows = out.scenarioNodes ? out.scenarioNodes->size() : 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    auto scenario = LoadScenarios(loader, (*out.scenarioNodes)[i], columns);
     if (scenario)
       scenarios.push_back(scenario);
     else

@@ -2,6 +2,8 @@
 // the selection field's height.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/comctl/tests/basic_support.h"
 
 namespace comctl_test {
@@ -131,6 +133,47 @@ TEST_F(Combo, DropDownHasAnEditAndReportsEditChanges) {
   RECT dr;
   SendMessageW(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dr));
   EXPECT_EQ(dr.bottom - dr.top, 120);
+}
+
+TEST_F(Combo, MinVisibleShapesTheDroppedListUnlessHeightIsNotIntegral) {
+  struct Case {
+    DWORD extra;
+    int items;
+    int min_visible;  // 0: leave the default (30)
+    int window_height;
+    int rows;  // whole items the dropped list shows; -1: the window's height rules
+  };
+  const Case cases[] = {
+      {0, 40, 0, 120, 30},                      // the default minimum
+      {0, 40, 10, 400, 10},                     // fewer than the window would hold
+      {0, 12, 12, 60, 12},                      // more than the window would hold
+      {0, 4, 10, 300, 4},                       // never more than there are
+      {CBS_NOINTEGRALHEIGHT, 40, 10, 200, -1},  // the height set on the window
+  };
+  int id = 130;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(id);
+    HWND cb =
+        Child(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | c.extra, 10, 10, 150, c.window_height, id);
+    for (int i = 0; i < c.items; ++i)
+      SendMessageW(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(i).c_str()));
+    if (c.min_visible) {
+      EXPECT_TRUE(SendMessageW(cb, CB_SETMINVISIBLE, static_cast<WPARAM>(c.min_visible), 0));
+    }
+    EXPECT_EQ(SendMessageW(cb, CB_GETMINVISIBLE, 0, 0), c.min_visible ? c.min_visible : 30);
+    SendMessageW(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info;
+    ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+    RECT list, closed;
+    GetWindowRect(info.hwndList, &list);
+    GetWindowRect(cb, &closed);
+    const int item_h = static_cast<int>(SendMessageW(cb, CB_GETITEMHEIGHT, 0, 0));
+    const int expect = c.rows >= 0 ? c.rows * item_h + 2 : c.window_height - (closed.bottom - closed.top);
+    EXPECT_EQ(list.bottom - list.top, expect);
+    SendMessageW(cb, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(cb);
+    ++id;
+  }
 }
 
 }  // namespace

@@ -213,7 +213,14 @@ TEST_F(ControllerOnStandinCore, ALoadedFolderLeadingOutsideTheStudyIsNeverRemove
   const fs::path victim = dir / "victim";
   fs::create_directories(victim);
   std::ofstream(victim / "keep.txt") << "not the study's";
-  for (const std::wstring& outside : {std::wstring(L"../victim"), victim.wstring()}) {
+  const fs::path host = fs::canonical(fs::path(document->HostProject()->GetPathObject()->GetFolder()));
+  struct Case {
+    std::wstring outside;
+    bool withFolderName;  // without it nothing renames the loaded folder below the study's
+  };
+  for (const Case& c : {Case{L"../victim", true}, Case{victim.wstring(), true}, Case{L"../victim", false},
+                        Case{victim.wstring(), false}, Case{L"Study 1/../../victim", false}}) {
+    const std::wstring& outside = c.outside;
     std::wstring changed = text;
     std::size_t at = 0, replaced = 0;
     while ((at = changed.find(L"Study 1/Scenario 1", at)) != std::wstring::npos) {
@@ -222,12 +229,25 @@ TEST_F(ControllerOnStandinCore, ALoadedFolderLeadingOutsideTheStudyIsNeverRemove
       ++replaced;
     }
     ASSERT_GT(replaced, 0u);
+    if (!c.withFolderName) {
+      const std::wstring named = L"value=\"Study 1\"";
+      const std::size_t name = changed.find(named);
+      ASSERT_NE(name, std::wstring::npos);
+      changed.replace(name, named.size(), L"value=\"\"");
+    }
     znq_shared_array<char> edited;
     for (wchar_t c : changed) {
       edited.push_back(static_cast<char>(c & 0xFF));
       edited.push_back(static_cast<char>((c >> 8) & 0xFF));
     }
     ASSERT_EQ(s.study->LoadSettings(edited), 0);
+    // No loaded row refers to a folder outside the host project.
+    for (int r = 0; r < s.study->GetScenarioTable().GetScenarioCount(); ++r) {
+      const auto files = s.study->GetScenarioTable().GetScenario(r)->projectFiles;
+      if (!files) continue;
+      const fs::path loaded = fs::weakly_canonical(fs::path(files->folder));
+      EXPECT_EQ(loaded.wstring().rfind(host.wstring() + L"/", 0), 0u) << platform::ToUtf8(files->folder);
+    }
     s.view.policy = CMessageBoxPolicy();
     s.view.policy.AnswerAll(mboYesNo, mbrYes);
     s.study->OnButton(btnRefreshScenarios);

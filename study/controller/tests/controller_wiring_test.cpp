@@ -9,6 +9,8 @@
 #include "platform/runtime/executor.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/scenario_count.h"
+#include "study/model/material.h"
+#include "study/model/material_parameter.h"
 #include "test_support.h"
 
 using namespace controller_test;
@@ -305,4 +307,50 @@ TEST_F(ControllerWiring, OtherModesGenerateThroughTheOptimisersDesign) {
   study->SetExperimentCount(7);
   EXPECT_TRUE(study->GenerateExperiments());
   EXPECT_EQ(asked, 7);
+}
+
+TEST_F(ControllerWiring, SelectedDimensionsAreOfferedOnceAndNamedWhenAlreadyInTheStudy) {
+  std::vector<boost::shared_ptr<CParameter>> offered;
+  study->GetSelectedDimensionParameters(offered);
+  ASSERT_EQ(offered.size(), 1u) << "only the dimension the host has selected";
+  EXPECT_EQ(offered[0]->Name, CZNQString(L"FinHeight"));
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(fs::is_empty(study->HostDataFolder())) << "the request's file is gone";
+
+  study->AddParameters(offered);
+  std::vector<boost::shared_ptr<CParameter>> again{offered[0]};  // appended to, never cleared
+  study->GetSelectedDimensionParameters(again);
+  EXPECT_EQ(again.size(), 1u) << "a dimension in the study is not offered again";
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, ControllerText(controller_strings::kAlreadyInStudy).str());
+}
+
+TEST_F(ControllerWiring, ALoadedMaterialParameterFindsItsMaterialInTheHostsDatabase) {
+  study->OnButton(btnImportHostParameters);
+  ASSERT_FALSE(requests.empty());
+  auto material = boost::dynamic_pointer_cast<CMaterialParameter>(Candidate(L"Material"));
+  ASSERT_TRUE(material);
+  study->AddParameters({material});
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(study->SaveSettings(bytes), 0);
+
+  // Another study of the same host loads it: the material database comes from the host.
+  auto other = boost::make_shared<KeepingContainer>();
+  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Copy", other), 0);
+  auto* loaded = dynamic_cast<CParametricStudyDlg*>(other->kept.get());
+  ASSERT_NE(loaded, nullptr);
+  CHeadlessStudyView otherView;
+  loaded->SetUI(&otherView);
+  core->AddAllowedRoot(loaded->HostDataFolder());
+  ASSERT_FALSE(loaded->GetMaterialDatabase());
+  ASSERT_EQ(loaded->LoadSettings(bytes), 0);
+  ASSERT_TRUE(loaded->GetMaterialDatabase()) << "imported during the load";
+  ASSERT_EQ(loaded->GetStudyDefinition().GetParameterCount(), 1);
+  auto read = boost::dynamic_pointer_cast<CMaterialParameter>(loaded->GetStudyDefinition().GetParameter(0));
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(read->GetCurrentMaterial());
+  EXPECT_EQ(read->GetCurrentMaterial()->Name, material->GetCurrentMaterial()->Name);
+  EXPECT_TRUE(read->GetMaterialDatabase()) << "the parameter's materials are the host's";
+  EXPECT_TRUE(fs::is_empty(loaded->HostDataFolder())) << "the import's file is gone";
+  loaded->ReleaseUI();
 }

@@ -260,8 +260,8 @@ TEST(StudySettingsApply, CalibrationMeasurementTravelsInCalibrationStudies) {
     source.view.policy.AnswerAll(-1, mbrYes);
     source.study->SetStudyMode(modeCalibration);
     source.definition().AddParameter(Discrete(L"A", {1, 2}));
+    source.view.calibration.extent = c.extent;  // what the user entered in the pane
     auto& m = source.study->GetCalibration().measurement;
-    m.extent = c.extent;
     m.fileOffset = 0.25;
     m.experimentFile = L"measured run.csv";
     m.baseOffset = -3;
@@ -269,6 +269,7 @@ TEST(StudySettingsApply, CalibrationMeasurementTravelsInCalibrationStudies) {
     EXPECT_EQ(loaded->study->GetStudyMode(), modeCalibration);
     const auto& read = loaded->study->GetCalibration().measurement;
     EXPECT_EQ(read.extent, c.loadedExtent);
+    EXPECT_EQ(loaded->view.calibration.extent, c.loadedExtent);
     EXPECT_EQ(read.fileOffset, 0.25);
     EXPECT_EQ(read.experimentFile, L"measured run.csv");
     EXPECT_EQ(read.baseOffset, -3);

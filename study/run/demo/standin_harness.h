@@ -29,7 +29,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   /// Copies the example document into work and opens it on a core that runs solverProgram.
   CoreHarness(const std::filesystem::path& example, const std::filesystem::path& solverProgram,
               const std::filesystem::path& work, int solvers, std::vector<std::string> solverArgs = {},
-              bool gates = false)
+              bool gates = false, standin::SolverMode mode = standin::SolverMode::kSpawn)
       : maxSolvers(solvers), m_work(work) {
     std::filesystem::copy(example, work / "doc", std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(work / "doc" / "study");
@@ -37,6 +37,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     options.solver_program = solverProgram;
     options.solver_args = std::move(solverArgs);
     options.use_gates = gates;
+    options.mode = mode;
     options.runtime_dir = work / "runtime";
     m_core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
     m_core->AddAllowedRoot(work / "doc" / "study");
@@ -69,6 +70,8 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   std::string openError;
   std::size_t maxLive = 0;
   std::vector<std::wstring> progressLines;
+  /// The run configuration of every started row, in start order (the solver's "--config").
+  std::vector<std::filesystem::path> configurations;
   /// Called after each finished row with its line.
   std::function<void(const std::wstring&)> onProgress;
   ICalculationController* controller = nullptr;
@@ -95,11 +98,13 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     power.SetStringValue(L"ParameterID", L"HeatPower");
     power.SetStringValue(L"ParameterNewValue", Text(scenario, 0).c_str());
     tree.SetChildList(L"PS_Parameters", {power});
-    CZNQProjectSettings height;
-    height.SetStringValue(L"DocumentName", L"Heatsink.part");
-    height.SetStringValue(L"Name", L"FinHeight");
-    height.SetStringValue(L"Value", Text(scenario, 1).c_str());
-    tree.SetChildList(L"Dimensions", {height});
+    if (scenario->parameterValues.size() > 1) {  // a design of the power alone keeps the fins
+      CZNQProjectSettings height;
+      height.SetStringValue(L"DocumentName", L"Heatsink.part");
+      height.SetStringValue(L"Name", L"FinHeight");
+      height.SetStringValue(L"Value", Text(scenario, 1).c_str());
+      tree.SetChildList(L"Dimensions", {height});
+    }
     if (!tree.SaveToFile(psout.wstring()) || !project->ApplyParameterFile(psout.wstring(), L"", 0)) {
       message = project->GetLastError();
       return kFailedRefused;
@@ -111,6 +116,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
       message = L"run configuration refused";
       return kFailedRefused;
     }
+    configurations.emplace_back(config.path);
     int pid = 0;
     std::shared_ptr<platform::core::IZNQCalculation> calculation;
     if (m_core->StartPreparedCalculation(config.path, 1, *guid, pid, calculation) != 0) {
@@ -176,12 +182,22 @@ class CoreHarness : public ICalculationControllerEventsHandler {
       const std::filesystem::path results =
           std::filesystem::path(platform::ToUtf8(scenario->projectFiles->folder)) / "project_results.xml";
       if (doc.load_file(results.c_str()))
-        for (auto goal : doc.child("ProjectResults").child("GoalsData").children("Goal"))
+        for (auto goal : doc.child("ProjectResults").child("GoalsData").children("Goal")) {
+          const std::wstring name = platform::FromUtf8(goal.child("Name").text().get());
+          const double value = goal.child("AverageValue").text().as_double();
           for (int j = 0; j < table.GetGoalCount(); ++j)
-            if (platform::FromUtf8(goal.child("Name").text().get()) == table.GetGoal(j)->GetName().str()) {
-              scenario->goalValues[j]->value = goal.child("AverageValue").text().as_double();
+            if (name == table.GetGoal(j)->GetName().str()) {
+              scenario->goalValues[j]->value = value;
               scenario->goalValues[j]->state = 1;
             }
+          // The criterion column holds the target goal's own value (goal optimisation).
+          const auto target = table.GetTargetGoal();
+          const auto criteria = scenario->GetCriteriaValue();
+          if (target && criteria && name == target->GetName().str()) {
+            criteria->value = value;
+            criteria->state = 1;
+          }
+        }
     }
     scenario->SetStatus(status, CZNQString());
     table.UpdateScenarioRow(row);

@@ -4,6 +4,8 @@
 // against a false-position fixture.
 #include <gtest/gtest.h>
 
+#include "platform/base/product_log.h"
+
 #include <cmath>
 #include <fstream>
 
@@ -26,6 +28,16 @@ TEST(HostCodeTest, EveryCodeMapsAndUnknownCodesFail) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(ToScenarioStatus(c.code, c.before), c.status);
   }
+  // An unknown code is logged with its value as a problem; a known one is not.
+  std::vector<std::pair<int, std::wstring>> lines;
+  auto previous = platform::SetProductLogObserver(
+      [&](int level, const std::wstring& text) { lines.emplace_back(level, text); });
+  ToScenarioStatus(3, 1);
+  ToScenarioStatus(42, 1);
+  platform::SetProductLogObserver(previous);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, platform::kLogProblem);
+  EXPECT_NE(lines[0].second.find(L"42"), std::wstring::npos);
 }
 
 // A 3x3 design over two parameters; goals are closed forms of the values.

@@ -55,6 +55,12 @@ bool RecordingView::Matches(const ScenarioRow& row) const {
          static_cast<int>(row.summaryTexts.size()) == summaryColumns;
 }
 
+int RecordingView::SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
+  return Answer("SetRsmParameters", "SetRsmParameters(" + std::to_string(descs.size()) + ")");
+}
+
+int RecordingView::ClearRsmParameters() { return Answer("ClearRsmParameters", "ClearRsmParameters()"); }
+
 int RecordingView::AddParameterColumn(const CZNQString& header) {
   const int rc = Answer("AddParameterColumn", "AddParameterColumn(" + platform::ToUtf8(header.str()) + ")");
   if (rc == 0) ++parameterColumns;

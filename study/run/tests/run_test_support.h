@@ -49,6 +49,8 @@ class RecordingView : public IZNQParametricStudyScenarioTable, public IUIProvide
   int AddSummaryColumn(const CZNQString& name, const CZNQString& tag) override;
   int UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) override;
   int RemoveSummaryColumn(int index) override;
+  int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  int ClearRsmParameters() override;
 
   /// Number of recorded calls whose text starts with prefix.
   int Count(const std::string& prefix) const;

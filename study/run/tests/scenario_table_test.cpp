@@ -117,14 +117,31 @@ TEST(ScenarioTableTest, RowsInsertRemoveAndPsInfo) {
   f.table.SetBackups(&backups);
   f.signals.clear();
   f.view.answers["RemoveRow"] = {3};
-  f.table.RemoveScenario(1, true);  // refused: folder already aside, row kept, no signal
+  f.table.RemoveScenario(1, true);  // refused: nothing moved, row kept, no signal
   EXPECT_EQ(f.table.GetScenarioCount(), 5);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0" / "ps.info"));
+  EXPECT_EQ(backups.Count(), 0u);
+  EXPECT_TRUE(f.signals.empty());
+  f.table.RemoveScenario(1, true);  // agreed: the row goes, then its folder is moved aside
+  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "s0"));
   EXPECT_EQ(backups.Count(), 1u);
-  EXPECT_TRUE(f.signals.empty());
-  f.table.RemoveScenario(1, false);
-  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
   EXPECT_EQ(ReadFile(dir.path() / "s1" / "ps.info"), "index:2\r\nstatus:0\r\npareto:-1\r\n");
+  EXPECT_TRUE(backups.RestoreBackedUpFiles());  // the removal undone on disk brings s0 back whole
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0" / "ps.info"));
+
+  // A folder that cannot be moved aside (outside the study folder) stays where it is; the
+  // agreed removal of its row still happens.
+  TempDir elsewhere;
+  std::filesystem::create_directory(elsewhere.path() / "x");
+  auto outside = f.table.GetScenario(1);
+  outside->projectFiles = boost::make_shared<CProjectFiles>();
+  outside->projectFiles->folder = (elsewhere.path() / "x").wstring();
+  f.signals.clear();
+  f.table.RemoveScenario(1, true);
+  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "x"));
+  EXPECT_EQ(backups.Count(), 0u);
 
   f.table.SetParetoPoint(0, -1);  // unchanged value: nothing
   EXPECT_EQ(f.view.Count("SetParetoPoint"), 0);
@@ -196,6 +213,95 @@ TEST(ScenarioTableTest, ClearMovesAsideAllButKeptFolders) {
   EXPECT_TRUE(backups.RestoreBackedUpFiles());
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "s2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioTableTest, CloneUpdateOrAddAndCompare) {
+  Fixture f;
+  auto a = Parameter(L"A", 2.5);
+  f.table.AddParameter(a);
+  auto t = Goal(L"T");
+  f.table.AddGoal(t);
+  auto source = f.AddRow();
+  source->goalValues[0]->value = 7;
+  source->goalValues[0]->state = 1;
+  source->SetStatus(kSolved);
+  source->projectFiles = boost::make_shared<CProjectFiles>();
+  source->GetId();
+  auto clone = f.table.CloneScenario(source);
+  ASSERT_TRUE(clone);
+  EXPECT_NE(clone, source);
+  EXPECT_EQ(clone->status, kSolved);
+  EXPECT_EQ(clone->id, source->id);
+  EXPECT_EQ(clone->projectFiles, source->projectFiles);
+  EXPECT_EQ(clone->goalValues[0]->value, 7);
+  EXPECT_NE(clone->goalValues[0], source->goalValues[0]);
+  EXPECT_EQ(clone->GetCriteriaValue(), clone->goalValues[0]);
+  f.table.AddScenario(clone);
+  EXPECT_EQ(f.table.FindScenarioById(source->id), 0);
+  auto stranger = f.table.NewScenario();
+  stranger->RemoveGoalValue(0);
+  EXPECT_FALSE(f.table.CloneScenario(stranger));
+
+  // A goal of the same identity updates the column and takes the multi-objective bounds.
+  auto again = Goal(L"T");
+  again->lowerBound = 3;
+  again->lowerBoundOn = true;
+  t->constraint1On = t->constraint2On = true;
+  const int goalAdds = f.view.Count("AddGoalColumn");
+  f.table.AddOrUpdateGoal(again);
+  EXPECT_EQ(f.view.Count("AddGoalColumn"), goalAdds);
+  EXPECT_EQ(f.view.Count("UpdateGoalColumn"), 1);
+  EXPECT_EQ(f.table.GetGoalCount(), 1);
+  EXPECT_TRUE(t->lowerBoundOn);
+  EXPECT_EQ(t->lowerBound, 3);
+  EXPECT_FALSE(t->constraint1On || t->constraint2On);
+  f.table.AddOrUpdateGoal(Goal(L"U"));
+  EXPECT_EQ(f.table.GetGoalCount(), 2);
+
+  f.table.AddOrUpdateSummaryItem(SummaryItem(L"S", L"s"));
+  f.table.AddOrUpdateSummaryItem(SummaryItem(L"S renamed", L"s"));
+  EXPECT_EQ(f.table.GetSummaryCount(), 1);
+  EXPECT_EQ(f.view.Count("UpdateSummaryColumn"), 1);
+
+  // A column added with its values shows each row's text.
+  f.view.calls.clear();
+  f.table.AddParameterWithValues(Parameter(L"B", 4));
+  EXPECT_EQ(f.view.Count("SetCellText"), 2);
+
+  EXPECT_EQ(f.table.CompareParameters({Parameter(L"A", 2.5), Parameter(L"B", 4)}), 0);
+  auto differently = Parameter(L"A", 2.5);
+  differently->ChangeVariationKind(VARIATION_CONST);
+  EXPECT_EQ(f.table.CompareParameters({differently, Parameter(L"B", 4)}), 1);
+  EXPECT_EQ(f.table.CompareParameters({Parameter(L"A", 2.5)}), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioTableTest, ClearKeepsEachRowsOwnFolderDecisionAfterARefusal) {
+  Fixture f;
+  TempDir dir;
+  CFolderBackups backups(dir.path());
+  f.table.SetBackups(&backups);
+  f.table.AddParameter(Parameter(L"A"));
+  for (int i = 0; i < 3; ++i) {
+    auto s = f.AddRow();
+    std::filesystem::create_directory(dir.path() / ("s" + std::to_string(i)));
+    s->projectFiles = boost::make_shared<CProjectFiles>();
+    s->projectFiles->folder = (dir.path() / ("s" + std::to_string(i))).wstring();
+  }
+  f.view.answers["RemoveRow"] = {3};  // the first removal is refused
+  f.table.Clear({0});                 // row 0's folder is to be kept
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s1"));
+  EXPECT_EQ(f.table.GetScenarioCount(), 1);  // the refused turn left one row
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s2"));
+  EXPECT_EQ(backups.Count(), 1u);
 }
 
 }  // namespace

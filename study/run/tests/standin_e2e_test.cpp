@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include <boost/make_shared.hpp>
@@ -73,6 +74,10 @@ TEST(StandinEndToEndTest, AStopLeavesRowsStoppedAndTheNextRunFinishesThem) {
   auto& ex = Executor::Main();
   d.controller.Run(3);
   ASSERT_TRUE(ex.pump_until([&] { return d.harness.LiveCalculations() == 2; }, std::chrono::seconds(20)));
+  // Both solvers hold at their gates: no third one is started while they run.
+  ex.pump_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(d.harness.LiveCalculations(), 2u);
+  EXPECT_EQ(d.harness.maxLive, 2u);
   d.harness.StopCalculation();
   ASSERT_TRUE(ex.pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(30)));
   EXPECT_EQ(d.harness.LiveCalculations(), 0u);
@@ -95,6 +100,70 @@ TEST(StandinEndToEndTest, AnUnknownSolverCodeEndsTheRowsAsFailed) {
       Executor::Main().pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(60)));
   EXPECT_EQ(d.harness.progressLines.size(), 9u);  // each row ran once
   for (int r = 0; r < 9; ++r) EXPECT_EQ(d.harness.table.GetScenario(r)->status, kFailed);
+}
+
+// Goal optimisation on a document whose goal is the cube of the heat power, each trial a real
+// solver process.
+struct CubeOptimisation {
+  TempDir dir;
+  CoreHarness harness{fs::path(TARNWELL_TEST_DATA_DIR) / "cube",
+                      fs::path(TARNWELL_BINARY_DIR) / "bin" / "standin-solver", dir.path(), 1};
+  COptimizeGoalCalculationController controller{&harness};
+  boost::shared_ptr<CNumericParameter> p = Parameter(L"Heat Power");
+  boost::shared_ptr<CGoal> goal = Goal(L"Cube");
+  CubeOptimisation(double lo, double hi) {
+    EXPECT_TRUE(harness.openError.empty()) << harness.openError;
+    harness.controller = &controller;
+    CZNQString message;
+    auto variation = boost::dynamic_pointer_cast<CVariationMinMaxN>(p->GetVariation());
+    EXPECT_TRUE(variation && variation->SetSettings(lo, hi, 2, message));
+    harness.table.AddParameter(p);
+    harness.table.AddGoal(goal);
+    harness.table.SetTargetGoal(goal);
+    goal->targetType = TARGET_CONSTANT;
+    goal->targetConstant = 2;
+    goal->deviation = 1e-9;
+    harness.options.MaxIterations = 200;
+  }
+  bool Run() {
+    controller.Run(1);
+    return Executor::Main().pump_until([&] { return !controller.IsRunning(); }, std::chrono::seconds(120));
+  }
+};
+
+TEST(StandinEndToEndTest, GoalOptimisationOfACubeFollowsTheFalsePositionFixture) {
+  CubeOptimisation o(0.5, 2.0);
+  o.harness.options.MaxIterations = 40;
+  ASSERT_TRUE(o.Run());
+  EXPECT_EQ(o.controller.GetOutcome(), COptimizeGoalCalculationController::Outcome::kConverged);
+  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/regula_falsi_p3.txt");
+  std::vector<double> expected;
+  for (double x; in >> x;) expected.push_back(x);
+  ASSERT_EQ(o.controller.GetTrials().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(o.controller.GetTrials()[i], expected[i], 1e-9 * std::fabs(expected[i])) << i;
+  EXPECT_EQ(o.harness.progressLines.size(), expected.size());  // one solver process per trial
+  const auto last = o.harness.table.GetScenario(o.harness.table.GetScenarioCount() - 1);
+  EXPECT_EQ(last->status, kSolved);
+  EXPECT_NEAR(last->goalValues[0]->value, 2, 1e-8);
+}
+
+TEST(StandinEndToEndTest, GoalOptimisationToTableAndExpressionTargets) {
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "table target 4 p" : "expression target 4 p");
+    CubeOptimisation o(1.0, 3.0);  // p^3 = 4 p has its root at 2
+    if (table) {
+      o.goal->targetType = TARGET_TABLE;
+      o.goal->targetTable = znq_shared_array<std::pair<double, double>>{{0, 0}, {10, 40}};
+    } else {
+      o.goal->targetType = TARGET_DEFINITION;
+      o.goal->targetText = (L"4 * {" + o.p->GetDisplayName().str() + L"}").c_str();
+    }
+    ASSERT_TRUE(o.Run());
+    EXPECT_EQ(o.controller.GetOutcome(), COptimizeGoalCalculationController::Outcome::kConverged);
+    ASSERT_FALSE(o.controller.GetTrials().empty());
+    EXPECT_NEAR(o.controller.GetTrials().back(), 2.0, 1e-8);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// The batch main job's overhead per row: study-batch solving a 64-row design (8 x 8) of the
+// heatsink example with 8 solvers at a time and zero iteration time, beside GNU parallel
+// running the same 64 solver command lines 8 at a time. The ratio of the real times is printed.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <boost/make_shared.hpp>
+#include <nlohmann/json.hpp>
+
+#include "bench/common/recording_reporter.h"
+#include "platform/units/units_converter.h"
+#include "study/controller/headless_view.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/model/feature.h"
+#include "study/model/goal.h"
+#include "study/model/numeric_parameter.h"
+#include "study/model/variation.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const fs::path kSource = TARNWELL_SOURCE_DIR;
+const fs::path kBin = fs::path(TARNWELL_BINARY_DIR) / "bin";
+constexpr double kPowers[8] = {5, 6, 7, 8, 9, 10, 11, 12};
+constexpr double kHeights[8] = {0.015, 0.016, 0.017, 0.018, 0.019, 0.02, 0.021, 0.022};
+
+fs::path Work() {
+  static const fs::path work = [] {
+    // Both sides work in memory when they can, so that the file system's own costs (which
+    // differ with its load) weigh the same on either side.
+    std::string pattern =
+        (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/batch-bench-XXXXXX");
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return fs::path(pattern);
+  }();
+  return work;
+}
+
+boost::shared_ptr<CNumericParameter> Parameter(bool power, const double* values) {
+  static const auto units = znq_units::MakeUnitsConverter();
+  CParameterDefinition def;
+  def.Feature = power ? CFeature::Create(CGroup::Create(GROUP_FEATURES, 300, L"Heat Sources"),
+                                         L"3F2E1D0C-9B8A-4766-8554-433221100FED", L"CPU")
+                      : CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"Heatsink.part",
+                                         L"Heatsink.part");
+  def.Parent = def.Feature;
+  def.Name = power ? L"Heat Power" : L"FinHeight";
+  def.ID = power ? L"HeatPower" : L"";
+  def.Type = power ? 300 : -1;
+  auto p = CNumericParameter::Create(
+      def, CNumber(power ? 8 : 10, units),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, values[0],
+      VARIATION_DISCRETE);
+  p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>(values, values + 8)));
+  return p;
+}
+
+// The 8 x 8 study, made through the controller and saved as a study file; its rows keep their
+// projects, as the peer keeps its folders.
+void WriteStudy(const fs::path& file) {
+  CHeadlessStudyView view;
+  boost::shared_ptr<CParametricStudyDlg> study{new CParametricStudyDlg()};
+  study->SetUI(&view);
+  study->OnUnitsChanged();
+  study->GetStudyDefinition().AddParameter(Parameter(true, kPowers));
+  study->GetStudyDefinition().AddParameter(Parameter(false, kHeights));
+  study->GetStudyDefinition().AddGoal(CGoal::Create(CNumber(20, study->GetUnitsConverter()),
+                                                    L"A1B2C3D4-0001-4000-8000-000000000001",
+                                                    L"Max Temperature (CPU)"));
+  study->RebuildScenarioTable(1, 0);
+  for (int i = 0; i < study->GetScenarioTable().GetScenarioCount(); ++i)
+    study->GetScenarioTable().GetScenario(i)->runOptions.SaveProject = true;
+  study->studyFolderName = L"study";
+  std::wstring why;
+  if (!study->SaveSettingsToFile(file.wstring(), why)) std::abort();
+  study->ReleaseUI();
+}
+
+int Run(const std::string& command) {
+  const int rc = std::system(command.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+void BM_StudyBatch64(benchmark::State& state) {
+  const fs::path study = Work() / "doe-8x8.qjps";
+  if (!fs::exists(study)) WriteStudy(study);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(Work() / "doc");
+    fs::copy(kSource / "examples/standin/heatsink", Work() / "doc", fs::copy_options::recursive);
+    state.ResumeTiming();
+    const int rc = Run((kBin / "study-batch").string() + " run --document " + (Work() / "doc").string() +
+                       " --study " + study.string() + " --max-solvers 8 > /dev/null 2>&1");
+    if (rc != 0) state.SkipWithError("study-batch did not solve every row");
+  }
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_StudyBatch64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same 64 solver runs: one folder per row with its project file and run configuration.
+void PreparePeer(const fs::path& root) {
+  fs::remove_all(root);
+  std::ifstream in(kSource / "examples/standin/heatsink/standin.json");
+  const Json base = Json::parse(in);
+  int k = 0;
+  for (double p : kPowers)
+    for (double h : kHeights) {
+      Json doc = base;
+      for (auto& group : doc["features"])
+        for (auto& item : group["items"])
+          for (auto& parameter : item["parameters"])
+            if (parameter["id"] == "HeatPower") parameter["value"] = p;
+      for (auto& d : doc["dimensions"])
+        if (d["name"] == "FinHeight") d["value"] = h;
+      const fs::path folder = root / ("row" + std::to_string(k++));
+      fs::create_directories(folder);
+      std::ofstream(folder / "heatsink.sproj") << doc.dump(2);
+      std::ofstream(folder / "heatsink.xmlconfig")
+          << "<standin-run version=\"1\">\n  <project file=\"heatsink.sproj\"/>\n"
+             "  <calculation guid=\"{6B29FC40-CA47-1067-B31D-00DD010662DA}\" computer=\"\" port=\"0\" "
+             "cores=\"1\" "
+             "closeMonitor=\"1\" reuseBase=\"\" takePrevious=\"0\"/>\n"
+             "  <paths brp=\"brp_files\" events=\"events.ndjson\"/>\n</standin-run>\n";
+    }
+}
+
+void BM_Parallel64(benchmark::State& state) {
+  const fs::path root = Work() / "peer";
+  for (auto _ : state) {
+    state.PauseTiming();
+    PreparePeer(root);
+    state.ResumeTiming();
+    const int rc = Run("parallel -j8 " + (kBin / "standin-solver").string() +
+                       " --config {} ::: " + root.string() + "/row*/heatsink.xmlconfig > /dev/null 2>&1");
+    if (rc != 0) state.SkipWithError("parallel did not run every solver");
+  }
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_Parallel64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double batch = reporter.RealTime("BM_StudyBatch64"), peer = reporter.RealTime("BM_Parallel64");
+  if (batch > 0 && peer > 0)
+    std::printf(
+        "ratio (real time) study-batch 64 rows, 8 solvers / GNU parallel of the same 64 solver runs: %.2f "
+        "(target <= 1.5)\n",
+        batch / peer);
+  benchmark::Shutdown();
+  if (!std::getenv("BATCH_BENCH_KEEP")) fs::remove_all(Work());
+  return 0;
+}

@@ -1,0 +1,192 @@
+// A 64-row design of the heatsink document run by the what-if controller with 8 solvers at once
+// on the stand-in core (spawned solver processes, and the same engine inline on worker threads),
+// beside GNU parallel running the very solver command lines the spawned run used, 8 at a time.
+// The difference over the row count is what the controller's chain adds per row (copying the
+// project, applying values, preparing the run, redrawing the row, reading results).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <boost/make_shared.hpp>
+
+#include "bench/common/recording_reporter.h"
+#include "platform/units/units_converter.h"
+#include "study/model/feature.h"
+#include "study/model/numeric_parameter.h"
+#include "study/run/demo/standin_harness.h"
+#include "study/run/run_controller.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSide = 8;
+constexpr int kRows = kSide * kSide;
+constexpr int kSolvers = 8;
+const char* kIterations = "3";
+
+UnitsConverterPtr Units() {
+  static UnitsConverterPtr units = znq_units::MakeUnitsConverter();
+  return units;
+}
+
+boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name) {
+  CParameterDefinition def;
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F}", L"Body");
+  def.Name = name;
+  def.Type = 7;
+  return CNumericParameter::Create(
+      def, CNumber(znq_units::kind_length, Units()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
+      VARIATION_MIN_MAX_N);
+}
+
+fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+/// A fresh work folder per run, removed afterwards.
+struct Work {
+  Work() {
+    std::string pattern = (fs::temp_directory_path() / "run_design_bench_XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~Work() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+/// The command lines of the last spawned design, for the peer.
+std::vector<fs::path>& LastConfigurations() {
+  static std::vector<fs::path> configs;
+  return configs;
+}
+Work& PeerWork() {
+  static Work work;
+  return work;
+}
+
+/// Runs the 64-row design once; the time from Run to the controller's end. False on failure.
+bool RunDesign(standin::SolverMode mode, double& seconds) {
+  Work work;
+  const fs::path target = mode == standin::SolverMode::kSpawn ? PeerWork().path / "design" : work.path;
+  if (mode == standin::SolverMode::kSpawn) {
+    std::error_code ec;
+    fs::remove_all(target, ec);
+    fs::create_directories(target);
+  }
+  CoreHarness harness(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink",
+                      BinDir() / "standin-solver", target, kSolvers, {"--iterations", kIterations}, false,
+                      mode);
+  if (!harness.openError.empty()) return false;
+  CWhatIfAndDoECalculationController controller(&harness);
+  harness.controller = &controller;
+  harness.table.AddParameter(Parameter(L"Heat Power"));
+  harness.table.AddParameter(Parameter(L"FinHeight"));
+  harness.table.AddGoal(
+      CGoal::Create(CNumber(znq_units::kind_temperature, Units()), L"{G}", L"Max Temperature (CPU)"));
+  for (int i = 0; i < kSide; ++i)
+    for (int j = 0; j < kSide; ++j) {
+      auto s = harness.table.NewScenario();
+      boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[0])->SetDouble(5.0 + i);
+      boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[1])->SetDouble(0.015 + 0.001 * j);
+      s->runOptions.CPULimit = 1;
+      harness.table.AddScenario(s, true);
+    }
+  const auto start = std::chrono::steady_clock::now();
+  controller.Run(3);
+  const bool ended = platform::runtime::Executor::Main().pump_until([&] { return !controller.IsRunning(); },
+                                                                    std::chrono::minutes(5));
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!ended || harness.maxLive > static_cast<std::size_t>(kSolvers)) return false;
+  for (int r = 0; r < kRows; ++r)
+    if (harness.table.GetScenario(r)->status != kSolved) return false;
+  if (mode == standin::SolverMode::kSpawn) LastConfigurations() = harness.configurations;
+  return true;
+}
+
+void BM_DesignSpawn(benchmark::State& state) {
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!RunDesign(standin::SolverMode::kSpawn, seconds)) {
+      state.SkipWithError("the design did not solve every row");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DesignSpawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+void BM_DesignInline(benchmark::State& state) {
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!RunDesign(standin::SolverMode::kInline, seconds)) {
+      state.SkipWithError("the design did not solve every row");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DesignInline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+// The peer: the same solver command lines, 8 at a time.
+void BM_GnuParallel(benchmark::State& state) {
+  if (LastConfigurations().size() != static_cast<std::size_t>(kRows)) {
+    state.SkipWithError("no spawned design ran before");
+    return;
+  }
+  const fs::path commands = PeerWork().path / "commands.txt";
+  {
+    std::ofstream out(commands);
+    for (const auto& config : LastConfigurations())
+      out << "'" << (BinDir() / "standin-solver").string() << "' --config '" << config.string()
+          << "' --iterations " << kIterations << "\n";
+  }
+  for (auto _ : state) {
+    std::vector<std::string> args = {"parallel", "--will-cite",    "-j", std::to_string(kSolvers),
+                                     "-a",       commands.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "parallel", nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("GNU parallel is not installed");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("parallel reported a failed run");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double peer = reporter.RealTime("BM_GnuParallel");
+  for (const char* ours : {"BM_DesignSpawn", "BM_DesignInline"}) {
+    const double t = reporter.RealTime(ours);
+    if (t > 0 && peer > 0)
+      std::printf(
+          "%s: %d rows, %d at a time: %.0f ms, parallel %.0f ms, ratio %.2f, overhead per row %.2f ms\n",
+          ours, kRows, kSolvers, t, peer, t / peer, (t - peer) / kRows);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Icons over the bitmap objects: an icon is a top-down 32-bit DIB section holding premultiplied
+// colour and alpha, drawn with AlphaBlend, so it composites like the platform's icons and is
+// counted with the other GDI objects.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "platform/gdi/gdi.h"
+#include "platform/winapi/internal/modules.h"
+
+namespace {
+
+std::mutex& Mu() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::set<HICON>& Icons() {
+  static auto* s = new std::set<HICON>;
+  return *s;
+}
+bool IsIcon(HICON h) {
+  std::lock_guard lock(Mu());
+  return h && Icons().count(h) > 0;
+}
+
+}  // namespace
+
+namespace gdi {
+
+HICON IconFromImage(const QImage& image) {
+  if (image.isNull() || image.width() > 4096 || image.height() > 4096) return nullptr;
+  const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  BITMAPINFO bmi;
+  bmi.bmiHeader.biWidth = src.width();
+  bmi.bmiHeader.biHeight = -src.height();  // top-down: rows in image order
+  bmi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bmi, 0, &bits, nullptr, 0);
+  if (!bmp || !bits) return nullptr;
+  const auto row = static_cast<std::size_t>(src.width()) * 4;
+  for (int y = 0; y < src.height(); ++y)
+    std::memcpy(static_cast<std::uint8_t*>(bits) + row * static_cast<std::size_t>(y), src.constScanLine(y),
+                row);
+  auto icon = reinterpret_cast<HICON>(bmp);
+  std::lock_guard lock(Mu());
+  Icons().insert(icon);
+  return icon;
+}
+
+SIZE IconSize(HICON h) {
+  if (!IsIcon(h)) return SIZE{0, 0};
+  BITMAP bm{};
+  if (!GetObjectW(reinterpret_cast<HGDIOBJ>(h), sizeof bm, &bm)) return SIZE{0, 0};
+  return SIZE{bm.bmWidth, bm.bmHeight};
+}
+
+}  // namespace gdi
+
+HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
+  const auto* e = platform::winapi::internal::FindEntry(module, name, RT_ICON);
+  if (!e || e->data.empty()) return nullptr;
+  QImage img;
+  if (!img.loadFromData(e->data.data(), static_cast<int>(e->data.size()), "PNG")) return nullptr;
+  return gdi::IconFromImage(img);
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH bg, UINT flags) {
+  const SIZE s = gdi::IconSize(icon);
+  if (!dc || s.cx <= 0) return FALSE;
+  if (cx <= 0) cx = s.cx;
+  if (cy <= 0) cy = s.cy;
+  if (bg) {
+    RECT r{x, y, x + cx, y + cy};
+    FillRect(dc, &r, bg);
+  }
+  if (!(flags & DI_NORMAL)) return TRUE;
+  HDC mem = CreateCompatibleDC(dc);
+  if (!mem) return FALSE;
+  HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(icon));
+  BOOL ok;
+  if ((flags & DI_NORMAL) == DI_IMAGE) {
+    // The colours alone, without the transparency (and unscaled).
+    ok = BitBlt(dc, x, y, std::min<int>(cx, s.cx), std::min<int>(cy, s.cy), mem, 0, 0, SRCCOPY);
+  } else {
+    BLENDFUNCTION blend;
+    blend.SourceConstantAlpha = 255;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    ok = AlphaBlend(dc, x, y, cx, cy, mem, 0, 0, s.cx, s.cy, blend);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  return ok;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+BOOL DestroyIcon(HICON icon) {
+  {
+    std::lock_guard lock(Mu());
+    if (!icon || Icons().erase(icon) == 0) return FALSE;
+  }
+  return DeleteObject(reinterpret_cast<HGDIOBJ>(icon));
+}

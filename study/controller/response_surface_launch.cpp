@@ -1,0 +1,108 @@
+// The viewer command: in design-of-experiments and calibration studies the goals are fitted
+// over the solved scenarios, the model file "surface.dat" is written into the study folder and
+// the viewer is started on it, with an argument vector (no command line to quote).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/base/text.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_runner.h"
+#include "study/model/module_strings.h"
+#include "study/rsm/adapters/study_tables.h"
+#include "study/rsm/text_helpers.h"
+#include "study/rsm/zor_optimization.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNoParametersText = 46022;
+constexpr int kViewerNotStartedText = 6476;
+constexpr int kErrorIcon = 16;
+
+CZNQString TextOr(int id, const wchar_t* fallback) {
+  const CZNQString text = LoadModuleString(id);
+  return text.IsEmpty() ? CZNQString(fallback) : text;
+}
+
+// Starts the program without a shell and reaps it when it ends, so no zombie is left.
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  std::thread([pid] {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+}  // namespace
+
+bool CStudyRunner::StartViewer(const fs::path& program, const fs::path& model) {
+  const std::vector<std::string> argv = {program.string(), "3D", model.string()};
+  return m_viewer ? m_viewer(argv) : SpawnDetached(argv);
+}
+
+bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
+  const auto folder = StudyFolder(why);
+  if (!folder) return false;
+  if (m_binFolder.empty()) {
+    why = L"the viewer's folder is not known";
+    return false;
+  }
+  const VaristadMode mode = m_study.GetStudyMode();
+  if (mode != modeDesignOfExperiments && mode != modeCalibration) {
+    why =
+        L"the kept response surface is shown inside the product's main window, which a headless run has not";
+    return false;
+  }
+  CScenarioTable& table = m_study.GetScenarioTable();
+  if (table.GetParameterCount() == 0) {
+    m_study.ShowMessageBox(TextOr(kNoParametersText, L"The study has no parameters.").c_str(), kErrorIcon);
+    why = L"the study has no parameters";
+    return false;
+  }
+  std::vector<std::string> names;
+  auto objective = std::make_shared<objective_and_constraints>();
+  for (int g = 0; g < table.GetGoalCount(); ++g) {
+    names.push_back(UTF8Encode(table.GetGoal(g)->GetName()));
+    objective->weights.push_back(1.0);
+    objective->targets.push_back(0.0);
+  }
+  std::wstring reported;
+  const rsm::MessageHandler handler = [&](const std::wstring& text, int style) {
+    reported = text;
+    m_study.ShowMessageBox(text.c_str(), style);
+  };
+  rsm::adapters::StudyTableAdapter columns(table);
+  rsm::ZorOptimizer optimizer;
+  if (!optimizer.Prepare(columns, objective, names, handler, 1) ||
+      rsm::ReportRsmResult(optimizer.AddRuns(columns, 1), handler)) {
+    why = reported.empty() ? L"the optimiser could not take the study's rows" : reported;
+    return false;
+  }
+  std::wstring model = platform::FromUtf8(folder->string());
+  const std::vector<double> errors = optimizer.CreateBestRsm(model);
+  if (errors.empty() || model.empty()) {
+    rsm::ReportRsmResult(6, handler);
+    why = L"the response surfaces could not be fitted";
+    return false;
+  }
+  m_rsmErrors = errors;
+  if (!StartViewer(m_binFolder / "Plenaro", fs::path(platform::ToUtf8(model)))) {
+    m_study.ShowMessageBox(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
+                           kErrorIcon);
+    why = L"the viewer could not be started";
+    return false;
+  }
+  return true;
+}

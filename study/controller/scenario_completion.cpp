@@ -1,0 +1,107 @@
+// The end of a scenario's calculation: the scenario that holds the calculation is found by its
+// identity, its status stored and, when solved, its goal values read from the results file the
+// solver wrote; the run controller then starts more scenarios or ends the run.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/product_log.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_folder.h"
+#include "study/controller/study_runner.h"
+#include "study/model/module_strings.h"
+#include "study/rsm/results_xml.h"
+#include "study/run/run_controller.h"
+
+namespace {
+constexpr int kRunFinishedText = 5119;
+}  // namespace
+
+bool CStudyRunner::FindScenarioOfProject(const CalculationIdentity& identity, int& row) const {
+  CScenarioTable& table = m_study.GetScenarioTable();
+  for (int r = 0; r < table.GetScenarioCount(); ++r) {
+    const auto scenario = table.GetScenario(r);
+    const auto held = scenario ? CalculationOf(*scenario) : nullptr;
+    if (!held || !held->control) continue;
+    CalculationIdentity own{};
+    if (held->control->WriteIdentity(own.data()) != 0) continue;
+    if (std::memcmp(own.data(), identity.data(), own.size()) == 0) {
+      row = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CStudyRunner::OnCalculationFinished(const CalculationIdentity& identity, int hostCode) {
+  int row = -1;
+  const bool found = FindScenarioOfProject(identity, row);
+  if (found) {
+    const auto scenario = m_study.GetScenarioTable().GetScenario(row);
+    SetScenarioStatus(row, ToScenarioStatus(hostCode, scenario ? scenario->status : kNotCalculated));
+    if (m_live > 0) --m_live;
+    // Only the end of a calculation the study started moves the run on: a repeated or foreign
+    // identity must neither start more scenarios nor end the run.
+    m_study.GetRunController().OnScenarioDone();
+  } else {
+    platform::WriteProductLog(1,
+                              L"CParametricStudyDlg::OnCalculationFinished: the calculation belongs to no "
+                              L"scenario of this study");
+  }
+  if (m_study.IsRunning()) return;
+  m_study.SetStatusText(LoadModuleString(kRunFinishedText).c_str());
+  m_scratch.reset();
+}
+
+void CStudyRunner::SetScenarioStatus(int row, int status) {
+  CScenarioTable& table = m_study.GetScenarioTable();
+  const auto scenario = table.GetScenario(row);
+  if (!scenario) return;
+  const int stored = scenario->status == kStopping ? kStopped : status;
+  scenario->SetStatus(stored, CZNQString());
+  scenario->runJob.reset();
+  if (status == kSolved) {
+    std::wstring why;
+    if (!ReadScenarioResults(scenario, why) && stored == kSolved) {
+      // A solved status without values would be taken for a result: the row failed.
+      scenario->SetStatus(kFailed, CZNQString(why));
+      platform::WriteProductLog(2, L"CParametricStudyDlg::SetScenarioStatus: " + why);
+    }
+  }
+  table.UpdateScenarioRow(row);
+  m_study.NotifyResultsChanged();
+  if (onScenarioEnded) onScenarioEnded(row, scenario->status);
+}
+
+bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring& why) {
+  if (!scenario || !scenario->HasHostProject()) {
+    why = L"the scenario has no project";
+    return false;
+  }
+  auto files = CProjectFiles::Create(m_study.GetHostProject(), ProjectOf(*scenario));
+  if (!files) {
+    why = L"the scenario's project files are unknown";
+    return false;
+  }
+  scenario->projectFiles = files;
+  const std::wstring path = ProjectFilePath(*files, ProjectFile::ResultsXml, false);
+  std::map<CZNQString, double> goals;
+  if (!ReadProjectGoals(CZNQString(path), goals)) {
+    why = L"the results file cannot be read: " + path;
+    return false;
+  }
+  auto take = [&](const boost::shared_ptr<CGoalValue>& value) {
+    if (!value) return;
+    const auto goal = value->GetGoal();
+    if (!goal) return;
+    const auto it = goals.find(goal->GetName());
+    if (it == goals.end()) return;
+    value->value = it->second;
+    value->state = 1;
+  };
+  for (const auto& value : scenario->goalValues) take(value);
+  // The criterion (the target goal's value); the scenario's target value is the run's own.
+  if (scenario->criteriaValue && std::find(scenario->goalValues.begin(), scenario->goalValues.end(),
+                                           scenario->criteriaValue) == scenario->goalValues.end())
+    take(scenario->criteriaValue);
+  return true;
+}

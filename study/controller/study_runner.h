@@ -1,0 +1,168 @@
+// The study's runs against the product core: solving a scenario (parameter file, reuse of an
+// earlier scenario's files, disk check, the scenario's own project, start of the solver),
+// completion and result import, stopping, the host's named run command with its report,
+// cleaning finished scenario folders, projects made from scenarios, and the response-surface
+// fit with the viewer start. One runner belongs to one study controller and runs on its thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/core_interfaces.h"
+#include "study/controller/study_interfaces.h"
+#include "study/run/scenario.h"
+
+class CParametricStudyDlg;
+class CHostDataTempFolder;
+
+/// A started calculation as a scenario keeps it.
+struct ScenarioCalculation {
+  std::shared_ptr<platform::core::IZNQCalculation> calculation;
+  std::shared_ptr<platform::core::IZNQCalculationControl> control;
+};
+
+/// The run duties of one study controller.
+class CStudyRunner {
+ public:
+  /// Free bytes of the file system that holds a folder; nothing when it cannot be told.
+  using FreeSpaceProbe = std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>;
+  /// Starts the viewer with an argument vector (program first); true when it was started.
+  using ViewerLauncher = std::function<bool(const std::vector<std::string>& argv)>;
+
+  explicit CStudyRunner(CParametricStudyDlg& study);
+  ~CStudyRunner();
+  CStudyRunner(const CStudyRunner&) = delete;
+  CStudyRunner& operator=(const CStudyRunner&) = delete;
+
+  // Wiring (the host program or a test sets these once).
+  /// The product core's system object that starts prepared calculations; none: no solver starts.
+  void SetSystem(platform::core::IZNQSystem* system) { m_system = system; }
+  void SetFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
+  /// The folder that holds the viewer program "Plenaro".
+  void SetBinFolder(std::filesystem::path folder) { m_binFolder = std::move(folder); }
+  /// Replaces how the viewer is started (default: a new process from the argument vector).
+  void SetViewerLauncher(ViewerLauncher launcher) { m_viewer = std::move(launcher); }
+  /// Called after a scenario's end status was stored (row, status).
+  std::function<void(int row, int status)> onScenarioEnded;
+
+  // Scenario solving.
+  /// 1 started; 7 refused by the core (error from the host project); 8 not enough disk space;
+  /// 9 any other failure.
+  int RunSolver(int row, CZNQString& error);
+  /// Writes the scenario's values to a temporary parameter file and has the host project apply
+  /// it; the last applied values are remembered and not sent again.
+  bool SendScenarioParameters(const ScenarioPtr& scenario, const ScenarioPtr& base, bool withDomain,
+                              int flag);
+  /// The scenario's values applied to another project (the last applied values stay).
+  bool SendScenarioParametersToProject(const ScenarioPtr& scenario,
+                                       const std::shared_ptr<platform::core::IZNQGUIProject>& project);
+  /// The parameter file: values of the scenario not equal to those of sent (when given).
+  bool WriteScenarioParameterFile(const std::filesystem::path& path, const ScenarioPtr& scenario,
+                                  const ScenarioPtr& sent, bool withDomain);
+  /// The nearest earlier scenario with the same geometry that has a project (one with project
+  /// files first).
+  ScenarioPtr FindBaseScenario(int row);
+  /// Fills the ten-entry file list a new project may reuse; the bytes of those that exist.
+  std::uint64_t ListBaseProjectFiles(int row, const ScenarioPtr& base, std::vector<std::wstring>& list);
+  /// Copies the listed files into the row's new project.
+  void CopyBaseProjectFiles(int row, const std::vector<std::wstring>& list);
+  /// Asks whether to check the space again; true means check again.
+  bool OnDiskSpaceShort(const std::wstring& path, std::uint64_t bytes, int errorCode);
+  /// True once bytes are free below folder, asking through OnDiskSpaceShort while they are not.
+  bool CheckDiskSpaceUntilEnough(const std::filesystem::path& folder, std::uint64_t bytes);
+  /// Whether a calculation belongs to a scenario; a question only: nothing is sent to the host.
+  bool IsScenarioProject(const CalculationIdentity& identity);
+
+  // Completion.
+  /// The end of a calculation: the status of its scenario (when one has it), then the run
+  /// controller is told once per scenario end.
+  void OnCalculationFinished(const CalculationIdentity& identity, int hostCode);
+  bool FindScenarioOfProject(const CalculationIdentity& identity, int& row) const;
+  /// Stores a finished scenario's status (a stopping scenario ends stopped) and imports results.
+  void SetScenarioStatus(int row, int status);
+  /// Reads the goal values of a solved scenario; false with the reason when they cannot be read.
+  bool ReadScenarioResults(const ScenarioPtr& scenario, std::wstring& why);
+
+  // Run control.
+  /// Runs the study (or the compare command) and writes the report; 0 when every row ended
+  /// solved, 1 when some did not, 3 busy, without view, report not writable, or stopped.
+  long RunCommand(const wchar_t* name, const wchar_t* reportPath);
+  /// Mode 0 stops the running scenarios at once; other modes let them finish.
+  void StopCalculation(int mode);
+  void ResetScenario(int row);
+  /// Cleans the scenario's folder unless it keeps its project.
+  void OnScenarioFinished(int row);
+  /// The host project gets the study's base values back after a run.
+  void UpdateResults();
+  /// Set when the last run was stopped by StopCalculation(0).
+  bool WasStopped() const { return m_stopped; }
+
+  // Response surfaces.
+  /// Fits and writes "surface.dat" in modes 3 and 5 and starts the viewer on it; nothing in
+  /// other modes without a main window. False with the reason when nothing was written.
+  bool ShowResponseSurface(std::wstring& why);
+  /// Starts the viewer program with "3D" and the model file; true when started.
+  bool StartViewer(const std::filesystem::path& program, const std::filesystem::path& model);
+  /// The errors of the last fit, one per goal.
+  const std::vector<double>& RsmErrors() const { return m_rsmErrors; }
+
+  // Projects from scenarios.
+  /// Makes a host project for the row; false when none was made or it refused the values.
+  bool CreateProjectFromScenario(int row, std::vector<std::wstring>* problems = nullptr);
+
+  /// The study folder (made when missing); nothing with the reason when there is none.
+  std::optional<std::filesystem::path> StudyFolder(std::wstring& why);
+  /// Solvers started by this runner and not yet ended.
+  int LiveCalculations() const { return m_live; }
+  /// The most solvers that were alive at once.
+  int PeakCalculations() const { return m_peak; }
+
+  /// The calculation a scenario holds; null when none.
+  static std::shared_ptr<ScenarioCalculation> CalculationOf(const CScenario& scenario);
+  /// The scenario's own project; null when none.
+  static std::shared_ptr<platform::core::IZNQGUIProject> ProjectOf(const CScenario& scenario);
+
+ private:
+  std::shared_ptr<platform::core::IZNQGUIProject> HostProject();
+  bool IsGeometryParameter(int column) const;
+  bool SameGeometry(const ScenarioPtr& a, const ScenarioPtr& b) const;
+
+  CParametricStudyDlg& m_study;
+  platform::core::IZNQSystem* m_system = nullptr;
+  FreeSpaceProbe m_freeSpace;
+  ViewerLauncher m_viewer;
+  std::filesystem::path m_binFolder;
+  ScenarioPtr m_lastApplied;
+  // Rows stopped in an earlier run and the folder whose last state they continue from.
+  std::map<const CScenario*, boost::shared_ptr<CProjectFiles>> m_continueFrom;
+  std::shared_ptr<platform::core::IZNQGUIProject> m_scratch;
+  std::vector<double> m_rsmErrors;
+  std::unique_ptr<CHostDataTempFolder> m_temp;  // private folder of the parameter files
+  std::optional<std::filesystem::path> m_studyFolder;
+  std::wstring m_studyFolderKey;
+  bool m_stopped = false;
+  int m_live = 0;
+  int m_peak = 0;
+};
+
+/// The stem of a path: the text after its last separator ("\" or "/"), cut before its last '.'.
+std::wstring GetFileStem(const std::wstring& path);
+/// '.' and '_' end a file stem.
+bool IsStemSeparator(wchar_t c);
+/// Copies files and subfolders of source into destination, keeping files already there; with a
+/// non-empty name set only the named files. Links are not followed. Every failure is reported.
+void CopyFolderTree(const std::filesystem::path& source, const std::filesystem::path& destination,
+                    const std::set<std::wstring>& names, std::vector<std::wstring>& problems);
+
+/// Deletes what lies in a finished scenario's folder except the kept names, only when the
+/// folder is strictly below studyFolder and is no link; links inside are removed, never
+/// followed. Problems are reported; nothing outside the folder is touched.
+bool CleanScenarioFolder(const std::filesystem::path& studyFolder, const std::filesystem::path& folder,
+                         const std::set<std::wstring>& keep, std::vector<std::wstring>& problems);

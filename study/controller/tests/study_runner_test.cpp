@@ -1,0 +1,249 @@
+// The study's run duties without a solver: completion by identity, result import, stopping,
+// the disk-space question, the run command's report, folder cleaning and the viewer's argv.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "study/controller/study_runner.h"
+#include "test_support.h"
+
+using namespace controller_test;
+namespace fs = std::filesystem;
+namespace core = platform::core;
+
+namespace {
+
+class FakePath : public core::IZNQPathObject {
+ public:
+  explicit FakePath(std::wstring folder) : m_folder(std::move(folder)) {}
+  std::wstring GetFolder() const override { return m_folder; }
+  std::wstring GetFile(int kind) const override {
+    return kind == 9 ? L"/p.sproj" : kind == 24 ? L"/p.geom" : L"";
+  }
+
+ private:
+  std::wstring m_folder;
+};
+
+class FakeProject : public core::IZNQGUIProject {
+ public:
+  explicit FakeProject(std::wstring folder) : m_folder(std::move(folder)) {}
+  std::shared_ptr<core::IZNQConfiguration> GetConfiguration() override { return nullptr; }
+  std::shared_ptr<core::IZNQCalculationSetup> GetSetup() override { return nullptr; }
+  std::wstring GetLastError() const override { return {}; }
+  std::shared_ptr<core::IZNQPathObject> GetPathObject() override {
+    return std::make_shared<FakePath>(m_folder);
+  }
+  bool ApplyParameterFile(const std::wstring&, const std::wstring&, int) override { return true; }
+  bool WriteDataFile(int, const std::wstring&) override { return false; }
+  bool GetModelValue(const std::wstring&, const std::wstring&, double&) override { return false; }
+  bool GetDesignTableValue(const std::wstring&, double&) override { return false; }
+  std::wstring ScenarioIdentity() const override { return {}; }
+
+ private:
+  std::wstring m_folder;
+};
+
+class FakeCalculation : public core::IZNQCalculationControl {
+ public:
+  explicit FakeCalculation(std::uint8_t tag) { identity.fill(tag); }
+  long Stop(int mode) override {
+    stops.push_back(mode);
+    return 0;
+  }
+  long Follow() override { return 0; }
+  long WriteIdentity(std::uint8_t* bytes) const override {
+    std::copy(identity.begin(), identity.end(), bytes);
+    return 0;
+  }
+  CalculationIdentity identity{};
+  std::vector<int> stops;
+};
+
+class StudyRunnerTest : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    s.WhatIf2x3();
+    s.study->SetMaxSolvers(2);
+    // Rows "start" without a core: they stay running until a finish is reported.
+    s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
+      return static_cast<int>(kRunning);
+    };
+  }
+  /// Gives a running row a calculation with identity tag and a project in folder.
+  std::shared_ptr<FakeCalculation> Attach(int row, std::uint8_t tag, const fs::path& folder) {
+    auto calc = std::make_shared<FakeCalculation>(tag);
+    auto held = std::make_shared<ScenarioCalculation>();
+    held->control = calc;
+    auto scenario = s.table().GetScenario(row);
+    scenario->runJob = held;
+    scenario->SetHostProject(std::static_pointer_cast<void>(
+        std::shared_ptr<core::IZNQGUIProject>(std::make_shared<FakeProject>(folder.wstring()))));
+    return calc;
+  }
+  StudyOnHeadlessView s;
+};
+
+TEST_F(StudyRunnerTest, AForeignOrRepeatedIdentityNeitherStartsRowsNorEndsTheRun) {
+  s.study->GetRunController().Run(0);
+  ASSERT_TRUE(s.study->IsRunning());
+  fs::create_directories(dir / "row0");
+  std::ofstream(dir / "row0/project_results.xml")
+      << "<ProjectResults><GoalsData><Goal><Name>Tmax</Name><AverageValue>301.5</AverageValue></Goal>"
+         "</GoalsData></ProjectResults>";
+  auto calc = Attach(0, 7, dir / "row0");
+  auto& run = dynamic_cast<CWhatIfAndDoECalculationController&>(s.study->GetRunController());
+  CalculationIdentity foreign{};
+  foreign.fill(9);
+  s.study->OnCalculationFinished(foreign, 3);
+  EXPECT_EQ(run.GetFinished(), 0);
+  EXPECT_TRUE(s.study->IsRunning());
+
+  s.study->OnCalculationFinished(calc->identity, 3);
+  EXPECT_EQ(s.table().GetScenario(0)->status, kSolved);
+  EXPECT_DOUBLE_EQ(s.table().GetScenario(0)->goalValues[0]->value, 301.5);
+  EXPECT_EQ(run.GetFinished(), 1);
+  s.study->OnCalculationFinished(calc->identity, 3);  // the same end reported again
+  EXPECT_EQ(run.GetFinished(), 1);
+}
+
+TEST_F(StudyRunnerTest, WhetherACalculationIsAScenarioIsAnsweredWithoutTouchingTheHost) {
+  s.study->GetRunController().Run(0);
+  auto calc = Attach(0, 5, dir);
+  EXPECT_TRUE(s.study->IsScenarioProject(calc->identity));
+  CalculationIdentity other{};
+  other.fill(6);
+  EXPECT_FALSE(s.study->IsScenarioProject(other));
+  EXPECT_EQ(s.table().GetScenario(0)->status, kRunning);
+}
+
+TEST_F(StudyRunnerTest, ASolvedRowWhoseResultsCannotBeReadFailsWithTheReason) {
+  struct Case {
+    const char* name;
+    const char* xml;  // null: no file
+  };
+  const Case cases[] = {{"missing", nullptr}, {"truncated", "<ProjectResults><GoalsData><Goal><Name>Tm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir / c.name;
+    fs::create_directories(folder);
+    if (c.xml) std::ofstream(folder / "project_results.xml") << c.xml;
+    auto calc = Attach(1, 3, folder);
+    s.table().GetScenario(1)->status = kRunning;
+    s.study->OnCalculationFinished(calc->identity, 3);
+    const auto scenario = s.table().GetScenario(1);
+    EXPECT_EQ(scenario->status, kFailed);
+    EXPECT_NE(scenario->statusText.str().find(L"project_results.xml"), std::wstring::npos);
+    EXPECT_EQ(scenario->goalValues[0]->state, 0);
+  }
+}
+
+TEST_F(StudyRunnerTest, StopModeZeroStopsRunningRowsModeOneLetsThemFinish) {
+  s.study->GetRunController().Run(0);
+  auto a = Attach(0, 1, dir);
+  ASSERT_EQ(s.table().GetScenario(1)->status, kNotCalculated);  // one row at a time on this computer
+  s.study->StopCalculation(1);
+  EXPECT_TRUE(s.study->IsRunning());
+  EXPECT_EQ(s.table().GetScenario(0)->status, kRunning);
+  EXPECT_TRUE(a->stops.empty());
+
+  s.study->StopCalculation(0);
+  EXPECT_EQ(s.table().GetScenario(0)->status, kStopping);
+  EXPECT_EQ(a->stops, std::vector<int>{0});
+  // A solver that reports success after the stop ends as stopped, and nothing more starts.
+  s.study->OnCalculationFinished(a->identity, 3);
+  EXPECT_EQ(s.table().GetScenario(0)->status, kStopped);
+  EXPECT_EQ(s.table().GetScenario(1)->status, kNotCalculated);
+  EXPECT_FALSE(s.study->IsRunning());
+  EXPECT_TRUE(s.study->Runner().WasStopped());
+}
+
+TEST_F(StudyRunnerTest, TheDiskSpaceQuestionAnsweredOkChecksAgainCancelGivesUp) {
+  int probes = 0;
+  s.study->Runner().SetFreeSpaceProbe(
+      [&](const fs::path&) -> std::optional<std::uint64_t> { return ++probes == 1 ? 10 : 1000; });
+  s.view.policy.AnswerAll(1, mbrOk);
+  EXPECT_TRUE(s.study->Runner().CheckDiskSpaceUntilEnough(dir, 100));
+  EXPECT_EQ(probes, 2);
+
+  CHeadlessStudyView cancelling;  // the safe policy answers Cancel
+  s.study->SetUI(&cancelling);
+  probes = 0;
+  EXPECT_FALSE(s.study->Runner().CheckDiskSpaceUntilEnough(dir, 100));
+  EXPECT_EQ(probes, 1);
+  ASSERT_EQ(cancelling.messages.size(), 1u);
+  EXPECT_EQ(cancelling.messages[0].options, 1);
+  s.study->SetUI(&s.view);
+}
+
+TEST_F(StudyRunnerTest, TheRunCommandAnswersTheOutcomeAndWritesUtf8) {
+  // Every row fails to start: the run ends at once and the answer says so.
+  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString& message) {
+    message = L"refused";
+    return static_cast<int>(kFailed);
+  };
+  s.table().GetParameter(0)->Name = L"Höhe °";
+  const fs::path report = dir / "r.txt";
+  EXPECT_EQ(s.study->RunCommand(L"run", report.wstring().c_str(), 0), 1);
+  std::ifstream in(report, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\tH\xC3\xB6he \xC2\xB0"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("running 6 design points...done\n"), std::string::npos);
+  EXPECT_EQ(s.study->RunCommand(L"run", (dir / "no/such/folder/r.txt").wstring().c_str(), 0), 3);
+}
+
+TEST(ScenarioFolderCleaning, OnlyTheFolderBelowTheStudyIsCleanedAndLinksAreNotFollowed) {
+  const fs::path root = fs::temp_directory_path() / ("clean-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path study = root / "study", row = study / "Wärme_1", outside = root / "outside";
+  fs::create_directories(row / "brp_files");
+  fs::create_directories(row / "sub");
+  fs::create_directories(outside);
+  std::ofstream(outside / "precious.txt") << "keep";
+  for (const char* f : {"project_results.xml", "p.sproj", "p.fld", "sub/x.cpt"})
+    std::ofstream(row / f) << "x";
+  fs::create_directory_symlink(outside, row / "link");
+  fs::create_directory_symlink(outside, study / "linked_row");
+  std::vector<std::wstring> problems;
+  const std::set<std::wstring> keep = {L"project_results.xml", L"p.sproj", L"brp_files"};
+
+  EXPECT_FALSE(CleanScenarioFolder(study, outside, keep, problems));               // not below the study
+  EXPECT_FALSE(CleanScenarioFolder(study, study / "linked_row", keep, problems));  // a link
+  EXPECT_FALSE(CleanScenarioFolder(study, study, keep, problems));                 // the study folder itself
+  EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+
+  EXPECT_TRUE(CleanScenarioFolder(study, row, keep, problems));
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(row)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"brp_files", "p.sproj", "project_results.xml"}));
+  EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+  fs::remove_all(root);
+}
+
+TEST(ScenarioFileStems, StemsAndSeparators) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {{L"C:\\a\\b\\heat.sink.geom", L"heat.sink"},
+                                                             {L"/x/y/heatsink.geom", L"heatsink"},
+                                                             {L"noext", L"noext"},
+                                                             {L"/x/.hidden", L""}};
+  for (const auto& [path, stem] : cases) EXPECT_EQ(GetFileStem(path), stem) << path;
+  EXPECT_TRUE(IsStemSeparator(L'.'));
+  EXPECT_TRUE(IsStemSeparator(L'_'));
+  EXPECT_FALSE(IsStemSeparator(L'-'));
+}
+
+TEST(ViewerStart, TheViewerGetsAnArgumentVectorWhateverThePathHolds) {
+  boost::shared_ptr<CParametricStudyDlg> study{new CParametricStudyDlg()};
+  std::vector<std::string> got;
+  study->Runner().SetViewerLauncher([&](const std::vector<std::string>& argv) {
+    got = argv;
+    return true;
+  });
+  EXPECT_TRUE(study->Runner().StartViewer("/opt/Tarnwell \"bin\"/Plenaro", "/s/a \"b\"/surface.dat"));
+  EXPECT_EQ(got, (std::vector<std::string>{"/opt/Tarnwell \"bin\"/Plenaro", "3D", "/s/a \"b\"/surface.dat"}));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The scenario-table workbook: the sheet the export lays out (labels, scenario columns, fill
+// colours, one chart per goal), the writer interface that turns it into a file, and a small
+// writer of ".xlsx" files (zip of SpreadsheetML parts) used until a full office layer exists.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CScenarioTable;
+
+/// One cell: a number or a text, and its fill colour (0xBBGGRR) when filled.
+struct WorkbookCell {
+  std::optional<double> number;
+  std::wstring text;
+  std::optional<int> fill;
+};
+
+/// A column chart of one goal: its values lie in one row over a range of columns.
+struct WorkbookChart {
+  std::wstring name;
+  std::wstring categoryTitle;
+  std::wstring valueTitle;
+  int row = 0;
+  int firstColumn = 0;
+  int lastColumn = 0;
+};
+
+/// One sheet, rows and columns counted from 1.
+struct WorkbookSheet {
+  std::wstring name;
+  std::map<std::pair<int, int>, WorkbookCell> cells;
+  std::vector<WorkbookChart> charts;
+  WorkbookCell& At(int row, int column) { return cells[{row, column}]; }
+};
+
+/// Writes a sheet as a workbook file.
+class IWorkbookWriter {
+ public:
+  virtual ~IWorkbookWriter() = default;
+  /// False, with the reason, when the file could not be written (no partial file is left).
+  virtual bool Write(const WorkbookSheet& sheet, const std::filesystem::path& path, std::wstring& why) = 0;
+};
+
+/// Writes ".xlsx" files with libzip and pugixml.
+class CXlsxWorkbookWriter : public IWorkbookWriter {
+ public:
+  bool Write(const WorkbookSheet& sheet, const std::filesystem::path& path, std::wstring& why) override;
+};
+
+/// Lays the scenario table out as the export does: labels in column 2 from row 3 (parameters,
+/// goals, summary items), one column per scenario from column 3 with its header in row 2, values
+/// in display units, solved goal values only, and one chart per goal.
+WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode);

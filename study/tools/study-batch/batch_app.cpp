@@ -1,0 +1,423 @@
+// The batch main job, step by step: platform start, the document, the study bound to a
+// windowless panel, load and check, the run (waiting on the executor), surfaces, workbook,
+// save, summary.
+#include "study/tools/study-batch/batch_app.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include <boost/make_shared.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/base/guid.h"
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
+#include "platform/core_standin/standin_core.h"
+#include "platform/runtime/executor.h"
+#include "study/controller/headless_view.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_runner.h"
+#include "study/controller/workbook_writer.h"
+#include "study/model/module_strings.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::wstring ScenarioStatusText(int status);
+
+namespace {
+
+std::string U8(const std::wstring& text) { return platform::ToUtf8(text); }
+
+// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
+// for characters outside ASCII).
+std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+
+/// The product core's application object over the opened document.
+class BatchApp : public IZNQApp {
+ public:
+  std::shared_ptr<platform::core::IZNQDocument> document;
+  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
+  std::shared_ptr<void> GetHostUIObject() override { return {}; }
+  bool RefusesRuns() override { return false; }
+};
+
+/// The windowless panel; every message box it answers is logged with its answer.
+class BatchView : public CHeadlessStudyView {
+ public:
+  long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
+                   ZNQMessageBoxResults_e& result) override {
+    const long rc = CHeadlessStudyView::ShowMessage(text, caption, options, result);
+    static const char* const names[] = {"OK", "Yes", "No", "Cancel"};
+    const std::string answer = result >= 0 && result <= 3 ? names[result] : "?";
+    std::fprintf(stderr, "study-batch: message (options %d) answered %s: %s\n", static_cast<int>(options),
+                 answer.c_str(), U8(text ? text : L"").c_str());
+    platform::WriteProductLog(0, L"study-batch: message answered " + platform::FromUtf8(answer) + L": " +
+                                     std::wstring(text ? text : L""));
+    return rc;
+  }
+};
+
+/// The host's container: the panel it opens is the windowless one.
+class BatchContainer : public IZNQModelViewControlContainerForActiveX {
+ public:
+  explicit BatchContainer(BatchView& view) : m_view(view) {}
+  boost::shared_ptr<IZNQParametricStudyDlg> study;
+  long OpenPanel(const CZNQString&, const wchar_t*, const std::shared_ptr<void>&,
+                 const boost::shared_ptr<IZNQParametricStudyDlg>& panelStudy,
+                 std::shared_ptr<void>&) override {
+    study = panelStudy;
+    study->SetUI(&m_view);
+    return 0;
+  }
+  void PanelExists(const CZNQString&) override {}
+  boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override {
+    return {};
+  }
+
+ private:
+  BatchView& m_view;
+};
+
+int SetupError(const std::string& why) {
+  std::fprintf(stderr, "study-batch: %s\n", why.c_str());
+  Json summary;
+  summary["error"] = why;
+  summary["exitCode"] = 2;
+  std::cout << summary.dump(2) << std::endl;
+  return 2;
+}
+
+bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::string& why) {
+  if (answers == "safe") return true;
+  if (answers == "yes") {
+    policy.AnswerAll(4, mbrYes);
+    policy.AnswerAll(8, mbrYes);
+    policy.AnswerAll(1, mbrOk);
+    return true;
+  }
+  std::ifstream in(answers);
+  if (!in) {
+    why = "the answer policy file cannot be read: " + answers;
+    return false;
+  }
+  Json rules = Json::parse(in, nullptr, false);
+  if (!rules.is_object()) {
+    why = "the answer policy file is no JSON object: " + answers;
+    return false;
+  }
+  static const std::map<std::string, ZNQMessageBoxResults_e> words = {
+      {"ok", mbrOk}, {"yes", mbrYes}, {"no", mbrNo}, {"cancel", mbrCancel}};
+  for (const auto& [key, value] : rules.items()) {
+    const auto word = value.is_string() ? words.find(value.get<std::string>()) : words.end();
+    if (word == words.end()) {
+      why = "the answer for '" + key + "' is none of ok, yes, no, cancel";
+      return false;
+    }
+    // A key of digits names a text by its resource id.
+    std::wstring text = platform::FromUtf8(key);
+    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
+      const CZNQString resource = LoadModuleString(std::stoi(key));
+      if (!resource.IsEmpty()) text = resource.str();
+    }
+    policy.AddRule(text, -1, word->second);
+  }
+  return true;
+}
+
+/// Posts the stop to the executor when SIGINT or SIGTERM arrives.
+class SignalRelay {
+ public:
+  SignalRelay(int signalFd, std::function<void(int)> onSignal)
+      : m_fd(signalFd), m_wake(::eventfd(0, EFD_CLOEXEC)), m_onSignal(std::move(onSignal)) {
+    m_thread = std::thread([this] { Loop(); });
+  }
+  ~SignalRelay() {
+    const std::uint64_t one = 1;
+    if (::write(m_wake, &one, sizeof one) < 0) {
+      // The thread then ends at the next signal; nothing else can be done here.
+    }
+    m_thread.join();
+    ::close(m_wake);
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) continue;
+      if (fds[1].revents) return;
+      signalfd_siginfo info{};
+      if (::read(m_fd, &info, sizeof info) == sizeof info) {
+        const int signal = static_cast<int>(info.ssi_signo);
+        platform::runtime::Executor::Main().post([this, signal] { m_onSignal(signal); });
+      }
+    }
+  }
+  int m_fd;
+  int m_wake;
+  std::function<void(int)> m_onSignal;
+  std::thread m_thread;
+};
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options) {
+  // Signals come in through a descriptor, read on a thread and posted to the main thread. The
+  // mask is set before any thread starts, so every thread inherits it.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+  if (signalFd < 0) return SetupError("the stop signals cannot be received");
+
+  auto& executor = platform::runtime::Executor::Main();
+  standin::CoreOptions coreOptions;
+  coreOptions.mode = options.inlineSolver ? standin::SolverMode::kInline : standin::SolverMode::kSpawn;
+  std::error_code ec;
+  if (fs::exists(options.programFolder / "standin-solver", ec))
+    coreOptions.solver_program = options.programFolder / "standin-solver";
+  // The study's temporary files (host data requests, parameter files) go into a private folder
+  // that the core may write to; it goes with the run.
+  const char* tmpBase = std::getenv("TMPDIR");
+  std::string tmpPattern = std::string(tmpBase && *tmpBase ? tmpBase : "/tmp") + "/study-batch-XXXXXX";
+  if (::mkdtemp(tmpPattern.data()) == nullptr) return SetupError("no private temporary folder can be made");
+  const fs::path privateTemp = tmpPattern;
+  struct RemoveTemp {
+    fs::path folder;
+    ~RemoveTemp() {
+      std::error_code e;
+      fs::remove_all(folder, e);
+    }
+  } removeTemp{privateTemp};
+  ::setenv("TMPDIR", privateTemp.c_str(), 1);
+  auto core = std::make_unique<standin::StandinCore>(coreOptions, executor);
+  core->AddAllowedRoot(privateTemp);
+  std::string error;
+  const fs::path documentFolder = fs::absolute(options.document);
+  auto document = core->OpenDocument(documentFolder, error);
+  if (!document) return SetupError("the document cannot be opened: " + error);
+
+  auto app = boost::make_shared<BatchApp>();
+  app->document = document;
+  BatchView view;
+  std::string why;
+  if (!ApplyAnswers(options.answers, view.policy, why)) return SetupError(why);
+  auto container = boost::make_shared<BatchContainer>(view);
+  const std::wstring title = options.name.empty() ? Wide(options.study.stem()) : options.name;
+  if (ZNQ_UI::DisplayParametricStudyDlg(app, title.c_str(), container) != 0 || !container->study)
+    return SetupError("the study panel could not be opened");
+  auto* study = dynamic_cast<CParametricStudyDlg*>(container->study.get());
+  if (!study) return SetupError("the study panel holds no study controller");
+  struct Unbind {
+    boost::shared_ptr<IZNQParametricStudyDlg>& study;
+    ~Unbind() {
+      if (study) study->ReleaseUI();
+    }
+  } unbind{container->study};
+
+  // Values are read in the units of the study; the converter must exist before the load.
+  if (study->OnUnitsChanged() != 0) return SetupError("the units converter cannot be made");
+  std::wstring loadWhy;
+  const fs::path studyFile = fs::absolute(options.study);
+  if (!study->LoadStudyFile(Wide(studyFile), loadWhy))
+    return SetupError("the study cannot be loaded: " + U8(loadWhy));
+  CZNQString validation;
+  if (study->Validate(validation, true) != 0)
+    return SetupError("the study does not match the document: " + U8(validation.str()));
+  if (options.maxSolvers > 0) {
+    study->SetMaxSolvers(options.maxSolvers);
+    // The machine's cores are shared among the solvers that run at once.
+    znq_shared_array<VaristadComputer> computers;
+    study->GetComputerPool().GetComputers(computers);
+    const int cores = computers.empty() ? 1 : std::max(1, computers[0].cores / options.maxSolvers);
+    CScenarioTable& rows = study->GetScenarioTable();
+    for (int r = 0; r < rows.GetScenarioCount(); ++r)
+      if (const auto s = rows.GetScenario(r); s && !s->runOptions.CPULimit) s->SetCpuLimit(cores);
+  }
+
+  CStudyRunner& runner = study->Runner();
+  runner.SetSystem(core.get());
+  runner.SetBinFolder(options.programFolder);
+  std::vector<std::string> viewerArgs;
+  if (!options.viewer)
+    runner.SetViewerLauncher([&](const std::vector<std::string>& argv) {
+      viewerArgs = argv;
+      return true;
+    });
+  core->SetFinishedHandler([study](const GUID& id, int code) {
+    CalculationIdentity identity{};
+    const auto bytes = platform::GuidToBytes(id);
+    std::copy(bytes.begin(), bytes.end(), identity.begin());
+    study->OnCalculationFinished(identity, code);
+  });
+
+  // One line per finished scenario; the most solvers alive at once as the core counts them.
+  CScenarioTable& table = study->GetScenarioTable();
+  std::map<int, int> shown;
+  std::size_t peakAlive = 0;
+  int finished = 0;
+  boost::signals2::scoped_connection progress = table.ConnectScenarioChanged([&](int row) {
+    peakAlive = std::max(peakAlive, core->LiveCalculations());
+    const auto s = table.GetScenario(row);
+    if (!s) return;
+    if (s->IsActive() || s->status == kNotCalculated) {
+      shown.erase(row);
+      return;
+    }
+    if (shown.count(row) && shown[row] == s->status) return;
+    shown[row] = s->status;
+    ++finished;
+    std::string line = "study-batch: row " + std::to_string(row + 1) + " of " +
+                       std::to_string(table.GetScenarioCount()) + ": " + U8(ScenarioStatusText(s->status));
+    if (!s->statusText.IsEmpty()) line += " (" + U8(s->statusText.str()) + ")";
+    std::fprintf(stderr, "%s\n", line.c_str());
+  });
+
+  int stopSignal = 0;
+  bool timedOut = false;
+  SignalRelay relay(signalFd, [&](int signal) {
+    stopSignal = signal;
+    std::fprintf(stderr, "study-batch: signal %d: stopping the run\n", signal);
+    study->StopCalculation(0);
+  });
+  platform::runtime::Executor::CallId timer = 0;
+  if (options.timeoutSeconds > 0)
+    timer = executor.post_delayed(
+        [&] {
+          timedOut = true;
+          std::fprintf(stderr, "study-batch: time limit reached: stopping the run\n");
+          study->StopCalculation(0);
+        },
+        std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000)));
+
+  // The run command needs a report; without --report it goes to a private temporary file.
+  fs::path reportPath;
+  fs::path tempReport;
+  if (options.report) {
+    reportPath = fs::absolute(*options.report);
+  } else {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/study-batch-report-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return SetupError("no temporary report file can be made");
+    ::close(fd);
+    reportPath = tempReport = pattern;
+  }
+  const long result = study->RunCommand(L"run", Wide(reportPath).c_str(), 0);
+  if (timer) executor.cancel(timer);
+  // The run waited for its solvers; anything still alive is waited for here as well.
+  executor.pump_until([&] { return core->LiveCalculations() == 0; }, std::chrono::seconds(30));
+  if (!tempReport.empty()) fs::remove(tempReport, ec);
+  const bool stopped = stopSignal != 0 || timedOut || runner.WasStopped();
+
+  Json summary;
+  summary["document"] = documentFolder.string();
+  summary["study"] = studyFile.string();
+  summary["runResult"] = result;
+  Json rows = Json::array();
+  int solved = 0, failed = 0, stoppedRows = 0;
+  for (int r = 0; r < table.GetScenarioCount(); ++r) {
+    const auto s = table.GetScenario(r);
+    Json row;
+    row["row"] = r + 1;
+    row["status"] = s->status;
+    row["statusText"] = U8(ScenarioStatusText(s->status));
+    if (!s->statusText.IsEmpty()) row["message"] = U8(s->statusText.str());
+    Json parameters = Json::object();
+    for (int c = 0; c < table.GetParameterCount(); ++c)
+      if (const auto v = s->GetParameterValue(c))
+        parameters[U8(table.GetParameter(c)->Name.str())] = U8(v->GetRawText().str());
+    row["parameters"] = parameters;
+    Json goals = Json::object();
+    for (int g = 0; g < table.GetGoalCount(); ++g) {
+      const auto v = s->GetGoalValue(g);
+      if (v && v->state == 1) goals[U8(table.GetGoal(g)->GetName().str())] = v->value;
+    }
+    row["goals"] = goals;
+    if (s->projectFiles) row["folder"] = U8(s->projectFiles->folder);
+    rows.push_back(row);
+    if (s->status == kSolved)
+      ++solved;
+    else if (s->status == kStopped || s->status == kStopping)
+      ++stoppedRows;
+    else
+      ++failed;
+  }
+  summary["rows"] = rows;
+  if (auto* optimiser = dynamic_cast<COptimizeGoalCalculationController*>(&study->GetRunController())) {
+    static const char* const outcomes[] = {"none",          "converged",   "iteration limit",
+                                           "not bracketed", "no computer", "no goal value",
+                                           "no target",     "no progress", "stopped"};
+    summary["optimisation"] = {{"outcome", outcomes[static_cast<int>(optimiser->GetOutcome())]},
+                               {"trials", optimiser->GetTrials()}};
+  }
+  summary["solved"] = solved;
+  summary["failed"] = failed;
+  summary["stopped"] = stoppedRows;
+  summary["maxSolversAlive"] =
+      std::max<std::size_t>(peakAlive, static_cast<std::size_t>(runner.PeakCalculations()));
+  summary["solversLeft"] = core->LiveCalculations();
+
+  if (options.surface && !stopped) {
+    Json surface;
+    std::wstring surfaceWhy;
+    if (runner.ShowResponseSurface(surfaceWhy)) {
+      std::wstring folderWhy;
+      const auto folder = runner.StudyFolder(folderWhy);
+      surface["written"] = true;
+      if (folder) surface["path"] = (*folder / "surface.dat").string();
+      surface["errors"] = runner.RsmErrors();
+      surface["viewer"] = options.viewer ? "started" : "not started";
+      if (!viewerArgs.empty()) surface["viewerCommand"] = viewerArgs;
+    } else {
+      surface["written"] = false;
+      surface["why"] = U8(surfaceWhy);
+    }
+    summary["surface"] = surface;
+  }
+  if (options.workbook) {
+    Json workbook;
+    const fs::path out = fs::absolute(*options.workbook);
+    std::wstring workbookWhy;
+    CXlsxWorkbookWriter writer;
+    const bool written = writer.Write(LayOutScenarioTable(table, study->GetStudyMode()), out, workbookWhy);
+    workbook["path"] = out.string();
+    workbook["written"] = written;
+    if (!written) workbook["why"] = U8(workbookWhy);
+    summary["workbook"] = workbook;
+  }
+  if (options.save) {
+    std::wstring saveWhy;
+    const bool saved = study->SaveSettingsToFile(Wide(studyFile), saveWhy);
+    summary["saved"] = saved;
+    if (!saved) summary["saveError"] = U8(saveWhy);
+  }
+  if (options.report) summary["report"] = reportPath.string();
+
+  int exitCode = 0;
+  if (stopped)
+    exitCode = 3;
+  else if (result == study_result::kFailed && table.GetScenarioCount() == 0)
+    exitCode = 2;
+  else if (failed > 0 || stoppedRows > 0 || solved == 0)
+    exitCode = 1;
+  if (stopSignal) summary["signal"] = stopSignal;
+  if (timedOut) summary["timedOut"] = true;
+  summary["exitCode"] = exitCode;
+  std::cout << summary.dump(2) << std::endl;
+  ::close(signalFd);
+  return exitCode;
+}

@@ -1,0 +1,32 @@
+// The batch main job: one process that hosts the stand-in product core and the study module,
+// opens a document, loads a study, runs it with real solver processes and reports. Exit codes:
+// 0 every row solved, 1 some row failed or was refused, 2 set-up error, 3 stopped by a signal
+// or the time limit (no solver is left behind).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+/// What `study-batch run` was asked to do.
+struct BatchOptions {
+  std::filesystem::path document;
+  std::filesystem::path study;
+  std::wstring name;
+  std::optional<std::filesystem::path> report;
+  std::optional<std::filesystem::path> workbook;
+  bool surface = false;
+  bool viewer = false;
+  bool save = false;
+  /// "safe", "yes" or a policy file.
+  std::string answers = "safe";
+  int maxSolvers = 0;  // 0: what the study says
+  bool inlineSolver = false;
+  double timeoutSeconds = 0;  // 0: none
+  /// The folder of this program (the solver and the viewer lie beside it).
+  std::filesystem::path programFolder;
+};
+
+/// Runs the study; writes the JSON summary to standard output and progress lines to standard
+/// error; returns the exit code.
+int RunBatch(const BatchOptions& options);

@@ -1,0 +1,96 @@
+// study-batch: runs a study end to end on the stand-in core.
+//
+//   study-batch run --document DIR --study FILE [--name S] [--max-solvers N]
+//                   [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]
+//                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
+//   study-batch serve --document DIR [--study FILE]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/base/text.h"
+#include "study/tools/study-batch/batch_app.h"
+
+namespace {
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "study-batch: %s\n", why);
+  std::fprintf(stderr,
+               "usage: study-batch run --document DIR --study FILE [--name S] [--max-solvers N]\n"
+               "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
+               "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
+               "       study-batch serve --document DIR [--study FILE]\n");
+  return 2;
+}
+
+std::filesystem::path SelfFolder(const char* argv0) {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n > 0) return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n))).parent_path();
+  return std::filesystem::absolute(argv0).parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("no command given");
+  const std::string command = argv[1];
+  if (command == "serve") {
+    std::fprintf(stderr,
+                 "study-batch: serve is not available: it needs the cross-process object layer of the "
+                 "launchers, which this build does not have\n");
+    return 2;
+  }
+  if (command != "run") return Usage(("unknown command " + command).c_str());
+  BatchOptions options;
+  options.programFolder = SelfFolder(argv[0]);
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) return nullptr;
+      return argv[++i];
+    };
+    const char* v = nullptr;
+    if (a == "--surface") {
+      options.surface = true;
+    } else if (a == "--viewer") {
+      options.viewer = true;
+    } else if (a == "--save") {
+      options.save = true;
+    } else if (a == "--document" || a == "--study" || a == "--name" || a == "--report" || a == "--workbook" ||
+               a == "--answers" || a == "--max-solvers" || a == "--solver" || a == "--timeout" ||
+               a == "--io") {
+      if (!(v = value())) return Usage((a + " needs a value").c_str());
+      if (a == "--document") options.document = v;
+      if (a == "--study") options.study = v;
+      if (a == "--name") options.name = platform::FromUtf8(v);
+      if (a == "--report") options.report = std::filesystem::path(v);
+      if (a == "--workbook") options.workbook = std::filesystem::path(v);
+      if (a == "--answers") options.answers = v;
+      if (a == "--max-solvers") {
+        char* end = nullptr;
+        const long n = std::strtol(v, &end, 10);
+        if (*end != '\0' || n < 1 || n > 1000) return Usage("--max-solvers takes a number from 1 to 1000");
+        options.maxSolvers = static_cast<int>(n);
+      }
+      if (a == "--solver") {
+        if (std::strcmp(v, "spawn") != 0 && std::strcmp(v, "inline") != 0)
+          return Usage("--solver takes spawn or inline");
+        options.inlineSolver = std::strcmp(v, "inline") == 0;
+      }
+      if (a == "--timeout") {
+        char* end = nullptr;
+        options.timeoutSeconds = std::strtod(v, &end);
+        if (*end != '\0' || !(options.timeoutSeconds > 0))
+          return Usage("--timeout takes a positive number of seconds");
+      }
+    } else {
+      return Usage(("unknown option " + a).c_str());
+    }
+  }
+  if (options.document.empty() || options.study.empty()) return Usage("--document and --study are required");
+  return RunBatch(options);
+}

@@ -1,0 +1,325 @@
+// study-batch end to end: the real program on a private copy of the heatsink document with real
+// solver processes, read back through its JSON summary, its report, the scenario folders and
+// the workbook (read by openpyxl).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "viewer/core/compact_model.h"
+#include "viewer/core/parameters.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const fs::path kSource = TARNWELL_SOURCE_DIR;
+const fs::path kBin = fs::path(TARNWELL_BINARY_DIR) / "bin";
+
+struct BatchRun {
+  int exitCode = -1;
+  Json summary;
+  std::string errors;
+};
+
+std::string Output(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StudyBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/study-batch-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+    fs::copy(kSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void EditDocument(const std::function<void(Json&)>& edit) {
+    Json doc = Json::parse(ReadAll(dir / "doc/standin.json"));
+    edit(doc);
+    std::ofstream(dir / "doc/standin.json", std::ios::trunc) << doc.dump(2);
+  }
+  fs::path Study(const char* name) {
+    fs::copy_file(kSource / "examples/studies" / name, dir / name, fs::copy_options::overwrite_existing);
+    return dir / name;
+  }
+  // Starts the program; the pid is kept so that a test can signal it.
+  pid_t Start(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {(kBin / "study-batch").string(), "run", "--document",
+                                     (dir / "doc").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      std::freopen((dir / "out.json").c_str(), "w", stdout);
+      std::freopen((dir / "err.txt").c_str(), "w", stderr);
+      std::vector<char*> raw;
+      for (auto& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execv(raw[0], raw.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+  BatchRun Wait(pid_t pid) {
+    BatchRun run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = ReadAll(dir / "err.txt");
+    run.summary = Json::parse(ReadAll(dir / "out.json"), nullptr, false);
+    return run;
+  }
+  BatchRun Batch(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+  fs::path dir;
+};
+
+double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
+
+TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
+  const auto study = Study("doe-3x3.qjps");
+  const BatchRun run = Batch({"--study", study.string(), "--max-solvers", "2", "--surface", "--workbook",
+                              (dir / "out.xlsx").string(), "--report", (dir / "run.txt").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json& s = run.summary;
+  ASSERT_EQ(s["rows"].size(), 9u);
+  EXPECT_LE(s["maxSolversAlive"].get<int>(), 2);
+  EXPECT_EQ(s["solversLeft"].get<int>(), 0);
+  for (const auto& row : s["rows"]) {
+    EXPECT_EQ(row["status"], 2);
+    const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
+    const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
+    const double goal = row["goals"]["Max Temperature (CPU)"].get<double>();
+    EXPECT_NEAR(goal, Formula(p, h), 1e-9 * Formula(p, h));
+    // A cleaned folder keeps the results, the project file, the solver's files and its status.
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(row["folder"].get<std::string>()))
+      left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"brp_files", "heatsink.sproj", "project_results.xml", "ps.info"}));
+  }
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n') >= 9, true) << run.errors;
+  EXPECT_EQ(ReadAll(dir / "run.txt"),
+            ReadAll(kSource / "study/tools/study-batch/tests/data/doe-3x3.run.txt"));
+  ASSERT_TRUE(s["surface"]["written"].get<bool>()) << s.dump(2);
+  EXPECT_TRUE(fs::exists(s["surface"]["path"].get<std::string>()));
+  EXPECT_EQ(s["surface"]["viewerCommand"],
+            Json::array({(kBin / "Plenaro").string(), "3D", s["surface"]["path"].get<std::string>()}));
+  for (const auto& e : s["surface"]["errors"]) EXPECT_LT(e.get<double>(), 1e-9);
+
+  // The model file reproduces the formula (in degrees C) at random points, read by the viewer's
+  // core and by an independent reader. The model's design values are the levels of the values.
+  const std::string surface = s["surface"]["path"].get<std::string>();
+  plenaro::CompactModel model;
+  ASSERT_TRUE(model.load(fs::path(surface).wstring())) << model.lastError();
+  ASSERT_EQ(model.designParameters().size(), 2u);
+  plenaro::ResponseParameter* temperature = nullptr;
+  for (auto* r : model.responseParameters())
+    if (r->name() == "Max Temperature (CPU)") temperature = r;
+  ASSERT_NE(temperature, nullptr);
+  std::srand(7);
+  Json points = Json::array();
+  std::vector<double> expected, viewer;
+  for (int i = 0; i < 20; ++i) {
+    const double p = 5 + 10.0 * std::rand() / RAND_MAX, h = 0.015 + 0.01 * std::rand() / RAND_MAX;
+    const double levels[2] = {(p - 5) / 5, (h - 0.015) / 0.005};
+    points.push_back({levels[0], levels[1]});
+    expected.push_back(Formula(p, h) - 273.15);
+    model.designParameters()[0]->setValue(levels[0]);
+    model.designParameters()[1]->setValue(levels[1]);
+    viewer.push_back(temperature->value());
+  }
+  const Json independent =
+      Json::parse(Output("/usr/bin/python3 " +
+                         (kSource / "study/tools/study-batch/tests/data/surface_reader.py").string() + " '" +
+                         surface + "' 'Max Temperature (CPU)' '" + points.dump() + "'"),
+                  nullptr, false);
+  ASSERT_EQ(independent.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_NEAR(viewer[i], expected[i], 1e-9 * std::fabs(expected[i])) << i;
+    EXPECT_NEAR(independent[i].get<double>(), expected[i], 1e-9 * std::fabs(expected[i])) << i;
+  }
+
+  // The workbook as a spreadsheet reader sees it: the table's values and one chart per goal.
+  const std::string script =
+      "import openpyxl,sys\n"
+      "wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active\n"
+      "print(len(ws._charts))\n"
+      "for r in ws.iter_rows(min_row=3,max_row=6,min_col=2,max_col=11,values_only=True): print(r)\n";
+  std::ofstream(dir / "read.py") << script;
+  const std::string command =
+      "/usr/bin/python3 " + (dir / "read.py").string() + " " + (dir / "out.xlsx").string();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  ASSERT_EQ(::pclose(pipe), 0) << out;
+  EXPECT_EQ(out.substr(0, 2), "2\n");
+  EXPECT_NE(out.find("('Heat Power (CPU) [W]', 5, 5, 5, 10, 10, 10, 15, 15, 15)"), std::string::npos) << out;
+  EXPECT_NE(out.find("('Max Temperature (CPU) [°C]', 25.02"), std::string::npos) << out;
+}
+
+TEST_F(StudyBatch, FailuresOfTheRowsGiveTheirStatusAndExitOne) {
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> edit;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"diverged", [](Json&) {}, 9, ""},
+      {"set-up refused", [](Json& d) { d["coreFaults"]["setupStatus"] = 1; }, 7,
+       "the run set-up was refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "doc");
+    fs::copy(kSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+    EditDocument(c.edit);
+    const BatchRun run = Batch({"--study", Study("fault-diverges.qjps").string()});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    const Json& first = run.summary["rows"][0];
+    EXPECT_EQ(first["status"], c.status);
+    if (*c.message) {
+      EXPECT_EQ(first.value("message", ""), c.message);
+    }
+    EXPECT_EQ(run.summary["solversLeft"], 0);
+  }
+}
+
+TEST_F(StudyBatch, TermStopsTheRunAndTheNextRunContinuesTheStoppedRows) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 20;
+    d["solver"]["iterations"] = 40;
+  });
+  const auto study = Study("doe-3x3.qjps");
+  const pid_t pid = Start({"--study", study.string(), "--max-solvers", "2", "--save"});
+  // Waits until the first row ended, then stops the run in the middle.
+  for (int i = 0; i < 400 && ReadAll(dir / "err.txt").find("row ") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ::kill(pid, SIGTERM);
+  const BatchRun first = Wait(pid);
+  ASSERT_EQ(first.exitCode, 3) << first.errors;
+  EXPECT_EQ(first.summary["solversLeft"], 0);
+  int stopped = 0;
+  for (const auto& row : first.summary["rows"]) stopped += row["status"] == 4 ? 1 : 0;
+  EXPECT_GE(stopped, 1) << first.summary.dump(2);
+
+  const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2"});
+  ASSERT_EQ(second.exitCode, 0) << second.errors;
+  int resumed = 0;
+  for (const auto& row : second.summary["rows"]) {
+    EXPECT_EQ(row["status"], 2);
+    const std::string log = ReadAll(fs::path(row["folder"].get<std::string>()) / "brp_files/solver.log");
+    resumed += log.find("resumed at step") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(resumed, stopped);
+}
+
+TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
+  const BatchRun run = Batch({"--study", Study("goal-cube-root.qjps").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.summary["optimisation"]["outcome"], "converged");
+  const auto trials = run.summary["optimisation"]["trials"].get<std::vector<double>>();
+  const Json fixture = Json::parse(
+      Output("/usr/bin/python3 " + (kSource / "study/tools/study-batch/tests/data/regula_falsi.py").string() +
+             " 1 2 1e-9 60"),
+      nullptr, false);
+  const auto expected = fixture.get<std::vector<double>>();
+  ASSERT_EQ(trials.size(), expected.size());
+  for (std::size_t i = 0; i < trials.size(); ++i) EXPECT_NEAR(trials[i], expected[i], 1e-12) << i;
+  EXPECT_NEAR(trials.back(), std::cbrt(2.0), 1e-9);
+}
+
+// The process's own processor time in seconds (its solvers not counted); -1 once it is gone.
+double OwnCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stod(f);
+    if (i == 15) stime = std::stod(f);
+  }
+  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(StudyBatch, WaitingForSolversCostsAlmostNoProcessorTime) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 50;
+    d["solver"]["iterations"] = 40;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start({"--study", Study("fault-diverges.qjps").string(), "--max-solvers", "1"});
+  double cpu = 0;
+  for (double now = 0; (now = OwnCpuSeconds(pid)) >= 0 && ::waitpid(pid, nullptr, WNOHANG) == 0;) {
+    cpu = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(wall, 3.0);
+  // Start-up (loading, the study) is most of it; the waiting itself blocks.
+  EXPECT_LT(cpu, 0.05 * wall) << "cpu " << cpu << " s in " << wall << " s";
+}
+
+TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
+  std::ofstream(dir / "bad-policy.json") << R"({"anything": "maybe"})";
+  std::ofstream(dir / "damaged.qjps") << "<?xml version=\"1.0\"?><settings";
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--study", (dir / "missing.qjps").string()}, "the study cannot be loaded"},
+      {{"--study", (dir / "damaged.qjps").string()}, "the study cannot be loaded"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--answers", (dir / "bad-policy.json").string()},
+       "none of ok, yes, no, cancel"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--max-solvers", "0"}, "--max-solvers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const BatchRun run = Batch(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+  }
+}
+
+TEST_F(StudyBatch, ServeIsRefusedAsNotAvailable) {
+  const std::string command = (kBin / "study-batch").string() + " serve --document x 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+}
+
+}  // namespace
