@@ -246,8 +246,20 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
 }
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-  constexpr UINT kImageBitmap = 0;  // IMAGE_BITMAP
-  if (!name || type != kImageBitmap) return nullptr;
+  constexpr UINT kImageBitmap = 0, kImageIcon = 1;  // IMAGE_BITMAP, IMAGE_ICON
+  if (!name) return nullptr;
+  if (type == kImageIcon) {
+    // Resource icons come in the size they were packed in; a file's image keeps its alpha and is
+    // scaled to cx x cy when asked (a zero extent keeps the image's).
+    if (!(flags & LR_LOADFROMFILE)) return LoadIconW(module, name);
+    QImage image;
+    if (IS_INTRESOURCE(name) || !image.load(QString::fromStdWString(name))) return nullptr;
+    if (cx || cy)
+      image = image.scaled(cx ? cx : image.width(), cy ? cy : image.height(), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    return gdi::IconFromImage(image);
+  }
+  if (type != kImageBitmap) return nullptr;
   HBITMAP bmp = nullptr;
   if (flags & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) return nullptr;

@@ -244,9 +244,10 @@ PLATFORM_GDI_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
 inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
-/// Type IMAGE_BITMAP (0) only: a resource bitmap as LoadBitmapW gives it, or with LR_LOADFROMFILE an
-/// image file (PNG, BMP, JPEG, GIF) composited on white; scaled smoothly to cx x cy when
-/// either is non-zero (zero keeps that extent). Null for other types and unreadable images.
+/// IMAGE_BITMAP (0): a resource bitmap as LoadBitmapW gives it, or with LR_LOADFROMFILE an image
+/// file (PNG, BMP, JPEG, GIF) composited on white; IMAGE_ICON (1): LoadIconW's icon, or a file's
+/// image with its alpha. File images are scaled smoothly to cx x cy when either is non-zero
+/// (zero keeps that extent). Null for other types and unreadable images.
 PLATFORM_GDI_API HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
 /// Copies scan lines start..start+lines of the bitmap into bits as the header describes them

@@ -115,13 +115,28 @@ void FillDemo(HWND dlg) {
   // The list view and the header are filled only when their classes exist.
   if (HWND list = GetDlgItem(dlg, IDC_LIST)) {
     index = 0;
-    for (const wchar_t* text : {L"Case A", L"Case B", L"Case C"}) {
+    for (auto [text, width] : {std::pair{L"Case", 52}, std::pair{L"Drop", 50}}) {
+      LVCOLUMNW column;
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.pszText = const_cast<LPWSTR>(text);
+      column.cx = width;
+      SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
+    }
+    index = 0;
+    for (auto [text, drop] : {std::pair{L"Case A", L"412 Pa"}, std::pair{L"Case B", L"388 Pa"},
+                              std::pair{L"Case C", L"455 Pa"}}) {
       LVITEMW item;
       item.mask = LVIF_TEXT;
-      item.iItem = index++;
+      item.iItem = index;
       item.pszText = const_cast<LPWSTR>(text);
       SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      item.iSubItem = 1;
+      item.pszText = const_cast<LPWSTR>(drop);
+      SendMessageW(list, LVM_SETITEMTEXTW, index++, reinterpret_cast<LPARAM>(&item));
     }
+    LVITEMW selected;
+    selected.stateMask = selected.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
   }
   if (HWND header = GetDlgItem(dlg, IDC_HEADER)) {
     index = 0;

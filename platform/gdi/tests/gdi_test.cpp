@@ -634,7 +634,12 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
     }
     DeleteObject(bmp);
   }
-  EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+  auto icon = static_cast<HICON>(LoadImageW(nullptr, wpath.c_str(), IMAGE_ICON, 16, 0, LR_LOADFROMFILE));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(gdi::IconSize(icon).cx, 16);
+  EXPECT_EQ(gdi::IconSize(icon).cy, 2);
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), 2, 0, 0, LR_LOADFROMFILE), nullptr);  // cursors: none
   EXPECT_EQ(LoadImageW(nullptr, L"/nonexistent/none.png", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(31999), IMAGE_BITMAP, 0, 0, 0), nullptr);
   std::filesystem::remove(path);
