@@ -1,6 +1,6 @@
 // ui-present: shows a scenario's windows in real Qt windows on a desktop or under Xvfb. Each
 // top-level window of the window layer becomes a frameless QRasterWindow that shows its
-// rendered surface (popups as Qt popups, tool windows as tool tips); mouse and keys are
+// rendered surface (popups as Qt popups, tool windows as tool tips); mouse, wheel and keys are
 // forwarded as injected input; the layer's clipboard and the desktop's (QClipboard) are kept
 // the same both ways.
 //
@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTimer>
@@ -163,6 +164,13 @@ class Surface : public QRasterWindow {
   void mouseReleaseEvent(QMouseEvent* e) override {
     platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP,
                                   At(e->position()));
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    // Qt's angle is in eighths of a degree; a notch is 15 degrees, WHEEL_DELTA in the layer.
+    const QPoint angle = e->angleDelta();
+    const POINT at = At(e->position());
+    if (angle.y()) platform::winapi::InjectWheel(at, angle.y());
+    if (angle.x()) platform::winapi::InjectWheel(at, angle.x(), true);
   }
   void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
