@@ -2,6 +2,7 @@
 // window, with the popups it owns (tooltips, dropped lists) drawn over it where they stand.
 //
 //   ui-snapshot --scenario demo-dialog --out DIR
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstring>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--scenario") == 0) scenario = argv[i + 1];
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
   }
+  // The application lives on the stack so that Qt's font database (and what fontconfig holds
+  // for it) is released at the end.
+  QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
   platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
   present::Scene scene = present::RunScenario(scenario);
