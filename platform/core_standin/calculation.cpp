@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <pugixml.hpp>
+
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/core_standin/core_shared.h"
@@ -71,7 +73,7 @@ StandinCalculation::~StandinCalculation() {
 
 bool StandinCalculation::Start() {
   auto core = core_.lock();
-  if (!core) return false;
+  if (!core || config_.empty()) return false;
   {
     std::lock_guard lock(mutex_);
     if (started_) return false;
@@ -84,6 +86,58 @@ bool StandinCalculation::Start() {
   const bool ok = core->options.mode == SolverMode::kInline ? StartInline() : StartSpawn();
   if (!ok) Finish(Outcome::kRefused, platform::core::kFinishNoCalculation);
   return ok;
+}
+
+long StandinCalculation::Start(const std::wstring& config, int /*processors*/, bool /*capture*/,
+                               bool /*solver*/, bool /*continue_run*/, const std::string& host, int port) {
+  auto core = core_.lock();
+  if (!core || !host.empty() || port != 0) return 1;  // remote runs go through the dispatcher
+  {
+    std::lock_guard lock(mutex_);
+    if (started_ || !config_.empty()) return 1;
+  }
+  const fs::path path = fs::absolute(fs::path(config));
+  if (!core->IsAllowed(path)) return 1;
+  pugi::xml_document xml;
+  if (!xml.load_file(path.c_str())) return 1;
+  const auto id = platform::GuidFromString(
+      platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
+  if (!id) return 1;
+  config_ = path;
+  guid_ = *id;
+  return Start() ? 0 : 1;
+}
+
+bool StandinCalculation::Attach(int pid) {
+  auto core = core_.lock();
+  if (!core || !core->watcher) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (started_) return false;
+    started_ = true;
+    attached_ = true;
+  }
+  // The process must still run the solver of this folder (a pid can be reused).
+  std::string cmdline;
+  if (!ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline", cmdline) ||
+      cmdline.find(folder().string()) == std::string::npos)
+    return false;
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return false;
+  {
+    std::lock_guard lock(mutex_);
+    pidfd_ = pidfd;
+  }
+  pid_ = pid;
+  auto self = shared_from_this();
+  if (!core->Started(self)) return false;
+  if (core->watcher->subscribe(pid, [self](const platform::runtime::ChildExit& e) { self->OnExit(e); }) ==
+      0) {
+    // Ended between the look-up and now: its status log tells how.
+    auto [outcome, code] = ReadStatus(folder());
+    Finish(outcome, code);
+  }
+  return true;
 }
 
 bool StandinCalculation::StartSpawn() {
@@ -222,7 +276,9 @@ bool StandinCalculation::StartInline() {
 
 void StandinCalculation::OnExit(const platform::runtime::ChildExit& e) {
   auto [outcome, code] = ReadStatus(folder());
-  if (!e.exited()) {
+  // Killed by a signal: a crash whatever the log says. Reaped elsewhere (an attached
+  // calculation, or another watcher of this process): the status log is all there is.
+  if (e.status_known && !e.exited()) {
     outcome = Outcome::kCrash;
     code = 2;
   }

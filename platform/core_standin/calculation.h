@@ -43,6 +43,13 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   std::uint64_t SubscribeFinished(platform::core::FinishedCallback cb) override;
   bool UnsubscribeFinished(std::uint64_t token) override;
   int GetSolverProcessId() const override { return pid_.load(); }
+  /// For a calculation made without a run configuration: takes `config` (it must lie below the
+  /// allowed folders) and its identity from it, then starts; 0 when started.
+  long Start(const std::wstring& config, int processors, bool capture, bool solver, bool continue_run,
+             const std::string& host, int port) override;
+  /// Binds this object to the running solver `pid` of another core (its folder's status log
+  /// gives the outcome); false when that process is gone or runs something else.
+  bool Attach(int pid);
 
   // study face
   long Stop(int mode) override;
@@ -92,6 +99,7 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   mutable std::mutex mutex_;
   mutable std::condition_variable cv_;
   bool started_ = false;
+  bool attached_ = false;
   bool finished_ = false;
   platform::core::Outcome outcome_ = platform::core::Outcome::kCrash;
   int finish_code_ = 2;

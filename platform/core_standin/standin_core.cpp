@@ -13,6 +13,7 @@
 #include "platform/core_standin/calculation.h"
 #include "platform/core_standin/core_shared.h"
 #include "platform/core_standin/solver/safe_files.h"
+#include "platform/core_standin/standin_app.h"
 #include "platform/runtime/child_watcher.h"
 #include "platform/runtime/executor.h"
 
@@ -86,15 +87,20 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
     std::error_code ec;
     shared_->solver = fs::read_symlink("/proc/self/exe", ec).parent_path() / "standin-solver";
   }
+  app_ = std::make_shared<StandinApp>();
   watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
   shared_->watcher = watcher_.get();
   if (shared_->options.on_feed) {
     feed_ = std::make_unique<FeedReader>(executor, shared_->options.on_feed);
     shared_->feed = feed_.get();
   }
+  // The first core of the process is its system object.
+  platform::core::IZNQSystem* none = nullptr;
+  if (platform::core::ZNQInstance() == none) platform::core::SetZNQInstance(this);
 }
 
 StandinCore::~StandinCore() {
+  if (platform::core::ZNQInstance() == this) platform::core::SetZNQInstance(nullptr);
   std::vector<std::shared_ptr<StandinCalculation>> live;
   {
     std::lock_guard lock(shared_->mutex);
@@ -139,7 +145,46 @@ std::shared_ptr<StandinDocument> StandinCore::OpenDocument(const fs::path& folde
   shared_->AddRoot(folder);
   auto d = std::make_shared<StandinDocument>(shared_, fs::absolute(folder), std::move(doc));
   if (!d->Prepare(error)) return nullptr;
+  app_->SetActiveDocument(d);
   return d;
+}
+
+std::shared_ptr<StandinApp> StandinCore::App() const { return app_; }
+
+std::optional<std::uint64_t> StandinCore::FreeBytes(const std::wstring& folder) {
+  if (auto d = app_->ActiveDocument()) {
+    const Json faults = d->HostProject()->values().value("coreFaults", Json::object());
+    if (auto it = faults.find("freeBytes"); it != faults.end() && it->is_number_unsigned())
+      return it->get<std::uint64_t>();
+  }
+  return IZNQSystem::FreeBytes(folder);
+}
+
+std::shared_ptr<platform::core::IZNQCalculation> StandinCore::CreateCalculation() {
+  return std::make_shared<StandinCalculation>(shared_, fs::path(), GUID{});
+}
+
+std::shared_ptr<platform::core::IZNQCalculation> StandinCore::ConnectCalculation(const std::string& host,
+                                                                                 unsigned port,
+                                                                                 const GUID& identity) {
+  // Only calculations of this machine are listed; a remote one needs its dispatcher.
+  if (!host.empty() && host != "localhost") return nullptr;
+  if (port != 0) return nullptr;
+  std::string text;
+  const fs::path entry = shared_->runtime_dir / "calcs" / platform::ToUtf8(platform::GuidToString(identity));
+  if (!ReadWholeFile(entry, text)) return nullptr;
+  std::istringstream in(text);
+  std::string line, folder;
+  long pid = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("pid=", 0) == 0) pid = std::strtol(line.c_str() + 4, nullptr, 10);
+    if (line.rfind("folder=", 0) == 0) folder = line.substr(7);
+  }
+  if (pid <= 0 || folder.empty()) return nullptr;
+  auto calc =
+      std::make_shared<StandinCalculation>(shared_, fs::path(folder) / "attached.xmlconfig", identity);
+  if (!calc->Attach(static_cast<int>(pid))) return nullptr;
+  return calc;
 }
 
 void StandinCore::AddAllowedRoot(const fs::path& root) { shared_->AddRoot(root); }

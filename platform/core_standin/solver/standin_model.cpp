@@ -1,5 +1,6 @@
 #include "platform/core_standin/solver/standin_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -109,11 +110,111 @@ const Json* FindMaterial(const Json& doc, int kind, const std::string& uuid) {
   return t == it->end() ? nullptr : FindInTree(*t, uuid);
 }
 
+namespace {
+
+// The sections and settings that the core reads by name must have the shape it reads them in,
+// so that a malformed document is refused here rather than failing later.
+bool CheckShapes(const Json& doc, std::string& error) {
+  using V = Json::value_t;
+  auto is = [](const Json& v, V t) {
+    if (t == V::number_float) return v.is_number();
+    if (t == V::number_unsigned) return v.is_number_unsigned();
+    if (t == V::number_integer) return v.is_number_integer();
+    return v.type() == t;
+  };
+  auto check = [&](const Json& node, const char* where,
+                   std::initializer_list<std::pair<const char*, V>> keys) {
+    for (const auto& [key, type] : keys)
+      if (auto it = node.find(key); it != node.end() && !is(*it, type)) {
+        error = std::string(where) + key + " has the wrong type";
+        return false;
+      }
+    return true;
+  };
+  if (!check(doc, "",
+             {{"document", V::object},
+              {"units", V::object},
+              {"variables", V::array},
+              {"dimensions", V::array},
+              {"designTable", V::array},
+              {"userParameters", V::array},
+              {"features", V::array},
+              {"materials", V::object},
+              {"goals", V::array},
+              {"arms", V::array},
+              {"solver", V::object},
+              {"faults", V::array},
+              {"coreFaults", V::object}}))
+    return false;
+  for (const char* list :
+       {"variables", "dimensions", "designTable", "userParameters", "features", "goals", "arms", "faults"})
+    if (auto it = doc.find(list); it != doc.end())
+      for (const auto& e : *it)
+        if (!e.is_object()) {
+          error = std::string("an entry of ") + list + " is not an object";
+          return false;
+        }
+  if (auto it = doc.find("document"); it != doc.end()) {
+    if (!check(*it, "document.",
+               {{"name", V::string},
+                {"configurations", V::array},
+                {"activeConfiguration", V::string},
+                {"measurementTime", V::number_float},
+                {"hostProject", V::string},
+                {"solverLimit", V::number_integer},
+                {"newConfigurationFlag", V::boolean}}))
+      return false;
+    for (const auto& c : it->value("configurations", Json::array()))
+      if (!c.is_string()) {
+        error = "document.configurations holds a name that is not a text";
+        return false;
+      }
+  }
+  if (auto it = doc.find("coreFaults"); it != doc.end())
+    if (!check(*it, "coreFaults.",
+               {{"setupStatus", V::number_integer},
+                {"noCalculation", V::boolean},
+                {"copyFails", V::boolean},
+                {"applyFails", V::boolean},
+                {"freeBytes", V::number_unsigned},
+                {"prepareRefuses", V::boolean},
+                {"refusesRuns", V::boolean}}))
+      return false;
+  if (auto it = doc.find("solver"); it != doc.end())
+    if (!check(*it, "solver.",
+               {{"iterations", V::number_integer},
+                {"msPerIteration", V::number_integer},
+                {"startDelayMs", V::number_integer},
+                {"physTimeStep", V::number_float}}))
+      return false;
+  for (const auto& g : doc.value("goals", Json::array()))
+    if (!check(
+            g, "goal.",
+            {{"uuid", V::string}, {"name", V::string}, {"kind", V::number_integer}, {"history", V::object}}))
+      return false;
+  for (const auto& f : doc.value("faults", Json::array()))
+    if (!check(f, "fault.", {{"outcome", V::string}, {"at", V::number_integer}})) return false;
+  return true;
+}
+
+}  // namespace
+
 std::optional<StandinModel> StandinModel::FromJson(const Json& doc, std::string& error) {
   if (!doc.is_object()) {
     error = "the document is not a JSON object";
     return std::nullopt;
   }
+  if (!CheckShapes(doc, error)) return std::nullopt;
+  // Whatever shape check is missing above, a malformed document is refused, never thrown out.
+  try {
+    return FromCheckedJson(doc, error);
+  } catch (const Json::exception& e) {
+    error = std::string("malformed document: ") + e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::string& error) {
   StandinModel m;
   m.doc_ = doc;
   std::vector<Binding> bindings;
@@ -183,6 +284,11 @@ std::optional<StandinModel> StandinModel::FromJson(const Json& doc, std::string&
     const std::string what = "goal '" + goal.name + "'";
     if (h.contains("stages")) {
       goal.rc = true;
+      if (!h["stages"].is_array() ||
+          !std::all_of(h["stages"].begin(), h["stages"].end(), [](const Json& e) { return e.is_object(); })) {
+        error = what + ": the stages are malformed";
+        return std::nullopt;
+      }
       if (!term(h, "power", 0, goal.power, what) || !term(h, "T0", 0, goal.t0, what)) return std::nullopt;
       for (const auto& s : h["stages"]) {
         HistoryTerm r, c;

@@ -77,6 +77,7 @@ class StandinModel {
   std::int64_t CellCount() const;
 
  private:
+  static std::optional<StandinModel> FromCheckedJson(const Json& doc, std::string& error);
   Json doc_;
   std::vector<std::wstring> names_;
   std::vector<double> values_;

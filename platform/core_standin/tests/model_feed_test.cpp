@@ -33,6 +33,15 @@ TEST(Model, RefusalsSayWhy) {
        "material"},
       {"iterations", [](Json& d) { d["solver"]["iterations"] = 2000000; }, "iterations"},
       {"value", [](Json& d) { d["variables"][0]["value"] = "twelve"; }, "not a number"},
+      // Sections and settings of the wrong shape are refused, never thrown out of the reader.
+      {"goals not a list", [](Json& d) { d["goals"] = 7; }, "goals has the wrong type"},
+      {"goal not an object", [](Json& d) { d["goals"][0] = "x"; }, "an entry of goals"},
+      {"history not an object", [](Json& d) { d["goals"][0]["history"] = 3; }, "history"},
+      {"fault flag not a bool", [](Json& d) { d["coreFaults"]["copyFails"] = "yes"; }, "copyFails"},
+      {"free bytes negative", [](Json& d) { d["coreFaults"]["freeBytes"] = -1; }, "freeBytes"},
+      {"configuration not a text", [](Json& d) { d["document"]["configurations"][1] = 2; }, "configurations"},
+      {"stages not a list", [](Json& d) { d["goals"][2]["history"]["stages"] = 5; }, "malformed"},
+      {"solver not an object", [](Json& d) { d["solver"] = "fast"; }, "solver"},
   };
   for (const auto& c : cases) {
     Json d = ExampleDocument();
