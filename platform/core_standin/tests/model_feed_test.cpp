@@ -137,6 +137,8 @@ TEST(Ordinals, EachFamilyMapsItsNumbersToOneNamedMethod) {
   EXPECT_STREQ(Find(kStudyOrdinals, ns, "Document", 23), "CopyProject");
   EXPECT_STREQ(Find(kStudyOrdinals, ns, "Calculation", 12), "WriteIdentity");
   EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 4), "GetConfiguration");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 59), "PrepareRun");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Manager", 42), "ConfigurationByName");
   // The same number means something else to the monitor's callers.
   EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Project", 13), "CurrentCalculation");
   EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Calculation", 19), "Run");

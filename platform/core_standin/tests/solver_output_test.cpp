@@ -138,6 +138,25 @@ TEST_F(SolverOutput, GoalsDatReadsBackAsNumbersByColumnName) {
       << out;
   EXPECT_NEAR(std::stod(out), 307.75, 1e-9);
   EXPECT_TRUE(fs::exists(folder_ / "Goals.DAT" / "Junction _RC_.txt"));
+
+  // numpy reads every goal's file as a plain numeric table below its header.
+  const std::string np =
+      "import sys,numpy\n"
+      "for f in sys.argv[1:]:\n"
+      "  a=numpy.loadtxt(f,delimiter='\\t',skiprows=1,ndmin=2)\n"
+      "  assert a.shape==(40,3),a.shape\n"
+      "  print(repr(a[-1,2]))\n";
+  ASSERT_TRUE(standin::WriteFileAtomic(folder_ / "np.py", np));
+  const std::string python = PythonWith("numpy");
+  if (python.empty()) GTEST_SKIP() << "no python3 with numpy (tools/install-deps.sh installs python3-numpy)";
+  std::string cmd = python + " '" + (folder_ / "np.py").string() + "'";
+  for (const char* g : {"Max Temperature (CPU).txt", "Thermal Resistance.txt", "Junction _RC_.txt"})
+    cmd += " '" + (folder_ / "Goals.DAT" / g).string() + "'";
+  ASSERT_EQ(RunCommand(cmd, &out), 0) << out;
+  std::istringstream lines(out);
+  double last = 0;
+  ASSERT_TRUE(lines >> last);
+  EXPECT_EQ(last, 307.75);  // the written digits round-trip exactly
 }
 
 TEST_F(SolverOutput, FeedValidatesAgainstItsSchema) {

@@ -55,6 +55,12 @@ int RunCommand(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string PythonWith(const std::string& module) {
+  for (const char* python : {"/usr/bin/python3", "python3"})
+    if (RunCommand(std::string(python) + " -c 'import " + module + "' 2>/dev/null") == 0) return python;
+  return {};
+}
+
 int OpenDescriptors() {
   int n = 0;
   for (const auto& e : fs::directory_iterator("/proc/self/fd")) {

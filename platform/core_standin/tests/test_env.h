@@ -25,6 +25,9 @@ Json ExampleDocument();
 fs::path NewTempDir(const std::string& tag);
 /// Runs a shell command line made by the test itself; returns its exit status and output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+/// A python3 that can import `module` ("/usr/bin/python3" first, then the one on the PATH);
+/// empty when none can.
+std::string PythonWith(const std::string& module);
 /// Number of open descriptors of this process.
 int OpenDescriptors();
 /// Children of this process that are zombies, and all its children.
