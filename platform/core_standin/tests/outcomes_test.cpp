@@ -122,7 +122,7 @@ TEST_P(Outcomes, HangIsKilledAfterTheGracePeriod) {
     std::string text;
     return standin::ReadWholeFile(log, text) && text.find("hang") != std::string::npos;
   };
-  ASSERT_TRUE(env.executor->pump_until(hanging, std::chrono::seconds(30)));
+  ASSERT_TRUE(env.PollUntil(hanging, std::chrono::seconds(30)));
   EXPECT_FALSE(calc->finished());
   const auto asked = std::chrono::steady_clock::now();
   calc->Stop(0);
@@ -193,7 +193,7 @@ TEST_P(Outcomes, SaveNowWritesAnIntermediateStateAndSuspendHolds) {
     }
     return false;
   };
-  EXPECT_TRUE(env.executor->pump_until(intermediate, std::chrono::seconds(10)));
+  EXPECT_TRUE(env.PollUntil(intermediate, std::chrono::seconds(10)));
   if (GetParam() == standin::SolverMode::kSpawn) {
     EXPECT_TRUE(calc->SuspendResume(true));
     EXPECT_TRUE(calc->SuspendResume(false));

@@ -137,6 +137,15 @@ std::shared_ptr<standin::StandinCalculation> Env::RunToEnd(std::shared_ptr<stand
   return calc;
 }
 
+bool Env::PollUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    executor->pump_until([] { return false; }, std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 bool Env::Wait(const std::shared_ptr<standin::StandinCalculation>& calc, std::chrono::milliseconds timeout) {
   return executor->pump_until([&] { return calc->finished(); }, timeout);
 }

@@ -45,6 +45,9 @@ struct Env {
   /// Prepare, Start, and pump until finished (30 s at most).
   std::shared_ptr<standin::StandinCalculation> RunToEnd(
       std::shared_ptr<standin::StandinProject> project = nullptr, bool take_previous = false);
+  /// Pumps the executor in short slices until `pred` holds (for conditions no posted call
+  /// announces, such as a file appearing); false on timeout.
+  bool PollUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
   /// Pumps the executor until the calculation has finished; false on timeout.
   bool Wait(const std::shared_ptr<standin::StandinCalculation>& calc,
             std::chrono::milliseconds timeout = std::chrono::seconds(30));
