@@ -312,6 +312,23 @@ std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::
       return std::nullopt;
     m.faults_.push_back(std::move(fault));
   }
+  for (const auto& a : doc.value("arms", Json::array())) {
+    ArmModel arm;
+    arm.name = Str(a, "name");
+    arm.id = a.value("id", 0);
+    arm.kind = a.value("kind", 200);
+    arm.area = a.value("area", 0.0);
+    const std::string what = "arm '" + arm.name + "'";
+    if (!term(a, "massFlow", 0, arm.mass_flow, what) ||
+        !term(a, "temperature", 293.15, arm.temperature, what))
+      return std::nullopt;
+    if (!(arm.area >= 0)) {
+      error = what + ": the area must not be negative";
+      return std::nullopt;
+    }
+    m.arms_.push_back(std::move(arm));
+  }
+  if (!term(doc, "armsHeat", 0, m.arms_heat_, "armsHeat")) return std::nullopt;
   const Json s = doc.value("solver", Json::object());
   m.solver_.iterations = s.value("iterations", 20);
   m.solver_.ms_per_iteration = s.value("msPerIteration", 0);
@@ -360,6 +377,58 @@ std::optional<double> StandinModel::ValueAt(const GoalModel& goal, double t) con
     sum += *rv * (1 - std::exp(-t / (*rv * *cv)));
   }
   return *t0 + *p * sum;
+}
+
+std::optional<ArmNetwork> StandinModel::SolveArms() const {
+  if (arms_.empty()) return std::nullopt;
+  constexpr double kCp = 1005, kGas = 287.05, kP = 101325, kVisc = 1.8e-5, kK = 0.026;
+  ArmNetwork net;
+  double net_flow = 0;
+  for (std::size_t i = 0; i < arms_.size(); ++i) {
+    ArmState a;
+    a.name = arms_[i].name;
+    a.id = arms_[i].id;
+    a.area = arms_[i].area;
+    const auto t = Value(arms_[i].temperature);
+    if (!t || !(*t > 0)) return std::nullopt;
+    a.t = *t;
+    if (i + 1 < arms_.size()) {
+      const auto m = Value(arms_[i].mass_flow);
+      if (!m) return std::nullopt;
+      a.m = *m;
+      net_flow += a.m;
+    } else {
+      a.m = -net_flow;  // closes the mass balance
+    }
+    net.arms.push_back(a);
+  }
+  const auto q = Value(arms_heat_);
+  if (!q) return std::nullopt;
+  double in_flow = 0, in_energy = 0;
+  for (const auto& a : net.arms)
+    if (a.m > 0) {
+      in_flow += a.m;
+      in_energy += a.m * kCp * a.t;
+    }
+  // Every outflow leaves at the mixed temperature that carries the heat away.
+  const double t_out = in_flow > 0 ? (in_energy + *q) / (kCp * in_flow) : 293.15;
+  if (!(t_out > 0)) return std::nullopt;
+  double t_in = 0;
+  for (auto& a : net.arms) {
+    if (a.m < 0) a.t = t_out;
+    a.p = kP;
+    a.rho = kP / (kGas * a.t);
+    a.visc = kVisc;
+    a.cp = kCp;
+    a.k = kK;
+    a.h = kCp * a.t;
+    const double v = a.area > 0 ? std::abs(a.m) / (a.rho * a.area) : 0;
+    a.ho = a.h + v * v / 2;
+    net.contact_area += a.area;
+    if (a.m > 0) t_in += a.m * a.t;
+  }
+  net.ave_wall_temp = in_flow > 0 ? (t_in / in_flow + t_out) / 2 : t_out;
+  return net;
 }
 
 std::int64_t StandinModel::CellCount() const {

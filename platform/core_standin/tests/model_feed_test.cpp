@@ -42,6 +42,16 @@ TEST(Model, RefusalsSayWhy) {
       {"configuration not a text", [](Json& d) { d["document"]["configurations"][1] = 2; }, "configurations"},
       {"stages not a list", [](Json& d) { d["goals"][2]["history"]["stages"] = 5; }, "malformed"},
       {"solver not an object", [](Json& d) { d["solver"] = "fast"; }, "solver"},
+      {"arm area",
+       [](Json& d) {
+         d["arms"] = Json::array({{{"name", "A"}, {"area", -1}}});
+       },
+       "area"},
+      {"arm flow",
+       [](Json& d) {
+         d["arms"] = Json::array({{{"name", "A"}, {"massFlow", "{Nope}*2"}}});
+       },
+       "arm 'A'"},
   };
   for (const auto& c : cases) {
     Json d = ExampleDocument();
