@@ -16,6 +16,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/core/outcome.h"
+#include "platform/core/postprocessor.h"
 
 #define PLATFORM_CORE_API __attribute__((visibility("default")))
 
@@ -300,6 +301,8 @@ class IZNQSystem {
                                                               const GUID& /*identity*/) {
     return nullptr;
   }
+  /// The post-processor (`GetCreatePostprocessor`); null when the core has none.
+  virtual std::shared_ptr<IZNQ_Postprocessor> GetPostprocessor() { return nullptr; }
   /// Bytes free for an unprivileged writer in the file system that holds `folder`; empty when
   /// that cannot be learnt.
   virtual std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) {

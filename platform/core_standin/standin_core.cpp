@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "platform/core_standin/calculation.h"
 #include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/postprocessor.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/core_standin/standin_app.h"
 #include "platform/runtime/child_watcher.h"
@@ -88,6 +89,7 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
     shared_->solver = fs::read_symlink("/proc/self/exe", ec).parent_path() / "standin-solver";
   }
   app_ = std::make_shared<StandinApp>();
+  postprocessor_ = std::make_shared<StandinPostprocessor>();
   watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
   shared_->watcher = watcher_.get();
   if (shared_->options.on_feed) {
@@ -150,6 +152,8 @@ std::shared_ptr<StandinDocument> StandinCore::OpenDocument(const fs::path& folde
 }
 
 std::shared_ptr<StandinApp> StandinCore::App() const { return app_; }
+
+std::shared_ptr<platform::core::IZNQ_Postprocessor> StandinCore::GetPostprocessor() { return postprocessor_; }
 
 std::optional<std::uint64_t> StandinCore::FreeBytes(const std::wstring& folder) {
   if (auto d = app_->ActiveDocument()) {

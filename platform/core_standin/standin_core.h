@@ -93,6 +93,8 @@ class StandinCore : public platform::core::IZNQSystem {
   /// The active document's scripted "coreFaults.freeBytes" when it sets one, else the file
   /// system's answer.
   std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) override;
+  /// The post-processor: its summary (object 38) and the results of project folders.
+  std::shared_ptr<platform::core::IZNQ_Postprocessor> GetPostprocessor() override;
   /// Calculations started and not yet finished.
   std::size_t LiveCalculations() const;
   /// Stops every live calculation (as op 8 does).
@@ -106,6 +108,7 @@ class StandinCore : public platform::core::IZNQSystem {
   std::unique_ptr<platform::runtime::ChildWatcher> watcher_;
   std::unique_ptr<FeedReader> feed_;
   std::shared_ptr<StandinApp> app_;
+  std::shared_ptr<platform::core::IZNQ_Postprocessor> postprocessor_;
 };
 
 class StandinProject;

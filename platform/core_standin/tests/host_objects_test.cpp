@@ -285,3 +285,41 @@ TEST(System, CalculationQueueFaceStartsFromTheConfigurationAndAnotherCoreConnect
 
 }  // namespace
 }  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+TEST(Postprocessor, SummaryItemsAnswerGoalAveragesAndSolverFigures) {
+  Env env;
+  auto post = env.core->GetPostprocessor();
+  ASSERT_TRUE(post);
+  EXPECT_FALSE(post->GetObject(37));
+  auto summary = post->GetObject(38);
+  ASSERT_TRUE(summary);
+  EXPECT_FALSE(post->OpenResults(env.doc->HostProject()->folder().wstring()));  // nothing computed yet
+  auto calc = env.RunToEnd();
+  auto results = post->OpenResults(calc->folder().wstring());
+  ASSERT_TRUE(results);
+  summary->Clear();
+  for (const wchar_t* tag : {L"Thermal Resistance", L"iterations", L"cells", L"No such goal"})
+    summary->AddItem(tag);
+  auto exporter = results->CreateExporter(*summary);
+  ASSERT_TRUE(exporter);
+  std::wstring text;
+  ASSERT_TRUE(exporter->GetValue(L"Thermal Resistance", text));
+  EXPECT_NEAR(std::stod(platform::ToUtf8(text)), 0.5 + 60 / (200.0 * 12 * 0.02) + 0.004 / 200, 1e-12);
+  ASSERT_TRUE(exporter->GetValue(L"iterations", text));
+  EXPECT_EQ(text, L"40");
+  ASSERT_TRUE(exporter->GetValue(L"cells", text));
+  std::string mesh;
+  ASSERT_TRUE(standin::ReadWholeFile(calc->folder() / "heatsink.msh", mesh));
+  EXPECT_NE(mesh.find("cells=" + platform::ToUtf8(text) + "\n"), std::string::npos);
+  EXPECT_FALSE(exporter->GetValue(L"No such goal", text));
+  // Only the items the summary lists are answered.
+  summary->Clear();
+  summary->AddItem(L"iterations");
+  EXPECT_FALSE(results->CreateExporter(*summary)->GetValue(L"Thermal Resistance", text));
+}
+
+}  // namespace
+}  // namespace standin_test
