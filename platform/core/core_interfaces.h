@@ -15,6 +15,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/core/monitor.h"
 #include "platform/core/outcome.h"
 #include "platform/core/postprocessor.h"
 
@@ -24,6 +25,7 @@ namespace platform::core {
 
 class IZNQGUIProject;
 class IZNQCalculation;
+class IZNQCalculationAgent;
 
 /// An item of the document or of a project (item op 0: its name).
 class IZNQItem {
@@ -119,6 +121,9 @@ class IZNQGUIProject {
   virtual bool Reload() { return false; }
   /// Op 100: called before a run with a design-table target (recorded).
   virtual void PrepareDesignTableTargets() {}
+  /// 13th as the monitor counts: the calculation started last in the project's folder; null
+  /// when none was.
+  virtual std::shared_ptr<IZNQCalculationAgent> CurrentCalculation() { return nullptr; }
 };
 
 /// The configuration manager of a document (document op 17).
@@ -275,10 +280,22 @@ class IZNQCalculationControl {
   virtual long WriteIdentity(std::uint8_t* bytes16) const = 0;
 };
 
+/// One run of a calculation.
+class IZNQRun {
+ public:
+  virtual ~IZNQRun() = default;
+  /// 4th: the run's monitor.
+  virtual std::shared_ptr<fast_sim::IMonitor> Monitor() = 0;
+};
+
 /// The calculation's agent as the monitor sees it.
 class IZNQCalculationAgent {
  public:
   virtual ~IZNQCalculationAgent() = default;
+  /// 19th of the calculation: its current run; null before it starts.
+  virtual std::shared_ptr<IZNQRun> CurrentRun() { return nullptr; }
+  /// 10th: notifies (on the UI thread) that the agent's state changed, e.g. a new run began.
+  virtual boost::signals2::connection OnStateChanged(std::function<void()> /*cb*/) { return {}; }
   /// Op 6: suspends (true) or resumes (false) the solver.
   virtual bool SuspendResume(bool suspend) = 0;
   /// Op 9 of the control object with command 4: the solver saves its state now.

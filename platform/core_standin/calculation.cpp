@@ -18,6 +18,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/feed_monitor.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/runtime/child_watcher.h"
 #include "platform/runtime/executor.h"
@@ -83,6 +84,28 @@ bool StandinCalculation::Start() {
   std::error_code ec;
   fs::remove(folder() / "calculation_status.log", ec);
   if (!core->Started(shared_from_this())) return false;
+  {
+    std::lock_guard lock(core->mutex);
+    core->current[folder()] = weak_from_this();
+  }
+  // A new run with its monitor, announced on the main thread.
+  if (core->options.monitors) {
+    auto run = std::make_shared<StandinRun>();
+    {
+      std::lock_guard lock(core->mutex);
+      core->monitors[platform::GuidToString(guid_)] = run->feed_monitor();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      run_ = run;
+    }
+    if (core->executor) {
+      std::weak_ptr<StandinCalculation> weak = weak_from_this();
+      core->executor->post([weak] {
+        if (auto self = weak.lock()) self->state_changed_();
+      });
+    }
+  }
   const bool ok = core->options.mode == SolverMode::kInline ? StartInline() : StartSpawn();
   if (!ok) Finish(Outcome::kRefused, platform::core::kFinishNoCalculation);
   return ok;
@@ -386,6 +409,15 @@ long StandinCalculation::WriteIdentity(std::uint8_t* bytes16) const {
   const auto b = platform::GuidToBytes(guid_);
   std::memcpy(bytes16, b.data(), b.size());
   return 0;
+}
+
+std::shared_ptr<platform::core::IZNQRun> StandinCalculation::CurrentRun() {
+  std::lock_guard lock(mutex_);
+  return run_;
+}
+
+boost::signals2::connection StandinCalculation::OnStateChanged(std::function<void()> cb) {
+  return state_changed_.connect(std::move(cb));
 }
 
 bool StandinCalculation::SuspendResume(bool suspend) { return Signal(suspend ? SIGSTOP : SIGCONT); }

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <boost/signals2/signal.hpp>
+
 #include "platform/core/core_interfaces.h"
 #include "platform/core_standin/solver/engine.h"
 
@@ -23,6 +25,7 @@ struct ChildExit;
 namespace standin {
 
 struct CoreShared;
+class StandinRun;
 
 /// One calculation. Its finished callbacks run once, on the child watcher's thread (the worker
 /// thread inline); the core's finished handler runs on the main thread.
@@ -60,6 +63,8 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   long WriteIdentity(std::uint8_t* bytes16) const override;
 
   // monitor agent face
+  std::shared_ptr<platform::core::IZNQRun> CurrentRun() override;
+  boost::signals2::connection OnStateChanged(std::function<void()> cb) override;
   bool SuspendResume(bool suspend) override;
   bool Command(int command) override;
 
@@ -110,6 +115,9 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   std::uint64_t delivering_ = 0;  // token whose callback runs now
   std::thread::id delivering_thread_;
   std::filesystem::path running_entry_;
+
+  std::shared_ptr<StandinRun> run_;
+  boost::signals2::signal<void()> state_changed_;  // fired on the main thread
 
   EngineControl control_;  // inline mode
   std::thread worker_;

@@ -11,6 +11,10 @@
 #include "platform/core_standin/standin_core.h"
 
 namespace standin {
+class FeedMonitor;
+}
+
+namespace standin {
 
 struct CoreShared {
   CoreOptions options;
@@ -27,6 +31,10 @@ struct CoreShared {
   std::map<const StandinCalculation*, std::shared_ptr<StandinCalculation>> live;
   CalculationFinishedHandler on_finished;
   bool stopping = false;
+  /// The monitor of each calculation's run (by identity text), and the calculation started last
+  /// in each project folder.
+  std::map<std::wstring, std::weak_ptr<FeedMonitor>> monitors;
+  std::map<std::filesystem::path, std::weak_ptr<StandinCalculation>> current;
 
   bool IsAllowed(const std::filesystem::path& path) const;
   void AddRoot(const std::filesystem::path& root);

@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "platform/core_standin/calculation.h"
 #include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/feed_monitor.h"
 #include "platform/core_standin/postprocessor.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/core_standin/standin_app.h"
@@ -92,8 +93,24 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
   postprocessor_ = std::make_shared<StandinPostprocessor>();
   watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
   shared_->watcher = watcher_.get();
-  if (shared_->options.on_feed) {
-    feed_ = std::make_unique<FeedReader>(executor, shared_->options.on_feed);
+  if (shared_->options.on_feed || shared_->options.monitors) {
+    // The run's monitor sees each batch before the owner's handler does.
+    std::weak_ptr<CoreShared> weak = shared_;
+    FeedHandler handler = [weak, user = shared_->options.on_feed](const GUID& id,
+                                                                  const std::vector<FeedEvent>& events) {
+      if (auto s = weak.lock()) {
+        std::shared_ptr<FeedMonitor> monitor;
+        {
+          std::lock_guard lock(s->mutex);
+          if (auto it = s->monitors.find(platform::GuidToString(id)); it != s->monitors.end())
+            monitor = it->second.lock();
+        }
+        if (monitor)
+          for (const auto& e : events) monitor->Apply(e);
+      }
+      if (user) user(id, events);
+    };
+    feed_ = std::make_unique<FeedReader>(executor, std::move(handler));
     shared_->feed = feed_.get();
   }
   // The first core of the process is its system object.

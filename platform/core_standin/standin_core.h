@@ -49,6 +49,8 @@ struct CoreOptions {
   /// When set, each calculation's monitor feed is read as it is written and handed to this
   /// handler on the main thread.
   FeedHandler on_feed;
+  /// When set, each calculation's run has a monitor that its feed fills on the main thread.
+  bool monitors = false;
 };
 
 /// Called on the main thread when a calculation has ended: its identity and host code.
@@ -218,6 +220,7 @@ class StandinProject : public platform::core::IZNQGUIProject,
   /// Reads `<stem>.sproj` anew; false (values kept) when it is missing or refused.
   bool Reload() override;
   void PrepareDesignTableTargets() override;
+  std::shared_ptr<platform::core::IZNQCalculationAgent> CurrentCalculation() override;
 
   /// What the project's recorded operations saw.
   struct Record {

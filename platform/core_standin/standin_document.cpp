@@ -6,6 +6,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/core_standin/apply_parameters.h"
+#include "platform/core_standin/calculation.h"
 #include "platform/core_standin/core_shared.h"
 #include "platform/core_standin/host_data_files.h"
 #include "platform/core_standin/solver/safe_files.h"
@@ -597,6 +598,14 @@ bool StandinProject::Reload() {
   std::lock_guard lock(mutex_);
   values_ = std::move(stored);
   return true;
+}
+
+std::shared_ptr<platform::core::IZNQCalculationAgent> StandinProject::CurrentCalculation() {
+  auto core = core_.lock();
+  if (!core) return nullptr;
+  std::lock_guard lock(core->mutex);
+  auto it = core->current.find(folder_);
+  return it == core->current.end() ? nullptr : it->second.lock();
 }
 
 void StandinProject::PrepareDesignTableTargets() {

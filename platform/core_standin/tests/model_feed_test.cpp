@@ -151,7 +151,8 @@ TEST(Ordinals, EachFamilyMapsItsNumbersToOneNamedMethod) {
   EXPECT_STREQ(Find(kStudyOrdinals, ns, "Manager", 42), "ConfigurationByName");
   // The same number means something else to the monitor's callers.
   EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Project", 13), "CurrentCalculation");
-  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Calculation", 19), "Run");
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Calculation", 19), "CurrentRun");
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Monitor", 25), "OnPointsAdding");
   for (std::size_t i = 0; i < ns; ++i)
     for (std::size_t j = i + 1; j < ns; ++j)
       EXPECT_FALSE(std::string(kStudyOrdinals[i].object) == kStudyOrdinals[j].object &&

@@ -23,6 +23,7 @@ TEST(TsanInline, TwoHundredCalculationsEightAtATimeWithTheirFeeds) {
   std::atomic<int> feed_batches{0};
   int ends = 0;
   auto o = Inline();
+  o.monitors = true;
   o.on_feed = [&](const GUID&, const std::vector<standin::FeedEvent>& events) {
     ++feed_batches;
     for (const auto& e : events) ends += e.type == "end";
