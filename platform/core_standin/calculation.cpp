@@ -388,11 +388,15 @@ long StandinCalculation::Stop(int /*mode*/) {
     Signal(SIGTERM);
   }
   CloseGate();  // a solver waiting at its gate goes on, sees the stop and ends as stopped
-  if (core && core->executor) {
+  if (core) {
     std::weak_ptr<StandinCalculation> weak = weak_from_this();
-    core->executor->post_delayed(core->options.grace, [weak] {
-      if (auto self = weak.lock(); self && !self->finished()) self->KillNow();
-    });
+    // The executor's delayed call keeps to its clock; where the main thread takes none, the
+    // core's own thread kills after the grace period all the same.
+    const bool delayed = core->executor && !core->executor->posting_disabled() &&
+                         core->executor->post_delayed(core->options.grace, [weak] {
+                           if (auto self = weak.lock(); self && !self->finished()) self->KillNow();
+                         }) != 0;
+    if (!delayed) core->ScheduleKill(weak, std::chrono::steady_clock::now() + core->options.grace);
   }
   return 0;
 }

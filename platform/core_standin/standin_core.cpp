@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -66,6 +67,47 @@ void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int
       executor->wake();  // a pump waiting for this calculation checks again
   }
   keep.reset();
+}
+
+void CoreShared::ScheduleKill(std::weak_ptr<StandinCalculation> calc,
+                              std::chrono::steady_clock::time_point deadline) {
+  std::lock_guard lock(mutex);
+  if (killer_stopping) return;
+  kills.emplace_back(deadline, std::move(calc));
+  if (!killer.joinable()) {
+    killer = std::thread([this] {
+      std::unique_lock lock(mutex);
+      while (!killer_stopping) {
+        if (kills.empty()) {
+          kill_cv.wait(lock);
+          continue;
+        }
+        auto next = std::min_element(kills.begin(), kills.end(),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (std::chrono::steady_clock::now() < next->first) {
+          kill_cv.wait_until(lock, next->first);
+          continue;
+        }
+        auto calc = next->second.lock();
+        kills.erase(next);
+        lock.unlock();  // no lock held while calling out
+        if (calc && !calc->finished()) calc->KillNow();
+        calc.reset();
+        lock.lock();
+      }
+    });
+  }
+  kill_cv.notify_all();
+}
+
+void CoreShared::StopKiller() {
+  {
+    std::lock_guard lock(mutex);
+    killer_stopping = true;
+    kills.clear();
+  }
+  kill_cv.notify_all();
+  if (killer.joinable()) killer.join();
 }
 
 // ---- core ----
@@ -133,6 +175,7 @@ StandinCore::~StandinCore() {
     if (!c->WaitFinished(grace)) c->KillNow();
   for (auto& c : live) c->WaitFinished(std::chrono::seconds(30));
   live.clear();
+  shared_->StopKiller();
   {
     std::unique_lock lock(shared_->mutex);
     shared_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->live.empty(); });

@@ -127,6 +127,20 @@ TEST(TsanInline, StopsAndTheCoresEndWithSolversRunning) {
     ASSERT_TRUE(c->Start());
     env.executor->pump_until([] { return false; }, std::chrono::milliseconds(50));
   }
+  {
+    // Killed by the core's own thread when the main thread takes no delayed calls.
+    auto o = Inline();
+    o.use_gates = false;
+    o.grace = std::chrono::milliseconds(50);
+    o.solver_args = {"--fault", "hang"};
+    Env env(o);
+    env.executor->disable_posting();
+    auto c = env.Prepare();
+    ASSERT_TRUE(c->Start());
+    c->Stop(0);
+    ASSERT_TRUE(c->WaitFinished(std::chrono::seconds(10)));
+    EXPECT_EQ(c->outcome(), platform::core::Outcome::kCrash);
+  }
 }
 
 }  // namespace
