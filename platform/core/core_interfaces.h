@@ -15,6 +15,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/core/comparer.h"
 #include "platform/core/monitor.h"
 #include "platform/core/outcome.h"
 #include "platform/core/postprocessor.h"
@@ -110,7 +111,9 @@ class IZNQGUIProject {
   /// Op 9 (listed with 1 and 0): the project's items.
   virtual std::vector<std::shared_ptr<IZNQItem>> Items(int /*a*/, int /*b*/) { return {}; }
   /// Op 12: the panel object handed to the container with the study panel (null when none).
-  virtual std::shared_ptr<void> PanelObject() { return nullptr; }
+  virtual std::shared_ptr<void> PanelObject() { return GetPanelData(); }
+  /// The same object typed: the study's panel data with its compare factory.
+  virtual std::shared_ptr<znq_compare::IZNQPanelData> GetPanelData() { return nullptr; }
   /// Op 59: makes the project ready for a run; false refuses the run.
   virtual bool PrepareRun(int /*a*/, int /*b*/, int /*c*/, bool /*f1*/, bool /*f2*/, bool /*f3*/) {
     return true;

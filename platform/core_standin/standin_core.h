@@ -221,6 +221,8 @@ class StandinProject : public platform::core::IZNQGUIProject,
   bool Reload() override;
   void PrepareDesignTableTargets() override;
   std::shared_ptr<platform::core::IZNQCalculationAgent> CurrentCalculation() override;
+  /// The project's comparer (made on first use), which writes only where the core may.
+  std::shared_ptr<znq_compare::IZNQPanelData> GetPanelData() override;
 
   /// What the project's recorded operations saw.
   struct Record {
@@ -248,6 +250,7 @@ class StandinProject : public platform::core::IZNQGUIProject,
   std::string last_error_;
   std::wstring scenario_;
   Record record_;
+  std::shared_ptr<znq_compare::IZNQPanelData> panel_;
 };
 
 }  // namespace standin

@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/core_standin/apply_parameters.h"
 #include "platform/core_standin/calculation.h"
+#include "platform/core_standin/comparer.h"
 #include "platform/core_standin/core_shared.h"
 #include "platform/core_standin/host_data_files.h"
 #include "platform/core_standin/solver/safe_files.h"
@@ -606,6 +607,18 @@ std::shared_ptr<platform::core::IZNQCalculationAgent> StandinProject::CurrentCal
   std::lock_guard lock(core->mutex);
   auto it = core->current.find(folder_);
   return it == core->current.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<znq_compare::IZNQPanelData> StandinProject::GetPanelData() {
+  std::lock_guard lock(mutex_);
+  if (!panel_) {
+    std::weak_ptr<CoreShared> core = core_;
+    panel_ = std::make_shared<StandinComparer>([core](const fs::path& p) {
+      auto c = core.lock();
+      return c && c->IsAllowed(p);
+    });
+  }
+  return panel_;
 }
 
 void StandinProject::PrepareDesignTableTargets() {
