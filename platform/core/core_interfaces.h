@@ -19,8 +19,7 @@
 #include "platform/core/monitor.h"
 #include "platform/core/outcome.h"
 #include "platform/core/postprocessor.h"
-
-#define PLATFORM_CORE_API __attribute__((visibility("default")))
+#include "platform/core/product_functions.h"
 
 namespace platform::core {
 

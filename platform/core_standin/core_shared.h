@@ -32,6 +32,8 @@ struct CoreShared {
   std::map<const StandinCalculation*, std::shared_ptr<StandinCalculation>> live;
   CalculationFinishedHandler on_finished;
   bool stopping = false;
+  /// Ends being reported now (outside the lock); the core is not torn down while any is.
+  int ending = 0;
   /// The monitor of each calculation's run (by identity text), and the calculation started last
   /// in each project folder.
   std::map<std::wstring, std::weak_ptr<FeedMonitor>> monitors;

@@ -15,6 +15,7 @@
 #include "platform/core_standin/core_shared.h"
 #include "platform/core_standin/feed_monitor.h"
 #include "platform/core_standin/postprocessor.h"
+#include "platform/core_standin/product_functions.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/core_standin/standin_app.h"
 #include "platform/runtime/child_watcher.h"
@@ -51,6 +52,7 @@ bool CoreShared::Started(const std::shared_ptr<StandinCalculation>& calc) {
 void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int host_code) {
   std::shared_ptr<StandinCalculation> keep;  // released after the lock
   CalculationFinishedHandler handler;
+  platform::runtime::Executor* to = nullptr;
   {
     std::lock_guard lock(mutex);
     if (auto it = live.find(calc); it != live.end()) {
@@ -58,14 +60,20 @@ void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int
       live.erase(it);
     }
     handler = on_finished;
+    to = executor;
+    ++ending;  // the core waits for this report before it lets go of the executor
+  }
+  if (to) {
+    if (handler)
+      to->post([handler, identity, host_code] { handler(identity, host_code); });
+    else
+      to->wake();  // a pump waiting for this calculation checks again
+  }
+  {
+    std::lock_guard lock(mutex);
+    --ending;
   }
   cv.notify_all();
-  if (executor) {
-    if (handler)
-      executor->post([handler, identity, host_code] { handler(identity, host_code); });
-    else
-      executor->wake();  // a pump waiting for this calculation checks again
-  }
   keep.reset();
 }
 
@@ -155,13 +163,18 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
     feed_ = std::make_unique<FeedReader>(executor, std::move(handler));
     shared_->feed = feed_.get();
   }
-  // The first core of the process is its system object.
+  // The first core of the process is its system object and hands out its product functions.
   platform::core::IZNQSystem* none = nullptr;
   if (platform::core::ZNQInstance() == none) platform::core::SetZNQInstance(this);
+  functions_ = std::make_shared<StandinProductFunctions>();
+  if (platform::core::GetProductDependentFunctionsInterface() == nullptr)
+    platform::core::SetProductDependentFunctionsInterface(functions_.get());
 }
 
 StandinCore::~StandinCore() {
   if (platform::core::ZNQInstance() == this) platform::core::SetZNQInstance(nullptr);
+  if (platform::core::GetProductDependentFunctionsInterface() == functions_.get())
+    platform::core::SetProductDependentFunctionsInterface(nullptr);
   std::vector<std::shared_ptr<StandinCalculation>> live;
   {
     std::lock_guard lock(shared_->mutex);
@@ -178,7 +191,8 @@ StandinCore::~StandinCore() {
   shared_->StopKiller();
   {
     std::unique_lock lock(shared_->mutex);
-    shared_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->live.empty(); });
+    shared_->cv.wait_for(lock, std::chrono::seconds(30),
+                         [&] { return shared_->live.empty() && shared_->ending == 0; });
   }
   {
     std::lock_guard lock(shared_->mutex);
@@ -186,8 +200,11 @@ StandinCore::~StandinCore() {
   }
   feed_.reset();
   watcher_.reset();
-  shared_->watcher = nullptr;
-  shared_->executor = nullptr;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->watcher = nullptr;
+    shared_->executor = nullptr;
+  }
   std::error_code ec;
   if (!shared_->private_folder.empty()) fs::remove_all(shared_->private_folder, ec);
 }
@@ -212,6 +229,8 @@ std::shared_ptr<StandinDocument> StandinCore::OpenDocument(const fs::path& folde
 }
 
 std::shared_ptr<StandinApp> StandinCore::App() const { return app_; }
+
+std::shared_ptr<StandinProductFunctions> StandinCore::ProductFunctions() const { return functions_; }
 
 std::shared_ptr<platform::core::IZNQ_Postprocessor> StandinCore::GetPostprocessor() { return postprocessor_; }
 

@@ -25,6 +25,7 @@ namespace standin {
 
 class StandinApp;
 class StandinCalculation;
+class StandinProductFunctions;
 class StandinDocument;
 struct CoreShared;
 
@@ -71,6 +72,9 @@ class StandinCore : public platform::core::IZNQSystem {
   std::shared_ptr<StandinDocument> OpenDocument(const std::filesystem::path& folder, std::string& error);
   /// The application object (op 3 gives the document opened last).
   std::shared_ptr<StandinApp> App() const;
+  /// The product-dependent functions this core hands out (installed for the process when
+  /// none are).
+  std::shared_ptr<StandinProductFunctions> ProductFunctions() const;
   /// Lets file operations also write below `root` (the study folder).
   void AddAllowedRoot(const std::filesystem::path& root);
   /// The core's private temporary folder (made with mkdtemp, removed with the core).
@@ -111,6 +115,7 @@ class StandinCore : public platform::core::IZNQSystem {
   std::unique_ptr<FeedReader> feed_;
   std::shared_ptr<StandinApp> app_;
   std::shared_ptr<platform::core::IZNQ_Postprocessor> postprocessor_;
+  std::shared_ptr<StandinProductFunctions> functions_;
 };
 
 class StandinProject;

@@ -6,6 +6,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
 #include "platform/core_standin/solver/safe_files.h"
+#include "platform/core_standin/product_functions.h"
 #include "platform/core_standin/standin_app.h"
 #include "platform/core_standin/tests/test_env.h"
 
@@ -319,6 +320,45 @@ TEST(Postprocessor, SummaryItemsAnswerGoalAveragesAndSolverFigures) {
   summary->Clear();
   summary->AddItem(L"iterations");
   EXPECT_FALSE(results->CreateExporter(*summary)->GetValue(L"Thermal Resistance", text));
+}
+
+}  // namespace
+}  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+TEST(ProductFunctions, FoldersNamesVariantAndKeyAreHandedOutWithTheCore) {
+  auto* before = platform::core::GetProductDependentFunctionsInterface();
+  platform::core::SetProductDependentFunctionsInterface(nullptr);
+  {
+    Env env;
+    auto* f = platform::core::GetProductDependentFunctionsInterface();
+    ASSERT_EQ(f, env.core->ProductFunctions().get());
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(f->BinFolder(), bin.wstring());
+    EXPECT_EQ(f->InstallationFolder(), bin.parent_path().wstring());
+    std::wstring path;
+    ASSERT_EQ(f->GetModulePath(L"standin-solver", path), 0);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_NE(f->GetModulePath(L"../standin-solver", path), 0);
+    int variant = 0;
+    ASSERT_TRUE(f->GetProductVariant(variant));
+    EXPECT_EQ(variant, 8);
+    env.core->ProductFunctions()->SetProductVariant(2);
+    ASSERT_TRUE(f->GetProductVariant(variant));
+    EXPECT_EQ(variant, 2);
+    env.core->ProductFunctions()->SetProductVariant(-1);
+    EXPECT_FALSE(f->GetProductVariant(variant));
+    std::wstring key;
+    ASSERT_EQ(f->GetRegistryKey(key), 0);
+    EXPECT_EQ(key.rfind(L"SOFTWARE\\", 0), 0u);
+    f->ShowHelp(42, L"parametric study");
+    ASSERT_EQ(env.core->ProductFunctions()->help_requests().size(), 1u);
+    EXPECT_FALSE(f->ProductName().empty());
+  }
+  EXPECT_EQ(platform::core::GetProductDependentFunctionsInterface(), nullptr);  // went with the core
+  platform::core::SetProductDependentFunctionsInterface(before);
 }
 
 }  // namespace
