@@ -304,6 +304,25 @@ class IZNQCalculationAgent {
   virtual bool Command(int command) = 0;
 };
 
+/// A computer's solver dispatcher as the core reached it.
+class IZNQRemoteComputer {
+ public:
+  virtual ~IZNQRemoteComputer() = default;
+  /// True, with the reason in `text`, when the computer refuses this client.
+  virtual bool GetError(std::wstring& text) = 0;
+  virtual int RunMode() = 0;
+  virtual int Cores() = 0;
+  virtual std::uint64_t MemoryBytes() = 0;
+};
+
+/// A service connection to a dispatcher.
+class IZNQServiceConnection {
+ public:
+  virtual ~IZNQServiceConnection() = default;
+  /// 0 when the dispatcher can read and write the folder.
+  virtual int CheckFolder(const std::wstring& folder) = 0;
+};
+
 /// The product core's system object (one per process).
 class IZNQSystem {
  public:
@@ -318,6 +337,16 @@ class IZNQSystem {
   /// process of this user); null when none runs.
   virtual std::shared_ptr<IZNQCalculation> ConnectCalculation(const std::string& /*host*/, unsigned /*port*/,
                                                               const GUID& /*identity*/) {
+    return nullptr;
+  }
+  /// Connects to the solver dispatcher of a computer (at most 2 s); null when it cannot be
+  /// reached. The stand-in core has no dispatcher client and always answers null.
+  virtual std::shared_ptr<IZNQRemoteComputer> ConnectDispatcher(const std::string& /*host*/, int /*port*/) {
+    return nullptr;
+  }
+  /// A service connection to the dispatcher at (host, port); null when none can be made.
+  virtual std::shared_ptr<IZNQServiceConnection> ServiceConnection(const std::string& /*host*/,
+                                                                   int /*port*/) {
     return nullptr;
   }
   /// The post-processor (`GetCreatePostprocessor`); null when the core has none.
