@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-dejavu-core fonts-dejavu-extra
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales python3-jsonschema python3-numpy parallel
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales python3-jsonschema
   xvfb xauth xmlstarlet
   # the batch job's workbook read back; the peer of the solver-run benchmarks
   python3-openpyxl python3-numpy parallel
