@@ -161,7 +161,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   EnsureFolderBackups();
   scenariosEdited = false;
   if (auto units = loader.GetUnitsConverter()) m_units = units;
-  m_definition.Clear();
+  m_definition.ClearAll();
   m_table.Clear(keptRows);
   ResetComputersToThisOne();
   ResetRunOptions();
@@ -191,10 +191,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     if (p) m_table.AddParameter(p);
   for (int c = 0; c < m_table.GetParameterCount(); ++c) {
     auto column = m_table.GetParameter(c);
-    const int index = m_definition.FindParameter(*column);
-    if (index < 0)
+    unsigned index = 0;
+    if (!m_definition.FindParameter(column, index))
       parametersChanged = true;
-    else if (!m_definition.GetParameter(index)->HasSameVariation(*column))
+    else if (!m_definition.GetParameter(static_cast<int>(index))->HasSameVariation(*column))
       parameterValuesChanged = true;
   }
   for (const auto& g : loaded.tableGoals)
