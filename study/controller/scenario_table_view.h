@@ -113,6 +113,14 @@ class CScenarioTableViewAdapter : public ::IZNQParametricStudyScenarioTable {
   int AddSummaryColumn(const CZNQString& name, const CZNQString& tag) override;
   int UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) override;
   int RemoveSummaryColumn(int index) override;
+  /// The panel's response-surface columns are replaced by one per description; when the panel
+  /// refuses one, the columns it took of them are removed again and its answer is returned.
+  int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  int ClearRsmParameters() override;
+  /// The panel hides its non-optimal rows.
+  int ShowParetoOnly(bool flag) override;
+  int SuspendRedraw() override;
+  int RefreshRows() override;
 
  private:
   varistad::IZNQParametricStudyScenarioTable* m_target = nullptr;

@@ -205,6 +205,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     m_table.SetTargetGoal(loaded.scenarioCriteria);
   else if (m_mode == modeGoalOptimization && m_table.GetGoalCount() == 1)
     m_table.SetTargetGoal(m_table.GetGoal(0));
+  m_table.InstallRsmParameters(loaded.rsmParameters);
   for (const auto& s : scenarios) m_table.AddScenario(s, true);
 
   m_hostData.materials = loadedMaterials;

@@ -316,8 +316,14 @@ void CScenarioTable::RewriteAllPsInfo() const {
 void CScenarioTable::SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list) {
   auto* view = View();
   if (!view || !list) return;
+  // The rows' values belong to the list they were made from: a refused list does not stay, or
+  // values would be saved and read against the wrong parameters.
+  auto previous = m_rsmParameters;
   m_rsmParameters = list;
-  if (view->SetRsmParameters(list->GetShownRsmDescs()) != 0) return;
+  if (view->SetRsmParameters(list->GetShownRsmDescs()) != 0) {
+    m_rsmParameters = previous;
+    return;
+  }
   for (auto& s : m_scenarios) s->SetRsmValues(list->CreateValues()->values);
 }
 
@@ -326,6 +332,13 @@ void CScenarioTable::ClearRsmParameters() {
   if (!view || view->ClearRsmParameters() != 0) return;
   m_rsmParameters->parameters.clear();
   for (auto& s : m_scenarios) s->SetRsmValues({});
+}
+
+void CScenarioTable::InstallRsmParameters(const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters) {
+  if (parameters.empty()) return ClearRsmParameters();
+  auto list = boost::make_shared<rsm::CRsmParameterList>();
+  for (const auto& p : parameters) list->Add(p);
+  SetRsmParameters(list);
 }
 
 std::vector<double> CScenarioTable::SolvedRsmValues(std::size_t k) const {

@@ -157,11 +157,15 @@ class CScenarioTable {
   CStudyResponseSurface& GetResponseSurface() { return *m_surface; }
   rsm::CRsmParameterList& GetRsmParameters() { return *m_rsmParameters; }
   const rsm::CRsmParameterList& GetRsmParameters() const { return *m_rsmParameters; }
-  /// Without a view the list is dropped. Otherwise it becomes the table's list, the view gets
-  /// the shown parameters' columns and, when it accepts, every row gets new values of the list.
+  /// Without a view the list is dropped. Otherwise the view gets the shown parameters' columns
+  /// and, when it accepts, the list becomes the table's and every row gets new values of it; a
+  /// refusal keeps the previous list.
   void SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list);
   /// On the view's acceptance empties the list and every row's values.
   void ClearRsmParameters();
+  /// A loaded study's list: SetRsmParameters with a list of these, or ClearRsmParameters when
+  /// there are none. Called before the loaded rows are added, whose values were read against it.
+  void InstallRsmParameters(const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters);
   /// The list's heat-balance check over the solved values of every row.
   bool HasHeatFlowImbalance() const;
   /// Each parameter's observed range over the solved values of every row.
