@@ -81,3 +81,12 @@ int CScenarioTableViewAdapter::SuspendRedraw() {
 int CScenarioTableViewAdapter::RefreshRows() {
   return m_target ? static_cast<int>(m_target->EndUpdate()) : kNoView;
 }
+int CScenarioTableViewAdapter::SetResponseValues(const znq_shared_array<boost::optional<double>>& values) {
+  if (!m_target) return kNoView;
+  znq_shared_array<VaristadGoalValue> shown(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    shown[i].status = values[i] ? 1 : 0;
+    if (values[i]) shown[i].text.Format(L"%lg", *values[i]);
+  }
+  return static_cast<int>(m_target->SetResponseSurfaceValues(shown));
+}

@@ -116,6 +116,8 @@ class CScenarioTableViewAdapter : public ::IZNQParametricStudyScenarioTable {
   /// The panel's response-surface columns are replaced by one per description; when the panel
   /// refuses one, the columns it took of them are removed again and its answer is returned.
   int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  /// A value shows as solved with its text; a missing one as not solved and empty.
+  int SetResponseValues(const znq_shared_array<boost::optional<double>>& values) override;
   int ClearRsmParameters() override;
   /// The panel hides its non-optimal rows.
   int ShowParetoOnly(bool flag) override;

@@ -8,6 +8,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_settings_file.h"
 #include "study/model/material.h"
+#include "study/rsm/rsm_store.h"
 #include "study/rsm/zor_optimization.h"
 #include "study/run/study_file.h"
 
@@ -207,6 +208,8 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     m_table.SetTargetGoal(m_table.GetGoal(0));
   m_table.InstallRsmParameters(loaded.rsmParameters);
   for (const auto& s : scenarios) m_table.AddScenario(s, true);
+  if (loaded.responseSurface)
+    m_table.SetResponseSurface(fmu::proj::LoadEnthalpyRsms(loader, *loaded.responseSurface));
 
   m_hostData.materials = loadedMaterials;
   m_objective = objective;

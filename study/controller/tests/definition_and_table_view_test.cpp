@@ -176,3 +176,43 @@ TEST(TableOnPanel, StudyFileKeepsTheResponseSurfaceParametersAndTheRowsValues) {
   EXPECT_TRUE(other.table().GetRsmParameters().parameters.empty());
   EXPECT_TRUE(other.view.table.responseSurfaceColumns.empty());
 }
+
+TEST(TableOnPanel, ResponseSurfaceValuesReachThePanelAndTheStudyFileKeepsTheSurface) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.table().SetRsmParameters(RsmList({{L"P", 1}, {L"Q", 2}, {L"", 4}}));
+  auto surface = boost::make_shared<fmu::proj::ResponseSurface>();
+  surface->netHeatFlowText = "model";
+  surface->errors = {0.25, boost::none};
+  s.table().SetResponseSurface(surface);
+  EXPECT_EQ(&s.table().GetResponseSurface(), surface.get());
+  ASSERT_EQ(s.view.table.responseSurfaceValues.size(), 2u);
+  EXPECT_EQ(s.view.table.responseSurfaceValues[0].status, 1);
+  EXPECT_EQ(s.view.table.responseSurfaceValues[0].text, CZNQString(L"0.25"));
+  EXPECT_EQ(s.view.table.responseSurfaceValues[1].status, 0);
+
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
+  StudyOnHeadlessView other;
+  ASSERT_EQ(other.study->LoadSettings(bytes), 0);
+  EXPECT_TRUE(other.table().GetResponseSurface() == *surface);
+  EXPECT_EQ(other.view.table.responseSurfaceValues.size(), 2u);
+
+  // A replaced surface no longer reaches the table, and an edit empties the current one.
+  s.table().SetResponseSurface(boost::make_shared<fmu::proj::ResponseSurface>());
+  surface->SetErrors({1.0, 2.0});
+  EXPECT_TRUE(s.view.table.responseSurfaceValues.empty());
+  other.table().NotifyScenarioEdited(0);
+  EXPECT_TRUE(other.table().GetResponseSurface().netHeatFlowText.empty());
+  EXPECT_TRUE(other.view.table.responseSurfaceValues.empty());
+}
+
+TEST(TableOnPanel, ASurfaceOutlivingItsTableDoesNotCallIntoIt) {
+  auto surface = boost::make_shared<fmu::proj::ResponseSurface>();
+  {
+    StudyOnHeadlessView s;
+    s.table().SetResponseSurface(surface);
+  }
+  surface->SetErrors({1.0});  // the table is gone: nothing is called
+  EXPECT_FALSE(surface->changeCallback);
+}
