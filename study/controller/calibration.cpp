@@ -327,7 +327,9 @@ void CCalibration::EnsureCalibrationParameter() {
   }
   if (!m_hostParameter) return;
   m_hostParameter->ChangeVariationKind(5);  // the calibrated value is one constant
-  if (!m_definition->AddParameter(m_hostParameter)) return;
+  const int before = m_definition->GetParameterCount();
+  m_definition->AddParameter(m_hostParameter);
+  if (m_definition->GetParameterCount() == before) return;  // the list refused it
   m_calibrated = m_hostParameter;
   mark(m_hostParameter);
   if (m_table) m_table->AddParameter(m_hostParameter);

@@ -19,7 +19,9 @@
 #include "study/fileio/project_settings.h"
 #include "study/run/scenario.h"
 
+namespace study_run {
 class CStudyDefinition;
+}
 struct objective_and_constraints;
 
 /// A thermal transient as the calibration compares it: the temperature rise over the first
@@ -66,7 +68,7 @@ class CCalibration : public ICalibrationSetup {
   CCalibration& operator=(const CCalibration&) = delete;
 
   /// The study the calibration works on (its definition and table); called once by the owner.
-  void Bind(CStudyDefinition* definition, CScenarioTable* table) {
+  void Bind(study_run::CStudyDefinition* definition, CScenarioTable* table) {
     m_definition = definition;
     m_table = table;
   }
@@ -171,7 +173,7 @@ class CCalibration : public ICalibrationSetup {
   void RenameFrom(int position, IZNQParametricStudyFlyoutCalibration* flyout);
 
   std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
-  CStudyDefinition* m_definition = nullptr;
+  study_run::CStudyDefinition* m_definition = nullptr;
   CScenarioTable* m_table = nullptr;
   boost::shared_ptr<CParameter> m_calibrated;
   boost::shared_ptr<CParameter> m_hostParameter;

@@ -115,7 +115,7 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       OpenGoalEditor(button);
       break;
     case btnRemoveCriteriaGoal:
-      m_definition.ClearTargetGoal();
+      m_definition.RemoveCriterion();
       goalsChanged = true;
       UpdateScenarioTabButtons();
       break;
@@ -243,7 +243,9 @@ void CParametricStudyDlg::RemoveSelectedParameters() {
   const std::size_t n = rows->size();
   std::size_t done = 0;
   for (; done < n && rows && !rows->empty(); ++done) {
-    if (!m_definition.RemoveParameter(rows->front())) return;
+    const int before = m_definition.GetParameterCount();
+    m_definition.RemoveParameter(rows->front());
+    if (m_definition.GetParameterCount() == before) return;  // refused
     rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
   }
   if (done == n) {
@@ -260,7 +262,9 @@ void CParametricStudyDlg::RemoveSelectedOutputRows() {
   const std::size_t n = goals->size();
   std::size_t done = 0;
   for (; done < n && goals && !goals->empty(); ++done) {
-    if (!m_definition.RemoveGoal(goals->front())) break;
+    const int before = m_definition.GetGoalCount();
+    m_definition.RemoveGoal(goals->front());
+    if (m_definition.GetGoalCount() == before) break;  // refused
     goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoalRows(r); });
   }
   if (done == n && n > 0) goalsChanged = true;
@@ -271,7 +275,9 @@ void CParametricStudyDlg::RemoveSelectedOutputRows() {
   if (!summaries) return;
   const std::size_t m = summaries->size();
   for (std::size_t i = 0; i < m && summaries && !summaries->empty(); ++i) {
-    if (!m_definition.RemoveSummaryItem(summaries->front())) return;
+    const int before = m_definition.GetSummaryCount();
+    m_definition.RemoveSummaryItem(summaries->front());
+    if (m_definition.GetSummaryCount() == before) return;  // refused
     summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryRows(r); });
   }
   if (m > 0) goalsChanged = true;
@@ -401,9 +407,10 @@ bool CParametricStudyDlg::CombineParameters() {
   boost::shared_ptr<CComplexParameter> group = groups.empty() ? CComplexParameter::Create() : groups.front();
   if (groups.empty()) {
     group->ParamPrefix = m_groupCounter++;
-    if (!m_definition.AddParameter(group)) return false;
+    m_definition.AddParameter(group);
+    if (m_definition.GetParameter(m_definition.GetParameterCount() - 1) != group) return false;  // refused
   }
-  for (const auto& p : singles) m_definition.MoveIntoGroup(group, p);
+  for (const auto& p : singles) m_definition.AddParameterToGroup(p, group);
   return true;
 }
 
@@ -415,7 +422,7 @@ void CParametricStudyDlg::SeparateParameters() {
   std::vector<boost::shared_ptr<CParameter>> selected;
   for (int row : *rows)
     if (auto p = m_definition.GetParameter(row)) selected.push_back(p);
-  for (const auto& p : selected) m_definition.SeparateParameter(p);
+  for (const auto& p : selected) m_definition.UngroupParameter(p);
   parametersChanged = true;
 }
 

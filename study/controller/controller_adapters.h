@@ -15,6 +15,7 @@ class CParametricStudyDlg::AddTarget : public IStudyAddTarget {
   }
   void AddStudyGoal(const boost::shared_ptr<CGoal>& goal) override { m_study.m_definition.AddGoal(goal); }
   void AddStudyCriterion(const boost::shared_ptr<CGoal>& goal) override {
+    m_study.m_definition.RemoveCriterion();  // the criteria tab holds one goal
     m_study.m_definition.AddCriterion(goal);
   }
   void AddStudySummaryItem(const boost::shared_ptr<CResultSummaryItem>& item) override {

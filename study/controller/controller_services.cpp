@@ -234,9 +234,9 @@ long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
 
   ValidationSubject definition;
   definition.parameters = m_definition.Parameters();
-  definition.resendParameter = [this](int i) { m_definition.ResendParameterRow(i); };
+  definition.resendParameter = [this](int i) { m_definition.UpdateParameterRow(i); };
   definition.goals = m_definition.Goals();
-  definition.resendGoal = [this](int i) { m_definition.ResendGoalRow(i); };
+  definition.resendGoal = [this](int i) { m_definition.UpdateGoalRow(i); };
   ValidationSubject table;
   for (int c = 0; c < m_table.GetParameterCount(); ++c) table.parameters.push_back(m_table.GetParameter(c));
   table.resendParameter = [this](int i) { m_table.UpdateParameterColumn(i); };

@@ -375,12 +375,14 @@ long CHeadlessScenarioTable::RemoveAllRows() {
   return kDone;
 }
 long CHeadlessScenarioTable::BeginUpdate() {
+  if (long rc = Enter("BeginUpdate")) return rc;
   ++updateDepth;
-  return Enter("BeginUpdate");
+  return kDone;
 }
 long CHeadlessScenarioTable::EndUpdate() {
+  if (long rc = Enter("EndUpdate")) return rc;
   if (updateDepth > 0) --updateDepth;
-  return Enter("EndUpdate");
+  return kDone;
 }
 long CHeadlessScenarioTable::SetCellText(int row, int column, const CZNQString& text) {
   if (long rc = Enter("SetCellText", std::to_string(row) + "," + std::to_string(column))) return rc;
@@ -646,7 +648,8 @@ void CHeadlessCalibrationPane::SetExperiments(const znq_shared_array<int>& posit
 }
 
 void CHeadlessCalibrationPane::RemoveExperiment(int position) {
-  if (position >= 0 && position < static_cast<int>(experiments.size())) experiments.erase(experiments.begin() + position);
+  if (position >= 0 && position < static_cast<int>(experiments.size()))
+    experiments.erase(experiments.begin() + position);
 }
 
 void CHeadlessCalibrationPane::SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) {

@@ -43,7 +43,8 @@ long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wcha
 CParametricStudyDlg::CParametricStudyDlg()
     : m_title(ControllerText(kDefaultTitle)),
       m_table(this),
-      m_definition([this] { return m_view; }),
+      m_definitionViews([this] { return m_view; }),
+      m_definition(&m_definitionViews),
       m_pool([this](const CZNQString& host, int port, VaristadComputer& out) {
         return TestComputer(host, port, out);
       }),

@@ -333,7 +333,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void NotifyResultsChanged() { m_runStarting(); }
 
   // State read by tests and the batch job.
-  CStudyDefinition& GetStudyDefinition() { return m_definition; }
+  study_run::CStudyDefinition& GetStudyDefinition() { return m_definition; }
   ICalculationController& GetRunController() { return *m_runController; }
   StudyControllerHooks& Hooks() { return m_hooks; }
   const CZNQString& GetTitle() const { return m_title; }
@@ -435,7 +435,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::shared_ptr<CVariation> m_savedVariation;
   std::map<int, boost::shared_ptr<CVariation>> m_variationCache;
   CScenarioTable m_table;
-  CStudyDefinition m_definition;
+  CDefinitionViewsAdapter m_definitionViews;
+  study_run::CStudyDefinition m_definition;
   std::shared_ptr<platform::core::IZNQDocument> m_hostDocument;
   std::shared_ptr<platform::core::IZNQConfiguration> m_hostConfiguration;
   std::shared_ptr<platform::core::IZNQGUIProject> m_hostProject;

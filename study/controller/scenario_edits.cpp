@@ -132,8 +132,8 @@ void CParametricStudyDlg::OnRemoveParameterColumns() {
   for (int c : *columns)
     if (auto p = m_table.GetParameter(c)) parameters.push_back(p);
   for (const auto& p : parameters) {
-    const int index = m_definition.FindParameter(*p);
-    if (index >= 0) m_definition.RemoveParameter(index);
+    unsigned index = 0;
+    if (m_definition.FindParameter(p, index)) m_definition.RemoveParameter(static_cast<int>(index));
   }
   RebuildScenarioTable(2, answer == 1 ? 1 : 0);
   UpdateTabsForMode();
@@ -154,8 +154,8 @@ void CParametricStudyDlg::OnRemoveGoalColumns() {
   for (int c : *columns)
     if (auto g = m_table.GetGoal(c)) goals.push_back(g);
   for (const auto& g : goals) {
-    const int index = m_definition.FindGoal(*g);
-    if (index >= 0) m_definition.RemoveGoal(index);
+    unsigned index = 0;
+    if (m_definition.FindGoal(g, index)) m_definition.RemoveGoal(static_cast<int>(index));
   }
   if (m_mode >= modeDesignOfExperiments) {
     SyncGoalColumns();

@@ -314,7 +314,8 @@ void CParametricStudyDlg::CopyVariationsToTable() {
 void CParametricStudyDlg::SyncGoalColumns() {
   for (int i = 0; i < m_table.GetGoalCount();) {
     const int before = m_table.GetGoalCount();
-    if (m_definition.FindGoal(*m_table.GetGoal(i)) < 0) {
+    unsigned found = 0;
+    if (!m_definition.FindGoal(m_table.GetGoal(i), found)) {
       m_table.RemoveGoal(i);
       if (m_table.GetGoalCount() < before) continue;
     }

@@ -62,3 +62,31 @@ int CScenarioTableViewAdapter::UpdateSummaryColumn(int index, const CZNQString& 
 int CScenarioTableViewAdapter::RemoveSummaryColumn(int index) {
   return m_target ? static_cast<int>(m_target->RemoveSummaryColumn(index)) : kNoView;
 }
+int CScenarioTableViewAdapter::SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
+  if (!m_target) return kNoView;
+  if (const long rc = m_target->RemoveResponseSurfaceColumns()) return static_cast<int>(rc);
+  const long rc = m_target->AddResponseSurfaceColumns(descs);
+  if (rc != 0) m_target->RemoveResponseSurfaceColumns();  // no half set of columns stays
+  return static_cast<int>(rc);
+}
+int CScenarioTableViewAdapter::ClearRsmParameters() {
+  return m_target ? static_cast<int>(m_target->RemoveResponseSurfaceColumns()) : kNoView;
+}
+int CScenarioTableViewAdapter::ShowParetoOnly(bool flag) {
+  return m_target ? static_cast<int>(m_target->SetHideNonOptimal(flag)) : kNoView;
+}
+int CScenarioTableViewAdapter::SuspendRedraw() {
+  return m_target ? static_cast<int>(m_target->BeginUpdate()) : kNoView;
+}
+int CScenarioTableViewAdapter::RefreshRows() {
+  return m_target ? static_cast<int>(m_target->EndUpdate()) : kNoView;
+}
+int CScenarioTableViewAdapter::SetResponseValues(const znq_shared_array<boost::optional<double>>& values) {
+  if (!m_target) return kNoView;
+  znq_shared_array<VaristadGoalValue> shown(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    shown[i].status = values[i] ? 1 : 0;
+    if (values[i]) shown[i].text.Format(L"%lg", *values[i]);
+  }
+  return static_cast<int>(m_target->SetResponseSurfaceValues(shown));
+}

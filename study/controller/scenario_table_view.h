@@ -113,6 +113,16 @@ class CScenarioTableViewAdapter : public ::IZNQParametricStudyScenarioTable {
   int AddSummaryColumn(const CZNQString& name, const CZNQString& tag) override;
   int UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) override;
   int RemoveSummaryColumn(int index) override;
+  /// The panel's response-surface columns are replaced by one per description; when the panel
+  /// refuses one, the columns it took of them are removed again and its answer is returned.
+  int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  /// A value shows as solved with its text; a missing one as not solved and empty.
+  int SetResponseValues(const znq_shared_array<boost::optional<double>>& values) override;
+  int ClearRsmParameters() override;
+  /// The panel hides its non-optimal rows.
+  int ShowParetoOnly(bool flag) override;
+  int SuspendRedraw() override;
+  int RefreshRows() override;
 
  private:
   varistad::IZNQParametricStudyScenarioTable* m_target = nullptr;

@@ -1,77 +1,54 @@
-// A study's definition: its parameters (groups and their members in list order), goals,
-// result-summary items and the target goal of goal optimisation. Every change is offered to
-// the panel's list first and made only when the list accepts it; without a panel the change
-// is made directly, so a study can be built and loaded before a panel attaches.
+// The panel's input, output and criteria lists as the run module's study definition reaches
+// them. The definition itself is the run module's: it offers every change to these lists,
+// changes only on 0 and then signals. With no panel attached there are no lists, so the
+// definition changes nothing (a study is built and loaded on an attached view, the windowless
+// one included).
 #pragma once
 
 #include <functional>
-#include <vector>
-
-#include <boost/shared_ptr.hpp>
 
 #include "study/controller/study_interfaces.h"
-#include "study/model/complex_parameter.h"
-#include "study/model/goal.h"
-#include "study/model/group.h"
-#include "study/model/parameter.h"
+#include "study/run/study_definition.h"
 
-class CStudyDefinition {
+/// Forwards the definition's list operations to the attached panel's lists with their answers.
+class CDefinitionViewsAdapter : public study_run::IDefinitionViews {
  public:
-  /// The panel is found through ui (may answer null).
-  explicit CStudyDefinition(std::function<IZNQParametricStudyUI*()> ui) : m_ui(std::move(ui)) {}
+  /// The panel is found through ui for every operation (may answer null).
+  explicit CDefinitionViewsAdapter(std::function<IZNQParametricStudyUI*()> ui);
+  CDefinitionViewsAdapter(const CDefinitionViewsAdapter&) = delete;
+  CDefinitionViewsAdapter& operator=(const CDefinitionViewsAdapter&) = delete;
 
-  /// Each adds the item after its list accepted the row; false when refused.
-  bool AddParameter(const boost::shared_ptr<CParameter>& parameter);
-  bool AddGoal(const boost::shared_ptr<CGoal>& goal);
-  bool AddSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item);
-  /// The target goal of goal optimisation; the criteria list must accept its row.
-  bool AddCriterion(const boost::shared_ptr<CGoal>& goal);
-
-  /// Each removes the item only after its list accepted the removal; false otherwise. Removing
-  /// a group's member takes it out of the group; removing a group frees its members.
-  bool RemoveParameter(int index);
-  bool RemoveGoal(int index);
-  bool RemoveSummaryItem(int index);
-  void ClearTargetGoal();
-  /// Every parameter, goal and summary item; each list only when its view list agrees.
-  void Clear();
-
-  boost::shared_ptr<CParameter> GetParameter(int index) const;
-  boost::shared_ptr<CGoal> GetGoal(int index) const;
-  boost::shared_ptr<CResultSummaryItem> GetSummaryItem(int index) const;
-  boost::shared_ptr<CGoal> GetTargetGoal() const { return m_target; }
-  int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
-  int GetGoalCount() const { return static_cast<int>(m_goals.size()); }
-  int GetSummaryCount() const { return static_cast<int>(m_summaries.size()); }
-  const std::vector<boost::shared_ptr<CParameter>>& Parameters() const { return m_parameters; }
-  const std::vector<boost::shared_ptr<CGoal>>& Goals() const { return m_goals; }
-  const std::vector<boost::shared_ptr<CResultSummaryItem>>& SummaryItems() const { return m_summaries; }
-
-  /// The index of an equal parameter (CParameter::IsEqual); -1 when none.
-  int FindParameter(const CParameter& parameter) const;
-  /// The index of the goal with the same identity text; -1 when none.
-  int FindGoal(const CGoal& goal) const;
-  /// The group that holds member; empty when none.
-  boost::shared_ptr<CComplexParameter> FindOwnerGroup(const boost::shared_ptr<CParameter>& member) const;
-  /// Moves a single parameter into group (the group's member list and the parameter's row).
-  void MoveIntoGroup(const boost::shared_ptr<CComplexParameter>& group,
-                     const boost::shared_ptr<CParameter>& p);
-  /// Dissolves a selected group, or a member's group of fewer than three members; a member of a
-  /// larger group leaves it.
-  void SeparateParameter(const boost::shared_ptr<CParameter>& parameter);
-  /// The panel's parameter list gets one row per parameter, in order.
-  void RefreshParameterList();
-  /// The panel's row of one parameter, or one goal, is sent again (a check changed its state).
-  void ResendParameterRow(int index);
-  void ResendGoalRow(int index);
+  bool GetUI() override;
+  /// Null when no panel is attached or the panel has no such list.
+  study_run::IZNQParametricStudyParamList* GetParamList() override;
+  study_run::IZNQParametricStudyGoalList* GetGoalList() override;
+  study_run::IZNQParametricStudyGoalList* GetCriteriaList() override;
 
  private:
-  IZNQParametricStudyUI* UI() const { return m_ui ? m_ui() : nullptr; }
-  void Dissolve(const boost::shared_ptr<CComplexParameter>& group);
+  class ParamList : public study_run::IZNQParametricStudyParamList {
+   public:
+    ::IZNQParametricStudyParamList* target = nullptr;
+    int AddParameter(const VaristadParameterRow& row) override;
+    int SetParameter(int index, const VaristadParameterRow& row) override;
+    int SelectParameters(const znq_shared_array<int>& rows) override;
+    int RemoveParameter(int index) override;
+    int RemoveAllParameters() override;
+  };
+  class GoalList : public study_run::IZNQParametricStudyGoalList {
+   public:
+    ::IZNQParametricStudyGoalList* target = nullptr;
+    int AddGoal(const VaristadCriteriaRow& row) override;
+    int SetGoal(int index, const VaristadCriteriaRow& row) override;
+    int SelectGoals(const znq_shared_array<int>& rows) override;
+    int RemoveGoal(int index) override;
+    int RemoveAllGoals() override;
+    int AddSummaryItem(const CZNQString& name, const CZNQString& tag) override;
+    int SelectSummaryItems(const znq_shared_array<int>& rows) override;
+    int RemoveSummaryItem(int index) override;
+    int RemoveAllSummaryItems() override;
+  };
 
   std::function<IZNQParametricStudyUI*()> m_ui;
-  std::vector<boost::shared_ptr<CParameter>> m_parameters;
-  std::vector<boost::shared_ptr<CGoal>> m_goals;
-  std::vector<boost::shared_ptr<CResultSummaryItem>> m_summaries;
-  boost::shared_ptr<CGoal> m_target;
+  ParamList m_params;
+  GoalList m_goals, m_criteria;
 };

@@ -8,6 +8,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_settings_file.h"
 #include "study/model/material.h"
+#include "study/rsm/rsm_store.h"
 #include "study/rsm/zor_optimization.h"
 #include "study/run/study_file.h"
 
@@ -162,7 +163,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   EnsureFolderBackups();
   scenariosEdited = false;
   if (auto units = loader.GetUnitsConverter()) m_units = units;
-  m_definition.Clear();
+  m_definition.ClearAll();
   m_table.Clear(keptRows);
   ResetComputersToThisOne();
   ResetRunOptions();
@@ -192,10 +193,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     if (p) m_table.AddParameter(p);
   for (int c = 0; c < m_table.GetParameterCount(); ++c) {
     auto column = m_table.GetParameter(c);
-    const int index = m_definition.FindParameter(*column);
-    if (index < 0)
+    unsigned index = 0;
+    if (!m_definition.FindParameter(column, index))
       parametersChanged = true;
-    else if (!m_definition.GetParameter(index)->HasSameVariation(*column))
+    else if (!m_definition.GetParameter(static_cast<int>(index))->HasSameVariation(*column))
       parameterValuesChanged = true;
   }
   for (const auto& g : loaded.tableGoals)
@@ -206,7 +207,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     m_table.SetTargetGoal(loaded.scenarioCriteria);
   else if (m_mode == modeGoalOptimization && m_table.GetGoalCount() == 1)
     m_table.SetTargetGoal(m_table.GetGoal(0));
+  m_table.InstallRsmParameters(loaded.rsmParameters);
   for (const auto& s : scenarios) m_table.AddScenario(s, true);
+  if (loaded.responseSurface)
+    m_table.SetResponseSurface(fmu::proj::LoadEnthalpyRsms(loader, *loaded.responseSurface));
 
   m_hostData.materials = loadedMaterials;
   m_objective = objective;

@@ -14,7 +14,7 @@ bool InRange(const V& v, int index) {
 
 CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
     : m_ui(uiProvider),
-      m_surface(std::make_unique<CStudyResponseSurface>()),
+      m_surface(boost::make_shared<fmu::proj::ResponseSurface>()),
       m_rsmParameters(boost::make_shared<rsm::CRsmParameterList>()) {
   auto invalidate = [this](int) { InvalidateResponseSurface(); };
   m_own.emplace_back(m_edited.connect(invalidate));
@@ -23,12 +23,33 @@ CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
   m_own.emplace_back(m_inserted.connect(invalidate));
   m_own.emplace_back(m_outputAdded.connect([this] { InvalidateResponseSurface(); }));
   m_own.emplace_back(m_outputRemoved.connect([this] { InvalidateResponseSurface(); }));
+  BindResponseSurface();  // no panel is attached yet: nothing to send
 }
 
-CScenarioTable::~CScenarioTable() { m_own.clear(); }
+CScenarioTable::~CScenarioTable() {
+  m_own.clear();
+  // A surface that outlives the table must not call into it.
+  m_surface->changeCallback = nullptr;
+}
 
 void CScenarioTable::InvalidateResponseSurface() {
-  if (m_surface) m_surface->Clear();
+  ++m_surfaceChanges;
+  m_surface->Clear();
+}
+
+void CScenarioTable::BindResponseSurface() {
+  m_surface->changeCallback = [this](const std::vector<boost::optional<double>>& values) {
+    if (auto* view = View()) view->SetResponseValues(znq_shared_array<boost::optional<double>>(values));
+  };
+}
+
+void CScenarioTable::SetResponseSurface(const boost::shared_ptr<fmu::proj::ResponseSurface>& surface) {
+  if (!surface) return;
+  m_surface->changeCallback = nullptr;
+  m_surface = surface;
+  ++m_surfaceChanges;
+  BindResponseSurface();
+  m_surface->changeCallback(m_surface->errors);
 }
 
 void CScenarioTable::AddParameter(const boost::shared_ptr<CParameter>& parameter) {
@@ -249,7 +270,7 @@ void CScenarioTable::Clear(const std::set<int>& keptFolders) {
   for (int n = static_cast<int>(m_goals.size()); n > 0 && !m_goals.empty(); --n) RemoveGoal(0);
   for (int n = static_cast<int>(m_summaryItems.size()); n > 0 && !m_summaryItems.empty(); --n)
     RemoveSummaryItem(0);
-  m_surface = std::make_unique<CStudyResponseSurface>();
+  SetResponseSurface(boost::make_shared<fmu::proj::ResponseSurface>());
 }
 
 void CScenarioTable::ReorderScenarios(const std::vector<std::pair<int, int>>& moves) {
@@ -284,7 +305,7 @@ void CScenarioTable::UpdateScenarioRow(int index) {
 }
 
 void CScenarioTable::NotifyScenarioEdited(int index) {
-  if (m_surface) m_surface->Clear();
+  InvalidateResponseSurface();
   m_edited(index);
 }
 
@@ -316,8 +337,14 @@ void CScenarioTable::RewriteAllPsInfo() const {
 void CScenarioTable::SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list) {
   auto* view = View();
   if (!view || !list) return;
+  // The rows' values belong to the list they were made from: a refused list does not stay, or
+  // values would be saved and read against the wrong parameters.
+  auto previous = m_rsmParameters;
   m_rsmParameters = list;
-  if (view->SetRsmParameters(list->GetShownRsmDescs()) != 0) return;
+  if (view->SetRsmParameters(list->GetShownRsmDescs()) != 0) {
+    m_rsmParameters = previous;
+    return;
+  }
   for (auto& s : m_scenarios) s->SetRsmValues(list->CreateValues()->values);
 }
 
@@ -326,6 +353,14 @@ void CScenarioTable::ClearRsmParameters() {
   if (!view || view->ClearRsmParameters() != 0) return;
   m_rsmParameters->parameters.clear();
   for (auto& s : m_scenarios) s->SetRsmValues({});
+}
+
+void CScenarioTable::InstallRsmParameters(
+    const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters) {
+  if (parameters.empty()) return ClearRsmParameters();
+  auto list = boost::make_shared<rsm::CRsmParameterList>();
+  for (const auto& p : parameters) list->Add(p);
+  SetRsmParameters(list);
 }
 
 std::vector<double> CScenarioTable::SolvedRsmValues(std::size_t k) const {

@@ -16,6 +16,7 @@
 #include "study/model/group.h"
 #include "study/model/parameter.h"
 #include "study/model/refresh.h"
+#include "study/rsm/fmu_records.h"
 #include "study/run/project_files.h"
 #include "study/run/rsm_lists.h"
 #include "study/run/scenario.h"
@@ -48,6 +49,9 @@ class IZNQParametricStudyScenarioTable {
   virtual int ClearRsmParameters() { return 0; }
   /// Shows only the rows of the Pareto set (flag) or every row; the answer goes to the caller.
   virtual int ShowParetoOnly(bool) { return 0; }
+  /// The response surface's values, one per response-surface column of the view (none where
+  /// no fit was made); an empty array hides them.
+  virtual int SetResponseValues(const znq_shared_array<boost::optional<double>>&) { return 0; }
   /// Suspends the grid's redrawing until RefreshRows.
   virtual int SuspendRedraw() { return 0; }
   virtual int RefreshRows() { return 0; }
@@ -58,17 +62,6 @@ class IUIProvider {
  public:
   virtual ~IUIProvider() = default;
   virtual IZNQParametricStudyScenarioTable* GetScenarioTableView() = 0;
-};
-
-/// The study's response surface as the table sees it: emptied when rows or outputs change.
-class CStudyResponseSurface {
- public:
-  void Clear() {
-    ++clears;
-    if (changed) changed();
-  }
-  std::function<void()> changed;
-  int clears = 0;
 };
 
 /// Columns and rows of one study.
@@ -154,14 +147,25 @@ class CScenarioTable {
 
   /// Where removed rows' folders go; without one, folders are left in place.
   void SetBackups(CFolderBackups* backups) { m_backups = backups; }
-  CStudyResponseSurface& GetResponseSurface() { return *m_surface; }
+  /// The study's response surface (never null), emptied when rows or output columns change.
+  fmu::proj::ResponseSurface& GetResponseSurface() { return *m_surface; }
+  const fmu::proj::ResponseSurface& GetResponseSurface() const { return *m_surface; }
+  /// Keeps surface (ignored when null) in place of the current one, whose change callback is
+  /// detached; the surface's values then reach the view whenever it changes, and once now.
+  void SetResponseSurface(const boost::shared_ptr<fmu::proj::ResponseSurface>& surface);
+  /// How often the surface was emptied or replaced; who holds models made from it compares.
+  int GetResponseSurfaceChanges() const { return m_surfaceChanges; }
   rsm::CRsmParameterList& GetRsmParameters() { return *m_rsmParameters; }
   const rsm::CRsmParameterList& GetRsmParameters() const { return *m_rsmParameters; }
-  /// Without a view the list is dropped. Otherwise it becomes the table's list, the view gets
-  /// the shown parameters' columns and, when it accepts, every row gets new values of the list.
+  /// Without a view the list is dropped. Otherwise the view gets the shown parameters' columns
+  /// and, when it accepts, the list becomes the table's and every row gets new values of it; a
+  /// refusal keeps the previous list.
   void SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list);
   /// On the view's acceptance empties the list and every row's values.
   void ClearRsmParameters();
+  /// A loaded study's list: SetRsmParameters with a list of these, or ClearRsmParameters when
+  /// there are none. Called before the loaded rows are added, whose values were read against it.
+  void InstallRsmParameters(const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters);
   /// The list's heat-balance check over the solved values of every row.
   bool HasHeatFlowImbalance() const;
   /// Each parameter's observed range over the solved values of every row.
@@ -196,7 +200,9 @@ class CScenarioTable {
   std::vector<ScenarioPtr> m_scenarios;
   boost::signals2::signal<void(int)> m_edited, m_added, m_removed, m_inserted, m_changed;
   boost::signals2::signal<void()> m_outputAdded, m_outputRemoved;
-  std::unique_ptr<CStudyResponseSurface> m_surface;
+  void BindResponseSurface();
+  boost::shared_ptr<fmu::proj::ResponseSurface> m_surface;
+  int m_surfaceChanges = 0;
   std::vector<double> SolvedRsmValues(std::size_t k) const;
   boost::shared_ptr<rsm::CRsmParameterList> m_rsmParameters;
   std::vector<boost::signals2::scoped_connection> m_own;

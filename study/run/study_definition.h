@@ -85,6 +85,7 @@ class CStudyDefinition {
   int GetSummaryCount() const { return static_cast<int>(m_summaryItems.size()); }
   const std::vector<boost::shared_ptr<CParameter>>& Parameters() const { return m_parameters; }
   const std::vector<boost::shared_ptr<CGoal>>& Goals() const { return m_goals; }
+  const std::vector<boost::shared_ptr<CResultSummaryItem>>& SummaryItems() const { return m_summaryItems; }
   /// The first position of a parameter equal to p (CParameter::IsEqual); false for an empty p.
   bool FindParameter(const boost::shared_ptr<CParameter>& p, unsigned& index) const;
   /// The first position of a goal with the same identity; false for an empty g.

@@ -1,5 +1,7 @@
 #include "study/run/study_file.h"
 
+#include "study/rsm/rsm_store.h"
+
 bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector<std::wstring>& failures) {
   CStudySaver saver;
   saver.SetStudyMode(study.studyMode);
@@ -29,7 +31,9 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
     CZNQProjectSettings rsm;
     table.GetRsmParameters().Save(saver, rsm);
     writer.SaveRsm(rsm);
-    writer.SaveResponseSurface(CZNQProjectSettings());
+    CZNQProjectSettings surface;
+    fmu::proj::SaveEnthalpyRsms(table.GetResponseSurface(), surface);
+    writer.SaveResponseSurface(surface);
   }
   znq_shared_array<VaristadComputer> computers;
   if (study.pool) study.pool->GetComputers(computers);

@@ -65,7 +65,7 @@ struct StudyOnHeadlessView {
   StudyOnHeadlessView() { study->SetUI(&view); }
   ~StudyOnHeadlessView() { study->ReleaseUI(); }
   CScenarioTable& table() { return study->GetScenarioTable(); }
-  CStudyDefinition& definition() { return study->GetStudyDefinition(); }
+  study_run::CStudyDefinition& definition() { return study->GetStudyDefinition(); }
   /// A what-if study of a (1, 2) and b (10, 20, 30), with its rows generated.
   void WhatIf2x3() {
     a = Discrete(L"A", {1, 2});

@@ -130,10 +130,10 @@ TEST(HeadlessView, RemovingAGoalRowOutOfRangeKeepsBothGoals) {
   StudyOnHeadlessView s;
   s.definition().AddGoal(Goal(L"G1"));
   s.definition().AddGoal(Goal(L"G2"));
-  EXPECT_FALSE(s.definition().RemoveGoal(2));
+  s.definition().RemoveGoal(2);
   EXPECT_EQ(s.definition().GetGoalCount(), 2);
   s.view.journal.Refuse("output.RemoveGoalRow", {3});
-  EXPECT_FALSE(s.definition().RemoveGoal(0));
+  s.definition().RemoveGoal(0);
   EXPECT_EQ(s.definition().GetGoalCount(), 2);
   EXPECT_EQ(s.view.output.goals.size(), 2u);
 }

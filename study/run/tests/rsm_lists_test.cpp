@@ -203,8 +203,9 @@ TEST(RsmListsTest, TableShowsTheListAndTheStudyFileKeepsIt) {
   auto list = boost::make_shared<rsm::CRsmParameterList>(List({{L"A", 1}, {L"", 4}, {L"", 5}}));
 
   view.answers["SetRsmParameters"] = {3};
-  table.SetRsmParameters(list);  // refused: the list is kept, the rows keep their values
-  EXPECT_EQ(&table.GetRsmParameters(), list.get());
+  table.SetRsmParameters(list);  // refused: the previous list stays, the rows keep their values
+  EXPECT_NE(&table.GetRsmParameters(), list.get());
+  EXPECT_TRUE(table.GetRsmParameters().parameters.empty());
   EXPECT_TRUE(table.GetScenario(0)->rsmValues->values.empty());
   table.SetRsmParameters(list);
   EXPECT_EQ(view.calls.back(), "SetRsmParameters(2)");

@@ -178,16 +178,19 @@ TEST(ScenarioTableTest, ReorderCreateAndClone) {
 TEST(ScenarioTableTest, SurfaceClearedByRowsAndOutputsNotByParameters) {
   Fixture f;
   auto& surface = f.table.GetResponseSurface();
+  surface.netHeatFlowText = "fit";
   f.table.AddParameter(Parameter(L"A"));
-  EXPECT_EQ(surface.clears, 0);
+  EXPECT_EQ(f.table.GetResponseSurfaceChanges(), 0);
+  EXPECT_EQ(surface.netHeatFlowText, "fit");
   f.table.AddGoal(Goal(L"T"));
-  EXPECT_EQ(surface.clears, 1);
+  EXPECT_EQ(f.table.GetResponseSurfaceChanges(), 1);
+  EXPECT_TRUE(surface.netHeatFlowText.empty());
   f.AddRow();
-  EXPECT_EQ(surface.clears, 2);
+  EXPECT_EQ(f.table.GetResponseSurfaceChanges(), 2);
   f.table.UpdateScenarioRow(0);
-  EXPECT_EQ(surface.clears, 2);
+  EXPECT_EQ(f.table.GetResponseSurfaceChanges(), 2);
   f.table.RemoveParameter(0);
-  EXPECT_EQ(surface.clears, 2);
+  EXPECT_EQ(f.table.GetResponseSurfaceChanges(), 2);
 }
 
 TEST(ScenarioTableTest, ClearMovesAsideAllButKeptFolders) {
