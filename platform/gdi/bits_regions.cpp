@@ -246,9 +246,8 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
 }
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-  constexpr UINT kImageBitmap = 0, kImageIcon = 1;  // IMAGE_BITMAP, IMAGE_ICON
   if (!name) return nullptr;
-  if (type == kImageIcon) {
+  if (type == IMAGE_ICON) {
     // Resource icons come in the size they were packed in; a file's image keeps its alpha and is
     // scaled to cx x cy when asked (a zero extent keeps the image's).
     if (!(flags & LR_LOADFROMFILE)) return LoadIconW(module, name);
@@ -259,7 +258,7 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UIN
                            Qt::SmoothTransformation);
     return gdi::IconFromImage(image);
   }
-  if (type != kImageBitmap) return nullptr;
+  if (type != IMAGE_BITMAP) return nullptr;
   HBITMAP bmp = nullptr;
   if (flags & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) return nullptr;

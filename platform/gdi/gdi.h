@@ -240,7 +240,9 @@ PLATFORM_GDI_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* r, UINT fo
 
 // Bitmaps from resources: RT_BITMAP (24-bit) or a "PNG" entry composited on white.
 PLATFORM_GDI_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
-// The image types (IMAGE_BITMAP 0, IMAGE_ICON 1) are declared with the common controls.
+// Image types of LoadImageW, STM_SETIMAGE and BM_SETIMAGE.
+inline constexpr UINT IMAGE_BITMAP = 0;
+inline constexpr UINT IMAGE_ICON = 1;
 inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
