@@ -48,8 +48,15 @@ bool RegionBox(HRGN h, RECT* out) {
   return true;
 }
 
+void EraseWithDc(HWND h) {
+  HDC dc = GetDC(h);
+  SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  ReleaseDC(h, dc);
+}
+
 const bool g_box_reader = [] {
   platform::winapi::SetRegionBoxReader(&RegionBox);
+  platform::winapi::SetEraser(&EraseWithDc);
   return true;
 }();
 

@@ -261,7 +261,11 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   if (!dirty) GetClientRect(h, &update);
   ps->hdc = GetDC(h);
   ps->rcPaint = update;
-  ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+  // An update that was invalidated without erasing (or erased already, RDW_ERASENOW) is not
+  // erased again.
+  ps->fErase = FALSE;
+  if (platform::winapi::TakeErase(h))
+    ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
   ValidateRect(h, nullptr);
   return ps->hdc;
 }
