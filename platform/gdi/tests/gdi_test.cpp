@@ -696,4 +696,42 @@ TEST_F(Gdi, EraseComesWhenTheFlagsAskForIt) {
   }
 }
 
+// Dialog frames (a dialog frame style, or the modal frame a template's DS_MODALFRAME gives):
+// two raised rings outside and the button face inside them, around the caption if any.
+TEST_F(Gdi, DialogFramesShowRaisedEdgesAroundTheCaption) {
+  struct Case {
+    const char* name;
+    DWORD style, exstyle;
+  };
+  const Case cases[] = {
+      {"modal frame alone", WS_POPUP | WS_VISIBLE, WS_EX_DLGMODALFRAME},
+      {"modal frame and caption", WS_POPUP | WS_VISIBLE | WS_CAPTION, WS_EX_DLGMODALFRAME},
+      {"dialog frame", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0},
+  };
+  for (const auto& c : cases) {
+    HWND w = CreateWindowExW(c.exstyle, L"LogErase", L"", c.style, 0, 0, 80, 60, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_TRUE(w) << c.name;
+    const QImage img = gdi::RenderWindow(w);
+    auto at = [&](int x, int y) {
+      return RGB(qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y)));
+    };
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    EXPECT_EQ(o.x, 3) << c.name;  // the fixed frame
+    EXPECT_EQ(at(0, 30), GetSysColor(COLOR_3DLIGHT)) << c.name;
+    EXPECT_EQ(at(1, 30), GetSysColor(COLOR_BTNHIGHLIGHT)) << c.name;
+    EXPECT_EQ(at(2, 30), GetSysColor(COLOR_BTNFACE)) << c.name;
+    EXPECT_EQ(at(79, 59), GetSysColor(COLOR_3DDKSHADOW)) << c.name;
+    EXPECT_EQ(at(78, 58), GetSysColor(COLOR_BTNSHADOW)) << c.name;
+    EXPECT_EQ(at(77, 57), GetSysColor(COLOR_BTNFACE)) << c.name;
+    if ((c.style & WS_CAPTION) == WS_CAPTION) {
+      EXPECT_EQ(o.y, 3 + GetSystemMetrics(SM_CYCAPTION)) << c.name;
+      EXPECT_EQ(at(0, 10), GetSysColor(COLOR_3DLIGHT)) << c.name;  // the edge runs past the caption
+      EXPECT_EQ(at(70, 10), GetSysColor(2)) << c.name;             // the active caption
+    }
+    DestroyWindow(w);
+  }
+}
+
 }  // namespace
