@@ -734,4 +734,57 @@ TEST_F(Gdi, DialogFramesShowRaisedEdgesAroundTheCaption) {
   }
 }
 
+// A selected clip region keeps every kind of drawing inside it; the modes combine it with the
+// clip in place, and removing it gives the whole surface back.
+TEST_F(Gdi, ClipRegionsKeepDrawingInside) {
+  struct Case {
+    const char* name;
+    int mode;            // ExtSelectClipRgn's, after a clip of columns 0..9 was selected
+    RECT box;            // GetClipBox afterwards
+    POINT black, white;  // a pixel drawn and one left alone by a fill of the whole DC
+  };
+  const Case cases[] = {
+      {"copy", RGN_COPY, {5, 5, 15, 15}, {14, 14}, {2, 2}},
+      {"and", RGN_AND, {5, 5, 10, 15}, {9, 14}, {12, 12}},
+      {"or", RGN_OR, {0, 0, 15, 20}, {14, 14}, {17, 2}},
+      {"diff", RGN_DIFF, {0, 0, 10, 20}, {2, 2}, {7, 7}},
+  };
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  const RECT all{0, 0, 20, 20};
+  for (const auto& c : cases) {
+    SelectClipRgn(dc_, nullptr);
+    FillRect(dc_, &all, white);
+    HRGN left = CreateRectRgn(0, 0, 10, 20);
+    HRGN square = CreateRectRgn(5, 5, 15, 15);
+    EXPECT_EQ(SelectClipRgn(dc_, left), SIMPLEREGION) << c.name;
+    EXPECT_NE(ExtSelectClipRgn(dc_, square, c.mode), RGNERROR) << c.name;
+    DeleteObject(left);  // the DC keeps a copy
+    DeleteObject(square);
+    RECT box;
+    EXPECT_NE(GetClipBox(dc_, &box), RGNERROR);
+    EXPECT_TRUE(EqualRect(&box, &c.box))
+        << c.name << ": " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+    FillRect(dc_, &all, black);
+    EXPECT_EQ(GetPixel(dc_, c.black.x, c.black.y), RGB(0, 0, 0)) << c.name;
+    EXPECT_EQ(GetPixel(dc_, c.white.x, c.white.y), RGB(255, 255, 255)) << c.name;
+  }
+  // Blits and lines are clipped too; an intersected rectangle narrows further.
+  SelectClipRgn(dc_, nullptr);
+  FillRect(dc_, &all, white);
+  EXPECT_EQ(IntersectClipRect(dc_, 0, 0, 4, 20), SIMPLEREGION);
+  EXPECT_TRUE(PatBlt(dc_, 0, 0, 20, 20, BLACKNESS));
+  EXPECT_EQ(GetPixel(dc_, 3, 10), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 4, 10), RGB(255, 255, 255));
+  // Without a clip region the whole surface is reached again.
+  EXPECT_EQ(SelectClipRgn(dc_, nullptr), SIMPLEREGION);
+  RECT box;
+  GetClipBox(dc_, &box);
+  EXPECT_TRUE(EqualRect(&box, &all));
+  FillRect(dc_, &all, black);
+  EXPECT_EQ(GetPixel(dc_, 19, 19), RGB(0, 0, 0));
+  EXPECT_EQ(SelectClipRgn(nullptr, nullptr), RGNERROR);
+  EXPECT_EQ(ExtSelectClipRgn(dc_, nullptr, RGN_AND), RGNERROR);
+}
+
 }  // namespace
