@@ -87,8 +87,6 @@ inline constexpr WORD UIS_INITIALIZE = 3;
 inline constexpr WORD UISF_HIDEFOCUS = 0x1;
 inline constexpr WORD UISF_HIDEACCEL = 0x2;
 
-inline constexpr UINT IMAGE_BITMAP = 0;
-inline constexpr UINT IMAGE_ICON = 1;
 
 // ---- Button ----
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;

@@ -36,21 +36,26 @@ LRESULT Move(HWND h, Progress* p, int pos) {
   return old;
 }
 
+// A sunken one-pixel frame (shadow above and left, highlight below and right) around the
+// track: the empty part in the background colour (3D light by default, so it shows on a dialog's
+// face), the done part in the bar colour from the low end.
 void Paint(HWND h, Progress* p) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT rc;
   GetClientRect(h, &rc);
-  FillSolid(dc, rc, p->bk == CLR_DEFAULT ? GetSysColor(COLOR_BTNFACE) : p->bk);
+  RECT track = rc;
+  DrawEdge(dc, &track, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  FillSolid(dc, track, p->bk == CLR_DEFAULT ? GetSysColor(COLOR_3DLIGHT) : p->bk);
   const int span = p->high - p->low;
-  if (span > 0) {
+  if (span > 0 && track.right > track.left && track.bottom > track.top) {
     const bool vertical = (GetWindowLongPtrW(h, GWL_STYLE) & PBS_VERTICAL) != 0;
     const long long done = p->pos - p->low;
-    RECT bar = rc;
+    RECT bar = track;
     if (vertical)
-      bar.top = rc.bottom - static_cast<LONG>(done * (rc.bottom - rc.top) / span);
+      bar.top = track.bottom - static_cast<LONG>(done * (track.bottom - track.top) / span);
     else
-      bar.right = rc.left + static_cast<LONG>(done * (rc.right - rc.left) / span);
+      bar.right = track.left + static_cast<LONG>(done * (track.right - track.left) / span);
     FillSolid(dc, bar, p->bar == CLR_DEFAULT ? GetSysColor(COLOR_HIGHLIGHT) : p->bar);
   }
   EndPaint(h, &ps);

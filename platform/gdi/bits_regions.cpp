@@ -48,8 +48,15 @@ bool RegionBox(HRGN h, RECT* out) {
   return true;
 }
 
+void EraseWithDc(HWND h) {
+  HDC dc = GetDC(h);
+  SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  ReleaseDC(h, dc);
+}
+
 const bool g_box_reader = [] {
   platform::winapi::SetRegionBoxReader(&RegionBox);
+  platform::winapi::SetEraser(&EraseWithDc);
   return true;
 }();
 
@@ -182,6 +189,69 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
   return TypeOf(d->region);
 }
 
+// ---- Clip regions ----
+// A DC's clip region is kept in target pixels (the region moved by the DC's origin), so it
+// stays where it was selected.
+int SelectClipRgn(HDC h, HRGN rgn) { return ExtSelectClipRgn(h, rgn, RGN_COPY); }
+
+int ExtSelectClipRgn(HDC h, HRGN rgn, int mode) {
+  std::lock_guard lock(Mu());
+  Dc* dc = DcOf(h);
+  if (!dc) return RGNERROR;
+  if (!rgn) {
+    if (mode != RGN_COPY) return RGNERROR;
+    dc->has_user_clip = false;  // no clip region: the whole surface again
+    dc->user_clip = QRegion();
+    return SIMPLEREGION;
+  }
+  Object* o = Region(rgn);
+  if (!o) return RGNERROR;
+  const QRegion in = o->region.translated(dc->origin);
+  const QRegion all =
+      dc->target ? QRegion(dc->target->rect()) : QRegion(QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21));
+  const QRegion now = dc->has_user_clip ? dc->user_clip : all;
+  switch (mode) {
+    case RGN_COPY:
+      dc->user_clip = in;
+      break;
+    case RGN_AND:
+      dc->user_clip = now.intersected(in);
+      break;
+    case RGN_OR:
+      dc->user_clip = now.united(in);
+      break;
+    case RGN_XOR:
+      dc->user_clip = now.xored(in);
+      break;
+    case RGN_DIFF:
+      dc->user_clip = now.subtracted(in);
+      break;
+    default:
+      return RGNERROR;
+  }
+  dc->has_user_clip = true;
+  return TypeOf(dc->user_clip);
+}
+
+int IntersectClipRect(HDC h, int l, int t, int r, int b) {
+  HRGN rect = CreateRectRgn(l, t, r, b);
+  const int type = ExtSelectClipRgn(h, rect, RGN_AND);
+  DeleteObject(rect);
+  return type;
+}
+
+int GetClipBox(HDC h, RECT* out) {
+  std::lock_guard lock(Mu());
+  Dc* dc = DcOf(h);
+  if (!dc || !out) return RGNERROR;
+  QRegion area = dc->target ? QRegion(dc->target->rect()) : QRegion();
+  if (!dc->clip.isEmpty()) area &= dc->clip;
+  if (dc->has_user_clip) area &= dc->user_clip;
+  const QRect b = area.boundingRect().translated(-dc->origin);
+  *out = area.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+  return TypeOf(area);
+}
+
 int OffsetRgn(HRGN rgn, int dx, int dy) {
   std::lock_guard lock(Mu());
   Object* o = Region(rgn);
@@ -246,9 +316,8 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
 }
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-  constexpr UINT kImageBitmap = 0, kImageIcon = 1;  // IMAGE_BITMAP, IMAGE_ICON
   if (!name) return nullptr;
-  if (type == kImageIcon) {
+  if (type == IMAGE_ICON) {
     // Resource icons come in the size they were packed in; a file's image keeps its alpha and is
     // scaled to cx x cy when asked (a zero extent keeps the image's).
     if (!(flags & LR_LOADFROMFILE)) return LoadIconW(module, name);
@@ -259,7 +328,7 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UIN
                            Qt::SmoothTransformation);
     return gdi::IconFromImage(image);
   }
-  if (type != kImageBitmap) return nullptr;
+  if (type != IMAGE_BITMAP) return nullptr;
   HBITMAP bmp = nullptr;
   if (flags & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) return nullptr;

@@ -240,7 +240,9 @@ PLATFORM_GDI_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* r, UINT fo
 
 // Bitmaps from resources: RT_BITMAP (24-bit) or a "PNG" entry composited on white.
 PLATFORM_GDI_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
-// The image types (IMAGE_BITMAP 0, IMAGE_ICON 1) are declared with the common controls.
+// Image types of LoadImageW, STM_SETIMAGE and BM_SETIMAGE.
+inline constexpr UINT IMAGE_BITMAP = 0;
+inline constexpr UINT IMAGE_ICON = 1;
 inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
@@ -293,6 +295,16 @@ PLATFORM_GDI_API BOOL PtInRegion(HRGN rgn, int x, int y);
 /// The bounding rectangle (right and bottom exclusive; empty for an empty region); the type.
 PLATFORM_GDI_API int GetRgnBox(HRGN rgn, RECT* out);
 PLATFORM_GDI_API BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
+/// Makes a copy of the region (in the DC's coordinates) the DC's clip region; null removes it.
+/// Drawing then reaches only pixels inside it. Returns the clip's type, RGNERROR for bad handles.
+PLATFORM_GDI_API int SelectClipRgn(HDC dc, HRGN rgn);
+/// Combines the clip region with rgn by mode (RGN_AND, OR, XOR, DIFF, COPY; a DC without a clip
+/// region counts as its whole surface); null with RGN_COPY removes it.
+PLATFORM_GDI_API int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode);
+/// Narrows the clip to the rectangle (right and bottom exclusive).
+PLATFORM_GDI_API int IntersectClipRect(HDC dc, int l, int t, int r, int b);
+/// The bounding box of the area drawing can reach, in the DC's coordinates; its type.
+PLATFORM_GDI_API int GetClipBox(HDC dc, RECT* out);
 /// Paints the region's border, w pixels wide across and h high down, inside the region.
 PLATFORM_GDI_API BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h);
 

@@ -40,6 +40,8 @@ struct Dc {
   QImage* target = nullptr;  // null: drawing is discarded
   QPoint origin;             // device position of logical (0, 0)
   QRect clip;                // device clip (empty: whole target)
+  bool has_user_clip = false;
+  QRegion user_clip;  // the selected clip region, in target pixels
   Object* pen = nullptr;
   Object* brush = nullptr;
   Object* font = nullptr;

@@ -131,12 +131,14 @@ PainterPtr Painter(Dc* dc) {
       p->setClipRect(dc->clip);
     else
       p->setClipping(false);
+    if (dc->has_user_clip) p->setClipRegion(dc->user_clip, Qt::IntersectClip);
     p->translate(dc->origin);
     return PainterPtr(p, PainterRelease{true});
   }
   PainterPtr p(new QPainter(dc->target), PainterRelease{false});
   p->setRenderHint(QPainter::Antialiasing, false);
   if (!dc->clip.isEmpty()) p->setClipRect(dc->clip);
+  if (dc->has_user_clip) p->setClipRegion(dc->user_clip, Qt::IntersectClip);
   p->translate(dc->origin);
   return p;
 }
@@ -550,7 +552,7 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
   for (int j = 0; j < hgt; ++j)
     for (int i = 0; i < w; ++i) {
       QPoint d = QPoint(x + i, y + j) + dst->origin;
-      if (!bounds.contains(d)) continue;
+      if (!bounds.contains(d) || (dst->has_user_clip && !dst->user_clip.contains(d))) continue;
       QRgb s = 0;
       if (src) {
         if (!src->target) continue;
@@ -679,7 +681,7 @@ struct Surface {
   bool ok() const { return dc && dc->target; }
   QRgb* At(int x, int y) {
     QPoint p = QPoint(x, y) + dc->origin;
-    if (!bounds.contains(p)) return nullptr;
+    if (!bounds.contains(p) || (dc->has_user_clip && !dc->user_clip.contains(p))) return nullptr;
     return reinterpret_cast<QRgb*>(dc->target->scanLine(p.y())) + p.x();
   }
 };

@@ -261,7 +261,11 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   if (!dirty) GetClientRect(h, &update);
   ps->hdc = GetDC(h);
   ps->rcPaint = update;
-  ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+  // An update that was invalidated without erasing (or erased already, RDW_ERASENOW) is not
+  // erased again.
+  ps->fErase = FALSE;
+  if (platform::winapi::TakeErase(h))
+    ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
   ValidateRect(h, nullptr);
   return ps->hdc;
 }
@@ -324,13 +328,23 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   QRect window_clip = clip & QRect(window_origin, QSize(wr.right - wr.left, wr.bottom - wr.top));
   // Non-client parts, for the windows that have any.
   const bool framed = (style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)) ||
-                      (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+                      (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME));
   if (framed) {
     SetRenderTarget(h, &image, window_origin, window_clip);
     HDC dc = GetDC(h);
     RECT frame{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    // Thick and dialog frames: the button face, two raised rings on its outside; the caption
+    // sits inside the frame.
+    const bool thick = (style & (WS_THICKFRAME | WS_DLGFRAME)) || (ex & WS_EX_DLGMODALFRAME);
+    int border = 0;
+    if (thick) {
+      border = GetSystemMetrics((style & WS_THICKFRAME) ? SM_CXFRAME : SM_CXFIXEDFRAME);
+      FillRect(dc, &frame, GetSysColorBrush(COLOR_BTNFACE));
+    } else if (style & WS_BORDER) {
+      border = GetSystemMetrics(SM_CXBORDER);
+    }
     if ((style & WS_CAPTION) == WS_CAPTION) {
-      RECT cap{0, 0, frame.right, co.y - wr.top};
+      RECT cap{border, border, frame.right - border, co.y - wr.top};
       HBRUSH b = CreateSolidBrush(GetSysColor(2));
       FillRect(dc, &cap, b);
       DeleteObject(b);
@@ -340,8 +354,10 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
       RECT t{cap.left + 8, cap.bottom - GetSystemMetrics(SM_CYCAPTION), cap.right, cap.bottom};
       DrawTextW(dc, title, -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
-    if (style & (WS_THICKFRAME | WS_DLGFRAME)) DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
-    else if (style & WS_BORDER) FrameRect(dc, &frame, GetSysColorBrush(6));
+    if (thick)
+      DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+    else if (style & WS_BORDER)
+      FrameRect(dc, &frame, GetSysColorBrush(6));
     RECT edge{co.x - wr.left, co.y - wr.top, co.x - wr.left + cr.right, co.y - wr.top + cr.bottom};
     if (ex & WS_EX_CLIENTEDGE) {
       InflateRect(&edge, 2, 2);

@@ -244,8 +244,10 @@ HWND CreateDialogFromTemplate(HINSTANCE module, const res::DialogTemplate& t, HW
   RECT client{0, 0, t.cx, t.cy};
   MapDialogRect(nullptr, &client);
   const DWORD style = t.style & ~WS_VISIBLE;
+  // A modal frame is the dialog-frame extended style, with or without a caption.
+  const DWORD exstyle = t.exstyle | ((t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
   RECT frame = client;
-  AdjustWindowRectEx(&frame, style, FALSE, t.exstyle);
+  AdjustWindowRectEx(&frame, style, FALSE, exstyle);
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
   int x, y;
   if (style & WS_CHILD) {
@@ -271,7 +273,7 @@ HWND CreateDialogFromTemplate(HINSTANCE module, const res::DialogTemplate& t, HW
     y = o.y + pos.top;
   }
   t_pending_proc = proc;
-  HWND dlg = CreateWindowExW(t.exstyle, kDialogClass, t.caption.c_str(), style, x, y, w, h, owner, nullptr, module,
+  HWND dlg = CreateWindowExW(exstyle, kDialogClass, t.caption.c_str(), style, x, y, w, h, owner, nullptr, module,
                              reinterpret_cast<LPVOID>(lp));
   t_pending_proc = nullptr;
   if (!dlg) return nullptr;

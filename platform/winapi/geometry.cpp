@@ -564,6 +564,7 @@ BOOL UpdateWindow(HWND h) {
 
 namespace {
 std::atomic<bool (*)(HRGN, RECT*)> g_region_box{nullptr};
+std::atomic<void (*)(HWND)> g_eraser{nullptr};
 
 // Marks (or clears) the area of h, in h's client coordinates, and of the children it reaches.
 void Redraw(HWND h, const RECT& area, UINT flags) {
@@ -610,6 +611,26 @@ void PaintNow(HWND h, bool children) {
   }
   for (HWND c : kids) PaintNow(c, true);
 }
+
+// Erases h, and then its descendants, where an erase waits; their paint still waits.
+void EraseNow(HWND h, bool children) {
+  auto w = Find(h);
+  if (!w) return;
+  bool pending;
+  {
+    std::lock_guard lock(S().mu);
+    pending = w->dirty && w->erase;
+  }
+  auto erase = g_eraser.load();
+  if (pending && erase && IsWindowVisible(h) && platform::winapi::TakeErase(h)) erase(h);
+  if (!children) return;
+  std::vector<HWND> kids;
+  {
+    std::lock_guard lock(S().mu);
+    kids = w->children;
+  }
+  for (HWND c : kids) EraseNow(c, true);
+}
 }  // namespace
 
 BOOL RedrawWindow(HWND h, LPCRECT r, HRGN rgn, UINT flags) {
@@ -625,13 +646,25 @@ BOOL RedrawWindow(HWND h, LPCRECT r, HRGN rgn, UINT flags) {
     if (!box || !box(rgn, &area)) return FALSE;
   }
   Redraw(h, area, flags);
+  const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
   if (flags & RDW_UPDATENOW)
-    PaintNow(h, (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)));
+    PaintNow(h, children);
+  else if (flags & RDW_ERASENOW)
+    EraseNow(h, children);
   return TRUE;
 }
 
 namespace platform::winapi {
 void SetRegionBoxReader(bool (*box)(HRGN, RECT*)) { g_region_box = box; }
+void SetEraser(void (*erase)(HWND)) { g_eraser = erase; }
+bool TakeErase(HWND h) {
+  auto w = Find(h);
+  if (!w) return false;
+  std::lock_guard lock(S().mu);
+  const bool erase = !w->dirty || w->erase;
+  w->erase = false;
+  return erase;
+}
 }  // namespace platform::winapi
 
 // ---- Scroll bars ----

@@ -320,6 +320,11 @@ PLATFORM_WINAPI_API Counts LiveCounts();
 PLATFORM_WINAPI_API void SetGdiObjectCounter(std::size_t (*counter)());
 /// The drawing layer's reader of a region's bounding box (RedrawWindow with a region).
 PLATFORM_WINAPI_API void SetRegionBoxReader(bool (*box)(HRGN rgn, RECT* out));
+/// The drawing layer's eraser: sends WM_ERASEBKGND with a DC of the window (RDW_ERASENOW).
+PLATFORM_WINAPI_API void SetEraser(void (*erase)(HWND h));
+/// Whether BeginPaint must erase: true when the waiting update asked for it, or when nothing
+/// waits (a paint sent directly); clears the request.
+PLATFORM_WINAPI_API bool TakeErase(HWND h);
 /// A stable text dump of a window and its descendants (null: every top-level window): class,
 /// id, text, rectangle in parent coordinates, visible/enabled. Sends no message, so a watchdog
 /// on another thread may call it.

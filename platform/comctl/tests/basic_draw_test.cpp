@@ -116,5 +116,38 @@ TEST_F(Drawing, RichEditDrawsEachRunInItsColourWithSelectionAndBackground) {
   EXPECT_EQ(Pixel(image, parent_, re, 2, 1), RGB(230, 250, 255));
 }
 
+TEST_F(Drawing, ProgressBarFramesItsTrackAndFillsFromTheLowEnd) {
+  // 202 x 22 leaves a 200 x 20 track inside the one-pixel frame; half done fills 100 pixels.
+  struct Case {
+    DWORD style;
+    POINT done, empty;  // a pixel of the filled and of the empty part of the track
+  };
+  const Case cases[] = {
+      {0, {1, 10}, {199, 10}},  // from the left
+      {0, {100, 10}, {101, 10}},
+      {PBS_VERTICAL, {10, 21}, {10, 20}},  // from the bottom: rows 21..40 of a 40-row track
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    const bool vertical = c.style & PBS_VERTICAL;
+    HWND p = Child(PROGRESS_CLASSW, L"", c.style, 10, 10, vertical ? 22 : 202, vertical ? 42 : 22, 120);
+    SendMessageW(p, PBM_SETPOS, 50, 0);
+    const QImage image = gdi::RenderWindow(parent_);
+    RECT rc;
+    GetClientRect(p, &rc);
+    EXPECT_EQ(Pixel(image, parent_, p, 0, 0), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(image, parent_, p, rc.right - 1, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(image, parent_, p, 5, rc.bottom - 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(image, parent_, p, c.done.x, c.done.y), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(image, parent_, p, c.empty.x, c.empty.y), GetSysColor(COLOR_3DLIGHT));
+    // A background colour of the caller's replaces the empty track, not the frame.
+    SendMessageW(p, PBM_SETBKCOLOR, 0, RGB(10, 200, 30));
+    const QImage coloured = gdi::RenderWindow(parent_);
+    EXPECT_EQ(Pixel(coloured, parent_, p, c.empty.x, c.empty.y), RGB(10, 200, 30));
+    EXPECT_EQ(Pixel(coloured, parent_, p, 0, 0), GetSysColor(COLOR_BTNSHADOW));
+    DestroyWindow(p);
+  }
+}
+
 }  // namespace
 }  // namespace comctl_test

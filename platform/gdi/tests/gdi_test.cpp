@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/uitest/uitest.h"
@@ -102,14 +103,8 @@ TEST_F(Gdi, RasterOperations) {
   };
   const COLORREF dst = RGB(0xF0, 0xF0, 0x0F), src = RGB(0x3C, 0x0F, 0xFF), pat = RGB(0x55, 0xAA, 0x00);
   const Case cases[] = {
-      {SRCCOPY, src},
-      {SRCAND, dst & src},
-      {SRCPAINT, dst | src},
-      {SRCINVERT, dst ^ src},
-      {PATCOPY, pat},
-      {PATINVERT, dst ^ pat},
-      {DSTINVERT, ~dst & 0xFFFFFF},
-      {BLACKNESS, 0},
+      {SRCCOPY, src},        {SRCAND, dst & src},    {SRCPAINT, dst | src},        {SRCINVERT, dst ^ src},
+      {PATCOPY, pat},        {PATINVERT, dst ^ pat}, {DSTINVERT, ~dst & 0xFFFFFF}, {BLACKNESS, 0},
       {WHITENESS, 0xFFFFFF},
   };
   HDC s = CreateCompatibleDC(nullptr);
@@ -165,8 +160,8 @@ TEST_F(Gdi, PinnedDejaVuExtents) {
     const wchar_t* text;
     LONG width;
   };
-  const Pin pins[] = {{11, L"Refresh", 37}, {11, L"Pressure drop", 68},
-                      {12, L"Refresh", 41}, {12, L"Cancel", 37}};
+  const Pin pins[] = {
+      {11, L"Refresh", 37}, {11, L"Pressure drop", 68}, {12, L"Refresh", 41}, {12, L"Cancel", 37}};
   for (const auto& p : pins) {
     LOGFONTW lf;
     lf.lfHeight = -p.px;
@@ -189,7 +184,8 @@ TEST_F(Gdi, PngBecomesABitmapOnWhiteBitExactly) {
   QBuffer buf(&png);
   buf.open(QIODevice::WriteOnly);
   src.save(&buf, "PNG");
-  HBITMAP bmp = gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), RGB(255, 255, 255));
+  HBITMAP bmp =
+      gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), RGB(255, 255, 255));
   ASSERT_TRUE(bmp);
   QImage out = gdi::ImageOf(bmp);
   for (int i = 0; i < 7; ++i) {
@@ -204,7 +200,8 @@ TEST_F(Gdi, PngBecomesABitmapOnWhiteBitExactly) {
   GetObjectW(bmp, sizeof info, &info);
   EXPECT_EQ(info.bmBitsPixel, 24);
   DeleteObject(bmp);
-  EXPECT_EQ(gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.data()), 10, 0), nullptr);  // truncated
+  EXPECT_EQ(gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.data()), 10, 0),
+            nullptr);  // truncated
 }
 
 TEST_F(Gdi, ObjectRules) {
@@ -249,15 +246,18 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
     return RegisterClassExW(&wc) != 0;
   }();
   ASSERT_TRUE(registered);
-  HWND top = CreateWindowExW(0, L"PaintRed", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
-  HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, L"PaintRed", L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top, nullptr,
-                               nullptr, nullptr);
+  HWND top = CreateWindowExW(0, L"PaintRed", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, L"PaintRed", L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top,
+                               nullptr, nullptr, nullptr);
   ASSERT_TRUE(child);
   QImage img = gdi::RenderWindow(top);
   ASSERT_EQ(img.size(), QSize(60, 40));
-  auto at = [&](int x, int y) { return RGB(qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y))); };
-  EXPECT_EQ(at(3, 3), RGB(255, 0, 0));          // the parent's own paint
-  EXPECT_EQ(at(10, 10), RGB(255, 255, 255));    // the class background
+  auto at = [&](int x, int y) {
+    return RGB(qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y)));
+  };
+  EXPECT_EQ(at(3, 3), RGB(255, 0, 0));                  // the parent's own paint
+  EXPECT_EQ(at(10, 10), RGB(255, 255, 255));            // the class background
   EXPECT_EQ(at(20, 10), GetSysColor(COLOR_BTNSHADOW));  // the child's sunken edge
   EXPECT_EQ(at(22 + 2, 12 + 2), RGB(255, 0, 0));        // the child's paint inside its edge
   const auto path = std::filesystem::temp_directory_path() / "tarnwell_gdi_render.png";
@@ -358,13 +358,13 @@ namespace {
 TEST_F(Gdi, FrameControlRectanglesAndStates) {
   RECT r{0, 0, 12, 12};
   ASSERT_TRUE(DrawFrameControl(dc_, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT));
-  EXPECT_EQ(r, (RECT{2, 2, 10, 10}));  // inside the two-pixel edge
-  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_3DLIGHT));       // raised
+  EXPECT_EQ(r, (RECT{2, 2, 10, 10}));                          // inside the two-pixel edge
+  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_3DLIGHT));  // raised
   EXPECT_EQ(GetPixel(dc_, 11, 11), GetSysColor(COLOR_3DDKSHADOW));
   EXPECT_EQ(GetPixel(dc_, 5, 5), GetSysColor(COLOR_BTNFACE));
   RECT p{0, 0, 12, 12};
   DrawFrameControl(dc_, &p, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
-  EXPECT_EQ(p, (RECT{0, 0, 12, 12}));  // no DFCS_ADJUSTRECT: unchanged
+  EXPECT_EQ(p, (RECT{0, 0, 12, 12}));                            // no DFCS_ADJUSTRECT: unchanged
   EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_BTNSHADOW));  // sunken
   RECT a{12, 0, 20, 17};
   DrawFrameControl(dc_, &a, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
@@ -398,7 +398,8 @@ TEST_F(Gdi, LabelsWiderThanTheirRectangleAreReported) {
     return true;
   }();
   (void)registered;
-  HWND top = CreateWindowExW(0, L"TestLabel", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND top =
+      CreateWindowExW(0, L"TestLabel", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
   struct Case {
     const wchar_t* cls;
     const wchar_t* text;
@@ -643,6 +644,147 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
   EXPECT_EQ(LoadImageW(nullptr, L"/nonexistent/none.png", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(31999), IMAGE_BITMAP, 0, 0, 0), nullptr);
   std::filesystem::remove(path);
+}
+
+// When the background is erased: RDW_ERASENOW at once (the paint still waits), a paint after
+// an invalidation without erasing never, and a window erased already is not erased again.
+std::vector<UINT> g_erase_log;
+LRESULT CALLBACK LogErase(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ERASEBKGND || m == WM_PAINT) g_erase_log.push_back(m);
+  if (m == WM_ERASEBKGND) return wp != 0;  // a DC comes with it
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+TEST_F(Gdi, EraseComesWhenTheFlagsAskForIt) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = LogErase;
+    wc.lpszClassName = L"LogErase";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  struct Case {
+    const char* name;
+    UINT flags;  // RedrawWindow's
+    std::vector<UINT> at_once, after_pump;
+  };
+  const UINT erase = WM_ERASEBKGND, paint = WM_PAINT;
+  const Case cases[] = {
+      {"erase now", RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW, {erase}, {paint}},
+      {"update now", RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW, {paint, erase}, {}},  // erased in BeginPaint
+      {"later", RDW_INVALIDATE | RDW_ERASE, {}, {paint, erase}},
+      {"no erase asked", RDW_INVALIDATE, {}, {paint}},
+      {"erase now without erase asked", RDW_INVALIDATE | RDW_ERASENOW, {}, {paint}},
+  };
+  for (const auto& c : cases) {
+    HWND w = CreateWindowExW(0, L"LogErase", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 30, nullptr, nullptr,
+                             nullptr, nullptr);
+    ui::test::Pump();
+    g_erase_log.clear();
+    EXPECT_TRUE(RedrawWindow(w, nullptr, nullptr, c.flags));
+    EXPECT_EQ(g_erase_log, c.at_once) << c.name;
+    g_erase_log.clear();
+    ui::test::Pump();
+    EXPECT_EQ(g_erase_log, c.after_pump) << c.name;
+    DestroyWindow(w);
+  }
+}
+
+// Dialog frames (a dialog frame style, or the modal frame a template's DS_MODALFRAME gives):
+// two raised rings outside and the button face inside them, around the caption if any.
+TEST_F(Gdi, DialogFramesShowRaisedEdgesAroundTheCaption) {
+  struct Case {
+    const char* name;
+    DWORD style, exstyle;
+  };
+  const Case cases[] = {
+      {"modal frame alone", WS_POPUP | WS_VISIBLE, WS_EX_DLGMODALFRAME},
+      {"modal frame and caption", WS_POPUP | WS_VISIBLE | WS_CAPTION, WS_EX_DLGMODALFRAME},
+      {"dialog frame", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0},
+  };
+  for (const auto& c : cases) {
+    HWND w = CreateWindowExW(c.exstyle, L"LogErase", L"", c.style, 0, 0, 80, 60, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_TRUE(w) << c.name;
+    const QImage img = gdi::RenderWindow(w);
+    auto at = [&](int x, int y) {
+      return RGB(qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y)));
+    };
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    EXPECT_EQ(o.x, 3) << c.name;  // the fixed frame
+    EXPECT_EQ(at(0, 30), GetSysColor(COLOR_3DLIGHT)) << c.name;
+    EXPECT_EQ(at(1, 30), GetSysColor(COLOR_BTNHIGHLIGHT)) << c.name;
+    EXPECT_EQ(at(2, 30), GetSysColor(COLOR_BTNFACE)) << c.name;
+    EXPECT_EQ(at(79, 59), GetSysColor(COLOR_3DDKSHADOW)) << c.name;
+    EXPECT_EQ(at(78, 58), GetSysColor(COLOR_BTNSHADOW)) << c.name;
+    EXPECT_EQ(at(77, 57), GetSysColor(COLOR_BTNFACE)) << c.name;
+    if ((c.style & WS_CAPTION) == WS_CAPTION) {
+      EXPECT_EQ(o.y, 3 + GetSystemMetrics(SM_CYCAPTION)) << c.name;
+      EXPECT_EQ(at(0, 10), GetSysColor(COLOR_3DLIGHT)) << c.name;  // the edge runs past the caption
+      EXPECT_EQ(at(70, 10), GetSysColor(2)) << c.name;             // the active caption
+    }
+    DestroyWindow(w);
+  }
+}
+
+// A selected clip region keeps every kind of drawing inside it; the modes combine it with the
+// clip in place, and removing it gives the whole surface back.
+TEST_F(Gdi, ClipRegionsKeepDrawingInside) {
+  struct Case {
+    const char* name;
+    int mode;            // ExtSelectClipRgn's, after a clip of columns 0..9 was selected
+    RECT box;            // GetClipBox afterwards
+    POINT black, white;  // a pixel drawn and one left alone by a fill of the whole DC
+  };
+  const Case cases[] = {
+      {"copy", RGN_COPY, {5, 5, 15, 15}, {14, 14}, {2, 2}},
+      {"and", RGN_AND, {5, 5, 10, 15}, {9, 14}, {12, 12}},
+      {"or", RGN_OR, {0, 0, 15, 20}, {14, 14}, {17, 2}},
+      {"diff", RGN_DIFF, {0, 0, 10, 20}, {2, 2}, {7, 7}},
+  };
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  const RECT all{0, 0, 20, 20};
+  for (const auto& c : cases) {
+    SelectClipRgn(dc_, nullptr);
+    FillRect(dc_, &all, white);
+    HRGN left = CreateRectRgn(0, 0, 10, 20);
+    HRGN square = CreateRectRgn(5, 5, 15, 15);
+    EXPECT_EQ(SelectClipRgn(dc_, left), SIMPLEREGION) << c.name;
+    EXPECT_NE(ExtSelectClipRgn(dc_, square, c.mode), RGNERROR) << c.name;
+    DeleteObject(left);  // the DC keeps a copy
+    DeleteObject(square);
+    RECT box;
+    EXPECT_NE(GetClipBox(dc_, &box), RGNERROR);
+    EXPECT_TRUE(EqualRect(&box, &c.box))
+        << c.name << ": " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+    FillRect(dc_, &all, black);
+    EXPECT_EQ(GetPixel(dc_, c.black.x, c.black.y), RGB(0, 0, 0)) << c.name;
+    EXPECT_EQ(GetPixel(dc_, c.white.x, c.white.y), RGB(255, 255, 255)) << c.name;
+  }
+  // Blits and lines are clipped too; an intersected rectangle narrows further.
+  SelectClipRgn(dc_, nullptr);
+  FillRect(dc_, &all, white);
+  EXPECT_EQ(IntersectClipRect(dc_, 0, 0, 4, 20), SIMPLEREGION);
+  EXPECT_TRUE(PatBlt(dc_, 0, 0, 20, 20, BLACKNESS));
+  EXPECT_EQ(GetPixel(dc_, 3, 10), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 4, 10), RGB(255, 255, 255));
+  // Without a clip region the whole surface is reached again.
+  EXPECT_EQ(SelectClipRgn(dc_, nullptr), SIMPLEREGION);
+  RECT box;
+  GetClipBox(dc_, &box);
+  EXPECT_TRUE(EqualRect(&box, &all));
+  FillRect(dc_, &all, black);
+  EXPECT_EQ(GetPixel(dc_, 19, 19), RGB(0, 0, 0));
+  EXPECT_EQ(SelectClipRgn(nullptr, nullptr), RGNERROR);
+  EXPECT_EQ(ExtSelectClipRgn(dc_, nullptr, RGN_AND), RGNERROR);
 }
 
 }  // namespace

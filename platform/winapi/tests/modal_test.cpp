@@ -56,6 +56,7 @@ TEST_F(Modals, ScriptedDialogGetsTheLiveDialogAndItsLayout) {
     GetClientRect(d.hwnd(), &c);
     EXPECT_EQ(c.right, 279);
     EXPECT_EQ(c.bottom, 146);
+    EXPECT_TRUE(GetWindowLongPtrW(d.hwnd(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);  // DS_MODALFRAME
     RECT r;
     GetWindowRect(d.Item(IDC_VALUE), &r);
     POINT o{0, 0};
