@@ -54,6 +54,8 @@ class IZNQCalculationSetup {
                                                    bool take_previous) = 0;
   /// Op 13: creates the result folder; false when it cannot be made or lies outside the project.
   virtual bool CreateResultFolder(const std::wstring& folder) = 0;
+  /// Op 14: the project takes up the results its folder holds.
+  virtual void LoadResults() {}
 };
 
 /// One project of the document.
@@ -78,6 +80,12 @@ class IZNQGUIProject {
   virtual bool GetDesignTableValue(const std::wstring& name, double& value) = 0;
   /// Op 108: the scenario identity the project was made for (empty for the host project).
   virtual std::wstring ScenarioIdentity() const = 0;
+  /// Op 65: takes over the scratch copy a run applied its values to.
+  virtual void TakeScratchCopy(const std::shared_ptr<IZNQGUIProject>& /*scratch*/) {}
+  /// Op 59: refreshes the project's state (after a run: three 0 and three false).
+  virtual void Refresh(int, int, int, bool, bool, bool) {}
+  /// Op 98: re-reads the project's files after they changed on disk.
+  virtual void ReloadFiles() {}
 };
 
 /// The CAD document with its projects.
@@ -96,6 +104,19 @@ class IZNQDocument {
   /// Op 50: a new project named `name` in configuration `configuration`; null when refused.
   virtual std::shared_ptr<IZNQGUIProject> NewProject(const std::wstring& name,
                                                      const std::wstring& configuration) = 0;
+  /// Op 6: the names of the document's items in a configuration.
+  virtual std::vector<std::wstring> ItemNames(const std::wstring& /*configuration*/) const { return {}; }
+  /// Op 9: makes a project the active one.
+  virtual void ActivateProject(const std::shared_ptr<IZNQGUIProject>& /*project*/, int /*flag*/) {}
+  /// Op 46: readies a dimension of the current model before a configuration is made from it.
+  virtual void PrepareDimension(const std::wstring& /*name*/) {}
+  /// Op 42 of the configuration manager (op 17): a configuration by name; null when none.
+  virtual std::shared_ptr<IZNQConfiguration> FindConfiguration(const std::wstring& /*name*/) {
+    return nullptr;
+  }
+  /// Ops 34, then 58, of the configuration manager (op 17): rebuilt and shown after a run.
+  virtual void RebuildConfigurations() {}
+  virtual void ShowConfigurations() {}
 };
 
 /// Finished callback of a calculation: its finish code. Runs on the child watcher's thread.

@@ -103,5 +103,12 @@ bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring
   if (scenario->criteriaValue && std::find(scenario->goalValues.begin(), scenario->goalValues.end(),
                                            scenario->criteriaValue) == scenario->goalValues.end())
     take(scenario->criteriaValue);
+  // The solved 1D records, when the file holds any; the table's arm list follows the last import.
+  boost::shared_ptr<MorVANT::Data> records;
+  ReadProjectResults(CZNQString(path), records);
+  if (records) scenario->SetArmResults(records);
+  m_tableArms = znq_shared_array<fmu::proj::Arm>();
+  znq_shared_array<fmu::proj::Arm> arms;
+  if (ReadProjectArms(CZNQString(path), arms)) m_tableArms = arms;
   return true;
 }

@@ -40,12 +40,51 @@ class Container : public IZNQModelViewControlContainerForActiveX {
   }
 };
 
-boost::shared_ptr<CNumericParameter> Height(double value) {
+// The product core's document as a CAD host with configurations: new configuration names are
+// accepted (the project lies in the stand-in's own configuration), and the dimension notices
+// are recorded.
+class ConfiguringDocument : public platform::core::IZNQDocument {
+ public:
+  explicit ConfiguringDocument(std::shared_ptr<platform::core::IZNQDocument> inner)
+      : inner(std::move(inner)) {}
+  std::wstring GetPath() const override { return inner->GetPath(); }
+  std::shared_ptr<platform::core::IZNQGUIProject> Project() override { return inner->Project(); }
+  std::vector<std::wstring> ConfigurationNames() const override {
+    auto names = inner->ConfigurationNames();
+    names.insert(names.end(), made.begin(), made.end());
+    return names;
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> CopyProject(const std::wstring& folder) override {
+    return inner->CopyProject(folder);
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::wstring& name,
+                                                             const std::wstring& configuration) override {
+    projectConfigurations.push_back(configuration);
+    const auto known = inner->ConfigurationNames();
+    const bool existing = std::find(known.begin(), known.end(), configuration) != known.end();
+    if (!existing && std::find(made.begin(), made.end(), configuration) == made.end())
+      made.push_back(configuration);
+    auto project = inner->NewProject(name, existing ? configuration : known.front());
+    if (project) items.push_back(name);
+    return project;
+  }
+  std::vector<std::wstring> ItemNames(const std::wstring&) const override { return items; }
+  void PrepareDimension(const std::wstring& name) override { prepared.push_back(name); }
+  std::shared_ptr<platform::core::IZNQConfiguration> FindConfiguration(const std::wstring& name) override {
+    const auto names = ConfigurationNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+    return std::make_shared<standin::StandinConfiguration>(name);
+  }
+  std::shared_ptr<platform::core::IZNQDocument> inner;
+  std::vector<std::wstring> made, prepared, projectConfigurations, items;
+};
+
+boost::shared_ptr<CNumericParameter> Parameter(GroupContentType group, const wchar_t* owner,
+                                               const wchar_t* name, double value) {
   CParameterDefinition def;
-  def.Feature =
-      CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"Heatsink.part", L"Heatsink.part");
+  def.Feature = CFeature::Create(CGroup::Create(group, 0, L""), owner, owner);
   def.Parent = def.Feature;
-  def.Name = L"FinHeight";
+  def.Name = name;
   def.Type = -1;
   auto p = CNumericParameter::Create(
       def, CNumber(10, Units()),
@@ -53,6 +92,10 @@ boost::shared_ptr<CNumericParameter> Height(double value) {
       VARIATION_DISCRETE);
   p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({value})));
   return p;
+}
+
+boost::shared_ptr<CNumericParameter> Height(double value) {
+  return Parameter(GROUP_MODEL_VALUES, L"Heatsink.part", L"FinHeight", value);
 }
 
 class ScenarioProjects : public ScratchFolderTest {
@@ -68,8 +111,10 @@ class ScenarioProjects : public ScratchFolderTest {
     executor = std::make_unique<platform::runtime::Executor>();
     core = std::make_unique<standin::StandinCore>(options, *executor);
     std::string error;
-    app->document = core->OpenDocument(dir / "doc", error);
-    ASSERT_TRUE(app->document) << error;
+    standinDocument = core->OpenDocument(dir / "doc", error);
+    ASSERT_TRUE(standinDocument) << error;
+    document = std::make_shared<ConfiguringDocument>(standinDocument);
+    app->document = document;
     ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
     study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
     study->GetStudyDefinition().AddParameter(Height(0.0234));
@@ -95,6 +140,9 @@ class ScenarioProjects : public ScratchFolderTest {
   }
   std::unique_ptr<platform::runtime::Executor> executor;
   std::unique_ptr<standin::StandinCore> core;
+  std::shared_ptr<standin::StandinDocument> standinDocument;
+  std::shared_ptr<ConfiguringDocument> document;
+  bool withGeometry = true;
   boost::shared_ptr<App> app = boost::make_shared<App>();
   boost::shared_ptr<Container> container = boost::make_shared<Container>();
   CParametricStudyDlg* study = nullptr;
@@ -106,7 +154,7 @@ TEST_F(ScenarioProjects, TheFolderIsCarriedOverRenamedAndTheValuesApplied) {
   std::vector<std::wstring> problems;
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
   EXPECT_TRUE(problems.empty());
-  auto made = std::static_pointer_cast<standin::StandinDocument>(app->document)->Projects();
+  auto made = standinDocument->Projects();
   ASSERT_EQ(made.size(), 1u);
   const auto project = made.back().second;
   const fs::path folder = project->folder();
@@ -128,6 +176,97 @@ TEST_F(ScenarioProjects, AFileThatCannotBeMovedIsReportedAndTheRowCountsAsFailed
   EXPECT_FALSE(study->Runner().CreateProjectFromScenario(0, &problems));
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find(L"cannot move"), std::wstring::npos);
+}
+
+TEST_F(ScenarioProjects, AGeometryRowGetsANewConfigurationThatItsGeometryThenReuses) {
+  fs::remove_all(old / "brp_files/sub");
+  std::vector<std::wstring> problems;
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
+  const auto scenario = study->GetScenarioTable().GetScenario(0);
+  ASSERT_TRUE(scenario->configuration);
+  const auto configuration =
+      std::static_pointer_cast<platform::core::IZNQConfiguration>(scenario->configuration);
+  EXPECT_EQ(configuration->GetName(), L"Geometry_Variation_1");
+  EXPECT_EQ(document->made, std::vector<std::wstring>{L"Geometry_Variation_1"});
+  // The same geometry again: the configuration is reused, none is made.
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems))
+      << (problems.empty() ? L"" : problems[0]);
+  EXPECT_EQ(document->made.size(), 1u);
+  EXPECT_EQ(document->projectConfigurations,
+            (std::vector<std::wstring>{L"Geometry_Variation_1", L"Geometry_Variation_1"}));
+  EXPECT_FALSE(study->Runner().IsCreatingProject());
+}
+
+TEST_F(ScenarioProjects, OnlyDimensionsOfTheHostDocumentAreReadiedFirst) {
+  // The document folder's stem is "doc"; dimensions of another part are passed over.
+  study->GetStudyDefinition().AddParameter(Parameter(GROUP_MODEL_VALUES, L"", L"BaseThickness", 0.004));
+  study->GetStudyDefinition().AddParameter(Parameter(GROUP_MODEL_VALUES, L"DOC", L"Other", 1));
+  study->RebuildScenarioTable(1, 0);
+  study->Runner().CreateProjectFromScenario(0);
+  EXPECT_EQ(document->prepared, (std::vector<std::wstring>{L"BaseThickness", L"Other"}));
+}
+
+TEST_F(ScenarioProjects, AStudyWithoutGeometryParametersUsesTheHostConfiguration) {
+  CParameterDefinition def;
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 0, L""), L"CPU",
+                                 L"3F2E1D0C-9B8A-4766-8554-433221100FED");
+  def.Parent = def.Feature;
+  def.Name = L"Heat Power";
+  def.Type = 300;
+  auto power = CNumericParameter::Create(
+      def, CNumber(8, Units()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 12,
+      VARIATION_DISCRETE);
+  power->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({12.0})));
+  auto& definition = study->GetStudyDefinition();
+  definition.RemoveParameter(0);
+  definition.AddParameter(power);
+  study->RebuildScenarioTable(1, 0);
+  study->Runner().CreateProjectFromScenario(0);
+  EXPECT_EQ(document->projectConfigurations, std::vector<std::wstring>{L"Default"});
+  EXPECT_TRUE(document->made.empty());
+}
+
+TEST_F(ScenarioProjects, TheToolbarCommandAsksWhenTheGeometryDiffersFromTheModel) {
+  fs::remove_all(old / "brp_files/sub");
+  container->view.table.selectedRows = {0};
+  // FinHeight 0.0234 against the model's 0.02: one differing row, answered No.
+  container->view.policy.AnswerAll(4, mbrNo);
+  study->OnButton(btnCreateScenarioProjects);
+  ASSERT_EQ(container->view.messages.size(), 1u);
+  EXPECT_EQ(container->view.messages[0].options, 4);
+  EXPECT_TRUE(standinDocument->Projects().empty());
+
+  CMessageBoxPolicy yes;
+  yes.AnswerAll(4, mbrYes);
+  container->view.policy = yes;
+  study->OnButton(btnCreateScenarioProjects);
+  EXPECT_EQ(standinDocument->Projects().size(), 1u);
+}
+
+TEST_F(ScenarioProjects, NoSelectionShowsTheErrorAndMakesNothing) {
+  study->OnButton(btnCreateScenarioProjects);
+  ASSERT_EQ(container->view.messages.size(), 1u);
+  EXPECT_EQ(container->view.messages[0].options, 16);
+  EXPECT_TRUE(standinDocument->Projects().empty());
+}
+
+TEST_F(ScenarioProjects, DifferencesFromTheModelAreCountedBeyondMachinePrecision) {
+  struct Case {
+    double value;
+    int expected;
+  };
+  for (const Case& c : {Case{0.02, 0}, Case{0.02 + 1e-10, 1}, Case{0.02 + 1e-17, 0}}) {
+    study->GetScenarioTable().GetScenario(0)->GetParameterValue(0);
+    auto value = boost::dynamic_pointer_cast<CNumericParamValue>(
+        study->GetScenarioTable().GetScenario(0)->GetParameterValue(0));
+    ASSERT_TRUE(value);
+    value->SetDouble(c.value);
+    znq_shared_array<int> rows({0});
+    EXPECT_EQ(study->Runner().CountScenariosDifferingFromModel(rows), c.expected) << c.value;
+    znq_shared_array<int> twice({0, 0, 0});
+    EXPECT_EQ(study->Runner().CountScenariosDifferingFromModel(twice), c.expected ? 2 : 0) << c.value;
+  }
 }
 
 }  // namespace
