@@ -40,6 +40,38 @@ class Container : public IZNQModelViewControlContainerForActiveX {
   }
 };
 
+// The host project as the product core gives it, with the calls made after a run recorded.
+class RecordingProject : public platform::core::IZNQGUIProject {
+ public:
+  explicit RecordingProject(std::shared_ptr<platform::core::IZNQGUIProject> inner)
+      : inner(std::move(inner)) {}
+  std::shared_ptr<platform::core::IZNQConfiguration> GetConfiguration() override {
+    return inner->GetConfiguration();
+  }
+  std::shared_ptr<platform::core::IZNQCalculationSetup> GetSetup() override { return inner->GetSetup(); }
+  std::wstring GetLastError() const override { return inner->GetLastError(); }
+  std::shared_ptr<platform::core::IZNQPathObject> GetPathObject() override { return inner->GetPathObject(); }
+  bool ApplyParameterFile(const std::wstring& path, const std::wstring& reference, int mode) override {
+    return inner->ApplyParameterFile(path, reference, mode);
+  }
+  bool WriteDataFile(int code, const std::wstring& path) override { return inner->WriteDataFile(code, path); }
+  bool GetModelValue(const std::wstring& document, const std::wstring& name, double& value) override {
+    return inner->GetModelValue(document, name, value);
+  }
+  bool GetDesignTableValue(const std::wstring& name, double& value) override {
+    return inner->GetDesignTableValue(name, value);
+  }
+  std::wstring ScenarioIdentity() const override { return inner->ScenarioIdentity(); }
+  void TakeScratchCopy(const std::shared_ptr<platform::core::IZNQGUIProject>& scratch) override {
+    calls.push_back(scratch ? "65" : "65 without copy");
+  }
+  void Refresh(int a, int b, int c, bool d, bool e, bool f) override {
+    calls.push_back(a == 0 && b == 0 && c == 0 && !d && !e && !f ? "59" : "59 with other arguments");
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> inner;
+  std::vector<std::string> calls;
+};
+
 // The product core's document as a CAD host with configurations: new configuration names are
 // accepted (the project lies in the stand-in's own configuration), and the dimension notices
 // are recorded.
@@ -48,7 +80,20 @@ class ConfiguringDocument : public platform::core::IZNQDocument {
   explicit ConfiguringDocument(std::shared_ptr<platform::core::IZNQDocument> inner)
       : inner(std::move(inner)) {}
   std::wstring GetPath() const override { return inner->GetPath(); }
-  std::shared_ptr<platform::core::IZNQGUIProject> Project() override { return inner->Project(); }
+  std::shared_ptr<platform::core::IZNQGUIProject> Project() override {
+    if (!host) host = std::make_shared<RecordingProject>(inner->Project());
+    return host;
+  }
+  void ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project, int flag) override {
+    if (host) host->calls.push_back(project == host && flag == 0 ? "document 9" : "document 9 otherwise");
+  }
+  void RebuildConfigurations() override {
+    if (host) host->calls.push_back("manager 34");
+  }
+  void ShowConfigurations() override {
+    if (host) host->calls.push_back("manager 58");
+  }
+  std::shared_ptr<RecordingProject> host;
   std::vector<std::wstring> ConfigurationNames() const override {
     auto names = inner->ConfigurationNames();
     names.insert(names.end(), made.begin(), made.end());
@@ -267,6 +312,17 @@ TEST_F(ScenarioProjects, DifferencesFromTheModelAreCountedBeyondMachinePrecision
     znq_shared_array<int> twice({0, 0, 0});
     EXPECT_EQ(study->Runner().CountScenariosDifferingFromModel(twice), c.expected ? 2 : 0) << c.value;
   }
+}
+
+TEST_F(ScenarioProjects, AfterARunTheHostProjectTakesTheScratchCopyAndIsRefreshed) {
+  study->Runner().UpdateResults();
+  ASSERT_TRUE(document->host);
+  EXPECT_EQ(document->host->calls,
+            (std::vector<std::string>{"65", "document 9", "59", "manager 34", "manager 58"}));
+  // The host project carries the study's base values again.
+  double value = 0;
+  ASSERT_TRUE(document->host->GetModelValue(L"Heatsink.part", L"FinHeight", value));
+  EXPECT_DOUBLE_EQ(value, 0.0234);
 }
 
 }  // namespace
