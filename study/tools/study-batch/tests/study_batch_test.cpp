@@ -174,7 +174,7 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
       "import openpyxl,sys\n"
       "wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active\n"
       "print(len(ws._charts))\n"
-      "for r in ws.iter_rows(min_row=3,max_row=6,min_col=2,max_col=11,values_only=True): print(r)\n";
+      "for r in ws.iter_rows(min_row=2,max_row=6,min_col=2,max_col=12,values_only=True): print(r)\n";
   std::ofstream(dir / "read.py") << script;
   const std::string command =
       "/usr/bin/python3 " + (dir / "read.py").string() + " " + (dir / "out.xlsx").string();
@@ -185,8 +185,14 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
   ASSERT_EQ(::pclose(pipe), 0) << out;
   EXPECT_EQ(out.substr(0, 2), "2\n");
-  EXPECT_NE(out.find("('Heat Power (CPU) [W]', 5, 5, 5, 10, 10, 10, 15, 15, 15)"), std::string::npos) << out;
-  EXPECT_NE(out.find("('Max Temperature (CPU) [°C]', 25.02"), std::string::npos) << out;
+  // The fits' errors stand in column 3 beside the goal rows; the scenarios follow.
+  EXPECT_NE(out.find("Fit error"), std::string::npos) << out;
+  EXPECT_NE(out.find("('Heat Power (CPU) [W]', None, 5, 5, 5, 10, 10, 10, 15, 15, 15)"), std::string::npos)
+      << out;
+  const auto goal = out.find("('Max Temperature (CPU) [°C]', ");
+  ASSERT_NE(goal, std::string::npos) << out;
+  EXPECT_NE(out.find(", 25.02", goal), std::string::npos) << out;
+  EXPECT_EQ(out.find("None", goal), std::string::npos) << out;  // every fit has its error
 }
 
 TEST_F(StudyBatch, FailuresOfTheRowsGiveTheirStatusAndExitOne) {
