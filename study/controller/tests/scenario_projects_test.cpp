@@ -242,6 +242,20 @@ TEST_F(ScenarioProjects, AGeometryRowGetsANewConfigurationThatItsGeometryThenReu
   EXPECT_FALSE(study->Runner().IsCreatingProject());
 }
 
+TEST_F(ScenarioProjects, ProductVariantTwoGivesEveryProjectAConfigurationOfItsOwn) {
+  fs::remove_all(old / "brp_files/sub");
+  study->Runner().productVariant = 2;
+  std::vector<std::wstring> problems;
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems))
+      << (problems.empty() ? L"" : problems[0]);
+  EXPECT_EQ(document->made, (std::vector<std::wstring>{L"Geometry_Variation_1", L"Geometry_Variation_2"}));
+  // The second project's name is made unique among the document's items.
+  const auto made = standinDocument->Projects();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NE(made[0].first, made[1].first);
+}
+
 TEST_F(ScenarioProjects, OnlyDimensionsOfTheHostDocumentAreReadiedFirst) {
   // The document folder's stem is "doc"; dimensions of another part are passed over.
   study->GetStudyDefinition().AddParameter(Parameter(GROUP_MODEL_VALUES, L"", L"BaseThickness", 0.004));
