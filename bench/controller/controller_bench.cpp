@@ -107,9 +107,18 @@ void LoadStudyFile(benchmark::State& state) {
     study->SetUI(fresh.get());
     state.ResumeTiming();
     std::wstring why;
-    if (!study->LoadStudyFile(File().wstring(), why) || study->GetScenarioTable().GetScenarioCount() != kRows)
-      state.SkipWithError("load failed");
+    const bool loaded = study->LoadStudyFile(File().wstring(), why);
     state.PauseTiming();
+    if (!loaded || study->GetScenarioTable().GetScenarioCount() != kRows) {
+      std::wstring said = why;
+      for (const auto& m : fresh->messages) said += L" | " + m.text;
+      const std::string text =
+          (loaded ? "loaded " + std::to_string(study->GetScenarioTable().GetScenarioCount()) + " rows: "
+                  : std::string()) +
+          std::string(said.begin(), said.end());
+      state.SkipWithError(("load failed: " + text).c_str());
+      break;
+    }
     study->ReleaseUI();
     study.reset();
     fresh.reset();

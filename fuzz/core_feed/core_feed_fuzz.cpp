@@ -1,11 +1,13 @@
-// Feeds any bytes to the monitor feed reader: cut into lines, each checked. Lines never exceed
-// the limit, and an accepted event always has its type.
+// Feeds any bytes to the monitor feed reader: cut into lines, each checked, each accepted event
+// applied to a run's monitor. Lines never exceed the limit, an accepted event always has its
+// type, and the monitor's abscissa columns and goal points stay in step.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/core_standin/feed.h"
+#include "platform/core_standin/feed_monitor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   standin::FeedSplitter splitter;
@@ -13,12 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // In two pieces, as a pipe may deliver them.
   std::vector<std::string> lines = splitter.Append(bytes.substr(0, size / 2));
   for (auto& l : splitter.Append(bytes.substr(size / 2))) lines.push_back(std::move(l));
+  standin::FeedMonitor monitor;
   for (const auto& line : lines) {
     if (line.size() > standin::kMaxFeedLineBytes || line.find('\n') != std::string::npos) __builtin_trap();
     std::string error;
     const auto event = standin::ParseFeedLine(line, error);
     if (event && event->type.empty()) __builtin_trap();
     if (!event && error.empty()) __builtin_trap();
+    if (event) monitor.Apply(*event);
   }
+  const std::size_t rows = monitor.GetAbscissae().iterations.size();
+  for (const auto& id : monitor.GoalIds())
+    if (monitor.Goal(id)->values.size() > rows) __builtin_trap();
   return 0;
 }

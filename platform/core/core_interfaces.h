@@ -3,19 +3,39 @@
 // Results are codes or bool; no operation throws across these interfaces.
 #pragma once
 
+#include <sys/statvfs.h>
+
+#include <boost/signals2/connection.hpp>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/guid.h"
+#include "platform/base/text.h"
+#include "platform/core/comparer.h"
+#include "platform/core/monitor.h"
 #include "platform/core/outcome.h"
+#include "platform/core/postprocessor.h"
+#include "platform/core/product_functions.h"
 
 namespace platform::core {
 
 class IZNQGUIProject;
 class IZNQCalculation;
+class IZNQCalculationAgent;
+
+/// An item of the document or of a project (item op 0: its name).
+class IZNQItem {
+ public:
+  virtual ~IZNQItem() = default;
+  /// Op 0: the item's name.
+  virtual std::wstring GetName() const = 0;
+  /// The item's kind as its kind interface answers it (0, 1, 2 for characterisation arms).
+  virtual int GetKind() const { return -1; }
+};
 
 /// A named configuration of the CAD document.
 class IZNQConfiguration {
@@ -54,8 +74,8 @@ class IZNQCalculationSetup {
                                                    bool take_previous) = 0;
   /// Op 13: creates the result folder; false when it cannot be made or lies outside the project.
   virtual bool CreateResultFolder(const std::wstring& folder) = 0;
-  /// Op 14: the project takes up the results its folder holds.
-  virtual void LoadResults() {}
+  /// Op 14: the project takes up the results found in its folder; false when there are none.
+  virtual bool TakeUpResults() { return false; }
 };
 
 /// One project of the document.
@@ -80,12 +100,48 @@ class IZNQGUIProject {
   virtual bool GetDesignTableValue(const std::wstring& name, double& value) = 0;
   /// Op 108: the scenario identity the project was made for (empty for the host project).
   virtual std::wstring ScenarioIdentity() const = 0;
-  /// Op 65: takes over the scratch copy a run applied its values to.
-  virtual void TakeScratchCopy(const std::shared_ptr<IZNQGUIProject>& /*scratch*/) {}
-  /// Op 59: refreshes the project's state (after a run: three 0 and three false).
-  virtual void Refresh(int, int, int, bool, bool, bool) {}
-  /// Op 98: re-reads the project's files after they changed on disk.
-  virtual void ReloadFiles() {}
+  /// Op 108 as the scenario solving calls it: the project is made for this scenario identity.
+  virtual void SetScenarioIdentity(const std::wstring& /*identity*/) {}
+
+  /// Op 5 then 0: true when a new project of this one shares its configuration's geometry.
+  virtual bool NewConfigurationFlag() { return false; }
+  /// Op 6, 19, 6 and 8: the calibration's measurement time in seconds; empty when none is set.
+  virtual std::optional<double> MeasurementTime() { return std::nullopt; }
+  /// Op 9 (listed with 1 and 0): the project's items.
+  virtual std::vector<std::shared_ptr<IZNQItem>> Items(int /*a*/, int /*b*/) { return {}; }
+  /// Op 12: the panel object handed to the container with the study panel (null when none).
+  virtual std::shared_ptr<void> PanelObject() { return GetPanelData(); }
+  /// The same object typed: the study's panel data with its compare factory.
+  virtual std::shared_ptr<znq_compare::IZNQPanelData> GetPanelData() { return nullptr; }
+  /// Op 59: makes the project ready for a run; false refuses the run.
+  virtual bool PrepareRun(int /*a*/, int /*b*/, int /*c*/, bool /*f1*/, bool /*f2*/, bool /*f3*/) {
+    return true;
+  }
+  /// Op 65: takes the values back from the scratch copy made before parameters were applied.
+  virtual bool RestoreFromScratchCopy(const std::shared_ptr<IZNQGUIProject>& /*scratch*/) { return false; }
+  /// Op 98: reads the project anew from its folder (after files were copied into it).
+  virtual bool Reload() { return false; }
+  /// Op 100: called before a run with a design-table target (recorded).
+  virtual void PrepareDesignTableTargets() {}
+  /// 13th as the monitor counts: the calculation started last in the project's folder; null
+  /// when none was.
+  virtual std::shared_ptr<IZNQCalculationAgent> CurrentCalculation() { return nullptr; }
+};
+
+/// The configuration manager of a document (document op 17).
+class IZNQConfigurationManager {
+ public:
+  virtual ~IZNQConfigurationManager() = default;
+  /// Op 18: the document's full path.
+  virtual std::wstring FullPath() const = 0;
+  /// Op 34: refreshes the view; 0 when done.
+  virtual long Refresh() = 0;
+  /// Op 58: refreshes everything; 0 when done.
+  virtual long RefreshAll() = 0;
+  /// Op 41: the configuration names.
+  virtual std::vector<std::wstring> ConfigurationNames() const = 0;
+  /// Op 42: the configuration of a name; null when there is none.
+  virtual std::shared_ptr<IZNQConfiguration> ConfigurationByName(const std::wstring& name) = 0;
 };
 
 /// The CAD document with its projects.
@@ -104,19 +160,82 @@ class IZNQDocument {
   /// Op 50: a new project named `name` in configuration `configuration`; null when refused.
   virtual std::shared_ptr<IZNQGUIProject> NewProject(const std::wstring& name,
                                                      const std::wstring& configuration) = 0;
-  /// Op 6: the names of the document's items in a configuration.
-  virtual std::vector<std::wstring> ItemNames(const std::wstring& /*configuration*/) const { return {}; }
-  /// Op 9: makes a project the active one.
-  virtual void ActivateProject(const std::shared_ptr<IZNQGUIProject>& /*project*/, int /*flag*/) {}
-  /// Op 46: readies a dimension of the current model before a configuration is made from it.
-  virtual void PrepareDimension(const std::wstring& /*name*/) {}
-  /// Op 42 of the configuration manager (op 17): a configuration by name; null when none.
-  virtual std::shared_ptr<IZNQConfiguration> FindConfiguration(const std::wstring& /*name*/) {
-    return nullptr;
+  /// Op 50 as the study calls it: from `base`, in `configuration` (made when it does not exist
+  /// yet), beside the folder `folder` of the base project; null when refused.
+  virtual std::shared_ptr<IZNQGUIProject> NewProject(const std::shared_ptr<IZNQGUIProject>& /*base*/,
+                                                     const std::wstring& name,
+                                                     const std::wstring& configuration,
+                                                     const std::wstring& /*folder*/, bool /*flag1*/,
+                                                     bool /*flag2*/) {
+    return NewProject(name, configuration);
   }
-  /// Ops 34, then 58, of the configuration manager (op 17): rebuilt and shown after a run.
-  virtual void RebuildConfigurations() {}
-  virtual void ShowConfigurations() {}
+  /// Op 6: the items of a configuration.
+  virtual std::vector<std::shared_ptr<IZNQItem>> ConfigurationItems(
+      const IZNQConfiguration& /*configuration*/) {
+    return {};
+  }
+  /// Op 7: all items of the document.
+  virtual std::vector<std::shared_ptr<IZNQItem>> AllItems() { return {}; }
+  /// Op 9: makes a project the active one (with 0); false when it is not the document's.
+  virtual bool ActivateProject(const std::shared_ptr<IZNQGUIProject>& /*project*/, int /*mode*/) {
+    return false;
+  }
+  /// Op 17: the configuration manager.
+  virtual std::shared_ptr<IZNQConfigurationManager> Manager() { return nullptr; }
+  /// Op 18: the study's flyout opened (recorded).
+  virtual void FlyoutOpened() {}
+  /// Op 19: the study's flyout closed (recorded).
+  virtual void FlyoutClosed() {}
+  /// Op 46: a dimension's name, before a project is made from a scenario (recorded).
+  virtual void NoteDimension(const std::wstring& /*name*/) {}
+};
+
+/// The record that application op 22 fills.
+struct SolverLimitRecord {
+  std::int32_t limit = 0;  // the most solvers the host runs at once
+};
+
+/// What selection-service op 14 returns: the subscription lasts while both are kept.
+struct SelectionSubscription {
+  std::shared_ptr<void> subscription;
+  boost::signals2::connection connection;
+};
+
+/// The host's selection service (host UI object op 1 then 16).
+class IZNQSelectionService {
+ public:
+  virtual ~IZNQSelectionService() = default;
+  /// Op 14: calls `callback` on the main thread whenever the host's selection changes.
+  virtual SelectionSubscription Subscribe(std::function<void()> callback) = 0;
+  /// The names selected now.
+  virtual std::vector<std::wstring> Selection() const = 0;
+};
+
+/// The host's UI object (application op 5).
+class IZNQHostUI {
+ public:
+  virtual ~IZNQHostUI() = default;
+  /// Op 1 then 16: the selection service; null when the host has none.
+  virtual std::shared_ptr<IZNQSelectionService> SelectionService() = 0;
+  /// Op 12: a message box (text, caption, MB_ options); `result` receives the pressed button.
+  virtual long MessageBox(const std::wstring& text, const std::wstring& caption, unsigned options,
+                          int& result) = 0;
+};
+
+/// The product core's application object.
+class IZNQApp {
+ public:
+  virtual ~IZNQApp() = default;
+  /// Op 3: the active document; null when none is open.
+  virtual std::shared_ptr<IZNQDocument> GetActiveDocument() = 0;
+  /// Op 5: the host UI object; null when none.
+  virtual std::shared_ptr<IZNQHostUI> GetHostUI() = 0;
+  /// Op 22: fills the solver-limit record; 0 on success.
+  virtual long GetSolverLimit(SolverLimitRecord& record) = 0;
+  /// Op 23 then 27: true when the host refuses runs of this product.
+  virtual bool RefusesRuns() = 0;
+  /// Op 25: 0 before and 1 after the host model is changed.
+  virtual void ModelChange(int phase) = 0;
 };
 
 /// Finished callback of a calculation: its finish code. Runs on the child watcher's thread.
@@ -143,6 +262,12 @@ class IZNQCalculation {
   virtual bool UnsubscribeFinished(std::uint64_t token) = 0;
   /// The solver's process id (0 inline or not started).
   virtual int GetSolverProcessId() const = 0;
+  /// Starts the calculation of a run configuration as the calculation queue does (processors,
+  /// capture, solver and continue flags, host and port); 0 when started.
+  virtual long Start(const std::wstring& /*config*/, int /*processors*/, bool /*capture*/, bool /*solver*/,
+                     bool /*continue_run*/, const std::string& /*host*/, int /*port*/) {
+    return Start() ? 0 : 1;
+  }
 };
 
 /// A calculation as the study controller sees it (the same object).
@@ -157,14 +282,45 @@ class IZNQCalculationControl {
   virtual long WriteIdentity(std::uint8_t* bytes16) const = 0;
 };
 
+/// One run of a calculation.
+class IZNQRun {
+ public:
+  virtual ~IZNQRun() = default;
+  /// 4th: the run's monitor.
+  virtual std::shared_ptr<fast_sim::IMonitor> Monitor() = 0;
+};
+
 /// The calculation's agent as the monitor sees it.
 class IZNQCalculationAgent {
  public:
   virtual ~IZNQCalculationAgent() = default;
+  /// 19th of the calculation: its current run; null before it starts.
+  virtual std::shared_ptr<IZNQRun> CurrentRun() { return nullptr; }
+  /// 10th: notifies (on the UI thread) that the agent's state changed, e.g. a new run began.
+  virtual boost::signals2::connection OnStateChanged(std::function<void()> /*cb*/) { return {}; }
   /// Op 6: suspends (true) or resumes (false) the solver.
   virtual bool SuspendResume(bool suspend) = 0;
   /// Op 9 of the control object with command 4: the solver saves its state now.
   virtual bool Command(int command) = 0;
+};
+
+/// A computer's solver dispatcher as the core reached it.
+class IZNQRemoteComputer {
+ public:
+  virtual ~IZNQRemoteComputer() = default;
+  /// True, with the reason in `text`, when the computer refuses this client.
+  virtual bool GetError(std::wstring& text) = 0;
+  virtual int RunMode() = 0;
+  virtual int Cores() = 0;
+  virtual std::uint64_t MemoryBytes() = 0;
+};
+
+/// A service connection to a dispatcher.
+class IZNQServiceConnection {
+ public:
+  virtual ~IZNQServiceConnection() = default;
+  /// 0 when the dispatcher can read and write the folder.
+  virtual int CheckFolder(const std::wstring& folder) = 0;
 };
 
 /// The product core's system object (one per process).
@@ -174,6 +330,39 @@ class IZNQSystem {
   /// Op 11: starts the calculation prepared in `config`; finish code 0 and the object, or a code.
   virtual int StartPreparedCalculation(const std::wstring& config, int cores, const GUID& identity, int& pid,
                                        std::shared_ptr<IZNQCalculation>& calculation) = 0;
+  /// A new calculation object, not started (its Start names the run configuration); null when
+  /// none can be made.
+  virtual std::shared_ptr<IZNQCalculation> CreateCalculation() { return nullptr; }
+  /// A calculation object bound to the calculation that runs under `identity` (started by any
+  /// process of this user); null when none runs.
+  virtual std::shared_ptr<IZNQCalculation> ConnectCalculation(const std::string& /*host*/, unsigned /*port*/,
+                                                              const GUID& /*identity*/) {
+    return nullptr;
+  }
+  /// Connects to the solver dispatcher of a computer (at most 2 s); null when it cannot be
+  /// reached. The stand-in core has no dispatcher client and always answers null.
+  virtual std::shared_ptr<IZNQRemoteComputer> ConnectDispatcher(const std::string& /*host*/, int /*port*/) {
+    return nullptr;
+  }
+  /// A service connection to the dispatcher at (host, port); null when none can be made.
+  virtual std::shared_ptr<IZNQServiceConnection> ServiceConnection(const std::string& /*host*/,
+                                                                   int /*port*/) {
+    return nullptr;
+  }
+  /// The post-processor (`GetCreatePostprocessor`); null when the core has none.
+  virtual std::shared_ptr<IZNQ_Postprocessor> GetPostprocessor() { return nullptr; }
+  /// Bytes free for an unprivileged writer in the file system that holds `folder`; empty when
+  /// that cannot be learnt.
+  virtual std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) {
+    struct statvfs st {};
+    if (folder.empty() || ::statvfs(platform::ToUtf8(folder).c_str(), &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+  }
 };
+
+/// The process's system object (`ZNQInstance`): null until a core has been installed.
+PLATFORM_CORE_API IZNQSystem* ZNQInstance();
+/// Installs the process's system object (null removes it); returns the previous one.
+PLATFORM_CORE_API IZNQSystem* SetZNQInstance(IZNQSystem* system);
 
 }  // namespace platform::core

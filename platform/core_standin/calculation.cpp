@@ -13,9 +13,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <pugixml.hpp>
+
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/feed_monitor.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/runtime/child_watcher.h"
 #include "platform/runtime/executor.h"
@@ -71,7 +74,7 @@ StandinCalculation::~StandinCalculation() {
 
 bool StandinCalculation::Start() {
   auto core = core_.lock();
-  if (!core) return false;
+  if (!core || config_.empty()) return false;
   {
     std::lock_guard lock(mutex_);
     if (started_) return false;
@@ -81,9 +84,83 @@ bool StandinCalculation::Start() {
   std::error_code ec;
   fs::remove(folder() / "calculation_status.log", ec);
   if (!core->Started(shared_from_this())) return false;
+  {
+    std::lock_guard lock(core->mutex);
+    core->current[folder()] = weak_from_this();
+  }
+  // A new run with its monitor, announced on the main thread.
+  if (core->options.monitors) {
+    auto run = std::make_shared<StandinRun>();
+    {
+      std::lock_guard lock(core->mutex);
+      core->monitors[platform::GuidToString(guid_)] = run->feed_monitor();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      run_ = run;
+    }
+    if (core->executor) {
+      std::weak_ptr<StandinCalculation> weak = weak_from_this();
+      core->executor->post([weak] {
+        if (auto self = weak.lock()) self->state_changed_();
+      });
+    }
+  }
   const bool ok = core->options.mode == SolverMode::kInline ? StartInline() : StartSpawn();
   if (!ok) Finish(Outcome::kRefused, platform::core::kFinishNoCalculation);
   return ok;
+}
+
+long StandinCalculation::Start(const std::wstring& config, int /*processors*/, bool /*capture*/,
+                               bool /*solver*/, bool /*continue_run*/, const std::string& host, int port) {
+  auto core = core_.lock();
+  if (!core || !host.empty() || port != 0) return 1;  // remote runs go through the dispatcher
+  {
+    std::lock_guard lock(mutex_);
+    if (started_ || !config_.empty()) return 1;
+  }
+  const fs::path path = fs::absolute(fs::path(config));
+  if (!core->IsAllowed(path)) return 1;
+  pugi::xml_document xml;
+  if (!xml.load_file(path.c_str())) return 1;
+  const auto id = platform::GuidFromString(
+      platform::FromUtf8(xml.child("standin-run").child("calculation").attribute("guid").as_string()));
+  if (!id) return 1;
+  config_ = path;
+  guid_ = *id;
+  return Start() ? 0 : 1;
+}
+
+bool StandinCalculation::Attach(int pid) {
+  auto core = core_.lock();
+  if (!core || !core->watcher) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (started_) return false;
+    started_ = true;
+    attached_ = true;
+  }
+  // The process must still run the solver of this folder (a pid can be reused).
+  std::string cmdline;
+  if (!ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline", cmdline) ||
+      cmdline.find(folder().string()) == std::string::npos)
+    return false;
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return false;
+  {
+    std::lock_guard lock(mutex_);
+    pidfd_ = pidfd;
+  }
+  pid_ = pid;
+  auto self = shared_from_this();
+  if (!core->Started(self)) return false;
+  if (core->watcher->subscribe(pid, [self](const platform::runtime::ChildExit& e) { self->OnExit(e); }) ==
+      0) {
+    // Ended between the look-up and now: its status log tells how.
+    auto [outcome, code] = ReadStatus(folder());
+    Finish(outcome, code);
+  }
+  return true;
 }
 
 bool StandinCalculation::StartSpawn() {
@@ -222,7 +299,9 @@ bool StandinCalculation::StartInline() {
 
 void StandinCalculation::OnExit(const platform::runtime::ChildExit& e) {
   auto [outcome, code] = ReadStatus(folder());
-  if (!e.exited()) {
+  // Killed by a signal: a crash whatever the log says. Reaped elsewhere (an attached
+  // calculation, or another watcher of this process): the status log is all there is.
+  if (e.status_known && !e.exited()) {
     outcome = Outcome::kCrash;
     code = 2;
   }
@@ -309,11 +388,15 @@ long StandinCalculation::Stop(int /*mode*/) {
     Signal(SIGTERM);
   }
   CloseGate();  // a solver waiting at its gate goes on, sees the stop and ends as stopped
-  if (core && core->executor) {
+  if (core) {
     std::weak_ptr<StandinCalculation> weak = weak_from_this();
-    core->executor->post_delayed(core->options.grace, [weak] {
-      if (auto self = weak.lock(); self && !self->finished()) self->KillNow();
-    });
+    // The executor's delayed call keeps to its clock; where the main thread takes none, the
+    // core's own thread kills after the grace period all the same.
+    const bool delayed = core->executor && !core->executor->posting_disabled() &&
+                         core->executor->post_delayed(core->options.grace, [weak] {
+                           if (auto self = weak.lock(); self && !self->finished()) self->KillNow();
+                         }) != 0;
+    if (!delayed) core->ScheduleKill(weak, std::chrono::steady_clock::now() + core->options.grace);
   }
   return 0;
 }
@@ -330,6 +413,15 @@ long StandinCalculation::WriteIdentity(std::uint8_t* bytes16) const {
   const auto b = platform::GuidToBytes(guid_);
   std::memcpy(bytes16, b.data(), b.size());
   return 0;
+}
+
+std::shared_ptr<platform::core::IZNQRun> StandinCalculation::CurrentRun() {
+  std::lock_guard lock(mutex_);
+  return run_;
+}
+
+boost::signals2::connection StandinCalculation::OnStateChanged(std::function<void()> cb) {
+  return state_changed_.connect(std::move(cb));
 }
 
 bool StandinCalculation::SuspendResume(bool suspend) { return Signal(suspend ? SIGSTOP : SIGCONT); }

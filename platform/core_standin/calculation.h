@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <boost/signals2/signal.hpp>
+
 #include "platform/core/core_interfaces.h"
 #include "platform/core_standin/solver/engine.h"
 
@@ -23,6 +25,7 @@ struct ChildExit;
 namespace standin {
 
 struct CoreShared;
+class StandinRun;
 
 /// One calculation. Its finished callbacks run once, on the child watcher's thread (the worker
 /// thread inline); the core's finished handler runs on the main thread.
@@ -43,6 +46,13 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   std::uint64_t SubscribeFinished(platform::core::FinishedCallback cb) override;
   bool UnsubscribeFinished(std::uint64_t token) override;
   int GetSolverProcessId() const override { return pid_.load(); }
+  /// For a calculation made without a run configuration: takes `config` (it must lie below the
+  /// allowed folders) and its identity from it, then starts; 0 when started.
+  long Start(const std::wstring& config, int processors, bool capture, bool solver, bool continue_run,
+             const std::string& host, int port) override;
+  /// Binds this object to the running solver `pid` of another core (its folder's status log
+  /// gives the outcome); false when that process is gone or runs something else.
+  bool Attach(int pid);
 
   // study face
   long Stop(int mode) override;
@@ -53,6 +63,8 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   long WriteIdentity(std::uint8_t* bytes16) const override;
 
   // monitor agent face
+  std::shared_ptr<platform::core::IZNQRun> CurrentRun() override;
+  boost::signals2::connection OnStateChanged(std::function<void()> cb) override;
   bool SuspendResume(bool suspend) override;
   bool Command(int command) override;
 
@@ -92,6 +104,7 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   mutable std::mutex mutex_;
   mutable std::condition_variable cv_;
   bool started_ = false;
+  bool attached_ = false;
   bool finished_ = false;
   platform::core::Outcome outcome_ = platform::core::Outcome::kCrash;
   int finish_code_ = 2;
@@ -102,6 +115,9 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   std::uint64_t delivering_ = 0;  // token whose callback runs now
   std::thread::id delivering_thread_;
   std::filesystem::path running_entry_;
+
+  std::shared_ptr<StandinRun> run_;
+  boost::signals2::signal<void()> state_changed_;  // fired on the main thread
 
   EngineControl control_;  // inline mode
   std::thread worker_;

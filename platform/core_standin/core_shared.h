@@ -6,9 +6,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/core_standin/standin_core.h"
+
+namespace standin {
+class FeedMonitor;
+}
 
 namespace standin {
 
@@ -27,6 +32,22 @@ struct CoreShared {
   std::map<const StandinCalculation*, std::shared_ptr<StandinCalculation>> live;
   CalculationFinishedHandler on_finished;
   bool stopping = false;
+  /// Ends being reported now (outside the lock); the core is not torn down while any is.
+  int ending = 0;
+  /// The monitor of each calculation's run (by identity text), and the calculation started last
+  /// in each project folder.
+  std::map<std::wstring, std::weak_ptr<FeedMonitor>> monitors;
+  std::map<std::filesystem::path, std::weak_ptr<StandinCalculation>> current;
+
+  /// Kills a stopped calculation still alive at `deadline`, on a thread of the core's own: for
+  /// processes whose main thread takes no delayed calls (posting switched off, or never pumped).
+  void ScheduleKill(std::weak_ptr<StandinCalculation> calc, std::chrono::steady_clock::time_point deadline);
+  /// Ends that thread (kills still due are dropped).
+  void StopKiller();
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::weak_ptr<StandinCalculation>>> kills;
+  std::condition_variable kill_cv;
+  std::thread killer;
+  bool killer_stopping = false;
 
   bool IsAllowed(const std::filesystem::path& path) const;
   void AddRoot(const std::filesystem::path& root);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -12,7 +13,11 @@
 #include "platform/base/text.h"
 #include "platform/core_standin/calculation.h"
 #include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/feed_monitor.h"
+#include "platform/core_standin/postprocessor.h"
+#include "platform/core_standin/product_functions.h"
 #include "platform/core_standin/solver/safe_files.h"
+#include "platform/core_standin/standin_app.h"
 #include "platform/runtime/child_watcher.h"
 #include "platform/runtime/executor.h"
 
@@ -47,6 +52,7 @@ bool CoreShared::Started(const std::shared_ptr<StandinCalculation>& calc) {
 void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int host_code) {
   std::shared_ptr<StandinCalculation> keep;  // released after the lock
   CalculationFinishedHandler handler;
+  platform::runtime::Executor* to = nullptr;
   {
     std::lock_guard lock(mutex);
     if (auto it = live.find(calc); it != live.end()) {
@@ -54,15 +60,62 @@ void CoreShared::Ended(const StandinCalculation* calc, const GUID& identity, int
       live.erase(it);
     }
     handler = on_finished;
+    to = executor;
+    ++ending;  // the core waits for this report before it lets go of the executor
+  }
+  if (to) {
+    if (handler)
+      to->post([handler, identity, host_code] { handler(identity, host_code); });
+    else
+      to->wake();  // a pump waiting for this calculation checks again
+  }
+  {
+    std::lock_guard lock(mutex);
+    --ending;
   }
   cv.notify_all();
-  if (executor) {
-    if (handler)
-      executor->post([handler, identity, host_code] { handler(identity, host_code); });
-    else
-      executor->wake();  // a pump waiting for this calculation checks again
-  }
   keep.reset();
+}
+
+void CoreShared::ScheduleKill(std::weak_ptr<StandinCalculation> calc,
+                              std::chrono::steady_clock::time_point deadline) {
+  std::lock_guard lock(mutex);
+  if (killer_stopping) return;
+  kills.emplace_back(deadline, std::move(calc));
+  if (!killer.joinable()) {
+    killer = std::thread([this] {
+      std::unique_lock lock(mutex);
+      while (!killer_stopping) {
+        if (kills.empty()) {
+          kill_cv.wait(lock);
+          continue;
+        }
+        auto next = std::min_element(kills.begin(), kills.end(),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (std::chrono::steady_clock::now() < next->first) {
+          kill_cv.wait_until(lock, next->first);
+          continue;
+        }
+        auto calc = next->second.lock();
+        kills.erase(next);
+        lock.unlock();  // no lock held while calling out
+        if (calc && !calc->finished()) calc->KillNow();
+        calc.reset();
+        lock.lock();
+      }
+    });
+  }
+  kill_cv.notify_all();
+}
+
+void CoreShared::StopKiller() {
+  {
+    std::lock_guard lock(mutex);
+    killer_stopping = true;
+    kills.clear();
+  }
+  kill_cv.notify_all();
+  if (killer.joinable()) killer.join();
 }
 
 // ---- core ----
@@ -86,15 +139,42 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
     std::error_code ec;
     shared_->solver = fs::read_symlink("/proc/self/exe", ec).parent_path() / "standin-solver";
   }
+  app_ = std::make_shared<StandinApp>();
+  postprocessor_ = std::make_shared<StandinPostprocessor>();
   watcher_ = std::make_unique<platform::runtime::ChildWatcher>(&executor);
   shared_->watcher = watcher_.get();
-  if (shared_->options.on_feed) {
-    feed_ = std::make_unique<FeedReader>(executor, shared_->options.on_feed);
+  if (shared_->options.on_feed || shared_->options.monitors) {
+    // The run's monitor sees each batch before the owner's handler does.
+    std::weak_ptr<CoreShared> weak = shared_;
+    FeedHandler handler = [weak, user = shared_->options.on_feed](const GUID& id,
+                                                                  const std::vector<FeedEvent>& events) {
+      if (auto s = weak.lock()) {
+        std::shared_ptr<FeedMonitor> monitor;
+        {
+          std::lock_guard lock(s->mutex);
+          if (auto it = s->monitors.find(platform::GuidToString(id)); it != s->monitors.end())
+            monitor = it->second.lock();
+        }
+        if (monitor)
+          for (const auto& e : events) monitor->Apply(e);
+      }
+      if (user) user(id, events);
+    };
+    feed_ = std::make_unique<FeedReader>(executor, std::move(handler));
     shared_->feed = feed_.get();
   }
+  // The first core of the process is its system object and hands out its product functions.
+  platform::core::IZNQSystem* none = nullptr;
+  if (platform::core::ZNQInstance() == none) platform::core::SetZNQInstance(this);
+  functions_ = std::make_shared<StandinProductFunctions>();
+  if (platform::core::GetProductDependentFunctionsInterface() == nullptr)
+    platform::core::SetProductDependentFunctionsInterface(functions_.get());
 }
 
 StandinCore::~StandinCore() {
+  if (platform::core::ZNQInstance() == this) platform::core::SetZNQInstance(nullptr);
+  if (platform::core::GetProductDependentFunctionsInterface() == functions_.get())
+    platform::core::SetProductDependentFunctionsInterface(nullptr);
   std::vector<std::shared_ptr<StandinCalculation>> live;
   {
     std::lock_guard lock(shared_->mutex);
@@ -108,9 +188,11 @@ StandinCore::~StandinCore() {
     if (!c->WaitFinished(grace)) c->KillNow();
   for (auto& c : live) c->WaitFinished(std::chrono::seconds(30));
   live.clear();
+  shared_->StopKiller();
   {
     std::unique_lock lock(shared_->mutex);
-    shared_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->live.empty(); });
+    shared_->cv.wait_for(lock, std::chrono::seconds(30),
+                         [&] { return shared_->live.empty() && shared_->ending == 0; });
   }
   {
     std::lock_guard lock(shared_->mutex);
@@ -118,8 +200,11 @@ StandinCore::~StandinCore() {
   }
   feed_.reset();
   watcher_.reset();
-  shared_->watcher = nullptr;
-  shared_->executor = nullptr;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->watcher = nullptr;
+    shared_->executor = nullptr;
+  }
   std::error_code ec;
   if (!shared_->private_folder.empty()) fs::remove_all(shared_->private_folder, ec);
 }
@@ -139,7 +224,50 @@ std::shared_ptr<StandinDocument> StandinCore::OpenDocument(const fs::path& folde
   shared_->AddRoot(folder);
   auto d = std::make_shared<StandinDocument>(shared_, fs::absolute(folder), std::move(doc));
   if (!d->Prepare(error)) return nullptr;
+  app_->SetActiveDocument(d);
   return d;
+}
+
+std::shared_ptr<StandinApp> StandinCore::App() const { return app_; }
+
+std::shared_ptr<StandinProductFunctions> StandinCore::ProductFunctions() const { return functions_; }
+
+std::shared_ptr<platform::core::IZNQ_Postprocessor> StandinCore::GetPostprocessor() { return postprocessor_; }
+
+std::optional<std::uint64_t> StandinCore::FreeBytes(const std::wstring& folder) {
+  if (auto d = app_->ActiveDocument()) {
+    const Json faults = d->HostProject()->values().value("coreFaults", Json::object());
+    if (auto it = faults.find("freeBytes"); it != faults.end() && it->is_number_unsigned())
+      return it->get<std::uint64_t>();
+  }
+  return IZNQSystem::FreeBytes(folder);
+}
+
+std::shared_ptr<platform::core::IZNQCalculation> StandinCore::CreateCalculation() {
+  return std::make_shared<StandinCalculation>(shared_, fs::path(), GUID{});
+}
+
+std::shared_ptr<platform::core::IZNQCalculation> StandinCore::ConnectCalculation(const std::string& host,
+                                                                                 unsigned port,
+                                                                                 const GUID& identity) {
+  // Only calculations of this machine are listed; a remote one needs its dispatcher.
+  if (!host.empty() && host != "localhost") return nullptr;
+  if (port != 0) return nullptr;
+  std::string text;
+  const fs::path entry = shared_->runtime_dir / "calcs" / platform::ToUtf8(platform::GuidToString(identity));
+  if (!ReadWholeFile(entry, text)) return nullptr;
+  std::istringstream in(text);
+  std::string line, folder;
+  long pid = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("pid=", 0) == 0) pid = std::strtol(line.c_str() + 4, nullptr, 10);
+    if (line.rfind("folder=", 0) == 0) folder = line.substr(7);
+  }
+  if (pid <= 0 || folder.empty()) return nullptr;
+  auto calc =
+      std::make_shared<StandinCalculation>(shared_, fs::path(folder) / "attached.xmlconfig", identity);
+  if (!calc->Attach(static_cast<int>(pid))) return nullptr;
+  return calc;
 }
 
 void StandinCore::AddAllowedRoot(const fs::path& root) { shared_->AddRoot(root); }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ class ChildWatcher;
 
 namespace standin {
 
+class StandinApp;
 class StandinCalculation;
+class StandinProductFunctions;
 class StandinDocument;
 struct CoreShared;
 
@@ -47,6 +50,8 @@ struct CoreOptions {
   /// When set, each calculation's monitor feed is read as it is written and handed to this
   /// handler on the main thread.
   FeedHandler on_feed;
+  /// When set, each calculation's run has a monitor that its feed fills on the main thread.
+  bool monitors = false;
 };
 
 /// Called on the main thread when a calculation has ended: its identity and host code.
@@ -63,7 +68,13 @@ class StandinCore : public platform::core::IZNQSystem {
   StandinCore& operator=(const StandinCore&) = delete;
 
   /// Opens the document folder; null with `error` when `standin.json` is missing or refused.
+  /// The document becomes the application's active one.
   std::shared_ptr<StandinDocument> OpenDocument(const std::filesystem::path& folder, std::string& error);
+  /// The application object (op 3 gives the document opened last).
+  std::shared_ptr<StandinApp> App() const;
+  /// The product-dependent functions this core hands out (installed for the process when
+  /// none are).
+  std::shared_ptr<StandinProductFunctions> ProductFunctions() const;
   /// Lets file operations also write below `root` (the study folder).
   void AddAllowedRoot(const std::filesystem::path& root);
   /// The core's private temporary folder (made with mkdtemp, removed with the core).
@@ -79,6 +90,17 @@ class StandinCore : public platform::core::IZNQSystem {
   /// A calculation for a run configuration, not started yet; null when the path is not allowed.
   std::shared_ptr<StandinCalculation> CreateCalculation(const std::filesystem::path& config,
                                                         const GUID& identity);
+  /// A calculation whose Start names its run configuration (the calculation queue's way).
+  std::shared_ptr<platform::core::IZNQCalculation> CreateCalculation() override;
+  /// Binds to a calculation another core of this user started (the list of running
+  /// calculations); its end is learnt from the process and the status log. Local runs only.
+  std::shared_ptr<platform::core::IZNQCalculation> ConnectCalculation(const std::string& host, unsigned port,
+                                                                      const GUID& identity) override;
+  /// The active document's scripted "coreFaults.freeBytes" when it sets one, else the file
+  /// system's answer.
+  std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) override;
+  /// The post-processor: its summary (object 38) and the results of project folders.
+  std::shared_ptr<platform::core::IZNQ_Postprocessor> GetPostprocessor() override;
   /// Calculations started and not yet finished.
   std::size_t LiveCalculations() const;
   /// Stops every live calculation (as op 8 does).
@@ -91,6 +113,9 @@ class StandinCore : public platform::core::IZNQSystem {
   std::shared_ptr<CoreShared> shared_;
   std::unique_ptr<platform::runtime::ChildWatcher> watcher_;
   std::unique_ptr<FeedReader> feed_;
+  std::shared_ptr<StandinApp> app_;
+  std::shared_ptr<platform::core::IZNQ_Postprocessor> postprocessor_;
+  std::shared_ptr<StandinProductFunctions> functions_;
 };
 
 class StandinProject;
@@ -116,6 +141,31 @@ class StandinDocument : public platform::core::IZNQDocument,
   std::shared_ptr<platform::core::IZNQGUIProject> CopyProject(const std::wstring& folder) override;
   std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::wstring& name,
                                                              const std::wstring& configuration) override;
+  /// Makes `<parent of folder>/<name>/` with the values of `base` (the host project when null)
+  /// in `configuration`, which is added to the document when it is new.
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(
+      const std::shared_ptr<platform::core::IZNQGUIProject>& base, const std::wstring& name,
+      const std::wstring& configuration, const std::wstring& folder, bool flag1, bool flag2) override;
+  /// The projects (host and made) registered in the configuration, by their names.
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> ConfigurationItems(
+      const platform::core::IZNQConfiguration& configuration) override;
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> AllItems() override;
+  bool ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project, int mode) override;
+  std::shared_ptr<platform::core::IZNQConfigurationManager> Manager() override;
+  void FlyoutOpened() override;
+  void FlyoutClosed() override;
+  void NoteDimension(const std::wstring& name) override;
+
+  /// What the document's recorded operations saw.
+  struct Record {
+    int flyouts_opened = 0, flyouts_closed = 0, activations = 0, refreshes = 0, full_refreshes = 0;
+    std::vector<std::wstring> noted_dimensions;
+  };
+  Record record() const;
+  /// The project made active last (op 9); the host project until then.
+  std::shared_ptr<platform::core::IZNQGUIProject> ActiveProject() const;
+  /// Counts a refresh of the manager (op 34 when `all` is false, op 58 when true).
+  void CountRefresh(bool all);
 
   /// The host project, typed.
   std::shared_ptr<StandinProject> HostProject() const { return host_; }
@@ -129,6 +179,11 @@ class StandinDocument : public platform::core::IZNQDocument,
  private:
   std::shared_ptr<StandinProject> MakeProject(const std::filesystem::path& folder, const Json& values,
                                               const std::wstring& configuration, std::string& error);
+  std::shared_ptr<platform::core::IZNQGUIProject> MakeNamedProject(
+      const std::shared_ptr<StandinProject>& base, const std::wstring& name,
+      const std::wstring& configuration, const std::filesystem::path& parent);
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> ItemsWhere(
+      const std::function<bool(const StandinProject&)>& pred) const;
   std::weak_ptr<CoreShared> core_;
   std::filesystem::path folder_;
   Json doc_;
@@ -136,6 +191,9 @@ class StandinDocument : public platform::core::IZNQDocument,
   std::shared_ptr<StandinProject> host_;
   mutable std::mutex mutex_;
   std::vector<std::pair<std::wstring, std::shared_ptr<StandinProject>>> projects_;
+  std::vector<std::wstring> configurations_;
+  std::weak_ptr<platform::core::IZNQGUIProject> active_;
+  Record record_;
 };
 
 /// One project: a folder with `<stem>.sproj` (the applied values), `.geom` and `.msh`.
@@ -153,13 +211,37 @@ class StandinProject : public platform::core::IZNQGUIProject,
   bool GetModelValue(const std::wstring& document, const std::wstring& name, double& value) override;
   bool GetDesignTableValue(const std::wstring& name, double& value) override;
   std::wstring ScenarioIdentity() const override;
+  void SetScenarioIdentity(const std::wstring& id) override;
+  /// The document's "document.newConfigurationFlag".
+  bool NewConfigurationFlag() override;
+  /// The document's "document.measurementTime" when it is a number.
+  std::optional<double> MeasurementTime() override;
+  /// The characterisation arms of the document as items (arm kind 200, 201, 202 gives 0, 1, 2).
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> Items(int a, int b) override;
+  /// False, with op 20's text, when the document scripts "coreFaults.prepareRefuses".
+  bool PrepareRun(int a, int b, int c, bool f1, bool f2, bool f3) override;
+  /// Takes the scratch copy's values and rewrites the definition; false for a foreign object.
+  bool RestoreFromScratchCopy(const std::shared_ptr<platform::core::IZNQGUIProject>& scratch) override;
+  /// Reads `<stem>.sproj` anew; false (values kept) when it is missing or refused.
+  bool Reload() override;
+  void PrepareDesignTableTargets() override;
+  std::shared_ptr<platform::core::IZNQCalculationAgent> CurrentCalculation() override;
+  /// The project's comparer (made on first use), which writes only where the core may.
+  std::shared_ptr<znq_compare::IZNQPanelData> GetPanelData() override;
+
+  /// What the project's recorded operations saw.
+  struct Record {
+    int prepares = 0, restores = 0, reloads = 0, design_table_preparations = 0, results_taken = 0;
+  };
+  Record record() const;
+  void CountResultsTaken();
+  const std::wstring& configuration() const { return configuration_; }
 
   /// Writes `.sproj` and `.geom` from the current values; false when either cannot be written.
   bool WriteDefinition();
   const std::filesystem::path& folder() const { return folder_; }
   const std::string& stem() const { return stem_; }
   Json values() const;
-  void SetScenarioIdentity(std::wstring id);
   void SetLastError(std::string text);
   std::weak_ptr<CoreShared> core() const { return core_; }
 
@@ -172,6 +254,8 @@ class StandinProject : public platform::core::IZNQGUIProject,
   Json values_;
   std::string last_error_;
   std::wstring scenario_;
+  Record record_;
+  std::shared_ptr<znq_compare::IZNQPanelData> panel_;
 };
 
 }  // namespace standin

@@ -6,6 +6,8 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/core_standin/apply_parameters.h"
+#include "platform/core_standin/calculation.h"
+#include "platform/core_standin/comparer.h"
 #include "platform/core_standin/core_shared.h"
 #include "platform/core_standin/host_data_files.h"
 #include "platform/core_standin/solver/safe_files.h"
@@ -108,6 +110,16 @@ class StandinSetup : public platform::core::IZNQCalculationSetup {
     return !ec;
   }
 
+  bool TakeUpResults() override {
+    std::error_code ec;
+    if (!fs::is_regular_file(project_->folder() / "project_results.xml", ec)) {
+      project_->SetLastError("the project holds no results to take up");
+      return false;
+    }
+    project_->CountResultsTaken();
+    return true;
+  }
+
  private:
   std::shared_ptr<StandinProject> project_;
 };
@@ -137,6 +149,12 @@ bool StandinDocument::Prepare(std::string& error) {
     if (!stored.is_discarded() && StandinModel::FromJson(stored, ignored)) values = std::move(stored);
   }
   const std::wstring config = platform::FromUtf8(d.value("activeConfiguration", std::string("Default")));
+  {
+    std::lock_guard lock(mutex_);
+    configurations_.clear();
+    for (const auto& c : d.value("configurations", Json::array()))
+      if (c.is_string()) configurations_.push_back(platform::FromUtf8(c.get<std::string>()));
+  }
   host_ = std::make_shared<StandinProject>(core_, dir, stem_, std::move(values), config);
   if (!host_->WriteDefinition()) {
     error = "the host project's files cannot be written";
@@ -149,10 +167,8 @@ std::wstring StandinDocument::GetPath() const { return folder_.wstring(); }
 std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::Project() { return host_; }
 
 std::vector<std::wstring> StandinDocument::ConfigurationNames() const {
-  std::vector<std::wstring> names;
-  for (const auto& c : doc_.value("document", Json::object()).value("configurations", Json::array()))
-    if (c.is_string()) names.push_back(platform::FromUtf8(c.get<std::string>()));
-  return names;
+  std::lock_guard lock(mutex_);
+  return configurations_;
 }
 
 std::vector<std::pair<std::wstring, std::shared_ptr<StandinProject>>> StandinDocument::Projects() const {
@@ -215,23 +231,60 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(con
 
 std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::NewProject(
     const std::wstring& name, const std::wstring& configuration) {
-  const std::string n = platform::ToUtf8(name);
-  if (!IsSafeName(n)) {
-    host_->SetLastError("the project name '" + n + "' is not a plain folder name");
-    return nullptr;
-  }
   const auto configs = ConfigurationNames();
   if (std::find(configs.begin(), configs.end(), configuration) == configs.end()) {
     host_->SetLastError("no configuration '" + platform::ToUtf8(configuration) + "'");
     return nullptr;
   }
-  const fs::path dir = folder_ / n;
+  return MakeNamedProject(host_, name, configuration, folder_);
+}
+
+std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::NewProject(
+    const std::shared_ptr<platform::core::IZNQGUIProject>& base, const std::wstring& name,
+    const std::wstring& configuration, const std::wstring& folder, bool /*flag1*/, bool /*flag2*/) {
+  auto from = base ? std::dynamic_pointer_cast<StandinProject>(base) : host_;
+  if (!from) {
+    host_->SetLastError("the base project is not a project of this document");
+    return nullptr;
+  }
+  const std::string config = platform::ToUtf8(configuration);
+  if (config.empty() || std::any_of(config.begin(), config.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    host_->SetLastError("the configuration name '" + config + "' is not usable");
+    return nullptr;
+  }
+  // The new project goes beside the base project's folder.
+  fs::path anchor = folder.empty() ? from->folder() : fs::path(folder);
+  while (!anchor.empty() && !anchor.has_filename()) anchor = anchor.parent_path();
+  auto made = MakeNamedProject(from, name, configuration, anchor.parent_path());
+  if (made) {
+    std::lock_guard lock(mutex_);
+    if (std::find(configurations_.begin(), configurations_.end(), configuration) == configurations_.end())
+      configurations_.push_back(configuration);
+  }
+  return made;
+}
+
+std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::MakeNamedProject(
+    const std::shared_ptr<StandinProject>& base, const std::wstring& name, const std::wstring& configuration,
+    const fs::path& parent) {
+  const std::string n = platform::ToUtf8(name);
+  if (!IsSafeName(n)) {
+    host_->SetLastError("the project name '" + n + "' is not a plain folder name");
+    return nullptr;
+  }
+  auto core = core_.lock();
+  if (!core || parent.empty() || !parent.is_absolute() || !core->IsAllowed(parent / n)) {
+    host_->SetLastError("the folder '" + parent.string() + "' lies outside the document and study folders");
+    return nullptr;
+  }
+  const fs::path dir = parent / n;
   if (!MakeNewFolder(dir)) {
     host_->SetLastError("the project folder '" + n + "' exists already or cannot be made");
     return nullptr;
   }
   std::string error;
-  auto p = MakeProject(dir, host_->values(), configuration, error);
+  auto p = MakeProject(dir, base->values(), configuration, error);
   if (!p) {
     host_->SetLastError(error);
     return nullptr;
@@ -239,6 +292,112 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::NewProject(
   std::lock_guard lock(mutex_);
   projects_.emplace_back(name, p);
   return p;
+}
+
+namespace {
+
+class StandinItem : public platform::core::IZNQItem {
+ public:
+  StandinItem(std::wstring name, int kind) : name_(std::move(name)), kind_(kind) {}
+  std::wstring GetName() const override { return name_; }
+  int GetKind() const override { return kind_; }
+
+ private:
+  std::wstring name_;
+  int kind_;
+};
+
+class StandinConfigurationManager : public platform::core::IZNQConfigurationManager {
+ public:
+  explicit StandinConfigurationManager(std::shared_ptr<StandinDocument> doc) : doc_(std::move(doc)) {}
+  std::wstring FullPath() const override { return (doc_->folder() / "standin.json").wstring(); }
+  long Refresh() override {
+    doc_->CountRefresh(false);
+    return 0;
+  }
+  long RefreshAll() override {
+    doc_->CountRefresh(true);
+    return 0;
+  }
+  std::vector<std::wstring> ConfigurationNames() const override { return doc_->ConfigurationNames(); }
+  std::shared_ptr<platform::core::IZNQConfiguration> ConfigurationByName(const std::wstring& name) override {
+    const auto names = doc_->ConfigurationNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+    return std::make_shared<StandinConfiguration>(name);
+  }
+
+ private:
+  std::shared_ptr<StandinDocument> doc_;
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<platform::core::IZNQItem>> StandinDocument::ItemsWhere(
+    const std::function<bool(const StandinProject&)>& pred) const {
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> items;
+  if (host_ && pred(*host_)) items.push_back(std::make_shared<StandinItem>(platform::FromUtf8(stem_), -1));
+  for (const auto& [name, p] : Projects())
+    if (pred(*p)) items.push_back(std::make_shared<StandinItem>(name, -1));
+  return items;
+}
+
+std::vector<std::shared_ptr<platform::core::IZNQItem>> StandinDocument::ConfigurationItems(
+    const platform::core::IZNQConfiguration& configuration) {
+  const std::wstring name = configuration.GetName();
+  return ItemsWhere([&](const StandinProject& p) { return p.configuration() == name; });
+}
+
+std::vector<std::shared_ptr<platform::core::IZNQItem>> StandinDocument::AllItems() {
+  return ItemsWhere([](const StandinProject&) { return true; });
+}
+
+bool StandinDocument::ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
+                                      int /*mode*/) {
+  if (!project) return false;
+  std::lock_guard lock(mutex_);
+  const bool known = project == std::static_pointer_cast<platform::core::IZNQGUIProject>(host_) ||
+                     std::any_of(projects_.begin(), projects_.end(), [&](const auto& e) {
+                       return std::static_pointer_cast<platform::core::IZNQGUIProject>(e.second) == project;
+                     });
+  if (!known) return false;
+  active_ = project;
+  ++record_.activations;
+  return true;
+}
+
+std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::ActiveProject() const {
+  std::lock_guard lock(mutex_);
+  if (auto p = active_.lock()) return p;
+  return host_;
+}
+
+std::shared_ptr<platform::core::IZNQConfigurationManager> StandinDocument::Manager() {
+  return std::make_shared<StandinConfigurationManager>(shared_from_this());
+}
+
+void StandinDocument::FlyoutOpened() {
+  std::lock_guard lock(mutex_);
+  ++record_.flyouts_opened;
+}
+
+void StandinDocument::FlyoutClosed() {
+  std::lock_guard lock(mutex_);
+  ++record_.flyouts_closed;
+}
+
+void StandinDocument::NoteDimension(const std::wstring& name) {
+  std::lock_guard lock(mutex_);
+  record_.noted_dimensions.push_back(name);
+}
+
+void StandinDocument::CountRefresh(bool all) {
+  std::lock_guard lock(mutex_);
+  ++(all ? record_.full_refreshes : record_.refreshes);
+}
+
+StandinDocument::Record StandinDocument::record() const {
+  std::lock_guard lock(mutex_);
+  return record_;
 }
 
 // ---- project ----
@@ -278,9 +437,9 @@ Json StandinProject::values() const {
   return values_;
 }
 
-void StandinProject::SetScenarioIdentity(std::wstring id) {
+void StandinProject::SetScenarioIdentity(const std::wstring& id) {
   std::lock_guard lock(mutex_);
-  scenario_ = std::move(id);
+  scenario_ = id;
 }
 
 std::wstring StandinProject::ScenarioIdentity() const {
@@ -368,6 +527,113 @@ bool StandinProject::GetDesignTableValue(const std::wstring& name, double& value
       }
     }
   return false;
+}
+
+bool StandinProject::NewConfigurationFlag() {
+  return values().value("document", Json::object()).value("newConfigurationFlag", false);
+}
+
+std::optional<double> StandinProject::MeasurementTime() {
+  const Json d = values().value("document", Json::object());
+  if (auto it = d.find("measurementTime"); it != d.end() && it->is_number()) return it->get<double>();
+  return std::nullopt;
+}
+
+std::vector<std::shared_ptr<platform::core::IZNQItem>> StandinProject::Items(int /*a*/, int /*b*/) {
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> items;
+  for (const auto& arm : values().value("arms", Json::array())) {
+    const int kind = arm.value("kind", 0);
+    items.push_back(
+        std::make_shared<StandinItem>(platform::FromUtf8(arm.value("name", std::string())), kind - 200));
+  }
+  return items;
+}
+
+bool StandinProject::PrepareRun(int, int, int, bool, bool, bool) {
+  const bool refuses = CoreFaults(values()).value("prepareRefuses", false);
+  std::lock_guard lock(mutex_);
+  ++record_.prepares;
+  if (refuses) last_error_ = "the project cannot be prepared for a run";
+  return !refuses;
+}
+
+bool StandinProject::RestoreFromScratchCopy(const std::shared_ptr<platform::core::IZNQGUIProject>& scratch) {
+  auto copy = std::dynamic_pointer_cast<StandinProject>(scratch);
+  if (!copy || copy.get() == this) {
+    SetLastError("the scratch copy is not a project of this core");
+    return false;
+  }
+  Json old;
+  {
+    std::lock_guard lock(mutex_);
+    old = std::exchange(values_, copy->values());
+    ++record_.restores;
+  }
+  if (!WriteDefinition()) {
+    {
+      std::lock_guard lock(mutex_);
+      values_ = std::move(old);
+    }
+    WriteDefinition();
+    SetLastError("the project files cannot be written");
+    return false;
+  }
+  return true;
+}
+
+bool StandinProject::Reload() {
+  {
+    std::lock_guard lock(mutex_);
+    ++record_.reloads;
+  }
+  std::string text, error;
+  if (!ReadWholeFile(folder_ / (stem_ + ".sproj"), text)) {
+    SetLastError("the project definition cannot be read");
+    return false;
+  }
+  Json stored = Json::parse(text, nullptr, false);
+  if (stored.is_discarded() || !StandinModel::FromJson(stored, error)) {
+    SetLastError("the project definition is refused: " + (error.empty() ? "not JSON" : error));
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  values_ = std::move(stored);
+  return true;
+}
+
+std::shared_ptr<platform::core::IZNQCalculationAgent> StandinProject::CurrentCalculation() {
+  auto core = core_.lock();
+  if (!core) return nullptr;
+  std::lock_guard lock(core->mutex);
+  auto it = core->current.find(folder_);
+  return it == core->current.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<znq_compare::IZNQPanelData> StandinProject::GetPanelData() {
+  std::lock_guard lock(mutex_);
+  if (!panel_) {
+    std::weak_ptr<CoreShared> core = core_;
+    panel_ = std::make_shared<StandinComparer>([core](const fs::path& p) {
+      auto c = core.lock();
+      return c && c->IsAllowed(p);
+    });
+  }
+  return panel_;
+}
+
+void StandinProject::PrepareDesignTableTargets() {
+  std::lock_guard lock(mutex_);
+  ++record_.design_table_preparations;
+}
+
+StandinProject::Record StandinProject::record() const {
+  std::lock_guard lock(mutex_);
+  return record_;
+}
+
+void StandinProject::CountResultsTaken() {
+  std::lock_guard lock(mutex_);
+  ++record_.results_taken;
 }
 
 }  // namespace standin

@@ -240,6 +240,61 @@ PLATFORM_GDI_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* r, UINT fo
 
 // Bitmaps from resources: RT_BITMAP (24-bit) or a "PNG" entry composited on white.
 PLATFORM_GDI_API HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+// The image types (IMAGE_BITMAP 0, IMAGE_ICON 1) are declared with the common controls.
+inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+inline constexpr UINT LR_LOADFROMFILE = 0x0010;
+inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+/// IMAGE_BITMAP (0): a resource bitmap as LoadBitmapW gives it, or with LR_LOADFROMFILE an image
+/// file (PNG, BMP, JPEG, GIF) composited on white; IMAGE_ICON (1): LoadIconW's icon, or a file's
+/// image with its alpha. File images are scaled smoothly to cx x cy when either is non-zero
+/// (zero keeps that extent). Null for other types and unreadable images.
+PLATFORM_GDI_API HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+
+/// Copies scan lines start..start+lines of the bitmap into bits as the header describes them
+/// (24 or 32 bits, rows of ((w * bpp + 31) >> 5) * 4 bytes, bottom-up for a positive height,
+/// BGR order; the fourth byte is 0 except in 32-bit DIB sections). With bits null, fills in the
+/// header (size, 32 bits unless 24 was asked, biSizeImage) instead. Returns the lines copied.
+PLATFORM_GDI_API int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, LPVOID bits, BITMAPINFO* bmi,
+                               UINT usage);
+/// Writes scan lines into the bitmap from bits laid out as the header says; the lines written.
+PLATFORM_GDI_API int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits,
+                               const BITMAPINFO* bmi, UINT usage);
+inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT BI_RGB = 0;
+
+/// Copies the source rectangle onto the destination one, stretching or shrinking by nearest
+/// pixel, with the BitBlt raster operations; a negative destination extent mirrors.
+PLATFORM_GDI_API BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                                 DWORD rop);
+
+// Regions: sets of pixels (a rectangle's right and bottom edges are outside it). They are GDI
+// objects: DeleteObject frees them.
+inline constexpr int RGNERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+inline constexpr int ALTERNATE = 1;
+inline constexpr int WINDING = 2;
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+PLATFORM_GDI_API HRGN CreateRectRgn(int l, int t, int r, int b);
+PLATFORM_GDI_API HRGN CreateRectRgnIndirect(const RECT* r);
+/// The pixels inside the polygon by the fill mode (ALTERNATE or WINDING); null for fewer than
+/// two points or another mode.
+PLATFORM_GDI_API HRGN CreatePolygonRgn(const POINT* points, int count, int mode);
+/// dst = a op b (RGN_COPY: a); returns the region type of dst, RGNERROR for bad handles.
+PLATFORM_GDI_API int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
+/// Moves the region; returns its type.
+PLATFORM_GDI_API int OffsetRgn(HRGN rgn, int dx, int dy);
+PLATFORM_GDI_API BOOL PtInRegion(HRGN rgn, int x, int y);
+/// The bounding rectangle (right and bottom exclusive; empty for an empty region); the type.
+PLATFORM_GDI_API int GetRgnBox(HRGN rgn, RECT* out);
+PLATFORM_GDI_API BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
+/// Paints the region's border, w pixels wide across and h high down, inside the region.
+PLATFORM_GDI_API BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h);
 
 // Icons: 32-bit images with straight-through alpha, drawn over what lies beneath. An icon is a
 // GDI object of its own, so DestroyIcon is needed for every icon made or loaded here.

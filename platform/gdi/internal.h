@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace gdi::internal {
 
-enum class Kind { kPen, kBrush, kFont, kBitmap };
+enum class Kind { kPen, kBrush, kFont, kBitmap, kRegion };
 
 struct Object {
   Kind kind;
@@ -30,6 +31,8 @@ struct Object {
   int bpp = 32;
   bool bottom_up = false;
   int stride = 0;
+  // Region: the pixels it holds (right and bottom edges exclusive, as rectangles).
+  QRegion region;
 };
 
 struct Dc {
@@ -50,6 +53,8 @@ struct Dc {
 
 std::recursive_mutex& Mu();
 Object* Obj(HGDIOBJ h);
+/// Enters an object into the table and gives its handle.
+HGDIOBJ Add(std::unique_ptr<Object> o);
 Dc* DcOf(HDC h);
 QColor Color(COLORREF c);
 COLORREF Ref(QRgb c);
@@ -79,6 +84,8 @@ class SharedPainterScope {
   QPainter* previous_;
 };
 void Finish(Dc* dc);
+/// The painter lent for `image` on this thread (in its base state), or null.
+QPainter* SharedPainter(const QImage* image);
 QFont FontOf(const Dc* dc);
 /// Surfaces being rendered: a window's client origin in the image.
 void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip);

@@ -141,6 +141,8 @@ PainterPtr Painter(Dc* dc) {
   return p;
 }
 
+QPainter* SharedPainter(const QImage* image) { return image == t_shared_image ? t_shared_painter : nullptr; }
+
 void Finish(Dc* dc) {
   if (dc) SyncOut(dc->bitmap);
 }
@@ -354,6 +356,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       slot = &dc->bitmap_h;
       ptr = &dc->bitmap;
       break;
+    case Kind::kRegion:
+      return nullptr;  // clip regions are not selected here
   }
   HGDIOBJ old = *slot;
   if (Object* prev = *ptr) --prev->selected;
@@ -534,7 +538,9 @@ COLORREF GetPixel(HDC h, int x, int y) {
 
 namespace {
 // Applies a raster operation pixel by pixel: dst = op(dst, src, pattern).
-bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWORD rop) {
+// Source pixel (sx + i * sw / w, sy + j * sh / h) for destination pixel (x + i, y + j): a
+// plain copy when the sizes agree, nearest-pixel stretching (or mirroring) otherwise.
+bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWORD rop, int sw, int sh) {
   if (!dst || !dst->target) return dst != nullptr;
   SyncIn(dst->bitmap);
   if (src) SyncIn(src->bitmap);
@@ -548,7 +554,9 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
       QRgb s = 0;
       if (src) {
         if (!src->target) continue;
-        QPoint sp = QPoint(sx + i, sy + j) + src->origin;
+        const int si = sw == w ? i : static_cast<int>(static_cast<std::int64_t>(i) * sw / w);
+        const int sj = sh == hgt ? j : static_cast<int>(static_cast<std::int64_t>(j) * sh / hgt);
+        QPoint sp = QPoint(sx + si, sy + sj) + src->origin;
         if (!src->target->rect().contains(sp)) continue;
         s = src->target->pixel(sp);
       }
@@ -574,13 +582,33 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
 }  // namespace
 
 BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
-  return Raster(DcOf(h), x, y, w, hgt, nullptr, 0, 0, rop) ? TRUE : FALSE;
+  return Raster(DcOf(h), x, y, w, hgt, nullptr, 0, 0, rop, w, hgt) ? TRUE : FALSE;
 }
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
   Dc* s = DcOf(src);
   if (!s && rop != PATCOPY && rop != PATINVERT && rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT) return FALSE;
-  return Raster(DcOf(dst), x, y, w, h, s, sx, sy, rop) ? TRUE : FALSE;
+  return Raster(DcOf(dst), x, y, w, h, s, sx, sy, rop, w, h) ? TRUE : FALSE;
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
+  Dc* s = DcOf(src);
+  if (!s || w == 0 || h == 0 || sw <= 0 || sh <= 0) return FALSE;
+  // A negative destination extent mirrors: the rectangle runs from x + w to x, and its first
+  // pixel takes the source's last.
+  if (w < 0) {
+    x += w;
+    w = -w;
+    sx += sw - 1;
+    sw = -sw;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+    sy += sh - 1;
+    sh = -sh;
+  }
+  return Raster(DcOf(dst), x, y, w, h, s, sx, sy, rop, sw, sh) ? TRUE : FALSE;
 }
 
 namespace gdi {

@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -92,9 +93,11 @@ QStringList Wrap(const QString& text, const QFontMetrics& fm, int width) {
   return lines;
 }
 
-void Line(Dc* dc, QPainter* p, int x, int y, const QString& s, const QFont& f) {
+// One line of text at (x, y) (its top); `width` is its advance when the caller knows it.
+void Line(Dc* dc, QPainter* p, int x, int y, const QString& s, const QFont& f, int width = -1) {
   QFontMetrics fm(f);
-  if (dc->bk_mode == OPAQUE) p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), Color(dc->bk));
+  if (dc->bk_mode == OPAQUE)
+    p->fillRect(QRect(x, y, width >= 0 ? width : fm.horizontalAdvance(s), fm.height()), Color(dc->bk));
   p->setFont(f);
   p->setPen(Color(dc->text));
   p->drawText(QPoint(x, y + fm.ascent()), s);
@@ -154,8 +157,14 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   } else {
     lines = s.split('\n');
   }
+  // Each line is measured once: shaping is most of what text costs.
+  std::vector<int> widths;
+  widths.reserve(static_cast<std::size_t>(lines.size()));
   int widest = 0;
-  for (const auto& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+  for (const auto& l : lines) {
+    widths.push_back(fm.horizontalAdvance(l));
+    widest = std::max(widest, widths.back());
+  }
   const int height = fm.height() * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     r->right = r->left + widest;
@@ -163,16 +172,18 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
     return height;
   }
   if (auto p = Painter(dc)) {
-    p->setClipRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::IntersectClip);
+    // Clipped to the rectangle only when the text does not fit in it (clipping is not free).
+    if (widest > r->right - r->left || height > r->bottom - r->top)
+      p->setClipRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::IntersectClip);
     int y = r->top;
     if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) y = r->top + (r->bottom - r->top - height) / 2;
     if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) y = r->bottom - height;
-    for (const auto& l : lines) {
-      const int w = fm.horizontalAdvance(l);
+    for (int i = 0; i < lines.size(); ++i) {
+      const int w = widths[static_cast<std::size_t>(i)];
       int x = r->left;
       if (format & DT_CENTER) x = r->left + (r->right - r->left - w) / 2;
       if (format & DT_RIGHT) x = r->right - w;
-      Line(dc, p.get(), x, y, l, f);
+      Line(dc, p.get(), x, y, lines[i], f, w);
       y += fm.height();
     }
     p.reset();
@@ -351,24 +362,43 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   COLORREF bg = 0;
   if (GetClassInfoExW(nullptr, cls, &wc)) bg = BrushColor(wc.hbrBackground, &has);
   if (has) {
-    HDC cdc = GetDC(h);
-    HBRUSH b = CreateSolidBrush(bg);
-    FillRect(cdc, &cr, b);
-    DeleteObject(b);
-    ReleaseDC(h, cdc);
+    if (QPainter* p = SharedPainter(&image)) {
+      p->fillRect(client_clip, Color(bg));  // straight onto the surface: no DC, brush or state
+    } else {
+      HDC cdc = GetDC(h);
+      HBRUSH b = CreateSolidBrush(bg);
+      FillRect(cdc, &cr, b);
+      DeleteObject(b);
+      ReleaseDC(h, cdc);
+    }
   }
   InvalidateRect(h, nullptr, TRUE);
   SendMessageW(h, WM_PAINT, 0, 0);
   ValidateRect(h, nullptr);
   ClearRenderTarget(h);
-  // Children bottom of the z-order first, so the top one ends up on top.
+  // Children in the order their pictures come out on the platform: siblings paint from the top
+  // of the z-order down, so a group box (made before its contents) lies under them; a window
+  // with WS_CLIPSIBLINGS never covers the siblings above it, which painting those windows first,
+  // bottom up, reproduces; WS_EX_TRANSPARENT windows paint after all their siblings.
   std::vector<HWND> kids;
   for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (!(GetWindowLongPtrW(*it, GWL_STYLE) & WS_VISIBLE)) continue;
+  std::vector<HWND> order;
+  order.reserve(kids.size());
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if ((GetWindowLongPtrW(*it, GWL_STYLE) & WS_CLIPSIBLINGS) &&
+        !(GetWindowLongPtrW(*it, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
+      order.push_back(*it);
+  for (HWND c : kids)
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_CLIPSIBLINGS) &&
+        !(GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
+      order.push_back(c);
+  for (HWND c : kids)
+    if (GetWindowLongPtrW(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT) order.push_back(c);
+  for (HWND c : order) {
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
     RECT kr;
-    GetWindowRect(*it, &kr);
-    PaintTree(*it, image, client_origin + QPoint(kr.left - co.x, kr.top - co.y), client_clip);
+    GetWindowRect(c, &kr);
+    PaintTree(c, image, client_origin + QPoint(kr.left - co.x, kr.top - co.y), client_clip);
   }
 }
 

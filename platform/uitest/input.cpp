@@ -19,6 +19,12 @@ void Input::Click(POINT p) {
   Pump();
 }
 
+void Input::Wheel(POINT p, int delta, bool horizontal) {
+  platform::winapi::InjectMouse(WM_MOUSEMOVE, p);
+  platform::winapi::InjectWheel(p, delta, horizontal);
+  Pump();
+}
+
 void Input::RightClick(POINT p) {
   platform::winapi::InjectMouse(WM_MOUSEMOVE, p);
   platform::winapi::InjectMouse(WM_RBUTTONDOWN, p);

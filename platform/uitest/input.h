@@ -15,6 +15,9 @@ class Input {
   static void Click(POINT screen);
   static void RightClick(POINT screen);
   static void DoubleClick(POINT screen);
+  /// Turns the wheel by delta (WHEEL_DELTA a notch) with the mouse at the point; the focus
+  /// window gets it, as on the platform.
+  static void Wheel(POINT screen, int delta, bool horizontal = false);
   /// A point given in h's client coordinates.
   static POINT At(HWND h, int x, int y);
   /// Presses and releases vk with the modifiers held (VK_SHIFT, VK_CONTROL, VK_MENU bits below).

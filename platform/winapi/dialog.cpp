@@ -78,7 +78,7 @@ namespace {
 // Control messages the dialog manager sends; the controls themselves live in the common
 // controls library.
 constexpr UINT kEmSetSel = 0x00B1;
-constexpr UINT kBmGetCheck = 0x00F0;
+constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1;  // the button's messages
 constexpr UINT kBmClick = 0x00F5;
 constexpr DWORD kSsNoPrefix = 0x0080;
 constexpr DWORD kSsTypeMask = 0x001F;
@@ -299,6 +299,8 @@ HWND CreateDialogFromTemplate(HINSTANCE module, const res::DialogTemplate& t, HW
       platform::WriteProductLog(platform::kLogFailure, "dialog \"" + platform::ToUtf8(t.caption) +
                                                            "\": control " + std::to_string(c.id) + " of class \"" +
                                                            platform::ToUtf8(c.cls) + "\" could not be made");
+      // DS_NOFAILCREATE keeps the dialog without the control; otherwise the dialog fails.
+      if (t.style & DS_NOFAILCREATE) continue;
       DestroyWindow(dlg);
       return nullptr;
     }
@@ -483,4 +485,30 @@ UINT GetDlgItemInt(HWND dlg, int id, BOOL* ok, BOOL is_signed) {
   bool good = end != buf && *end == 0 && errno == 0 && (is_signed ? (v >= INT32_MIN && v <= INT32_MAX) : (v >= 0 && v <= UINT32_MAX));
   if (ok) *ok = good ? TRUE : FALSE;
   return good ? static_cast<UINT>(v) : 0;
+}
+
+LRESULT SendDlgItemMessageW(HWND dlg, int id, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND h = GetDlgItem(dlg, id);
+  return h ? SendMessageW(h, msg, wp, lp) : 0;
+}
+
+BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
+  HWND h = GetDlgItem(dlg, id);
+  if (!h) return FALSE;
+  SendMessageW(h, kBmSetCheck, check, 0);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dlg, int id) {
+  return static_cast<UINT>(SendDlgItemMessageW(dlg, id, kBmGetCheck, 0, 0));
+}
+
+BOOL CheckRadioButton(HWND dlg, int first, int last, int check) {
+  BOOL all = TRUE;
+  for (int id = first; id <= last; ++id)
+    if (HWND h = GetDlgItem(dlg, id))
+      SendMessageW(h, kBmSetCheck, id == check ? 1 : 0, 0);
+    else if (id == check)
+      all = FALSE;
+  return all;
 }

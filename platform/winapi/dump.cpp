@@ -14,8 +14,12 @@ void DumpOne(std::ostringstream& out, HWND h, int depth) {
   if (!w) return;
   out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << '"' << platform::ToUtf8(w->cls->name) << '"';
   if (w->style & WS_CHILD) out << " id=" << w->id;
-  out << " \"" << platform::ToUtf8(w->text) << "\" (" << w->rect.left << ',' << w->rect.top << ','
-      << w->rect.right << ',' << w->rect.bottom << ')';
+  // One line per window: line breaks of a multi-line text are written as \r and \n.
+  std::string text = platform::ToUtf8(w->text), shown;
+  for (char ch : text)
+    shown += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+  out << " \"" << shown << "\" (" << w->rect.left << ',' << w->rect.top << ',' << w->rect.right << ','
+      << w->rect.bottom << ')';
   out << ((w->style & WS_VISIBLE) ? " visible" : " hidden");
   out << ((w->style & WS_DISABLED) ? " disabled" : " enabled");
   out << '\n';

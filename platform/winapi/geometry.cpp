@@ -1,6 +1,7 @@
 // Geometry of the window tree: non-client sizes, positions and z-order, show and enable,
 // coordinate mapping, invalid areas, scroll-bar info and the default window procedure.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/winapi/internal/state.h"
@@ -173,6 +174,11 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_PAINT: ValidateRect(h, nullptr); return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      // Unhandled wheel turns go on to the parent, up to the top-level window.
+      if ((w->style & WS_CHILD) && w->parent) return SendMessageW(w->parent, msg, wp, lp);
+      return 0;
     case WM_ERASEBKGND: return w->cls->wc.hbrBackground ? 1 : 0;
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
@@ -555,6 +561,78 @@ BOOL UpdateWindow(HWND h) {
   if (w->dirty && IsWindowVisible(h)) SendMessageW(h, WM_PAINT, 0, 0);
   return TRUE;
 }
+
+namespace {
+std::atomic<bool (*)(HRGN, RECT*)> g_region_box{nullptr};
+
+// Marks (or clears) the area of h, in h's client coordinates, and of the children it reaches.
+void Redraw(HWND h, const RECT& area, UINT flags) {
+  auto w = Find(h);
+  if (!w) return;
+  {
+    std::lock_guard lock(S().mu);
+    if (flags & RDW_INVALIDATE) MarkDirty(*w, &area, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_INTERNALPAINT) {
+      if (!w->dirty) w->update = RECT{0, 0, 0, 0};
+      w->dirty = true;
+    }
+    if (flags & RDW_NOERASE) w->erase = false;
+  }
+  if (flags & RDW_VALIDATE) ValidateRect(h, &area);
+  const bool children =
+      (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+  if (!children) return;
+  std::vector<HWND> kids;
+  {
+    std::lock_guard lock(S().mu);
+    kids = w->children;
+  }
+  for (HWND c : kids) {
+    RECT cr;
+    if (!GetWindowRect(c, &cr)) continue;
+    POINT o{cr.left, cr.top};
+    ScreenToClient(h, &o);
+    RECT in_child = area;
+    OffsetRect(&in_child, -o.x, -o.y);
+    RECT box{0, 0, cr.right - cr.left, cr.bottom - cr.top}, inter;
+    if (IntersectRect(&inter, &in_child, &box)) Redraw(c, in_child, flags & ~RDW_NOCHILDREN);
+  }
+}
+
+// Paints h and then its visible descendants that wait for it.
+void PaintNow(HWND h, bool children) {
+  UpdateWindow(h);
+  if (!children) return;
+  std::vector<HWND> kids;
+  if (auto w = Find(h)) {
+    std::lock_guard lock(S().mu);
+    kids = w->children;
+  }
+  for (HWND c : kids) PaintNow(c, true);
+}
+}  // namespace
+
+BOOL RedrawWindow(HWND h, LPCRECT r, HRGN rgn, UINT flags) {
+  if (!h) return FALSE;  // the desktop is not ours to redraw
+  auto w = Find(h);
+  if (!w) return FALSE;
+  RECT area;
+  GetClientRect(h, &area);
+  if (r) {
+    area = *r;
+  } else if (rgn) {
+    auto box = g_region_box.load();
+    if (!box || !box(rgn, &area)) return FALSE;
+  }
+  Redraw(h, area, flags);
+  if (flags & RDW_UPDATENOW)
+    PaintNow(h, (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)));
+  return TRUE;
+}
+
+namespace platform::winapi {
+void SetRegionBoxReader(bool (*box)(HRGN, RECT*)) { g_region_box = box; }
+}  // namespace platform::winapi
 
 // ---- Scroll bars ----
 namespace {

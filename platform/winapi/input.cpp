@@ -326,6 +326,27 @@ void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys) {
                         NowMs(), screen});
 }
 
+void InjectWheel(POINT screen, int delta, bool horizontal) {
+  State& s = S();
+  {
+    std::lock_guard lock(s.mu);
+    s.cursor = screen;
+  }
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target || !Find(target)) return;
+  WPARAM keys = 0;
+  if (g_async[VK_LBUTTON] & 0x80) keys |= MK_LBUTTON;
+  if (g_async[VK_RBUTTON] & 0x80) keys |= MK_RBUTTON;
+  if (g_async[VK_SHIFT] & 0x80) keys |= MK_SHIFT;
+  if (g_async[VK_CONTROL] & 0x80) keys |= MK_CONTROL;
+  // Wheel messages carry the screen point, not a client one.
+  PushInput(target,
+            MSG{target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+                MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<SHORT>(delta))),
+                MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), NowMs(), screen});
+}
+
 void ResetInput() {
   State& s = S();
   {

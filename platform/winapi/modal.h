@@ -79,6 +79,14 @@ PLATFORM_WINAPI_API HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous);
 PLATFORM_WINAPI_API HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous);
 PLATFORM_WINAPI_API BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL is_signed);
 PLATFORM_WINAPI_API UINT GetDlgItemInt(HWND dlg, int id, BOOL* ok, BOOL is_signed);
+/// SendMessageW to the dialog's control id; 0 when there is no such control.
+PLATFORM_WINAPI_API LRESULT SendDlgItemMessageW(HWND dlg, int id, UINT msg, WPARAM wp, LPARAM lp);
+/// BM_SETCHECK to the button id; FALSE when there is no such control.
+PLATFORM_WINAPI_API BOOL CheckDlgButton(HWND dlg, int id, UINT check);
+/// BM_GETCHECK of the button id; 0 when there is no such control.
+PLATFORM_WINAPI_API UINT IsDlgButtonChecked(HWND dlg, int id);
+/// Checks the button `check` and clears the others of first..last (ids, inclusive).
+PLATFORM_WINAPI_API BOOL CheckRadioButton(HWND dlg, int first, int last, int check);
 
 // ---- Choosers ----
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -62,6 +63,50 @@ res::Key KeyOf(LPCWSTR v) {
   std::wstring s(v);
   if (!s.empty() && s[0] == L'#') return res::Key::Id(static_cast<std::uint32_t>(std::wcstoul(s.c_str() + 1, nullptr, 10)));
   return res::Key::Name(platform::ToUtf8(s));
+}
+
+// Built-in modules that answer without a file: "ComCtl32.dll" gives the common controls'
+// version. The handle is the address of its record, so it never equals a load address.
+struct PseudoModule {
+  const char* file;  // lower case, as SharedObjectName gives it
+  const wchar_t* name;
+  std::map<std::string, FARPROC> procs;
+};
+
+HRESULT ComCtlVersion(DLLVERSIONINFO* info) {
+  if (!info) return E_INVALIDARG;
+  if (info->cbSize != sizeof(DLLVERSIONINFO) && info->cbSize != sizeof(DLLVERSIONINFO2)) return E_INVALIDARG;
+  info->dwMajorVersion = 6;
+  info->dwMinorVersion = 10;
+  info->dwBuildNumber = 0;
+  info->dwPlatformID = DLLVER_PLATFORM_NT;
+  if (info->cbSize == sizeof(DLLVERSIONINFO2)) {
+    auto* v2 = reinterpret_cast<DLLVERSIONINFO2*>(info);
+    v2->dwFlags = 0;
+    v2->ullVersion = (std::uint64_t{6} << 48) | (std::uint64_t{10} << 32);
+  }
+  return S_OK;
+}
+
+std::vector<PseudoModule>& Pseudo() {
+  static auto* p = new std::vector<PseudoModule>{
+      {"libcomctl32.so", L"ComCtl32.dll", {{"DllGetVersion", reinterpret_cast<FARPROC>(&ComCtlVersion)}}}};
+  return *p;
+}
+
+PseudoModule* PseudoByName(const std::wstring& name) {
+  std::string file = platform::winapi::SharedObjectName(name);
+  if (file.find('/') != std::string::npos) return nullptr;  // a path names a real file
+  for (auto& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto& m : Pseudo())
+    if (file == m.file) return &m;
+  return nullptr;
+}
+
+PseudoModule* PseudoByHandle(HMODULE h) {
+  for (auto& m : Pseudo())
+    if (reinterpret_cast<HMODULE>(&m) == h) return &m;
+  return nullptr;
 }
 
 }  // namespace
@@ -127,6 +172,7 @@ bool RegisterModuleResources(const void* anchor, const std::uint8_t* pack, std::
 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
   if (!name) return nullptr;
+  if (auto* pseudo = PseudoByName(name)) return reinterpret_cast<HMODULE>(pseudo);
   const std::string so = platform::winapi::SharedObjectName(name);
   void* h = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h && so.find('/') == std::string::npos) {
@@ -170,6 +216,7 @@ BOOL FreeLibrary(HMODULE) {
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
   if (!name) return reinterpret_cast<HMODULE>(ProgramBase());
+  if (auto* pseudo = PseudoByName(name)) return reinterpret_cast<HMODULE>(pseudo);
   // Platform module names ignore case; compare file names in lower case.
   struct Search {
     std::string want;
@@ -198,6 +245,7 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD capacity) {
   if (!out || capacity == 0) return 0;
   std::string path;
+  if (auto* pseudo = PseudoByHandle(module)) path = platform::ToUtf8(pseudo->name);
   {
     std::lock_guard lock(Mu());
     if (Module* m = FindModule(module)) path = m->path;
@@ -216,6 +264,10 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD capacity) {
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (!name) return nullptr;
+  if (auto* pseudo = PseudoByHandle(module)) {
+    auto it = pseudo->procs.find(name);
+    return it == pseudo->procs.end() ? nullptr : it->second;
+  }
   Dl_info info{};
   void* sym = dlsym(RTLD_DEFAULT, name);
   if (sym && module && dladdr(sym, &info) && reinterpret_cast<HMODULE>(info.dli_fbase) != module) sym = nullptr;

@@ -29,6 +29,24 @@ PLATFORM_WINAPI_API DWORD SizeofResource(HMODULE module, HRSRC res);
 /// capacity 0, stores a read-only pointer to the string (not NUL-terminated) in *out instead.
 PLATFORM_WINAPI_API int LoadStringW(HINSTANCE module, UINT id, LPWSTR out, int capacity);
 
+/// The version answer of the built-in "ComCtl32.dll" (6.10), through GetProcAddress(h,
+/// "DllGetVersion") on LoadLibraryW(L"ComCtl32.dll") or GetModuleHandleW of that name.
+struct DLLVERSIONINFO {
+  DWORD cbSize = sizeof(DLLVERSIONINFO);
+  DWORD dwMajorVersion = 0;
+  DWORD dwMinorVersion = 0;
+  DWORD dwBuildNumber = 0;
+  DWORD dwPlatformID = 0;
+};
+struct DLLVERSIONINFO2 {
+  DLLVERSIONINFO info1;
+  DWORD dwFlags = 0;
+  std::uint64_t ullVersion = 0;  ///< major, minor, build, QFE in 16 bits each
+};
+inline constexpr DWORD DLLVER_PLATFORM_NT = 2;
+/// Fills the structure its cbSize names; E_INVALIDARG for any other size or a null pointer.
+using DLLGETVERSIONPROC = std::int32_t (*)(DLLVERSIONINFO* info);
+
 #define RT_CURSOR MAKEINTRESOURCEW(1)
 #define RT_BITMAP MAKEINTRESOURCEW(2)
 #define RT_ICON MAKEINTRESOURCEW(3)

@@ -106,6 +106,11 @@ PLATFORM_WINAPI_API BOOL ValidateRect(HWND h, LPCRECT r);
 PLATFORM_WINAPI_API BOOL GetUpdateRect(HWND h, LPRECT out, BOOL erase);
 /// Sends WM_PAINT at once when the window has an invalid area.
 PLATFORM_WINAPI_API BOOL UpdateWindow(HWND h);
+/// Invalidates (RDW_INVALIDATE, RDW_ERASE) or validates (RDW_VALIDATE, RDW_NOERASE) the area
+/// (the rectangle, else the region's box, else the client area) of h and, with RDW_ALLCHILDREN
+/// or when h lacks WS_CLIPCHILDREN and RDW_NOCHILDREN is not given, of the children it covers;
+/// RDW_UPDATENOW then paints them at once, the parent before its children.
+PLATFORM_WINAPI_API BOOL RedrawWindow(HWND h, LPCRECT r, HRGN rgn, UINT flags);
 
 // ---- Messages ----
 /// Calls the window's procedure (after WH_CALLWNDPROC hooks); a window of another thread
@@ -291,6 +296,10 @@ PLATFORM_WINAPI_API void InjectKey(UINT vk, bool down, bool repeat = false);
 /// (double clicks follow CS_DBLCLKS and the clock), sent to the window under the point or the
 /// capture; dropped over a disabled window.
 PLATFORM_WINAPI_API void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys = 0);
+/// A wheel turn (WM_MOUSEWHEEL, or WM_MOUSEHWHEEL when horizontal) of delta (WHEEL_DELTA a
+/// notch) with the cursor at a screen point: queued for the focus window (the active window
+/// when nothing has the focus); DefWindowProcW hands it on up the parents.
+PLATFORM_WINAPI_API void InjectWheel(POINT screen, int delta, bool horizontal = false);
 /// Clears focus, capture, key state and the click history.
 PLATFORM_WINAPI_API void ResetInput();
 
@@ -309,6 +318,8 @@ struct Counts {
 PLATFORM_WINAPI_API Counts LiveCounts();
 /// Lets the drawing layer report its live objects in LiveCounts() (it registers at load).
 PLATFORM_WINAPI_API void SetGdiObjectCounter(std::size_t (*counter)());
+/// The drawing layer's reader of a region's bounding box (RedrawWindow with a region).
+PLATFORM_WINAPI_API void SetRegionBoxReader(bool (*box)(HRGN rgn, RECT* out));
 /// A stable text dump of a window and its descendants (null: every top-level window): class,
 /// id, text, rectangle in parent coordinates, visible/enabled. Sends no message, so a watchdog
 /// on another thread may call it.

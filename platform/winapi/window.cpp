@@ -15,9 +15,25 @@
 
 namespace platform::winapi::internal {
 
+// The hot thread-locals use the initial-exec model: reached without a call into the dynamic
+// loader on every message (the library is loaded with the program, or by a module linked to it,
+// which the static TLS surplus covers).
+#define TW_HOT_TLS __attribute__((tls_model("initial-exec")))
+
+namespace {
+thread_local pid_t t_tid TW_HOT_TLS = 0;
+// The last window this thread looked up, valid while no window has been removed since.
+struct FindCache {
+  std::uintptr_t key = 0;
+  std::uint64_t removed = 0;
+  std::shared_ptr<Window> w;
+};
+thread_local FindCache t_find TW_HOT_TLS;
+}  // namespace
+
 pid_t CurrentTid() {
-  thread_local pid_t tid = static_cast<pid_t>(::syscall(SYS_gettid));
-  return tid;
+  if (!t_tid) t_tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  return t_tid;
 }
 
 State& S() {
@@ -29,9 +45,16 @@ State& S() {
 std::shared_ptr<Window> Find(HWND h) {
   if (!h) return nullptr;
   State& s = S();
+  const auto key = reinterpret_cast<std::uintptr_t>(h);
+  FindCache& c = t_find;
+  if (c.key == key && c.removed == s.windows_removed.load(std::memory_order_acquire)) return c.w;
   std::lock_guard lock(s.mu);
-  auto it = s.windows.find(reinterpret_cast<std::uintptr_t>(h));
-  return it == s.windows.end() ? nullptr : it->second;
+  auto it = s.windows.find(key);
+  if (it == s.windows.end()) return nullptr;
+  c.key = key;
+  c.removed = s.windows_removed.load(std::memory_order_relaxed);
+  c.w = it->second;
+  return it->second;
 }
 
 bool IsDescendant(HWND ancestor, HWND h) {
@@ -99,7 +122,7 @@ struct SubclassFrame {
   std::size_t next;                              // index + 1 of the next to call; 0: the window proc
   WNDPROC proc;
 };
-thread_local std::vector<SubclassFrame*> t_subclass_frames;
+thread_local std::vector<SubclassFrame*> t_subclass_frames TW_HOT_TLS;
 
 LRESULT RunChain(SubclassFrame& f, UINT msg, WPARAM wp, LPARAM lp) {
   while (f.next > 0) {
@@ -155,7 +178,8 @@ void NcDestroyTree(HWND h) {
   if (s.active == h) s.active = nullptr;
   if (s.mouse_leave_track == h) s.mouse_leave_track = nullptr;
   if (s.last_click_hwnd == h) s.last_click_valid = false;
-  s.windows.erase(reinterpret_cast<std::uintptr_t>(h));
+  if (s.windows.erase(reinterpret_cast<std::uintptr_t>(h)))
+    s.windows_removed.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace
@@ -165,7 +189,9 @@ LRESULT CallProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return CallProcOf(Fin
 LRESULT CallProcOf(std::shared_ptr<Window> w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   SubclassFrame f{h, std::move(w), {}, 0, nullptr};
   if (!f.w) return 0;
-  {
+  if (f.w->subclass_count.load(std::memory_order_acquire) == 0) {
+    f.proc = f.w->proc.load(std::memory_order_acquire);  // no chain to copy: no lock either
+  } else {
     std::lock_guard lock(S().mu);
     if (!f.w->subclasses.empty()) f.chain = f.w->subclasses;
     f.next = f.chain.size();
@@ -381,7 +407,8 @@ LRESULT DefSubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   auto w = Find(h);
   if (!w) return 0;
-  return w->proc ? w->proc(h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
+  const WNDPROC proc = w->proc;
+  return proc ? proc(h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
 }
 
 BOOL SetWindowSubclass(HWND h, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR ref) {
@@ -398,6 +425,7 @@ BOOL SetWindowSubclass(HWND h, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR ref) {
   sc->id = id;
   sc->ref = ref;
   w->subclasses.push_back(sc);
+  w->subclass_count.store(w->subclasses.size(), std::memory_order_release);
   return TRUE;
 }
 
@@ -421,6 +449,7 @@ BOOL RemoveWindowSubclass(HWND h, SUBCLASSPROC proc, UINT_PTR id) {
     if ((*it)->proc == proc && (*it)->id == id) {
       (*it)->removed = true;  // a chain running now skips it
       w->subclasses.erase(it);
+      w->subclass_count.store(w->subclasses.size(), std::memory_order_release);
       return TRUE;
     }
   return FALSE;
@@ -431,7 +460,8 @@ LONG_PTR GetWindowLongPtrW(HWND h, int index) {
   if (!w) return 0;
   std::lock_guard lock(S().mu);
   switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc.load());
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
     case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
     case GWLP_ID: return w->id;

@@ -66,6 +66,9 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   // its own closed notice reaches nobody.
   OnFlyoutClosed();
   Trace("compare");
+  // The comparer lets go of every scenario of this study before the session goes.
+  ForgetCompareScenario(nullptr);
+  m_compareSession.reset();
   Trace("host");
   m_hostUiObject.reset();
   m_hostProject.reset();
@@ -102,13 +105,13 @@ long CParametricStudyDlg::Display(
   boost::shared_ptr<CParametricStudyDlg> self = shared_from_this();
   std::shared_ptr<void> ignored;
   std::shared_ptr<void> projectObject = m_hostProject;
-  if (!m_container || m_container->OpenPanel(m_title, L"IDB_DB_TREE_PARAMETRIC_STUDY_WHATIF", projectObject,
-                                             self, ignored) != 0)
+  if (!container || container->OpenPanel(m_title, L"IDB_DB_TREE_PARAMETRIC_STUDY_WHATIF", projectObject, self,
+                                          ignored) != 0)
     return study_result::kFailed;
-  m_container->PanelExists(m_title);
+  container->PanelExists(m_title);
   // The predicate must not keep the controller alive: it holds a weak reference.
   boost::weak_ptr<CParametricStudyDlg> weak = self;
-  m_hostConnections.emplace_back(m_container->RegisterNamePredicate([weak](const wchar_t* name) {
+  m_hostConnections.emplace_back(container->RegisterNamePredicate([weak](const wchar_t* name) {
     auto study = weak.lock();
     return study && name && study->m_title == CZNQString(name);
   }));
@@ -205,6 +208,8 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   m_definition.RefreshParameterList();
   UpdateTabsForMode();
   UpdateScenarioTabButtons();
+  if (m_compareSession)
+    if (auto progress = m_view->GetProgressControl()) m_compareSession->SetProgressControl(progress);
 }
 
 ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
@@ -366,7 +371,10 @@ void CParametricStudyDlg::OnGoalSelectionChanged() {}
 void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }
 
 void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }
-void CParametricStudyDlg::QueryCommand5502(bool& busy) { busy = IsRunning(); }
+void CParametricStudyDlg::QueryCommand5502(bool& busy) {
+  busy = IsRunning();
+  if (!busy) SetCompareFolder();  // the comparison is stored with the study folder
+}
 
 void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(mode); }
 

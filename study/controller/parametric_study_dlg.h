@@ -16,9 +16,11 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2.hpp>
 #include <boost/weak_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "study/controller/add_services.h"
 #include "study/controller/calibration.h"
+#include "study/controller/compare_session.h"
 #include "study/controller/experiments.h"
 #include "study/controller/flyouts/flyout_dlg.h"
 #include "study/controller/host_core.h"
@@ -102,6 +104,9 @@ struct StudyControllerHooks {
   /// The open-file dialog of a calibration's measurement (initial path given); empty when
   /// cancelled. Without it no measurement can be chosen.
   std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
+  /// The host project's compare factory: a new compare session for the attached host
+  /// project; empty when it has none. Without it a study has no compare session.
+  std::function<boost::shared_ptr<IZNQCompareSession>(CParametricStudyDlg&)> createCompareSession;
 };
 
 /// The study controller.
@@ -164,7 +169,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::signals2::connection ConnectClosing(const std::function<void()>& slot) override;
   void RefreshScenarioRows() override;
   void SetExternalObject(const boost::weak_ptr<void>& folderNameProvider) override;
-  boost::shared_ptr<IZNQCompareSession> GetCompareSession() override { return {}; }
+  /// The study's compare session, made on first need from the host project's factory;
+  /// empty without a host project or a factory.
+  boost::shared_ptr<IZNQCompareSession> GetCompareSession() override;
   long OpenScenarioResults(std::uint64_t row, void* hostResults) override;
   boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() override { return m_units; }
   IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return m_vantorPlots.get(); }
@@ -286,6 +293,21 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   HostDataContext& GetHostDataContext() { return m_hostData; }
   CHostDataReader& GetHostDataReader() { return *m_hostReader; }
 
+  // The compare session.
+  /// Loads the comparison stored in the study folder: false without a session, a study
+  /// folder name, a study folder inside the host project, or when the session refuses it.
+  bool RestoreCompareSession();
+  /// Hands the session the scenario projects, in row order, and the goal names. Nothing
+  /// without a session.
+  void UpdateCompareContent();
+  /// The included features (goals feature aside) as rows under the output tab's goals, the
+  /// last one selected.
+  void UpdateCompareFeatureRows();
+  /// Gives the session the study folder (made when missing) and stores its state there.
+  void SetCompareFolder();
+  /// Drops what the comparer holds of one scenario, or of all (null).
+  void ForgetCompareScenario(const wchar_t* identity);
+
   // Study settings.
   /// Fills root with the whole study; false (with failures) when part of it could not be saved.
   bool BuildSettingsTree(CZNQProjectSettings& root, std::vector<std::wstring>& failures);
@@ -405,7 +427,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::vector<boost::signals2::scoped_connection> m_hostConnections;
   boost::shared_ptr<IZNQApp> m_app;
   std::shared_ptr<void> m_hostUiObject;
-  boost::shared_ptr<IZNQModelViewControlContainerForActiveX> m_container;
+  // The container owns the panel and through it this controller: a strong reference back would
+  // keep both alive for ever.
+  boost::weak_ptr<IZNQModelViewControlContainerForActiveX> m_container;
   std::shared_ptr<void> m_openFlyout;
   boost::shared_ptr<CParameter> m_editedParameter;
   boost::shared_ptr<CVariation> m_savedVariation;
@@ -450,5 +474,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CCalibrationRowHandlers> m_calibrationRows;
   std::shared_ptr<objective_and_constraints> m_objective;
   std::unique_ptr<CVantorPlots> m_vantorPlots;
+  boost::shared_ptr<IZNQCompareSession> m_compareSession;
   std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };

@@ -190,12 +190,12 @@ void CStudyRunner::UpdateResults() {
   const auto base = m_study.GetScenarioTable().NewScenario();
   if (base) SendScenarioParameters(base, nullptr, true, 1);
   const auto host = m_study.GetHostProject();
-  if (m_scratch && host) host->TakeScratchCopy(m_scratch);
+  if (m_scratch && host) host->RestoreFromScratchCopy(m_scratch);
   if (const auto document = m_study.GetHostDocument()) {
     document->ActivateProject(host, 0);
-    host->Refresh(0, 0, 0, false, false, false);
-    document->RebuildConfigurations();
-    document->ShowConfigurations();
+    host->PrepareRun(0, 0, 0, false, false, false);
+    if (const auto manager = document->Manager()) manager->Refresh();
+    if (const auto manager = document->Manager()) manager->RefreshAll();
   }
 }
 

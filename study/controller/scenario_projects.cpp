@@ -6,6 +6,7 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
@@ -87,7 +88,7 @@ void CStudyRunner::CreateScenarioProjects() {
                                : Text(kNoSelection, L"Select the scenarios to make projects of.").c_str(),
                            16);
   }
-  const bool variant2 = productVariant == 2;
+  const bool variant2 = ReadProductVariant() == 2;
   const int differing = CountScenariosDifferingFromModel(rows);
   if (differing != 0) {
     int id = 0;
@@ -138,6 +139,26 @@ int CStudyRunner::CountScenariosDifferingFromModel(const znq_shared_array<int>& 
   return count;
 }
 
+int CStudyRunner::ReadProductVariant() const {
+  if (productVariantOverride) return *productVariantOverride;
+  int variant = 8;
+  auto* functions = core::GetProductDependentFunctionsInterface();
+  if (!functions || !functions->GetProductVariant(variant)) return 8;
+  return variant;
+}
+
+bool CStudyRunner::IsProductVariant2() const {
+  if (productVariantOverride) return *productVariantOverride == 2;
+  static std::optional<bool> known;
+  if (!known) {
+    int variant = 0;
+    auto* functions = core::GetProductDependentFunctionsInterface();
+    if (!functions || !functions->GetProductVariant(variant)) return false;
+    known = variant == 2;
+  }
+  return *known;
+}
+
 bool CStudyRunner::HasGeometryParameters() const {
   for (int c = 0; c < m_study.GetScenarioTable().GetParameterCount(); ++c)
     if (IsGeometryParameter(c)) return true;
@@ -152,12 +173,15 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeProjectInConfiguration(
   if (!document || !configuration || !host) return nullptr;
   const std::wstring configurationName = configuration->GetName();
   std::set<CZNQString> names;
-  for (const auto& item : document->ItemNames(configurationName)) names.insert(CZNQString(item));
+  for (const auto& item : document->ConfigurationItems(*configuration))
+    if (item) names.insert(CZNQString(item->GetName()));
   const auto scenario = m_study.GetScenarioTable().GetScenario(number - 1);
   const bool designPoint = scenario && scenario->externalPoint;
   const CZNQString name =
       MakeScenarioName(static_cast<unsigned>(number), names, designPoint, m_study.GetStudyMode());
-  auto project = document->NewProject(name.str(), configurationName);
+  const auto paths = host->GetPathObject();
+  auto project = document->NewProject(host, name.str(), configurationName, paths ? paths->GetFolder() : L"",
+                                      false, false);
   if (!project) problems.push_back(L"the product core made no project: " + host->GetLastError());
   return project;
 }
@@ -172,22 +196,23 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeProjectInNewConfiguratio
   for (const auto& c : document->ConfigurationNames()) configurations.insert(CZNQString(c));
   const CZNQString configurationName = MakeGeometryVariationName(1, configurations);
   std::set<CZNQString> names;
-  if (uniqueAmongItems) {
-    const auto current = host->GetConfiguration();
-    for (const auto& item : document->ItemNames(current ? current->GetName() : L""))
-      names.insert(CZNQString(item));
-  }
+  if (uniqueAmongItems)
+    for (const auto& item : document->AllItems())
+      if (item) names.insert(CZNQString(item->GetName()));
   const auto scenario = m_study.GetScenarioTable().GetScenario(number - 1);
   const bool designPoint = scenario && scenario->externalPoint;
   const CZNQString name =
       MakeScenarioName(static_cast<unsigned>(number), names, designPoint, m_study.GetStudyMode());
-  auto project = document->NewProject(name.str(), configurationName.str());
+  const auto paths = host->GetPathObject();
+  auto project = document->NewProject(host, name.str(), configurationName.str(),
+                                      paths ? paths->GetFolder() : L"", host->NewConfigurationFlag(), false);
   if (!project) {
     problems.push_back(L"the product core made no project in " + configurationName.str() + L": " +
                        host->GetLastError());
     return nullptr;
   }
-  configuration = document->FindConfiguration(configurationName.str());
+  const auto manager = document->Manager();
+  configuration = manager ? manager->ConfigurationByName(configurationName.str()) : nullptr;
   if (!configuration) problems.push_back(L"the product core has no configuration " + configurationName.str());
   return project;
 }
@@ -197,7 +222,7 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeScenarioProject(
   configuration.reset();
   CScenarioTable& table = m_study.GetScenarioTable();
   // Product variant 2 gives every project a configuration of its own.
-  if (productVariant == 2) return MakeProjectInNewConfiguration(row + 1, true, configuration, problems);
+  if (IsProductVariant2()) return MakeProjectInNewConfiguration(row + 1, true, configuration, problems);
   const auto host = HostProject();
   const auto scenario = table.GetScenario(row);
   if (!host || !scenario) return nullptr;
@@ -243,7 +268,7 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
     const CZNQString owner = FeatureTextOf(*parameter);
     if (!owner.IsEmpty() && !documentStem) documentStem = GetFileStem(document->GetPath());
     if (owner.IsEmpty() || owner.CompareNoCase(CZNQString(*documentStem)) == 0)
-      document->PrepareDimension(parameter->Name.str());
+      document->NoteDimension(parameter->Name.str());
   }
 
   std::shared_ptr<core::IZNQConfiguration> configuration;
@@ -291,7 +316,7 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
     }
     if (made) {
       // The new project reads the files it was given.
-      project->ReloadFiles();
+      project->Reload();
     }
   }
   // The new project takes the scenario's values; a refusal means no usable project was made.
@@ -300,7 +325,7 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
     return false;
   }
   if (scenario->HasResults()) {
-    if (const auto setup = project->GetSetup()) setup->LoadResults();
+    if (const auto setup = project->GetSetup()) setup->TakeUpResults();
   }
   return problems.empty();
 }

@@ -265,6 +265,7 @@ void CParametricStudyDlg::RebuildScenarioTable(int /*reason*/, int keepResults) 
     // The other modes have no generated rows: kept scenarios stay in the table.
     for (const auto& s : kept) m_table.AddScenario(s, true);
   }
+  UpdateCompareContent();
   parametersChanged = parameterValuesChanged = goalsChanged = false;
   UpdateScenarioTabButtons();
 }

@@ -135,7 +135,9 @@ class CStudyRunner {
   bool IsCreatingProject() const { return m_creatingProject; }
   /// The product variant the product reports (8 when it reports none); 2 gives every project
   /// its own configuration.
-  int productVariant = 8;
+  int ReadProductVariant() const;
+  /// Replaces the product's answer (tests).
+  std::optional<int> productVariantOverride;
 
   /// The study folder (made when missing); nothing with the reason when there is none.
   std::optional<std::filesystem::path> StudyFolder(std::wstring& why);
@@ -153,6 +155,8 @@ class CStudyRunner {
   std::shared_ptr<platform::core::IZNQGUIProject> HostProject();
   bool IsGeometryParameter(int column) const;
   bool HasGeometryParameters() const;
+  /// Whether the product variant is 2, asked once per process and kept once answered.
+  bool IsProductVariant2() const;
   std::shared_ptr<platform::core::IZNQGUIProject> MakeProjectInConfiguration(
       const std::shared_ptr<platform::core::IZNQConfiguration>& configuration, int number,
       std::vector<std::wstring>& problems);

@@ -36,19 +36,20 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
   // What the study keeps beside its entities: the objective record (an empty node when there
   // is none), the calibration's measurement in calibration studies and the dependency-plot
   // axes in external-engine studies.
-  CZNQProjectSettings globals;
-  if (!root.GetChild(L"Globals", globals, 0)) {
+  // Filled in place: the globals node is not copied out of the tree and back.
+  const auto list = root.m_children.find(CZNQString(L"Globals"));
+  if (list == root.m_children.end() || list->second.empty()) {
     failures.push_back(L"the study's globals");
     return false;
   }
+  CZNQProjectSettings& globals = list->second.front();
   CZNQProjectSettings objective;
   if (m_objective) SaveObjectiveAndConstraints(objective, *m_objective);
-  globals.SetChildAt(L"ObjectiveAndConstraints", objective, 0);
+  globals.SetChildAt(L"ObjectiveAndConstraints", std::move(objective), 0);
   if (m_mode == modeCalibration)
     globals.SetChildAt(L"Calibration",
                        m_calibration->SaveSettings(m_view ? m_view->GetCalibrationFlyout() : nullptr, HostFolder()), 0);
   if (m_mode == modeVANTOR) m_vantorPlots->SaveDependencyAxes(globals);
-  root.SetChildAt(L"Globals", globals, 0);
   return true;
 }
 
@@ -230,6 +231,11 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     SetMaxSolvers(limit > 0 ? std::min(*loaded.maxSolvers, limit) : *loaded.maxSolvers);
   else
     SetMaxSolvers(1);
+
+  // The comparison stored in the study folder comes back; without one the session is given
+  // the loaded rows.
+  if (m_mode != modeCharacterization && !studyFolderName.IsEmpty() && !RestoreCompareSession())
+    UpdateCompareContent();
 
   // Entries that could not be read are named once, with validation's report, in one message.
   std::wstring notes;

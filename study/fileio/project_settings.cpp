@@ -245,16 +245,29 @@ void CZNQProjectSettings::SetStringVector(const wchar_t* name, const std::vector
 
 void CZNQProjectSettings::SetChildAt(const wchar_t* name, const CZNQProjectSettings& child, int index) {
   if (index < 0) return;
-  // Copy first: `child` may live inside the list that is about to grow.
-  const CZNQProjectSettings copy(child);
+  // Copy first (once): `child` may live inside the list that is about to grow.
+  SetChildAt(name, CZNQProjectSettings(child), index);
+}
+
+void CZNQProjectSettings::SetChildAt(const wchar_t* name, CZNQProjectSettings&& child, int index) {
+  if (index < 0) return;
+  // Take the data out first: `child` may live inside the list that is about to grow.
+  CZNQProjectSettings taken(std::move(child));
   auto& list = m_children[CZNQString(name)];
   if (list.size() < static_cast<std::size_t>(index) + 1) list.resize(static_cast<std::size_t>(index) + 1);
-  list[static_cast<std::size_t>(index)].Assign(copy);
+  list[static_cast<std::size_t>(index)] = std::move(taken);  // the slot keeps its weak self pointer
 }
 
 void CZNQProjectSettings::SetChildren(const wchar_t* name, const std::vector<CZNQProjectSettings>& children) {
   std::vector<CZNQProjectSettings> copies(children);
   m_children[CZNQString(name)].swap(copies);
+}
+
+void CZNQProjectSettings::SetChildren(const wchar_t* name, std::vector<CZNQProjectSettings>&& children) {
+  // Taken out first: the vector may be a list of this node, replaced below.
+  std::vector<CZNQProjectSettings> taken(std::move(children));
+  children.clear();
+  m_children[CZNQString(name)].swap(taken);
 }
 
 // --- getters

@@ -128,11 +128,19 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   /// Grows the list to index + 1 nodes with empty ones, then assigns `child` at index.
   /// A negative index does nothing.
   void SetChildAt(const wchar_t* name, const CZNQProjectSettings& child, int index);
+  /// The same, taking the child's data instead of copying it (the child is left empty;
+  /// with a negative index it is left as it was).
+  void SetChildAt(const wchar_t* name, CZNQProjectSettings&& child, int index);
   /// Replaces the list by copies of `children`, in order.
   void SetChildren(const wchar_t* name, const std::vector<CZNQProjectSettings>& children);
+  /// Replaces the list by `children` themselves (the vector is left empty).
+  void SetChildren(const wchar_t* name, std::vector<CZNQProjectSettings>&& children);
   /// Same as SetChildren.
   void SetChildList(const wchar_t* name, const std::vector<CZNQProjectSettings>& children) {
     SetChildren(name, children);
+  }
+  void SetChildList(const wchar_t* name, std::vector<CZNQProjectSettings>&& children) {
+    SetChildren(name, std::move(children));
   }
 
   // --- getters: true when the key is present and its text converts; never throw

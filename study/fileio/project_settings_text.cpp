@@ -476,22 +476,74 @@ std::size_t CountElements(const pugi::xml_node& root) {
 
 }  // namespace
 
+namespace {
+
+// Reads a well-formed text given as valid UTF-8; nothing when it is not well-formed.
+std::optional<bool> ReadWellFormed(CZNQProjectSettings& node, std::string_view utf8) {
+  pugi::xml_document doc;
+  const unsigned flags = pugi::parse_cdata | pugi::parse_eol;  // entities are decoded after splitting
+  const pugi::xml_parse_result parsed = doc.load_buffer(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+  if (!parsed) return std::nullopt;
+  const pugi::xml_node root = doc.child("settings");
+  if (!root) return false;
+  Reader reader(node.m_configDir, CountElements(doc));
+  reader.ReadXml(node, root, 0);
+  return !reader.refused();
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra;
+    char32_t c;
+    if ((b0 & 0xE0) == 0xC0) {
+      c = b0 & 0x1F;
+      extra = 1;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      c = b0 & 0x0F;
+      extra = 2;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      c = b0 & 0x07;
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((b & 0xC0) != 0x80) return false;
+      c = (c << 6) | (b & 0x3F);
+    }
+    if (c < kMin[extra] || !platform::IsUnicodeScalar(c)) return false;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+bool ReadSettingsUtf8(CZNQProjectSettings& node, std::string_view utf8) {
+  if (!IsValidUtf8(utf8)) return ReadSettingsText(node, platform::FromUtf8(utf8));
+  node.m_values.clear();
+  node.m_arrays.clear();
+  node.m_children.clear();
+  if (const auto read = ReadWellFormed(node, utf8)) return *read;
+  // Damaged or older text: the wide reader tries again and reads it tag by tag.
+  return ReadSettingsText(node, platform::FromUtf8(utf8));
+}
+
 bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text) {
   node.m_values.clear();
   node.m_arrays.clear();
   node.m_children.clear();
 
-  const std::string utf8 = platform::ToUtf8(text);
-  pugi::xml_document doc;
-  const unsigned flags = pugi::parse_cdata | pugi::parse_eol;  // entities are decoded after splitting
-  const pugi::xml_parse_result parsed = doc.load_buffer(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
-  if (parsed) {
-    const pugi::xml_node root = doc.child("settings");
-    if (!root) return false;
-    Reader reader(node.m_configDir, CountElements(doc));
-    reader.ReadXml(node, root, 0);
-    return !reader.refused();
-  }
+  if (const auto read = ReadWellFormed(node, platform::ToUtf8(text))) return *read;
 
   // Not well-formed: an older file (unescaped quotes in values) or a damaged one.
   // Skip the declaration and the root line, then read tag by tag.
@@ -547,7 +599,7 @@ bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
   m_configDir = (error ? file : absolute).parent_path().wstring();
   std::string_view utf8 = bytes;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
-  return settings_internal::ReadSettingsText(*this, platform::FromUtf8(utf8));
+  return settings_internal::ReadSettingsUtf8(*this, utf8);
 }
 
 bool CZNQProjectSettings::SaveToFile(const std::wstring& path) const {

@@ -31,6 +31,8 @@ struct Failure {
 };
 
 const std::map<std::string, std::uint32_t>& StyleNames() {
+  // A packed table reads better than one name per line.
+  // clang-format off
   static const std::map<std::string, std::uint32_t> names = {
       {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
       {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000}, {"WS_CAPTION", 0x00C00000},
@@ -49,6 +51,24 @@ const std::map<std::string, std::uint32_t>& StyleNames() {
       {"CBS_DROPDOWNLIST", 0x3}, {"CBS_OWNERDRAWFIXED", 0x10}, {"CBS_OWNERDRAWVARIABLE", 0x20},
       {"CBS_SORT", 0x100}, {"CBS_HASSTRINGS", 0x200}, {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2},
       {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_HASSTRINGS", 0x40}, {"LBS_EXTENDEDSEL", 0x800},
+      {"DS_NOFAILCREATE", 0x10}, {"BS_LEFTTEXT", 0x20}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000},
+      {"BS_NOTIFY", 0x4000}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_AUTOVSCROLL", 0x40},
+      {"ES_WANTRETURN", 0x1000}, {"SS_NOPREFIX", 0x80}, {"SS_SUNKEN", 0x1000}, {"SS_ETCHEDHORZ", 0x10},
+      {"CBS_SIMPLE", 0x1}, {"CBS_AUTOHSCROLL", 0x40}, {"LBS_MULTIPLESEL", 0x8}, {"LBS_OWNERDRAWFIXED", 0x10},
+      {"UDS_WRAP", 0x1}, {"UDS_SETBUDDYINT", 0x2}, {"UDS_ALIGNRIGHT", 0x4}, {"UDS_ALIGNLEFT", 0x8},
+      {"UDS_AUTOBUDDY", 0x10}, {"UDS_ARROWKEYS", 0x20}, {"UDS_HORZ", 0x40}, {"UDS_NOTHOUSANDS", 0x80},
+      {"PBS_SMOOTH", 0x1}, {"PBS_VERTICAL", 0x4}, {"TBS_AUTOTICKS", 0x1}, {"TBS_VERT", 0x2}, {"TBS_TOP", 0x4},
+      {"TBS_BOTH", 0x8}, {"TBS_NOTICKS", 0x10}, {"TBS_ENABLESELRANGE", 0x20}, {"TBSTYLE_TOOLTIPS", 0x100},
+      {"TBSTYLE_WRAPABLE", 0x200}, {"TBSTYLE_FLAT", 0x800}, {"TBSTYLE_LIST", 0x1000},
+      {"TBSTYLE_TRANSPARENT", 0x8000}, {"CCS_TOP", 0x1}, {"CCS_NOMOVEY", 0x2}, {"CCS_BOTTOM", 0x3},
+      {"CCS_NORESIZE", 0x4}, {"CCS_NOPARENTALIGN", 0x8}, {"CCS_NODIVIDER", 0x40}, {"SBARS_SIZEGRIP", 0x100},
+      {"TVS_HASBUTTONS", 0x1}, {"TVS_HASLINES", 0x2}, {"TVS_LINESATROOT", 0x4}, {"TVS_SHOWSELALWAYS", 0x20},
+      {"TVS_CHECKBOXES", 0x100}, {"TVS_FULLROWSELECT", 0x1000}, {"LVS_ICON", 0x0}, {"LVS_REPORT", 0x1},
+      {"LVS_SMALLICON", 0x2}, {"LVS_LIST", 0x3}, {"LVS_SINGLESEL", 0x4}, {"LVS_SHOWSELALWAYS", 0x8},
+      {"LVS_ALIGNLEFT", 0x800}, {"LVS_NOSORTHEADER", 0x8000}, {"HDS_BUTTONS", 0x2}, {"HDS_HOTTRACK", 0x4},
+      {"HDS_DRAGDROP", 0x40}, {"HDS_FULLDRAG", 0x80}, {"TCS_BUTTONS", 0x100}, {"TCS_FLATBUTTONS", 0x8},
+      {"TCS_MULTILINE", 0x200}, {"TCS_FIXEDWIDTH", 0x400}, {"TTS_ALWAYSTIP", 0x1}, {"TTS_NOPREFIX", 0x2},
+      {"TTS_BALLOON", 0x40},
   };
   return names;
 }
@@ -57,9 +77,10 @@ const std::set<std::string>& KnownClasses() {
   static const std::set<std::string> names = {
       "button", "edit", "static", "listbox", "combobox", "scrollbar", "msctls_updown32", "msctls_trackbar32",
       "msctls_progress32", "tooltips_class32", "toolbarwindow32", "systreeview32", "syslistview32",
-      "systabcontrol32", "msctls_statusbar32", "richedit20w"};
+      "systabcontrol32", "msctls_statusbar32", "richedit20w", "sysheader32", "checklistbox"};
   return names;
 }
+// clang-format on
 
 std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -1,6 +1,6 @@
 // ui-present: shows a scenario's windows in real Qt windows on a desktop or under Xvfb. Each
 // top-level window of the window layer becomes a frameless QRasterWindow that shows its
-// rendered surface (popups as Qt popups, tool windows as tool tips); mouse and keys are
+// rendered surface (popups as Qt popups, tool windows as tool tips); mouse, wheel and keys are
 // forwarded as injected input; the layer's clipboard and the desktop's (QClipboard) are kept
 // the same both ways.
 //
@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTimer>
@@ -33,7 +34,7 @@
 #include "platform/base/text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/modal.h"
-#include "tools/ui-present/text_input.h"
+#include "tools/ui-present/clipboard_bridge.h"
 #include "tools/ui-snapshot/scenarios.h"
 
 namespace {
@@ -164,6 +165,13 @@ class Surface : public QRasterWindow {
     platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP,
                                   At(e->position()));
   }
+  void wheelEvent(QWheelEvent* e) override {
+    // Qt's angle is in eighths of a degree; a notch is 15 degrees, WHEEL_DELTA in the layer.
+    const QPoint angle = e->angleDelta();
+    const POINT at = At(e->position());
+    if (angle.y()) platform::winapi::InjectWheel(at, angle.y());
+    if (angle.x()) platform::winapi::InjectWheel(at, angle.x(), true);
+  }
   void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
   void focusInEvent(QFocusEvent*) override {
@@ -200,7 +208,7 @@ class Surface : public QRasterWindow {
 // Keeps one Surface per visible top-level window, and the two clipboards the same.
 class Presenter {
  public:
-  Presenter() {
+  explicit Presenter(HWND main) : main_(main) {
     platform::winapi::SetClipboardObserver([this] { ToDesktop(); });
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [this] { FromDesktop(); });
   }
@@ -229,7 +237,11 @@ class Presenter {
   }
   bool empty() const { return surfaces_.empty(); }
   int ticks() const { return ticks_; }
-  Surface* first() const { return surfaces_.empty() ? nullptr : surfaces_.begin()->second.get(); }
+  /// The scene's main window (the one the script's commands address).
+  Surface* first() const {
+    auto it = surfaces_.find(main_);
+    return it == surfaces_.end() ? nullptr : it->second.get();
+  }
 
  private:
   void ToDesktop() {
@@ -246,6 +258,7 @@ class Presenter {
     uipresent::SetLayerClipboardText(text);
     echo_ = false;
   }
+  HWND main_;
   std::map<HWND, std::unique_ptr<Surface>> surfaces_;
   int ticks_ = 0;
   bool echo_ = false;
@@ -361,15 +374,17 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
   platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
-  const std::vector<HWND> made = present::RunScenario(scenario);
-  if (made.empty()) {
+  present::SetEndReporter(
+      [](int code) { std::cout << "ui-present: dialog ended with " << code << std::endl; });
+  const present::Scene scene = present::RunScenario(scenario);
+  if (scene.windows.empty()) {
     std::cerr << "ui-present: scenario \"" << scenario << "\" made no window; known:";
     for (const auto& name : present::ScenarioNames()) std::cerr << ' ' << name;
     std::cerr << '\n';
     return 2;
   }
-  for (HWND h : made) uipresent::MakeInteractive(h);
-  Presenter presenter;
+  for (const auto& note : scene.notes) std::cerr << "ui-present: warning: " << note << '\n';
+  Presenter presenter(scene.windows.front());
   presenter.Sync();
   QTimer tick;
   int rc = 0;

@@ -410,7 +410,10 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     for (const auto& r : results) state["values"][r.uuid] = r.values.back();
     ok = out.WriteState(last, last * dt, state, false) && ok;
     ok = out.WriteFields(stem.string(), last, last * dt, fault == "bad-results") && ok;
-    if (fault != "no-results") ok = out.WriteProjectResults(results, fault == "bad-results") && ok;
+    const auto arms = model->SolveArms();
+    if (!model->arms().empty() && !arms) say("the arms have no solution");
+    if (fault != "no-results")
+      ok = out.WriteProjectResults(results, fault == "bad-results", arms ? &*arms : nullptr) && ok;
   }
   if (!ok) {
     say("result files cannot be written");

@@ -120,18 +120,34 @@ bool ResultWriter::WriteFields(const std::string& stem, int step, double time, b
   return ok;
 }
 
-bool ResultWriter::WriteProjectResults(const std::vector<GoalResult>& goals, bool malformed) const {
+bool ResultWriter::WriteProjectResults(const std::vector<GoalResult>& goals, bool malformed,
+                                       const ArmNetwork* arms) const {
   if (malformed)
     return WriteFileAtomic(folder_ / "project_results.xml", "<ProjectResults><GoalsData><Goal><Name>");
   pugi::xml_document doc;
   auto decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";
-  auto data = doc.append_child("ProjectResults").append_child("GoalsData");
+  auto root = doc.append_child("ProjectResults");
+  auto data = root.append_child("GoalsData");
   for (const auto& g : goals) {
     auto goal = data.append_child("Goal");
     goal.append_child("Name").text().set(g.name.c_str());
     goal.append_child("AverageValue").text().set(Num(g.average).c_str());
+  }
+  if (arms) {
+    auto morvant = root.append_child("MorvantData");
+    for (const auto& a : arms->arms) {
+      auto arm = morvant.append_child("Arm");
+      arm.append_child("Name").text().set(a.name.c_str());
+      arm.append_child("ID").text().set(a.id);
+      const std::pair<const char*, double> fields[] = {
+          {"Area", a.area}, {"M", a.m},   {"P", a.p}, {"T", a.t},   {"Rho", a.rho},
+          {"Visc", a.visc}, {"Cp", a.cp}, {"H", a.h}, {"Ho", a.ho}, {"K", a.k}};
+      for (const auto& [name, value] : fields) arm.append_child(name).text().set(Num(value).c_str());
+    }
+    morvant.append_child("ContactArea").text().set(Num(arms->contact_area).c_str());
+    morvant.append_child("AveWallTemp").text().set(Num(arms->ave_wall_temp).c_str());
   }
   std::ostringstream text;
   doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);

@@ -49,8 +49,10 @@ class ResultWriter {
   /// "<stem>.fld" (identity of the last state, the ".cfld" id, settings) and "<stem>.cfld";
   /// `truncated` cuts the ".fld" in half (the bad-results fault).
   bool WriteFields(const std::string& stem, int step, double time, bool truncated);
-  /// "project_results.xml" with each goal's average; `malformed` writes broken XML.
-  bool WriteProjectResults(const std::vector<GoalResult>& goals, bool malformed) const;
+  /// "project_results.xml" with each goal's average and, when given, the arms' states;
+  /// `malformed` writes broken XML.
+  bool WriteProjectResults(const std::vector<GoalResult>& goals, bool malformed,
+                           const ArmNetwork* arms = nullptr) const;
   /// "Goals.DAT/<goal>.txt": iteration, physical time and value, tab-separated.
   bool WriteGoalsDat(const std::vector<GoalResult>& goals) const;
 

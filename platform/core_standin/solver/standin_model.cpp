@@ -1,5 +1,6 @@
 #include "platform/core_standin/solver/standin_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -109,11 +110,111 @@ const Json* FindMaterial(const Json& doc, int kind, const std::string& uuid) {
   return t == it->end() ? nullptr : FindInTree(*t, uuid);
 }
 
+namespace {
+
+// The sections and settings that the core reads by name must have the shape it reads them in,
+// so that a malformed document is refused here rather than failing later.
+bool CheckShapes(const Json& doc, std::string& error) {
+  using V = Json::value_t;
+  auto is = [](const Json& v, V t) {
+    if (t == V::number_float) return v.is_number();
+    if (t == V::number_unsigned) return v.is_number_unsigned();
+    if (t == V::number_integer) return v.is_number_integer();
+    return v.type() == t;
+  };
+  auto check = [&](const Json& node, const char* where,
+                   std::initializer_list<std::pair<const char*, V>> keys) {
+    for (const auto& [key, type] : keys)
+      if (auto it = node.find(key); it != node.end() && !is(*it, type)) {
+        error = std::string(where) + key + " has the wrong type";
+        return false;
+      }
+    return true;
+  };
+  if (!check(doc, "",
+             {{"document", V::object},
+              {"units", V::object},
+              {"variables", V::array},
+              {"dimensions", V::array},
+              {"designTable", V::array},
+              {"userParameters", V::array},
+              {"features", V::array},
+              {"materials", V::object},
+              {"goals", V::array},
+              {"arms", V::array},
+              {"solver", V::object},
+              {"faults", V::array},
+              {"coreFaults", V::object}}))
+    return false;
+  for (const char* list :
+       {"variables", "dimensions", "designTable", "userParameters", "features", "goals", "arms", "faults"})
+    if (auto it = doc.find(list); it != doc.end())
+      for (const auto& e : *it)
+        if (!e.is_object()) {
+          error = std::string("an entry of ") + list + " is not an object";
+          return false;
+        }
+  if (auto it = doc.find("document"); it != doc.end()) {
+    if (!check(*it, "document.",
+               {{"name", V::string},
+                {"configurations", V::array},
+                {"activeConfiguration", V::string},
+                {"measurementTime", V::number_float},
+                {"hostProject", V::string},
+                {"solverLimit", V::number_integer},
+                {"newConfigurationFlag", V::boolean}}))
+      return false;
+    for (const auto& c : it->value("configurations", Json::array()))
+      if (!c.is_string()) {
+        error = "document.configurations holds a name that is not a text";
+        return false;
+      }
+  }
+  if (auto it = doc.find("coreFaults"); it != doc.end())
+    if (!check(*it, "coreFaults.",
+               {{"setupStatus", V::number_integer},
+                {"noCalculation", V::boolean},
+                {"copyFails", V::boolean},
+                {"applyFails", V::boolean},
+                {"freeBytes", V::number_unsigned},
+                {"prepareRefuses", V::boolean},
+                {"refusesRuns", V::boolean}}))
+      return false;
+  if (auto it = doc.find("solver"); it != doc.end())
+    if (!check(*it, "solver.",
+               {{"iterations", V::number_integer},
+                {"msPerIteration", V::number_integer},
+                {"startDelayMs", V::number_integer},
+                {"physTimeStep", V::number_float}}))
+      return false;
+  for (const auto& g : doc.value("goals", Json::array()))
+    if (!check(
+            g, "goal.",
+            {{"uuid", V::string}, {"name", V::string}, {"kind", V::number_integer}, {"history", V::object}}))
+      return false;
+  for (const auto& f : doc.value("faults", Json::array()))
+    if (!check(f, "fault.", {{"outcome", V::string}, {"at", V::number_integer}})) return false;
+  return true;
+}
+
+}  // namespace
+
 std::optional<StandinModel> StandinModel::FromJson(const Json& doc, std::string& error) {
   if (!doc.is_object()) {
     error = "the document is not a JSON object";
     return std::nullopt;
   }
+  if (!CheckShapes(doc, error)) return std::nullopt;
+  // Whatever shape check is missing above, a malformed document is refused, never thrown out.
+  try {
+    return FromCheckedJson(doc, error);
+  } catch (const Json::exception& e) {
+    error = std::string("malformed document: ") + e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::string& error) {
   StandinModel m;
   m.doc_ = doc;
   std::vector<Binding> bindings;
@@ -183,6 +284,11 @@ std::optional<StandinModel> StandinModel::FromJson(const Json& doc, std::string&
     const std::string what = "goal '" + goal.name + "'";
     if (h.contains("stages")) {
       goal.rc = true;
+      if (!h["stages"].is_array() ||
+          !std::all_of(h["stages"].begin(), h["stages"].end(), [](const Json& e) { return e.is_object(); })) {
+        error = what + ": the stages are malformed";
+        return std::nullopt;
+      }
       if (!term(h, "power", 0, goal.power, what) || !term(h, "T0", 0, goal.t0, what)) return std::nullopt;
       for (const auto& s : h["stages"]) {
         HistoryTerm r, c;
@@ -206,6 +312,23 @@ std::optional<StandinModel> StandinModel::FromJson(const Json& doc, std::string&
       return std::nullopt;
     m.faults_.push_back(std::move(fault));
   }
+  for (const auto& a : doc.value("arms", Json::array())) {
+    ArmModel arm;
+    arm.name = Str(a, "name");
+    arm.id = a.value("id", 0);
+    arm.kind = a.value("kind", 200);
+    arm.area = a.value("area", 0.0);
+    const std::string what = "arm '" + arm.name + "'";
+    if (!term(a, "massFlow", 0, arm.mass_flow, what) ||
+        !term(a, "temperature", 293.15, arm.temperature, what))
+      return std::nullopt;
+    if (!(arm.area >= 0)) {
+      error = what + ": the area must not be negative";
+      return std::nullopt;
+    }
+    m.arms_.push_back(std::move(arm));
+  }
+  if (!term(doc, "armsHeat", 0, m.arms_heat_, "armsHeat")) return std::nullopt;
   const Json s = doc.value("solver", Json::object());
   m.solver_.iterations = s.value("iterations", 20);
   m.solver_.ms_per_iteration = s.value("msPerIteration", 0);
@@ -254,6 +377,58 @@ std::optional<double> StandinModel::ValueAt(const GoalModel& goal, double t) con
     sum += *rv * (1 - std::exp(-t / (*rv * *cv)));
   }
   return *t0 + *p * sum;
+}
+
+std::optional<ArmNetwork> StandinModel::SolveArms() const {
+  if (arms_.empty()) return std::nullopt;
+  constexpr double kCp = 1005, kGas = 287.05, kP = 101325, kVisc = 1.8e-5, kK = 0.026;
+  ArmNetwork net;
+  double net_flow = 0;
+  for (std::size_t i = 0; i < arms_.size(); ++i) {
+    ArmState a;
+    a.name = arms_[i].name;
+    a.id = arms_[i].id;
+    a.area = arms_[i].area;
+    const auto t = Value(arms_[i].temperature);
+    if (!t || !(*t > 0)) return std::nullopt;
+    a.t = *t;
+    if (i + 1 < arms_.size()) {
+      const auto m = Value(arms_[i].mass_flow);
+      if (!m) return std::nullopt;
+      a.m = *m;
+      net_flow += a.m;
+    } else {
+      a.m = -net_flow;  // closes the mass balance
+    }
+    net.arms.push_back(a);
+  }
+  const auto q = Value(arms_heat_);
+  if (!q) return std::nullopt;
+  double in_flow = 0, in_energy = 0;
+  for (const auto& a : net.arms)
+    if (a.m > 0) {
+      in_flow += a.m;
+      in_energy += a.m * kCp * a.t;
+    }
+  // Every outflow leaves at the mixed temperature that carries the heat away.
+  const double t_out = in_flow > 0 ? (in_energy + *q) / (kCp * in_flow) : 293.15;
+  if (!(t_out > 0)) return std::nullopt;
+  double t_in = 0;
+  for (auto& a : net.arms) {
+    if (a.m < 0) a.t = t_out;
+    a.p = kP;
+    a.rho = kP / (kGas * a.t);
+    a.visc = kVisc;
+    a.cp = kCp;
+    a.k = kK;
+    a.h = kCp * a.t;
+    const double v = a.area > 0 ? std::abs(a.m) / (a.rho * a.area) : 0;
+    a.ho = a.h + v * v / 2;
+    net.contact_area += a.area;
+    if (a.m > 0) t_in += a.m * a.t;
+  }
+  net.ave_wall_temp = in_flow > 0 ? (t_in / in_flow + t_out) / 2 : t_out;
+  return net;
 }
 
 std::int64_t StandinModel::CellCount() const {

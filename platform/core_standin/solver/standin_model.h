@@ -34,6 +34,29 @@ struct GoalModel {
   std::vector<std::pair<HistoryTerm, HistoryTerm>> stages;  // (R, C)
 };
 
+/// One arm of a characterised component: its mass flow (positive into the component) and the
+/// temperature of what flows in through it, as formulas.
+struct ArmModel {
+  std::string name;
+  int id = 0;
+  int kind = 200;
+  double area = 0;
+  HistoryTerm mass_flow, temperature;
+};
+
+/// The solved state of one arm.
+struct ArmState {
+  std::string name;
+  int id = 0;
+  double area = 0, m = 0, p = 0, t = 0, rho = 0, visc = 0, cp = 0, h = 0, ho = 0, k = 0;
+};
+
+/// The arms' solved states with the component's contact area and average wall temperature.
+struct ArmNetwork {
+  std::vector<ArmState> arms;
+  double contact_area = 0, ave_wall_temp = 0;
+};
+
 /// One scripted fault.
 struct FaultModel {
   std::shared_ptr<const teq_expr::Program> when;
@@ -62,6 +85,12 @@ class StandinModel {
   const std::vector<double>& values() const { return values_; }
   const std::vector<GoalModel>& goals() const { return goals_; }
   const std::vector<FaultModel>& faults() const { return faults_; }
+  const std::vector<ArmModel>& arms() const { return arms_; }
+  /// The arms' states from a small linear network: every arm but the last takes its mass flow,
+  /// the last one closes the mass balance; inflows keep their temperature, all outflows leave
+  /// mixed with the heat `armsHeat` (W) added, so that the sum of M·H plus the heat is zero.
+  /// Empty when a formula has no value or the document has no arms.
+  std::optional<ArmNetwork> SolveArms() const;
   const SolverSettings& solver() const { return solver_; }
   SolverSettings& solver() { return solver_; }
 
@@ -77,11 +106,14 @@ class StandinModel {
   std::int64_t CellCount() const;
 
  private:
+  static std::optional<StandinModel> FromCheckedJson(const Json& doc, std::string& error);
   Json doc_;
   std::vector<std::wstring> names_;
   std::vector<double> values_;
   std::vector<GoalModel> goals_;
   std::vector<FaultModel> faults_;
+  std::vector<ArmModel> arms_;
+  HistoryTerm arms_heat_;
   SolverSettings solver_;
 };
 

@@ -33,6 +33,25 @@ TEST(Model, RefusalsSayWhy) {
        "material"},
       {"iterations", [](Json& d) { d["solver"]["iterations"] = 2000000; }, "iterations"},
       {"value", [](Json& d) { d["variables"][0]["value"] = "twelve"; }, "not a number"},
+      // Sections and settings of the wrong shape are refused, never thrown out of the reader.
+      {"goals not a list", [](Json& d) { d["goals"] = 7; }, "goals has the wrong type"},
+      {"goal not an object", [](Json& d) { d["goals"][0] = "x"; }, "an entry of goals"},
+      {"history not an object", [](Json& d) { d["goals"][0]["history"] = 3; }, "history"},
+      {"fault flag not a bool", [](Json& d) { d["coreFaults"]["copyFails"] = "yes"; }, "copyFails"},
+      {"free bytes negative", [](Json& d) { d["coreFaults"]["freeBytes"] = -1; }, "freeBytes"},
+      {"configuration not a text", [](Json& d) { d["document"]["configurations"][1] = 2; }, "configurations"},
+      {"stages not a list", [](Json& d) { d["goals"][2]["history"]["stages"] = 5; }, "malformed"},
+      {"solver not an object", [](Json& d) { d["solver"] = "fast"; }, "solver"},
+      {"arm area",
+       [](Json& d) {
+         d["arms"] = Json::array({{{"name", "A"}, {"area", -1}}});
+       },
+       "area"},
+      {"arm flow",
+       [](Json& d) {
+         d["arms"] = Json::array({{{"name", "A"}, {"massFlow", "{Nope}*2"}}});
+       },
+       "arm 'A'"},
   };
   for (const auto& c : cases) {
     Json d = ExampleDocument();
@@ -128,9 +147,12 @@ TEST(Ordinals, EachFamilyMapsItsNumbersToOneNamedMethod) {
   EXPECT_STREQ(Find(kStudyOrdinals, ns, "Document", 23), "CopyProject");
   EXPECT_STREQ(Find(kStudyOrdinals, ns, "Calculation", 12), "WriteIdentity");
   EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 4), "GetConfiguration");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 59), "PrepareRun");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Manager", 42), "ConfigurationByName");
   // The same number means something else to the monitor's callers.
   EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Project", 13), "CurrentCalculation");
-  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Calculation", 19), "Run");
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Calculation", 19), "CurrentRun");
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Monitor", 25), "OnPointsAdding");
   for (std::size_t i = 0; i < ns; ++i)
     for (std::size_t j = i + 1; j < ns; ++j)
       EXPECT_FALSE(std::string(kStudyOrdinals[i].object) == kStudyOrdinals[j].object &&

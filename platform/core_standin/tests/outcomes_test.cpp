@@ -1,6 +1,8 @@
 // Every outcome with both of its codes, in both solver modes; stop, hang and the result defects.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/base/guid.h"
 #include "platform/core/outcome.h"
 #include "platform/core_standin/solver/safe_files.h"
@@ -122,7 +124,7 @@ TEST_P(Outcomes, HangIsKilledAfterTheGracePeriod) {
     std::string text;
     return standin::ReadWholeFile(log, text) && text.find("hang") != std::string::npos;
   };
-  ASSERT_TRUE(env.executor->pump_until(hanging, std::chrono::seconds(30)));
+  ASSERT_TRUE(env.PollUntil(hanging, std::chrono::seconds(30)));
   EXPECT_FALSE(calc->finished());
   const auto asked = std::chrono::steady_clock::now();
   calc->Stop(0);
@@ -132,6 +134,30 @@ TEST_P(Outcomes, HangIsKilledAfterTheGracePeriod) {
   EXPECT_LT(took, std::chrono::seconds(5));
   EXPECT_EQ(calc->outcome(), Outcome::kCrash);
   EXPECT_EQ(calc->finish_code(), 2);
+}
+
+// A process whose main thread takes no delayed calls (posting switched off, as the calculation
+// queue program does, and never pumped) still has a hung solver killed after the grace period.
+TEST_P(Outcomes, HangIsKilledWithoutTheMainThread) {
+  standin::CoreOptions o;
+  o.mode = GetParam();
+  o.grace = std::chrono::milliseconds(200);
+  o.solver_args = {"--fault", "hang@2"};
+  Env env(o);
+  env.executor->disable_posting();
+  auto calc = env.Prepare();
+  ASSERT_TRUE(calc->Start());
+  const fs::path log = calc->folder() / "brp_files" / "solver.log";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string text;
+  while (!(standin::ReadWholeFile(log, text) && text.find("hang") != std::string::npos) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(calc->Stop(0), 0);
+  ASSERT_TRUE(calc->WaitFinished(std::chrono::seconds(10)));  // no pumping at all
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(190));
+  EXPECT_EQ(calc->outcome(), Outcome::kCrash);
 }
 
 TEST_P(Outcomes, NoResultsAndBadResultsGiveExactlyTheirDefects) {
@@ -193,7 +219,7 @@ TEST_P(Outcomes, SaveNowWritesAnIntermediateStateAndSuspendHolds) {
     }
     return false;
   };
-  EXPECT_TRUE(env.executor->pump_until(intermediate, std::chrono::seconds(10)));
+  EXPECT_TRUE(env.PollUntil(intermediate, std::chrono::seconds(10)));
   if (GetParam() == standin::SolverMode::kSpawn) {
     EXPECT_TRUE(calc->SuspendResume(true));
     EXPECT_TRUE(calc->SuspendResume(false));

@@ -170,3 +170,46 @@ TEST(ProjectFolders, CoreFaultsRefuseTheirOperations) {
 
 }  // namespace
 }  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+// A write that fails is reported as a failure and leaves nothing half-done behind.
+TEST(FailedWrites, ApplyReportsAndKeepsTheValuesWhenTheDefinitionCannotBeWritten) {
+  Env env;
+  const fs::path study = NewTempDir("failed_apply");
+  env.core->AddAllowedRoot(study);
+  auto p = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(study.wstring()));
+  ASSERT_TRUE(p);
+  const fs::path file =
+      WriteParameterFile(env.core->PrivateFolder(),
+                         "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n"
+                         "<Name value=\"FinHeight\"/>\n<Value value=\"0.03\"/>\n</Dimensions>\n");
+  fs::remove_all(p->folder());  // the project's folder is gone: nothing can be written there
+  EXPECT_FALSE(p->ApplyParameterFile(file.wstring(), L"", 2));
+  EXPECT_EQ(platform::ToUtf8(p->GetLastError()), "the project files cannot be written");
+  double v = 0;
+  ASSERT_TRUE(p->GetModelValue(L"Heatsink.part", L"FinHeight", v));
+  EXPECT_EQ(v, 0.02);
+}
+
+TEST(FailedWrites, ASolverThatCannotWriteItsResultsDoesNotEndAsSolved) {
+  for (const auto mode : {standin::SolverMode::kSpawn, standin::SolverMode::kInline}) {
+    standin::CoreOptions o;
+    o.mode = mode;
+    Env env(o);
+    auto project = env.doc->HostProject();
+    // A file where the goal histories' folder must go.
+    ASSERT_TRUE(standin::WriteFileAtomic(project->folder() / "Goals.DAT", "in the way"));
+    auto calc = env.RunToEnd();
+    ASSERT_TRUE(calc);
+    EXPECT_EQ(calc->outcome(), platform::core::Outcome::kAbortedEarly);
+    EXPECT_EQ(calc->finish_code(), 1);
+    std::string log;
+    ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "brp_files" / "solver.log", log));
+    EXPECT_NE(log.find("result files cannot be written"), std::string::npos) << log;
+  }
+}
+
+}  // namespace
+}  // namespace standin_test

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <pugixml.hpp>
 #include <regex>
 
 #include "platform/core_standin/solver/safe_files.h"
@@ -138,6 +139,25 @@ TEST_F(SolverOutput, GoalsDatReadsBackAsNumbersByColumnName) {
       << out;
   EXPECT_NEAR(std::stod(out), 307.75, 1e-9);
   EXPECT_TRUE(fs::exists(folder_ / "Goals.DAT" / "Junction _RC_.txt"));
+
+  // numpy reads every goal's file as a plain numeric table below its header.
+  const std::string np =
+      "import sys,numpy\n"
+      "for f in sys.argv[1:]:\n"
+      "  a=numpy.loadtxt(f,delimiter='\\t',skiprows=1,ndmin=2)\n"
+      "  assert a.shape==(40,3),a.shape\n"
+      "  print(repr(a[-1,2]))\n";
+  ASSERT_TRUE(standin::WriteFileAtomic(folder_ / "np.py", np));
+  const std::string python = PythonWith("numpy");
+  if (python.empty()) GTEST_SKIP() << "no python3 with numpy (tools/install-deps.sh installs python3-numpy)";
+  std::string cmd = python + " '" + (folder_ / "np.py").string() + "'";
+  for (const char* g : {"Max Temperature (CPU).txt", "Thermal Resistance.txt", "Junction _RC_.txt"})
+    cmd += " '" + (folder_ / "Goals.DAT" / g).string() + "'";
+  ASSERT_EQ(RunCommand(cmd, &out), 0) << out;
+  std::istringstream lines(out);
+  double last = 0;
+  ASSERT_TRUE(lines >> last);
+  EXPECT_EQ(last, 307.75);  // the written digits round-trip exactly
 }
 
 TEST_F(SolverOutput, FeedValidatesAgainstItsSchema) {
@@ -166,6 +186,64 @@ TEST_F(SolverOutput, FeedValidatesAgainstItsSchema) {
 TEST_F(SolverOutput, NoTemporaryFileIsLeftBehind) {
   for (const auto& e : fs::recursive_directory_iterator(folder_))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+}  // namespace
+}  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+TEST(SolverArms, ArmsKeepTheMassAndHeatBalanceAndAreWellFormed) {
+  Env env({}, [](Json& d) {
+    d["arms"] = Json::array({{{"name", "Inlet <A>"},
+                              {"id", 1},
+                              {"kind", 200},
+                              {"area", 0.01},
+                              {"massFlow", "0.02*{FinCount}"},
+                              {"temperature", "{Ambient}"}},
+                             {{"name", "Side inlet"},
+                              {"id", 2},
+                              {"kind", 201},
+                              {"area", 0.005},
+                              {"massFlow", 0.05},
+                              {"temperature", 310}},
+                             {{"name", "Outlet"}, {"id", 3}, {"kind", 202}, {"area", 0.02}}});
+    d["armsHeat"] = "{Heat Power}";
+  });
+  auto calc = env.RunToEnd();
+  ASSERT_EQ(calc->outcome(), platform::core::Outcome::kSolved);
+  const fs::path file = calc->folder() / "project_results.xml";
+  std::string out;
+  EXPECT_EQ(RunCommand("xmllint --noout '" + file.string() + "'", &out), 0) << out;
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_file(file.c_str()));
+  const auto data = xml.child("ProjectResults").child("MorvantData");
+  double mass = 0, energy = 0, area = 0;
+  std::vector<std::string> names;
+  for (auto arm : data.children("Arm")) {
+    names.push_back(arm.child("Name").text().as_string());
+    const double m = arm.child("M").text().as_double(), h = arm.child("H").text().as_double();
+    mass += m;
+    energy += m * h;
+    area += arm.child("Area").text().as_double();
+    EXPECT_NEAR(h, arm.child("Cp").text().as_double() * arm.child("T").text().as_double(), 1e-9 * h);
+    EXPECT_GE(arm.child("Ho").text().as_double(), h);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Inlet <A>", "Side inlet", "Outlet"}));
+  EXPECT_NEAR(mass, 0, 1e-15);
+  // What flows in plus the heat equals what flows out.
+  EXPECT_NEAR(energy + 10.0, 0, 1e-9 * 0.29 * 1005 * 300);
+  EXPECT_DOUBLE_EQ(data.child("ContactArea").text().as_double(), area);
+  const double inlet_flow = 0.02 * 12;
+  EXPECT_DOUBLE_EQ(data.child("Arm").child("M").text().as_double(), inlet_flow);
+  EXPECT_GT(data.child("AveWallTemp").text().as_double(), 293.15);
+  // Without arms there is no arm section at all.
+  Env plain;
+  auto c2 = plain.RunToEnd();
+  pugi::xml_document x2;
+  ASSERT_TRUE(x2.load_file((c2->folder() / "project_results.xml").c_str()));
+  EXPECT_FALSE(x2.child("ProjectResults").child("MorvantData"));
 }
 
 }  // namespace

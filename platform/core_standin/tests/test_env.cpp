@@ -55,6 +55,12 @@ int RunCommand(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string PythonWith(const std::string& module) {
+  for (const char* python : {"/usr/bin/python3", "python3"})
+    if (RunCommand(std::string(python) + " -c 'import " + module + "' 2>/dev/null") == 0) return python;
+  return {};
+}
+
 int OpenDescriptors() {
   int n = 0;
   for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
@@ -129,6 +135,15 @@ std::shared_ptr<standin::StandinCalculation> Env::RunToEnd(std::shared_ptr<stand
   EXPECT_TRUE(calc->Start());
   EXPECT_TRUE(Wait(calc));
   return calc;
+}
+
+bool Env::PollUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    executor->pump_until([] { return false; }, std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 bool Env::Wait(const std::shared_ptr<standin::StandinCalculation>& calc, std::chrono::milliseconds timeout) {

@@ -25,6 +25,9 @@ Json ExampleDocument();
 fs::path NewTempDir(const std::string& tag);
 /// Runs a shell command line made by the test itself; returns its exit status and output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+/// A python3 that can import `module` ("/usr/bin/python3" first, then the one on the PATH);
+/// empty when none can.
+std::string PythonWith(const std::string& module);
 /// Number of open descriptors of this process.
 int OpenDescriptors();
 /// Children of this process that are zombies, and all its children.
@@ -42,6 +45,9 @@ struct Env {
   /// Prepare, Start, and pump until finished (30 s at most).
   std::shared_ptr<standin::StandinCalculation> RunToEnd(
       std::shared_ptr<standin::StandinProject> project = nullptr, bool take_previous = false);
+  /// Pumps the executor in short slices until `pred` holds (for conditions no posted call
+  /// announces, such as a file appearing); false on timeout.
+  bool PollUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
   /// Pumps the executor until the calculation has finished; false on timeout.
   bool Wait(const std::shared_ptr<standin::StandinCalculation>& calc,
             std::chrono::milliseconds timeout = std::chrono::seconds(30));

@@ -268,6 +268,47 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
   DestroyWindow(top);
 }
 
+// Overlapping siblings come out as on the platform: painted from the top of the z-order down
+// (the first made is on top), WS_CLIPSIBLINGS keeping a window off the siblings above it, and
+// WS_EX_TRANSPARENT painting after its siblings.
+TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
+  for (auto [name, colour] :
+       {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}}) {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = name;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(colour + 1));
+    RegisterClassExW(&wc);
+  }
+  struct Case {
+    DWORD first_style, first_ex, second_style;
+    int winner;  // 1: the first made (top of the z-order), 2: the second
+  };
+  const Case cases[] = {{0, 0, 0, 2},
+                        {WS_CLIPSIBLINGS, 0, 0, 2},
+                        {0, 0, WS_CLIPSIBLINGS, 1},
+                        {WS_CLIPSIBLINGS, 0, WS_CLIPSIBLINGS, 1},
+                        {0, WS_EX_TRANSPARENT, 0, 1}};
+  for (const auto& c : cases) {
+    HWND top = CreateWindowExW(0, L"FillSecond", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                               nullptr, nullptr);
+    CreateWindowExW(c.first_ex, L"FillFirst", L"", WS_CHILD | WS_VISIBLE | c.first_style, 0, 0, 40, 30, top,
+                    nullptr, nullptr, nullptr);
+    CreateWindowExW(0, L"FillSecond", L"", WS_CHILD | WS_VISIBLE | c.second_style, 20, 10, 30, 20, top,
+                    nullptr, nullptr, nullptr);
+    QImage img = gdi::RenderWindow(top);
+    const QRgb p = img.pixel(30, 20);  // inside both
+    const COLORREF seen = RGB(qRed(p), qGreen(p), qBlue(p));
+    EXPECT_EQ(seen, GetSysColor(c.winner == 1 ? COLOR_HIGHLIGHT : COLOR_WINDOW))
+        << c.first_style << '/' << c.first_ex << '/' << c.second_style;
+    const QRgb only_first = img.pixel(5, 5);
+    EXPECT_EQ(RGB(qRed(only_first), qGreen(only_first), qBlue(only_first)), GetSysColor(COLOR_HIGHLIGHT));
+    DestroyWindow(top);
+  }
+  UnregisterClassW(L"FillFirst", nullptr);
+  UnregisterClassW(L"FillSecond", nullptr);
+}
+
 }  // namespace
 
 namespace {
@@ -403,6 +444,205 @@ TEST_F(Gdi, LiveCountsIncludeDrawingObjects) {
   DeleteDC(dc);
   DeleteObject(b);
   EXPECT_EQ(platform::winapi::LiveCounts().gdi_objects, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A memory DC on a w x h bitmap whose pixel (x, y) is colour(x, y).
+struct Canvas {
+  HDC dc;
+  HBITMAP bmp;
+  HGDIOBJ old;
+  Canvas(int w, int h, COLORREF (*colour)(int, int)) {
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateCompatibleBitmap(nullptr, w, h);
+    old = SelectObject(dc, bmp);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) SetPixel(dc, x, y, colour(x, y));
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+};
+
+COLORREF Ramp(int x, int y) { return RGB(x * 40, y * 40, 7); }
+COLORREF White(int, int) { return RGB(255, 255, 255); }
+
+TEST_F(Gdi, StretchBltScalesMirrorsAndCombines) {
+  Canvas src(4, 2, Ramp);
+  struct Case {
+    const char* name;
+    int x, w, sw;
+    DWORD rop;
+    std::vector<int> columns;  // source column seen at destination x = 0, 1, ...; -1 untouched
+  };
+  const Case cases[] = {
+      {"double", 0, 8, 4, SRCCOPY, {0, 0, 1, 1, 2, 2, 3, 3}},
+      {"halve", 0, 2, 4, SRCCOPY, {0, 2, -1}},
+      {"same", 1, 4, 4, SRCCOPY, {-1, 0, 1, 2, 3, -1}},
+      {"mirror", 4, -4, 4, SRCCOPY, {3, 2, 1, 0, -1}},
+  };
+  for (const auto& c : cases) {
+    Canvas dst(10, 2, White);
+    EXPECT_TRUE(StretchBlt(dst.dc, c.x, 0, c.w, 2, src.dc, 0, 0, c.sw, 2, c.rop)) << c.name;
+    for (std::size_t i = 0; i < c.columns.size(); ++i) {
+      const COLORREF want = c.columns[i] < 0 ? RGB(255, 255, 255) : Ramp(c.columns[i], 1);
+      EXPECT_EQ(GetPixel(dst.dc, static_cast<int>(i), 1), want) << c.name << " x=" << i;
+    }
+  }
+  // Raster operations apply per pixel as in BitBlt.
+  Canvas dst(8, 2, White);
+  StretchBlt(dst.dc, 0, 0, 8, 2, src.dc, 0, 0, 4, 2, SRCAND);
+  EXPECT_EQ(GetPixel(dst.dc, 3, 1), Ramp(1, 1));
+  StretchBlt(dst.dc, 0, 0, 8, 2, src.dc, 0, 0, 4, 2, SRCINVERT);
+  EXPECT_EQ(GetPixel(dst.dc, 3, 1), RGB(0, 0, 0));
+  EXPECT_FALSE(StretchBlt(dst.dc, 0, 0, 8, 2, src.dc, 0, 0, 0, 2, SRCCOPY));
+  EXPECT_FALSE(StretchBlt(dst.dc, 0, 0, 8, 2, nullptr, 0, 0, 4, 2, SRCCOPY));
+}
+
+TEST_F(Gdi, DibitsGoOutAndComeBackInTheCallersLayout) {
+  Canvas src(3, 2, Ramp);
+  SelectObject(src.dc, src.old);  // bits are read from a bitmap no DC holds
+  BITMAPINFO query;
+  query.bmiHeader.biBitCount = 0;
+  EXPECT_EQ(GetDIBits(nullptr, src.bmp, 0, 2, nullptr, &query, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(query.bmiHeader.biWidth, 3);
+  EXPECT_EQ(query.bmiHeader.biHeight, 2);
+  EXPECT_EQ(query.bmiHeader.biBitCount, 32);
+  EXPECT_EQ(query.bmiHeader.biSizeImage, 24u);
+  struct Case {
+    int bpp;
+    int height;  // positive: bottom-up
+  };
+  for (const Case c : {Case{24, 2}, Case{24, -2}, Case{32, 2}, Case{32, -2}}) {
+    BITMAPINFO bmi;
+    bmi.bmiHeader.biWidth = 3;
+    bmi.bmiHeader.biHeight = c.height;
+    bmi.bmiHeader.biBitCount = static_cast<WORD>(c.bpp);
+    const int stride = ((3 * c.bpp + 31) >> 5) * 4;  // 12 for both: 9 rounds up to 12
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * 2, 0xAB);
+    ASSERT_EQ(GetDIBits(nullptr, src.bmp, 0, 2, bits.data(), &bmi, DIB_RGB_COLORS), 2) << c.bpp;
+    for (int line = 0; line < 2; ++line) {
+      const int y = c.height > 0 ? 1 - line : line;
+      for (int x = 0; x < 3; ++x) {
+        const std::uint8_t* px = bits.data() + line * stride + x * (c.bpp / 8);
+        EXPECT_EQ(RGB(px[2], px[1], px[0]), Ramp(x, y)) << c.bpp << '/' << c.height << ' ' << x << ',' << y;
+        if (c.bpp == 32) {
+          EXPECT_EQ(px[3], 0);
+        }
+      }
+    }
+    // Written back into another bitmap, the same picture comes out.
+    HBITMAP copy = CreateCompatibleBitmap(nullptr, 3, 2);
+    EXPECT_EQ(SetDIBits(nullptr, copy, 0, 2, bits.data(), &bmi, DIB_RGB_COLORS), 2);
+    const QImage back = gdi::ImageOf(copy);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(Ramp(x, y), RGB(qRed(back.pixel(x, y)), qGreen(back.pixel(x, y)), qBlue(back.pixel(x, y))));
+    DeleteObject(copy);
+  }
+  // Part of the lines, and formats that are refused.
+  BITMAPINFO one;
+  one.bmiHeader.biWidth = 3;
+  one.bmiHeader.biHeight = 2;
+  one.bmiHeader.biBitCount = 32;
+  std::vector<std::uint8_t> line(12);
+  EXPECT_EQ(GetDIBits(nullptr, src.bmp, 1, 5, line.data(), &one, DIB_RGB_COLORS),
+            1);  // scan line 1 is the top row
+  EXPECT_EQ(RGB(line[2], line[1], line[0]), Ramp(0, 0));
+  EXPECT_EQ(GetDIBits(nullptr, src.bmp, 2, 1, line.data(), &one, DIB_RGB_COLORS), 0);
+  one.bmiHeader.biBitCount = 16;
+  EXPECT_EQ(GetDIBits(nullptr, src.bmp, 0, 1, line.data(), &one, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(SetDIBits(nullptr, src.bmp, 0, 1, line.data(), &one, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetDIBits(nullptr, nullptr, 0, 1, line.data(), &one, DIB_RGB_COLORS), 0);
+  src.old = SelectObject(src.dc, src.bmp);
+}
+
+TEST_F(Gdi, PolygonRegionsHitMoveAndFrame) {
+  const POINT triangle[] = {{0, 0}, {20, 0}, {0, 20}};
+  HRGN rgn = CreatePolygonRgn(triangle, 3, ALTERNATE);
+  ASSERT_NE(rgn, nullptr);
+  struct Hit {
+    int x, y;
+    bool in;
+  };
+  for (const Hit h :
+       {Hit{1, 1, true}, Hit{18, 0, true}, Hit{12, 12, false}, Hit{20, 0, false}, Hit{-1, 5, false}})
+    EXPECT_EQ(PtInRegion(rgn, h.x, h.y) != FALSE, h.in) << h.x << ',' << h.y;
+  RECT box;
+  EXPECT_EQ(GetRgnBox(rgn, &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.top, 0);
+  EXPECT_LE(box.right, 20);  // the right and bottom edges are outside
+  EXPECT_EQ(OffsetRgn(rgn, 5, 7), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(rgn, 6, 8));
+  EXPECT_FALSE(PtInRegion(rgn, 1, 1));
+  HRGN rect = CreateRectRgn(2, 3, 6, 8);
+  EXPECT_EQ(GetRgnBox(rect, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{2, 3, 6, 8}));
+  EXPECT_TRUE(PtInRegion(rect, 5, 7));
+  EXPECT_FALSE(PtInRegion(rect, 6, 7));
+  HRGN both = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetRgnBox(both, &box), NULLREGION);
+  EXPECT_EQ(CombineRgn(both, rect, rgn, RGN_DIFF), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(both, 6, 8));
+  EXPECT_TRUE(PtInRegion(both, 2, 3));
+  // FrameRgn paints a border inside the region; FillRgn all of it.
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  EXPECT_TRUE(FrameRgn(dc_, rect, red, 1, 1));
+  EXPECT_EQ(GetPixel(dc_, 2, 3), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 5, 7), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 3, 5), RGB(255, 255, 255));  // inside the frame
+  EXPECT_EQ(GetPixel(dc_, 6, 5), RGB(255, 255, 255));  // outside the region
+  EXPECT_TRUE(FillRgn(dc_, rect, red));
+  EXPECT_EQ(GetPixel(dc_, 3, 5), RGB(255, 0, 0));
+  EXPECT_EQ(CreatePolygonRgn(triangle, 1, ALTERNATE), nullptr);
+  EXPECT_EQ(OffsetRgn(reinterpret_cast<HRGN>(red), 1, 1), RGNERROR);  // not a region
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(rgn), static_cast<HGDIOBJ>(rect), static_cast<HGDIOBJ>(both),
+                    static_cast<HGDIOBJ>(red)})
+    EXPECT_TRUE(DeleteObject(o));
+}
+
+TEST_F(Gdi, LoadImageReadsFilesAndScales) {
+  constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1;  // as the common controls declare them
+  QImage picture(4, 2, QImage::Format_ARGB32);
+  picture.fill(qRgba(0, 0, 255, 255));
+  picture.setPixel(0, 0, qRgba(255, 0, 0, 0));  // transparent: white behind it
+  const auto path = std::filesystem::temp_directory_path() / "tarnwell_gdi_loadimage.png";
+  ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+  const std::wstring wpath = path.wstring();
+  struct Case {
+    int cx, cy;
+    QSize size;
+  };
+  for (const Case c : {Case{0, 0, {4, 2}}, Case{8, 4, {8, 4}}, Case{0, 6, {4, 6}}}) {
+    auto bmp =
+        static_cast<HBITMAP>(LoadImageW(nullptr, wpath.c_str(), IMAGE_BITMAP, c.cx, c.cy, LR_LOADFROMFILE));
+    ASSERT_NE(bmp, nullptr) << c.cx << 'x' << c.cy;
+    BITMAP info;
+    ASSERT_EQ(GetObjectW(bmp, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(QSize(info.bmWidth, info.bmHeight), c.size);
+    EXPECT_EQ(info.bmBitsPixel, 24);
+    const QImage img = gdi::ImageOf(bmp);
+    EXPECT_EQ(img.pixel(img.width() - 1, img.height() - 1) & 0xFFFFFF, 0x0000FFu);
+    if (c.cx == 0 && c.cy == 0) {
+      EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    }
+    DeleteObject(bmp);
+  }
+  auto icon = static_cast<HICON>(LoadImageW(nullptr, wpath.c_str(), IMAGE_ICON, 16, 0, LR_LOADFROMFILE));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(gdi::IconSize(icon).cx, 16);
+  EXPECT_EQ(gdi::IconSize(icon).cy, 2);
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), 2, 0, 0, LR_LOADFROMFILE), nullptr);  // cursors: none
+  EXPECT_EQ(LoadImageW(nullptr, L"/nonexistent/none.png", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(31999), IMAGE_BITMAP, 0, 0, 0), nullptr);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

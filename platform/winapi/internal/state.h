@@ -50,7 +50,7 @@ struct Queue;
 struct Window {
   HWND hwnd = nullptr;
   std::shared_ptr<WndClass> cls;
-  WNDPROC proc = nullptr;
+  std::atomic<WNDPROC> proc{nullptr};  // written under the lock, read without it by sends
   DWORD style = 0;
   DWORD exstyle = 0;
   HWND parent = nullptr;  // null: top level
@@ -66,6 +66,7 @@ struct Window {
   std::vector<unsigned char> extra;
   std::map<std::wstring, HANDLE> props;
   std::vector<std::shared_ptr<Subclass>> subclasses;  // last added is called first
+  std::atomic<std::size_t> subclass_count{0};         // subclasses.size(), readable without the lock
   ScrollBar scroll[2];
   std::shared_ptr<Queue> queue;  // owner thread; null for the layer's own shell windows
   pid_t tid = 0;
@@ -127,6 +128,7 @@ struct Queue {
 struct State {
   std::recursive_mutex mu;
   std::unordered_map<std::uintptr_t, std::shared_ptr<Window>> windows;
+  std::atomic<std::uint64_t> windows_removed{0};              // bumped whenever a window leaves `windows`
   std::map<std::wstring, std::shared_ptr<WndClass>> classes;  // key: lower-case name
   std::map<std::wstring, UINT> registered;                    // lower-case name -> id
   UINT next_registered = 0xC000;

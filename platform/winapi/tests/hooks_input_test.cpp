@@ -358,3 +358,50 @@ TEST_F(Hooks, HitTestRoutesClicksAndCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wheel turn goes to the focus window and up the parents until one handles it.
+TEST_F(Hooks, WheelGoesToTheFocusThenUpTheParents) {
+  HWND panel = Child(top_, 10, 10, 10, 150, 150);
+  HWND field = Child(panel, 11, 10, 10, 60, 20);
+  struct Case {
+    HWND focus;
+    HWND handler;  // the window that answers; null: nobody
+    std::vector<HWND> seen;
+  };
+  const Case cases[] = {{field, nullptr, {field, panel, top_}},
+                        {field, panel, {field, panel}},
+                        {field, field, {field}},
+                        {panel, nullptr, {panel, top_}},
+                        {nullptr, nullptr, {top_}}};  // nothing focused: the active window
+  for (const auto& c : cases) {
+    SetActiveWindow(top_);
+    SetFocus(c.focus);
+    ui::test::Pump();
+    Log().clear();
+    Handlers()[WM_MOUSEWHEEL] = [&c](HWND h, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (h == c.handler) return 0;
+      return std::nullopt;
+    };
+    const POINT at{150, 140};  // over the panel, not the field: the point does not choose
+    ui::test::Input::Wheel(at, -2 * WHEEL_DELTA);
+    std::vector<HWND> seen;
+    for (const auto& l : Log())
+      if (l.msg == WM_MOUSEWHEEL) {
+        seen.push_back(l.hwnd);
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(l.wp), -240);
+        EXPECT_EQ(static_cast<short>(LOWORD(l.lp)), at.x);  // screen coordinates
+        EXPECT_EQ(static_cast<short>(HIWORD(l.lp)), at.y);
+      }
+    EXPECT_EQ(seen, c.seen) << "focus " << c.focus << " handler " << c.handler;
+  }
+  Handlers().erase(WM_MOUSEWHEEL);
+  // The horizontal wheel takes the same road.
+  SetFocus(field);
+  Log().clear();
+  ui::test::Input::Wheel({150, 140}, WHEEL_DELTA, true);
+  EXPECT_THAT(Messages(top_), ::testing::Contains(WM_MOUSEHWHEEL));
+}
+
+}  // namespace

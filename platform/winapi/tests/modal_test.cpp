@@ -291,6 +291,63 @@ TEST_F(Modals, DialogWithAnUnknownControlClassFailsCleanly) {
   EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(999), owner_, SettingsProc, 0), nullptr);
 }
 
+// A button stand-in that keeps its check state, as BM_SETCHECK/BM_GETCHECK do.
+LRESULT CALLBACK CheckProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == 0x00F1) return SetWindowLongPtrW(h, GWLP_USERDATA, static_cast<LONG_PTR>(wp)), 0;
+  if (msg == 0x00F0) return GetWindowLongPtrW(h, GWLP_USERDATA);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(Modals, NoFailCreateKeepsTheDialogWithoutTheControlsNoClassMakes) {
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = CheckProc;
+  wc.lpszClassName = L"CheckKeeper";
+  RegisterClassExW(&wc);
+  platform::resources::DialogTemplate t;
+  t.caption = L"Partial";
+  t.style = WS_POPUP | DS_NOFAILCREATE;
+  t.cx = 100;
+  t.cy = 80;
+  const std::pair<int, const wchar_t*> controls[] = {
+      {10, L"CheckKeeper"}, {11, L"NoSuchClass"}, {12, L"CheckKeeper"}, {13, L"CheckKeeper"}};
+  for (auto [id, cls] : controls) {
+    platform::resources::ControlTemplate c;
+    c.id = id;
+    c.cls = cls;
+    c.y = (id - 10) * 12;
+    c.cx = 50;
+    c.cy = 10;
+    c.style = WS_VISIBLE;
+    t.controls.push_back(c);
+  }
+  HWND dlg = platform::winapi::CreateDialogFromTemplate(nullptr, t, owner_, nullptr, 0);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_NE(GetDlgItem(dlg, 10), nullptr);
+  EXPECT_EQ(GetDlgItem(dlg, 11), nullptr);
+  EXPECT_NE(GetDlgItem(dlg, 13), nullptr);  // the controls after the missing one are made too
+  // The button helpers go through BM_SETCHECK/BM_GETCHECK; ids without a control are skipped.
+  EXPECT_TRUE(CheckDlgButton(dlg, 10, 1));
+  EXPECT_FALSE(CheckDlgButton(dlg, 11, 1));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 10), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 11), 0u);
+  EXPECT_EQ(SendDlgItemMessageW(dlg, 11, 0x00F0, 0, 0), 0);
+  struct Case {
+    int check;
+    BOOL result;
+    UINT expect[3];  // ids 10, 12, 13
+  };
+  const Case cases[] = {
+      {12, TRUE, {0, 1, 0}}, {13, TRUE, {0, 0, 1}}, {10, TRUE, {1, 0, 0}}, {11, FALSE, {0, 0, 0}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckRadioButton(dlg, 10, 13, c.check), c.result) << c.check;
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 10), c.expect[0]) << c.check;
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 12), c.expect[1]) << c.check;
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 13), c.expect[2]) << c.check;
+  }
+  DestroyWindow(dlg);
+  UnregisterClassW(L"CheckKeeper", nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -1,8 +1,18 @@
+#include <mutex>
 #include <optional>
 
 #include "platform/winapi/tests/test_support.h"
 
 namespace wintest {
+
+namespace {
+// Windows of worker threads record too (cross-thread tests): appends and reads of the whole log
+// through Messages() take this lock.
+std::mutex& LogMu() {
+  static std::mutex mu;
+  return mu;
+}
+}  // namespace
 
 std::vector<Logged>& Log() {
   static std::vector<Logged> log;
@@ -16,6 +26,7 @@ std::map<UINT, Handler>& Handlers() {
 
 std::vector<UINT> Messages(HWND only) {
   std::vector<UINT> out;
+  std::lock_guard lock(LogMu());
   for (auto& l : Log())
     if (!only || l.hwnd == only) out.push_back(l.msg);
   return out;
@@ -23,13 +34,15 @@ std::vector<UINT> Messages(HWND only) {
 
 namespace {
 LRESULT RecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  Log().push_back({h, msg, wp, lp});
-  auto it = Handlers().find(msg);
-  if (it != Handlers().end()) {
-    // Copy: the handler may replace itself.
-    Handler fn = it->second;
-    if (auto r = fn(h, msg, wp, lp)) return *r;
+  Handler fn;
+  {
+    std::lock_guard lock(LogMu());
+    Log().push_back({h, msg, wp, lp});
+    auto it = Handlers().find(msg);
+    if (it != Handlers().end()) fn = it->second;  // a copy: the handler may replace itself
   }
+  if (fn)
+    if (auto r = fn(h, msg, wp, lp)) return *r;
   return DefWindowProcW(h, msg, wp, lp);
 }
 }  // namespace

@@ -2,7 +2,9 @@
 // dispatch, geometry, text, show/enable, focus, scroll bars and the tree dump.
 #include <gmock/gmock.h>
 
+#include "platform/base/text.h"
 #include "platform/uitest/uitest.h"
+#include "platform/winapi/module.h"
 #include "platform/winapi/tests/test_support.h"
 
 using namespace wintest;
@@ -316,9 +318,12 @@ TEST_F(WindowTree, DumpTreeIsStable) {
   HWND c = Child(top, 1001, 5, 6, 50, 20);
   SetWindowTextW(c, L"OK");
   EnableWindow(c, FALSE);
+  HWND notes = Child(top, 1002, 5, 30, 50, 20);
+  SetWindowTextW(notes, L"two\r\nlines");  // one line per window all the same
   EXPECT_EQ(platform::winapi::DumpTree(top),
             "\"Recorder\" \"Demo\" (10,10,210,110) visible enabled\n"
-            "  \"Recorder\" id=1001 \"OK\" (5,6,55,26) visible disabled\n");
+            "  \"Recorder\" id=1001 \"OK\" (5,6,55,26) visible disabled\n"
+            "  \"Recorder\" id=1002 \"two\\r\\nlines\" (5,30,55,50) visible enabled\n");
   DestroyWindow(top);
 }
 
@@ -348,6 +353,96 @@ TEST_F(WindowTree, ConfiguredMonitorsAnswerTheMonitorCalls) {
   EXPECT_EQ(MonitorFromPoint(POINT{-5000, 0}, MONITOR_DEFAULTTONULL), nullptr);
   GetMonitorInfoW(MonitorFromPoint(POINT{-5000, 0}, MONITOR_DEFAULTTONEAREST), &mi);
   EXPECT_EQ(mi.rcMonitor.left, -1280);
+}
+
+}  // namespace
+
+namespace {
+
+// RedrawWindow: which windows are marked, which are painted at once, and the children rule.
+TEST_F(WindowTree, RedrawWindowMarksAndPaintsAsItsFlagsSay) {
+  struct Case {
+    const char* name;
+    DWORD parent_style;
+    const RECT* area;
+    UINT flags;
+    std::vector<int> painted_now;  // 0 the parent, 1 the child
+    bool parent_waits, child_waits;
+  };
+  static const RECT kMissesChild{0, 0, 10, 10};
+  const UINT inv = RDW_INVALIDATE | RDW_ERASE;
+  const Case cases[] = {
+      {"all children now", 0, nullptr, inv | RDW_UPDATENOW | RDW_ALLCHILDREN, {0, 1}, false, false},
+      {"no children", 0, nullptr, inv | RDW_UPDATENOW | RDW_NOCHILDREN, {0}, false, false},
+      {"children unless clipped", 0, nullptr, inv | RDW_UPDATENOW, {0, 1}, false, false},
+      {"clipchildren keeps them out", WS_CLIPCHILDREN, nullptr, inv | RDW_UPDATENOW, {0}, false, false},
+      {"clipchildren and all children",
+       WS_CLIPCHILDREN,
+       nullptr,
+       inv | RDW_UPDATENOW | RDW_ALLCHILDREN,
+       {0, 1},
+       false,
+       false},
+      {"later", 0, nullptr, inv | RDW_ALLCHILDREN, {}, true, true},
+      {"an area beside the child",
+       0,
+       &kMissesChild,
+       inv | RDW_UPDATENOW | RDW_ALLCHILDREN,
+       {0},
+       false,
+       false},
+  };
+  for (const auto& c : cases) {
+    HWND top = Popup(10, 10, 200, 100, WS_POPUP | WS_VISIBLE | c.parent_style);
+    HWND child = Child(top, 1, 50, 20, 40, 30);
+    ui::test::Pump();
+    Log().clear();
+    EXPECT_TRUE(RedrawWindow(top, c.area, nullptr, c.flags)) << c.name;
+    std::vector<int> painted;
+    for (const auto& l : Log())
+      if (l.msg == WM_PAINT) painted.push_back(l.hwnd == top ? 0 : l.hwnd == child ? 1 : -1);
+    EXPECT_EQ(painted, c.painted_now) << c.name;
+    RECT u;
+    EXPECT_EQ(GetUpdateRect(top, &u, FALSE) != FALSE, c.parent_waits) << c.name;
+    EXPECT_EQ(GetUpdateRect(child, &u, FALSE) != FALSE, c.child_waits) << c.name;
+    // RDW_VALIDATE takes back what is waiting, down the tree.
+    RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    EXPECT_FALSE(GetUpdateRect(top, &u, FALSE)) << c.name;
+    EXPECT_FALSE(GetUpdateRect(child, &u, FALSE)) << c.name;
+    DestroyWindow(top);
+  }
+  EXPECT_FALSE(RedrawWindow(reinterpret_cast<HWND>(0x1234), nullptr, nullptr, RDW_INVALIDATE));
+}
+
+// The built-in "ComCtl32.dll" answers DllGetVersion with 6.10 through the module loader.
+TEST(BuiltInModules, CommonControlsAnswerVersionSixTen) {
+  for (const wchar_t* name : {L"ComCtl32.dll", L"comctl32.DLL", L"COMCTL32"}) {
+    HMODULE h = LoadLibraryW(name);
+    ASSERT_NE(h, nullptr) << platform::ToUtf8(name);
+    EXPECT_EQ(GetModuleHandleW(name), h);
+    wchar_t file[64];
+    EXPECT_GT(GetModuleFileNameW(h, file, 64), 0u);
+    EXPECT_STREQ(file, L"ComCtl32.dll");
+    EXPECT_EQ(GetProcAddress(h, "NoSuchExport"), nullptr);
+    auto get = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(h, "DllGetVersion"));
+    ASSERT_NE(get, nullptr);
+    DLLVERSIONINFO v1;
+    EXPECT_EQ(get(&v1), S_OK);
+    EXPECT_EQ(v1.dwMajorVersion, 6u);
+    EXPECT_EQ(v1.dwMinorVersion, 10u);
+    EXPECT_EQ(v1.dwPlatformID, DLLVER_PLATFORM_NT);
+    DLLVERSIONINFO2 v2;
+    v2.info1.cbSize = sizeof(DLLVERSIONINFO2);
+    EXPECT_EQ(get(&v2.info1), S_OK);
+    EXPECT_EQ(v2.ullVersion >> 32, (6u << 16) | 10u);
+    DLLVERSIONINFO bad;
+    bad.cbSize = 3;
+    EXPECT_EQ(get(&bad), E_INVALIDARG);
+    EXPECT_EQ(get(nullptr), E_INVALIDARG);
+    EXPECT_TRUE(FreeLibrary(h));
+  }
+  // A path names a file, never the built-in module.
+  EXPECT_EQ(LoadLibraryW(L"/nonexistent/ComCtl32.dll"), nullptr);
 }
 
 }  // namespace

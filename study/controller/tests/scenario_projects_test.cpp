@@ -62,11 +62,13 @@ class RecordingProject : public platform::core::IZNQGUIProject {
     return inner->GetDesignTableValue(name, value);
   }
   std::wstring ScenarioIdentity() const override { return inner->ScenarioIdentity(); }
-  void TakeScratchCopy(const std::shared_ptr<platform::core::IZNQGUIProject>& scratch) override {
+  bool RestoreFromScratchCopy(const std::shared_ptr<platform::core::IZNQGUIProject>& scratch) override {
     calls.push_back(scratch ? "65" : "65 without copy");
+    return true;
   }
-  void Refresh(int a, int b, int c, bool d, bool e, bool f) override {
+  bool PrepareRun(int a, int b, int c, bool d, bool e, bool f) override {
     calls.push_back(a == 0 && b == 0 && c == 0 && !d && !e && !f ? "59" : "59 with other arguments");
+    return true;
   }
   std::shared_ptr<platform::core::IZNQGUIProject> inner;
   std::vector<std::string> calls;
@@ -84,15 +86,11 @@ class ConfiguringDocument : public platform::core::IZNQDocument {
     if (!host) host = std::make_shared<RecordingProject>(inner->Project());
     return host;
   }
-  void ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project, int flag) override {
+  bool ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project, int flag) override {
     if (host) host->calls.push_back(project == host && flag == 0 ? "document 9" : "document 9 otherwise");
+    return true;
   }
-  void RebuildConfigurations() override {
-    if (host) host->calls.push_back("manager 34");
-  }
-  void ShowConfigurations() override {
-    if (host) host->calls.push_back("manager 58");
-  }
+  std::shared_ptr<platform::core::IZNQConfigurationManager> Manager() override;
   std::shared_ptr<RecordingProject> host;
   std::vector<std::wstring> ConfigurationNames() const override {
     auto names = inner->ConfigurationNames();
@@ -113,16 +111,51 @@ class ConfiguringDocument : public platform::core::IZNQDocument {
     if (project) items.push_back(name);
     return project;
   }
-  std::vector<std::wstring> ItemNames(const std::wstring&) const override { return items; }
-  void PrepareDimension(const std::wstring& name) override { prepared.push_back(name); }
-  std::shared_ptr<platform::core::IZNQConfiguration> FindConfiguration(const std::wstring& name) override {
+
+  void NoteDimension(const std::wstring& name) override { prepared.push_back(name); }
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> ConfigurationItems(
+      const platform::core::IZNQConfiguration&) override {
+    return AllItems();
+  }
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> AllItems() override {
+    std::vector<std::shared_ptr<platform::core::IZNQItem>> all;
+    for (const auto& name : items) all.push_back(std::make_shared<Item>(name));
+    return all;
+  }
+  struct Item : platform::core::IZNQItem {
+    explicit Item(std::wstring n) : name(std::move(n)) {}
+    std::wstring GetName() const override { return name; }
+    std::wstring name;
+  };
+  std::shared_ptr<platform::core::IZNQDocument> inner;
+  std::vector<std::wstring> made, prepared, projectConfigurations, items;
+};
+
+// The configuration manager of the document above.
+class ConfigurationManager : public platform::core::IZNQConfigurationManager {
+ public:
+  explicit ConfigurationManager(ConfiguringDocument& document) : document(document) {}
+  std::wstring FullPath() const override { return document.GetPath(); }
+  long Refresh() override {
+    if (document.host) document.host->calls.push_back("manager 34");
+    return 0;
+  }
+  long RefreshAll() override {
+    if (document.host) document.host->calls.push_back("manager 58");
+    return 0;
+  }
+  std::vector<std::wstring> ConfigurationNames() const override { return document.ConfigurationNames(); }
+  std::shared_ptr<platform::core::IZNQConfiguration> ConfigurationByName(const std::wstring& name) override {
     const auto names = ConfigurationNames();
     if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
     return std::make_shared<standin::StandinConfiguration>(name);
   }
-  std::shared_ptr<platform::core::IZNQDocument> inner;
-  std::vector<std::wstring> made, prepared, projectConfigurations, items;
+  ConfiguringDocument& document;
 };
+
+std::shared_ptr<platform::core::IZNQConfigurationManager> ConfiguringDocument::Manager() {
+  return std::make_shared<ConfigurationManager>(*this);
+}
 
 boost::shared_ptr<CNumericParameter> Parameter(GroupContentType group, const wchar_t* owner,
                                                const wchar_t* name, double value) {
@@ -244,7 +277,7 @@ TEST_F(ScenarioProjects, AGeometryRowGetsANewConfigurationThatItsGeometryThenReu
 
 TEST_F(ScenarioProjects, ProductVariantTwoGivesEveryProjectAConfigurationOfItsOwn) {
   fs::remove_all(old / "brp_files/sub");
-  study->Runner().productVariant = 2;
+  study->Runner().productVariantOverride = 2;
   std::vector<std::wstring> problems;
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems))

@@ -304,6 +304,49 @@ TEST(ProjectSettings, MovesTakeTheDataAndLeaveTheSourceEmpty) {
   static_assert(std::is_nothrow_move_constructible_v<CZNQProjectSettings>);
 }
 
+TEST(ProjectSettings, ChildrenGivenByMoveAreTakenNotCopied) {
+  CZNQProjectSettings node;
+  CZNQProjectSettings child = NodeWith(L"name", L"c");
+  child.SetChildList(L"deep", {NodeWith(L"leaf", L"1")});
+  const CZNQProjectSettings expected(child);
+  // The grandchild's storage moves into the tree as it is.
+  const CZNQProjectSettings* grandchild = &child.m_children.begin()->second[0];
+  node.SetChildAt(L"list", std::move(child), 2);
+  EXPECT_EQ(child, CZNQProjectSettings());  // NOLINT: the source is left empty
+  std::vector<CZNQProjectSettings> list;
+  ASSERT_TRUE(node.GetChildren(L"list", list));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], CZNQProjectSettings());
+  EXPECT_EQ(list[2], expected);
+  EXPECT_EQ(&node.m_children.begin()->second[2].m_children.begin()->second[0], grandchild);
+
+  CZNQProjectSettings kept = NodeWith(L"v", L"1");
+  node.SetChildAt(L"list", std::move(kept), -1);  // ignored, the source untouched
+  EXPECT_EQ(kept, NodeWith(L"v", L"1"));          // NOLINT: not taken
+  ASSERT_TRUE(node.GetChildren(L"list", list));
+  EXPECT_EQ(list.size(), 3u);
+
+  // A child of the list itself, moved to a later index that makes the list grow.
+  node.SetChildAt(L"list", std::move(node.m_children.begin()->second[2]), 40);
+  ASSERT_TRUE(node.GetChildren(L"list", list));
+  ASSERT_EQ(list.size(), 41u);
+  EXPECT_EQ(list[2], CZNQProjectSettings());
+  EXPECT_EQ(list[40], expected);
+
+  // A whole list moved in, also a list of the node itself under another name.
+  std::vector<CZNQProjectSettings> nodes{NodeWith(L"i", L"0"), NodeWith(L"i", L"1")};
+  node.SetChildList(L"moved", std::move(nodes));
+  EXPECT_TRUE(nodes.empty());  // NOLINT: taken
+  node.SetChildren(L"again", std::move(node.m_children.at(CZNQString(L"moved"))));
+  ASSERT_TRUE(node.GetChildren(L"again", list));
+  EXPECT_EQ(list, (std::vector<CZNQProjectSettings>{NodeWith(L"i", L"0"), NodeWith(L"i", L"1")}));
+  ASSERT_TRUE(node.GetChildren(L"moved", list));
+  EXPECT_TRUE(list.empty());
+  node.SetChildren(L"again", std::move(node.m_children.at(CZNQString(L"again"))));  // onto itself
+  ASSERT_TRUE(node.GetChildren(L"again", list));
+  EXPECT_EQ(list.size(), 2u);
+}
+
 TEST(ProjectSettings, InterfaceOperationsCopyNodesAndStoreAllOrNothing) {
   CZNQProjectSettings root;
   boost::shared_ptr<IZNQProjectSettings> a = root.CreateSettings();

@@ -423,6 +423,43 @@ TEST_F(SettingsText, DamagedTextsGiveWhatWasReadAndFalse) {
   EXPECT_FALSE(missing.LoadFromFile((m_dir / "absent.qjps").wstring()));
 }
 
+TEST_F(SettingsText, FilesReadTheSameAsTheirWideText) {
+  // A file is read from its bytes; whatever they hold, the tree and the answer are those of
+  // the wide text the bytes decode to (invalid sequences become U+FFFD).
+  const std::string good = platform::ToUtf8(SampleTree().ToText());
+  const std::string head = platform::ToUtf8(kHead);
+  const std::string cases[] = {
+      good,
+      "\xEF\xBB\xBF" + good,
+      good.substr(0, good.size() / 2),
+      head + "<Name value=\"bad \xC3 byte\"/>\n</settings>\n",
+      head + "<Name value=\"overlong \xC0\xAF\"/>\n</settings>\n",
+      head + "<Name value=\"surrogate \xED\xA0\x80\"/>\n</settings>\n",
+      head + "<Name value=\"cut \xF0\x9F\x98",
+      head + "<Name value=\"say \"hi\"\"/>\n</settings>\n",  // older unescaped quotes
+      head + "<Name value=\"\xE4\xB8\xAD\"/>\n<Other/>\n</settings>\n",
+      "<?xml version=\"1.0\"?>\n<other/>\n",
+      "",
+  };
+  const fs::path file = m_dir / "bytes.qjps";
+  for (const std::string& bytes : cases) {
+    WriteBytes(file, bytes);
+    CZNQProjectSettings fromFile;
+    const bool fileOk = fromFile.LoadFromFile(file.wstring());
+    std::string_view text = bytes;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    CZNQProjectSettings fromText;
+    fromText.SetConfigDir(fromFile.GetConfigDir());
+    const bool textOk = fromText.LoadFromText(platform::FromUtf8(text));
+    EXPECT_EQ(fileOk, textOk) << bytes;
+    EXPECT_EQ(fromFile, fromText) << bytes;
+  }
+  EXPECT_TRUE(settings_internal::IsValidUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"));
+  for (const char* bad :
+       {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xF8\x88\x80\x80\x80"})
+    EXPECT_FALSE(settings_internal::IsValidUtf8(bad)) << bad;
+}
+
 TEST_F(SettingsText, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
   const fs::path file = m_dir / "study.qjps";
   CZNQProjectSettings oldTree;

@@ -1,0 +1,130 @@
+// The product's comparer as the study drives it: a list of the scenario projects to compare,
+// grouped by configuration; a compare session with its features (goals, goal plot, results
+// export, ...) whose entries reach each project's result items; and, for the run module, whether
+// anything is compared and an export of one project's goal values.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace znq_compare {
+
+/// The item of a project entry (a row of a feature).
+class IZNQEntryItem {
+ public:
+  virtual ~IZNQEntryItem() = default;
+  virtual void SetState(int state) = 0;
+  virtual void SetCaption(const std::wstring& caption) = 0;
+  virtual void SetDescription(const std::wstring& description) = 0;
+};
+
+/// One project as a feature sees it.
+class IZNQProjectEntry {
+ public:
+  virtual ~IZNQProjectEntry() = default;
+  /// The entry's item; null when none.
+  virtual std::shared_ptr<IZNQEntryItem> GetItem() = 0;
+};
+
+/// The set of projects a session compares.
+class IZNQProjectSet {
+ public:
+  virtual ~IZNQProjectSet() = default;
+  /// The identities of this set's projects that `other` does not hold, then those of `other`
+  /// that this set does not hold, each prefixed with "+" or "-".
+  virtual void CollectChanges(const IZNQProjectSet& other, std::vector<std::wstring>& changes) const = 0;
+  virtual std::vector<std::wstring> Identities() const = 0;
+};
+
+/// A group of projects (one configuration).
+class IZNQProjectGroup {
+ public:
+  virtual ~IZNQProjectGroup() = default;
+  /// Adds a project: its scenario identity, row label, field and state file names, two texts.
+  virtual std::shared_ptr<IZNQProjectEntry> AddProject(const std::wstring& identity,
+                                                       const std::wstring& label, const std::wstring& fld,
+                                                       const std::wstring& cpt, const std::wstring& a,
+                                                       const std::wstring& b) = 0;
+};
+
+/// The projects to compare.
+class IZNQProjectList {
+ public:
+  virtual ~IZNQProjectList() = default;
+  virtual std::shared_ptr<IZNQProjectGroup> AddGroup(const std::wstring& configuration) = 0;
+  virtual void SetProjectSet(const std::shared_ptr<IZNQProjectSet>& set) = 0;
+  virtual void SetPreviousProjectSet(const std::shared_ptr<IZNQProjectSet>& set) = 0;
+  virtual void SetModelPath(const std::wstring& path) = 0;
+};
+
+/// One feature of the comparison.
+class IZNQCompareFeature {
+ public:
+  virtual ~IZNQCompareFeature() = default;
+  virtual std::wstring GetIdentity() const = 0;
+  virtual bool IsIncluded() const = 0;
+  virtual void SetIncluded(bool included) = 0;
+  /// The entry of a scenario's project; null when the feature has none for it.
+  virtual std::shared_ptr<IZNQProjectEntry> GetProjectEntry(const std::wstring& identity) = 0;
+  virtual int GetKind() const = 0;
+  virtual std::wstring GetDisplayName() const = 0;
+  virtual void SetMissing(bool missing) = 0;
+  virtual bool IsMissing() const = 0;
+};
+
+/// The goal plot feature (kind 12) also takes the goal names.
+class IZNQCompareGoalPlot {
+ public:
+  virtual ~IZNQCompareGoalPlot() = default;
+  virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
+};
+
+/// A compare session.
+class IZNQCompareSession {
+ public:
+  virtual ~IZNQCompareSession() = default;
+  virtual void SetProjectList(const std::shared_ptr<IZNQProjectList>& list, int kind, int flags) = 0;
+  virtual std::shared_ptr<IZNQProjectSet> GetProjectSet() = 0;
+  virtual void Save(int mode) = 0;
+  /// 0 when a saved session was loaded.
+  virtual int Load(int mode, bool flag, int extra) = 0;
+  virtual void SetFolder(const std::wstring& folder) = 0;
+  /// 0 when the row's project is compared.
+  virtual int UpdateScenario(int row, bool a, bool b) = 0;
+  /// Forgets a scenario's project (all of them when empty).
+  virtual void Forget(const std::optional<std::wstring>& identity) = 0;
+  virtual std::vector<std::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) = 0;
+  virtual std::vector<std::shared_ptr<IZNQCompareFeature>> GetAllFeatures() = 0;
+  virtual std::shared_ptr<IZNQCompareFeature> FindFeature(const std::wstring& identity) = 0;
+  virtual void SetProgressControl(const std::weak_ptr<void>& control) = 0;
+  virtual void SetCompareFlag(bool flag) = 0;
+  virtual void ApplyChanges(const std::vector<std::wstring>& changes, bool fresh) = 0;
+  virtual void SaveAllResultsToFolder(int mode) = 0;
+  virtual void SetParameterGrid(const std::shared_ptr<void>& grid) = 0;
+  /// True when no project is compared.
+  virtual bool IsEmpty() const = 0;
+  /// Writes "<folder>/<label>.csv" with the goal values of the scenario's project; false when
+  /// the project is not compared, has no results, or the file cannot be written.
+  virtual bool ExportResults(const std::wstring& folder, const std::wstring& identity,
+                             const std::wstring& label) = 0;
+};
+
+/// The comparer.
+class IZNQComparer {
+ public:
+  virtual ~IZNQComparer() = default;
+  virtual std::shared_ptr<IZNQProjectList> CreateProjectList() = 0;
+  /// The session of the study; `fresh` tells whether it was made now.
+  virtual std::shared_ptr<IZNQCompareSession> CreateSession(bool& fresh) = 0;
+};
+
+/// The study's panel data (project op 12): its compare factory.
+class IZNQPanelData {
+ public:
+  virtual ~IZNQPanelData() = default;
+  virtual std::shared_ptr<IZNQComparer> GetCompareFactory() = 0;
+};
+
+}  // namespace znq_compare

@@ -1,0 +1,56 @@
+// The stand-in comparer: it keeps the projects the study lists, offers a fixed set of features
+// (goals, goal plot, results export; the last reads each project's "project_results.xml"),
+// records every call in order so that tests can check what the study asked, and writes a
+// project's goal values as CSV.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/comparer.h"
+
+namespace standin {
+
+/// Every call made on the comparer's objects, as "Object.Method(args)", in order.
+class CompareLog {
+ public:
+  void Add(std::string call);
+  std::vector<std::string> calls() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> calls_;
+};
+
+/// One compared project.
+struct ComparedProject {
+  std::wstring identity, label, fld, cpt, configuration;
+};
+
+class StandinComparer : public znq_compare::IZNQComparer,
+                        public znq_compare::IZNQPanelData,
+                        public std::enable_shared_from_this<StandinComparer> {
+ public:
+  /// `allowed` tells whether the comparer may write a path (the core's folder rules).
+  explicit StandinComparer(std::function<bool(const std::filesystem::path&)> allowed)
+      : allowed_(std::move(allowed)) {}
+  std::shared_ptr<znq_compare::IZNQProjectList> CreateProjectList() override;
+  /// One session per comparer: fresh the first time only.
+  std::shared_ptr<znq_compare::IZNQCompareSession> CreateSession(bool& fresh) override;
+  std::shared_ptr<znq_compare::IZNQComparer> GetCompareFactory() override { return shared_from_this(); }
+
+  const std::shared_ptr<CompareLog>& log() const { return log_; }
+
+ private:
+  std::function<bool(const std::filesystem::path&)> allowed_;
+  std::shared_ptr<CompareLog> log_ = std::make_shared<CompareLog>();
+  std::shared_ptr<znq_compare::IZNQCompareSession> session_;
+  std::mutex mutex_;
+};
+
+}  // namespace standin

@@ -1,0 +1,295 @@
+// Device-independent bits in and out of bitmaps, regions, and bitmaps loaded as images.
+#include <QFile>
+#include <QPolygon>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/text.h"
+#include "platform/gdi/internal.h"
+
+using namespace gdi::internal;
+
+namespace {
+
+// One scan line of a DIB as the caller lays it out: ((w * bpp + 31) >> 5) * 4 bytes.
+int Stride(int width, int bpp) { return ((width * bpp + 31) >> 5) * 4; }
+
+// The image row of DIB scan line `line` (bottom-up when the height is positive).
+int RowOf(int line, int height, bool bottom_up) { return bottom_up ? height - 1 - line : line; }
+
+Object* Bitmap(HBITMAP h) {
+  Object* o = Obj(h);
+  return o && o->kind == Kind::kBitmap ? o : nullptr;
+}
+
+Object* Region(HRGN h) {
+  Object* o = Obj(h);
+  return o && o->kind == Kind::kRegion ? o : nullptr;
+}
+
+int TypeOf(const QRegion& r) {
+  if (r.isEmpty()) return NULLREGION;
+  return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+HRGN NewRegion(QRegion r) {
+  auto o = std::make_unique<Object>();
+  o->kind = Kind::kRegion;
+  o->region = std::move(r);
+  return static_cast<HRGN>(Add(std::move(o)));
+}
+
+bool RegionBox(HRGN h, RECT* out) {
+  std::lock_guard lock(Mu());
+  Object* o = Region(h);
+  if (!o || !out) return false;
+  const QRect b = o->region.boundingRect();
+  *out = o->region.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+  return true;
+}
+
+const bool g_box_reader = [] {
+  platform::winapi::SetRegionBoxReader(&RegionBox);
+  return true;
+}();
+
+}  // namespace
+
+int GetDIBits(HDC, HBITMAP bmp, UINT start, UINT lines, LPVOID bits, BITMAPINFO* bmi, UINT) {
+  std::lock_guard lock(Mu());
+  Object* o = Bitmap(bmp);
+  if (!o || !bmi) return 0;
+  auto& h = bmi->bmiHeader;
+  const int width = o->image.width(), height = o->image.height();
+  if (!bits) {
+    // Only the format: the bitmap's size, 32 bits unless the caller asked for 24.
+    const bool top_down = h.biHeight < 0;
+    if (h.biBitCount != 24) h.biBitCount = 32;
+    h.biWidth = width;
+    h.biHeight = top_down ? -height : height;
+    h.biPlanes = 1;
+    h.biCompression = 0;
+    h.biSizeImage = static_cast<DWORD>(Stride(width, h.biBitCount)) * static_cast<DWORD>(height);
+    return height;
+  }
+  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight == 0)
+    return 0;
+  const int dib_height = std::abs(h.biHeight), stride = Stride(h.biWidth, h.biBitCount);
+  const bool bottom_up = h.biHeight > 0;
+  if (start >= static_cast<UINT>(dib_height)) return 0;
+  const int count = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(dib_height) - start));
+  SyncIn(o);
+  const bool own_alpha = !o->dib.empty() && o->bpp == 32;  // a 32-bit DIB section keeps its fourth byte
+  auto* out = static_cast<std::uint8_t*>(bits);
+  for (int k = 0; k < count; ++k) {
+    const int line = static_cast<int>(start) + k;
+    const int row = RowOf(line, dib_height, bottom_up);
+    std::uint8_t* dst = out + static_cast<std::size_t>(k) * stride;
+    std::memset(dst, 0, static_cast<std::size_t>(stride));
+    if (row >= height) continue;
+    const std::uint8_t* raw =
+        own_alpha ? o->dib.data() + static_cast<std::size_t>(RowOf(row, height, o->bottom_up)) * o->stride
+                  : nullptr;
+    for (int x = 0; x < std::min(width, static_cast<int>(h.biWidth)); ++x) {
+      const QRgb p = o->image.pixel(x, row);
+      std::uint8_t* px = dst + static_cast<std::size_t>(x) * (h.biBitCount / 8);
+      px[0] = static_cast<std::uint8_t>(qBlue(p));
+      px[1] = static_cast<std::uint8_t>(qGreen(p));
+      px[2] = static_cast<std::uint8_t>(qRed(p));
+      if (h.biBitCount == 32) px[3] = raw ? raw[x * 4 + 3] : 0;
+    }
+  }
+  return count;
+}
+
+int SetDIBits(HDC, HBITMAP bmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* bmi, UINT) {
+  std::lock_guard lock(Mu());
+  Object* o = Bitmap(bmp);
+  if (!o || !bmi || !bits) return 0;
+  const auto& h = bmi->bmiHeader;
+  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight == 0)
+    return 0;
+  const int width = o->image.width(), height = o->image.height();
+  const int dib_height = std::abs(h.biHeight), stride = Stride(h.biWidth, h.biBitCount);
+  const bool bottom_up = h.biHeight > 0;
+  if (start >= static_cast<UINT>(dib_height)) return 0;
+  const int count = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(dib_height) - start));
+  SyncIn(o);
+  const auto* in = static_cast<const std::uint8_t*>(bits);
+  for (int k = 0; k < count; ++k) {
+    const int row = RowOf(static_cast<int>(start) + k, dib_height, bottom_up);
+    if (row >= height) continue;
+    const std::uint8_t* src = in + static_cast<std::size_t>(k) * stride;
+    for (int x = 0; x < std::min(width, static_cast<int>(h.biWidth)); ++x) {
+      const std::uint8_t* px = src + static_cast<std::size_t>(x) * (h.biBitCount / 8);
+      o->image.setPixel(x, row, qRgb(px[2], px[1], px[0]));
+    }
+  }
+  SyncOut(o);
+  // A 32-bit DIB section takes the fourth byte as given.
+  if (!o->dib.empty() && o->bpp == 32 && h.biBitCount == 32)
+    for (int k = 0; k < count; ++k) {
+      const int row = RowOf(static_cast<int>(start) + k, dib_height, bottom_up);
+      if (row >= height) continue;
+      std::uint8_t* raw =
+          o->dib.data() + static_cast<std::size_t>(RowOf(row, height, o->bottom_up)) * o->stride;
+      const std::uint8_t* src = in + static_cast<std::size_t>(k) * stride;
+      for (int x = 0; x < std::min(width, static_cast<int>(h.biWidth)); ++x) raw[x * 4 + 3] = src[x * 4 + 3];
+    }
+  return count;
+}
+
+HRGN CreateRectRgn(int l, int t, int r, int b) {
+  const QRect rect =
+      QRect(QPoint(std::min(l, r), std::min(t, b)), QPoint(std::max(l, r) - 1, std::max(t, b) - 1));
+  return NewRegion(l == r || t == b ? QRegion() : QRegion(rect));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* r) {
+  return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int mode) {
+  if (!points || count < 2 || (mode != ALTERNATE && mode != WINDING)) return nullptr;
+  QPolygon polygon;
+  for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
+  return NewRegion(QRegion(polygon, mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+}
+
+int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
+  std::lock_guard lock(Mu());
+  Object *d = Region(dst), *ra = Region(a), *rb = Region(b);
+  if (!d || !ra || (mode != RGN_COPY && !rb)) return RGNERROR;
+  switch (mode) {
+    case RGN_AND:
+      d->region = ra->region.intersected(rb->region);
+      break;
+    case RGN_OR:
+      d->region = ra->region.united(rb->region);
+      break;
+    case RGN_XOR:
+      d->region = ra->region.xored(rb->region);
+      break;
+    case RGN_DIFF:
+      d->region = ra->region.subtracted(rb->region);
+      break;
+    case RGN_COPY:
+      d->region = ra->region;
+      break;
+    default:
+      return RGNERROR;
+  }
+  return TypeOf(d->region);
+}
+
+int OffsetRgn(HRGN rgn, int dx, int dy) {
+  std::lock_guard lock(Mu());
+  Object* o = Region(rgn);
+  if (!o) return RGNERROR;
+  o->region.translate(dx, dy);
+  return TypeOf(o->region);
+}
+
+BOOL PtInRegion(HRGN rgn, int x, int y) {
+  std::lock_guard lock(Mu());
+  Object* o = Region(rgn);
+  return o && o->region.contains(QPoint(x, y)) ? TRUE : FALSE;
+}
+
+int GetRgnBox(HRGN rgn, RECT* out) {
+  if (!RegionBox(rgn, out)) return RGNERROR;
+  std::lock_guard lock(Mu());
+  return TypeOf(Region(rgn)->region);
+}
+
+namespace {
+bool Fill(HDC h, const QRegion& area, HBRUSH brush) {
+  Dc* dc = DcOf(h);
+  Object* b = Obj(brush);
+  if (!dc || !b) return false;
+  if (auto p = Painter(dc)) {
+    if (!b->null)
+      for (const QRect& r : area) p->fillRect(r, Color(b->color));
+    p.reset();
+    Finish(dc);
+  }
+  return true;
+}
+}  // namespace
+
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
+  QRegion area;
+  {
+    std::lock_guard lock(Mu());
+    Object* o = Region(rgn);
+    if (!o) return FALSE;
+    area = o->region;
+  }
+  return Fill(dc, area, brush) ? TRUE : FALSE;
+}
+
+BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
+  if (w <= 0 || h <= 0) return FALSE;
+  QRegion area;
+  {
+    std::lock_guard lock(Mu());
+    Object* o = Region(rgn);
+    if (!o) return FALSE;
+    area = o->region;
+  }
+  // The border is the part of the region within w (across) and h (down) of its outside.
+  const QRegion inner = area.intersected(area.translated(w, 0))
+                            .intersected(area.translated(-w, 0))
+                            .intersected(area.translated(0, h))
+                            .intersected(area.translated(0, -h));
+  return Fill(dc, area.subtracted(inner), brush) ? TRUE : FALSE;
+}
+
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  constexpr UINT kImageBitmap = 0, kImageIcon = 1;  // IMAGE_BITMAP, IMAGE_ICON
+  if (!name) return nullptr;
+  if (type == kImageIcon) {
+    // Resource icons come in the size they were packed in; a file's image keeps its alpha and is
+    // scaled to cx x cy when asked (a zero extent keeps the image's).
+    if (!(flags & LR_LOADFROMFILE)) return LoadIconW(module, name);
+    QImage image;
+    if (IS_INTRESOURCE(name) || !image.load(QString::fromStdWString(name))) return nullptr;
+    if (cx || cy)
+      image = image.scaled(cx ? cx : image.width(), cy ? cy : image.height(), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    return gdi::IconFromImage(image);
+  }
+  if (type != kImageBitmap) return nullptr;
+  HBITMAP bmp = nullptr;
+  if (flags & LR_LOADFROMFILE) {
+    if (IS_INTRESOURCE(name)) return nullptr;
+    QFile file(QString::fromStdWString(name));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray data = file.readAll();
+    bmp = gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                             static_cast<std::size_t>(data.size()), 0xFFFFFF);
+  } else {
+    bmp = LoadBitmapW(module, name);
+  }
+  if (!bmp || (cx == 0 && cy == 0)) return bmp;
+  // Asked for another size: the picture scaled to it (a zero extent keeps the image's), in a
+  // 24-bit bitmap of that size as the loaded one is.
+  const QImage image = gdi::ImageOf(bmp);
+  const int w = cx ? cx : image.width(), h = cy ? cy : image.height();
+  if (w == image.width() && h == image.height()) return bmp;
+  DeleteObject(bmp);
+  if (w <= 0 || h <= 0 || w > 32768 || h > 32768) return nullptr;
+  const QImage scaled = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  BITMAPINFO bmi;
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = h;
+  bmi.bmiHeader.biBitCount = 24;
+  HBITMAP out = CreateDIBSection(nullptr, &bmi, 0, nullptr, nullptr, 0);
+  if (!out) return nullptr;
+  std::lock_guard lock(Mu());
+  Object* o = Bitmap(out);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) o->image.setPixel(x, y, scaled.pixel(x, y) | 0xFF000000u);
+  SyncOut(o);
+  return out;
+}

@@ -1,0 +1,108 @@
+// The controller's side of the compare session: made from the host project's factory, given
+// the study folder, restored from it after a load, and kept in step with the scenario rows.
+#include <filesystem>
+
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_folder.h"
+#include "study/run/project_files.h"
+
+namespace {
+
+// Row labels of the comparer's project list.
+constexpr const wchar_t* kScenarioLabel = L"Scenario";
+constexpr const wchar_t* kExperimentLabel = L"Experiment";
+constexpr const wchar_t* kParetoLabel = L"Pareto point";
+
+// The bare name of the first project file with this extension; `fallback` without one.
+std::wstring ResultFileName(const boost::shared_ptr<CProjectFiles>& files, const wchar_t* extension,
+                            const wchar_t* fallback) {
+  if (!files) return fallback;
+  for (const std::wstring* name :
+       {&files->file1, &files->file2, &files->file3, &files->file4, &files->file5, &files->file6}) {
+    const std::filesystem::path path(*name);
+    if (!name->empty() && path.extension() == extension) return path.filename().wstring();
+  }
+  return fallback;
+}
+
+}  // namespace
+
+boost::shared_ptr<IZNQCompareSession> CParametricStudyDlg::GetCompareSession() {
+  AttachHostProject();
+  if (!m_app || !m_hostProject) return {};
+  if (m_compareSession) return m_compareSession;
+  if (!m_hooks.createCompareSession) return {};
+  m_compareSession = m_hooks.createCompareSession(*this);
+  if (!m_compareSession) return {};
+  UpdateCompareContent();
+  return m_compareSession;
+}
+
+bool CParametricStudyDlg::RestoreCompareSession() {
+  if (!m_compareSession || studyFolderName.IsEmpty()) return false;
+  // A loaded folder name is confined to the host project and must already exist.
+  const std::wstring host = HostFolder();
+  if (host.empty()) return false;
+  const auto folder = ConfineToStudyFolder(host, studyFolderName.str());
+  std::error_code ec;
+  if (!folder || !std::filesystem::is_directory(*folder, ec)) return false;
+  m_compareSession->SetFolder(folder->wstring());
+  if (m_compareSession->Load(0, true, 0) != 0) return false;
+  UpdateCompareContent();
+  UpdateCompareFeatureRows();
+  return true;
+}
+
+void CParametricStudyDlg::UpdateCompareContent() {
+  if (!m_compareSession) return;
+  std::vector<CompareProject> projects;
+  const bool experiments =
+      m_mode == modeDesignOfExperiments || m_mode == modeCharacterization || m_mode == modeCalibration;
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
+    const ScenarioPtr scenario = m_table.GetScenario(i);
+    if (!scenario) continue;
+    const wchar_t* word =
+        scenario->paretoPoint != -1 ? kParetoLabel : (experiments ? kExperimentLabel : kScenarioLabel);
+    projects.push_back({scenario->GetId().str(), std::wstring(word) + L" " + std::to_wstring(i + 1),
+                        ResultFileName(scenario->projectFiles, L".fld", L"unknown.fld"),
+                        ResultFileName(scenario->projectFiles, L".cpt", L"unknown.cpt")});
+  }
+  m_compareSession->SetProjects(projects);
+  std::vector<std::wstring> goals;
+  for (const auto& goal : m_definition.Goals())
+    if (goal) goals.push_back(goal->GetName().str());
+  m_compareSession->SetGoalNames(goals);
+}
+
+void CParametricStudyDlg::UpdateCompareFeatureRows() {
+  if (!m_compareSession || !m_view) return;
+  IZNQParametricStudyGoalList* list = m_view->GetGoalList();
+  if (!list) return;
+  list->RemoveAllFeatureRows();
+  znq_shared_array<VaristadCompareFeature> rows;
+  for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {
+    if (kind == IZNQCompareSession::kGoalsFeature) continue;
+    for (const auto& feature : m_compareSession->GetFeatures(kind))
+      if (feature && feature->IsIncluded())
+        rows.push_back({CZNQString(feature->GetDisplayName()), !feature->IsMissing()});
+  }
+  if (!rows.empty() && list->AddFeatureRows(rows) == 0)
+    list->SelectFeatureRows(znq_shared_array<CZNQString>{rows.back().name});
+}
+
+void CParametricStudyDlg::SetCompareFolder() {
+  if (!m_compareSession || studyFolderName.IsEmpty()) return;
+  const std::wstring host = HostFolder();
+  if (host.empty()) return;
+  const auto folder = ConfineToStudyFolder(host, studyFolderName.str());
+  std::error_code ec;
+  if (!folder ||
+      (!std::filesystem::is_directory(*folder, ec) && !std::filesystem::create_directories(*folder, ec)))
+    return;
+  m_compareSession->SetFolder(folder->wstring());
+  m_compareSession->Save(0);
+}
+
+void CParametricStudyDlg::ForgetCompareScenario(const wchar_t* identity) {
+  if (m_compareSession) m_compareSession->Forget(identity);
+}

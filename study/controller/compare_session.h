@@ -1,0 +1,59 @@
+// The compare session as the study controller uses it: the comparer library that compares the
+// results of a study's scenarios feature by feature lives outside the study module; these are
+// the few operations the controller calls on it, in the comparer's own terms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+class IZNQProgressControl;
+
+/// One compare feature (a plot, a scene, the goals, ...) as the comparer holds it.
+class IZNQCompareFeature {
+ public:
+  virtual ~IZNQCompareFeature() = default;
+  virtual std::wstring GetDisplayName() = 0;
+  /// Whether the feature takes part in the comparison.
+  virtual bool IsIncluded() = 0;
+  virtual void SetIncluded(bool included) = 0;
+  /// Marked when the feature no longer exists in the host project.
+  virtual bool IsMissing() = 0;
+};
+
+/// One scenario project handed to the comparer: its identity, row label and result files.
+struct CompareProject {
+  std::wstring identity;
+  std::wstring label;
+  std::wstring resultsFile;  // ".fld"
+  std::wstring projectFile;  // ".cpt"
+  bool operator==(const CompareProject&) const = default;
+};
+
+/// The comparer's session of one study.
+class IZNQCompareSession {
+ public:
+  /// The goals feature's kind; every walk over the features leaves it out.
+  static constexpr int kGoalsFeature = 13;
+  static constexpr int kFirstKind = 1, kLastKind = 20;
+
+  virtual ~IZNQCompareSession() = default;
+  /// The study folder where the session keeps its state.
+  virtual void SetFolder(const std::wstring& folder) = 0;
+  /// Stores the session's state in its folder.
+  virtual void Save(int flags) = 0;
+  /// Reads a stored state from its folder: 0 when loaded; otherwise the session is unchanged.
+  virtual int Load(int flags, bool update, int reserved) = 0;
+  /// Drops what the comparer holds of one scenario (by identity), or of all (null).
+  virtual void Forget(const wchar_t* scenarioIdentity) = 0;
+  /// The scenario projects to compare, in row order (replaces the earlier list).
+  virtual void SetProjects(const std::vector<CompareProject>& projects) = 0;
+  /// The names of the study's goals, for the goals feature.
+  virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
+  /// The features of one kind, in the comparer's order.
+  virtual std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) = 0;
+  /// The view's progress control, held weakly.
+  virtual void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>& progress) = 0;
+};

@@ -1,0 +1,278 @@
+// The scenarios: "demo-dialog" is a dialog made from a template with one of each common
+// control, filled the way a program fills its controls in WM_INITDIALOG.
+#include "tools/ui-snapshot/scenarios.h"
+
+#include <cwchar>
+#include <functional>
+#include <map>
+
+#include "platform/base/text.h"
+#include "platform/comctl/comctl.h"
+#include "platform/resources/templates.h"
+#include "platform/winapi/modal.h"
+#include "ui-snapshot_res.h"
+
+namespace present {
+namespace {
+
+void (*g_report_end)(int) = nullptr;
+
+// Window data of the demo dialog: its tooltip control.
+constexpr wchar_t kTipProp[] = L"DemoTip";
+constexpr UINT_PTR kValueTool = 1;
+
+void Add(HWND h, UINT msg, std::initializer_list<const wchar_t*> items) {
+  for (const wchar_t* s : items) SendMessageW(h, msg, 0, reinterpret_cast<LPARAM>(s));
+}
+
+HTREEITEM TreeItem(HWND tree, HTREEITEM parent, const wchar_t* text, bool expanded) {
+  TVINSERTSTRUCTW is;
+  is.hParent = parent;
+  is.hInsertAfter = TVI_LAST;
+  is.item.mask = TVIF_TEXT | TVIF_STATE;
+  is.item.pszText = const_cast<LPWSTR>(text);
+  is.item.state = expanded ? TVIS_EXPANDED : 0;
+  is.item.stateMask = TVIS_EXPANDED;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&is)));
+}
+
+// The value tip follows the trackbar's thumb, just below it.
+void ShowValueTip(HWND dlg) {
+  HWND tip = static_cast<HWND>(GetPropW(dlg, kTipProp));
+  HWND track = GetDlgItem(dlg, IDC_RELAXATION);
+  if (!tip || !track) return;
+  const auto pos = SendMessageW(track, TBM_GETPOS, 0, 0);
+  wchar_t text[32];
+  swprintf(text, 32, L"%.1f", static_cast<double>(pos) / 10.0);
+  TOOLINFOW ti;
+  ti.hwnd = dlg;
+  ti.uId = kValueTool;
+  ti.lpszText = text;
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  RECT thumb;
+  SendMessageW(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  POINT at{thumb.left, thumb.bottom + 2};
+  ClientToScreen(track, &at);
+  SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+  SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+}
+
+void FillDemo(HWND dlg) {
+  if (HWND bar = GetDlgItem(dlg, IDC_TOOLBAR)) {
+    SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    const std::pair<int, const wchar_t*> items[] = {
+        {40001, L"Open"}, {40002, L"Save"}, {0, nullptr}, {40003, L"Run"}, {40004, L"Stop"}};
+    std::vector<TBBUTTON> buttons;
+    for (auto [id, text] : items) {
+      TBBUTTON b;
+      b.idCommand = id;
+      b.iBitmap = text ? I_IMAGENONE : 0;
+      b.fsStyle = text ? static_cast<BYTE>(BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT) : BTNS_SEP;
+      b.fsState = id == 40004 ? 0 : TBSTATE_ENABLED;
+      b.iString = reinterpret_cast<INT_PTR>(text);
+      buttons.push_back(b);
+    }
+    SendMessageW(bar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+  }
+  HWND spin = GetDlgItem(dlg, IDC_ITERATIONS_SPIN);
+  SendMessageW(spin, UDM_SETRANGE32, 1, 5000);
+  SendMessageW(spin, UDM_SETPOS32, 0, 250);
+  HWND fluid = GetDlgItem(dlg, IDC_FLUID);
+  Add(fluid, CB_ADDSTRING, {L"Air", L"Water", L"Engine oil"});
+  SendMessageW(fluid, CB_SETCURSEL, 0, 0);
+  CheckDlgButton(dlg, IDC_TURBULENCE, BST_CHECKED);
+  CheckRadioButton(dlg, IDC_STEADY, IDC_TRANSIENT, IDC_STEADY);
+  HWND bounds = GetDlgItem(dlg, IDC_BOUNDARIES);
+  Add(bounds, LB_ADDSTRING, {L"Inlet", L"Outlet", L"Walls", L"Symmetry"});
+  SendMessageW(bounds, LB_SETCURSEL, 0, 0);
+  HWND results = GetDlgItem(dlg, IDC_RESULTS);
+  Add(results, LB_ADDSTRING, {L"Pressure", L"Velocity", L"Temperature", L"Heat flux"});
+  SendMessageW(results, CLB_SETCHECK, 0, BST_CHECKED);
+  SendMessageW(results, CLB_SETCHECK, 1, BST_CHECKED);
+  SendMessageW(results, CLB_SETCHECK, 2, BST_INDETERMINATE);
+  SendMessageW(results, CLB_ENABLEITEM, 3, FALSE);
+  SendMessageW(GetDlgItem(dlg, IDC_PROGRESS), PBM_SETPOS, 60, 0);
+  HWND track = GetDlgItem(dlg, IDC_RELAXATION);
+  SendMessageW(track, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+  SendMessageW(track, TBM_SETTICFREQ, 1, 0);
+  SendMessageW(track, TBM_SETPOS, TRUE, 7);
+  HWND tabs = GetDlgItem(dlg, IDC_TABS);
+  int index = 0;
+  for (const wchar_t* text : {L"Mesh", L"Solver", L"Output"}) {
+    TCITEMW item;
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(text);
+    SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(tabs, TCM_SETCURSEL, 1, 0);
+  HWND tree = GetDlgItem(dlg, IDC_TREE);
+  HTREEITEM assembly = TreeItem(tree, TVI_ROOT, L"Assembly", true);
+  TreeItem(tree, assembly, L"Housing", false);
+  HTREEITEM fan = TreeItem(tree, assembly, L"Fan", false);
+  TreeItem(tree, fan, L"Blades", false);
+  TreeItem(tree, TVI_ROOT, L"Boundaries", false);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(fan));
+  // The list view and the header are filled only when their classes exist.
+  if (HWND list = GetDlgItem(dlg, IDC_LIST)) {
+    index = 0;
+    for (auto [text, width] : {std::pair{L"Case", 52}, std::pair{L"Drop", 50}}) {
+      LVCOLUMNW column;
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.pszText = const_cast<LPWSTR>(text);
+      column.cx = width;
+      SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
+    }
+    index = 0;
+    for (auto [text, drop] : {std::pair{L"Case A", L"412 Pa"}, std::pair{L"Case B", L"388 Pa"},
+                              std::pair{L"Case C", L"455 Pa"}}) {
+      LVITEMW item;
+      item.mask = LVIF_TEXT;
+      item.iItem = index;
+      item.pszText = const_cast<LPWSTR>(text);
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      item.iSubItem = 1;
+      item.pszText = const_cast<LPWSTR>(drop);
+      SendMessageW(list, LVM_SETITEMTEXTW, index++, reinterpret_cast<LPARAM>(&item));
+    }
+    LVITEMW selected;
+    selected.stateMask = selected.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
+  }
+  if (HWND header = GetDlgItem(dlg, IDC_HEADER)) {
+    index = 0;
+    for (auto [text, width] :
+         {std::pair{L"Quantity", 100}, std::pair{L"Value", 60}, std::pair{L"Unit", 60}}) {
+      HDITEMW item;
+      item.mask = HDI_TEXT | HDI_WIDTH;
+      item.pszText = const_cast<LPWSTR>(text);
+      item.cxy = width;
+      SendMessageW(header, HDM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  HWND notes = GetDlgItem(dlg, IDC_NOTES);
+  SetWindowTextW(notes, L"Mesh refined near the fan blades.\r\nCheck the outlet pressure.");
+  CHARRANGE word{5, 12};  // "refined" in the highlight colour
+  SendMessageW(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&word));
+  CHARFORMATW format;
+  format.dwMask = CFM_COLOR | CFM_BOLD;
+  format.dwEffects = CFE_BOLD;
+  format.crTextColor = RGB(0, 120, 215);
+  SendMessageW(notes, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  CHARRANGE none{0, 0};
+  SendMessageW(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+  HWND status = GetDlgItem(dlg, IDC_STATUS);
+  RECT client;
+  GetClientRect(dlg, &client);
+  const int parts[] = {client.right - 220, client.right - 60, -1};
+  SendMessageW(status, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+  SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"Ready"));
+  SendMessageW(status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L"Cells: 12480"));
+  SendMessageW(status, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L"NUM"));
+  // One tooltip control: hover tips for the buttons, and a tracking tip with the relaxation.
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             0, 0, 0, 0, dlg, nullptr, nullptr, nullptr);
+  if (!tip) return;
+  SetPropW(dlg, kTipProp, tip);
+  for (auto [id, text] : {std::pair{IDOK, L"Keeps the settings and closes"},
+                          std::pair{IDCANCEL, L"Closes without keeping the settings"}}) {
+    TOOLINFOW ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = dlg;
+    ti.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dlg, id));
+    ti.lpszText = const_cast<LPWSTR>(text);
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  TOOLINFOW value;
+  value.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  value.hwnd = dlg;
+  value.uId = kValueTool;
+  value.lpszText = const_cast<LPWSTR>(L"");
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&value));
+}
+
+INT_PTR CALLBACK DemoDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      FillDemo(dlg);
+      return TRUE;
+    case WM_SHOWWINDOW:
+      if (wp) ShowValueTip(dlg);
+      return FALSE;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lp) == GetDlgItem(dlg, IDC_RELAXATION)) ShowValueTip(dlg);
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+      if (hdr->idFrom == IDC_TABS && hdr->code == TCN_SELCHANGE) {
+        const auto page = SendMessageW(hdr->hwndFrom, TCM_GETCURSEL, 0, 0);
+        const wchar_t* names[] = {L"Page: Mesh", L"Page: Solver", L"Page: Output"};
+        if (page >= 0 && page < 3)
+          SendDlgItemMessageW(dlg, IDC_STATUS, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(names[page]));
+      }
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        if (g_report_end) g_report_end(LOWORD(wp));
+        DestroyWindow(dlg);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DESTROY:
+      RemovePropW(dlg, kTipProp);  // the tooltip, owned by the dialog, goes with it
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+// The template's controls that are missing from the dialog (a class not registered).
+std::vector<std::string> Missing(HWND dlg, int template_id) {
+  std::vector<std::string> out;
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(template_id), RT_DIALOG);
+  HGLOBAL data = found ? LoadResource(nullptr, found) : nullptr;
+  if (!data) return {"template " + std::to_string(template_id) + " not found"};
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
+  std::string error;
+  const auto t = platform::resources::ParseDialog({bytes, SizeofResource(nullptr, found)}, &error);
+  if (!t) return {error};
+  for (const auto& c : t->controls)
+    if (!GetDlgItem(dlg, c.id))
+      out.push_back("control " + std::to_string(c.id) + " of class \"" + platform::ToUtf8(c.cls) +
+                    "\" was not made (class not registered)");
+  return out;
+}
+
+Scene DemoDialog() {
+  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_DEMO), nullptr, DemoDialogProc, 0);
+  if (!dlg) return {};
+  ShowWindow(dlg, SW_SHOWNA);
+  Scene scene{{dlg}, Missing(dlg, IDD_DEMO)};
+  if (HWND tip = static_cast<HWND>(GetPropW(dlg, kTipProp)); tip && IsWindowVisible(tip))
+    scene.windows.push_back(tip);
+  return scene;
+}
+
+const std::map<std::string, std::function<Scene()>>& Scenarios() {
+  static const std::map<std::string, std::function<Scene()>> s = {{"demo-dialog", DemoDialog}};
+  return s;
+}
+
+}  // namespace
+
+Scene RunScenario(const std::string& name) {
+  auto it = Scenarios().find(name);
+  return it == Scenarios().end() ? Scene{} : it->second();
+}
+
+std::vector<std::string> ScenarioNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, fn] : Scenarios()) out.push_back(name);
+  return out;
+}
+
+void SetEndReporter(void (*report)(int code)) { g_report_end = report; }
+
+}  // namespace present
