@@ -106,6 +106,34 @@ class StudyBatch : public ::testing::Test {
 
 double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
 
+TEST_F(StudyBatch, AComponentsArmsReachTheReportAsOneExperiment) {
+  // The solver writes 1D results for a document whose component has arms.
+  EditDocument([](Json& d) {
+    d["arms"] =
+        Json::array({{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"area", 0.01}, {"massFlow", 0.02}},
+                     {{"name", "Outlet"}, {"id", 2}, {"kind", 202}, {"area", 0.02}}});
+    d["armsHeat"] = "{Heat Power}";
+  });
+  const auto study = Study("doe-3x3.qjps");
+  const BatchRun run =
+      Batch({"--study", study.string(), "--max-solvers", "2", "--report", (dir / "run.txt").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string report = ReadAll(dir / "run.txt");
+  const auto at = report.find("MorVANT data:\n<?xml");
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string xml = report.substr(at);
+  EXPECT_NE(xml.find("Arms=\"2\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("CFDBCName=\"Outlet\""), std::string::npos) << xml;
+  // One data point per arm and solved scenario, one wall temperature per scenario.
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (auto p = xml.find(what); p != std::string::npos; p = xml.find(what, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<DataPoint M="), 18u);
+  EXPECT_EQ(count("<DataPoint AveWallTemp="), 9u);
+}
+
 TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   const auto study = Study("doe-3x3.qjps");
   const BatchRun run = Batch({"--study", study.string(), "--max-solvers", "2", "--surface", "--workbook",
