@@ -361,6 +361,15 @@ TEST_F(ScenarioProjects, DifferencesFromTheModelAreCountedBeyondMachinePrecision
   }
 }
 
+TEST_F(ScenarioProjects, TheComponentsArmsAreGivenOnlyForACompleteCharacterization) {
+  CZNQString reference = L"stale";
+  std::vector<CZNQString> names = {L"stale"};
+  // The heatsink has no arms and the study no arm parameter: flags, and nothing partial.
+  EXPECT_NE(study->Runner().GetCharacterizationArms(reference, names), 0u);
+  EXPECT_TRUE(reference.IsEmpty());
+  EXPECT_TRUE(names.empty());
+}
+
 TEST_F(ScenarioProjects, AfterARunTheHostProjectTakesTheScratchCopyAndIsRefreshed) {
   study->Runner().UpdateResults();
   ASSERT_TRUE(document->host);

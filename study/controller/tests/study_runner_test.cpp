@@ -8,6 +8,7 @@
 
 #include "controller_fixture.h"
 #include "study/controller/study_runner.h"
+#include "study/model/characterisation.h"
 #include "test_support.h"
 
 using namespace controller_test;
@@ -188,6 +189,14 @@ TEST_F(StudyRunnerTest, ASolvedRowKeepsItsOneDimensionalRecordsAndTheTableTheLas
   // A new edit of the row forgets its records with its results.
   solved->ClearResults();
   EXPECT_FALSE(solved->armResults);
+}
+
+TEST_F(StudyRunnerTest, WithoutHostProjectTheArmsQueryAnswersNoProject) {
+  CZNQString reference = L"stale";
+  std::vector<CZNQString> names = {L"stale"};
+  EXPECT_EQ(s.study->Runner().GetCharacterizationArms(reference, names), kNoProject);
+  EXPECT_TRUE(reference.IsEmpty());
+  EXPECT_TRUE(names.empty());
 }
 
 TEST_F(StudyRunnerTest, TheReportEmbedsTheOneDimensionalResultsAsOneExperiment) {
