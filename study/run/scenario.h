@@ -156,7 +156,7 @@ class CScenario {
   std::shared_ptr<void> runJob;
   boost::shared_ptr<CProjectFiles> projectFiles;
   std::shared_ptr<void> rsmSource;
-  std::shared_ptr<void> configuration;         // the host configuration made for its geometry
+  std::shared_ptr<void> configuration;          // the host configuration made for its geometry
   boost::shared_ptr<MorVANT::Data> armResults;  // the solved 1D records of its last import
   bool modified = false;
   CZNQString id;
