@@ -8,6 +8,7 @@
 #include "platform/base/product_log.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_runner.h"
 #include "study/controller/view_state.h"
 
 using namespace controller_strings;
@@ -72,13 +73,15 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       break;
     case btnAddCompareFeatures:
     case btnAddCellSummary:
-    case btnCreateScenarioProjects:
     case btnResponseSurfaceViewer:
     case btnExportScenarioTable:
     case btnExportExperiments:
     case btnSaveAllResults:
     case btnSaveTaskFile:
       ForwardCommand(button);
+      break;
+    case btnCreateScenarioProjects:
+      m_runner->CreateScenarioProjects();
       break;
     case btnOpenCalibrationMeasurement:
       OpenCalibrationMeasurement();

@@ -13,6 +13,7 @@
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
+#include "study/rsm/experiment_xml.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,12 @@ long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
     if (s->status != kSolved) allSolved = false;
   }
   line(L"MorVANT data:");
+  // The 1D results of every scenario that holds them, as one experiment.
+  ExperimentData experiment;
+  for (int r = 0; r < table.GetScenarioCount(); ++r)
+    if (const auto s = table.GetScenario(r); s && s->armResults) experiment.AddRun(s->armResults);
+  WriteExperimentXml(experiment, report);
+  report << '\n';
   report.flush();
   m_continueFrom.clear();
   if (!report) return study_result::kFailed;
@@ -182,6 +189,14 @@ void CStudyRunner::UpdateResults() {
   if (!m_study.GetHostProject()) return;
   const auto base = m_study.GetScenarioTable().NewScenario();
   if (base) SendScenarioParameters(base, nullptr, true, 1);
+  const auto host = m_study.GetHostProject();
+  if (m_scratch && host) host->RestoreFromScratchCopy(m_scratch);
+  if (const auto document = m_study.GetHostDocument()) {
+    document->ActivateProject(host, 0);
+    host->PrepareRun(0, 0, 0, false, false, false);
+    if (const auto manager = document->Manager()) manager->Refresh();
+    if (const auto manager = document->Manager()) manager->RefreshAll();
+  }
 }
 
 bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,

@@ -5,16 +5,44 @@
 #include <cstring>
 
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
+#include "study/model/characterisation.h"
 #include "study/model/module_strings.h"
+#include "study/rsm/adapters/characterisation_values.h"
 #include "study/rsm/results_xml.h"
 #include "study/run/run_controller.h"
 
 namespace {
 constexpr int kRunFinishedText = 5119;
 }  // namespace
+
+unsigned CStudyRunner::GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names) {
+  reference.clear();
+  names.clear();
+  const auto host = m_study.GetHostProject();
+  if (!host) return kNoProject;
+  // The host project's boundary conditions (its arms) against the study's parameters.
+  ProjectFeatures features = [host] {
+    std::vector<ProjectFeature> out;
+    for (const auto& item : host->Items(1, 0))
+      if (item) out.push_back({CZNQString(item->GetName()), item->GetKind() >= 0, item->GetKind()});
+    return out;
+  };
+  CScenarioTable& table = m_study.GetScenarioTable();
+  std::vector<boost::shared_ptr<CParameter>> parameters;
+  for (int c = 0; c < table.GetParameterCount(); ++c) parameters.push_back(table.GetParameter(c));
+  const unsigned code =
+      CParameterTargetLookup(features, UnitsConverterPtr(), parameters).Validate(reference, names);
+  if (code != 0) {
+    // A caller never sees partial names.
+    reference.clear();
+    names.clear();
+  }
+  return code;
+}
 
 bool CStudyRunner::FindScenarioOfProject(const CalculationIdentity& identity, int& row) const {
   CScenarioTable& table = m_study.GetScenarioTable();
@@ -103,5 +131,24 @@ bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring
   if (scenario->criteriaValue && std::find(scenario->goalValues.begin(), scenario->goalValues.end(),
                                            scenario->criteriaValue) == scenario->goalValues.end())
     take(scenario->criteriaValue);
+  // The solved 1D records, when the file holds any; the table's arm list follows the last import.
+  boost::shared_ptr<MorVANT::Data> records;
+  ReadProjectResults(CZNQString(path), records);
+  if (records) {
+    CZNQString reference;
+    std::vector<CZNQString> names;
+    GetCharacterizationArms(reference, names);
+    scenario->SetArmResults(records);
+    // A characterization derives the scenario's response-surface values from its arms.
+    if (!reference.IsEmpty() && !names.empty()) {
+      std::string failure;
+      if (!rsm::adapters::EvaluateRsmValues(*scenario, records, reference, names, &failure))
+        platform::WriteProductLog(
+            1, L"CParametricStudyDlg::ReadScenarioResults: " + platform::FromUtf8(failure));
+    }
+  }
+  m_tableArms = znq_shared_array<fmu::proj::Arm>();
+  znq_shared_array<fmu::proj::Arm> arms;
+  if (ReadProjectArms(CZNQString(path), arms)) m_tableArms = arms;
   return true;
 }

@@ -17,6 +17,7 @@
 
 #include "platform/core/core_interfaces.h"
 #include "study/controller/study_interfaces.h"
+#include "study/rsm/results_xml.h"
 #include "study/run/scenario.h"
 
 class CParametricStudyDlg;
@@ -87,8 +88,14 @@ class CStudyRunner {
   bool FindScenarioOfProject(const CalculationIdentity& identity, int& row) const;
   /// Stores a finished scenario's status (a stopping scenario ends stopped) and imports results.
   void SetScenarioStatus(int row, int status);
-  /// Reads the goal values of a solved scenario; false with the reason when they cannot be read.
+  /// Reads the goal values of a solved scenario, then its 1D records and the table's arm list;
+  /// false with the reason when the goal values cannot be read (nothing then changes).
   bool ReadScenarioResults(const ScenarioPtr& scenario, std::wstring& why);
+  /// The characterized component's reference arm and arm names; the problem flags of the
+  /// check (0 when the set-up is complete; 16 without host project), and then empty outputs.
+  unsigned GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names);
+  /// The arms (name, area) of the last imported results file; empty when it listed none.
+  const znq_shared_array<fmu::proj::Arm>& TableArms() const { return m_tableArms; }
 
   // Run control.
   /// Runs the study (or the compare command) and writes the report; 0 when every row ended
@@ -114,8 +121,26 @@ class CStudyRunner {
   const std::vector<double>& RsmErrors() const { return m_rsmErrors; }
 
   // Projects from scenarios.
-  /// Makes a host project for the row; false when none was made or it refused the values.
+  /// The toolbar command: projects for the selected rows, asking first when their geometry
+  /// differs from the model's; stops at the first row that fails (its problems are logged).
+  void CreateScenarioProjects();
+  /// 0 no selected row's dimensions differ from the model's, 1 one row, 2 two or more.
+  int CountScenariosDifferingFromModel(const znq_shared_array<int>& rows);
+  /// Makes a host project for the row in a configuration with its geometry; false when none
+  /// was made or it refused the values, or (with the reasons) when a file could not be carried.
   bool CreateProjectFromScenario(int row, std::vector<std::wstring>* problems = nullptr);
+  /// A project for the row in a configuration with its geometry (reused, the host's own when
+  /// the study has no geometry parameters, else a new one); null with the reasons.
+  std::shared_ptr<platform::core::IZNQGUIProject> MakeScenarioProject(
+      int row, std::shared_ptr<platform::core::IZNQConfiguration>& configuration,
+      std::vector<std::wstring>& problems);
+  /// True while one row's project is being made.
+  bool IsCreatingProject() const { return m_creatingProject; }
+  /// The product variant the product reports (8 when it reports none); 2 gives every project
+  /// its own configuration.
+  int ReadProductVariant() const;
+  /// Replaces the product's answer (tests).
+  std::optional<int> productVariantOverride;
 
   /// The study folder (made when missing); nothing with the reason when there is none.
   std::optional<std::filesystem::path> StudyFolder(std::wstring& why);
@@ -132,6 +157,15 @@ class CStudyRunner {
  private:
   std::shared_ptr<platform::core::IZNQGUIProject> HostProject();
   bool IsGeometryParameter(int column) const;
+  bool HasGeometryParameters() const;
+  /// Whether the product variant is 2, asked once per process and kept once answered.
+  bool IsProductVariant2() const;
+  std::shared_ptr<platform::core::IZNQGUIProject> MakeProjectInConfiguration(
+      const std::shared_ptr<platform::core::IZNQConfiguration>& configuration, int number,
+      std::vector<std::wstring>& problems);
+  std::shared_ptr<platform::core::IZNQGUIProject> MakeProjectInNewConfiguration(
+      int number, bool uniqueAmongItems, std::shared_ptr<platform::core::IZNQConfiguration>& configuration,
+      std::vector<std::wstring>& problems);
   bool SameGeometry(const ScenarioPtr& a, const ScenarioPtr& b) const;
 
   CParametricStudyDlg& m_study;
@@ -144,10 +178,12 @@ class CStudyRunner {
   std::map<const CScenario*, boost::shared_ptr<CProjectFiles>> m_continueFrom;
   std::shared_ptr<platform::core::IZNQGUIProject> m_scratch;
   std::vector<double> m_rsmErrors;
+  znq_shared_array<fmu::proj::Arm> m_tableArms;
   std::unique_ptr<CHostDataTempFolder> m_temp;  // private folder of the parameter files
   std::optional<std::filesystem::path> m_studyFolder;
   std::wstring m_studyFolderKey;
   bool m_stopped = false;
+  bool m_creatingProject = false;
   int m_live = 0;
   int m_peak = 0;
 };

@@ -12,8 +12,10 @@
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
+#include "study/model/group.h"
 #include "study/model/module_strings.h"
 #include "study/model/numeric_parameter.h"
+#include "study/model/rsm_parameter.h"
 #include "study/run/scenario_table.h"
 
 namespace fs = std::filesystem;
@@ -116,18 +118,24 @@ std::string ChartXml(const WorkbookSheet& sheet, const WorkbookChart& chart, con
   ser.append_child("c:idx").append_attribute("val") = 0;
   ser.append_child("c:order").append_attribute("val") = 0;
   const std::string quoted = "'" + sheetName + "'!";
+  // Cells in the normal orientation; a transposed sheet swaps rows and columns.
+  auto at = [&](int row, int column) {
+    return chart.transposed ? std::make_pair(column, row) : std::make_pair(row, column);
+  };
+  auto ref = [&](int row, int column) {
+    const auto [r, c] = at(row, column);
+    return "$" + ColumnName(c) + "$" + std::to_string(r);
+  };
   auto cat = ser.append_child("c:cat").append_child("c:strRef");
   cat.append_child("c:f").text() =
-      (quoted + "$" + ColumnName(chart.firstColumn) + "$2:$" + ColumnName(chart.lastColumn) + "$2").c_str();
+      (quoted + ref(2, chart.firstColumn) + ":" + ref(2, chart.lastColumn)).c_str();
   auto val = ser.append_child("c:val").append_child("c:numRef");
   val.append_child("c:f").text() =
-      (quoted + "$" + ColumnName(chart.firstColumn) + "$" + std::to_string(chart.row) + ":$" +
-       ColumnName(chart.lastColumn) + "$" + std::to_string(chart.row))
-          .c_str();
+      (quoted + ref(chart.row, chart.firstColumn) + ":" + ref(chart.row, chart.lastColumn)).c_str();
   auto cache = val.append_child("c:numCache");
   cache.append_child("c:ptCount").append_attribute("val") = chart.lastColumn - chart.firstColumn + 1;
   for (int col = chart.firstColumn; col <= chart.lastColumn; ++col) {
-    const auto it = sheet.cells.find({chart.row, col});
+    const auto it = sheet.cells.find(at(chart.row, col));
     if (it == sheet.cells.end() || !it->second.number) continue;
     auto pt = cache.append_child("c:pt");
     pt.append_attribute("idx") = col - chart.firstColumn;
@@ -357,48 +365,94 @@ bool CXlsxWorkbookWriter::Write(const WorkbookSheet& sheet, const fs::path& path
   return true;
 }
 
-WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode) {
+WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode,
+                                  const WorkbookLayoutOptions& options) {
   WorkbookSheet sheet;
   sheet.name = TextOr(14002, L"Parametric Study");
-  sheet.At(2, 2).fill = kCornerColour;
   const int parameters = table.GetParameterCount(), goals = table.GetGoalCount();
+  const int summaries = table.GetSummaryCount();
   const int scenarios = table.GetScenarioCount();
-  auto label = [&](int row, const std::wstring& text, int colour) {
-    auto& cell = sheet.At(row, 2);
-    cell.text = text;
-    for (int c = 2; c <= 2 + scenarios; ++c) sheet.At(row, c).fill = colour;
+  const auto rsmParameters = table.GetRsmParameters().GetShownParameters();
+  const bool withErrors = !options.fitErrors.empty();
+  const int firstScenarioColumn = withErrors ? 4 : 3;
+  // Too many scenarios for the sheet's columns: scenarios go down, labels across.
+  const bool transposed = scenarios + 3 > options.columnCapacity;
+  auto cell = [&](int row, int column) -> WorkbookCell& {
+    return transposed ? sheet.At(column, row) : sheet.At(row, column);
+  };
+  cell(2, 2).fill = kCornerColour;
+  const int lastColumn = 2 + scenarios + (withErrors ? 1 : 0);
+  int labelRow = 3;
+  auto label = [&](const std::wstring& text, int colour) {
+    cell(labelRow, 2).text = text;
+    for (int c = 2; c <= lastColumn; ++c) cell(labelRow, c).fill = colour;
+    ++labelRow;
   };
   for (int p = 0; p < parameters; ++p)
-    label(3 + p, table.GetParameter(p)->GetNameWithUnits().str(), kParameterColour);
-  for (int g = 0; g < goals; ++g)
-    label(3 + parameters + g, table.GetGoal(g)->GetNameWithUnits().str(), kGoalColour);
+    label(table.GetParameter(p)->GetNameWithUnits().str(), kParameterColour);
+  for (int g = 0; g < goals; ++g) label(table.GetGoal(g)->GetNameWithUnits().str(), kGoalColour);
+  for (int i = 0; i < summaries; ++i) label(table.GetSummaryItem(i)->GetName().str(), kGoalColour);
+  int kind1 = 0;
+  for (const auto& rsmParameter : rsmParameters) {
+    const VaristadScenarioRsmDesc desc = rsmParameter->GetRsmDesc();
+    std::wstring text = desc.featureName ? desc.featureName(desc.featureKind).str() : std::wstring();
+    if (!desc.name.IsEmpty()) text += L" (" + desc.name.str() + L")";
+    text += desc.units.IsEmpty() ? std::wstring(L" [ ]") : L" [" + desc.units.str() + L"]";
+    static const std::map<int, int> kindColours = {
+        {1, 15136230}, {2, 16115430}, {3, 15132405}, {4, 15136255}};
+    const auto colour = kindColours.find(desc.featureKind);
+    label(text, colour == kindColours.end() ? kCornerColour : colour->second);
+    if (desc.featureKind == 1) ++kind1;
+  }
+  if (withErrors) {
+    auto& header = cell(2, 3);
+    header.text = TextOr(7124, L"Fit error [%]");
+    header.fill = kCornerColour;
+    int row = 3 + parameters;
+    if (studyMode == 4) row += goals + summaries + kind1;
+    for (const auto& error : options.fitErrors) {
+      if (error) cell(row, 3).number = *error * 100;
+      ++row;
+    }
+  }
   const std::wstring modeLabel = ModeLabel(studyMode);
+  int column = firstScenarioColumn;
   for (int r = 0; r < scenarios; ++r) {
     const auto s = table.GetScenario(r);
-    const int column = 3 + r;
-    auto& header = sheet.At(2, column);
-    header.text = modeLabel + L" " + std::to_wstring(r + 1);
+    if (!s || (options.hideNonOptimal && !s->externalPoint)) continue;
+    auto& header = cell(2, column);
+    header.text =
+        (s->externalPoint ? TextOr(46021, L"Design point") : modeLabel) + L" " + std::to_wstring(r + 1);
     header.fill = kCornerColour;
-    for (int p = 0; p < parameters; ++p) {
+    int row = 3;
+    for (int p = 0; p < parameters; ++p, ++row) {
       const auto value = s->GetParameterValue(p);
-      auto& cell = sheet.At(3 + p, column);
       const auto numeric = boost::dynamic_pointer_cast<CNumericParamValue>(value);
       const auto parameter = boost::dynamic_pointer_cast<CNumericParameter>(table.GetParameter(p));
       if (numeric && parameter) {
         double v = numeric->GetDouble();
         parameter->ToDisplayUnits(v);
-        cell.number = v;
+        cell(row, column).number = v;
       } else if (value) {
-        cell.text = value->GetText(false).str();
+        cell(row, column).text = value->GetText(false).str();
       }
     }
-    for (int g = 0; g < goals; ++g) {
+    for (int g = 0; g < goals; ++g, ++row) {
       const auto value = s->GetGoalValue(g);
       if (!value || value->state != 1) continue;
       double v = value->value;
       table.GetGoal(g)->ToDisplayUnits(v);
-      sheet.At(3 + parameters + g, column).number = v;
+      cell(row, column).number = v;
     }
+    for (int i = 0; i < summaries; ++i, ++row) {
+      const auto value = s->GetSummaryValue(i);
+      if (value && value->state == 1) cell(row, column).text = value->value.str();
+    }
+    for (std::size_t k = 0; k < rsmParameters.size(); ++k, ++row) {
+      const auto value = s->rsmValues ? s->rsmValues->GetValue(k) : boost::none;
+      if (value) cell(row, column).number = *value;
+    }
+    ++column;
   }
   for (int g = 0; g < goals && scenarios > 0; ++g) {
     WorkbookChart chart;
@@ -406,8 +460,9 @@ WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode) {
     chart.categoryTitle = modeLabel;
     chart.valueTitle = table.GetGoal(g)->GetNameWithUnits().str();
     chart.row = 3 + parameters + g;
-    chart.firstColumn = 3;
-    chart.lastColumn = 2 + scenarios;
+    chart.firstColumn = firstScenarioColumn;
+    chart.lastColumn = firstScenarioColumn + scenarios - 1;
+    chart.transposed = transposed;
     sheet.charts.push_back(chart);
   }
   return sheet;

@@ -27,6 +27,8 @@ struct WorkbookChart {
   int row = 0;
   int firstColumn = 0;
   int lastColumn = 0;
+  /// Row and columns above are those of the normal orientation; set: they are swapped.
+  bool transposed = false;
 };
 
 /// One sheet, rows and columns counted from 1.
@@ -51,7 +53,20 @@ class CXlsxWorkbookWriter : public IWorkbookWriter {
   bool Write(const WorkbookSheet& sheet, const std::filesystem::path& path, std::wstring& why) override;
 };
 
+/// What the export takes beside the table.
+struct WorkbookLayoutOptions {
+  /// The fits' errors as fractions, in the order of their rows (nothing: not available); none:
+  /// no fit-error column.
+  std::vector<std::optional<double>> fitErrors;
+  /// The sheet's column capacity; more scenarios than it less 3 turn the sheet.
+  int columnCapacity = 16384;
+  /// Rows that are no design point are left out (their numbers are still counted).
+  bool hideNonOptimal = false;
+};
+
 /// Lays the scenario table out as the export does: labels in column 2 from row 3 (parameters,
-/// goals, summary items), one column per scenario from column 3 with its header in row 2, values
-/// in display units, solved goal values only, and one chart per goal.
-WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode);
+/// goals, summary items, response-surface parameters), the fit errors in column 3 when there
+/// are any, one column per scenario with its header in row 2, values in display units, solved
+/// values only, and one chart per goal; transposed when the scenarios do not fit across.
+WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode,
+                                  const WorkbookLayoutOptions& options = {});

@@ -180,6 +180,7 @@ void CScenario::ClearResults() {
       v->value.clear();
     }
   rsmSource.reset();
+  armResults.reset();
   if (discrepancyValue) {
     discrepancyValue->state = 0;
     discrepancyValue->value = 0;

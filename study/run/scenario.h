@@ -23,6 +23,9 @@ class CComputer;
 class CReservedComputer;
 class CParameter;
 class CResultSummaryItem;
+namespace MorVANT {
+struct Data;
+}
 
 /// Calculation states of a scenario.
 enum ScenarioStatus : int {
@@ -128,6 +131,10 @@ class CScenario {
   /// point has a project whose folder exists; silent otherwise.
   void WritePsInfo(int rowIndex) const;
 
+  /// Keeps the solved 1D records of the scenario (null: none); the run's report and the
+  /// experiment export read them.
+  void SetArmResults(boost::shared_ptr<MorVANT::Data> records) { armResults = std::move(records); }
+
   /// The scenario's node of the study tree; false when a parameter value cannot be saved.
   bool Save(CStudySaver& saver, CZNQProjectSettings& node) const;
 
@@ -149,6 +156,8 @@ class CScenario {
   std::shared_ptr<void> runJob;
   boost::shared_ptr<CProjectFiles> projectFiles;
   std::shared_ptr<void> rsmSource;
+  std::shared_ptr<void> configuration;          // the host configuration made for its geometry
+  boost::shared_ptr<MorVANT::Data> armResults;  // the solved 1D records of its last import
   bool modified = false;
   CZNQString id;
   int paretoPoint = -1;

@@ -88,9 +88,9 @@ TEST(CommandDispatch, CommandsOfOtherUnitsAreHandedOn) {
   for (VaristadButton b : {btnImportHostParameters, btnCreateScenarioProjects, btnExportScenarioTable,
                            btnResponseSurfaceViewer, btnSaveStudy})
     s.study->OnButton(b);
-  // The host import is the controller's own: it is not handed on.
-  EXPECT_EQ(forwarded, (std::vector<VaristadButton>{btnCreateScenarioProjects, btnExportScenarioTable,
-                                                    btnResponseSurfaceViewer, btnSaveStudy}));
+  // The host import and projects from scenarios are the controller's own: not handed on.
+  EXPECT_EQ(forwarded,
+            (std::vector<VaristadButton>{btnExportScenarioTable, btnResponseSurfaceViewer, btnSaveStudy}));
 }
 
 TEST(CommandDispatch, FlyoutsOpenOneAtATime) {

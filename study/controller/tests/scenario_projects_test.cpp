@@ -40,12 +40,129 @@ class Container : public IZNQModelViewControlContainerForActiveX {
   }
 };
 
-boost::shared_ptr<CNumericParameter> Height(double value) {
+// The host project as the product core gives it, with the calls made after a run recorded.
+class RecordingProject : public platform::core::IZNQGUIProject {
+ public:
+  explicit RecordingProject(std::shared_ptr<platform::core::IZNQGUIProject> inner)
+      : inner(std::move(inner)) {}
+  std::shared_ptr<platform::core::IZNQConfiguration> GetConfiguration() override {
+    return inner->GetConfiguration();
+  }
+  std::shared_ptr<platform::core::IZNQCalculationSetup> GetSetup() override { return inner->GetSetup(); }
+  std::wstring GetLastError() const override { return inner->GetLastError(); }
+  std::shared_ptr<platform::core::IZNQPathObject> GetPathObject() override { return inner->GetPathObject(); }
+  bool ApplyParameterFile(const std::wstring& path, const std::wstring& reference, int mode) override {
+    return inner->ApplyParameterFile(path, reference, mode);
+  }
+  bool WriteDataFile(int code, const std::wstring& path) override { return inner->WriteDataFile(code, path); }
+  bool GetModelValue(const std::wstring& document, const std::wstring& name, double& value) override {
+    return inner->GetModelValue(document, name, value);
+  }
+  bool GetDesignTableValue(const std::wstring& name, double& value) override {
+    return inner->GetDesignTableValue(name, value);
+  }
+  std::wstring ScenarioIdentity() const override { return inner->ScenarioIdentity(); }
+  bool RestoreFromScratchCopy(const std::shared_ptr<platform::core::IZNQGUIProject>& scratch) override {
+    calls.push_back(scratch ? "65" : "65 without copy");
+    return true;
+  }
+  bool PrepareRun(int a, int b, int c, bool d, bool e, bool f) override {
+    calls.push_back(a == 0 && b == 0 && c == 0 && !d && !e && !f ? "59" : "59 with other arguments");
+    return true;
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> inner;
+  std::vector<std::string> calls;
+};
+
+// The product core's document as a CAD host with configurations: new configuration names are
+// accepted (the project lies in the stand-in's own configuration), and the dimension notices
+// are recorded.
+class ConfiguringDocument : public platform::core::IZNQDocument {
+ public:
+  explicit ConfiguringDocument(std::shared_ptr<platform::core::IZNQDocument> inner)
+      : inner(std::move(inner)) {}
+  std::wstring GetPath() const override { return inner->GetPath(); }
+  std::shared_ptr<platform::core::IZNQGUIProject> Project() override {
+    if (!host) host = std::make_shared<RecordingProject>(inner->Project());
+    return host;
+  }
+  bool ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project, int flag) override {
+    if (host) host->calls.push_back(project == host && flag == 0 ? "document 9" : "document 9 otherwise");
+    return true;
+  }
+  std::shared_ptr<platform::core::IZNQConfigurationManager> Manager() override;
+  std::shared_ptr<RecordingProject> host;
+  std::vector<std::wstring> ConfigurationNames() const override {
+    auto names = inner->ConfigurationNames();
+    names.insert(names.end(), made.begin(), made.end());
+    return names;
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> CopyProject(const std::wstring& folder) override {
+    return inner->CopyProject(folder);
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::wstring& name,
+                                                             const std::wstring& configuration) override {
+    projectConfigurations.push_back(configuration);
+    const auto known = inner->ConfigurationNames();
+    const bool existing = std::find(known.begin(), known.end(), configuration) != known.end();
+    if (!existing && std::find(made.begin(), made.end(), configuration) == made.end())
+      made.push_back(configuration);
+    auto project = inner->NewProject(name, existing ? configuration : known.front());
+    if (project) items.push_back(name);
+    return project;
+  }
+
+  void NoteDimension(const std::wstring& name) override { prepared.push_back(name); }
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> ConfigurationItems(
+      const platform::core::IZNQConfiguration&) override {
+    return AllItems();
+  }
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> AllItems() override {
+    std::vector<std::shared_ptr<platform::core::IZNQItem>> all;
+    for (const auto& name : items) all.push_back(std::make_shared<Item>(name));
+    return all;
+  }
+  struct Item : platform::core::IZNQItem {
+    explicit Item(std::wstring n) : name(std::move(n)) {}
+    std::wstring GetName() const override { return name; }
+    std::wstring name;
+  };
+  std::shared_ptr<platform::core::IZNQDocument> inner;
+  std::vector<std::wstring> made, prepared, projectConfigurations, items;
+};
+
+// The configuration manager of the document above.
+class ConfigurationManager : public platform::core::IZNQConfigurationManager {
+ public:
+  explicit ConfigurationManager(ConfiguringDocument& document) : document(document) {}
+  std::wstring FullPath() const override { return document.GetPath(); }
+  long Refresh() override {
+    if (document.host) document.host->calls.push_back("manager 34");
+    return 0;
+  }
+  long RefreshAll() override {
+    if (document.host) document.host->calls.push_back("manager 58");
+    return 0;
+  }
+  std::vector<std::wstring> ConfigurationNames() const override { return document.ConfigurationNames(); }
+  std::shared_ptr<platform::core::IZNQConfiguration> ConfigurationByName(const std::wstring& name) override {
+    const auto names = ConfigurationNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+    return std::make_shared<standin::StandinConfiguration>(name);
+  }
+  ConfiguringDocument& document;
+};
+
+std::shared_ptr<platform::core::IZNQConfigurationManager> ConfiguringDocument::Manager() {
+  return std::make_shared<ConfigurationManager>(*this);
+}
+
+boost::shared_ptr<CNumericParameter> Parameter(GroupContentType group, const wchar_t* owner,
+                                               const wchar_t* name, double value) {
   CParameterDefinition def;
-  def.Feature =
-      CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"Heatsink.part", L"Heatsink.part");
+  def.Feature = CFeature::Create(CGroup::Create(group, 0, L""), owner, owner);
   def.Parent = def.Feature;
-  def.Name = L"FinHeight";
+  def.Name = name;
   def.Type = -1;
   auto p = CNumericParameter::Create(
       def, CNumber(10, Units()),
@@ -53,6 +170,10 @@ boost::shared_ptr<CNumericParameter> Height(double value) {
       VARIATION_DISCRETE);
   p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({value})));
   return p;
+}
+
+boost::shared_ptr<CNumericParameter> Height(double value) {
+  return Parameter(GROUP_MODEL_VALUES, L"Heatsink.part", L"FinHeight", value);
 }
 
 class ScenarioProjects : public ScratchFolderTest {
@@ -68,8 +189,10 @@ class ScenarioProjects : public ScratchFolderTest {
     executor = std::make_unique<platform::runtime::Executor>();
     core = std::make_unique<standin::StandinCore>(options, *executor);
     std::string error;
-    app->document = core->OpenDocument(dir / "doc", error);
-    ASSERT_TRUE(app->document) << error;
+    standinDocument = core->OpenDocument(dir / "doc", error);
+    ASSERT_TRUE(standinDocument) << error;
+    document = std::make_shared<ConfiguringDocument>(standinDocument);
+    app->document = document;
     ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
     study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
     study->GetStudyDefinition().AddParameter(Height(0.0234));
@@ -95,6 +218,9 @@ class ScenarioProjects : public ScratchFolderTest {
   }
   std::unique_ptr<platform::runtime::Executor> executor;
   std::unique_ptr<standin::StandinCore> core;
+  std::shared_ptr<standin::StandinDocument> standinDocument;
+  std::shared_ptr<ConfiguringDocument> document;
+  bool withGeometry = true;
   boost::shared_ptr<App> app = boost::make_shared<App>();
   boost::shared_ptr<Container> container = boost::make_shared<Container>();
   CParametricStudyDlg* study = nullptr;
@@ -106,7 +232,7 @@ TEST_F(ScenarioProjects, TheFolderIsCarriedOverRenamedAndTheValuesApplied) {
   std::vector<std::wstring> problems;
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
   EXPECT_TRUE(problems.empty());
-  auto made = std::static_pointer_cast<standin::StandinDocument>(app->document)->Projects();
+  auto made = standinDocument->Projects();
   ASSERT_EQ(made.size(), 1u);
   const auto project = made.back().second;
   const fs::path folder = project->folder();
@@ -128,6 +254,131 @@ TEST_F(ScenarioProjects, AFileThatCannotBeMovedIsReportedAndTheRowCountsAsFailed
   EXPECT_FALSE(study->Runner().CreateProjectFromScenario(0, &problems));
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find(L"cannot move"), std::wstring::npos);
+}
+
+TEST_F(ScenarioProjects, AGeometryRowGetsANewConfigurationThatItsGeometryThenReuses) {
+  fs::remove_all(old / "brp_files/sub");
+  std::vector<std::wstring> problems;
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
+  const auto scenario = study->GetScenarioTable().GetScenario(0);
+  ASSERT_TRUE(scenario->configuration);
+  const auto configuration =
+      std::static_pointer_cast<platform::core::IZNQConfiguration>(scenario->configuration);
+  EXPECT_EQ(configuration->GetName(), L"Geometry_Variation_1");
+  EXPECT_EQ(document->made, std::vector<std::wstring>{L"Geometry_Variation_1"});
+  // The same geometry again: the configuration is reused, none is made.
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems))
+      << (problems.empty() ? L"" : problems[0]);
+  EXPECT_EQ(document->made.size(), 1u);
+  EXPECT_EQ(document->projectConfigurations,
+            (std::vector<std::wstring>{L"Geometry_Variation_1", L"Geometry_Variation_1"}));
+  EXPECT_FALSE(study->Runner().IsCreatingProject());
+}
+
+TEST_F(ScenarioProjects, ProductVariantTwoGivesEveryProjectAConfigurationOfItsOwn) {
+  fs::remove_all(old / "brp_files/sub");
+  study->Runner().productVariantOverride = 2;
+  std::vector<std::wstring> problems;
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems))
+      << (problems.empty() ? L"" : problems[0]);
+  EXPECT_EQ(document->made, (std::vector<std::wstring>{L"Geometry_Variation_1", L"Geometry_Variation_2"}));
+  // The second project's name is made unique among the document's items.
+  const auto made = standinDocument->Projects();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NE(made[0].first, made[1].first);
+}
+
+TEST_F(ScenarioProjects, OnlyDimensionsOfTheHostDocumentAreReadiedFirst) {
+  // The document folder's stem is "doc"; dimensions of another part are passed over.
+  study->GetStudyDefinition().AddParameter(Parameter(GROUP_MODEL_VALUES, L"", L"BaseThickness", 0.004));
+  study->GetStudyDefinition().AddParameter(Parameter(GROUP_MODEL_VALUES, L"DOC", L"Other", 1));
+  study->RebuildScenarioTable(1, 0);
+  study->Runner().CreateProjectFromScenario(0);
+  EXPECT_EQ(document->prepared, (std::vector<std::wstring>{L"BaseThickness", L"Other"}));
+}
+
+TEST_F(ScenarioProjects, AStudyWithoutGeometryParametersUsesTheHostConfiguration) {
+  CParameterDefinition def;
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 0, L""), L"CPU",
+                                 L"3F2E1D0C-9B8A-4766-8554-433221100FED");
+  def.Parent = def.Feature;
+  def.Name = L"Heat Power";
+  def.Type = 300;
+  auto power = CNumericParameter::Create(
+      def, CNumber(8, Units()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 12,
+      VARIATION_DISCRETE);
+  power->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({12.0})));
+  auto& definition = study->GetStudyDefinition();
+  definition.RemoveParameter(0);
+  definition.AddParameter(power);
+  study->RebuildScenarioTable(1, 0);
+  study->Runner().CreateProjectFromScenario(0);
+  EXPECT_EQ(document->projectConfigurations, std::vector<std::wstring>{L"Default"});
+  EXPECT_TRUE(document->made.empty());
+}
+
+TEST_F(ScenarioProjects, TheToolbarCommandAsksWhenTheGeometryDiffersFromTheModel) {
+  fs::remove_all(old / "brp_files/sub");
+  container->view.table.selectedRows = {0};
+  // FinHeight 0.0234 against the model's 0.02: one differing row, answered No.
+  container->view.policy.AnswerAll(4, mbrNo);
+  study->OnButton(btnCreateScenarioProjects);
+  ASSERT_EQ(container->view.messages.size(), 1u);
+  EXPECT_EQ(container->view.messages[0].options, 4);
+  EXPECT_TRUE(standinDocument->Projects().empty());
+
+  CMessageBoxPolicy yes;
+  yes.AnswerAll(4, mbrYes);
+  container->view.policy = yes;
+  study->OnButton(btnCreateScenarioProjects);
+  EXPECT_EQ(standinDocument->Projects().size(), 1u);
+}
+
+TEST_F(ScenarioProjects, NoSelectionShowsTheErrorAndMakesNothing) {
+  study->OnButton(btnCreateScenarioProjects);
+  ASSERT_EQ(container->view.messages.size(), 1u);
+  EXPECT_EQ(container->view.messages[0].options, 16);
+  EXPECT_TRUE(standinDocument->Projects().empty());
+}
+
+TEST_F(ScenarioProjects, DifferencesFromTheModelAreCountedBeyondMachinePrecision) {
+  struct Case {
+    double value;
+    int expected;
+  };
+  for (const Case& c : {Case{0.02, 0}, Case{0.02 + 1e-10, 1}, Case{0.02 + 1e-17, 0}}) {
+    study->GetScenarioTable().GetScenario(0)->GetParameterValue(0);
+    auto value = boost::dynamic_pointer_cast<CNumericParamValue>(
+        study->GetScenarioTable().GetScenario(0)->GetParameterValue(0));
+    ASSERT_TRUE(value);
+    value->SetDouble(c.value);
+    znq_shared_array<int> rows({0});
+    EXPECT_EQ(study->Runner().CountScenariosDifferingFromModel(rows), c.expected) << c.value;
+    znq_shared_array<int> twice({0, 0, 0});
+    EXPECT_EQ(study->Runner().CountScenariosDifferingFromModel(twice), c.expected ? 2 : 0) << c.value;
+  }
+}
+
+TEST_F(ScenarioProjects, TheComponentsArmsAreGivenOnlyForACompleteCharacterization) {
+  CZNQString reference = L"stale";
+  std::vector<CZNQString> names = {L"stale"};
+  // The heatsink has no arms and the study no arm parameter: flags, and nothing partial.
+  EXPECT_NE(study->Runner().GetCharacterizationArms(reference, names), 0u);
+  EXPECT_TRUE(reference.IsEmpty());
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(ScenarioProjects, AfterARunTheHostProjectTakesTheScratchCopyAndIsRefreshed) {
+  study->Runner().UpdateResults();
+  ASSERT_TRUE(document->host);
+  EXPECT_EQ(document->host->calls,
+            (std::vector<std::string>{"65", "document 9", "59", "manager 34", "manager 58"}));
+  // The host project carries the study's base values again.
+  double value = 0;
+  ASSERT_TRUE(document->host->GetModelValue(L"Heatsink.part", L"FinHeight", value));
+  EXPECT_DOUBLE_EQ(value, 0.0234);
 }
 
 }  // namespace

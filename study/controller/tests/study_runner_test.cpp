@@ -1,5 +1,6 @@
 // The study's run duties without a solver: completion by identity, result import, stopping,
 // the disk-space question, the run command's report, folder cleaning and the viewer's argv.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 
 #include "controller_fixture.h"
 #include "study/controller/study_runner.h"
+#include "study/model/characterisation.h"
 #include "test_support.h"
 
 using namespace controller_test;
@@ -139,6 +141,93 @@ TEST_F(StudyRunnerTest, ASolvedRowWhoseResultsCannotBeReadFailsWithTheReason) {
     EXPECT_NE(scenario->statusText.str().find(L"project_results.xml"), std::wstring::npos);
     EXPECT_EQ(scenario->goalValues[0]->state, 0);
   }
+}
+
+// A results file with the goal and, when arms are given, the 1D records of those arms.
+std::string ResultsXml(const std::vector<std::pair<std::string, double>>& arms) {
+  std::ostringstream s;
+  s << "<ProjectResults><GoalsData><Goal><Name>Tmax</Name><AverageValue>300</AverageValue></Goal>"
+       "</GoalsData>";
+  if (!arms.empty()) {
+    s << "<MorvantData>";
+    int id = 1;
+    for (const auto& [name, area] : arms)
+      s << "<Arm><Name>" << name << "</Name><ID>" << id++ << "</ID><Area>" << area
+        << "</Area><M>0.1</M><P>101325</P><T>300</T><Rho>1.2</Rho><Visc>1.8e-5</Visc><Cp>1005</Cp>"
+           "<H>5</H><Ho>3e5</Ho><K>0.026</K></Arm>";
+    s << "<ContactArea>0.25</ContactArea><AveWallTemp>310</AveWallTemp></MorvantData>";
+  }
+  s << "</ProjectResults>";
+  return s.str();
+}
+
+TEST_F(StudyRunnerTest, ASolvedRowKeepsItsOneDimensionalRecordsAndTheTableTheLastArmList) {
+  s.study->GetRunController().Run(0);
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  std::ofstream(dir / "a/project_results.xml") << ResultsXml({{"outlet", 0.02}, {"inlet", 0.01}});
+  std::ofstream(dir / "b/project_results.xml") << ResultsXml({});
+  auto first = Attach(0, 1, dir / "a");
+  s.study->OnCalculationFinished(first->identity, 3);
+  const auto solved = s.table().GetScenario(0);
+  ASSERT_EQ(solved->status, kSolved);
+  ASSERT_TRUE(solved->armResults);
+  EXPECT_EQ(solved->armResults->arms.size(), 2u);
+  EXPECT_DOUBLE_EQ(solved->armResults->AveWallTemp, 310);
+  const auto& arms = s.study->Runner().TableArms();
+  ASSERT_EQ(arms.size(), 2u);  // in file order
+  EXPECT_EQ(arms[0].name, CZNQString(L"outlet"));
+  EXPECT_DOUBLE_EQ(arms[1].area, 0.01);
+
+  // A file without 1D records: goals are taken, no records kept, the arm list emptied.
+  auto second = Attach(1, 2, dir / "b");
+  s.study->OnCalculationFinished(second->identity, 3);
+  EXPECT_EQ(s.table().GetScenario(1)->status, kSolved);
+  EXPECT_DOUBLE_EQ(s.table().GetScenario(1)->goalValues[0]->value, 300);
+  EXPECT_FALSE(s.table().GetScenario(1)->armResults);
+  EXPECT_TRUE(s.study->Runner().TableArms().empty());
+  // A new edit of the row forgets its records with its results.
+  solved->ClearResults();
+  EXPECT_FALSE(solved->armResults);
+}
+
+TEST_F(StudyRunnerTest, WithoutHostProjectTheArmsQueryAnswersNoProject) {
+  CZNQString reference = L"stale";
+  std::vector<CZNQString> names = {L"stale"};
+  EXPECT_EQ(s.study->Runner().GetCharacterizationArms(reference, names), kNoProject);
+  EXPECT_TRUE(reference.IsEmpty());
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(StudyRunnerTest, TheReportEmbedsTheOneDimensionalResultsAsOneExperiment) {
+  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
+    return static_cast<int>(kFailed);
+  };
+  for (int row : {0, 2}) {
+    auto data = boost::make_shared<MorVANT::Data>();
+    auto arm = boost::make_shared<MorVANT::Arm>();
+    arm->Name = L"inlet";
+    arm->Area = 0.5;
+    data->arms[arm] = boost::make_shared<MorVANT::DataPoint>();
+    data->AveWallTemp = 300 + row;
+    s.table().GetScenario(row)->SetArmResults(data);
+  }
+  const fs::path report = dir / "r.txt";
+  s.study->RunCommand(L"run", report.wstring().c_str(), 0);
+  std::ifstream in(report, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  const auto at = all.find("MorVANT data:\n<?xml");
+  ASSERT_NE(at, std::string::npos) << all;
+  const std::string xml = all.substr(at);
+  EXPECT_NE(xml.find("CFDBCName=\"inlet\""), std::string::npos);
+  // One arm with one data point per scenario that holds records, in row order.
+  std::size_t points = 0;
+  for (auto p = xml.find("<DataPoint M="); p != std::string::npos; p = xml.find("<DataPoint M=", p + 1))
+    ++points;
+  EXPECT_EQ(points, 2u);
+  EXPECT_LT(xml.find("AveWallTemp=\"300\""), xml.find("AveWallTemp=\"302\""));
 }
 
 TEST_F(StudyRunnerTest, StopModeZeroStopsRunningRowsModeOneLetsThemFinish) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -393,7 +394,12 @@ int RunBatch(const BatchOptions& options) {
     const fs::path out = fs::absolute(*options.workbook);
     std::wstring workbookWhy;
     CXlsxWorkbookWriter writer;
-    const bool written = writer.Write(LayOutScenarioTable(table, study->GetStudyMode()), out, workbookWhy);
+    // The fits' errors, one per goal, stand beside the goal rows.
+    WorkbookLayoutOptions layout;
+    for (const double error : runner.RsmErrors())
+      layout.fitErrors.push_back(std::isfinite(error) ? std::optional<double>(error) : std::nullopt);
+    const bool written =
+        writer.Write(LayOutScenarioTable(table, study->GetStudyMode(), layout), out, workbookWhy);
     workbook["path"] = out.string();
     workbook["written"] = written;
     if (!written) workbook["why"] = U8(workbookWhy);

@@ -106,6 +106,34 @@ class StudyBatch : public ::testing::Test {
 
 double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
 
+TEST_F(StudyBatch, AComponentsArmsReachTheReportAsOneExperiment) {
+  // The solver writes 1D results for a document whose component has arms.
+  EditDocument([](Json& d) {
+    d["arms"] =
+        Json::array({{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"area", 0.01}, {"massFlow", 0.02}},
+                     {{"name", "Outlet"}, {"id", 2}, {"kind", 202}, {"area", 0.02}}});
+    d["armsHeat"] = "{Heat Power}";
+  });
+  const auto study = Study("doe-3x3.qjps");
+  const BatchRun run =
+      Batch({"--study", study.string(), "--max-solvers", "2", "--report", (dir / "run.txt").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string report = ReadAll(dir / "run.txt");
+  const auto at = report.find("MorVANT data:\n<?xml");
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string xml = report.substr(at);
+  EXPECT_NE(xml.find("Arms=\"2\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("CFDBCName=\"Outlet\""), std::string::npos) << xml;
+  // One data point per arm and solved scenario, one wall temperature per scenario.
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (auto p = xml.find(what); p != std::string::npos; p = xml.find(what, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<DataPoint M="), 18u);
+  EXPECT_EQ(count("<DataPoint AveWallTemp="), 9u);
+}
+
 TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   const auto study = Study("doe-3x3.qjps");
   const BatchRun run = Batch({"--study", study.string(), "--max-solvers", "2", "--surface", "--workbook",
@@ -174,7 +202,7 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
       "import openpyxl,sys\n"
       "wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active\n"
       "print(len(ws._charts))\n"
-      "for r in ws.iter_rows(min_row=3,max_row=6,min_col=2,max_col=11,values_only=True): print(r)\n";
+      "for r in ws.iter_rows(min_row=2,max_row=6,min_col=2,max_col=12,values_only=True): print(r)\n";
   std::ofstream(dir / "read.py") << script;
   const std::string command =
       "/usr/bin/python3 " + (dir / "read.py").string() + " " + (dir / "out.xlsx").string();
@@ -185,8 +213,14 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
   ASSERT_EQ(::pclose(pipe), 0) << out;
   EXPECT_EQ(out.substr(0, 2), "2\n");
-  EXPECT_NE(out.find("('Heat Power (CPU) [W]', 5, 5, 5, 10, 10, 10, 15, 15, 15)"), std::string::npos) << out;
-  EXPECT_NE(out.find("('Max Temperature (CPU) [°C]', 25.02"), std::string::npos) << out;
+  // The fits' errors stand in column 3 beside the goal rows; the scenarios follow.
+  EXPECT_NE(out.find("Fit error"), std::string::npos) << out;
+  EXPECT_NE(out.find("('Heat Power (CPU) [W]', None, 5, 5, 5, 10, 10, 10, 15, 15, 15)"), std::string::npos)
+      << out;
+  const auto goal = out.find("('Max Temperature (CPU) [°C]', ");
+  ASSERT_NE(goal, std::string::npos) << out;
+  EXPECT_NE(out.find(", 25.02", goal), std::string::npos) << out;
+  EXPECT_EQ(out.find("None", goal), std::string::npos) << out;  // every fit has its error
 }
 
 TEST_F(StudyBatch, FailuresOfTheRowsGiveTheirStatusAndExitOne) {

@@ -1,0 +1,103 @@
+// The scenario-table sheet as the export lays it out: the fit-error column beside the goal rows,
+// the transposed sheet when the scenarios do not fit across, hidden rows keeping their numbers,
+// and a workbook file that holds it.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "study/controller/workbook_writer.h"
+#include "test_support.h"
+
+using namespace controller_test;
+
+namespace {
+
+class WorkbookLayout : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    s.WhatIf2x3();  // parameters A and B, goal Tmax, six rows
+    s.Solve(1, 301);
+  }
+  const WorkbookCell* Cell(const WorkbookSheet& sheet, int row, int column) const {
+    const auto it = sheet.cells.find({row, column});
+    return it == sheet.cells.end() ? nullptr : &it->second;
+  }
+  StudyOnHeadlessView s;
+};
+
+TEST_F(WorkbookLayout, FitErrorsStandBesideTheGoalRowsAndMoveTheScenariosOn) {
+  WorkbookLayoutOptions options;
+  options.fitErrors = {0.034, std::nullopt};
+  const WorkbookSheet sheet = LayOutScenarioTable(s.table(), modeWhatIf, options);
+  ASSERT_TRUE(Cell(sheet, 2, 3));
+  EXPECT_FALSE(Cell(sheet, 2, 3)->text.empty());
+  EXPECT_EQ(Cell(sheet, 2, 3)->fill, 14474460);
+  // Parameter rows 3 and 4 have no error; the first error stands in the goal row 5.
+  EXPECT_FALSE(Cell(sheet, 3, 3) && Cell(sheet, 3, 3)->number);
+  ASSERT_TRUE(Cell(sheet, 5, 3) && Cell(sheet, 5, 3)->number);
+  EXPECT_DOUBLE_EQ(*Cell(sheet, 5, 3)->number, 3.4);
+  EXPECT_FALSE(Cell(sheet, 6, 3) && Cell(sheet, 6, 3)->number);  // not available: empty
+  // Scenario 1 in column 4; its unsolved goal cell stays empty, row 2's solved one is written.
+  ASSERT_TRUE(Cell(sheet, 2, 4));
+  EXPECT_NE(Cell(sheet, 2, 4)->text.find(L" 1"), std::wstring::npos);
+  EXPECT_FALSE(Cell(sheet, 5, 4) && Cell(sheet, 5, 4)->number);
+  ASSERT_TRUE(Cell(sheet, 5, 5) && Cell(sheet, 5, 5)->number);
+  EXPECT_DOUBLE_EQ(*Cell(sheet, 5, 5)->number, 301);
+  // Row fills run to the last scenario column (2 + 6 + 1).
+  EXPECT_EQ(Cell(sheet, 3, 9)->fill, 15724510);
+  EXPECT_FALSE(Cell(sheet, 3, 10));
+  ASSERT_EQ(sheet.charts.size(), 1u);
+  EXPECT_EQ(sheet.charts[0].firstColumn, 4);
+  EXPECT_EQ(sheet.charts[0].lastColumn, 9);
+}
+
+TEST_F(WorkbookLayout, WithoutFitErrorsTheFirstScenarioIsInColumnThree) {
+  const WorkbookSheet sheet = LayOutScenarioTable(s.table(), modeWhatIf);
+  ASSERT_TRUE(Cell(sheet, 2, 3));
+  EXPECT_NE(Cell(sheet, 2, 3)->text.find(L" 1"), std::wstring::npos);
+  ASSERT_TRUE(Cell(sheet, 3, 3) && Cell(sheet, 3, 3)->number);
+  EXPECT_DOUBLE_EQ(*Cell(sheet, 3, 3)->number, 1);  // A of row 1
+}
+
+TEST_F(WorkbookLayout, TooManyScenariosForTheColumnsTurnTheSheet) {
+  WorkbookLayoutOptions options;
+  options.columnCapacity = 8;  // 6 scenarios + 3 > 8
+  const WorkbookSheet sheet = LayOutScenarioTable(s.table(), modeWhatIf, options);
+  // Labels across row 2 from column 3, scenario headers down column 2 from row 3.
+  ASSERT_TRUE(Cell(sheet, 2, 3));
+  EXPECT_EQ(Cell(sheet, 2, 3)->text.substr(0, 1), L"A");
+  ASSERT_TRUE(Cell(sheet, 3, 2));
+  EXPECT_NE(Cell(sheet, 3, 2)->text.find(L" 1"), std::wstring::npos);
+  ASSERT_TRUE(Cell(sheet, 4, 5) && Cell(sheet, 4, 5)->number);
+  EXPECT_DOUBLE_EQ(*Cell(sheet, 4, 5)->number, 301);  // row 2's goal
+  ASSERT_EQ(sheet.charts.size(), 1u);
+  EXPECT_TRUE(sheet.charts[0].transposed);
+  options.columnCapacity = 9;  // 6 + 3 fits: labels down column 2 again
+  const WorkbookSheet normal = LayOutScenarioTable(s.table(), modeWhatIf, options);
+  ASSERT_TRUE(Cell(normal, 3, 2));
+  EXPECT_EQ(Cell(normal, 3, 2)->text.substr(0, 1), L"A");
+}
+
+TEST_F(WorkbookLayout, HiddenRowsLeaveTheOthersTheirNumbers) {
+  s.table().GetScenario(0)->externalPoint = true;
+  s.table().GetScenario(3)->externalPoint = true;
+  WorkbookLayoutOptions options;
+  options.hideNonOptimal = true;
+  const WorkbookSheet sheet = LayOutScenarioTable(s.table(), modeWhatIf, options);
+  ASSERT_TRUE(Cell(sheet, 2, 3) && Cell(sheet, 2, 4));
+  EXPECT_EQ(Cell(sheet, 2, 3)->text.substr(Cell(sheet, 2, 3)->text.size() - 2), L" 1");
+  EXPECT_EQ(Cell(sheet, 2, 4)->text.substr(Cell(sheet, 2, 4)->text.size() - 2), L" 4");
+  EXPECT_FALSE(Cell(sheet, 2, 5));
+}
+
+TEST_F(WorkbookLayout, ATransposedSheetIsWrittenAsAWorkbook) {
+  WorkbookLayoutOptions options;
+  options.columnCapacity = 4;
+  options.fitErrors = {0.5};
+  std::wstring why;
+  CXlsxWorkbookWriter writer;
+  ASSERT_TRUE(writer.Write(LayOutScenarioTable(s.table(), modeWhatIf, options), dir / "t.xlsx", why)) << why;
+  EXPECT_GT(std::filesystem::file_size(dir / "t.xlsx"), 0u);
+}
+
+}  // namespace
