@@ -5,12 +5,12 @@
 #include "platform/base/text.h"
 
 using platform::FromUtf16LeBytes;
-using platform::PathFromWide;
-using platform::WidePath;
 using platform::FromUtf8;
+using platform::PathFromWide;
 using platform::ToUtf16;
 using platform::ToUtf16LeBytes;
 using platform::ToUtf8;
+using platform::WidePath;
 
 TEST(Text, Utf8RoundTripsEveryPlane) {
   const std::wstring s = L"a\u00e9\u65e5\U0001F600z";
