@@ -204,7 +204,7 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
     // A name that is no valid text cannot be a result file named through the wide
     // paths of this library: it is passed over rather than failing the whole listing.
     try {
-      entries.emplace_back(it->path(), it->path().wstring());
+      entries.emplace_back(it->path(), platform::WidePath(it->path()));
     } catch (const std::exception&) {
     }
   }
@@ -257,7 +257,7 @@ bool ReadResultFileInfo(const std::wstring& fld_path, vwr_io::RESULTS_FILE_INFO 
   if (!fs::exists(fs::path(fld_path), ec)) return false;
   vwr_io::RESULTS_FILE_INFO fld;
   if (!ReadListedFile(fld_path, 2, fld)) return false;
-  const std::wstring folder = fs::path(fld_path).parent_path().wstring();
+  const std::wstring folder = platform::WidePath(fs::path(fld_path).parent_path());
   if (!fld.guid1.str().empty()) {
     if (const auto g = platform::GuidFromString(fld.guid1.str()))
       out[0] = FindResultFileByGuid(folder, 1, *g);

@@ -1,5 +1,6 @@
 // The FMU export of a characterised component's response surface.
 #include "study/rsm/fmu_export.h"
+#include "platform/base/text.h"
 
 #include <stdlib.h>
 
@@ -123,7 +124,7 @@ class FmuPackageWriter {
       WriteFile(tmp, [&](std::ostream& out) { out << *text; });
       bool ok = false;
       try {
-        ok = ReadResponseModelText(tmp.wstring(), polynomials_, krigings_);
+        ok = ReadResponseModelText(platform::WidePath(tmp), polynomials_, krigings_);
       } catch (...) {
         ok = false;  // the field reader's own errors are not standard exceptions
       }
@@ -234,7 +235,7 @@ class FmuPackageWriter {
   void WriteGeometry() {
     if (!host_ || !host_->HasGeometry()) return;
     const fs::path path = Resources() / "geometry" / (model_.identifier + L".cad_geom");
-    if (!host_->WriteGeometry(path.wstring()) || !fs::is_regular_file(path))
+    if (!host_->WriteGeometry(platform::WidePath(path)) || !fs::is_regular_file(path))
       Fail("the geometry cannot be written");
   }
 

@@ -1,5 +1,6 @@
 // The viewer runner over posix_spawn, a pidfd and the runtime's child watcher.
 #include "study/rsm/view_runner.h"
+#include "platform/base/text.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -181,7 +182,7 @@ WindowRect ViewerPlacement(const WindowRect& host) {
 std::wstring InstallationFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::wstring() : exe.parent_path().wstring();
+  return ec ? std::wstring() : platform::WidePath(exe.parent_path());
 }
 
 ViewRunner* CreateViewRunner(HostWindow host, const std::wstring& installationFolder) {
