@@ -257,7 +257,7 @@ bool CStudyLoader::LoadParameterDefinition(const CZNQProjectSettings& node, CPar
 }
 
 UnitsConverterPtr CreateUnitsConverter() {
-  const std::filesystem::path self(
+  const std::filesystem::path self = platform::PathFromWide(
       platform::ModulePathOfAddress(reinterpret_cast<const void*>(&CreateUnitsConverter)));
   return znq_units::LoadUnitsConverterPlugin(platform::WidePath(self.parent_path()), nullptr).converter;
 }

@@ -53,7 +53,7 @@ class ResponseSurfaceBuilder {
   std::wstring StudyFilePath(const std::wstring& name) {
     std::wstring folder;
     if (!callbacks_.GetStudyFolder(folder)) return {};
-    return platform::WidePath(std::filesystem::path(folder) / name);
+    return platform::WidePath(platform::PathFromWide(folder) / platform::PathFromWide(name));
   }
 
   rsm::RsmOutcome Fit(const rsm::RsmRequest& request) {

@@ -109,9 +109,9 @@ class FmuPackageWriter {
   void WriteModelTexts() {
     WriteAdopted(Resources() / "rsmresults.dat", surface_.pressureDropText);
     for (const auto& d : surface_.enthalpyDefinitions)
-      if (!d.modelText.empty()) WriteAdopted(Resources() / MakeDeltaEnthalpyRsmFileName(d.name), d.modelText);
+      if (!d.modelText.empty()) WriteAdopted(Resources() / platform::PathFromWide(MakeDeltaEnthalpyRsmFileName(d.name)), d.modelText);
     if (!surface_.netHeatFlowText.empty())
-      WriteAdopted(Resources() / MakeNetHeatFlowRsmFileName(), surface_.netHeatFlowText);
+      WriteAdopted(Resources() / platform::PathFromWide(MakeNetHeatFlowRsmFileName()), surface_.netHeatFlowText);
   }
 
   void ReadResponseModels() {
@@ -234,7 +234,7 @@ class FmuPackageWriter {
 
   void WriteGeometry() {
     if (!host_ || !host_->HasGeometry()) return;
-    const fs::path path = Resources() / "geometry" / (model_.identifier + L".cad_geom");
+    const fs::path path = Resources() / "geometry" / platform::PathFromWide(model_.identifier + L".cad_geom");
     if (!host_->WriteGeometry(platform::WidePath(path)) || !fs::is_regular_file(path))
       Fail("the geometry cannot be written");
   }
@@ -266,8 +266,8 @@ void ValidateFmuExport(const fs::path& destination, const ModelInfo& model, cons
 bool ExportRsmFmu(const std::wstring& destination, ModelInfo& model, CharacterisationMetadata& metadata,
                   const DesignSpaceMatrix& scenarioInputs, const HostProject* host, std::string* error) {
   try {
-    ValidateFmuExport(destination, model, scenarioInputs);
-    FmuPackageWriter writer(destination, model, metadata, scenarioInputs, host);
+    ValidateFmuExport(platform::PathFromWide(destination), model, scenarioInputs);
+    FmuPackageWriter writer(platform::PathFromWide(destination), model, metadata, scenarioInputs, host);
     writer.Write();
     return true;
   } catch (const std::exception& e) {

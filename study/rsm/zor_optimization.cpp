@@ -242,7 +242,7 @@ std::vector<double> ZorOptimizer::CreateBestRsm(std::wstring& folder) {
     return {};
   }
   if (!folder.empty()) {
-    const std::filesystem::path path = std::filesystem::path(folder) / "surface.dat";
+    const std::filesystem::path path = platform::PathFromWide(folder) / "surface.dat";
     folder = platform::WidePath(path);
     std::error_code ec;
     std::filesystem::remove(path, ec);
