@@ -91,6 +91,10 @@ std::wstring FromUtf8(std::string_view s) {
   return out;
 }
 
+std::wstring WidePath(const std::filesystem::path& path) { return FromUtf8(path.native()); }
+
+std::filesystem::path PathFromWide(std::wstring_view text) { return std::filesystem::path(ToUtf8(text)); }
+
 std::u16string ToUtf16(std::wstring_view text) {
   std::u16string out;
   out.reserve(text.size());

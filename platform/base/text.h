@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,16 @@ PLATFORM_BASE_API std::wstring FromUtf16(std::u16string_view units);
 PLATFORM_BASE_API std::string ToUtf16LeBytes(std::wstring_view text);
 /// Wide text of little-endian UTF-16 bytes (an odd last byte is dropped).
 PLATFORM_BASE_API std::wstring FromUtf16LeBytes(std::string_view bytes);
+
+/// Wide text of a path: its native bytes read as UTF-8, whatever the process locale.
+/// Use this instead of `path::wstring()`, which converts through the "C" locale and throws
+/// on any non-ASCII character. Bytes that are not UTF-8 become U+FFFD, so such a name
+/// shows but does not convert back to the same file.
+PLATFORM_BASE_API std::wstring WidePath(const std::filesystem::path& path);
+/// Path of a wide text, encoded as UTF-8 native bytes (invalid code points become U+FFFD).
+/// Use this instead of constructing or appending a `path` from wide text, which throws on
+/// any non-ASCII character.
+PLATFORM_BASE_API std::filesystem::path PathFromWide(std::wstring_view text);
 
 /// Lower- and upper-case forms of a character by Unicode's simple case mapping, the same
 /// whatever the process locale is.

@@ -119,7 +119,7 @@ long StandinCalculation::Start(const std::wstring& config, int /*processors*/, b
     std::lock_guard lock(mutex_);
     if (started_ || !config_.empty()) return 1;
   }
-  const fs::path path = fs::absolute(fs::path(config));
+  const fs::path path = fs::absolute(platform::PathFromWide(config));
   if (!core->IsAllowed(path)) return 1;
   pugi::xml_document xml;
   if (!xml.load_file(path.c_str())) return 1;

@@ -19,7 +19,7 @@ namespace {
 std::string U(const std::wstring& w) { return platform::ToUtf8(w); }
 
 // The folder of a project entry's field file.
-fs::path FolderOf(const ComparedProject& p) { return fs::path(p.fld).parent_path(); }
+fs::path FolderOf(const ComparedProject& p) { return platform::PathFromWide(p.fld).parent_path(); }
 
 class Item : public IZNQEntryItem {
  public:
@@ -177,16 +177,16 @@ class Session : public IZNQCompareSession {
   }
   void Save(int mode) override {
     log_->Add("Session.Save(" + std::to_string(mode) + ")");
-    if (folder_.empty() || !allowed_ || !allowed_(fs::path(folder_))) return;
+    if (folder_.empty() || !allowed_ || !allowed_(platform::PathFromWide(folder_))) return;
     Json j = Json::array();
     for (const auto& id : set_ ? set_->Identities() : std::vector<std::wstring>{}) j.push_back(U(id));
-    WriteFileAtomic(fs::path(folder_) / "compare_session.json", j.dump());
+    WriteFileAtomic(platform::PathFromWide(folder_) / "compare_session.json", j.dump());
   }
   int Load(int mode, bool flag, int extra) override {
     log_->Add("Session.Load(" + std::to_string(mode) + "," + (flag ? "true" : "false") + "," +
               std::to_string(extra) + ")");
     std::string text;
-    if (folder_.empty() || !ReadWholeFile(fs::path(folder_) / "compare_session.json", text)) return 1;
+    if (folder_.empty() || !ReadWholeFile(platform::PathFromWide(folder_) / "compare_session.json", text)) return 1;
     return Json::parse(text, nullptr, false).is_array() ? 0 : 1;
   }
   void SetFolder(const std::wstring& folder) override {
@@ -243,7 +243,7 @@ class Session : public IZNQCompareSession {
                      const std::wstring& label) override {
     log_->Add("Session.ExportResults(" + U(folder) + "," + U(identity) + "," + U(label) + ")");
     // Written only below the folders the core may write to.
-    if (!set_ || !IsSafeName(U(label)) || !allowed_ || !allowed_(fs::path(folder) / (U(label) + ".csv")))
+    if (!set_ || !IsSafeName(U(label)) || !allowed_ || !allowed_(platform::PathFromWide(folder) / (U(label) + ".csv")))
       return false;
     const auto it = std::find_if(set_->projects.begin(), set_->projects.end(),
                                  [&](const auto& p) { return p.identity == identity; });
@@ -261,7 +261,7 @@ class Session : public IZNQCompareSession {
       }
       csv += name + "," + g.child("AverageValue").text().as_string() + "\n";
     }
-    return WriteFileAtomic(fs::path(folder) / (U(label) + ".csv"), csv);
+    return WriteFileAtomic(platform::PathFromWide(folder) / (U(label) + ".csv"), csv);
   }
 
  private:

@@ -248,7 +248,7 @@ bool WriteHostDataFile(const Json& doc, const std::string& configuration, int co
   }
   if (code & kVariables) Variables(doc, root);
   if (code & kUserParameters) UserParameters(doc, root);
-  return root.SaveToFile(path.wstring());
+  return root.SaveToFile(platform::WidePath(path));
 }
 
 }  // namespace standin

@@ -66,7 +66,7 @@ std::shared_ptr<platform::core::IZNQ_Summary> StandinPostprocessor::GetObject(in
 }
 
 std::shared_ptr<platform::core::IZNQResults> StandinPostprocessor::OpenResults(const std::wstring& folder) {
-  const fs::path dir(folder);
+  const fs::path dir = platform::PathFromWide(folder);
   std::map<std::wstring, std::wstring> values;
   bool found = false;
   pugi::xml_document xml;

@@ -15,7 +15,7 @@ StandinProductFunctions::StandinProductFunctions() {
     bin_ = platform::FromUtf8(env);
   } else {
     std::error_code ec;
-    bin_ = fs::read_symlink("/proc/self/exe", ec).parent_path().wstring();
+    bin_ = platform::WidePath(fs::read_symlink("/proc/self/exe", ec).parent_path());
   }
   while (bin_.size() > 1 && bin_.back() == L'/') bin_.pop_back();
 }
@@ -27,7 +27,7 @@ long StandinProductFunctions::GetModulePath(const std::wstring& module, std::wst
   return 0;
 }
 
-std::wstring StandinProductFunctions::InstallationFolder() { return fs::path(bin_).parent_path().wstring(); }
+std::wstring StandinProductFunctions::InstallationFolder() { return platform::WidePath(platform::PathFromWide(bin_).parent_path()); }
 std::wstring StandinProductFunctions::BinFolder() { return bin_; }
 std::wstring StandinProductFunctions::VersionText() { return L"2026"; }
 std::wstring StandinProductFunctions::ProductName() { return L"Tarnwell"; }

@@ -290,7 +290,7 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*core
                                           std::shared_ptr<platform::core::IZNQCalculation>& calculation) {
   pid = 0;
   calculation.reset();
-  const fs::path path(config);
+  const fs::path path = platform::PathFromWide(config);
   pugi::xml_document xml;
   if (!shared_->IsAllowed(path) || !xml.load_file(path.c_str())) return platform::core::kFinishNoCalculation;
   // The configuration's identity and the one given must be the same 128 bits.

@@ -28,7 +28,7 @@ bool MakeNewFolder(const fs::path& dir) { return ::mkdir(dir.c_str(), 0755) == 0
 class StandinPathObject : public platform::core::IZNQPathObject {
  public:
   StandinPathObject(fs::path folder, std::string stem) : folder_(std::move(folder)), stem_(std::move(stem)) {}
-  std::wstring GetFolder() const override { return folder_.wstring(); }
+  std::wstring GetFolder() const override { return platform::WidePath(folder_); }
   std::wstring GetFile(int kind) const override {
     const std::wstring s = platform::FromUtf8(stem_);
     switch (kind) {
@@ -94,12 +94,12 @@ class StandinSetup : public platform::core::IZNQCalculationSetup {
       project_->SetLastError("the run configuration cannot be written");
       return rc;
     }
-    rc.path = path.wstring();
+    rc.path = platform::WidePath(path);
     return rc;
   }
 
   bool CreateResultFolder(const std::wstring& folder) override {
-    fs::path p(folder);
+    fs::path p = platform::PathFromWide(folder);
     if (p.is_relative()) p = project_->folder() / p;
     if (!IsBelow(p, project_->folder())) {
       project_->SetLastError("the result folder lies outside the project");
@@ -163,7 +163,7 @@ bool StandinDocument::Prepare(std::string& error) {
   return true;
 }
 
-std::wstring StandinDocument::GetPath() const { return folder_.wstring(); }
+std::wstring StandinDocument::GetPath() const { return platform::WidePath(folder_); }
 std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::Project() { return host_; }
 
 std::vector<std::wstring> StandinDocument::ConfigurationNames() const {
@@ -196,7 +196,7 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(con
     host_->SetLastError("copying the project failed");
     return nullptr;
   }
-  const fs::path base = folder.empty() ? core->private_folder : fs::path(folder);
+  const fs::path base = folder.empty() ? core->private_folder : platform::PathFromWide(folder);
   if (base.empty() || !base.is_absolute() || !core->IsAllowed(base)) {
     host_->SetLastError("the folder '" + platform::ToUtf8(folder) +
                         "' lies outside the document and study folders");
@@ -254,7 +254,7 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::NewProject(
     return nullptr;
   }
   // The new project goes beside the base project's folder.
-  fs::path anchor = folder.empty() ? from->folder() : fs::path(folder);
+  fs::path anchor = folder.empty() ? from->folder() : platform::PathFromWide(folder);
   while (!anchor.empty() && !anchor.has_filename()) anchor = anchor.parent_path();
   auto made = MakeNamedProject(from, name, configuration, anchor.parent_path());
   if (made) {
@@ -310,7 +310,7 @@ class StandinItem : public platform::core::IZNQItem {
 class StandinConfigurationManager : public platform::core::IZNQConfigurationManager {
  public:
   explicit StandinConfigurationManager(std::shared_ptr<StandinDocument> doc) : doc_(std::move(doc)) {}
-  std::wstring FullPath() const override { return (doc_->folder() / "standin.json").wstring(); }
+  std::wstring FullPath() const override { return platform::WidePath(doc_->folder() / "standin.json"); }
   long Refresh() override {
     doc_->CountRefresh(false);
     return 0;
@@ -491,11 +491,11 @@ bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wst
 
 bool StandinProject::WriteDataFile(int request_code, const std::wstring& path) {
   auto core = core_.lock();
-  if (!core || !core->IsAllowed(fs::path(path))) {
+  if (!core || !core->IsAllowed(platform::PathFromWide(path))) {
     SetLastError("the data file lies outside the allowed folders");
     return false;
   }
-  if (!WriteHostDataFile(values(), platform::ToUtf8(configuration_), request_code, fs::path(path))) {
+  if (!WriteHostDataFile(values(), platform::ToUtf8(configuration_), request_code, platform::PathFromWide(path))) {
     SetLastError("the data file cannot be written");
     return false;
   }

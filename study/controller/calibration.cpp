@@ -93,16 +93,16 @@ bool ReadTransientFile(const fs::path& path, MeasuredTransient& out, std::wstrin
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   if (ec) {
-    why = L"the file cannot be read: " + path.wstring();
+    why = L"the file cannot be read: " + platform::WidePath(path);
     return false;
   }
   if (size > kMaxTransientBytes) {
-    why = L"the file is too large: " + path.wstring();
+    why = L"the file is too large: " + platform::WidePath(path);
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    why = L"the file cannot be opened: " + path.wstring();
+    why = L"the file cannot be opened: " + platform::WidePath(path);
     return false;
   }
   MeasuredTransient read;
@@ -181,14 +181,14 @@ RelativeOffsets ComputeRelativeOffsets(const std::wstring& base, const std::wstr
 
 std::wstring ResolveMovedFile(const std::wstring& base, const RelativeOffsets& offsets) {
   std::error_code ec;
-  if (!offsets.file.empty() && fs::is_regular_file(fs::path(offsets.file), ec)) return offsets.file;
+  if (!offsets.file.empty() && fs::is_regular_file(platform::PathFromWide(offsets.file), ec)) return offsets.file;
   if (offsets.baseOffset < 0 || offsets.fileOffset < 0 || base.empty() || offsets.file.empty()) return {};
   const std::size_t c = FindSeparatorFromEnd(base, offsets.baseOffset);
   const std::size_t d = FindSeparatorFromEnd(offsets.file, offsets.fileOffset);
   if (d == 0 && offsets.fileOffset > 0) return {};
   std::wstring candidate = base.substr(0, std::min(c, base.size())) + offsets.file.substr(d);
   std::replace(candidate.begin(), candidate.end(), L'\\', L'/');
-  if (fs::is_regular_file(fs::path(candidate), ec)) return candidate;
+  if (fs::is_regular_file(platform::PathFromWide(candidate), ec)) return candidate;
   return {};
 }
 
@@ -258,7 +258,7 @@ bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
                                    const UnitsConverterPtr& converter) {
   MeasuredTransient read;
   std::wstring why;
-  if (m_measurementPath.empty() || !ReadTransientFile(m_measurementPath, read, why)) {
+  if (m_measurementPath.empty() || !ReadTransientFile(platform::PathFromWide(m_measurementPath), read, why)) {
     if (!why.empty()) platform::WriteProductLog(1, L"CCalibration::LoadMeasurement: " + why);
     return false;
   }
@@ -269,7 +269,7 @@ bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
                            Format(converter, znq_units::kind_time, m_measured.measurementTime),
                            CZNQString(L"0.000 \u03bcs"),
                            CZNQString(L"0.000 \u03bcs"),
-                           CZNQString(fs::path(m_measurementPath).filename().wstring())};
+                           CZNQString(platform::WidePath(platform::PathFromWide(m_measurementPath).filename()))};
     flyout->SetResultTexts(texts);
   }
   return true;
@@ -338,8 +338,8 @@ void CCalibration::EnsureCalibrationParameter() {
 fs::path CCalibration::GoalHistoryPath(const CScenario& scenario) const {
   if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || m_measuredGoalName.IsEmpty())
     return {};
-  return fs::path(scenario.projectFiles->folder) / L"Goals.DAT" /
-         (GoalHistoryFileName(m_measuredGoalName.str()) + L".txt");
+  return platform::PathFromWide(scenario.projectFiles->folder) / "Goals.DAT" /
+         platform::PathFromWide(GoalHistoryFileName(m_measuredGoalName.str()) + L".txt");
 }
 
 CCalibration::Job CCalibration::MakeJob(const ScenarioPtr& scenario, int row) const {
@@ -511,7 +511,7 @@ void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_arr
   znq_shared_array<VaristadCalibrationCurve> curves;
   if (flag && HasMeasuredCurves())
     curves.push_back(
-        toCurve(CZNQString(fs::path(m_measurementPath).filename().wstring()), m_measured.curve, true));
+        toCurve(CZNQString(platform::WidePath(platform::PathFromWide(m_measurementPath).filename())), m_measured.curve, true));
   for (int position : experiments) {
     if (position < 0 || position >= static_cast<int>(m_experiments.size())) continue;  // a stale choice
     const auto it = std::next(m_experiments.begin(), position);

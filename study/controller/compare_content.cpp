@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "study/controller/parametric_study_dlg.h"
+#include "platform/base/text.h"
 #include "study/controller/study_folder.h"
 #include "study/run/project_files.h"
 
@@ -19,8 +20,8 @@ std::wstring ResultFileName(const boost::shared_ptr<CProjectFiles>& files, const
   if (!files) return fallback;
   for (const std::wstring* name :
        {&files->file1, &files->file2, &files->file3, &files->file4, &files->file5, &files->file6}) {
-    const std::filesystem::path path(*name);
-    if (!name->empty() && path.extension() == extension) return path.filename().wstring();
+    const std::filesystem::path path = platform::PathFromWide(*name);
+    if (!name->empty() && path.extension() == platform::PathFromWide(extension)) return platform::WidePath(path.filename());
   }
   return fallback;
 }
@@ -43,7 +44,7 @@ bool CParametricStudyDlg::RestoreCompareSession() {
   // A loaded folder name is confined to the host project and must already exist.
   const std::wstring host = HostFolder();
   if (host.empty()) return false;
-  const auto folder = ConfineToStudyFolder(host, studyFolderName.str());
+  const auto folder = ConfineToStudyFolder(platform::PathFromWide(host), studyFolderName.str());
   std::error_code ec;
   if (!folder || !std::filesystem::is_directory(*folder, ec)) return false;
   m_compareSession->SetFolder(folder->wstring());
@@ -94,7 +95,7 @@ void CParametricStudyDlg::SetCompareFolder() {
   if (!m_compareSession || studyFolderName.IsEmpty()) return;
   const std::wstring host = HostFolder();
   if (host.empty()) return;
-  const auto folder = ConfineToStudyFolder(host, studyFolderName.str());
+  const auto folder = ConfineToStudyFolder(platform::PathFromWide(host), studyFolderName.str());
   std::error_code ec;
   if (!folder ||
       (!std::filesystem::is_directory(*folder, ec) && !std::filesystem::create_directories(*folder, ec)))

@@ -1,5 +1,6 @@
 // The controller's link to the product core.
 #include "study/controller/host_core.h"
+#include "platform/base/text.h"
 
 #include <cmath>
 
@@ -42,7 +43,7 @@ std::wstring CStudyHostCore::ConfigurationName() const {
 
 bool CStudyHostCore::RequestHostDataFile(const fs::path& file, int code) {
   if (!Attach()) return false;
-  return m_project->WriteDataFile(code, file.wstring());
+  return m_project->WriteDataFile(code, platform::WidePath(file));
 }
 
 std::optional<double> CStudyHostCore::ModelValue(const std::wstring& document, const std::wstring& name) {
@@ -59,7 +60,7 @@ std::optional<double> CStudyHostCore::DesignTableValue(const std::wstring& name)
 
 bool CStudyHostCore::ApplyParameterFile(core::IZNQGUIProject& project, const fs::path& file,
                                         const std::wstring& reference, int mode, std::wstring& error) {
-  if (project.ApplyParameterFile(file.wstring(), reference, mode)) return true;
+  if (project.ApplyParameterFile(platform::WidePath(file), reference, mode)) return true;
   error = project.GetLastError();
   if (error.empty()) error = L"the product core did not apply the parameter file";
   return false;
@@ -92,7 +93,7 @@ std::shared_ptr<core::IZNQGUIProject> CStudyHostCore::CopyProject(const fs::path
     error = L"no host project is attached";
     return nullptr;
   }
-  auto copy = m_document->CopyProject(folder.wstring());
+  auto copy = m_document->CopyProject(platform::WidePath(folder));
   if (!copy) error = m_project->GetLastError();
   return copy;
 }

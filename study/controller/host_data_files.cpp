@@ -1,5 +1,6 @@
 // Host data file readers and their private temporary folder.
 #include "study/controller/host_data_files.h"
+#include "platform/base/text.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -160,10 +161,10 @@ bool CHostDataTempFolder::EnsureFolder(std::wstring& why) {
 
 std::optional<fs::path> CHostDataTempFolder::MakeFile(const std::wstring& prefix, std::wstring& why) {
   if (!EnsureFolder(why)) return std::nullopt;
-  std::string pattern = (m_folder / fs::path(prefix)).string() + "XXXXXX";
+  std::string pattern = (m_folder / platform::PathFromWide(prefix)).string() + "XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
-    why = L"cannot make a temporary file in " + m_folder.wstring();
+    why = L"cannot make a temporary file in " + platform::WidePath(m_folder);
     return std::nullopt;
   }
   ::close(fd);

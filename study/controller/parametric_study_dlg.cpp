@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
@@ -169,7 +170,7 @@ void CParametricStudyDlg::EnsureFolderBackups() {
   if (m_backups || studyFolderName.IsEmpty()) return;
   const std::wstring host = HostFolder();
   if (host.empty()) return;
-  const auto folder = ConfineToStudyFolder(host, studyFolderName.str());
+  const auto folder = ConfineToStudyFolder(platform::PathFromWide(host), studyFolderName.str());
   std::error_code ec;
   if (!folder || !std::filesystem::is_directory(*folder, ec)) return;
   m_backups = std::make_unique<CFolderBackups>(*folder);

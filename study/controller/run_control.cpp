@@ -23,7 +23,7 @@ constexpr const wchar_t* kCompareCommand = L"parametric_study_compare";
 
 // Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
 // for characters outside ASCII).
-std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
 
 // The ids of the scenario status texts.
 int StatusTextId(int status) {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
 // for characters outside ASCII).
-static std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+static std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
 
 std::wstring GetFileStem(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
@@ -309,7 +309,7 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
         for (const auto& from : renames) {
           const std::wstring file = Wide(from.filename());
           std::error_code e;
-          fs::rename(from, newFolder / (newStem + file.substr(oldStem.size())), e);
+          fs::rename(from, newFolder / platform::PathFromWide(newStem + file.substr(oldStem.size())), e);
           if (e) problems.push_back(L"cannot rename " + Wide(from) + L": " + platform::FromUtf8(e.message()));
         }
       }

@@ -36,8 +36,8 @@ constexpr int kDiskErrorText = 296;
 constexpr int kDiskErrorDetail = 297;
 constexpr int kNoCalculationText = 6533;
 
-fs::path ToPath(const std::wstring& text) { return fs::path(platform::ToUtf8(text)); }
-std::wstring ToText(const fs::path& path) { return platform::FromUtf8(path.string()); }
+fs::path ToPath(const std::wstring& text) { return platform::PathFromWide(text); }
+std::wstring ToText(const fs::path& path) { return platform::WidePath(path); }
 
 bool FileExists(const std::wstring& path) {
   std::error_code ec;

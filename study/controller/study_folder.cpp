@@ -1,5 +1,6 @@
 // Study folder, host document folder and scenario naming.
 #include "study/controller/study_folder.h"
+#include "platform/base/text.h"
 
 #include <sys/stat.h>
 
@@ -57,8 +58,8 @@ bool EnsureFolder(const fs::path& folder, std::wstring& error) {
     if (fs::is_directory(folder, ec)) return true;
   }
   const int saved = errno;
-  error = L"cannot create the folder " + folder.wstring() + L": " +
-          std::wstring(fs::path(std::strerror(saved)).wstring());
+  error = L"cannot create the folder " + platform::WidePath(folder) + L": " +
+          platform::FromUtf8(std::strerror(saved));
   return false;
 }
 
@@ -108,7 +109,7 @@ std::optional<fs::path> ConfineToStudyFolder(const fs::path& studyFolder, const 
   std::wstring slashed = relative;
   for (wchar_t& c : slashed)
     if (c == L'\\') c = L'/';
-  return ConfineBelow(studyFolder, studyFolder / fs::path(slashed));
+  return ConfineBelow(studyFolder, studyFolder / platform::PathFromWide(slashed));
 }
 
 CStudyFolder::CStudyFolder(ProjectFolderSource projectFolder, SubFolderSource subFolder)
@@ -133,7 +134,7 @@ bool CStudyFolder::GetStudyFolder(CZNQString& out) {
     return false;
   }
   out = project->c_str();
-  const fs::path projectPath(*project);
+  const fs::path projectPath = platform::PathFromWide(*project);
   if (!EnsureFolder(projectPath, m_error)) return false;
   const CZNQString sub = GetStudySubFolder(*project);
   if (sub.IsEmpty()) return true;

@@ -81,7 +81,7 @@ bool CParametricStudyDlg::SaveSettingsToFile(const std::wstring& path, std::wstr
     for (const auto& f : failures) why += L"; " + f;
     return false;
   }
-  if (!WriteSettingsTreeFile(root, path, why)) return false;
+  if (!WriteSettingsTreeFile(root, platform::PathFromWide(path), why)) return false;
   if (m_backups) m_backups->DiscardBackups();
   return true;
 }
@@ -92,7 +92,7 @@ bool CParametricStudyDlg::LoadStudyFile(const std::wstring& path, std::wstring& 
     return false;
   }
   CZNQProjectSettings root;
-  if (!ReadSettingsTreeFile(root, path, why)) return false;
+  if (!ReadSettingsTreeFile(root, platform::PathFromWide(path), why)) return false;
   if (!ApplySettingsTree(root, why)) return false;
   settingsFilePath = path;
   return true;

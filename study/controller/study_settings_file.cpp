@@ -1,5 +1,6 @@
 // Study settings text in memory and on disk.
 #include "study/controller/study_settings_file.h"
+#include "platform/base/text.h"
 
 #include <cstring>
 #include <fstream>
@@ -90,8 +91,8 @@ bool ReadSettingsBytes(const znq_shared_array<char>& bytes, CZNQProjectSettings&
 }
 
 bool WriteSettingsTreeFile(const CZNQProjectSettings& tree, const fs::path& path, std::wstring& why) {
-  if (tree.SaveToFile(path.wstring())) return true;
-  why = L"the study file " + path.wstring() + L" could not be written";
+  if (tree.SaveToFile(platform::WidePath(path))) return true;
+  why = L"the study file " + platform::WidePath(path) + L" could not be written";
   return false;
 }
 
@@ -99,18 +100,18 @@ bool ReadSettingsTreeFile(CZNQProjectSettings& tree, const fs::path& path, std::
   {
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
-      why = L"the file " + path.wstring() + L" cannot be opened";
+      why = L"the file " + platform::WidePath(path) + L" cannot be opened";
       CZNQProjectSettings empty;
       tree = std::move(empty);
       return false;
     }
   }
-  if (!tree.LoadFromFile(path.wstring())) {
+  if (!tree.LoadFromFile(platform::WidePath(path))) {
     const std::wstring folder = tree.GetConfigDir();
     CZNQProjectSettings empty;
     tree = std::move(empty);
     tree.SetConfigDir(folder);
-    why = L"the file " + path.wstring() + L" is damaged and was not read";
+    why = L"the file " + platform::WidePath(path) + L" is damaged and was not read";
     return false;
   }
   return true;

@@ -30,7 +30,7 @@ constexpr int kScenarioLabel = 6459;
 
 // Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
 // for characters outside ASCII).
-std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
 
 std::wstring TextOr(int id, const wchar_t* fallback) {
   const CZNQString text = LoadModuleString(id);

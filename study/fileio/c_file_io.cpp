@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/base/text.h"
 #include "study/fileio/internal/zengine.h"
 #include "study/fileio/report_printf.h"
 
@@ -579,7 +580,7 @@ void C_file_io::CloseWritingTail() {
   if (may_truncate) {
     // A file rewritten shorter must not keep its old tail: a stale trailer would
     // point readers at a directory that no longer exists.
-    const std::filesystem::path path(name);
+    const std::filesystem::path path = platform::PathFromWide(name);
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
       const auto size = std::filesystem::file_size(path, ec);

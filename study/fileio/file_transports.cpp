@@ -26,7 +26,7 @@ std::uint64_t DefaultChunkSize() {
 const std::uint64_t g_default_chunk = DefaultChunkSize();
 std::uint64_t g_chunk = g_default_chunk;
 
-std::filesystem::path ToPath(const std::wstring& name) { return std::filesystem::path(name); }
+std::filesystem::path ToPath(const std::wstring& name) { return platform::PathFromWide(name); }
 
 std::ios::openmode ToStdMode(int bits) {
   std::ios::openmode m{};
@@ -58,14 +58,14 @@ bool IFileIO::open(const std::wstring& name, const char* mode, std::uint64_t siz
 bool IFileIO::open(const std::wstring& name, const char* mode) { return open(name, mode, 0); }
 bool IFileIO::open(const std::wstring& name, int mode) { return open(name, mode, std::uint64_t{0}); }
 bool IFileIO::open(const std::filesystem::path& name, const char* mode, std::uint64_t size) {
-  return open(name.wstring(), mode, size);
+  return open(platform::WidePath(name), mode, size);
 }
 bool IFileIO::open(const std::filesystem::path& name, const char* mode) { return open(name, mode, 0); }
 bool IFileIO::open(const std::filesystem::path& name, int mode, std::uint64_t size) {
-  return open(name.wstring(), mode, size);
+  return open(platform::WidePath(name), mode, size);
 }
 bool IFileIO::open(const std::filesystem::path& name, int mode) {
-  return open(name.wstring(), mode, std::uint64_t{0});
+  return open(platform::WidePath(name), mode, std::uint64_t{0});
 }
 bool IFileIO::open(const wchar_t* name, const char* mode, std::uint64_t size) {
   return open(std::wstring(name ? name : L""), mode, size);

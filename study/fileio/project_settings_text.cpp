@@ -596,7 +596,7 @@ bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
   std::error_code error;
   const std::filesystem::path file(platform::ToUtf8(path));
   const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  m_configDir = (error ? file : absolute).parent_path().wstring();
+  m_configDir = platform::WidePath((error ? file : absolute).parent_path());
   std::string_view utf8 = bytes;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
   return settings_internal::ReadSettingsUtf8(*this, utf8);

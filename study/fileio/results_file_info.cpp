@@ -68,7 +68,7 @@ const char* ResultKindExtension(int kind) {
 }
 
 int ResultKindFromPath(const std::wstring& path) {
-  const std::string ext = ExtensionOf(fs::path(path));
+  const std::string ext = ExtensionOf(platform::PathFromWide(path));
   if (ext == ".cpt") return 1;
   if (ext == ".cfld") return 4;
   if (ext == ".fld") return 2;
@@ -188,12 +188,12 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
   for (std::size_t i = 0; i < kinds.size(); ++i)
     if (!KindIsValid(kinds[i])) return 11;
   std::error_code ec;
-  if (!fs::is_directory(fs::path(folder), ec)) return 11;
+  if (!fs::is_directory(platform::PathFromWide(folder), ec)) return 11;
 
   // Entries in file-name order, so that ties between equal time steps do not
   // depend on the file system's directory order.
   std::vector<std::pair<fs::path, std::wstring>> entries;
-  fs::directory_iterator it(fs::path(folder), ec);
+  fs::directory_iterator it(platform::PathFromWide(folder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     // The entry's own type (known from the folder listing, no extra call for most
     // entries): a regular file or a symbolic link.
@@ -204,7 +204,7 @@ int ListResultFiles(const std::wstring& folder, const znq_shared_array<QJResults
     // A name that is no valid text cannot be a result file named through the wide
     // paths of this library: it is passed over rather than failing the whole listing.
     try {
-      entries.emplace_back(it->path(), it->path().wstring());
+      entries.emplace_back(it->path(), platform::WidePath(it->path()));
     } catch (const std::exception&) {
     }
   }
@@ -254,10 +254,10 @@ vwr_io::RESULTS_FILE_INFO FindResultFileByGuid(const std::wstring& folder, int k
 
 bool ReadResultFileInfo(const std::wstring& fld_path, vwr_io::RESULTS_FILE_INFO (&out)[2]) {
   std::error_code ec;
-  if (!fs::exists(fs::path(fld_path), ec)) return false;
+  if (!fs::exists(platform::PathFromWide(fld_path), ec)) return false;
   vwr_io::RESULTS_FILE_INFO fld;
   if (!ReadListedFile(fld_path, 2, fld)) return false;
-  const std::wstring folder = fs::path(fld_path).parent_path().wstring();
+  const std::wstring folder = platform::WidePath(platform::PathFromWide(fld_path).parent_path());
   if (!fld.guid1.str().empty()) {
     if (const auto g = platform::GuidFromString(fld.guid1.str()))
       out[0] = FindResultFileByGuid(folder, 1, *g);

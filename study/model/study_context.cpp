@@ -1,5 +1,6 @@
 // Save-once lists, the units state, run options, read funnels and computer names.
 #include "study/model/study_context.h"
+#include "platform/base/text.h"
 
 #include <unistd.h>
 
@@ -256,9 +257,9 @@ bool CStudyLoader::LoadParameterDefinition(const CZNQProjectSettings& node, CPar
 }
 
 UnitsConverterPtr CreateUnitsConverter() {
-  const std::filesystem::path self(
+  const std::filesystem::path self = platform::PathFromWide(
       platform::ModulePathOfAddress(reinterpret_cast<const void*>(&CreateUnitsConverter)));
-  return znq_units::LoadUnitsConverterPlugin(self.parent_path().wstring(), nullptr).converter;
+  return znq_units::LoadUnitsConverterPlugin(platform::WidePath(self.parent_path()), nullptr).converter;
 }
 
 // ---------------------------------------------------------------- computer names

@@ -1,5 +1,6 @@
 // Response surfaces of a component characterisation.
 #include "study/rsm/characterisation.h"
+#include "platform/base/text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -52,7 +53,7 @@ class ResponseSurfaceBuilder {
   std::wstring StudyFilePath(const std::wstring& name) {
     std::wstring folder;
     if (!callbacks_.GetStudyFolder(folder)) return {};
-    return (std::filesystem::path(folder) / name).wstring();
+    return platform::WidePath(platform::PathFromWide(folder) / platform::PathFromWide(name));
   }
 
   rsm::RsmOutcome Fit(const rsm::RsmRequest& request) {

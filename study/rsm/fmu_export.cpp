@@ -1,5 +1,6 @@
 // The FMU export of a characterised component's response surface.
 #include "study/rsm/fmu_export.h"
+#include "platform/base/text.h"
 
 #include <stdlib.h>
 
@@ -108,9 +109,9 @@ class FmuPackageWriter {
   void WriteModelTexts() {
     WriteAdopted(Resources() / "rsmresults.dat", surface_.pressureDropText);
     for (const auto& d : surface_.enthalpyDefinitions)
-      if (!d.modelText.empty()) WriteAdopted(Resources() / MakeDeltaEnthalpyRsmFileName(d.name), d.modelText);
+      if (!d.modelText.empty()) WriteAdopted(Resources() / platform::PathFromWide(MakeDeltaEnthalpyRsmFileName(d.name)), d.modelText);
     if (!surface_.netHeatFlowText.empty())
-      WriteAdopted(Resources() / MakeNetHeatFlowRsmFileName(), surface_.netHeatFlowText);
+      WriteAdopted(Resources() / platform::PathFromWide(MakeNetHeatFlowRsmFileName()), surface_.netHeatFlowText);
   }
 
   void ReadResponseModels() {
@@ -123,7 +124,7 @@ class FmuPackageWriter {
       WriteFile(tmp, [&](std::ostream& out) { out << *text; });
       bool ok = false;
       try {
-        ok = ReadResponseModelText(tmp.wstring(), polynomials_, krigings_);
+        ok = ReadResponseModelText(platform::WidePath(tmp), polynomials_, krigings_);
       } catch (...) {
         ok = false;  // the field reader's own errors are not standard exceptions
       }
@@ -233,8 +234,8 @@ class FmuPackageWriter {
 
   void WriteGeometry() {
     if (!host_ || !host_->HasGeometry()) return;
-    const fs::path path = Resources() / "geometry" / (model_.identifier + L".cad_geom");
-    if (!host_->WriteGeometry(path.wstring()) || !fs::is_regular_file(path))
+    const fs::path path = Resources() / "geometry" / platform::PathFromWide(model_.identifier + L".cad_geom");
+    if (!host_->WriteGeometry(platform::WidePath(path)) || !fs::is_regular_file(path))
       Fail("the geometry cannot be written");
   }
 
@@ -265,8 +266,8 @@ void ValidateFmuExport(const fs::path& destination, const ModelInfo& model, cons
 bool ExportRsmFmu(const std::wstring& destination, ModelInfo& model, CharacterisationMetadata& metadata,
                   const DesignSpaceMatrix& scenarioInputs, const HostProject* host, std::string* error) {
   try {
-    ValidateFmuExport(destination, model, scenarioInputs);
-    FmuPackageWriter writer(destination, model, metadata, scenarioInputs, host);
+    ValidateFmuExport(platform::PathFromWide(destination), model, scenarioInputs);
+    FmuPackageWriter writer(platform::PathFromWide(destination), model, metadata, scenarioInputs, host);
     writer.Write();
     return true;
   } catch (const std::exception& e) {

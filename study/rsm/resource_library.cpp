@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/base/text.h"
 #include "study/rsm/view_runner.h"
 
 namespace fs = std::filesystem;
@@ -30,10 +31,10 @@ using TextFn = const wchar_t* (*)(int);
 void LoadLocked(State& s) {
   if (s.handle || s.path.empty()) return;
   std::error_code ec;
-  const fs::path library = fs::weakly_canonical(fs::path(s.path), ec);
+  const fs::path library = fs::weakly_canonical(platform::PathFromWide(s.path), ec);
   if (ec) return;
   const fs::path folder =
-      fs::weakly_canonical(fs::path(s.installation.empty() ? rsm::InstallationFolder() : s.installation), ec);
+      fs::weakly_canonical(platform::PathFromWide(s.installation.empty() ? rsm::InstallationFolder() : s.installation), ec);
   if (ec || library.parent_path() != folder) return;
   s.handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/base/text.h"
 #include "study/numerics/cmo_optimizer.h"
 
 namespace rsm {
@@ -128,7 +129,7 @@ class ResponseSurfaceImplementation final : public ResponseSurface {
   // would reach the viewer and the FMU export as if it were complete.
   template <typename Writer>
   void AppendToModelFile(Writer&& writer) {
-    std::ofstream out(std::filesystem::path(path_), std::ios::app);
+    std::ofstream out(platform::PathFromWide(path_), std::ios::app);
     if (!out) Fail(2);
     out.imbue(std::locale::classic());
     out.precision(8);
@@ -160,7 +161,7 @@ class ResponseSurfaceImplementation final : public ResponseSurface {
 
   // A model file that cannot be read back is a failure, never an empty success.
   void ReadBackModelFile(std::string& text) {
-    std::ifstream in(std::filesystem::path(path_), std::ios::binary);
+    std::ifstream in(platform::PathFromWide(path_), std::ios::binary);
     if (!in) Fail(2);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) Fail(2);
@@ -172,7 +173,7 @@ class ResponseSurfaceImplementation final : public ResponseSurface {
       normal += content[i];
     }
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(path_), ec);
+    std::filesystem::remove(platform::PathFromWide(path_), ec);
     text = std::move(normal);
   }
 

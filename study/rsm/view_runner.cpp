@@ -1,5 +1,6 @@
 // The viewer runner over posix_spawn, a pidfd and the runtime's child watcher.
 #include "study/rsm/view_runner.h"
+#include "platform/base/text.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -91,15 +92,15 @@ class ViewRunnerImpl final : public ViewRunner {
   int Run(const wchar_t* programFolder, const wchar_t* workFolder, const wchar_t* modelText) override {
     if (!programFolder || !workFolder || !modelText) return kViewRunnerFailed;
     std::error_code ec;
-    const fs::path program = fs::path(programFolder) / kViewerProgram;
+    const fs::path program = platform::PathFromWide(programFolder) / platform::PathFromWide(kViewerProgram);
     // Only our own installation's viewer is started: a program folder taken from elsewhere
     // (settings, a project) must not choose what runs.
-    const fs::path trusted = fs::weakly_canonical(fs::path(installation_), ec);
-    if (ec || fs::weakly_canonical(fs::path(programFolder), ec) != trusted || ec) return kViewRunnerFailed;
-    if (!fs::is_directory(workFolder, ec) || !fs::is_regular_file(program, ec) ||
+    const fs::path trusted = fs::weakly_canonical(platform::PathFromWide(installation_), ec);
+    if (ec || fs::weakly_canonical(platform::PathFromWide(programFolder), ec) != trusted || ec) return kViewRunnerFailed;
+    if (!fs::is_directory(platform::PathFromWide(workFolder), ec) || !fs::is_regular_file(program, ec) ||
         access(program.c_str(), X_OK) != 0)
       return kViewRunnerFailed;
-    const fs::path data = WriteViewerDataFile(workFolder, modelText);
+    const fs::path data = WriteViewerDataFile(platform::PathFromWide(workFolder), modelText);
     if (data.empty()) return kViewRunnerFailed;
     EndViewer();
     return Start(program, data) ? 0 : kViewRunnerFailed;
@@ -181,7 +182,7 @@ WindowRect ViewerPlacement(const WindowRect& host) {
 std::wstring InstallationFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::wstring() : exe.parent_path().wstring();
+  return ec ? std::wstring() : platform::WidePath(exe.parent_path());
 }
 
 ViewRunner* CreateViewRunner(HostWindow host, const std::wstring& installationFolder) {

@@ -1,5 +1,6 @@
 // The study controller's bridge to the compact-model optimiser.
 #include "study/rsm/zor_optimization.h"
+#include "platform/base/text.h"
 
 #include <clocale>
 #include <cmath>
@@ -241,13 +242,13 @@ std::vector<double> ZorOptimizer::CreateBestRsm(std::wstring& folder) {
     return {};
   }
   if (!folder.empty()) {
-    const std::filesystem::path path = std::filesystem::path(folder) / "surface.dat";
-    folder = path.wstring();
+    const std::filesystem::path path = platform::PathFromWide(folder) / "surface.dat";
+    folder = platform::WidePath(path);
     std::error_code ec;
     std::filesystem::remove(path, ec);
     bool written = false;
     try {
-      written = !ZOR_CHECK(m_optimizer->writeModelsForViewing(path.wstring()));
+      written = !ZOR_CHECK(m_optimizer->writeModelsForViewing(platform::WidePath(path)));
     } catch (...) {
       written = false;
     }

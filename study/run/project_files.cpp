@@ -36,7 +36,7 @@ std::wstring Slashes(std::wstring text) {
   return text;
 }
 
-fs::path ToPath(const std::wstring& text) { return fs::path(platform::ToUtf8(text)); }
+fs::path ToPath(const std::wstring& text) { return platform::PathFromWide(text); }
 
 // Stores a text only through a temporary file in the same folder, then a rename.
 bool WriteFileAtomically(const fs::path& file, const std::string& bytes) {

@@ -6,9 +6,11 @@
 
 using platform::FromUtf16LeBytes;
 using platform::FromUtf8;
+using platform::PathFromWide;
 using platform::ToUtf16;
 using platform::ToUtf16LeBytes;
 using platform::ToUtf8;
+using platform::WidePath;
 
 TEST(Text, Utf8RoundTripsEveryPlane) {
   const std::wstring s = L"a\u00e9\u65e5\U0001F600z";
@@ -30,6 +32,37 @@ TEST(Text, MalformedUtf8BecomesReplacement) {
        L"a\uFFFDb"},
   };
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(Text, PathsConvertAsUtf8WhateverTheLocale) {
+  struct Case {
+    std::wstring wide;
+    std::string native;
+  };
+  const Case cases[] = {
+      {L"/tmp/plain", "/tmp/plain"},
+      {L"/tmp/W\u00e4rme \u00dc/J\u00fcrgen.json", "/tmp/W\xC3\xA4rme \xC3\x9C/J\xC3\xBCrgen.json"},
+      {L"\u65e5\u672c/\U0001F600.txt", "\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x98\x80.txt"},
+      {L"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathFromWide(c.wide).native(), c.native);
+    EXPECT_EQ(WidePath(std::filesystem::path(c.native)), c.wide);
+  }
+  // Parts of a path keep their text through the usual operations.
+  const std::filesystem::path p = PathFromWide(L"/tmp/W\u00e4rme/\u00dcbung.dat");
+  EXPECT_EQ(WidePath(p.filename()), L"\u00dcbung.dat");
+  EXPECT_EQ(WidePath(p.parent_path() / PathFromWide(L"J\u00fcrgen")), L"/tmp/W\u00e4rme/J\u00fcrgen");
+}
+
+TEST(Text, PathsWithInvalidBytesOrCodePointsDoNotThrow) {
+  // A name on disk that is not UTF-8 shows with replacement characters.
+  EXPECT_EQ(WidePath(std::filesystem::path("/tmp/a\xFF\xC3")), L"/tmp/a\uFFFD\uFFFD");
+  // Surrogates and values beyond U+10FFFF cannot name a file; they become U+FFFD.
+  std::wstring bad = L"x";
+  bad += static_cast<wchar_t>(0xD800);
+  bad += static_cast<wchar_t>(0x110000);
+  EXPECT_EQ(PathFromWide(bad).native(), "x\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(Text, Utf16SurrogatesAndLittleEndianBytes) {

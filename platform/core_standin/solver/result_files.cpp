@@ -33,7 +33,7 @@ void WriteGuid(C_file_io& f, const GUID& g) {
 bool WriteBlockFile(const fs::path& path, std::uint8_t word, const std::function<void(C_file_io&)>& body) {
   return WriteViaTemporary(path, [&](const fs::path& tmp) {
     C_file_io f(true);
-    if (!f.open(tmp.wstring(), "wb")) return false;
+    if (!f.open(platform::WidePath(tmp), "wb")) return false;
     const std::uint8_t w[2] = {word, 0};
     f.write(w, 2);
     body(f);
@@ -191,7 +191,7 @@ std::optional<SavedState> ResultWriter::LastState(const fs::path& folder) {
     if (best && best->step >= step) continue;
     try {
       C_file_io f(true);
-      if (!f.open(it->path().wstring(), "rb") || !f.dft_begin_r(kValuesBlockId)) continue;
+      if (!f.open(platform::WidePath(it->path()), "rb") || !f.dft_begin_r(kValuesBlockId)) continue;
       C_file_ZIP_scope zip(f, true);
       std::uint64_t size = 0;
       f.read(&size, 1);

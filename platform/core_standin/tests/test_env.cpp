@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/base/guid.h"
+#include "platform/base/text.h"
 #include "platform/core_standin/solver/safe_files.h"
 
 namespace standin_test {
@@ -125,7 +126,7 @@ std::shared_ptr<standin::StandinCalculation> Env::Prepare(std::shared_ptr<standi
   EXPECT_EQ(rc.status, 0);
   const auto guid = platform::GuidFromString(rc.identity);
   EXPECT_TRUE(guid);
-  return core->CreateCalculation(fs::path(rc.path), guid.value_or(GUID{}));
+  return core->CreateCalculation(platform::PathFromWide(rc.path), guid.value_or(GUID{}));
 }
 
 std::shared_ptr<standin::StandinCalculation> Env::RunToEnd(std::shared_ptr<standin::StandinProject> project,

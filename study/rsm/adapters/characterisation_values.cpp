@@ -1,5 +1,6 @@
 // The response-surface values of a solved characterisation scenario.
 #include "study/rsm/adapters/characterisation_values.h"
+#include "platform/base/text.h"
 
 #include <optional>
 #include <stdexcept>
@@ -59,7 +60,7 @@ bool EvaluateRsmValuesFromFile(CScenario& scenario, const std::filesystem::path&
                                std::string* why) {
   if (reference.empty() || flowArms.empty()) return true;
   boost::shared_ptr<MorVANT::Data> results;
-  ReadProjectResults(CZNQString(resultsFile.wstring().c_str()), results);
+  ReadProjectResults(CZNQString(platform::WidePath(resultsFile).c_str()), results);
   if (!results || results->arms.empty()) {
     if (why) *why = "the results file holds no arm";
     return false;

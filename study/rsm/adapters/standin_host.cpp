@@ -67,7 +67,7 @@ fs::path StandinHostProject::GeometryPath() const {
   std::wstring file = paths->GetFile(24);
   while (!file.empty() && (file.front() == L'/' || file.front() == L'\\')) file.erase(0, 1);
   if (file.empty()) return {};
-  return fs::path(paths->GetFolder()) / file;
+  return platform::PathFromWide(paths->GetFolder()) / platform::PathFromWide(file);
 }
 
 bool StandinHostProject::HasGeometry() const {
@@ -78,7 +78,7 @@ bool StandinHostProject::HasGeometry() const {
 
 bool StandinHostProject::WriteGeometry(const std::wstring& path) const {
   const fs::path source = GeometryPath();
-  return !source.empty() && WriteGeometryFile(source, path);
+  return !source.empty() && WriteGeometryFile(source, platform::PathFromWide(path));
 }
 
 }  // namespace rsm::adapters

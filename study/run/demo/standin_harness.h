@@ -86,7 +86,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   }
   int RunSolver(int row, CZNQString& message) override {
     auto scenario = table.GetScenario(row);
-    auto project = m_document->CopyProject((m_work / "doc" / "study").wstring());
+    auto project = m_document->CopyProject(platform::WidePath(m_work / "doc" / "study"));
     if (!project) {
       message = L"copy failed";
       return kFailed;
@@ -105,7 +105,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
       height.SetStringValue(L"Value", Text(scenario, 1).c_str());
       tree.SetChildList(L"Dimensions", {height});
     }
-    if (!tree.SaveToFile(psout.wstring()) || !project->ApplyParameterFile(psout.wstring(), L"", 0)) {
+    if (!tree.SaveToFile(platform::WidePath(psout)) || !project->ApplyParameterFile(platform::WidePath(psout), L"", 0)) {
       message = project->GetLastError();
       return kFailedRefused;
     }

@@ -42,7 +42,7 @@ std::string U8(const std::wstring& text) { return platform::ToUtf8(text); }
 
 // Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
 // for characters outside ASCII).
-std::wstring Wide(const std::filesystem::path& p) { return platform::FromUtf8(p.string()); }
+std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
 
 /// The product core's application object over the opened document.
 class BatchApp : public IZNQApp {

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   const auto report = [](const std::wstring& text, int) {
     std::fprintf(stderr, "rsm_study_demo: %s\n", platform::ToUtf8(text).c_str());
   };
-  std::wstring surfaceFile = (work / "doc" / "study").wstring();
+  std::wstring surfaceFile = platform::WidePath(work / "doc" / "study");
   if (!zor.Prepare(columns, objective, goals, report, 1) ||
       rsm::ReportRsmResult(zor.AddRuns(columns, 1), report))
     return Fail("the optimiser could not take the study's rows");
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   rsm::adapters::DesignResponseTable view(study.table);
   ZOR::CMOOptimizer optimizer;
   const rsm::RsmOutcome fit =
-      rsm::adapters::FitDesignSurfaces(view, (work / "doc" / "study" / "design.dat").wstring(), optimizer);
+      rsm::adapters::FitDesignSurfaces(view, platform::WidePath(work / "doc" / "study" / "design.dat"), optimizer);
   if (fit.code != 0) return Fail("fitting the goals failed (code " + std::to_string(fit.code) + ")");
   for (std::size_t r = 0; r < view.ResponseIndexes().size() && r < fit.errors.size(); ++r)
     std::printf("  %-26s fit error %.3g\n",
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   bool viewerFailed = false;
   std::unique_ptr<rsm::ViewRunner> runner(viewer ? rsm::CreateViewRunner({}) : nullptr);
   const std::wstring installation = rsm::InstallationFolder();
-  if (runner && runner->Run(installation.c_str(), viewerFolder.wstring().c_str(),
+  if (runner && runner->Run(installation.c_str(), platform::WidePath(viewerFolder).c_str(),
                             UTF8Decode(fit.modelText).c_str()) != 0) {
     std::fprintf(stderr, "rsm_study_demo: the viewer could not be started\n");
     viewerFailed = true;
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   metadata.generatorName = L"Tarnwell";
   metadata.generatorVersion = L"2026.0";
   metadata.generatorProject = L"Heatsink";
-  if (!fmu::ExportRsmFmu(fmuPath.wstring(), records.model, metadata, records.rows, host.get(), &error))
+  if (!fmu::ExportRsmFmu(platform::WidePath(fmuPath), records.model, metadata, records.rows, host.get(), &error))
     return Fail("the FMU export failed: " + error);
   const fs::path description = fmuPath.parent_path() / (fmuPath.stem().string() + ".modelDescription.xml");
   if (!ExtractModelDescription(fmuPath, description)) return Fail("the FMU cannot be read back");
