@@ -273,7 +273,7 @@ std::shared_ptr<platform::core::IZNQCalculation> StandinCore::ConnectCalculation
 }
 
 std::shared_ptr<platform::core::IZNQRemoteComputer> StandinCore::ConnectDispatcher(const std::string& host,
-                                                                                  int port) {
+                                                                                   int port) {
   DispatcherAnswer answer = AskDispatcher(host, port);
   if (!answer.reached) {
     platform::WriteProductLog(platform::kLogProblem, answer.error);
@@ -283,7 +283,7 @@ std::shared_ptr<platform::core::IZNQRemoteComputer> StandinCore::ConnectDispatch
 }
 
 std::shared_ptr<platform::core::IZNQServiceConnection> StandinCore::ServiceConnection(const std::string& host,
-                                                                                     int port) {
+                                                                                      int port) {
   std::wstring error;
   auto connection = DispatcherServiceConnection::Open(host, port, error);
   if (!connection) platform::WriteProductLog(platform::kLogProblem, error);
