@@ -340,7 +340,7 @@ class IZNQSystem {
     return nullptr;
   }
   /// Connects to the solver dispatcher of a computer (at most 2 s); null when it cannot be
-  /// reached. The stand-in core has no dispatcher client and always answers null.
+  /// reached, an object whose error query reports the reason when it refuses this client.
   virtual std::shared_ptr<IZNQRemoteComputer> ConnectDispatcher(const std::string& /*host*/, int /*port*/) {
     return nullptr;
   }

@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include "platform/base/guid.h"
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/core_standin/calculation.h"
 #include "platform/core_standin/core_shared.h"
+#include "platform/core_standin/dispatcher_link.h"
 #include "platform/core_standin/feed_monitor.h"
 #include "platform/core_standin/postprocessor.h"
 #include "platform/core_standin/product_functions.h"
@@ -268,6 +270,24 @@ std::shared_ptr<platform::core::IZNQCalculation> StandinCore::ConnectCalculation
       std::make_shared<StandinCalculation>(shared_, fs::path(folder) / "attached.xmlconfig", identity);
   if (!calc->Attach(static_cast<int>(pid))) return nullptr;
   return calc;
+}
+
+std::shared_ptr<platform::core::IZNQRemoteComputer> StandinCore::ConnectDispatcher(const std::string& host,
+                                                                                   int port) {
+  DispatcherAnswer answer = AskDispatcher(host, port);
+  if (!answer.reached) {
+    platform::WriteProductLog(platform::kLogProblem, answer.error);
+    return nullptr;
+  }
+  return std::make_shared<DispatcherComputer>(std::move(answer));
+}
+
+std::shared_ptr<platform::core::IZNQServiceConnection> StandinCore::ServiceConnection(const std::string& host,
+                                                                                      int port) {
+  std::wstring error;
+  auto connection = DispatcherServiceConnection::Open(host, port, error);
+  if (!connection) platform::WriteProductLog(platform::kLogProblem, error);
+  return connection;
 }
 
 void StandinCore::AddAllowedRoot(const fs::path& root) { shared_->AddRoot(root); }

@@ -96,6 +96,14 @@ class StandinCore : public platform::core::IZNQSystem {
   /// calculations); its end is learnt from the process and the status log. Local runs only.
   std::shared_ptr<platform::core::IZNQCalculation> ConnectCalculation(const std::string& host, unsigned port,
                                                                       const GUID& identity) override;
+  /// Asks the computer's solver dispatcher for its run mode, cores and memory (at most 2 s);
+  /// null when no dispatcher answers, an object whose error query says why when it refuses.
+  std::shared_ptr<platform::core::IZNQRemoteComputer> ConnectDispatcher(const std::string& host,
+                                                                        int port) override;
+  /// A service connection to the dispatcher at (host, port) (at most 2 s); null when none can
+  /// be made.
+  std::shared_ptr<platform::core::IZNQServiceConnection> ServiceConnection(const std::string& host,
+                                                                           int port) override;
   /// The active document's scripted "coreFaults.freeBytes" when it sets one, else the file
   /// system's answer.
   std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) override;
