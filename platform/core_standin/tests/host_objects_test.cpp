@@ -240,7 +240,9 @@ TEST(System, FreeBytesAreScriptedOrAskedOfTheFileSystem) {
   Env real({}, [](Json& d) { d["coreFaults"].erase("freeBytes"); });
   const auto free = real.core->FreeBytes(real.dir.wstring());
   ASSERT_TRUE(free);
-  EXPECT_EQ(*free, fs::space(real.dir).available);
+  // Other processes write to the same disk meanwhile: the two readings agree within a margin.
+  const std::uint64_t now = fs::space(real.dir).available;
+  EXPECT_LT(*free > now ? *free - now : now - *free, std::uint64_t{256} << 20);
   EXPECT_FALSE(real.core->FreeBytes((real.dir / "no such folder").wstring()));
 }
 
