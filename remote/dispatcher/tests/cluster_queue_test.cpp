@@ -343,11 +343,14 @@ TEST_F(ClusterQueue, CancelsInEveryState) {
   EXPECT_FALSE(q->remove(c.client));
   EXPECT_TRUE(q->terminate(c.client));
   ASSERT_TRUE(eventually([&] { return count(died, c.client) == 1 && q->job_id(b.client) == -1; }));
-  const auto calls = tools.calls("scancel");
-  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                          [&](auto& x) { return x == std::vector<std::string>{std::to_string(jb)}; }));
-  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                          [&](auto& x) { return x == std::vector<std::string>{std::to_string(jc)}; }));
+  // The cancels run as processes of their own: wait until both were called.
+  const auto cancelled = [&](int job) {
+    const auto calls = tools.calls("scancel");
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](auto& x) { return x == std::vector<std::string>{std::to_string(job)}; });
+  };
+  EXPECT_TRUE(eventually([&] { return cancelled(jb); }));
+  EXPECT_TRUE(eventually([&] { return cancelled(jc); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_EQ(count(died, a.client), 0u);
   EXPECT_EQ(count(died, b.client), 0u);
