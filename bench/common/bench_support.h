@@ -1,0 +1,90 @@
+// What the benchmark programs share besides their reporter: a scratch folder, the programs
+// built beside this one, the stand-in solver's command lines for a peer, GNU parallel as that
+// peer, and the usual start of a benchmark program's main.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bench/common/recording_reporter.h"
+
+extern char** environ;
+
+namespace bench {
+
+/// The folder of the running program; the other built programs stand beside it.
+inline std::filesystem::path BinDir() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+/// A fresh folder "<prefix>XXXXXX" under the temporary folder (TMPDIR when set); aborts when
+/// none can be made, as a benchmark cannot go on without it.
+inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
+/// A scratch folder removed with everything in it when it goes.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix) : path_(MakeScratchFolder(prefix)) {}
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// One stand-in solver command line per run configuration, quoted for the shell.
+inline void WriteSolverCommands(std::ostream& out, const std::filesystem::path& solver,
+                                const std::vector<std::filesystem::path>& configs, const char* iterations) {
+  for (const auto& config : configs)
+    out << "'" << solver.string() << "' --config '" << config.string() << "' --iterations " << iterations
+        << "\n";
+}
+
+/// GNU parallel running the command lines of the file `commands`, `jobs` at a time, once.
+/// Marks the benchmark failed when parallel is missing or reports a failed run; false when it
+/// could not be started at all (the benchmark loop should stop).
+inline bool RunGnuParallel(benchmark::State& state, const std::filesystem::path& commands, int jobs) {
+  std::vector<std::string> args = {"parallel",           "--will-cite", "-j",
+                                   std::to_string(jobs), "-a",          commands.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "parallel", nullptr, nullptr, argv.data(), environ) != 0) {
+    state.SkipWithError("GNU parallel is not installed");
+    return false;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("parallel reported a failed run");
+  return true;
+}
+
+/// Reads the benchmark options and runs the benchmarks they select into `reporter`; false on
+/// an option the library does not know (main then returns 1).
+inline bool RunBenchmarks(int& argc, char** argv, RecordingReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return true;
+}
+
+}  // namespace bench
