@@ -3,8 +3,12 @@
 // peer, and the usual start of a benchmark program's main.
 #pragma once
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +53,49 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+/// Starts `args[0]` (found on the PATH) with this environment and `extra_env` ("NAME=value"),
+/// its output into the file `out` and its errors dropped; -1 when it cannot be started.
+inline pid_t SpawnQuiet(std::vector<std::string> args, const std::vector<std::string>& extra_env = {},
+                        const std::string& out = "/dev/null") {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+/// Runs a program as SpawnQuiet starts it and waits for its end; false when it did not start.
+inline bool RunQuiet(std::vector<std::string> args) {
+  const pid_t pid = SpawnQuiet(std::move(args));
+  if (pid <= 0) return false;
+  ::waitpid(pid, nullptr, 0);
+  return true;
+}
+
+/// A loopback TCP port that was free a moment ago.
+inline int FreeLoopbackPort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
 
 /// One stand-in solver command line per run configuration, quoted for the shell.
 inline void WriteSolverCommands(std::ostream& out, const std::filesystem::path& solver,
