@@ -78,10 +78,10 @@ bool RunDesign(standin::SolverMode mode, double& seconds) {
   return true;
 }
 
-void BM_DesignSpawn(benchmark::State& state) {
+void DesignBenchmark(benchmark::State& state, standin::SolverMode mode) {
   for (auto _ : state) {
     double seconds = 0;
-    if (!RunDesign(standin::SolverMode::kSpawn, seconds)) {
+    if (!RunDesign(mode, seconds)) {
       state.SkipWithError("the design did not solve every row");
       break;
     }
@@ -89,19 +89,11 @@ void BM_DesignSpawn(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_DesignSpawn(benchmark::State& state) { DesignBenchmark(state, standin::SolverMode::kSpawn); }
 BENCHMARK(BM_DesignSpawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
-void BM_DesignInline(benchmark::State& state) {
-  for (auto _ : state) {
-    double seconds = 0;
-    if (!RunDesign(standin::SolverMode::kInline, seconds)) {
-      state.SkipWithError("the design did not solve every row");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
+void BM_DesignInline(benchmark::State& state) { DesignBenchmark(state, standin::SolverMode::kInline); }
 BENCHMARK(BM_DesignInline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 // The peer: the same solver command lines, 8 at a time.
