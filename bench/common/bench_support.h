@@ -97,12 +97,16 @@ inline int FreeLoopbackPort() {
   return ntohs(a.sin_port);
 }
 
-/// One stand-in solver command line per run configuration, quoted for the shell.
+/// One stand-in solver command line per run configuration, quoted for the shell; with
+/// "--iterations" when `iterations` is given.
 inline void WriteSolverCommands(std::ostream& out, const std::filesystem::path& solver,
-                                const std::vector<std::filesystem::path>& configs, const char* iterations) {
-  for (const auto& config : configs)
-    out << "'" << solver.string() << "' --config '" << config.string() << "' --iterations " << iterations
-        << "\n";
+                                const std::vector<std::filesystem::path>& configs,
+                                const char* iterations = nullptr) {
+  for (const auto& config : configs) {
+    out << "'" << solver.string() << "' --config '" << config.string() << "'";
+    if (iterations) out << " --iterations " << iterations;
+    out << "\n";
+  }
 }
 
 /// GNU parallel running the command lines of the file `commands`, `jobs` at a time, once.
