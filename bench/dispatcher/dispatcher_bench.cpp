@@ -52,6 +52,24 @@ long rss_kib(pid_t pid) {
   return 0;
 }
 
+// The resident memory of a server: for nginx, of the workers that hold its connections.
+long server_rss_kib(pid_t pid, bool nginx) {
+  if (!nginx) return rss_kib(pid);
+  long sum = 0;
+  for (auto& e : fs::directory_iterator("/proc")) {
+    const std::string stat = [&] {
+      std::ifstream s(e.path() / "stat");
+      std::string t;
+      std::getline(s, t);
+      return t;
+    }();
+    if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+        stat.find("(nginx)") != std::string::npos)
+      sum += rss_kib(std::atoi(e.path().filename().c_str()));
+  }
+  return sum;
+}
+
 // The files both servers serve.
 void make_files() {
   static bool done = false;
@@ -377,39 +395,11 @@ void BM_IdleConnectionsMemory(benchmark::State& state) {
   }
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    long before = rss_kib(pid);
-    if (nginx) {  // nginx's workers hold the connections
-      before = 0;
-      for (auto& e : fs::directory_iterator("/proc")) {
-        const std::string stat = [&] {
-          std::ifstream s(e.path() / "stat");
-          std::string t;
-          std::getline(s, t);
-          return t;
-        }();
-        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
-            stat.find("(nginx)") != std::string::npos)
-          before += rss_kib(std::atoi(e.path().filename().c_str()));
-      }
-    }
+    const long before = server_rss_kib(pid, nginx);
     std::vector<wire_client> idle(1000);
     for (auto& c : idle) c.connect("127.0.0.1", port);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    long after = rss_kib(pid);
-    if (nginx) {
-      after = 0;
-      for (auto& e : fs::directory_iterator("/proc")) {
-        const std::string stat = [&] {
-          std::ifstream s(e.path() / "stat");
-          std::string t;
-          std::getline(s, t);
-          return t;
-        }();
-        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
-            stat.find("(nginx)") != std::string::npos)
-          after += rss_kib(std::atoi(e.path().filename().c_str()));
-      }
-    }
+    const long after = server_rss_kib(pid, nginx);
     state.counters["KiB_per_1000_idle"] = static_cast<double>(after - before);
   }
 }
