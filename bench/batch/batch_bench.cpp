@@ -15,7 +15,7 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/units/units_converter.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
@@ -136,13 +136,18 @@ void PreparePeer(const fs::path& root) {
 
 void BM_Parallel64(benchmark::State& state) {
   const fs::path root = Work() / "peer";
+  const fs::path commands = Work() / "peer-commands.txt";
   for (auto _ : state) {
     state.PauseTiming();
     PreparePeer(root);
+    std::vector<fs::path> configs;
+    for (int k = 0; k < 64; ++k) configs.push_back(root / ("row" + std::to_string(k)) / "heatsink.xmlconfig");
+    {
+      std::ofstream out(commands);
+      bench::WriteSolverCommands(out, kBin / "standin-solver", configs);
+    }
     state.ResumeTiming();
-    const int rc = Run("parallel -j8 " + (kBin / "standin-solver").string() +
-                       " --config {} ::: " + root.string() + "/row*/heatsink.xmlconfig > /dev/null 2>&1");
-    if (rc != 0) state.SkipWithError("parallel did not run every solver");
+    if (!bench::RunGnuParallel(state, commands, 8)) break;
   }
   state.SetItemsProcessed(state.iterations() * 64);
 }

@@ -2,7 +2,6 @@
 // a settings file and loaded into a fresh controller on the windowless panel. The peer is
 // xmllint --noout parsing the same file; ratios of wall time are printed.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +9,10 @@
 #include <map>
 #include <string>
 
-#include "platform/units/units_converter.h"
+#include "bench/common/bench_support.h"
+#include "bench/common/study_parts.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
-#include "study/model/feature.h"
-#include "study/model/numeric_parameter.h"
 
 namespace {
 
@@ -22,31 +20,8 @@ constexpr int kRows = 10000;
 constexpr int kParameters = 20;
 constexpr int kGoals = 20;
 
-UnitsConverterPtr Units() {
-  static UnitsConverterPtr units = znq_units::MakeUnitsConverter();
-  return units;
-}
-
-boost::shared_ptr<CNumericParameter> MakeParameter(int i) {
-  const std::wstring name = L"P" + std::to_wstring(i);
-  CParameterDefinition def;
-  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-" + name + L"}", L"Body");
-  def.Parent = CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"{P1}", L"Owner");
-  def.Name = name;
-  def.Type = 7;
-  return CNumericParameter::Create(
-      def, CNumber(znq_units::kind_length, Units()),
-      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
-      VARIATION_MIN_MAX_N);
-}
-
 std::filesystem::path File() {
-  static const std::filesystem::path path = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/controller-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern) / "study.qjps";
-  }();
+  static const std::filesystem::path path = bench::MakeScratchFolder("controller-bench-") / "study.qjps";
   return path;
 }
 
@@ -55,10 +30,11 @@ struct Study {
   boost::shared_ptr<CParametricStudyDlg> study{new CParametricStudyDlg()};
   Study() {
     study->SetUI(&view);
-    for (int i = 0; i < kParameters; ++i) study->GetStudyDefinition().AddParameter(MakeParameter(i));
+    for (int i = 0; i < kParameters; ++i)
+      study->GetStudyDefinition().AddParameter(bench::LengthParameter(L"P" + std::to_wstring(i)));
     for (int i = 0; i < kGoals; ++i) {
       const std::wstring name = L"G" + std::to_wstring(i);
-      study->GetStudyDefinition().AddGoal(CGoal::Create(CNumber(znq_units::kind_length, Units()),
+      study->GetStudyDefinition().AddGoal(CGoal::Create(CNumber(znq_units::kind_length, bench::Units()),
                                                         (L"{" + name + L"}").c_str(), name.c_str()));
     }
     CScenarioTable& table = study->GetScenarioTable();

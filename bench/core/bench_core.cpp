@@ -2,9 +2,6 @@
 // mode (posix_spawn, pidfd watcher, status log read, main-thread delivery) beside GNU parallel
 // running the same solver command lines. Prints the ratio (core time / parallel time).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
@@ -13,14 +10,12 @@
 #include <map>
 #include <memory>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/base/guid.h"
 #include "platform/core_standin/calculation.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "platform/core_standin/standin_core.h"
 #include "platform/runtime/executor.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,8 +32,6 @@ struct Prepared {
 // A document with kRuns project copies, each with its run configuration, made once.
 struct Fixture {
   Fixture() {
-    std::string pattern = (fs::temp_directory_path() / "bench_core_XXXXXX").string();
-    root = mkdtemp(pattern.data());
     fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
                   root / "standin.json");
     standin::CoreOptions options;
@@ -55,18 +48,14 @@ struct Fixture {
       const auto rc = p->GetSetup()->PrepareRunConfiguration(L"", 0, 1, true, L"", false);
       runs.push_back({fs::path(rc.path), *platform::GuidFromString(rc.identity)});
     }
+    std::vector<fs::path> configs;
+    for (const auto& r : runs) configs.push_back(r.config);
     std::ofstream cmds(root / "commands.txt");
-    const fs::path solver = fs::read_symlink("/proc/self/exe").parent_path() / "standin-solver";
-    for (const auto& r : runs)
-      cmds << "'" << solver.string() << "' --config '" << r.config.string() << "' --iterations "
-           << kIterations << "\n";
+    bench::WriteSolverCommands(cmds, bench::BinDir() / "standin-solver", configs, kIterations);
   }
-  ~Fixture() {
-    core.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
+  ~Fixture() { core.reset(); }  // before the document and the folder it works in
+  bench::ScratchDir scratch{"bench_core_"};
+  fs::path root = scratch.path();
   platform::runtime::Executor executor;
   std::unique_ptr<standin::StandinCore> core;
   std::shared_ptr<standin::StandinDocument> doc;
@@ -112,21 +101,9 @@ BENCHMARK(BM_CoreSpawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 void BM_GnuParallel(benchmark::State& state) {
   Fixture& f = TheFixture();
-  const std::string commands = (f.root / "commands.txt").string();
-  for (auto _ : state) {
-    std::vector<std::string> args = {"parallel", "--will-cite", "-j", std::to_string(kWidth), "-a", commands};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "parallel", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("GNU parallel is not installed");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("parallel reported a failed run");
-  }
+  const fs::path commands = f.root / "commands.txt";
+  for (auto _ : state)
+    if (!bench::RunGnuParallel(state, commands, kWidth)) break;
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
 BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
@@ -134,10 +111,8 @@ BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
   const double core = reporter.RealTime("BM_CoreSpawn"), parallel = reporter.RealTime("BM_GnuParallel");
   if (core > 0 && parallel > 0)
     std::printf("\n%d runs, %d at a time: core %.0f ms, parallel %.0f ms, ratio core / parallel %.2f\n",

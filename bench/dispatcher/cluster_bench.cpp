@@ -8,7 +8,6 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,7 +21,7 @@
 #include <set>
 #include <thread>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "remote/dispatcher/settings.h"
@@ -38,8 +37,7 @@ constexpr double kJobSeconds = 1.0;
 
 fs::path work() {
   static fs::path p = [] {
-    std::string pattern = (fs::temp_directory_path() / "cluster-bench-XXXXXX").string();
-    fs::path made(::mkdtemp(pattern.data()));
+    const fs::path made = bench::MakeScratchFolder("cluster-bench-");
     ::chmod(made.c_str(), 0755);
     fs::create_directories(made / "results");
     ::chmod((made / "results").c_str(), 0755);
@@ -75,37 +73,6 @@ const char* no_cluster() {
   return why;
 }
 
-int free_port() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra_env = {}) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), extra_env.begin(), extra_env.end());
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
 std::string user() {
   const passwd* p = ::getpwuid(::geteuid());
   return p ? p->pw_name : "root";
@@ -117,14 +84,15 @@ struct cluster_dispatcher {
   int port = 0;
   wire_client monitor;
   explicit cluster_dispatcher(int poll_ms) {
-    port = free_port();
-    pid = spawn({std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"},
-                {"run_mode=4", "cluster_user=" + user(), "cluster_poll_interval=" + std::to_string(poll_ms),
-                 "PathForStandAloneResults=" + (work() / "results").string(),
-                 "PortForStandAloneSolver=" + std::to_string(port),
-                 "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
-                 "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(),
-                 "solver_program=" + (work() / "job.sh").string()});
+    port = bench::FreeLoopbackPort();
+    pid = bench::SpawnQuiet(
+        {std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"},
+        {"run_mode=4", "cluster_user=" + user(), "cluster_poll_interval=" + std::to_string(poll_ms),
+         "PathForStandAloneResults=" + (work() / "results").string(),
+         "PortForStandAloneSolver=" + std::to_string(port),
+         "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
+         "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(),
+         "solver_program=" + (work() / "job.sh").string()});
     for (int i = 0; i < 250; ++i) {
       if (monitor.connect("127.0.0.1", port)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -261,10 +229,10 @@ void BM_SbatchWait(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
       const std::string key = "peer-" + std::to_string(round) + "-" + std::to_string(i);
       jobs[key].submitted = now_s();
-      const pid_t pid =
-          spawn({"sbatch", "--wait", "--quiet", "--job-name=peer", "--chdir=" + (work() / "results").string(),
-                 "--output=/dev/null", "--export=ALL,TARNWELL_CLIENT_GUID=" + key, "--nodes=1", "--ntasks=1",
-                 (work() / "job.sh").string()});
+      const pid_t pid = bench::SpawnQuiet({"sbatch", "--wait", "--quiet", "--job-name=peer",
+                                           "--chdir=" + (work() / "results").string(), "--output=/dev/null",
+                                           "--export=ALL,TARNWELL_CLIENT_GUID=" + key, "--nodes=1",
+                                           "--ntasks=1", (work() / "job.sh").string()});
       if (pid > 0) waiting[pid] = key;
     }
     while (!waiting.empty()) {

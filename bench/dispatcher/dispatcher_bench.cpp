@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@
 #include <map>
 #include <thread>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/base/text.h"
 #include "remote/dispatcher/settings.h"
 #include "remote/dispatcher/tools/client_lib.h"
@@ -31,35 +30,12 @@ namespace {
 std::map<std::string, double> figures;  // name -> items or bytes per second, or bytes
 
 fs::path work() {
-  static fs::path p = [] {
-    std::string pattern = (fs::temp_directory_path() / "dispatcher-bench-XXXXXX").string();
-    return fs::path(::mkdtemp(pattern.data()));
-  }();
+  static const fs::path p = bench::MakeScratchFolder("dispatcher-bench-");
   return p;
 }
 
 bool have(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra_env = {},
-            const std::string& out = "/dev/null") {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), extra_env.begin(), extra_env.end());
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
 }
 
 void finish(pid_t pid) {
@@ -68,24 +44,30 @@ void finish(pid_t pid) {
   ::waitpid(pid, nullptr, 0);
 }
 
-int free_port() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
 long rss_kib(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
+}
+
+// The resident memory of a server: for nginx, of the workers that hold its connections.
+long server_rss_kib(pid_t pid, bool nginx) {
+  if (!nginx) return rss_kib(pid);
+  long sum = 0;
+  for (auto& e : fs::directory_iterator("/proc")) {
+    const std::string stat = [&] {
+      std::ifstream s(e.path() / "stat");
+      std::string t;
+      std::getline(s, t);
+      return t;
+    }();
+    if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+        stat.find("(nginx)") != std::string::npos)
+      sum += rss_kib(std::atoi(e.path().filename().c_str()));
+  }
+  return sum;
 }
 
 // The files both servers serve.
@@ -110,7 +92,7 @@ struct dispatcher_server {
   int port = 0;
   explicit dispatcher_server(std::map<std::string, std::string> extra = {}) {
     make_files();
-    port = free_port();
+    port = bench::FreeLoopbackPort();
     std::vector<std::string> env = {
         "PathForStandAloneResults=" + (work() / "www").string(),
         "PortForStandAloneSolver=" + std::to_string(port),
@@ -119,7 +101,7 @@ struct dispatcher_server {
         "handshake_timeout=600",
         "solver_program=" + std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver"};
     for (auto& [k, v] : extra) env.push_back(k + "=" + v);
-    pid = spawn({std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"}, env);
+    pid = bench::SpawnQuiet({std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"}, env);
     for (int i = 0; i < 200; ++i) {
       wire_client c;
       if (c.connect("127.0.0.1", port)) break;
@@ -134,7 +116,7 @@ struct nginx_server {
   int port = 0;
   nginx_server() {
     make_files();
-    port = free_port();
+    port = bench::FreeLoopbackPort();
     const fs::path conf = work() / "nginx.conf";
     std::ofstream(conf) << "daemon off; worker_processes 4; pid " << (work() / "nginx.pid").string()
                         << "; error_log /dev/null; events { worker_connections 4096; }\n"
@@ -145,7 +127,7 @@ struct nginx_server {
                         << ";"
                         << " server { listen 127.0.0.1:" << port << "; root " << (work() / "www").string()
                         << "; } }\n";
-    pid = spawn({"nginx", "-c", conf.string(), "-p", work().string()});
+    pid = bench::SpawnQuiet({"nginx", "-c", conf.string(), "-p", work().string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   ~nginx_server() { finish(pid); }
@@ -192,7 +174,7 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
   const std::string url = "http://127.0.0.1:" + std::to_string(n.port) + "/big.bin";
   std::uint64_t bytes = 0;
   for (auto _ : state) {
-    ::waitpid(spawn({"curl", "-s", "-o", "/dev/null", url}), nullptr, 0);
+    bench::RunQuiet({"curl", "-s", "-o", "/dev/null", url});
     bytes += 1ULL << 30;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
@@ -220,7 +202,7 @@ void BM_SmallFiles_Nginx(benchmark::State& state) {
   }
   std::int64_t items = 0;
   for (auto _ : state) {
-    ::waitpid(spawn({"curl", "-s", "-K", list.string()}), nullptr, 0);
+    bench::RunQuiet({"curl", "-s", "-K", list.string()});
     items += 10000;
   }
   state.SetItemsProcessed(items);
@@ -326,9 +308,10 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
       });
   } else {
     echo = std::make_unique<echo_server>();
-    socat_port = free_port();
-    socat = spawn({"socat", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,bind=127.0.0.1",
-                   "TCP:127.0.0.1:" + std::to_string(echo->port)});
+    socat_port = bench::FreeLoopbackPort();
+    socat = bench::SpawnQuiet({"socat",
+                               "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,bind=127.0.0.1",
+                               "TCP:127.0.0.1:" + std::to_string(echo->port)});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto& c : clients) c.connect("127.0.0.1", socat_port);
   }
@@ -412,39 +395,11 @@ void BM_IdleConnectionsMemory(benchmark::State& state) {
   }
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    long before = rss_kib(pid);
-    if (nginx) {  // nginx's workers hold the connections
-      before = 0;
-      for (auto& e : fs::directory_iterator("/proc")) {
-        const std::string stat = [&] {
-          std::ifstream s(e.path() / "stat");
-          std::string t;
-          std::getline(s, t);
-          return t;
-        }();
-        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
-            stat.find("(nginx)") != std::string::npos)
-          before += rss_kib(std::atoi(e.path().filename().c_str()));
-      }
-    }
+    const long before = server_rss_kib(pid, nginx);
     std::vector<wire_client> idle(1000);
     for (auto& c : idle) c.connect("127.0.0.1", port);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    long after = rss_kib(pid);
-    if (nginx) {
-      after = 0;
-      for (auto& e : fs::directory_iterator("/proc")) {
-        const std::string stat = [&] {
-          std::ifstream s(e.path() / "stat");
-          std::string t;
-          std::getline(s, t);
-          return t;
-        }();
-        if (stat.find(" " + std::to_string(pid) + " ") != std::string::npos &&
-            stat.find("(nginx)") != std::string::npos)
-          after += rss_kib(std::atoi(e.path().filename().c_str()));
-      }
-    }
+    const long after = server_rss_kib(pid, nginx);
     state.counters["KiB_per_1000_idle"] = static_cast<double>(after - before);
   }
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/common/recording_reporter.h"
+#include "bench/common/study_parts.h"
 #include "platform/base/text.h"
 #include "study/fileio/project_settings.h"
 #include "study/model/feature.h"
@@ -25,10 +26,7 @@ constexpr int kParameters = 10;
 constexpr int kScenarios = 10000;
 constexpr int kEntities = 1000;
 
-UnitsConverterPtr Units() {
-  static const UnitsConverterPtr units = znq_units::MakeUnitsConverter();
-  return units;
-}
+using bench::Units;
 
 CParameterDefinition Def(int i) {
   CParameterDefinition def;

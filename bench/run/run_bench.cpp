@@ -12,7 +12,8 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
+#include "bench/common/study_parts.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "study/model/feature.h"
@@ -26,33 +27,16 @@ constexpr int kRows = 10000;
 
 using View = AcceptingView;
 
-UnitsConverterPtr Units() {
-  static UnitsConverterPtr units = znq_units::MakeUnitsConverter();
-  return units;
-}
-
-boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name) {
-  CParameterDefinition def;
-  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"),
-                                 std::wstring(L"{F-") + name + L"}", L"Body");
-  def.Parent = CFeature::Create(CGroup::Create(GROUP_MODEL_VALUES, 0, L""), L"{P1}", L"Owner");
-  def.Name = name;
-  def.Type = 7;
-  return CNumericParameter::Create(
-      def, CNumber(znq_units::kind_length, Units()),
-      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
-      VARIATION_MIN_MAX_N);
-}
-
 struct Study {
   View view;
   CScenarioTable table{&view};
-  std::vector<boost::shared_ptr<CNumericParameter>> parameters{MakeParameter(L"A"), MakeParameter(L"B")};
+  std::vector<boost::shared_ptr<CNumericParameter>> parameters{bench::LengthParameter(L"A"),
+                                                               bench::LengthParameter(L"B")};
   std::vector<boost::shared_ptr<CGoal>> goals;
   Study() {
     for (auto& p : parameters) table.AddParameter(p);
     for (const wchar_t* name : {L"G1", L"G2", L"G3"}) {
-      goals.push_back(CGoal::Create(CNumber(znq_units::kind_length, Units()),
+      goals.push_back(CGoal::Create(CNumber(znq_units::kind_length, bench::Units()),
                                     (std::wstring(L"{") + name + L"}").c_str(), name));
       table.AddGoal(goals.back());
     }
@@ -87,12 +71,43 @@ Study& TheStudy() {
 
 std::filesystem::path File(const char* name) { return std::filesystem::temp_directory_path() / name; }
 
+/// The study into a fresh key tree; false when a part of it could not be saved.
+bool SaveTree(CZNQProjectSettings& root) {
+  std::vector<std::wstring> failures;
+  return SaveStudy(TheStudy().Content(), root, failures);
+}
+
+/// Loads the study's scenarios from a key tree; false when rows were lost.
+bool LoadRows(const CZNQProjectSettings& root) {
+  CStudyLoader loader;
+  LoadedStudy loaded;
+  std::vector<ScenarioPtr> scenarios;
+  LoadStudy(loader, root, L"", loaded, scenarios);
+  return scenarios.size() == static_cast<std::size_t>(kRows);
+}
+
+/// The study's rows as the JSON document of the peer; with their project identities or not.
+nlohmann::ordered_json JsonRows(bool withIds) {
+  const CScenarioTable& table = TheStudy().table;
+  nlohmann::ordered_json doc;
+  auto& rows = doc["Scenario"] = nlohmann::ordered_json::array();
+  for (int i = 0; i < table.GetScenarioCount(); ++i) {
+    auto s = table.GetScenario(i);
+    nlohmann::ordered_json row;
+    for (const auto& v : s->parameterValues)
+      row["Parameter"].push_back(boost::dynamic_pointer_cast<CNumericParamValue>(v)->GetDouble());
+    for (const auto& g : s->goalValues) row["Goal"].push_back({{"Solved", g->state}, {"Value", g->value}});
+    row["Status"] = s->status;
+    if (withIds) row["ProjectUUID"] = platform::ToUtf8(s->id.str());
+    rows.push_back(std::move(row));
+  }
+  return doc;
+}
+
 void SaveStudy10k(benchmark::State& state) {
-  Study& study = TheStudy();
   for (auto _ : state) {
     CZNQProjectSettings root;
-    std::vector<std::wstring> failures;
-    if (!SaveStudy(study.Content(), root, failures)) state.SkipWithError("save failed");
+    if (!SaveTree(root)) state.SkipWithError("save failed");
     root.SaveToFile(File("run_bench_study.qjps").wstring());
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -100,21 +115,15 @@ void SaveStudy10k(benchmark::State& state) {
 BENCHMARK(SaveStudy10k)->Unit(benchmark::kMillisecond);
 
 void LoadStudy10k(benchmark::State& state) {
-  Study& study = TheStudy();
   {
     CZNQProjectSettings root;
-    std::vector<std::wstring> failures;
-    SaveStudy(study.Content(), root, failures);
+    SaveTree(root);
     root.SaveToFile(File("run_bench_study.qjps").wstring());
   }
   for (auto _ : state) {
     CZNQProjectSettings root;
     root.LoadFromFile(File("run_bench_study.qjps").wstring());
-    CStudyLoader loader;
-    LoadedStudy loaded;
-    std::vector<ScenarioPtr> scenarios;
-    LoadStudy(loader, root, L"", loaded, scenarios);
-    if (scenarios.size() != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
+    if (!LoadRows(root)) state.SkipWithError("rows lost");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -139,19 +148,16 @@ BENCHMARK(Clear10k)->Unit(benchmark::kMillisecond);
 CZNQProjectSettings& SavedTree() {
   static CZNQProjectSettings root = [] {
     CZNQProjectSettings r;
-    std::vector<std::wstring> failures;
-    SaveStudy(TheStudy().Content(), r, failures);
+    SaveTree(r);
     return r;
   }();
   return root;
 }
 
 void SaveStudyTree10k(benchmark::State& state) {
-  Study& study = TheStudy();
   for (auto _ : state) {
     CZNQProjectSettings root;
-    std::vector<std::wstring> failures;
-    if (!SaveStudy(study.Content(), root, failures)) state.SkipWithError("save failed");
+    if (!SaveTree(root)) state.SkipWithError("save failed");
     benchmark::DoNotOptimize(root);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -160,13 +166,8 @@ BENCHMARK(SaveStudyTree10k)->Unit(benchmark::kMillisecond);
 
 void LoadStudyTree10k(benchmark::State& state) {
   const CZNQProjectSettings& root = SavedTree();
-  for (auto _ : state) {
-    CStudyLoader loader;
-    LoadedStudy loaded;
-    std::vector<ScenarioPtr> scenarios;
-    LoadStudy(loader, root, L"", loaded, scenarios);
-    if (scenarios.size() != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
-  }
+  for (auto _ : state)
+    if (!LoadRows(root)) state.SkipWithError("rows lost");
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(LoadStudyTree10k)->Unit(benchmark::kMillisecond);
@@ -183,18 +184,7 @@ BENCHMARK(CopyStudyTree10k)->Unit(benchmark::kMillisecond);
 
 // The peer of the copy: a deep copy of the same rows held as a JSON document.
 void PeerJsonCopy10k(benchmark::State& state) {
-  Study& study = TheStudy();
-  nlohmann::ordered_json doc;
-  auto& rows = doc["Scenario"] = nlohmann::ordered_json::array();
-  for (int i = 0; i < study.table.GetScenarioCount(); ++i) {
-    auto s = study.table.GetScenario(i);
-    nlohmann::ordered_json row;
-    for (const auto& v : s->parameterValues)
-      row["Parameter"].push_back(boost::dynamic_pointer_cast<CNumericParamValue>(v)->GetDouble());
-    for (const auto& g : s->goalValues) row["Goal"].push_back({{"Solved", g->state}, {"Value", g->value}});
-    row["Status"] = s->status;
-    rows.push_back(std::move(row));
-  }
+  const nlohmann::ordered_json doc = JsonRows(false);
   for (auto _ : state) {
     nlohmann::ordered_json copy(doc);
     benchmark::DoNotOptimize(copy);
@@ -205,20 +195,8 @@ BENCHMARK(PeerJsonCopy10k)->Unit(benchmark::kMillisecond);
 
 // The peer: the same rows as a JSON document written to a file and parsed back.
 void PeerJsonSaveLoad10k(benchmark::State& state) {
-  Study& study = TheStudy();
   for (auto _ : state) {
-    nlohmann::ordered_json doc;
-    auto& rows = doc["Scenario"] = nlohmann::ordered_json::array();
-    for (int i = 0; i < study.table.GetScenarioCount(); ++i) {
-      auto s = study.table.GetScenario(i);
-      nlohmann::ordered_json row;
-      for (const auto& v : s->parameterValues)
-        row["Parameter"].push_back(boost::dynamic_pointer_cast<CNumericParamValue>(v)->GetDouble());
-      for (const auto& g : s->goalValues) row["Goal"].push_back({{"Solved", g->state}, {"Value", g->value}});
-      row["Status"] = s->status;
-      row["ProjectUUID"] = platform::ToUtf8(s->id.str());
-      rows.push_back(std::move(row));
-    }
+    const nlohmann::ordered_json doc = JsonRows(true);
     {
       std::ofstream out(File("run_bench_study.json"));
       out << doc.dump(1);
@@ -234,10 +212,8 @@ BENCHMARK(PeerJsonSaveLoad10k)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
   const double peer = reporter.CpuTime("PeerJsonSaveLoad10k");
   const double save = reporter.CpuTime("SaveStudy10k"), load = reporter.CpuTime("LoadStudy10k");
   if (peer > 0 && save > 0 && load > 0)

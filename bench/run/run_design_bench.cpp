@@ -4,9 +4,6 @@
 // The difference over the row count is what the controller's chain adds per row (copying the
 // project, applying values, preparing the run, redrawing the row, reading results).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,16 +12,16 @@
 
 #include <boost/make_shared.hpp>
 
-#include "bench/common/recording_reporter.h"
-#include "platform/units/units_converter.h"
-#include "study/model/feature.h"
-#include "study/model/numeric_parameter.h"
+#include "bench/common/bench_support.h"
+#include "bench/common/study_parts.h"
 #include "study/run/demo/standin_harness.h"
 #include "study/run/run_controller.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::BinDir;
+using bench::LengthParameter;
+using bench::ScratchDir;
 
 namespace fs = std::filesystem;
 constexpr int kSide = 8;
@@ -32,51 +29,20 @@ constexpr int kRows = kSide * kSide;
 constexpr int kSolvers = 8;
 const char* kIterations = "3";
 
-UnitsConverterPtr Units() {
-  static UnitsConverterPtr units = znq_units::MakeUnitsConverter();
-  return units;
-}
-
-boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name) {
-  CParameterDefinition def;
-  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F}", L"Body");
-  def.Name = name;
-  def.Type = 7;
-  return CNumericParameter::Create(
-      def, CNumber(znq_units::kind_length, Units()),
-      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
-      VARIATION_MIN_MAX_N);
-}
-
-fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-/// A fresh work folder per run, removed afterwards.
-struct Work {
-  Work() {
-    std::string pattern = (fs::temp_directory_path() / "run_design_bench_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Work() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 /// The command lines of the last spawned design, for the peer.
 std::vector<fs::path>& LastConfigurations() {
   static std::vector<fs::path> configs;
   return configs;
 }
-Work& PeerWork() {
-  static Work work;
+ScratchDir& PeerWork() {
+  static ScratchDir work("run_design_bench_");
   return work;
 }
 
 /// Runs the 64-row design once; the time from Run to the controller's end. False on failure.
 bool RunDesign(standin::SolverMode mode, double& seconds) {
-  Work work;
-  const fs::path target = mode == standin::SolverMode::kSpawn ? PeerWork().path / "design" : work.path;
+  ScratchDir work("run_design_bench_");
+  const fs::path target = mode == standin::SolverMode::kSpawn ? PeerWork().path() / "design" : work.path();
   if (mode == standin::SolverMode::kSpawn) {
     std::error_code ec;
     fs::remove_all(target, ec);
@@ -88,10 +54,10 @@ bool RunDesign(standin::SolverMode mode, double& seconds) {
   if (!harness.openError.empty()) return false;
   CWhatIfAndDoECalculationController controller(&harness);
   harness.controller = &controller;
-  harness.table.AddParameter(Parameter(L"Heat Power"));
-  harness.table.AddParameter(Parameter(L"FinHeight"));
+  harness.table.AddParameter(LengthParameter(L"Heat Power"));
+  harness.table.AddParameter(LengthParameter(L"FinHeight"));
   harness.table.AddGoal(
-      CGoal::Create(CNumber(znq_units::kind_temperature, Units()), L"{G}", L"Max Temperature (CPU)"));
+      CGoal::Create(CNumber(znq_units::kind_temperature, bench::Units()), L"{G}", L"Max Temperature (CPU)"));
   for (int i = 0; i < kSide; ++i)
     for (int j = 0; j < kSide; ++j) {
       auto s = harness.table.NewScenario();
@@ -112,10 +78,10 @@ bool RunDesign(standin::SolverMode mode, double& seconds) {
   return true;
 }
 
-void BM_DesignSpawn(benchmark::State& state) {
+void DesignBenchmark(benchmark::State& state, standin::SolverMode mode) {
   for (auto _ : state) {
     double seconds = 0;
-    if (!RunDesign(standin::SolverMode::kSpawn, seconds)) {
+    if (!RunDesign(mode, seconds)) {
       state.SkipWithError("the design did not solve every row");
       break;
     }
@@ -123,19 +89,11 @@ void BM_DesignSpawn(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_DesignSpawn(benchmark::State& state) { DesignBenchmark(state, standin::SolverMode::kSpawn); }
 BENCHMARK(BM_DesignSpawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
-void BM_DesignInline(benchmark::State& state) {
-  for (auto _ : state) {
-    double seconds = 0;
-    if (!RunDesign(standin::SolverMode::kInline, seconds)) {
-      state.SkipWithError("the design did not solve every row");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
+void BM_DesignInline(benchmark::State& state) { DesignBenchmark(state, standin::SolverMode::kInline); }
 BENCHMARK(BM_DesignInline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 // The peer: the same solver command lines, 8 at a time.
@@ -144,29 +102,15 @@ void BM_GnuParallel(benchmark::State& state) {
     state.SkipWithError("no spawned design ran before");
     return;
   }
-  const fs::path commands = PeerWork().path / "commands.txt";
+  const fs::path commands = PeerWork().path() / "commands.txt";
   {
     std::ofstream out(commands);
-    for (const auto& config : LastConfigurations())
-      out << "'" << (BinDir() / "standin-solver").string() << "' --config '" << config.string()
-          << "' --iterations " << kIterations << "\n";
+    bench::WriteSolverCommands(out, BinDir() / "standin-solver", LastConfigurations(), kIterations);
   }
   for (auto _ : state) {
-    std::vector<std::string> args = {"parallel", "--will-cite",    "-j", std::to_string(kSolvers),
-                                     "-a",       commands.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "parallel", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("GNU parallel is not installed");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (!bench::RunGnuParallel(state, commands, kSolvers)) break;
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("parallel reported a failed run");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -175,10 +119,8 @@ BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
   const double peer = reporter.RealTime("BM_GnuParallel");
   for (const char* ours : {"BM_DesignSpawn", "BM_DesignInline"}) {
     const double t = reporter.RealTime(ours);

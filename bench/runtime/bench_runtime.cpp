@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/runtime/executor.h"
 
 namespace {
@@ -159,10 +159,8 @@ BENCHMARK(BM_DelayedFireAsio)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
   // With repetitions the median stands for the pair; without, the single run does.
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_PostRuntime/1/real_time", "BM_PostAsio/1/real_time"},

@@ -41,52 +41,56 @@ std::string ToUtf8(std::wstring_view text) {
   return out;
 }
 
+namespace {
+
+// The scalar value of the UTF-8 sequence at s[i] into c and its length in bytes; 0 when the
+// sequence is cut, has a wrong continuation byte, is longer than needed or encodes no scalar.
+std::size_t decode_utf8_at(std::string_view s, std::size_t i, char32_t& c) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int extra;
+  if (b0 < 0x80) {
+    c = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    c = b0 & 0x1F;
+    extra = 1;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    c = b0 & 0x0F;
+    extra = 2;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    c = b0 & 0x07;
+    extra = 3;
+  } else {
+    return 0;
+  }
+  if (i + static_cast<std::size_t>(extra) >= s.size()) return 0;
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMin[extra] || !valid_scalar(c)) return 0;
+  return static_cast<std::size_t>(extra) + 1;
+}
+
+}  // namespace
+
 std::wstring FromUtf8(std::string_view s) {
   std::wstring out;
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int extra;
-    char32_t c;
-    if (b0 < 0x80) {
-      c = b0;
-      extra = 0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      c = b0 & 0x1F;
-      extra = 1;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      c = b0 & 0x0F;
-      extra = 2;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      c = b0 & 0x07;
-      extra = 3;
-    } else {
-      out += static_cast<wchar_t>(kReplacement);
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size()) {
-        ok = false;
-        break;
-      }
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || c < kMin[extra] || !valid_scalar(c)) {
+    char32_t c = 0;
+    const std::size_t length = decode_utf8_at(s, i, c);
+    if (length == 0) {
+      // One replacement per byte that starts no valid sequence; the next byte is read afresh.
       out += static_cast<wchar_t>(kReplacement);
       ++i;
       continue;
     }
     out += static_cast<wchar_t>(c);
-    i += static_cast<std::size_t>(extra) + 1;
+    i += length;
   }
   return out;
 }
@@ -94,6 +98,16 @@ std::wstring FromUtf8(std::string_view s) {
 std::wstring WidePath(const std::filesystem::path& path) { return FromUtf8(path.native()); }
 
 std::filesystem::path PathFromWide(std::wstring_view text) { return std::filesystem::path(ToUtf8(text)); }
+
+bool IsValidUtf8(std::string_view s) {
+  char32_t c = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t length = decode_utf8_at(s, i, c);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
 
 std::u16string ToUtf16(std::wstring_view text) {
   std::u16string out;

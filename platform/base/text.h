@@ -19,6 +19,9 @@ inline bool IsUnicodeScalar(char32_t c) { return c < 0x110000 && !(c >= 0xD800 &
 PLATFORM_BASE_API std::string ToUtf8(std::wstring_view text);
 /// Wide text of UTF-8 bytes; malformed sequences become U+FFFD.
 PLATFORM_BASE_API std::wstring FromUtf8(std::string_view utf8);
+/// True when every byte sequence of `utf8` decodes to a Unicode scalar value in its shortest
+/// form, so that decoding and encoding again gives the same bytes.
+PLATFORM_BASE_API bool IsValidUtf8(std::string_view utf8);
 /// UTF-16 code units of a wide text (surrogate pairs above U+FFFF).
 PLATFORM_BASE_API std::u16string ToUtf16(std::wstring_view text);
 /// Wide text of UTF-16 code units; an unpaired surrogate becomes U+FFFD.

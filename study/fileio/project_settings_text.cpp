@@ -493,43 +493,8 @@ std::optional<bool> ReadWellFormed(CZNQProjectSettings& node, std::string_view u
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view s) {
-  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    char32_t c;
-    if ((b0 & 0xE0) == 0xC0) {
-      c = b0 & 0x1F;
-      extra = 1;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      c = b0 & 0x0F;
-      extra = 2;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      c = b0 & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    if (i + static_cast<std::size_t>(extra) >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((b & 0xC0) != 0x80) return false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (c < kMin[extra] || !platform::IsUnicodeScalar(c)) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
 bool ReadSettingsUtf8(CZNQProjectSettings& node, std::string_view utf8) {
-  if (!IsValidUtf8(utf8)) return ReadSettingsText(node, platform::FromUtf8(utf8));
+  if (!platform::IsValidUtf8(utf8)) return ReadSettingsText(node, platform::FromUtf8(utf8));
   node.m_values.clear();
   node.m_arrays.clear();
   node.m_children.clear();

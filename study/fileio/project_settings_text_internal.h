@@ -31,9 +31,6 @@ bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text);
 /// The same for the text's UTF-8 bytes, read as they are when they are valid UTF-8 (no
 /// wide copy of a well-formed text) and through the wide form otherwise; same result.
 bool ReadSettingsUtf8(CZNQProjectSettings& node, std::string_view utf8);
-/// True when every byte sequence of `utf8` decodes to a Unicode scalar value in its
-/// shortest form, so that decoding and encoding again gives the same bytes.
-bool IsValidUtf8(std::string_view utf8);
 /// Writes `bytes` to a temporary file beside the target, syncs it and renames it over
 /// the target; when `path` is a symbolic link, the target is the file it names.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);

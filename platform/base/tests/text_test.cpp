@@ -7,6 +7,8 @@
 using platform::FromUtf16LeBytes;
 using platform::FromUtf8;
 using platform::PathFromWide;
+
+using platform::IsValidUtf8;
 using platform::ToUtf16;
 using platform::ToUtf16LeBytes;
 using platform::ToUtf8;
@@ -63,6 +65,34 @@ TEST(Text, PathsWithInvalidBytesOrCodePointsDoNotThrow) {
   bad += static_cast<wchar_t>(0xD800);
   bad += static_cast<wchar_t>(0x110000);
   EXPECT_EQ(PathFromWide(bad).native(), "x\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Text, ValidUtf8IsWhatDecodesAndEncodesToTheSameBytes) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", true},
+      {"\xEF\xBF\xBD", true},          // U+FFFD itself is text, not a decoding failure
+      {"\xF4\x8F\xBF\xBF", true},      // U+10FFFF, the last scalar
+      {std::string("a\0b", 3), true},  // NUL is a scalar too
+      {"\xC3", false},                 // cut at the end
+      {"\xE4\xB8", false},
+      {"\xC3x", false},     // continuation byte missing
+      {"\xC0\xAF", false},  // overlong
+      {"\xE0\x80\xAF", false},
+      {"\xED\xA0\x80", false},          // encoded surrogate
+      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+      {"\x80", false},                  // lone continuation byte
+      {"\xF8\x88\x80\x80\x80", false},  // five-byte form
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+    EXPECT_EQ(ToUtf8(FromUtf8(c.bytes)) == c.bytes, c.valid) << c.bytes;
+  }
 }
 
 TEST(Text, Utf16SurrogatesAndLittleEndianBytes) {

@@ -454,10 +454,6 @@ TEST_F(SettingsText, FilesReadTheSameAsTheirWideText) {
     EXPECT_EQ(fileOk, textOk) << bytes;
     EXPECT_EQ(fromFile, fromText) << bytes;
   }
-  EXPECT_TRUE(settings_internal::IsValidUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"));
-  for (const char* bad :
-       {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xF8\x88\x80\x80\x80"})
-    EXPECT_FALSE(settings_internal::IsValidUtf8(bad)) << bad;
 }
 
 TEST_F(SettingsText, ACrashBeforeTheRenameLeavesTheOldFileWhole) {

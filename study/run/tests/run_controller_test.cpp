@@ -56,13 +56,7 @@ struct Design {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) AddRow(1.0 + i, 0.5 * j);
   }
-  void AddRow(double x, double y) {
-    auto s = harness.table.NewScenario();
-    boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[0])->SetDouble(x);
-    boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[1])->SetDouble(y);
-    s->runOptions.CPULimit = 1;  // one core each, so several rows share the computer
-    harness.table.AddScenario(s);
-  }
+  void AddRow(double x, double y) { AddDesignRow(harness.table, {x, y}); }
   double P(int row, int k) const {
     return boost::dynamic_pointer_cast<CNumericParamValue>(harness.table.GetScenario(row)->parameterValues[k])
         ->GetDouble();
@@ -160,31 +154,16 @@ struct Optimisation {
           })
       : harness(std::move(solver), 1, 1) {
     harness.controller = &controller;
-    CZNQString message;
-    auto variation = boost::dynamic_pointer_cast<CVariationMinMaxN>(p->GetVariation());
-    EXPECT_TRUE(variation && variation->SetSettings(lo, hi, 2, message));
-    harness.table.AddParameter(p);
-    harness.table.AddGoal(goal);
-    harness.table.SetTargetGoal(goal);
-    goal->targetType = TARGET_CONSTANT;
-    goal->targetConstant = 2;
-    goal->deviation = 1e-9;
+    EXPECT_TRUE(AimGoalAtTwo(harness.table, p, goal, lo, hi));
     harness.options.MaxIterations = 40;
   }
 };
-
-std::vector<double> Fixture() {
-  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/regula_falsi_p3.txt");
-  std::vector<double> xs;
-  for (double x; in >> x;) xs.push_back(x);
-  return xs;
-}
 
 TEST(GoalOptimisationTest, CubeRootOfTwoFollowsTheFalsePositionFixture) {
   Optimisation o;
   ASSERT_TRUE(o.harness.RunToEnd(1));
   EXPECT_EQ(o.controller.GetOutcome(), COptimizeGoalCalculationController::Outcome::kConverged);
-  const auto expected = Fixture();
+  const auto expected = FalsePositionTrials();
   ASSERT_EQ(expected.size(), 28u);
   ASSERT_EQ(o.controller.GetTrials().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)

@@ -27,18 +27,7 @@ VaristadComputer LocalComputer(int cores) {
 
 RunHarness::RunHarness(std::function<SolverResult(const std::vector<double>&)> solver, int solvers,
                        int delayMs)
-    : pool([](const CZNQString& host, int port, VaristadComputer& out) {
-        // The local computer answers with the record it was given.
-        out.name = host;
-        out.port = port;
-        out.cores = 64;
-        out.cpuLimit = 64;
-        out.memory = 16;
-        return kComputerOk;
-      }),
-      maxSolvers(solvers),
-      m_solver(std::move(solver)),
-      m_delayMs(delayMs) {
+    : pool(AlwaysReachable), maxSolvers(solvers), m_solver(std::move(solver)), m_delayMs(delayMs) {
   pool.SetComputers(znq_shared_array<VaristadComputer>{LocalComputer(64)});
   options.MaxIterations = 20;
   // Active rows are counted whenever a row is redrawn.

@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "study/model/feature.h"
+#include "study/model/variation.h"
 
 namespace run_test {
 
@@ -156,6 +157,40 @@ std::string ReadFile(const std::filesystem::path& file) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+ScenarioPtr NewRow(CScenarioTable& table, const std::vector<double>& values) {
+  auto s = table.NewScenario();
+  for (std::size_t k = 0; k < values.size(); ++k)
+    boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[k])->SetDouble(values[k]);
+  return s;
+}
+
+void AddDesignRow(CScenarioTable& table, const std::vector<double>& values) {
+  auto s = NewRow(table, values);
+  s->runOptions.CPULimit = 1;
+  table.AddScenario(s);
+}
+
+bool AimGoalAtTwo(CScenarioTable& table, const boost::shared_ptr<CNumericParameter>& p,
+                  const boost::shared_ptr<CGoal>& goal, double lo, double hi) {
+  CZNQString message;
+  auto variation = boost::dynamic_pointer_cast<CVariationMinMaxN>(p->GetVariation());
+  const bool ranged = variation && variation->SetSettings(lo, hi, 2, message);
+  table.AddParameter(p);
+  table.AddGoal(goal);
+  table.SetTargetGoal(goal);
+  goal->targetType = TARGET_CONSTANT;
+  goal->targetConstant = 2;
+  goal->deviation = 1e-9;
+  return ranged;
+}
+
+std::vector<double> FalsePositionTrials() {
+  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/regula_falsi_p3.txt");
+  std::vector<double> xs;
+  for (double x; in >> x;) xs.push_back(x);
+  return xs;
 }
 
 }  // namespace run_test

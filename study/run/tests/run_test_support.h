@@ -74,4 +74,16 @@ class TempDir {
 /// The whole content of a file.
 std::string ReadFile(const std::filesystem::path& file);
 
+/// A new row of `table` whose numeric parameters take `values` in column order; not added yet.
+ScenarioPtr NewRow(CScenarioTable& table, const std::vector<double>& values);
+/// Adds a design row of `values` that runs on one core, so that several rows share a computer.
+void AddDesignRow(CScenarioTable& table, const std::vector<double>& values);
+
+/// Goal optimisation set up on `table`: `p` varies on [lo, hi] in two steps and `goal` is the
+/// target, aimed at the constant 2 to within 1e-9. False when the range is refused.
+bool AimGoalAtTwo(CScenarioTable& table, const boost::shared_ptr<CNumericParameter>& p,
+                  const boost::shared_ptr<CGoal>& goal, double lo, double hi);
+/// The trials of p^3 = 2 on [0.5, 2] by false position, as the fixture file holds them.
+std::vector<double> FalsePositionTrials();
+
 }  // namespace run_test

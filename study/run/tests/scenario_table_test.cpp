@@ -33,6 +33,15 @@ struct Fixture {
     table.AddScenario(s);
     return s;
   }
+  /// Adds a row whose project files are a new folder "s<i>" under `dir`.
+  ScenarioPtr AddRowWithFolder(const std::filesystem::path& dir, int i) {
+    auto s = AddRow();
+    const auto folder = dir / ("s" + std::to_string(i));
+    std::filesystem::create_directory(folder);
+    s->projectFiles = boost::make_shared<CProjectFiles>();
+    s->projectFiles->folder = folder.wstring();
+    return s;
+  }
 };
 
 TEST(ScenarioTableTest, RefusedColumnsChangeNothing) {
@@ -98,12 +107,7 @@ TEST(ScenarioTableTest, RowsInsertRemoveAndPsInfo) {
   TempDir dir;
   f.table.AddParameter(Parameter(L"A"));
   std::vector<ScenarioPtr> rows;
-  for (int i = 0; i < 3; ++i) {
-    rows.push_back(f.AddRow());
-    std::filesystem::create_directory(dir.path() / ("s" + std::to_string(i)));
-    rows.back()->projectFiles = boost::make_shared<CProjectFiles>();
-    rows.back()->projectFiles->folder = (dir.path() / ("s" + std::to_string(i))).wstring();
-  }
+  for (int i = 0; i < 3; ++i) rows.push_back(f.AddRowWithFolder(dir.path(), i));
   auto extra = f.table.NewScenario();
   f.table.InsertScenario(4, extra);  // above the row count: nothing
   EXPECT_EQ(f.table.GetScenarioCount(), 3);
@@ -200,12 +204,7 @@ TEST(ScenarioTableTest, ClearMovesAsideAllButKeptFolders) {
   f.table.SetBackups(&backups);
   f.table.AddParameter(Parameter(L"A"));
   f.table.AddGoal(Goal(L"T"));
-  for (int i = 0; i < 3; ++i) {
-    auto s = f.AddRow();
-    std::filesystem::create_directory(dir.path() / ("s" + std::to_string(i)));
-    s->projectFiles = boost::make_shared<CProjectFiles>();
-    s->projectFiles->folder = (dir.path() / ("s" + std::to_string(i))).wstring();
-  }
+  for (int i = 0; i < 3; ++i) f.AddRowWithFolder(dir.path(), i);
   f.table.Clear({1});
   EXPECT_EQ(f.table.GetScenarioCount(), 0);
   EXPECT_EQ(f.table.GetParameterCount(), 0);
@@ -292,12 +291,7 @@ TEST(ScenarioTableTest, ClearKeepsEachRowsOwnFolderDecisionAfterARefusal) {
   CFolderBackups backups(dir.path());
   f.table.SetBackups(&backups);
   f.table.AddParameter(Parameter(L"A"));
-  for (int i = 0; i < 3; ++i) {
-    auto s = f.AddRow();
-    std::filesystem::create_directory(dir.path() / ("s" + std::to_string(i)));
-    s->projectFiles = boost::make_shared<CProjectFiles>();
-    s->projectFiles->folder = (dir.path() / ("s" + std::to_string(i))).wstring();
-  }
+  for (int i = 0; i < 3; ++i) f.AddRowWithFolder(dir.path(), i);
   f.view.answers["RemoveRow"] = {3};  // the first removal is refused
   f.table.Clear({0});                 // row 0's folder is to be kept
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0"));

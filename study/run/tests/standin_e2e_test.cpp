@@ -36,13 +36,7 @@ struct HeatsinkDesign {
     harness.table.AddParameter(Parameter(L"FinHeight"));
     harness.table.AddGoal(Goal(L"Max Temperature (CPU)"));
     for (double power : {5.0, 10.0, 15.0})
-      for (double height : {0.015, 0.02, 0.025}) {
-        auto s = harness.table.NewScenario();
-        boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[0])->SetDouble(power);
-        boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[1])->SetDouble(height);
-        s->runOptions.CPULimit = 1;
-        harness.table.AddScenario(s);
-      }
+      for (double height : {0.015, 0.02, 0.025}) AddDesignRow(harness.table, {power, height});
   }
 };
 
@@ -114,15 +108,7 @@ struct CubeOptimisation {
   CubeOptimisation(double lo, double hi) {
     EXPECT_TRUE(harness.openError.empty()) << harness.openError;
     harness.controller = &controller;
-    CZNQString message;
-    auto variation = boost::dynamic_pointer_cast<CVariationMinMaxN>(p->GetVariation());
-    EXPECT_TRUE(variation && variation->SetSettings(lo, hi, 2, message));
-    harness.table.AddParameter(p);
-    harness.table.AddGoal(goal);
-    harness.table.SetTargetGoal(goal);
-    goal->targetType = TARGET_CONSTANT;
-    goal->targetConstant = 2;
-    goal->deviation = 1e-9;
+    EXPECT_TRUE(AimGoalAtTwo(harness.table, p, goal, lo, hi));
     harness.options.MaxIterations = 200;
   }
   bool Run() {
@@ -136,9 +122,7 @@ TEST(StandinEndToEndTest, GoalOptimisationOfACubeFollowsTheFalsePositionFixture)
   o.harness.options.MaxIterations = 40;
   ASSERT_TRUE(o.Run());
   EXPECT_EQ(o.controller.GetOutcome(), COptimizeGoalCalculationController::Outcome::kConverged);
-  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/regula_falsi_p3.txt");
-  std::vector<double> expected;
-  for (double x; in >> x;) expected.push_back(x);
+  const std::vector<double> expected = FalsePositionTrials();
   ASSERT_EQ(o.controller.GetTrials().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(o.controller.GetTrials()[i], expected[i], 1e-9 * std::fabs(expected[i])) << i;

@@ -47,9 +47,7 @@ struct Study {
     goals[0]->targetParameter = b;
     goals[0]->targetTable = znq_shared_array<std::pair<double, double>>{{1.0, 10.0}, {2.0, 20.0}};
     for (int i = 0; i < 5; ++i) {
-      auto s = table.NewScenario();
-      boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[0])->SetDouble(0.01 + 0.001 * i);
-      boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[1])->SetDouble(2 + i);
+      auto s = NewRow(table, {0.01 + 0.001 * i, 2.0 + i});
       for (int j = 0; j < 3; ++j) {
         s->goalValues[j]->state = i % 2;
         s->goalValues[j]->value = 300.5 + i + 0.25 * j;

@@ -1,0 +1,141 @@
+// What the benchmark programs share besides their reporter: a scratch folder, the programs
+// built beside this one, the stand-in solver's command lines for a peer, GNU parallel as that
+// peer, and the usual start of a benchmark program's main.
+#pragma once
+
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bench/common/recording_reporter.h"
+
+extern char** environ;
+
+namespace bench {
+
+/// The folder of the running program; the other built programs stand beside it.
+inline std::filesystem::path BinDir() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+/// A fresh folder "<prefix>XXXXXX" under the temporary folder (TMPDIR when set); aborts when
+/// none can be made, as a benchmark cannot go on without it.
+inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
+/// A scratch folder removed with everything in it when it goes.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix) : path_(MakeScratchFolder(prefix)) {}
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// Starts `args[0]` (found on the PATH) with this environment and `extra_env` ("NAME=value"),
+/// its output into the file `out` and its errors dropped; -1 when it cannot be started.
+inline pid_t SpawnQuiet(std::vector<std::string> args, const std::vector<std::string>& extra_env = {},
+                        const std::string& out = "/dev/null") {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+/// Runs a program as SpawnQuiet starts it and waits for its end; false when it did not start.
+inline bool RunQuiet(std::vector<std::string> args) {
+  const pid_t pid = SpawnQuiet(std::move(args));
+  if (pid <= 0) return false;
+  ::waitpid(pid, nullptr, 0);
+  return true;
+}
+
+/// A loopback TCP port that was free a moment ago.
+inline int FreeLoopbackPort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+/// One stand-in solver command line per run configuration, quoted for the shell; with
+/// "--iterations" when `iterations` is given.
+inline void WriteSolverCommands(std::ostream& out, const std::filesystem::path& solver,
+                                const std::vector<std::filesystem::path>& configs,
+                                const char* iterations = nullptr) {
+  for (const auto& config : configs) {
+    out << "'" << solver.string() << "' --config '" << config.string() << "'";
+    if (iterations) out << " --iterations " << iterations;
+    out << "\n";
+  }
+}
+
+/// GNU parallel running the command lines of the file `commands`, `jobs` at a time, once.
+/// Marks the benchmark failed when parallel is missing or reports a failed run; false when it
+/// could not be started at all (the benchmark loop should stop).
+inline bool RunGnuParallel(benchmark::State& state, const std::filesystem::path& commands, int jobs) {
+  std::vector<std::string> args = {"parallel",           "--will-cite", "-j",
+                                   std::to_string(jobs), "-a",          commands.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "parallel", nullptr, nullptr, argv.data(), environ) != 0) {
+    state.SkipWithError("GNU parallel is not installed");
+    return false;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("parallel reported a failed run");
+  return true;
+}
+
+/// Reads the benchmark options and runs the benchmarks they select into `reporter`; false on
+/// an option the library does not know (main then returns 1).
+inline bool RunBenchmarks(int& argc, char** argv, RecordingReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return true;
+}
+
+}  // namespace bench
