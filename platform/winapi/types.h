@@ -311,6 +311,7 @@ inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_MEASUREITEM = 0x002C;
@@ -387,6 +388,8 @@ inline constexpr UINT WM_COPY = 0x0301;
 inline constexpr UINT WM_PASTE = 0x0302;
 inline constexpr UINT WM_CLEAR = 0x0303;
 inline constexpr UINT WM_UNDO = 0x0304;
+inline constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+inline constexpr UINT WM_PALETTECHANGED = 0x0311;
 inline constexpr UINT WM_THEMECHANGED = 0x031A;
 inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 inline constexpr UINT WM_USER = 0x0400;
@@ -547,6 +550,7 @@ inline constexpr int SM_CXVIRTUALSCREEN = 78;
 inline constexpr int SM_CYVIRTUALSCREEN = 79;
 inline constexpr int SM_CMONITORS = 80;
 
+inline constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
@@ -554,6 +558,45 @@ inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
 inline constexpr DWORD MONITORINFOF_PRIMARY = 1;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
+
+// A font request. Declared with the window core because the non-client metrics carry fonts.
+struct LOGFONTW {
+  LONG lfHeight = 0;
+  LONG lfWidth = 0;
+  LONG lfEscapement = 0;
+  LONG lfOrientation = 0;
+  LONG lfWeight = 400;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 0;
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  WCHAR lfFaceName[32] = {};
+};
+
+// SPI_GETNONCLIENTMETRICS. cbSize must be set by the caller; the size without
+// iPaddedBorderWidth is accepted too, as older callers pass it.
+struct NONCLIENTMETRICSW {
+  UINT cbSize = 0;
+  int iBorderWidth = 0;
+  int iScrollWidth = 0;
+  int iScrollHeight = 0;
+  int iCaptionWidth = 0;
+  int iCaptionHeight = 0;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth = 0;
+  int iSmCaptionHeight = 0;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth = 0;
+  int iMenuHeight = 0;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth = 0;
+};
 
 // Clipboard.
 inline constexpr UINT CF_TEXT = 1;

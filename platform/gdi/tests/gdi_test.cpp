@@ -174,6 +174,17 @@ TEST_F(Gdi, PinnedDejaVuExtents) {
     SelectObject(dc_, prev);
     DeleteObject(f);
   }
+  // The message font of the non-client metrics is the 12 px face.
+  NONCLIENTMETRICSW ncm;
+  ncm.cbSize = sizeof ncm;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+  HFONT message = CreateFontIndirectW(&ncm.lfMessageFont);
+  HGDIOBJ prev = SelectObject(dc_, message);
+  SIZE s;
+  GetTextExtentPoint32W(dc_, L"Refresh", -1, &s);
+  EXPECT_EQ(s.cx, 41);
+  SelectObject(dc_, prev);
+  DeleteObject(message);
 }
 
 TEST_F(Gdi, PngBecomesABitmapOnWhiteBitExactly) {
