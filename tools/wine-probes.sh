@@ -39,7 +39,8 @@ wineg=$(find_tool wineg++)
 wine=$(find_tool wine64)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# wineserver may still be writing into the prefix when the script ends.
+trap 'rm -rf "$work" 2>/dev/null || true' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$out_dir"
 xvfb-run -a "$wine" wineboot --init >/dev/null 2>&1 || true
