@@ -39,7 +39,8 @@ wineg=$(find_tool wineg++)
 wine=$(find_tool wine64)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# wineserver may still be writing into the prefix when the script ends.
+trap 'rm -rf "$work" 2>/dev/null || true' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$out_dir"
 xvfb-run -a "$wine" wineboot --init >/dev/null 2>&1 || true
@@ -50,7 +51,7 @@ for src in "$probes"/*.cpp; do
   name=$(basename "$src" .cpp)
   # 16-bit wide literals, as the platform has them (the probes use no std::wstring), and the
   # platform C runtime for _beginthreadex.
-  if ! "$wineg" -mconsole -mno-cygwin -fshort-wchar -DWINE_UNICODE_NATIVE -I"$probes" -o "$work/$name" "$src" -luser32 -lgdi32 \
+  if ! "$wineg" -mconsole -mno-cygwin -fshort-wchar -DWINE_UNICODE_NATIVE -I"$probes" -o "$work/$name" "$src" -luser32 -lgdi32 -lcomctl32 \
       >"$work/$name.build" 2>&1; then
     echo "wine-probes: $name does not build with wineg++:" >&2
     cat "$work/$name.build" >&2

@@ -41,6 +41,15 @@ HBRUSH CtlColor(HWND h, HDC dc, UINT msg, HWND to) {
   return GetSysColorBrush(window_bg ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
+HDC StartPaint(HWND h, PAINTSTRUCT* ps, bool direct) { return direct ? GetDC(h) : BeginPaint(h, ps); }
+
+void FinishPaint(HWND h, HDC dc, PAINTSTRUCT* ps, bool direct) {
+  if (direct)
+    ReleaseDC(h, dc);
+  else
+    EndPaint(h, ps);
+}
+
 HGDIOBJ UseFont(HDC dc, HFONT font) {
   return SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
 }

@@ -28,6 +28,10 @@ HWND NotifyTarget(HWND h);
 /// defaults; returns the brush to fill with: the parent's answer, or the default one.
 /// `to` overrides the window asked (the drop list of a combo box asks the combo box).
 HBRUSH CtlColor(HWND h, HDC dc, UINT msg, HWND to = nullptr);
+/// The DC a control paints with: BeginPaint's for WM_PAINT, or with `direct` the window's own DC,
+/// for painting at once without touching the update region.
+HDC StartPaint(HWND h, PAINTSTRUCT* ps, bool direct);
+void FinishPaint(HWND h, HDC dc, PAINTSTRUCT* ps, bool direct);
 
 /// Selects the control's font (null: the default GUI font) and returns the previous one.
 HGDIOBJ UseFont(HDC dc, HFONT font);

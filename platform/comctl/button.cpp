@@ -87,9 +87,9 @@ void SetPushed(HWND h, Button* b, bool pushed) {
   UpdateWindow(h);
 }
 
-void Paint(HWND h, Button* b) {
+void Paint(HWND h, Button* b, bool direct = false) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
+  HDC dc = StartPaint(h, &ps, direct);
   RECT rc;
   GetClientRect(h, &rc);
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
@@ -107,7 +107,7 @@ void Paint(HWND h, Button* b) {
     dis.rcItem = rc;
     if (HWND parent = NotifyTarget(h))
       SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-    EndPaint(h, &ps);
+    FinishPaint(h, dc, &ps, direct);
     return;
   }
   const bool push_look = IsPushType(t) || (style & BS_PUSHLIKE);
@@ -163,7 +163,7 @@ void Paint(HWND h, Button* b) {
     DrawTextW(dc, text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
   SelectObject(dc, old_font);
-  EndPaint(h, &ps);
+  FinishPaint(h, dc, &ps, direct);
 }
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -197,7 +197,12 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(b->font);
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProcW(h, msg, wp, lp);
-      InvalidateRect(h, nullptr, TRUE);
+      // A shown button repaints at once (its parent is asked for colours during the call); the
+      // update region is left as it was.
+      if (IsWindowVisible(h))
+        Paint(h, b, true);
+      else
+        InvalidateRect(h, nullptr, TRUE);
       return r;
     }
     case WM_ENABLE:

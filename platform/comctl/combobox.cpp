@@ -201,9 +201,9 @@ void DrawField(HWND h, Combo* c, HDC dc) {
   }
 }
 
-void Paint(HWND h, Combo* c) {
+void Paint(HWND h, Combo* c, bool direct = false) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
+  HDC dc = StartPaint(h, &ps, direct);
   RECT rc;
   GetClientRect(h, &rc);
   if (c->type != CBS_SIMPLE) {
@@ -217,7 +217,7 @@ void Paint(HWND h, Combo* c) {
         DFCS_SCROLLCOMBOBOX | (c->dropped ? DFCS_PUSHED : 0) | (IsWindowEnabled(h) ? 0 : DFCS_INACTIVE));
     if (c->type == CBS_DROPDOWNLIST) DrawField(h, c, dc);
   }
-  EndPaint(h, &ps);
+  FinishPaint(h, dc, &ps, direct);
 }
 
 void OnKey(HWND h, Combo* c, UINT vk, bool alt) {
@@ -524,6 +524,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_SETCURSEL: {
       const LRESULT r = SendMessageW(c->list, LB_SETCURSEL, wp, 0);
       ShowSelection(h, c);
+      // A shown drop-down list redraws its field at once (still without a notification).
+      if (c->type == CBS_DROPDOWNLIST && IsWindowVisible(h)) Paint(h, c, true);
       return r;
     }
     case CB_SELECTSTRING: {

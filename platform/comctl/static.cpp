@@ -46,9 +46,9 @@ HANDLE SetImage(HWND h, Static* s, UINT type, HANDLE image) {
   return old;
 }
 
-void Paint(HWND h, Static* s) {
+void Paint(HWND h, Static* s, bool direct = false) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
+  HDC dc = StartPaint(h, &ps, direct);
   RECT rc;
   GetClientRect(h, &rc);
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
@@ -152,7 +152,7 @@ void Paint(HWND h, Static* s) {
     }
   }
   if (style & SS_SUNKEN) DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT);
-  EndPaint(h, &ps);
+  FinishPaint(h, dc, &ps, direct);
 }
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -196,7 +196,12 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const DWORD t = Type(h);
       if (t == SS_BITMAP || t == SS_ICON) return TRUE;
       const LRESULT r = DefWindowProcW(h, msg, wp, lp);
-      InvalidateRect(h, nullptr, TRUE);
+      // A shown label repaints at once (its parent is asked for colours during the call); the
+      // update region is left as it was.
+      if (IsWindowVisible(h))
+        Paint(h, s, true);
+      else
+        InvalidateRect(h, nullptr, TRUE);
       return r;
     }
     case WM_ENABLE:

@@ -60,8 +60,11 @@ inline constexpr UINT DT_VCENTER = 0x4;
 inline constexpr UINT DT_BOTTOM = 0x8;
 inline constexpr UINT DT_WORDBREAK = 0x10;
 inline constexpr UINT DT_SINGLELINE = 0x20;
+inline constexpr UINT DT_EXPANDTABS = 0x40;
 inline constexpr UINT DT_CALCRECT = 0x400;
 inline constexpr UINT DT_NOPREFIX = 0x800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
 // Edges.
 inline constexpr UINT BDR_RAISEDOUTER = 0x1;
@@ -75,7 +78,17 @@ inline constexpr UINT BF_LEFT = 0x1;
 inline constexpr UINT BF_TOP = 0x2;
 inline constexpr UINT BF_RIGHT = 0x4;
 inline constexpr UINT BF_BOTTOM = 0x8;
+inline constexpr UINT BF_TOPLEFT = BF_TOP | BF_LEFT;
+inline constexpr UINT BF_TOPRIGHT = BF_TOP | BF_RIGHT;
+inline constexpr UINT BF_BOTTOMLEFT = BF_BOTTOM | BF_LEFT;
+inline constexpr UINT BF_BOTTOMRIGHT = BF_BOTTOM | BF_RIGHT;
 inline constexpr UINT BF_RECT = 0xF;
+/// A diagonal line instead of sides; the two side bits name the corner where it ends.
+inline constexpr UINT BF_DIAGONAL = 0x10;
+inline constexpr UINT BF_DIAGONAL_ENDTOPRIGHT = BF_DIAGONAL | BF_TOP | BF_RIGHT;
+inline constexpr UINT BF_DIAGONAL_ENDTOPLEFT = BF_DIAGONAL | BF_TOP | BF_LEFT;
+inline constexpr UINT BF_DIAGONAL_ENDBOTTOMLEFT = BF_DIAGONAL | BF_BOTTOM | BF_LEFT;
+inline constexpr UINT BF_DIAGONAL_ENDBOTTOMRIGHT = BF_DIAGONAL | BF_BOTTOM | BF_RIGHT;
 inline constexpr UINT BF_MIDDLE = 0x800;
 inline constexpr UINT BF_ADJUST = 0x2000;
 
@@ -93,22 +106,6 @@ inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_3DDKSHADOW = 21;
 inline constexpr int COLOR_3DLIGHT = 22;
 
-struct LOGFONTW {
-  LONG lfHeight = 0;
-  LONG lfWidth = 0;
-  LONG lfEscapement = 0;
-  LONG lfOrientation = 0;
-  LONG lfWeight = 400;
-  BYTE lfItalic = 0;
-  BYTE lfUnderline = 0;
-  BYTE lfStrikeOut = 0;
-  BYTE lfCharSet = 0;
-  BYTE lfOutPrecision = 0;
-  BYTE lfClipPrecision = 0;
-  BYTE lfQuality = 0;
-  BYTE lfPitchAndFamily = 0;
-  WCHAR lfFaceName[32] = {};
-};
 struct TEXTMETRICW {
   LONG tmHeight, tmAscent, tmDescent, tmInternalLeading, tmExternalLeading, tmAveCharWidth, tmMaxCharWidth, tmWeight;
 };
@@ -235,7 +232,10 @@ PLATFORM_GDI_API BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG nv, const v
 PLATFORM_GDI_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 PLATFORM_GDI_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* out);
 PLATFORM_GDI_API BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* out);
-/// Single-line and word-wrapped text; DT_CALCRECT measures without drawing.
+/// Single-line and word-wrapped text; DT_CALCRECT measures without drawing. DT_EXPANDTABS puts
+/// tabs on stops every eight average character widths; DT_END_ELLIPSIS ends a line that does not
+/// fit with "..."; DT_EDITCONTROL breaks words longer than the rectangle and leaves out a last
+/// line that would show only in part.
 PLATFORM_GDI_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* r, UINT format);
 
 // Bitmaps from resources: RT_BITMAP (24-bit) or a "PNG" entry composited on white.

@@ -75,17 +75,52 @@ QString StripPrefix(const QString& s) {
   return out;
 }
 
-QStringList Wrap(const QString& text, const QFontMetrics& fm, int width) {
+// Measures and draws lines with tabs expanded (when asked) on stops of `tab` pixels.
+struct Layout {
+  const QFontMetrics& fm;
+  bool expand_tabs;
+  int tab;
+
+  int Width(const QString& line) const {
+    if (!expand_tabs || !line.contains('\t')) return fm.horizontalAdvance(line);
+    int x = 0;
+    const QStringList parts = line.split('\t');
+    for (int i = 0; i < parts.size(); ++i) {
+      x += fm.horizontalAdvance(parts[i]);
+      if (i + 1 < parts.size()) x = (x / tab + 1) * tab;
+    }
+    return x;
+  }
+
+  // The line cut to fit `width` with "..." at its end; unchanged when it fits.
+  QString Ellipsis(const QString& line, int width) const {
+    if (Width(line) <= width) return line;
+    const QString dots = QStringLiteral("...");
+    int keep = static_cast<int>(line.size());
+    while (keep > 0 && Width(line.left(keep) + dots) > width) --keep;
+    return line.left(keep) + dots;
+  }
+};
+
+// Words that do not fit start a new line; with `break_words` a word wider than the line is
+// itself broken between characters, as a multi-line edit does.
+QStringList Wrap(const QString& text, const Layout& lay, int width, bool break_words) {
   QStringList lines;
   for (const QString& para : text.split('\n')) {
     QString line;
-    for (const QString& word : para.split(' ')) {
+    for (QString word : para.split(' ')) {
       QString next = line.isEmpty() ? word : line + ' ' + word;
-      if (!line.isEmpty() && fm.horizontalAdvance(next) > width) {
+      if (!line.isEmpty() && lay.Width(next) > width) {
         lines << line;
         line = word;
       } else {
         line = next;
+      }
+      while (break_words && line.size() > 1 && lay.Width(line) > width) {
+        int keep = static_cast<int>(line.size()) - 1;
+        while (keep > 1 && lay.Width(line.left(keep)) > width) --keep;
+        lines << line.left(keep);
+        line = line.mid(keep);
       }
     }
     lines << line;
@@ -94,13 +129,24 @@ QStringList Wrap(const QString& text, const QFontMetrics& fm, int width) {
 }
 
 // One line of text at (x, y) (its top); `width` is its advance when the caller knows it.
-void Line(Dc* dc, QPainter* p, int x, int y, const QString& s, const QFont& f, int width = -1) {
+void Line(Dc* dc, QPainter* p, int x, int y, const QString& s, const QFont& f, int width = -1,
+          const Layout* tabs = nullptr) {
   QFontMetrics fm(f);
   if (dc->bk_mode == OPAQUE)
     p->fillRect(QRect(x, y, width >= 0 ? width : fm.horizontalAdvance(s), fm.height()), Color(dc->bk));
   p->setFont(f);
   p->setPen(Color(dc->text));
-  p->drawText(QPoint(x, y + fm.ascent()), s);
+  if (!tabs || !tabs->expand_tabs || !s.contains('\t')) {
+    p->drawText(QPoint(x, y + fm.ascent()), s);
+    return;
+  }
+  int at = 0;
+  const QStringList parts = s.split('\t');
+  for (int i = 0; i < parts.size(); ++i) {
+    p->drawText(QPoint(x + at, y + fm.ascent()), parts[i]);
+    at += fm.horizontalAdvance(parts[i]);
+    at = (at / tabs->tab + 1) * tabs->tab;
+  }
 }
 
 }  // namespace
@@ -147,22 +193,31 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   if (!dc || !r) return 0;
   QFont f = FontOf(dc);
   QFontMetrics fm(f);
+  const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth())};
   QString s = Str(text, count);
   if (!(format & DT_NOPREFIX)) s = StripPrefix(s);
+  const int box_w = r->right - r->left;
   QStringList lines;
   if (format & DT_SINGLELINE) {
     lines << s;
   } else if (format & DT_WORDBREAK) {
-    lines = Wrap(s, fm, r->right - r->left);
+    lines = Wrap(s.remove('\r'), lay, box_w, (format & DT_EDITCONTROL) != 0);
   } else {
-    lines = s.split('\n');
+    lines = s.remove('\r').split('\n');
+  }
+  if (format & DT_END_ELLIPSIS)
+    for (auto& l : lines) l = lay.Ellipsis(l, box_w);
+  // A multi-line edit shows only whole lines.
+  if ((format & DT_EDITCONTROL) && !(format & DT_SINGLELINE) && !(format & DT_CALCRECT)) {
+    const int fit = std::max(0, (r->bottom - r->top) / std::max(1, fm.height()));
+    if (lines.size() > fit) lines = lines.mid(0, fit);
   }
   // Each line is measured once: shaping is most of what text costs.
   std::vector<int> widths;
   widths.reserve(static_cast<std::size_t>(lines.size()));
   int widest = 0;
   for (const auto& l : lines) {
-    widths.push_back(fm.horizontalAdvance(l));
+    widths.push_back(lay.Width(l));
     widest = std::max(widest, widths.back());
   }
   const int height = fm.height() * static_cast<int>(lines.size());
@@ -173,17 +228,17 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   }
   if (auto p = Painter(dc)) {
     // Clipped to the rectangle only when the text does not fit in it (clipping is not free).
-    if (widest > r->right - r->left || height > r->bottom - r->top)
-      p->setClipRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::IntersectClip);
+    if (widest > box_w || height > r->bottom - r->top)
+      p->setClipRect(QRect(r->left, r->top, box_w, r->bottom - r->top), Qt::IntersectClip);
     int y = r->top;
     if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) y = r->top + (r->bottom - r->top - height) / 2;
     if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) y = r->bottom - height;
     for (int i = 0; i < lines.size(); ++i) {
       const int w = widths[static_cast<std::size_t>(i)];
       int x = r->left;
-      if (format & DT_CENTER) x = r->left + (r->right - r->left - w) / 2;
+      if (format & DT_CENTER) x = r->left + (box_w - w) / 2;
       if (format & DT_RIGHT) x = r->right - w;
-      Line(dc, p.get(), x, y, lines[i], f, w);
+      Line(dc, p.get(), x, y, lines[i], f, w, &lay);
       y += fm.height();
     }
     p.reset();
@@ -206,6 +261,37 @@ BOOL DrawEdge(HDC h, RECT* rc, UINT edge, UINT flags) {
       {BDR_RAISEDINNER, BDR_SUNKENINNER, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
        GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT)},
   };
+  if (flags & BF_DIAGONAL) {
+    // One line from the corner opposite the named one to the named one, both corners included.
+    // A line ending at the top takes the colour of the top and left sides, one ending at the
+    // bottom that of the bottom and right; the inner ring lies one pixel further inside.
+    const bool to_top = flags & BF_TOP;
+    const bool to_left = flags & BF_LEFT;
+    const int w = r.right - r.left;
+    const int ht = r.bottom - r.top;
+    if (w <= 0 || ht <= 0) return TRUE;
+    const int n = std::max(w, ht);
+    int inset = 0;
+    for (const auto& ring : rings) {
+      if (!(edge & (ring.raised | ring.sunken))) continue;
+      const bool raised = edge & ring.raised;
+      const COLORREF c = to_top ? (raised ? ring.rl : ring.sl) : (raised ? ring.rd : ring.sd);
+      HBRUSH b = CreateSolidBrush(c);
+      for (int i = 0; i < n; ++i) {
+        // i runs from the origin corner to the end corner.
+        const int dx = n == 1 ? 0 : static_cast<int>((static_cast<long long>(i) * (w - 1) * 2 + (n - 1)) / (2 * (n - 1)));
+        const int dy = n == 1 ? 0 : static_cast<int>((static_cast<long long>(i) * (ht - 1) * 2 + (n - 1)) / (2 * (n - 1)));
+        const int x = to_left ? r.right - 1 - dx : r.left + dx;
+        const int y = (to_top ? r.bottom - 1 - dy : r.top + dy) + (to_top ? inset : -inset);
+        if (y < r.top || y >= r.bottom) continue;
+        RECT px{x, y, x + 1, y + 1};
+        FillRect(h, &px, b);
+      }
+      DeleteObject(b);
+      ++inset;
+    }
+    return TRUE;
+  }
   for (const auto& ring : rings) {
     if (!(edge & (ring.raised | ring.sunken))) continue;
     const bool raised = edge & ring.raised;

@@ -13,6 +13,8 @@ using namespace platform::winapi::internal;
 namespace {
 
 BYTE g_async[256] = {};
+// Alt went down and no other key since: its release is then a system key.
+bool g_alt_alone = false;
 
 // The window layer answers the base library's active-window question.
 const bool g_provider_installed = [] {
@@ -206,6 +208,28 @@ BOOL SetCursorPos(int x, int y) {
   return TRUE;
 }
 
+void keybd_event(BYTE vk, BYTE, DWORD flags, ULONG_PTR) { platform::winapi::InjectKey(vk, !(flags & KEYEVENTF_KEYUP)); }
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
+  POINT pt;
+  GetCursorPos(&pt);
+  if (flags & MOUSEEVENTF_MOVE) {
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      pt.x = static_cast<LONG>(static_cast<long long>(dx & 0xFFFF) * GetSystemMetrics(SM_CXSCREEN) / 65536);
+      pt.y = static_cast<LONG>(static_cast<long long>(dy & 0xFFFF) * GetSystemMetrics(SM_CYSCREEN) / 65536);
+    } else {
+      pt.x += static_cast<LONG>(dx);
+      pt.y += static_cast<LONG>(dy);
+    }
+    platform::winapi::InjectMouse(WM_MOUSEMOVE, pt);
+  }
+  if (flags & MOUSEEVENTF_LEFTDOWN) platform::winapi::InjectMouse(WM_LBUTTONDOWN, pt);
+  if (flags & MOUSEEVENTF_LEFTUP) platform::winapi::InjectMouse(WM_LBUTTONUP, pt);
+  if (flags & MOUSEEVENTF_RIGHTDOWN) platform::winapi::InjectMouse(WM_RBUTTONDOWN, pt);
+  if (flags & MOUSEEVENTF_RIGHTUP) platform::winapi::InjectMouse(WM_RBUTTONUP, pt);
+  if (flags & MOUSEEVENTF_WHEEL) platform::winapi::InjectWheel(pt, static_cast<int>(static_cast<LONG>(data)));
+}
+
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
   if (!tme || !IsWindow(tme->hwndTrack)) return FALSE;
   if (!(tme->dwFlags & TME_LEAVE)) return TRUE;
@@ -252,8 +276,13 @@ void InjectKey(UINT vk, bool down, bool repeat) {
     g_async[vk] |= 0x80;
   else
     g_async[vk] &= static_cast<BYTE>(~0x80);
+  if (down && vk == VK_MENU && !was_down)
+    g_alt_alone = true;
+  else if (down && vk != VK_MENU)
+    g_alt_alone = false;
   const bool alt = (g_async[VK_MENU] & 0x80) != 0;
-  const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+  // Releasing Alt after another key is a plain key up.
+  const bool sys = alt || vk == VK_F10 || (vk == VK_MENU && (down || g_alt_alone));
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   DWORD flags = 1u | (ScanCode(vk) << 16);
   if (IsExtended(vk)) flags |= 1u << 24;
@@ -357,6 +386,7 @@ void ResetInput() {
     s.cursor = {960, 540};
   }
   std::fill(std::begin(g_async), std::end(g_async), BYTE{0});
+  g_alt_alone = false;
   {
     std::lock_guard lock(s.mu);
     s.capture = nullptr;

@@ -1,8 +1,10 @@
 // The virtual screen: monitors and work areas, the taskbar window, DPI from
 // QVD_SCREEN_LOG_PIXELS, the system metric table and dialog base units.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/winapi/internal/state.h"
@@ -155,12 +157,56 @@ int GetSystemMetrics(int index) {
   }
 }
 
+namespace {
+
+// The non-client fonts: 9 pt in the one dialog face, whatever the DPI.
+LOGFONTW NonClientFont(LONG weight) {
+  LOGFONTW lf;
+  lf.lfHeight = -MulDiv(9, platform::winapi::LogPixels(), 72);
+  lf.lfWeight = weight;
+  const wchar_t face[] = L"MS Shell Dlg";
+  std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+  return lf;
+}
+
+BOOL GetNonClientMetrics(NONCLIENTMETRICSW* m) {
+  // Callers built before iPaddedBorderWidth pass the shorter size; anything else is refused
+  // without touching the block.
+  const UINT full = sizeof(NONCLIENTMETRICSW);
+  const UINT older = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+  if (m->cbSize != full && m->cbSize != older) return FALSE;
+  NONCLIENTMETRICSW n;
+  n.cbSize = m->cbSize;
+  n.iBorderWidth = Scale(1);
+  n.iScrollWidth = Scale(17);
+  n.iScrollHeight = Scale(17);
+  // The caption and menu bar metrics include a one-pixel border below the buttons and items.
+  n.iCaptionWidth = Scale(23) - Scale(1);
+  n.iCaptionHeight = Scale(23) - Scale(1);
+  n.iSmCaptionWidth = n.iCaptionWidth;
+  n.iSmCaptionHeight = n.iCaptionHeight;
+  n.iMenuWidth = Scale(20) - Scale(1);
+  n.iMenuHeight = Scale(20) - Scale(1);
+  n.lfCaptionFont = NonClientFont(400);
+  n.lfSmCaptionFont = NonClientFont(400);
+  n.lfMenuFont = NonClientFont(400);
+  n.lfStatusFont = NonClientFont(400);
+  n.lfMessageFont = NonClientFont(400);
+  n.iPaddedBorderWidth = 0;
+  std::memcpy(static_cast<void*>(m), &n, m->cbSize);
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID pv, UINT) {
-  if (action == SPI_GETWORKAREA && pv) {
+  if (!pv) return FALSE;
+  if (action == SPI_GETWORKAREA) {
     std::lock_guard lock(g_desktop_mu);
     *static_cast<RECT*>(pv) = Desktop().monitors.front().work;
     return TRUE;
   }
+  if (action == SPI_GETNONCLIENTMETRICS) return GetNonClientMetrics(static_cast<NONCLIENTMETRICSW*>(pv));
   return FALSE;
 }
 

@@ -177,6 +177,10 @@ PLATFORM_WINAPI_API SHORT GetAsyncKeyState(int vk);
 PLATFORM_WINAPI_API BOOL GetCursorPos(POINT* pt);
 PLATFORM_WINAPI_API BOOL SetCursorPos(int x, int y);
 PLATFORM_WINAPI_API BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+/// Input as a device would give it, through the same queue as InjectKey and InjectMouse. Mouse
+/// moves are relative pixels, or with MOUSEEVENTF_ABSOLUTE 0..65535 over the primary screen.
+PLATFORM_WINAPI_API void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra);
+PLATFORM_WINAPI_API void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra);
 /// A standard cursor (module null, IDC_*) or a module's RT_CURSOR resource; null when missing.
 /// Cursors are shared handles: nothing to free.
 PLATFORM_WINAPI_API HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name);

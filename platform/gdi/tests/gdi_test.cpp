@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -136,6 +137,118 @@ TEST_F(Gdi, SunkenEdgeUsesTheSystemColours) {
   EXPECT_EQ(GetPixel(dc_, 5, 5), RGB(255, 255, 255));
 }
 
+TEST_F(Gdi, PartialEdgesAndDiagonals) {
+  // BF_TOPLEFT draws and adjusts only the top and left sides.
+  RECT r{0, 0, 10, 10};
+  DrawEdge(dc_, &r, EDGE_SUNKEN, BF_TOPLEFT | BF_ADJUST);
+  EXPECT_EQ(r, (RECT{2, 2, 10, 10}));
+  EXPECT_EQ(GetPixel(dc_, 0, 5), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 5, 1), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 9, 5), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 5, 9), RGB(255, 255, 255));
+
+  // Diagonals run from the opposite corner to the named one, both included; the inner ring
+  // lies one pixel further inside (down for a line ending at the top, up for one at the bottom).
+  struct Case {
+    UINT flags;
+    UINT edge;
+    POINT origin, end;
+    int inner_dy;
+    int outer_colour, inner_colour;
+  };
+  const Case cases[] = {
+      {BF_DIAGONAL_ENDTOPRIGHT, EDGE_SUNKEN, {4, 13}, {13, 4}, 1, COLOR_BTNSHADOW, COLOR_3DDKSHADOW},
+      {BF_DIAGONAL_ENDTOPLEFT, EDGE_SUNKEN, {13, 13}, {4, 4}, 1, COLOR_BTNSHADOW, COLOR_3DDKSHADOW},
+      {BF_DIAGONAL_ENDBOTTOMLEFT, EDGE_RAISED, {13, 4}, {4, 13}, -1, COLOR_3DDKSHADOW, COLOR_BTNSHADOW},
+      {BF_DIAGONAL_ENDBOTTOMRIGHT, EDGE_RAISED, {4, 4}, {13, 13}, -1, COLOR_3DDKSHADOW, COLOR_BTNSHADOW},
+  };
+  for (const auto& c : cases) {
+    RECT all{0, 0, 20, 20};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT d{4, 4, 14, 14};
+    DrawEdge(dc_, &d, c.edge, c.flags | BF_ADJUST);
+    EXPECT_EQ(d, (RECT{4, 4, 14, 14})) << c.flags;  // a diagonal leaves the rectangle
+    const int sx = c.end.x > c.origin.x ? 1 : -1;
+    const int sy = c.end.y > c.origin.y ? 1 : -1;
+    for (int i = 0; i < 10; ++i) {
+      const int x = c.origin.x + sx * i;
+      const int y = c.origin.y + sy * i;
+      EXPECT_EQ(GetPixel(dc_, x, y), GetSysColor(c.outer_colour)) << c.flags << " at " << i;
+      if (y + c.inner_dy >= 4 && y + c.inner_dy < 14) {
+        EXPECT_EQ(GetPixel(dc_, x, y + c.inner_dy), GetSysColor(c.inner_colour)) << c.flags << " at " << i;
+      }
+    }
+    EXPECT_EQ(GetPixel(dc_, c.origin.x, c.end.y), RGB(255, 255, 255)) << c.flags;  // the other corners stay
+    EXPECT_EQ(GetPixel(dc_, 3, 3), RGB(255, 255, 255)) << c.flags;
+  }
+  // A flat rectangle still reaches both corners.
+  RECT all{0, 0, 20, 20};
+  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  RECT flat{0, 0, 20, 5};
+  DrawEdge(dc_, &flat, BDR_RAISEDOUTER, BF_DIAGONAL_ENDBOTTOMRIGHT);
+  EXPECT_EQ(GetPixel(dc_, 0, 0), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 19, 4), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 10, 2), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(GetPixel(dc_, 19, 0), RGB(255, 255, 255));
+}
+
+TEST_F(Gdi, TextFlagsForTabsEllipsisAndEditControls) {
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+  const LONG tab = 8 * tm.tmAveCharWidth;
+  auto extent = [&](const wchar_t* t) {
+    SIZE s;
+    GetTextExtentPoint32W(dc_, t, -1, &s);
+    return s.cx;
+  };
+  auto calc = [&](const wchar_t* t, LONG width, UINT flags) {
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc_, t, -1, &r, flags | DT_CALCRECT);
+    return r;
+  };
+  // Tabs go to stops every eight average character widths, only when asked.
+  struct TabCase {
+    const wchar_t* text;
+    LONG width;
+  };
+  const TabCase tabs[] = {{L"a\tb", tab + extent(L"b")},
+                          {L"\tb", tab + extent(L"b")},
+                          {L"ab\t\t", 2 * tab},
+                          {L"no tabs", extent(L"no tabs")}};
+  for (const auto& t : tabs) EXPECT_EQ(calc(t.text, 200, DT_SINGLELINE | DT_EXPANDTABS).right, t.width);
+  EXPECT_EQ(calc(L"a\tb", 200, DT_SINGLELINE).right, extent(L"a\tb"));
+
+  // The ellipsis keeps the longest start that fits with "..." after it; fitting text stays whole.
+  const wchar_t* text = L"Pressure drop";
+  const LONG full = extent(text);
+  EXPECT_EQ(calc(text, full, DT_SINGLELINE | DT_END_ELLIPSIS).right, full);
+  for (LONG box : {full - 1, full / 2, extent(L"P...")}) {
+    const LONG got = calc(text, box, DT_SINGLELINE | DT_END_ELLIPSIS).right;
+    EXPECT_LE(got, box);
+    std::wstring kept;
+    for (const wchar_t* c = text; *c; ++c) {
+      if (extent((kept + *c + L"...").c_str()) > box) break;
+      kept += *c;
+    }
+    EXPECT_EQ(got, extent((kept + L"...").c_str())) << box;
+  }
+
+  // A multi-line edit breaks a word wider than the line and shows whole lines only.
+  const LONG half = full / 2;
+  const RECT plain = calc(L"Pressuredrop", half, DT_WORDBREAK);
+  EXPECT_GT(plain.right, half);
+  EXPECT_EQ(plain.bottom, tm.tmHeight);
+  const RECT broken = calc(L"Pressuredrop", half, DT_WORDBREAK | DT_EDITCONTROL);
+  EXPECT_LE(broken.right, half);
+  EXPECT_GE(broken.bottom, 2 * tm.tmHeight);
+  RECT box{0, 0, 200, tm.tmHeight * 5 / 2};
+  EXPECT_EQ(DrawTextW(dc_, L"one\ntwo\nthree", -1, &box, DT_EDITCONTROL), 2 * tm.tmHeight);
+  EXPECT_EQ(DrawTextW(dc_, L"one\ntwo\nthree", -1, &box, 0), 3 * tm.tmHeight);
+  // CR LF breaks a line once; the CR takes no room.
+  EXPECT_EQ(calc(L"ab\r\nc", 200, 0).right, extent(L"ab"));
+  EXPECT_EQ(calc(L"ab\r\nc", 200, 0).bottom, 2 * tm.tmHeight);
+}
+
 TEST_F(Gdi, CalcRectEqualsTheTextExtentAndWrapsLikeDrawing) {
   const wchar_t* text = L"Pressure drop";
   SIZE ext;
@@ -174,6 +287,17 @@ TEST_F(Gdi, PinnedDejaVuExtents) {
     SelectObject(dc_, prev);
     DeleteObject(f);
   }
+  // The message font of the non-client metrics is the 12 px face.
+  NONCLIENTMETRICSW ncm;
+  ncm.cbSize = sizeof ncm;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+  HFONT message = CreateFontIndirectW(&ncm.lfMessageFont);
+  HGDIOBJ prev = SelectObject(dc_, message);
+  SIZE s;
+  GetTextExtentPoint32W(dc_, L"Refresh", -1, &s);
+  EXPECT_EQ(s.cx, 41);
+  SelectObject(dc_, prev);
+  DeleteObject(message);
 }
 
 TEST_F(Gdi, PngBecomesABitmapOnWhiteBitExactly) {

@@ -106,6 +106,16 @@ TEST_F(Hooks, KeyboardHookCanDiscardAndAltSetsContextBit) {
   bool sys = false;
   for (auto& m : got) sys = sys || (m.message == WM_SYSKEYDOWN && m.wParam == 'X');
   EXPECT_TRUE(sys);
+  // Alt released after another key is a plain key up; pressed and released alone, a system key.
+  auto alt_up = [](const std::vector<MSG>& msgs) {
+    for (auto& m : msgs)
+      if (m.wParam == VK_MENU && (m.message == WM_KEYUP || m.message == WM_SYSKEYUP)) return m.message;
+    return UINT{0};
+  };
+  EXPECT_EQ(alt_up(got), WM_KEYUP);
+  platform::winapi::InjectKey(VK_MENU, true);
+  platform::winapi::InjectKey(VK_MENU, false);
+  EXPECT_EQ(alt_up(Loop()), WM_SYSKEYUP);
 }
 
 TEST_F(Hooks, ChainRunsNewestFirstAndReleasingTheLastReferenceUnhooks) {
@@ -207,6 +217,42 @@ TEST_F(Hooks, DoubleClickFollowsTheClassAndTheClock) {
     if (l.hwnd == plain && l.msg == WM_LBUTTONDOWN) {
       EXPECT_EQ(l.lp, MAKELPARAM(50, 10));
     }
+}
+
+TEST_F(Hooks, DeviceEventsMoveTheCursorAndQueueInput) {
+  // Absolute moves scale 0..65535 over the primary screen; relative ones add pixels.
+  struct Move {
+    DWORD flags;
+    DWORD dx, dy;
+    POINT from, to;
+  };
+  const Move moves[] = {
+      {MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 0, 0, {500, 500}, {0, 0}},
+      {MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 32768, 32768, {0, 0}, {960, 540}},
+      {MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 65535, 65535, {0, 0}, {1919, 1079}},
+      {MOUSEEVENTF_MOVE, 5, static_cast<DWORD>(-3), {100, 100}, {105, 97}},
+      {MOUSEEVENTF_LEFTUP, 40, 40, {7, 8}, {7, 8}},  // no move without MOUSEEVENTF_MOVE
+  };
+  for (const auto& m : moves) {
+    SetCursorPos(m.from.x, m.from.y);
+    mouse_event(m.flags, m.dx, m.dy, 0, 0);
+    POINT at;
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, m.to.x) << m.dx;
+    EXPECT_EQ(at.y, m.to.y) << m.dy;
+  }
+  Loop();
+  Log().clear();
+  SetCursorPos(10, 10);
+  mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  keybd_event('K', 0, 0, 0);
+  keybd_event('K', 0, KEYEVENTF_KEYUP, 0);
+  const auto got = Loop();
+  std::vector<UINT> kinds;
+  for (const auto& m : got)
+    if (m.hwnd == top_) kinds.push_back(m.message);
+  EXPECT_THAT(kinds, ::testing::IsSupersetOf({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYUP}));
+  EXPECT_EQ(GetKeyState('K') & 0x8000, 0);
 }
 
 TEST_F(Hooks, InputOverADisabledWindowIsDroppedAndKeysTranslate) {

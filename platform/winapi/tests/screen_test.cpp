@@ -1,6 +1,7 @@
 // Metrics, dialog units and the clipboard.
 #include <gmock/gmock.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/uitest/uitest.h"
@@ -24,6 +25,45 @@ TEST_F(Screen, MetricTableAtNinetySixDpi) {
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
   EXPECT_EQ(work, (RECT{0, 0, 1920, 1040}));
   EXPECT_EQ(GetDoubleClickTime(), 500u);
+}
+
+TEST_F(Screen, NonClientMetricsFollowTheMetricTableWithNinePointFonts) {
+  NONCLIENTMETRICSW m;
+  m.cbSize = sizeof m;
+  m.iPaddedBorderWidth = 77;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  EXPECT_EQ(m.cbSize, sizeof m);
+  EXPECT_EQ(m.iBorderWidth, GetSystemMetrics(SM_CXBORDER));
+  EXPECT_EQ(m.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(m.iScrollHeight, GetSystemMetrics(SM_CYHSCROLL));
+  // The caption and the menu bar count a border below their buttons and items.
+  EXPECT_EQ(m.iCaptionHeight + GetSystemMetrics(SM_CYBORDER), GetSystemMetrics(SM_CYCAPTION));
+  EXPECT_EQ(m.iMenuHeight + GetSystemMetrics(SM_CYBORDER), GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(m.iPaddedBorderWidth, 0);
+  for (const LOGFONTW* lf : {&m.lfCaptionFont, &m.lfSmCaptionFont, &m.lfMenuFont, &m.lfStatusFont, &m.lfMessageFont}) {
+    EXPECT_EQ(lf->lfHeight, -12);
+    EXPECT_EQ(lf->lfWeight, 400);
+    EXPECT_STREQ(lf->lfFaceName, L"MS Shell Dlg");
+  }
+}
+
+TEST_F(Screen, NonClientMetricsCheckTheCallersSize) {
+  // The size without the padded border is accepted and the field after it left alone.
+  NONCLIENTMETRICSW older;
+  older.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+  older.iPaddedBorderWidth = 77;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, older.cbSize, &older, 0));
+  EXPECT_EQ(older.lfMessageFont.lfHeight, -12);
+  EXPECT_EQ(older.iPaddedBorderWidth, 77);
+  for (UINT size : {0u, 4u, static_cast<UINT>(sizeof(NONCLIENTMETRICSW)) + 4}) {
+    NONCLIENTMETRICSW m;
+    m.cbSize = size;
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, size, &m, 0)) << size;
+    EXPECT_EQ(m.iScrollWidth, 0) << size;
+    EXPECT_EQ(m.lfMessageFont.lfHeight, 0) << size;
+  }
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, nullptr, 0));
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
 }
 
 TEST_F(Screen, DialogUnitsUseFixedBaseUnits) {
