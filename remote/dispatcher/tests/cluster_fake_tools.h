@@ -22,8 +22,11 @@ class fake_cluster_tools {
   fake_cluster_tools() {
     dir_ = tmp_.path / "bin";
     std::filesystem::create_directories(dir_);
+    // One call's lines are appended under a lock of their own: cancels run side by side, and
+    // interleaved lines would merge two calls into one.
     const std::string rec =
-        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$D/$N.calls\"; echo -- >> \"$D/$N.calls\"\n";
+        "{ flock 8; for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$D/$N.calls\"; "
+        "echo -- >> \"$D/$N.calls\"; } 8>\"$D/calls.lock\"\n";
     tool("sbatch",
          rec +
              "[ -f \"$D/sbatch.delay\" ] && sleep \"$(cat \"$D/sbatch.delay\")\"\n"
