@@ -6,17 +6,6 @@
 
 namespace platform::comctl::basic {
 
-bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style) {
-  WNDCLASSEXW existing;
-  if (GetClassInfoExW(nullptr, name, &existing)) return true;
-  WNDCLASSEXW wc;
-  wc.style = class_style | CS_GLOBALCLASS;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = static_cast<int>(sizeof(void*));
-  wc.lpszClassName = name;
-  return RegisterClassExW(&wc) != 0 || GetClassInfoExW(nullptr, name, &existing);
-}
-
 HWND NotifyTarget(HWND h) {
   if (!(GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) return GetWindow(h, GW_OWNER);
   return GetParent(h);

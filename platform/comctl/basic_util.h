@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/comctl/comctl.h"
+#include "platform/comctl/registrar.h"
 
 namespace platform::comctl::basic {
 
@@ -16,8 +17,7 @@ T* Self(HWND h) {
 }
 inline void SetSelf(HWND h, void* p) { SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(p)); }
 
-/// Registers a control class with one pointer of window extra; true when it exists afterwards.
-bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style);
+using platform::comctl::RegisterControlClass;
 
 /// WM_COMMAND(id, code) to the control's parent (or owner); nothing for a top-level window.
 void NotifyParent(HWND h, UINT code);

@@ -26,6 +26,18 @@ std::mutex& EntriesMutex() {
 
 }  // namespace
 
+bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style) {
+  WNDCLASSEXW existing;
+  if (GetClassInfoExW(nullptr, name, &existing)) return true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = class_style | CS_GLOBALCLASS;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = static_cast<int>(sizeof(void*));
+  wc.lpszClassName = name;
+  return RegisterClassExW(&wc) != 0 || GetClassInfoExW(nullptr, name, &existing);
+}
+
 ClassRegistrar::ClassRegistrar(DWORD icc_flags, bool (*register_fn)()) {
   std::lock_guard lock(EntriesMutex());
   Entries().push_back({icc_flags, register_fn});

@@ -13,4 +13,8 @@ class ClassRegistrar {
   ClassRegistrar(DWORD icc_flags, bool (*register_fn)());
 };
 
+/// Registers a control class whose windows keep one pointer in their extra bytes (the control's
+/// state); true when the class exists afterwards.
+bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style);
+
 }  // namespace platform::comctl

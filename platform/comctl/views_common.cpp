@@ -5,17 +5,6 @@
 
 namespace platform::comctl::views {
 
-bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style) {
-  WNDCLASSEXW existing;
-  if (GetClassInfoExW(nullptr, name, &existing)) return true;
-  WNDCLASSEXW wc;
-  wc.style = class_style | CS_GLOBALCLASS;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = static_cast<int>(sizeof(void*));
-  wc.lpszClassName = name;
-  return RegisterClassExW(&wc) != 0 || GetClassInfoExW(nullptr, name, &existing);
-}
-
 LRESULT Notify(HWND ctl, UINT code, NMHDR* hdr, HWND to) {
   hdr->hwndFrom = ctl;
   hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(ctl));

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "platform/comctl/comctl.h"
+#include "platform/comctl/registrar.h"
 
 namespace platform::comctl::views {
 
-/// Registers a control class whose windows keep a T* in their first extra bytes; T is made in
-/// WM_NCCREATE and deleted in WM_NCDESTROY. proc handles every other message.
-bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style = CS_DBLCLKS);
+/// The shared registration, with double clicks by default for the view controls.
+inline bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style = CS_DBLCLKS) {
+  return platform::comctl::RegisterControlClass(name, proc, class_style);
+}
 
 /// The state object stored in a control window (null before WM_NCCREATE or after WM_NCDESTROY).
 template <class T>
