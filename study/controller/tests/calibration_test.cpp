@@ -8,11 +8,10 @@
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
-#include "platform/core_standin/standin_core.h"
 #include "platform/runtime/executor.h"
+#include "standin_host.h"
 #include "study/controller/calibration.h"
 #include "study/rsm/zor_optimization.h"
-#include "test_support.h"
 
 using namespace controller_test;
 namespace fs = std::filesystem;
@@ -91,53 +90,33 @@ TEST(CalibrationObjective, IsTrimmedToTheTwoCriteria) {
   CCalibration::TrimObjective(nullptr);
 }
 
-class StandinApp : public IZNQApp {
- public:
-  std::shared_ptr<platform::core::IZNQDocument> document;
-  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
-  bool RefusesRuns() override { return false; }
-};
-
 /// A controller on the stand-in heatsink document with a calibrated-type contact parameter.
-class CalibrationStudy : public ScratchFolderTest {
+class CalibrationStudy : public StandinDocumentTest {
  protected:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    std::ifstream in(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json");
-    standin::Json json = standin::Json::parse(in);
-    json["features"].push_back({{"type", 504},
-                                {"group", "Interfaces"},
-                                {"items",
-                                 {{{"uuid", "6D5C4B3A-2918-4706-9584-736251403F2E"},
-                                   {"name", "Base contact"},
-                                   {"parameters",
-                                    {{{"name", "Resistance"},
-                                      {"type", 504},
-                                      {"id", "R"},
-                                      {"kind", 0},
-                                      {"value", 0.4},
-                                      {"valueType", 2},
-                                      {"visible", 3}}}}}}}});
-    std::ofstream(dir / "standin.json") << json.dump(2);
-    standin::CoreOptions options;
-    options.mode = standin::SolverMode::kInline;
-    options.runtime_dir = dir / "runtime";
-    executor = std::make_unique<platform::runtime::Executor>();
-    core = std::make_unique<standin::StandinCore>(options, *executor);
-    std::string error;
-    document = core->OpenDocument(dir, error);
-    ASSERT_TRUE(document) << error;
+    StandinDocumentTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kInline, dir, [](standin::Json& json) {
+      json["features"].push_back({{"type", 504},
+                                  {"group", "Interfaces"},
+                                  {"items",
+                                   {{{"uuid", "6D5C4B3A-2918-4706-9584-736251403F2E"},
+                                     {"name", "Base contact"},
+                                     {"parameters",
+                                      {{{"name", "Resistance"},
+                                        {"type", 504},
+                                        {"id", "R"},
+                                        {"kind", 0},
+                                        {"value", 0.4},
+                                        {"valueType", 2},
+                                        {"visible", 3}}}}}}}});
+    }));
     app->document = document;
     study = Open(view);
   }
   void TearDown() override {
     for (auto& s : studies) s->ReleaseUI();
     studies.clear();
-    document.reset();
-    core.reset();
-    executor.reset();
-    ScratchFolderTest::TearDown();
+    StandinDocumentTest::TearDown();
   }
   /// A controller bound to the document, with the host's measurement time and the file dialog.
   boost::shared_ptr<CParametricStudyDlg> Open(CHeadlessStudyView& panel) {
@@ -175,9 +154,6 @@ class CalibrationStudy : public ScratchFolderTest {
     study->SetStudyMode(modeCalibration);
   }
 
-  std::unique_ptr<platform::runtime::Executor> executor;
-  std::unique_ptr<standin::StandinCore> core;
-  std::shared_ptr<standin::StandinDocument> document;
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   CHeadlessStudyView view;
   boost::shared_ptr<CParametricStudyDlg> study;

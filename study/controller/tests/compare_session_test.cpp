@@ -8,37 +8,13 @@
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
-#include "platform/core_standin/standin_core.h"
-#include "platform/runtime/executor.h"
+#include "standin_host.h"
 #include "study/run/project_files.h"
-#include "test_support.h"
 
 using namespace controller_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-class StandinApp : public IZNQApp {
- public:
-  std::shared_ptr<platform::core::IZNQDocument> document;
-  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
-  bool RefusesRuns() override { return false; }
-};
-
-class KeepingContainer : public IZNQModelViewControlContainerForActiveX {
- public:
-  boost::shared_ptr<IZNQParametricStudyDlg> kept;
-  long OpenPanel(const CZNQString&, const wchar_t*, const std::shared_ptr<void>&,
-                 const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>&) override {
-    kept = study;
-    return 0;
-  }
-  void PanelExists(const CZNQString&) override {}
-  boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override {
-    return {};
-  }
-};
 
 class RecordedFeature : public IZNQCompareFeature {
  public:
@@ -91,28 +67,13 @@ class RecordingSession : public IZNQCompareSession {
   }
 };
 
-class CompareSessionTest : public ScratchFolderTest {
+class CompareSessionTest : public StandinDocumentTest {
  protected:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
-                  dir / "standin.json");
-    standin::CoreOptions options;
-    options.runtime_dir = dir / "runtime";
-    executor = std::make_unique<platform::runtime::Executor>();
-    core = std::make_unique<standin::StandinCore>(options, *executor);
-    std::string error;
-    document = core->OpenDocument(dir, error);
-    ASSERT_TRUE(document) << error;
+    StandinDocumentTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, dir));
     host = fs::path(document->HostProject()->GetPathObject()->GetFolder());
   }
-  void TearDown() override {
-    document.reset();
-    core.reset();
-    executor.reset();
-    ScratchFolderTest::TearDown();
-  }
-
   /// A controller on the stand-in host whose compare factory gives `session`; its panel
   /// built the session. A what-if study of two rows, the first solved in its folder.
   CParametricStudyDlg* Open(const boost::shared_ptr<RecordingSession>& session) {
@@ -143,9 +104,6 @@ class CompareSessionTest : public ScratchFolderTest {
     container->kept.reset();
   }
 
-  std::unique_ptr<platform::runtime::Executor> executor;
-  std::unique_ptr<standin::StandinCore> core;
-  std::shared_ptr<standin::StandinDocument> document;
   fs::path host;
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();

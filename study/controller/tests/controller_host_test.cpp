@@ -5,66 +5,21 @@
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
-#include "platform/core_standin/standin_core.h"
-#include "platform/runtime/executor.h"
+#include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/run/project_files.h"
-#include "test_support.h"
 
 using namespace controller_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-/// The product core's application object over a stand-in document.
-class StandinApp : public IZNQApp {
- public:
-  std::shared_ptr<platform::core::IZNQDocument> document;
-  bool refuses = false;
-  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
-  bool RefusesRuns() override { return refuses; }
-};
-
-class KeepingContainer : public IZNQModelViewControlContainerForActiveX {
- public:
-  boost::shared_ptr<IZNQParametricStudyDlg> kept;
-  std::shared_ptr<void> project;
-  long OpenPanel(const CZNQString&, const wchar_t*, const std::shared_ptr<void>& projectObject,
-                 const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>&) override {
-    kept = study;
-    project = projectObject;
-    return 0;
-  }
-  void PanelExists(const CZNQString&) override {}
-  boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override {
-    return {};
-  }
-};
-
-class ControllerOnStandinCore : public ScratchFolderTest {
+class ControllerOnStandinCore : public StandinDocumentTest {
  protected:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
-                  dir / "standin.json");
-    standin::CoreOptions options;
-    options.runtime_dir = dir / "runtime";
-    executor = std::make_unique<platform::runtime::Executor>();
-    core = std::make_unique<standin::StandinCore>(options, *executor);
-    std::string error;
-    document = core->OpenDocument(dir, error);
-    ASSERT_TRUE(document) << error;
+    StandinDocumentTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, dir));
   }
-  void TearDown() override {
-    document.reset();
-    core.reset();
-    executor.reset();
-    ScratchFolderTest::TearDown();
-  }
-  std::unique_ptr<platform::runtime::Executor> executor;
-  std::unique_ptr<standin::StandinCore> core;
-  std::shared_ptr<standin::StandinDocument> document;
 };
 
 }  // namespace

@@ -5,40 +5,16 @@
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
-#include "platform/core_standin/standin_core.h"
-#include "platform/runtime/executor.h"
+#include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/scenario_count.h"
 #include "study/model/material.h"
 #include "study/model/material_parameter.h"
-#include "test_support.h"
 
 using namespace controller_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-class StandinApp : public IZNQApp {
- public:
-  std::shared_ptr<platform::core::IZNQDocument> document;
-  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
-  bool RefusesRuns() override { return false; }
-};
-
-class KeepingContainer : public IZNQModelViewControlContainerForActiveX {
- public:
-  boost::shared_ptr<IZNQParametricStudyDlg> kept;
-  long OpenPanel(const CZNQString&, const wchar_t*, const std::shared_ptr<void>&,
-                 const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>&) override {
-    kept = study;
-    return 0;
-  }
-  void PanelExists(const CZNQString&) override {}
-  boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override {
-    return {};
-  }
-};
 
 /// A flyout that records its life in a shared log.
 class RecordingFlyout : public CFlyoutDlg {
@@ -61,20 +37,11 @@ class RecordingFlyout : public CFlyoutDlg {
 
 /// A controller bound to the stand-in core's heatsink document, on the windowless panel. The
 /// core may write host data files only into the controller's private folder.
-class ControllerWiring : public ScratchFolderTest {
+class ControllerWiring : public StandinDocumentTest {
  protected:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
-                  dir / "standin.json");
-    standin::CoreOptions options;
-    options.mode = standin::SolverMode::kInline;
-    options.runtime_dir = dir / "runtime";
-    executor = std::make_unique<platform::runtime::Executor>();
-    core = std::make_unique<standin::StandinCore>(options, *executor);
-    std::string error;
-    document = core->OpenDocument(dir, error);
-    ASSERT_TRUE(document) << error;
+    StandinDocumentTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kInline, dir));
     app->document = document;
     ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
     study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
@@ -94,10 +61,7 @@ class ControllerWiring : public ScratchFolderTest {
     if (study) study->ReleaseUI();
     study = nullptr;
     container->kept.reset();
-    document.reset();
-    core.reset();
-    executor.reset();
-    ScratchFolderTest::TearDown();
+    StandinDocumentTest::TearDown();
   }
   boost::shared_ptr<CParameter> Candidate(const wchar_t* name) const {
     for (const auto& p : requests.back().candidates)
@@ -105,9 +69,6 @@ class ControllerWiring : public ScratchFolderTest {
     return nullptr;
   }
 
-  std::unique_ptr<platform::runtime::Executor> executor;
-  std::unique_ptr<standin::StandinCore> core;
-  std::shared_ptr<standin::StandinDocument> document;
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
   CHeadlessStudyView view;

@@ -6,39 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
-#include "platform/core_standin/standin_core.h"
-#include "platform/runtime/executor.h"
+#include "standin_host.h"
 #include "study/controller/study_runner.h"
-#include "test_support.h"
 
 using namespace controller_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-class App : public IZNQApp {
- public:
-  std::shared_ptr<platform::core::IZNQDocument> document;
-  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
-  bool RefusesRuns() override { return false; }
-};
-
-class Container : public IZNQModelViewControlContainerForActiveX {
- public:
-  CHeadlessStudyView view;
-  boost::shared_ptr<IZNQParametricStudyDlg> kept;
-  long OpenPanel(const CZNQString&, const wchar_t*, const std::shared_ptr<void>&,
-                 const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>&) override {
-    kept = study;
-    study->SetUI(&view);
-    return 0;
-  }
-  void PanelExists(const CZNQString&) override {}
-  boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override {
-    return {};
-  }
-};
 
 // The host project as the product core gives it, with the calls made after a run recorded.
 class RecordingProject : public platform::core::IZNQGUIProject {
@@ -176,23 +150,14 @@ boost::shared_ptr<CNumericParameter> Height(double value) {
   return Parameter(GROUP_MODEL_VALUES, L"Heatsink.part", L"FinHeight", value);
 }
 
-class ScenarioProjects : public ScratchFolderTest {
+class ScenarioProjects : public StandinDocumentTest {
  protected:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    fs::create_directories(dir / "doc");
-    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
-                  dir / "doc/standin.json");
-    standin::CoreOptions options;
-    options.mode = standin::SolverMode::kInline;
-    options.runtime_dir = dir / "runtime";
-    executor = std::make_unique<platform::runtime::Executor>();
-    core = std::make_unique<standin::StandinCore>(options, *executor);
-    std::string error;
-    standinDocument = core->OpenDocument(dir / "doc", error);
-    ASSERT_TRUE(standinDocument) << error;
-    document = std::make_shared<ConfiguringDocument>(standinDocument);
-    app->document = document;
+    StandinDocumentTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kInline, dir / "doc"));
+    configuring = std::make_shared<ConfiguringDocument>(document);
+    app->document = configuring;
+    container->attach = &view;
     ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
     study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
     study->GetStudyDefinition().AddParameter(Height(0.0234));
@@ -212,17 +177,14 @@ class ScenarioProjects : public ScratchFolderTest {
   }
   void TearDown() override {
     container->kept.reset();
-    core.reset();
-    executor.reset();
-    ScratchFolderTest::TearDown();
+    configuring.reset();
+    StandinDocumentTest::TearDown();
   }
-  std::unique_ptr<platform::runtime::Executor> executor;
-  std::unique_ptr<standin::StandinCore> core;
-  std::shared_ptr<standin::StandinDocument> standinDocument;
-  std::shared_ptr<ConfiguringDocument> document;
+  std::shared_ptr<ConfiguringDocument> configuring;
   bool withGeometry = true;
-  boost::shared_ptr<App> app = boost::make_shared<App>();
-  boost::shared_ptr<Container> container = boost::make_shared<Container>();
+  CHeadlessStudyView view;
+  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
+  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
   CParametricStudyDlg* study = nullptr;
   fs::path old;
 };
@@ -232,7 +194,7 @@ TEST_F(ScenarioProjects, TheFolderIsCarriedOverRenamedAndTheValuesApplied) {
   std::vector<std::wstring> problems;
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
   EXPECT_TRUE(problems.empty());
-  auto made = standinDocument->Projects();
+  auto made = document->Projects();
   ASSERT_EQ(made.size(), 1u);
   const auto project = made.back().second;
   const fs::path folder = project->folder();
@@ -265,12 +227,12 @@ TEST_F(ScenarioProjects, AGeometryRowGetsANewConfigurationThatItsGeometryThenReu
   const auto configuration =
       std::static_pointer_cast<platform::core::IZNQConfiguration>(scenario->configuration);
   EXPECT_EQ(configuration->GetName(), L"Geometry_Variation_1");
-  EXPECT_EQ(document->made, std::vector<std::wstring>{L"Geometry_Variation_1"});
+  EXPECT_EQ(configuring->made, std::vector<std::wstring>{L"Geometry_Variation_1"});
   // The same geometry again: the configuration is reused, none is made.
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems))
       << (problems.empty() ? L"" : problems[0]);
-  EXPECT_EQ(document->made.size(), 1u);
-  EXPECT_EQ(document->projectConfigurations,
+  EXPECT_EQ(configuring->made.size(), 1u);
+  EXPECT_EQ(configuring->projectConfigurations,
             (std::vector<std::wstring>{L"Geometry_Variation_1", L"Geometry_Variation_1"}));
   EXPECT_FALSE(study->Runner().IsCreatingProject());
 }
@@ -282,9 +244,9 @@ TEST_F(ScenarioProjects, ProductVariantTwoGivesEveryProjectAConfigurationOfItsOw
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems));
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0, &problems))
       << (problems.empty() ? L"" : problems[0]);
-  EXPECT_EQ(document->made, (std::vector<std::wstring>{L"Geometry_Variation_1", L"Geometry_Variation_2"}));
+  EXPECT_EQ(configuring->made, (std::vector<std::wstring>{L"Geometry_Variation_1", L"Geometry_Variation_2"}));
   // The second project's name is made unique among the document's items.
-  const auto made = standinDocument->Projects();
+  const auto made = document->Projects();
   ASSERT_EQ(made.size(), 2u);
   EXPECT_NE(made[0].first, made[1].first);
 }
@@ -295,7 +257,7 @@ TEST_F(ScenarioProjects, OnlyDimensionsOfTheHostDocumentAreReadiedFirst) {
   study->GetStudyDefinition().AddParameter(Parameter(GROUP_MODEL_VALUES, L"DOC", L"Other", 1));
   study->RebuildScenarioTable(1, 0);
   study->Runner().CreateProjectFromScenario(0);
-  EXPECT_EQ(document->prepared, (std::vector<std::wstring>{L"BaseThickness", L"Other"}));
+  EXPECT_EQ(configuring->prepared, (std::vector<std::wstring>{L"BaseThickness", L"Other"}));
 }
 
 TEST_F(ScenarioProjects, AStudyWithoutGeometryParametersUsesTheHostConfiguration) {
@@ -315,32 +277,32 @@ TEST_F(ScenarioProjects, AStudyWithoutGeometryParametersUsesTheHostConfiguration
   definition.AddParameter(power);
   study->RebuildScenarioTable(1, 0);
   study->Runner().CreateProjectFromScenario(0);
-  EXPECT_EQ(document->projectConfigurations, std::vector<std::wstring>{L"Default"});
-  EXPECT_TRUE(document->made.empty());
+  EXPECT_EQ(configuring->projectConfigurations, std::vector<std::wstring>{L"Default"});
+  EXPECT_TRUE(configuring->made.empty());
 }
 
 TEST_F(ScenarioProjects, TheToolbarCommandAsksWhenTheGeometryDiffersFromTheModel) {
   fs::remove_all(old / "brp_files/sub");
-  container->view.table.selectedRows = {0};
+  view.table.selectedRows = {0};
   // FinHeight 0.0234 against the model's 0.02: one differing row, answered No.
-  container->view.policy.AnswerAll(4, mbrNo);
+  view.policy.AnswerAll(4, mbrNo);
   study->OnButton(btnCreateScenarioProjects);
-  ASSERT_EQ(container->view.messages.size(), 1u);
-  EXPECT_EQ(container->view.messages[0].options, 4);
-  EXPECT_TRUE(standinDocument->Projects().empty());
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].options, 4);
+  EXPECT_TRUE(document->Projects().empty());
 
   CMessageBoxPolicy yes;
   yes.AnswerAll(4, mbrYes);
-  container->view.policy = yes;
+  view.policy = yes;
   study->OnButton(btnCreateScenarioProjects);
-  EXPECT_EQ(standinDocument->Projects().size(), 1u);
+  EXPECT_EQ(document->Projects().size(), 1u);
 }
 
 TEST_F(ScenarioProjects, NoSelectionShowsTheErrorAndMakesNothing) {
   study->OnButton(btnCreateScenarioProjects);
-  ASSERT_EQ(container->view.messages.size(), 1u);
-  EXPECT_EQ(container->view.messages[0].options, 16);
-  EXPECT_TRUE(standinDocument->Projects().empty());
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].options, 16);
+  EXPECT_TRUE(document->Projects().empty());
 }
 
 TEST_F(ScenarioProjects, DifferencesFromTheModelAreCountedBeyondMachinePrecision) {
@@ -372,12 +334,12 @@ TEST_F(ScenarioProjects, TheComponentsArmsAreGivenOnlyForACompleteCharacterizati
 
 TEST_F(ScenarioProjects, AfterARunTheHostProjectTakesTheScratchCopyAndIsRefreshed) {
   study->Runner().UpdateResults();
-  ASSERT_TRUE(document->host);
-  EXPECT_EQ(document->host->calls,
+  ASSERT_TRUE(configuring->host);
+  EXPECT_EQ(configuring->host->calls,
             (std::vector<std::string>{"65", "document 9", "59", "manager 34", "manager 58"}));
   // The host project carries the study's base values again.
   double value = 0;
-  ASSERT_TRUE(document->host->GetModelValue(L"Heatsink.part", L"FinHeight", value));
+  ASSERT_TRUE(configuring->host->GetModelValue(L"Heatsink.part", L"FinHeight", value));
   EXPECT_DOUBLE_EQ(value, 0.0234);
 }
 

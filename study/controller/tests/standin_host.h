@@ -18,6 +18,7 @@
 #include "platform/runtime/executor.h"
 #include "study/controller/host_core.h"
 #include "study/controller/host_data_files.h"
+#include "study/controller/parametric_study_dlg.h"
 #include "study/controller/tests/test_support.h"
 
 class StandinHostTest : public ScratchFolderTest {
@@ -91,4 +92,74 @@ class StandinHostTest : public ScratchFolderTest {
 
  private:
   std::optional<std::string> m_oldTmp;
+};
+
+/// The product core's application object over a stand-in document; `refuses` is the host's
+/// refusal of runs.
+class StandinApp : public IZNQApp {
+ public:
+  std::shared_ptr<platform::core::IZNQDocument> document;
+  bool refuses = false;
+  std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
+  std::shared_ptr<void> GetHostUIObject() override { return {}; }
+  bool RefusesRuns() override { return refuses; }
+};
+
+/// The panel container: keeps the study it opened and the project object it was given, and
+/// attaches the study to `attach` when one is set.
+class KeepingContainer : public IZNQModelViewControlContainerForActiveX {
+ public:
+  boost::shared_ptr<IZNQParametricStudyDlg> kept;
+  std::shared_ptr<void> project;
+  IZNQParametricStudyUI* attach = nullptr;
+  long OpenPanel(const CZNQString&, const wchar_t*, const std::shared_ptr<void>& projectObject,
+                 const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>&) override {
+    kept = study;
+    project = projectObject;
+    if (attach) study->SetUI(attach);
+    return 0;
+  }
+  void PanelExists(const CZNQString&) override {}
+  boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override {
+    return {};
+  }
+};
+
+/// A stand-in core over a private copy of the heatsink example, opened as `document`.
+class StandinDocumentTest : public ScratchFolderTest {
+ protected:
+  void TearDown() override {
+    document.reset();
+    core.reset();
+    executor.reset();
+    ScratchFolderTest::TearDown();
+  }
+  /// Puts the example into folder (rewritten through edit when one is given) and opens it on a
+  /// fresh core whose solver runs by mode. Call under ASSERT_NO_FATAL_FAILURE.
+  void OpenHeatsink(standin::SolverMode mode, const std::filesystem::path& folder,
+                    const std::function<void(standin::Json&)>& edit = {}) {
+    const auto example =
+        std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json";
+    std::filesystem::create_directories(folder);
+    if (edit) {
+      std::ifstream in(example);
+      standin::Json json = standin::Json::parse(in);
+      edit(json);
+      std::ofstream(folder / "standin.json") << json.dump(2);
+    } else {
+      std::filesystem::copy_file(example, folder / "standin.json");
+    }
+    standin::CoreOptions options;
+    options.mode = mode;
+    options.runtime_dir = dir / "runtime";
+    executor = std::make_unique<platform::runtime::Executor>();
+    core = std::make_unique<standin::StandinCore>(options, *executor);
+    std::string error;
+    document = core->OpenDocument(folder, error);
+    ASSERT_TRUE(document) << error;
+  }
+
+  std::unique_ptr<platform::runtime::Executor> executor;
+  std::unique_ptr<standin::StandinCore> core;
+  std::shared_ptr<standin::StandinDocument> document;
 };
