@@ -316,9 +316,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-const ClassRegistrar registrar(ICC_STANDARD_CLASSES, [] {
-  return RegisterControlClass(WC_BUTTONW, ButtonProc, CS_DBLCLKS | CS_PARENTDC);
-});
+const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_BUTTONW, ButtonProc, CS_DBLCLKS | CS_PARENTDC);
 
 }  // namespace
 }  // namespace platform::comctl::basic

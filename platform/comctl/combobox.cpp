@@ -617,9 +617,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-const ClassRegistrar registrar(ICC_STANDARD_CLASSES, [] {
-  return RegisterControlClass(WC_COMBOBOXW, ComboProc, CS_DBLCLKS | CS_PARENTDC);
-});
+const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_COMBOBOXW, ComboProc, CS_DBLCLKS | CS_PARENTDC);
 
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -87,7 +87,6 @@ inline constexpr WORD UIS_INITIALIZE = 3;
 inline constexpr WORD UISF_HIDEFOCUS = 0x1;
 inline constexpr WORD UISF_HIDEACCEL = 0x2;
 
-
 // ---- Button ----
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;

@@ -703,8 +703,8 @@ struct NMLVDISPINFOW {
 };
 using NMLVDISPINFO = NMLVDISPINFOW;
 /// LVN_ITEMCHANGING is cancelled by a non-zero result. The list view, like the platform's, sends
-/// LVN_ITEMCHANGING / LVN_ITEMCHANGED for changes made by messages as well as by the user; LVN_DELETEALLITEMS returning TRUE
-/// suppresses the per-item LVN_DELETEITEM.
+/// LVN_ITEMCHANGING / LVN_ITEMCHANGED for changes made by messages as well as by the user; LVN_DELETEALLITEMS
+/// returning TRUE suppresses the per-item LVN_DELETEITEM.
 struct NMLISTVIEW {
   NMHDR hdr{};
   int iItem = -1;

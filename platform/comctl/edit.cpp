@@ -660,9 +660,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-const ClassRegistrar registrar(ICC_STANDARD_CLASSES, [] {
-  return RegisterControlClass(WC_EDITW, EditProc, CS_DBLCLKS | CS_PARENTDC);
-});
+const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_EDITW, EditProc, CS_DBLCLKS | CS_PARENTDC);
 
 }  // namespace
 }  // namespace platform::comctl::basic

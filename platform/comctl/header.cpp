@@ -486,8 +486,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(WC_HEADERW, Proc); }
-const ClassRegistrar registrar(ICC_LISTVIEW_CLASSES, Register);
+const ClassRegistrar registrar(ICC_LISTVIEW_CLASSES, WC_HEADERW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

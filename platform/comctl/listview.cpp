@@ -1077,7 +1077,11 @@ void SetCheckBoxes(HWND h, List* s, bool on) {
 
 LRESULT HeaderNotify(HWND h, List* s, NMHDR* hdr, LPARAM lp) {
   if (hdr->hwndFrom != s->header) return 0;
-  HWND parent = GetParent(h);
+  // The owner sees the header's notification as the header sent it.
+  const auto forward = [&] {
+    HWND parent = GetParent(h);
+    return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, lp) : 0;
+  };
   auto* nm = reinterpret_cast<NMHEADERW*>(hdr);
   switch (hdr->code) {
     case HDN_ITEMCLICKW: {
@@ -1087,12 +1091,12 @@ LRESULT HeaderNotify(HWND h, List* s, NMHDR* hdr, LPARAM lp) {
       return 0;
     }
     case HDN_DIVIDERDBLCLICKW: {
-      LRESULT r = parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, lp) : 0;
+      const LRESULT r = forward();
       if (IsWindow(h) && StateOf<List>(h) == s) SetColumnWidth(h, s, nm->iItem, LVSCW_AUTOSIZE);
       return r;
     }
     case HDN_ITEMCHANGEDW: {
-      LRESULT r = parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, lp) : 0;
+      const LRESULT r = forward();
       if (IsWindow(h) && StateOf<List>(h) == s) Layout(h, s);
       return r;
     }
@@ -1101,7 +1105,7 @@ LRESULT HeaderNotify(HWND h, List* s, NMHDR* hdr, LPARAM lp) {
     case HDN_TRACKW:
     case HDN_ENDTRACKW:
     case HDN_ITEMDBLCLICKW:
-      return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, lp) : 0;
+      return forward();
     default:
       return 0;
   }
@@ -1766,8 +1770,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(WC_LISTVIEWW, Proc); }
-const ClassRegistrar registrar(ICC_LISTVIEW_CLASSES, Register);
+const ClassRegistrar registrar(ICC_LISTVIEW_CLASSES, WC_LISTVIEWW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

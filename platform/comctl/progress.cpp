@@ -135,9 +135,7 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-const ClassRegistrar registrar(ICC_PROGRESS_CLASS, [] {
-  return RegisterControlClass(PROGRESS_CLASSW, ProgressProc, CS_HREDRAW | CS_VREDRAW);
-});
+const ClassRegistrar registrar(ICC_PROGRESS_CLASS, PROGRESS_CLASSW, ProgressProc, CS_HREDRAW | CS_VREDRAW);
 
 }  // namespace
 }  // namespace platform::comctl::basic

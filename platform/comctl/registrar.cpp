@@ -10,7 +10,11 @@ namespace {
 
 struct Entry {
   DWORD flags;
-  bool (*fn)();
+  bool (*fn)();  // null: register the one class below
+  const wchar_t* name;
+  WNDPROC proc;
+  UINT style;
+  bool Register() const { return fn ? fn() : RegisterControlClass(name, proc, style); }
 };
 
 // Function-local so registrars of any translation unit may run first.
@@ -40,7 +44,12 @@ bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style) {
 
 ClassRegistrar::ClassRegistrar(DWORD icc_flags, bool (*register_fn)()) {
   std::lock_guard lock(EntriesMutex());
-  Entries().push_back({icc_flags, register_fn});
+  Entries().push_back({icc_flags, register_fn, nullptr, nullptr, 0});
+}
+
+ClassRegistrar::ClassRegistrar(DWORD icc_flags, const wchar_t* name, WNDPROC proc, UINT class_style) {
+  std::lock_guard lock(EntriesMutex());
+  Entries().push_back({icc_flags, nullptr, name, proc, class_style});
 }
 
 }  // namespace platform::comctl
@@ -54,7 +63,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
   }
   bool ok = true;
   for (const auto& e : entries)
-    if ((e.flags & init->dwICC) != 0 && !e.fn()) ok = false;
+    if ((e.flags & init->dwICC) != 0 && !e.Register()) ok = false;
   return ok ? TRUE : FALSE;
 }
 

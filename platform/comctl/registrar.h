@@ -11,6 +11,8 @@ namespace platform::comctl {
 class ClassRegistrar {
  public:
   ClassRegistrar(DWORD icc_flags, bool (*register_fn)());
+  /// The usual case: one class through RegisterControlClass(name, proc, class_style).
+  ClassRegistrar(DWORD icc_flags, const wchar_t* name, WNDPROC proc, UINT class_style);
 };
 
 /// Registers a control class whose windows keep one pointer in their extra bytes (the control's

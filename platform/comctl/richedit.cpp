@@ -405,8 +405,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-const ClassRegistrar registrar(ICC_STANDARD_CLASSES,
-                               [] { return RegisterControlClass(RICHEDIT_CLASSW, RichProc, CS_DBLCLKS); });
+const ClassRegistrar registrar(ICC_STANDARD_CLASSES, RICHEDIT_CLASSW, RichProc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -235,9 +235,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-const ClassRegistrar registrar(ICC_STANDARD_CLASSES, [] {
-  return RegisterControlClass(WC_STATICW, StaticProc, CS_DBLCLKS | CS_PARENTDC);
-});
+const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_STATICW, StaticProc, CS_DBLCLKS | CS_PARENTDC);
 
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -228,8 +228,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(STATUSCLASSNAMEW, Proc); }
-const ClassRegistrar registrar(ICC_BAR_CLASSES, Register);
+const ClassRegistrar registrar(ICC_BAR_CLASSES, STATUSCLASSNAMEW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

@@ -248,8 +248,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(WC_TABCONTROLW, Proc); }
-const ClassRegistrar registrar(ICC_TAB_CLASSES, Register);
+const ClassRegistrar registrar(ICC_TAB_CLASSES, WC_TABCONTROLW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

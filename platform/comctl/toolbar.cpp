@@ -668,8 +668,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(TOOLBARCLASSNAMEW, Proc); }
-const ClassRegistrar registrar(ICC_BAR_CLASSES, Register);
+const ClassRegistrar registrar(ICC_BAR_CLASSES, TOOLBARCLASSNAMEW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

@@ -578,10 +578,9 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(TOOLTIPS_CLASSW, Proc, CS_DBLCLKS); }
 const ClassRegistrar registrar(ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES |
                                    ICC_LISTVIEW_CLASSES,
-                               Register);
+                               TOOLTIPS_CLASSW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

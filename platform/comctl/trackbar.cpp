@@ -342,8 +342,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(TRACKBAR_CLASSW, Proc); }
-const ClassRegistrar registrar(ICC_BAR_CLASSES, Register);
+const ClassRegistrar registrar(ICC_BAR_CLASSES, TRACKBAR_CLASSW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

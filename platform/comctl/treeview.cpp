@@ -715,8 +715,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool Register() { return RegisterControlClass(WC_TREEVIEWW, Proc); }
-const ClassRegistrar registrar(ICC_TREEVIEW_CLASSES, Register);
+const ClassRegistrar registrar(ICC_TREEVIEW_CLASSES, WC_TREEVIEWW, Proc, CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::views

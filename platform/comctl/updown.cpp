@@ -9,6 +9,7 @@
 
 #include "platform/comctl/basic_util.h"
 #include "platform/comctl/registrar.h"
+#include "platform/comctl/views_common.h"
 
 namespace platform::comctl::basic {
 namespace {
@@ -84,14 +85,10 @@ bool Offset(HWND h, UpDown* u, int delta) {
 void Step(HWND h, UpDown* u, int arrow) {
   GetBuddyInt(h, u);
   NMUPDOWN nm;
-  nm.hdr.hwndFrom = h;
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
-  nm.hdr.code = UDN_DELTAPOS;
   nm.iPos = u->pos;
   nm.iDelta = arrow * (u->max < u->min ? -1 : 1);
   HWND parent = NotifyTarget(h);
-  const LRESULT veto =
-      parent ? SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) : 0;
+  const LRESULT veto = parent ? views::Notify(h, UDN_DELTAPOS, &nm.hdr, parent) : 0;
   if (!IsWindow(h)) return;
   if (!veto && Offset(h, u, nm.iDelta)) SetBuddyInt(h, u);
   if (parent)
@@ -299,9 +296,8 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-const ClassRegistrar registrar(ICC_UPDOWN_CLASS, [] {
-  return RegisterControlClass(UPDOWN_CLASSW, UpDownProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
-});
+const ClassRegistrar registrar(ICC_UPDOWN_CLASS, UPDOWN_CLASSW, UpDownProc,
+                               CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
 
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -9,11 +9,6 @@
 
 namespace platform::comctl::views {
 
-/// The shared registration, with double clicks by default for the view controls.
-inline bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style = CS_DBLCLKS) {
-  return platform::comctl::RegisterControlClass(name, proc, class_style);
-}
-
 /// The state object stored in a control window (null before WM_NCCREATE or after WM_NCDESTROY).
 template <class T>
 T* StateOf(HWND h) {
