@@ -9,7 +9,6 @@
 #include "controller_fixture.h"
 #include "platform/base/text.h"
 #include "standin_host.h"
-#include "study/run/project_files.h"
 
 using namespace controller_test;
 namespace fs = std::filesystem;
@@ -83,17 +82,7 @@ class CompareSessionTest : public StandinDocumentTest {
     auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
     study->Hooks().createCompareSession = [session](CParametricStudyDlg&) { return session; };
     study->SetUI(&*view);
-    study->studyFolderName = L"Study 1";
-    fs::create_directories(host / "Study 1" / "Scenario 1");
-    study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
-    study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
-    study->RebuildScenarioTable(1, 0);
-    auto s = study->GetScenarioTable().GetScenario(0);
-    s->goalValues[0]->state = 1;
-    s->SetStatus(kSolved);
-    s->projectFiles = boost::make_shared<CProjectFiles>();
-    s->projectFiles->folder = (host / "Study 1" / "Scenario 1").wstring();
-    s->projectFiles->relativeFolder = L"Study 1/Scenario 1";
+    auto s = WithSolvedFirstRow(*study, host);
     s->projectFiles->file1 = L"r_00040.fld";
     s->projectFiles->file2 = L"r_00040.cpt";
     EXPECT_EQ(study->GetCompareSession(), session);

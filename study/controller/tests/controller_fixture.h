@@ -2,6 +2,7 @@
 // the controller tests.
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/variation.h"
+#include "study/run/project_files.h"
 
 namespace controller_test {
 
@@ -56,6 +58,24 @@ inline std::vector<std::vector<double>> Rows(CScenarioTable& table) {
     rows.push_back(row);
   }
   return rows;
+}
+
+/// Names the study "Study 1" and makes it a what-if study of A (1, 2) with the goal Tmax whose
+/// first row is solved in the folder "Study 1/Scenario 1" under host (made here); returns the row.
+inline ScenarioPtr WithSolvedFirstRow(CParametricStudyDlg& study, const std::filesystem::path& host) {
+  study.studyFolderName = L"Study 1";
+  const auto folder = host / "Study 1" / "Scenario 1";
+  std::filesystem::create_directories(folder);
+  study.GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+  study.GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+  study.RebuildScenarioTable(1, 0);
+  auto s = study.GetScenarioTable().GetScenario(0);
+  s->goalValues[0]->state = 1;
+  s->SetStatus(kSolved);
+  s->projectFiles = boost::make_shared<CProjectFiles>();
+  s->projectFiles->folder = folder.wstring();
+  s->projectFiles->relativeFolder = L"Study 1/Scenario 1";
+  return s;
 }
 
 /// A controller with the windowless panel attached.

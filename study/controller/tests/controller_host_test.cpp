@@ -79,19 +79,8 @@ struct StudyWithSolvedFolder {
     EXPECT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
     study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
     study->SetUI(&view);
-    study->studyFolderName = L"Study 1";
-    folder = host / "Study 1" / "Scenario 1";
-    fs::create_directories(folder);
+    folder = std::filesystem::path(WithSolvedFirstRow(*study, host)->projectFiles->folder);
     std::ofstream(folder / "r_00040.cpt") << "results";
-    study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
-    study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
-    study->RebuildScenarioTable(1, 0);
-    auto s = study->GetScenarioTable().GetScenario(0);
-    s->goalValues[0]->state = 1;
-    s->SetStatus(kSolved);
-    s->projectFiles = boost::make_shared<CProjectFiles>();
-    s->projectFiles->folder = folder.wstring();
-    s->projectFiles->relativeFolder = L"Study 1/Scenario 1";
   }
   void Close() {
     study->ReleaseUI();
