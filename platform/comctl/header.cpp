@@ -266,11 +266,7 @@ void EndTrack(HWND h, Header* s, bool commit) {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new Header);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-  auto* s = StateOf<Header>(h);
+  auto* s = StateFor<Header>(h, msg);
   if (!s) return DefWindowProcW(h, msg, wp, lp);
   const int count = static_cast<int>(s->items.size());
   switch (msg) {

@@ -1250,11 +1250,7 @@ void OnButtonDown(HWND h, List* s, POINT p, bool right) {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new List);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-  auto* s = StateOf<List>(h);
+  auto* s = StateFor<List>(h, msg);
   if (!s) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CREATE:

@@ -104,11 +104,7 @@ Part* PartOf(Status* s, WPARAM index) {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new Status);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-  auto* s = StateOf<Status>(h);
+  auto* s = StateFor<Status>(h, msg);
   if (!s) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CREATE:

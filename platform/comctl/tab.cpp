@@ -93,11 +93,7 @@ void Paint(HWND h, Tab* t) {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new Tab);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-  auto* t = StateOf<Tab>(h);
+  auto* t = StateFor<Tab>(h, msg);
   if (!t) return DefWindowProcW(h, msg, wp, lp);
   const int count = static_cast<int>(t->items.size());
   const int i = static_cast<int>(wp);

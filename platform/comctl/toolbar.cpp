@@ -327,11 +327,7 @@ void Relay(Toolbar* t, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new Toolbar);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-  auto* t = StateOf<Toolbar>(h);
+  auto* t = StateFor<Toolbar>(h, msg);
   if (!t) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CREATE:

@@ -135,11 +135,7 @@ void Paint(HWND h, Trackbar* t) {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new Trackbar);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-  auto* t = StateOf<Trackbar>(h);
+  auto* t = StateFor<Trackbar>(h, msg);
   if (!t) return DefWindowProcW(h, msg, wp, lp);
   const bool redraw = wp != 0;
   switch (msg) {

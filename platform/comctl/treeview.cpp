@@ -430,11 +430,7 @@ void Move(HWND h, Tree* t, Node* to) {
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new Tree);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-  auto* t = StateOf<Tree>(h);
+  auto* t = StateFor<Tree>(h, msg);
   if (!t) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CREATE:

@@ -19,6 +19,18 @@ void SetState(HWND h, T* state) {
   SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
+/// The state of a control window for its procedure. At WM_NCCREATE a fresh T is attached and
+/// null returned, so that message, like every one reaching a window without state, goes on to
+/// DefWindowProcW.
+template <class T>
+T* StateFor(HWND h, UINT msg) {
+  if (msg == WM_NCCREATE) {
+    SetState(h, new T);
+    return nullptr;
+  }
+  return StateOf<T>(h);
+}
+
 /// Fills the header and sends WM_NOTIFY to `to` (null: the control's parent); returns its result.
 LRESULT Notify(HWND ctl, UINT code, NMHDR* hdr, HWND to = nullptr);
 /// Sends WM_COMMAND(MAKEWPARAM(id, code), ctl) to `to` (null: the parent).
