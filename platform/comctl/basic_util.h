@@ -1,6 +1,6 @@
-// Helpers shared by the edit, button, static, list, combo, up-down and progress controls: the
-// per-window state slot, class registration, notifications to the parent, WM_CTLCOLOR* colours
-// and text in the control's font. Internal to platform/comctl.
+// Helpers shared by the edit, button, static, list, combo, up-down and progress controls:
+// notifications to the parent, WM_CTLCOLOR* colours and text in the control's font. Internal
+// to platform/comctl.
 #pragma once
 
 #include <string>
@@ -9,13 +9,6 @@
 #include "platform/comctl/registrar.h"
 
 namespace platform::comctl::basic {
-
-/// The control object kept in the first window-extra slot of every class registered here.
-template <class T>
-T* Self(HWND h) {
-  return reinterpret_cast<T*>(GetWindowLongPtrW(h, 0));
-}
-inline void SetSelf(HWND h, void* p) { SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(p)); }
 
 using platform::comctl::RegisterControlClass;
 

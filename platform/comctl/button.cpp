@@ -167,16 +167,12 @@ void Paint(HWND h, Button* b, bool direct = false) {
 }
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* b = Self<Button>(h);
-  if (msg == WM_NCCREATE) {
-    SetSelf(h, new Button);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
+  auto* b = StateFor<Button>(h, msg);
   if (!b) return DefWindowProcW(h, msg, wp, lp);
   const DWORD t = Type(h);
   switch (msg) {
     case WM_NCDESTROY:
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete b;
       return 0;
     case WM_NCHITTEST:

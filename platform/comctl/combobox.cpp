@@ -290,7 +290,7 @@ LRESULT CALLBACK EditKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
   HWND combo = reinterpret_cast<HWND>(ref);
   if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && IsWindow(combo) &&
       (wp == VK_UP || wp == VK_DOWN || wp == kF4 || wp == VK_RETURN || wp == VK_ESCAPE)) {
-    auto* c = Self<Combo>(combo);
+    auto* c = StateOf<Combo>(combo);
     if (c && (wp != VK_RETURN && wp != VK_ESCAPE ? true : c->dropped)) {
       OnKey(combo, c, static_cast<UINT>(wp), msg == WM_SYSKEYDOWN);
       return 0;
@@ -300,14 +300,14 @@ LRESULT CALLBACK EditKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
 }
 
 LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* c = Self<Combo>(h);
+  auto* c = StateOf<Combo>(h);
   if (msg == WM_NCCREATE) {
     auto* nc = new Combo;
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
     nc->type = static_cast<DWORD>(cs->style) & 3;
     if (nc->type == 0) nc->type = CBS_SIMPLE;
     nc->drop_total = cs->cy;
-    SetSelf(h, nc);
+    SetState(h, nc);
     return DefWindowProcW(h, msg, wp, lp);
   }
   if (!c) return DefWindowProcW(h, msg, wp, lp);
@@ -354,7 +354,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       c->list = nullptr;
       return 0;
     case WM_NCDESTROY:
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete c;
       return 0;
     case WM_WINDOWPOSCHANGING: {
@@ -628,7 +628,7 @@ BOOL GetComboBoxInfo(HWND h, PCOMBOBOXINFO info) {
   wchar_t cls[32];
   GetClassNameW(h, cls, 32);
   if (CompareNoCase(cls, WC_COMBOBOXW) != 0) return FALSE;
-  auto* c = Self<Combo>(h);
+  auto* c = platform::comctl::StateOf<Combo>(h);
   if (!c) return FALSE;
   info->rcItem = FieldRect(h, c);
   info->rcButton = ButtonRect(h, c);

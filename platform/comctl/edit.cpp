@@ -427,10 +427,10 @@ void Paint(HWND h, Edit* e) {
 }
 
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* e = Self<Edit>(h);
+  auto* e = StateOf<Edit>(h);
   if (msg == WM_NCCREATE) {
     auto* ne = new Edit;
-    SetSelf(h, ne);
+    SetState(h, ne);
     const LRESULT r = DefWindowProcW(h, msg, wp, lp);
     if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
         cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
@@ -441,7 +441,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (!e) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_NCDESTROY:
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete e;
       return 0;
     case WM_GETDLGCODE: {

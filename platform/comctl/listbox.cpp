@@ -412,7 +412,7 @@ void OnKey(HWND h, ListBox* l, UINT vk) {
 }
 
 LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks) {
-  auto* l = Self<ListBox>(h);
+  auto* l = StateOf<ListBox>(h);
   if (msg == WM_NCCREATE) {
     auto* nl = new ListBox;
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -423,7 +423,7 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       nl->style = init->list_style;
     }
     if (checks) nl->check_style = BS_AUTOCHECKBOX;
-    SetSelf(h, nl);
+    SetState(h, nl);
     return DefWindowProcW(h, msg, wp, lp);
   }
   if (!l) return DefWindowProcW(h, msg, wp, lp);
@@ -448,7 +448,7 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       Reset(h, l);
       return 0;
     case WM_NCDESTROY:
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete l;
       return 0;
     case WM_GETDLGCODE:

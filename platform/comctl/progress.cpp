@@ -62,15 +62,11 @@ void Paint(HWND h, Progress* p) {
 }
 
 LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* p = Self<Progress>(h);
-  if (msg == WM_NCCREATE) {
-    SetSelf(h, new Progress);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
+  auto* p = StateFor<Progress>(h, msg);
   if (!p) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_NCDESTROY:
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete p;
       return 0;
     case WM_ERASEBKGND:

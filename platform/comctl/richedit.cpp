@@ -226,10 +226,10 @@ void Paint(HWND h, Rich* r) {
 }
 
 LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* r = Self<Rich>(h);
+  auto* r = StateOf<Rich>(h);
   if (msg == WM_NCCREATE) {
     auto* nr = new Rich;
-    SetSelf(h, nr);
+    SetState(h, nr);
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
     if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) nr->doc.setPlainText(FromWin(cs->lpszName));
     nr->doc.clearUndoRedoStacks();
@@ -238,7 +238,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (!r) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_NCDESTROY:
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete r;
       return 0;
     case WM_GETDLGCODE:

@@ -156,11 +156,7 @@ void Paint(HWND h, Static* s, bool direct = false) {
 }
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* s = Self<Static>(h);
-  if (msg == WM_NCCREATE) {
-    SetSelf(h, new Static);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
+  auto* s = StateFor<Static>(h, msg);
   if (!s) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CREATE: {
@@ -177,7 +173,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCDESTROY:
       ReleaseOwned(h, s);
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete s;
       return 0;
     case WM_NCHITTEST:

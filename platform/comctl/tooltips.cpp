@@ -591,7 +591,7 @@ TooltipView TooltipState(HWND tip) {
   TooltipView v;
   WCHAR cls[64] = {};
   if (!IsWindow(tip) || GetClassNameW(tip, cls, 64) <= 0 || std::wstring(cls) != TOOLTIPS_CLASSW) return v;
-  auto* t = views::StateOf<views::Tip>(tip);
+  auto* t = StateOf<views::Tip>(tip);
   if (!t) return v;
   v.shown = t->shown >= 0 && IsWindowVisible(tip);
   if (v.shown) {

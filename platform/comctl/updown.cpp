@@ -99,7 +99,7 @@ void Step(HWND h, UpDown* u, int arrow) {
 LRESULT CALLBACK BuddyKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
   HWND ud = reinterpret_cast<HWND>(ref);
   if (msg == WM_KEYDOWN && (wp == VK_UP || wp == VK_DOWN) && IsWindow(ud)) {
-    if (auto* u = Self<UpDown>(ud)) Step(ud, u, wp == VK_UP ? 1 : -1);
+    if (auto* u = StateOf<UpDown>(ud)) Step(ud, u, wp == VK_UP ? 1 : -1);
     return 0;
   }
   return DefSubclassProc(h, msg, wp, lp);
@@ -188,11 +188,7 @@ void EndPress(HWND h, UpDown* u) {
 }
 
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* u = Self<UpDown>(h);
-  if (msg == WM_NCCREATE) {
-    SetSelf(h, new UpDown);
-    return DefWindowProcW(h, msg, wp, lp);
-  }
+  auto* u = StateFor<UpDown>(h, msg);
   if (!u) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CREATE:
@@ -204,7 +200,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         RemoveWindowSubclass(u->buddy, BuddyKeys, reinterpret_cast<UINT_PTR>(h));
       return 0;
     case WM_NCDESTROY:
-      SetSelf(h, nullptr);
+      SetState(h, nullptr);
       delete u;
       return 0;
     case WM_ERASEBKGND:

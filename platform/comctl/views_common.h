@@ -1,5 +1,5 @@
-// Helpers shared by the bar, list, tree, tab and tip controls: per-window state, notifications
-// to the owner, the control font and small drawing steps. Internal to the controls library.
+// Helpers shared by the bar, list, tree, tab and tip controls: notifications to the owner, the
+// control font and small drawing steps. Internal to the controls library.
 #pragma once
 
 #include <string>
@@ -8,28 +8,6 @@
 #include "platform/comctl/registrar.h"
 
 namespace platform::comctl::views {
-
-/// The state object stored in a control window (null before WM_NCCREATE or after WM_NCDESTROY).
-template <class T>
-T* StateOf(HWND h) {
-  return reinterpret_cast<T*>(GetWindowLongPtrW(h, 0));
-}
-template <class T>
-void SetState(HWND h, T* state) {
-  SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(state));
-}
-
-/// The state of a control window for its procedure. At WM_NCCREATE a fresh T is attached and
-/// null returned, so that message, like every one reaching a window without state, goes on to
-/// DefWindowProcW.
-template <class T>
-T* StateFor(HWND h, UINT msg) {
-  if (msg == WM_NCCREATE) {
-    SetState(h, new T);
-    return nullptr;
-  }
-  return StateOf<T>(h);
-}
 
 /// Fills the header and sends WM_NOTIFY to `to` (null: the control's parent); returns its result.
 LRESULT Notify(HWND ctl, UINT code, NMHDR* hdr, HWND to = nullptr);
