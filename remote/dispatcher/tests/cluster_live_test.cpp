@@ -129,6 +129,14 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
   ASSERT_EQ(launch(c1, d.port(), 28, mine, solver_line(d.port(), 120)), 33);
   ASSERT_EQ(launch(c2, d.port(), 28, theirs, solver_line(d.port(), 120)), 33);
   ASSERT_TRUE(await_notice(mon, 58, mine));
+  // The stop is meant for a running job: a job still waiting is only taken out of the queue,
+  // and its end is not reported as a death.
+  {
+    int id = 0;
+    std::string name, state;
+    ASSERT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "RUNNING"; }, kJobWait))
+        << state;
+  }
   // The client's own stop cancels the job.
   wire_client service;
   ASSERT_EQ(connect_service(service, d.port()), 0);
