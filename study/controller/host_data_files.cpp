@@ -147,6 +147,11 @@ CHostDataTempFolder::~CHostDataTempFolder() {
   fs::remove_all(m_folder, ec);
 }
 
+CTempFileRemover::~CTempFileRemover() {
+  std::error_code ec;
+  fs::remove(m_path, ec);
+}
+
 bool CHostDataTempFolder::EnsureFolder(std::wstring& why) {
   if (!m_folder.empty()) return true;
   const char* base = std::getenv("TMPDIR");
@@ -421,13 +426,7 @@ bool CHostDataReader::ImportMaterialsAndParameters(boost::shared_ptr<CMaterialGr
   }
   const auto file = m_temp.MakeFile(L"PSIN", m_error);
   if (!file) return false;
-  struct Remove {
-    fs::path path;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove(path, ec);
-    }
-  } remove{*file};
+  const CTempFileRemover cleanup(*file);
   const int code = RequestCodeOf(kind);
   if (!m_context.requestHostDataFile || !m_context.requestHostDataFile(code, *file)) {
     m_error = L"the host did not write the material file (request " + std::to_wstring(code) + L")";

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -73,6 +74,19 @@ class CHostDataTempFolder {
 
  private:
   std::filesystem::path m_folder;
+};
+
+/// Removes a file made by CHostDataTempFolder::MakeFile when the scope that uses it ends, so
+/// no parameter or host data file outlives the exchange it was made for.
+class CTempFileRemover {
+ public:
+  explicit CTempFileRemover(std::filesystem::path path) : m_path(std::move(path)) {}
+  ~CTempFileRemover();
+  CTempFileRemover(const CTempFileRemover&) = delete;
+  CTempFileRemover& operator=(const CTempFileRemover&) = delete;
+
+ private:
+  std::filesystem::path m_path;
 };
 
 /// What the readers need of the controller. Every hook may be empty.

@@ -30,13 +30,7 @@ HostRequestResult RunHostRequest(CHostDataReader& reader, HostDataContext& conte
     result.outcome = HostRequestOutcome::NoTemporaryName;
     return result;
   }
-  struct Remove {
-    fs::path path;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove(path, ec);
-    }
-  } remove{*file};
+  const CTempFileRemover cleanup(*file);
   if (!context.requestHostDataFile || !context.requestHostDataFile(code, *file)) {
     result.outcome = HostRequestOutcome::Refused;
     result.why = L"the host did not write its data (request " + std::to_wstring(code) + L")";

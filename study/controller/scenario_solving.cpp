@@ -237,13 +237,7 @@ bool CStudyRunner::SendScenarioParameters(const ScenarioPtr& scenario, const Sce
   const auto path = m_temp->MakeFile(L"PSOUT", why);
   if (!path) return false;
   // The parameter file never outlives this operation.
-  struct Remove {
-    fs::path file;
-    ~Remove() {
-      std::error_code e;
-      fs::remove(file, e);
-    }
-  } remove{*path};
+  const CTempFileRemover cleanup(*path);
   if (!WriteScenarioParameterFile(*path, scenario, m_lastApplied, withDomain)) return false;
   if (!m_scratch && m_study.GetHostDocument()) m_scratch = m_study.GetHostDocument()->CopyProject(L"");
   auto target = base ? ProjectOf(*base) : nullptr;
@@ -265,13 +259,7 @@ bool CStudyRunner::SendScenarioParametersToProject(const ScenarioPtr& scenario,
   std::wstring why;
   const auto path = m_temp->MakeFile(L"PSOUT", why);
   if (!path) return false;
-  struct Remove {
-    fs::path file;
-    ~Remove() {
-      std::error_code e;
-      fs::remove(file, e);
-    }
-  } remove{*path};
+  const CTempFileRemover cleanup(*path);
   if (!WriteScenarioParameterFile(*path, scenario, nullptr, false)) return false;
   return project->ApplyParameterFile(ToText(*path), L"", 2);
 }
