@@ -36,17 +36,14 @@ constexpr int kDiskErrorText = 296;
 constexpr int kDiskErrorDetail = 297;
 constexpr int kNoCalculationText = 6533;
 
-fs::path ToPath(const std::wstring& text) { return platform::PathFromWide(text); }
-std::wstring ToText(const fs::path& path) { return platform::WidePath(path); }
-
 bool FileExists(const std::wstring& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_regular_file(ToPath(path), ec);
+  return !path.empty() && fs::is_regular_file(platform::PathFromWide(path), ec);
 }
 
 std::uint64_t FileSize(const std::wstring& path) {
   std::error_code ec;
-  const auto size = fs::file_size(ToPath(path), ec);
+  const auto size = fs::file_size(platform::PathFromWide(path), ec);
   return ec ? 0 : size;
 }
 
@@ -153,7 +150,7 @@ std::optional<fs::path> CStudyRunner::StudyFolder(std::wstring& why) {
     return std::nullopt;
   }
   if (m_study.studyFolderName.IsEmpty()) m_study.studyFolderName = name;
-  m_studyFolder = ToPath(out.str());
+  m_studyFolder = platform::PathFromWide(out.str());
   m_studyFolderKey = host + L"|" + m_study.studyFolderName.str();
   return m_studyFolder;
 }
@@ -179,7 +176,7 @@ bool CStudyRunner::WriteScenarioParameterFile(const fs::path& path, const Scenar
   (void)withDomain;  // the study keeps no computational domain of its own
   if (!scenario) return false;
   CZNQProjectSettings tree;
-  tree.SetStringValue(L"ParametricStudy", ToText(path).c_str());
+  tree.SetStringValue(L"ParametricStudy", platform::WidePath(path).c_str());
   tree.SetStringValue(L"OriginalConfig", m_study.originalConfigurationName.c_str());
   std::vector<CZNQProjectSettings> features, dimensions, designTable;
   CScenarioTable& table = m_study.GetScenarioTable();
@@ -245,7 +242,7 @@ bool CStudyRunner::SendScenarioParameters(const ScenarioPtr& scenario, const Sce
   // The host project is the receiver; the base project is the reference it is compared with.
   const auto reference = target == host ? nullptr : target->GetPathObject();
   const bool applied =
-      host->ApplyParameterFile(ToText(*path), reference ? reference->GetFolder() : L"", flag);
+      host->ApplyParameterFile(platform::WidePath(*path), reference ? reference->GetFolder() : L"", flag);
   if (!applied) return false;
   CScenario::ParameterValues copies;
   for (const auto& value : scenario->parameterValues) copies.push_back(value ? value->Clone() : value);
@@ -261,7 +258,7 @@ bool CStudyRunner::SendScenarioParametersToProject(const ScenarioPtr& scenario,
   if (!path) return false;
   const CTempFileRemover cleanup(*path);
   if (!WriteScenarioParameterFile(*path, scenario, nullptr, false)) return false;
-  return project->ApplyParameterFile(ToText(*path), L"", 2);
+  return project->ApplyParameterFile(platform::WidePath(*path), L"", 2);
 }
 
 ScenarioPtr CStudyRunner::FindBaseScenario(int row) {
@@ -384,12 +381,13 @@ void CStudyRunner::CopyBaseProjectFiles(int row, const std::vector<std::wstring>
   if (!paths || list.size() <= 9) return;
   const std::wstring folder = paths->GetFolder();
   std::error_code ec;
-  fs::create_directory(ToPath(folder), ec);
+  fs::create_directory(platform::PathFromWide(folder), ec);
   static const std::wregex resultFile(LR"([\\/](r_\d+\.cpt)$)");
   auto copy = [](const std::wstring& from, const std::wstring& to) {
     if (from.empty() || to.empty() || !FileExists(from)) return;
     std::error_code e;
-    fs::copy_file(ToPath(from), ToPath(to), fs::copy_options::overwrite_existing, e);
+    fs::copy_file(platform::PathFromWide(from), platform::PathFromWide(to),
+                  fs::copy_options::overwrite_existing, e);
   };
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::wstring& entry = list[i];
@@ -466,7 +464,7 @@ bool CStudyRunner::CheckDiskSpaceUntilEnough(const fs::path& folder, std::uint64
         free = static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
     }
     if (free && *free >= bytes) return true;
-    if (!OnDiskSpaceShort(ToText(folder), bytes, free ? kErrorDiskFull : 5)) return false;
+    if (!OnDiskSpaceShort(platform::WidePath(folder), bytes, free ? kErrorDiskFull : 5)) return false;
   }
 }
 
@@ -493,10 +491,11 @@ int CStudyRunner::RunSolver(int row, CZNQString& error) {
   auto project = ProjectOf(*scenario);
   if (!project) {
     const auto document = m_study.GetHostDocument();
-    if (document && m_study.GetHostProject()) project = document->CopyProject(ToText(*studyFolder));
+    if (document && m_study.GetHostProject())
+      project = document->CopyProject(platform::WidePath(*studyFolder));
     if (!project) {
       platform::WriteProductLog(2, L"CParametricStudyDlg::RunSolver: unable to create PS project \"" +
-                                       ToText(*studyFolder) + L"\"");
+                                       platform::WidePath(*studyFolder) + L"\"");
       if (auto host = m_study.GetHostProject()) error = host->GetLastError();
       return kFailed;
     }

@@ -26,8 +26,6 @@ std::uint64_t DefaultChunkSize() {
 const std::uint64_t g_default_chunk = DefaultChunkSize();
 std::uint64_t g_chunk = g_default_chunk;
 
-std::filesystem::path ToPath(const std::wstring& name) { return platform::PathFromWide(name); }
-
 std::ios::openmode ToStdMode(int bits) {
   std::ios::openmode m{};
   if (bits & kModeIn) m |= std::ios::in;
@@ -125,7 +123,7 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
   try {
     if (mode == kModeIn || mode == (kModeIn | kModeBinary)) {
       size_ = 0;
-      const std::string path = ToPath(name).string();
+      const std::string path = platform::PathFromWide(name).string();
       // Non-blocking, so that a named pipe in place of a file is refused instead of
       // waiting forever for a writer; only regular files are read this way.
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -145,7 +143,7 @@ bool CInternalIO::open(const std::wstring& name, int mode, std::uint64_t size) {
       return is_open();
     }
     stream_.clear();
-    stream_.open(ToPath(name), ToStdMode(mode));
+    stream_.open(platform::PathFromWide(name), ToStdMode(mode));
     if (stream_.is_open()) mode_ |= mode;
   } catch (const std::exception&) {
     mapped_ = false;

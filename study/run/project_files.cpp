@@ -36,8 +36,6 @@ std::wstring Slashes(std::wstring text) {
   return text;
 }
 
-fs::path ToPath(const std::wstring& text) { return platform::PathFromWide(text); }
-
 // Stores a text only through a temporary file in the same folder, then a rename.
 bool WriteFileAtomically(const fs::path& file, const std::string& bytes) {
   const fs::path temp = file.string() + ".tmp";
@@ -214,8 +212,9 @@ boost::shared_ptr<CProjectFiles> CProjectFiles::Load(CStudyLoader& loader, const
   if (hostFolder.empty()) return {};
   std::wstring rel = Slashes(files->relativeFolder);
   while (!rel.empty() && rel.front() == L'/') rel.erase(0, 1);
-  const fs::path host = ToPath(hostFolder);
-  const auto folder = rel.empty() ? std::optional<fs::path>(host) : ConfineBelow(host, host / ToPath(rel));
+  const fs::path host = platform::PathFromWide(hostFolder);
+  const auto folder =
+      rel.empty() ? std::optional<fs::path>(host) : ConfineBelow(host, host / platform::PathFromWide(rel));
   if (!loader.CheckWarning(folder.has_value())) return {};
   files->folder = hostFolder;
   if (!rel.empty()) {
@@ -302,7 +301,7 @@ bool CFolderBackups::ReadJournal() {
 }
 
 bool CFolderBackups::BackUpScenarioFolder(const std::wstring& path) {
-  const auto confined = ConfineBelow(m_root, ToPath(path));
+  const auto confined = ConfineBelow(m_root, platform::PathFromWide(path));
   if (!confined) return false;
   const fs::path p = *confined;
   if (p.filename() == kJournalName || !Exists(p)) return false;
