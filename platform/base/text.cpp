@@ -33,8 +33,19 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string ToUtf8(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
-  for (wchar_t wc : text) {
-    char32_t c = static_cast<char32_t>(wc);
+  // Settings files are mostly ASCII: copy runs of it without the per-character branches.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && static_cast<char32_t>(text[run]) < 0x80) ++run;
+    if (run > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (run - i));
+      for (std::size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+      i = run;
+      if (i == text.size()) break;
+    }
+    char32_t c = static_cast<char32_t>(text[i++]);
     if (!valid_scalar(c)) c = kReplacement;
     AppendUtf8(out, c);
   }
@@ -112,8 +123,19 @@ bool IsValidUtf8(std::string_view s) {
 std::u16string ToUtf16(std::wstring_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (wchar_t wc : text) {
-    char32_t c = static_cast<char32_t>(wc);
+  // Settings files are mostly ASCII: copy runs of it without the per-character branches.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && static_cast<char32_t>(text[run]) < 0x80) ++run;
+    if (run > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (run - i));
+      for (std::size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+      i = run;
+      if (i == text.size()) break;
+    }
+    char32_t c = static_cast<char32_t>(text[i++]);
     if (!valid_scalar(c)) c = kReplacement;
     if (c < 0x10000) {
       out += static_cast<char16_t>(c);

@@ -18,6 +18,10 @@ TEST(Text, Utf8RoundTripsEveryPlane) {
   const std::wstring s = L"a\u00e9\u65e5\U0001F600z";
   EXPECT_EQ(ToUtf8(s), "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z");
   EXPECT_EQ(FromUtf8(ToUtf8(s)), s);
+  // ASCII runs around characters that are not scalars (a lone surrogate, a negative unit).
+  const std::wstring odd = std::wstring(L"ab") + wchar_t(0xD800) + L"cd" + wchar_t(-5) + L"e";
+  EXPECT_EQ(ToUtf8(odd), "ab\xEF\xBF\xBD" "cd\xEF\xBF\xBD" "e");
+  EXPECT_EQ(ToUtf8(L""), "");
 }
 
 TEST(Text, MalformedUtf8BecomesReplacement) {
