@@ -79,7 +79,7 @@ def main():
     deadline = time.monotonic() + args.timeout
 
     batches = []
-    first = [(1, 0, 0.01), (2, 1, 0.02), (3, 2, 0.03)]
+    first = [(1, 0, 0.015), (2, 1, 0.02), (3, 2, 0.025)]
     write_points(args.folder, first, args.power)
     write_verdict(args.folder, "continue")
     batches.append(wait_for_output(args.folder, 1, deadline))

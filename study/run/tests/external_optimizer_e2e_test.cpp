@@ -1,0 +1,147 @@
+// A study of the external-optimiser mode end to end: a separate optimiser program (a small
+// Python script) and the study talk only through the exchange files, while the stand-in core
+// solves every point with real solver processes, at most two at once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/text.h"
+#include "platform/runtime/executor.h"
+#include "run_test_support.h"
+#include "study/run/demo/standin_harness.h"
+#include "study/run/external_optimizer.h"
+
+extern char** environ;
+
+using namespace run_test;
+namespace fs = std::filesystem;
+using platform::runtime::Executor;
+
+namespace {
+
+// The optimiser process; killed and reaped when the test ends before it does.
+class Optimizer {
+ public:
+  Optimizer(const fs::path& folder, const fs::path& log) {
+    const std::string script = std::string(TARNWELL_TEST_DATA_DIR) + "/tiny_optimizer.py";
+    std::vector<std::string> args = {"python3", script, folder.string(), log.string(), "--timeout", "90"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&m_pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
+  }
+  ~Optimizer() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      Wait();
+    }
+  }
+  bool Started() const { return m_pid > 0; }
+  /// The exit code; -1 when it did not exit by itself.
+  int Wait() {
+    int status = 0;
+    if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid) return -1;
+    m_pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t m_pid = 0;
+};
+
+double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
+
+TEST(ExternalOptimizerEndToEndTest, TheTinyOptimizerRunsTwoBatchesOnRealSolvers) {
+  TempDir dir;
+  CoreHarness harness(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink",
+                      fs::path(TARNWELL_BINARY_DIR) / "bin" / "standin-solver", dir.path(), 2);
+  ASSERT_TRUE(harness.openError.empty()) << harness.openError;
+  harness.options.RunOptions.CPULimit = 1;
+  harness.table.AddParameter(Parameter(L"Heat Power"));
+  harness.table.AddParameter(Parameter(L"FinHeight"));
+  harness.table.AddGoal(Goal(L"Max Temperature (CPU)"));
+  CExternalOptimizatorCalculationController controller(&harness, {});
+  harness.controller = &controller;
+  const fs::path folder = dir.path() / "doc" / "study" / "exchange";
+  fs::create_directories(folder);
+  controller.SetWorkFolder(platform::WidePath(folder).c_str());
+
+  const fs::path log = dir.path() / "optimizer.json";
+  Optimizer optimizer(folder, log);
+  ASSERT_TRUE(optimizer.Started());
+  // The optimiser's first files, so that the first step need not wait for them.
+  for (int i = 0; i < 1000 && !fs::exists(folder / "result.xml"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  controller.Run(2);
+  ASSERT_TRUE(
+      Executor::Main().pump_until([&] { return !controller.IsRunning(); }, std::chrono::seconds(120)));
+  ASSERT_EQ(optimizer.Wait(), 0);
+  EXPECT_TRUE(controller.GetLastError().empty()) << platform::ToUtf8(controller.GetLastError());
+  EXPECT_LE(harness.maxLive, 2u);
+
+  // The document diverges below a fin height of 0.012: that point fails and is reported so.
+  ASSERT_EQ(harness.table.GetScenarioCount(), 5);
+  for (int r = 0; r < 5; ++r) {
+    SCOPED_TRACE(r);
+    const auto s = harness.table.GetScenario(r);
+    const double p = boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[0])->GetDouble();
+    const double h = boost::dynamic_pointer_cast<CNumericParamValue>(s->parameterValues[1])->GetDouble();
+    if (h < 0.012) {
+      EXPECT_EQ(s->status, kFailed);
+      continue;
+    }
+    EXPECT_EQ(s->status, kSolved) << platform::ToUtf8(s->statusText.str());
+    EXPECT_NEAR(s->goalValues[0]->value, Formula(p, h), 1e-9 * Formula(p, h));
+  }
+
+  // What the optimiser received: every point, with the formula's value (15 digits) when solved.
+  std::ifstream in(log);
+  const nlohmann::json received = nlohmann::json::parse(in);
+  ASSERT_EQ(received.at("batches").size(), 2u);
+  EXPECT_EQ(received["batches"][0].size(), 3u);
+  EXPECT_EQ(received["batches"][1].size(), 2u);
+  int abnormal = 0;
+  for (const auto& batch : received["batches"])
+    for (const auto& point : batch) {
+      SCOPED_TRACE(point.dump());
+      const double p = point.at("inputs").at("0"), h = point.at("inputs").at("1");
+      EXPECT_EQ(p, 10.0);
+      const auto row = controller.RowOfPoint(point.at("pointnum"), point.at("index"));
+      ASSERT_TRUE(row.has_value());
+      EXPECT_EQ(harness.table.GetScenario(*row)->status, h < 0.012 ? kFailed : kSolved);
+      if (h < 0.012) {
+        ++abnormal;
+        EXPECT_EQ(point.at("status"), "abnormal");
+        EXPECT_TRUE(point.at("outputs").empty());
+        continue;
+      }
+      EXPECT_EQ(point.at("status"), "normal");
+      ASSERT_EQ(point.at("outputs").size(), 1u);
+      const double t = point.at("outputs").at(0);
+      EXPECT_NEAR(t, Formula(p, h), 1e-12 * Formula(p, h));
+    }
+  EXPECT_EQ(abnormal, 1);
+  // The second batch lies around the best of the first (h = 0.015 of 0.015, 0.02, 0.025).
+  EXPECT_NEAR(received["batches"][1][0]["inputs"]["1"].get<double>(), 0.011, 1e-12);
+  EXPECT_NEAR(received["batches"][1][1]["inputs"]["1"].get<double>(), 0.019, 1e-12);
+
+  // The Pareto point the optimiser named marks its row, and only that row.
+  const int pointnum = received.at("best").at(0), index = received.at("best").at(1);
+  EXPECT_EQ(pointnum, 1);
+  const auto best = controller.RowOfPoint(pointnum, index);
+  ASSERT_TRUE(best.has_value());
+  for (int r = 0; r < 5; ++r)
+    EXPECT_EQ(harness.table.GetScenario(r)->paretoPoint, r == *best ? index : -1) << r;
+  EXPECT_TRUE(fs::exists(folder / "result.xml")) << "the stop verdict stays";
+  EXPECT_FALSE(fs::exists(folder / "in.xml"));
+}
+
+}  // namespace
