@@ -1,6 +1,7 @@
 // A study of the external-optimiser mode end to end: a separate optimiser program (a small
 // Python script) and the study talk only through the exchange files, while the stand-in core
 // solves every point with real solver processes, at most two at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,18 +27,22 @@ using platform::runtime::Executor;
 
 namespace {
 
-// The optimiser process; killed and reaped when the test ends before it does.
-class Optimizer {
+// A child process; killed and reaped when the test ends before it does.
+class Child {
  public:
-  Optimizer(const fs::path& folder, const fs::path& log) {
-    const std::string script = std::string(TARNWELL_TEST_DATA_DIR) + "/tiny_optimizer.py";
-    std::vector<std::string> args = {"python3", script, folder.string(), log.string(), "--timeout", "90"};
+  /// Runs argv[0] (looked up in PATH) with argv; standard output goes to out when given.
+  explicit Child(std::vector<std::string> args, const fs::path& out = {}) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&m_pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!out.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
   }
-  ~Optimizer() {
+  ~Child() {
     if (m_pid > 0) {
       ::kill(m_pid, SIGKILL);
       Wait();
@@ -55,6 +60,20 @@ class Optimizer {
  private:
   pid_t m_pid = 0;
 };
+
+/// The tiny optimiser on an exchange folder, writing what it received to log.
+std::vector<std::string> OptimizerArgs(const fs::path& folder, const fs::path& log) {
+  return {"python3",       std::string(TARNWELL_TEST_DATA_DIR) + "/tiny_optimizer.py",
+          folder.string(), log.string(),
+          "--timeout",     "90"};
+}
+
+/// Waits (without the executor) until path exists; false after ten seconds.
+bool AwaitFile(const fs::path& path) {
+  for (int i = 0; i < 1000 && !fs::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return fs::exists(path);
+}
 
 double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
 
@@ -74,11 +93,10 @@ TEST(ExternalOptimizerEndToEndTest, TheTinyOptimizerRunsTwoBatchesOnRealSolvers)
   controller.SetWorkFolder(platform::WidePath(folder).c_str());
 
   const fs::path log = dir.path() / "optimizer.json";
-  Optimizer optimizer(folder, log);
+  Child optimizer(OptimizerArgs(folder, log));
   ASSERT_TRUE(optimizer.Started());
   // The optimiser's first files, so that the first step need not wait for them.
-  for (int i = 0; i < 1000 && !fs::exists(folder / "result.xml"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(AwaitFile(folder / "result.xml"));
 
   controller.Run(2);
   ASSERT_TRUE(
@@ -142,6 +160,66 @@ TEST(ExternalOptimizerEndToEndTest, TheTinyOptimizerRunsTwoBatchesOnRealSolvers)
     EXPECT_EQ(harness.table.GetScenario(r)->paretoPoint, r == *best ? index : -1) << r;
   EXPECT_TRUE(fs::exists(folder / "result.xml")) << "the stop verdict stays";
   EXPECT_FALSE(fs::exists(folder / "in.xml"));
+}
+
+// The product's batch main job runs a study of this mode from its study file: the study folder
+// is the exchange folder, the optimiser decides the rows, and the run's summary tells them.
+TEST(ExternalOptimizerEndToEndTest, TheBatchJobRunsAStudyFileOfThisMode) {
+  const fs::path batch = fs::path(TARNWELL_BINARY_DIR) / "bin" / "study-batch";
+  if (!fs::exists(batch)) GTEST_SKIP() << "study-batch is not built";
+  TempDir dir;
+  const fs::path document = dir.path() / "doc";
+  fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", document,
+           fs::copy_options::recursive);
+  // The design-of-experiments example made a study of this mode without rows.
+  std::string study = ReadFile(fs::path(TARNWELL_SOURCE_DIR) / "examples/studies/doe-3x3.qjps");
+  const auto replace = [&study](const std::string& from, const std::string& to) {
+    const auto at = study.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    study.replace(at, from.size(), to);
+  };
+  replace("<StudyMode value=\"3\"/>", "<StudyMode value=\"2\"/>");
+  const auto rows = study.find("<Scenarios index=\"0\">"), end = study.find("</Scenarios>");
+  ASSERT_TRUE(rows != std::string::npos && end != std::string::npos);
+  study.replace(rows, end - rows, "<Scenarios index=\"0\">\n");
+  std::ofstream(dir.path() / "external.qjps", std::ios::binary) << study;
+
+  const fs::path folder = document / "heatsink" / "study";  // the study folder of this document
+  fs::create_directories(folder);
+  const fs::path log = dir.path() / "optimizer.json";
+  Child optimizer(OptimizerArgs(folder, log));
+  ASSERT_TRUE(optimizer.Started());
+  ASSERT_TRUE(AwaitFile(folder / "result.xml"));
+  const fs::path summary = dir.path() / "summary.json";
+  Child run(
+      {batch.string(), "run", "--document", document.string(), "--study",
+       (dir.path() / "external.qjps").string(), "--max-solvers", "2", "--answers", "yes", "--timeout", "100"},
+      summary);
+  ASSERT_TRUE(run.Started());
+  EXPECT_EQ(run.Wait(), 1) << "one point diverges: the run reports a failed row";
+  EXPECT_EQ(optimizer.Wait(), 0);
+
+  std::ifstream in(summary);
+  const nlohmann::json result = nlohmann::json::parse(in);
+  ASSERT_EQ(result.at("rows").size(), 5u) << result.dump(1);
+  EXPECT_EQ(result.at("solved"), 4);
+  EXPECT_EQ(result.at("failed"), 1);
+  EXPECT_FALSE(result.contains("timedOut") && result.at("timedOut").get<bool>());
+  for (const auto& row : result.at("rows")) {
+    SCOPED_TRACE(row.dump());
+    const double p = std::stod(row.at("parameters").at("Heat Power").get<std::string>());
+    const double h = std::stod(row.at("parameters").at("FinHeight").get<std::string>());
+    EXPECT_EQ(row.at("status"), h < 0.012 ? kFailed : kSolved);
+    if (h >= 0.012) {
+      EXPECT_NEAR(row.at("goals").at("Max Temperature (CPU)").get<double>(), Formula(p, h),
+                  1e-9 * Formula(p, h));
+    }
+  }
+  // The optimiser's Pareto point (its first point, the best) is marked in that row's status file.
+  EXPECT_EQ(ReadFile(result.at("rows").at(0).at("folder").get<std::string>() + "/ps.info"),
+            "index:1\r\nstatus:2\r\npareto:0\r\n");
+  EXPECT_TRUE(fs::exists(folder / "out-1.xml"));
+  EXPECT_TRUE(fs::exists(folder / "out-2.xml"));
 }
 
 }  // namespace
