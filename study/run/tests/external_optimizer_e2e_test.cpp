@@ -222,4 +222,64 @@ TEST(ExternalOptimizerEndToEndTest, TheBatchJobRunsAStudyFileOfThisMode) {
   EXPECT_TRUE(fs::exists(folder / "out-2.xml"));
 }
 
+// A stop while two real solvers run: both end stopped with no solver left, the rows are
+// reported; the next run continues them together with the row still waiting.
+TEST(ExternalOptimizerEndToEndTest, AStopOnRealSolversAndTheNextRunContinues) {
+  TempDir dir;
+  CoreHarness harness(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink",
+                      fs::path(TARNWELL_BINARY_DIR) / "bin" / "standin-solver", dir.path(), 2, {}, true);
+  ASSERT_TRUE(harness.openError.empty()) << harness.openError;
+  harness.options.RunOptions.CPULimit = 1;
+  harness.table.AddParameter(Parameter(L"Heat Power"));
+  harness.table.AddParameter(Parameter(L"FinHeight"));
+  harness.table.AddGoal(Goal(L"Max Temperature (CPU)"));
+  CExternalOptimizatorCalculationController controller(&harness, {});
+  harness.controller = &controller;
+  CExternalOptimizatorCalculationController::Waits waits;
+  waits.resultAttempts = waits.inputAttempts = 1;
+  waits.idlePoll = std::chrono::milliseconds(20);
+  controller.SetWaits(waits);
+  const fs::path folder = dir.path() / "exchange";
+  fs::create_directories(folder);
+  controller.SetWorkFolder(platform::WidePath(folder).c_str());
+  std::ofstream(folder / "in.xml") << "<InputData>"
+                                      "<Point index=\"0\" pointnum=\"1\"><InputParameters>"
+                                      "<InputParameter index=\"0\" value=\"5\"/>"
+                                      "<InputParameter index=\"1\" value=\"0,02\"/></InputParameters></Point>"
+                                      "<Point index=\"1\" pointnum=\"2\"><InputParameters>"
+                                      "<InputParameter index=\"0\" value=\"10\"/>"
+                                      "<InputParameter index=\"1\" value=\"0,02\"/></InputParameters></Point>"
+                                      "<Point index=\"2\" pointnum=\"3\"><InputParameters>"
+                                      "<InputParameter index=\"0\" value=\"15\"/>"
+                                      "<InputParameter index=\"1\" value=\"0,02\"/></InputParameters></Point>"
+                                      "</InputData>";
+  auto& ex = Executor::Main();
+  controller.Run(2);
+  ASSERT_TRUE(ex.pump_until([&] { return harness.LiveCalculations() == 2; }, std::chrono::seconds(20)));
+  harness.StopCalculation();
+  ASSERT_TRUE(ex.pump_until([&] { return !controller.IsRunning(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(harness.LiveCalculations(), 0u);
+  EXPECT_EQ(harness.table.GetScenario(0)->status, kStopped);
+  EXPECT_EQ(harness.table.GetScenario(1)->status, kStopped);
+  EXPECT_EQ(harness.table.GetScenario(2)->status, kNotCalculated);
+  const std::string out = ReadFile(folder / "out.xml");
+  for (const char* point : {"pointnum=\"1\"", "pointnum=\"2\"", "pointnum=\"3\""})
+    EXPECT_NE(out.find(point), std::string::npos) << out;
+  fs::remove(folder / "out.xml");
+
+  harness.releaseGates = true;
+  controller.Run(2);
+  ASSERT_TRUE(ex.pump_until([&] { return fs::exists(folder / "out.xml"); }, std::chrono::seconds(60)));
+  std::ofstream(folder / "result.xml") << "<ResultData status=\"stop\"/>";
+  ASSERT_TRUE(ex.pump_until([&] { return !controller.IsRunning(); }, std::chrono::seconds(20)));
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    const auto s = harness.table.GetScenario(r);
+    ASSERT_EQ(s->status, kSolved);
+    const double p = 5.0 * (r + 1);
+    EXPECT_NEAR(s->goalValues[0]->value, Formula(p, 0.02), 1e-9 * Formula(p, 0.02));
+  }
+  EXPECT_EQ(controller.RowOfPoint(3, 2), 2);
+}
+
 }  // namespace
