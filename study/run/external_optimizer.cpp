@@ -23,7 +23,10 @@ std::wstring WideText(const std::string& utf8) { return platform::FromUtf8(utf8)
 
 CExternalOptimizatorCalculationController::CExternalOptimizatorCalculationController(
     ICalculationControllerEventsHandler* handler, boost::shared_ptr<IZNQCompareSession> session)
-    : ICalculationController(handler), m_table(&handler->GetScenarioTable()), m_session(std::move(session)) {}
+    : ICalculationController(handler),
+      m_table(&handler->GetScenarioTable()),
+      m_session(std::move(session)),
+      m_maxRows(static_cast<int>(kMaxScenarioCount)) {}
 
 CExternalOptimizatorCalculationController::~CExternalOptimizatorCalculationController() {
   CancelPoll();
@@ -285,6 +288,12 @@ bool CExternalOptimizatorCalculationController::ReadInputData(const wchar_t* pat
   }
 
   // Every value is checked before any row is made: a damaged file adds nothing.
+  if (static_cast<std::size_t>(m_table->GetScenarioCount()) + points.size() >
+      static_cast<std::size_t>(m_maxRows)) {
+    Fail(L"\"" + platform::WidePath(file) + L"\" would bring the study to more than " +
+         std::to_wstring(m_maxRows) + L" scenarios");
+    return false;
+  }
   const int columns = m_table->GetParameterCount();
   for (std::size_t i = 0; i < points.size(); ++i)
     for (const auto& value : points[i].values) {

@@ -19,6 +19,7 @@
 #include <boost/signals2.hpp>
 
 #include "study/controller/compare_session.h"
+#include "study/controller/scenario_count.h"
 #include "study/run/external_exchange.h"
 #include "study/run/run_controller.h"
 
@@ -67,6 +68,9 @@ class CExternalOptimizatorCalculationController : public ICalculationController 
   static bool CreateFolderTree(const std::wstring& path);
 
   void SetWaits(const Waits& waits) { m_waits = waits; }
+  /// The most rows the optimiser's points may bring the table to; an "in.xml" beyond it is
+  /// refused as a whole.
+  void SetMaxRows(int rows) { m_maxRows = rows; }
   int GetBatchMark() const { return m_batchMark; }
   int GetFirstUnreported() const { return m_firstUnreported; }
   /// The row that holds the optimiser's point (pointnum, index), if any.
@@ -101,6 +105,7 @@ class CExternalOptimizatorCalculationController : public ICalculationController 
   int m_firstUnreported = 0;
   bool m_batchOpen = false;  // a batch of points was read in this run
   Waits m_waits;
+  int m_maxRows;
   std::wstring m_lastError;
   std::uint64_t m_pollCall = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -421,4 +421,26 @@ TEST(ExternalOptimizerTest, AStillGrowingInputIsReadOnceComplete) {
   EXPECT_EQ(run.Rows(), 2);
 }
 
+TEST(ExternalOptimizerTest, ARepeatedPointKeepsItsFirstRowAndTheRowCapRefusesWholeFiles) {
+  ExternalRun run;
+  auto& c = *run.controller;
+  const std::wstring in = platform::WidePath(run.File("in.xml"));
+  Write(run.File("in.xml"), Points({{1, 0, {{0, "1"}}}, {1, 0, {{0, "2"}}}}));
+  ASSERT_TRUE(c.ReadInputData(in.c_str(), 1, 0));
+  ASSERT_EQ(run.Rows(), 2);
+  EXPECT_EQ(c.RowOfPoint(1, 0), 0);
+  c.WriteOutputData(platform::WidePath(run.File("out.xml")).c_str());
+  const std::string out = ReadFile(run.File("out.xml"));
+  EXPECT_NE(out.find("<InputParameter index=\"0\" value=\"2\"/>"), std::string::npos) << "both rows go out";
+
+  c.SetMaxRows(3);
+  Write(run.File("in.xml"), Points({{2, 0, {{0, "1"}}}, {3, 0, {{0, "2"}}}}));
+  EXPECT_FALSE(c.ReadInputData(in.c_str(), 1, 0));
+  EXPECT_EQ(run.Rows(), 2);
+  EXPECT_NE(c.GetLastError().find(L"more than 3 scenarios"), std::wstring::npos);
+  Write(run.File("in.xml"), Points({{2, 0, {{0, "1"}}}}));
+  EXPECT_TRUE(c.ReadInputData(in.c_str(), 1, 0));
+  EXPECT_EQ(run.Rows(), 3);
+}
+
 }  // namespace
