@@ -395,7 +395,10 @@ TEST(ExternalOptimizerTest, MaterialsExtraValuesAndResultsExports) {
 TEST(ExternalOptimizerTest, AnOutputThatCannotBeWrittenIsReportedByTheNextWrite) {
   ExternalRun run;
   auto& c = *run.controller;
-  Write(run.File("in.xml"), Points({{1, 4, {{0, "1"}}}}));
+  // A point without its index is reported back with index -1.
+  Write(run.File("in.xml"),
+        R"(<InputData><Point pointnum="1"><InputParameters><InputParameter index="0" value="1"/>)"
+        R"(</InputParameters></Point></InputData>)");
   ASSERT_TRUE(c.ReadInputData(platform::WidePath(run.File("in.xml")).c_str(), 1, 0));
   const fs::path blocked = run.dir.path() / "missing" / "out.xml";
   c.WriteOutputData(platform::WidePath(blocked).c_str());
@@ -403,7 +406,7 @@ TEST(ExternalOptimizerTest, AnOutputThatCannotBeWrittenIsReportedByTheNextWrite)
   EXPECT_EQ(c.GetFirstUnreported(), 0);
   EXPECT_FALSE(c.GetLastError().empty());
   c.WriteOutputData(platform::WidePath(run.File("out.xml")).c_str());
-  EXPECT_NE(ReadFile(run.File("out.xml")).find("<Point index=\"4\" pointnum=\"1\" status=\"abnormal\">"),
+  EXPECT_NE(ReadFile(run.File("out.xml")).find("<Point index=\"-1\" pointnum=\"1\" status=\"abnormal\">"),
             std::string::npos);
   EXPECT_EQ(c.GetFirstUnreported(), 1);
 }
