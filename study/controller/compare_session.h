@@ -56,4 +56,22 @@ class IZNQCompareSession {
   virtual std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) = 0;
   /// The view's progress control, held weakly.
   virtual void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>& progress) = 0;
+  /// Exports the compared results of one scenario (by identity) into folder under label;
+  /// false when nothing was exported. A session without results exports exports nothing.
+  virtual bool ExportResults(const std::wstring& /*folder*/, const std::wstring& /*identity*/,
+                             const std::wstring& /*label*/) {
+    return false;
+  }
+};
+
+/// A results export of the comparer (features of kind 16 that are exports): a named export
+/// that takes one text per scenario from the external optimiser.
+class IZNQCompareResultsExport {
+ public:
+  static constexpr int kKind = 16;
+  virtual ~IZNQCompareResultsExport() = default;
+  virtual std::wstring GetName() = 0;
+  /// Stores text as the value of the export's settings entry for the scenario (by identity);
+  /// false when the export has no entry for it.
+  virtual bool SetScenarioText(const std::wstring& identity, const std::wstring& text) = 0;
 };

@@ -17,6 +17,7 @@
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
+#include "study/run/external_optimizer.h"
 
 using namespace controller_strings;
 
@@ -344,7 +345,10 @@ long CParametricStudyDlg::SetHostCallback(const boost::function<bool(const CZNQS
 
 bool CParametricStudyDlg::HasParameterOfKind(const CalculationIdentity&) { return false; }
 
-long CParametricStudyDlg::SetIOFolder(const CZNQString&, int) { return study_result::kDone; }
+long CParametricStudyDlg::SetIOFolder(const CZNQString& folder, int) {
+  if (m_runController) m_runController->SetIOFolder(folder.c_str());
+  return study_result::kDone;
+}
 
 void CParametricStudyDlg::RefreshScenarioRows() {
   varistad::IZNQParametricStudyScenarioTable* view = m_view ? m_view->GetScenarioTable() : nullptr;
@@ -417,6 +421,16 @@ void CParametricStudyDlg::SetStatusText(const wchar_t* text) {
 void CParametricStudyDlg::RecreateRunController() {
   if (m_mode == modeGoalOptimization)
     m_runController = std::make_unique<COptimizeGoalCalculationController>(this);
-  else
+  else if (m_mode == modeExternalOptimizer) {
+    // Made only where the study folder exists; it is the exchange folder until the host gives
+    // one, and an exchange folder the host gave survives the change of controller.
+    std::wstring why;
+    const auto folder = m_runner->StudyFolder(why);
+    if (!folder) return;
+    auto external = std::make_unique<CExternalOptimizatorCalculationController>(this, GetCompareSession());
+    external->SetWorkFolder(platform::WidePath(*folder).c_str());
+    if (m_runController) external->SetIOFolder(m_runController->GetIOFolder().c_str());
+    m_runController = std::move(external);
+  } else
     m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
 }

@@ -83,6 +83,12 @@ class ICalculationController {
   virtual void Start();
   virtual void CollectFinishedScenarios(bool final);
 
+  /// The external optimiser's exchange folder; when it is empty the work folder stands in.
+  virtual void SetIOFolder(const wchar_t* path) { m_ioFolder = path ? path : L""; }
+  virtual CZNQString GetIOFolder() const { return m_ioFolder; }
+  virtual void SetWorkFolder(const wchar_t* path) { m_workFolder = path ? path : L""; }
+  virtual CZNQString GetWorkFolder() const { return m_workFolder; }
+
   bool IsRunning() const { return m_running; }
   bool IsStopRequested() const { return m_stopRequested; }
   int GetStartedCount() const { return m_startedCount; }
@@ -106,6 +112,8 @@ class ICalculationController {
   std::list<std::function<void()>> m_pendingCalls;
   bool m_draining = false;
   int m_startedCount = 0;
+  CZNQString m_ioFolder;
+  CZNQString m_workFolder;
 };
 
 /// Solves every row that must be calculated, as many at once as the study allows.
