@@ -279,6 +279,7 @@ void CVANTORCalculationController::Run(int) {
   UpdateProgress();
   Start();
   StartPendingScenarios();
+  AdvanceDesignSets();
 }
 
 bool CVANTORCalculationController::ShareRows(const vantor::matrix& V, const vantor::matrix& R,
@@ -366,38 +367,49 @@ void CVANTORCalculationController::OnScenarioDone() {
   ++m_finishedCount;
   UpdateProgress();
   StartPendingScenarios();
-  CScenarioTable& table = *m_table;
+  AdvanceDesignSets();
+}
+
+bool CVANTORCalculationController::DesignSetComplete() const {
   for (int row : m_designSet) {
-    const auto s = table.GetScenario(row);
-    if (s && (s->status == kNotCalculated || s->status == kRunning)) return;
+    const auto s = m_table->GetScenario(row);
+    if (s && (s->status == kNotCalculated || s->status == kRunning)) return false;
   }
-  // The set is complete: its results go to the engine.
-  const int g = table.GetGoalCount();
-  const int n = static_cast<int>(m_designSet.size());
-  vantor::matrix R(boost::extents[n][g]);
-  std::fill_n(R.data(), R.num_elements(), 0.0);
-  std::vector<int> statuses(n, 1);
-  for (int i = 0; i < n; ++i) {
-    const auto s = table.GetScenario(m_designSet[i]);
-    if (!s || s->status != kSolved) continue;
-    statuses[i] = 0;
-    for (int j = 0; j < g; ++j) R[i][j] = GoalValue(s, j);
+  return true;
+}
+
+void CVANTORCalculationController::AdvanceDesignSets() {
+  CScenarioTable& table = *m_table;
+  // A set may name only rows that are finished already; then no scenario would ever come back
+  // through OnScenarioDone, so such sets are reported here at once.
+  while (m_running && DesignSetComplete()) {
+    const int g = table.GetGoalCount();
+    const int n = static_cast<int>(m_designSet.size());
+    vantor::matrix R(boost::extents[n][g]);
+    std::fill_n(R.data(), R.num_elements(), 0.0);
+    std::vector<int> statuses(n, 1);
+    for (int i = 0; i < n; ++i) {
+      const auto s = table.GetScenario(m_designSet[i]);
+      if (!s || s->status != kSolved) continue;
+      statuses[i] = 0;
+      for (int j = 0; j < g; ++j) R[i][j] = GoalValue(s, j);
+    }
+    if (!m_engine.update(m_designSet, R, statuses)) return Finish();
+    RefreshParetoRanks();
+    if (m_engine.is_study_complete()) return Finish();
+    m_designSet.clear();
+    vantor::matrix M;
+    if (m_engine.get_designs_to_evaluate(m_designSet, M) == 0) return Finish();
+    table.SuspendRedraw();
+    const bool placed = AddDesignRows(M);
+    table.RefreshRows();
+    if (!placed) {
+      Message(VantorText(kBadDesign));
+      return Finish();
+    }
+    UpdateProgress();
+    StartPendingScenarios();
   }
-  if (!m_engine.update(m_designSet, R, statuses)) return Finish();
-  RefreshParetoRanks();
-  if (m_engine.is_study_complete()) return Finish();
-  m_designSet.clear();
-  vantor::matrix M;
-  if (m_engine.get_designs_to_evaluate(m_designSet, M) == 0) return Finish();
-  table.SuspendRedraw();
-  const bool placed = AddDesignRows(M);
-  table.RefreshRows();
-  if (!placed) {
-    Message(VantorText(kBadDesign));
-    return Finish();
-  }
-  UpdateProgress();
-  StartPendingScenarios();
 }
 
 void CVANTORCalculationController::RefreshParetoRanks() {

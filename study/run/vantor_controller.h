@@ -74,6 +74,9 @@ class CVANTORCalculationController : public ICalculationController {
 
  private:
   void RefreshParetoRanks();
+  bool DesignSetComplete() const;
+  /// Reports every complete design set and asks for the next, until a set has rows to solve.
+  void AdvanceDesignSets();
   bool AddDesignRow(int position, const vantor::matrix& values);
   void ShowEngineMessages(const std::string& text);
   void Message(const CZNQString& text);

@@ -300,3 +300,49 @@ TEST(VantorControllerTest, AStopFinishesAtTheNextFinishedRowWithoutReportingTheS
 }
 
 }  // namespace
+
+namespace {
+
+// Design sets the real engine never gives, from the scripted engine library.
+struct ScriptedEngine {
+  explicit ScriptedEngine(const char* script) { ::setenv("VANTOR_TEST_SCRIPT", script, 1); }
+  ~ScriptedEngine() { ::unsetenv("VANTOR_TEST_SCRIPT"); }
+};
+
+void UseScriptedEngine(EngineStudy& s) {
+  s.controller.SetModuleFolder(platform::FromUtf8(TARNWELL_BINARY_DIR "/bin/vantor_scripted"));
+  s.harness.options.OptimizationMethod = 0;
+  s.harness.options.MaxIterations = 2;
+  s.harness.threeWayAnswer = 1;
+}
+
+TEST(VantorControllerTest, ASetOfFinishedRowsIsReportedAtOnceInsteadOfWaitingForever) {
+  ScriptedEngine script("finished");
+  EngineStudy s;
+  UseScriptedEngine(s);
+  AddRows(s);
+  s.harness.table.RemoveScenario(3, false);
+  s.harness.table.RemoveScenario(2, false);
+  ASSERT_TRUE(s.harness.RunToEnd(6, std::chrono::seconds(10))) << "the run waits for a set that is complete";
+  ASSERT_EQ(s.harness.table.GetScenarioCount(), 3);
+  EXPECT_EQ(s.harness.table.GetScenario(2)->status, kSolved);
+  EXPECT_EQ(s.harness.runSolverCalls, 1);                     // only the new design was solved
+  EXPECT_EQ(s.harness.table.GetScenario(0)->paretoPoint, 0);  // the best design
+}
+
+TEST(VantorControllerTest, DesignsTheTableCannotHoldEndTheRunWithAMessage) {
+  for (const char* name : {"gap", "badindex"}) {
+    SCOPED_TRACE(name);
+    ScriptedEngine script(name);
+    EngineStudy s;
+    UseScriptedEngine(s);
+    s.controller.Run(6);
+    EXPECT_FALSE(s.controller.IsRunning());
+    ASSERT_EQ(s.harness.messages.size(), 1u);
+    EXPECT_EQ(s.harness.messages[0], VantorText(kBadDesign).str());
+    EXPECT_EQ(s.harness.table.GetScenarioCount(), 0);
+    EXPECT_EQ(s.harness.runSolverCalls, 0);
+  }
+}
+
+}  // namespace
