@@ -29,8 +29,8 @@ constexpr int kAnswerCancel = 3;
 
 const std::map<int, const wchar_t*>& BuiltInTexts() {
   static const std::map<int, const wchar_t*> texts = {
-      {kDefinitionNoLibrary, L"The optimisation engine could not be loaded."},
       {kDefinitionNoVariable, L"The study has no parameter for the optimisation engine."},
+      {kDefinitionNoGoal, L"The study has no goal for the optimisation engine."},
       {kNeedsTwoValues, L"%s: the optimisation engine needs at least two values."},
       {kDefinitionTwoGoals, L"A multi-objective study needs at least two goals."},
       {kDefinitionNoOptions, L"The optimisation engine's study options are missing."},
@@ -48,6 +48,7 @@ const std::map<int, const wchar_t*>& BuiltInTexts() {
       {kRowsNotTaken,
        L"%d scenarios lie outside the parameters' ranges; they were removed from the table and their "
        L"folders kept aside."},
+      {kEngineRefused, L"The optimisation engine refused the study without saying why; the run ends."},
   };
   return texts;
 }
@@ -100,6 +101,7 @@ void CVANTORCalculationController::Message(const CZNQString& text) {
 
 void CVANTORCalculationController::ShowEngineMessages(const std::string& text) {
   if (text.empty()) return;
+  m_engineSpoke = true;
   Message(CZNQString((VantorText(kEngineSays).str() + L"\n" + platform::FromUtf8(text)).c_str()));
 }
 
@@ -222,8 +224,9 @@ void CVANTORCalculationController::Run(int) {
     }
     if (solved[w]) {
       for (int j = 0; j < g; ++j) R[w][j] = GoalValue(s, j);
-    } else {
+    } else if (s->status != kNotCalculated) {
       s->SetStatus(kNotCalculated);
+      table.UpdateScenarioRow(w);  // the view shows the row as it will be solved again
     }
   }
 
@@ -243,9 +246,9 @@ void CVANTORCalculationController::Run(int) {
   m_engine.load(ModuleFolder(), [this](const std::string& text) { ShowEngineMessages(text); });
   switch (m_engine.definition_status()) {
     case 1:
-      return Message(VantorText(kDefinitionNoLibrary));
-    case 2:
       return Message(VantorText(kDefinitionNoVariable));
+    case 2:
+      return Message(VantorText(kDefinitionNoGoal));
     case 3:
       return Message(VantorText(kDefinitionTwoGoals));
     case 4:
@@ -255,7 +258,12 @@ void CVANTORCalculationController::Run(int) {
     default:
       break;
   }
-  if (!m_engine.new_study()) return;
+  m_engineSpoke = false;
+  if (!m_engine.new_study()) {
+    // A refusal is never silent, also when the engine gave no reason.
+    if (!m_engineSpoke) Message(VantorText(kEngineRefused));
+    return;
+  }
 
   table.SuspendRedraw();
   if (n > 0 && !ShareRows(V, R, solved)) {
@@ -394,7 +402,11 @@ void CVANTORCalculationController::AdvanceDesignSets() {
       statuses[i] = 0;
       for (int j = 0; j < g; ++j) R[i][j] = GoalValue(s, j);
     }
-    if (!m_engine.update(m_designSet, R, statuses)) return Finish();
+    m_engineSpoke = false;
+    if (!m_engine.update(m_designSet, R, statuses)) {
+      if (!m_engineSpoke) Message(VantorText(kEngineRefused));
+      return Finish();
+    }
     RefreshParetoRanks();
     if (m_engine.is_study_complete()) return Finish();
     m_designSet.clear();

@@ -11,8 +11,8 @@
 
 /// Ids of the texts the engine run controller shows.
 namespace vantor_strings {
-inline constexpr int kDefinitionNoLibrary = 234;
-inline constexpr int kDefinitionNoVariable = 240;
+inline constexpr int kDefinitionNoVariable = 234;
+inline constexpr int kDefinitionNoGoal = 240;
 inline constexpr int kNeedsTwoValues = 5812;
 inline constexpr int kDefinitionTwoGoals = 5813;
 inline constexpr int kDefinitionNoOptions = 5814;
@@ -30,6 +30,8 @@ inline constexpr int kBadDesign = 45302;
 inline constexpr int kNoWorkFolder = 45303;
 /// Our own: rows the engine did not take were moved aside.
 inline constexpr int kRowsNotTaken = 45304;
+/// Our own: an engine call failed without a message of the engine's.
+inline constexpr int kEngineRefused = 45305;
 }  // namespace vantor_strings
 
 /// The text of one of the ids above: the module's text, or the built-in English one.
@@ -98,4 +100,5 @@ class CVANTORCalculationController : public ICalculationController {
   std::function<std::wstring()> m_workFolderSource;
   StudyNameSource m_studyName;
   std::wstring m_moduleFolder;
+  bool m_engineSpoke = false;  // the engine's messages were shown since the last engine call
 };

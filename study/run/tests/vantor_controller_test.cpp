@@ -345,4 +345,28 @@ TEST(VantorControllerTest, DesignsTheTableCannotHoldEndTheRunWithAMessage) {
   }
 }
 
+TEST(VantorControllerTest, AnEngineRefusalWithoutAReasonIsStillSaid) {
+  {
+    SCOPED_TRACE("definition refused");
+    ScriptedEngine script("refuse");
+    EngineStudy s;
+    UseScriptedEngine(s);
+    s.controller.Run(6);
+    EXPECT_FALSE(s.controller.IsRunning());
+    ASSERT_EQ(s.harness.messages.size(), 1u);
+    EXPECT_EQ(s.harness.messages[0], VantorText(kEngineRefused).str());
+  }
+  {
+    SCOPED_TRACE("results refused");
+    ScriptedEngine script("noupdate");
+    EngineStudy s;
+    UseScriptedEngine(s);
+    ASSERT_TRUE(s.harness.RunToEnd(6, std::chrono::seconds(10)));
+    ASSERT_EQ(s.harness.messages.size(), 1u);
+    EXPECT_EQ(s.harness.messages[0], VantorText(kEngineRefused).str());
+    ASSERT_EQ(s.harness.table.GetScenarioCount(), 1);
+    EXPECT_EQ(s.harness.table.GetScenario(0)->status, kSolved);  // the solved row stays
+  }
+}
+
 }  // namespace

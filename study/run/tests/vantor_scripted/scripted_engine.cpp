@@ -2,7 +2,9 @@
 // cases the real engine never produces:
 //   "finished"  the first set names only the first shared row (already solved), then one new design;
 //   "gap"       the first set names a new design that skips a row;
-//   "badindex"  the first set's new design gives the discrete variable an index past its list.
+//   "badindex"  the first set's new design gives the discrete variable an index past its list;
+//   "refuse"    the definition is refused, without a message;
+//   "noupdate"  the results of the first set are refused, without a message.
 // Every shared design is taken in order; the best design is always the first.
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +52,7 @@ EXPORT int VANTOR_addResponseToStudy(const char*, const char*) { return 1; }
 EXPORT int VANTOR_defineStudyLevelData(const char*, const char*) { return 1; }
 EXPORT int VANTOR_defineStudyRuntimeOptions(const char*, const char*) { return 1; }
 EXPORT int VANTOR_defineSearchMethodData(const char*, const char*) { return 1; }
-EXPORT int VANTOR_finalizeStudyData() { return 1; }
+EXPORT int VANTOR_finalizeStudyData() { return Script() == "refuse" ? 0 : 1; }
 EXPORT int VANTOR_getNextSetOfDesignsFromStudy(int** ids, double*** values) {
   const std::string script = Script();
   const int set = g_sets++;
@@ -60,9 +62,12 @@ EXPORT int VANTOR_getNextSetOfDesignsFromStudy(int** ids, double*** values) {
   }
   if (script == "gap" && set == 0) return Set(ids, values, g_shared + 2, 0.5, 0);
   if (script == "badindex" && set == 0) return Set(ids, values, g_shared + 1, 0.5, 7);
+  if (script == "noupdate" && set == 0) return Set(ids, values, g_shared + 1, 0.5, 1);
   return 0;
 }
-EXPORT int VANTOR_updateResultsForDesignSet(int, int*, int*, double**, void*, void*) { return 1; }
+EXPORT int VANTOR_updateResultsForDesignSet(int, int*, int*, double**, void*, void*) {
+  return Script() == "noupdate" ? 0 : 1;
+}
 EXPORT int VANTOR_isStudyComplete() { return 0; }
 EXPORT int VANTOR_getParetoDesignIds(int**, int**) { return 0; }
 EXPORT int VANTOR_getBestDesignId() { return 1; }
