@@ -118,6 +118,20 @@ TEST(VantorControllerTest, RunsToTheBudgetAndMarksOnlyNonDominatedRows) {
   EXPECT_EQ(s.harness.progress.back().first, 0);  // Finish clears the progress
 }
 
+TEST(VantorControllerTest, ASingleObjectiveStudyMarksItsBestRowOnly) {
+  EngineStudy s;
+  s.f2->objective = OBJECTIVE_NONE;
+  s.harness.options.OptimizationMethod = 0;
+  s.harness.options.MaxIterations = 12;
+  ASSERT_TRUE(s.harness.RunToEnd(6));
+  CScenarioTable& table = s.harness.table;
+  ASSERT_EQ(table.GetScenarioCount(), 12);
+  int best = -1;
+  for (int r = 0; r < 12; ++r)
+    if (best < 0 || s.Goals(r)[0] < s.Goals(best)[0]) best = r;
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(table.GetScenario(r)->paretoPoint, r == best ? 0 : -1) << r;
+}
+
 TEST(VantorControllerTest, RefusalsLeaveTheControllerIdleAndMakeNoEngineStudy) {
   struct Case {
     const char* what;

@@ -245,6 +245,13 @@ TEST(VantorProjectTest, AStudyRunsThroughTheLoadedEngine) {
     ++sets;
   }
   EXPECT_EQ(sets, 2);
+  // A complete study gives no designs and leaves what the caller holds.
+  std::vector<int> rows = {42};
+  vantor::matrix values(boost::extents[1][1]);
+  values[0][0] = 7;
+  EXPECT_EQ(p.get_designs_to_evaluate(rows, values), 0);
+  EXPECT_EQ(rows, std::vector<int>{42});
+  EXPECT_EQ(values[0][0], 7);
   const auto best = p.best_design_id();
   ASSERT_EQ(best.size(), 1u);
   EXPECT_GE(best[0].first, 0);
