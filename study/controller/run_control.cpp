@@ -13,8 +13,8 @@
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
-#include "study/run/vantor_controller.h"
 #include "study/rsm/experiment_xml.h"
+#include "study/run/vantor_controller.h"
 
 namespace fs = std::filesystem;
 
@@ -233,8 +233,9 @@ bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,
 
 std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudyDlg& study) {
   auto engine = std::make_unique<CVANTORCalculationController>(&study);
-  engine->SetStudyNameSource(
-      [&study](CZNQString& name, bool& differs) { return static_cast<int>(study.CallMainToolbar(name, differs)); });
+  engine->SetStudyNameSource([&study](CZNQString& name, bool& differs) {
+    return static_cast<int>(study.CallMainToolbar(name, differs));
+  });
   // The engine's files lie in the study folder, made when missing.
   engine->SetWorkFolderSource([&study] {
     std::wstring why;

@@ -52,7 +52,8 @@ int CVantorPlots::PointCategory(int row) const {
     const auto goal = m_table.GetGoal(j);
     const auto value = s->GetGoalValue(j);
     const double v = value && value->state != 0 ? value->value : 0.0;
-    if ((goal->upperBoundOn && v > goal->upperBound) || (goal->lowerBoundOn && v < goal->lowerBound)) return 2;
+    if ((goal->upperBoundOn && v > goal->upperBound) || (goal->lowerBoundOn && v < goal->lowerBound))
+      return 2;
   }
   return category;
 }
