@@ -11,6 +11,11 @@ using namespace vantor_internal;
 int VANTOR_initializeStudySetup(const char* text) {
   Engine& e = TheEngine();
   std::lock_guard guard(e.lock);
+  // One study per process: a second one would silently take the running study's place.
+  if (e.phase == Phase::kFinal) {
+    e.Message("initializeStudySetup: the study \"" + e.studyName + "\" is running; it must end first");
+    return 0;
+  }
   e.Reset();
   const Definition d = Parse(text);
   const std::string* folder = d.Find("workingDirectory");

@@ -7,7 +7,8 @@
 //   parameters, project responses, createNewStudy, study variables, study responses, level data,
 //   runtime options, search method, finalizeStudyData. initializeStudySetup starts over. A text
 //   that cannot be read, a reference to an undefined set, parameter or response, or a call out of
-//   order fails (result 0) and says why in the message log.
+//   order fails (result 0) and says why in the message log. While a study runs (from
+//   finalizeStudyData to endStudy) another is refused.
 // - Variables: "Continuous" (min <= baseline <= max, resolution >= 2: values lie on the grid of
 //   resolution points from min to max) and "Discrete" (an index into a value set, 0-based).
 // - Responses: objectives ("option:1" maximise, "option:-1" minimise, "linearWt:" weight) and
@@ -46,7 +47,8 @@ VANTOR_API void VANTOR_clearMessageLog();
 /// Ends the study: the lock file is removed and every definition forgotten.
 VANTOR_API void VANTOR_endStudy();
 
-/// Starts a new definition: "workingDirectory:", "deleteResults:" yes or no.
+/// Starts a new definition: "workingDirectory:", "deleteResults:" yes or no; refused while a
+/// study runs.
 VANTOR_API int VANTOR_initializeStudySetup(const char* text);
 /// "ordered:" 0 or 1, "values:" n, then n lines of one value each.
 VANTOR_API int VANTOR_defineNewDiscreteSet(const char* name, const char* text);

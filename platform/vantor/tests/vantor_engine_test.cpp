@@ -133,6 +133,18 @@ TEST(VantorEngineTest, RunsToItsBudgetWithDesignsOnTheGridAndATrulyNonDominatedP
   EXPECT_EQ(VANTOR_isStudyComplete(), 1);
 }
 
+TEST(VantorEngineTest, ASecondStudyIsRefusedWhileOneRuns) {
+  Folder folder;
+  ASSERT_TRUE(Define(folder.path, 10)) << TakeLog();
+  TakeLog();
+  EXPECT_FALSE(Define(folder.path, 10));
+  EXPECT_NE(TakeLog().find("is running"), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder.path / "OXU0.lock"));  // the running study is untouched
+  EXPECT_EQ(VANTOR_isStudyComplete(), 0);
+  VANTOR_endStudy();
+  EXPECT_TRUE(Define(folder.path, 10)) << TakeLog();
+}
+
 TEST(VantorEngineTest, TheSameSeedGivesTheSameDesignsAndAnotherSeedOthers) {
   Folder folder;
   std::vector<std::vector<std::vector<double>>> runs;

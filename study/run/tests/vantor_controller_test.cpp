@@ -191,6 +191,23 @@ TEST(VantorControllerTest, RefusalsLeaveTheControllerIdleAndMakeNoEngineStudy) {
   }
 }
 
+TEST(VantorControllerTest, ASecondStudyIsRefusedWhileTheFirstRunsAndTheFirstIsNotDisturbed) {
+  EngineStudy first, second;
+  first.controller.Run(6);
+  ASSERT_TRUE(first.controller.IsRunning());
+  second.controller.Run(6);
+  EXPECT_FALSE(second.controller.IsRunning());
+  ASSERT_EQ(second.harness.messages.size(), 1u);
+  EXPECT_NE(second.harness.messages[0].find(L"is running"), std::wstring::npos);
+  ASSERT_TRUE(platform::runtime::Executor::Main().pump_until([&] { return !first.controller.IsRunning(); },
+                                                             std::chrono::seconds(20)));
+  EXPECT_TRUE(first.harness.messages.empty());
+  EXPECT_EQ(first.harness.table.GetScenarioCount(), 30);
+  // Once the first has ended, the second runs.
+  ASSERT_TRUE(second.harness.RunToEnd(6));
+  EXPECT_EQ(second.harness.table.GetScenarioCount(), 30);
+}
+
 TEST(VantorControllerTest, RunWhileRunningDoesNothing) {
   EngineStudy s;
   s.controller.Run(6);
