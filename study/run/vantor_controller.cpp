@@ -222,12 +222,8 @@ void CVANTORCalculationController::Run(int) {
           }
       }
     }
-    if (solved[w]) {
+    if (solved[w])
       for (int j = 0; j < g; ++j) R[w][j] = GoalValue(s, j);
-    } else if (s->status != kNotCalculated) {
-      s->SetStatus(kNotCalculated);
-      table.UpdateScenarioRow(w);  // the view shows the row as it will be solved again
-    }
   }
 
   CZNQString studyName(L"study");
@@ -265,6 +261,14 @@ void CVANTORCalculationController::Run(int) {
     return;
   }
 
+  // Rows that are not solved are solved again; only now, so that a refused run leaves every row
+  // (and the message of a failed one) as it was.
+  for (int w = 0; w < n; ++w) {
+    const auto s = table.GetScenario(w);
+    if (solved[w] || s->status == kNotCalculated) continue;
+    s->SetStatus(kNotCalculated);
+    table.UpdateScenarioRow(w);
+  }
   table.SuspendRedraw();
   if (n > 0 && !ShareRows(V, R, solved)) {
     table.RefreshRows();

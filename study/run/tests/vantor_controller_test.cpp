@@ -271,6 +271,21 @@ TEST(VantorControllerTest, TheAnswerToTheQuestionDecidesWhatBecomesOfTheRows) {
   }
 }
 
+TEST(VantorControllerTest, ARefusedRunLeavesAFailedRowAndItsMessageAsTheyWere) {
+  EngineStudy s;
+  AddRows(s);
+  s.harness.table.GetScenario(3)->SetStatus(kFailed, L"mesh too coarse");
+  s.harness.threeWayAnswer = 1;
+  s.controller.SetModuleFolder(platform::WidePath(s.dir.path()));  // no engine there
+  s.controller.Run(6);
+  EXPECT_FALSE(s.controller.IsRunning());
+  ASSERT_EQ(s.harness.messages.size(), 1u);
+  EXPECT_EQ(s.harness.messages[0], VantorText(kDefinitionNoEngine).str());
+  EXPECT_EQ(s.harness.table.GetScenario(3)->status, kFailed);
+  EXPECT_EQ(s.harness.table.GetScenario(3)->statusText, CZNQString(L"mesh too coarse"));
+  EXPECT_EQ(s.harness.table.GetScenario(2)->status, kNotCalculated);
+}
+
 TEST(VantorControllerTest, KeptRowsStayInPlaceAndUnsolvedOnesAreSolvedFirst) {
   EngineStudy s;
   AddRows(s);
