@@ -418,7 +418,14 @@ void CParametricStudyDlg::SetStatusText(const wchar_t* text) {
   if (m_view) m_view->SetProgressText(text);
 }
 
+// The engine's run controller of study mode 6, with the study's name and folder (run_control.cpp).
+std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudyDlg& study);
+
 void CParametricStudyDlg::RecreateRunController() {
+  if (m_mode == modeVANTOR) {
+    m_runController = MakeEngineRunController(*this);
+    return;
+  }
   if (m_mode == modeGoalOptimization)
     m_runController = std::make_unique<COptimizeGoalCalculationController>(this);
   else if (m_mode == modeExternalOptimizer) {

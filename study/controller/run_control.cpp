@@ -14,6 +14,7 @@
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
 #include "study/rsm/experiment_xml.h"
+#include "study/run/vantor_controller.h"
 
 namespace fs = std::filesystem;
 
@@ -228,4 +229,18 @@ bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,
     ok = false;
   }
   return ok;
+}
+
+std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudyDlg& study) {
+  auto engine = std::make_unique<CVANTORCalculationController>(&study);
+  engine->SetStudyNameSource([&study](CZNQString& name, bool& differs) {
+    return static_cast<int>(study.CallMainToolbar(name, differs));
+  });
+  // The engine's files lie in the study folder, made when missing.
+  engine->SetWorkFolderSource([&study] {
+    std::wstring why;
+    const auto folder = study.Runner().StudyFolder(why);
+    return folder ? Wide(*folder) : std::wstring();
+  });
+  return engine;
 }

@@ -43,3 +43,17 @@ bool CVantorPlots::LoadDependencyAxes(const CZNQProjectSettings& globals) {
   m_axes = axes;
   return true;
 }
+
+int CVantorPlots::PointCategory(int row) const {
+  const auto s = m_table.GetScenario(row);
+  if (!s || s->status != kSolved) return -1;
+  const int category = s->paretoPoint == -1 ? 1 : 0;
+  for (int j = 0; j < m_table.GetGoalCount() && j < static_cast<int>(s->GoalCount()); ++j) {
+    const auto goal = m_table.GetGoal(j);
+    const auto value = s->GetGoalValue(j);
+    const double v = value && value->state != 0 ? value->value : 0.0;
+    if ((goal->upperBoundOn && v > goal->upperBound) || (goal->lowerBoundOn && v < goal->lowerBound))
+      return 2;
+  }
+  return category;
+}

@@ -32,6 +32,10 @@ class CVantorPlots : public IZNQParametricStudyVANTORPlots {
   /// Reads the axes from the "DependencyAxes" child of globals. An axis whose column the table
   /// does not have shows nothing; false (axes reset) when the node is absent or damaged.
   bool LoadDependencyAxes(const CZNQProjectSettings& globals);
+  /// The chart category of a row from the Pareto marks of the engine's run: 0 a point of the
+  /// Pareto set, 1 a feasible point, 2 a point outside an enabled goal bound (an unsolved goal
+  /// value counts as 0); -1 for a row that is not solved, which no chart shows.
+  int PointCategory(int row) const;
 
  private:
   int ColumnCount() const;
