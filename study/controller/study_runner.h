@@ -92,7 +92,7 @@ class CStudyRunner {
   /// false with the reason when the goal values cannot be read (nothing then changes).
   bool ReadScenarioResults(const ScenarioPtr& scenario, std::wstring& why);
   /// The characterized component's reference arm and arm names; the problem flags of the
-  /// check (0 when the set-up is complete; 16 without host project), and then empty outputs.
+  /// check (0 when the set-up is complete; 4 without host project), and then empty outputs.
   unsigned GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names);
   /// The arms (name, area) of the last imported results file; empty when it listed none.
   const znq_shared_array<fmu::proj::Arm>& TableArms() const { return m_tableArms; }
