@@ -1,9 +1,13 @@
 // Run control: the host's named run command with its text report, stopping a run, resetting a
 // running scenario, cleaning a finished scenario's folder and giving the host project its base
 // values back after a run.
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -348,4 +352,54 @@ int CParametricStudyDlg::GetHostSolverLimit() {
   // Only an answer is remembered: a host that cannot tell yet is asked again next time.
   if (limit > 0) m_hostSolverLimit = limit;
   return limit;
+}
+
+int CountProcessesNaming(const fs::path& folder) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  if (ec || root.empty() || root == root.root_path()) return 0;
+  const std::string base = root.string();
+  auto names = [&base](const std::string& argument) {
+    // The folder itself or a path below it; "/a/study 2" is not below "/a/study".
+    if (argument.compare(0, base.size(), base) != 0) return false;
+    return argument.size() == base.size() || argument[base.size()] == '/';
+  };
+  const uid_t me = ::getuid();
+  int count = 0;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(it->path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;  // ended while the list was read
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) continue;
+    const char state = line[close + 2];
+    if (state == 'Z' || state == 'X') continue;
+    std::ifstream status(it->path() / "status");
+    bool ours = false;
+    for (std::string field; std::getline(status, field);)
+      if (field.rfind("Uid:", 0) == 0) {
+        std::istringstream ids(field.substr(4));
+        uid_t real = 0;
+        ours = (ids >> real) && real == me;
+        break;
+      }
+    if (!ours) continue;
+    std::ifstream cmdline(it->path() / "cmdline", std::ios::binary);
+    bool match = false;
+    for (std::string argument; !match && std::getline(cmdline, argument, '\0');) {
+      // "--option=path" names its path as well.
+      const auto equals = argument.find('=');
+      match = names(argument) || (equals != std::string::npos && names(argument.substr(equals + 1)));
+    }
+    if (match) ++count;
+  }
+  return count;
+}
+
+int CStudyRunner::RunningSolverProcesses() {
+  std::wstring why;
+  const auto folder = StudyFolder(why);
+  return folder ? CountProcessesNaming(*folder) : 0;
 }

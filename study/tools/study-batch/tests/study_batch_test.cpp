@@ -143,6 +143,11 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   ASSERT_EQ(s["rows"].size(), 9u);
   EXPECT_LE(s["maxSolversAlive"].get<int>(), 2);
   EXPECT_EQ(s["solversLeft"].get<int>(), 0);
+  EXPECT_EQ(s["calculationsLeft"].get<int>(), 0);
+  // Every parameter file was applied inside a closed bracket of model changes.
+  EXPECT_GE(s["hostModelChanges"]["closed"].get<int>(), 9);
+  EXPECT_EQ(s["hostModelChanges"]["open"].get<int>(), 0);
+  EXPECT_EQ(s["hostModelChanges"]["unbalanced"].get<int>(), 0);
   for (const auto& row : s["rows"]) {
     EXPECT_EQ(row["status"], 2);
     const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
