@@ -45,8 +45,9 @@ void MakeComponent(standin::Json& d) {
                                                {"valueType", 2},
                                                {"main", true},
                                                {"visible", 3}}});
+  // Group type 0: the characterization takes parameters of such features only.
   d["features"].push_back(
-      {{"type", 106}, {"group", "Flow Openings"}, {"items", standin::Json::array({inlet})}});
+      {{"type", 0}, {"group", "Flow Openings"}, {"items", standin::Json::array({inlet})}});
   d["arms"] = standin::Json::array(
       {{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"area", kInletArea}, {"massFlow", "{Mass Flow}"}},
        {{"name", "Wall"}, {"id", 2}, {"kind", 202}, {"boundaryType", 200}, {"area", 0.005}}});
@@ -144,6 +145,11 @@ class CharacterisationRun : public ScratchFolderTest {
       table.AddScenario(table.CreateScenario({value}));
     }
     ASSERT_EQ(table.GetScenarioCount(), static_cast<int>(flows.size()));
+    if (const char* out = std::getenv("SAVE_CHARACTERISATION_STUDY")) {
+      study->studyFolderName = L"study";
+      std::wstring why;
+      ASSERT_TRUE(study->SaveSettingsToFile(fs::path(out).wstring(), why));
+    }
   }
 
   std::optional<std::string> oldTmp;

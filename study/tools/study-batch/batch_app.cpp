@@ -358,6 +358,16 @@ int RunBatch(const BatchOptions& options) {
       if (v && v->state == 1) goals[U8(table.GetGoal(g)->GetName().str())] = v->value;
     }
     row["goals"] = goals;
+    // A characterization row's values derived from its arms, by boundary condition and kind.
+    if (s->rsmValues && !s->rsmValues->values.empty()) {
+      Json derived = Json::array();
+      for (const auto& value : s->rsmValues->values)
+        if (value && value->state == 1)
+          derived.push_back({{"arm", U8(value->GetParameterName().str())},
+                             {"kind", value->GetFeatureKind()},
+                             {"value", value->value}});
+      row["responseSurfaceValues"] = derived;
+    }
     if (s->projectFiles) row["folder"] = U8(s->projectFiles->folder);
     rows.push_back(row);
     if (s->status == kSolved)
