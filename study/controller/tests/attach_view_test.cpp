@@ -30,6 +30,7 @@ class TaggedStrings : public ::testing::Test {
     const std::set<int> tagged = {234,   235,  236,  237,  6359, 6459, 6461, 14106,
                                   46021, 6463, 6477, 6478, 6485, 6486, 6487};
     SetModuleStringSource([builtIn, tagged](int id) {
+      if (id == 237) return CZNQString(L"#237:%s");  // takes the list of running rows
       if (tagged.count(id)) return CZNQString(L"#" + std::to_wstring(id));
       const auto it = builtIn.find(id);
       return it == builtIn.end() ? CZNQString() : it->second;
@@ -100,6 +101,29 @@ TEST_F(AttachView, EditsOfTheStudyAndItsRowsRenewTheStatusLine) {
       EXPECT_EQ(s.view.progressText, *step.expected) << step.what;
     }
   }
+}
+
+TEST_F(AttachView, WhileRunningTheStatusLineListsTheRunningRows) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.study->SetMaxSolvers(2);
+  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
+    return static_cast<int>(kRunning);
+  };
+  // One core each, so that two rows run at once on this computer.
+  for (int r = 0; r < s.table().GetScenarioCount(); ++r) s.table().GetScenario(r)->SetCpuLimit(1);
+  s.table().GetScenario(1)->externalPoint = true;  // a design point is named as one
+  s.study->GetRunController().Run(modeWhatIf);
+  ASSERT_TRUE(s.study->IsRunning());
+  s.study->OnRunFinished();
+  EXPECT_EQ(s.view.progressText, L"#237:#6459 1, #46021 2");
+  // Nothing running any more while the run goes on: the plain calculating text.
+  for (int r = 0; r < s.table().GetScenarioCount(); ++r) s.table().GetScenario(r)->SetStatus(kNotCalculated);
+  s.study->OnRunFinished();
+  EXPECT_EQ(s.view.progressText, L"#6359");
+  s.study->GetRunController().Finish();
+  s.study->OnRunFinished();
+  EXPECT_EQ(s.view.progressText, L"#236");
 }
 
 TEST_F(AttachView, CharacterizationStatusWithoutHostProjectNamesTheProblem) {

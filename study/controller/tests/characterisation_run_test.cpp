@@ -145,11 +145,6 @@ class CharacterisationRun : public ScratchFolderTest {
       table.AddScenario(table.CreateScenario({value}));
     }
     ASSERT_EQ(table.GetScenarioCount(), static_cast<int>(flows.size()));
-    if (const char* out = std::getenv("SAVE_CHARACTERISATION_STUDY")) {
-      study->studyFolderName = L"study";
-      std::wstring why;
-      ASSERT_TRUE(study->SaveSettingsToFile(fs::path(out).wstring(), why));
-    }
   }
 
   std::optional<std::string> oldTmp;
