@@ -542,9 +542,12 @@ std::optional<double> StandinProject::MeasurementTime() {
 std::vector<std::shared_ptr<platform::core::IZNQItem>> StandinProject::Items(int /*a*/, int /*b*/) {
   std::vector<std::shared_ptr<platform::core::IZNQItem>> items;
   for (const auto& arm : values().value("arms", Json::array())) {
-    const int kind = arm.value("kind", 0);
+    // An arm's kind 200 to 202 is the item kind 0 to 2 of a flow opening; "boundaryType" gives
+    // the item kind itself, for boundary conditions of other types (a component's reference).
+    int kind = arm.value("kind", 0) - 200;
+    if (auto it = arm.find("boundaryType"); it != arm.end() && it->is_number_integer()) kind = it->get<int>();
     items.push_back(
-        std::make_shared<StandinItem>(platform::FromUtf8(arm.value("name", std::string())), kind - 200));
+        std::make_shared<StandinItem>(platform::FromUtf8(arm.value("name", std::string())), kind));
   }
   return items;
 }

@@ -606,8 +606,9 @@ long CHeadlessStudyView::EnableList(bool enable) {
 
 long CHeadlessStudyView::SetRunCount(int count) {
   journal.Enter("SetRunCount", std::to_string(count));
-  runCount = count;
-  if (maxRuns > count && maxRuns != 1000) maxRuns = count;
+  // The selector always offers one run, also while the host cannot tell its limit.
+  runCount = std::max(count, 1);
+  if (maxRuns > runCount && maxRuns != 1000) maxRuns = runCount;
   return kDone;
 }
 long CHeadlessStudyView::GetMaxRuns(int& count) {
@@ -624,6 +625,11 @@ long CHeadlessStudyView::SetMaxRuns(int count) {
 }
 boost::signals2::connection CHeadlessStudyView::ConnectChanged(const std::function<void()>& slot) {
   return m_runsChanged.connect(slot);
+}
+long CHeadlessStudyView::ChooseMaxRuns(int count) {
+  const long rc = SetMaxRuns(count);
+  if (rc == kDone) m_runsChanged();
+  return rc;
 }
 long CHeadlessStudyView::SetAllowAll(bool allow) {
   journal.Enter("SetAllowAll");

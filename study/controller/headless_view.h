@@ -270,6 +270,8 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   long SetMaxRuns(int count) override;
   boost::signals2::connection ConnectChanged(const std::function<void()>& slot) override;
   long SetAllowAll(bool allow) override;
+  /// The user's choice in the selector: taken when offered, then the change is reported.
+  long ChooseMaxRuns(int count);
 
   CViewJournal journal;
   CMessageBoxPolicy policy;

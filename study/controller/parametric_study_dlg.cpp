@@ -17,6 +17,7 @@
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
+#include "study/controller/view_state.h"
 #include "study/run/external_optimizer.h"
 
 using namespace controller_strings;
@@ -63,6 +64,7 @@ CParametricStudyDlg::CParametricStudyDlg()
 }
 
 CParametricStudyDlg::~CParametricStudyDlg() {
+  m_viewConnections.clear();  // no status refresh from a study being taken apart
   m_runner.reset();
   Trace("flyout");
   // One notice that no flyout is open; the host is released before the open flyout goes, so
@@ -201,18 +203,43 @@ long CParametricStudyDlg::QueryInterface2(boost::any&) { return study_result::kN
 void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   m_view = ui;
   if (!m_view) return;
-  AttachHostProject();
-  znq_shared_array<VaristadComputer> computers;
-  m_pool.GetComputers(computers);
-  if (computers.empty()) ResetComputersToThisOne();
-  ResetRunOptions();
+  for (const auto& [button, enabled] : AttachButtons(m_mode)) m_view->SetButtonState(button, enabled);
   m_view->SetStudyType(m_mode);
   m_view->SetButtonChecked(btnHideNonOptimal, false);
+  ResetComputersToThisOne();
+  if (IZNQParametricStudyMaxRunSelector* selector = m_view->GetMaxRunSelector())
+    selector->SetAllowAll(m_pool.HasNonLocalRunMode());
+  ResetRunOptions();
   m_definition.RefreshParameterList();
   UpdateTabsForMode();
   UpdateScenarioTabButtons();
+  // Every change of the study or of its rows renews the status line. Made once: a second
+  // attachment would only refresh twice.
+  if (m_viewConnections.empty()) {
+    const auto refresh = [this] { OnRunFinished(); };
+    const auto refreshRow = [this](int) { OnRunFinished(); };
+    m_viewConnections.emplace_back(m_definition.ConnectChanged(refresh));
+    m_viewConnections.emplace_back(m_definition.ConnectRowsUpdated(refresh));
+    m_viewConnections.emplace_back(m_table.ConnectScenarioAdded(refreshRow));
+    m_viewConnections.emplace_back(m_table.ConnectScenarioInserted(refreshRow));
+    m_viewConnections.emplace_back(m_table.ConnectScenarioRemoved(refreshRow));
+    m_viewConnections.emplace_back(m_table.ConnectScenarioChanged(refreshRow));
+    m_viewConnections.emplace_back(m_table.ConnectScenarioEdited(refreshRow));
+  }
+  OnRunFinished();
+  if (IZNQParametricStudyMaxRunSelector* selector = m_view->GetMaxRunSelector()) {
+    selector->SetRunCount(GetHostSolverLimit());
+    selector->SetMaxRuns(1);
+    m_maxSolversCached = false;
+    // A new choice is read at the next start; the run controllers may start more rows now.
+    m_viewConnections.emplace_back(selector->ConnectChanged([this] {
+      m_maxSolversCached = false;
+      m_runEvent();
+    }));
+  }
   if (m_compareSession)
     if (auto progress = m_view->GetProgressControl()) m_compareSession->SetProgressControl(progress);
+  AttachHostProject();
 }
 
 ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
@@ -388,7 +415,7 @@ bool CParametricStudyDlg::CanStartScenario() {
   int active = 0;
   for (int i = 0; i < m_table.GetScenarioCount(); ++i)
     if (m_table.GetScenario(i)->IsActive()) ++active;
-  return active < m_maxSolvers;
+  return active < GetMaxSolvers();
 }
 
 int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {

@@ -212,7 +212,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OnRunStateChanged() override;
   int ShowMessageBox(const wchar_t* text, int flags) override;
   void SetStatusText(const wchar_t* text) override;
-  void RefreshRunStatusText() override {}
+  /// The status line (OnRunFinished): the running rows while a run goes on, else what the
+  /// study still lacks (in characterization studies the arms check).
+  void RefreshRunStatusText() override { OnRunFinished(); }
+  void OnRunFinished();
   boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) override;
   void UpdateResults() override;
   void TerminateSolverProcess() override {}
@@ -324,8 +327,17 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool CombineParameters();
   void SeparateParameters();
   bool CheckStudyName();
-  int GetMaxSolvers() const { return m_maxSolvers; }
-  void SetMaxSolvers(int count) { m_maxSolvers = count > 0 ? count : 1; }
+  /// The run-count selector's choice, read once and kept until the selector reports a change
+  /// or SetMaxSolvers; without a selector answer the count last known.
+  int GetMaxSolvers();
+  /// Hands the count to the selector; a count the selector does not offer stays the study's own.
+  void SetMaxSolvers(int count);
+  /// The host's solver limit, read once (0 while the host cannot tell).
+  int GetHostSolverLimit();
+  /// The characterization check: true with the ready text when the arms fit the study, else
+  /// false with the problem's message.
+  bool GetCharacterizationStatus(CZNQString& text);
+  const boost::shared_ptr<IZNQApp>& GetApp() const { return m_app; }
 
   /// The study's runs against the product core (solving, completion, stop, report, surfaces).
   CStudyRunner& Runner() { return *m_runner; }
@@ -454,6 +466,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::function<bool(const CZNQString&)> m_nameCheck;
   bool m_studyNameCheckPending = false;
   int m_maxSolvers = 1;
+  bool m_maxSolversCached = false;
+  std::optional<int> m_hostSolverLimit;
+  // The status line's connections to the study and the table, made when a view attaches.
+  std::vector<boost::signals2::scoped_connection> m_viewConnections;
   std::unique_ptr<CCalibration> m_calibration;
   boost::weak_ptr<void> m_folderNameProvider;
   int m_runOption = 1;

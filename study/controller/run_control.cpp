@@ -1,9 +1,13 @@
 // Run control: the host's named run command with its text report, stopping a run, resetting a
 // running scenario, cleaning a finished scenario's folder and giving the host project its base
 // values back after a run.
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -12,6 +16,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
+#include "study/controller/view_state.h"
 #include "study/model/module_strings.h"
 #include "study/rsm/experiment_xml.h"
 #include "study/run/vantor_controller.h"
@@ -50,6 +55,47 @@ int StatusTextId(int status) {
     default:
       return 0;
   }
+}
+
+// Texts of the status line and of the characterization check, by resource id.
+constexpr int kDesignPointLabel = 46021;
+constexpr int kExperimentLabel = 6461;
+constexpr int kScenarioLabel = 6459;
+constexpr int kCalculatingNothing = 6359;
+constexpr int kCalculatingList = 237;
+constexpr int kComputersBusy = 14106;
+constexpr int kNoParameter = 234;
+constexpr int kNoGoal = 235;
+constexpr int kReady = 236;
+
+std::wstring StatusLineText(int id) {
+  static const std::map<int, const wchar_t*> builtIn = {
+      {kDesignPointLabel, L"Design point"},
+      {kExperimentLabel, L"Experiment"},
+      {kScenarioLabel, L"Scenario"},
+      {kCalculatingNothing, L"Calculating"},
+      {kCalculatingList, L"Calculating: %s"},
+      {kComputersBusy, L"Some computers are busy"},
+      {kNoParameter, L"Add parameters to the study."},
+      {kNoGoal, L"Add goals to the study."},
+      {kReady, L"Ready"},
+      {6478, L"The study's parameters do not fit the component's boundary conditions."},
+      {6486, L"The study's parameters do not fit the component's arms."},
+      {6477, L"No reference boundary condition is chosen."},
+      {6485, L"No reference arm is chosen."},
+      {6463, L"The study varies parameters a characterization cannot use."},
+      {6487, L"The study varies arm parameters a characterization cannot use."}};
+  const CZNQString text = LoadModuleString(id);
+  if (!text.IsEmpty()) return text.str();
+  const auto it = builtIn.find(id);
+  return it == builtIn.end() ? std::wstring() : std::wstring(it->second);
+}
+
+// The first "%s" of a format replaced by the argument (the argument is never read as a format).
+std::wstring FormatOne(const std::wstring& format, const std::wstring& argument) {
+  const auto at = format.find(L"%s");
+  if (at == std::wstring::npos) return format;
+  return format.substr(0, at) + argument + format.substr(at + 2);
 }
 
 }  // namespace
@@ -243,4 +289,132 @@ std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudy
     return folder ? Wide(*folder) : std::wstring();
   });
   return engine;
+}
+
+void CParametricStudyDlg::OnRunFinished() {
+  if (!m_view) return;
+  std::wstring text;
+  if (IsRunning()) {
+    const bool experiments = m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration;
+    std::wstring list;
+    for (int r = 0; r < m_table.GetScenarioCount(); ++r) {
+      const auto s = m_table.GetScenario(r);
+      if (!s || !s->IsActive()) continue;
+      const int label = s->externalPoint ? kDesignPointLabel
+                        : experiments    ? kExperimentLabel
+                                         : kScenarioLabel;
+      if (!list.empty()) list += L", ";
+      list += StatusLineText(label) + L" " + std::to_wstring(r + 1);
+    }
+    text = list.empty() ? StatusLineText(kCalculatingNothing)
+                        : FormatOne(StatusLineText(kCalculatingList), list);
+    std::vector<std::shared_ptr<CComputer>> busy;
+    m_pool.GetBlockedComputers(busy);
+    if (!busy.empty()) {
+      if (!text.empty()) text += L". ";
+      text += StatusLineText(kComputersBusy);
+    }
+  } else if (m_mode == modeCharacterization) {
+    CZNQString status;
+    GetCharacterizationStatus(status);
+    text = status.str();
+  } else if (m_definition.GetParameterCount() == 0) {
+    text = StatusLineText(kNoParameter);
+  } else if (m_definition.GetGoalCount() == 0) {
+    text = StatusLineText(kNoGoal);
+  } else {
+    text = StatusLineText(kReady);
+  }
+  SetStatusText(text.c_str());
+}
+
+bool CParametricStudyDlg::GetCharacterizationStatus(CZNQString& text) {
+  CZNQString reference;
+  std::vector<CZNQString> names;
+  const unsigned code = m_runner->GetCharacterizationArms(reference, names);
+  // The arm names found are not kept: the check only tells whether the set-up is complete.
+  return ::GetCharacterizationStatus(
+      static_cast<int>(code),
+      [](int flags) {
+        const int id = CharacterizationErrorTextId(static_cast<unsigned>(flags));
+        return id == 0 ? CZNQString() : CZNQString(StatusLineText(id));
+      },
+      text);
+}
+
+int CParametricStudyDlg::GetMaxSolvers() {
+  if (m_maxSolversCached) return m_maxSolvers;
+  IZNQParametricStudyMaxRunSelector* selector = m_view ? m_view->GetMaxRunSelector() : nullptr;
+  int count = 0;
+  if (selector && selector->GetMaxRuns(count) == 0) {
+    m_maxSolvers = count;
+    m_maxSolversCached = true;
+  }
+  return m_maxSolvers;
+}
+
+void CParametricStudyDlg::SetMaxSolvers(int count) {
+  m_maxSolvers = count > 0 ? count : 1;
+  IZNQParametricStudyMaxRunSelector* selector = m_view ? m_view->GetMaxRunSelector() : nullptr;
+  // The selector shows the count when it offers it and is read back at the next start; a
+  // count it does not offer (beyond the host's limit as the panel knows it) stays the study's.
+  m_maxSolversCached = !selector || selector->SetMaxRuns(m_maxSolvers) != 0;
+}
+
+int CParametricStudyDlg::GetHostSolverLimit() {
+  if (m_hostSolverLimit) return *m_hostSolverLimit;
+  const int limit = m_hooks.hostSolverLimit ? m_hooks.hostSolverLimit(*this) : 0;
+  // Only an answer is remembered: a host that cannot tell yet is asked again next time.
+  if (limit > 0) m_hostSolverLimit = limit;
+  return limit;
+}
+
+int CountProcessesNaming(const fs::path& folder) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  if (ec || root.empty() || root == root.root_path()) return 0;
+  const std::string base = root.string();
+  auto names = [&base](const std::string& argument) {
+    // The folder itself or a path below it; "/a/study 2" is not below "/a/study".
+    if (argument.compare(0, base.size(), base) != 0) return false;
+    return argument.size() == base.size() || argument[base.size()] == '/';
+  };
+  const uid_t me = ::getuid();
+  int count = 0;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(it->path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;  // ended while the list was read
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) continue;
+    const char state = line[close + 2];
+    if (state == 'Z' || state == 'X') continue;
+    std::ifstream status(it->path() / "status");
+    bool ours = false;
+    for (std::string field; std::getline(status, field);)
+      if (field.rfind("Uid:", 0) == 0) {
+        std::istringstream ids(field.substr(4));
+        uid_t real = 0;
+        ours = (ids >> real) && real == me;
+        break;
+      }
+    if (!ours) continue;
+    std::ifstream cmdline(it->path() / "cmdline", std::ios::binary);
+    bool match = false;
+    for (std::string argument; !match && std::getline(cmdline, argument, '\0');) {
+      // "--option=path" names its path as well.
+      const auto equals = argument.find('=');
+      match = names(argument) || (equals != std::string::npos && names(argument.substr(equals + 1)));
+    }
+    if (match) ++count;
+  }
+  return count;
+}
+
+int CStudyRunner::RunningSolverProcesses() {
+  std::wstring why;
+  const auto folder = StudyFolder(why);
+  return folder ? CountProcessesNaming(*folder) : 0;
 }

@@ -17,13 +17,16 @@
 
 namespace {
 constexpr int kRunFinishedText = 5119;
+// The check's answer without a host project: a problem of the first message kind, so the
+// characterization check fails with a message instead of passing silently.
+constexpr unsigned kArmsWithoutProject = kNoReferenceType;
 }  // namespace
 
 unsigned CStudyRunner::GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names) {
   reference.clear();
   names.clear();
   const auto host = m_study.GetHostProject();
-  if (!host) return kNoProject;
+  if (!host) return kArmsWithoutProject;
   // The host project's boundary conditions (its arms) against the study's parameters.
   ProjectFeatures features = [host] {
     std::vector<ProjectFeature> out;

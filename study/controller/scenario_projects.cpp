@@ -180,8 +180,12 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeProjectInConfiguration(
   const CZNQString name =
       MakeScenarioName(static_cast<unsigned>(number), names, designPoint, m_study.GetStudyMode());
   const auto paths = host->GetPathObject();
-  auto project = document->NewProject(host, name.str(), configurationName, paths ? paths->GetFolder() : L"",
-                                      false, false);
+  std::shared_ptr<core::IZNQGUIProject> project;
+  {
+    const CModelChangeScope change(m_study.GetApp().get());
+    project = document->NewProject(host, name.str(), configurationName, paths ? paths->GetFolder() : L"",
+                                   false, false);
+  }
   if (!project) problems.push_back(L"the product core made no project: " + host->GetLastError());
   return project;
 }
@@ -204,6 +208,8 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeProjectInNewConfiguratio
   const CZNQString name =
       MakeScenarioName(static_cast<unsigned>(number), names, designPoint, m_study.GetStudyMode());
   const auto paths = host->GetPathObject();
+  // The new configuration is looked up inside the same model change that made it.
+  const CModelChangeScope change(m_study.GetApp().get());
   auto project = document->NewProject(host, name.str(), configurationName.str(),
                                       paths ? paths->GetFolder() : L"", host->NewConfigurationFlag(), false);
   if (!project) {
@@ -316,6 +322,7 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
     }
     if (made) {
       // The new project reads the files it was given.
+      const CModelChangeScope change(m_study.GetApp().get());
       project->Reload();
     }
   }

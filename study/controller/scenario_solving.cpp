@@ -236,13 +236,17 @@ bool CStudyRunner::SendScenarioParameters(const ScenarioPtr& scenario, const Sce
   // The parameter file never outlives this operation.
   const CTempFileRemover cleanup(*path);
   if (!WriteScenarioParameterFile(*path, scenario, m_lastApplied, withDomain)) return false;
-  if (!m_scratch && m_study.GetHostDocument()) m_scratch = m_study.GetHostDocument()->CopyProject(L"");
-  auto target = base ? ProjectOf(*base) : nullptr;
-  if (!target) target = host;
-  // The host project is the receiver; the base project is the reference it is compared with.
-  const auto reference = target == host ? nullptr : target->GetPathObject();
-  const bool applied =
-      host->ApplyParameterFile(platform::WidePath(*path), reference ? reference->GetFolder() : L"", flag);
+  bool applied = false;
+  {
+    const CModelChangeScope change(m_study.GetApp().get());
+    if (!m_scratch && m_study.GetHostDocument()) m_scratch = m_study.GetHostDocument()->CopyProject(L"");
+    auto target = base ? ProjectOf(*base) : nullptr;
+    if (!target) target = host;
+    // The host project is the receiver; the base project is the reference it is compared with.
+    const auto reference = target == host ? nullptr : target->GetPathObject();
+    applied =
+        host->ApplyParameterFile(platform::WidePath(*path), reference ? reference->GetFolder() : L"", flag);
+  }
   if (!applied) return false;
   CScenario::ParameterValues copies;
   for (const auto& value : scenario->parameterValues) copies.push_back(value ? value->Clone() : value);

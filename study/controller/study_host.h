@@ -24,6 +24,9 @@ class IZNQApp {
   virtual std::shared_ptr<void> GetHostUIObject() = 0;
   /// Op 23 then 27: the flag that refuses runs of this product.
   virtual bool RefusesRuns() = 0;
+  /// Op 25: 0 before and 1 after the study changes the host model (an application that does
+  /// not follow model changes ignores it).
+  virtual void ModelChange(int /*phase*/) {}
 };
 
 /// The host's container of model-view panels and its site part.

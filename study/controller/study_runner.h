@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/core_interfaces.h"
+#include "study/controller/study_host.h"
 #include "study/controller/study_interfaces.h"
 #include "study/rsm/results_xml.h"
 #include "study/run/scenario.h"
@@ -92,7 +93,7 @@ class CStudyRunner {
   /// false with the reason when the goal values cannot be read (nothing then changes).
   bool ReadScenarioResults(const ScenarioPtr& scenario, std::wstring& why);
   /// The characterized component's reference arm and arm names; the problem flags of the
-  /// check (0 when the set-up is complete; 16 without host project), and then empty outputs.
+  /// check (0 when the set-up is complete; 4 without host project), and then empty outputs.
   unsigned GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names);
   /// The arms (name, area) of the last imported results file; empty when it listed none.
   const znq_shared_array<fmu::proj::Arm>& TableArms() const { return m_tableArms; }
@@ -144,6 +145,9 @@ class CStudyRunner {
 
   /// The study folder (made when missing); nothing with the reason when there is none.
   std::optional<std::filesystem::path> StudyFolder(std::wstring& why);
+  /// Solver processes of this study that still run, as the system lists them (not as the
+  /// run counts them): a solver left behind by a lost end report is found as well.
+  int RunningSolverProcesses();
   /// Solvers started by this runner and not yet ended.
   int LiveCalculations() const { return m_live; }
   /// The most solvers that were alive at once.
@@ -187,6 +191,27 @@ class CStudyRunner {
   int m_live = 0;
   int m_peak = 0;
 };
+
+/// Brackets a change of the host model: the application's op 25 with 0 now and with 1 at the
+/// end of the scope, whatever way it ends. Nothing without an application.
+class CModelChangeScope {
+ public:
+  explicit CModelChangeScope(IZNQApp* app) : m_app(app) {
+    if (m_app) m_app->ModelChange(0);
+  }
+  ~CModelChangeScope() {
+    if (m_app) m_app->ModelChange(1);
+  }
+  CModelChangeScope(const CModelChangeScope&) = delete;
+  CModelChangeScope& operator=(const CModelChangeScope&) = delete;
+
+ private:
+  IZNQApp* m_app;
+};
+
+/// Processes of this user that still run (zombies are over) and whose command line names
+/// the folder or a path below it: the solvers of a study name their scenario's run file.
+int CountProcessesNaming(const std::filesystem::path& folder);
 
 /// The stem of a path: the text after its last separator ("\" or "/"), cut before its last '.'.
 std::wstring GetFileStem(const std::wstring& path);

@@ -113,3 +113,11 @@ ButtonStates AttachButtons(VaristadMode mode) {
   states[btnMarkCalibrationParameter] = mode == modeCalibration;
   return states;
 }
+
+int CharacterizationErrorTextId(unsigned code) {
+  const bool second = (code & 0x100u) != 0;
+  if (code & (0x01u | 0x04u | 0x20u | 0x40u)) return second ? 6486 : 6478;
+  if (code & 0x08u) return second ? 6485 : 6477;
+  if (code & (0x02u | 0x80u)) return second ? 6487 : 6463;
+  return 0;
+}

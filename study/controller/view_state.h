@@ -78,3 +78,7 @@ ButtonStates RunStateButtons(bool running);
 
 /// The buttons disabled or enabled when a view is attached (before the tab refreshes).
 ButtonStates AttachButtons(VaristadMode mode);
+
+/// The resource id of the message a characterization check's problem flags give (the low
+/// byte picks the kind, bit 0x100 the second family); 0 when the flags hold no problem.
+int CharacterizationErrorTextId(unsigned code);

@@ -218,13 +218,14 @@ TEST(Project, ItemsMeasurementTimeAndTakingUpResults) {
   Env env({}, [](Json& d) {
     d["arms"] = Json::array({{{"name", "Inlet"}, {"id", 1}, {"kind", 200}},
                              {{"name", "Outlet"}, {"id", 2}, {"kind", 201}},
-                             {{"name", "Wall"}, {"id", 3}, {"kind", 202}}});
+                             {{"name", "Wall"}, {"id", 3}, {"kind", 202}, {"boundaryType", 201}}});
   });
   auto host = env.doc->HostProject();
   const auto items = host->Items(1, 0);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[1]->GetName(), L"Outlet");
   EXPECT_EQ(items[1]->GetKind(), 1);
+  EXPECT_EQ(items[2]->GetKind(), 201);  // given outright
   EXPECT_EQ(host->MeasurementTime(), std::optional<double>(60));
   auto setup = host->GetSetup();
   EXPECT_FALSE(setup->TakeUpResults());  // nothing computed yet

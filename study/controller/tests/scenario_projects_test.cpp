@@ -26,6 +26,7 @@ class RecordingProject : public platform::core::IZNQGUIProject {
   std::wstring GetLastError() const override { return inner->GetLastError(); }
   std::shared_ptr<platform::core::IZNQPathObject> GetPathObject() override { return inner->GetPathObject(); }
   bool ApplyParameterFile(const std::wstring& path, const std::wstring& reference, int mode) override {
+    if (journal) journal->push_back("66");
     return inner->ApplyParameterFile(path, reference, mode);
   }
   bool WriteDataFile(int code, const std::wstring& path) override { return inner->WriteDataFile(code, path); }
@@ -46,6 +47,7 @@ class RecordingProject : public platform::core::IZNQGUIProject {
   }
   std::shared_ptr<platform::core::IZNQGUIProject> inner;
   std::vector<std::string> calls;
+  std::vector<std::string>* journal = nullptr;  // host model operations in order
 };
 
 // The product core's document as a CAD host with configurations: new configuration names are
@@ -58,6 +60,7 @@ class ConfiguringDocument : public platform::core::IZNQDocument {
   std::wstring GetPath() const override { return inner->GetPath(); }
   std::shared_ptr<platform::core::IZNQGUIProject> Project() override {
     if (!host) host = std::make_shared<RecordingProject>(inner->Project());
+    host->journal = journal;
     return host;
   }
   bool ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project, int flag) override {
@@ -72,10 +75,12 @@ class ConfiguringDocument : public platform::core::IZNQDocument {
     return names;
   }
   std::shared_ptr<platform::core::IZNQGUIProject> CopyProject(const std::wstring& folder) override {
+    if (journal) journal->push_back("23");
     return inner->CopyProject(folder);
   }
   std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::wstring& name,
                                                              const std::wstring& configuration) override {
+    if (journal) journal->push_back("50");
     projectConfigurations.push_back(configuration);
     const auto known = inner->ConfigurationNames();
     const bool existing = std::find(known.begin(), known.end(), configuration) != known.end();
@@ -103,6 +108,15 @@ class ConfiguringDocument : public platform::core::IZNQDocument {
   };
   std::shared_ptr<platform::core::IZNQDocument> inner;
   std::vector<std::wstring> made, prepared, projectConfigurations, items;
+  std::vector<std::string>* journal = nullptr;
+};
+
+// The application object that writes its model-change brackets into the same journal.
+class JournalApp : public StandinApp {
+ public:
+  explicit JournalApp(std::vector<std::string>& journal) : journal(journal) {}
+  void ModelChange(int phase) override { journal.push_back("25(" + std::to_string(phase) + ")"); }
+  std::vector<std::string>& journal;
 };
 
 // The configuration manager of the document above.
@@ -341,6 +355,42 @@ TEST_F(ScenarioProjects, AfterARunTheHostProjectTakesTheScratchCopyAndIsRefreshe
   double value = 0;
   ASSERT_TRUE(configuring->host->GetModelValue(L"Heatsink.part", L"FinHeight", value));
   EXPECT_DOUBLE_EQ(value, 0.0234);
+}
+
+// The host model changes of the study are bracketed by the application's op 25.
+class ModelChanges : public ScenarioProjects {
+ protected:
+  ModelChanges() { app = boost::make_shared<JournalApp>(journal); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ScenarioProjects::SetUp());
+    configuring->journal = &journal;
+    if (configuring->host) configuring->host->journal = &journal;
+    fs::remove_all(old / "brp_files/sub");
+    journal.clear();
+  }
+  std::vector<std::string> journal;
+};
+
+TEST_F(ModelChanges, ParameterFileIsAppliedInsideOneBracket) {
+  const auto scenario = study->GetScenarioTable().GetScenario(0);
+  ASSERT_TRUE(study->Runner().SendScenarioParameters(scenario, nullptr, false, 1));
+  // The first send also makes the scratch copy of the host project, inside the bracket.
+  EXPECT_EQ(journal, (std::vector<std::string>{"25(0)", "23", "66", "25(1)"}));
+  journal.clear();
+  ASSERT_TRUE(study->Runner().SendScenarioParameters(scenario, nullptr, false, 1));
+  EXPECT_EQ(journal, (std::vector<std::string>{"25(0)", "66", "25(1)"}));
+}
+
+TEST_F(ModelChanges, AProjectFromARowBracketsItsCreationAndItsReload) {
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0));
+  // The project is made (op 50), then the carried-over files are read again (op 98).
+  EXPECT_EQ(journal, (std::vector<std::string>{"25(0)", "50", "25(1)", "25(0)", "25(1)"}));
+}
+
+TEST_F(ModelChanges, ARowWithoutEarlierFilesIsNotReloaded) {
+  study->GetScenarioTable().GetScenario(0)->projectFiles.reset();
+  ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0));
+  EXPECT_EQ(journal, (std::vector<std::string>{"25(0)", "50", "25(1)"}));
 }
 
 }  // namespace

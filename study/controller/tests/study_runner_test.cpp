@@ -191,10 +191,11 @@ TEST_F(StudyRunnerTest, ASolvedRowKeepsItsOneDimensionalRecordsAndTheTableTheLas
   EXPECT_FALSE(solved->armResults);
 }
 
-TEST_F(StudyRunnerTest, WithoutHostProjectTheArmsQueryAnswersNoProject) {
+TEST_F(StudyRunnerTest, WithoutHostProjectTheArmsQueryAnswersFour) {
   CZNQString reference = L"stale";
   std::vector<CZNQString> names = {L"stale"};
-  EXPECT_EQ(s.study->Runner().GetCharacterizationArms(reference, names), kNoProject);
+  // 4 carries a message; the model's own no-project bit (16) would let the check pass.
+  EXPECT_EQ(s.study->Runner().GetCharacterizationArms(reference, names), 4u);
   EXPECT_TRUE(reference.IsEmpty());
   EXPECT_TRUE(names.empty());
 }

@@ -23,6 +23,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/core_standin/standin_app.h"
 #include "platform/core_standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/headless_view.h"
@@ -51,6 +52,10 @@ class BatchApp : public IZNQApp {
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
   std::shared_ptr<void> GetHostUIObject() override { return {}; }
   bool RefusesRuns() override { return false; }
+  void ModelChange(int phase) override {
+    if (core) core->ModelChange(phase);
+  }
+  std::shared_ptr<platform::core::IZNQApp> core;  // the core's own application object
 };
 
 /// The windowless panel; every message box it answers is logged with its answer.
@@ -213,6 +218,7 @@ int RunBatch(const BatchOptions& options) {
 
   auto app = boost::make_shared<BatchApp>();
   app->document = document;
+  app->core = core->App();
   BatchView view;
   std::string why;
   if (!ApplyAnswers(options.answers, view.policy, why)) return SetupError(why);
@@ -319,8 +325,12 @@ int RunBatch(const BatchOptions& options) {
   }
   const long result = study->RunCommand(L"run", Wide(reportPath).c_str(), 0);
   if (timer) executor.cancel(timer);
-  // The run waited for its solvers; anything still alive is waited for here as well.
-  executor.pump_until([&] { return core->LiveCalculations() == 0; }, std::chrono::seconds(30));
+  // The run waited for its solvers; anything still running is waited for here as well, as the
+  // system lists the study's solver processes: one whose end was never reported counts too.
+  const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < waitEnd &&
+         (core->LiveCalculations() > 0 || runner.RunningSolverProcesses() > 0))
+    executor.pump_until([] { return false; }, std::chrono::milliseconds(100));
   if (!tempReport.empty()) fs::remove(tempReport, ec);
   const bool stopped = stopSignal != 0 || timedOut || runner.WasStopped();
 
@@ -348,6 +358,16 @@ int RunBatch(const BatchOptions& options) {
       if (v && v->state == 1) goals[U8(table.GetGoal(g)->GetName().str())] = v->value;
     }
     row["goals"] = goals;
+    // A characterization row's values derived from its arms, by boundary condition and kind.
+    if (s->rsmValues && !s->rsmValues->values.empty()) {
+      Json derived = Json::array();
+      for (const auto& value : s->rsmValues->values)
+        if (value && value->state == 1)
+          derived.push_back({{"arm", U8(value->GetParameterName().str())},
+                             {"kind", value->GetFeatureKind()},
+                             {"value", value->value}});
+      row["responseSurfaceValues"] = derived;
+    }
     if (s->projectFiles) row["folder"] = U8(s->projectFiles->folder);
     rows.push_back(row);
     if (s->status == kSolved)
@@ -370,7 +390,12 @@ int RunBatch(const BatchOptions& options) {
   summary["stopped"] = stoppedRows;
   summary["maxSolversAlive"] =
       std::max<std::size_t>(peakAlive, static_cast<std::size_t>(runner.PeakCalculations()));
-  summary["solversLeft"] = core->LiveCalculations();
+  summary["solversLeft"] = runner.RunningSolverProcesses();
+  summary["calculationsLeft"] = core->LiveCalculations();
+  // Every change the study made to the host model was closed again.
+  summary["hostModelChanges"] = {{"closed", core->App()->model_changes()},
+                                 {"open", core->App()->open_model_changes()},
+                                 {"unbalanced", core->App()->unbalanced_model_changes()}};
 
   if (options.surface && !stopped) {
     Json surface;

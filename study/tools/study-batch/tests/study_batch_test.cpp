@@ -134,6 +134,41 @@ TEST_F(StudyBatch, AComponentsArmsReachTheReportAsOneExperiment) {
   EXPECT_EQ(count("<DataPoint AveWallTemp="), 9u);
 }
 
+TEST_F(StudyBatch, ACharacterizationOfAComponentDerivesEveryRowsValuesFromItsArms) {
+  // The heatsink as a component: an inlet with a mass-flow parameter, a wall as reference that
+  // closes the mass balance.
+  EditDocument([](Json& d) {
+    Json inlet = {{"uuid", "5A6B7C8D-1111-4222-8333-944455566677"}, {"name", "Inlet"}};
+    inlet["parameters"] = Json::array({{{"name", "Mass Flow"},
+                                        {"type", 106},
+                                        {"id", "MassFlow"},
+                                        {"kind", 102},
+                                        {"value", 0.02},
+                                        {"valueType", 2},
+                                        {"main", true},
+                                        {"visible", 3}}});
+    d["features"].push_back({{"type", 0}, {"group", "Flow Openings"}, {"items", Json::array({inlet})}});
+    d["arms"] = Json::array(
+        {{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"area", 0.01}, {"massFlow", "{Mass Flow}"}},
+         {{"name", "Wall"}, {"id", 2}, {"kind", 202}, {"boundaryType", 200}, {"area", 0.005}}});
+    d["armsHeat"] = "{Heat Power}";
+  });
+  const BatchRun run = Batch({"--study", Study("characterise-inlet.qjps").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.summary["rows"].size(), 3u);
+  for (const auto& row : run.summary["rows"]) {
+    EXPECT_EQ(row["status"], 2);
+    const double flow = std::stod(row["parameters"]["Mass Flow"].get<std::string>());
+    ASSERT_EQ(row["responseSurfaceValues"].size(), 2u) << row.dump();
+    for (const auto& value : row["responseSurfaceValues"]) {
+      EXPECT_EQ(value["arm"], "Inlet");
+      // The inlet's flow over the square root of its area and the air's viscosity; one pressure.
+      const double expected = value["kind"] == 1 ? -flow / (0.1 * 1.8e-5) : 0.0;
+      EXPECT_NEAR(value["value"].get<double>(), expected, 1e-9 * std::fabs(expected)) << row.dump();
+    }
+  }
+}
+
 TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   const auto study = Study("doe-3x3.qjps");
   const BatchRun run = Batch({"--study", study.string(), "--max-solvers", "2", "--surface", "--workbook",
@@ -143,6 +178,11 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   ASSERT_EQ(s["rows"].size(), 9u);
   EXPECT_LE(s["maxSolversAlive"].get<int>(), 2);
   EXPECT_EQ(s["solversLeft"].get<int>(), 0);
+  EXPECT_EQ(s["calculationsLeft"].get<int>(), 0);
+  // Every parameter file was applied inside a closed bracket of model changes.
+  EXPECT_GE(s["hostModelChanges"]["closed"].get<int>(), 9);
+  EXPECT_EQ(s["hostModelChanges"]["open"].get<int>(), 0);
+  EXPECT_EQ(s["hostModelChanges"]["unbalanced"].get<int>(), 0);
   for (const auto& row : s["rows"]) {
     EXPECT_EQ(row["status"], 2);
     const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());

@@ -1,0 +1,195 @@
+// Attaching the panel: the order of its steps, the status line that follows every edit of the
+// study and of its rows, and the run-count selector that feeds the number of solvers.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "study/controller/headless_view.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/tests/controller_fixture.h"
+#include "study/controller/view_state.h"
+#include "study/model/module_strings.h"
+
+using namespace controller_test;
+
+namespace {
+
+// The status line's resource texts as "#id", so a test tells which text it chose; every other
+// text stays the built-in one (some are kept once read).
+class TaggedStrings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::map<int, CZNQString> builtIn;
+    for (int id = 0; id < 100000; ++id)
+      if (CZNQString text = LoadModuleString(id); !text.IsEmpty()) builtIn[id] = text;
+    const std::set<int> tagged = {234,   235,  236,  237,  6359, 6459, 6461, 14106,
+                                  46021, 6463, 6477, 6478, 6485, 6486, 6487};
+    SetModuleStringSource([builtIn, tagged](int id) {
+      if (id == 237) return CZNQString(L"#237:%s");  // takes the list of running rows
+      if (tagged.count(id)) return CZNQString(L"#" + std::to_wstring(id));
+      const auto it = builtIn.find(id);
+      return it == builtIn.end() ? CZNQString() : it->second;
+    });
+  }
+  void TearDown() override { SetModuleStringSource({}); }
+};
+
+// Index of the first call whose name starts with op; the call count when there is none.
+std::size_t FirstCall(const std::vector<std::string>& calls, const std::string& op) {
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].rfind(op, 0) == 0) return i;
+  return calls.size();
+}
+
+}  // namespace
+
+using AttachView = TaggedStrings;
+
+TEST_F(AttachView, StepsRunInTheirOrder) {
+  CHeadlessStudyView view;
+  view.journal.recording = true;
+  boost::shared_ptr<CParametricStudyDlg> study(new CParametricStudyDlg());
+  study->Hooks().hostSolverLimit = [](CParametricStudyDlg&) { return 4; };
+  study->SetUI(&view);
+  const auto& calls = view.journal.calls;
+  const std::vector<std::string> order = {"SetButtonState",  "SetStudyType", "SetAllowAll", "UpdateTabs",
+                                          "SetProgressText", "SetRunCount",  "SetMaxRuns"};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    ASSERT_LT(FirstCall(calls, order[i]), calls.size()) << order[i] << " never called";
+    EXPECT_LT(FirstCall(calls, order[i - 1]), FirstCall(calls, order[i]))
+        << order[i - 1] << " before " << order[i];
+  }
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetRunCount(4)"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetMaxRuns(1)"), calls.end());
+  // Stop is off until a run starts; the cell-summary command is always on.
+  EXPECT_FALSE(view.buttonEnabled[btnStop]);
+  EXPECT_TRUE(view.buttonEnabled[btnAddCellSummary]);
+  EXPECT_FALSE(view.buttonEnabled[btnResponseSurfaceViewer]);
+  EXPECT_EQ(view.progressText, L"#234");  // nothing in the study yet
+  study->ReleaseUI();
+}
+
+TEST_F(AttachView, EditsOfTheStudyAndItsRowsRenewTheStatusLine) {
+  StudyOnHeadlessView s;
+  EXPECT_EQ(s.view.progressText, L"#234");
+  const auto a = Discrete(L"A", {1, 2});
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    std::optional<std::wstring> expected;
+  } steps[] = {
+      {"parameter added", [&] { s.definition().AddParameter(a); }, L"#235"},
+      {"goal added", [&] { s.definition().AddGoal(Goal(L"Tmax")); }, L"#236"},
+      {"parameter row re-sent", [&] { s.definition().UpdateParameterRow(0); }, L"#236"},
+      // Rows for the table's own edits (what the status says of them is not asked here).
+      {"rows made", [&] { s.study->RebuildScenarioTable(1, 0); }, std::nullopt},
+      {"row changed", [&] { s.table().UpdateScenarioRow(0); }, L"#236"},
+      {"row edited", [&] { s.table().NotifyScenarioEdited(1); }, L"#236"},
+      {"row inserted", [&] { s.table().InsertScenario(0, s.table().NewScenario()); }, L"#236"},
+      {"row removed", [&] { s.table().RemoveScenario(0, false); }, L"#236"},
+      {"row added", [&] { s.table().AddScenario(s.table().NewScenario()); }, L"#236"},
+  };
+  for (const auto& step : steps) {
+    s.view.progressText = L"stale";
+    step.edit();
+    if (step.expected) {
+      EXPECT_EQ(s.view.progressText, *step.expected) << step.what;
+    }
+  }
+}
+
+TEST_F(AttachView, WhileRunningTheStatusLineListsTheRunningRows) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.study->SetMaxSolvers(2);
+  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
+    return static_cast<int>(kRunning);
+  };
+  // One core each, so that two rows run at once on this computer.
+  for (int r = 0; r < s.table().GetScenarioCount(); ++r) s.table().GetScenario(r)->SetCpuLimit(1);
+  s.table().GetScenario(1)->externalPoint = true;  // a design point is named as one
+  s.study->GetRunController().Run(modeWhatIf);
+  ASSERT_TRUE(s.study->IsRunning());
+  s.study->OnRunFinished();
+  EXPECT_EQ(s.view.progressText, L"#237:#6459 1, #46021 2");
+  // Nothing running any more while the run goes on: the plain calculating text.
+  for (int r = 0; r < s.table().GetScenarioCount(); ++r) s.table().GetScenario(r)->SetStatus(kNotCalculated);
+  s.study->OnRunFinished();
+  EXPECT_EQ(s.view.progressText, L"#6359");
+  s.study->GetRunController().Finish();
+  s.study->OnRunFinished();
+  EXPECT_EQ(s.view.progressText, L"#236");
+}
+
+TEST_F(AttachView, CharacterizationStatusWithoutHostProjectNamesTheProblem) {
+  StudyOnHeadlessView s;
+  s.study->SetStudyMode(modeCharacterization);
+  s.definition().AddParameter(Discrete(L"A", {1, 2}));
+  // No host project: the arms query answers 4, whose message is the first of kind 1.
+  EXPECT_EQ(s.view.progressText, L"#6478");
+  CZNQString text;
+  EXPECT_FALSE(s.study->GetCharacterizationStatus(text));
+  EXPECT_EQ(text, CZNQString(L"#6478"));
+}
+
+TEST(CharacterizationErrorText, KindAndFamilyByBits) {
+  const struct {
+    unsigned code;
+    int id;
+  } table[] = {
+      {0, 0},       {0x100, 0},    {0x10, 0},     {0x01, 6478},  {0x04, 6478},
+      {0x20, 6478}, {0x40, 6478},  {0x08, 6477},  {0x0A, 6477},  {0x02, 6463},
+      {0x80, 6463}, {0x101, 6486}, {0x108, 6485}, {0x182, 6487}, {0x0D, 6478},
+  };
+  for (const auto& row : table) EXPECT_EQ(CharacterizationErrorTextId(row.code), row.id) << row.code;
+}
+
+TEST(RunCountSelector, ChoiceIsReadOnceAndDroppedOnChange) {
+  StudyOnHeadlessView s;
+  int events = 0;
+  boost::signals2::scoped_connection c = s.study->ConnectRunEvent([&] { ++events; });
+  EXPECT_EQ(s.study->GetMaxSolvers(), 1);
+  // The host gave no limit: the selector still offers one run.
+  EXPECT_EQ(s.view.runCount, 1);
+  s.view.SetRunCount(6);
+  // Set behind the controller's back: the kept answer stands.
+  ASSERT_EQ(s.view.SetMaxRuns(5), 0);
+  EXPECT_EQ(s.study->GetMaxSolvers(), 1);
+  // The user's choice is reported: the cache goes and the run controllers hear of it.
+  ASSERT_EQ(s.view.ChooseMaxRuns(3), 0);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(s.study->GetMaxSolvers(), 3);
+  // A count the selector offers is shown there and read back.
+  s.study->SetMaxSolvers(2);
+  EXPECT_EQ(s.view.maxRuns, 2);
+  EXPECT_EQ(s.study->GetMaxSolvers(), 2);
+  // One it does not offer stays the study's own.
+  s.study->SetMaxSolvers(9);
+  EXPECT_EQ(s.view.maxRuns, 2);
+  EXPECT_EQ(s.study->GetMaxSolvers(), 9);
+}
+
+TEST(RunCountSelector, HostLimitIsAskedUntilItAnswers) {
+  CHeadlessStudyView view;
+  boost::shared_ptr<CParametricStudyDlg> study(new CParametricStudyDlg());
+  int asked = 0;
+  int limit = 0;
+  study->Hooks().hostSolverLimit = [&](CParametricStudyDlg&) {
+    ++asked;
+    return limit;
+  };
+  EXPECT_EQ(study->GetHostSolverLimit(), 0);
+  limit = 3;
+  EXPECT_EQ(study->GetHostSolverLimit(), 3);
+  limit = 7;
+  EXPECT_EQ(study->GetHostSolverLimit(), 3);
+  EXPECT_EQ(asked, 2);
+  study->SetUI(&view);
+  EXPECT_EQ(view.runCount, 3);
+  study->ReleaseUI();
+}

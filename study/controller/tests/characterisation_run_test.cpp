@@ -1,0 +1,203 @@
+// A characterization study run end to end on the stand-in core: a component with a flow
+// opening and a reference boundary condition, its opening's mass flow varied, every row solved
+// by the solver, and each row's response-surface values derived from the arms it wrote.
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
+
+#include "platform/base/guid.h"
+#include "platform/core_standin/standin_core.h"
+#include "platform/runtime/executor.h"
+#include "study/controller/headless_view.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_runner.h"
+#include "study/controller/tests/controller_fixture.h"
+#include "study/controller/tests/standin_host.h"
+#include "study/controller/tests/test_support.h"
+#include "study/model/characterisation.h"
+#include "study/model/variation.h"
+
+namespace fs = std::filesystem;
+using controller_test::Units;
+
+namespace {
+
+constexpr const char* kInletUuid = "5A6B7C8D-1111-4222-8333-944455566677";
+constexpr double kInletArea = 0.01;
+constexpr double kAirViscosity = 1.8e-5;  // the stand-in solver's air
+
+// The heatsink as a component: an inlet whose mass flow is a feature parameter (type 106) and
+// an outlet wall that closes the mass balance and is the component's reference.
+void MakeComponent(standin::Json& d) {
+  standin::Json inlet = {{"uuid", kInletUuid}, {"name", "Inlet"}};
+  inlet["parameters"] = standin::Json::array({{{"name", "Mass Flow"},
+                                               {"type", 106},
+                                               {"id", "MassFlow"},
+                                               {"kind", 102},
+                                               {"value", 0.02},
+                                               {"valueType", 2},
+                                               {"main", true},
+                                               {"visible", 3}}});
+  // Group type 0: the characterization takes parameters of such features only.
+  d["features"].push_back(
+      {{"type", 0}, {"group", "Flow Openings"}, {"items", standin::Json::array({inlet})}});
+  d["arms"] = standin::Json::array(
+      {{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"area", kInletArea}, {"massFlow", "{Mass Flow}"}},
+       {{"name", "Wall"}, {"id", 2}, {"kind", 202}, {"boundaryType", 200}, {"area", 0.005}}});
+  d["armsHeat"] = "{Heat Power}";
+}
+
+boost::shared_ptr<CNumericParameter> InletMassFlow() {
+  CParameterDefinition def;
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 0, L""), CZNQString(kInletUuid), L"Inlet");
+  def.Parent = def.Feature;
+  def.Name = L"Mass Flow";
+  def.Type = 106;
+  auto p = CNumericParameter::Create(
+      def, CNumber(102, Units()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 0.02,
+      VARIATION_DISCRETE);
+  p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({0.02})));
+  return p;
+}
+
+class CharacterisationRun : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    const char* old = std::getenv("TMPDIR");
+    if (old) oldTmp = old;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    const fs::path folder = dir / "component";
+    fs::create_directories(folder);
+    std::ifstream in(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json");
+    standin::Json json = standin::Json::parse(in);
+    MakeComponent(json);
+    std::ofstream(folder / "standin.json") << json.dump(2);
+
+    // The run waits on the process's executor: the core posts its ends there.
+    standin::CoreOptions options;
+    options.mode = standin::SolverMode::kInline;
+    options.runtime_dir = dir / "runtime";
+    core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
+    core->AddAllowedRoot(dir);
+    std::string error;
+    document = core->OpenDocument(folder, error);
+    ASSERT_TRUE(document) << error;
+    app->document = document;
+    container->attach = &view;
+    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Component", container), 0);
+    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    ASSERT_TRUE(study);
+    study->Runner().SetSystem(core.get());
+    core->SetFinishedHandler([this](const GUID& id, int code) {
+      CalculationIdentity identity{};
+      const auto bytes = platform::GuidToBytes(id);
+      std::copy(bytes.begin(), bytes.end(), identity.begin());
+      if (study) study->OnCalculationFinished(identity, code);
+    });
+  }
+  void TearDown() override {
+    study = nullptr;
+    if (core) core->SetFinishedHandler({});
+    container->kept.reset();
+    document.reset();
+    core.reset();
+    if (oldTmp)
+      ::setenv("TMPDIR", oldTmp->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    ScratchFolderTest::TearDown();
+  }
+  /// Mode 4 with the inlet's mass flow as its parameter and one row per flow.
+  void CharacterizeOver(const std::vector<double>& flows) {
+    study->SetStudyMode(modeCharacterization);
+    ASSERT_EQ(study->GetStudyMode(), modeCharacterization);
+    study->GetStudyDefinition().AddParameter(InletMassFlow());
+    study->RebuildScenarioTable(1, 0);
+    CScenarioTable& table = study->GetScenarioTable();
+    ASSERT_EQ(table.GetParameterCount(), 1);
+    // The response-surface parameters of the component, as the characterization options make them.
+    std::vector<boost::shared_ptr<rsm::CRsmParameter>> rsm;
+    const auto host = study->GetHostProject();
+    ProjectFeatures features = [host] {
+      std::vector<ProjectFeature> out;
+      for (const auto& item : host->Items(1, 0))
+        out.push_back({CZNQString(item->GetName()), true, item->GetKind()});
+      return out;
+    };
+    ASSERT_EQ(CParameterTargetLookup(features, UnitsConverterPtr(), {table.GetParameter(0)})
+                  .BuildRsmParameters(rsm),
+              0u);
+    table.InstallRsmParameters(rsm);
+    for (const double flow : flows) {
+      auto value = table.GetParameter(0)->NewValue();
+      auto* numeric = dynamic_cast<CNumericParamValue*>(value.get());
+      ASSERT_TRUE(numeric);
+      numeric->SetDouble(flow);
+      table.AddScenario(table.CreateScenario({value}));
+    }
+    ASSERT_EQ(table.GetScenarioCount(), static_cast<int>(flows.size()));
+  }
+
+  std::optional<std::string> oldTmp;
+  std::unique_ptr<standin::StandinCore> core;
+  std::shared_ptr<standin::StandinDocument> document;
+  CHeadlessStudyView view;
+  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
+  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
+  CParametricStudyDlg* study = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CharacterisationRun, TheComponentsArmsPassTheCheckWithTheWallAsReference) {
+  ASSERT_NO_FATAL_FAILURE(CharacterizeOver({0.02}));
+  CZNQString reference;
+  std::vector<CZNQString> names;
+  EXPECT_EQ(study->Runner().GetCharacterizationArms(reference, names), 0u);
+  EXPECT_EQ(reference, CZNQString(L"Wall"));
+  EXPECT_EQ(names, (std::vector<CZNQString>{L"Wall", L"Inlet"}));
+  CZNQString status;
+  EXPECT_TRUE(study->GetCharacterizationStatus(status));
+  EXPECT_EQ(view.progressText, status.str());  // the status line says the study is ready
+}
+
+TEST_F(CharacterisationRun, EveryRowIsSolvedAndItsValuesDerivedFromItsArms) {
+  const std::vector<double> flows = {0.01, 0.02, 0.035};
+  ASSERT_NO_FATAL_FAILURE(CharacterizeOver(flows));
+  const fs::path report = dir / "run.txt";
+  ASSERT_EQ(study->RunCommand(L"run", report.wstring().c_str(), 0), 0) << view.progressText;
+  CScenarioTable& table = study->GetScenarioTable();
+  for (int r = 0; r < table.GetScenarioCount(); ++r) {
+    const auto s = table.GetScenario(r);
+    ASSERT_EQ(s->status, kSolved) << r << ": " << s->statusText.str();
+    ASSERT_TRUE(s->armResults) << r;
+    ASSERT_TRUE(s->rsmValues) << r;
+    int derived = 0;
+    for (const auto& value : s->rsmValues->values) {
+      ASSERT_TRUE(value);
+      ASSERT_EQ(value->state, 1) << r << " kind " << value->GetFeatureKind();
+      ++derived;
+      if (value->GetFeatureKind() == 1) {
+        // The opening's flow made dimensionless by its area and the air's viscosity.
+        const double expected = -flows[r] / (std::sqrt(kInletArea) * kAirViscosity);
+        EXPECT_NEAR(value->value, expected, 1e-9 * std::fabs(expected)) << r;
+      }
+      if (value->GetFeatureKind() == 2) {
+        EXPECT_DOUBLE_EQ(value->value, 0) << r;  // one pressure everywhere: no drop
+      }
+    }
+    // Mass flow and pressure drop of each arm but the reference.
+    EXPECT_EQ(derived, 2) << r;
+  }
+  // The table's arm list follows the last imported results: every arm of the component.
+  EXPECT_EQ(study->Runner().TableArms().size(), 2u);
+}
