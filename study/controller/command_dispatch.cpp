@@ -471,7 +471,13 @@ void CParametricStudyDlg::UpdateTabsForMode() {
   contents.hasParameter = m_definition.GetParameterCount() > 0;
   contents.hasGoal = m_definition.GetGoalCount() > 0;
   contents.hasTargetGoal = static_cast<bool>(m_definition.GetTargetGoal());
+  // The arms check asks the host, so only the mode that needs it pays for it.
+  if (m_mode == modeCharacterization && contents.hasParameter) {
+    CZNQString why;
+    contents.characterizationPasses = GetCharacterizationStatus(why);
+  }
   const TabsOfMode tabs = TabsForMode(m_mode, contents);
+  m_view->ShowTab(tabScenarios, tabs.scenarios);
   m_view->UpdateTabs(tabs.criteria, tabs.output);
 }
 

@@ -193,3 +193,32 @@ TEST(RunCountSelector, HostLimitIsAskedUntilItAnswers) {
   EXPECT_EQ(view.runCount, 3);
   study->ReleaseUI();
 }
+
+TEST(TabsForStudyMode, ScenarioTabFollowsTheStudyContents) {
+  const struct {
+    VaristadMode mode;
+    bool parameter, goal;
+    bool shown;
+  } table[] = {
+      {modeDesignOfExperiments, false, false, false},
+      {modeDesignOfExperiments, true, false, true},
+      {modeExternalOptimizer, true, false, false},
+      {modeExternalOptimizer, true, true, true},
+      {modeCalibration, true, true, true},
+      {modeCalibration, true, false, false},
+      {modeGoalOptimization, true, true, false},  // no target goal
+      {modeVANTOR, true, false, true},
+      // Without a host project the arms check fails, so the scenarios stay hidden.
+      {modeCharacterization, true, true, false},
+  };
+  for (const auto& row : table) {
+    StudyOnHeadlessView s;
+    if (row.parameter) s.definition().AddParameter(Discrete(L"A", {1, 2}));
+    if (row.goal) s.definition().AddGoal(Goal(L"Tmax"));
+    // Start from the opposite, so the rule has to say it.
+    s.view.shownTabs.clear();
+    if (!row.shown) s.view.shownTabs.insert(tabScenarios);
+    s.study->SetStudyMode(row.mode);
+    EXPECT_EQ(s.view.shownTabs.count(tabScenarios) == 1, row.shown) << "mode " << row.mode;
+  }
+}
