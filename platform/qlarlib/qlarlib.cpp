@@ -25,6 +25,9 @@ struct qlarlib_session {
   std::vector<double> zthTimes, zth;
   std::vector<qlarlib::RcStage> foster, cauer;
   std::string model;
+  // A measurement's own correction, made and applied when its file was opened.
+  bool corrected = false;
+  qlarlib_initial_correction correction{};
 };
 
 namespace {
@@ -195,6 +198,22 @@ void AppendElement(std::string& out, char kind, std::size_t index, const std::st
   out += '\n';
 }
 
+void ComputeCorrection(qlarlib_session* session, qlarlib_initial_correction* correction) {
+  if (!correction) return;
+  *correction = qlarlib_initial_correction{};
+  if (!session) return;
+  // The window is the first decade after the first sample of the heating.
+  const auto first = std::upper_bound(session->times.begin(), session->times.end(), 0.0);
+  if (first == session->times.end()) return;
+  const double start = *first;
+  double end = start;
+  int inside = 0;
+  for (auto it = first; it != session->times.end() && *it <= start * 10; ++it, ++inside) end = *it;
+  double a = 0, b = 0, rms = 0;
+  if (inside < 3 || !FitSqrt(*session, start, end, a, b, rms)) return;
+  *correction = {1, 0, start, end, a, b, rms};
+}
+
 }  // namespace
 
 extern "C" {
@@ -244,7 +263,15 @@ qlarlib_session* qlarlib_open_session_from_fileW(const wchar_t* path, int perDec
     }
     if (timeColumn < 0 || !hasPower || times.empty()) return nullptr;
     if (!hasInitial) initial = values.front();
-    return NewSession(std::move(times), std::move(values), power, initial, perDecade, maxPoints);
+    qlarlib_session* s =
+        NewSession(std::move(times), std::move(values), power, initial, perDecade, maxPoints);
+    if (s) {
+      // A measurement comes corrected; simulated transients get the same correction applied.
+      ComputeCorrection(s, &s->correction);
+      qlarlib_apply_initial_correction(s, &s->correction);
+      s->corrected = true;
+    }
+    return s;
   } catch (...) {
     return nullptr;
   }
@@ -311,19 +338,10 @@ int qlarlib_get_sf(qlarlib_session* session, int m, double* rth, double* s, doub
 }
 
 void qlarlib_get_initial_correction(qlarlib_session* session, qlarlib_initial_correction* correction) {
-  if (!correction) return;
-  *correction = qlarlib_initial_correction{};
-  if (!session) return;
-  // The window is the first decade after the first sample of the heating.
-  const auto first = std::upper_bound(session->times.begin(), session->times.end(), 0.0);
-  if (first == session->times.end()) return;
-  const double start = *first;
-  double end = start;
-  int inside = 0;
-  for (auto it = first; it != session->times.end() && *it <= start * 10; ++it, ++inside) end = *it;
-  double a = 0, b = 0, rms = 0;
-  if (inside < 3 || !FitSqrt(*session, start, end, a, b, rms)) return;
-  *correction = {1, 0, start, end, a, b, rms};
+  if (correction && session && session->corrected)
+    *correction = session->correction;
+  else
+    ComputeCorrection(session, correction);
 }
 
 int qlarlib_apply_initial_correction(qlarlib_session* session, const qlarlib_initial_correction* correction) {

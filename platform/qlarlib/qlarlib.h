@@ -26,7 +26,9 @@
 // samples before windowEnd by the fit, then takes a off every sample, so that the early part
 // lost to electrical switching follows the one-dimensional sqrt(t) law and the rise starts at 0.
 // Fields a, b and the fit's root-mean-square residual are reported in a, b, residual.
-// Kind 0, or start equal to end, is no correction.
+// Kind 0, or start equal to end, is no correction. A measurement session is corrected when its
+// file is opened; qlarlib_get_initial_correction then reports the correction it received, so
+// that simulated transients can be given the same one.
 #pragma once
 
 #include <stddef.h>

@@ -154,7 +154,7 @@ bool ReadGoalHistory(const std::wstring& path, znq_shared_array<double>& times,
   const auto size = fs::file_size(file, ec);
   std::ifstream in;
   if (!ec && size <= kMaxHistoryBytes) in.open(file);
-  if (!in) {
+  if (!in.is_open()) {
     Log(L"can't open " + path);
     return false;
   }
