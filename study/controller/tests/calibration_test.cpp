@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "controller_fixture.h"
 #include "platform/base/product_log.h"
@@ -14,6 +15,8 @@
 #include "platform/runtime/executor.h"
 #include "standin_host.h"
 #include "study/controller/calibration.h"
+#include "study/controller/controller_strings.h"
+#include "study/controller/headless_view.h"
 #include "study/rsm/zor_optimization.h"
 
 using namespace controller_test;
@@ -23,27 +26,27 @@ namespace {
 
 // Log-spaced samples of a two-stage heating (amplitude a, time constants 1 ms and 0.5 s) from
 // t0, as time and temperature.
-std::vector<std::pair<double, double>> Heating(double a, double t0 = 300) {
+std::vector<std::pair<double, double>> Heating(double a, double t0 = 300, double first = 1e-5) {
   std::vector<std::pair<double, double>> samples{{0.0, t0}};
   for (int k = 0; k <= 100; ++k) {
-    const double t = 1e-5 * std::pow(10.0, k / 20.0);
+    const double t = first * std::pow(10.0, k / 20.0);
     samples.push_back({t, t0 + a * (0.3 * -std::expm1(-t / 1e-3) + 0.7 * -std::expm1(-t / 0.5))});
   }
   return samples;
 }
 
 // The goal-history form the solver writes (CR LF lines as on the product's platform).
-std::string History(double a, double t0 = 300) {
+std::string History(double a, double t0 = 300, double first = 1e-5) {
   std::string text = "Iteration\tPhysTime\tValue\r\n";
   int i = 0;
-  for (const auto& [t, v] : Heating(a, t0))
+  for (const auto& [t, v] : Heating(a, t0, first))
     text += std::to_string(i++) + "\t" + std::to_string(t) + "\t" + std::to_string(v) + "\r\n";
   return text;
 }
 
 // A measurement file: the power line, then the history's layout.
-std::string Measurement(double a, double power = 2.5, double t0 = 300) {
-  return "Power\t" + std::to_string(power) + "\r\n" + History(a, t0);
+std::string Measurement(double a, double power = 2.5, double t0 = 300, double first = 1e-5) {
+  return "Power\t" + std::to_string(power) + "\r\n" + History(a, t0, first);
 }
 
 class TransientFiles : public ScratchFolderTest {
@@ -257,6 +260,82 @@ TEST_F(TransientFiles, AMeasurementMovedWithTheProjectIsFoundAgain) {
             (dir / "here.txt").wstring());
 }
 
+ExperimentEntry Entry(int index, double design) {
+  ExperimentEntry e;
+  e.caption = L"Experiment";
+  e.scenarioIndex = index;
+  e.parameterValues = znq_shared_array<double>{design};
+  return e;
+}
+
+TEST(CalibrationExperiments, ListFollowsTableIndicesAndResultsReplaceInPlace) {
+  CCalibration calibration;
+  CHeadlessCalibrationPane pane;
+  std::vector<ExperimentEntry> first{Entry(1, 10), Entry(4, 40)};
+  calibration.ApplyExperimentResults(first, &pane);
+  EXPECT_EQ(calibration.ExperimentRows(), (std::vector<int>{1, 4}));
+  ASSERT_EQ(pane.experiments.size(), 2u);
+  // Results for an index that has an entry replace it at its position.
+  std::vector<ExperimentEntry> again{Entry(4, 41)};
+  calibration.ApplyExperimentResults(again, &pane);
+  ASSERT_EQ(pane.experiments.size(), 2u);
+  EXPECT_EQ(pane.experiments[1].second, (std::vector<double>{41}));
+  EXPECT_EQ(calibration.FindExperiment(4).position, 1);
+  EXPECT_TRUE(calibration.FindExperiment(4).found);
+  const auto gap = calibration.FindExperiment(2);
+  EXPECT_FALSE(gap.found);
+  EXPECT_EQ(gap.position, 1) << "a new entry for row 2 goes between rows 1 and 4";
+  EXPECT_EQ(calibration.FindExperiment(0).position, 0);
+  EXPECT_EQ(calibration.FindExperiment(9).position, 2);
+
+  // An insert at 0 shifts every index; a removal of a row without entry shifts the later ones back.
+  calibration.InsertExperiment(nullptr, 0, &pane);  // no scenario: nothing happens
+  EXPECT_EQ(calibration.ExperimentRows(), (std::vector<int>{1, 4}));
+  EXPECT_EQ(calibration.ShiftExperimentsForInsert(0).first, 0);
+  EXPECT_EQ(calibration.ExperimentRows(), (std::vector<int>{2, 5}));
+  calibration.RemoveExperiment(3, &pane);
+  EXPECT_EQ(calibration.ExperimentRows(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(pane.experiments.size(), 2u) << "no pane row goes";
+  EXPECT_EQ(pane.experiments[1].first, CZNQString(L"Experiment 5"));
+  calibration.RemoveExperiment(2, &pane);
+  EXPECT_EQ(calibration.ExperimentRows(), (std::vector<int>{3}));
+  ASSERT_EQ(pane.experiments.size(), 1u);
+  EXPECT_EQ(pane.experiments[0].first, CZNQString(L"Experiment 4"));
+  // Without a pane nothing changes.
+  calibration.RemoveExperiment(0, nullptr);
+  EXPECT_EQ(calibration.ExperimentRows(), (std::vector<int>{3}));
+}
+
+TEST(CalibrationState, ValidateListsWhatIsMissingInOrder) {
+  CCalibration calibration;
+  std::wstring message;
+  EXPECT_FALSE(calibration.Validate(message));
+  const std::wstring head = ControllerText(controller_strings::kCalibrationNotReady).str();
+  const auto line = [](int id) { return L"\n \u2022" + ControllerText(id).str(); };
+  EXPECT_EQ(message, head + line(controller_strings::kCalibrationNoTransientTime) +
+                         line(controller_strings::kCalibrationNoParameter) +
+                         line(controller_strings::kCalibrationNoMeasuredGoal));
+}
+
+TEST(CalibrationState, ExtentIsSavedOnlyInsideItsRange) {
+  CCalibration calibration;
+  CHeadlessCalibrationPane pane;
+  for (double extent : {0.0, -2.0, std::numeric_limits<double>::max()}) {
+    pane.extent = extent;
+    const CZNQProjectSettings node = calibration.SaveCalibrationSettings(&pane, L"/w/proj");
+    double read = 0;
+    EXPECT_FALSE(node.GetDouble(L"Extent", read)) << extent;
+    CCalibration::Measurement m;
+    m.extent = 99;
+    ASSERT_TRUE(CCalibration::ReadSettings(node, m));
+    EXPECT_EQ(m.extent, 0);
+  }
+  pane.extent = 3.5;
+  CCalibration::Measurement m;
+  ASSERT_TRUE(CCalibration::ReadSettings(calibration.SaveCalibrationSettings(&pane, L"/w/proj"), m));
+  EXPECT_EQ(m.extent, 3.5);
+}
+
 /// A controller on the stand-in heatsink document with a calibrated-type contact parameter.
 class CalibrationStudy : public StandinDocumentTest {
  protected:
@@ -453,6 +532,41 @@ TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwr
   fs::remove(out / "Measurement.sp");
   study->BuildCalibrationCurves(znq_shared_array<int>{0}, true);
   EXPECT_FALSE(fs::exists(out / "Measurement.sp"));
+}
+
+TEST_F(CalibrationStudy, OnlyAChangedCorrectionRecomputesTheExperiments) {
+  StartCalibration();
+  auto& table = study->GetScenarioTable();
+  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
+  study->OnButton(btnOpenCalibrationMeasurement);
+  table.AddScenario(SolvedRow("s1", 4));
+  Settle(*study);
+  ASSERT_NE(study->GetCalibration().ExperimentCurves(0), nullptr);
+  const double before = study->GetCalibration().ExperimentCurves(0)->at(1).back();
+  // The history changes behind the study's back; the same measurement again recomputes nothing.
+  std::ofstream(dir / "s1" / "Goals.DAT" / "Max Temperature (CPU).txt", std::ios::trunc) << History(8);
+  study->OnButton(btnOpenCalibrationMeasurement);
+  Settle(*study);
+  EXPECT_EQ(study->GetCalibration().ExperimentCurves(0)->at(1).back(), before);
+  // A measurement with another correction window does.
+  chosen = Write("later.veycalibration", Measurement(6, 2.5, 300, 1e-4)).wstring();
+  study->OnButton(btnOpenCalibrationMeasurement);
+  Settle(*study);
+  EXPECT_NE(study->GetCalibration().ExperimentCurves(0)->at(1).back(), before);
+}
+
+TEST_F(CalibrationStudy, ResultsQueuedForAStudyThatIsGoneChangeNothing) {
+  StartCalibration();
+  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
+  study->OnButton(btnOpenCalibrationMeasurement);
+  study->GetScenarioTable().AddScenario(SolvedRow("s1", 4));
+  study->GetCalibration().Wait();  // the result is queued for the UI thread, not applied
+  EXPECT_TRUE(view.calibration.experiments.empty());
+  study->ReleaseUI();
+  studies.clear();
+  study.reset();
+  platform::runtime::Executor::Main().run_pending();
+  EXPECT_TRUE(view.calibration.experiments.empty());
 }
 
 TEST_F(CalibrationStudy, RowsOutsideCalibrationStudiesLeaveThePaneAlone) {
