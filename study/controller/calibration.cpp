@@ -462,6 +462,7 @@ bool CCalibration::GetScenarioCurve(const Job& job, double initialTemperature,
                                     const InitialCorrection& correction, ExperimentEntry& entry) {
   entry.caption = job.caption;
   entry.scenarioIndex = job.index;
+  entry.scenario = job.scenario;
   double power = 0, initial = 0, time = 0;
   if (!LoadSimulatedTransient(job.power, initialTemperature, correction, job.history, entry.curves, power,
                               initial, time))
@@ -526,11 +527,18 @@ void CCalibration::ApplyExperimentResults(std::vector<ExperimentEntry>& entries,
   values.reserve(entries.size());
   for (const auto& e : entries) {
     if (m_stopping->load()) return;
-    // A row removed while its curve was computed has no scenario left to show.
-    if (m_table && e.scenarioIndex >= m_table->GetScenarioCount()) continue;
-    positions.push_back(UpsertExperiment(e));
-    names.push_back(NameOf(e));
-    values.push_back(e.parameterValues);
+    // Rows inserted or removed while the curves were computed moved the scenario: it is
+    // shown at its row now, and not at all when its row went.
+    ExperimentEntry entry = e;
+    if (m_table) {
+      const ScenarioPtr owner = entry.scenario.lock();
+      const int row = owner ? m_table->IndexOf(owner) : entry.scenarioIndex;
+      if (row < 0 || row >= m_table->GetScenarioCount()) continue;
+      entry.scenarioIndex = row;
+    }
+    positions.push_back(UpsertExperiment(entry));
+    names.push_back(NameOf(entry));
+    values.push_back(entry.parameterValues);
   }
   if (flyout && !positions.empty()) flyout->SetExperiments(positions, names, values);
 }

@@ -52,6 +52,8 @@ struct ExperimentEntry {
   TransientCurves curves;
   znq_shared_array<double> parameterValues;  ///< design coordinates
   int scenarioIndex = 0;
+  /// The scenario the curves belong to, so that results computed while rows moved find its row.
+  boost::weak_ptr<CScenario> scenario;
 };
 
 /// One row of the calibration's fit table: design coordinates and the two criteria.

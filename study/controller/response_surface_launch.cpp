@@ -82,9 +82,9 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
     objective->weights = GetCalibrationCriteriaWeights();
     objective->targets.assign(names.size(), 0.0);
     IZNQParametricStudyUI* view = m_study.GetUI();
-    for (auto& fit : ComputeExperimentFits(m_study.GetCalibration(), table,
-                                           view ? view->GetCalibrationFlyout() : nullptr,
-                                           m_study.GetUnitsConverter()))
+    for (auto& fit :
+         ComputeExperimentFits(m_study.GetCalibration(), table, view ? view->GetCalibrationFlyout() : nullptr,
+                               m_study.GetUnitsConverter()))
       runs.push_back({std::move(fit.designValues), std::move(fit.criteria)});
   }
   for (int g = 0; !calibration && g < table.GetGoalCount(); ++g) {

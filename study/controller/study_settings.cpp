@@ -49,7 +49,9 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
   globals.SetChildAt(L"ObjectiveAndConstraints", std::move(objective), 0);
   if (m_mode == modeCalibration)
     globals.SetChildAt(L"Calibration",
-                       m_calibration->SaveCalibrationSettings(m_view ? m_view->GetCalibrationFlyout() : nullptr, HostFolder()), 0);
+                       m_calibration->SaveCalibrationSettings(
+                           m_view ? m_view->GetCalibrationFlyout() : nullptr, HostFolder()),
+                       0);
   if (m_mode == modeVANTOR) m_vantorPlots->SaveDependencyAxes(globals);
   return true;
 }

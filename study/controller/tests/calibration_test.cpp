@@ -235,6 +235,18 @@ TEST(CalibrationObjective, IsTrimmedToTheTwoCriteria) {
   EXPECT_EQ(two.constraints[0].weights.size(), 3u) << "two criteria: left as it is";
 }
 
+TEST(CalibrationHelpers, CorrectionInForceOnlyWithDifferentBounds) {
+  InitialCorrection c;
+  c.kind = 1;
+  c.start = c.end = 2e-6;
+  EXPECT_FALSE(IsCorrectionInForce(c));
+  c.end = 1e-5;
+  EXPECT_TRUE(IsCorrectionInForce(c));
+  c.start = c.end = std::nan("");
+  EXPECT_TRUE(IsCorrectionInForce(c)) << "a NaN bound is no equal bound";
+  EXPECT_FALSE(SameCorrection(c, c)) << "and never the same correction";
+}
+
 TEST(CalibrationHelpers, SeparatorsAndMicroseconds) {
   EXPECT_EQ(FormatMicroseconds(0.0025), CZNQString(L"2.500 \u03bcs"));
   EXPECT_EQ(FindSeparatorFromEnd(L"C:\\W\\Proj\\model.prj", 2), 4u);
@@ -567,6 +579,20 @@ TEST_F(CalibrationStudy, ResultsQueuedForAStudyThatIsGoneChangeNothing) {
   study.reset();
   platform::runtime::Executor::Main().run_pending();
   EXPECT_TRUE(view.calibration.experiments.empty());
+}
+
+TEST_F(CalibrationStudy, ResultsComputedWhileRowsMovedLandOnTheirScenariosRow) {
+  StartCalibration();
+  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
+  study->OnButton(btnOpenCalibrationMeasurement);
+  auto& table = study->GetScenarioTable();
+  table.AddScenario(SolvedRow("s1", 4));
+  study->GetCalibration().Wait();  // computed for row 0, not yet applied
+  table.InsertScenario(0, table.NewScenario());
+  platform::runtime::Executor::Main().run_pending();
+  EXPECT_EQ(study->GetCalibration().ExperimentRows(), (std::vector<int>{1}));
+  ASSERT_EQ(view.calibration.experiments.size(), 1u);
+  EXPECT_EQ(view.calibration.experiments[0].first, CZNQString(L"Experiment 2"));
 }
 
 TEST_F(CalibrationStudy, RowsOutsideCalibrationStudiesLeaveThePaneAlone) {
