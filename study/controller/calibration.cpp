@@ -1,11 +1,10 @@
 #include "study/controller/calibration.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
+#include <cwchar>
 #include <limits>
-#include <sstream>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -14,40 +13,77 @@
 #include "study/controller/controller_strings.h"
 #include "study/controller/study_definition.h"
 #include "study/controller/study_interfaces.h"
+#include "study/model/goal.h"
+#include "study/model/module_strings.h"
+#include "study/model/numeric_parameter.h"
 #include "study/model/param_value.h"
-#include "study/rsm/zor_optimization.h"
+#include "study/model/variation.h"
 #include "study/run/scenario_table.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A measurement file is a few thousand samples; these bounds keep a damaged one harmless.
-constexpr std::uintmax_t kMaxTransientBytes = 64u << 20;
-constexpr std::size_t kMaxTransientRecords = 1000000;
-// The calibration judges two criteria (the integrals of the Cth and S curves).
-constexpr std::size_t kCriteriaCount = 2;
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr int kDefaultStages = 8;
+// Items of the model-kind list in the export's folder picker.
+constexpr int kFosterItem = 8;
+constexpr int kCauerItem = 7;
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
+// A module text by id, loaded once and kept for the life of the module.
+const wchar_t* ModuleText(int id, const wchar_t* fallback) {
+  struct Text {
+    std::wstring text;
+    explicit Text(const CZNQString& t, const wchar_t* f) : text(t.IsEmpty() ? std::wstring(f) : t.str()) {}
+  };
+  switch (id) {
+    case 6461: {
+      static const Text t(LoadModuleString(6461), fallback);
+      return t.text.c_str();
+    }
+    case 46021: {
+      static const Text t(LoadModuleString(46021), fallback);
+      return t.text.c_str();
+    }
+    case 6500: {
+      static const Text t(LoadModuleString(6500), fallback);
+      return t.text.c_str();
+    }
+    case 6526: {
+      static const Text t(LoadModuleString(6526), fallback);
+      return t.text.c_str();
+    }
+    case 6527: {
+      static const Text t(LoadModuleString(6527), fallback);
+      return t.text.c_str();
+    }
+    case 6528: {
+      static const Text t(LoadModuleString(6528), fallback);
+      return t.text.c_str();
+    }
+    case 6529: {
+      static const Text t(LoadModuleString(6529), fallback);
+      return t.text.c_str();
+    }
+    case 6530: {
+      static const Text t(LoadModuleString(6530), fallback);
+      return t.text.c_str();
+    }
+    case 6531: {
+      static const Text t(LoadModuleString(6531), fallback);
+      return t.text.c_str();
+    }
+    case 6532: {
+      static const Text t(LoadModuleString(6532), fallback);
+      return t.text.c_str();
+    }
+    default:
+      return fallback;
   }
-  return fields;
 }
 
-// A plain C-locale number filling the whole field (blanks around it allowed).
-bool ParseNumber(const std::string& field, double& value) {
-  std::istringstream in(field);
-  in.imbue(std::locale::classic());
-  in >> value;
-  if (in.fail() || !std::isfinite(value)) return false;
-  in >> std::ws;
-  return in.eof();
+const wchar_t* CaptionOf(const CScenario& s) {
+  return s.paretoPoint == -1 ? ModuleText(6461, L"Experiment") : ModuleText(46021, L"Pareto point");
 }
 
 std::vector<std::wstring> Components(const std::wstring& path) {
@@ -70,94 +106,26 @@ std::vector<std::wstring> Components(const std::wstring& path) {
   return parts;
 }
 
-// The position of the k-th separator from the end; the length for k 0; 0 when there are fewer.
-std::size_t FindSeparatorFromEnd(const std::wstring& s, long long k) {
-  if (k <= 0) return s.size();
-  if (s.size() < 2) return 0;
-  long long seen = 0;
-  for (std::size_t i = s.size() - 1; i >= 1; --i) {
-    if ((s[i] == L'/' || s[i] == L'\\') && ++seen == k) return i;
-  }
-  return 0;
-}
-
 CZNQString Format(const UnitsConverterPtr& converter, QJUnitsEnum kind, double value) {
   CZNQString text;
   if (converter && converter->FormatQuantity(kind, value, text)) return text;
   return CZNQString(std::to_wstring(value));
 }
 
-}  // namespace
-
-bool ReadTransientFile(const fs::path& path, MeasuredTransient& out, std::wstring& why) {
+bool FileExists(const std::wstring& path) {
   std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) {
-    why = L"the file cannot be read: " + platform::WidePath(path);
-    return false;
-  }
-  if (size > kMaxTransientBytes) {
-    why = L"the file is too large: " + platform::WidePath(path);
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = L"the file cannot be opened: " + platform::WidePath(path);
-    return false;
-  }
-  MeasuredTransient read;
-  std::string line;
-  long timeColumn = -1, valueColumn = -1;
-  std::size_t lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const auto fields = SplitTabs(line);
-    if (timeColumn < 0) {
-      const auto time = std::find(fields.begin(), fields.end(), "PhysTime");
-      const auto value = std::find(fields.begin(), fields.end(), "Value");
-      if (time != fields.end() && value != fields.end()) {
-        timeColumn = static_cast<long>(time - fields.begin());
-        valueColumn = static_cast<long>(value - fields.begin());
-      } else if (fields.size() == 2 && fields[0] == "Power") {
-        if (!ParseNumber(fields[1], read.power)) {
-          why = L"the power is no number (line " + std::to_wstring(lineNumber) + L")";
-          return false;
-        }
-      }
-      continue;
-    }
-    double t = 0, v = 0;
-    if (static_cast<long>(fields.size()) <= std::max(timeColumn, valueColumn) ||
-        !ParseNumber(fields[timeColumn], t) || !ParseNumber(fields[valueColumn], v)) {
-      why = L"line " + std::to_wstring(lineNumber) + L" is no record of time and value";
-      return false;
-    }
-    if (!read.curve.times.empty() && t < read.curve.times.back()) {
-      why = L"the time goes back on line " + std::to_wstring(lineNumber);
-      return false;
-    }
-    if (read.curve.times.size() == kMaxTransientRecords) {
-      why = L"the file holds more than a million records";
-      return false;
-    }
-    if (read.curve.times.empty()) read.initialTemperature = v;
-    read.curve.times.push_back(t);
-    read.curve.rise.push_back(v - read.initialTemperature);
-  }
-  if (timeColumn < 0) {
-    why = L"the file names no PhysTime and Value columns";
-    return false;
-  }
-  if (read.curve.times.size() < 2) {
-    why = L"the file holds fewer than two records";
-    return false;
-  }
-  read.measurementTime = read.curve.times.back() - read.curve.times.front();
-  out = std::move(read);
-  return true;
+  return !path.empty() && fs::exists(platform::PathFromWide(path), ec);
 }
+
+// "_wtoi": leading blanks, a sign and digits; anything else, or out of range, reads 0.
+int ReadInteger(const std::wstring& text) {
+  errno = 0;
+  const long value = std::wcstol(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || value > INT_MAX || value < INT_MIN) return 0;
+  return static_cast<int>(value);
+}
+
+}  // namespace
 
 std::wstring GoalHistoryFileName(const std::wstring& goalName) {
   // The solver keeps letters, digits, blanks, '-', '_', '(' and ')' and writes '_' for the rest.
@@ -172,6 +140,32 @@ std::wstring GoalHistoryFileName(const std::wstring& goalName) {
   return out;
 }
 
+std::size_t FindSeparatorFromEnd(const std::wstring& s, long long k) {
+  if (k <= 0) return s.size();
+  if (s.size() < 2) return 0;
+  long long seen = 0;
+  for (std::size_t i = s.size() - 1; i >= 1; --i)
+    if ((s[i] == L'/' || s[i] == L'\\') && ++seen == k) return i;
+  return 0;
+}
+
+CZNQString FormatMicroseconds(double x) {
+  wchar_t buffer[64];
+  std::swprintf(buffer, 64, L"%.3f \u03bcs", x * 1000.0);
+  std::wstring text = buffer;
+  // The decimal point whatever the thread's locale says.
+  std::replace(text.begin(), text.end(), L',', L'.');
+  return CZNQString(text);
+}
+
+double ToParameterDisplayUnits(const boost::shared_ptr<CParamValue>& value, double x) {
+  if (!value) return x;
+  auto numeric = boost::dynamic_pointer_cast<CNumericParameter>(value->GetParameter());
+  if (!numeric || !boost::dynamic_pointer_cast<CNumericParamValue>(value)) return x;
+  double shown = x;
+  return numeric->ToDisplayUnits(shown) ? shown : x;
+}
+
 RelativeOffsets ComputeRelativeOffsets(const std::wstring& base, const std::wstring& file) {
   const auto b = Components(base), f = Components(file);
   std::size_t shared = 0;
@@ -181,11 +175,14 @@ RelativeOffsets ComputeRelativeOffsets(const std::wstring& base, const std::wstr
 
 std::wstring ResolveMovedFile(const std::wstring& base, const RelativeOffsets& offsets) {
   std::error_code ec;
-  if (!offsets.file.empty() && fs::is_regular_file(platform::PathFromWide(offsets.file), ec)) return offsets.file;
+  if (!offsets.file.empty() && fs::is_regular_file(platform::PathFromWide(offsets.file), ec))
+    return offsets.file;
   if (offsets.baseOffset < 0 || offsets.fileOffset < 0 || base.empty() || offsets.file.empty()) return {};
+  if (static_cast<long long>(base.size()) < offsets.baseOffset ||
+      static_cast<long long>(offsets.file.size()) < offsets.fileOffset)
+    return {};
   const std::size_t c = FindSeparatorFromEnd(base, offsets.baseOffset);
   const std::size_t d = FindSeparatorFromEnd(offsets.file, offsets.fileOffset);
-  if (d == 0 && offsets.fileOffset > 0) return {};
   std::wstring candidate = base.substr(0, std::min(c, base.size())) + offsets.file.substr(d);
   std::replace(candidate.begin(), candidate.end(), L'\\', L'/');
   if (fs::is_regular_file(platform::PathFromWide(candidate), ec)) return candidate;
@@ -195,103 +192,129 @@ std::wstring ResolveMovedFile(const std::wstring& base, const RelativeOffsets& o
 CCalibration::CCalibration() = default;
 
 CCalibration::~CCalibration() noexcept {
-  m_closing->store(true);
+  m_stopping->store(true);
   m_tasks.cancel();
   m_tasks.wait();
 }
 
-void CCalibration::RunTask(std::function<void()> task) {
-  if (m_closing->load() || !task) return;
-  m_tasks.run(std::move(task));
-}
-
 void CCalibration::Wait() { m_tasks.wait(); }
 
-CZNQProjectSettings CCalibration::SaveSettings() const {
+CZNQProjectSettings CCalibration::SaveCalibrationSettings(IZNQParametricStudyFlyoutCalibration* flyout,
+                                                          const std::wstring& basePath) const {
   CZNQProjectSettings node;
-  node.SetValue(L"Extent", measurement.extent);
-  node.SetValue(L"FileOffset", measurement.fileOffset);
-  node.SetValue(L"ExperimentFile", measurement.experimentFile);
-  node.SetValue(L"BaseOffset", measurement.baseOffset);
-  return node;
-}
-
-CZNQProjectSettings CCalibration::SaveSettings(IZNQParametricStudyFlyoutCalibration* flyout,
-                                               const std::wstring& basePath) {
-  if (!m_measurementPath.empty()) {
-    const RelativeOffsets offsets = ComputeRelativeOffsets(basePath, m_measurementPath);
-    measurement.fileOffset = static_cast<double>(offsets.fileOffset);
-    measurement.baseOffset = static_cast<double>(offsets.baseOffset);
-    measurement.experimentFile = m_measurementPath;
-  }
+  const RelativeOffsets offsets = ComputeRelativeOffsets(basePath, m_measurementPath);
+  node.SetValue(L"FileOffset", static_cast<std::int64_t>(offsets.fileOffset));
+  node.SetValue(L"ExperimentFile", m_measurementPath);
+  node.SetValue(L"BaseOffset", static_cast<std::int64_t>(offsets.baseOffset));
   if (flyout) {
     const double extent = flyout->GetValue(CZNQString(L"Extent"));
-    measurement.extent = (extent > 0 && extent < std::numeric_limits<double>::max()) ? extent : 0;
+    if (extent > 0 && extent < kLargest) node.SetValue(L"Extent", extent);
   }
-  return SaveSettings();
+  return node;
 }
 
 bool CCalibration::ReadSettings(const CZNQProjectSettings& node, Measurement& out) {
   Measurement read;
-  if (!node.GetDouble(L"Extent", read.extent) || !node.GetDouble(L"FileOffset", read.fileOffset) ||
-      !node.GetString(L"ExperimentFile", read.experimentFile) ||
-      !node.GetDouble(L"BaseOffset", read.baseOffset))
-    return false;
-  if (!std::isfinite(read.fileOffset) || !std::isfinite(read.baseOffset)) return false;
-  if (!(read.extent > 0 && read.extent < std::numeric_limits<double>::max())) read.extent = 0;
+  double extent = 0;
+  if (node.GetDouble(L"Extent", extent) && extent > 0 && extent < kLargest) read.extent = extent;
+  std::int64_t fileOffset = 0, baseOffset = 0;
+  if (!node.GetInt64(L"FileOffset", fileOffset)) fileOffset = 0;
+  if (!node.GetInt64(L"BaseOffset", baseOffset)) baseOffset = 0;
+  if (fileOffset < 0 || baseOffset < 0) return false;
+  read.fileOffset = fileOffset;
+  read.baseOffset = baseOffset;
+  node.GetString(L"ExperimentFile", read.experimentFile);
   out = read;
   return true;
 }
 
-void CCalibration::LoadSettings(const Measurement& read, IZNQParametricStudyFlyoutCalibration* flyout,
-                                const UnitsConverterPtr& converter, const std::wstring& basePath) {
-  measurement = read;
+void CCalibration::LoadCalibrationSettings(const Measurement& read,
+                                           IZNQParametricStudyFlyoutCalibration* flyout,
+                                           const UnitsConverterPtr& converter, const std::wstring& basePath) {
   if (!flyout || !converter) return;
-  if (read.extent > 0) flyout->SetValue(read.extent);
-  const RelativeOffsets offsets{static_cast<long long>(read.fileOffset), read.experimentFile,
-                                static_cast<long long>(read.baseOffset)};
-  m_measurementPath = ResolveMovedFile(basePath, offsets);
+  if (read.extent > 0 && read.extent < kLargest) flyout->SetValue(read.extent);
+  m_measurementPath = ResolveMovedFile(basePath, {read.fileOffset, read.experimentFile, read.baseOffset});
   if (!m_measurementPath.empty()) LoadMeasurement(flyout, converter);
 }
 
 bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
                                    const UnitsConverterPtr& converter) {
-  MeasuredTransient read;
-  std::wstring why;
-  if (m_measurementPath.empty() || !ReadTransientFile(platform::PathFromWide(m_measurementPath), read, why)) {
-    if (!why.empty()) platform::WriteProductLog(1, L"CCalibration::LoadMeasurement: " + why);
+  TransientCurves curves;
+  double power = 0, initial = 0, time = 0;
+  InitialCorrection correction;
+  if (m_measurementPath.empty() ||
+      !LoadMeasuredTransient(m_measurementPath, curves, power, initial, time, correction))
     return false;
-  }
-  m_measured = std::move(read);
+  m_measuredCurves = curves;
+  m_measuredPower = power;
+  m_measuredInitialTemperature = initial;
+  m_measurementTime = time;
   if (flyout) {
-    CZNQString texts[6] = {Format(converter, znq_units::kind_power, m_measured.power),
-                           Format(converter, znq_units::kind_temperature, m_measured.initialTemperature),
-                           Format(converter, znq_units::kind_time, m_measured.measurementTime),
-                           CZNQString(L"0.000 \u03bcs"),
-                           CZNQString(L"0.000 \u03bcs"),
-                           CZNQString(platform::WidePath(platform::PathFromWide(m_measurementPath).filename()))};
+    CZNQString texts[6] = {
+        Format(converter, znq_units::kind_power, power),
+        Format(converter, znq_units::kind_temperature, initial + 273.15),
+        Format(converter, znq_units::kind_time, time),
+        FormatMicroseconds(correction.start),
+        FormatMicroseconds(correction.end),
+        CZNQString(platform::WidePath(platform::PathFromWide(m_measurementPath).filename()))};
     flyout->SetResultTexts(texts);
   }
+  if (!SameCorrection(correction, m_correction)) {
+    // Tasks read the correction: let the running ones finish before it changes.
+    m_tasks.wait();
+    m_correction = correction;
+    RecomputeAllExperiments(flyout);
+  }
   return true;
+}
+
+double CCalibration::GetCalibratedValue() {
+  if (!m_calibrated) return 0;
+  if (m_calibrated->GetVariationKind() == VARIATION_CONST) {
+    if (auto variation = m_calibrated->CloneVariation()) {
+      const auto& values = variation->GetValues();
+      if (!values.empty()) return values[0];
+    }
+  }
+  if (auto v = boost::dynamic_pointer_cast<CNumericParamValue>(m_calibrated->NewValue()))
+    return v->GetDouble();
+  m_calibrated.reset();
+  return 0;
+}
+
+double CCalibration::GetScenarioCalibratedValue(const CScenario& scenario) {
+  for (const auto& value : scenario.parameterValues) {
+    if (!value) continue;
+    const auto parameter = value->GetParameter();
+    const auto numeric = boost::dynamic_pointer_cast<CNumericParamValue>(value);
+    if (parameter && numeric && parameter->Type == calibration_value::kCalibratedParameterType) {
+      m_calibrated = parameter;
+      return numeric->GetDouble();
+    }
+  }
+  return GetCalibratedValue();
+}
+
+std::wstring CCalibration::GetGoalHistoryPath(const CScenario& scenario) {
+  for (const auto& value : scenario.goalValues) {
+    const auto goal = value ? value->GetGoal() : boost::shared_ptr<CGoal>();
+    if (goal && goal->GetUnitKind() == calibration_value::kMeasuredGoalUnits) {
+      m_measuredGoalName = goal->GetName();
+      break;
+    }
+  }
+  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || m_measuredGoalName.IsEmpty())
+    return {};
+  return platform::WidePath(platform::PathFromWide(scenario.projectFiles->folder) / "Goals.DAT" /
+                            platform::PathFromWide(GoalHistoryFileName(m_measuredGoalName.str()) + L".txt"));
 }
 
 void CCalibration::UpdateFlyout(IZNQParametricStudyFlyoutCalibration* flyout,
                                 const UnitsConverterPtr& converter) {
   if (!flyout || !converter || !m_calibrated) return;
-  double value = 0;
-  if (auto v = boost::dynamic_pointer_cast<CNumericParamValue>(m_calibrated->NewValue()))
-    value = v->GetDouble();
-  flyout->SetParameterValues(Format(converter, m_calibrated->GetUnitsType(), value),
+  flyout->SetParameterValues(Format(converter, znq_units::kind_power, GetCalibratedValue()),
                              Format(converter, znq_units::kind_temperature, hostInitialTemperature),
-                             Format(converter, znq_units::kind_time, measurementTime));
-}
-
-void CCalibration::TrimObjective(objective_and_constraints* objective) {
-  if (!objective) return;
-  if (objective->weights.size() > kCriteriaCount) objective->weights.resize(kCriteriaCount);
-  if (objective->targets.size() > kCriteriaCount) objective->targets.resize(kCriteriaCount);
-  for (auto& c : objective->constraints)
-    if (c.weights.size() > kCriteriaCount) c.weights.resize(kCriteriaCount);
+                             Format(converter, znq_units::kind_time, transientTime));
 }
 
 bool CCalibration::Validate(std::wstring& message) const {
@@ -299,7 +322,7 @@ bool CCalibration::Validate(std::wstring& message) const {
   message = ControllerText(kCalibrationNotReady).str();
   const std::size_t plain = message.size();
   auto add = [&](int id) { message += L"\n \u2022" + ControllerText(id).str(); };
-  if (!(measurementTime > 0)) add(kCalibrationNoTransientTime);
+  if (!(transientTime > 0)) add(kCalibrationNoTransientTime);
   if (!m_calibrated) add(kCalibrationNoParameter);
   if (m_measuredGoalName.IsEmpty()) add(kCalibrationNoMeasuredGoal);
   return message.size() == plain;
@@ -326,7 +349,7 @@ void CCalibration::EnsureCalibrationParameter() {
     return;
   }
   if (!m_hostParameter) return;
-  m_hostParameter->ChangeVariationKind(5);  // the calibrated value is one constant
+  m_hostParameter->ChangeVariationKind(VARIATION_CONST);  // the calibrated value is one constant
   const int before = m_definition->GetParameterCount();
   m_definition->AddParameter(m_hostParameter);
   if (m_definition->GetParameterCount() == before) return;  // the list refused it
@@ -335,135 +358,201 @@ void CCalibration::EnsureCalibrationParameter() {
   if (m_table) m_table->AddParameter(m_hostParameter);
 }
 
-fs::path CCalibration::GoalHistoryPath(const CScenario& scenario) const {
-  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || m_measuredGoalName.IsEmpty())
-    return {};
-  return platform::PathFromWide(scenario.projectFiles->folder) / "Goals.DAT" /
-         platform::PathFromWide(GoalHistoryFileName(m_measuredGoalName.str()) + L".txt");
+void CCalibration::ResetStudy() {
+  m_tasks.wait();
+  m_calibrated.reset();
+  m_hostParameter.reset();
+  m_measuredGoalName = CZNQString();
+  m_measurementPath.clear();
+  m_measuredCurves = TransientCurves();
+  m_correction = InitialCorrection();
+  m_measuredPower = m_measuredInitialTemperature = m_measurementTime = 0;
+  m_experiments.clear();
 }
 
-CCalibration::Job CCalibration::MakeJob(const ScenarioPtr& scenario, int row) const {
-  Job job;
-  job.scenario = scenario;
-  job.row = row;
-  if (scenario) job.history = GoalHistoryPath(*scenario);
-  return job;
+// ---- experiments ----
+
+CZNQString CCalibration::NameOf(const ExperimentEntry& e) {
+  return CZNQString(std::wstring(e.caption) + L" " + std::to_wstring(e.scenarioIndex + 1));
 }
 
-bool CCalibration::Compute(const Job& job, Experiment& out) {
-  if (!job.scenario || job.scenario->status != kSolved || job.history.empty()) return false;
-  MeasuredTransient simulated;
-  std::wstring why;
-  if (!ReadTransientFile(job.history, simulated, why)) {
-    platform::WriteProductLog(1, L"CCalibration::UpdateScenario: " + why);
-    return false;
+CCalibration::Found CCalibration::FindExperiment(int index) {
+  int position = static_cast<int>(m_experiments.size()) - 1;
+  for (auto it = m_experiments.end(); it != m_experiments.begin(); --position) {
+    --it;
+    if (it->scenarioIndex == index) return {position, true, it};
+    if (it->scenarioIndex < index) return {position + 1, false, std::next(it)};
   }
-  out.row = job.row;
-  out.curve = std::move(simulated.curve);
-  for (const auto& value : job.scenario->parameterValues)
-    if (auto numeric = boost::dynamic_pointer_cast<CNumericParamValue>(value))
-      out.designValues.push_back(numeric->GetDouble());
+  return {0, false, m_experiments.begin()};
+}
+
+int CCalibration::UpsertExperiment(const ExperimentEntry& entry) {
+  const Found f = FindExperiment(entry.scenarioIndex);
+  if (f.found)
+    *f.place = entry;
+  else
+    m_experiments.insert(f.place, entry);
+  return f.position;
+}
+
+std::pair<int, std::list<ExperimentEntry>::iterator> CCalibration::ShiftExperimentsForInsert(int index) {
+  const Found f = FindExperiment(index);
+  for (auto it = f.place; it != m_experiments.end(); ++it) ++it->scenarioIndex;
+  return {f.position, f.place};
+}
+
+CCalibration::Found CCalibration::RemoveExperimentIndex(int index) {
+  Found f = FindExperiment(index);
+  if (f.found) f.place = m_experiments.erase(f.place);
+  for (auto it = f.place; it != m_experiments.end(); ++it) --it->scenarioIndex;
+  return f;
+}
+
+void CCalibration::RenameFrom(int position, std::list<ExperimentEntry>::iterator place,
+                              IZNQParametricStudyFlyoutCalibration* flyout) {
+  znq_shared_array<CZNQString> names;
+  for (auto it = place; it != m_experiments.end(); ++it) names.push_back(NameOf(*it));
+  flyout->SetExperimentTexts(position, names);
+}
+
+void CCalibration::InsertExperiment(const ScenarioPtr& scenario, int index,
+                                    IZNQParametricStudyFlyoutCalibration* flyout) {
+  if (!flyout || !scenario) return;
+  const auto [position, place] = ShiftExperimentsForInsert(index);
+  RenameFrom(position, place, flyout);
+  RecomputeExperiment(scenario, index, flyout);
+}
+
+void CCalibration::RemoveExperiment(int index, IZNQParametricStudyFlyoutCalibration* flyout) {
+  if (!flyout) return;
+  const Found f = RemoveExperimentIndex(index);
+  if (f.found) flyout->RemoveExperiment(f.position);
+  RenameFrom(f.position, f.place, flyout);
+}
+
+bool CCalibration::MakeJob(const ScenarioPtr& scenario, int index, Job& job) {
+  if (!scenario || scenario->status != kSolved) return false;
+  job.scenario = scenario;
+  job.index = index;
+  job.history = GetGoalHistoryPath(*scenario);
+  if (job.history.empty()) return false;
+  job.power = GetScenarioCalibratedValue(*scenario);
+  job.caption = CaptionOf(*scenario);
+  // Design coordinates: min-max parameters by their value in display units, discrete ones by
+  // the place of their value in the list.
+  job.parameterValues.reserve(scenario->parameterValues.size());
+  for (const auto& value : scenario->parameterValues) {
+    const auto parameter = value ? value->GetParameter() : boost::shared_ptr<CParameter>();
+    const auto numeric = boost::dynamic_pointer_cast<CNumericParamValue>(value);
+    const auto variation = parameter ? parameter->CloneVariation() : boost::shared_ptr<CVariation>();
+    if (!variation || !numeric) continue;
+    const double x = numeric->GetDouble();
+    if (variation->GetKind() == VARIATION_MIN_MAX) {
+      job.parameterValues.push_back(ToParameterDisplayUnits(value, x));
+    } else if (variation->GetKind() == VARIATION_DISCRETE) {
+      const auto& listed = variation->GetValues();
+      const auto at = std::find(listed.begin(), listed.end(), x);
+      if (at != listed.end()) job.parameterValues.push_back(static_cast<double>(at - listed.begin()));
+    }
+  }
   return true;
 }
 
-void CCalibration::Deliver(std::vector<Experiment> done, IZNQParametricStudyFlyoutCalibration* flyout) {
-  if (done.empty() || m_closing->load()) return;
-  std::weak_ptr<std::atomic<bool>> alive = m_closing;
-  auto results = std::make_shared<std::vector<Experiment>>(std::move(done));
+bool CCalibration::GetScenarioCurve(const Job& job, double initialTemperature,
+                                    const InitialCorrection& correction, ExperimentEntry& entry) {
+  entry.caption = job.caption;
+  entry.scenarioIndex = job.index;
+  entry.scenario = job.scenario;
+  double power = 0, initial = 0, time = 0;
+  if (!LoadSimulatedTransient(job.power, initialTemperature, correction, job.history, entry.curves, power,
+                              initial, time))
+    return false;
+  entry.parameterValues = job.parameterValues;
+  return true;
+}
+
+void CCalibration::Post(std::vector<ExperimentEntry> entries, IZNQParametricStudyFlyoutCalibration* flyout) {
+  if (entries.empty() || m_stopping->load()) return;
+  std::weak_ptr<std::atomic<bool>> alive = m_stopping;
+  auto results = std::make_shared<std::vector<ExperimentEntry>>(std::move(entries));
   platform::runtime::Executor::Main().post([this, alive, results, flyout] {
-    const auto closing = alive.lock();
-    if (!closing || closing->load()) return;  // the calibration is gone or going
-    Apply(*results, flyout);
+    const auto stopping = alive.lock();
+    if (!stopping || stopping->load()) return;  // the calibration is gone or going
+    ApplyExperimentResults(*results, flyout);
   });
 }
 
-void CCalibration::Apply(std::vector<Experiment>& done, IZNQParametricStudyFlyoutCalibration* flyout) {
+void CCalibration::RecomputeExperiment(const ScenarioPtr& scenario, int index,
+                                       IZNQParametricStudyFlyoutCalibration* flyout) {
+  if (!scenario || !flyout || m_stopping->load()) return;
+  Job job;
+  if (!MakeJob(scenario, index, job)) return;
+  const double initial = hostInitialTemperature;
+  const InitialCorrection correction = m_correction;
+  m_tasks.run([this, job, initial, correction, flyout] {
+    if (m_stopping->load()) return;
+    ExperimentEntry entry;
+    if (GetScenarioCurve(job, initial, correction, entry)) Post({std::move(entry)}, flyout);
+  });
+}
+
+void CCalibration::RecomputeAllExperiments(IZNQParametricStudyFlyoutCalibration* flyout) {
+  if (!flyout || !m_table || m_table->GetScenarioCount() == 0 || m_stopping->load()) return;
+  std::vector<Job> jobs;
+  for (int i = 0; i < m_table->GetScenarioCount(); ++i) {
+    Job job;
+    if (MakeJob(m_table->GetScenario(i), i, job)) jobs.push_back(std::move(job));
+  }
+  const double initial = hostInitialTemperature;
+  const InitialCorrection correction = m_correction;
+  m_tasks.run([this, jobs = std::move(jobs), initial, correction, flyout] {
+    std::vector<ExperimentEntry> entries;
+    entries.reserve(jobs.size());
+    for (const auto& job : jobs) {
+      ExperimentEntry entry;
+      if (GetScenarioCurve(job, initial, correction, entry)) entries.push_back(std::move(entry));
+      if (m_stopping->load()) return;
+    }
+    Post(std::move(entries), flyout);
+  });
+}
+
+void CCalibration::ApplyExperimentResults(std::vector<ExperimentEntry>& entries,
+                                          IZNQParametricStudyFlyoutCalibration* flyout) {
   znq_shared_array<int> positions;
   znq_shared_array<CZNQString> names;
   znq_shared_array<znq_shared_array<double>> values;
-  for (auto& e : done) {
-    // A row removed while its curve was computed no longer has a scenario to show.
-    if (!m_table || e.row >= m_table->GetScenarioCount()) continue;
-    const int row = e.row;
-    znq_shared_array<double> design(e.designValues.begin(), e.designValues.end());
-    m_experiments[row] = std::move(e);
-    positions.push_back(PositionOf(row));
-    names.push_back(NameOf(row));
-    values.push_back(design);
+  positions.reserve(entries.size());
+  names.reserve(entries.size());
+  values.reserve(entries.size());
+  for (const auto& e : entries) {
+    if (m_stopping->load()) return;
+    // Rows inserted or removed while the curves were computed moved the scenario: it is
+    // shown at its row now, and not at all when its row went.
+    ExperimentEntry entry = e;
+    if (m_table) {
+      const ScenarioPtr owner = entry.scenario.lock();
+      const int row = owner ? m_table->IndexOf(owner) : entry.scenarioIndex;
+      if (row < 0 || row >= m_table->GetScenarioCount()) continue;
+      entry.scenarioIndex = row;
+    }
+    positions.push_back(UpsertExperiment(entry));
+    names.push_back(NameOf(entry));
+    values.push_back(entry.parameterValues);
   }
   if (flyout && !positions.empty()) flyout->SetExperiments(positions, names, values);
 }
 
-int CCalibration::PositionOf(int row) const {
-  return static_cast<int>(std::distance(m_experiments.begin(), m_experiments.lower_bound(row)));
+std::vector<int> CCalibration::ExperimentRows() const {
+  std::vector<int> rows;
+  for (const auto& e : m_experiments) rows.push_back(e.scenarioIndex);
+  return rows;
 }
 
-CZNQString CCalibration::NameOf(int row) const {
-  return CZNQString(L"Experiment " + std::to_wstring(row + 1));
-}
-
-void CCalibration::RenameFrom(int position, IZNQParametricStudyFlyoutCalibration* flyout) {
-  if (!flyout) return;
-  znq_shared_array<CZNQString> names;
-  int p = 0;
-  for (const auto& [row, e] : m_experiments)
-    if (p++ >= position) names.push_back(NameOf(row));
-  flyout->SetExperimentTexts(position, names);
-}
-
-void CCalibration::AddScenario(const ScenarioPtr& scenario, int row,
-                               IZNQParametricStudyFlyoutCalibration* flyout) {
-  if (!flyout || !scenario) return;
-  // Rows at and below the new one move down by one.
-  std::map<int, Experiment> shifted;
-  for (auto& [r, e] : m_experiments) {
-    const int moved = r >= row ? r + 1 : r;
-    e.row = moved;
-    shifted.emplace(moved, std::move(e));
-  }
-  m_experiments = std::move(shifted);
-  RenameFrom(PositionOf(row), flyout);
-  UpdateScenario(scenario, row, flyout);
-}
-
-void CCalibration::UpdateScenario(const ScenarioPtr& scenario, int row,
-                                  IZNQParametricStudyFlyoutCalibration* flyout) {
-  if (!flyout || !scenario || scenario->status != kSolved) return;
-  Job job = MakeJob(scenario, row);
-  RunTask([this, job, flyout] {
-    Experiment e;
-    if (!IsClosing() && Compute(job, e)) Deliver({std::move(e)}, flyout);
-  });
-}
-
-void CCalibration::RemoveScenario(int row, IZNQParametricStudyFlyoutCalibration* flyout) {
-  if (!flyout) return;
-  const int position = PositionOf(row);
-  const bool removed = m_experiments.erase(row) > 0;
-  std::map<int, Experiment> shifted;
-  for (auto& [r, e] : m_experiments) {
-    const int moved = r > row ? r - 1 : r;
-    e.row = moved;
-    shifted.emplace(moved, std::move(e));
-  }
-  m_experiments = std::move(shifted);
-  if (removed) flyout->RemoveExperiment(position);
-  RenameFrom(position, flyout);
-}
-
-void CCalibration::UpdateAllScenarios(IZNQParametricStudyFlyoutCalibration* flyout) {
-  if (!flyout || !m_table || m_table->GetScenarioCount() == 0) return;
-  std::vector<Job> jobs;
-  for (int i = 0; i < m_table->GetScenarioCount(); ++i) jobs.push_back(MakeJob(m_table->GetScenario(i), i));
-  RunTask([this, jobs = std::move(jobs), flyout] {
-    std::vector<Experiment> done;
-    for (const auto& job : jobs) {
-      if (IsClosing()) return;
-      Experiment e;
-      if (Compute(job, e)) done.push_back(std::move(e));
-    }
-    Deliver(std::move(done), flyout);
-  });
+const TransientCurves* CCalibration::ExperimentCurves(int row) const {
+  for (const auto& e : m_experiments)
+    if (e.scenarioIndex == row) return &e.curves;
+  return nullptr;
 }
 
 void CCalibration::OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* flyout,
@@ -475,47 +564,84 @@ void CCalibration::OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* fly
   LoadMeasurement(flyout, converter);
 }
 
-void CCalibration::ResetStudy() {
-  m_calibrated.reset();
-  m_hostParameter.reset();
-  m_measuredGoalName = CZNQString();
-  m_measurementPath.clear();
-  m_measured = MeasuredTransient{};
-  m_experiments.clear();
-  measurement = Measurement{};
+std::vector<ExperimentFit> ComputeExperimentFits(CCalibration& calibration, CScenarioTable&,
+                                                 IZNQParametricStudyFlyoutCalibration* flyout,
+                                                 const UnitsConverterPtr& converter) {
+  std::vector<ExperimentFit> fits;
+  if (!flyout || !converter) return fits;
+  if (!calibration.HasMeasuredCurves()) calibration.OpenMeasurementFile(flyout, converter);
+  if (!calibration.HasMeasuredCurves()) return fits;
+  const double extent = flyout->GetValue(CZNQString(L"Extent"));
+  for (const auto& e : calibration.Experiments())
+    fits.push_back(
+        {e.parameterValues.to_vector(), ComputeFitErrors(calibration.MeasuredCurves(), e.curves, extent)});
+  return fits;
 }
 
-std::vector<int> CCalibration::ExperimentRows() const {
-  std::vector<int> rows;
-  for (const auto& [row, e] : m_experiments) rows.push_back(row);
-  return rows;
+// ---- model export ----
+
+ExportOptions AskExportOptions(IZNQParametricStudyUI* ui) {
+  auto* picker = dynamic_cast<IZNQParametricStudyFolderPicker*>(ui);
+  if (!picker) return {};
+  VaristadFolderRequest request;
+  request.title = CZNQString(ModuleText(6531, L"Export calibration models"));
+  request.groupLabel = CZNQString(ModuleText(6526, L"Model"));
+  request.numberLabel = CZNQString(ModuleText(6527, L"Number of stages"));
+  request.numberText = CZNQString(L"8");
+  request.listLabel = CZNQString(ModuleText(6528, L"Network"));
+  request.listItems = {{kFosterItem, CZNQString(ModuleText(6529, L"Foster"))},
+                       {kCauerItem, CZNQString(ModuleText(6530, L"Cauer"))}};
+  request.selectedItem = kFosterItem;
+  VaristadFolderAnswer answer;
+  answer.selectedItem = kFosterItem;
+  if (picker->PickFolder(request, answer) != 0 || answer.folder.IsEmpty()) return {};
+  const int stages = ReadInteger(answer.numberText.str());
+  return {answer.selectedItem == kCauerItem ? 2 : 1, stages >= 1 ? stages : kDefaultStages,
+          answer.folder.str()};
 }
 
-const TransientCurve* CCalibration::ExperimentCurve(int row) const {
-  const auto it = m_experiments.find(row);
-  return it == m_experiments.end() ? nullptr : &it->second.curve;
+bool ConfirmOverwrite(IZNQParametricStudyUI* ui, const std::wstring& target, bool& ask) {
+  if (!ask || !FileExists(target)) return false;
+  ask = false;
+  ZNQMessageBoxResults_e answer = mbrYes;
+  if (ui)
+    ui->ShowMessage(ModuleText(6532, L"Some model files exist already. Overwrite them?"),
+                    ModuleText(6531, L"Export calibration models"), mboYesNo, answer);
+  return answer == mbrNo;
+}
+
+void CCalibration::ExportModels(IZNQParametricStudyUI* ui, CScenarioTable& table,
+                                const znq_shared_array<int>& rows, bool includeMeasured) {
+  if (!ui || (rows.empty() && !includeMeasured)) return;
+  IZNQParametricStudyFlyoutCalibration* flyout = ui->GetCalibrationFlyout();
+  const ExportOptions options = AskExportOptions(ui);
+  if (options.folder.empty() || options.stageCount <= 0) return;
+  std::wstring folder = options.folder;
+  if (folder.back() != L'/' && folder.back() != L'\\') folder += L'/';
+  const double extent = flyout ? flyout->GetValue(CZNQString(L"Extent")) : 0.0;
+  bool ask = true;
+  for (int h : rows) {
+    if (h < 0 || h >= table.GetScenarioCount()) continue;
+    const ScenarioPtr s = table.GetScenario(h);
+    if (!s) continue;
+    const double power = GetScenarioCalibratedValue(*s);
+    if (!(power > 0)) continue;
+    const std::wstring target = folder + CaptionOf(*s) + L" " + std::to_wstring(h + 1) + L".sp";
+    const std::wstring goal = GetGoalHistoryPath(*s);
+    if (goal.empty()) continue;  // no project folder yet: nothing was solved to export
+    if (ConfirmOverwrite(ui, target, ask)) return;
+    ExportSimulatedModel(options.modelKind, options.stageCount, power, hostInitialTemperature, extent,
+                         m_correction, goal, target);
+  }
+  if (includeMeasured && !m_measurementPath.empty()) {
+    const std::wstring target = folder + ModuleText(6500, L"Measurement") + L".sp";
+    if (ConfirmOverwrite(ui, target, ask)) return;
+    ExportMeasuredModel(options.modelKind, options.stageCount, extent, m_correction, m_measurementPath,
+                        target);
+  }
 }
 
 void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments,
                                bool flag) {
-  auto* chart = dynamic_cast<IZNQParametricStudyCalibrationChart*>(view);
-  if (!chart) return;
-  auto toCurve = [](const CZNQString& name, const TransientCurve& c, bool measured) {
-    VaristadCalibrationCurve curve;
-    curve.name = name;
-    curve.measured = measured;
-    curve.times = znq_shared_array<double>(c.times.begin(), c.times.end());
-    curve.values = znq_shared_array<double>(c.rise.begin(), c.rise.end());
-    return curve;
-  };
-  znq_shared_array<VaristadCalibrationCurve> curves;
-  if (flag && HasMeasuredCurves())
-    curves.push_back(
-        toCurve(CZNQString(platform::WidePath(platform::PathFromWide(m_measurementPath).filename())), m_measured.curve, true));
-  for (int position : experiments) {
-    if (position < 0 || position >= static_cast<int>(m_experiments.size())) continue;  // a stale choice
-    const auto it = std::next(m_experiments.begin(), position);
-    curves.push_back(toCurve(NameOf(it->first), it->second.curve, false));
-  }
-  chart->SetCalibrationCurves(curves);
+  if (m_table) ExportModels(view, *m_table, experiments, flag);
 }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,7 +209,8 @@ class CHeadlessCalibrationPane : public IZNQParametricStudyFlyoutCalibration {
 class CHeadlessStudyView : public IZNQParametricStudyUI,
                            public IZNQParametricStudyParamList,
                            public IZNQParametricStudyMaxRunSelector,
-                           public IZNQParametricStudyCalibrationChart {
+                           public IZNQParametricStudyCalibrationChart,
+                           public IZNQParametricStudyFolderPicker {
  public:
   CHeadlessStudyView();
 
@@ -255,6 +257,17 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
     return 0;
   }
 
+  // IZNQParametricStudyFolderPicker: the next queued answer; none queued (or an empty one) cancels.
+  long PickFolder(const VaristadFolderRequest& request, VaristadFolderAnswer& answer) override {
+    folderRequests.push_back(request);
+    if (folderAnswers.empty()) return 1;
+    const std::optional<VaristadFolderAnswer> next = folderAnswers.front();
+    folderAnswers.pop_front();
+    if (!next) return 1;
+    answer = *next;
+    return 0;
+  }
+
   // IZNQParametricStudyParamList
   long AddParameter(const VaristadParameterRow& row) override;
   long SetParameter(int index, const VaristadParameterRow& row) override;
@@ -281,6 +294,8 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   CHeadlessScenarioTable table{journal};
   CHeadlessCalibrationPane calibration;
   std::vector<VaristadCalibrationCurve> calibrationCurves;
+  std::deque<std::optional<VaristadFolderAnswer>> folderAnswers;
+  std::vector<VaristadFolderRequest> folderRequests;
 
   bool hasCalibrationPane = true;
   bool hasParamList = true, hasGoalLists = true, hasScenarioTable = true, hasMainToolbar = true;

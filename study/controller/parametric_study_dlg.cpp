@@ -58,6 +58,9 @@ CParametricStudyDlg::CParametricStudyDlg()
     return m_hooks.chooseMeasurementFile ? m_hooks.chooseMeasurementFile(*this, initial) : std::wstring();
   };
   SetCalibrationSetup(m_calibration.get());
+  // The host's parameter file names the calibrated quantity and the temperature every
+  // simulated transient starts from.
+  m_hostData.setKind400Value = [this](double value) { m_calibration->SetHostInitialTemperature(value); };
   m_vantorPlots = std::make_unique<CVantorPlots>(m_table);
   m_runController = std::make_unique<CWhatIfAndDoECalculationController>(this);
   m_runner = std::make_unique<CStudyRunner>(*this);
@@ -132,7 +135,7 @@ void CParametricStudyDlg::AttachHostProject() {
   m_hostProject = m_hostCore.GetHostProject();
   m_hostConfiguration = m_hostCore.GetConfiguration();
   // The calibration compares transients over the time the host project measures.
-  if (const auto time = m_hostCore.MeasurementTime()) m_calibration->measurementTime = *time;
+  if (const auto time = m_hostCore.MeasurementTime()) m_calibration->transientTime = *time;
 }
 
 void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
@@ -146,8 +149,8 @@ void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
 
 void CParametricStudyDlg::InitCalibration() {
   if (m_mode != modeCalibration || !m_calibrationSetup) return;
-  if (!(m_calibration->measurementTime > 0))
-    if (const auto time = m_hostCore.MeasurementTime()) m_calibration->measurementTime = *time;
+  if (!(m_calibration->transientTime > 0))
+    if (const auto time = m_hostCore.MeasurementTime()) m_calibration->transientTime = *time;
   PrepareHostData();
   const HostRequestResult result =
       ::InitCalibration(m_mode, *m_calibrationSetup, *m_hostReader, m_hostData, m_definition.Goals());

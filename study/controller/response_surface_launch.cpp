@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/base/text.h"
+#include "study/controller/calibration.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
@@ -73,7 +74,20 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
   }
   std::vector<std::string> names;
   auto objective = std::make_shared<objective_and_constraints>();
-  for (int g = 0; g < table.GetGoalCount(); ++g) {
+  // A calibration fits its two criteria over the experiments; other studies fit their goals.
+  const bool calibration = mode == modeCalibration;
+  std::vector<rsm::ZorOptimizer::Run> runs;
+  if (calibration) {
+    names = GetIntegralStructureFunctionNames();
+    objective->weights = GetCalibrationCriteriaWeights();
+    objective->targets.assign(names.size(), 0.0);
+    IZNQParametricStudyUI* view = m_study.GetUI();
+    for (auto& fit :
+         ComputeExperimentFits(m_study.GetCalibration(), table, view ? view->GetCalibrationFlyout() : nullptr,
+                               m_study.GetUnitsConverter()))
+      runs.push_back({std::move(fit.designValues), std::move(fit.criteria)});
+  }
+  for (int g = 0; !calibration && g < table.GetGoalCount(); ++g) {
     names.push_back(UTF8Encode(table.GetGoal(g)->GetName()));
     objective->weights.push_back(1.0);
     objective->targets.push_back(0.0);
@@ -86,7 +100,7 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
   rsm::adapters::StudyTableAdapter columns(table);
   rsm::ZorOptimizer optimizer;
   if (!optimizer.Prepare(columns, objective, names, handler, 1) ||
-      rsm::ReportRsmResult(optimizer.AddRuns(columns, 1), handler)) {
+      rsm::ReportRsmResult(calibration ? optimizer.AddRun(runs) : optimizer.AddRuns(columns, 1), handler)) {
     why = reported.empty() ? L"the optimiser could not take the study's rows" : reported;
     return false;
   }

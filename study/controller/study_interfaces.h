@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <boost/any.hpp>
 #include <boost/function.hpp>
@@ -146,6 +148,32 @@ class IZNQParametricStudyCalibrationChart {
   virtual ~IZNQParametricStudyCalibrationChart() = default;
   /// Replaces the chart's curves (the measured one first when shown).
   virtual long SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) = 0;
+};
+
+/// What a folder picker with two extra controls shows: a number field and a list of items.
+struct VaristadFolderRequest {
+  CZNQString title;
+  CZNQString groupLabel;
+  CZNQString numberLabel;
+  CZNQString numberText;
+  CZNQString listLabel;
+  std::vector<std::pair<int, CZNQString>> listItems;  ///< item id and text
+  int selectedItem = 0;
+};
+/// The user's choice: the folder, the number field's text and the chosen list item.
+struct VaristadFolderAnswer {
+  CZNQString folder;
+  CZNQString numberText;
+  int selectedItem = 0;
+};
+
+/// The system's folder picker extended with two controls, offered by a panel beside
+/// IZNQParametricStudyUI; a panel without it exports no models.
+class IZNQParametricStudyFolderPicker {
+ public:
+  virtual ~IZNQParametricStudyFolderPicker() = default;
+  /// 0 with the answer when the user confirmed a folder; any other value when cancelled.
+  virtual long PickFolder(const VaristadFolderRequest& request, VaristadFolderAnswer& answer) = 0;
 };
 
 /// The panel's frame as the controller drives it.

@@ -49,7 +49,9 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
   globals.SetChildAt(L"ObjectiveAndConstraints", std::move(objective), 0);
   if (m_mode == modeCalibration)
     globals.SetChildAt(L"Calibration",
-                       m_calibration->SaveSettings(m_view ? m_view->GetCalibrationFlyout() : nullptr, HostFolder()), 0);
+                       m_calibration->SaveCalibrationSettings(
+                           m_view ? m_view->GetCalibrationFlyout() : nullptr, HostFolder()),
+                       0);
   if (m_mode == modeVANTOR) m_vantorPlots->SaveDependencyAxes(globals);
   return true;
 }
@@ -219,10 +221,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     // loaded rows are computed in the background.
     IZNQParametricStudyFlyoutCalibration* pane = m_view ? m_view->GetCalibrationFlyout() : nullptr;
     if (!m_units) OnUnitsChanged();
-    if (measurement) m_calibration->LoadSettings(*measurement, pane, m_units, HostFolder());
-    CCalibration::TrimObjective(m_objective.get());
+    if (measurement) m_calibration->LoadCalibrationSettings(*measurement, pane, m_units, HostFolder());
+    if (m_objective) TrimCalibrationCriteria(*m_objective);
     InitCalibration();
-    m_calibration->UpdateAllScenarios(pane);
+    m_calibration->RecomputeAllExperiments(pane);
   }
   if (m_mode == modeVANTOR && !m_vantorPlots->LoadDependencyAxes(loader.GetGlobals())) m_vantorPlots->Reset();
 

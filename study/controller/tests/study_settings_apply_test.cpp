@@ -261,18 +261,13 @@ TEST(StudySettingsApply, CalibrationMeasurementTravelsInCalibrationStudies) {
     source.study->SetStudyMode(modeCalibration);
     source.definition().AddParameter(Discrete(L"A", {1, 2}));
     source.view.calibration.extent = c.extent;  // what the user entered in the pane
-    auto& m = source.study->GetCalibration().measurement;
-    m.fileOffset = 0.25;
-    m.experimentFile = L"measured run.csv";
-    m.baseOffset = -3;
+    // A measurement that is nowhere to be found when loading leaves the loaded study without one.
+    source.study->GetCalibration().SetMeasurementPath(L"/nowhere/measured run.veycalibration");
     auto loaded = SaveAndLoad(source);
     EXPECT_EQ(loaded->study->GetStudyMode(), modeCalibration);
-    const auto& read = loaded->study->GetCalibration().measurement;
-    EXPECT_EQ(read.extent, c.loadedExtent);
     EXPECT_EQ(loaded->view.calibration.extent, c.loadedExtent);
-    EXPECT_EQ(read.fileOffset, 0.25);
-    EXPECT_EQ(read.experimentFile, L"measured run.csv");
-    EXPECT_EQ(read.baseOffset, -3);
+    EXPECT_EQ(loaded->study->GetCalibration().MeasurementPath(), L"");
+    EXPECT_FALSE(loaded->study->GetCalibration().HasMeasuredCurves());
   }
 }
 
