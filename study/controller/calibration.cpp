@@ -642,6 +642,29 @@ void CCalibration::ExportModels(IZNQParametricStudyUI* ui, CScenarioTable& table
 }
 
 void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments,
-                               bool flag) {
-  if (m_table) ExportModels(view, *m_table, experiments, flag);
+                               bool includeMeasured) {
+  auto* chart = dynamic_cast<IZNQParametricStudyCalibrationChart*>(view);
+  if (!chart) return;
+  // The chart shows what the criteria compare: the cumulative structure function, Cth over the
+  // cumulative thermal resistance.
+  auto toCurve = [](const CZNQString& name, const TransientCurves& c, bool measured) {
+    VaristadCalibrationCurve curve;
+    curve.name = name;
+    curve.measured = measured;
+    if (c.size() == 5) {
+      curve.times = c[2];
+      curve.values = c[4];
+    }
+    return curve;
+  };
+  znq_shared_array<VaristadCalibrationCurve> curves;
+  if (includeMeasured && HasMeasuredCurves())
+    curves.push_back(toCurve(
+        CZNQString(platform::WidePath(platform::PathFromWide(m_measurementPath).filename())), m_measuredCurves, true));
+  for (int position : experiments) {
+    if (position < 0 || position >= static_cast<int>(m_experiments.size())) continue;  // a stale choice
+    const ExperimentEntry& e = *std::next(m_experiments.begin(), position);
+    curves.push_back(toCurve(NameOf(e), e.curves, false));
+  }
+  chart->SetCalibrationCurves(curves);
 }

@@ -198,8 +198,10 @@ class CCalibration : public ICalibrationSetup {
   }
   void OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* flyout,
                            const UnitsConverterPtr& converter) override;
-  /// The panel's export request: the chosen rows and the measurement flag.
-  void BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments, bool flag) override;
+  /// Draws the chosen experiments (list positions) and, when asked, the measurement into the
+  /// calibration chart; nothing when the panel has no chart.
+  void BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments,
+                   bool includeMeasured) override;
 
  private:
   /// What one experiment's task needs, taken on the UI thread before it starts, so that tasks

@@ -402,6 +402,10 @@ void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>& ex
   if (m_calibrationSetup) m_calibrationSetup->BuildCurves(m_view, experiments, redraw);
 }
 
+void CParametricStudyDlg::ExportCalibrationModels(const znq_shared_array<int>& rows, bool includeMeasured) {
+  m_calibration->ExportModels(m_view, m_table, rows, includeMeasured);
+}
+
 void CParametricStudyDlg::OnParameterSelectionChanged() {}
 void CParametricStudyDlg::OnGoalSelectionChanged() {}
 void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }

@@ -483,6 +483,35 @@ TEST_F(CalibrationStudy, SolvedRowsBecomeExperimentsThatFollowInsertsAndRemovals
   EXPECT_GT(std::fabs(fits[0].criteria[0]), 0);
 }
 
+TEST_F(CalibrationStudy, ChartShowsTheChosenExperimentsStructureFunctions) {
+  StartCalibration();
+  auto& table = study->GetScenarioTable();
+  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
+  study->OnButton(btnOpenCalibrationMeasurement);
+  table.AddScenario(SolvedRow("s1", 4));
+  table.AddScenario(SolvedRow("s2", 5));
+  Settle(*study);
+  ASSERT_EQ(study->GetCalibration().Experiments().size(), 2u);
+  // The measurement first, then the chosen experiments by list position; stale positions skipped.
+  study->BuildCalibrationCurves(znq_shared_array<int>{1, 7, -1}, true);
+  ASSERT_EQ(view.calibrationCurves.size(), 2u);
+  EXPECT_TRUE(view.calibrationCurves[0].measured);
+  EXPECT_EQ(view.calibrationCurves[0].name, CZNQString(L"measured.veycalibration"));
+  EXPECT_FALSE(view.calibrationCurves[1].measured);
+  EXPECT_EQ(view.calibrationCurves[1].name, CZNQString(L"Experiment 2"));
+  const TransientCurves* second = study->GetCalibration().ExperimentCurves(1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_FALSE(view.calibrationCurves[1].values.empty());
+  EXPECT_EQ(view.calibrationCurves[1].times.size(), second->at(2).size());
+  EXPECT_EQ(view.calibrationCurves[1].values.back(), second->at(4).back());
+  // Without the measurement flag only the experiments are drawn; drawing writes no model.
+  view.folderRequests.clear();
+  study->BuildCalibrationCurves(znq_shared_array<int>{0}, false);
+  ASSERT_EQ(view.calibrationCurves.size(), 1u);
+  EXPECT_EQ(view.calibrationCurves[0].name, CZNQString(L"Experiment 1"));
+  EXPECT_TRUE(view.folderRequests.empty());
+}
+
 TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwriting) {
   StartCalibration();
   auto& table = study->GetScenarioTable();
@@ -508,7 +537,7 @@ TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwr
   for (const Row& r : {Row{L"0", 8, "Foster"}, Row{L"-3", 8, "Foster"}, Row{L"junk", 7, "Cauer"}}) {
     for (const auto& f : fs::directory_iterator(out)) fs::remove(f.path());
     answer(r.stages, r.item);
-    study->BuildCalibrationCurves(znq_shared_array<int>{0}, false);
+    study->ExportCalibrationModels(znq_shared_array<int>{0}, false);
     const std::string text = read("Experiment 1.sp");
     EXPECT_NE(text.find(std::string("* Thermal RC network, ") + r.header), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(out / "Measurement.sp"));
@@ -525,7 +554,7 @@ TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwr
   view.policy = CMessageBoxPolicy();
   view.policy.AnswerAll(-1, mbrNo);
   answer(L"12", 8);
-  study->BuildCalibrationCurves(znq_shared_array<int>{0, 1}, true);
+  study->ExportCalibrationModels(znq_shared_array<int>{0, 1}, true);
   EXPECT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(read("Experiment 1.sp"), "old");
   EXPECT_EQ(read("Experiment 2.sp"), "old");
@@ -535,14 +564,14 @@ TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwr
   view.policy = CMessageBoxPolicy();
   view.policy.AnswerAll(-1, mbrYes);
   answer(L"12", 8);
-  study->BuildCalibrationCurves(znq_shared_array<int>{0, 1}, true);
+  study->ExportCalibrationModels(znq_shared_array<int>{0, 1}, true);
   EXPECT_EQ(view.messages.size(), 1u);
   EXPECT_NE(read("Experiment 2.sp").find("Foster"), std::string::npos);
   EXPECT_NE(read("Measurement.sp").find(".SUBCKT"), std::string::npos);
 
   // A cancelled picker writes nothing.
   fs::remove(out / "Measurement.sp");
-  study->BuildCalibrationCurves(znq_shared_array<int>{0}, true);
+  study->ExportCalibrationModels(znq_shared_array<int>{0}, true);
   EXPECT_FALSE(fs::exists(out / "Measurement.sp"));
 }
 
