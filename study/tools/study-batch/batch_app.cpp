@@ -274,6 +274,10 @@ int RunBatch(const BatchOptions& options) {
     for (int r = 0; r < rows.GetScenarioCount(); ++r)
       if (const auto s = rows.GetScenario(r)) share(s->runOptions);
   }
+  // As the host does, the panel's toolbar names the study (the engine's study takes that name).
+  const CZNQString studyName(title);
+  study->SetStudyModeNames(znq_shared_array<int>{static_cast<int>(study->GetStudyMode())},
+                           znq_shared_array<CZNQString>{studyName}, studyName, studyName, false, true);
   if (!ioFolder.empty()) {
     if (study->GetStudyMode() != modeExternalOptimizer)
       std::fprintf(stderr, "study-batch: --io is used by external-optimiser studies only\n");
