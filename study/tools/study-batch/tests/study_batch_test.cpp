@@ -438,57 +438,77 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
 }
 
 TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTheExchangeFolder) {
-  // Each solver runs for a while, so that two of them are seen side by side.
-  EditDocument([](Json& d) { d["solver"]["msPerIteration"] = 10; });
-  const fs::path exchange = dir / "exchange";
-  fs::create_directories(exchange);
-  Helper optimiser({"python3", (kSource / "study/run/tests/data/tiny_optimizer.py").string(),
-                    exchange.string(), (dir / "optimiser.json").string(), "--timeout", "60"},
-                   dir / "optimiser.err");
-  ASSERT_TRUE(AwaitFile(exchange / "result.xml")) << ReadAll(dir / "optimiser.err");
-  const BatchRun run = Batch({"--study", Study("optimiser-fin-height.qjps").string(), "--io",
-                              exchange.string(), "--max-solvers", "2", "--timeout", "60"});
-  EXPECT_EQ(run.exitCode, 1) << "one point diverges\n" << run.errors;
-  ASSERT_EQ(optimiser.Wait(), 0) << ReadAll(dir / "optimiser.err");
+  // The optimiser's second batch has a point at a fin height of 0.011, below which the
+  // document's solver diverges; without that fault every point is solved and that one is best.
+  struct Case {
+    const char* name;
+    bool faults;
+    int exitCode, failed, paretoRow, paretoIndex;
+  };
+  for (const Case& c :
+       {Case{"a point diverges", true, 1, 1, 1, 0}, Case{"every point solved", false, 0, 0, 4, 3}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "doc");
+    fs::copy(kSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+    // Each solver runs for a while, so that two of them are seen side by side.
+    EditDocument([&](Json& d) {
+      d["solver"]["msPerIteration"] = 10;
+      if (!c.faults) d["faults"] = Json::array();
+    });
+    const fs::path exchange = dir / "exchange";
+    fs::remove_all(exchange);
+    fs::create_directories(exchange);
+    Helper optimiser({"python3", (kSource / "study/run/tests/data/tiny_optimizer.py").string(),
+                      exchange.string(), (dir / "optimiser.json").string(), "--timeout", "60"},
+                     dir / "optimiser.err");
+    ASSERT_TRUE(AwaitFile(exchange / "result.xml")) << ReadAll(dir / "optimiser.err");
+    const BatchRun run = Batch({"--study", Study("optimiser-fin-height.qjps").string(), "--io",
+                                exchange.string(), "--max-solvers", "2", "--timeout", "60"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    ASSERT_EQ(optimiser.Wait(), 0) << ReadAll(dir / "optimiser.err");
 
-  const Json& s = run.summary;
-  EXPECT_EQ(s["ioFolder"], exchange.string());
-  EXPECT_EQ(s["maxSolversAlive"], 2) << "rows the optimiser adds share the cores";
-  EXPECT_EQ(s["solversLeft"], 0);
-  EXPECT_FALSE(s.contains("timedOut"));
-  ASSERT_EQ(s["rows"].size(), 5u) << s.dump(1);
-  EXPECT_EQ(s["solved"], 4);
-  EXPECT_EQ(s["failed"], 1);
-  int pareto = 0;
-  for (const auto& row : s["rows"]) {
-    SCOPED_TRACE(row.dump());
-    const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
-    const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
-    EXPECT_EQ(p, 10.0);
-    // Below a fin height of 0.012 the document's solver diverges.
-    EXPECT_EQ(row["status"], h < 0.012 ? 9 : 2);
-    if (h >= 0.012) {
-      EXPECT_NEAR(row["goals"]["Max Temperature (CPU)"].get<double>(), Formula(p, h), 1e-9 * Formula(p, h));
+    const Json& s = run.summary;
+    EXPECT_EQ(s["ioFolder"], exchange.string());
+    EXPECT_EQ(s["maxSolversAlive"], 2) << "rows the optimiser adds share the cores";
+    EXPECT_EQ(s["solversLeft"], 0);
+    EXPECT_FALSE(s.contains("timedOut"));
+    ASSERT_EQ(s["rows"].size(), 5u) << s.dump(1);
+    EXPECT_EQ(s["solved"], 5 - c.failed);
+    EXPECT_EQ(s["failed"], c.failed);
+    int pareto = 0;
+    for (const auto& row : s["rows"]) {
+      SCOPED_TRACE(row.dump());
+      const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
+      const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
+      EXPECT_EQ(p, 10.0);
+      const bool diverges = c.faults && h < 0.012;
+      EXPECT_EQ(row["status"], diverges ? 9 : 2);
+      if (!diverges) {
+        EXPECT_NEAR(row["goals"]["Max Temperature (CPU)"].get<double>(), Formula(p, h), 1e-9 * Formula(p, h));
+      }
+      pareto += row.contains("paretoPoint") ? 1 : 0;
     }
-    pareto += row.contains("paretoPoint") ? 1 : 0;
+    // The optimiser's best point is its Pareto set; the row keeps the point's index.
+    EXPECT_EQ(pareto, 1);
+    EXPECT_EQ(s["rows"][c.paretoRow - 1].value("paretoPoint", -1), c.paretoIndex);
+
+    // Every file went through the exchange folder, none through the study folder.
+    EXPECT_TRUE(fs::exists(exchange / "out-1.xml"));
+    EXPECT_TRUE(fs::exists(exchange / "out-2.xml"));
+    for (const char* name : {"in.xml", "out.xml", "result.xml"})
+      EXPECT_FALSE(fs::exists(dir / "doc/heatsink/study" / name)) << name;
+    const Json received = Json::parse(ReadAll(dir / "optimiser.json"), nullptr, false);
+    ASSERT_EQ(received["batches"].size(), 2u);
+    int normal = 0;
+    for (const auto& batch : received["batches"])
+      for (const auto& point : batch) {
+        if (point["status"] != "normal") continue;
+        ++normal;
+        const double p = point["inputs"]["0"], h = point["inputs"]["1"];
+        EXPECT_NEAR(point["outputs"][0].get<double>(), Formula(p, h), 1e-12 * Formula(p, h));
+      }
+    EXPECT_EQ(normal, 5 - c.failed);
   }
-  // The optimiser's best point, its first, is its Pareto set.
-  EXPECT_EQ(pareto, 1);
-  EXPECT_EQ(s["rows"][0].value("paretoPoint", -1), 0);
-
-  // Every file went through the exchange folder, none through the study folder.
-  EXPECT_TRUE(fs::exists(exchange / "out-1.xml"));
-  EXPECT_TRUE(fs::exists(exchange / "out-2.xml"));
-  for (const char* name : {"in.xml", "out.xml", "result.xml"})
-    EXPECT_FALSE(fs::exists(dir / "doc/heatsink/study" / name)) << name;
-  const Json received = Json::parse(ReadAll(dir / "optimiser.json"), nullptr, false);
-  ASSERT_EQ(received["batches"].size(), 2u);
-  for (const auto& batch : received["batches"])
-    for (const auto& point : batch) {
-      if (point["status"] != "normal") continue;
-      const double p = point["inputs"]["0"], h = point["inputs"]["1"];
-      EXPECT_NEAR(point["outputs"][0].get<double>(), Formula(p, h), 1e-12 * Formula(p, h));
-    }
 }
 
 TEST_F(StudyBatch, TheEngineExampleSolvesEveryDesignAndItsParetoRowsAreNotDominated) {
