@@ -257,15 +257,22 @@ int RunBatch(const BatchOptions& options) {
   CZNQString validation;
   if (study->Validate(validation, true) != 0)
     return SetupError("the study does not match the document: " + U8(validation.str()));
-  if (options.maxSolvers > 0) {
-    study->SetMaxSolvers(options.maxSolvers);
+  // No more solvers run at once than the host allows.
+  int maxSolvers = options.maxSolvers;
+  if (const int hostLimit = study->GetHostSolverLimit(); hostLimit > 0 && maxSolvers > hostLimit) {
+    std::fprintf(stderr, "study-batch: the host runs at most %d solvers at once; --max-solvers %d gives %d\n",
+                 hostLimit, maxSolvers, hostLimit);
+    maxSolvers = hostLimit;
+  }
+  if (maxSolvers > 0) {
+    study->SetMaxSolvers(maxSolvers);
     // The machine's cores are shared among the solvers that run at once: by the rows there
     // are, and by the rows the run adds (an optimiser's points, the engine's designs), which
     // take the study's run options. A row that would hold more than its share would keep the
     // others from starting.
     znq_shared_array<VaristadComputer> computers;
     study->GetComputerPool().GetComputers(computers);
-    const int cores = computers.empty() ? 1 : std::max(1, computers[0].cores / options.maxSolvers);
+    const int cores = computers.empty() ? 1 : std::max(1, computers[0].cores / maxSolvers);
     const auto share = [cores](StudyRunOptions& o) {
       if (!o.CPULimit || *o.CPULimit <= 0 || *o.CPULimit > cores) o.CPULimit = cores;
     };

@@ -553,21 +553,28 @@ TEST_F(StudyBatch, TheRunCountSelectorOffersTheHostsSolverLimit) {
   struct Case {
     const char* name;
     int documentLimit;  // 0: the document sets none
-    int expected;
+    const char* asked;  // --max-solvers
+    int limit, used;
   };
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  for (const Case& c : {Case{"the machine's cores", 0, cores}, Case{"the document's setting", 3, 3}}) {
+  const Case cases[] = {
+      {"the machine's cores", 0, "2", cores, std::min(2, cores)},
+      {"the document's setting", 3, "2", 3, 2},
+      {"more than the host allows", 3, "5", 3, 3},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir / "doc");
     fs::copy(kSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
     EditDocument([&](Json& d) {
       if (c.documentLimit) d["document"]["solverLimit"] = c.documentLimit;
     });
-    const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--max-solvers", "2"});
+    const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--max-solvers", c.asked});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.summary["hostSolverLimit"], c.expected);
-    EXPECT_EQ(run.summary["solverChoices"], c.expected);
-    EXPECT_EQ(run.summary["maxSolvers"], 2);
+    EXPECT_EQ(run.summary["hostSolverLimit"], c.limit);
+    EXPECT_EQ(run.summary["solverChoices"], c.limit);
+    EXPECT_EQ(run.summary["maxSolvers"], c.used);
+    EXPECT_LE(run.summary["maxSolversAlive"].get<int>(), c.used);
   }
 }
 
