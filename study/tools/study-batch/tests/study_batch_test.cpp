@@ -142,6 +142,11 @@ class Helper {
   pid_t m_pid = -1;
 };
 
+// Two solvers at once, unless the machine (the stand-in host's limit) has a single core.
+int TwoOrHostLimit() {
+  return std::min(2, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
 bool AwaitFile(const fs::path& path) {
   for (int i = 0; i < 1000 && !fs::exists(path); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -469,7 +474,7 @@ TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTh
 
     const Json& s = run.summary;
     EXPECT_EQ(s["ioFolder"], exchange.string());
-    EXPECT_EQ(s["maxSolversAlive"], 2) << "rows the optimiser adds share the cores";
+    EXPECT_EQ(s["maxSolversAlive"], TwoOrHostLimit()) << "rows the optimiser adds share the cores";
     EXPECT_EQ(s["solversLeft"], 0);
     EXPECT_FALSE(s.contains("timedOut"));
     ASSERT_EQ(s["rows"].size(), 5u) << s.dump(1);
@@ -516,7 +521,7 @@ TEST_F(StudyBatch, TheEngineExampleSolvesEveryDesignAndItsParetoRowsAreNotDomina
   const BatchRun run = Batch({"--study", Study("engine-heatsink.qjps").string(), "--max-solvers", "2"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Json& s = run.summary;
-  EXPECT_EQ(s["maxSolversAlive"], 2) << "the engine's designs share the cores";
+  EXPECT_EQ(s["maxSolversAlive"], TwoOrHostLimit()) << "the engine's designs share the cores";
   EXPECT_EQ(s["solversLeft"], 0);
   ASSERT_EQ(s["rows"].size(), 26u);
   EXPECT_EQ(s["solved"], 26);
