@@ -206,6 +206,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CScenarioTable& GetScenarioTable() override { return m_table; }
   CComputerPull& GetComputerPool() override { return m_pool; }
   StudyOptions& GetStudyOptions() override { return m_studyOptions; }
+  StudyRunOptions GetNewScenarioRunOptions() override;
   bool CanStartScenario() override;
   int RunSolver(int row, CZNQString& message) override;
   void OnScenarioFinished(int row) override;

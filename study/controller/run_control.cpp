@@ -363,7 +363,14 @@ void CParametricStudyDlg::SetMaxSolvers(int count) {
 
 int CParametricStudyDlg::GetHostSolverLimit() {
   if (m_hostSolverLimit) return *m_hostSolverLimit;
-  const int limit = m_hooks.hostSolverLimit ? m_hooks.hostSolverLimit(*this) : 0;
+  // A hook stands in for the application; otherwise the application's op 22 answers.
+  int limit = 0;
+  if (m_hooks.hostSolverLimit) {
+    limit = m_hooks.hostSolverLimit(*this);
+  } else if (m_app) {
+    platform::core::SolverLimitRecord record;
+    if (m_app->GetSolverLimit(record) == 0) limit = record.limit;
+  }
   // Only an answer is remembered: a host that cannot tell yet is asked again next time.
   if (limit > 0) m_hostSolverLimit = limit;
   return limit;

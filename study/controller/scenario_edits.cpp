@@ -36,6 +36,16 @@ void CParametricStudyDlg::SetScenarioRunOptions(int row, StudyRunOptions& option
   }
 }
 
+StudyRunOptions CParametricStudyDlg::GetNewScenarioRunOptions() {
+  StudyRunOptions options = m_studyOptions.RunOptions;
+  if (m_defaultsStored) {
+    options.UseComputer = m_defaultRunOptions.UseComputer;
+    options.Computer = m_defaultRunOptions.Computer;
+    options.CPULimit = m_defaultRunOptions.CPULimit;
+  }
+  return options;
+}
+
 bool CParametricStudyDlg::SetScenarioValue(int row, int column, const wchar_t* text) {
   ScenarioPtr s = m_table.GetScenario(row);
   if (!s) return false;

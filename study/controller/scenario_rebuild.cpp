@@ -292,13 +292,7 @@ void CParametricStudyDlg::GenerateWhatIfScenarios(const std::vector<int>& order,
     CScenario::ParameterValues row(values.begin(), values.end());
     ScenarioPtr scenario = m_table.CreateScenario(row);
     if (!scenario) continue;
-    if (m_defaultsStored) {
-      StudyRunOptions options = m_studyOptions.RunOptions;
-      options.UseComputer = m_defaultRunOptions.UseComputer;
-      options.Computer = m_defaultRunOptions.Computer;
-      options.CPULimit = m_defaultRunOptions.CPULimit;
-      scenario->SetRunOptions(options);
-    }
+    if (m_defaultsStored) scenario->SetRunOptions(GetNewScenarioRunOptions());
     m_table.AddScenario(scenario, true);
   }
 }

@@ -17,11 +17,16 @@ class IZNQParametricStudyDlg;
 /// The product core's application object handed to the study module's entry.
 class IZNQApp {
  public:
+  /// The answer of an operation the application does not support.
+  static constexpr long kCannotTell = 2;
   virtual ~IZNQApp() = default;
   /// Op 3: the active document; empty when none is open.
   virtual std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() = 0;
   /// Op 5: the host UI object (opaque to the study).
   virtual std::shared_ptr<void> GetHostUIObject() = 0;
+  /// Op 22: fills the record with the most solvers the host runs at once; 0 when it did. An
+  /// application that keeps no such limit cannot tell (non-zero, the record untouched).
+  virtual long GetSolverLimit(platform::core::SolverLimitRecord& /*record*/) { return kCannotTell; }
   /// Op 23 then 27: the flag that refuses runs of this product.
   virtual bool RefusesRuns() = 0;
   /// Op 25: 0 before and 1 after the study changes the host model (an application that does

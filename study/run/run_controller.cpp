@@ -393,7 +393,7 @@ void COptimizeGoalCalculationController::RunPoint(double x, double target) {
   CScenarioTable& table = m_handler->GetScenarioTable();
   m_currentScenario = table.CreateScenario({value});
   if (!m_currentScenario) return;
-  m_currentScenario->SetRunOptions(m_handler->GetStudyOptions().RunOptions);
+  m_currentScenario->SetRunOptions(m_handler->GetNewScenarioRunOptions());
   m_currentScenario->externalPoint = true;
   if (m_currentScenario->targetValue) {
     m_currentScenario->targetValue->value = target;

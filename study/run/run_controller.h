@@ -23,6 +23,9 @@ class ICalculationControllerEventsHandler {
   virtual CScenarioTable& GetScenarioTable() = 0;
   virtual CComputerPull& GetComputerPool() = 0;
   virtual StudyOptions& GetStudyOptions() = 0;
+  /// The run options of a row that a run adds (an optimiser's point, a design, a trial): the
+  /// study's own, with the computer and cores kept as defaults for new rows when there are any.
+  virtual StudyRunOptions GetNewScenarioRunOptions() { return GetStudyOptions().RunOptions; }
   /// True while fewer rows are active than solvers may run at once.
   virtual bool CanStartScenario() = 0;
   /// Copies and starts the row's project: 1 when started, else a failure status with message.

@@ -1,10 +1,15 @@
 // The controller attached to the stand-in core's document: the host project is attached when
 // a document is open (later, by the first operation that needs it, when none was at first),
 // the study's folder is the host project's, and the host's refusal flag stops runs.
+#include <algorithm>
+#include <optional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
+#include "platform/core_standin/standin_app.h"
 #include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/run/project_files.h"
@@ -68,6 +73,64 @@ TEST_F(ControllerOnStandinCore, HostRefusalFlagStopsRuns) {
   EXPECT_EQ(view.messages[0].text, ControllerText(controller_strings::kRunsRefused).str());
   EXPECT_FALSE(study->IsRunning());
   study->ReleaseUI();
+}
+
+namespace {
+
+/// The application over the stand-in core: its solver limit is the core's (op 22), or none
+/// when `answers` is false (an application that keeps no limit).
+class LimitingApp : public StandinApp {
+ public:
+  standin::StandinCore* core = nullptr;
+  bool answers = true;
+  long GetSolverLimit(platform::core::SolverLimitRecord& record) override {
+    return answers ? core->App()->GetSolverLimit(record) : IZNQApp::GetSolverLimit(record);
+  }
+};
+
+}  // namespace
+
+TEST_F(ControllerOnStandinCore, TheRunCountSelectorOffersTheApplicationsSolverLimit) {
+  struct Case {
+    const char* name;
+    std::optional<int> documentLimit;  // the document's own setting
+    bool answers;
+    int limit, offered;
+  };
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const Case cases[] = {
+      {"the machine's cores", std::nullopt, true, cores, cores},
+      {"the document's setting", 3, true, 3, 3},
+      {"an application without a limit", 3, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document.reset();
+    core.reset();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, dir / c.name, [&](standin::Json& d) {
+      if (c.documentLimit) d["document"]["solverLimit"] = *c.documentLimit;
+    }));
+    auto app = boost::make_shared<LimitingApp>();
+    app->document = document;
+    app->core = core.get();
+    app->answers = c.answers;
+    auto container = boost::make_shared<KeepingContainer>();
+    CHeadlessStudyView view;
+    container->attach = &view;
+    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+    auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->GetHostSolverLimit(), c.limit);
+    // The selector was filled when the panel attached; it offers one run at least.
+    EXPECT_EQ(view.runCount, c.offered);
+    if (c.offered >= 2) {
+      study->SetMaxSolvers(2);
+      EXPECT_EQ(view.maxRuns, 2) << "a count within the limit is the selector's choice";
+      EXPECT_EQ(study->GetMaxSolvers(), 2);
+    }
+    study->ReleaseUI();
+    container->kept.reset();
+  }
 }
 
 namespace {

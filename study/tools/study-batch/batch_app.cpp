@@ -51,6 +51,10 @@ class BatchApp : public IZNQApp {
   std::shared_ptr<platform::core::IZNQDocument> document;
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
   std::shared_ptr<void> GetHostUIObject() override { return {}; }
+  // The stand-in tells the machine's cores, or the document's own limit when it sets one.
+  long GetSolverLimit(platform::core::SolverLimitRecord& record) override {
+    return core ? core->GetSolverLimit(record) : kCannotTell;
+  }
   bool RefusesRuns() override { return false; }
   void ModelChange(int phase) override {
     if (core) core->ModelChange(phase);
@@ -189,6 +193,15 @@ int RunBatch(const BatchOptions& options) {
   const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
   if (signalFd < 0) return SetupError("the stop signals cannot be received");
 
+  // The external optimiser's exchange folder is the optimiser's: it is used, never made.
+  fs::path ioFolder;
+  if (options.ioFolder) {
+    std::error_code e;
+    ioFolder = fs::absolute(*options.ioFolder, e);
+    if (e || !fs::is_directory(ioFolder, e))
+      return SetupError("the exchange folder does not exist or is no folder: " + options.ioFolder->string());
+  }
+
   auto& executor = platform::runtime::Executor::Main();
   standin::CoreOptions coreOptions;
   coreOptions.mode = options.inlineSolver ? standin::SolverMode::kInline : standin::SolverMode::kSpawn;
@@ -244,15 +257,38 @@ int RunBatch(const BatchOptions& options) {
   CZNQString validation;
   if (study->Validate(validation, true) != 0)
     return SetupError("the study does not match the document: " + U8(validation.str()));
-  if (options.maxSolvers > 0) {
-    study->SetMaxSolvers(options.maxSolvers);
-    // The machine's cores are shared among the solvers that run at once.
+  // No more solvers run at once than the host allows.
+  int maxSolvers = options.maxSolvers;
+  if (const int hostLimit = study->GetHostSolverLimit(); hostLimit > 0 && maxSolvers > hostLimit) {
+    std::fprintf(stderr, "study-batch: the host runs at most %d solvers at once; --max-solvers %d gives %d\n",
+                 hostLimit, maxSolvers, hostLimit);
+    maxSolvers = hostLimit;
+  }
+  if (maxSolvers > 0) {
+    study->SetMaxSolvers(maxSolvers);
+    // The machine's cores are shared among the solvers that run at once: by the rows there
+    // are, and by the rows the run adds (an optimiser's points, the engine's designs), which
+    // take the study's run options. A row that would hold more than its share would keep the
+    // others from starting.
     znq_shared_array<VaristadComputer> computers;
     study->GetComputerPool().GetComputers(computers);
-    const int cores = computers.empty() ? 1 : std::max(1, computers[0].cores / options.maxSolvers);
+    const int cores = computers.empty() ? 1 : std::max(1, computers[0].cores / maxSolvers);
+    const auto share = [cores](StudyRunOptions& o) {
+      if (!o.CPULimit || *o.CPULimit <= 0 || *o.CPULimit > cores) o.CPULimit = cores;
+    };
+    share(study->GetStudyOptions().RunOptions);
     CScenarioTable& rows = study->GetScenarioTable();
     for (int r = 0; r < rows.GetScenarioCount(); ++r)
-      if (const auto s = rows.GetScenario(r); s && !s->runOptions.CPULimit) s->SetCpuLimit(cores);
+      if (const auto s = rows.GetScenario(r)) share(s->runOptions);
+  }
+  // As the host does, the panel's toolbar names the study (the engine's study takes that name).
+  const CZNQString studyName(title);
+  study->SetStudyModeNames(znq_shared_array<int>{static_cast<int>(study->GetStudyMode())},
+                           znq_shared_array<CZNQString>{studyName}, studyName, studyName, false, true);
+  if (!ioFolder.empty()) {
+    if (study->GetStudyMode() != modeExternalOptimizer)
+      std::fprintf(stderr, "study-batch: --io is used by external-optimiser studies only\n");
+    study->SetIOFolder(CZNQString(Wide(ioFolder)), 0);
   }
 
   CStudyRunner& runner = study->Runner();
@@ -338,6 +374,11 @@ int RunBatch(const BatchOptions& options) {
   summary["document"] = documentFolder.string();
   summary["study"] = studyFile.string();
   summary["runResult"] = result;
+  if (!ioFolder.empty()) summary["ioFolder"] = ioFolder.string();
+  // What the host lets run at once, what the run-count selector offers and what was used.
+  summary["hostSolverLimit"] = study->GetHostSolverLimit();
+  summary["solverChoices"] = view.runCount;
+  summary["maxSolvers"] = study->GetMaxSolvers();
   Json rows = Json::array();
   int solved = 0, failed = 0, stoppedRows = 0;
   for (int r = 0; r < table.GetScenarioCount(); ++r) {
@@ -347,6 +388,7 @@ int RunBatch(const BatchOptions& options) {
     row["status"] = s->status;
     row["statusText"] = U8(ScenarioStatusText(s->status));
     if (!s->statusText.IsEmpty()) row["message"] = U8(s->statusText.str());
+    if (s->paretoPoint >= 0) row["paretoPoint"] = s->paretoPoint;
     Json parameters = Json::object();
     for (int c = 0; c < table.GetParameterCount(); ++c)
       if (const auto v = s->GetParameterValue(c))

@@ -23,6 +23,8 @@ struct BatchOptions {
   int maxSolvers = 0;  // 0: what the study says
   bool inlineSolver = false;
   double timeoutSeconds = 0;  // 0: none
+  /// The exchange folder of an external optimiser; it must exist.
+  std::optional<std::filesystem::path> ioFolder;
   /// The folder of this program (the solver and the viewer lie beside it).
   std::filesystem::path programFolder;
 };

@@ -3,6 +3,7 @@
 //   study-batch run --document DIR --study FILE [--name S] [--max-solvers N]
 //                   [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]
 //                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
+//                   [--io DIR]
 //   study-batch serve --document DIR [--study FILE]
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ int Usage(const char* why) {
                "usage: study-batch run --document DIR --study FILE [--name S] [--max-solvers N]\n"
                "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
                "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
+               "                       [--io DIR]\n"
                "       study-batch serve --document DIR [--study FILE]\n");
   return 2;
 }
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
       if (a == "--report") options.report = std::filesystem::path(v);
       if (a == "--workbook") options.workbook = std::filesystem::path(v);
       if (a == "--answers") options.answers = v;
+      if (a == "--io") options.ioFolder = std::filesystem::path(v);
       if (a == "--max-solvers") {
         char* end = nullptr;
         const long n = std::strtol(v, &end, 10);

@@ -105,6 +105,53 @@ class StudyBatch : public ::testing::Test {
 };
 
 double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
+// The heatsink's thermal resistance: aluminium fins (200 W/m/K), twelve of them, a 4 mm base.
+double Resistance(double h) { return 0.5 + 60 / (200 * 12 * h) + 0.004 / 200; }
+
+// A helper program of a test, killed and reaped when the test leaves before it ended.
+class Helper {
+ public:
+  Helper(const std::vector<std::string>& args, const fs::path& errors) {
+    std::fflush(nullptr);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      std::freopen(errors.c_str(), "w", stderr);
+      std::vector<std::string> copy = args;
+      std::vector<char*> raw;
+      for (auto& a : copy) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execvp(raw[0], raw.data());
+      ::_exit(127);
+    }
+  }
+  ~Helper() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      Wait();
+    }
+  }
+  /// The exit code; -1 when it did not exit by itself.
+  int Wait() {
+    int status = 0;
+    if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid) return -1;
+    m_pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+};
+
+// Two solvers at once, unless the machine (the stand-in host's limit) has a single core.
+int TwoOrHostLimit() {
+  return std::min(2, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+bool AwaitFile(const fs::path& path) {
+  for (int i = 0; i < 1000 && !fs::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return fs::exists(path);
+}
 
 TEST_F(StudyBatch, AComponentsArmsReachTheReportAsOneExperiment) {
   // The solver writes 1D results for a document whose component has arms.
@@ -382,12 +429,157 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
       {{"--study", Study("doe-3x3.qjps").string(), "--answers", (dir / "bad-policy.json").string()},
        "none of ok, yes, no, cancel"},
       {{"--study", Study("doe-3x3.qjps").string(), "--max-solvers", "0"}, "--max-solvers"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--io", (dir / "no-such-folder").string()},
+       "the exchange folder does not exist"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--io", (dir / "bad-policy.json").string()},
+       "the exchange folder does not exist or is no folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     const BatchRun run = Batch(c.args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+  }
+}
+
+TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTheExchangeFolder) {
+  // The optimiser's second batch has a point at a fin height of 0.011, below which the
+  // document's solver diverges; without that fault every point is solved and that one is best.
+  struct Case {
+    const char* name;
+    bool faults;
+    int exitCode, failed, paretoRow, paretoIndex;
+  };
+  for (const Case& c :
+       {Case{"a point diverges", true, 1, 1, 1, 0}, Case{"every point solved", false, 0, 0, 4, 3}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "doc");
+    fs::copy(kSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+    // Each solver runs for a while, so that two of them are seen side by side.
+    EditDocument([&](Json& d) {
+      d["solver"]["msPerIteration"] = 10;
+      if (!c.faults) d["faults"] = Json::array();
+    });
+    const fs::path exchange = dir / "exchange";
+    fs::remove_all(exchange);
+    fs::create_directories(exchange);
+    Helper optimiser({"python3", (kSource / "study/run/tests/data/tiny_optimizer.py").string(),
+                      exchange.string(), (dir / "optimiser.json").string(), "--timeout", "60"},
+                     dir / "optimiser.err");
+    ASSERT_TRUE(AwaitFile(exchange / "result.xml")) << ReadAll(dir / "optimiser.err");
+    const BatchRun run = Batch({"--study", Study("optimiser-fin-height.qjps").string(), "--io",
+                                exchange.string(), "--max-solvers", "2", "--timeout", "60"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    ASSERT_EQ(optimiser.Wait(), 0) << ReadAll(dir / "optimiser.err");
+
+    const Json& s = run.summary;
+    EXPECT_EQ(s["ioFolder"], exchange.string());
+    EXPECT_EQ(s["maxSolversAlive"], TwoOrHostLimit()) << "rows the optimiser adds share the cores";
+    EXPECT_EQ(s["solversLeft"], 0);
+    EXPECT_FALSE(s.contains("timedOut"));
+    ASSERT_EQ(s["rows"].size(), 5u) << s.dump(1);
+    EXPECT_EQ(s["solved"], 5 - c.failed);
+    EXPECT_EQ(s["failed"], c.failed);
+    int pareto = 0;
+    for (const auto& row : s["rows"]) {
+      SCOPED_TRACE(row.dump());
+      const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
+      const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
+      EXPECT_EQ(p, 10.0);
+      const bool diverges = c.faults && h < 0.012;
+      EXPECT_EQ(row["status"], diverges ? 9 : 2);
+      if (!diverges) {
+        EXPECT_NEAR(row["goals"]["Max Temperature (CPU)"].get<double>(), Formula(p, h), 1e-9 * Formula(p, h));
+      }
+      pareto += row.contains("paretoPoint") ? 1 : 0;
+    }
+    // The optimiser's best point is its Pareto set; the row keeps the point's index.
+    EXPECT_EQ(pareto, 1);
+    EXPECT_EQ(s["rows"][c.paretoRow - 1].value("paretoPoint", -1), c.paretoIndex);
+
+    // Every file went through the exchange folder, none through the study folder.
+    EXPECT_TRUE(fs::exists(exchange / "out-1.xml"));
+    EXPECT_TRUE(fs::exists(exchange / "out-2.xml"));
+    for (const char* name : {"in.xml", "out.xml", "result.xml"})
+      EXPECT_FALSE(fs::exists(dir / "doc/heatsink/study" / name)) << name;
+    const Json received = Json::parse(ReadAll(dir / "optimiser.json"), nullptr, false);
+    ASSERT_EQ(received["batches"].size(), 2u);
+    int normal = 0;
+    for (const auto& batch : received["batches"])
+      for (const auto& point : batch) {
+        if (point["status"] != "normal") continue;
+        ++normal;
+        const double p = point["inputs"]["0"], h = point["inputs"]["1"];
+        EXPECT_NEAR(point["outputs"][0].get<double>(), Formula(p, h), 1e-12 * Formula(p, h));
+      }
+    EXPECT_EQ(normal, 5 - c.failed);
+  }
+}
+
+TEST_F(StudyBatch, TheEngineExampleSolvesEveryDesignAndItsParetoRowsAreNotDominated) {
+  EditDocument([](Json& d) { d["solver"]["msPerIteration"] = 2; });
+  const BatchRun run = Batch({"--study", Study("engine-heatsink.qjps").string(), "--max-solvers", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json& s = run.summary;
+  EXPECT_EQ(s["maxSolversAlive"], TwoOrHostLimit()) << "the engine's designs share the cores";
+  EXPECT_EQ(s["solversLeft"], 0);
+  ASSERT_EQ(s["rows"].size(), 26u);
+  EXPECT_EQ(s["solved"], 26);
+  struct Point {
+    double t, r;
+  };
+  std::vector<Point> points;
+  std::vector<std::size_t> pareto;
+  for (const auto& row : s["rows"]) {
+    SCOPED_TRACE(row.dump());
+    ASSERT_EQ(row["status"], 2);
+    const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
+    const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
+    EXPECT_TRUE(p == 5 || p == 10 || p == 15);
+    EXPECT_TRUE(h >= 0.012 - 1e-12 && h <= 0.03 + 1e-12);
+    const double t = row["goals"]["Max Temperature (CPU)"].get<double>();
+    const double r = row["goals"]["Thermal Resistance"].get<double>();
+    EXPECT_NEAR(t, Formula(p, h), 1e-9 * Formula(p, h));
+    EXPECT_NEAR(r, Resistance(h), 1e-9 * Resistance(h));
+    if (row.contains("paretoPoint")) pareto.push_back(points.size());
+    points.push_back({t, r});
+  }
+  // Both goals are minimised: no solved row is at least as good in both and better in one.
+  EXPECT_GE(pareto.size(), 2u);
+  for (const std::size_t i : pareto)
+    for (std::size_t o = 0; o < points.size(); ++o) {
+      const Point a = points[i], b = points[o];
+      EXPECT_FALSE(b.t <= a.t && b.r <= a.r && (b.t < a.t || b.r < a.r))
+          << "Pareto row " << i + 1 << " is dominated by row " << o + 1;
+    }
+}
+
+TEST_F(StudyBatch, TheRunCountSelectorOffersTheHostsSolverLimit) {
+  struct Case {
+    const char* name;
+    int documentLimit;  // 0: the document sets none
+    const char* asked;  // --max-solvers
+    int limit, used;
+  };
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const Case cases[] = {
+      {"the machine's cores", 0, "2", cores, std::min(2, cores)},
+      {"the document's setting", 3, "2", 3, 2},
+      {"more than the host allows", 3, "5", 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "doc");
+    fs::copy(kSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+    EditDocument([&](Json& d) {
+      if (c.documentLimit) d["document"]["solverLimit"] = c.documentLimit;
+    });
+    const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--max-solvers", c.asked});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary["hostSolverLimit"], c.limit);
+    EXPECT_EQ(run.summary["solverChoices"], c.limit);
+    EXPECT_EQ(run.summary["maxSolvers"], c.used);
+    EXPECT_LE(run.summary["maxSolversAlive"].get<int>(), c.used);
   }
 }
 

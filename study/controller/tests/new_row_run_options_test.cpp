@@ -1,0 +1,101 @@
+// Rows that a run adds take the study's run options with the computer and cores the user kept
+// as defaults for new rows: an external optimiser's points start side by side when each keeps
+// to its share of the cores, and take the whole computer one at a time otherwise.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "controller_fixture.h"
+#include "platform/base/text.h"
+#include "standin_host.h"
+#include "study/run/external_optimizer.h"
+
+using namespace controller_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class NewRowsOnStandin : public StandinDocumentTest {
+ protected:
+  void SetUp() override {
+    StandinDocumentTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, dir));
+    app->document = document;
+    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    ASSERT_NE(study, nullptr);
+    study->SetUI(&view);
+    study->studyFolderName = L"Optimised";
+  }
+  void TearDown() override {
+    if (study) study->ReleaseUI();
+    container->kept.reset();
+    StandinDocumentTest::TearDown();
+  }
+
+  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
+  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
+  CHeadlessStudyView view;
+  CParametricStudyDlg* study = nullptr;
+};
+
+TEST_F(NewRowsOnStandin, AnOptimisersPointsTakeTheCoresKeptAsDefaults) {
+  struct Case {
+    const char* name;
+    bool keep;
+    int active;  // rows running at once with two solvers allowed
+  };
+  // Kept defaults stay for the study's lifetime: the case without them comes first.
+  for (const Case& c : {Case{"the study's options", false, 1}, Case{"cores kept as defaults", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    study->GetScenarioTable().ClearScenarios(true);
+    study->SetStudyMode(modeExternalOptimizer);
+    auto* external = dynamic_cast<CExternalOptimizatorCalculationController*>(&study->GetRunController());
+    ASSERT_NE(external, nullptr);
+    CExternalOptimizatorCalculationController::Waits waits;
+    waits.resultAttempts = waits.inputAttempts = 1;
+    waits.resultPause = waits.inputPause = std::chrono::milliseconds(0);
+    external->SetWaits(waits);
+    const fs::path exchange = dir / "exchange" / (c.keep ? "kept" : "plain");
+    fs::create_directories(exchange);
+    study->SetIOFolder(CZNQString(platform::WidePath(exchange)), 0);
+    std::ofstream(exchange / "in.xml")
+        << "<InputData>"
+           "<Point index=\"0\" pointnum=\"1\"><InputParameters>"
+           "<InputParameter index=\"0\" value=\"1\"/></InputParameters></Point>"
+           "<Point index=\"1\" pointnum=\"2\"><InputParameters>"
+           "<InputParameter index=\"0\" value=\"2\"/></InputParameters></Point>"
+           "<Point index=\"2\" pointnum=\"3\"><InputParameters>"
+           "<InputParameter index=\"0\" value=\"3\"/></InputParameters></Point>"
+           "</InputData>";
+    // The whole computer is the study's own choice; one core is what the user keeps for new rows.
+    const StudyRunOptions studyOptions = study->GetStudyOptions().RunOptions;
+    ASSERT_TRUE(studyOptions.CPULimit && *studyOptions.CPULimit >= 2) << "a computer of two cores at least";
+    if (c.keep) {
+      StudyRunOptions kept = studyOptions;
+      kept.CPULimit = 1;
+      study->SetScenarioRunOptions(-1, kept, true);
+    }
+    study->SetMaxSolvers(2);
+    // Rows "start" without a solver and stay running.
+    study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
+      return static_cast<int>(kRunning);
+    };
+
+    study->GetRunController().Run(modeExternalOptimizer);
+    CScenarioTable& table = study->GetScenarioTable();
+    ASSERT_EQ(table.GetScenarioCount(), 3) << platform::ToUtf8(external->GetLastError());
+    int active = 0;
+    for (int r = 0; r < 3; ++r) {
+      const auto s = table.GetScenario(r);
+      EXPECT_EQ(s->runOptions.CPULimit.value_or(0), c.keep ? 1 : *studyOptions.CPULimit) << r;
+      active += s->IsActive() ? 1 : 0;
+    }
+    EXPECT_EQ(active, c.active);
+    study->GetRunController().RequestStop();
+    study->GetRunController().Finish();
+    study->Hooks().runSolver = nullptr;
+  }
+}
+
+}  // namespace
