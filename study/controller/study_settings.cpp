@@ -232,7 +232,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   goalsChanged = GoalsDifferFromTable();
   scenariosEdited = true;
   originalConfigurationName = CZNQString(loaded.originalConfigurationName);
-  int limit = m_hooks.hostSolverLimit ? m_hooks.hostSolverLimit(*this) : 0;
+  const int limit = GetHostSolverLimit();
   if (loaded.maxSolvers && *loaded.maxSolvers > 0)
     SetMaxSolvers(limit > 0 ? std::min(*loaded.maxSolvers, limit) : *loaded.maxSolvers);
   else
