@@ -10,6 +10,20 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool valid_scalar(char32_t c) { return IsUnicodeScalar(c); }
+
+// Settings files are mostly ASCII: the run of it from i is copied whole, without the
+// per-character branches of the encoders; returns where the run ends.
+template <class Out>
+std::size_t CopyAsciiRun(std::wstring_view text, std::size_t i, Out& out) {
+  std::size_t end = i;
+  while (end < text.size() && static_cast<char32_t>(text[end]) < 0x80) ++end;
+  if (end > i) {
+    const std::size_t at = out.size();
+    out.resize(at + (end - i));
+    for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<typename Out::value_type>(text[k]);
+  }
+  return end;
+}
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -33,18 +47,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string ToUtf8(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
-  // Settings files are mostly ASCII: copy runs of it without the per-character branches.
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size() && static_cast<char32_t>(text[run]) < 0x80) ++run;
-    if (run > i) {
-      const std::size_t at = out.size();
-      out.resize(at + (run - i));
-      for (std::size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
-      i = run;
-      if (i == text.size()) break;
-    }
+    i = CopyAsciiRun(text, i, out);
+    if (i == text.size()) break;
     char32_t c = static_cast<char32_t>(text[i++]);
     if (!valid_scalar(c)) c = kReplacement;
     AppendUtf8(out, c);
@@ -123,18 +129,10 @@ bool IsValidUtf8(std::string_view s) {
 std::u16string ToUtf16(std::wstring_view text) {
   std::u16string out;
   out.reserve(text.size());
-  // Settings files are mostly ASCII: copy runs of it without the per-character branches.
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size() && static_cast<char32_t>(text[run]) < 0x80) ++run;
-    if (run > i) {
-      const std::size_t at = out.size();
-      out.resize(at + (run - i));
-      for (std::size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
-      i = run;
-      if (i == text.size()) break;
-    }
+    i = CopyAsciiRun(text, i, out);
+    if (i == text.size()) break;
     char32_t c = static_cast<char32_t>(text[i++]);
     if (!valid_scalar(c)) c = kReplacement;
     if (c < 0x10000) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/qlarlib/rc_network.h"
 
 struct qlarlib_session {
@@ -37,30 +38,6 @@ constexpr std::size_t kMaxRecords = 1000000;
 // The structure function comes from a ladder of at most this many stages; longer continued
 // fractions lose their digits.
 constexpr int kStructureStages = 10;
-
-std::string Utf8(const wchar_t* text) {
-  std::string out;
-  for (; *text; ++text) {
-    auto c = static_cast<std::uint32_t>(*text);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // A finite decimal number filling the field, blanks around it allowed; whatever the locale.
 bool ParseNumber(std::string_view field, double& value) {
@@ -221,7 +198,7 @@ extern "C" {
 qlarlib_session* qlarlib_open_session_from_fileW(const wchar_t* path, int perDecade, int maxPoints) {
   if (!path || !ValidConstants(perDecade, maxPoints)) return nullptr;
   try {
-    const std::filesystem::path file(Utf8(path));
+    const std::filesystem::path file = platform::PathFromWide(path);
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec || size > kMaxFileBytes) return nullptr;

@@ -22,6 +22,8 @@ TEST(Text, Utf8RoundTripsEveryPlane) {
   const std::wstring odd = std::wstring(L"ab") + wchar_t(0xD800) + L"cd" + wchar_t(-5) + L"e";
   EXPECT_EQ(ToUtf8(odd), "ab\xEF\xBF\xBD" "cd\xEF\xBF\xBD" "e");
   EXPECT_EQ(ToUtf8(L""), "");
+  EXPECT_EQ(ToUtf16(odd), std::u16string(u"ab\uFFFDcd\uFFFDe"));
+  EXPECT_EQ(ToUtf16(L"x\U0001F600y"), std::u16string(u"x\xD83D\xDE00y"));
 }
 
 TEST(Text, MalformedUtf8BecomesReplacement) {
