@@ -37,16 +37,11 @@ class RecordingFlyout : public CFlyoutDlg {
 
 /// A controller bound to the stand-in core's heatsink document, on the windowless panel. The
 /// core may write host data files only into the controller's private folder.
-class ControllerWiring : public StandinDocumentTest {
+class ControllerWiring : public StandinStudyTest {
  protected:
   void SetUp() override {
-    StandinDocumentTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kInline, dir));
-    app->document = document;
-    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
-    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-    ASSERT_NE(study, nullptr);
-    study->SetUI(&view);
+    StandinStudyTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kInline));
     const fs::path folder = study->HostDataFolder();
     ASSERT_FALSE(folder.empty());
     core->AddAllowedRoot(folder);
@@ -57,22 +52,12 @@ class ControllerWiring : public StandinDocumentTest {
       return std::make_unique<RecordingFlyout>(&host, r, log);
     };
   }
-  void TearDown() override {
-    if (study) study->ReleaseUI();
-    study = nullptr;
-    container->kept.reset();
-    StandinDocumentTest::TearDown();
-  }
   boost::shared_ptr<CParameter> Candidate(const wchar_t* name) const {
     for (const auto& p : requests.back().candidates)
       if (p->Name == CZNQString(name)) return p;
     return nullptr;
   }
 
-  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
-  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
-  CHeadlessStudyView view;
-  CParametricStudyDlg* study = nullptr;
   std::vector<FlyoutRequest> requests;
   std::vector<std::string> log;
 };

@@ -30,30 +30,16 @@ TEST(ExternalModeTest, WithoutAStudyFolderTheRunControllerStays) {
   EXPECT_EQ(s.study->GetRunController().GetIOFolder().str(), L"/somewhere/io");
 }
 
-class ExternalModeOnStandin : public StandinDocumentTest {
+class ExternalModeOnStandin : public StandinStudyTest {
  protected:
   void SetUp() override {
-    StandinDocumentTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, dir));
+    StandinStudyTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kSpawn));
     host = fs::path(document->HostProject()->GetPathObject()->GetFolder());
-    app->document = document;
-    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
-    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-    ASSERT_NE(study, nullptr);
-    study->SetUI(&view);
     study->studyFolderName = L"Optimised";
-  }
-  void TearDown() override {
-    if (study) study->ReleaseUI();
-    container->kept.reset();
-    StandinDocumentTest::TearDown();
   }
 
   fs::path host;
-  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
-  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
-  CHeadlessStudyView view;
-  CParametricStudyDlg* study = nullptr;
 };
 
 TEST_F(ExternalModeOnStandin, TheStudyFolderIsTheWorkFolderAndTheHostsExchangeFolderIsKept) {

@@ -15,28 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NewRowsOnStandin : public StandinDocumentTest {
+class NewRowsOnStandin : public StandinStudyTest {
  protected:
   void SetUp() override {
-    StandinDocumentTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, dir));
-    app->document = document;
-    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
-    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-    ASSERT_NE(study, nullptr);
-    study->SetUI(&view);
+    StandinStudyTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kSpawn));
     study->studyFolderName = L"Optimised";
   }
-  void TearDown() override {
-    if (study) study->ReleaseUI();
-    container->kept.reset();
-    StandinDocumentTest::TearDown();
-  }
-
-  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
-  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
-  CHeadlessStudyView view;
-  CParametricStudyDlg* study = nullptr;
 };
 
 TEST_F(NewRowsOnStandin, AnOptimisersPointsTakeTheCoresKeptAsDefaults) {

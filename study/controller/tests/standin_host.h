@@ -17,6 +17,7 @@
 #include "platform/core_standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/host_core.h"
+#include "study/controller/headless_view.h"
 #include "study/controller/host_data_files.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/tests/test_support.h"
@@ -162,4 +163,30 @@ class StandinDocumentTest : public ScratchFolderTest {
   std::unique_ptr<platform::runtime::Executor> executor;
   std::unique_ptr<standin::StandinCore> core;
   std::shared_ptr<standin::StandinDocument> document;
+};
+
+/// A study the product opened over the heatsink document, attached to the windowless panel.
+class StandinStudyTest : public StandinDocumentTest {
+ protected:
+  /// Opens the document with the solver run by mode and the study on it. Call under
+  /// ASSERT_NO_FATAL_FAILURE.
+  void OpenStudy(standin::SolverMode mode) {
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(mode, dir));
+    app->document = document;
+    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    ASSERT_NE(study, nullptr);
+    study->SetUI(&view);
+  }
+  void TearDown() override {
+    if (study) study->ReleaseUI();
+    study = nullptr;
+    container->kept.reset();
+    StandinDocumentTest::TearDown();
+  }
+
+  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
+  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
+  CHeadlessStudyView view;
+  CParametricStudyDlg* study = nullptr;
 };
