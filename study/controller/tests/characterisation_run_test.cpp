@@ -29,30 +29,10 @@ using controller_test::Units;
 
 namespace {
 
+// The inlet of examples/standin/heatsink-component.
 constexpr const char* kInletUuid = "5A6B7C8D-1111-4222-8333-944455566677";
 constexpr double kInletArea = 0.01;
 constexpr double kAirViscosity = 1.8e-5;  // the stand-in solver's air
-
-// The heatsink as a component: an inlet whose mass flow is a feature parameter (type 106) and
-// an outlet wall that closes the mass balance and is the component's reference.
-void MakeComponent(standin::Json& d) {
-  standin::Json inlet = {{"uuid", kInletUuid}, {"name", "Inlet"}};
-  inlet["parameters"] = standin::Json::array({{{"name", "Mass Flow"},
-                                               {"type", 106},
-                                               {"id", "MassFlow"},
-                                               {"kind", 102},
-                                               {"value", 0.02},
-                                               {"valueType", 2},
-                                               {"main", true},
-                                               {"visible", 3}}});
-  // Group type 0: the characterization takes parameters of such features only.
-  d["features"].push_back(
-      {{"type", 0}, {"group", "Flow Openings"}, {"items", standin::Json::array({inlet})}});
-  d["arms"] = standin::Json::array(
-      {{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"area", kInletArea}, {"massFlow", "{Mass Flow}"}},
-       {{"name", "Wall"}, {"id", 2}, {"kind", 202}, {"boundaryType", 200}, {"area", 0.005}}});
-  d["armsHeat"] = "{Heat Power}";
-}
 
 boost::shared_ptr<CNumericParameter> InletMassFlow() {
   CParameterDefinition def;
@@ -77,10 +57,10 @@ class CharacterisationRun : public ScratchFolderTest {
     ::setenv("TMPDIR", dir.c_str(), 1);
     const fs::path folder = dir / "component";
     fs::create_directories(folder);
-    std::ifstream in(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json");
-    standin::Json json = standin::Json::parse(in);
-    MakeComponent(json);
-    std::ofstream(folder / "standin.json") << json.dump(2);
+    // The heatsink as a component: an inlet whose mass flow is a feature parameter (type 106)
+    // and a wall that closes the mass balance and is the component's reference.
+    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink-component/standin.json",
+                  folder / "standin.json");
 
     // The run waits on the process's executor: the core posts its ends there.
     standin::CoreOptions options;

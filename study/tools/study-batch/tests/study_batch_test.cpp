@@ -184,22 +184,8 @@ TEST_F(StudyBatch, AComponentsArmsReachTheReportAsOneExperiment) {
 TEST_F(StudyBatch, ACharacterizationOfAComponentDerivesEveryRowsValuesFromItsArms) {
   // The heatsink as a component: an inlet with a mass-flow parameter, a wall as reference that
   // closes the mass balance.
-  EditDocument([](Json& d) {
-    Json inlet = {{"uuid", "5A6B7C8D-1111-4222-8333-944455566677"}, {"name", "Inlet"}};
-    inlet["parameters"] = Json::array({{{"name", "Mass Flow"},
-                                        {"type", 106},
-                                        {"id", "MassFlow"},
-                                        {"kind", 102},
-                                        {"value", 0.02},
-                                        {"valueType", 2},
-                                        {"main", true},
-                                        {"visible", 3}}});
-    d["features"].push_back({{"type", 0}, {"group", "Flow Openings"}, {"items", Json::array({inlet})}});
-    d["arms"] = Json::array(
-        {{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"area", 0.01}, {"massFlow", "{Mass Flow}"}},
-         {{"name", "Wall"}, {"id", 2}, {"kind", 202}, {"boundaryType", 200}, {"area", 0.005}}});
-    d["armsHeat"] = "{Heat Power}";
-  });
+  fs::remove_all(dir / "doc");
+  fs::copy(kSource / "examples/standin/heatsink-component", dir / "doc", fs::copy_options::recursive);
   const BatchRun run = Batch({"--study", Study("characterise-inlet.qjps").string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ASSERT_EQ(run.summary["rows"].size(), 3u);
