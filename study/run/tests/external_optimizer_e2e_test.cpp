@@ -1,10 +1,8 @@
 // A study of the external-optimiser mode end to end: a separate optimiser program (a small
 // Python script) and the study talk only through the exchange files, while the stand-in core
 // solves every point with real solver processes, at most two at once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "run_test_support.h"
 #include "study/run/demo/standin_harness.h"
 #include "study/run/external_optimizer.h"
+#include "study/run/tests/test_child.h"
 
 extern char** environ;
 
@@ -27,39 +26,7 @@ using platform::runtime::Executor;
 
 namespace {
 
-// A child process; killed and reaped when the test ends before it does.
-class Child {
- public:
-  /// Runs argv[0] (looked up in PATH) with argv; standard output goes to out when given.
-  explicit Child(std::vector<std::string> args, const fs::path& out = {}) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!out.empty())
-      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      Wait();
-    }
-  }
-  bool Started() const { return m_pid > 0; }
-  /// The exit code; -1 when it did not exit by itself.
-  int Wait() {
-    int status = 0;
-    if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid) return -1;
-    m_pid = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t m_pid = 0;
-};
+using Child = run_test::TestChild;
 
 /// The tiny optimiser on an exchange folder, writing what it received to log.
 std::vector<std::string> OptimizerArgs(const fs::path& folder, const fs::path& log) {

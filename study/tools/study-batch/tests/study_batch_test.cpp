@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "study/run/tests/test_child.h"
 #include "viewer/core/compact_model.h"
 #include "viewer/core/parameters.h"
 
@@ -107,40 +108,6 @@ class StudyBatch : public ::testing::Test {
 double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
 // The heatsink's thermal resistance: aluminium fins (200 W/m/K), twelve of them, a 4 mm base.
 double Resistance(double h) { return 0.5 + 60 / (200 * 12 * h) + 0.004 / 200; }
-
-// A helper program of a test, killed and reaped when the test leaves before it ended.
-class Helper {
- public:
-  Helper(const std::vector<std::string>& args, const fs::path& errors) {
-    std::fflush(nullptr);
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      std::freopen(errors.c_str(), "w", stderr);
-      std::vector<std::string> copy = args;
-      std::vector<char*> raw;
-      for (auto& a : copy) raw.push_back(a.data());
-      raw.push_back(nullptr);
-      ::execvp(raw[0], raw.data());
-      ::_exit(127);
-    }
-  }
-  ~Helper() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      Wait();
-    }
-  }
-  /// The exit code; -1 when it did not exit by itself.
-  int Wait() {
-    int status = 0;
-    if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid) return -1;
-    m_pid = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t m_pid = -1;
-};
 
 // Two solvers at once, unless the machine (the stand-in host's limit) has a single core.
 int TwoOrHostLimit() {
@@ -449,9 +416,9 @@ TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTh
     const fs::path exchange = dir / "exchange";
     fs::remove_all(exchange);
     fs::create_directories(exchange);
-    Helper optimiser({"python3", (kSource / "study/run/tests/data/tiny_optimizer.py").string(),
-                      exchange.string(), (dir / "optimiser.json").string(), "--timeout", "60"},
-                     dir / "optimiser.err");
+    run_test::TestChild optimiser({"python3", (kSource / "study/run/tests/data/tiny_optimizer.py").string(),
+                                   exchange.string(), (dir / "optimiser.json").string(), "--timeout", "60"},
+                                  {}, dir / "optimiser.err");
     ASSERT_TRUE(AwaitFile(exchange / "result.xml")) << ReadAll(dir / "optimiser.err");
     const BatchRun run = Batch({"--study", Study("optimiser-fin-height.qjps").string(), "--io",
                                 exchange.string(), "--max-solvers", "2", "--timeout", "60"});
