@@ -411,6 +411,11 @@ class CalibrationStudy : public StandinDocumentTest {
         CGoal::Create(CNumber(znq_units::kind_temperature, Units()), L"{G-T}", L"Max Temperature (CPU)"));
     study->SetStudyMode(modeCalibration);
   }
+  /// The user opens the measurement file of the tests.
+  void OpenMeasurement() {
+    chosen = Write("measured.veycalibration", Measurement(6)).wstring();
+    study->OnButton(btnOpenCalibrationMeasurement);
+  }
 
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   CHeadlessStudyView view;
@@ -437,8 +442,7 @@ TEST_F(CalibrationStudy, ModeSwitchChoosesTheParameterAndGoalAndShowsTheHostsMea
 TEST_F(CalibrationStudy, SolvedRowsBecomeExperimentsThatFollowInsertsAndRemovals) {
   StartCalibration();
   auto& table = study->GetScenarioTable();
-  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
-  study->OnButton(btnOpenCalibrationMeasurement);
+  OpenMeasurement();
   ASSERT_TRUE(study->GetCalibration().HasMeasuredCurves());
   ASSERT_EQ(view.calibration.measurementTexts.size(), 6u);
   EXPECT_EQ(view.calibration.measurementTexts[5], CZNQString(L"measured.veycalibration"));
@@ -486,8 +490,7 @@ TEST_F(CalibrationStudy, SolvedRowsBecomeExperimentsThatFollowInsertsAndRemovals
 TEST_F(CalibrationStudy, ChartShowsTheChosenExperimentsStructureFunctions) {
   StartCalibration();
   auto& table = study->GetScenarioTable();
-  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
-  study->OnButton(btnOpenCalibrationMeasurement);
+  OpenMeasurement();
   table.AddScenario(SolvedRow("s1", 4));
   table.AddScenario(SolvedRow("s2", 5));
   Settle(*study);
@@ -515,8 +518,7 @@ TEST_F(CalibrationStudy, ChartShowsTheChosenExperimentsStructureFunctions) {
 TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwriting) {
   StartCalibration();
   auto& table = study->GetScenarioTable();
-  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
-  study->OnButton(btnOpenCalibrationMeasurement);
+  OpenMeasurement();
   table.AddScenario(SolvedRow("s1", 4));
   table.AddScenario(SolvedRow("s2", 5));
   const fs::path out = dir / "models";
@@ -578,8 +580,7 @@ TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwr
 TEST_F(CalibrationStudy, OnlyAChangedCorrectionRecomputesTheExperiments) {
   StartCalibration();
   auto& table = study->GetScenarioTable();
-  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
-  study->OnButton(btnOpenCalibrationMeasurement);
+  OpenMeasurement();
   table.AddScenario(SolvedRow("s1", 4));
   Settle(*study);
   ASSERT_NE(study->GetCalibration().ExperimentCurves(0), nullptr);
@@ -598,8 +599,7 @@ TEST_F(CalibrationStudy, OnlyAChangedCorrectionRecomputesTheExperiments) {
 
 TEST_F(CalibrationStudy, ResultsQueuedForAStudyThatIsGoneChangeNothing) {
   StartCalibration();
-  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
-  study->OnButton(btnOpenCalibrationMeasurement);
+  OpenMeasurement();
   study->GetScenarioTable().AddScenario(SolvedRow("s1", 4));
   study->GetCalibration().Wait();  // the result is queued for the UI thread, not applied
   EXPECT_TRUE(view.calibration.experiments.empty());
@@ -612,8 +612,7 @@ TEST_F(CalibrationStudy, ResultsQueuedForAStudyThatIsGoneChangeNothing) {
 
 TEST_F(CalibrationStudy, ResultsComputedWhileRowsMovedLandOnTheirScenariosRow) {
   StartCalibration();
-  chosen = Write("measured.veycalibration", Measurement(6)).wstring();
-  study->OnButton(btnOpenCalibrationMeasurement);
+  OpenMeasurement();
   auto& table = study->GetScenarioTable();
   table.AddScenario(SolvedRow("s1", 4));
   study->GetCalibration().Wait();  // computed for row 0, not yet applied
