@@ -6,6 +6,10 @@
 #include <cwchar>
 #include <limits>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
@@ -23,6 +27,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The task library is not built for the thread checker, which then cannot see that a task sees
+// what was written before it started, nor that the waiter sees what the task wrote.
+// The token is a fixed address, so a task takes over before it reads anything of its own.
+#if defined(__SANITIZE_THREAD__)
+char g_handOverToken;
+void HandOver() { __tsan_release(&g_handOverToken); }
+void TakeOver() { __tsan_acquire(&g_handOverToken); }
+#else
+void HandOver() {}
+void TakeOver() {}
+#endif
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr int kDefaultStages = 8;
@@ -194,10 +210,29 @@ CCalibration::CCalibration() = default;
 CCalibration::~CCalibration() noexcept {
   m_stopping->store(true);
   m_tasks.cancel();
-  m_tasks.wait();
+  WaitTasks();
 }
 
-void CCalibration::Wait() { m_tasks.wait(); }
+void CCalibration::Wait() { WaitTasks(); }
+
+void CCalibration::Spawn(std::function<void()> task) {
+  // The task and what it holds are made before they are handed over, and let go before the
+  // task hands back.
+  auto body = std::make_shared<std::function<void()>>(std::move(task));
+  tbb::task_handle handle = m_tasks.defer([body] {
+    TakeOver();
+    (*body)();
+    *body = nullptr;
+    HandOver();
+  });
+  HandOver();
+  m_tasks.run(std::move(handle));
+}
+
+void CCalibration::WaitTasks() {
+  m_tasks.wait();
+  TakeOver();
+}
 
 CZNQProjectSettings CCalibration::SaveCalibrationSettings(IZNQParametricStudyFlyoutCalibration* flyout,
                                                           const std::wstring& basePath) const {
@@ -261,7 +296,7 @@ bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
   }
   if (!SameCorrection(correction, m_correction)) {
     // Tasks read the correction: let the running ones finish before it changes.
-    m_tasks.wait();
+    WaitTasks();
     m_correction = correction;
     RecomputeAllExperiments(flyout);
   }
@@ -359,7 +394,7 @@ void CCalibration::EnsureCalibrationParameter() {
 }
 
 void CCalibration::ResetStudy() {
-  m_tasks.wait();
+  WaitTasks();
   m_calibrated.reset();
   m_hostParameter.reset();
   m_measuredGoalName = CZNQString();
@@ -489,7 +524,7 @@ void CCalibration::RecomputeExperiment(const ScenarioPtr& scenario, int index,
   if (!MakeJob(scenario, index, job)) return;
   const double initial = hostInitialTemperature;
   const InitialCorrection correction = m_correction;
-  m_tasks.run([this, job, initial, correction, flyout] {
+  Spawn([this, job, initial, correction, flyout] {
     if (m_stopping->load()) return;
     ExperimentEntry entry;
     if (GetScenarioCurve(job, initial, correction, entry)) Post({std::move(entry)}, flyout);
@@ -505,7 +540,7 @@ void CCalibration::RecomputeAllExperiments(IZNQParametricStudyFlyoutCalibration*
   }
   const double initial = hostInitialTemperature;
   const InitialCorrection correction = m_correction;
-  m_tasks.run([this, jobs = std::move(jobs), initial, correction, flyout] {
+  Spawn([this, jobs = std::move(jobs), initial, correction, flyout] {
     std::vector<ExperimentEntry> entries;
     entries.reserve(jobs.size());
     for (const auto& job : jobs) {

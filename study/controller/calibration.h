@@ -93,7 +93,7 @@ class CCalibration : public ICalibrationSetup {
 
   /// Runs task in the group; nothing once stopping. The task may read IsStopping to end early.
   void RunTask(std::function<void()> task) {
-    if (!m_stopping->load() && task) m_tasks.run(std::move(task));
+    if (!m_stopping->load() && task) Spawn(std::move(task));
   }
   bool IsStopping() const { return m_stopping->load(); }
   /// Waits for the tasks started so far.
@@ -220,6 +220,9 @@ class CCalibration : public ICalibrationSetup {
   static bool GetScenarioCurve(const Job& job, double initialTemperature, const InitialCorrection& correction,
                                ExperimentEntry& entry);
   void Post(std::vector<ExperimentEntry> entries, IZNQParametricStudyFlyoutCalibration* flyout);
+  /// Starts a task of the group, and waits for every task started; the only ways to the group.
+  void Spawn(std::function<void()> task);
+  void WaitTasks();
   static CZNQString NameOf(const ExperimentEntry& e);
   void RenameFrom(int position, std::list<ExperimentEntry>::iterator place,
                   IZNQParametricStudyFlyoutCalibration* flyout);

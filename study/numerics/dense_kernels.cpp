@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The clones' resolver runs while the program is being relocated, before ThreadSanitizer's
+// runtime is up; an instrumented resolver then crashes, so thread-sanitized builds keep one kernel.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define ZOR_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define ZOR_WIDE_KERNEL
