@@ -24,9 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A shell that waits, with the given extra argument on its command line.
+// A process that waits with the given argument on its command line. The shell replaces itself
+// with sleep (named by the argument) instead of forking it, so no second copy of its command line
+// shows for a moment while the test counts.
 pid_t StartNaming(const std::string& argument) {
-  std::vector<std::string> args = {"/bin/sh", "-c", "sleep 30; :", argument};
+  std::vector<std::string> args = {"/bin/bash", "-c", "exec -a \"$0\" sleep 30", argument};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -42,7 +44,16 @@ pid_t StartNaming(const std::string& argument) {
   const int rc = posix_spawn(&pid, argv[0], &files, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attr);
-  return rc == 0 ? pid : -1;
+  if (rc != 0) return -1;
+  // While a program is being replaced its command line cannot be read: wait for sleep to run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string first;
+    if (std::getline(in, first, '\0') && first == argument) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return pid;
 }
 
 char StateOf(pid_t pid) {
