@@ -12,6 +12,7 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/core/goal_history.h"
 #include "platform/runtime/executor.h"
 #include "platform/units/units_converter.h"
 #include "study/controller/controller_strings.h"
@@ -144,16 +145,7 @@ int ReadInteger(const std::wstring& text) {
 }  // namespace
 
 std::wstring GoalHistoryFileName(const std::wstring& goalName) {
-  // The solver keeps letters, digits, blanks, '-', '_', '(' and ')' and writes '_' for the rest.
-  std::wstring out;
-  for (wchar_t c : goalName) {
-    const bool kept = (c < 0x80 && (std::isalnum(static_cast<unsigned char>(c)) || c == L' ' || c == L'-' ||
-                                    c == L'_' || c == L'(' || c == L')')) ||
-                      c >= 0x80;
-    out += kept ? c : L'_';
-  }
-  if (out.empty() || out.find(L"..") != std::wstring::npos) out = L"goal_" + out;
-  return out;
+  return platform::FromUtf8(platform::core::GoalHistoryFileStem(platform::ToUtf8(goalName)));
 }
 
 std::size_t FindSeparatorFromEnd(const std::wstring& s, long long k) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/base/text.h"
+#include "platform/core/goal_history.h"
 #include "platform/core_standin/solver/safe_files.h"
 #include "study/fileio/config_data.h"
 #include "study/fileio/dynamic_settings.h"
@@ -154,15 +155,7 @@ bool ResultWriter::WriteProjectResults(const std::vector<GoalResult>& goals, boo
   return WriteFileAtomic(folder_ / "project_results.xml", text.str());
 }
 
-std::string ResultWriter::FileNameOf(const std::string& goal) {
-  std::string out;
-  for (unsigned char c : goal)
-    out += (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '(' || c == ')' || c >= 0x80)
-               ? static_cast<char>(c)
-               : '_';
-  if (out.empty() || out.find("..") != std::string::npos) out = "goal_" + out;
-  return out;
-}
+std::string ResultWriter::FileNameOf(const std::string& goal) { return platform::core::GoalHistoryFileStem(goal); }
 
 bool ResultWriter::WriteGoalsDat(const std::vector<GoalResult>& goals) const {
   const fs::path dir = folder_ / "Goals.DAT";
