@@ -12,9 +12,9 @@
 
 #include "bench/common/bench_support.h"
 #include "platform/base/guid.h"
-#include "platform/core_standin/calculation.h"
-#include "platform/core_standin/solver/safe_files.h"
-#include "platform/core_standin/standin_core.h"
+#include "standin/calculation.h"
+#include "standin/solver/safe_files.h"
+#include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
 
 namespace {

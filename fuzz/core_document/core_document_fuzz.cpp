@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core_standin/solver/standin_model.h"
+#include "standin/solver/standin_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto doc = standin::Json::parse(data, data + size, nullptr, false);

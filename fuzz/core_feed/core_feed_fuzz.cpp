@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core_standin/feed.h"
-#include "platform/core_standin/feed_monitor.h"
+#include "standin/feed.h"
+#include "standin/feed_monitor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   standin::FeedSplitter splitter;

@@ -11,7 +11,7 @@
 #include "controller_fixture.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
-#include "platform/core_standin/solver/result_files.h"
+#include "standin/solver/result_files.h"
 #include "platform/runtime/executor.h"
 #include "standin_host.h"
 #include "study/controller/calibration.h"

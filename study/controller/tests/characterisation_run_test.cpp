@@ -13,7 +13,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/guid.h"
-#include "platform/core_standin/standin_core.h"
+#include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"

@@ -9,7 +9,7 @@
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
-#include "platform/core_standin/standin_app.h"
+#include "standin/standin_app.h"
 #include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/run/project_files.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/text.h"
-#include "platform/core_standin/calculation.h"
+#include "standin/calculation.h"
 #include "study/controller/host_core.h"
 #include "study/controller/host_requests.h"
 #include "study/controller/tests/standin_host.h"

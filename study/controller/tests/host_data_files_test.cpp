@@ -306,7 +306,7 @@ TEST_F(HostDataTest, UnitsStateThatIsNotBase64IsEmpty) {
 }
 
 TEST_F(HostDataTest, FilesTheStandInCoreWrites) {
-  const fs::path golden = fs::path(TARNWELL_SOURCE_DIR) / "platform/core_standin/tests/data/golden";
+  const fs::path golden = fs::path(TARNWELL_SOURCE_DIR) / "standin/tests/data/golden";
   if (!fs::exists(golden / "host_2049.txt")) GTEST_SKIP() << "stand-in core files not present";
   // The material request answers with the stand-in's own material file, read from its folder.
   materialText = Read(golden / "host_16.txt");

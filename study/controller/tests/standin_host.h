@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core_standin/standin_core.h"
+#include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/host_core.h"
 #include "study/controller/headless_view.h"

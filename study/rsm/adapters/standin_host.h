@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/core_interfaces.h"
-#include "platform/core_standin/standin_core.h"
+#include "standin/standin_core.h"
 #include "study/rsm/fmu_host.h"
 
 namespace rsm::adapters {

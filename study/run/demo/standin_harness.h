@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include "platform/core_standin/calculation.h"
-#include "platform/core_standin/standin_core.h"
+#include "standin/calculation.h"
+#include "standin/standin_core.h"
 
 #include <boost/make_shared.hpp>
 #include <pugixml.hpp>

@@ -12,7 +12,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
-#include "platform/core_standin/standin_core.h"
+#include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "run_harness.h"
 #include "study/run/demo/standin_harness.h"

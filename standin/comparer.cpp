@@ -1,0 +1,301 @@
+#include "standin/comparer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <pugixml.hpp>
+
+#include "platform/base/text.h"
+#include "standin/solver/safe_files.h"
+#include "standin/solver/standin_model.h"
+
+namespace fs = std::filesystem;
+using namespace znq_compare;
+
+namespace standin {
+
+namespace {
+
+std::string U(const std::wstring& w) { return platform::ToUtf8(w); }
+
+// The folder of a project entry's field file.
+fs::path FolderOf(const ComparedProject& p) { return platform::PathFromWide(p.fld).parent_path(); }
+
+class Item : public IZNQEntryItem {
+ public:
+  Item(std::shared_ptr<CompareLog> log, std::wstring id) : log_(std::move(log)), id_(std::move(id)) {}
+  void SetState(int state) override {
+    log_->Add("Item.SetState(" + U(id_) + "," + std::to_string(state) + ")");
+  }
+  void SetCaption(const std::wstring& c) override {
+    log_->Add("Item.SetCaption(" + U(id_) + "," + U(c) + ")");
+  }
+  void SetDescription(const std::wstring& d) override {
+    log_->Add("Item.SetDescription(" + U(id_) + "," + U(d) + ")");
+  }
+
+ private:
+  std::shared_ptr<CompareLog> log_;
+  std::wstring id_;
+};
+
+class Entry : public IZNQProjectEntry {
+ public:
+  Entry(std::shared_ptr<CompareLog> log, std::wstring id)
+      : item_(std::make_shared<Item>(std::move(log), id)) {}
+  std::shared_ptr<IZNQEntryItem> GetItem() override { return item_; }
+
+ private:
+  std::shared_ptr<Item> item_;
+};
+
+class ProjectSet : public IZNQProjectSet {
+ public:
+  std::vector<ComparedProject> projects;
+  std::vector<std::wstring> Identities() const override {
+    std::vector<std::wstring> ids;
+    for (const auto& p : projects) ids.push_back(p.identity);
+    return ids;
+  }
+  void CollectChanges(const IZNQProjectSet& other, std::vector<std::wstring>& changes) const override {
+    const auto mine = Identities(), theirs = other.Identities();
+    for (const auto& id : mine)
+      if (std::find(theirs.begin(), theirs.end(), id) == theirs.end()) changes.push_back(L"+" + id);
+    for (const auto& id : theirs)
+      if (std::find(mine.begin(), mine.end(), id) == mine.end()) changes.push_back(L"-" + id);
+  }
+};
+
+class Group : public IZNQProjectGroup {
+ public:
+  Group(std::shared_ptr<CompareLog> log, std::shared_ptr<ProjectSet> set, std::wstring configuration)
+      : log_(std::move(log)), set_(std::move(set)), configuration_(std::move(configuration)) {}
+  std::shared_ptr<IZNQProjectEntry> AddProject(const std::wstring& id, const std::wstring& label,
+                                               const std::wstring& fld, const std::wstring& cpt,
+                                               const std::wstring& a, const std::wstring& b) override {
+    log_->Add("Group.AddProject(" + U(id) + "," + U(label) + "," + U(fld) + "," + U(cpt) + "," + U(a) + "," +
+              U(b) + ")");
+    set_->projects.push_back({id, label, fld, cpt, configuration_});
+    return std::make_shared<Entry>(log_, id);
+  }
+
+ private:
+  std::shared_ptr<CompareLog> log_;
+  std::shared_ptr<ProjectSet> set_;
+  std::wstring configuration_;
+};
+
+class ProjectList : public IZNQProjectList {
+ public:
+  explicit ProjectList(std::shared_ptr<CompareLog> log) : log_(std::move(log)) {}
+  std::shared_ptr<IZNQProjectGroup> AddGroup(const std::wstring& configuration) override {
+    log_->Add("List.AddGroup(" + U(configuration) + ")");
+    return std::make_shared<Group>(log_, set_, configuration);
+  }
+  void SetProjectSet(const std::shared_ptr<IZNQProjectSet>& set) override {
+    log_->Add(std::string("List.SetProjectSet(") + (set ? "set" : "null") + ")");
+  }
+  void SetPreviousProjectSet(const std::shared_ptr<IZNQProjectSet>& set) override {
+    log_->Add(std::string("List.SetPreviousProjectSet(") + (set ? "set" : "null") + ")");
+  }
+  void SetModelPath(const std::wstring& path) override { log_->Add("List.SetModelPath(" + U(path) + ")"); }
+  const std::shared_ptr<ProjectSet>& set() const { return set_; }
+
+ private:
+  std::shared_ptr<CompareLog> log_;
+  std::shared_ptr<ProjectSet> set_ = std::make_shared<ProjectSet>();
+};
+
+// The session's current project set, shared with its features (which may outlive it).
+struct SetHolder {
+  std::shared_ptr<ProjectSet> set;
+};
+
+class Feature : public IZNQCompareFeature, public IZNQCompareGoalPlot {
+ public:
+  Feature(std::shared_ptr<CompareLog> log, std::shared_ptr<SetHolder> holder, std::wstring id, int kind,
+          std::wstring name)
+      : log_(std::move(log)),
+        holder_(std::move(holder)),
+        id_(std::move(id)),
+        kind_(kind),
+        name_(std::move(name)) {}
+  std::wstring GetIdentity() const override { return id_; }
+  bool IsIncluded() const override { return included_; }
+  void SetIncluded(bool v) override {
+    log_->Add("Feature.SetIncluded(" + U(id_) + "," + (v ? "true" : "false") + ")");
+    included_ = v;
+  }
+  std::shared_ptr<IZNQProjectEntry> GetProjectEntry(const std::wstring& identity) override {
+    if (!holder_->set) return nullptr;
+    for (const auto& p : holder_->set->projects)
+      if (p.identity == identity) {
+        // The results export reads the project's results: no results, no entry.
+        if (kind_ == 16 && !fs::is_regular_file(FolderOf(p) / "project_results.xml")) return nullptr;
+        return std::make_shared<Entry>(log_, identity);
+      }
+    return nullptr;
+  }
+  int GetKind() const override { return kind_; }
+  std::wstring GetDisplayName() const override { return name_; }
+  void SetMissing(bool v) override {
+    log_->Add("Feature.SetMissing(" + U(id_) + "," + (v ? "true" : "false") + ")");
+    missing_ = v;
+  }
+  bool IsMissing() const override { return missing_; }
+  void SetGoalNames(const std::vector<std::wstring>& names) override {
+    std::string joined;
+    for (const auto& n : names) joined += (joined.empty() ? "" : ",") + U(n);
+    log_->Add("GoalPlot.SetGoalNames(" + joined + ")");
+  }
+
+ private:
+  std::shared_ptr<CompareLog> log_;
+  std::shared_ptr<SetHolder> holder_;
+  std::wstring id_;
+  int kind_;
+  std::wstring name_;
+  bool included_ = true, missing_ = false;
+};
+
+class Session : public IZNQCompareSession {
+ public:
+  Session(std::shared_ptr<CompareLog> log, std::function<bool(const fs::path&)> allowed)
+      : log_(std::move(log)), allowed_(std::move(allowed)) {
+    features_.push_back(std::make_shared<Feature>(log_, holder_, L"goals", 13, L"Goals"));
+    features_.push_back(std::make_shared<Feature>(log_, holder_, L"goal-plot", 12, L"Goal Plot 1"));
+    features_.push_back(std::make_shared<Feature>(log_, holder_, L"results-export", 16, L"Export Results 1"));
+  }
+  void SetProjectList(const std::shared_ptr<IZNQProjectList>& list, int kind, int flags) override {
+    log_->Add("Session.SetProjectList(" + std::to_string(kind) + "," + std::to_string(flags) + ")");
+    if (auto l = std::dynamic_pointer_cast<ProjectList>(list)) set_ = l->set();
+  }
+  std::shared_ptr<IZNQProjectSet> GetProjectSet() override {
+    log_->Add("Session.GetProjectSet()");
+    if (!set_) set_ = std::make_shared<ProjectSet>();
+    return set_;
+  }
+  void Save(int mode) override {
+    log_->Add("Session.Save(" + std::to_string(mode) + ")");
+    if (folder_.empty() || !allowed_ || !allowed_(platform::PathFromWide(folder_))) return;
+    Json j = Json::array();
+    for (const auto& id : set_ ? set_->Identities() : std::vector<std::wstring>{}) j.push_back(U(id));
+    WriteFileAtomic(platform::PathFromWide(folder_) / "compare_session.json", j.dump());
+  }
+  int Load(int mode, bool flag, int extra) override {
+    log_->Add("Session.Load(" + std::to_string(mode) + "," + (flag ? "true" : "false") + "," +
+              std::to_string(extra) + ")");
+    std::string text;
+    if (folder_.empty() || !ReadWholeFile(platform::PathFromWide(folder_) / "compare_session.json", text)) return 1;
+    return Json::parse(text, nullptr, false).is_array() ? 0 : 1;
+  }
+  void SetFolder(const std::wstring& folder) override {
+    log_->Add("Session.SetFolder(" + U(folder) + ")");
+    folder_ = folder;
+  }
+  int UpdateScenario(int row, bool a, bool b) override {
+    log_->Add("Session.UpdateScenario(" + std::to_string(row) + "," + (a ? "true" : "false") + "," +
+              (b ? "true" : "false") + ")");
+    return set_ && row >= 0 && static_cast<std::size_t>(row) < set_->projects.size() ? 0 : 1;
+  }
+  void Forget(const std::optional<std::wstring>& identity) override {
+    log_->Add("Session.Forget(" + (identity ? U(*identity) : std::string("null")) + ")");
+    if (!set_) return;
+    auto& v = set_->projects;
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const auto& p) { return !identity || p.identity == *identity; }),
+            v.end());
+  }
+  std::vector<std::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
+    log_->Add("Session.GetFeatures(" + std::to_string(kind) + ")");
+    std::vector<std::shared_ptr<IZNQCompareFeature>> out;
+    for (const auto& f : features_)
+      if (f->GetKind() == kind) out.push_back(f);
+    return out;
+  }
+  std::vector<std::shared_ptr<IZNQCompareFeature>> GetAllFeatures() override {
+    log_->Add("Session.GetAllFeatures()");
+    return {features_.begin(), features_.end()};
+  }
+  std::shared_ptr<IZNQCompareFeature> FindFeature(const std::wstring& identity) override {
+    log_->Add("Session.FindFeature(" + U(identity) + ")");
+    for (const auto& f : features_)
+      if (f->GetIdentity() == identity) return f;
+    return nullptr;
+  }
+  void SetProgressControl(const std::weak_ptr<void>&) override { log_->Add("Session.SetProgressControl()"); }
+  void SetCompareFlag(bool flag) override {
+    log_->Add(std::string("Session.SetCompareFlag(") + (flag ? "true" : "false") + ")");
+  }
+  void ApplyChanges(const std::vector<std::wstring>& changes, bool fresh) override {
+    std::string joined;
+    for (const auto& c : changes) joined += (joined.empty() ? "" : ",") + U(c);
+    log_->Add("Session.ApplyChanges(" + joined + "," + (fresh ? "true" : "false") + ")");
+  }
+  void SaveAllResultsToFolder(int mode) override {
+    log_->Add("Session.SaveAllResultsToFolder(" + std::to_string(mode) + ")");
+  }
+  void SetParameterGrid(const std::shared_ptr<void>& grid) override {
+    log_->Add(std::string("Session.SetParameterGrid(") + (grid ? "grid" : "null") + ")");
+  }
+  bool IsEmpty() const override { return !set_ || set_->projects.empty(); }
+  bool ExportResults(const std::wstring& folder, const std::wstring& identity,
+                     const std::wstring& label) override {
+    log_->Add("Session.ExportResults(" + U(folder) + "," + U(identity) + "," + U(label) + ")");
+    // Written only below the folders the core may write to.
+    if (!set_ || !IsSafeName(U(label)) || !allowed_ || !allowed_(platform::PathFromWide(folder) / (U(label) + ".csv")))
+      return false;
+    const auto it = std::find_if(set_->projects.begin(), set_->projects.end(),
+                                 [&](const auto& p) { return p.identity == identity; });
+    if (it == set_->projects.end()) return false;
+    pugi::xml_document xml;
+    if (!xml.load_file((FolderOf(*it) / "project_results.xml").c_str())) return false;
+    std::string csv = "Goal,Value\n";
+    for (auto g : xml.child("ProjectResults").child("GoalsData").children("Goal")) {
+      std::string name = g.child("Name").text().as_string();
+      // A name with a comma or quote is quoted, its quotes doubled.
+      if (name.find_first_of(",\"\n") != std::string::npos) {
+        std::string q = "\"";
+        for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        name = q + "\"";
+      }
+      csv += name + "," + g.child("AverageValue").text().as_string() + "\n";
+    }
+    return WriteFileAtomic(platform::PathFromWide(folder) / (U(label) + ".csv"), csv);
+  }
+
+ private:
+  std::shared_ptr<CompareLog> log_;
+  std::function<bool(const fs::path&)> allowed_;
+  std::shared_ptr<SetHolder> holder_ = std::make_shared<SetHolder>();
+  std::shared_ptr<ProjectSet>& set_ = holder_->set;
+  std::vector<std::shared_ptr<Feature>> features_;
+  std::wstring folder_;
+};
+
+}  // namespace
+
+void CompareLog::Add(std::string call) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back(std::move(call));
+}
+
+std::vector<std::string> CompareLog::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+std::shared_ptr<IZNQProjectList> StandinComparer::CreateProjectList() {
+  log_->Add("Comparer.CreateProjectList()");
+  return std::make_shared<ProjectList>(log_);
+}
+
+std::shared_ptr<IZNQCompareSession> StandinComparer::CreateSession(bool& fresh) {
+  std::lock_guard lock(mutex_);
+  fresh = !session_;
+  if (!session_) session_ = std::make_shared<Session>(log_, allowed_);
+  log_->Add(std::string("Comparer.CreateSession(") + (fresh ? "fresh" : "kept") + ")");
+  return session_;
+}
+
+}  // namespace standin

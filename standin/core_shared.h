@@ -1,0 +1,60 @@
+// State the core shares with its documents, projects and calculations (internal).
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "standin/standin_core.h"
+
+namespace standin {
+class FeedMonitor;
+}
+
+namespace standin {
+
+struct CoreShared {
+  CoreOptions options;
+  platform::runtime::Executor* executor = nullptr;
+  platform::runtime::ChildWatcher* watcher = nullptr;
+  FeedReader* feed = nullptr;
+  std::filesystem::path private_folder;
+  std::filesystem::path runtime_dir;
+  std::filesystem::path solver;
+
+  mutable std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::filesystem::path> roots;
+  std::map<const StandinCalculation*, std::shared_ptr<StandinCalculation>> live;
+  CalculationFinishedHandler on_finished;
+  bool stopping = false;
+  /// Ends being reported now (outside the lock); the core is not torn down while any is.
+  int ending = 0;
+  /// The monitor of each calculation's run (by identity text), and the calculation started last
+  /// in each project folder.
+  std::map<std::wstring, std::weak_ptr<FeedMonitor>> monitors;
+  std::map<std::filesystem::path, std::weak_ptr<StandinCalculation>> current;
+
+  /// Kills a stopped calculation still alive at `deadline`, on a thread of the core's own: for
+  /// processes whose main thread takes no delayed calls (posting switched off, or never pumped).
+  void ScheduleKill(std::weak_ptr<StandinCalculation> calc, std::chrono::steady_clock::time_point deadline);
+  /// Ends that thread (kills still due are dropped).
+  void StopKiller();
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::weak_ptr<StandinCalculation>>> kills;
+  std::condition_variable kill_cv;
+  std::thread killer;
+  bool killer_stopping = false;
+
+  bool IsAllowed(const std::filesystem::path& path) const;
+  void AddRoot(const std::filesystem::path& root);
+  /// A calculation started: kept alive until it ends. False when the core is stopping.
+  bool Started(const std::shared_ptr<StandinCalculation>& calc);
+  /// A calculation ended: dropped from the live set; the finished handler is posted.
+  void Ended(const StandinCalculation* calc, const GUID& identity, int host_code);
+};
+
+}  // namespace standin

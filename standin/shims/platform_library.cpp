@@ -1,0 +1,32 @@
+#include "standin/shims/platform_library.h"
+
+#include <mutex>
+
+#include "standin/standin_core.h"
+#include "platform/runtime/executor.h"
+
+namespace {
+
+std::mutex g_mutex;
+std::unique_ptr<standin::StandinCore> g_core;  // ended (its solvers stopped) when the library goes
+
+}  // namespace
+
+int InitZNQPlatform(std::shared_ptr<void>* out) {
+  std::lock_guard lock(g_mutex);
+  if (!g_core) {
+    try {
+      g_core =
+          std::make_unique<standin::StandinCore>(standin::CoreOptions{}, platform::runtime::Executor::Main());
+    } catch (...) {
+      return 1;
+    }
+  }
+  if (platform::core::ZNQInstance() != g_core.get()) platform::core::SetZNQInstance(g_core.get());
+  if (out) *out = std::make_shared<int>(0);
+  return 0;
+}
+
+void* TEQPlatformClientInterfacesImpl_ordinal(int ordinal) {
+  return ordinal == 2 ? reinterpret_cast<void*>(&InitZNQPlatform) : nullptr;
+}

@@ -1,0 +1,58 @@
+// standin-solver: the stand-in solver program. Runs the engine on a run configuration; SIGTERM
+// and SIGINT stop it after the current iteration, SIGUSR1 saves the state now.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "standin/solver/engine.h"
+
+namespace {
+
+standin::EngineControl* g_control = nullptr;
+
+extern "C" void OnStop(int) {
+  if (g_control) g_control->stop.store(true);
+}
+extern "C" void OnSave(int) {
+  if (g_control) g_control->save_now.store(true);
+}
+
+void Install(int sig, void (*fn)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = fn;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a blocking read of the gate returns to see the flag
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = standin::ParseCommandLine(argc - 1, argv + 1, error);
+  if (!options) {
+    std::fprintf(stderr, "standin-solver: %s\n", error.c_str());
+    return 7;
+  }
+  static standin::EngineControl control;
+  g_control = &control;
+  signal(SIGPIPE, SIG_IGN);
+  Install(SIGTERM, OnStop);
+  Install(SIGINT, OnStop);
+  Install(SIGUSR1, OnSave);
+  // The core starts us with these held so that none arrives before its handler.
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&held, s);
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
+  control.on_hang = [] {
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGINT, SIG_IGN);
+    for (;;) pause();
+  };
+  const standin::EngineResult result = standin::RunEngine(*options, control);
+  if (result.abort_process) std::abort();
+  return result.exit_code();
+}

@@ -1,0 +1,105 @@
+// The stand-in comparer: the project list the study builds, the session's features and their
+// entries, the record of calls, and the export of one project's goal values.
+#include <gtest/gtest.h>
+
+#include "platform/base/text.h"
+#include "standin/comparer.h"
+#include "standin/solver/safe_files.h"
+#include "standin/tests/test_env.h"
+
+namespace standin_test {
+namespace {
+
+TEST(Comparer, ListSessionFeaturesEntriesAndTheRecordOfCalls) {
+  Env env;
+  const fs::path study = NewTempDir("compare");
+  env.core->AddAllowedRoot(study);
+  auto host = env.doc->HostProject();
+  auto panel = host->GetPanelData();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(host->PanelObject(), std::static_pointer_cast<void>(panel));
+  auto comparer = panel->GetCompareFactory();
+  bool fresh = false;
+  auto session = comparer->CreateSession(fresh);
+  EXPECT_TRUE(fresh);
+  EXPECT_EQ(comparer->CreateSession(fresh), session);
+  EXPECT_FALSE(fresh);
+  EXPECT_TRUE(session->IsEmpty());
+
+  // Two scenario projects, the first computed.
+  auto a = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(study.wstring()));
+  auto b = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(study.wstring()));
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(env.RunToEnd(a)->outcome(), platform::core::Outcome::kSolved);
+  auto list = comparer->CreateProjectList();
+  list->SetModelPath(env.doc->GetPath());
+  auto group = list->AddGroup(L"Default");
+  group->AddProject(L"{A}", L"1", (a->folder() / "heatsink.fld").wstring(), L"r_00040.cpt", L"", L"");
+  group->AddProject(L"{B}", L"2", (b->folder() / "heatsink.fld").wstring(), L"r_00000.cpt", L"", L"");
+  session->SetProjectList(list, 7, 0);
+  EXPECT_FALSE(session->IsEmpty());
+  EXPECT_EQ(session->UpdateScenario(1, false, true), 0);
+
+  const auto exports = session->GetFeatures(16);
+  ASSERT_EQ(exports.size(), 1u);
+  EXPECT_TRUE(exports[0]->GetProjectEntry(L"{A}"));
+  EXPECT_FALSE(exports[0]->GetProjectEntry(L"{B}"));  // no results yet
+  EXPECT_FALSE(exports[0]->GetProjectEntry(L"{C}"));
+  auto entry = session->FindFeature(L"goals")->GetProjectEntry(L"{B}");
+  ASSERT_TRUE(entry);
+  entry->GetItem()->SetState(1);
+  entry->GetItem()->SetCaption(L"2");
+  auto plot = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlot>(session->GetFeatures(12).at(0));
+  ASSERT_TRUE(plot);
+  plot->SetGoalNames({L"Max Temperature (CPU)", L"Thermal Resistance"});
+  EXPECT_EQ(session->GetAllFeatures().size(), 3u);
+  EXPECT_FALSE(session->FindFeature(L"nothing"));
+
+  // Export of one project's goal values, only below the allowed folders.
+  ASSERT_TRUE(session->ExportResults(study.wstring(), L"{A}", L"scenario 1"));
+  std::string csv;
+  ASSERT_TRUE(standin::ReadWholeFile(study / "scenario 1.csv", csv));
+  EXPECT_EQ(csv.rfind("Goal,Value\nMax Temperature (CPU),307.75", 0), 0u) << csv;
+  EXPECT_NE(csv.find("\nJunction <RC>,"), std::string::npos);
+  const fs::path outside = NewTempDir("compare_outside");
+  EXPECT_FALSE(session->ExportResults(outside.wstring(), L"{A}", L"x"));
+  EXPECT_FALSE(session->ExportResults(study.wstring(), L"{A}", L"../x"));
+  EXPECT_FALSE(session->ExportResults(study.wstring(), L"{B}", L"b"));  // no results
+  EXPECT_TRUE(fs::is_empty(outside));
+
+  // Saved and loaded in the study folder; a forgotten project leaves the comparison.
+  session->SetFolder(study.wstring());
+  EXPECT_EQ(session->Load(0, true, 0), 1);
+  session->Save(0);
+  EXPECT_EQ(session->Load(0, true, 0), 0);
+  session->Forget(std::wstring(L"{B}"));
+  EXPECT_EQ(session->UpdateScenario(1, false, true), 1);
+  // Changes between two sets: what one holds and the other does not.
+  bool f = false;
+  auto second = b->GetPanelData()->GetCompareFactory()->CreateSession(f);
+  auto second_list = b->GetPanelData()->GetCompareFactory()->CreateProjectList();
+  auto g2 = second_list->AddGroup(L"Tall fins");
+  g2->AddProject(L"{A}", L"1", L"", L"", L"", L"");
+  g2->AddProject(L"{Z}", L"9", L"", L"", L"", L"");
+  second->SetProjectList(second_list, 7, 0);
+  std::vector<std::wstring> changes;
+  session->GetProjectSet()->CollectChanges(*second->GetProjectSet(), changes);
+  EXPECT_EQ(changes, std::vector<std::wstring>{L"-{Z}"});
+  changes.clear();
+  second->GetProjectSet()->CollectChanges(*session->GetProjectSet(), changes);
+  EXPECT_EQ(changes, std::vector<std::wstring>{L"+{Z}"});
+
+  const auto calls = std::dynamic_pointer_cast<standin::StandinComparer>(comparer)->log()->calls();
+  const std::vector<std::string> expected_start = {
+      "Comparer.CreateSession(fresh)", "Comparer.CreateSession(kept)", "Comparer.CreateProjectList()",
+      "List.SetModelPath(" + env.dir.string() + ")", "List.AddGroup(Default)"};
+  ASSERT_GE(calls.size(), expected_start.size());
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5), expected_start);
+  for (const char* call : {"Session.SetProjectList(7,0)", "Item.SetState({B},1)", "Item.SetCaption({B},2)",
+                           "GoalPlot.SetGoalNames(Max Temperature (CPU),Thermal Resistance)",
+                           "Session.Forget({B})", "Session.Save(0)"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+}
+
+}  // namespace
+}  // namespace standin_test

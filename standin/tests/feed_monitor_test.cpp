@@ -1,0 +1,145 @@
+// The run's monitor filled from the solver's feed: the fixed order of its notices against what
+// a reader sees at each of them, and a whole run delivered through the core.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "platform/base/text.h"
+#include "standin/feed_monitor.h"
+#include "standin/tests/test_env.h"
+
+namespace standin_test {
+namespace {
+
+std::string N(const std::wstring& w) { return platform::ToUtf8(w); }
+
+TEST(FeedMonitor, NoticesComeInTheFixedOrderAndSeeTheRowsTheyAnnounce) {
+  standin::FeedMonitor m;
+  std::vector<std::string> seen;
+  auto points = [&](const std::wstring& id) { return std::to_string(m.Goal(id)->values.size()); };
+  auto rows = [&] { return std::to_string(m.GetAbscissae().iterations.size()); };
+  std::vector<fast_sim::Connection> c;
+  c.push_back(
+      m.OnGoalAdded([&](const std::wstring& id) { seen.push_back("added " + N(id) + " " + points(id)); }));
+  c.push_back(m.OnPointsAdding([&](const std::wstring& id, int n) {
+    seen.push_back("adding " + N(id) + " " + std::to_string(n) + " " + points(id) + "/" + rows());
+  }));
+  c.push_back(m.OnGoalChanged([&](const std::wstring& id) {
+    const auto g = *m.Goal(id);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "changed %s %zu cur=%g min=%g max=%g", N(id).c_str(), g.values.size(),
+                  g.current, g.min, g.max);
+    seen.push_back(buf);
+  }));
+  c.push_back(m.OnUpdated([&] { seen.push_back("updated " + rows()); }));
+  c.push_back(
+      m.OnOverallProgress([&] { seen.push_back("progress " + std::to_string(int(m.OverallProgress()))); }));
+  c.push_back(m.OnStatusChanged([&] { seen.push_back("status " + N(m.StatusText())); }));
+  c.push_back(m.OnMessage([&](const fast_sim::LogMessage& l) {
+    seen.push_back("log " + N(l.text) + " " + std::to_string(m.Messages().size()));
+  }));
+  c.push_back(m.OnInfo([&](fast_sim::InfoIDs id, const std::wstring& t) {
+    std::wstring stored;
+    m.InfoText(id, stored);
+    seen.push_back("info " + std::to_string(id) + " " + N(t) + " " + N(stored));
+  }));
+  c.push_back(m.OnRefinement([&](const fast_sim::RefinementElement& r) {
+    seen.push_back("refine " + std::to_string(r.number) + " " + std::to_string(m.Refinements().size()));
+  }));
+  c.push_back(m.OnMinMaxChanged([&] { seen.push_back("minmax " + std::to_string(m.MinMax().size())); }));
+
+  const char* lines[] = {
+      R"({"type":"start","guid":"{0}","goals":[{"id":"a","name":"A","unit":20},{"id":"b","name":"B","unit":0}],)"
+      R"("abscissae":["Iteration","PhysTime","CPU","Cells"]})",
+      R"({"type":"step","it":1,"cpu":0.1,"phys":1,"cells":100,"values":{"a":5,"b":1}})",
+      R"({"type":"step","it":2,"cpu":0.2,"phys":2,"cells":100,"values":{"a":3,"b":null}})",
+      R"({"type":"step","it":3,"cpu":0.3,"phys":3,"cells":120,"values":{"a":4,"c":9}})",
+      R"({"type":"progress","value":50})",
+      R"({"type":"log","text":"mesh reused"})",
+      R"({"type":"info","id":33,"text":"console line"})",
+      R"({"type":"refine","number":1,"a":0.5})",
+      R"({"type":"minmax","name":"T","min":1,"max":2})",
+      R"({"type":"end","outcome":"solved","finish":0})"};
+  for (const char* line : lines) {
+    std::string error;
+    auto e = standin::ParseFeedLine(line, error);
+    ASSERT_TRUE(e) << line << ": " << error;
+    m.Apply(*e);
+  }
+  const std::vector<std::string> expected = {
+      "added a 0",
+      "added b 0",
+      "adding a 1 0/1",
+      "changed a 1 cur=5 min=5 max=5",
+      "adding b 1 0/1",
+      "changed b 1 cur=1 min=1 max=1",
+      "updated 1",
+      "adding a 1 1/2",
+      "changed a 2 cur=3 min=3 max=5",
+      "adding b 1 1/2",
+      "changed b 2 cur=nan min=1 max=1",
+      "updated 2",
+      "added c 0",  // a goal the start did not announce, before its first point
+      "adding a 1 2/3",
+      "changed a 3 cur=4 min=3 max=5",
+      "adding c 1 0/3",
+      "changed c 1 cur=9 min=9 max=9",
+      "updated 3",
+      "progress 50",
+      "log mesh reused 1",
+      "info 33 console line console line",
+      "refine 1 1",
+      "minmax 1",
+      "status solved",
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(m.GoalIds(), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_EQ(m.GetAbscissae().iterations, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(m.GetAbscissae().volumes, (std::vector<double>{100, 100, 120}));
+  EXPECT_TRUE(m.IsReady());
+  EXPECT_FALSE(m.Goal(L"zz"));
+}
+
+TEST(FeedMonitor, ARunDeliveredThroughTheCoreFillsTheMonitorOnTheMainThread) {
+  for (const auto mode : {standin::SolverMode::kSpawn, standin::SolverMode::kInline}) {
+    SCOPED_TRACE(mode == standin::SolverMode::kSpawn ? "spawn" : "inline");
+    standin::CoreOptions o;
+    o.mode = mode;
+    o.monitors = true;
+    Env env(o);
+    auto calc = env.Prepare();
+    EXPECT_FALSE(calc->CurrentRun());
+    int states = 0;
+    auto conn = calc->OnStateChanged([&] { ++states; });
+    const auto main_id = std::this_thread::get_id();
+    ASSERT_TRUE(calc->Start());
+    auto run = calc->CurrentRun();
+    ASSERT_TRUE(run);
+    auto monitor = run->Monitor();
+    bool off_main = false;
+    auto c = monitor->OnUpdated([&] { off_main = off_main || std::this_thread::get_id() != main_id; });
+    ASSERT_TRUE(env.Wait(calc));
+    ASSERT_TRUE(env.PollUntil([&] { return monitor->StatusText() == L"solved"; }, std::chrono::seconds(10)));
+    EXPECT_EQ(states, 1);
+    EXPECT_FALSE(off_main);
+    EXPECT_EQ(monitor->GoalIds().size(), 3u);
+    const auto g = monitor->Goal(L"A1B2C3D4-0001-4000-8000-000000000001");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->name, L"Max Temperature (CPU)");
+    EXPECT_EQ(g->values.size(), 40u);
+    EXPECT_EQ(g->current, g->values.back());
+    EXPECT_NEAR(g->current, 307.75, 1e-9);
+    EXPECT_EQ(g->min, *std::min_element(g->values.begin(), g->values.end()));
+    EXPECT_EQ(g->max, *std::max_element(g->values.begin(), g->values.end()));
+    EXPECT_EQ(monitor->GetAbscissae().iterations.size(), 40u);
+    EXPECT_EQ(monitor->GetAbscissae().iterations.back(), 40);
+    // The project knows the calculation as its current one.
+    EXPECT_EQ(env.doc->HostProject()->CurrentCalculation(),
+              std::static_pointer_cast<platform::core::IZNQCalculationAgent>(calc));
+  }
+}
+
+}  // namespace
+}  // namespace standin_test

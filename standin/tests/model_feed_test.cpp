@@ -1,0 +1,164 @@
+// The document reader's refusals and the feed reader's line rules.
+#include <gtest/gtest.h>
+
+#include "standin/feed.h"
+#include "standin/solver/safe_files.h"
+#include "standin/tests/test_env.h"
+
+namespace standin_test {
+namespace {
+
+TEST(Model, AmbiguousNamesAreRefusedUntilQualified) {
+  Json d = ExampleDocument();
+  d["dimensions"].push_back({{"document", "Lid.part"}, {"name", "FinCount"}, {"kind", 72}, {"value", 3}});
+  std::string error;
+  EXPECT_FALSE(standin::StandinModel::FromJson(d, error));
+  EXPECT_NE(error.find("ambiguous"), std::string::npos) << error;
+  // Written with its owner, the same name is fine.
+  std::string expr = d["goals"][1]["expr"];
+  expr.replace(expr.find("{FinCount}"), 10, "{Heatsink.part/FinCount}");
+  d["goals"][1]["expr"] = expr;
+  error.clear();
+  EXPECT_TRUE(standin::StandinModel::FromJson(d, error)) << error;
+}
+
+TEST(Model, RefusalsSayWhy) {
+  const struct {
+    const char* what;
+    std::function<void(Json&)> edit;
+    const char* says;
+  } cases[] = {
+      {"bad formula", [](Json& d) { d["goals"][0]["expr"] = "1 +"; }, "goal 'Max Temperature (CPU)'"},
+      {"unknown material", [](Json& d) { d["features"][0]["items"][0]["parameters"][0]["value"] = "X"; },
+       "material"},
+      {"iterations", [](Json& d) { d["solver"]["iterations"] = 2000000; }, "iterations"},
+      {"value", [](Json& d) { d["variables"][0]["value"] = "twelve"; }, "not a number"},
+      // Sections and settings of the wrong shape are refused, never thrown out of the reader.
+      {"goals not a list", [](Json& d) { d["goals"] = 7; }, "goals has the wrong type"},
+      {"goal not an object", [](Json& d) { d["goals"][0] = "x"; }, "an entry of goals"},
+      {"history not an object", [](Json& d) { d["goals"][0]["history"] = 3; }, "history"},
+      {"fault flag not a bool", [](Json& d) { d["coreFaults"]["copyFails"] = "yes"; }, "copyFails"},
+      {"free bytes negative", [](Json& d) { d["coreFaults"]["freeBytes"] = -1; }, "freeBytes"},
+      {"configuration not a text", [](Json& d) { d["document"]["configurations"][1] = 2; }, "configurations"},
+      {"stages not a list", [](Json& d) { d["goals"][2]["history"]["stages"] = 5; }, "malformed"},
+      {"solver not an object", [](Json& d) { d["solver"] = "fast"; }, "solver"},
+      {"arm area",
+       [](Json& d) {
+         d["arms"] = Json::array({{{"name", "A"}, {"area", -1}}});
+       },
+       "area"},
+      {"arm flow",
+       [](Json& d) {
+         d["arms"] = Json::array({{{"name", "A"}, {"massFlow", "{Nope}*2"}}});
+       },
+       "arm 'A'"},
+  };
+  for (const auto& c : cases) {
+    Json d = ExampleDocument();
+    c.edit(d);
+    std::string error;
+    EXPECT_FALSE(standin::StandinModel::FromJson(d, error)) << c.what;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(Model, UnsafeNamesAndPaths) {
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "x..y", "a\nb", "\x7f"})
+    EXPECT_FALSE(standin::IsSafeName(bad)) << bad;
+  for (const char* good : {"heatsink", "Variant 2", "µ-test", "a.b"})
+    EXPECT_TRUE(standin::IsSafeName(good)) << good;
+  EXPECT_TRUE(standin::IsBelow("/a/b/c", "/a/b"));
+  EXPECT_TRUE(standin::IsBelow("/a/b", "/a/b/"));
+  EXPECT_FALSE(standin::IsBelow("/a/bc", "/a/b"));
+  EXPECT_FALSE(standin::IsBelow("/a/b/../c", "/a/b"));
+}
+
+TEST(Feed, LinesAreCheckedByType) {
+  const struct {
+    const char* line;
+    bool ok;
+  } cases[] = {
+      {R"({"type":"step","it":1,"cpu":0,"phys":1,"cells":5,"values":{"a":1.5,"b":null}})", true},
+      {R"({"type":"step","it":1,"cpu":0,"phys":1,"cells":5,"values":{"a":"x"}})", false},
+      {R"({"type":"step","it":1})", false},
+      {R"({"type":"end","outcome":"solved","finish":0})", true},
+      {R"({"type":"info","id":33,"text":"hello"})", true},
+      {R"({"type":"warp"})", false},
+      {R"([1,2])", false},
+      {R"({"type":"log","text":"mesh reused"})", true},
+      {"not json", false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(standin::ParseFeedLine(c.line, error).has_value(), c.ok) << c.line;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+TEST(Feed, SplitterJoinsPiecesAndDropsOverlongLines) {
+  standin::FeedSplitter s;
+  EXPECT_TRUE(s.Append("{\"a\"").empty());
+  auto lines = s.Append(":1}\n{\"b\":2}\n{");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "{\"a\":1}");
+  const std::string big(standin::kMaxFeedLineBytes + 10, 'x');
+  lines = s.Append(big);
+  EXPECT_TRUE(lines.empty());
+  lines = s.Append("tail\nnext\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "next");
+  EXPECT_EQ(s.dropped(), 1u);
+}
+
+}  // namespace
+}  // namespace standin_test
+
+namespace standin_test {
+namespace {
+
+struct Ordinal {
+  const char* object;
+  int number;
+  const char* method;
+};
+const Ordinal kStudyOrdinals[] = {
+#define ORDINAL(object, number, method) {#object, number, #method},
+#include "platform/core/ordinals_8146.inc"
+#undef ORDINAL
+};
+const Ordinal kMonitorOrdinals[] = {
+#define ORDINAL(object, number, method) {#object, number, #method},
+#include "platform/core/ordinals_28.inc"
+#undef ORDINAL
+};
+
+const char* Find(const Ordinal* table, std::size_t n, const char* object, int number) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::string(table[i].object) == object && table[i].number == number) return table[i].method;
+  return "";
+}
+
+TEST(Ordinals, EachFamilyMapsItsNumbersToOneNamedMethod) {
+  constexpr std::size_t ns = std::size(kStudyOrdinals), nm = std::size(kMonitorOrdinals);
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 74), "WriteDataFile");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 66), "ApplyParameterFile");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Document", 23), "CopyProject");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Calculation", 12), "WriteIdentity");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 4), "GetConfiguration");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Project", 59), "PrepareRun");
+  EXPECT_STREQ(Find(kStudyOrdinals, ns, "Manager", 42), "ConfigurationByName");
+  // The same number means something else to the monitor's callers.
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Project", 13), "CurrentCalculation");
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Calculation", 19), "CurrentRun");
+  EXPECT_STREQ(Find(kMonitorOrdinals, nm, "Monitor", 25), "OnPointsAdding");
+  for (std::size_t i = 0; i < ns; ++i)
+    for (std::size_t j = i + 1; j < ns; ++j)
+      EXPECT_FALSE(std::string(kStudyOrdinals[i].object) == kStudyOrdinals[j].object &&
+                   kStudyOrdinals[i].number == kStudyOrdinals[j].number)
+          << kStudyOrdinals[i].object << " " << kStudyOrdinals[i].number;
+}
+
+}  // namespace
+}  // namespace standin_test
