@@ -28,6 +28,12 @@ class ICalculationControllerEventsHandler {
   virtual StudyRunOptions GetNewScenarioRunOptions() { return GetStudyOptions().RunOptions; }
   /// True while fewer rows are active than solvers may run at once.
   virtual bool CanStartScenario() = 0;
+  /// CanStartScenario when the run controller already knows how many rows are active; a handler
+  /// that counts them itself by walking the table overrides it, so a start costs no walk.
+  virtual bool CanStartScenario(int activeRows) {
+    (void)activeRows;
+    return CanStartScenario();
+  }
   /// Copies and starts the row's project: 1 when started, else a failure status with message.
   virtual int RunSolver(int row, CZNQString& message) = 0;
   virtual void OnScenarioFinished(int row) = 0;
@@ -105,13 +111,34 @@ class ICalculationController {
   void QueueCollect(int row);
   /// Rows in status 4 continue from their last state in the next run.
   void MarkStoppedForContinuation();
+  /// The rows are looked at again from the first for rows to start (after edits that may make
+  /// an earlier row pending again); the run's own starts and ends need no call.
+  void RescanPendingRows() const {
+    m_pendingFrom = 0;
+    m_pendingAnchor.reset();
+  }
+  /// True while some row is active (running or stopping); with stopping only those that stop.
+  bool AnyActiveRow(bool stoppingOnly) const;
+  /// The first row at or after the scan position that must be calculated and is not active;
+  /// -1 when none. Rows before it need nothing, so the scan position moves up to it.
+  int NextPendingRow() const;
 
   ICalculationControllerEventsHandler* m_handler;
   bool m_running = false;
   bool m_stopRequested = false;
 
  private:
-  void RunScenario(const ScenarioPtr& scenario);
+  void RunScenario(const ScenarioPtr& scenario, int rowHint);
+  /// Index of the rows this run made active, pruned as they end: counting active rows and
+  /// collecting finished ones costs the active rows, not the table.
+  void PruneActiveRows() const;
+  mutable std::vector<ScenarioPtr> m_activeRows;
+  /// Rows this run made active that were not handed back yet, with the row each was at.
+  std::vector<std::pair<ScenarioPtr, int>> m_toCollect;
+  /// Rows before m_pendingFrom need no start; m_pendingAnchor is the row just before it, so a
+  /// row inserted or removed above it (which shifts the rows) is noticed and the scan restarts.
+  mutable int m_pendingFrom = 0;
+  mutable ScenarioPtr m_pendingAnchor;
   std::list<std::function<void()>> m_pendingCalls;
   bool m_draining = false;
   int m_startedCount = 0;

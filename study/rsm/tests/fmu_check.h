@@ -70,7 +70,8 @@ inline int Shell(const std::string& command) { return std::system((command + " 2
 // are outside data that a clone alone does not have.
 inline fs::path FmiSchemaFile() {
   std::error_code ec;
-  for (const char* folder : {std::getenv("TARNWELL_FMI_SCHEMA_DIR"), TARNWELL_FMI_SCHEMA_DIR}) {
+  const char* const folders[] = {std::getenv("TARNWELL_FMI_SCHEMA_DIR"), TARNWELL_FMI_SCHEMA_DIR};
+  for (const char* folder : folders) {
     if (!folder || !*folder) continue;
     const fs::path file = fs::path(folder) / "fmi1/fmiModelDescription.xsd";
     if (fs::is_regular_file(file, ec)) return file;

@@ -200,6 +200,37 @@ TEST(StudyFileTest, SavedTreeHasTheLayoutAndLoadsBackEqual) {
   EXPECT_TRUE(ReadFile(dir.path() / "again.qjps") == ReadFile(file));
 }
 
+// A file may hold statuses the save never writes (an older writer, an edited file): a row
+// loaded as running or stopping would wait for a solver that does not exist.
+TEST(StudyFileTest, LoadedStatusesThatMeanARunningSolverOrNoKnownStateAreMadeSafe) {
+  TempDir dir;
+  Study study(dir.path());
+  CZNQProjectSettings root;
+  std::vector<std::wstring> failures;
+  ASSERT_TRUE(SaveStudy(study.Content(), root, failures));
+  const fs::path file = dir.path() / "study.qjps";
+  ASSERT_TRUE(root.SaveToFile(file.wstring()));
+  const int saved[5] = {1, 3, 99, 4, -2};
+  const int loadedAs[5] = {kNotCalculated, kNotCalculated, kFailed, kStopped, kFailed};
+  std::string edits;
+  for (int i = 0; i < 5; ++i)
+    edits += " -u '/settings/Scenarios/Scenario[" + std::to_string(i + 1) + "]/Status/@value' -v " +
+             std::to_string(saved[i]);
+  const fs::path edited = dir.path() / "edited.qjps";
+  ASSERT_EQ(std::system(("xmlstarlet ed" + edits + " " + file.string() + " > " + edited.string()).c_str()), 0);
+  CZNQProjectSettings back;
+  ASSERT_TRUE(back.LoadFromFile(edited.wstring()));
+  CStudyLoader loader;
+  LoadedStudy loaded;
+  std::vector<ScenarioPtr> scenarios;
+  ASSERT_TRUE(LoadStudy(loader, back, dir.path().wstring(), loaded, scenarios));
+  ASSERT_EQ(scenarios.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(scenarios[i]->status, loadedAs[i]) << "saved as " << saved[i];
+    EXPECT_FALSE(scenarios[i]->IsActive());
+  }
+}
+
 TEST(StudyFileTest, DamagedEntryMidListKeepsReferencesOnTheRightEntity) {
   TempDir dir;
   Study study(dir.path());
