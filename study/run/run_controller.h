@@ -12,6 +12,7 @@
 #include <boost/signals2.hpp>
 
 #include "platform/expr/expression_parser.h"
+#include "study/model/module_strings.h"
 #include "study/model/numeric_parameter.h"
 #include "study/run/computer_pool.h"
 #include "study/run/scenario_table.h"
@@ -50,24 +51,25 @@ class ICalculationControllerEventsHandler {
   virtual bool HasComparedItems() = 0;
 };
 
-/// Ids of the texts the run controllers show.
+/// Ids of the texts the run controllers show (their wording is the study module's, in
+/// study/model/module_strings).
 namespace run_strings {
-inline constexpr int kRunFinished = 5119;
-inline constexpr int kNoOutputsQuestion = 14062;
-inline constexpr int kAllSolved = 14107;
-inline constexpr int kAllSolvedDoe = 32336;
-inline constexpr int kRemoveRowsQuestion = 14063;
-inline constexpr int kResultsWillBeLost = 14018;
-inline constexpr int kConverged = 14035;
-inline constexpr int kIterationLimit = 14036;
-inline constexpr int kNotBracketed = 14037;
+inline constexpr int kRunFinished = study_strings::kRunFinished;
+inline constexpr int kNoOutputsQuestion = study_strings::kNoOutputsQuestion;
+inline constexpr int kAllSolved = study_strings::kAllSolved;
+inline constexpr int kAllSolvedDoe = study_strings::kAllSolvedDoe;
+inline constexpr int kRemoveRowsQuestion = study_strings::kRemoveRowsQuestion;
+inline constexpr int kResultsWillBeLost = study_strings::kResultsWillBeLost;
+inline constexpr int kConverged = study_strings::kConverged;
+inline constexpr int kIterationLimit = study_strings::kIterationLimit;
+inline constexpr int kNotBracketed = study_strings::kNotBracketed;
 inline constexpr int kEmptyRange = 14064;
 /// Our own: the target cannot be computed at the trial value.
-inline constexpr int kNoTarget = 45291;
+inline constexpr int kNoTarget = study_strings::kNoTarget;
 /// Our own: the false-position step cannot go on (equal residuals or a value that is not finite).
-inline constexpr int kNoProgress = 45292;
+inline constexpr int kNoProgress = study_strings::kNoProgress;
 /// Our own: a trial ended without a solved goal value.
-inline constexpr int kNoGoalValue = 45293;
+inline constexpr int kNoGoalValue = study_strings::kNoGoalValue;
 }  // namespace run_strings
 
 /// The scenario status a host result code gives. An unknown code is a failure (9), never
