@@ -566,6 +566,13 @@ TEST_F(StudyBatch, AskedForHelpTheUsageGoesToStandardOutput) {
   }
   // Not asked for, the usage is an error.
   EXPECT_EQ(WEXITSTATUS(std::system((program + " --bogus >/dev/null 2>&1").c_str())), 2);
+  // The other programs of the study road answer alike.
+  for (const char* other : {"standin-solver", "rsm_study_demo", "study_run_demo"}) {
+    SCOPED_TRACE(other);
+    if (!fs::exists(kBin / other)) continue;  // not part of this build
+    const std::string out = Output((kBin / other).string() + " --help 2>/dev/null");
+    EXPECT_NE(out.find("usage: "), std::string::npos) << out;
+  }
 }
 
 TEST_F(StudyBatch, AnAnswersFileIsReadWithoutTrustingItsKeys) {
