@@ -13,6 +13,7 @@
 #include "bench/common/bench_support.h"
 #include "bench/common/study_parts.h"
 #include "platform/runtime/executor.h"
+#include "study/run/demo/accepting_view.h"
 #include "study/run/run_controller.h"
 
 namespace {
@@ -22,8 +23,16 @@ constexpr int kSolvers = 8;
 /// The study controller's run side with solvers that end as soon as the executor runs again.
 class ZeroTimeStudy : public ICalculationControllerEventsHandler {
  public:
-  CScenarioTable table;
-  CComputerPull pool;
+  AcceptingView view;  // every row change goes to a view, as in the panel
+  CScenarioTable table{&view};
+  // The computer answers at once, with the cores the solvers use.
+  CComputerPull pool{[](const CZNQString& host, int port, VaristadComputer& out) {
+    out.name = host;
+    out.port = port;
+    out.cores = out.cpuLimit = kSolvers;
+    out.memory = 16;
+    return kComputerOk;
+  }};
   StudyOptions options;
   ICalculationController* controller = nullptr;
   boost::signals2::signal<void()> runEvent;
@@ -64,7 +73,8 @@ class ZeroTimeStudy : public ICalculationControllerEventsHandler {
 double RunDesign(int rows) {
   ZeroTimeStudy study;
   VaristadComputer local;
-  local.name = L"This computer";
+  local.name = L"local";
+  local.port = 30951;
   local.cores = kSolvers;
   local.cpuLimit = kSolvers;
   study.pool.SetComputers(znq_shared_array<VaristadComputer>{local});
@@ -138,8 +148,7 @@ void BM_XargsP(benchmark::State& state) {
   const auto jobs = PeerJobs(work);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (!bench::RunQuiet({"xargs", "-a", jobs.string(), "-P", std::to_string(kSolvers), "-n", "1", "sh", "-c",
-                          "exec true"})) {
+    if (!bench::RunQuiet({"xargs", "-a", jobs.string(), "-P", std::to_string(kSolvers), "-n", "1", "true"})) {
       state.SkipWithError("xargs could not be started");
       break;
     }
@@ -162,7 +171,7 @@ int main(int argc, char** argv) {
   for (const char* peer : {"BM_GnuParallel", "BM_XargsP"}) {
     const double t = reporter.RealTime(peer);
     if (t > 0 && large > 0)
-      std::printf("10,000 rows, 8 at a time: %.0f ms; %s %.0f ms for as many empty jobs; ratio %.3f\n", large,
+      std::printf("10,000 rows, 8 at a time: %.1f ms; %s %.0f ms for as many empty jobs; ratio %.2e\n", large,
                   peer, t, large / t);
   }
   benchmark::Shutdown();
