@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "run_test_support.h"
 #include "study/model/feature.h"
@@ -223,12 +224,24 @@ TEST(StudyFileTest, LoadedStatusesThatMeanARunningSolverOrNoKnownStateAreMadeSaf
   CStudyLoader loader;
   LoadedStudy loaded;
   std::vector<ScenarioPtr> scenarios;
-  ASSERT_TRUE(LoadStudy(loader, back, dir.path().wstring(), loaded, scenarios));
+  std::vector<std::wstring> lines;
+  auto previous = platform::SetProductLogObserver([&](int, const std::wstring& text) { lines.push_back(text); });
+  const bool read = LoadStudy(loader, back, dir.path().wstring(), loaded, scenarios);
+  platform::SetProductLogObserver(previous);
+  ASSERT_TRUE(read);
   ASSERT_EQ(scenarios.size(), 5u);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(scenarios[i]->status, loadedAs[i]) << "saved as " << saved[i];
     EXPECT_FALSE(scenarios[i]->IsActive());
   }
+  // Each unknown status is named in the product log.
+  int named = 0;
+  for (const auto& line : lines)
+    named += line.find(L"unknown status 99") != std::wstring::npos ||
+                     line.find(L"unknown status -2") != std::wstring::npos
+                 ? 1
+                 : 0;
+  EXPECT_EQ(named, 2);
 }
 
 TEST(StudyFileTest, DamagedEntryMidListKeepsReferencesOnTheRightEntity) {
