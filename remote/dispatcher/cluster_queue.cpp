@@ -561,7 +561,7 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
         if (now == cluster_job_state::ended) {
           const GUID g = j.launch.client;
           ++it;
-          if (end_job(g, s->second)) ends.push_back(g);
+          if (end_job(g, s->second, &starts)) ends.push_back(g);
           continue;
         }
         if (now == cluster_job_state::running &&
@@ -584,11 +584,15 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
   arm_poll();
 }
 
-bool launch_queue_cluster::end_job(const GUID& g, const std::string& how) {
+bool launch_queue_cluster::end_job(const GUID& g, const std::string& how, std::vector<client_launch_data>* starts) {
   auto it = jobs_.find(g);
   if (it == jobs_.end()) return false;
   dlog(0, "job " + std::to_string(it->second.id) + " ended (" + how + ")");
   const bool report = it->second.state != phase::withdrawn;
+  // A job that ran between two polls was never seen running: it is reported running once,
+  // before its end, so that monitors see a start for every end.
+  if (report && starts && (it->second.state == phase::waiting || it->second.state == phase::submitting))
+    starts->push_back(it->second.launch);
   jobs_.erase(it);
   erase_record(g);
   return report;
@@ -633,6 +637,7 @@ void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::
                                      const std::string& exit_code, const char* source) {
   bool ended = false, started = false;
   client_launch_data launch;
+  std::vector<client_launch_data> short_jobs;
   died_callback died;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -642,12 +647,14 @@ void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::
     j.looking_up = false;
     const cluster_job_state now = state.empty() ? cluster_job_state::ended : map_cluster_state(state);
     if (now == cluster_job_state::ended) {
-      ended = end_job(g, state.empty() ? std::string("end state unknown")
-                                       : state + (exit_code.empty() ? "" : ", exit code " + exit_code) +
-                                             ", from " + source);
+      ended = end_job(g,
+                      state.empty() ? std::string("end state unknown")
+                                    : state + (exit_code.empty() ? "" : ", exit code " + exit_code) + ", from " +
+                                          source,
+                      &short_jobs);
     } else if (j.unlisted >= kMaxUnlistedPolls) {
       // The lookup and the listing disagree for too long: the listing is believed.
-      ended = end_job(g, "no longer listed; " + std::string(source) + " still says " + state);
+      ended = end_job(g, "no longer listed; " + std::string(source) + " still says " + state, &short_jobs);
     } else if (now == cluster_job_state::running &&
                (j.state == phase::waiting || j.state == phase::submitting)) {
       dlog(0, "job " + std::to_string(id) + " Running");
@@ -658,5 +665,6 @@ void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::
     died = died_;
   }
   if (started) report_start(launch);
+  for (const auto& d : short_jobs) report_start(d);
   if (ended && died) died(g);
 }

@@ -134,8 +134,9 @@ class launch_queue_cluster : public launch_queue {
   void look_up_end(const GUID& g, std::int32_t id);
   void looked_up(const GUID& g, std::int32_t id, const std::string& state, const std::string& exit_code,
                  const char* source);
-  /// Takes an ended job out (mutex held); true when its end is to be reported.
-  bool end_job(const GUID& g, const std::string& how);
+  /// Takes an ended job out (mutex held); true when its end is to be reported. A job never
+  /// seen running is added to `starts`, to be reported running before its end.
+  bool end_job(const GUID& g, const std::string& how, std::vector<client_launch_data>* starts = nullptr);
   void report_start(const client_launch_data& d);
   std::string user_name() const;
 

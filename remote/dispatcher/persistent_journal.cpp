@@ -190,7 +190,12 @@ bool persistent_journal::load(std::vector<journal_record>& records, std::vector<
     failed_ = true;
     return false;
   }
-  if (exists) {
+  if (exists && data.size() < 16 &&
+      std::memcmp(data.data(), kLogMagic, data.size() < 8 ? data.size() : 8) == 0) {
+    // Created but killed before its header was whole: it holds no change, so nothing is
+    // set aside (a kill loop would otherwise leave one such file per kill).
+    ::unlink(log_path_.c_str());
+  } else if (exists) {
     bool log_ok = data.size() >= 16 && std::memcmp(data.data(), kLogMagic, 8) == 0;
     // A log of another generation was already folded into a later dump.
     if (log_ok && get_u64(data.data() + 8) == generation_) {

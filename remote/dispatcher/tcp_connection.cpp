@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "remote/dispatcher/file_buffer.h"
+#include "remote/dispatcher/log.h"
 #include "remote/dispatcher/message.h"
 
 namespace asio = boost::asio;
@@ -154,9 +155,11 @@ void tcp_connection::file_step() {
 
 void tcp_connection::handle_write(const boost::system::error_code& ec) {
   connection_ptr resume;
+  bool log_end = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++progress_;
+    log_end = ec && !closed_ && ec != asio::error::operation_aborted;
     if (ec || closed_) {
       writing_ = false;
       stall_timer_.cancel();
@@ -171,7 +174,11 @@ void tcp_connection::handle_write(const boost::system::error_code& ec) {
       if (queue_.size() < read_ahead_) resume = peer_.lock();
     }
   }
-  if (ec) return report(ec);
+  if (log_end) dlog(1, name() + " write error: " + ec.message() + "; connection closed");
+  if (ec) {
+    close();
+    return report(ec);
+  }
   if (resume) resume->resume_read();
 }
 

@@ -15,7 +15,10 @@ using asio::ip::tcp;
 
 tcp_server::tcp_server(const std::string& address, unsigned short port, boost::shared_ptr<dispatcher> core,
                        std::shared_ptr<processor> proc)
-    : core_(std::move(core)), processor_(std::move(proc)), acceptor_(processor_->io()) {
+    : core_(std::move(core)),
+      processor_(std::move(proc)),
+      acceptor_(processor_->io()),
+      backoff_timer_(processor_->io()) {
   const tcp::endpoint endpoint(asio::ip::make_address(address), port);
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(tcp::acceptor::reuse_address(true));
@@ -37,6 +40,7 @@ void tcp_server::close() {
   closing_ = true;
   boost::system::error_code ec;
   acceptor_.close(ec);
+  backoff_timer_.cancel();
 }
 
 unsigned short tcp_server::port() const {
@@ -65,9 +69,25 @@ void tcp_server::start_accept() {
 void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
                                const boost::system::error_code& ec) {
   if (closing_) return;
+  if (ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system ||
+      ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
+    constexpr std::chrono::milliseconds kFirst{50}, kLongest{1000};
+    if (backoff_.count() == 0)
+      dlog(1, description() + " can't accept: " + ec.message() + "; accepting again after a pause");
+    backoff_ = backoff_.count() == 0 ? kFirst : std::min(backoff_ * 2, kLongest);
+    std::lock_guard<std::mutex> lock(acceptor_mutex_);
+    if (closing_) return;
+    backoff_timer_.expires_after(backoff_);
+    backoff_timer_.async_wait([this](const boost::system::error_code& e) {
+      if (!e) start_accept();
+    });
+    return;
+  }
   if (ec) {
     dlog(1, c->name() + " initialization error: " + ec.message());
   } else {
+    if (backoff_.count() != 0) dlog(0, description() + " accepting again");
+    backoff_ = std::chrono::milliseconds{0};
     boost::system::error_code ignored;
     c->socket().set_option(tcp::no_delay(true), ignored);
     c->socket().set_option(asio::socket_base::keep_alive(true), ignored);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,10 @@ class tcp_server {
   boost::shared_ptr<dispatcher> core_;
   std::shared_ptr<processor> processor_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  // Out of descriptors, accepting again at once would only fail again: the next accept
+  // waits, longer while the shortage lasts.
+  boost::asio::steady_timer backoff_timer_;
+  std::chrono::milliseconds backoff_{0};
   boost::shared_ptr<buffer> pool_;
   int handshake_timeout_;
   int read_ahead_;
