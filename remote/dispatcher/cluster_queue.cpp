@@ -1,11 +1,13 @@
 // Cluster launch queue over the workload manager's commands.
 #include "remote/dispatcher/cluster_queue.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/make_shared.hpp>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 #include "platform/base/text.h"
 #include "remote/dispatcher/archive.h"
+#include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/message.h"
 #include "remote/dispatcher/process_launcher.h"
@@ -126,12 +129,22 @@ bool parse_scontrol_state(const std::string& out, std::int32_t id, std::string& 
   return ours && !state.empty();
 }
 
-bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "can't read job options file " + path;
-    return false;
-  }
+namespace {
+// Options a project's own file may set: what the job needs of the cluster, never where it
+// runs from, what it is called, what it writes or whom it runs as.
+bool project_option(const std::string& key) {
+  static const char* const allowed[] = {"--time",      "--time-min",    "--mem",         "--mem-per-cpu",
+                                        "--partition", "--qos",         "--constraint",  "--gres",
+                                        "--gpus",      "--exclusive",   "--cpus-per-task", "--nice",
+                                        "--licenses",  "--account",     "--reservation", "--tmp",
+                                        "--hint"};
+  for (const char* a : allowed)
+    if (key == a) return true;
+  return false;
+}
+
+bool parse_cluster_options(std::istream& in, const std::string& path, bool project,
+                           std::vector<std::string>& options, std::string& error) {
   std::string line;
   while (std::getline(in, line)) {
     line = trim(line);
@@ -141,7 +154,7 @@ bool read_cluster_options(const std::string& path, std::vector<std::string>& opt
       return false;
     }
     const std::string key = line.substr(0, line.find('='));
-    if (key == "--uid" || key == "--gid" || key == "--wrap") {
+    if (key == "--uid" || key == "--gid" || key == "--wrap" || (project && !project_option(key))) {
       error = "job options file " + path + ": option not allowed: " + key;
       return false;
     }
@@ -149,6 +162,82 @@ bool read_cluster_options(const std::string& path, std::vector<std::string>& opt
   }
   return true;
 }
+
+bool starts_with_folded(const std::wstring& text, std::size_t at, const wchar_t* word) {
+  for (std::size_t k = 0; word[k]; ++k, ++at)
+    if (at >= text.size() || std::towlower(static_cast<wint_t>(text[at])) != static_cast<wint_t>(word[k]))
+      return false;
+  return true;
+}
+
+// The longest non-empty front of run[0, end) that a digit run and ".xmlconfig" follow.
+bool config_folder_in(const std::wstring& run, std::wstring& folder) {
+  for (std::size_t at = run.size(); at-- > 1;) {
+    if (!starts_with_folded(run, at, L".xmlconfig")) continue;
+    if (!std::iswdigit(static_cast<wint_t>(run[at - 1]))) continue;
+    // The digits go to the file name only as far as the front must stay non-empty: one.
+    folder = run.substr(0, at - 1);
+    if (!folder.empty()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string project_job_options_path(const std::wstring& command_line) {
+  // The folder of the project's "/config:" file ("..." quoted or a run without blanks), as
+  // the expression /config:("([^"]+)|([^\s]+))\d+\.xmlconfig, case-blind, finds it.
+  for (std::size_t at = 0; at < command_line.size(); ++at) {
+    if (!starts_with_folded(command_line, at, L"/config:")) continue;
+    const std::size_t from = at + 8;
+    std::wstring folder;
+    if (from < command_line.size() && command_line[from] == L'"') {
+      const auto close = command_line.find(L'"', from + 1);
+      const std::wstring run = command_line.substr(from + 1, close == std::wstring::npos ? std::wstring::npos
+                                                                                          : close - from - 1);
+      if (config_folder_in(run, folder)) return platform::ToUtf8(folder) + "job.options";
+    }
+    std::size_t end = from;
+    while (end < command_line.size() && !std::iswspace(static_cast<wint_t>(command_line[end]))) ++end;
+    if (config_folder_in(command_line.substr(from, end - from), folder))
+      return platform::ToUtf8(folder) + "job.options";
+  }
+  return {};
+}
+
+bool read_project_options(const std::string& results_folder, const std::string& path,
+                          std::vector<std::string>& options, std::string& error) {
+  // Only a file below the results folder, where the project's files were uploaded; the
+  // open resolves every element beneath it, links included.
+  const std::string prefix = results_folder + "/";
+  if (path.compare(0, prefix.size(), prefix) != 0) {
+    error = "job options file " + path + " is not below the results folder";
+    return false;
+  }
+  auto rel = normalize_request_path(platform::FromUtf8(path.substr(prefix.size())));
+  const int root = ::open(results_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = rel && !rel->empty() && root >= 0 ? open_beneath(root, *rel, O_RDONLY) : -1;
+  if (root >= 0) ::close(root);
+  if (fd < 0) {
+    error = "can't read job options file " + path;
+    return false;
+  }
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 65536;) text.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  std::istringstream in(text);
+  return parse_cluster_options(in, path, true, options, error);
+}
+
+bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "can't read job options file " + path;
+    return false;
+  }
+  return parse_cluster_options(in, path, false, options, error);
+}
+
 
 launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_config config)
     : io_(io),
@@ -296,6 +385,19 @@ std::vector<std::string> launch_queue_cluster::submit_arguments(const client_lau
   if (config_.effective_uid == 0) args.push_back("--uid=" + config_.run_as_user);
   args.insert(args.end(), template_options_.begin(), template_options_.end());
   args.insert(args.end(), job_options_.begin(), job_options_.end());
+  // The project's own job options, from its folder below the results folder; a file that
+  // is unreadable or asks for more than a job's needs is passed over with a warning.
+  const std::string project = project_job_options_path(d.command_line);
+  if (!project.empty() && std::filesystem::exists(project)) {
+    std::vector<std::string> options;
+    std::string error;
+    if (read_project_options(config_.results_folder, project, options, error)) {
+      dlog(0, "job loaded from:" + project);
+      args.insert(args.end(), options.begin(), options.end());
+    } else {
+      dlog(1, "failed to load " + project + ": " + error);
+    }
+  }
   args.push_back(script_);
   args.push_back(config_.solver_program);
   for (auto& a : split_command_line(platform::ToUtf8(d.command_line))) args.push_back(a);

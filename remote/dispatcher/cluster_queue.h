@@ -15,6 +15,9 @@
 //  - job options file  -> the file named by `cluster_job_options`, taken only from the
 //                         dispatcher's configuration folder (`cluster_config_folder`); one sbatch
 //                         long option per line ("--time=2:00:00"), blank and '#' lines skipped.
+//  - project options   -> "job.options" in the folder of the launch's /config: file, read only
+//                         when that folder lies below the results folder; it may ask only for
+//                         the job's needs (time, memory, partition, ...), never a path or a user.
 //  - job template      -> `cluster_job_template`: "<template>.options" in the configuration
 //                         folder when it exists (same format), else the partition of that name.
 //  - job states        -> `squeue --noheader --states=all --user=<user> --format=%i|%T|%k`
@@ -80,6 +83,13 @@ constexpr int kMaxUnlistedPolls = 5;
 /// Reads an options file: one long option per line. False (with `error`) when it cannot be
 /// read or holds something else, or an option that would choose the job's user.
 bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error);
+/// The per-project job options file of a launch: the folder of its "/config:" file with
+/// "job.options" appended directly; empty when the line names no configuration file.
+std::string project_job_options_path(const std::wstring& command_line);
+/// Reads a project's options file, only when it lies below `results_folder` (no link may lead
+/// out) and holds only options about the job's needs (time, memory, partition, ...).
+bool read_project_options(const std::string& results_folder, const std::string& path,
+                          std::vector<std::string>& options, std::string& error);
 
 class launch_queue_cluster : public launch_queue {
  public:

@@ -87,7 +87,7 @@ TEST_F(ServiceTest, RequestsAndTheirResults) {
       {"get absolute", 34, body_of(DispatcherGetFile{0, (t.path / "outside/secret.txt").wstring()}), 30, 3},
       {"tree bad mask", 60, body_of(DispatcherRecursiveFileList{L"", L"[abc"}), 36, 3},
       {"tree long mask", 60, body_of(DispatcherRecursiveFileList{L"", std::wstring(300, L'*')}), 36, 3},
-      {"tree ..", 60, body_of(DispatcherRecursiveFileList{L"..", L"*"}), 36, 3},
+      {"tree ..", 60, body_of(DispatcherRecursiveFileList{L"..", L".*"}), 36, 3},
       {"part outside", 61, body_of(DispatcherGetFilePart{0, L"../outside/secret.txt", 0, 1}), 62, 3},
       {"part past end", 61, body_of(DispatcherGetFilePart{0, L"a.txt", 1, 5}), 62, 3},
       {"part overflow", 61, body_of(DispatcherGetFilePart{0, L"a.txt", ~0ULL, 2}), 62, 3},
@@ -117,7 +117,7 @@ TEST_F(ServiceTest, ListingsReadsAndParts) {
   decode(ask(35, text_body(L"sub")), list);
   ASSERT_EQ(list.files.size(), 2u);  // b.TXT and b.txt.bak: not the empty file, not the link
   list = {};
-  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L"*.txt"})), list);
+  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L".*\\.txt"})), list);
   std::vector<std::wstring> names;
   for (auto& e : list.files) names.push_back(e.name);
   std::sort(names.begin(), names.end());

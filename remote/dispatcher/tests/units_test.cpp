@@ -14,6 +14,7 @@
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
 #include "remote/dispatcher/file_paths.h"
+#include "remote/dispatcher/mask_expression.h"
 #include "remote/dispatcher/launch_queue.h"
 #include "remote/dispatcher/message_reader.h"
 #include "remote/dispatcher/persistent_journal.h"
@@ -141,18 +142,57 @@ TEST(RequestPaths, SymbolicLinksCannotLeaveTheFolder) {
   ::close(root);
 }
 
-TEST(Masks, GlobMatchingIsWholeNameCaseBlindAndBounded) {
-  EXPECT_TRUE(glob_match(L"*.txt", L"a.TXT"));
-  EXPECT_FALSE(glob_match(L"*.txt", L"a.txt.bak"));
-  EXPECT_TRUE(glob_match(L"r?sult[0-9].*", L"result7.dat"));
-  EXPECT_FALSE(glob_match(L"[!a]*", L"abc"));
-  EXPECT_TRUE(valid_mask(L"*.txt"));
-  EXPECT_FALSE(valid_mask(L"[abc"));
-  EXPECT_FALSE(valid_mask(std::wstring(300, L'*')));
-  // A pathological mask against a long name finishes at once.
+TEST(Masks, RegularExpressionsMatchWholeNamesCaseBlind) {
+  struct row {
+    const wchar_t* mask;
+    const wchar_t* name;
+    bool match;
+  } rows[] = {
+      {L".*", L"anything.dat", true},
+      {L".*", L"", true},
+      {L".*\\.txt", L"a.TXT", true},
+      {L".*\\.txt", L"a.txt.bak", false},
+      {L".*\\.log", L"solver.log", true},
+      {L"solver(_\\d+)?\\.(log|out)", L"Solver_12.OUT", true},
+      {L"solver(_\\d+)?\\.(log|out)", L"solver_.log", false},
+      {L"r.sult[0-9]\\..*", L"result7.dat", true},
+      {L"[^a].*", L"abc", false},
+      {L"[^a].*", L"bbc", true},
+      {L"a{2,3}", L"aaa", true},
+      {L"a{2,3}", L"aaaa", false},
+      {L"^ab$", L"ab", true},
+      {L"ab", L"xab", false},
+      {L"\\w+\\s\\w+", L"two words", true},
+      {L"(?:x|y)*z", L"xyxz", true},
+  };
+  for (const auto& r : rows) {
+    mask_expression e;
+    ASSERT_TRUE(e.compile(r.mask)) << platform::ToUtf8(r.mask);
+    EXPECT_EQ(e.matches(r.name), r.match) << platform::ToUtf8(r.mask) << " / " << platform::ToUtf8(r.name);
+  }
+  // Invalid, back-tracking-only and oversized expressions are refused.
+  for (const std::wstring& bad : {std::wstring(L"[abc"), std::wstring(L"*.txt"), std::wstring(L"(a"),
+                                 std::wstring(L"a)"), std::wstring(L"(a)\\1"), std::wstring(L"(?=a)a"),
+                                 std::wstring(L"\\bword"), std::wstring(300, L'a'),
+                                 std::wstring(L"((a{1000}){1000}){1000}"),
+                                 std::wstring(L"(((((){1000}){1000}){1000}){1000}){1000}")}) {
+    mask_expression e;
+    EXPECT_FALSE(e.compile(bad)) << platform::ToUtf8(bad);
+    EXPECT_FALSE(e.matches(L"a"));
+  }
+}
+
+TEST(Masks, HostileExpressionsFinishAtOnce) {
+  // Patterns that take a back-tracking matcher exponential time against a long name.
+  const std::wstring name = std::wstring(255, L'a');
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(glob_match(std::wstring(128, L'*') + L"b", std::wstring(255, L'a')));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+  for (const std::wstring& hostile : {std::wstring(L"(a+)+b"), std::wstring(L"(a|a)*b"), std::wstring(L"(a*)*b"),
+                                     std::wstring(L"(.*a){20}b"), std::wstring(L"(a?){25}a{25}b")}) {
+    mask_expression e;
+    ASSERT_TRUE(e.compile(hostile)) << platform::ToUtf8(hostile);
+    EXPECT_FALSE(e.matches(name));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 namespace {
