@@ -127,6 +127,21 @@ class dispatcher_process {
     pid_ = -1;
     return status;
   }
+  /// Waits up to `ms` for the process to end on its own; true when it has.
+  bool wait_exit(int ms) {
+    if (exited_) return true;
+    if (pid_ <= 0) return true;
+    return eventually(
+        [&] {
+          int status = 0;
+          if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+          exited_ = true;
+          status_ = status;
+          pid_ = -1;
+          return true;
+        },
+        ms);
+  }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
   std::filesystem::path log_path() const { return folder_ / "dispatcher.log"; }

@@ -1,6 +1,7 @@
 // Pieces of the dispatcher that need no socket: settings, command lines, request paths and
 // masks, frame reassembly, the buffer pool, the journal and the internal queue's order.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -51,6 +52,9 @@ TEST(Settings, WholeNumbersAndFlags) {
   EXPECT_FALSE(dispatcher_settings::ignore_disc_space());
   ::unsetenv("ignore_disc_space");
   EXPECT_EQ(dispatcher_settings::bind_address(), "127.0.0.1");
+  // A connection that has not said who it is may not hold a descriptor for half an hour.
+  EXPECT_LE(dispatcher_settings::handshake_timeout(), 30);
+  EXPECT_GT(dispatcher_settings::handshake_timeout(), 0);
 }
 
 TEST(Settings, RegistryValueWhenTheEnvironmentHasNone) {
@@ -140,6 +144,58 @@ TEST(RequestPaths, SymbolicLinksCannotLeaveTheFolder) {
   std::filesystem::create_symlink(t.path, t.path / "root/up");
   EXPECT_LT(create_parent_beneath(root, "up/x/file", name), 0);
   ::close(root);
+}
+
+TEST(RequestPaths, TheCleanerRemovesTreesDeeperThanTheDescriptorLimit) {
+  temp_folder t;
+  std::filesystem::create_directories(t.path / "root");
+  const int root = ::open((t.path / "root").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(root, 0);
+  // 3000 levels, with a file and a side folder at some of them; made through descriptors,
+  // as the full path is longer than a path may be.
+  int dir = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::mkdirat(dir, "deep", 0755), 0);
+  for (int level = 0; level < 3000; ++level) {
+    const int next = ::openat(dir, level == 0 ? "deep" : "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(next, 0) << level;
+    ::close(dir);
+    dir = next;
+    ASSERT_EQ(::mkdirat(dir, "d", 0755), 0);
+    if (level % 500 == 0) {
+      ASSERT_EQ(::mkdirat(dir, "side", 0755), 0);
+      ::close(::openat(dir, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+  }
+  ::close(dir);
+  // With few descriptors to spare, a walk that holds one per level cannot finish.
+  rlimit old{};
+  ::getrlimit(RLIMIT_NOFILE, &old);
+  rlimit low = old;
+  low.rlim_cur = 64;
+  ::setrlimit(RLIMIT_NOFILE, &low);
+  const bool removed = remove_tree_beneath(root, "deep");
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_TRUE(removed);
+  EXPECT_FALSE(std::filesystem::exists(t.path / "root/deep"));
+  ::close(root);
+}
+
+TEST(Launcher, StartTimeOfAProcessThatEndsWhileItIsRead) {
+  const std::string full =
+      "4242 (solver (x) y) S 1 4242 4242 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 987654 1000 10";
+  struct row {
+    std::string text;
+    std::uint64_t expected;
+  } rows[] = {{full, 987654},
+              {"", 0},
+              {"4242 (solver)", 0},
+              {"4242 (solver) ", 0},
+              {"4242 (solver) S 1 4242", 0},
+              {"4242 (solver) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 x", 0},
+              {"4242 (solver) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 99999999999999999999999", 0}};
+  for (const auto& r : rows) EXPECT_EQ(start_time_from_stat(r.text), r.expected) << r.text;
+  EXPECT_GT(process_start_time(::getpid()), 0u);
+  EXPECT_EQ(process_start_time(0), 0u);
 }
 
 TEST(Masks, RegularExpressionsMatchWholeNamesCaseBlind) {
@@ -306,6 +362,29 @@ TEST(Journal, TornAndForeignFilesAreSetAsideAndAStaleLogIsNotReplayed) {
     EXPECT_TRUE(j.load(recs, changes));
     EXPECT_EQ(recs.size(), 2u);
     EXPECT_TRUE(changes.empty());
+  }
+}
+
+TEST(Journal, ALogKilledBeforeItsHeaderIsRemovedNotSetAside) {
+  for (const std::string& torn : {std::string(), std::string("TWJL"), std::string("TWJLOG1\n\1\0")}) {
+    temp_folder t;
+    {
+      persistent_journal j(t.path.string(), "store", 1);
+      std::vector<journal_record> recs;
+      std::vector<journal_change> changes;
+      j.load(recs, changes);
+      j.rewrite({{'a'}});
+    }
+    write_file(t.path / "store.log", torn);
+    persistent_journal j(t.path.string(), "store", 1);
+    std::vector<journal_record> recs;
+    std::vector<journal_change> changes;
+    EXPECT_TRUE(j.load(recs, changes));
+    EXPECT_EQ(recs, (std::vector<journal_record>{{'a'}}));
+    EXPECT_TRUE(changes.empty());
+    for (auto& e : std::filesystem::directory_iterator(t.path))
+      EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos) << e.path();
+    EXPECT_FALSE(std::filesystem::exists(t.path / "store.log"));
   }
 }
 
