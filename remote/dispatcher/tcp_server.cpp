@@ -72,8 +72,11 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
   if (ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system ||
       ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
     constexpr std::chrono::milliseconds kFirst{50}, kLongest{1000};
-    if (backoff_.count() == 0)
+    // The line may be lost now (the log needs a descriptor too); its end is logged as well.
+    if (backoff_.count() == 0) {
       dlog(1, description() + " can't accept: " + ec.message() + "; accepting again after a pause");
+      paused_for_ = ec.message();
+    }
     backoff_ = backoff_.count() == 0 ? kFirst : std::min(backoff_ * 2, kLongest);
     std::lock_guard<std::mutex> lock(acceptor_mutex_);
     if (closing_) return;
@@ -86,7 +89,7 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
   if (ec) {
     dlog(1, c->name() + " initialization error: " + ec.message());
   } else {
-    if (backoff_.count() != 0) dlog(0, description() + " accepting again");
+    if (backoff_.count() != 0) dlog(1, description() + " accepting again after a pause: can't accept: " + paused_for_);
     backoff_ = std::chrono::milliseconds{0};
     boost::system::error_code ignored;
     c->socket().set_option(tcp::no_delay(true), ignored);

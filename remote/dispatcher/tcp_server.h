@@ -39,6 +39,7 @@ class tcp_server {
   // waits, longer while the shortage lasts.
   boost::asio::steady_timer backoff_timer_;
   std::chrono::milliseconds backoff_{0};
+  std::string paused_for_;
   boost::shared_ptr<buffer> pool_;
   int handshake_timeout_;
   int read_ahead_;
