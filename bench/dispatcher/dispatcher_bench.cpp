@@ -70,6 +70,48 @@ long server_rss_kib(pid_t pid, bool nginx) {
   return sum;
 }
 
+// Ends the stand-in solvers launched for `client` (found by the GUID in their environment).
+void end_solvers_of(const GUID& client) {
+  const std::string wanted = "TARNWELL_CLIENT_GUID=" + guid_to_string(client);
+  for (int round = 0; round < 50; ++round) {
+    bool found = false;
+    for (auto& e : fs::directory_iterator("/proc")) {
+      const int pid = std::atoi(e.path().filename().c_str());
+      if (pid <= 0) continue;
+      std::ifstream env(e.path() / "environ", std::ios::binary);
+      std::string item;
+      while (std::getline(env, item, '\0'))
+        if (item == wanted) {
+          ::kill(pid, SIGKILL);
+          found = true;
+          break;
+        }
+    }
+    if (!found) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Runs curl; true only when it ended with 0 and every transfer answered 200 with `bytes`.
+bool curl_ok(std::vector<std::string> args, std::uint64_t bytes) {
+  const std::string report = (work() / "curl-report.txt").string();
+  args.insert(args.begin() + 1, {"-s", "-f", "--fail-early", "-w", "%{http_code} %{size_download}\n"});
+  const pid_t pid = bench::SpawnQuiet(std::move(args), {}, report);
+  if (pid <= 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  std::ifstream in(report);
+  std::string code;
+  std::uint64_t size = 0;
+  int transfers = 0;
+  while (in >> code >> size) {
+    if (code != "200" || size != bytes) return false;
+    ++transfers;
+  }
+  return transfers > 0;
+}
+
 // The files both servers serve.
 void make_files() {
   static bool done = false;
@@ -174,7 +216,7 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
   const std::string url = "http://127.0.0.1:" + std::to_string(n.port) + "/big.bin";
   std::uint64_t bytes = 0;
   for (auto _ : state) {
-    bench::RunQuiet({"curl", "-s", "-o", "/dev/null", url});
+    if (!curl_ok({"curl", "-o", "/dev/null", url}, 1ULL << 30)) return state.SkipWithError("curl failed");
     bytes += 1ULL << 30;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
@@ -202,7 +244,7 @@ void BM_SmallFiles_Nginx(benchmark::State& state) {
   }
   std::int64_t items = 0;
   for (auto _ : state) {
-    bench::RunQuiet({"curl", "-s", "-K", list.string()});
+    if (!curl_ok({"curl", "-K", list.string()}, 4096)) return state.SkipWithError("curl failed");
     items += 10000;
   }
   state.SetItemsProcessed(items);
@@ -348,11 +390,13 @@ void BM_Relay_Socat(benchmark::State& state) { relay_run(state, false); }
 void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
   // Run mode 3 with one core held by a long first launch: every further submission is
   // queued (answered 33) and journaled.
-  dispatcher_server d({{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}});
+  auto d = std::make_unique<dispatcher_server>(
+      std::map<std::string, std::string>{{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}});
+  const GUID holder = platform::NewGuid();
   {
     wire_client c;
-    c.connect("127.0.0.1", d.port);
-    DispatcherCreateNew m{L"solver /seconds:600 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}};
+    c.connect("127.0.0.1", d->port);
+    DispatcherCreateNew m{L"solver /seconds:600 /processors:1", {holder, L"b", L"", 0, 0}, L""};
     c.send(28, m);
     wire_frame f;
     c.receive(f);
@@ -364,8 +408,8 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
       ts.emplace_back([&] {
         for (int k = 0; k < 10; ++k) {
           wire_client c;
-          if (!c.connect("127.0.0.1", d.port)) return;
-          DispatcherCreateNew m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}};
+          if (!c.connect("127.0.0.1", d->port)) return;
+          DispatcherCreateNew m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
           c.send(28, m);
           wire_frame f;
           c.receive(f);
@@ -375,6 +419,10 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
     items += 1000;
   }
   state.SetItemsProcessed(items);
+  // The dispatcher first (so that nothing queued starts), then the solver that held the core:
+  // solvers outlive their dispatcher by design.
+  d.reset();
+  end_solvers_of(holder);
 }
 
 void BM_IdleConnectionsMemory(benchmark::State& state) {

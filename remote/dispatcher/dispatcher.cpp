@@ -128,12 +128,8 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         send_message(c, result_failed_);
         return;
       }
-      // A resent request finds its launch: still waiting it is answered as queued again, a
-      // launch already made gets no second solver.
-      if (queue_->contains(m.client.client)) {
-        send_message(c, result_queued_);
-        return;
-      }
+      // A resent request finds its launch: still waiting it is answered as queued again (by
+      // the queue, below), a launch already made gets no second solver.
       client_data known;
       if (tasks_->get(m.client.client, known) || launcher_->knows(m.client.client)) {
         dlog(1, c->name() + " launch refused: client " + guid_to_string(m.client.client) + " has a solver already");
@@ -166,10 +162,18 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         if (cores == kNoCap) cores = 0;
       }
       client_launch_data d{m.client.client, cores, line, m.client.name, m.client.info};
-      switch (queue_->push(d)) {
+      // A queued launch is acknowledged once it is on disk; the I/O thread does not wait for
+      // that, so launches arriving together share one disk sync.
+      auto self = shared_from_this();
+      auto io = &processor_->io();
+      auto acknowledge = [self, io, c, d] {
+        boost::asio::post(*io, [self, c, d] {
+          send_message(c, self->result_queued_);
+          self->monitors_->send_client_queued(d.client, d.name, d.info, d.cores);
+        });
+      };
+      switch (queue_->push_async(d, acknowledge)) {
         case launch_queue::queued:
-          send_message(c, result_queued_);
-          monitors_->send_client_queued(d.client, d.name, d.info, d.cores);
           return;
         case launch_queue::refused:
           dlog(1, c->name() + " launch refused: " + std::to_string(d.cores) +
