@@ -30,14 +30,11 @@ class tcp_buf_waiter : public buffer_waiter {
 };
 }  // namespace
 
-tcp_connection::tcp_connection(asio::io_context& io, boost::shared_ptr<buffer> pool, int handshake_timeout,
-                               int read_ahead, int stall_timeout)
+tcp_connection::tcp_connection(asio::io_context& io, boost::shared_ptr<buffer> pool, int read_ahead,
+                               int stall_timeout)
     : io_(io),
       socket_(io),
-      handshake_timer_(io),
-      stall_timer_(io),
       pool_(std::move(pool)),
-      handshake_timeout_(handshake_timeout),
       read_ahead_(static_cast<std::size_t>(read_ahead < 1 ? 1 : read_ahead)),
       stall_timeout_(stall_timeout) {}
 
@@ -89,9 +86,10 @@ void tcp_connection::send_file(const boost::shared_ptr<file_buffer>& file) {
 void tcp_connection::arm_stall_timer() {
   if (stall_timeout_ <= 0) return;
   const std::uint64_t seen = progress_;
-  stall_timer_.expires_after(std::chrono::seconds(stall_timeout_));
+  if (!stall_timer_) stall_timer_ = std::make_unique<asio::steady_timer>(io_);
+  stall_timer_->expires_after(std::chrono::seconds(stall_timeout_));
   boost::weak_ptr<tcp_connection> weak = shared_from_this();
-  stall_timer_.async_wait([weak, seen](const boost::system::error_code& ec) {
+  stall_timer_->async_wait([weak, seen](const boost::system::error_code& ec) {
     if (ec) return;
     auto self = weak.lock();
     if (!self) return;
@@ -162,14 +160,14 @@ void tcp_connection::handle_write(const boost::system::error_code& ec) {
     log_end = ec && !closed_ && ec != asio::error::operation_aborted;
     if (ec || closed_) {
       writing_ = false;
-      stall_timer_.cancel();
+      if (stall_timer_) stall_timer_->cancel();
     } else {
       queue_.pop_front();
       if (!queue_.empty()) {
         write_front();
       } else {
         writing_ = false;
-        stall_timer_.cancel();
+        if (stall_timer_) stall_timer_->cancel();
       }
       if (queue_.size() < read_ahead_) resume = peer_.lock();
     }
@@ -280,8 +278,7 @@ void tcp_connection::close() {
   boost::system::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
-  handshake_timer_.cancel();
-  stall_timer_.cancel();
+  if (stall_timer_) stall_timer_->cancel();
 }
 
 void tcp_connection::report(const boost::system::error_code& ec) {
@@ -295,28 +292,17 @@ void tcp_connection::report(const boost::system::error_code& ec) {
   if (c) c->on_closed(ec, shared_from_this());
 }
 
-void tcp_connection::start_handshake_timer() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  handshake_ = false;
-  handshake_timer_.expires_after(std::chrono::seconds(handshake_timeout_ < 0 ? 0 : handshake_timeout_));
-  boost::weak_ptr<tcp_connection> weak = shared_from_this();
-  handshake_timer_.async_wait([weak](const boost::system::error_code& ec) {
-    if (ec == asio::error::operation_aborted) return;
-    auto self = weak.lock();
-    if (!self) return;
-    bool expired = false;
-    {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      expired = !self->handshake_;
-    }
-    if (expired) self->close();
-  });
+void tcp_connection::handshake_expired() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (handshake_) return;
+  }
+  close();
 }
 
 void tcp_connection::handshake_done() {
   std::lock_guard<std::mutex> lock(mutex_);
   handshake_ = true;
-  handshake_timer_.cancel();
 }
 
 void tcp_connection::read_exact(void* p, std::size_t n,

@@ -18,7 +18,8 @@ tcp_server::tcp_server(const std::string& address, unsigned short port, boost::s
     : core_(std::move(core)),
       processor_(std::move(proc)),
       acceptor_(processor_->io()),
-      backoff_timer_(processor_->io()) {
+      backoff_timer_(processor_->io()),
+      handshake_timer_(processor_->io()) {
   const tcp::endpoint endpoint(asio::ip::make_address(address), port);
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(tcp::acceptor::reuse_address(true));
@@ -41,6 +42,9 @@ void tcp_server::close() {
   boost::system::error_code ec;
   acceptor_.close(ec);
   backoff_timer_.cancel();
+  std::lock_guard<std::mutex> hs(handshake_mutex_);
+  handshake_timer_.cancel();
+  handshakes_.clear();
 }
 
 unsigned short tcp_server::port() const {
@@ -60,8 +64,7 @@ std::string tcp_server::description() {
 void tcp_server::start_accept() {
   std::lock_guard<std::mutex> lock(acceptor_mutex_);
   if (closing_) return;
-  auto c = boost::make_shared<tcp_connection>(processor_->io(), pool_, handshake_timeout_, read_ahead_,
-                                              stall_timeout_);
+  auto c = boost::make_shared<tcp_connection>(processor_->io(), pool_, read_ahead_, stall_timeout_);
   acceptor_.async_accept(c->socket(),
                          [this, c](const boost::system::error_code& ec) { handle_accept(c, ec); });
 }
@@ -98,7 +101,7 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
     auto frame = boost::make_shared<CMessage>();
     // The timer runs until the whole first frame has arrived: a peer that sends a valid
     // header and then stalls is closed as well.
-    c->start_handshake_timer();
+    watch_handshake(c);
     auto core = core_;
     c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
       if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
@@ -118,4 +121,34 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
     });
   }
   start_accept();
+}
+
+void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {
+  const auto limit = std::chrono::seconds(handshake_timeout_ < 0 ? 0 : handshake_timeout_);
+  std::lock_guard<std::mutex> lock(handshake_mutex_);
+  if (closing_) return;
+  handshakes_.push_back({c, std::chrono::steady_clock::now() + limit});
+  if (!handshake_armed_) arm_handshake_timer();
+}
+
+void tcp_server::arm_handshake_timer() {
+  handshake_armed_ = true;
+  handshake_timer_.expires_at(handshakes_.front().deadline);
+  handshake_timer_.async_wait([this](const boost::system::error_code& ec) { on_handshake_timer(ec); });
+}
+
+void tcp_server::on_handshake_timer(const boost::system::error_code& ec) {
+  std::vector<boost::shared_ptr<tcp_connection>> expired;
+  {
+    std::lock_guard<std::mutex> lock(handshake_mutex_);
+    handshake_armed_ = false;
+    if (ec == asio::error::operation_aborted || closing_) return;
+    const auto now = std::chrono::steady_clock::now();
+    while (!handshakes_.empty() && handshakes_.front().deadline <= now) {
+      if (auto c = handshakes_.front().connection.lock()) expired.push_back(std::move(c));
+      handshakes_.pop_front();
+    }
+    if (!handshakes_.empty()) arm_handshake_timer();
+  }
+  for (auto& c : expired) c->handshake_expired();
 }
