@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <boost/make_shared.hpp>
+#include <cerrno>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
@@ -215,9 +216,17 @@ bool read_project_options(const std::string& results_folder, const std::string& 
   }
   auto rel = normalize_request_path(platform::FromUtf8(path.substr(prefix.size())));
   const int root = ::open(results_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int fd = rel && !rel->empty() && root >= 0 ? open_beneath(root, *rel, O_RDONLY) : -1;
+  int fd = -1;
+  if (rel && !rel->empty() && root >= 0) {
+    fd = open_beneath(root, *rel, O_RDONLY);
+  } else {
+    errno = EACCES;
+  }
+  const int saved = errno;
   if (root >= 0) ::close(root);
+  errno = saved;
   if (fd < 0) {
+    if (errno == ENOENT) return true;  // a project without its own options
     error = "can't read job options file " + path;
     return false;
   }
@@ -383,21 +392,25 @@ std::vector<std::string> launch_queue_cluster::submit_arguments(const client_lau
                                    "--ntasks=1"};
   if (d.cores > 0) args.push_back("--cpus-per-task=" + std::to_string(d.cores));
   if (config_.effective_uid == 0) args.push_back("--uid=" + config_.run_as_user);
-  args.insert(args.end(), template_options_.begin(), template_options_.end());
-  args.insert(args.end(), job_options_.begin(), job_options_.end());
-  // The project's own job options, from its folder below the results folder; a file that
-  // is unreadable or asks for more than a job's needs is passed over with a warning.
+  // The project's own job options, from its folder below the results folder, take the
+  // template's place; a file that cannot be read or asks for more than a job's needs is
+  // passed over with a warning. The configuration's job options come last and so win.
+  std::vector<std::string> project_options;
   const std::string project = project_job_options_path(d.command_line);
-  if (!project.empty() && std::filesystem::exists(project)) {
-    std::vector<std::string> options;
+  if (!project.empty()) {
     std::string error;
-    if (read_project_options(config_.results_folder, project, options, error)) {
-      dlog(0, "job loaded from:" + project);
-      args.insert(args.end(), options.begin(), options.end());
-    } else {
+    if (!read_project_options(config_.results_folder, project, project_options, error)) {
       dlog(1, "failed to load " + project + ": " + error);
+      project_options.clear();
+    } else if (!project_options.empty()) {
+      dlog(0, "job loaded from:" + project);
     }
   }
+  if (project_options.empty())
+    args.insert(args.end(), template_options_.begin(), template_options_.end());
+  else
+    args.insert(args.end(), project_options.begin(), project_options.end());
+  args.insert(args.end(), job_options_.begin(), job_options_.end());
   args.push_back(script_);
   args.push_back(config_.solver_program);
   for (auto& a : split_command_line(platform::ToUtf8(d.command_line))) args.push_back(a);

@@ -17,7 +17,8 @@
 //                         long option per line ("--time=2:00:00"), blank and '#' lines skipped.
 //  - project options   -> "job.options" in the folder of the launch's /config: file, read only
 //                         when that folder lies below the results folder; it may ask only for
-//                         the job's needs (time, memory, partition, ...), never a path or a user.
+//                         the job's needs (time, memory, partition, ...), never a path or a user;
+//                         it takes the template's place, the job options above still come last.
 //  - job template      -> `cluster_job_template`: "<template>.options" in the configuration
 //                         folder when it exists (same format), else the partition of that name.
 //  - job states        -> `squeue --noheader --states=all --user=<user> --format=%i|%T|%k`
@@ -87,7 +88,8 @@ bool read_cluster_options(const std::string& path, std::vector<std::string>& opt
 /// "job.options" appended directly; empty when the line names no configuration file.
 std::string project_job_options_path(const std::wstring& command_line);
 /// Reads a project's options file, only when it lies below `results_folder` (no link may lead
-/// out) and holds only options about the job's needs (time, memory, partition, ...).
+/// out) and holds only options about the job's needs (time, memory, partition, ...). A file
+/// that does not exist gives no options and true.
 bool read_project_options(const std::string& results_folder, const std::string& path,
                           std::vector<std::string>& options, std::string& error);
 

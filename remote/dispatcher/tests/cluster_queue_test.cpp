@@ -286,7 +286,11 @@ TEST_F(ClusterQueue, ProjectJobOptionsComeOnlyFromBelowTheResultsFolder) {
   write_file(results.path / "bad/job.options", "--output=/etc/cron.d/x\n");
   write_file(config_dir.path / "elsewhere/job.options", "--time=9:00:00\n");
   std::filesystem::create_symlink(config_dir.path / "elsewhere", results.path / "link");
-  launch_queue_cluster q(io, config());
+  write_file(config_dir.path / "site.options", "--account=cfd\n");
+  auto c = config();
+  c.job_template = "short";
+  c.job_options = "site.options";
+  launch_queue_cluster q(io, c);
   auto args_for = [&](const std::string& folder) {
     auto d = launch(platform::FromUtf8("-x /config:" + folder + "/3.xmlconfig"));
     return q.submit_arguments(d);
@@ -294,9 +298,14 @@ TEST_F(ClusterQueue, ProjectJobOptionsComeOnlyFromBelowTheResultsFolder) {
   auto a = args_for(res + "/proj");
   EXPECT_TRUE(has(a, "--time=0:10:00"));
   EXPECT_TRUE(has(a, "--mem=2G"));
-  // Before the program: the options belong to sbatch, not to the solver.
-  EXPECT_LT(std::find(a.begin(), a.end(), "--mem=2G") - a.begin(),
-            std::find(a.begin(), a.end(), "/opt/solver/bin/solver") - a.begin());
+  // In the template's place, before the configuration's own options (which win) and before
+  // the program (they are sbatch's, not the solver's).
+  auto at = [&](const char* arg) { return std::find(a.begin(), a.end(), arg) - a.begin(); };
+  EXPECT_FALSE(has(a, "--partition=short"));
+  EXPECT_LT(at("--mem=2G"), at("--account=cfd"));
+  EXPECT_LT(at("--account=cfd"), at("/opt/solver/bin/solver"));
+  // A project without its own file gets the template.
+  EXPECT_TRUE(has(args_for(res + "/none"), "--partition=short"));
   // A folder outside, a link that leads out, an option that names a path: nothing is taken.
   for (const std::string& folder : {(config_dir.path / "elsewhere").string(), res + "/link", res + "/bad",
                                     res + "/../" + results.path.filename().string() + "/proj"}) {
