@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -351,29 +352,43 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
   } else {
     echo = std::make_unique<echo_server>();
     socat_port = bench::FreeLoopbackPort();
-    socat = bench::SpawnQuiet({"socat",
-                               "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,bind=127.0.0.1",
-                               "TCP:127.0.0.1:" + std::to_string(echo->port)});
+    // nodelay on both sides, as the dispatcher does: without it every small round trip waits
+    // for a delayed acknowledgement and the comparison means nothing.
+    socat = bench::SpawnQuiet(
+        {"socat", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,nodelay,bind=127.0.0.1",
+         "TCP:127.0.0.1:" + std::to_string(echo->port) + ",nodelay"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto& c : clients) c.connect("127.0.0.1", socat_port);
   }
   auto side = [&](int i) -> wire_client& {
     return through_dispatcher ? dp[static_cast<std::size_t>(i)].client : clients[static_cast<std::size_t>(i)];
   };
-  std::vector<char> out(block, 'r'), in(block);
+  std::vector<char> out(block, 'r');
   std::int64_t bytes = 0;
-  for (auto _ : state) {
-    // Every pair sends one block and reads it back: round trips in parallel.
-    std::vector<std::thread> ts;
-    for (int i = 0; i < pairs; ++i)
-      ts.emplace_back([&, i] {
-        std::vector<char> buf(block);
+  // One thread per pair, made before the timed loop: each round, every pair sends one block
+  // and reads it back (round trips in parallel), between two meetings of all threads.
+  std::barrier meet(pairs + 1);
+  std::atomic<bool> done{false};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < pairs; ++i)
+    workers.emplace_back([&, i] {
+      std::vector<char> buf(block);
+      for (;;) {
+        meet.arrive_and_wait();
+        if (done) return;
         side(i).send_bytes(out.data(), block);
         side(i).receive_exact(buf.data(), block, 30000);
-      });
-    for (auto& t : ts) t.join();
+        meet.arrive_and_wait();
+      }
+    });
+  for (auto _ : state) {
+    meet.arrive_and_wait();
+    meet.arrive_and_wait();
     bytes += static_cast<std::int64_t>(block) * pairs * 2;
   }
+  done = true;
+  meet.arrive_and_wait();
+  for (auto& t : workers) t.join();
   state.SetBytesProcessed(bytes);
   stop = true;
   for (auto& p : dp) {
@@ -503,6 +518,15 @@ int main(int argc, char** argv) {
           std::string("BM_Relay_Socat/") + args + "/min_time:1.000/real_time",
           (std::string("relay pairs/block ") + args + " vs socat").c_str());
   std::printf("(64-byte relay rows measure round trips: their time per iteration is the latency.)\n");
+  const double idle_ours = reporter.Counter("BM_IdleConnectionsMemory/0/iterations:1", "KiB_per_1000_idle");
+  const double idle_peer = reporter.Counter("BM_IdleConnectionsMemory/1/iterations:1", "KiB_per_1000_idle");
+  if (idle_ours > 0 && idle_peer > 0)
+    std::printf("%-48s dispatcher/peer = %.2f (below 1: the dispatcher holds less)\n",
+                "memory of 1,000 idle connections vs nginx", idle_ours / idle_peer);
+  if (const double s = reporter.Counter("BM_LaunchSubmissions_100Clients/iterations:2/real_time", "items_per_second");
+      s > 0)
+    std::printf("%-48s %.0f per second (each acknowledged after its disk sync)\n",
+                "queued launch submissions, 100 clients", s);
   std::error_code ec;
   fs::remove_all(work(), ec);
   return 0;
