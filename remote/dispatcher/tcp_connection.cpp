@@ -153,11 +153,9 @@ void tcp_connection::file_step() {
 
 void tcp_connection::handle_write(const boost::system::error_code& ec) {
   connection_ptr resume;
-  bool log_end = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++progress_;
-    log_end = ec && !closed_ && ec != asio::error::operation_aborted;
     if (ec || closed_) {
       writing_ = false;
       if (stall_timer_) stall_timer_->cancel();
@@ -172,8 +170,9 @@ void tcp_connection::handle_write(const boost::system::error_code& ec) {
       if (queue_.size() < read_ahead_) resume = peer_.lock();
     }
   }
-  if (log_end) dlog(1, name() + " write error: " + ec.message() + "; connection closed");
   if (ec) {
+    // A peer that went away during a write (a reset download, a dead client): that
+    // connection ends, nothing else.
     close();
     return report(ec);
   }
@@ -289,6 +288,9 @@ void tcp_connection::report(const boost::system::error_code& ec) {
     reported_ = true;
     c = controller_.lock();
   }
+  // An orderly close or our own is not news; a reset or a failed write is.
+  if (ec && ec != asio::error::eof && ec != asio::error::operation_aborted)
+    dlog(1, name() + " connection ended: " + ec.message());
   if (c) c->on_closed(ec, shared_from_this());
 }
 

@@ -245,7 +245,7 @@ TEST(ServiceDownload, AClientResettingItsConnectionMidDownloadEndsOnlyThatConnec
     c.close();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_TRUE(d.log_has("write error: "));
+  EXPECT_TRUE(d.log_has(" connection ended: "));
   // Still serving.
   wire_client after;
   EXPECT_EQ(connect_service(after, d.port()), 0);
