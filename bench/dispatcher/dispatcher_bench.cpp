@@ -424,7 +424,8 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
         for (int k = 0; k < 10; ++k) {
           wire_client c;
           if (!c.connect("127.0.0.1", d->port)) return;
-          DispatcherCreateNew m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
+          DispatcherCreateNew m{
+              L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
           c.send(28, m);
           wire_frame f;
           c.receive(f);
@@ -523,7 +524,8 @@ int main(int argc, char** argv) {
   if (idle_ours > 0 && idle_peer > 0)
     std::printf("%-48s dispatcher/peer = %.2f (below 1: the dispatcher holds less)\n",
                 "memory of 1,000 idle connections vs nginx", idle_ours / idle_peer);
-  if (const double s = reporter.Counter("BM_LaunchSubmissions_100Clients/iterations:2/real_time", "items_per_second");
+  if (const double s =
+          reporter.Counter("BM_LaunchSubmissions_100Clients/iterations:2/real_time", "items_per_second");
       s > 0)
     std::printf("%-48s %.0f per second (each acknowledged after its disk sync)\n",
                 "queued launch submissions, 100 clients", s);

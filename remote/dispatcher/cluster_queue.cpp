@@ -134,11 +134,10 @@ namespace {
 // Options a project's own file may set: what the job needs of the cluster, never where it
 // runs from, what it is called, what it writes or whom it runs as.
 bool project_option(const std::string& key) {
-  static const char* const allowed[] = {"--time",      "--time-min",    "--mem",         "--mem-per-cpu",
-                                        "--partition", "--qos",         "--constraint",  "--gres",
-                                        "--gpus",      "--exclusive",   "--cpus-per-task", "--nice",
-                                        "--licenses",  "--account",     "--reservation", "--tmp",
-                                        "--hint"};
+  static const char* const allowed[] = {
+      "--time",       "--time-min", "--mem",         "--mem-per-cpu", "--partition",     "--qos",
+      "--constraint", "--gres",     "--gpus",        "--exclusive",   "--cpus-per-task", "--nice",
+      "--licenses",   "--account",  "--reservation", "--tmp",         "--hint"};
   for (const char* a : allowed)
     if (key == a) return true;
   return false;
@@ -193,8 +192,8 @@ std::string project_job_options_path(const std::wstring& command_line) {
     std::wstring folder;
     if (from < command_line.size() && command_line[from] == L'"') {
       const auto close = command_line.find(L'"', from + 1);
-      const std::wstring run = command_line.substr(from + 1, close == std::wstring::npos ? std::wstring::npos
-                                                                                          : close - from - 1);
+      const std::wstring run =
+          command_line.substr(from + 1, close == std::wstring::npos ? std::wstring::npos : close - from - 1);
       if (config_folder_in(run, folder)) return platform::ToUtf8(folder) + "job.options";
     }
     std::size_t end = from;
@@ -232,7 +231,8 @@ bool read_project_options(const std::string& results_folder, const std::string& 
   }
   std::string text;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 65536;) text.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 65536;)
+    text.append(buf, static_cast<std::size_t>(n));
   ::close(fd);
   std::istringstream in(text);
   return parse_cluster_options(in, path, true, options, error);
@@ -246,7 +246,6 @@ bool read_cluster_options(const std::string& path, std::vector<std::string>& opt
   }
   return parse_cluster_options(in, path, false, options, error);
 }
-
 
 launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_config config)
     : io_(io),
@@ -699,7 +698,8 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
   arm_poll();
 }
 
-bool launch_queue_cluster::end_job(const GUID& g, const std::string& how, std::vector<client_launch_data>* starts) {
+bool launch_queue_cluster::end_job(const GUID& g, const std::string& how,
+                                   std::vector<client_launch_data>* starts) {
   auto it = jobs_.find(g);
   if (it == jobs_.end()) return false;
   dlog(0, "job " + std::to_string(it->second.id) + " ended (" + how + ")");
@@ -762,11 +762,11 @@ void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::
     j.looking_up = false;
     const cluster_job_state now = state.empty() ? cluster_job_state::ended : map_cluster_state(state);
     if (now == cluster_job_state::ended) {
-      ended = end_job(g,
-                      state.empty() ? std::string("end state unknown")
-                                    : state + (exit_code.empty() ? "" : ", exit code " + exit_code) + ", from " +
-                                          source,
-                      &short_jobs);
+      ended = end_job(
+          g,
+          state.empty() ? std::string("end state unknown")
+                        : state + (exit_code.empty() ? "" : ", exit code " + exit_code) + ", from " + source,
+          &short_jobs);
     } else if (j.unlisted >= kMaxUnlistedPolls) {
       // The lookup and the listing disagree for too long: the listing is believed.
       ended = end_job(g, "no longer listed; " + std::string(source) + " still says " + state, &short_jobs);

@@ -123,7 +123,8 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         send_message(c, result_failed_);
         return;
       }
-      if (platform::GuidIsNull(m.client.client) || m.client.client == dispatcher_settings::service_client_guid()) {
+      if (platform::GuidIsNull(m.client.client) ||
+          m.client.client == dispatcher_settings::service_client_guid()) {
         dlog(1, c->name() + " launch refused: no client GUID");
         send_message(c, result_failed_);
         return;
@@ -132,7 +133,8 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
       // the queue, below), a launch already made gets no second solver.
       client_data known;
       if (tasks_->get(m.client.client, known) || launcher_->knows(m.client.client)) {
-        dlog(1, c->name() + " launch refused: client " + guid_to_string(m.client.client) + " has a solver already");
+        dlog(1, c->name() + " launch refused: client " + guid_to_string(m.client.client) +
+                    " has a solver already");
         send_message(c, result_failed_);
         return;
       }

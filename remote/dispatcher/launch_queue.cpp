@@ -90,7 +90,7 @@ launch_queue::push_result launch_queue_internal::push(const client_launch_data& 
 }
 
 launch_queue::push_result launch_queue_internal::push_async(const client_launch_data& d,
-                                                           std::function<void()> durable) {
+                                                            std::function<void()> durable) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (d.cores > total_cores_ || d.cores < 0) return refused;
   if (launches_.empty() && d.cores <= free_cores_) {

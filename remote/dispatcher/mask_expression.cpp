@@ -151,26 +151,41 @@ class parser {
       for (int k = 0; k < digits; ++k) {
         if (!more() || !std::iswxdigit(static_cast<wint_t>(peek()))) return false;
         const wchar_t h = p_[i_++];
-        v = static_cast<wchar_t>(v * 16 + (h <= L'9' ? h - L'0' : (std::towlower(static_cast<wint_t>(h)) - L'a' + 10)));
+        v = static_cast<wchar_t>(
+            v * 16 + (h <= L'9' ? h - L'0' : (std::towlower(static_cast<wint_t>(h)) - L'a' + 10)));
       }
       out = v;
       return true;
     };
     switch (e) {
-      case L'n': out = L'\n'; return true;
-      case L'r': out = L'\r'; return true;
-      case L't': out = L'\t'; return true;
-      case L'f': out = L'\f'; return true;
-      case L'v': out = L'\v'; return true;
-      case L'0': out = L'\0'; return !(more() && peek() >= L'0' && peek() <= L'9');
-      case L'x': return hex(2);
-      case L'u': return hex(4);
+      case L'n':
+        out = L'\n';
+        return true;
+      case L'r':
+        out = L'\r';
+        return true;
+      case L't':
+        out = L'\t';
+        return true;
+      case L'f':
+        out = L'\f';
+        return true;
+      case L'v':
+        out = L'\v';
+        return true;
+      case L'0':
+        out = L'\0';
+        return !(more() && peek() >= L'0' && peek() <= L'9');
+      case L'x':
+        return hex(2);
+      case L'u':
+        return hex(4);
       case L'b':
         if (!in_class) return false;  // a word boundary needs context
         out = L'\b';
         return true;
       default:
-        if (e >= L'1' && e <= L'9') return false;           // back-references
+        if (e >= L'1' && e <= L'9') return false;                 // back-references
         if (std::iswalnum(static_cast<wint_t>(e))) return false;  // unknown letter escapes
         out = e;
         return true;
@@ -305,7 +320,8 @@ std::size_t cost(const node& n) {
     }
     case node::repeat: {
       const std::size_t body = cost(*n.children[0]) + 1;
-      const std::size_t copies = n.max < 0 ? static_cast<std::size_t>(n.min) + 1 : static_cast<std::size_t>(n.max);
+      const std::size_t copies =
+          n.max < 0 ? static_cast<std::size_t>(n.min) + 1 : static_cast<std::size_t>(n.max);
       if (copies != 0 && body > cap / copies) return cap;
       return add(body * copies, 2);
     }

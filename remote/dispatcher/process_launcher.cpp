@@ -5,17 +5,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/epoll.h>
-#include <sys/stat.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/base/text.h"
 #include "remote/dispatcher/archive.h"
@@ -139,7 +139,9 @@ std::vector<std::string> split_command_line(const std::string& line) {
 }
 
 process_launcher::process_launcher(const std::string& folder, const std::string& program, int max_log_size)
-    : program_(program), run_folder_(folder + "/dispatcher_run"), journal_(folder, "dispatcher_pid", max_log_size) {
+    : program_(program),
+      run_folder_(folder + "/dispatcher_run"),
+      journal_(folder, "dispatcher_pid", max_log_size) {
   ::mkdir(run_folder_.c_str(), 0700);
   epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
   wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -17,7 +17,8 @@
 class tcp_connection : public connection, public boost::enable_shared_from_this<tcp_connection> {
  public:
   /// `read_ahead` is the setting buffers_per_connection; timeouts in seconds.
-  tcp_connection(boost::asio::io_context& io, boost::shared_ptr<buffer> pool, int read_ahead, int stall_timeout);
+  tcp_connection(boost::asio::io_context& io, boost::shared_ptr<buffer> pool, int read_ahead,
+                 int stall_timeout);
   ~tcp_connection() override;
 
   boost::asio::ip::tcp::socket& socket() { return socket_; }

@@ -92,7 +92,8 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
   if (ec) {
     dlog(1, c->name() + " initialization error: " + ec.message());
   } else {
-    if (backoff_.count() != 0) dlog(1, description() + " accepting again after a pause: can't accept: " + paused_for_);
+    if (backoff_.count() != 0)
+      dlog(1, description() + " accepting again after a pause: can't accept: " + paused_for_);
     backoff_ = std::chrono::milliseconds{0};
     boost::system::error_code ignored;
     c->socket().set_option(tcp::no_delay(true), ignored);

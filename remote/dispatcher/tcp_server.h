@@ -3,9 +3,9 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <deque>
 #include <memory>
 #include <mutex>
 

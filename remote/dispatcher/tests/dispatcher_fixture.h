@@ -187,7 +187,8 @@ inline std::wstring solver_line(int port, double seconds, int cores = 1) {
 inline int launch(wire_client& c, int port, int id, const GUID& client, const std::wstring& line,
                   const std::string& secret = "") {
   if (!c.connect("127.0.0.1", port)) return -1;
-  ZNQCoreMessageUtils::DispatcherCreateNew m{line, {client, L"tester", L"info", 0, 0}, platform::FromUtf8(secret)};
+  ZNQCoreMessageUtils::DispatcherCreateNew m{
+      line, {client, L"tester", L"info", 0, 0}, platform::FromUtf8(secret)};
   c.send(id, m);
   wire_frame f;
   if (!c.receive(f) || f.id != 30) return -1;

@@ -256,7 +256,8 @@ TEST(Handshake, OutOfDescriptorsTheAcceptLoopWaitsAndRecovers) {
   // Every descriptor taken (the log line saying so may be lost for want of one).
   ASSERT_TRUE(eventually([&] {
     std::size_t open = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(d.pid()) + "/fd"))
+    for ([[maybe_unused]] auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(d.pid()) + "/fd"))
       ++open;
     return open >= 47;
   }));

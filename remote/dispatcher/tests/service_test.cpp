@@ -209,10 +209,10 @@ TEST_F(ServiceTest, WriteTestTakesAbsoluteFoldersOnlyBelowTheResultsFolder) {
   struct row {
     std::string folder;
     int result;
-  } rows[] = {{root + "/sub", 0},           {root, 0},
-              {root + "\\sub", 0},         {"sub", 0},
-              {root + "/missing", 3},       {(t.path / "outside").string(), 3},
-              {root + "/../outside", 3},    {root + "x/sub", 3},
+  } rows[] = {{root + "/sub", 0},        {root, 0},
+              {root + "\\sub", 0},       {"sub", 0},
+              {root + "/missing", 3},    {(t.path / "outside").string(), 3},
+              {root + "/../outside", 3}, {root + "x/sub", 3},
               {root + "/linkdir", 3}};
   for (const auto& r : rows)
     EXPECT_EQ(leading_result(ask(41, text_body(platform::FromUtf8(r.folder)))), r.result) << r.folder;

@@ -1,9 +1,9 @@
 // Pieces of the dispatcher that need no socket: settings, command lines, request paths and
 // masks, frame reassembly, the buffer pool, the journal and the internal queue's order.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -15,8 +15,8 @@
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
 #include "remote/dispatcher/file_paths.h"
-#include "remote/dispatcher/mask_expression.h"
 #include "remote/dispatcher/launch_queue.h"
+#include "remote/dispatcher/mask_expression.h"
 #include "remote/dispatcher/message_reader.h"
 #include "remote/dispatcher/persistent_journal.h"
 #include "remote/dispatcher/process_launcher.h"
@@ -227,11 +227,11 @@ TEST(Masks, RegularExpressionsMatchWholeNamesCaseBlind) {
     EXPECT_EQ(e.matches(r.name), r.match) << platform::ToUtf8(r.mask) << " / " << platform::ToUtf8(r.name);
   }
   // Invalid, back-tracking-only and oversized expressions are refused.
-  for (const std::wstring& bad : {std::wstring(L"[abc"), std::wstring(L"*.txt"), std::wstring(L"(a"),
-                                 std::wstring(L"a)"), std::wstring(L"(a)\\1"), std::wstring(L"(?=a)a"),
-                                 std::wstring(L"\\bword"), std::wstring(300, L'a'),
-                                 std::wstring(L"((a{1000}){1000}){1000}"),
-                                 std::wstring(L"(((((){1000}){1000}){1000}){1000}){1000}")}) {
+  for (const std::wstring& bad :
+       {std::wstring(L"[abc"), std::wstring(L"*.txt"), std::wstring(L"(a"), std::wstring(L"a)"),
+        std::wstring(L"(a)\\1"), std::wstring(L"(?=a)a"), std::wstring(L"\\bword"), std::wstring(300, L'a'),
+        std::wstring(L"((a{1000}){1000}){1000}"),
+        std::wstring(L"(((((){1000}){1000}){1000}){1000}){1000}")}) {
     mask_expression e;
     EXPECT_FALSE(e.compile(bad)) << platform::ToUtf8(bad);
     EXPECT_FALSE(e.matches(L"a"));
@@ -242,8 +242,9 @@ TEST(Masks, HostileExpressionsFinishAtOnce) {
   // Patterns that take a back-tracking matcher exponential time against a long name.
   const std::wstring name = std::wstring(255, L'a');
   const auto t0 = std::chrono::steady_clock::now();
-  for (const std::wstring& hostile : {std::wstring(L"(a+)+b"), std::wstring(L"(a|a)*b"), std::wstring(L"(a*)*b"),
-                                     std::wstring(L"(.*a){20}b"), std::wstring(L"(a?){25}a{25}b")}) {
+  for (const std::wstring& hostile :
+       {std::wstring(L"(a+)+b"), std::wstring(L"(a|a)*b"), std::wstring(L"(a*)*b"),
+        std::wstring(L"(.*a){20}b"), std::wstring(L"(a?){25}a{25}b")}) {
     mask_expression e;
     ASSERT_TRUE(e.compile(hostile)) << platform::ToUtf8(hostile);
     EXPECT_FALSE(e.matches(name));
