@@ -3,6 +3,7 @@
 
 #include <sys/sendfile.h>
 
+#include <array>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/make_shared.hpp>
@@ -111,11 +112,21 @@ void tcp_connection::write_front() {
   item& f = queue_.front();
   auto self = shared_from_this();
   if (f.file) {
-    socket_.native_non_blocking(true);
+    if (!non_blocking_) socket_.native_non_blocking(true);
+    non_blocking_ = true;
+    in_flight_ = 1;
     file_step();
     return;
   }
-  asio::async_write(socket_, asio::buffer(f.data.data.get(), f.data.size),
+  // The blocks waiting in front (a frame's header and body, relayed chunks) leave in one
+  // gathered write; unused slots are empty.
+  constexpr std::size_t kGather = 16;
+  std::array<asio::const_buffer, kGather> blocks{};
+  std::size_t n = 0;
+  for (; n < kGather && n < queue_.size() && !queue_.at(n).file; ++n)
+    blocks[n] = asio::buffer(queue_.at(n).data.data.get(), queue_.at(n).data.size);
+  in_flight_ = static_cast<std::uint8_t>(n);
+  asio::async_write(socket_, blocks,
                     [self](const boost::system::error_code& ec, std::size_t) { self->handle_write(ec); });
 }
 
@@ -160,7 +171,8 @@ void tcp_connection::handle_write(const boost::system::error_code& ec) {
       writing_ = false;
       if (stall_timer_) stall_timer_->cancel();
     } else {
-      queue_.pop_front();
+      queue_.pop_front(in_flight_);
+      in_flight_ = 0;
       if (!queue_.empty()) {
         write_front();
       } else {

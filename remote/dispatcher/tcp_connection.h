@@ -64,7 +64,10 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
       q_->push_back(std::move(i));
     }
     item& front() { return q_->front(); }
-    void pop_front() { q_->pop_front(); }
+    item& at(std::size_t i) { return (*q_)[i]; }
+    void pop_front(std::size_t n = 1) {
+      q_->erase(q_->begin(), q_->begin() + static_cast<std::ptrdiff_t>(n));
+    }
 
    private:
     std::unique_ptr<std::deque<item>> q_;
@@ -94,6 +97,8 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   bool handshake_ = false;
   bool reported_ = false;
   bool started_ = false;
+  bool non_blocking_ = false;   // set once, for sendfile
+  std::uint8_t in_flight_ = 0;  // queue items the current write carries
   std::uint64_t progress_ = 0;
   std::string name_;
   boost::weak_ptr<controller> controller_;
