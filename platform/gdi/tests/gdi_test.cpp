@@ -362,14 +362,7 @@ LRESULT CALLBACK PaintRed(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = PaintRed;
-    wc.lpszClassName = L"PaintRed";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-    return RegisterClassExW(&wc) != 0;
-  }();
-  ASSERT_TRUE(registered);
+  RegisterClass(L"PaintRed", PaintRed, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
   HWND top = CreateWindowExW(0, L"PaintRed", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
                              nullptr, nullptr);
   HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, L"PaintRed", L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top,
@@ -384,11 +377,10 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
   EXPECT_EQ(at(10, 10), RGB(255, 255, 255));            // the class background
   EXPECT_EQ(at(20, 10), GetSysColor(COLOR_BTNSHADOW));  // the child's sunken edge
   EXPECT_EQ(at(22 + 2, 12 + 2), RGB(255, 0, 0));        // the child's paint inside its edge
-  const auto path = std::filesystem::temp_directory_path() / "tarnwell_gdi_render.png";
+  const auto path = Folder() / "render.png";
   ASSERT_TRUE(present::SaveWindowPng(top, path.string()));
   QImage back(QString::fromStdString(path.string()));
   EXPECT_EQ(back.size(), QSize(60, 40));
-  std::filesystem::remove(path);
   DestroyWindow(top);
 }
 
@@ -397,13 +389,8 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
 // WS_EX_TRANSPARENT painting after its siblings.
 TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
   for (auto [name, colour] :
-       {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}}) {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = name;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(colour + 1));
-    RegisterClassExW(&wc);
-  }
+       {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}})
+    RegisterClass(name, DefWindowProcW, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(colour + 1)));
   struct Case {
     DWORD first_style, first_ex, second_style;
     int winner;  // 1: the first made (top of the z-order), 2: the second
@@ -429,8 +416,6 @@ TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
     EXPECT_EQ(RGB(qRed(only_first), qGreen(only_first), qBlue(only_first)), GetSysColor(COLOR_HIGHLIGHT));
     DestroyWindow(top);
   }
-  UnregisterClassW(L"FillFirst", nullptr);
-  UnregisterClassW(L"FillSecond", nullptr);
 }
 
 }  // namespace
@@ -512,16 +497,8 @@ LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefW
 
 // A label whose text is wider than its dialog-unit rectangle is reported; one that fits is not.
 TEST_F(Gdi, LabelsWiderThanTheirRectangleAreReported) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = L"TestLabel";
-    RegisterClassExW(&wc);
-    wc.lpszClassName = L"Button";
-    RegisterClassExW(&wc);  // a stand-in: only the name counts here
-    return true;
-  }();
-  (void)registered;
+  RegisterClass(L"TestLabel", PlainProc);
+  RegisterClass(L"Button", PlainProc);  // a stand-in: only the name counts here
   HWND top =
       CreateWindowExW(0, L"TestLabel", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
   struct Case {
@@ -552,7 +529,6 @@ TEST_F(Gdi, LabelsWiderThanTheirRectangleAreReported) {
     EXPECT_EQ(named, c.overflows) << all;
   }
   DestroyWindow(top);
-  UnregisterClassW(L"Button", nullptr);
 }
 
 }  // namespace
@@ -737,7 +713,7 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
   QImage picture(4, 2, QImage::Format_ARGB32);
   picture.fill(qRgba(0, 0, 255, 255));
   picture.setPixel(0, 0, qRgba(255, 0, 0, 0));  // transparent: white behind it
-  const auto path = std::filesystem::temp_directory_path() / "tarnwell_gdi_loadimage.png";
+  const auto path = Folder() / "loadimage.png";
   ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
   const std::wstring wpath = path.wstring();
   struct Case {
@@ -767,7 +743,6 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
   EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), 2, 0, 0, LR_LOADFROMFILE), nullptr);  // cursors: none
   EXPECT_EQ(LoadImageW(nullptr, L"/nonexistent/none.png", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(31999), IMAGE_BITMAP, 0, 0, 0), nullptr);
-  std::filesystem::remove(path);
 }
 
 // When the background is erased: RDW_ERASENOW at once (the paint still waits), a paint after
@@ -786,13 +761,7 @@ LRESULT CALLBACK LogErase(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(Gdi, EraseComesWhenTheFlagsAskForIt) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = LogErase;
-    wc.lpszClassName = L"LogErase";
-    return RegisterClassExW(&wc) != 0;
-  }();
-  ASSERT_TRUE(registered);
+  RegisterClass(L"LogErase", LogErase);
   struct Case {
     const char* name;
     UINT flags;  // RedrawWindow's
@@ -832,6 +801,7 @@ TEST_F(Gdi, DialogFramesShowRaisedEdgesAroundTheCaption) {
       {"modal frame and caption", WS_POPUP | WS_VISIBLE | WS_CAPTION, WS_EX_DLGMODALFRAME},
       {"dialog frame", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0},
   };
+  RegisterClass(L"LogErase", LogErase);
   for (const auto& c : cases) {
     HWND w = CreateWindowExW(c.exstyle, L"LogErase", L"", c.style, 0, 0, 80, 60, nullptr, nullptr, nullptr,
                              nullptr);

@@ -22,12 +22,10 @@ class GdiPlus : public ui::test::Desktop {
     Desktop::SetUp();
     GdiplusStartupInput in;
     ASSERT_EQ(GdiplusStartup(&token_, &in, nullptr), Ok);
-    dir_ = std::filesystem::temp_directory_path() / ("tarnwell_gdiplus_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = Folder();
   }
   void TearDown() override {
     GdiplusShutdown(token_);
-    std::filesystem::remove_all(dir_);
     Desktop::TearDown();
   }
   std::wstring File(const char* name) const { return (dir_ / name).wstring(); }
