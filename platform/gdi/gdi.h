@@ -164,6 +164,8 @@ PLATFORM_GDI_API BOOL DeleteDC(HDC dc);
 /// A window's client DC: draws into the window's surface while it is rendered, else nowhere
 /// (measuring still works).
 PLATFORM_GDI_API HDC GetDC(HWND h);
+/// A DC on the whole window, non-client parts included (for WM_NCPAINT).
+PLATFORM_GDI_API HDC GetWindowDC(HWND h);
 PLATFORM_GDI_API int ReleaseDC(HWND h, HDC dc);
 /// Sends WM_ERASEBKGND when the invalid area wants erasing, validates it, and gives the DC.
 PLATFORM_GDI_API HDC BeginPaint(HWND h, PAINTSTRUCT* ps);
@@ -185,9 +187,18 @@ PLATFORM_GDI_API COLORREF GetPixel(HDC dc, int x, int y);
 PLATFORM_GDI_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 PLATFORM_GDI_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 PLATFORM_GDI_API BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags);
+inline constexpr UINT DFC_CAPTION = 1;
 inline constexpr UINT DFC_SCROLL = 3;
 inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_CAPTIONCLOSE = 0x0000;
+inline constexpr UINT DFCS_CAPTIONMIN = 0x0001;
+inline constexpr UINT DFCS_CAPTIONMAX = 0x0002;
+inline constexpr UINT DFCS_CAPTIONRESTORE = 0x0003;
+inline constexpr UINT DFCS_CAPTIONHELP = 0x0004;
+inline constexpr UINT DFCS_SCROLLUP = 0x0000;
 inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_SCROLLLEFT = 0x0002;
+inline constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
 inline constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
 inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
 inline constexpr UINT DFCS_ADJUSTRECT = 0x2000;
@@ -195,6 +206,9 @@ inline constexpr UINT DFCS_INACTIVE = 0x0100;
 inline constexpr UINT DFCS_PUSHED = 0x0200;
 inline constexpr UINT DFCS_FLAT = 0x4000;
 inline constexpr UINT DFCS_HOT = 0x1000;
+/// The dotted focus rectangle, drawn by inverting every other pixel of its edge (a second call
+/// takes it away again).
+PLATFORM_GDI_API BOOL DrawFocusRect(HDC dc, const RECT* r);
 /// Push buttons and scroll/combo arrow boxes: a raised (or pushed: sunken, flat: framed) edge
 /// filled with the button face, the arrow in button text (grey text when inactive).
 /// DFCS_ADJUSTRECT shrinks *r to the area inside the edge.
@@ -335,6 +349,9 @@ PLATFORM_GDI_API SIZE IconSize(HICON h);
 PLATFORM_GDI_API std::size_t ObjectCount();
 /// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.
 PLATFORM_GDI_API QImage RenderWindow(HWND h);
+/// Draws a scroll bar laid out by platform::winapi::LayoutScrollBar, with the part held down
+/// (as ScrollBarHit numbers it; -1 for none) pushed in.
+PLATFORM_GDI_API void DrawScrollBar(HDC dc, const platform::winapi::ScrollBarParts& parts, int pressed);
 /// Makes sure a Qt GUI application exists (offscreen when no platform is set; fonts need one)
 /// and makes the window core wait in its dispatcher on the main thread. Programs that make their
 /// own QApplication call it afterwards.

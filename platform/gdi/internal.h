@@ -89,8 +89,10 @@ void Finish(Dc* dc);
 /// The painter lent for `image` on this thread (in its base state), or null.
 QPainter* SharedPainter(const QImage* image);
 QFont FontOf(const Dc* dc);
-/// Surfaces being rendered: a window's client origin in the image.
-void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip);
+/// Surfaces being rendered: a window's client origin and clip in the image, and its window
+/// rectangle's (for GetWindowDC).
+void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip, QPoint window_origin,
+                     QRect window_clip);
 void ClearRenderTarget(HWND h);
 
 }  // namespace gdi::internal

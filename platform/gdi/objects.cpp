@@ -28,8 +28,10 @@ std::uintptr_t g_next = 0x40000;
 
 struct Target {
   QImage* image;
-  QPoint origin;
+  QPoint origin;  // the client area's
   QRect clip;
+  QPoint window_origin;  // the window rectangle's (GetWindowDC)
+  QRect window_clip;
 };
 std::map<HWND, Target>& Targets() {
   static auto* m = new std::map<HWND, Target>;
@@ -149,9 +151,9 @@ void Finish(Dc* dc) {
   if (dc) SyncOut(dc->bitmap);
 }
 
-void SetRenderTarget(HWND h, QImage* image, QPoint origin, QRect clip) {
+void SetRenderTarget(HWND h, QImage* image, QPoint origin, QRect clip, QPoint window_origin, QRect window_clip) {
   std::lock_guard lock(Mu());
-  Targets()[h] = Target{image, origin, clip};
+  Targets()[h] = Target{image, origin, clip, window_origin, window_clip};
 }
 void ClearRenderTarget(HWND h) {
   std::lock_guard lock(Mu());
@@ -260,6 +262,7 @@ COLORREF GetSysColor(int index) {
     case 12: return 0xABABAB;            // application workspace
     case 6: return 0x646464;             // window frame
     case 2: return RGB(153, 180, 209);   // active caption
+    case 3: return RGB(191, 205, 219);   // inactive caption
     case 10: return 0xB4B4B4;            // active border
     case 4: return 0xF0F0F0;             // menu
     case 29: return RGB(0, 120, 215);    // menu highlight
@@ -430,6 +433,17 @@ HDC GetDC(HWND h) {
   return AddDc(std::move(dc));
 }
 
+HDC GetWindowDC(HWND h) {
+  if (!h || !IsWindow(h)) return nullptr;
+  HDC out = GetDC(h);
+  Target t;
+  if (Dc* dc = DcOf(out); dc && RenderTargetOf(h, &t)) {
+    dc->origin = t.window_origin;
+    dc->clip = t.window_clip;
+  }
+  return out;
+}
+
 int ReleaseDC(HWND, HDC dc) { return DeleteDC(dc); }
 
 COLORREF SetTextColor(HDC h, COLORREF c) {
@@ -471,6 +485,28 @@ int FrameRect(HDC h, const RECT* r, HBRUSH brush) {
                    {r->right - 1, r->top, r->right, r->bottom}};
   for (auto& s : sides) FillRect(h, &s, brush);
   return 1;
+}
+
+BOOL DrawFocusRect(HDC h, const RECT* r) {
+  Dc* dc = DcOf(h);
+  if (!dc || !r) return FALSE;
+  if (IsRectEmpty(r)) return TRUE;
+  if (auto p = Painter(dc)) {
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p->setPen(QPen(QColor(255, 255, 255), 0));
+    // Every other pixel along the edge, counted from the top-left corner, as the platform does.
+    int k = 0;
+    auto dot = [&](int x, int y) {
+      if ((k++ & 1) == 0) p->drawPoint(x, y);
+    };
+    for (int x = r->left; x < r->right; ++x) dot(x, r->top);
+    for (int y = r->top + 1; y < r->bottom; ++y) dot(r->right - 1, y);
+    for (int x = r->right - 2; x >= r->left; --x) dot(x, r->bottom - 1);
+    for (int y = r->bottom - 2; y > r->top; --y) dot(r->left, y);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  Finish(dc);
+  return TRUE;
 }
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {

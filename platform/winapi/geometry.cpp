@@ -46,6 +46,7 @@ RECT Deflate(RECT r, const RECT& in) {
 }
 
 void MarkDirty(Window& w, const RECT* r, bool erase) {
+  if (w.redraw_off) return;  // WM_SETREDRAW FALSE: nothing is asked to paint
   RECT area{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
   if (r) IntersectRect(&area, &area, r);
   if (IsRectEmpty(&area)) return;
@@ -135,6 +136,7 @@ void InvalidateAll(HWND h) { MarkTreeDirty(h); }
 LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = Find(h);
   if (!w) return 0;
+  if (LRESULT r; DefaultNonClient(h, msg, wp, lp, &r)) return r;
   State& s = S();
   switch (msg) {
     case WM_NCCREATE: {
@@ -214,19 +216,6 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (!f || !IsDescendant(h, f)) SetFocus(h);
       }
       return 0;
-    case WM_NCHITTEST: {
-      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      std::lock_guard lock(s.mu);
-      POINT o = ClientOriginOnScreen(*w);
-      RECT c{o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
-      if (PtInRect(&c, p)) return HTCLIENT;
-      RECT wr = WindowRectOnScreen(*w);
-      if (!PtInRect(&wr, p)) return HTNOWHERE;
-      if ((w->style & WS_VSCROLL) && p.x >= c.right) return HTVSCROLL;
-      if ((w->style & WS_HSCROLL) && p.y >= c.bottom) return HTHSCROLL;
-      if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < c.top) return HTCAPTION;
-      return HTBORDER;
-    }
     case WM_MOUSEACTIVATE:
       // The parent decides first; a child answers only when its parent has no opinion.
       if ((w->style & WS_CHILD) && w->parent)
@@ -671,8 +660,8 @@ bool TakeErase(HWND h) {
 namespace {
 SCROLLINFO* BarOf(HWND h, int bar, std::shared_ptr<Window>& keep) {
   keep = Find(h);
-  if (!keep || (bar != SB_HORZ && bar != SB_VERT)) return nullptr;
-  return &keep->scroll[bar == SB_HORZ ? 0 : 1].info;
+  if (!keep || (bar != SB_HORZ && bar != SB_VERT && bar != SB_CTL)) return nullptr;
+  return &keep->scroll[bar].info;
 }
 int ClampPos(const SCROLLINFO& si, int pos) {
   int max_pos = si.nMax - std::max<int>(static_cast<int>(si.nPage) - 1, 0);
@@ -696,7 +685,7 @@ int SetScrollInfo(HWND h, int bar, const SCROLLINFO* in, BOOL) {
     if (in->fMask & SIF_POS) si->nPos = in->nPos;
     si->nPos = ClampPos(*si, si->nPos);
     pos = si->nPos;
-    if (in->fMask & (SIF_RANGE | SIF_PAGE)) {
+    if (bar != SB_CTL && (in->fMask & (SIF_RANGE | SIF_PAGE))) {
       const bool needed = static_cast<long long>(si->nMax) - si->nMin + 1 > static_cast<long long>(si->nPage);
       const DWORD bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
       const bool visible = (keep->style & bit) != 0;
@@ -705,6 +694,9 @@ int SetScrollInfo(HWND h, int bar, const SCROLLINFO* in, BOOL) {
     }
   }
   if (show || hide) ShowScrollBar(h, bar, show ? TRUE : FALSE);
+  // A control shows the new state at its next paint; the standard bars are non-client parts,
+  // drawn whenever the window's frame is.
+  if (bar == SB_CTL) InvalidateRect(h, nullptr, FALSE);
   return pos;
 }
 
@@ -759,6 +751,10 @@ BOOL GetScrollRange(HWND h, int bar, int* min, int* max) {
 BOOL ShowScrollBar(HWND h, int bar, BOOL show) {
   auto w = Find(h);
   if (!w) return FALSE;
+  if (bar == SB_CTL) {
+    ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
+    return TRUE;
+  }
   DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : 0;
   if (!bits) return FALSE;
   {
