@@ -65,6 +65,8 @@ inline constexpr UINT DT_CALCRECT = 0x400;
 inline constexpr UINT DT_NOPREFIX = 0x800;
 inline constexpr UINT DT_EDITCONTROL = 0x2000;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+/// The "&" marks go, but the access key is not underlined (keyboard cues hidden).
+inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 // Edges.
 inline constexpr UINT BDR_RAISEDOUTER = 0x1;

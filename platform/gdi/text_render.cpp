@@ -65,11 +65,18 @@ QString Str(LPCWSTR text, int count) {
   return QString::fromWCharArray(text, count);
 }
 
-QString StripPrefix(const QString& s) {
+// Drops the "&" marks ("&&" is one "&"); *accel gets the index of the access key in the result
+// (the character after the last single "&"), or -1.
+QString StripPrefix(const QString& s, int* accel = nullptr) {
   QString out;
+  if (accel) *accel = -1;
   for (int i = 0; i < s.size(); ++i) {
-    if (s[i] == '&' && i + 1 < s.size()) ++i;
-    else if (s[i] == '&') continue;
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (accel && s[i] != '&') *accel = static_cast<int>(out.size());
+    } else if (s[i] == '&') {
+      continue;
+    }
     out += s[i];
   }
   return out;
@@ -195,7 +202,9 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   QFontMetrics fm(f);
   const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth())};
   QString s = Str(text, count);
-  if (!(format & DT_NOPREFIX)) s = StripPrefix(s);
+  int accel = -1;
+  if (!(format & DT_NOPREFIX)) s = StripPrefix(s, &accel);
+  if (format & DT_HIDEPREFIX) accel = -1;
   const int box_w = r->right - r->left;
   QStringList lines;
   if (format & DT_SINGLELINE) {
@@ -205,8 +214,22 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   } else {
     lines = s.remove('\r').split('\n');
   }
+  // Where each line starts in the text, to find the access key's line.
+  std::vector<int> starts;
+  if (accel >= 0) {
+    int cursor = 0;
+    for (const auto& l : lines) {
+      const int at = static_cast<int>(s.indexOf(l, cursor));
+      starts.push_back(at);
+      if (at >= 0) cursor = at + static_cast<int>(l.size());
+    }
+  }
   if (format & DT_END_ELLIPSIS)
-    for (auto& l : lines) l = lay.Ellipsis(l, box_w);
+    for (auto& l : lines) {
+      const QString full = l;
+      l = lay.Ellipsis(l, box_w);
+      if (l != full) accel = -1;  // not underlined in shortened text
+    }
   // A multi-line edit shows only whole lines.
   if ((format & DT_EDITCONTROL) && !(format & DT_SINGLELINE) && !(format & DT_CALCRECT)) {
     const int fit = std::max(0, (r->bottom - r->top) / std::max(1, fm.height()));
@@ -239,6 +262,14 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
       if (format & DT_CENTER) x = r->left + (box_w - w) / 2;
       if (format & DT_RIGHT) x = r->right - w;
       Line(dc, p.get(), x, y, lines[i], f, w, &lay);
+      // The access key's underline, one pixel below the baseline.
+      const int k = accel >= 0 && starts[static_cast<std::size_t>(i)] >= 0 ? accel - starts[static_cast<std::size_t>(i)] : -1;
+      if (k >= 0 && k < lines[i].size()) {
+        const int x0 = x + lay.Width(lines[i].left(k));
+        const int x1 = x + lay.Width(lines[i].left(k + 1));
+        p->fillRect(QRect(x0, y + fm.ascent() + 1, std::max(1, x1 - x0), 1), Color(dc->text));
+        accel = -1;
+      }
       y += fm.height();
     }
     p.reset();
