@@ -181,6 +181,26 @@ PLATFORM_GDI_API int GetDeviceCaps(HDC dc, int index);
 PLATFORM_GDI_API int FillRect(HDC dc, const RECT* r, HBRUSH brush);
 PLATFORM_GDI_API int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
 PLATFORM_GDI_API BOOL Rectangle(HDC dc, int l, int t, int r, int b);
+/// Shapes in the pen's outline and the brush's fill, inside l..r-1, t..b-1 as Rectangle.
+PLATFORM_GDI_API BOOL Ellipse(HDC dc, int l, int t, int r, int b);
+PLATFORM_GDI_API BOOL RoundRect(HDC dc, int l, int t, int r, int b, int corner_w, int corner_h);
+/// A closed polygon filled by the DC's fill mode (ALTERNATE), and an open line through points.
+PLATFORM_GDI_API BOOL Polygon(HDC dc, const POINT* points, int count);
+PLATFORM_GDI_API BOOL Polyline(HDC dc, const POINT* points, int count);
+/// Where logical (0, 0) goes: the viewport origin (device units) and the window origin
+/// (logical units), as the platform combines them (device = logical - window + viewport).
+PLATFORM_GDI_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old);
+PLATFORM_GDI_API BOOL GetViewportOrgEx(HDC dc, POINT* out);
+PLATFORM_GDI_API BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* old);
+PLATFORM_GDI_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old);
+PLATFORM_GDI_API BOOL GetWindowOrgEx(HDC dc, POINT* out);
+/// Saves the DC's objects, colours, modes, origins and clip; RestoreDC(dc, -1) returns to the
+/// last saved state, RestoreDC(dc, n) to the n-th (later ones are dropped). SaveDC gives the level.
+PLATFORM_GDI_API int SaveDC(HDC dc);
+PLATFORM_GDI_API BOOL RestoreDC(HDC dc, int level);
+/// A device-dependent bitmap: 1 bit (monochrome, rows padded to 16 bits) or 32 bits (BGRX) a pixel,
+/// from the caller's bits or black.
+PLATFORM_GDI_API HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits);
 PLATFORM_GDI_API BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
 /// Draws from the current position up to, not including, (x, y).
 PLATFORM_GDI_API BOOL LineTo(HDC dc, int x, int y);
@@ -246,6 +266,21 @@ PLATFORM_GDI_API BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG nv, const v
 
 // Text in DejaVu Sans Condensed whatever face is asked for.
 PLATFORM_GDI_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+/// TextOutW with ETO_OPAQUE (the rectangle filled with the background colour first), ETO_CLIPPED
+/// (the text kept inside it) and per-character advances in dx (null: the font's).
+PLATFORM_GDI_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR text, UINT count,
+                                  const int* dx);
+struct DRAWTEXTPARAMS {
+  UINT cbSize = sizeof(DRAWTEXTPARAMS);
+  int iTabLength = 0;  ///< in average character widths
+  int iLeftMargin = 0;
+  int iRightMargin = 0;
+  UINT uiLengthDrawn = 0;
+};
+/// DrawTextW with margins and a tab length; uiLengthDrawn gets the characters handled.
+PLATFORM_GDI_API int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* r, UINT format, DRAWTEXTPARAMS* params);
 PLATFORM_GDI_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* out);
 PLATFORM_GDI_API BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* out);
 /// Single-line and word-wrapped text; DT_CALCRECT measures without drawing. DT_EXPANDTABS puts

@@ -51,6 +51,20 @@ struct Dc {
   COLORREF bk = 0xFFFFFF;
   int bk_mode = OPAQUE;
   QPoint pos;
+  // Viewport and window origins; `origin` already includes viewport - window.
+  QPoint viewport;
+  QPoint window_org;
+  // SaveDC's states, the newest last.
+  struct Saved {
+    HGDIOBJ pen_h, brush_h, font_h, bitmap_h;
+    COLORREF text, bk;
+    int bk_mode;
+    QPoint pos, origin, viewport, window_org;
+    QRect clip;
+    bool has_user_clip;
+    QRegion user_clip;
+  };
+  std::vector<Saved> saved;
 };
 
 std::recursive_mutex& Mu();

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <functional>
@@ -19,15 +21,24 @@ using namespace gdi::internal;
 namespace gdi::internal {
 
 QFont FontOf(const Dc* dc) {
+  // Every measurement and layout rests on the one face: without it the program stops at once
+  // with the reason, instead of laying out every dialog wrongly.
   static const bool loaded = [] {
     gdi::EnsureGuiApp();
-    bool ok = true;
+    const char* dir_env = std::getenv("TARNWELL_FONT_DIR");
+    const QString dir = dir_env && *dir_env ? QString::fromLocal8Bit(dir_env) : QStringLiteral("/usr/share/fonts/truetype/dejavu");
+    QStringList missing;
     for (const char* f : {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
-      ok = QFontDatabase::addApplicationFont(QString("/usr/share/fonts/truetype/dejavu/") + f) >= 0 && ok;
-    if (!ok)
-      platform::WriteProductLog(platform::kLogFailure,
-                                "DejaVu fonts missing (fonts-dejavu-core, fonts-dejavu-extra): text metrics will differ");
-    return ok;
+      if (QFontDatabase::addApplicationFont(dir + "/" + f) < 0) missing << f;
+    if (!missing.isEmpty()) {
+      const std::string what = "fonts missing in " + dir.toStdString() + ": " + missing.join(", ").toStdString() +
+                               " (install fonts-dejavu-core and fonts-dejavu-extra)";
+      platform::WriteProductLog(platform::kLogFailure, what);
+      std::fprintf(stderr, "fatal: %s\n", what.c_str());
+      std::fflush(stderr);
+      std::abort();
+    }
+    return true;
   }();
   (void)loaded;
   LOGFONTW lf = dc && dc->font ? dc->font->lf : LOGFONTW{};
@@ -168,6 +179,50 @@ BOOL TextOutW(HDC h, int x, int y, LPCWSTR text, int count) {
     Finish(dc);
   }
   return TRUE;
+}
+
+BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* r, LPCWSTR text, UINT count, const int* dx) {
+  Dc* dc = DcOf(h);
+  if (!dc) return FALSE;
+  QFont f = FontOf(dc);
+  if (auto p = Painter(dc)) {
+    if (r && (options & ETO_OPAQUE)) p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Color(dc->bk));
+    if (r && (options & ETO_CLIPPED))
+      p->setClipRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::IntersectClip);
+    const QString s = Str(text, text ? static_cast<int>(count) : 0);
+    const int saved_mode = dc->bk_mode;
+    if (r && (options & ETO_OPAQUE)) dc->bk_mode = TRANSPARENT;  // the rectangle is the background
+    if (!dx) {
+      Line(dc, p.get(), x, y, s, f);
+    } else {
+      int at = x;
+      for (int i = 0; i < s.size(); ++i) {
+        Line(dc, p.get(), at, y, s.mid(i, 1), f);
+        at += dx[i];
+      }
+    }
+    dc->bk_mode = saved_mode;
+    p.reset();
+    Finish(dc);
+  }
+  return TRUE;
+}
+
+int DrawTextExW(HDC h, LPWSTR text, int count, RECT* r, UINT format, DRAWTEXTPARAMS* params) {
+  if (!r) return 0;
+  if (params && params->cbSize != sizeof(DRAWTEXTPARAMS)) return 0;
+  RECT inner = *r;
+  if (params) {
+    inner.left += params->iLeftMargin;
+    inner.right -= params->iRightMargin;
+  }
+  const int height = DrawTextW(h, text, count, &inner, format);
+  if (format & DT_CALCRECT) {
+    r->right = inner.right + (params ? params->iRightMargin : 0);
+    r->bottom = inner.bottom;
+  }
+  if (params) params->uiLengthDrawn = static_cast<UINT>(count < 0 && text ? static_cast<int>(std::wcslen(text)) : std::max(count, 0));
+  return height;
 }
 
 BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, SIZE* out) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -879,6 +880,153 @@ TEST_F(Gdi, ClipRegionsKeepDrawingInside) {
   EXPECT_EQ(GetPixel(dc_, 19, 19), RGB(0, 0, 0));
   EXPECT_EQ(SelectClipRgn(nullptr, nullptr), RGNERROR);
   EXPECT_EQ(ExtSelectClipRgn(dc_, nullptr, RGN_AND), RGNERROR);
+}
+
+}  // namespace
+
+namespace {
+
+// Without the one face every layout would be wrong: the first text measurement stops the
+// program and says which files are missing (in a process of its own).
+TEST(GdiFonts, AMissingFontStopsTheProgramWithTheReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        ::setenv("TARNWELL_FONT_DIR", "/nonexistent-font-folder", 1);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SIZE size;
+        GetTextExtentPoint32W(dc, L"x", 1, &size);
+      },
+      "fonts missing in /nonexistent-font-folder: DejaVuSansCondensed.ttf");
+}
+
+}  // namespace
+
+namespace {
+
+COLORREF At(HDC dc, int x, int y) { return GetPixel(dc, x, y); }
+
+// Shapes: the pen outlines, the brush fills, nothing falls outside l..r-1 x t..b-1.
+TEST_F(Gdi, ShapesOutlineAndFillInsideTheirRectangle) {
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ old_brush = SelectObject(dc_, red), old_pen = SelectObject(dc_, black);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    POINT inside, edge, outside;
+  };
+  const POINT tri[] = {{2, 2}, {18, 2}, {2, 18}};
+  const Case cases[] = {
+      {"ellipse", [&] { Ellipse(dc_, 2, 2, 18, 18); }, {10, 10}, {10, 2}, {3, 3}},
+      {"round rect", [&] { RoundRect(dc_, 2, 2, 18, 18, 8, 8); }, {10, 10}, {10, 2}, {2, 2}},
+      {"polygon", [&] { Polygon(dc_, tri, 3); }, {5, 5}, {10, 2}, {15, 15}},
+  };
+  for (const auto& c : cases) {
+    RECT all{0, 0, 20, 20};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    c.draw();
+    EXPECT_EQ(At(dc_, c.inside.x, c.inside.y), RGB(255, 0, 0)) << c.name;
+    EXPECT_EQ(At(dc_, c.edge.x, c.edge.y), RGB(0, 0, 0)) << c.name;
+    EXPECT_EQ(At(dc_, c.outside.x, c.outside.y), RGB(255, 255, 255)) << c.name;
+    EXPECT_EQ(At(dc_, 18, 10), RGB(255, 255, 255)) << c.name;  // right edge exclusive
+  }
+  // A line through points stops short of its last point, as LineTo does.
+  RECT all{0, 0, 20, 20};
+  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const POINT line[] = {{1, 1}, {10, 1}, {10, 10}};
+  Polyline(dc_, line, 3);
+  EXPECT_EQ(At(dc_, 5, 1), RGB(0, 0, 0));
+  EXPECT_EQ(At(dc_, 10, 5), RGB(0, 0, 0));
+  EXPECT_EQ(At(dc_, 10, 10), RGB(255, 255, 255));
+  SelectObject(dc_, old_brush);
+  SelectObject(dc_, old_pen);
+  DeleteObject(red);
+  DeleteObject(black);
+}
+
+TEST_F(Gdi, ViewportAndWindowOriginsMoveLogicalCoordinates) {
+  POINT old{-1, -1};
+  EXPECT_TRUE(SetViewportOrgEx(dc_, 5, 6, &old));
+  EXPECT_EQ(old, (POINT{0, 0}));
+  SetPixel(dc_, 0, 0, RGB(1, 2, 3));
+  EXPECT_TRUE(SetWindowOrgEx(dc_, 2, 2, nullptr));
+  EXPECT_EQ(GetPixel(dc_, 2, 2), RGB(1, 2, 3));  // logical (2, 2) is device (5, 6)
+  EXPECT_TRUE(OffsetViewportOrgEx(dc_, 1, 1, &old));
+  EXPECT_EQ(old, (POINT{5, 6}));
+  RECT r{2, 2, 3, 3};
+  FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SetViewportOrgEx(dc_, 0, 0, nullptr);
+  SetWindowOrgEx(dc_, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(dc_, 6, 7), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 5, 6), RGB(1, 2, 3));
+  POINT v, w;
+  GetViewportOrgEx(dc_, &v);
+  GetWindowOrgEx(dc_, &w);
+  EXPECT_EQ(v, (POINT{0, 0}));
+  EXPECT_EQ(w, (POINT{0, 0}));
+}
+
+TEST_F(Gdi, SaveDcAndRestoreDcReturnObjectsColoursAndOrigins) {
+  HPEN a = CreatePen(PS_SOLID, 1, RGB(10, 0, 0)), b = CreatePen(PS_SOLID, 1, RGB(20, 0, 0));
+  HGDIOBJ original = SelectObject(dc_, a);
+  SetTextColor(dc_, RGB(1, 1, 1));
+  EXPECT_EQ(SaveDC(dc_), 1);
+  SelectObject(dc_, b);
+  SetTextColor(dc_, RGB(2, 2, 2));
+  SetViewportOrgEx(dc_, 3, 3, nullptr);
+  EXPECT_EQ(SaveDC(dc_), 2);
+  SetTextColor(dc_, RGB(3, 3, 3));
+  EXPECT_TRUE(RestoreDC(dc_, -1));
+  EXPECT_EQ(SetTextColor(dc_, RGB(9, 9, 9)), RGB(2, 2, 2));
+  EXPECT_TRUE(RestoreDC(dc_, 1));
+  EXPECT_EQ(SetTextColor(dc_, RGB(9, 9, 9)), RGB(1, 1, 1));
+  POINT v;
+  GetViewportOrgEx(dc_, &v);
+  EXPECT_EQ(v, (POINT{0, 0}));
+  EXPECT_FALSE(RestoreDC(dc_, -1));  // nothing saved any more
+  EXPECT_FALSE(DeleteObject(a));     // selected again by the restore
+  EXPECT_EQ(SelectObject(dc_, original), a);
+  EXPECT_TRUE(DeleteObject(a));
+  EXPECT_TRUE(DeleteObject(b));
+}
+
+TEST_F(Gdi, CreateBitmapTakesMonochromeAndColourBits) {
+  const std::uint8_t mono[] = {0xA0, 0x00, 0x50, 0x00};  // 4 x 2, rows padded to 16 bits
+  HBITMAP m = CreateBitmap(4, 2, 1, 1, mono);
+  ASSERT_NE(m, nullptr);
+  const QImage mi = gdi::ImageOf(m);
+  EXPECT_EQ(mi.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(mi.pixel(1, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(mi.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+  const std::uint8_t colour[] = {0x30, 0x20, 0x10, 0};  // one BGRX pixel
+  HBITMAP c = CreateBitmap(1, 1, 1, 32, colour);
+  EXPECT_EQ(gdi::ImageOf(c).pixel(0, 0) & 0xFFFFFF, 0x102030u);
+  EXPECT_EQ(CreateBitmap(1, 1, 1, 8, colour), nullptr);
+  DeleteObject(m);
+  DeleteObject(c);
+}
+
+TEST_F(Gdi, ExtTextOutFillsAndClipsAndDrawTextExKeepsMargins) {
+  SetBkColor(dc_, RGB(0, 0, 200));
+  RECT r{2, 2, 10, 10};
+  EXPECT_TRUE(ExtTextOutW(dc_, 2, 2, ETO_OPAQUE, &r, L"", 0, nullptr));
+  EXPECT_EQ(GetPixel(dc_, 5, 5), RGB(0, 0, 200));
+  EXPECT_EQ(GetPixel(dc_, 10, 10), RGB(255, 255, 255));
+  // Clipped: a long text leaves the pixels beyond the rectangle alone.
+  RECT clip{0, 12, 4, 20};
+  ExtTextOutW(dc_, 0, 12, ETO_CLIPPED, &clip, L"WWWW", 4, nullptr);
+  for (int x = 4; x < 20; ++x) EXPECT_EQ(GetPixel(dc_, x, 15), RGB(255, 255, 255)) << x;
+  // Margins widen the measured rectangle by their sum; the handled length comes back.
+  wchar_t text[] = L"Mass flow";
+  RECT plain{0, 0, 200, 0}, wide{0, 0, 200, 0};
+  DrawTextW(dc_, text, -1, &plain, DT_CALCRECT | DT_SINGLELINE);
+  DRAWTEXTPARAMS params;
+  params.iLeftMargin = 5;
+  params.iRightMargin = 7;
+  DrawTextExW(dc_, text, -1, &wide, DT_CALCRECT | DT_SINGLELINE, &params);
+  EXPECT_EQ(wide.right - wide.left, plain.right - plain.left + 12);
+  EXPECT_EQ(params.uiLengthDrawn, 9u);
 }
 
 }  // namespace
