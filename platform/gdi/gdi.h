@@ -371,6 +371,14 @@ PLATFORM_GDI_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int c
                                  UINT flags);
 PLATFORM_GDI_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 PLATFORM_GDI_API BOOL DestroyIcon(HICON icon);
+struct ICONINFO {
+  BOOL fIcon = TRUE;
+  DWORD xHotspot = 0, yHotspot = 0;
+  HBITMAP hbmMask = nullptr;   ///< 1: transparent (used where the colour bitmap has no alpha)
+  HBITMAP hbmColor = nullptr;
+};
+/// An icon made from bitmaps: the colour bitmap's alpha when it has any, else its mask.
+PLATFORM_GDI_API HICON CreateIconIndirect(const ICONINFO* info);
 
 namespace gdi {
 
