@@ -380,6 +380,20 @@ struct ICONINFO {
 /// An icon made from bitmaps: the colour bitmap's alpha when it has any, else its mask.
 PLATFORM_GDI_API HICON CreateIconIndirect(const ICONINFO* info);
 
+// ---- Themes ("UxTheme.dll"): off unless a test switches our flat renderer on ----
+using HTHEME = void*;
+/// Whether visual styles are on: false by default, so callers take their classic drawing.
+PLATFORM_GDI_API BOOL IsThemeActive();
+PLATFORM_GDI_API BOOL IsAppThemed();
+/// A theme of the class list ("BUTTON", "COMBOBOX;EDIT"): null while themes are off.
+PLATFORM_GDI_API HTHEME OpenThemeData(HWND h, LPCWSTR classes);
+PLATFORM_GDI_API HRESULT CloseThemeData(HTHEME theme);
+/// Push buttons (part 1; states 1 normal, 2 hot, 3 pressed, 4 disabled, 5 default) and combo
+/// drop buttons (part 1 of "COMBOBOX"; the same states) in a flat look; other parts as a face.
+PLATFORM_GDI_API HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* r,
+                                             const RECT* clip);
+PLATFORM_GDI_API BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state);
+
 namespace gdi {
 
 /// The image of a bitmap (a copy), for tests and tools.
@@ -394,6 +408,9 @@ PLATFORM_GDI_API SIZE IconSize(HICON h);
 PLATFORM_GDI_API std::size_t ObjectCount();
 /// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.
 PLATFORM_GDI_API QImage RenderWindow(HWND h);
+/// The test switch of the theme stand-in: on, OpenThemeData gives handles and our flat renderer
+/// draws; every top-level window gets WM_THEMECHANGED when it changes.
+PLATFORM_GDI_API void SetThemesOn(bool on);
 /// Draws a scroll bar laid out by platform::winapi::LayoutScrollBar, with the part held down
 /// (as ScrollBarHit numbers it; -1 for none) pushed in.
 PLATFORM_GDI_API void DrawScrollBar(HDC dc, const platform::winapi::ScrollBarParts& parts, int pressed);

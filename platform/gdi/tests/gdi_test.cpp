@@ -1030,3 +1030,44 @@ TEST_F(Gdi, ExtTextOutFillsAndClipsAndDrawTextExKeepsMargins) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UINT> g_theme_log;
+LRESULT CALLBACK LogThemeChange(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_THEMECHANGED) g_theme_log.push_back(m);
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+// The theme library loads by its name and is off, so callers draw their classic look; the test
+// switch turns on the flat renderer and tells the windows.
+TEST_F(Gdi, ThemeStandInIsOffUntilSwitchedOn) {
+  HMODULE ux = LoadLibraryW(L"UxTheme.dll");
+  ASSERT_NE(ux, nullptr);
+  using Open = HTHEME (*)(HWND, LPCWSTR);
+  auto open = reinterpret_cast<Open>(GetProcAddress(ux, "OpenThemeData"));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open(nullptr, L"BUTTON"), nullptr);
+  EXPECT_FALSE(IsThemeActive());
+  RegisterClass(L"ThemeWatcher", LogThemeChange);
+  HWND w = CreateWindowExW(0, L"ThemeWatcher", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_theme_log.clear();
+  gdi::SetThemesOn(true);
+  EXPECT_EQ(g_theme_log.size(), 1u);
+  EXPECT_TRUE(IsThemeActive());
+  HTHEME theme = open(nullptr, L"Combobox;Edit");
+  ASSERT_NE(theme, nullptr);
+  RECT r{2, 2, 18, 18};
+  EXPECT_EQ(DrawThemeBackground(theme, dc_, 1, 1, &r, nullptr), S_OK);
+  EXPECT_EQ(GetPixel(dc_, 2, 2), RGB(0xAD, 0xAD, 0xAD));  // the flat border
+  EXPECT_EQ(GetPixel(dc_, 4, 4), RGB(0xF0, 0xF0, 0xF0));
+  EXPECT_EQ(CloseThemeData(theme), S_OK);
+  EXPECT_EQ(CloseThemeData(theme), E_INVALIDARG);
+  gdi::SetThemesOn(false);
+  EXPECT_EQ(g_theme_log.size(), 2u);
+  EXPECT_EQ(OpenThemeData(nullptr, L"BUTTON"), nullptr);
+  DestroyWindow(w);
+  FreeLibrary(ux);
+}
+
+}  // namespace
