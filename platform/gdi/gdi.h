@@ -408,6 +408,8 @@ PLATFORM_GDI_API SIZE IconSize(HICON h);
 PLATFORM_GDI_API std::size_t ObjectCount();
 /// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.
 PLATFORM_GDI_API QImage RenderWindow(HWND h);
+/// Draws a window's menu bar (the row MenuBarRect gives) into a DC of the whole window.
+PLATFORM_GDI_API void DrawMenuBarItems(HWND h, HDC window_dc);
 /// The test switch of the theme stand-in: on, OpenThemeData gives handles and our flat renderer
 /// draws; every top-level window gets WM_THEMECHANGED when it changes.
 PLATFORM_GDI_API void SetThemesOn(bool on);

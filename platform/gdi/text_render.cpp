@@ -14,6 +14,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/gdi/internal.h"
+#include "platform/winapi/modal.h"
 #include "platform/winapi/internal/modules.h"
 
 using namespace gdi::internal;
@@ -617,6 +618,7 @@ void PaintNonClient(HWND h) {
     DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
   else if (style & WS_BORDER)
     FrameRect(dc, &frame, GetSysColorBrush(6));
+  gdi::DrawMenuBarItems(h, dc);
   // The scroll bars lie between the client area and its edge.
   RECT inner{co.x - wr.left, co.y - wr.top, co.x - wr.left + cr.right, co.y - wr.top + cr.bottom};
   for (int bar : {SB_VERT, SB_HORZ}) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/winapi/internal/state.h"
+#include "platform/winapi/modal.h"
 
 using namespace platform::winapi::internal;
 
@@ -151,6 +152,8 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r) return 0;
       RECT in = NcInsets(w->style, w->exstyle, true);
+      // A top-level window's menu bar lies between the caption and the client edge.
+      if (!(w->style & WS_CHILD) && w->menu && IsMenu(w->menu)) in.top += GetSystemMetrics(SM_CYMENU);
       *r = Deflate(*r, in);  // rgrc[0] is the first member of NCCALCSIZE_PARAMS too
       return 0;
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/winapi/internal/state.h"
+#include "platform/winapi/modal.h"
 
 using namespace platform::winapi::internal;
 
@@ -257,6 +258,7 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
         if (top) return *result = HTTOP, true;
         if (bottom) return *result = HTBOTTOM, true;
       }
+      if (RECT bar; MenuBarRect(h, &bar) && PtInRect(&bar, local)) return *result = HTMENU, true;
       CaptionParts cap;
       if (CaptionPartsOf(h, &cap) && PtInRect(&cap.caption, local)) {
         if (PtInRect(&cap.close, local)) return *result = HTCLOSE, true;
@@ -275,6 +277,14 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
         case HTVSCROLL: TrackScrollBar(h, SB_VERT, p); return true;
         case HTHSCROLL: TrackScrollBar(h, SB_HORZ, p); return true;
         case HTCAPTION: SendMessageW(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp); return true;
+        case HTMENU: {
+          RECT wr;
+          GetWindowRect(h, &wr);
+          const auto rects = MenuBarItemRects(h);
+          for (std::size_t i = 0; i < rects.size(); ++i)
+            if (PtInRect(&rects[i], POINT{p.x - wr.left, p.y - wr.top})) TrackMenuBar(h, static_cast<int>(i));
+          return true;
+        }
         case HTCLOSE:
         case HTMAXBUTTON:
         case HTMINBUTTON:

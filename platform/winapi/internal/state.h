@@ -74,6 +74,7 @@ struct Window {
   HICON icon_big = nullptr, icon_small = nullptr;
   WORD ui_state = 0;  // UISF_HIDEFOCUS | UISF_HIDEACCEL bits that are set
   int caption_pressed = 0;  // the caption button held down (its hit-test code)
+  int menu_pressed = -1;    // the menu-bar item whose menu is open
   bool maximized = false;
   RECT normal_rect{};  // where a maximised window goes back to
   std::shared_ptr<Queue> queue;  // owner thread; null for the layer's own shell windows

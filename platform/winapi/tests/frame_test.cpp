@@ -241,3 +241,91 @@ TEST_F(Frame, IconsRedrawHelpAndKeyboardCues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu bar: the client area gives it a row; a click on a bar item opens its popup below it
+// through the driver, after WM_INITMENU, and the choice comes back as WM_COMMAND.
+TEST_F(Frame, MenuBarTakesARowAndOpensItsMenus) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, 101, L"&Open...\tCtrl+O");
+  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(file, MF_STRING, 102, L"E&xit");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  AppendMenuW(bar, MF_STRING, 110, L"&Help");
+  HWND h = CreateWindowExW(0, L"Recorder", L"menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                           bar, nullptr, nullptr);
+  ASSERT_EQ(GetMenu(h), bar);
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  EXPECT_EQ(cr.bottom, 200 - 2 * 4 - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYMENU));
+  const auto items = platform::winapi::MenuBarItemRects(h);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].top, 4 + GetSystemMetrics(SM_CYCAPTION));
+  EXPECT_EQ(items[1].left, items[0].right);
+  const POINT on_file{wr.left + (items[0].left + items[0].right) / 2, wr.top + (items[0].top + items[0].bottom) / 2};
+  EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(on_file.x, on_file.y)), HTMENU);
+  Log().clear();
+  ui::test::Modal().ExpectMenu().During([&] { EXPECT_EQ(platform::winapi::MenuBarPressedItem(h), 0); }).Choose(102);
+  ui::test::Input::Click(on_file);
+  const auto& shown = ui::test::Modal().Records();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().items.size(), 3u);
+  EXPECT_EQ(platform::winapi::MenuBarPressedItem(h), -1);
+  auto msgs = Messages(h);
+  EXPECT_THAT(msgs, ::testing::Contains(WM_INITMENU));
+  bool command = false;
+  for (const auto& l : Log()) command = command || (l.msg == WM_COMMAND && LOWORD(l.wp) == 102);
+  EXPECT_TRUE(command);
+  // A plain item on the bar is a command at once; SetMenu(null) gives the row back.
+  Log().clear();
+  ui::test::Input::Click({wr.left + (items[1].left + items[1].right) / 2, on_file.y});
+  command = false;
+  for (const auto& l : Log()) command = command || (l.msg == WM_COMMAND && LOWORD(l.wp) == 110);
+  EXPECT_TRUE(command);
+  EXPECT_TRUE(SetMenu(h, nullptr));
+  GetClientRect(h, &cr);
+  EXPECT_EQ(cr.bottom, 200 - 2 * 4 - GetSystemMetrics(SM_CYCAPTION));
+  DestroyWindow(h);
+  DestroyMenu(bar);
+}
+
+// Items change in place and carry pictures; the driver sees them.
+TEST_F(Frame, MenuItemsChangeAndCarryPictures) {
+  HMENU m = CreatePopupMenu();
+  AppendMenuW(m, MF_STRING, 1, L"One");
+  AppendMenuW(m, MF_STRING, 2, L"Two");
+  EXPECT_TRUE(ModifyMenuW(m, 2, MF_STRING | MF_GRAYED, 20, L"Twenty"));
+  EXPECT_EQ(GetMenuItemID(m, 1), 20u);
+  MENUITEMINFOW info;
+  info.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_BITMAP;
+  info.wID = 3;
+  info.dwTypeData = const_cast<LPWSTR>(L"Three");
+  info.fState = MFS_CHECKED;
+  info.hbmpItem = reinterpret_cast<HBITMAP>(0x4444);
+  EXPECT_TRUE(InsertMenuItemW(m, 0, TRUE, &info));
+  EXPECT_TRUE(SetMenuItemBitmaps(m, 1, MF_BYCOMMAND, reinterpret_cast<HBITMAP>(0x10), reinterpret_cast<HBITMAP>(0x11)));
+  wchar_t text[16];
+  MENUITEMINFOW back;
+  back.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP | MIIM_ID;
+  back.dwTypeData = text;
+  back.cch = 16;
+  ASSERT_TRUE(GetMenuItemInfoW(m, 0, TRUE, &back));
+  EXPECT_EQ(std::wstring(text), L"Three");
+  EXPECT_EQ(back.wID, 3u);
+  EXPECT_TRUE(back.fState & MFS_CHECKED);
+  EXPECT_EQ(back.hbmpItem, reinterpret_cast<HBITMAP>(0x4444));
+  const auto items = platform::winapi::MenuItems(m);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].picture, reinterpret_cast<HBITMAP>(0x4444));
+  EXPECT_EQ(items[1].check_picture, reinterpret_cast<HBITMAP>(0x10));  // unchecked: its picture
+  EXPECT_TRUE(items[2].grayed);
+  EXPECT_EQ(items[2].text, L"Twenty");
+  EXPECT_TRUE(IsMenu(m));
+  DestroyMenu(m);
+  EXPECT_FALSE(IsMenu(m));
+}
+
+}  // namespace
