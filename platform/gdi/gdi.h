@@ -413,6 +413,15 @@ PLATFORM_GDI_API void DrawMenuBarItems(HWND h, HDC window_dc);
 /// The test switch of the theme stand-in: on, OpenThemeData gives handles and our flat renderer
 /// draws; every top-level window gets WM_THEMECHANGED when it changes.
 PLATFORM_GDI_API void SetThemesOn(bool on);
+/// Kept surfaces (the presenter): a top-level window that keeps one has its windows draw into it
+/// at any time, so drawing outside WM_PAINT (drag bars, tracking rectangles) shows.
+PLATFORM_GDI_API void KeepSurface(HWND top, bool keep = true);
+/// Repaints a kept surface when something that shows has changed since its last repaint (the
+/// window core's visual serial moved, or its size did); true when the surface changed, by that
+/// repaint or by drawing outside painting.
+PLATFORM_GDI_API bool RepaintSurface(HWND top);
+/// A copy of the kept surface (null when none).
+PLATFORM_GDI_API QImage SurfaceOf(HWND top);
 /// Draws a scroll bar laid out by platform::winapi::LayoutScrollBar, with the part held down
 /// (as ScrollBarHit numbers it; -1 for none) pushed in.
 PLATFORM_GDI_API void DrawScrollBar(HDC dc, const platform::winapi::ScrollBarParts& parts, int pressed);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -108,5 +110,12 @@ QFont FontOf(const Dc* dc);
 void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip, QPoint window_origin,
                      QRect window_clip);
 void ClearRenderTarget(HWND h);
+/// The kept surface of a top-level window (presenter): drawn into outside painting too.
+struct LiveSurface {
+  QImage image;
+  bool touched = false;          // drawn into since the presenter last looked
+  std::uint64_t serial = 0;      // the window core's visual serial at the last repaint
+};
+std::map<HWND, LiveSurface>& Lives();
 
 }  // namespace gdi::internal

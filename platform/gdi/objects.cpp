@@ -159,6 +159,45 @@ void ClearRenderTarget(HWND h) {
   std::lock_guard lock(Mu());
   Targets().erase(h);
 }
+std::map<HWND, LiveSurface>& Lives() {
+  static auto* m = new std::map<HWND, LiveSurface>;
+  return *m;
+}
+
+// A window of a tree whose top-level window keeps a surface draws into it at any time: its
+// client (or whole window) origin in the surface, clipped to its ancestors' client areas.
+bool LiveTargetOf(HWND h, bool whole_window, Target* out) {
+  HWND root = GetAncestor(h, GA_ROOT);
+  std::lock_guard lock(Mu());
+  auto it = Lives().find(root);
+  if (it == Lives().end() || it->second.image.isNull()) return false;
+  RECT rr;
+  GetWindowRect(root, &rr);
+  RECT wr;
+  GetWindowRect(h, &wr);
+  POINT co{0, 0};
+  ClientToScreen(h, &co);
+  RECT cr;
+  GetClientRect(h, &cr);
+  QRect clip = whole_window ? QRect(wr.left - rr.left, wr.top - rr.top, wr.right - wr.left, wr.bottom - wr.top)
+                            : QRect(co.x - rr.left, co.y - rr.top, cr.right, cr.bottom);
+  for (HWND a = GetParent(h); a && (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD); a = GetParent(a)) {
+    POINT ao{0, 0};
+    ClientToScreen(a, &ao);
+    RECT ac;
+    GetClientRect(a, &ac);
+    clip &= QRect(ao.x - rr.left, ao.y - rr.top, ac.right, ac.bottom);
+    if (!(GetWindowLongPtrW(a, GWL_STYLE) & WS_CHILD)) break;
+  }
+  out->image = &it->second.image;
+  out->origin = QPoint(co.x - rr.left, co.y - rr.top);
+  out->clip = clip.isEmpty() ? QRect(0, 0, 0, 0) : clip;
+  out->window_origin = QPoint(wr.left - rr.left, wr.top - rr.top);
+  out->window_clip = out->clip;
+  it->second.touched = true;
+  return !clip.isEmpty();
+}
+
 bool RenderTargetOf(HWND h, Target* out) {
   std::lock_guard lock(Mu());
   auto it = Targets().find(h);
@@ -423,7 +462,7 @@ HDC GetDC(HWND h) {
   InitDc(dc.get());
   dc->window = h;
   Target t;
-  if (RenderTargetOf(h, &t)) {
+  if (RenderTargetOf(h, &t) || (h && LiveTargetOf(h, false, &t))) {
     dc->target = t.image;
     dc->origin = t.origin;
     dc->clip = t.clip;
@@ -437,7 +476,8 @@ HDC GetWindowDC(HWND h) {
   if (!h || !IsWindow(h)) return nullptr;
   HDC out = GetDC(h);
   Target t;
-  if (Dc* dc = DcOf(out); dc && RenderTargetOf(h, &t)) {
+  if (Dc* dc = DcOf(out); dc && (RenderTargetOf(h, &t) || LiveTargetOf(h, true, &t))) {
+    dc->target = t.image;
     dc->origin = t.window_origin;
     dc->clip = t.window_clip;
   }

@@ -741,23 +741,78 @@ void DrawScrollBar(HDC dc, const platform::winapi::ScrollBarParts& parts, int pr
   }
 }
 
-QImage RenderWindow(HWND h) {
-  RECT wr;
-  if (!GetWindowRect(h, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return {};
-  QImage image(wr.right - wr.left, wr.bottom - wr.top, QImage::Format_RGB32);
+namespace {
+
+// Renders h (a top-level window, or any window as if it were one) into an image of its size.
+void RenderInto(HWND h, QImage& image) {
+  // The render's own invalidations are not changes a presenter should see.
+  platform::winapi::HoldVisualSerial(true);
   // A window whose class has no background shows the button face where it paints nothing.
   WNDCLASSEXW wc;
   wchar_t cls[256];
   GetClassNameW(h, cls, 256);
   bool has_background = false;
   if (GetClassInfoExW(nullptr, cls, &wc)) BrushColor(wc.hbrBackground, &has_background);
-  if (!has_background) image.fill(Color(GetSysColor(COLOR_BTNFACE)));
+  image.fill(has_background ? Qt::white : Color(GetSysColor(COLOR_BTNFACE)));
   {
     QPainter painter(&image);
     SharedPainterScope lend(&image, &painter);
     PaintTree(h, image, QPoint(0, 0), image.rect());
   }
+  platform::winapi::HoldVisualSerial(false);
+}
+
+}  // namespace
+
+QImage RenderWindow(HWND h) {
+  RECT wr;
+  if (!GetWindowRect(h, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return {};
+  QImage image(wr.right - wr.left, wr.bottom - wr.top, QImage::Format_RGB32);
+  RenderInto(h, image);
   return image;
+}
+
+void KeepSurface(HWND top, bool keep) {
+  std::lock_guard lock(Mu());
+  if (keep)
+    Lives()[top];
+  else
+    Lives().erase(top);
+}
+
+bool RepaintSurface(HWND top) {
+  RECT wr;
+  if (!GetWindowRect(top, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return false;
+  const QSize size(wr.right - wr.left, wr.bottom - wr.top);
+  QImage* image;
+  bool whole, touched;
+  {
+    std::lock_guard lock(Mu());
+    auto it = Lives().find(top);
+    if (it == Lives().end()) return false;
+    LiveSurface& live = it->second;
+    if (live.image.size() != size) live.image = QImage(size, QImage::Format_RGB32);
+    whole = live.serial != platform::winapi::VisualSerial() || live.image.size() != size || live.serial == 0;
+    touched = live.touched;
+    live.touched = false;
+    image = &live.image;
+  }
+  if (whole) {
+    RenderInto(top, *image);
+    std::lock_guard lock(Mu());
+    auto it = Lives().find(top);
+    if (it != Lives().end()) {
+      it->second.serial = platform::winapi::VisualSerial();
+      it->second.touched = false;
+    }
+  }
+  return whole || touched;
+}
+
+QImage SurfaceOf(HWND top) {
+  std::lock_guard lock(Mu());
+  auto it = Lives().find(top);
+  return it == Lives().end() ? QImage() : it->second.image;
 }
 
 }  // namespace gdi

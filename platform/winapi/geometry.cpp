@@ -57,6 +57,7 @@ void MarkDirty(Window& w, const RECT* r, bool erase) {
     w.update = area;
   w.dirty = true;
   w.erase = w.erase || erase;
+  platform::winapi::BumpVisualSerial();
   if (w.queue) w.queue->Wake();
 }
 
@@ -158,6 +159,7 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SETTEXT: {
+      platform::winapi::BumpVisualSerial();
       std::lock_guard lock(s.mu);
       auto* t = reinterpret_cast<LPCWSTR>(lp);
       w->text = t ? t : L"";
@@ -253,6 +255,7 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
   auto w = Find(h);
   if (!w) return FALSE;
+  platform::winapi::BumpVisualSerial();
   State& s = S();
   WINDOWPOS pos{h, after, x, y, cx, cy, flags};
   {
@@ -340,6 +343,7 @@ BOOL MoveWindow(HWND h, int x, int y, int w, int hgt, BOOL) {
 }
 
 BOOL ShowWindow(HWND h, int cmd) {
+  platform::winapi::BumpVisualSerial();
   auto w = Find(h);
   if (!w) return FALSE;
   const bool was = (w->style & WS_VISIBLE) != 0;
@@ -697,6 +701,7 @@ int SetScrollInfo(HWND h, int bar, const SCROLLINFO* in, BOOL) {
     }
   }
   if (show || hide) ShowScrollBar(h, bar, show ? TRUE : FALSE);
+  platform::winapi::BumpVisualSerial();
   // A control shows the new state at its next paint; the standard bars are non-client parts,
   // drawn whenever the window's frame is.
   if (bar == SB_CTL) InvalidateRect(h, nullptr, FALSE);

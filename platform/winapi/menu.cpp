@@ -478,6 +478,7 @@ void TrackMenuBar(HWND h, int index) {
       std::lock_guard lock(internal::S().mu);
       w->menu_pressed = v;
     }
+    BumpVisualSerial();
   };
   set_pressed(index);
   RECT wr;

@@ -3,6 +3,7 @@
 // the caption buttons, the scroll bars); system commands; icons; WM_SETREDRAW; F1 and WM_HELP;
 // and the keyboard cues (WM_CHANGEUISTATE / WM_UPDATEUISTATE / WM_QUERYUISTATE).
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -14,6 +15,7 @@ using namespace platform::winapi::internal;
 namespace {
 
 void (*g_nc_painter)(HWND) = nullptr;
+std::atomic<std::uint64_t> g_visual_serial{1};
 
 int FrameWidth(DWORD style, DWORD ex) {
   if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
@@ -45,6 +47,7 @@ void SetCaptionPressed(HWND h, LRESULT hit) {
     std::lock_guard lock(S().mu);
     w->caption_pressed = static_cast<int>(hit);
   }
+  platform::winapi::BumpVisualSerial();
 }
 
 void TrackCaptionButton(HWND h, LRESULT hit) {
@@ -204,6 +207,15 @@ bool RedrawEnabled(HWND h) {
 }
 
 void SetNonClientPainter(void (*paint)(HWND h)) { g_nc_painter = paint; }
+
+namespace {
+thread_local int t_serial_hold = 0;
+}
+std::uint64_t VisualSerial() { return g_visual_serial.load(); }
+void BumpVisualSerial() {
+  if (t_serial_hold == 0) ++g_visual_serial;
+}
+void HoldVisualSerial(bool hold) { t_serial_hold += hold ? 1 : -1; }
 
 }  // namespace platform::winapi
 

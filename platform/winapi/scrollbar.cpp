@@ -70,6 +70,7 @@ void SetPressed(HWND h, int bar, int part) {
     std::lock_guard lock(S().mu);
     w->scroll[bar].pressed = part;
   }
+  platform::winapi::BumpVisualSerial();
   if (bar == SB_CTL) InvalidateRect(h, nullptr, FALSE);
 }
 

@@ -378,6 +378,13 @@ struct CaptionParts {
 PLATFORM_WINAPI_API bool CaptionPartsOf(HWND h, CaptionParts* out);
 /// False while WM_SETREDRAW has turned the window's drawing off.
 PLATFORM_WINAPI_API bool RedrawEnabled(HWND h);
+/// Grows whenever something that shows may have changed (an invalidation, a move or size, a
+/// shown or hidden window, focus, scroll bars, pressed frame parts), so a presenter repaints
+/// only when it moved. BumpVisualSerial is for the drawing layer's own changes.
+PLATFORM_WINAPI_API std::uint64_t VisualSerial();
+PLATFORM_WINAPI_API void BumpVisualSerial();
+/// While held (on this thread), changes do not move the serial: a presenter's own repaint.
+PLATFORM_WINAPI_API void HoldVisualSerial(bool hold);
 /// The drawing layer's painter of a window's non-client parts (DefWindowProc's WM_NCPAINT).
 PLATFORM_WINAPI_API void SetNonClientPainter(void (*paint)(HWND h));
 /// While set, every mouse message of the calling thread and Escape go to `fn` instead of their

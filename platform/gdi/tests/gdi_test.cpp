@@ -1071,3 +1071,60 @@ TEST_F(Gdi, ThemeStandInIsOffUntilSwitchedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_paints = 0;
+LRESULT CALLBACK CountPaints(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    ++g_paints;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+// A kept surface repaints only when something changed, and shows drawing done outside painting
+// (a drag bar) until the next repaint of that part.
+TEST_F(Gdi, KeptSurfacesRepaintOnChangeAndShowDrawingOutsidePaint) {
+  RegisterClass(L"CountPaints", CountPaints);
+  HWND top = CreateWindowExW(0, L"CountPaints", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
+                             nullptr);
+  HWND child = CreateWindowExW(0, L"CountPaints", L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top, nullptr, nullptr,
+                               nullptr);
+  ui::test::Pump();
+  gdi::KeepSurface(top);
+  EXPECT_TRUE(gdi::RepaintSurface(top));
+  g_paints = 0;
+  EXPECT_FALSE(gdi::RepaintSurface(top));  // nothing changed: no painting at all
+  EXPECT_EQ(g_paints, 0);
+  // Drawing outside WM_PAINT goes into the surface at the child's place, clipped to the child.
+  HDC dc = GetDC(child);
+  RECT bar{0, 0, 100, 5};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &bar, red);
+  ReleaseDC(child, dc);
+  DeleteObject(red);
+  EXPECT_TRUE(gdi::RepaintSurface(top));
+  EXPECT_EQ(g_paints, 0);  // shown as drawn, not painted over
+  QImage img = gdi::SurfaceOf(top);
+  EXPECT_EQ(img.pixel(25, 12) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(img.pixel(55, 12) & 0xFFFFFF, 0xFFFFFFu);  // beyond the child: untouched
+  // An invalidation repaints, and the bar is gone.
+  InvalidateRect(child, nullptr, TRUE);
+  EXPECT_TRUE(gdi::RepaintSurface(top));
+  EXPECT_GT(g_paints, 0);
+  EXPECT_EQ(gdi::SurfaceOf(top).pixel(25, 12) & 0xFFFFFF, 0xFFFFFFu);
+  ui::test::Pump();
+  // Without a kept surface, drawing outside painting goes nowhere (tests stay fast).
+  gdi::KeepSurface(top, false);
+  EXPECT_TRUE(gdi::SurfaceOf(top).isNull());
+  DestroyWindow(top);
+}
+
+}  // namespace
