@@ -534,10 +534,10 @@ BOOL DrawFocusRect(HDC h, const RECT* r) {
   if (auto p = Painter(dc)) {
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p->setPen(QPen(QColor(255, 255, 255), 0));
-    // Every other pixel along the edge, counted from the top-left corner, as the platform does.
-    int k = 0;
+    // Every other pixel of the edge, on the device's checkerboard (x + y odd), as the platform's
+    // focus rectangle is.
     auto dot = [&](int x, int y) {
-      if ((k++ & 1) == 0) p->drawPoint(x, y);
+      if (((x + y + dc->origin.x() + dc->origin.y()) & 1) == 1) p->drawPoint(x, y);
     };
     for (int x = r->left; x < r->right; ++x) dot(x, r->top);
     for (int y = r->top + 1; y < r->bottom; ++y) dot(r->right - 1, y);

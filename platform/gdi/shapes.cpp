@@ -55,13 +55,13 @@ void MoveOrigin(Dc* dc, QPoint viewport, QPoint window_org) {
 
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   if (r <= l || b <= t) return TRUE;
-  return Shape(h, [&](QPainter* p) { p->drawEllipse(QRect(l, t, r - l - 1, b - t - 1)); });
+  return Shape(h, [&](QPainter* p) { p->drawEllipse(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1)); });
 }
 
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int ht) {
   if (r <= l || b <= t) return TRUE;
   return Shape(h, [&](QPainter* p) {
-    p->drawRoundedRect(QRectF(l, t, r - l - 1, b - t - 1), std::max(0, w) / 2.0, std::max(0, ht) / 2.0);
+    p->drawRoundedRect(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1), std::max(0, w) / 2.0, std::max(0, ht) / 2.0);
   });
 }
 
