@@ -340,6 +340,16 @@ PLATFORM_WINAPI_API std::string DumpTree(HWND root = nullptr);
 /// One line per thread queue: waiting sent, posted and input messages, timers and hooks. Sends
 /// no message (for the watchdog).
 PLATFORM_WINAPI_API std::string DumpQueues();
+/// A running timer: its window (null for a thread timer), id, period and whether it has a
+/// procedure of its own.
+struct TimerInfo {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT period_ms = 0;
+  bool has_proc = false;
+};
+/// The timers of the calling thread, in the order they were set.
+PLATFORM_WINAPI_API std::vector<TimerInfo> Timers();
 /// Every top-level window the program created, top first.
 PLATFORM_WINAPI_API std::vector<HWND> TopLevelWindows();
 

@@ -1128,3 +1128,52 @@ TEST_F(Gdi, KeptSurfacesRepaintOnChangeAndShowDrawingOutsidePaint) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT CALLBACK OwnFrame(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCPAINT) {
+    HDC dc = GetWindowDC(h);
+    RECT wr;
+    GetWindowRect(h, &wr);
+    RECT all{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    HBRUSH b = CreateSolidBrush(RGB(0, 160, 0));
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+    return 0;
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+// A window that answers WM_NCPAINT draws its own frame through a window DC; one that does not
+// gets the default frame: the caption, its buttons and the scroll bar.
+TEST_F(Gdi, NonClientPaintIsTheWindowsOrTheDefaults) {
+  RegisterClass(L"OwnFrame", OwnFrame, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  RegisterClass(L"PlainFrame", DefWindowProcW, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  HWND own = CreateWindowExW(0, L"OwnFrame", L"", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 120, 80, nullptr,
+                             nullptr, nullptr, nullptr);
+  QImage img = gdi::RenderWindow(own);
+  EXPECT_EQ(img.pixel(60, 5) & 0xFFFFFF, 0x00A000u);   // its own caption area
+  EXPECT_EQ(img.pixel(60, 50) & 0xFFFFFF, 0xFFFFFFu);  // the client area stays the window's
+  HWND plain = CreateWindowExW(0, L"PlainFrame", L"frame", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200,
+                               120, nullptr, nullptr, nullptr, nullptr);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+  SetScrollInfo(plain, SB_VERT, &si, TRUE);
+  img = gdi::RenderWindow(plain);
+  platform::winapi::CaptionParts cap;
+  ASSERT_TRUE(platform::winapi::CaptionPartsOf(plain, &cap));
+  const int cx = (cap.close.left + cap.close.right) / 2, cy = (cap.close.top + cap.close.bottom) / 2;
+  EXPECT_EQ(img.pixel(cx, cy) & 0xFFFFFF, 0u);  // the close button's cross
+  EXPECT_EQ(img.pixel(cap.close.left + 1, cap.close.top + 1) & 0xFFFFFF, GetSysColor(COLOR_BTNHIGHLIGHT));
+  platform::winapi::ScrollBarParts bar;
+  ASSERT_TRUE(platform::winapi::ScrollBarPartsOf(plain, SB_VERT, &bar));
+  const QRgb face = img.pixel(bar.arrow1.left + 3, bar.arrow1.top + 3) & 0xFFFFFF;
+  EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE));                                        // an arrow's face
+  EXPECT_EQ(img.pixel(bar.thumb.left + 8, bar.thumb.top + 5) & 0xFFFFFF, GetSysColor(COLOR_BTNFACE));  // the thumb
+  EXPECT_EQ(img.pixel(bar.bar.left + 8, bar.arrow2.top - 3) & 0xFFFFFF, GetSysColor(COLOR_3DLIGHT));  // the track
+  DestroyWindow(own);
+  DestroyWindow(plain);
+}
+
+}  // namespace

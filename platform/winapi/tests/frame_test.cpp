@@ -92,6 +92,9 @@ TEST_F(Frame, AHeldArrowRepeatsOnTheClockAndEscapeEndsIt) {
   platform::winapi::InjectMouse(WM_LBUTTONDOWN, down);
   ui::test::Pump();
   EXPECT_EQ(platform::winapi::PressedScrollBarPart(h, SB_VERT), SB_LINEDOWN);
+  ASSERT_EQ(platform::winapi::Timers().size(), 1u);  // the repeat, with a procedure of its own
+  EXPECT_EQ(platform::winapi::Timers()[0].hwnd, h);
+  EXPECT_TRUE(platform::winapi::Timers()[0].has_proc);
   ui::test::Advance(399);
   EXPECT_EQ(Scrolls(h).size(), 1u);  // not yet
   ui::test::Advance(1);
@@ -104,6 +107,7 @@ TEST_F(Frame, AHeldArrowRepeatsOnTheClockAndEscapeEndsIt) {
   const auto before = Scrolls(h).size();
   ui::test::Advance(500);
   EXPECT_EQ(Scrolls(h).size(), before);  // the repeat timer is gone
+  EXPECT_TRUE(platform::winapi::Timers().empty());
   platform::winapi::InjectMouse(WM_LBUTTONUP, down);
   ui::test::Pump();
   DestroyWindow(h);

@@ -116,6 +116,20 @@ TEST_F(Hooks, WindowApiObjectInstallsSharedHooks) {
   EXPECT_EQ(platform::winapi::LiveCounts().hooks, base);
 }
 
+// A chord holds its keys in order and lets them go in reverse; the character comes from the
+// keys held (Ctrl+Shift+T is the control character of T).
+TEST_F(Hooks, ChordPressesInOrderAndReleasesInReverse) {
+  ui::test::Input::Chord({VK_CONTROL, VK_SHIFT, 'T'});
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  for (const auto& l : Log())
+    if (l.hwnd == top_ && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR)) keys.emplace_back(l.msg, l.wp);
+  const std::vector<std::pair<UINT, WPARAM>> expected = {
+      {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'T'}, {WM_CHAR, 0x14},
+      {WM_KEYUP, 'T'},          {WM_KEYUP, VK_SHIFT},   {WM_KEYUP, VK_CONTROL}};
+  EXPECT_EQ(keys, expected);
+  EXPECT_FALSE(GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000);
+}
+
 TEST_F(Hooks, KeyboardHookSeesKeystrokeFlags) {
   std::vector<std::pair<WPARAM, DWORD>> seen;
   auto hook = platform::winapi::InstallHook(WH_KEYBOARD, [&](int code, WPARAM wp, LPARAM lp) -> LRESULT {
