@@ -477,6 +477,10 @@ void Paint(HWND h, Tree* t) {
     COLORREF fg = t->fg == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : t->fg;
     text.left += 2;
     DrawLabel(dc, t->font, TextOf(h, t, n), text, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fg);
+    if (n == t->caret && GetFocus() == h && !(SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+      RECT f = TextRect(h, t, n, row);
+      DrawFocusRect(dc, &f);
+    }
   }
   EndPaint(h, &ps);
 }

@@ -126,3 +126,35 @@ TEST_F(ViewScroll, TreeConnectorLinesRunDownToLaterSiblings) {
 
 }  // namespace
 }  // namespace views_test
+
+namespace views_test {
+namespace {
+
+// The focused item of a list view and the caret of a tree view show a focus rectangle once the
+// keyboard cues do.
+TEST_F(ViewScroll, FocusedItemsShowTheirRectangleWithTheCues) {
+  HWND lv = Make(WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER, 10, 10, 200, 100, 510);
+  LVCOLUMNW col;
+  col.mask = LVCF_WIDTH;
+  col.cx = 150;
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+  LVITEMW it;
+  it.mask = LVIF_TEXT | LVIF_STATE;
+  it.iItem = 0;
+  it.pszText = const_cast<LPWSTR>(L"row");
+  it.state = LVIS_FOCUSED;
+  it.stateMask = LVIS_FOCUSED;
+  SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  SetFocus(lv);
+  RECT label{LVIR_LABEL};
+  SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label));
+  // A pixel of the label's top edge on the dotted checkerboard (x + y odd), past the text.
+  const int x = label.right - 3 - ((label.right - 3 + label.top + 1) % 2), y = label.top;
+  auto edge = [&] { return gdi::RenderWindow(lv).pixel(x, y) & 0xFFFFFF; };
+  EXPECT_EQ(edge(), 0xFFFFFFu);  // cues hidden
+  SendMessageW(owner_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  EXPECT_EQ(edge(), 0u);
+}
+
+}  // namespace
+}  // namespace views_test
