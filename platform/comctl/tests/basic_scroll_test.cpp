@@ -88,14 +88,15 @@ TEST_F(Scrolling, MultiLineEditKeepsItsBarWithItsLines) {
 
 class Cues : public Controls {};
 
-// The pixel of a focus rectangle's first dot in a push button: the face inverted.
+// A pixel of a push button's focus rectangle (its top edge at y 4, dotted where x + y is odd):
+// the face inverted.
 TEST_F(Cues, FocusRectangleShowsOnlyAfterKeyboardUse) {
   HWND a = Child(WC_BUTTONW, L"&Apply", BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 80, 24, 83);
   Child(WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 100, 10, 80, 24, 84);
   SetFocus(a);
   auto dot = [&] {
     const QImage img = gdi::RenderWindow(a);
-    return static_cast<COLORREF>(img.pixel(4, 4) & 0xFFFFFF);
+    return static_cast<COLORREF>(img.pixel(5, 4) & 0xFFFFFF);
   };
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(dot(), face);  // cues hidden: no rectangle
