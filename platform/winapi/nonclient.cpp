@@ -3,6 +3,7 @@
 // the caption buttons, the scroll bars); system commands; icons; WM_SETREDRAW; F1 and WM_HELP;
 // and the keyboard cues (WM_CHANGEUISTATE / WM_UPDATEUISTATE / WM_QUERYUISTATE).
 #include <algorithm>
+#include <cwctype>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -406,6 +407,28 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     case WM_QUERYUISTATE:
       *result = UiStateOf(h);
       return true;
+    case WM_SYSCHAR: {
+      // Alt and a letter open the menu-bar item of that access key, on the top-level window.
+      HWND root = GetAncestor(h, GA_ROOT);
+      const auto typed = static_cast<wchar_t>(std::towlower(static_cast<wchar_t>(wp)));
+      const auto items = MenuItems(GetMenu(root));
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::wstring& t = items[i].text;
+        for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+          if (t[k] != L'&') continue;
+          if (t[k + 1] == L'&') {
+            ++k;
+            continue;
+          }
+          if (static_cast<wchar_t>(std::towlower(t[k + 1])) == typed) {
+            TrackMenuBar(root, static_cast<int>(i));
+            return true;
+          }
+          break;
+        }
+      }
+      return true;
+    }
     case WM_SYSKEYDOWN:
       // Alt shows the access keys.
       if (wp == VK_MENU && (UiStateOf(h) & UISF_HIDEACCEL))

@@ -283,6 +283,11 @@ TEST_F(Frame, MenuBarTakesARowAndOpensItsMenus) {
   bool command = false;
   for (const auto& l : Log()) command = command || (l.msg == WM_COMMAND && LOWORD(l.wp) == 102);
   EXPECT_TRUE(command);
+  // Alt and the access key open the same menu from the keyboard.
+  ui::test::Modal().ExpectMenu().Choose(101);
+  SetFocus(h);
+  ui::test::Input::Key('F', ui::test::Input::kAlt);
+  EXPECT_EQ(ui::test::Modal().Records().back().items.size(), 3u);
   // A plain item on the bar is a command at once; SetMenu(null) gives the row back.
   Log().clear();
   ui::test::Input::Click({wr.left + (items[1].left + items[1].right) / 2, on_file.y});
