@@ -351,10 +351,19 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
       return true;
     }
     case WM_SETREDRAW: {
+      // As on the platform, a window whose drawing is off counts as not visible (WS_VISIBLE is
+      // taken away without hiding it, and given back when drawing is on again).
       auto w = Find(h);
       if (!w) return true;
       std::lock_guard lock(S().mu);
-      w->redraw_off = !wp;
+      if (!wp && !w->redraw_off) {
+        w->redraw_off = true;
+        w->redraw_was_visible = (w->style & WS_VISIBLE) != 0;
+        w->style &= ~WS_VISIBLE;
+      } else if (wp && w->redraw_off) {
+        w->redraw_off = false;
+        if (w->redraw_was_visible) w->style |= WS_VISIBLE;
+      }
       return true;
     }
     case WM_KEYF1: {

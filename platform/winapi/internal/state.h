@@ -71,6 +71,7 @@ struct Window {
   std::atomic<std::size_t> subclass_count{0};         // subclasses.size(), readable without the lock
   ScrollBar scroll[3];  // SB_HORZ, SB_VERT, SB_CTL
   bool redraw_off = false;  // WM_SETREDRAW FALSE: invalidations wait
+  bool redraw_was_visible = false;
   HICON icon_big = nullptr, icon_small = nullptr;
   WORD ui_state = 0;  // UISF_HIDEFOCUS | UISF_HIDEACCEL bits that are set
   int caption_pressed = 0;  // the caption button held down (its hit-test code)

@@ -203,11 +203,14 @@ TEST_F(Frame, IconsRedrawHelpAndKeyboardCues) {
   // WM_SETREDRAW FALSE: invalidating asks for no paint until drawing is back on.
   ui::test::Pump();
   SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+  EXPECT_FALSE(IsWindowVisible(top));  // as on the platform, while its drawing is off
+  EXPECT_FALSE(IsWindowVisible(child));
   Log().clear();
   InvalidateRect(top, nullptr, TRUE);
   ui::test::Pump();
   EXPECT_THAT(Messages(top), ::testing::Not(::testing::Contains(WM_PAINT)));
   SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(IsWindowVisible(child));
   InvalidateRect(top, nullptr, TRUE);
   ui::test::Pump();
   EXPECT_THAT(Messages(top), ::testing::Contains(WM_PAINT));

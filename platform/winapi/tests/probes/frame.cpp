@@ -54,6 +54,16 @@ int main() {
   GetWindowRect(top, &r);
   printf("SC_RESTORE: zoomed %d, at %d,%d %dx%d\n", IsZoomed(top) ? 1 : 0, (int)r.left, (int)r.top,
          (int)(r.right - r.left), (int)(r.bottom - r.top));
+  // WM_SETREDRAW: whether the window still counts as visible while its drawing is off, and
+  // whether an invalidation made meanwhile is kept.
+  UpdateWindow(top);
+  SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(top, 0, TRUE);
+  RECT pending;
+  printf("WM_SETREDRAW FALSE: visible %d, update waiting %d\n", IsWindowVisible(top) ? 1 : 0,
+         GetUpdateRect(top, &pending, FALSE) ? 1 : 0);
+  SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+  printf("WM_SETREDRAW TRUE: visible %d\n", IsWindowVisible(top) ? 1 : 0);
   // Keyboard cues: a child asks its top-level window; the answer comes down to both.
   HWND child = CreateWindowExW(0, L"ProbeFrame", L"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, top, (HMENU)(INT_PTR)5,
                                me, 0);
