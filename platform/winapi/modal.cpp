@@ -55,6 +55,14 @@ class Headless : public IModalDriver {
 
 class Interactive : public Headless {
  public:
+  int MessageBox(const platform::MessageBoxRequest& r) override { return internal::InteractiveMessageBox(r); }
+  UINT Menu(const MenuRequest& r) override {
+    if (auto chosen = internal::InteractiveMenu(r)) return *chosen;
+    return Headless::Menu(r);
+  }
+  std::optional<FileAnswer> File(const FileRequest& r) override { return internal::InteractiveFile(r); }
+  std::optional<COLORREF> Color(const ColorRequest& r) override { return internal::InteractiveColor(r); }
+  std::optional<std::wstring> Folder(const FolderRequest& r) override { return internal::InteractiveFolder(r); }
   void Dialog(const DialogRequest& r) override {
     // A real modal loop; it also ends when the dialog disappears with its owner.
     MSG m;
