@@ -175,6 +175,7 @@ struct EventSink::Impl final : IDispatch {
   std::atomic<long> ref{1};
   std::mutex mu;
   std::map<DISPID, std::shared_ptr<Handler>> handlers;
+  std::shared_ptr<std::function<void(DISPID, const std::vector<VARIANT>&)>> any;
   IUnknown* source = nullptr;
   IID iid{};
   DWORD cookie = 0;
@@ -213,18 +214,24 @@ struct EventSink::Impl final : IDispatch {
                  UINT*) override {
     if (result) VariantInit(result);
     std::shared_ptr<Handler> h;
+    std::shared_ptr<std::function<void(DISPID, const std::vector<VARIANT>&)>> other;
     {
       std::lock_guard lock(mu);
       auto it = handlers.find(id);
       if (it != handlers.end()) h = it->second;
+      other = any;
     }
-    if (!h || !*h) return S_OK;
+    if ((!h || !*h) && (!other || !*other)) return S_OK;
     std::vector<VARIANT> args;
     if (params) {
       for (UINT i = params->cArgs; i > params->cNamedArgs; --i) args.push_back(params->rgvarg[i - 1]);
     }
     AddRef();  // the handler may destroy the EventSink that owns us
-    (*h)(args);
+    if (h && *h) {
+      (*h)(args);
+    } else {
+      (*other)(id, args);
+    }
     Release();
     return S_OK;
   }
@@ -236,12 +243,17 @@ EventSink::~EventSink() {
   {
     std::lock_guard lock(impl_->mu);
     impl_->handlers.clear();
+    impl_->any.reset();
   }
   impl_->Release();
 }
 void EventSink::On(DISPID id, Handler handler) {
   std::lock_guard lock(impl_->mu);
   impl_->handlers[id] = std::make_shared<Handler>(std::move(handler));
+}
+void EventSink::OnAny(std::function<void(DISPID, const std::vector<VARIANT>&)> handler) {
+  std::lock_guard lock(impl_->mu);
+  impl_->any = std::make_shared<std::function<void(DISPID, const std::vector<VARIANT>&)>>(std::move(handler));
 }
 HRESULT EventSink::Advise(IUnknown* source, REFIID iid) {
   if (!source) return E_POINTER;

@@ -106,6 +106,8 @@ class PLATFORM_COM_API EventSink {
   EventSink& operator=(const EventSink&) = delete;
   /// Adds or replaces the handler of one DISPID.
   void On(DISPID id, Handler handler);
+  /// A handler for events that have no handler of their own DISPID.
+  void OnAny(std::function<void(DISPID id, const std::vector<VARIANT>& args)> handler);
   /// Advises to source's connection point iid; one source at a time.
   HRESULT Advise(IUnknown* source, REFIID iid);
   HRESULT Unadvise();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/com/comptr.h"
+#include "platform/com/connection.h"
 #include "platform/com/control.h"
 #include "platform/com/persist.h"
 
@@ -56,9 +57,11 @@ class PLATFORM_COM_API ControlContainer {
   /// Closes and releases the control of a site (destroying the site window does the same).
   void Close(HWND site);
 
+  /// One hosted control (internal to the container).
+  struct Site;
+
  private:
   friend struct ContainerAccess;
-  struct Site;
   std::vector<Site*> sites_;
   std::vector<RecordedEvent> events_;
   std::function<void(HWND, const RecordedEvent&)> handler_;

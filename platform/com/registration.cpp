@@ -125,7 +125,12 @@ HRESULT RemovePlan(const RegistryPlan& plan) {
     RegDeleteValueW(k, v.name.c_str());
     RegCloseKey(k);
   }
-  // Deepest first, so a parent the plan made goes once its children have.
+  // Parents left empty go too (deepest first): an empty "CLSID" key is what registering into an
+  // empty root leaves behind.
+  for (const auto& k : std::vector<std::wstring>(keys.begin(), keys.end())) {
+    for (std::size_t cut = k.rfind(L'\\'); cut != std::wstring::npos && cut > 0; cut = k.rfind(L'\\', cut - 1))
+      keys.insert(k.substr(0, cut));
+  }
   std::vector<std::wstring> order(keys.begin(), keys.end());
   std::sort(order.begin(), order.end(), [](const std::wstring& a, const std::wstring& b) {
     return std::count(a.begin(), a.end(), L'\\') > std::count(b.begin(), b.end(), L'\\');
@@ -187,6 +192,7 @@ internal::RegistryPlan PlanOf(const ClassRegistration& r) {
   if (!GuidIsNull(r.typelib)) p.Text(key + L"\\TypeLib", L"", GuidToString(r.typelib));
   if (!r.version.empty()) p.Text(key + L"\\Version", L"", r.version);
   if (!GuidIsNull(r.app_id)) p.Text(key, L"AppID", GuidToString(r.app_id));
+  if (!r.verbs.empty()) p.Key(key + L"\\Verb");
   for (const auto& [n, text] : r.verbs) p.Text(key + L"\\Verb\\" + n, L"", text);
   if (!r.prog_id.empty()) {
     p.Text(r.prog_id, L"", r.type_name);
