@@ -243,11 +243,19 @@ class IDispatchImpl : public Itf {
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                  UINT* arg_err) override {
     T* self = static_cast<T*>(this);
-    if (self->OnOwnerThread())
-      return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
-    return CallInApartment(self->OwnerApartment(), [&] {
-      return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
-    });
+    // The object outlives the call even when a handler lets its last reference go (an event
+    // sink releasing the control that fires it).
+    self->AddRef();
+    HRESULT hr;
+    if (self->OnOwnerThread()) {
+      hr = T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+    } else {
+      hr = CallInApartment(self->OwnerApartment(), [&] {
+        return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      });
+    }
+    self->Release();
+    return hr;
   }
 };
 

@@ -1,0 +1,159 @@
+// Calls on objects owned by a thread: from a worker they run on the owner, in its waits; once
+// the owner has ended they fail with RPC_E_DISCONNECTED instead of waiting. Run under
+// ThreadSanitizer too (the "tsan" label).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/com/apartment.h"
+#include "platform/com/atl.h"
+#include "platform/com/comptr.h"
+#include "platform/com/git.h"
+#include "platform/com/tests/test_support.h"
+#include "platform/winapi/winapi.h"
+
+namespace comtest {
+namespace {
+
+using namespace platform::com;
+
+constexpr DISPID kWhere = 1;
+
+// An apartment-threaded object whose method answers the thread it runs on.
+class Owned : public CComObjectRootEx<CComSingleThreadModel>, public IDispatchImpl<Owned> {
+ public:
+  BEGIN_COM_MAP(Owned)
+  COM_INTERFACE_ENTRY(IDispatch)
+  END_COM_MAP()
+  static const DispatchTable& DispatchMembers() {
+    static const DispatchTable table{
+        {kWhere, L"Where", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           static_cast<Owned*>(s)->calls++;  // only ever touched on the owner thread
+           if (r) {
+             r->vt = VT_UI4;
+             r->ulVal = GetCurrentThreadId();
+           }
+           return S_OK;
+         }},
+    };
+    return table;
+  }
+  int calls = 0;
+};
+
+IDispatch* NewOwned() {
+  CComObject<Owned>* o = nullptr;
+  CComObject<Owned>::CreateInstance(&o);
+  o->AddRef();
+  return static_cast<IDispatch*>(o);
+}
+
+// The owner's wait: the 25.141 shape, a message wait that handles what other threads send.
+void WaitPumping(const std::atomic<bool>& done) {
+  while (!done.load()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+}
+
+class Threads : public ComTest {};
+
+TEST_F(Threads, CallFromAWorkerRunsOnTheOwner) {
+  const DWORD main_tid = GetCurrentThreadId();
+  IDispatch* obj = NewOwned();
+  IGlobalInterfaceTable* git = nullptr;
+  CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
+                   reinterpret_cast<void**>(&git));
+  DWORD cookie = 0;
+  ASSERT_EQ(git->RegisterInterfaceInGlobal(obj, IID_IDispatch, &cookie), S_OK);
+
+  std::atomic<bool> done{false};
+  DWORD worker_tid = 0, direct = 0, proxied = 0;
+  HRESULT direct_hr = E_FAIL, proxied_hr = E_FAIL;
+  std::thread worker([&] {
+    worker_tid = GetCurrentThreadId();
+    VARIANT r;
+    VariantInit(&r);
+    // Straight through the object's own pointer: its dispatch carries the call over.
+    direct_hr = platform::com::InvokeByDispid(obj, kWhere, DISPATCH_METHOD, nullptr, 0, &r);
+    direct = r.ulVal;
+    // Through the global table: a proxy to the owner.
+    IDispatch* proxy = nullptr;
+    if (SUCCEEDED(git->GetInterfaceFromGlobal(cookie, IID_IDispatch, reinterpret_cast<void**>(&proxy)))) {
+      VariantInit(&r);
+      proxied_hr = platform::com::InvokeByName(proxy, L"where", DISPATCH_METHOD, nullptr, 0, &r);
+      proxied = r.ulVal;
+      proxy->Release();
+    }
+    done = true;
+  });
+  WaitPumping(done);
+  worker.join();
+  EXPECT_NE(worker_tid, main_tid);
+  EXPECT_EQ(direct_hr, S_OK);
+  EXPECT_EQ(proxied_hr, S_OK);
+  EXPECT_EQ(direct, main_tid);
+  EXPECT_EQ(proxied, main_tid);
+  EXPECT_EQ(static_cast<CComObject<Owned>*>(obj)->calls, 2);
+  git->RevokeInterfaceFromGlobal(cookie);
+  git->Release();
+  obj->Release();
+}
+
+TEST_F(Threads, OwnerThatEndedFailsClearly) {
+  IDispatch* obj = nullptr;
+  DWORD cookie = 0;
+  IGlobalInterfaceTable* git = nullptr;
+  CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
+                   reinterpret_cast<void**>(&git));
+  std::thread owner([&] {
+    obj = NewOwned();
+    git->RegisterInterfaceInGlobal(obj, IID_IDispatch, &cookie);
+  });
+  owner.join();  // the owner thread is gone; its apartment refuses calls
+  VARIANT r;
+  VariantInit(&r);
+  EXPECT_EQ(platform::com::InvokeByDispid(obj, kWhere, DISPATCH_METHOD, nullptr, 0, &r), RPC_E_DISCONNECTED);
+  EXPECT_EQ(static_cast<CComObject<Owned>*>(obj)->calls, 0) << "never run on the caller";
+  IDispatch* proxy = nullptr;
+  EXPECT_EQ(git->GetInterfaceFromGlobal(cookie, IID_IDispatch, reinterpret_cast<void**>(&proxy)), RPC_E_DISCONNECTED);
+  EXPECT_EQ(proxy, nullptr);
+  EXPECT_EQ(git->RevokeInterfaceFromGlobal(cookie), S_OK);
+  git->Release();
+  obj->Release();
+}
+
+TEST_F(Threads, ProxyOfAnObjectOwnedByAWorker) {
+  // The owner is a worker with a message loop; the main thread calls through a proxy.
+  std::atomic<bool> ready{false}, stop{false};
+  IDispatch* obj = nullptr;
+  platform::com::ApartmentRef owner_apartment;
+  DWORD owner_tid = 0;
+  std::thread owner([&] {
+    owner_tid = GetCurrentThreadId();
+    obj = NewOwned();
+    owner_apartment = platform::com::CurrentApartment();
+    ready = true;
+    WaitPumping(stop);
+    obj->Release();  // the owner lets its object go before it ends
+  });
+  while (!ready.load()) std::this_thread::yield();
+  IDispatch* proxy = nullptr;
+  obj->AddRef();
+  ASSERT_EQ(platform::com::CreateProxyObject(obj, owner_apartment, &proxy), S_OK);
+  obj->Release();
+  _variant_t r;
+  ASSERT_EQ(platform::com::InvokeByDispid(proxy, kWhere, DISPATCH_METHOD, nullptr, 0, &r), S_OK);
+  EXPECT_EQ(r.ulVal, owner_tid);
+  proxy->Release();
+  stop = true;
+  owner.join();
+  EXPECT_FALSE(platform::com::ApartmentAlive(owner_apartment));
+  EXPECT_EQ(platform::com::CallInApartment(owner_apartment, [] { return S_OK; }), RPC_E_DISCONNECTED);
+}
+
+}  // namespace
+}  // namespace comtest
