@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/com/apartment.h"
@@ -69,19 +70,35 @@ class CComObjectRootBase {
   ULONG InternalRelease() { return static_cast<ULONG>(--ref_); }
   /// The thread this object belongs to (null for free-threaded objects).
   const platform::com::ApartmentRef& OwnerApartment() const { return owner_; }
-  /// True when the caller may call the object directly.
-  bool OnOwnerThread() const { return !owner_ || platform::com::IsCurrentApartment(owner_); }
+  /// True when the caller may call the object directly: no owner, or on the owner's thread while
+  /// it runs (a later thread that reuses the thread's identity is not the owner).
+  bool OnOwnerThread() const {
+    return !owner_ || (owner_thread_ == __builtin_thread_pointer() && owner_alive_->load(std::memory_order_relaxed));
+  }
+
+  // Calls in progress on the owner thread, and references that events asked to keep until the
+  // outermost call returns (so an object released inside its own event outlives the method that
+  // fired it). Touched on the owner thread only.
+  int invoke_depth_ = 0;
+  int deferred_releases_ = 0;
 
  protected:
   std::atomic<long> ref_{0};
   platform::com::ApartmentRef owner_;
+  void* owner_thread_ = nullptr;  // the owner's thread pointer: unique among running threads
+  const std::atomic<bool>* owner_alive_ = nullptr;
 };
 
 template <class ThreadModel>
 class CComObjectRootEx : public CComObjectRootBase {
  public:
+  static constexpr bool kOwnedByThread = ThreadModel::kOwned;
   CComObjectRootEx() {
-    if constexpr (ThreadModel::kOwned) owner_ = platform::com::CurrentApartment();
+    if constexpr (ThreadModel::kOwned) {
+      owner_ = platform::com::CurrentApartment();
+      owner_thread_ = __builtin_thread_pointer();
+      owner_alive_ = platform::com::ApartmentAliveFlag(owner_);
+    }
   }
 };
 
@@ -243,19 +260,25 @@ class IDispatchImpl : public Itf {
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                  UINT* arg_err) override {
     T* self = static_cast<T*>(this);
-    // The object outlives the call even when a handler lets its last reference go (an event
-    // sink releasing the control that fires it).
-    self->AddRef();
-    HRESULT hr;
-    if (self->OnOwnerThread()) {
-      hr = T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+    if (self->OnOwnerThread()) return InvokeHere(self, id, flags, params, result, excep, arg_err);
+    return CallInApartment(self->OwnerApartment(),
+                           [&] { return InvokeHere(self, id, flags, params, result, excep, arg_err); });
+  }
+
+ private:
+  static HRESULT InvokeHere(T* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                            UINT* arg_err) {
+    if constexpr (T::kOwnedByThread) {
+      ++self->invoke_depth_;
+      const HRESULT hr = T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      if (--self->invoke_depth_ == 0 && self->deferred_releases_) {
+        int n = std::exchange(self->deferred_releases_, 0);
+        while (n-- > 0) self->Release();  // the last may delete the object: nothing follows
+      }
+      return hr;
     } else {
-      hr = CallInApartment(self->OwnerApartment(), [&] {
-        return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
-      });
+      return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
     }
-    self->Release();
-    return hr;
   }
 };
 
@@ -292,7 +315,16 @@ class IConnectionPointContainerImpl : public IConnectionPointContainer {
   /// Fires an event by DISPID on the outgoing interface iid (arguments in the caller's order).
   HRESULT FireEvent(REFIID iid, DISPID id, const VARIANT* args = nullptr, UINT count = 0) {
     ConnectionPoint* p = Point(iid);
-    return p ? p->Fire(id, args, count) : CONNECT_E_NOCONNECTION;
+    if (!p) return CONNECT_E_NOCONNECTION;
+    if constexpr (T::kOwnedByThread) {
+      // Inside a dispatch call the object stays until that call returns, whatever the sinks do.
+      T* self = static_cast<T*>(this);
+      if (self->invoke_depth_ > 0 && self->OnOwnerThread()) {
+        self->InternalAddRef();
+        ++self->deferred_releases_;
+      }
+    }
+    return p->Fire(id, args, count);
   }
   void CloseConnectionPoints() {
     for (auto& p : points_) p.second->UnadviseAll();
