@@ -284,3 +284,29 @@ TEST_F(Streams, TypeLibraryFileForm) {
 
 }  // namespace
 }  // namespace comtest
+
+namespace comtest {
+namespace {
+
+std::vector<std::uint8_t> ReadSeed(const char* path) {
+  std::ifstream f(std::string(TARNWELL_SOURCE_DIR) + "/fuzz/" + path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// The fuzz targets' good seeds are what the readers accept, so the fuzzers start inside the format.
+TEST_F(Streams, FuzzSeedsAreWellFormed) {
+  platform::com::PropertyMap props;
+  std::string error;
+  ASSERT_EQ(platform::com::LoadPropertyBytes(ReadSeed("com_persisted_properties/corpus/properties_ok.bin"), &props,
+                                             &error),
+            S_OK)
+      << error;
+  EXPECT_EQ(props.size(), 7u);
+  EXPECT_EQ(props.Find(L"Value")->lVal, 41);
+  auto lib = platform::com::ReadTypeLibBytes(ReadSeed("com_type_library/corpus/library_ok.tlb"), &error);
+  ASSERT_TRUE(lib) << error;
+  EXPECT_EQ(lib->types.size(), 2u);
+}
+
+}  // namespace
+}  // namespace comtest
