@@ -38,6 +38,11 @@ struct InterfaceEntry {
   const IID* iid;
   void* (*cast)(void* self);
 };
+/// The HRESULT of the exception being handled, for a call that must not let it escape: a
+/// CAtlException's or _com_error's own code, else DISP_E_EXCEPTION, with a level-1 line in the
+/// product log naming `where` and the member. Call it inside a catch block only.
+PLATFORM_COM_API HRESULT CurrentExceptionResult(const char* where, DISPID id, EXCEPINFO* excep);
+
 /// QueryInterface over an interface map (IUnknown: the first row). AddRefs what it returns.
 PLATFORM_COM_API HRESULT InternalQueryInterface(void* self, const InterfaceEntry* entries, REFIID iid, void** ppv);
 
@@ -270,14 +275,23 @@ class IDispatchImpl : public Itf {
                             UINT* arg_err) {
     if constexpr (T::kOwnedByThread) {
       ++self->invoke_depth_;
-      const HRESULT hr = T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      HRESULT hr;
+      try {
+        hr = T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      } catch (...) {
+        hr = CurrentExceptionResult("dispatch call", id, excep);
+      }
       if (--self->invoke_depth_ == 0 && self->deferred_releases_) {
         int n = std::exchange(self->deferred_releases_, 0);
         while (n-- > 0) self->Release();  // the last may delete the object: nothing follows
       }
       return hr;
     } else {
-      return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      try {
+        return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      } catch (...) {
+        return CurrentExceptionResult("dispatch call", id, excep);
+      }
     }
   }
 };

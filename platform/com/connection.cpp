@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/com/atl.h"
 #include "platform/com/com.h"
 #include "platform/com/internal/util.h"
 
@@ -227,10 +228,15 @@ struct EventSink::Impl final : IDispatch {
       for (UINT i = params->cArgs; i > params->cNamedArgs; --i) args.push_back(params->rgvarg[i - 1]);
     }
     AddRef();  // the handler may destroy the EventSink that owns us
-    if (h && *h) {
-      (*h)(args);
-    } else {
-      (*other)(id, args);
+    // An exception ends the handler, never the program: it becomes a level-1 log line.
+    try {
+      if (h && *h) {
+        (*h)(args);
+      } else {
+        (*other)(id, args);
+      }
+    } catch (...) {
+      CurrentExceptionResult("event", id, nullptr);
     }
     Release();
     return S_OK;

@@ -2,6 +2,8 @@
 // and an object that goes away inside its own event.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/com/atl.h"
 #include "platform/com/comptr.h"
 #include "platform/com/stream.h"
@@ -13,7 +15,7 @@ namespace {
 using namespace platform::com;
 
 constexpr IID kCounterEvents{0x1A2B3C4D, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
-constexpr DISPID kCount = 7, kAdd = 8, kName = 9;
+constexpr DISPID kCount = 7, kAdd = 8, kName = 9, kThrow = 10;
 constexpr DISPID kEventAdded = 100;
 
 class Counter : public CComObjectRootEx<CComSingleThreadModel>,
@@ -66,6 +68,11 @@ class Counter : public CComObjectRootEx<CComSingleThreadModel>,
            // Still safe to touch ourselves: the event kept us alive.
            c->fired++;
            return S_OK;
+         }},
+        {kThrow, L"Throw", DISPATCH_METHOD,
+         [](void*, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           if (p->cArgs) AtlThrow(E_ACCESSDENIED);
+           throw std::runtime_error("boom");
          }},
         {kName, L"Name", DISPATCH_PROPERTYGET,
          [](void*, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
@@ -140,6 +147,29 @@ TEST_F(Dispatch, Failures) {
   DISPID id = 0;
   EXPECT_EQ(d->GetIDsOfNames(IID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME);
   EXPECT_EQ(id, DISPID_UNKNOWN);
+}
+
+TEST_F(Dispatch, ExceptionsStopAtTheCallBoundary) {
+  IDispatchPtr d(NewCounter(), false);
+  EXCEPINFO info{};
+  UINT arg_err = 0;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(d->Invoke(kThrow, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &info, &arg_err), DISP_E_EXCEPTION);
+  EXPECT_STREQ(info.bstrDescription, L"boom");
+  SysFreeString(info.bstrDescription);
+  _variant_t one(1);
+  EXPECT_EQ(platform::com::InvokeByDispid(d, kThrow, DISPATCH_METHOD, &one, 1, nullptr), E_ACCESSDENIED);
+  // A sink's handler that throws ends as a log line; the source and the other events go on.
+  platform::com::EventSink sink;
+  int after = 0;
+  sink.On(kEventAdded, [&](const std::vector<VARIANT>& args) {
+    if (args[0].lVal == 1) throw std::invalid_argument("bad event");
+    ++after;
+  });
+  ASSERT_EQ(sink.Advise(d, kCounterEvents), S_OK);
+  EXPECT_EQ(platform::com::InvokeByDispid(d, kAdd, DISPATCH_METHOD, &one, 1, nullptr), S_OK);
+  EXPECT_EQ(platform::com::InvokeByDispid(d, kAdd, DISPATCH_METHOD, &one, 1, nullptr), S_OK);
+  EXPECT_EQ(after, 1);
 }
 
 TEST_F(Dispatch, EventByDispidReachesSinkMap) {
