@@ -237,6 +237,13 @@ TEST_F(Registration, RegistrarRefusesScriptsOutsideTheRootOrMalformed) {
     EXPECT_FALSE(r.error().empty());
     EXPECT_TRUE(DumpClasses().empty()) << platform::ToUtf8(script) << ": nothing written";
   }
+  // A ProgID is one key name: one that would reach into another key is refused.
+  platform::com::ClassRegistration sneaky;
+  sneaky.clsid = kHelperClsid;
+  sneaky.type_name = L"x";
+  sneaky.prog_id = L"CLSID\\{6E0A4C31-52B7-4F0D-9A61-3C2711D48E05}";
+  EXPECT_EQ(platform::com::RegisterClassKeys(sneaky), E_INVALIDARG);
+  EXPECT_TRUE(DumpClasses().empty());
   // A replacement holding quotes and braces stays one value.
   platform::com::Registrar r;
   r.AddReplacement(L"MODULE", L"/opt/it's {odd}/lib.so");

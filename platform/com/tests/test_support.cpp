@@ -1,6 +1,7 @@
 #include "platform/com/tests/test_support.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "platform/base/text.h"
 #include "platform/com/apartment.h"
@@ -11,7 +12,9 @@ namespace {
 
 std::wstring TestKey() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return L"Software\\TarnwellComTests\\" + platform::FromUtf8(info ? info->test_suite_name() : "x") + L"." +
+  // The process id too, so that two runs at once over one store keep apart.
+  return L"Software\\TarnwellComTests\\" + std::to_wstring(::getpid()) + L"\\" +
+         platform::FromUtf8(info ? info->test_suite_name() : "x") + L"." +
          platform::FromUtf8(info ? info->name() : "x") + L"\\Classes";
 }
 
@@ -74,7 +77,9 @@ void ComTest::SetUp() {
 void ComTest::TearDown() {
   CoFreeUnusedLibraries();
   EXPECT_EQ(platform::com::LiveObjects(), objects_at_start_) << "COM objects left alive by the test";
-  DeleteTree(HKEY_CURRENT_USER, TestKey());
+  const std::wstring mine = L"Software\\TarnwellComTests\\" + std::to_wstring(::getpid());
+  DeleteTree(HKEY_CURRENT_USER, mine);
+  RegDeleteKeyExW(HKEY_CURRENT_USER, L"Software\\TarnwellComTests", 0, 0);  // refused while others run
   platform::com::SetClassesRoot(saved_root_);
   Desktop::TearDown();
 }

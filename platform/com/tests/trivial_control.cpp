@@ -25,6 +25,23 @@ struct ITrivial : IDispatch {
 
 LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
 
+// The window class lives as long as the module: it names a procedure inside it, and the module
+// is unloaded when it can be (CoFreeUnusedLibraries) and loaded again later.
+struct WindowClass {
+  bool registered = false;
+  void Ensure() {
+    if (registered) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &ControlProc;
+    wc.lpszClassName = kWindowClass;
+    registered = RegisterClassExW(&wc) != 0;
+  }
+  ~WindowClass() {
+    if (registered) UnregisterClassW(kWindowClass, nullptr);
+  }
+} g_window_class;
+
 class TrivialControl : public CComObjectRootEx<CComSingleThreadModel>,
                        public CComCoClass<TrivialControl, &kTrivialClsid>,
                        public IDispatchImpl<TrivialControl, ITrivial>,
@@ -147,14 +164,7 @@ class TrivialControl : public CComObjectRootEx<CComSingleThreadModel>,
   HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT pos) override {
     if (verb != OLEIVERB_INPLACEACTIVATE && verb != OLEIVERB_SHOW && verb != OLEIVERB_PRIMARY) return E_NOTIMPL;
     if (hwnd_) return S_OK;
-    static bool registered = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = &ControlProc;
-      wc.lpszClassName = kWindowClass;
-      return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
+    g_window_class.Ensure();
     const RECT r = pos ? *pos : RECT{0, 0, 100, 20};
     hwnd_ = CreateWindowExW(0, kWindowClass, caption_.c_str(), WS_CHILD | WS_VISIBLE, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr);
