@@ -59,7 +59,67 @@ void WaitPumping(const std::atomic<bool>& done) {
   }
 }
 
+// A fixed interface and its hand-written proxy: each method runs on the owner.
+struct IProbe : IUnknown {
+  static constexpr IID kIid{0x7A0C1E55, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 9}};
+  virtual HRESULT Thread(DWORD* tid) = 0;
+};
+
+class Probe : public CComObjectRootEx<CComSingleThreadModel>, public IProbe {
+ public:
+  BEGIN_COM_MAP(Probe)
+  COM_INTERFACE_ENTRY(IProbe)
+  END_COM_MAP()
+  HRESULT Thread(DWORD* tid) override {
+    *tid = GetCurrentThreadId();
+    return S_OK;
+  }
+};
+
+class ProbeProxy final : public IProbe, public platform::com::ProxyOf<IProbe> {
+ public:
+  using ProxyOf::ProxyOf;
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    if (iid != IID_IUnknown && iid != IProbe::kIid) return E_NOINTERFACE;
+    *ppv = static_cast<IProbe*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++ref_; }
+  ULONG Release() override {
+    const ULONG r = --ref_;
+    if (!r) delete this;
+    return r;
+  }
+  HRESULT Thread(DWORD* tid) override {
+    return Call([&](IProbe* t) { return t->Thread(tid); });
+  }
+
+ private:
+  std::atomic<ULONG> ref_{1};
+};
+
 class Threads : public ComTest {};
+
+TEST_F(Threads, FixedInterfaceProxyRunsOnTheOwner) {
+  CComObject<Probe>* probe = nullptr;
+  CComObject<Probe>::CreateInstance(&probe);
+  probe->AddRef();
+  auto* proxy = new ProbeProxy(probe, platform::com::CurrentApartment());
+  probe->Release();  // the proxy holds it
+  std::atomic<bool> done{false};
+  DWORD seen = 0;
+  HRESULT hr = E_FAIL;
+  std::thread worker([&] {
+    hr = proxy->Thread(&seen);
+    done = true;
+  });
+  WaitPumping(done);
+  worker.join();
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(seen, GetCurrentThreadId());
+  proxy->Release();
+}
 
 TEST_F(Threads, CallFromAWorkerRunsOnTheOwner) {
   const DWORD main_tid = GetCurrentThreadId();

@@ -317,6 +317,7 @@ class Helper : public CComObjectRootEx<CComMultiThreadModel>,
   }
 };
 
+OBJECT_ENTRY_AUTO(kTrivialClsid, TrivialControl)
 OBJECT_ENTRY_AUTO(kHelperClsid, Helper)
 
 // The module's own registry script: its AppID.
@@ -401,17 +402,6 @@ SelfRegistration Steps() {
 }  // namespace
 
 TEST_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (clsid == kTrivialClsid) {
-    // The control's factory, kept like the object map's.
-    static IClassFactory* factory = [] {
-      IClassFactory* f = nullptr;
-      CreateClassFactory(&TrivialControl::CreateInstance, &ModuleLockCount(), &f);
-      CountObject(-1);  // held for the module's life, not a live object of a test
-      return f;
-    }();
-    return factory->QueryInterface(riid, ppv);
-  }
   return ThisModule().GetClassObject(clsid, riid, ppv);
 }
 TEST_EXPORT HRESULT DllCanUnloadNow() { return ThisModule().CanUnloadNow(); }
