@@ -32,12 +32,13 @@ DispatchTable::DispatchTable(std::initializer_list<DispatchEntry> entries) : by_
   // Positive DISPIDs packed within 1024: a direct index (stock members below zero search).
   std::size_t first = 0;
   while (first < by_id_.size() && by_id_[first].id < 0) ++first;
-  if (first < by_id_.size() && by_id_.back().id - by_id_[first].id < 1024 && by_id_.size() < 32000) {
+  if (first < by_id_.size() && by_id_.back().id - by_id_[first].id < 1024) {
     min_id_ = by_id_[first].id;
-    dense_.assign(static_cast<std::size_t>(by_id_.back().id - min_id_ + 1), -1);
-    for (std::size_t i = first; i < by_id_.size(); ++i)
-      if (dense_[static_cast<std::size_t>(by_id_[i].id - min_id_)] < 0)
-        dense_[static_cast<std::size_t>(by_id_[i].id - min_id_)] = static_cast<std::int16_t>(i);
+    dense_.assign(static_cast<std::size_t>(by_id_.back().id - min_id_ + 1), DispatchEntry{0, L"", 0, nullptr});
+    for (std::size_t i = first; i < by_id_.size(); ++i) {
+      DispatchEntry& slot = dense_[static_cast<std::size_t>(by_id_[i].id - min_id_)];
+      if (!slot.handler) slot = by_id_[i];
+    }
   }
 }
 

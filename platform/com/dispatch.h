@@ -114,7 +114,7 @@ class PLATFORM_COM_API DispatchTable {
   const DispatchEntry* Find(DISPID id) const {
     // The hot path of every call by DISPID: a direct index when the table has one.
     const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - min_id_);
-    if (at < dense_.size()) return dense_[at] < 0 ? nullptr : &by_id_[static_cast<std::size_t>(dense_[at])];
+    if (at < dense_.size()) return dense_[at].handler ? &dense_[at] : nullptr;
     return FindSorted(id);
   }
   const DispatchEntry* Find(std::wstring_view name) const;
@@ -144,10 +144,10 @@ class PLATFORM_COM_API DispatchTable {
   const DispatchEntry* FindSorted(DISPID id) const;
   std::vector<DispatchEntry> by_id_;
   std::vector<std::size_t> by_name_;  // indexes into by_id_, sorted by folded name
-  // DISPIDs min_id_..min_id_ + dense_.size() - 1 straight to their entry (-1: none), when the
-  // table's own DISPIDs lie close together.
+  // DISPIDs min_id_..min_id_ + dense_.size() - 1 straight to a copy of their entry (no handler:
+  // none), when the table's own DISPIDs lie close together.
   DISPID min_id_ = 0;
-  std::vector<std::int16_t> dense_;
+  std::vector<DispatchEntry> dense_;
 };
 
 /// Argument i of a call in the caller's order (0: first argument), following BYREF, converted

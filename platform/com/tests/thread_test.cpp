@@ -163,6 +163,45 @@ TEST_F(Threads, CallFromAWorkerRunsOnTheOwner) {
   obj->Release();
 }
 
+// The owner sends to a worker's window, and the worker's handler calls back into the owner's
+// object: the owner handles the call inside its own send, so neither waits for the other.
+IDispatch* g_callback_target = nullptr;
+LRESULT CALLBACK CallBackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP + 7) {
+    _variant_t r;
+    const HRESULT hr = InvokeByDispid(g_callback_target, kWhere, DISPATCH_METHOD, nullptr, 0, &r);
+    return SUCCEEDED(hr) ? static_cast<LRESULT>(r.ulVal) : -1;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(Threads, CallBackIntoTheOwnerDuringItsOwnSend) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &CallBackProc;
+    wc.lpszClassName = L"ComTestCallBack";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  g_callback_target = NewOwned();
+  std::atomic<HWND> window{nullptr};
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    HWND w = CreateWindowExW(0, L"ComTestCallBack", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    window = w;
+    WaitPumping(stop);
+    DestroyWindow(w);
+  });
+  while (!window.load()) std::this_thread::yield();
+  const LRESULT where = SendMessageW(window.load(), WM_APP + 7, 0, 0);
+  EXPECT_EQ(static_cast<DWORD>(where), GetCurrentThreadId());
+  stop = true;
+  worker.join();
+  g_callback_target->Release();
+  g_callback_target = nullptr;
+}
+
 TEST_F(Threads, OwnerThatEndedFailsClearly) {
   IDispatch* obj = nullptr;
   DWORD cookie = 0;
