@@ -303,8 +303,12 @@ template <class T>
 class IConnectionPointContainerImpl : public IConnectionPointContainer {
  public:
   HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    std::vector<IConnectionPoint*> points;
+    for (auto& p : points_) points.push_back(p.second->Point());
+    const HRESULT hr = CreateConnectionPointEnum(points, out);
+    for (IConnectionPoint* p : points) p->Release();
+    return hr;
   }
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
     if (!out) return E_POINTER;

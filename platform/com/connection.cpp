@@ -8,6 +8,7 @@
 
 #include "platform/com/atl.h"
 #include "platform/com/com.h"
+#include "platform/com/internal/enumerator.h"
 #include "platform/com/internal/util.h"
 
 using platform::com::internal::Ref;
@@ -37,6 +38,23 @@ PLATFORM_COM_API HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD cookie)
 namespace platform::com {
 
 namespace {
+
+struct ConnectionTraits {
+  static void Hold(CONNECTDATA& c) { c.pUnk->AddRef(); }
+  static void Drop(CONNECTDATA& c) { c.pUnk->Release(); }
+  static CONNECTDATA Copy(const CONNECTDATA& c) {
+    c.pUnk->AddRef();
+    return c;
+  }
+};
+struct PointTraits {
+  static void Hold(IConnectionPoint* p) { p->AddRef(); }
+  static void Drop(IConnectionPoint* p) { p->Release(); }
+  static IConnectionPoint* Copy(IConnectionPoint* p) {
+    p->AddRef();
+    return p;
+  }
+};
 
 class PointImpl final : public ConnectionPoint, public IConnectionPoint {
  public:
@@ -95,8 +113,15 @@ class PointImpl final : public ConnectionPoint, public IConnectionPoint {
     return S_OK;
   }
   HRESULT EnumConnections(IEnumConnections** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    std::vector<CONNECTDATA> snapshot;
+    {
+      std::lock_guard lock(mu_);
+      snapshot = sinks_;
+    }
+    *out = new internal::Enumerator<IEnumConnections, CONNECTDATA, ConnectionTraits>(std::move(snapshot));
+    (*out)->AddRef();
+    return S_OK;
   }
 
   // ConnectionPoint.
@@ -165,6 +190,13 @@ class PointImpl final : public ConnectionPoint, public IConnectionPoint {
 };
 
 }  // namespace
+
+HRESULT CreateConnectionPointEnum(const std::vector<IConnectionPoint*>& points, IEnumConnectionPoints** out) {
+  if (!out) return E_POINTER;
+  *out = new internal::Enumerator<IEnumConnectionPoints, IConnectionPoint*, PointTraits>(points);
+  (*out)->AddRef();
+  return S_OK;
+}
 
 std::shared_ptr<ConnectionPoint> ConnectionPoint::Create(IConnectionPointContainer* container, REFIID iid) {
   return std::make_shared<PointImpl>(container, iid);

@@ -198,6 +198,27 @@ TEST_F(Dispatch, EventByDispidReachesSinkMap) {
   EXPECT_EQ(cpc->FindConnectionPoint(IID_IStream, &cp), CONNECT_E_NOCONNECTION);
   ASSERT_EQ(cpc->FindConnectionPoint(kCounterEvents, &cp), S_OK);
   EXPECT_EQ(cp->Unadvise(12345), CONNECT_E_NOCONNECTION);
+  IEnumConnectionPoints* points = nullptr;
+  ASSERT_EQ(cpc->EnumConnectionPoints(&points), S_OK);
+  IConnectionPoint* first = nullptr;
+  ASSERT_EQ(points->Next(1, &first, nullptr), S_OK);
+  IID iid{};
+  first->GetConnectionInterface(&iid);
+  EXPECT_EQ(iid, kCounterEvents);
+  first->Release();
+  EXPECT_EQ(points->Next(1, &first, nullptr), S_FALSE);
+  points->Release();
+  {
+    platform::com::EventSink again;
+    ASSERT_EQ(again.Advise(d, kCounterEvents), S_OK);
+    IEnumConnections* conns = nullptr;
+    ASSERT_EQ(cp->EnumConnections(&conns), S_OK);
+    CONNECTDATA cd{};
+    ASSERT_EQ(conns->Next(1, &cd, nullptr), S_OK);
+    EXPECT_NE(cd.dwCookie, 0u);
+    cd.pUnk->Release();
+    conns->Release();
+  }
   cp->Release();
   cpc->Release();
 }

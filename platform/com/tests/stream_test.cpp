@@ -98,6 +98,18 @@ TEST_F(Streams, StorageInATemporaryFileAndANamedOne) {
   EXPECT_EQ(StgCreateDocfile(file.c_str(), STGM_READWRITE, 0, &stg), STG_E_FILEALREADYEXISTS);
 
   ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, STGM_READ, nullptr, 0, &stg), S_OK);
+  {
+    IEnumSTATSTG* e = nullptr;
+    ASSERT_EQ(stg->EnumElements(0, nullptr, 0, &e), S_OK);
+    STATSTG st[2];
+    ULONG got = 0;
+    EXPECT_EQ(e->Next(2, st, &got), S_FALSE);
+    ASSERT_EQ(got, 1u);
+    EXPECT_STREQ(st[0].pwcsName, L"Inner");
+    EXPECT_EQ(st[0].type, STGTY_STORAGE);
+    CoTaskMemFree(st[0].pwcsName);
+    e->Release();
+  }
   ASSERT_EQ(stg->OpenStorage(L"inner", nullptr, STGM_READ, nullptr, 0, &sub), S_OK);
   ASSERT_EQ(sub->OpenStream(L"DATA", nullptr, STGM_READ, 0, &s), S_OK);
   char buf[8] = {};
