@@ -152,6 +152,55 @@ TEST_F(Pictures, PictureDispOwnsItsBitmap) {
   EXPECT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(&p)), E_INVALIDARG);
 }
 
+TEST_F(Pictures, SavedPictureLoadsBack) {
+  HBITMAP bmp = CreateCompatibleBitmap(nullptr, 7, 5);
+  PICTDESC desc{};
+  desc.cbSizeofstruct = sizeof desc;
+  desc.picType = PICTYPE_BITMAP;
+  desc.bmp.hbitmap = bmp;
+  IPicture* pic = nullptr;
+  ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(&pic)), S_OK);
+  IStream* s = nullptr;
+  CreateStreamOnHGlobal(nullptr, TRUE, &s);
+  LONG size = 0;
+  ASSERT_EQ(pic->SaveAsFile(s, TRUE, &size), S_OK);
+  EXPECT_GT(size, 0);
+  pic->Release();
+  LARGE_INTEGER zero{};
+  s->Seek(zero, STREAM_SEEK_SET, nullptr);
+  IPictureDisp* back = nullptr;
+  ASSERT_EQ(OleLoadPicture(s, size, FALSE, IID_IPictureDisp, reinterpret_cast<void**>(&back)), S_OK);
+  _variant_t w;
+  ASSERT_EQ(platform::com::InvokeByName(back, L"Width", DISPATCH_PROPERTYGET, nullptr, 0, &w), S_OK);
+  EXPECT_EQ(static_cast<int>(w), MulDiv(7, 2540, 96));
+  back->Release();  // it owns the bitmap it made
+  s->Release();
+  IStream* junk = nullptr;
+  CreateStreamOnHGlobal(nullptr, TRUE, &junk);
+  junk->Write("not a picture", 13, nullptr);
+  junk->Seek(zero, STREAM_SEEK_SET, nullptr);
+  EXPECT_EQ(OleLoadPicture(junk, 0, FALSE, IID_IPicture, reinterpret_cast<void**>(&pic)), CTL_E_INVALIDPROPERTYVALUE);
+  junk->Release();
+}
+
+TEST_F(Pictures, ClassObjectsRegisteredInTheProcess) {
+  const CLSID clsid{0xBB, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  IClassFactory* f = nullptr;
+  ASSERT_EQ(CreateClassFactory(&CComObject<Thing>::CreateInstance, nullptr, &f), S_OK);
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(clsid, f, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  f->Release();
+  IDispatchPtr d;
+  EXPECT_EQ(d.CreateInstance(clsid), S_OK);
+  IUnknown* outer = d;
+  IUnknown* agg = nullptr;
+  EXPECT_EQ(CoCreateInstance(clsid, outer, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&agg)),
+            CLASS_E_NOAGGREGATION);
+  d = nullptr;
+  ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
+  EXPECT_EQ(d.CreateInstance(clsid), REGDB_E_CLASSNOTREG);
+}
+
 TEST_F(Pictures, FontDispRoundTripsCySizes) {
   IFontDisp* f = nullptr;
   ASSERT_EQ(OleCreateFontIndirect(nullptr, IID_IFontDisp, reinterpret_cast<void**>(&f)), S_OK);
