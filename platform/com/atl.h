@@ -78,7 +78,8 @@ class CComObjectRootBase {
   /// True when the caller may call the object directly: no owner, or on the owner's thread while
   /// it runs (a later thread that reuses the thread's identity is not the owner).
   bool OnOwnerThread() const {
-    return !owner_ || (owner_thread_ == __builtin_thread_pointer() && owner_alive_->load(std::memory_order_relaxed));
+    return !owner_thread_ ||
+           (owner_thread_ == __builtin_thread_pointer() && owner_alive_->load(std::memory_order_relaxed));
   }
 
   // Calls in progress on the owner thread, and references that events asked to keep until the
@@ -265,7 +266,8 @@ class IDispatchImpl : public Itf {
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                  UINT* arg_err) override {
     T* self = static_cast<T*>(this);
-    if (self->OnOwnerThread()) return InvokeHere(self, id, flags, params, result, excep, arg_err);
+    if (self->OnOwnerThread()) [[likely]]
+      return InvokeHere(self, id, flags, params, result, excep, arg_err);
     return CallInApartment(self->OwnerApartment(),
                            [&] { return InvokeHere(self, id, flags, params, result, excep, arg_err); });
   }
@@ -281,7 +283,7 @@ class IDispatchImpl : public Itf {
       } catch (...) {
         hr = CurrentExceptionResult("dispatch call", id, excep);
       }
-      if (--self->invoke_depth_ == 0 && self->deferred_releases_) {
+      if (--self->invoke_depth_ == 0 && self->deferred_releases_) [[unlikely]] {
         int n = std::exchange(self->deferred_releases_, 0);
         while (n-- > 0) self->Release();  // the last may delete the object: nothing follows
       }

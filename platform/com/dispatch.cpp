@@ -10,10 +10,16 @@ namespace platform::com {
 
 namespace {
 
+// Member names are ASCII nearly always: fold those here, the rest through the text library.
+inline wchar_t Fold(wchar_t c) {
+  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+  return platform::ToLowerChar(c);
+}
+
 int CompareFolded(std::wstring_view a, std::wstring_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const wchar_t x = platform::ToLowerChar(a[i]), y = platform::ToLowerChar(b[i]);
+    const wchar_t x = Fold(a[i]), y = Fold(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
