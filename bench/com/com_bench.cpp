@@ -57,7 +57,8 @@ class Adder : public CComObjectRootEx<CComSingleThreadModel>, public IDispatchIm
            return hr;
          }},
         {2, L"Reset", DISPATCH_METHOD, [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
-        {3, L"Total", DISPATCH_PROPERTYGET, [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
+        {3, L"Total", DISPATCH_PROPERTYGET,
+         [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
     };
     return table;
   }

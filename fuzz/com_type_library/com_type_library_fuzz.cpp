@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (UINT k = 0; k < attr->cImplTypes; ++k) {
       DWORD ref = 0;
       ITypeInfo* other = nullptr;
-      if (SUCCEEDED(ti->GetRefTypeOfImplType(k, &ref)) && SUCCEEDED(ti->GetRefTypeInfo(ref, &other))) other->Release();
+      if (SUCCEEDED(ti->GetRefTypeOfImplType(k, &ref)) && SUCCEEDED(ti->GetRefTypeInfo(ref, &other)))
+        other->Release();
     }
     for (const auto& m : lib->types[i].members) {
       BSTR names[4] = {};

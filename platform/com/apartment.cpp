@@ -178,8 +178,8 @@ class DispatchProxy final : public IDispatch {
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* excep, UINT* arg_err) override {
-    return CallInApartment(owner_,
-                           [&] { return target_->Invoke(id, riid, lcid, flags, params, result, excep, arg_err); });
+    return CallInApartment(
+        owner_, [&] { return target_->Invoke(id, riid, lcid, flags, params, result, excep, arg_err); });
   }
 
  private:

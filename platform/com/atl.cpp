@@ -61,7 +61,9 @@ namespace {
 
 class ClassFactory final : public IClassFactory {
  public:
-  ClassFactory(CreatorFn creator, std::atomic<long>* lock) : creator_(creator), lock_(lock) { CountObject(+1); }
+  ClassFactory(CreatorFn creator, std::atomic<long>* lock) : creator_(creator), lock_(lock) {
+    CountObject(+1);
+  }
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
     if (!ppv) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IClassFactory) {

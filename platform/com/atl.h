@@ -44,7 +44,8 @@ struct InterfaceEntry {
 PLATFORM_COM_API HRESULT CurrentExceptionResult(const char* where, DISPID id, EXCEPINFO* excep);
 
 /// QueryInterface over an interface map (IUnknown: the first row). AddRefs what it returns.
-PLATFORM_COM_API HRESULT InternalQueryInterface(void* self, const InterfaceEntry* entries, REFIID iid, void** ppv);
+PLATFORM_COM_API HRESULT InternalQueryInterface(void* self, const InterfaceEntry* entries, REFIID iid,
+                                                void** ppv);
 
 /// Live objects and locks of the module this header is compiled into (one count per shared
 /// library: the layer is built with hidden visibility); DllCanUnloadNow answers from it.
@@ -108,30 +109,29 @@ class CComObjectRootEx : public CComObjectRootBase {
   }
 };
 
-#define BEGIN_COM_MAP(x)                                                   \
- public:                                                                   \
-  using _ComMapClass = x;                                                  \
-  static const ::platform::com::InterfaceEntry* _GetEntries() {            \
+#define BEGIN_COM_MAP(x)                                        \
+ public:                                                        \
+  using _ComMapClass = x;                                       \
+  static const ::platform::com::InterfaceEntry* _GetEntries() { \
     static const ::platform::com::InterfaceEntry _entries[] = {
 #define COM_INTERFACE_ENTRY(I) \
   {&I::kIid, [](void* p) -> void* { return static_cast<I*>(static_cast<_ComMapClass*>(p)); }},
 #define COM_INTERFACE_ENTRY_IID(iid, I) \
   {&(iid), [](void* p) -> void* { return static_cast<I*>(static_cast<_ComMapClass*>(p)); }},
-#define COM_INTERFACE_ENTRY2(I, Via)                                                         \
-  {&I::kIid, [](void* p) -> void* {                                                          \
-     return static_cast<I*>(static_cast<Via*>(static_cast<_ComMapClass*>(p)));               \
-   }},
-#define END_COM_MAP()                                                                        \
-  {nullptr, nullptr}                                                                         \
-  }                                                                                          \
-  ;                                                                                          \
-  return _entries;                                                                           \
-  }                                                                                          \
-  HRESULT _InternalQueryInterface(REFIID iid, void** ppv) {                                  \
-    return ::platform::com::InternalQueryInterface(this, _GetEntries(), iid, ppv);           \
-  }                                                                                          \
-  virtual HRESULT QueryInterface(REFIID iid, void** ppv) = 0;                                \
-  virtual ULONG AddRef() = 0;                                                                \
+#define COM_INTERFACE_ENTRY2(I, Via) \
+  {&I::kIid,                         \
+   [](void* p) -> void* { return static_cast<I*>(static_cast<Via*>(static_cast<_ComMapClass*>(p))); }},
+#define END_COM_MAP()                                                              \
+  { nullptr, nullptr }                                                             \
+  }                                                                                \
+  ;                                                                                \
+  return _entries;                                                                 \
+  }                                                                                \
+  HRESULT _InternalQueryInterface(REFIID iid, void** ppv) {                        \
+    return ::platform::com::InternalQueryInterface(this, _GetEntries(), iid, ppv); \
+  }                                                                                \
+  virtual HRESULT QueryInterface(REFIID iid, void** ppv) = 0;                      \
+  virtual ULONG AddRef() = 0;                                                      \
   virtual ULONG Release() = 0;
 
 /// The creatable form of an object class: counts itself in LiveObjects and in its module, and
@@ -192,7 +192,8 @@ namespace platform::com {
 using CreatorFn = HRESULT (*)(IUnknown* outer, REFIID riid, void** ppv);
 
 /// A class factory over a creator; LockServer and its own life count in the module's lock.
-PLATFORM_COM_API HRESULT CreateClassFactory(CreatorFn creator, std::atomic<long>* module_lock, IClassFactory** out);
+PLATFORM_COM_API HRESULT CreateClassFactory(CreatorFn creator, std::atomic<long>* module_lock,
+                                            IClassFactory** out);
 
 /// One entry of a module's object map.
 struct ObjectMapEntry {
@@ -273,8 +274,8 @@ class IDispatchImpl : public Itf {
   }
 
  private:
-  static HRESULT InvokeHere(T* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
-                            UINT* arg_err) {
+  static HRESULT InvokeHere(T* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* excep, UINT* arg_err) {
     if constexpr (T::kOwnedByThread) {
       ++self->invoke_depth_;
       HRESULT hr;
@@ -373,6 +374,6 @@ class CComCoClass {
   static const wchar_t* RegistryScript() { return text; }
 
 /// Enters a class into its module's object map at load.
-#define OBJECT_ENTRY_AUTO(clsid, cls)                                                             \
-  static const ::platform::com::ObjectMapAdder _objmap_##cls{::platform::com::ObjectMapEntry{     \
-      &(clsid), &cls::CreateInstance, &cls::RegistryScript}};
+#define OBJECT_ENTRY_AUTO(clsid, cls)                         \
+  static const ::platform::com::ObjectMapAdder _objmap_##cls{ \
+      ::platform::com::ObjectMapEntry{&(clsid), &cls::CreateInstance, &cls::RegistryScript}};

@@ -45,19 +45,44 @@ const wchar_t* _com_error::ErrorMessage() const {
   if (message_.empty()) {
     const wchar_t* known = nullptr;
     switch (hr_) {
-      case E_NOTIMPL: known = L"Not implemented"; break;
-      case E_NOINTERFACE: known = L"No such interface supported"; break;
-      case E_POINTER: known = L"Invalid pointer"; break;
-      case E_FAIL: known = L"Unspecified error"; break;
-      case E_OUTOFMEMORY: known = L"Not enough memory resources are available to complete this operation."; break;
-      case E_INVALIDARG: known = L"The parameter is incorrect."; break;
-      case E_UNEXPECTED: known = L"Catastrophic failure"; break;
-      case REGDB_E_CLASSNOTREG: known = L"Class not registered"; break;
-      case DISP_E_MEMBERNOTFOUND: known = L"Member not found."; break;
-      case DISP_E_UNKNOWNNAME: known = L"Unknown name."; break;
-      case DISP_E_TYPEMISMATCH: known = L"Type mismatch."; break;
-      case RPC_E_DISCONNECTED: known = L"The object invoked has disconnected from its clients."; break;
-      default: break;
+      case E_NOTIMPL:
+        known = L"Not implemented";
+        break;
+      case E_NOINTERFACE:
+        known = L"No such interface supported";
+        break;
+      case E_POINTER:
+        known = L"Invalid pointer";
+        break;
+      case E_FAIL:
+        known = L"Unspecified error";
+        break;
+      case E_OUTOFMEMORY:
+        known = L"Not enough memory resources are available to complete this operation.";
+        break;
+      case E_INVALIDARG:
+        known = L"The parameter is incorrect.";
+        break;
+      case E_UNEXPECTED:
+        known = L"Catastrophic failure";
+        break;
+      case REGDB_E_CLASSNOTREG:
+        known = L"Class not registered";
+        break;
+      case DISP_E_MEMBERNOTFOUND:
+        known = L"Member not found.";
+        break;
+      case DISP_E_UNKNOWNNAME:
+        known = L"Unknown name.";
+        break;
+      case DISP_E_TYPEMISMATCH:
+        known = L"Type mismatch.";
+        break;
+      case RPC_E_DISCONNECTED:
+        known = L"The object invoked has disconnected from its clients.";
+        break;
+      default:
+        break;
     }
     if (known) {
       message_ = known;

@@ -49,8 +49,8 @@ inline void _com_util_check(HRESULT hr) {
 class PLATFORM_COM_API _bstr_t {
  public:
   _bstr_t() = default;
-  _bstr_t(const wchar_t* s);  // NOLINT: converts like the callers expect
-  _bstr_t(const char* s);     // NOLINT: UTF-8
+  _bstr_t(const wchar_t* s);       // NOLINT: converts like the callers expect
+  _bstr_t(const char* s);          // NOLINT: UTF-8
   _bstr_t(const std::wstring& s);  // NOLINT
   /// copy false: takes ownership of b.
   _bstr_t(BSTR b, bool copy);
@@ -87,25 +87,25 @@ class PLATFORM_COM_API _bstr_t {
 class PLATFORM_COM_API _variant_t : public VARIANT {
  public:
   _variant_t();
-  _variant_t(const VARIANT& v);  // NOLINT
+  _variant_t(const VARIANT& v);             // NOLINT
   _variant_t(const VARIANT& v, bool copy);  ///< copy false: takes ownership (v's contents)
   _variant_t(const _variant_t& o);
   _variant_t(_variant_t&& o) noexcept;
   _variant_t(short v, VARTYPE vt = VT_I2);  // NOLINT
   /// VT_I4 (VT_I8 when the value does not fit in 32 bits); vt VT_ERROR makes an error value.
-  _variant_t(long v, VARTYPE vt = VT_I4);   // NOLINT
-  _variant_t(int v, VARTYPE vt = VT_I4);    // NOLINT
-  _variant_t(unsigned char v);              // NOLINT
-  _variant_t(double v);                     // NOLINT
-  _variant_t(float v);                      // NOLINT
-  _variant_t(bool v);                       // NOLINT
-  _variant_t(long long v);                  // NOLINT: VT_I8
-  _variant_t(unsigned long long v);         // NOLINT: VT_UI8
-  _variant_t(unsigned long v);              // NOLINT: VT_UI8 (handles)
-  _variant_t(CY v);                         // NOLINT
-  _variant_t(const wchar_t* s);             // NOLINT
-  _variant_t(const char* s);                // NOLINT
-  _variant_t(const _bstr_t& s);             // NOLINT
+  _variant_t(long v, VARTYPE vt = VT_I4);         // NOLINT
+  _variant_t(int v, VARTYPE vt = VT_I4);          // NOLINT
+  _variant_t(unsigned char v);                    // NOLINT
+  _variant_t(double v);                           // NOLINT
+  _variant_t(float v);                            // NOLINT
+  _variant_t(bool v);                             // NOLINT
+  _variant_t(long long v);                        // NOLINT: VT_I8
+  _variant_t(unsigned long long v);               // NOLINT: VT_UI8
+  _variant_t(unsigned long v);                    // NOLINT: VT_UI8 (handles)
+  _variant_t(CY v);                               // NOLINT
+  _variant_t(const wchar_t* s);                   // NOLINT
+  _variant_t(const char* s);                      // NOLINT
+  _variant_t(const _bstr_t& s);                   // NOLINT
   _variant_t(IDispatch* p, bool add_ref = true);  // NOLINT
   _variant_t(IUnknown* p, bool add_ref = true);   // NOLINT
   ~_variant_t();
@@ -120,17 +120,17 @@ class PLATFORM_COM_API _variant_t : public VARIANT {
   void Attach(VARIANT& v);
   VARIANT* GetAddress();  ///< clears; for out-parameters
 
-  operator short() const;          // NOLINT
-  operator long() const;           // NOLINT: 64-bit here
-  operator int() const;            // NOLINT
-  operator double() const;         // NOLINT
-  operator bool() const;           // NOLINT
+  operator short() const;               // NOLINT
+  operator long() const;                // NOLINT: 64-bit here
+  operator int() const;                 // NOLINT
+  operator double() const;              // NOLINT
+  operator bool() const;                // NOLINT
   operator long long() const;           // NOLINT
   operator unsigned long long() const;  // NOLINT
   operator unsigned long() const;       // NOLINT
-  operator unsigned char() const;  // NOLINT
-  operator CY() const;             // NOLINT
-  operator _bstr_t() const;        // NOLINT
+  operator unsigned char() const;       // NOLINT
+  operator CY() const;                  // NOLINT
+  operator _bstr_t() const;             // NOLINT
   /// AddRef'd.
   operator IDispatch*() const;  // NOLINT
   operator IUnknown*() const;   // NOLINT
@@ -143,7 +143,7 @@ template <class Itf>
 class _com_ptr_t {
  public:
   _com_ptr_t() = default;
-  _com_ptr_t(std::nullptr_t) {}  // NOLINT
+  _com_ptr_t(std::nullptr_t) {}                      // NOLINT
   _com_ptr_t(Itf* p, bool add_ref = true) : p_(p) {  // NOLINT
     if (p_ && add_ref) p_->AddRef();
   }

@@ -65,23 +65,40 @@ struct ControlContainer::Site final : IOleClientSite, IDispatch {
     for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;
   }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                 UINT*) override {
     if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
     VARIANT v;
     VariantInit(&v);
     switch (id) {
-      case DISPID_AMBIENT_USERMODE: v.vt = VT_BOOL; v.boolVal = VARIANT_TRUE; break;
-      case DISPID_AMBIENT_UIDEAD: v.vt = VT_BOOL; v.boolVal = VARIANT_FALSE; break;
-      case DISPID_AMBIENT_LOCALEID: v.vt = VT_I4; v.lVal = 0x0409; break;
-      case DISPID_AMBIENT_BACKCOLOR: v.vt = VT_I4; v.lVal = static_cast<LONG>(0x8000000Fu); break;
-      case DISPID_AMBIENT_FORECOLOR: v.vt = VT_I4; v.lVal = static_cast<LONG>(0x80000012u); break;
+      case DISPID_AMBIENT_USERMODE:
+        v.vt = VT_BOOL;
+        v.boolVal = VARIANT_TRUE;
+        break;
+      case DISPID_AMBIENT_UIDEAD:
+        v.vt = VT_BOOL;
+        v.boolVal = VARIANT_FALSE;
+        break;
+      case DISPID_AMBIENT_LOCALEID:
+        v.vt = VT_I4;
+        v.lVal = 0x0409;
+        break;
+      case DISPID_AMBIENT_BACKCOLOR:
+        v.vt = VT_I4;
+        v.lVal = static_cast<LONG>(0x8000000Fu);
+        break;
+      case DISPID_AMBIENT_FORECOLOR:
+        v.vt = VT_I4;
+        v.lVal = static_cast<LONG>(0x80000012u);
+        break;
       case DISPID_AMBIENT_DISPLAYNAME:
         v.vt = VT_BSTR;
         v.bstrVal = SysAllocString((L"Control" + std::to_wstring(this->id)).c_str());
         break;
       case DISPID_AMBIENT_FONT: {
         v.vt = VT_DISPATCH;
-        const HRESULT hr = OleCreateFontIndirect(nullptr, IID_IDispatch, reinterpret_cast<void**>(&v.pdispVal));
+        const HRESULT hr =
+            OleCreateFontIndirect(nullptr, IID_IDispatch, reinterpret_cast<void**>(&v.pdispVal));
         if (FAILED(hr)) return hr;
         break;
       }
@@ -120,7 +137,8 @@ struct ContainerAccess {
     auto& v = c->sites_;
     v.erase(std::remove(v.begin(), v.end(), s), v.end());
   }
-  static void Record(ControlContainer* c, ControlContainer::Site* s, DISPID id, const std::vector<VARIANT>& args) {
+  static void Record(ControlContainer* c, ControlContainer::Site* s, DISPID id,
+                     const std::vector<VARIANT>& args) {
     RecordedEvent e;
     e.control_id = s->id;
     e.id = id;
@@ -141,7 +159,8 @@ LRESULT CALLBACK SiteProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       if (site && site->control) {
         IOleInPlaceObject* ip = nullptr;
-        if (SUCCEEDED(site->control->QueryInterface(IOleInPlaceObject::kIid, reinterpret_cast<void**>(&ip)))) {
+        if (SUCCEEDED(
+                site->control->QueryInterface(IOleInPlaceObject::kIid, reinterpret_cast<void**>(&ip)))) {
           RECT r{0, 0, static_cast<LONG>(lp & 0xFFFF), static_cast<LONG>((lp >> 16) & 0xFFFF)};
           ip->SetObjectRects(&r, &r);
           ip->Release();
@@ -189,24 +208,24 @@ HRESULT ResolveClass(std::wstring_view cls, CLSID* clsid) {
 
 ControlContainer::ControlContainer() {
   EnsureSiteClass();
-  platform::winapi::SetControlFactory(
-      [this](HWND dialog, const platform::resources::ControlTemplate& c, RECT px) -> HWND {
-        PropertyMap props;
-        std::string error;
-        if (FAILED(PropertiesFromJson(c.props, &props, &error))) {
-          platform::WriteProductLog(platform::kLogFailure, "control " + std::to_string(c.id) + ": " + error);
-          return nullptr;
-        }
-        HRESULT hr = S_OK;
-        HWND site = CreateControl(dialog, c.id, c.cls, px, props, &hr);
-        if (!site) {
-          char code[16];
-          std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-          platform::WriteProductLog(platform::kLogFailure, "control " + std::to_string(c.id) + " (\"" +
-                                                               platform::ToUtf8(c.cls) + "\") not made: " + code);
-        }
-        return site;
-      });
+  platform::winapi::SetControlFactory([this](HWND dialog, const platform::resources::ControlTemplate& c,
+                                             RECT px) -> HWND {
+    PropertyMap props;
+    std::string error;
+    if (FAILED(PropertiesFromJson(c.props, &props, &error))) {
+      platform::WriteProductLog(platform::kLogFailure, "control " + std::to_string(c.id) + ": " + error);
+      return nullptr;
+    }
+    HRESULT hr = S_OK;
+    HWND site = CreateControl(dialog, c.id, c.cls, px, props, &hr);
+    if (!site) {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+      platform::WriteProductLog(platform::kLogFailure, "control " + std::to_string(c.id) + " (\"" +
+                                                           platform::ToUtf8(c.cls) + "\") not made: " + code);
+    }
+    return site;
+  });
 }
 
 ControlContainer::~ControlContainer() {
@@ -223,7 +242,8 @@ HWND ControlContainer::CreateControl(HWND parent, int id, std::wstring_view cls,
   hr = ResolveClass(cls, &clsid);
   if (FAILED(hr)) return nullptr;
   IUnknown* control = nullptr;
-  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&control));
+  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                        reinterpret_cast<void**>(&control));
   if (FAILED(hr)) return nullptr;
 
   auto* site = new Site();
@@ -231,8 +251,9 @@ HWND ControlContainer::CreateControl(HWND parent, int id, std::wstring_view cls,
   site->id = id;
   site->control = control;
   const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  site->hwnd = CreateWindowExW(0, kControlSiteClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, w, h, parent,
-                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+  site->hwnd =
+      CreateWindowExW(0, kControlSiteClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, w, h, parent,
+                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
   if (!site->hwnd) {
     site->Close();
     site->Release();

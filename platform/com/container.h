@@ -52,7 +52,9 @@ class PLATFORM_COM_API ControlContainer {
   const std::vector<RecordedEvent>& Events() const { return events_; }
   void ClearEvents() { events_.clear(); }
   /// Called for every event as it arrives (after it is recorded); may destroy the site.
-  void SetEventHandler(std::function<void(HWND site, const RecordedEvent&)> handler) { handler_ = std::move(handler); }
+  void SetEventHandler(std::function<void(HWND site, const RecordedEvent&)> handler) {
+    handler_ = std::move(handler);
+  }
 
   /// Closes and releases the control of a site (destroying the site window does the same).
   void Close(HWND site);

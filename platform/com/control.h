@@ -75,7 +75,8 @@ struct IOleObject : IUnknown {
   virtual HRESULT Close(DWORD save_option) = 0;
   /// OLEIVERB_INPLACEACTIVATE / SHOW / PRIMARY: makes the control's window as a child of
   /// parent at position.
-  virtual HRESULT DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index, HWND parent, LPCRECT position) = 0;
+  virtual HRESULT DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index, HWND parent,
+                         LPCRECT position) = 0;
   virtual HRESULT GetUserClassID(CLSID* clsid) = 0;
   /// Extent in HIMETRIC.
   virtual HRESULT SetExtent(DWORD aspect, SIZEL* size) = 0;

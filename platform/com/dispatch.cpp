@@ -40,7 +40,8 @@ DispatchTable::DispatchTable(std::initializer_list<DispatchEntry> entries) : by_
   while (first < by_id_.size() && by_id_[first].id < 0) ++first;
   if (first < by_id_.size() && by_id_.back().id - by_id_[first].id < 1024) {
     min_id_ = by_id_[first].id;
-    dense_.assign(static_cast<std::size_t>(by_id_.back().id - min_id_ + 1), DispatchEntry{0, L"", 0, nullptr});
+    dense_.assign(static_cast<std::size_t>(by_id_.back().id - min_id_ + 1),
+                  DispatchEntry{0, L"", 0, nullptr});
     for (std::size_t i = first; i < by_id_.size(); ++i) {
       DispatchEntry& slot = dense_[static_cast<std::size_t>(by_id_[i].id - min_id_)];
       if (!slot.handler) slot = by_id_[i];
@@ -55,9 +56,9 @@ const DispatchEntry* DispatchTable::FindSorted(DISPID id) const {
 }
 
 const DispatchEntry* DispatchTable::Find(std::wstring_view name) const {
-  auto it = std::lower_bound(by_name_.begin(), by_name_.end(), name, [this](std::size_t i, std::wstring_view n) {
-    return CompareFolded(by_id_[i].name, n) < 0;
-  });
+  auto it = std::lower_bound(
+      by_name_.begin(), by_name_.end(), name,
+      [this](std::size_t i, std::wstring_view n) { return CompareFolded(by_id_[i].name, n) < 0; });
   return it != by_name_.end() && CompareFolded(by_id_[*it].name, name) == 0 ? &by_id_[*it] : nullptr;
 }
 
@@ -77,7 +78,8 @@ HRESULT GetDispatchArg(const DISPPARAMS* params, UINT i, VARTYPE vt, VARIANT* ou
   const UINT positional = params->cArgs - params->cNamedArgs;
   if (i >= positional) return DISP_E_PARAMNOTFOUND;
   const VARIANT& arg = params->rgvarg[params->cArgs - 1 - i];
-  if (arg.vt == VT_ERROR && arg.scode == static_cast<SCODE>(DISP_E_PARAMNOTFOUND)) return DISP_E_PARAMNOTFOUND;
+  if (arg.vt == VT_ERROR && arg.scode == static_cast<SCODE>(DISP_E_PARAMNOTFOUND))
+    return DISP_E_PARAMNOTFOUND;
   const HRESULT hr = VariantChangeType(out, &arg, 0, vt);
   return FAILED(hr) ? DISP_E_TYPEMISMATCH : S_OK;
 }
@@ -85,11 +87,13 @@ HRESULT GetDispatchArg(const DISPPARAMS* params, UINT i, VARTYPE vt, VARIANT* ou
 const VARIANT* PutValue(const DISPPARAMS* params) {
   if (!params || params->cArgs == 0) return nullptr;
   for (UINT n = 0; n < params->cNamedArgs; ++n)
-    if (params->rgdispidNamedArgs && params->rgdispidNamedArgs[n] == DISPID_PROPERTYPUT) return &params->rgvarg[n];
+    if (params->rgdispidNamedArgs && params->rgdispidNamedArgs[n] == DISPID_PROPERTYPUT)
+      return &params->rgvarg[n];
   return &params->rgvarg[0];
 }
 
-HRESULT InvokeByDispid(IDispatch* target, DISPID id, WORD flags, const VARIANT* args, UINT count, VARIANT* result) {
+HRESULT InvokeByDispid(IDispatch* target, DISPID id, WORD flags, const VARIANT* args, UINT count,
+                       VARIANT* result) {
   if (!target) return E_POINTER;
   std::vector<VARIANT> reversed(count);
   for (UINT i = 0; i < count; ++i) reversed[i] = args[count - 1 - i];  // shallow: the caller keeps ownership

@@ -14,7 +14,9 @@ namespace platform::com {
 
 namespace {
 
-class Font : public CComObjectRootEx<CComMultiThreadModel>, public IDispatchImpl<Font, IFontDisp>, public IFont {
+class Font : public CComObjectRootEx<CComMultiThreadModel>,
+             public IDispatchImpl<Font, IFontDisp>,
+             public IFont {
  public:
   BEGIN_COM_MAP(Font)
   COM_INTERFACE_ENTRY(IFont)

@@ -69,9 +69,8 @@ class Git final : public IGlobalInterfaceTable {
     if (!ApartmentAlive(e.owner)) return RPC_E_DISCONNECTED;
     if (riid == IID_IDispatch) {
       IDispatch* d = nullptr;
-      HRESULT hr = CallInApartment(e.owner, [&] {
-        return e.object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d));
-      });
+      HRESULT hr = CallInApartment(
+          e.owner, [&] { return e.object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d)); });
       if (FAILED(hr)) return hr;
       IDispatch* proxy = nullptr;
       hr = CreateProxyObject(d, e.owner, &proxy);

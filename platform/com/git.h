@@ -20,4 +20,5 @@ struct IGlobalInterfaceTable : IUnknown {
 };
 inline constexpr const IID& IID_IGlobalInterfaceTable = IGlobalInterfaceTable::kIid;
 /// CoCreateInstance of this class gives the process's table.
-inline constexpr CLSID CLSID_StdGlobalInterfaceTable{0x00000323, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr CLSID CLSID_StdGlobalInterfaceTable{
+    0x00000323, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};

@@ -63,21 +63,41 @@ constexpr char kMagic[4] = {'T', 'W', 'P', 'S'};
 constexpr std::uint16_t kVersion = 1;
 constexpr std::uint32_t kMaxProperties = 65536;
 constexpr std::uint32_t kMaxName = 1024;
-constexpr std::uint32_t kMaxText = 16u << 20;       // characters
+constexpr std::uint32_t kMaxText = 16u << 20;  // characters
 constexpr std::uint32_t kMaxElements = 16u << 20;
 
 std::size_t ScalarSize(VARTYPE vt) {
   switch (vt) {
-    case VT_EMPTY: case VT_NULL: return 0;
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_R4: case VT_INT: case VT_UINT: return 4;
-    case VT_R8: case VT_CY: case VT_DATE: case VT_I8: case VT_UI8: return 8;
-    default: return SIZE_MAX;
+    case VT_EMPTY:
+    case VT_NULL:
+      return 0;
+    case VT_I1:
+    case VT_UI1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_R4:
+    case VT_INT:
+    case VT_UINT:
+      return 4;
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_I8:
+    case VT_UI8:
+      return 8;
+    default:
+      return SIZE_MAX;
   }
 }
 
-bool ArrayElementOk(VARTYPE base) { return base == VT_UI1 || base == VT_I4 || base == VT_R8 || base == VT_BSTR; }
+bool ArrayElementOk(VARTYPE base) {
+  return base == VT_UI1 || base == VT_I4 || base == VT_R8 || base == VT_BSTR;
+}
 
 class Out {
  public:
@@ -136,13 +156,15 @@ class In {
     if (units > max) return Fail("a text is longer than allowed");
     if (!Need(std::size_t{units} * 2)) return false;
     std::u16string u(units, u'\0');
-    for (std::uint32_t i = 0; i < units; ++i) u[i] = static_cast<char16_t>(b[p + 2 * i] | (b[p + 2 * i + 1] << 8));
+    for (std::uint32_t i = 0; i < units; ++i)
+      u[i] = static_cast<char16_t>(b[p + 2 * i] | (b[p + 2 * i + 1] << 8));
     p += std::size_t{units} * 2;
     // Lone surrogates are damage, not text.
     for (std::size_t i = 0; i < u.size(); ++i) {
       const char16_t c = u[i];
       if (c >= 0xD800 && c <= 0xDBFF) {
-        if (i + 1 >= u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF) return Fail("a text holds a broken pair");
+        if (i + 1 >= u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF)
+          return Fail("a text holds a broken pair");
         ++i;
       } else if (c >= 0xDC00 && c <= 0xDFFF) {
         return Fail("a text holds a broken pair");
@@ -333,7 +355,8 @@ HRESULT LoadPropertyStream(IStream* stream, PropertyMap* props, std::string* err
     if (error) *error = "property stream: it ends too early";
     return STG_E_DOCFILECORRUPT;
   }
-  const std::uint32_t n = len[0] | (len[1] << 8) | (len[2] << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
+  const std::uint32_t n =
+      len[0] | (len[1] << 8) | (len[2] << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
   if (n > (256u << 20)) {
     if (error) *error = "property stream: longer than allowed";
     return STG_E_DOCFILECORRUPT;
@@ -384,9 +407,8 @@ HRESULT PropertiesFromJson(std::string_view json, PropertyMap* props, std::strin
       var.vt = VT_BOOL;
       var.boolVal = v.get<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
     } else if (v.is_number_integer()) {
-      const long long n = v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX
-                              ? LLONG_MAX
-                              : v.get<long long>();
+      const long long n =
+          v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX ? LLONG_MAX : v.get<long long>();
       if (v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX)
         return fail("\"" + it.key() + "\" is too large");
       if (n >= INT32_MIN && n <= INT32_MAX) {

@@ -218,7 +218,8 @@ PLATFORM_COM_API HRESULT OleLoadPicture(IStream* stream, LONG size, BOOL, REFIID
   std::uint8_t chunk[65536];
   for (;;) {
     ULONG want = sizeof chunk;
-    if (size > 0) want = static_cast<ULONG>(std::min<std::size_t>(want, static_cast<std::size_t>(size) - bytes.size()));
+    if (size > 0)
+      want = static_cast<ULONG>(std::min<std::size_t>(want, static_cast<std::size_t>(size) - bytes.size()));
     if (want == 0) break;
     ULONG got = 0;
     const HRESULT hr = stream->Read(chunk, want, &got);

@@ -136,7 +136,9 @@ class Parser {
     }
     return out;
   }
-  bool Peek(const wchar_t* t) const { return pos_ < toks_.size() && !toks_[pos_].quoted && toks_[pos_].text == t; }
+  bool Peek(const wchar_t* t) const {
+    return pos_ < toks_.size() && !toks_[pos_].quoted && toks_[pos_].text == t;
+  }
   Token Next() {
     if (pos_ >= toks_.size()) {
       Fail("registry script: it ends too early");
@@ -169,7 +171,7 @@ class Parser {
       }
       unsigned long long n = 0;
       for (wchar_t c : digits) {
-        int d = (c >= L'0' && c <= L'9') ? c - L'0'
+        int d = (c >= L'0' && c <= L'9')          ? c - L'0'
                 : (hex && c >= L'a' && c <= L'f') ? c - L'a' + 10
                 : (hex && c >= L'A' && c <= L'F') ? c - L'A' + 10
                                                   : -1;

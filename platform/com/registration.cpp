@@ -47,8 +47,8 @@ std::wstring RootPath(std::wstring_view sub_key) {
 }
 
 LSTATUS CreateClassesKey(std::wstring_view sub_key, HKEY* out) {
-  return RegCreateKeyExW(GetClassesRoot().hive, RootPath(sub_key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                         out, nullptr);
+  return RegCreateKeyExW(GetClassesRoot().hive, RootPath(sub_key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                         nullptr, out, nullptr);
 }
 
 LSTATUS OpenClassesKeyWrite(std::wstring_view sub_key, HKEY* out) {
@@ -87,8 +87,8 @@ bool DeleteClassesKeyIfEmpty(std::wstring_view sub_key) {
   HKEY k;
   if (OpenClassesKey(sub_key, &k) != ERROR_SUCCESS) return true;
   DWORD subkeys = 0, values = 0;
-  const LSTATUS s = RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                                     nullptr, nullptr, nullptr);
+  const LSTATUS s = RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                     nullptr, nullptr, nullptr, nullptr);
   RegCloseKey(k);
   if (s != ERROR_SUCCESS || subkeys || values) return false;
   return RegDeleteKeyExW(GetClassesRoot().hive, RootPath(sub_key).c_str(), 0, 0) == ERROR_SUCCESS;
@@ -128,7 +128,8 @@ HRESULT RemovePlan(const RegistryPlan& plan) {
   // Parents left empty go too (deepest first): an empty "CLSID" key is what registering into an
   // empty root leaves behind.
   for (const auto& k : std::vector<std::wstring>(keys.begin(), keys.end())) {
-    for (std::size_t cut = k.rfind(L'\\'); cut != std::wstring::npos && cut > 0; cut = k.rfind(L'\\', cut - 1))
+    for (std::size_t cut = k.rfind(L'\\'); cut != std::wstring::npos && cut > 0;
+         cut = k.rfind(L'\\', cut - 1))
       keys.insert(k.substr(0, cut));
   }
   std::vector<std::wstring> order(keys.begin(), keys.end());

@@ -26,24 +26,25 @@ PLATFORM_COM_API void SetClassesRoot(const ClassesRoot& root);
 /// Opens root\sub_key for reading (ERROR_FILE_NOT_FOUND when missing); close with RegCloseKey.
 PLATFORM_COM_API LSTATUS OpenClassesKey(std::wstring_view sub_key, HKEY* out);
 /// Reads a string value below the classes root ("" name: the default value).
-PLATFORM_COM_API bool ReadClassesString(std::wstring_view sub_key, std::wstring_view value, std::wstring* out);
+PLATFORM_COM_API bool ReadClassesString(std::wstring_view sub_key, std::wstring_view value,
+                                        std::wstring* out);
 
 /// What registering one creatable class writes.
 struct ClassRegistration {
   CLSID clsid{};
-  std::wstring type_name;                  ///< default value of CLSID\{clsid} and of the ProgIDs
-  std::wstring prog_id;                    ///< "Module.Class.1"; empty: none
-  std::wstring version_independent_prog_id;  ///< "Module.Class"; empty: none
-  std::wstring module_path;                ///< InprocServer32's default value
+  std::wstring type_name;                       ///< default value of CLSID\{clsid} and of the ProgIDs
+  std::wstring prog_id;                         ///< "Module.Class.1"; empty: none
+  std::wstring version_independent_prog_id;     ///< "Module.Class"; empty: none
+  std::wstring module_path;                     ///< InprocServer32's default value
   std::wstring threading_model = L"Apartment";  ///< empty: no ThreadingModel value
-  bool control = false;                    ///< writes the empty keys Control and Programmable
+  bool control = false;                         ///< writes the empty keys Control and Programmable
   bool insertable = false;
-  DWORD misc_status = 0;                   ///< MiscStatus "0", with subkey "1" when non-zero
+  DWORD misc_status = 0;  ///< MiscStatus "0", with subkey "1" when non-zero
   bool has_misc_status = false;
-  std::wstring toolbox_bitmap;             ///< ToolboxBitmap32 ("path, id"); empty: none
-  GUID typelib{};                          ///< TypeLib; null: none
-  std::wstring version;                    ///< Version ("1.0"); empty: none
-  GUID app_id{};                           ///< AppID value; null: none
+  std::wstring toolbox_bitmap;                               ///< ToolboxBitmap32 ("path, id"); empty: none
+  GUID typelib{};                                            ///< TypeLib; null: none
+  std::wstring version;                                      ///< Version ("1.0"); empty: none
+  GUID app_id{};                                             ///< AppID value; null: none
   std::vector<std::pair<std::wstring, std::wstring>> verbs;  ///< Verb\N = text
 };
 

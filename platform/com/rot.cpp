@@ -314,7 +314,9 @@ class BindCtx final : public Simple<IBindCtx> {
     *o = opts_;
     return S_OK;
   }
-  HRESULT GetRunningObjectTable(IRunningObjectTable** rot) override { return ::GetRunningObjectTable(0, rot); }
+  HRESULT GetRunningObjectTable(IRunningObjectTable** rot) override {
+    return ::GetRunningObjectTable(0, rot);
+  }
   HRESULT RegisterObjectParam(LPOLESTR key, IUnknown* o) override {
     if (!key || !o) return E_INVALIDARG;
     o->AddRef();

@@ -60,12 +60,14 @@ HRESULT FromRegisteredLibrary(REFCLSID clsid, REFIID riid, void** ppv) {
   {
     std::lock_guard lock(R().mu);
     for (const auto& lib : R().libraries)
-      if (lib.path == file) get = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(lib.handle, "DllGetClassObject"));
+      if (lib.path == file)
+        get = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(lib.handle, "DllGetClassObject"));
   }
   if (!get) {
     void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
-      platform::WriteProductLog(platform::kLogProblem, std::string("COM: cannot load ") + file + ": " + dlerror());
+      platform::WriteProductLog(platform::kLogProblem,
+                                std::string("COM: cannot load ") + file + ": " + dlerror());
       return CO_E_DLLNOTFOUND;
     }
     get = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(h, "DllGetClassObject"));
@@ -81,17 +83,22 @@ HRESULT FromRegisteredLibrary(REFCLSID clsid, REFIID riid, void** ppv) {
 
 }  // namespace
 
-PLATFORM_COM_API HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+PLATFORM_COM_API HRESULT CoInitialize(void* reserved) {
+  return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED);
+}
 PLATFORM_COM_API HRESULT CoInitializeEx(void*, DWORD) { return t_init_count++ == 0 ? S_OK : S_FALSE; }
 PLATFORM_COM_API void CoUninitialize() {
   if (t_init_count > 0) --t_init_count;
 }
 
 PLATFORM_COM_API void* CoTaskMemAlloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
-PLATFORM_COM_API void* CoTaskMemRealloc(void* p, std::size_t bytes) { return std::realloc(p, bytes ? bytes : 1); }
+PLATFORM_COM_API void* CoTaskMemRealloc(void* p, std::size_t bytes) {
+  return std::realloc(p, bytes ? bytes : 1);
+}
 PLATFORM_COM_API void CoTaskMemFree(void* p) { std::free(p); }
 
-PLATFORM_COM_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD, DWORD, DWORD* cookie) {
+PLATFORM_COM_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD, DWORD,
+                                               DWORD* cookie) {
   if (!factory || !cookie) return E_INVALIDARG;
   factory->AddRef();
   std::lock_guard lock(R().mu);
@@ -139,7 +146,8 @@ PLATFORM_COM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, 
   return FromRegisteredLibrary(clsid, riid, ppv);
 }
 
-PLATFORM_COM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv) {
+PLATFORM_COM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid,
+                                          void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (clsid == CLSID_StdGlobalInterfaceTable) {
@@ -202,7 +210,8 @@ PLATFORM_COM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* prog_id) {
   if (!prog_id) return E_INVALIDARG;
   *prog_id = nullptr;
   std::wstring text;
-  if (!platform::com::ReadClassesString(L"CLSID\\" + platform::GuidToString(clsid) + L"\\ProgID", L"", &text) ||
+  if (!platform::com::ReadClassesString(L"CLSID\\" + platform::GuidToString(clsid) + L"\\ProgID", L"",
+                                        &text) ||
       text.empty())
     return REGDB_E_CLASSNOTREG;
   *prog_id = TaskString(text);

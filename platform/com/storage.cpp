@@ -23,7 +23,7 @@ struct Node {
   bool storage = true;
   std::wstring name;
   CLSID clsid{};
-  std::shared_ptr<StreamBuffer> stream;               // streams
+  std::shared_ptr<StreamBuffer> stream;                // streams
   std::map<std::wstring, std::shared_ptr<Node>> kids;  // storages, by folded name
 };
 
@@ -65,7 +65,8 @@ struct Reader {
   bool U32(std::uint32_t* v) {
     if (s.size() - p < 4) return false;
     *v = 0;
-    for (int i = 0; i < 4; ++i) *v |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[p + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      *v |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[p + i])) << (8 * i);
     p += 4;
     return true;
   }
@@ -216,7 +217,8 @@ class StorageImpl final : public IStorage {
       if (::ftruncate(backing_->fd, 0) != 0) return STG_E_WRITEFAULT;
       std::size_t done = 0;
       while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(backing_->fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(backing_->fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n <= 0) return STG_E_WRITEFAULT;
         done += static_cast<std::size_t>(n);
       }

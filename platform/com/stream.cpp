@@ -16,7 +16,8 @@ constexpr std::uint64_t kMaxStream = std::uint64_t{1} << 31;  // 2 GiB: more is 
 
 class MemoryStream final : public IStream {
  public:
-  MemoryStream(std::shared_ptr<StreamBuffer> buf, std::wstring name) : buf_(std::move(buf)), name_(std::move(name)) {
+  MemoryStream(std::shared_ptr<StreamBuffer> buf, std::wstring name)
+      : buf_(std::move(buf)), name_(std::move(name)) {
     CountObject(+1);
   }
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
@@ -59,10 +60,17 @@ class MemoryStream final : public IStream {
     std::lock_guard lock(buf_->mu);
     long long base;
     switch (origin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<long long>(pos_); break;
-      case STREAM_SEEK_END: base = static_cast<long long>(buf_->data.size()); break;
-      default: return STG_E_INVALIDFUNCTION;
+      case STREAM_SEEK_SET:
+        base = 0;
+        break;
+      case STREAM_SEEK_CUR:
+        base = static_cast<long long>(pos_);
+        break;
+      case STREAM_SEEK_END:
+        base = static_cast<long long>(buf_->data.size());
+        break;
+      default:
+        return STG_E_INVALIDFUNCTION;
     }
     const long long to = base + move.QuadPart;
     if (to < 0) return STG_E_INVALIDFUNCTION;

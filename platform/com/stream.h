@@ -86,10 +86,12 @@ struct IEnumSTATSTG : IUnknown {
 struct IStorage : IUnknown {
   static constexpr IID kIid{0x0000000B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
   /// STG_E_FILEALREADYEXISTS when the name is taken and STGM_CREATE is not given.
-  virtual HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** out) = 0;
+  virtual HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                               IStream** out) = 0;
   /// STG_E_FILENOTFOUND for an unknown name.
   virtual HRESULT OpenStream(LPCOLESTR name, void* reserved1, DWORD mode, DWORD reserved2, IStream** out) = 0;
-  virtual HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2, IStorage** out) = 0;
+  virtual HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                IStorage** out) = 0;
   virtual HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, void* exclude, DWORD reserved,
                               IStorage** out) = 0;
   virtual HRESULT DestroyElement(LPCOLESTR name) = 0;

@@ -82,11 +82,13 @@ struct R {
     if (n > kMaxText) return Fail("a name is longer than allowed");
     if (!Need(std::size_t{n} * 2)) return false;
     std::u16string u(n, u'\0');
-    for (std::uint32_t i = 0; i < n; ++i) u[i] = static_cast<char16_t>(b[p + 2 * i] | (b[p + 2 * i + 1] << 8));
+    for (std::uint32_t i = 0; i < n; ++i)
+      u[i] = static_cast<char16_t>(b[p + 2 * i] | (b[p + 2 * i + 1] << 8));
     p += std::size_t{n} * 2;
     for (std::size_t i = 0; i < u.size(); ++i) {
       if (u[i] >= 0xD800 && u[i] <= 0xDBFF) {
-        if (i + 1 >= u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF) return Fail("a name holds a broken pair");
+        if (i + 1 >= u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF)
+          return Fail("a name holds a broken pair");
         ++i;
       } else if (u[i] >= 0xDC00 && u[i] <= 0xDFFF) {
         return Fail("a name holds a broken pair");
@@ -165,8 +167,8 @@ std::optional<TypeLibData> ReadTypeLibBytes(std::span<const std::uint8_t> bytes,
   }
   TypeLibData lib;
   std::uint32_t n;
-  if (!r.Guid(&lib.libid) || !r.U16(&lib.major) || !r.U16(&lib.minor) || !r.U32(&lib.lcid) || !r.Text(&lib.name) ||
-      !r.Text(&lib.doc) || !r.Count(&n, kMaxTypes, 16 + 4 + 4 + 4 + 4 + 4, "types"))
+  if (!r.Guid(&lib.libid) || !r.U16(&lib.major) || !r.U16(&lib.minor) || !r.U32(&lib.lcid) ||
+      !r.Text(&lib.name) || !r.Text(&lib.doc) || !r.Count(&n, kMaxTypes, 16 + 4 + 4 + 4 + 4 + 4, "types"))
     return fail();
   lib.types.resize(n);
   for (auto& t : lib.types) {
@@ -458,7 +460,10 @@ PLATFORM_COM_API HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return TYPE_E_CANTLOADLIBRARY;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "\x7f" "ELF", 4) == 0) {
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(),
+                                       "\x7f"
+                                       "ELF",
+                                       4) == 0) {
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) return TYPE_E_CANTLOADLIBRARY;
     auto fn = reinterpret_cast<TypeLibDataFn>(dlsym(h, "TarnwellTypeLibraryData"));

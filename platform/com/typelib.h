@@ -62,7 +62,8 @@ struct ITypeInfo : IUnknown {
   /// The member's name then its parameters' names; TYPE_E_ELEMENTNOTFOUND for an unknown id.
   virtual HRESULT GetNames(MEMBERID id, BSTR* names, UINT max, UINT* count) = 0;
   /// MEMBERID_NIL (-1): the type itself.
-  virtual HRESULT GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc, DWORD* help_context, BSTR* help_file) = 0;
+  virtual HRESULT GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc, DWORD* help_context,
+                                   BSTR* help_file) = 0;
   /// A coclass's implemented type at index (its flags with GetImplTypeFlags).
   virtual HRESULT GetRefTypeOfImplType(UINT index, DWORD* ref) = 0;
   virtual HRESULT GetImplTypeFlags(UINT index, int* flags) = 0;
@@ -83,7 +84,8 @@ struct ITypeLib : IUnknown {
   virtual HRESULT GetLibAttr(TLIBATTR** attr) = 0;
   virtual void ReleaseTLibAttr(TLIBATTR* attr) = 0;
   /// index -1: the library itself.
-  virtual HRESULT GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* help_context, BSTR* help_file) = 0;
+  virtual HRESULT GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* help_context,
+                                   BSTR* help_file) = 0;
 
  protected:
   ~ITypeLib() = default;
@@ -135,7 +137,8 @@ struct TypeLibData {
 PLATFORM_COM_API std::vector<std::uint8_t> SaveTypeLibBytes(const TypeLibData& lib);
 /// Reads the file form. Damaged data gives nothing, with the reason in *error (never a crash:
 /// counts and lengths are checked against what is left).
-PLATFORM_COM_API std::optional<TypeLibData> ReadTypeLibBytes(std::span<const std::uint8_t> bytes, std::string* error);
+PLATFORM_COM_API std::optional<TypeLibData> ReadTypeLibBytes(std::span<const std::uint8_t> bytes,
+                                                             std::string* error);
 /// An ITypeLib over a copy of the model.
 PLATFORM_COM_API HRESULT CreateTypeLib(const TypeLibData& lib, ITypeLib** out);
 /// The type info of one type of a library by GUID, for an object's GetTypeInfo: loads the

@@ -72,7 +72,8 @@ constexpr HRESULT MAKE_HRESULT(unsigned sev, unsigned fac, unsigned code) {
   return static_cast<HRESULT>((sev << 31) | (fac << 16) | code);
 }
 constexpr HRESULT HRESULT_FROM_WIN32(long e) {
-  return e <= 0 ? static_cast<HRESULT>(e) : static_cast<HRESULT>((static_cast<unsigned>(e) & 0xFFFFu) | 0x80070000u);
+  return e <= 0 ? static_cast<HRESULT>(e)
+                : static_cast<HRESULT>((static_cast<unsigned>(e) & 0xFFFFu) | 0x80070000u);
 }
 
 // Result codes (values as the callers compare them).
@@ -178,6 +179,6 @@ constexpr const IID& IidOf() {
 }  // namespace platform::com
 
 /// Expands to the IID of *pp's interface type and pp as void**, for QueryInterface-shaped calls.
-#define IID_PPV_ARGS(pp)                                                                                    \
+#define IID_PPV_ARGS(pp)                                                                     \
   ::platform::com::IidOf<std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>>(), \
       reinterpret_cast<void**>(pp)

@@ -28,9 +28,28 @@ SAFEARRAYBOUND* Bounds(SAFEARRAY* sa) { return &sa->rgsabound[0]; }
 
 bool KnownBase(VARTYPE t) {
   switch (t) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
-    case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_VARIANT: case VT_UNKNOWN: case VT_I1:
-    case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_VARIANT:
+    case VT_UNKNOWN:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
       return true;
     default:
       return false;
@@ -39,13 +58,34 @@ bool KnownBase(VARTYPE t) {
 
 ULONG ElementSize(VARTYPE vt) {
   switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-    case VT_R8: case VT_CY: case VT_DATE: case VT_I8: case VT_UI8: return 8;
-    case VT_BSTR: case VT_DISPATCH: case VT_UNKNOWN: return sizeof(void*);
-    case VT_VARIANT: return sizeof(VARIANT);
-    default: return 0;
+    case VT_I1:
+    case VT_UI1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+      return 4;
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_I8:
+    case VT_UI8:
+      return 8;
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+      return sizeof(void*);
+    case VT_VARIANT:
+      return sizeof(VARIANT);
+    default:
+      return 0;
   }
 }
 
@@ -63,7 +103,8 @@ void FreeElement(VARTYPE vt, void* p) {
       b = nullptr;
       break;
     }
-    case VT_UNKNOWN: case VT_DISPATCH: {
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
       IUnknown*& u = *static_cast<IUnknown**>(p);
       if (u) u->Release();
       u = nullptr;
@@ -86,7 +127,8 @@ HRESULT CopyElement(VARTYPE vt, void* dst, const void* src, ULONG size) {
       *static_cast<BSTR*>(dst) = c;
       return S_OK;
     }
-    case VT_UNKNOWN: case VT_DISPATCH: {
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
       IUnknown* u = *static_cast<IUnknown* const*>(src);
       if (u) u->AddRef();
       *static_cast<IUnknown**>(dst) = u;
@@ -118,20 +160,50 @@ bool ElementOffset(SAFEARRAY* sa, const LONG* indices, std::size_t* offset) {
 
 bool ToDouble(const VARIANT& v, double* out) {
   switch (v.vt) {
-    case VT_EMPTY: *out = 0; return true;
-    case VT_I1: *out = v.cVal; return true;
-    case VT_UI1: *out = v.bVal; return true;
-    case VT_I2: *out = v.iVal; return true;
-    case VT_UI2: *out = v.uiVal; return true;
-    case VT_I4: case VT_INT: *out = v.lVal; return true;
-    case VT_UI4: case VT_UINT: *out = v.ulVal; return true;
-    case VT_I8: *out = static_cast<double>(v.llVal); return true;
-    case VT_UI8: *out = static_cast<double>(v.ullVal); return true;
-    case VT_R4: *out = v.fltVal; return true;
-    case VT_R8: case VT_DATE: *out = v.dblVal; return true;
-    case VT_CY: *out = static_cast<double>(v.cyVal.int64) / 10000.0; return true;
-    case VT_BOOL: *out = v.boolVal ? -1 : 0; return true;
-    default: return false;
+    case VT_EMPTY:
+      *out = 0;
+      return true;
+    case VT_I1:
+      *out = v.cVal;
+      return true;
+    case VT_UI1:
+      *out = v.bVal;
+      return true;
+    case VT_I2:
+      *out = v.iVal;
+      return true;
+    case VT_UI2:
+      *out = v.uiVal;
+      return true;
+    case VT_I4:
+    case VT_INT:
+      *out = v.lVal;
+      return true;
+    case VT_UI4:
+    case VT_UINT:
+      *out = v.ulVal;
+      return true;
+    case VT_I8:
+      *out = static_cast<double>(v.llVal);
+      return true;
+    case VT_UI8:
+      *out = static_cast<double>(v.ullVal);
+      return true;
+    case VT_R4:
+      *out = v.fltVal;
+      return true;
+    case VT_R8:
+    case VT_DATE:
+      *out = v.dblVal;
+      return true;
+    case VT_CY:
+      *out = static_cast<double>(v.cyVal.int64) / 10000.0;
+      return true;
+    case VT_BOOL:
+      *out = v.boolVal ? -1 : 0;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -146,7 +218,9 @@ bool ToInt64(const VARIANT& v, long long* out) {
       if (v.ullVal > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
       *out = static_cast<long long>(v.ullVal);
       return true;
-    case VT_I8: *out = v.llVal; return true;
+    case VT_I8:
+      *out = v.llVal;
+      return true;
     default: {
       double d;
       if (!ToDouble(v, &d)) return false;
@@ -227,13 +301,21 @@ HRESULT Convert(VARIANT* out, const VARIANT& src, USHORT flags, VARTYPE vt) {
   if (vt == VT_BSTR) {
     std::wstring text;
     switch (src.vt) {
-      case VT_EMPTY: break;
-      case VT_BSTR: text.assign(src.bstrVal ? src.bstrVal : L"", SysStringLen(src.bstrVal)); break;
-      case VT_BOOL:
-        text = (flags & VARIANT_ALPHABOOL) ? (src.boolVal ? L"True" : L"False") : (src.boolVal ? L"-1" : L"0");
+      case VT_EMPTY:
         break;
-      case VT_I8: text = std::to_wstring(src.llVal); break;
-      case VT_UI8: text = std::to_wstring(src.ullVal); break;
+      case VT_BSTR:
+        text.assign(src.bstrVal ? src.bstrVal : L"", SysStringLen(src.bstrVal));
+        break;
+      case VT_BOOL:
+        text =
+            (flags & VARIANT_ALPHABOOL) ? (src.boolVal ? L"True" : L"False") : (src.boolVal ? L"-1" : L"0");
+        break;
+      case VT_I8:
+        text = std::to_wstring(src.llVal);
+        break;
+      case VT_UI8:
+        text = std::to_wstring(src.ullVal);
+        break;
       default: {
         double d;
         if (!ToDouble(src, &d)) return DISP_E_TYPEMISMATCH;
@@ -276,14 +358,16 @@ HRESULT Convert(VARIANT* out, const VARIANT& src, USHORT flags, VARTYPE vt) {
   }
   const VARIANT& s = *from;
   switch (vt) {
-    case VT_EMPTY: return S_OK;
+    case VT_EMPTY:
+      return S_OK;
     case VT_BOOL: {
       double d;
       if (!ToDouble(s, &d)) return DISP_E_TYPEMISMATCH;
       out->boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     }
-    case VT_R8: case VT_DATE: {
+    case VT_R8:
+    case VT_DATE: {
       double d;
       if (!ToDouble(s, &d)) return DISP_E_TYPEMISMATCH;
       out->dblVal = d;
@@ -320,15 +404,41 @@ HRESULT Convert(VARIANT* out, const VARIANT& src, USHORT flags, VARTYPE vt) {
     return ToDouble(s, &d) ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
   }
   switch (vt) {
-    case VT_I1: if (!InRange<signed char>(i)) return DISP_E_OVERFLOW; out->cVal = static_cast<char>(i); return S_OK;
-    case VT_UI1: if (!InRange<unsigned char>(i)) return DISP_E_OVERFLOW; out->bVal = static_cast<BYTE>(i); return S_OK;
-    case VT_I2: if (!InRange<short>(i)) return DISP_E_OVERFLOW; out->iVal = static_cast<SHORT>(i); return S_OK;
-    case VT_UI2: if (!InRange<unsigned short>(i)) return DISP_E_OVERFLOW; out->uiVal = static_cast<USHORT>(i); return S_OK;
-    case VT_I4: case VT_INT: if (!InRange<std::int32_t>(i)) return DISP_E_OVERFLOW; out->lVal = static_cast<LONG>(i); return S_OK;
-    case VT_UI4: case VT_UINT: if (!InRange<std::uint32_t>(i)) return DISP_E_OVERFLOW; out->ulVal = static_cast<ULONG>(i); return S_OK;
-    case VT_I8: out->llVal = i; return S_OK;
-    case VT_UI8: if (i < 0) return DISP_E_OVERFLOW; out->ullVal = static_cast<ULONGLONG>(i); return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    case VT_I1:
+      if (!InRange<signed char>(i)) return DISP_E_OVERFLOW;
+      out->cVal = static_cast<char>(i);
+      return S_OK;
+    case VT_UI1:
+      if (!InRange<unsigned char>(i)) return DISP_E_OVERFLOW;
+      out->bVal = static_cast<BYTE>(i);
+      return S_OK;
+    case VT_I2:
+      if (!InRange<short>(i)) return DISP_E_OVERFLOW;
+      out->iVal = static_cast<SHORT>(i);
+      return S_OK;
+    case VT_UI2:
+      if (!InRange<unsigned short>(i)) return DISP_E_OVERFLOW;
+      out->uiVal = static_cast<USHORT>(i);
+      return S_OK;
+    case VT_I4:
+    case VT_INT:
+      if (!InRange<std::int32_t>(i)) return DISP_E_OVERFLOW;
+      out->lVal = static_cast<LONG>(i);
+      return S_OK;
+    case VT_UI4:
+    case VT_UINT:
+      if (!InRange<std::uint32_t>(i)) return DISP_E_OVERFLOW;
+      out->ulVal = static_cast<ULONG>(i);
+      return S_OK;
+    case VT_I8:
+      out->llVal = i;
+      return S_OK;
+    case VT_UI8:
+      if (i < 0) return DISP_E_OVERFLOW;
+      out->ullVal = static_cast<ULONGLONG>(i);
+      return S_OK;
+    default:
+      return DISP_E_TYPEMISMATCH;
   }
 }
 
@@ -412,7 +522,8 @@ PLATFORM_COM_API HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src) {
   return VariantCopy(dest, &v);
 }
 
-PLATFORM_COM_API HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID, USHORT flags, VARTYPE vt) {
+PLATFORM_COM_API HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID, USHORT flags,
+                                             VARTYPE vt) {
   return VariantChangeType(dest, src, flags, vt);
 }
 
@@ -584,8 +695,9 @@ PLATFORM_COM_API HRESULT SafeArrayCopy(SAFEARRAY* sa, SAFEARRAY** out) {
   const ULONG n = ElementCount(sa);
   for (ULONG i = 0; i < n; ++i) {
     if (vt == VT_VARIANT) VariantClear(static_cast<VARIANT*>(c->pvData) + i);
-    const HRESULT hr = CopyElement(vt, static_cast<unsigned char*>(c->pvData) + i * c->cbElements,
-                                   static_cast<unsigned char*>(sa->pvData) + i * sa->cbElements, sa->cbElements);
+    const HRESULT hr =
+        CopyElement(vt, static_cast<unsigned char*>(c->pvData) + i * c->cbElements,
+                    static_cast<unsigned char*>(sa->pvData) + i * sa->cbElements, sa->cbElements);
     if (FAILED(hr)) {
       SafeArrayDestroy(c);
       return hr;

@@ -65,7 +65,8 @@ TEST_F(Container, EventsByDispidAreRecorded) {
   _variant_t start(5);
   props.Set(L"Value", start);
   HRESULT hr = E_FAIL;
-  HWND site = container.CreateControl(parent, 7, L"TarnwellTest.Trivial.1", RECT{10, 10, 110, 30}, props, &hr);
+  HWND site =
+      container.CreateControl(parent, 7, L"TarnwellTest.Trivial.1", RECT{10, 10, 110, 30}, props, &hr);
   ASSERT_NE(site, nullptr) << std::hex << hr;
   IDispatchPtr d(container.DispatchOf(site), false);
   _variant_t by(3);
@@ -108,7 +109,8 @@ TEST_F(Container, SiteDestroyedInsideItsOwnEvent) {
 
 TEST_F(Container, UnknownClassFailsTheDialog) {
   platform::com::ControlContainer container;
-  EXPECT_EQ(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UNKNOWN), nullptr, Proc, 0), nullptr);
+  EXPECT_EQ(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UNKNOWN), nullptr, Proc, 0),
+            nullptr);
 }
 
 TEST_F(Container, PersistedPropertiesRoundTripThroughTheControl) {

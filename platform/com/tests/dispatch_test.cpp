@@ -138,8 +138,9 @@ TEST_F(Dispatch, Failures) {
   for (const auto& c : cases) {
     VARIANT r;
     VariantInit(&r);
-    EXPECT_EQ(platform::com::InvokeByDispid(d, c.id, c.flags, c.args.data(), static_cast<UINT>(c.args.size()), &r),
-              c.hr)
+    EXPECT_EQ(
+        platform::com::InvokeByDispid(d, c.id, c.flags, c.args.data(), static_cast<UINT>(c.args.size()), &r),
+        c.hr)
         << c.id;
     VariantClear(&r);
   }
@@ -154,7 +155,8 @@ TEST_F(Dispatch, ExceptionsStopAtTheCallBoundary) {
   EXCEPINFO info{};
   UINT arg_err = 0;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  EXPECT_EQ(d->Invoke(kThrow, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &info, &arg_err), DISP_E_EXCEPTION);
+  EXPECT_EQ(d->Invoke(kThrow, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &info, &arg_err),
+            DISP_E_EXCEPTION);
   EXPECT_STREQ(info.bstrDescription, L"boom");
   SysFreeString(info.bstrDescription);
   _variant_t one(1);

@@ -24,14 +24,15 @@ class Registration : public ComTest {
     const std::string module = platform::ToUtf8(ControlModule());
     auto lines = DumpClasses();
     for (auto& l : lines)
-      for (std::size_t at; (at = l.find(module)) != std::string::npos;) l.replace(at, module.size(), "%MODULE%");
+      for (std::size_t at; (at = l.find(module)) != std::string::npos;)
+        l.replace(at, module.size(), "%MODULE%");
     return lines;
   }
   static void SetText(const std::wstring& key, const wchar_t* name, const wchar_t* text) {
     HKEY k;
     const auto root = platform::com::GetClassesRoot();
-    ASSERT_EQ(RegCreateKeyExW(root.hive, (root.path + L"\\" + key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &k, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(root.hive, (root.path + L"\\" + key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                    static_cast<DWORD>((std::wcslen(text) + 1) * 2));
@@ -58,9 +59,11 @@ TEST_F(Registration, WritesExactlyTheClassKeys) {
       "CLSID\\{6E0A4C31-52B7-4F0D-9A61-3C2711D48E05}\\TypeLib [@={6E0A4C30-52B7-4F0D-9A61-3C2711D48E05}] "
       "(1 values)",
       "CLSID\\{6E0A4C31-52B7-4F0D-9A61-3C2711D48E05}\\Version [@=1.0] (1 values)",
-      "CLSID\\{6E0A4C31-52B7-4F0D-9A61-3C2711D48E05}\\VersionIndependentProgID [@=TarnwellTest.Trivial] (1 values)",
+      "CLSID\\{6E0A4C31-52B7-4F0D-9A61-3C2711D48E05}\\VersionIndependentProgID [@=TarnwellTest.Trivial] (1 "
+      "values)",
       "CLSID\\{6E0A4C32-52B7-4F0D-9A61-3C2711D48E05} [@=Trivial helper] (1 values)",
-      "CLSID\\{6E0A4C32-52B7-4F0D-9A61-3C2711D48E05}\\InprocServer32 [@=%MODULE%] [ThreadingModel=Both] (2 values)",
+      "CLSID\\{6E0A4C32-52B7-4F0D-9A61-3C2711D48E05}\\InprocServer32 [@=%MODULE%] [ThreadingModel=Both] (2 "
+      "values)",
       "CLSID\\{6E0A4C32-52B7-4F0D-9A61-3C2711D48E05}\\ProgID [@=TarnwellTest.Helper.1] (1 values)",
       "Interface (0 values)",
       "Interface\\{6E0A4C33-52B7-4F0D-9A61-3C2711D48E05} [@=ITrivial] (1 values)",
@@ -146,7 +149,8 @@ TEST_F(Registration, SelfRegistrationStepOrder) {
     s.script = [&](bool reg) { return step("script", reg ? "+" : "-"); };
     s.object_map = [&](bool reg) { return step("objmap", reg ? "+" : "-"); };
     SetThreadLocale(0x0407);
-    const HRESULT hr = c.unregister ? platform::com::RunUnregisterServer(s) : platform::com::RunRegisterServer(s);
+    const HRESULT hr =
+        c.unregister ? platform::com::RunUnregisterServer(s) : platform::com::RunRegisterServer(s);
     EXPECT_EQ(hr, c.expect) << c.name;
     EXPECT_EQ(order, c.order) << c.name;
     EXPECT_EQ(GetThreadLocale(), 0x0407u) << c.name << ": the locale comes back";
@@ -160,10 +164,12 @@ TEST_F(Registration, SelfRegistrationStepOrder) {
 TEST_F(Registration, CreatedByProgIdFromItsLibrary) {
   CLSID clsid{};
   EXPECT_EQ(CLSIDFromProgID(L"TarnwellTest.Trivial.1", &clsid), CO_E_CLASSSTRING) << "not registered yet";
-  EXPECT_EQ(CoCreateInstance(kTrivialClsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&clsid)),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(
+      CoCreateInstance(kTrivialClsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&clsid)),
+      REGDB_E_CLASSNOTREG);
   ASSERT_EQ(RegisterControl(), S_OK);
-  for (const wchar_t* id : {L"TarnwellTest.Trivial.1", L"tarnwelltest.trivial", L"{6E0A4C31-52B7-4F0D-9A61-3C2711D48E05}"}) {
+  for (const wchar_t* id :
+       {L"TarnwellTest.Trivial.1", L"tarnwelltest.trivial", L"{6E0A4C31-52B7-4F0D-9A61-3C2711D48E05}"}) {
     clsid = CLSID{};
     EXPECT_EQ(CLSIDFromProgID(id, &clsid), S_OK) << platform::ToUtf8(id);
     EXPECT_EQ(clsid, kTrivialClsid) << platform::ToUtf8(id);
@@ -179,7 +185,8 @@ TEST_F(Registration, CreatedByProgIdFromItsLibrary) {
     IDispatchPtr control;
     ASSERT_EQ(control.CreateInstance(L"TarnwellTest.Trivial"), S_OK);
     _variant_t caption;
-    ASSERT_EQ(platform::com::InvokeByName(control, L"caption", DISPATCH_PROPERTYGET, nullptr, 0, &caption), S_OK);
+    ASSERT_EQ(platform::com::InvokeByName(control, L"caption", DISPATCH_PROPERTYGET, nullptr, 0, &caption),
+              S_OK);
     EXPECT_EQ(static_cast<_bstr_t>(caption).str(), L"Trivial");
     // Type information is there once the library is registered.
     ITypeInfo* info = nullptr;

@@ -69,7 +69,8 @@ TEST_F(Running, RegisterEnumerateBindRevoke) {
   ASSERT_EQ(rot->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, b, mb, &cb), S_OK);
   EXPECT_NE(ca, cb);
   EXPECT_EQ(rot->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, b, ma, &cdup), MK_S_MONIKERALREADYREGISTERED);
-  EXPECT_EQ(RunningNames(), (std::vector<std::wstring>{L"!Tarnwell.Study", L"!Tarnwell.Viewer", L"!Tarnwell.Study"}));
+  EXPECT_EQ(RunningNames(),
+            (std::vector<std::wstring>{L"!Tarnwell.Study", L"!Tarnwell.Viewer", L"!Tarnwell.Study"}));
   EXPECT_EQ(rot->Revoke(cdup), S_OK);
 
   // The table keeps them alive; binding by display name finds them.
@@ -90,7 +91,8 @@ TEST_F(Running, RegisterEnumerateBindRevoke) {
   EXPECT_EQ(rot->Revoke(ca), S_OK);
   EXPECT_EQ(rot->Revoke(ca), E_INVALIDARG);
   EXPECT_EQ(rot->IsRunning(ma), S_FALSE);
-  EXPECT_EQ(parsed->BindToObject(ctx, nullptr, IID_IDispatch, reinterpret_cast<void**>(&bound)), MK_E_UNAVAILABLE);
+  EXPECT_EQ(parsed->BindToObject(ctx, nullptr, IID_IDispatch, reinterpret_cast<void**>(&bound)),
+            MK_E_UNAVAILABLE);
   EXPECT_EQ(RunningNames(), (std::vector<std::wstring>{L"!Tarnwell.Viewer"}));
   EXPECT_EQ(rot->Revoke(cb), S_OK);
   EXPECT_TRUE(RunningNames().empty());
@@ -129,7 +131,8 @@ TEST_F(Pictures, PictureDispOwnsItsBitmap) {
   IPictureDisp* pic = nullptr;
   ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&pic)), S_OK);
   _variant_t handle, type, width;
-  ASSERT_EQ(platform::com::InvokeByDispid(pic, DISPID_PICT_HANDLE, DISPATCH_PROPERTYGET, nullptr, 0, &handle), S_OK);
+  ASSERT_EQ(platform::com::InvokeByDispid(pic, DISPID_PICT_HANDLE, DISPATCH_PROPERTYGET, nullptr, 0, &handle),
+            S_OK);
   EXPECT_EQ(handle.ullVal, reinterpret_cast<std::uintptr_t>(bmp));
   ASSERT_EQ(platform::com::InvokeByName(pic, L"Type", DISPATCH_PROPERTYGET, nullptr, 0, &type), S_OK);
   EXPECT_EQ(static_cast<int>(type), PICTYPE_BITMAP);
@@ -179,7 +182,8 @@ TEST_F(Pictures, SavedPictureLoadsBack) {
   CreateStreamOnHGlobal(nullptr, TRUE, &junk);
   junk->Write("not a picture", 13, nullptr);
   junk->Seek(zero, STREAM_SEEK_SET, nullptr);
-  EXPECT_EQ(OleLoadPicture(junk, 0, FALSE, IID_IPicture, reinterpret_cast<void**>(&pic)), CTL_E_INVALIDPROPERTYVALUE);
+  EXPECT_EQ(OleLoadPicture(junk, 0, FALSE, IID_IPicture, reinterpret_cast<void**>(&pic)),
+            CTL_E_INVALIDPROPERTYVALUE);
   junk->Release();
 }
 
@@ -208,7 +212,8 @@ TEST_F(Pictures, FontDispRoundTripsCySizes) {
     CY cy;
     cy.int64 = size;
     _variant_t put(cy);
-    ASSERT_EQ(platform::com::InvokeByDispid(f, DISPID_FONT_SIZE, DISPATCH_PROPERTYPUT, &put, 1, nullptr), S_OK);
+    ASSERT_EQ(platform::com::InvokeByDispid(f, DISPID_FONT_SIZE, DISPATCH_PROPERTYPUT, &put, 1, nullptr),
+              S_OK);
     _variant_t got;
     ASSERT_EQ(platform::com::InvokeByName(f, L"Size", DISPATCH_PROPERTYGET, nullptr, 0, &got), S_OK);
     ASSERT_EQ(got.vt, VT_CY);
@@ -246,8 +251,8 @@ TEST_F(Pictures, FontDispRoundTripsCySizes) {
 
 TEST_F(Pictures, GlobalTableOnOneThread) {
   IGlobalInterfaceTable* git = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
-                             reinterpret_cast<void**>(&git)),
+  ASSERT_EQ(CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IGlobalInterfaceTable, reinterpret_cast<void**>(&git)),
             S_OK);
   IUnknown* t = NewThing();
   DWORD cookie = 0;

@@ -209,13 +209,21 @@ TEST_F(Streams, DamagedPropertyStreamsFailClearly) {
       {"newer version", with(4, 9), STG_E_INVALIDHEADER},
       {"huge count", with(9, 0x7F), STG_E_DOCFILECORRUPT},
       {"over-long name", with(13, 0x7F), STG_E_DOCFILECORRUPT},
-      {"bytes after the end", [&] { auto x = good; x.push_back(0); return x; }(), STG_E_DOCFILECORRUPT},
+      {"bytes after the end",
+       [&] {
+         auto x = good;
+         x.push_back(0);
+         return x;
+       }(),
+       STG_E_DOCFILECORRUPT},
   };
   for (std::size_t cut = 6; cut < good.size(); cut += 7)
-    cases.push_back({"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + cut), STG_E_DOCFILECORRUPT});
+    cases.push_back(
+        {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + cut), STG_E_DOCFILECORRUPT});
   // An unknown value type right after the first name ("Caption": 4 + 7 * 2 bytes).
   cases.push_back({"unknown type", with(10 + 4 + 14, 0x0D), STG_E_DOCFILECORRUPT});
-  cases.push_back({"broken UTF-16 pair", [&] {
+  cases.push_back({"broken UTF-16 pair",
+                   [&] {
                      auto x = good;
                      x[14] = 0x00;
                      x[15] = 0xDC;
@@ -235,10 +243,11 @@ TEST_F(Streams, DamagedPropertyStreamsFailClearly) {
 TEST_F(Streams, TemplatePropertiesFromJson) {
   platform::com::PropertyMap p;
   std::string error;
-  ASSERT_EQ(platform::com::PropertiesFromJson(
-                R"({"Caption":"x","Count":3,"Big":5000000000,"Ratio":0.5,"On":true,"None":null,"Rows":[1,2.5],"Names":["a","b"]})",
-                &p, &error),
-            S_OK)
+  ASSERT_EQ(
+      platform::com::PropertiesFromJson(
+          R"({"Caption":"x","Count":3,"Big":5000000000,"Ratio":0.5,"On":true,"None":null,"Rows":[1,2.5],"Names":["a","b"]})",
+          &p, &error),
+      S_OK)
       << error;
   EXPECT_EQ(p.Find(L"caption")->vt, VT_BSTR);
   EXPECT_EQ(p.Find(L"Count")->vt, VT_I4);
@@ -309,8 +318,8 @@ std::vector<std::uint8_t> ReadSeed(const char* path) {
 TEST_F(Streams, FuzzSeedsAreWellFormed) {
   platform::com::PropertyMap props;
   std::string error;
-  ASSERT_EQ(platform::com::LoadPropertyBytes(ReadSeed("com_persisted_properties/corpus/properties_ok.bin"), &props,
-                                             &error),
+  ASSERT_EQ(platform::com::LoadPropertyBytes(ReadSeed("com_persisted_properties/corpus/properties_ok.bin"),
+                                             &props, &error),
             S_OK)
       << error;
   EXPECT_EQ(props.size(), 7u);

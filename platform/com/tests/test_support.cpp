@@ -48,8 +48,8 @@ void Dump(HKEY hive, const std::wstring& path, const std::wstring& shown, std::v
             (type == REG_SZ ? platform::ToUtf8(buf.c_str()) : "?") + "]";
   }
   DWORD values = 0;
-  RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
-                   nullptr);
+  RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                   nullptr, nullptr);
   line += " (" + std::to_string(values) + " values)";
   out->push_back(line);
   std::vector<std::wstring> kids;
@@ -112,7 +112,8 @@ HWND ComTest::NewParent() {
     return RegisterClassExW(&wc) != 0;
   }();
   (void)registered;
-  return CreateWindowExW(0, L"ComTestParent", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExW(0, L"ComTestParent", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                         nullptr);
 }
 
 HRESULT ComTest::RegisterControl() { return CallExport("DllRegisterServer"); }

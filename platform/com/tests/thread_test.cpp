@@ -188,7 +188,8 @@ TEST_F(Threads, CallBackIntoTheOwnerDuringItsOwnSend) {
   std::atomic<HWND> window{nullptr};
   std::atomic<bool> stop{false};
   std::thread worker([&] {
-    HWND w = CreateWindowExW(0, L"ComTestCallBack", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND w =
+        CreateWindowExW(0, L"ComTestCallBack", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     window = w;
     WaitPumping(stop);
     DestroyWindow(w);
@@ -218,7 +219,8 @@ TEST_F(Threads, OwnerThatEndedFailsClearly) {
   EXPECT_EQ(platform::com::InvokeByDispid(obj, kWhere, DISPATCH_METHOD, nullptr, 0, &r), RPC_E_DISCONNECTED);
   EXPECT_EQ(static_cast<CComObject<Owned>*>(obj)->calls, 0) << "never run on the caller";
   IDispatch* proxy = nullptr;
-  EXPECT_EQ(git->GetInterfaceFromGlobal(cookie, IID_IDispatch, reinterpret_cast<void**>(&proxy)), RPC_E_DISCONNECTED);
+  EXPECT_EQ(git->GetInterfaceFromGlobal(cookie, IID_IDispatch, reinterpret_cast<void**>(&proxy)),
+            RPC_E_DISCONNECTED);
   EXPECT_EQ(proxy, nullptr);
   EXPECT_EQ(git->RevokeInterfaceFromGlobal(cookie), S_OK);
   git->Release();

@@ -23,7 +23,9 @@ struct ITrivial : IDispatch {
   static constexpr IID kIid = kTrivialIid;
 };
 
-LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
+LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(h, msg, wp, lp);
+}
 
 // The window class lives as long as the module: it names a procedure inside it, and the module
 // is unloaded when it can be (CoFreeUnusedLibraries) and loaded again later.
@@ -162,7 +164,8 @@ class TrivialControl : public CComObjectRootEx<CComSingleThreadModel>,
     return S_OK;
   }
   HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT pos) override {
-    if (verb != OLEIVERB_INPLACEACTIVATE && verb != OLEIVERB_SHOW && verb != OLEIVERB_PRIMARY) return E_NOTIMPL;
+    if (verb != OLEIVERB_INPLACEACTIVATE && verb != OLEIVERB_SHOW && verb != OLEIVERB_PRIMARY)
+      return E_NOTIMPL;
     if (hwnd_) return S_OK;
     g_window_class.Ensure();
     const RECT r = pos ? *pos : RECT{0, 0, 100, 20};
@@ -191,7 +194,8 @@ class TrivialControl : public CComObjectRootEx<CComSingleThreadModel>,
   HRESULT InPlaceDeactivate() override { return Close(OLECLOSE_NOSAVE); }
   HRESULT UIDeactivate() override { return S_OK; }
   HRESULT SetObjectRects(LPCRECT pos, LPCRECT) override {
-    if (hwnd_ && pos) MoveWindow(hwnd_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
+    if (hwnd_ && pos)
+      MoveWindow(hwnd_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
     return S_OK;
   }
   HRESULT ReactivateAndUndo() override { return E_NOTIMPL; }
@@ -344,8 +348,9 @@ TypeLibData Library() {
   TypeData events;
   events.guid = kEventsIid;
   events.name = L"_TrivialEvents";
-  events.members = {{kEventChanged, L"Changed", DISPATCH_METHOD, VT_EMPTY, {{L"value", VT_I4}}, L"", 0},
-                    {kEventClicked, L"Clicked", DISPATCH_METHOD, VT_EMPTY, {{L"x", VT_I4}, {L"y", VT_I4}}, L"", 0}};
+  events.members = {
+      {kEventChanged, L"Changed", DISPATCH_METHOD, VT_EMPTY, {{L"value", VT_I4}}, L"", 0},
+      {kEventClicked, L"Clicked", DISPATCH_METHOD, VT_EMPTY, {{L"x", VT_I4}, {L"y", VT_I4}}, L"", 0}};
   TypeData coclass;
   coclass.guid = kTrivialClsid;
   coclass.name = L"Trivial";

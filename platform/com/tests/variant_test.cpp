@@ -45,16 +45,26 @@ VARIANT Bool(bool b) {
 // Renders a converted value for comparison.
 std::wstring Show(const VARIANT& v) {
   switch (v.vt) {
-    case VT_I2: return L"I2:" + std::to_wstring(v.iVal);
-    case VT_I4: return L"I4:" + std::to_wstring(v.lVal);
-    case VT_UI1: return L"UI1:" + std::to_wstring(v.bVal);
-    case VT_I8: return L"I8:" + std::to_wstring(v.llVal);
-    case VT_UI8: return L"UI8:" + std::to_wstring(v.ullVal);
-    case VT_R8: return L"R8:" + std::to_wstring(v.dblVal);
-    case VT_CY: return L"CY:" + std::to_wstring(v.cyVal.int64);
-    case VT_BOOL: return L"BOOL:" + std::to_wstring(v.boolVal);
-    case VT_BSTR: return L"BSTR:" + std::wstring(v.bstrVal, SysStringLen(v.bstrVal));
-    default: return L"vt" + std::to_wstring(v.vt);
+    case VT_I2:
+      return L"I2:" + std::to_wstring(v.iVal);
+    case VT_I4:
+      return L"I4:" + std::to_wstring(v.lVal);
+    case VT_UI1:
+      return L"UI1:" + std::to_wstring(v.bVal);
+    case VT_I8:
+      return L"I8:" + std::to_wstring(v.llVal);
+    case VT_UI8:
+      return L"UI8:" + std::to_wstring(v.ullVal);
+    case VT_R8:
+      return L"R8:" + std::to_wstring(v.dblVal);
+    case VT_CY:
+      return L"CY:" + std::to_wstring(v.cyVal.int64);
+    case VT_BOOL:
+      return L"BOOL:" + std::to_wstring(v.boolVal);
+    case VT_BSTR:
+      return L"BSTR:" + std::wstring(v.bstrVal, SysStringLen(v.bstrVal));
+    default:
+      return L"vt" + std::to_wstring(v.vt);
   }
 }
 
@@ -76,7 +86,7 @@ TEST_F(Variants, ChangeTypeTable) {
       {[] { return Bool(false); }, VT_BSTR, VARIANT_ALPHABOOL, S_OK, L"BSTR:False"},
       {[] { return I4(70000); }, VT_I2, 0, DISP_E_OVERFLOW, nullptr},
       {[] { return I4(-1); }, VT_UI1, 0, DISP_E_OVERFLOW, nullptr},
-      {[] { return R8(2.5); }, VT_I4, 0, S_OK, L"I4:2"},   // half to even
+      {[] { return R8(2.5); }, VT_I4, 0, S_OK, L"I4:2"},  // half to even
       {[] { return R8(3.5); }, VT_I4, 0, S_OK, L"I4:4"},
       {[] { return R8(12.34565); }, VT_CY, 0, S_OK, L"CY:123456"},
       {[] { return R8(1e300); }, VT_I4, 0, DISP_E_OVERFLOW, nullptr},
