@@ -43,6 +43,10 @@ struct InterfaceEntry {
 /// product log naming `where` and the member. Call it inside a catch block only.
 PLATFORM_COM_API HRESULT CurrentExceptionResult(const char* where, DISPID id, EXCEPINFO* excep);
 
+/// Asked of an object to learn whether it belongs to a thread: apartment-threaded objects of
+/// these classes answer it (with their IUnknown), others refuse it.
+inline constexpr IID kIidThreadOwned{0x9C3F1D20, 0x7B1E, 0x4C55, {0xA0, 0x11, 0x54, 0x61, 0x72, 0x6E, 0x77, 0x6C}};
+
 /// QueryInterface over an interface map (IUnknown: the first row). AddRefs what it returns.
 PLATFORM_COM_API HRESULT InternalQueryInterface(void* self, const InterfaceEntry* entries, REFIID iid,
                                                 void** ppv);
@@ -148,7 +152,12 @@ class CComObject final : public Base {
     platform::com::CountObject(-1);
     --platform::com::ModuleLockCount();
   }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override { return this->_InternalQueryInterface(iid, ppv); }
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    if constexpr (Base::kOwnedByThread) {
+      if (iid == platform::com::kIidThreadOwned) return this->_InternalQueryInterface(IID_IUnknown, ppv);
+    }
+    return this->_InternalQueryInterface(iid, ppv);
+  }
   ULONG AddRef() override { return this->InternalAddRef(); }
   ULONG Release() override {
     const ULONG r = this->InternalRelease();

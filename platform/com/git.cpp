@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/com/apartment.h"
+#include "platform/com/atl.h"
 #include "platform/com/com.h"
 
 namespace platform::com::internal {
@@ -81,7 +82,15 @@ class Git final : public IGlobalInterfaceTable {
       *ppv = proxy;
       return hr;
     }
-    // Other interfaces are handed over as they are: their objects are free-threaded.
+    // Other interfaces go over as they are, but only for free-threaded objects: a call through
+    // them would run here, on the wrong thread.
+    if (riid != IID_IUnknown) {
+      IUnknown* marker = nullptr;
+      if (SUCCEEDED(e.object->QueryInterface(kIidThreadOwned, reinterpret_cast<void**>(&marker)))) {
+        marker->Release();
+        return RPC_E_WRONG_THREAD;
+      }
+    }
     return e.object->QueryInterface(riid, ppv);
   }
 

@@ -12,7 +12,9 @@ struct IGlobalInterfaceTable : IUnknown {
   /// E_INVALIDARG for an unknown cookie.
   virtual HRESULT RevokeInterfaceFromGlobal(DWORD cookie) = 0;
   /// The interface for the calling thread: the object itself on the registering thread; on
-  /// another thread, for IDispatch, a proxy to the registering thread (CreateProxyObject).
+  /// another thread, for IDispatch, a proxy to the registering thread (CreateProxyObject), and
+  /// for other interfaces of an object owned by a thread RPC_E_WRONG_THREAD (their calls would
+  /// run on the caller); free-threaded objects hand out any interface.
   virtual HRESULT GetInterfaceFromGlobal(DWORD cookie, REFIID riid, void** ppv) = 0;
 
  protected:

@@ -121,6 +121,34 @@ TEST_F(Threads, FixedInterfaceProxyRunsOnTheOwner) {
   proxy->Release();
 }
 
+TEST_F(Threads, GlobalTableRefusesFixedInterfacesOfOwnedObjectsToOtherThreads) {
+  CComObject<Probe>* probe = nullptr;
+  CComObject<Probe>::CreateInstance(&probe);
+  probe->AddRef();
+  IGlobalInterfaceTable* git = nullptr;
+  CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
+                   reinterpret_cast<void**>(&git));
+  DWORD cookie = 0;
+  ASSERT_EQ(git->RegisterInterfaceInGlobal(static_cast<IProbe*>(probe), IProbe::kIid, &cookie), S_OK);
+  probe->Release();
+  HRESULT there = E_FAIL, identity = E_FAIL;
+  std::thread worker([&] {
+    IProbe* p = nullptr;
+    there = git->GetInterfaceFromGlobal(cookie, IProbe::kIid, reinterpret_cast<void**>(&p));
+    IUnknown* u = nullptr;
+    identity = git->GetInterfaceFromGlobal(cookie, IID_IUnknown, reinterpret_cast<void**>(&u));
+    if (u) u->Release();  // reference counting is safe from any thread
+  });
+  worker.join();
+  EXPECT_EQ(there, RPC_E_WRONG_THREAD);
+  EXPECT_EQ(identity, S_OK);
+  IProbe* here = nullptr;
+  EXPECT_EQ(git->GetInterfaceFromGlobal(cookie, IProbe::kIid, reinterpret_cast<void**>(&here)), S_OK);
+  here->Release();
+  git->RevokeInterfaceFromGlobal(cookie);
+  git->Release();
+}
+
 TEST_F(Threads, CallFromAWorkerRunsOnTheOwner) {
   const DWORD main_tid = GetCurrentThreadId();
   IDispatch* obj = NewOwned();
