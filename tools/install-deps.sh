@@ -19,6 +19,8 @@ PACKAGES=(
   strace
   # the one-node cluster of the cluster queue's tests (tools/slurm-one-node.sh)
   slurmctld slurmd slurm-client munge
+  # the reduced-order engine's sparse solve; its circuit and stiff-integrator peers
+  libeigen3-dev ngspice python3-scipy
 )
 
 missing=()
