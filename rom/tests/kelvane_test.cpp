@@ -285,3 +285,64 @@ TEST_F(FmuExportTest, RefusesNamesThatLeaveTheOutputFolderAndReportsAFailedDeliv
   EXPECT_NE(Read(logs.back()).find("error: some files are missing for build type 'linux64' (see errors above)"),
             std::string::npos);
 }
+
+TEST(KelvaneTest, FailedLoadsLeaveNoModelAndTheCountsAlone) {
+  TempFolder t;
+  ASSERT_TRUE(Rod().Save(t.W("model")));
+  Kelvane k;
+  int32_t probes = -1, faces = -1;
+  ASSERT_TRUE(k.loadModel(t.W("model").c_str(), probes, faces));
+  fs::create_directories(t.path / "broken");
+  std::ofstream(t.path / "broken" / "model.rom") << "{\"format\": 1";
+  probes = faces = 7;
+  EXPECT_FALSE(k.loadModel(t.W("broken").c_str(), probes, faces));
+  EXPECT_EQ(probes, 7);
+  EXPECT_EQ(faces, 7);
+  EXPECT_EQ(k.model(), nullptr);
+  EXPECT_FALSE(k.saveModel(t.W("again").c_str(), false, false, false, false, L""));
+  // A generation with no ranges clears what the setter stored.
+  Rod().Set(k);
+  const double low = 1, high = 2;
+  k.setHTCRanges(1, &low, &high);
+  EXPECT_TRUE(k.generateModel(1, 1.0, 0, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(k.carrier()->htcRanges.empty());
+  EXPECT_FALSE(k.generateModel(1, 2.0, 0, nullptr, nullptr, nullptr, nullptr));  // θ outside [0, 1]
+  EXPECT_EQ(k.model(), nullptr);
+}
+
+TEST(KelvaneTest, FormatsAreWrittenInTheOrderAsked) {
+  struct Case {
+    std::vector<kelvane::RomSolverOutputFormat> formats;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, {}},
+      {{kelvane::json}, {"Heat transfer rates.json", "Temperatures.json"}},
+      {{static_cast<kelvane::RomSolverOutputFormat>(2), kelvane::csv}, {"Heat transfer rates.csv", "Temperatures.csv"}},
+  };
+  for (const auto& c : cases) {
+    TempFolder t;
+    ASSERT_TRUE(Rod().Save(t.W("model")));
+    Kelvane k;
+    ASSERT_TRUE(Solve(k, t, StationaryInput(), false, "out", c.formats));
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(t.path / "out"))
+      if (e.path().extension() != ".log") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.files);
+  }
+}
+
+TEST(KelvaneTest, LogMessagesFormatTheirArgumentsAndRefuseMissingOnes) {
+  TempFolder t;
+  kelvane::RomLog& log = kelvane::RomLog::instance();
+  ASSERT_TRUE(log.open(t.W(), L"Fmt", false));
+  log.message("plain text");
+  log.message("id %d name '%s' path %s", 3, std::wstring(L"Kühler"), fs::path("a\"b&c"));
+  EXPECT_THROW(log.message("%d", 1, 2), boost::io::too_many_args);
+  EXPECT_THROW(log.message("%d %d", 1), boost::io::too_few_args);
+  log.finish();
+  const auto logs = Logs(t.path, "Fmt_");
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string text = Read(logs[0]);
+  EXPECT_NE(text.find("\nplain text\nid 3 name 'K\xc3\xbchler' path \"a&\"b&&c\"\nEnd at "), std::string::npos) << text;
+}
