@@ -346,3 +346,28 @@ TEST(KelvaneTest, LogMessagesFormatTheirArgumentsAndRefuseMissingOnes) {
   const std::string text = Read(logs[0]);
   EXPECT_NE(text.find("\nplain text\nid 3 name 'K\xc3\xbchler' path \"a&\"b&&c\"\nEnd at "), std::string::npos) << text;
 }
+
+TEST(KelvaneTest, TransientSourcesOfEveryKindDriveTheRod) {
+  const char* sources[] = {
+      R"({"id": 1, "name": "Chip 1", "type": "PID", "targetValue": 320, "kp": 5, "ki": 1, "kd": 0, "maxPower": 50, "probeID": 1})",
+      R"({"id": 1, "name": "Chip 1", "type": "pulse", "baseLineTime": 0, "baseLineValue": 0, "amplitude": 20, "riseTime": 1, "highTime": 5, "fallTime": 1, "period": 10})",
+      R"({"id": 1, "name": "Chip 1", "type": "sinusoidal", "baseLineTime": 0, "baseLineValue": 10, "amplitude": 5, "period": 20})",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    TempFolder t;
+    ASSERT_TRUE(Rod().Save(t.W("model")));
+    const std::string input = std::string(R"({"T_initial": 300, "time": {"type": "uniform", "range": [0, 100], "step": 1},
+      "probes": [{"id": 1, "name": "Tip"}], "sources": [)") + source + R"(],
+      "htcs": [{"id": 1, "name": "Fin surface", "ambient": {"type": "constant", "value": 300},
+                "value": {"type": "curve", "times": [0, 100], "values": [10, 20]}}]})";
+    Kelvane k;
+    ASSERT_TRUE(Solve(k, t, input, true));
+    const auto temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+    ASSERT_EQ(temps["probes"][0]["value"].size(), 100u);
+    for (const auto& v : temps["probes"][0]["value"]) {
+      EXPECT_GT(v.get<double>(), 299.999);
+      EXPECT_LT(v.get<double>(), 400.0);
+    }
+  }
+}

@@ -309,3 +309,26 @@ TEST(WrittenFilesTest, TemplateReadsBackAsSolverInput) {
   EXPECT_EQ(htcs[1].value.back().second, 20);
   EXPECT_EQ(doc["_comment_source_examples"].size(), 11u);
 }
+
+TEST(WrittenFilesTest, TransientFilesReportTheWindowOnly) {
+  TempFolder t;
+  WrapperDiscrete w;
+  w.solveTimeGrid = {0, 1, 2, 3, 4};
+  w.outputBegin = 3;
+  w.outputEnd = 5;
+  w.htcNames = {L"=H"};
+  w.sourceNames = {L"S"};
+  w.probeNames = {L"P"};
+  w.configuredProbeIds = {0};
+  w.probeSlots[0] = {avg, 0};
+  const std::vector<std::vector<double>> probes{{1, 2, 3, 4}}, surfaces{{5, 6, 7, 8}}, rates{{9, 10, 11, 12}},
+      sources{{13}, {14}, {15}, {16}};
+  ASSERT_TRUE(writeTransientCsv(w, t.W(), probes, surfaces, rates, sources));
+  EXPECT_EQ(Read(t.path / "Temperatures.csv"),
+            "Time,\"P\",\"'=H\"\n3.000000e+00,3.000000e+00,7.000000e+00\n4.000000e+00,4.000000e+00,8.000000e+00");
+  ASSERT_TRUE(writeTransientJson(w, t.W(), probes, surfaces, rates, sources));
+  const auto doc = nlohmann::json::parse(Read(t.path / "Sources.json"));
+  EXPECT_EQ(doc["time"], nlohmann::json::parse("[3.0, 4.0]"));
+  EXPECT_EQ(doc["sources"][0]["value"], nlohmann::json::parse("[0.0, 0.0, 15.0, 16.0]"));
+  EXPECT_FALSE(writeTransientJson(w, t.W("missing"), probes, surfaces, rates, sources));
+}
