@@ -1,4 +1,4 @@
-// The solver input pieces on their own: names, time grids, the csv reader, the source checks and
+// The solver input's steps on their own: names, time grids, the csv reader, the source checks and
 // the escaping of the written files.
 #include <clocale>
 
