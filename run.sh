@@ -165,6 +165,14 @@ if [ -f "$BUILD_DIR/heatsink.modelDescription.xml" ] && command -v xmllint >/dev
     fi
   done
 fi
+# Kelvane on a heated rod: the network handed over, the reduced-order model generated and saved
+# (with its matrices, netlist and solver input template), solved steady and transient into csv and
+# JSON with a solver log beside each result, and written as netlists and a VHDL model.
+if [ -x "$BUILD_DIR/bin/kelvane_rod" ]; then
+  rm -rf "$BUILD_DIR/kelvane-rod"
+  "$BUILD_DIR/bin/kelvane_rod" "$BUILD_DIR/kelvane-rod" examples/rom/rod-transient.json 2>/dev/null | grep '^kelvane_rod:' ||
+    echo "run.sh: the rod's reduced-order model failed; see the solver logs under $BUILD_DIR/kelvane-rod" >&2
+fi
 # The window layer's demo dialog, made from its template, and its frame window, drawn headless
 # with their tree dumps.
 if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then

@@ -21,6 +21,8 @@ PACKAGES=(
   slurmctld slurmd slurm-client munge
   # the peers of the dispatcher benchmark: a web server with curl, a relay
   nginx-light socat
+  # the reduced-order engine's sparse solve; its circuit and stiff-integrator peers
+  libeigen3-dev ngspice python3-scipy
 )
 
 missing=()
