@@ -187,6 +187,9 @@ void calculation_queue_impl::start_one(std::unique_lock<std::mutex>& lock) {
       std::lock_guard g(m_);
       e->calculation = calc;
     }
+    // Told before the subscription: a run that ends at once still reads as started, then ended.
+    log_line() << "starting project " << folder;
+    send_calculation_event(r.guid, 1);
     const std::uint64_t token = calc->SubscribeFinished([weak, e](int code) {
       if (auto q = weak.lock()) q->on_calculation_finished(e, code);
     });
@@ -195,8 +198,6 @@ void calculation_queue_impl::start_one(std::unique_lock<std::mutex>& lock) {
       e->subscription = token;
     }
     calc->Activate();
-    log_line() << "starting project " << folder;
-    send_calculation_event(r.guid, 1);
   } else {
     log_line() << "can't start calculation of project " << folder;
     on_calculation_finished(e, 4);

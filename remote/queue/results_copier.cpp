@@ -367,7 +367,8 @@ class directory_copier {
                        sha256& hash, const copier_options& o, int timeout) {
     if (length == 0 && fd >= 0) return file_outcome::done;
     if (o.on_request) o.on_request(e.name, offset, length);
-    std::wstring name = e.name;
+    // Listed names start at the results folder with a '/'; requests name them relative to it.
+    const std::wstring name = e.name.substr(e.name.find_first_not_of(L'/'));
     DispatcherGetFilePart req{0, name, offset, length};
     wire_frame f;
     if (!conn_.send(61, req) || !conn_.read_frame(f, timeout, length)) return file_outcome::lost;

@@ -39,7 +39,8 @@ fs::path platform_folder(const fs::path& dir) {
 
 TEST(Run, AProjectRunsThroughTheCoreWithItsMonitor) {
   temp_dir t;
-  standin_test::Env env;
+  // A run long enough for the monitor to have started before it is ended with the run.
+  standin_test::Env env({}, [](standin::Json& doc) { doc["solver"]["msPerIteration"] = 25; });
   auto calc = env.Prepare();
   ASSERT_TRUE(calc);
   const fs::path folder = calc->folder();
