@@ -19,6 +19,8 @@ PACKAGES=(
   strace
   # the one-node cluster of the cluster queue's tests (tools/slurm-one-node.sh)
   slurmctld slurmd slurm-client munge
+  # the calculation queue: SHA-256 of copied results, raw socket tests, file type checks, copy peer
+  libssl-dev socat file rsync
 )
 
 missing=()
