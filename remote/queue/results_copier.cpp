@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -239,12 +240,14 @@ class directory_copier {
     const fs::path local = platform::PathFromWide(c.local_folder);
     const fs::path mirror_top = local / platform::PathFromWide(calvora::first_path_component(remote));
     std::vector<std::pair<fs::path, fs::path>> moves;
+    std::deque<check> checks;
     for (auto& e : files) {
       const fs::path mirror = local / platform::PathFromWide(e.name.substr(1));
       file_outcome r = file_outcome::lost;
+      std::string stream_hash;
       while (r == file_outcome::lost) {
         if (!ensure_connected(c, attempts)) return stopping() ? kStopped : kFilesFailed;
-        r = fetch(e, mirror, o);
+        r = fetch(e, mirror, o, stream_hash);
         if (r == file_outcome::lost) {
           log_line() << "connection with " << e.name << " lost";
           if (o.max_attempts > 0 && ++attempts >= o.max_attempts) return kFilesFailed;
@@ -256,8 +259,36 @@ class directory_copier {
         ++failed;
         continue;
       }
-      const std::wstring rel = e.name.substr(root.size() + 1);
-      moves.emplace_back(mirror, local / platform::PathFromWide(rel));
+      check k;
+      k.part = mirror.string() + ".part";
+      k.mirror = mirror;
+      k.size = e.size;
+      k.stream_hash = std::move(stream_hash);
+      k.name = e.name;
+      k.rel = e.name.substr(root.size() + 1);
+      // At most four read-backs at a time.
+      if (checks.size() >= 4) checks[checks.size() - 4].disk_hash.wait();
+      k.disk_hash = std::async(std::launch::async, [p = k.part, n = k.size] { return hash_file(p, n); });
+      checks.push_back(std::move(k));
+    }
+    // The fetched bytes reach the disk before anything on the dispatcher may go.
+    if (const int dfd = ::open(local.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+      if (::syncfs(dfd) != 0) ++failed;
+      ::close(dfd);
+    }
+    for (auto& k : checks) {
+      std::error_code sec;
+      if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash) {
+        log_line() << "error occur during writing " << k.part.string() << " error: " << static_cast<long long>(EIO);
+        ++failed;
+        continue;
+      }
+      fs::rename(k.part, k.mirror, sec);
+      if (sec) {
+        ++failed;
+        continue;
+      }
+      moves.emplace_back(k.mirror, local / platform::PathFromWide(k.rel));
     }
     log_line() << "copied " << remote;
     for (auto& [from, to] : moves) {
@@ -291,7 +322,8 @@ class directory_copier {
   // Fetches one file into `mirror` through "<mirror>.part". A partial ".part" (only this copier
   // writes one) is resumed from its last whole block, after its kept bytes were read again
   // from the dispatcher and found equal.
-  file_outcome fetch(const DispatcherFileList::entry& e, const fs::path& mirror, const copier_options& o) {
+  file_outcome fetch(const DispatcherFileList::entry& e, const fs::path& mirror, const copier_options& o,
+                     std::string& stream_hash) {
     const int timeout = static_cast<int>(o.reply_timeout.count());
     const fs::path part = mirror.string() + ".part";
     std::error_code ec;
@@ -345,22 +377,23 @@ class directory_copier {
       }
     }
     const file_outcome r = receive(e, offset, e.size - offset, fd, stream, o, timeout);
-    if (r != file_outcome::done) {
-      ::close(fd);
-      return r;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    // Checked: the size, and the bytes on disk read back against what arrived.
-    std::error_code sec;
-    if (!synced || fs::file_size(part, sec) != e.size || hash_file(part, e.size) != stream.done()) {
-      log_line() << "error occur during writing " << part.string() << " error: " << static_cast<long long>(EIO);
-      return file_outcome::failed;
-    }
-    fs::rename(part, mirror, sec);
-    if (sec) return file_outcome::failed;
+    const bool closed = ::close(fd) == 0;
+    if (r != file_outcome::done) return r;
+    if (!closed) return file_outcome::failed;
+    stream_hash = stream.done();
     return file_outcome::done;
   }
+
+  // A fetched file is checked apart from the fetching, so reading it back overlaps the next
+  // file's transfer: its size, and its bytes on disk against the bytes that arrived.
+  struct check {
+    fs::path part, mirror;
+    std::uint64_t size = 0;
+    std::string stream_hash;
+    std::future<std::string> disk_hash;
+    std::wstring name;
+    std::wstring rel;
+  };
 
   // Requests [offset, offset + length) and feeds it to the hash and, with fd >= 0, the file.
   file_outcome receive(const DispatcherFileList::entry& e, std::uint64_t offset, std::uint64_t length, int fd,
@@ -386,7 +419,7 @@ class directory_copier {
       conn_.close();
       return file_outcome::lost;
     }
-    std::vector<char> buf(kResumeBlock);
+    std::vector<char> buf(16 * kResumeBlock);
     std::uint64_t at = offset;
     bool write_failed = false;
     while (conn_.raw_left() > 0) {
