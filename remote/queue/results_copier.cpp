@@ -419,17 +419,27 @@ class directory_copier {
       conn_.close();
       return file_outcome::lost;
     }
-    std::vector<char> buf(16 * kResumeBlock);
+    // Two buffers: one is hashed on a helper thread while the other is written and refilled.
+    std::vector<char> bufs[2] = {std::vector<char>(16 * kResumeBlock), std::vector<char>(16 * kResumeBlock)};
+    std::future<void> hashing;
+    int cur = 0;
     std::uint64_t at = offset;
     bool write_failed = false;
+    file_outcome outcome = file_outcome::done;
     while (conn_.raw_left() > 0) {
       if (stopping()) {
         conn_.close();
-        return file_outcome::stopped;
+        outcome = file_outcome::stopped;
+        break;
       }
+      std::vector<char>& buf = bufs[cur];
       const std::size_t got = conn_.read_raw(buf.data(), buf.size(), timeout);
-      if (got == 0) return file_outcome::lost;
-      hash.add(buf.data(), got);
+      if (got == 0) {
+        outcome = file_outcome::lost;
+        break;
+      }
+      if (hashing.valid()) hashing.get();
+      hashing = std::async(std::launch::async, [&hash, p = buf.data(), got] { hash.add(p, got); });
       if (fd >= 0 && !write_failed) {
         std::size_t off = 0;
         while (off < got) {
@@ -444,7 +454,10 @@ class directory_copier {
       }
       at += got;
       if (fd >= 0 && o.on_chunk) o.on_chunk(e.name, at);
+      cur = 1 - cur;
     }
+    if (hashing.valid()) hashing.get();
+    if (outcome != file_outcome::done) return outcome;
     return write_failed ? file_outcome::failed : file_outcome::done;
   }
 
