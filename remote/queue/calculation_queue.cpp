@@ -330,7 +330,10 @@ void calculation_queue_impl::finish_remote(const std::shared_ptr<running_calcula
   }
   std::weak_ptr<calculation_queue_impl> weak = weak_from_this();
   remote_results_copier::copy_results(platform::ToUtf8(calc->GetHost()), calc->GetPort(), e->folder,
-                                      remote_folder_for(e->guid, e->folder), filter, [weak, e](long) {
+                                      remote_folder_for(e->guid, e->folder), filter, [weak, e](long code) {
+                                        // A copy cut short by the program's end leaves the run
+                                        // information in place: the results are not back yet.
+                                        if (code == remote_results_copier::kStopped) return;
                                         if (auto q = weak.lock()) q->finish_local(e);
                                       });
 }

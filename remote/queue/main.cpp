@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
       auto commands = std::make_shared<transport_group>();
       commands->set_handler(dispatch_command);
       auto events = std::make_shared<transport_group>();
+      // Any request on the event server is answered with four zero bytes: a client that has its
+      // answer knows it is registered and will hear every event from then on.
+      events->set_handler([](std::uint32_t, const std::string&) { return std::optional<std::string>(std::string(4, '\0')); });
       pipe_server command_server(id, commands);
       pipe_server event_server("events_" + id, events);
       if (!command_server.start() || !event_server.start()) {

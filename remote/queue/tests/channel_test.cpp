@@ -49,6 +49,7 @@ TEST(Channel, CommandsAndEventsOverThePrivateSocket) {
   pipe_client events, c;
   ASSERT_TRUE(events.connect(p.socket("events_chan1")));
   ASSERT_TRUE(c.connect(p.socket("chan1")));
+  ASSERT_EQ(events.call(0, ""), std::string(4, '\0'));  // registered for events
   const std::wstring q = L"q";
   const std::string f1 = project(t.path, "p1"), f10 = project(t.path, "p10");
   ASSERT_TRUE(c.send(8, pstr(q) + u32(0)));  // nothing starts: the folders stay waiting

@@ -159,6 +159,11 @@ class fake_dispatcher {
   }
   int port() const { return port_; }
   int deletes() const { return deletes_; }
+  int lists() const { return lists_; }
+  /// The first list request is swallowed and its connection dropped.
+  bool drop_first_list = false;
+  /// Part replies send half their data and then nothing more.
+  bool stall_parts = false;
 
  private:
   void reply(int c, const GUID& tag, int id, const std::vector<char>& body, const std::string& raw = {}) {
@@ -190,6 +195,7 @@ class fake_dispatcher {
         if (h.id() == 29) {
           reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
         } else if (h.id() == 60) {
+          if (lists_++ == 0 && drop_first_list) break;
           DispatcherFileList l;
           l.result = 0;
           l.files = list_;
@@ -200,6 +206,17 @@ class fake_dispatcher {
           auto it = data_.find(L"/" + req.path);
           std::int32_t result = it == data_.end() ? 3 : 0;
           std::vector<char> r(reinterpret_cast<char*>(&result), reinterpret_cast<char*>(&result) + 4);
+          if (stall_parts && result == 0) {
+            CMessage ph;
+            ph.set_tag(dispatcher_settings::service_client_guid());
+            ph.set_id(62);
+            ph.set_size(static_cast<std::uint32_t>(4 + req.length));
+            std::string out(reinterpret_cast<char*>(ph.header()), kHeaderSize);
+            out.append(r.begin(), r.end());
+            out += it->second.substr(req.offset, req.length / 2);
+            (void)!::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+            continue;  // and nothing more until the client goes
+          }
           reply(c, dispatcher_settings::service_client_guid(), 62, r,
                 result ? std::string() : it->second.substr(req.offset, req.length));
         } else if (h.id() == 37) {
@@ -215,6 +232,7 @@ class fake_dispatcher {
   int fd_ = -1;
   int port_ = 0;
   std::atomic<int> deletes_{0};
+  std::atomic<int> lists_{0};
   std::thread thread_;
 };
 
@@ -245,6 +263,43 @@ TEST(Copier, NamesLeavingTheProjectAreRefusedAndFailuresKeepTheRemoteFolder) {
             remote_results_copier::kFilesFailed);
   EXPECT_EQ(failing.deletes(), 0);
   remote_results_copier::shutdown();
+}
+
+TEST(Copier, AListRequestLostWithItsConnectionIsAskedAgain) {
+  fake_dispatcher fake({{L"/g/p/a.txt", 3}}, {{L"/g/p/a.txt", "abc"}});
+  fake.drop_first_list = true;
+  dispatcher_test::temp_folder t;
+  remote_results_copier::set_options(fast());
+  EXPECT_EQ(copy_and_wait("127.0.0.1", fake.port(), t.path, L"g/p"), 0);
+  EXPECT_EQ(fake.lists(), 2);
+  EXPECT_EQ(dispatcher_test::read_file(t.path / "a.txt"), "abc");
+  EXPECT_EQ(fake.deletes(), 1);
+  remote_results_copier::shutdown();
+}
+
+TEST(Copier, ShutdownInTheMiddleOfAFileEndsTheCopyAndKeepsThePart) {
+  const std::string data = random_bytes(1 << 20, 5);
+  fake_dispatcher fake({{L"/g/p/big.fld", data.size()}}, {{L"/g/p/big.fld", data}});
+  fake.stall_parts = true;
+  dispatcher_test::temp_folder t;
+  auto o = fast();
+  std::promise<void> started;
+  std::atomic<bool> once{false};
+  o.on_chunk = [&](const std::wstring&, std::uint64_t) {
+    if (!once.exchange(true)) started.set_value();
+  };
+  remote_results_copier::set_options(o);
+  std::promise<long> done;
+  remote_results_copier::copy_results("127.0.0.1", fake.port(), t.path.wstring(), L"g/p", L".*",
+                                      [&](long code) { done.set_value(code); });
+  ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  remote_results_copier::shutdown();  // returns: the waiting receive is given up, the thread joined
+  auto f = done.get_future();
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+  EXPECT_EQ(f.get(), remote_results_copier::kStopped);
+  EXPECT_TRUE(fs::exists(t.path / "g" / "p" / "big.fld.part"));  // resumable later
+  EXPECT_FALSE(fs::exists(t.path / "big.fld"));
+  EXPECT_EQ(fake.deletes(), 0);
 }
 
 TEST(Copier, RetryThenCancelGivesNoSpace) {

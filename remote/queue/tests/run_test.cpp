@@ -61,6 +61,7 @@ TEST(Run, AProjectRunsThroughTheCoreWithItsMonitor) {
   pipe_client events, c;
   ASSERT_TRUE(events.connect(p.socket("events_run1")));
   ASSERT_TRUE(c.connect(p.socket("run1")));
+  ASSERT_EQ(events.call(0, ""), std::string(4, '\0'));  // registered for events
   ASSERT_TRUE(c.send(3, pstr(L"q") + pstr(folder.wstring())));
 
   // Project joined (0), left the waiting list (1); calculation started (1), finished (3).

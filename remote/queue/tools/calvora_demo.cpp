@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   pipe_client events, commands;
   if (!events.connect(sock.parent_path() / ("events_" + id + ".sock")) || !commands.connect(sock))
     return fail("cannot reach Calvora");
+  if (!events.call(0, "")) return fail("the event server does not answer");
   commands.send(3, pstr(L"heatsink") + pstr(folder.wstring()));
   GUID guid{};
   for (;;) {
