@@ -71,6 +71,10 @@ bool calculation_queue_impl::add_project(const std::wstring& folder) {
     std::lock_guard g(m_);
     for (const auto& w : waiting_)
       if (same_folder(w, folder)) return true;
+    if (waiting_.size() >= kMaxWaiting) {
+      log_line() << "queue " << name_ << " is full; not queued: " << folder;
+      return false;
+    }
     waiting_.push_back(folder);
     if (!program_lock_ && !closing_) {  // work again: the program lives until it is done
       program_locks::instance().lock();

@@ -21,6 +21,9 @@ namespace calvora {
 
 class monitor_process;
 
+/// Most folders one queue keeps waiting: every one came from outside.
+inline constexpr std::size_t kMaxWaiting = 10000;
+
 enum entry_state : std::int32_t { running = 1, copying_results = 2, finished = 3 };
 
 struct running_calculation {
