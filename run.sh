@@ -103,6 +103,25 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client"
   kill -TERM "$demo_pid" && wait "$demo_pid" || true
   rm -rf "$demo_dir"
 fi
+# The calculation queue: the heatsink project queued in a Calvora and run locally through the
+# stand-in core, then the same results as a remote run leaves them on a dispatcher on loopback,
+# brought back by the queue's results copier; where each landed is printed.
+if [ -x "$BUILD_DIR/bin/calvora-demo" ] && [ -x "$BUILD_DIR/bin/dispatcher" ]; then
+  queue_dir=$(mktemp -d)
+  rm -rf "$BUILD_DIR/calvora-demo"
+  mkdir -p "$queue_dir/results" "$queue_dir/run" && chmod 700 "$queue_dir/run"
+  PathForStandAloneResults="$queue_dir/results" PortForStandAloneSolver=0 link_timeout=1 \
+    TARNWELL_LOG_FILE="$queue_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$queue_dir/registry" \
+    "$BUILD_DIR/bin/dispatcher" > "$queue_dir/stdout" 2>&1 &
+  queue_pid=$!
+  for _ in $(seq 50); do grep -q ' port ' "$queue_dir/stdout" 2>/dev/null && break; sleep 0.1; done
+  queue_port=$(awk '/ port /{print $5}' "$queue_dir/stdout")
+  XDG_RUNTIME_DIR="$queue_dir/run" TMPDIR="$queue_dir" "$BUILD_DIR/bin/calvora-demo" examples/standin/heatsink \
+    "$BUILD_DIR/calvora-demo" "$queue_port" "$queue_dir/results" ||
+    echo "run.sh: the calculation queue's demonstration failed" >&2
+  kill -TERM "$queue_pid" && wait "$queue_pid" || true
+  rm -rf "$queue_dir"
+fi
 # The same through a cluster, only when one answers (SLURM_CONF, or the system's controller): a
 # dispatcher in run mode 4 submits the heatsink calculation of the stand-in solver as a batch job
 # and follows it to its end; the goal averages are printed from the job's results.

@@ -23,6 +23,8 @@ PACKAGES=(
   nginx-light socat
   # the reduced-order engine's sparse solve; its circuit and stiff-integrator peers
   libeigen3-dev ngspice python3-scipy
+  # the calculation queue: SHA-256 of copied results, raw socket tests, file type checks, copy peer
+  libssl-dev socat file rsync
 )
 
 missing=()
