@@ -172,7 +172,7 @@ class directory_copier {
     int attempts = 0;
     for (;;) {
       if (!ensure_connected(c, attempts)) return stopping() ? kStopped : kNoFileList;
-      DispatcherRecursiveFileList req{remote, L"*"};
+      DispatcherRecursiveFileList req{remote, L".*"};  // every name: masks are regular expressions
       wire_frame f;
       if (conn_.send(60, req) && conn_.read_frame(f, timeout)) {
         if (f.id == 36 && !calvora::decode_file_list(f.body.data(), f.body.size(), list)) list.result = 3;
