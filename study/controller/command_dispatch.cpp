@@ -10,6 +10,8 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/view_state.h"
+#include "study/model/feature.h"
+#include "study/model/group.h"
 
 using namespace controller_strings;
 
@@ -44,15 +46,6 @@ FlyoutRequest Request(VaristadButton command, int title, int pane, bool multiple
 
 }  // namespace
 
-void CParametricStudyDlg::ForwardCommand(VaristadButton button) {
-  if (m_hooks.command) {
-    m_hooks.command(*this, button);
-    return;
-  }
-  platform::WriteProductLog(1, std::wstring(L"CParametricStudyDlg::OnButton: command ") +
-                                   std::to_wstring(button) + L" has no handler in this study");
-}
-
 void CParametricStudyDlg::OnButton(VaristadButton button) {
   if (!m_view || button < 0 || button > kLastVaristadButton) return;
   switch (button) {
@@ -72,13 +65,25 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       AddGoalsFromHost(tabCriteria);
       break;
     case btnAddCompareFeatures:
+      OnAddCompareFeature();
+      break;
     case btnAddCellSummary:
+      AddSummaryItemsCommand();
+      break;
     case btnResponseSurfaceViewer:
+      ShowResponseSurface();
+      break;
     case btnExportScenarioTable:
+      ExportScenarioTable();
+      break;
     case btnExportExperiments:
+      ExportExperiments();
+      break;
     case btnSaveAllResults:
+      SaveAllResults();
+      break;
     case btnSaveTaskFile:
-      ForwardCommand(button);
+      SaveTaskFileCommand();
       break;
     case btnCreateScenarioProjects:
       m_runner->CreateScenarioProjects();
@@ -107,7 +112,7 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       SeparateParameters();
       break;
     case btnMarkCalibrationParameter:
-      ForwardCommand(button);
+      MarkCalibrationParameter();
       break;
     case btnRemoveOutputRows:
       RemoveSelectedOutputRows();
@@ -163,12 +168,10 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       HideNonOptimal();
       break;
     case btnOpenStudy:
-      // The file is chosen in the panel's dialog, which then calls OpenStudyFile. Nothing
-      // while a run is going on.
-      if (!IsRunning()) ForwardCommand(button);
+      OpenStudyCommand();
       break;
     case btnSaveStudy:
-      ForwardCommand(button);
+      SaveSettingsAs();
       break;
     case btnVariationDiscrete:
       SwitchVariationKind(VARIATION_DISCRETE);
@@ -358,17 +361,25 @@ void CParametricStudyDlg::StartRun() {
     Ask(ControllerText(kRunsRefused), mboErrorIcon);
     return;
   }
-  const bool canStart = IsRunning() || !m_hooks.canStartRun || m_hooks.canStartRun(*this);
-  if (!canStart) {
+  if (!CanStartRun()) {
     Ask(ControllerText(kCannotStartRun), mboErrorIcon);
     return;
   }
+  PrepareHostTargets();
   CZNQString report;
   if (Validate(report, true) != 0) {
     if (!report.IsEmpty()) Ask(report, mboOk);
     return;
   }
   if (!CheckStudyName()) return;
+  if (m_pool.AllComputersUnreachable()) {
+    Ask(ControllerText(kNoComputerReachable), mboErrorIcon);
+    return;
+  }
+  if (studyFolderName.IsEmpty()) {
+    std::wstring why;
+    m_runner->StudyFolder(why);
+  }
   m_studyNameCheckPending = false;
   m_view->SetStudyNameReadOnly();
   m_runStarting();
@@ -377,6 +388,39 @@ void CParametricStudyDlg::StartRun() {
     return;
   }
   m_runController->Run(m_mode);
+}
+
+bool CParametricStudyDlg::CanStartRun() {
+  if (IsRunning()) return true;
+  if (m_hooks.canStartRun) return m_hooks.canStartRun(*this);
+  if (m_mode == modeCalibration) {
+    std::wstring problem;
+    if (!m_calibration->Validate(problem)) {
+      ShowMessage(problem.c_str(), mboErrorIcon);
+      return false;
+    }
+  }
+  // A study never bound to a product core has no project to check and runs as it is.
+  if (!m_app) return true;
+  AttachHostProject();
+  if (!m_hostDocument || !m_hostProject) return false;
+  m_hostDocument->ActivateProject(m_hostProject, 0);
+  if (!m_hostProject->PrepareRun(0, 0, 0, false, false, false)) return false;
+  const auto manager = m_hostDocument->Manager();
+  return manager && manager->Refresh() == 0;
+}
+
+long CParametricStudyDlg::PrepareHostTargets() {
+  for (const auto& parameter : m_definition.Parameters()) {
+    if (!parameter || !parameter->Feature || !parameter->Feature->group ||
+        parameter->Feature->group->ContentType != GROUP_DESIGN_TABLE)
+      continue;
+    AttachHostProject();
+    if (!m_hostProject) return study_result::kFailed;
+    m_hostProject->PrepareDesignTableTargets();
+    return study_result::kDone;
+  }
+  return study_result::kDone;
 }
 
 bool CParametricStudyDlg::CombineParameters() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "study/controller/parametric_study_dlg.h"
+#include "platform/core/comparer.h"
 #include "platform/base/text.h"
 #include "study/controller/study_folder.h"
 #include "study/run/project_files.h"
@@ -32,8 +33,11 @@ boost::shared_ptr<IZNQCompareSession> CParametricStudyDlg::GetCompareSession() {
   AttachHostProject();
   if (!m_app || !m_hostProject) return {};
   if (m_compareSession) return m_compareSession;
-  if (!m_hooks.createCompareSession) return {};
-  m_compareSession = m_hooks.createCompareSession(*this);
+  if (m_hooks.createCompareSession) {
+    m_compareSession = m_hooks.createCompareSession(*this);
+  } else if (auto panel = m_hostProject->GetPanelData()) {
+    m_compareSession = MakeHostCompareSession(panel->GetCompareFactory());
+  }
   if (!m_compareSession) return {};
   UpdateCompareContent();
   return m_compareSession;

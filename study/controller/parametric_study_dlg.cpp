@@ -14,11 +14,13 @@
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/file_choice.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
 #include "study/controller/view_state.h"
 #include "study/run/external_optimizer.h"
+#include "study/rsm/adapters/study_tables.h"
 
 using namespace controller_strings;
 
@@ -55,7 +57,9 @@ CParametricStudyDlg::CParametricStudyDlg()
   WireUnits();
   m_calibration->Bind(&m_definition, &m_table);
   m_calibration->chooseFile = [this](const std::wstring& initial) {
-    return m_hooks.chooseMeasurementFile ? m_hooks.chooseMeasurementFile(*this, initial) : std::wstring();
+    if (m_hooks.chooseMeasurementFile) return m_hooks.chooseMeasurementFile(*this, initial);
+    const auto chosen = ChooseFile({false, L"*.*", initial, L"Measurements|*.*|", false});
+    return chosen ? *chosen : std::wstring();
   };
   SetCalibrationSetup(m_calibration.get());
   // The host's parameter file names the calibrated quantity and the temperature every
@@ -392,9 +396,11 @@ void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<void>& provide
 }
 
 long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
-  if (row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
+  if (!m_compareSession || row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
     return study_result::kNoCompareOrScenario;
-  ForwardCommand(btnSaveAllResults);
+  // The comparer reads the row's results; the listeners learn that results changed.
+  m_compareSession->UpdateScenario(static_cast<int>(row));
+  m_runStarting();
   return study_result::kDone;
 }
 

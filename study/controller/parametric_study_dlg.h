@@ -4,6 +4,7 @@
 // panel or the headless one. The module's entry creates it and binds it to the host's container.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,10 @@
 
 class CParametricStudyDlg;
 class CStudyRunner;
+class ExperimentData;
+namespace rsm::adapters {
+class ScenarioTableAdapter;
+}
 class ICalibrationSetup;
 struct ParameterOffer;
 struct objective_and_constraints;
@@ -68,6 +73,9 @@ struct FlyoutRequest {
   std::vector<boost::shared_ptr<CGoal>> goalCandidates;
   bool collapsed = true;
   int tab = 0;
+  /// The add-summary flyout's new items; the add-compare-feature flyout's session.
+  std::vector<boost::shared_ptr<CResultSummaryItem>> summaryCandidates;
+  boost::shared_ptr<IZNQCompareSession> compareSession;
 };
 
 /// Work the controller hands to other units of the study module. An empty hook leaves the
@@ -79,9 +87,6 @@ struct StudyControllerHooks {
       makeFlyout;
   /// Opens a flyout; the returned object is the open flyout until another opens.
   std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
-  /// Commands whose effect lives in another unit (host imports, exports, projects from
-  /// scenarios, compare, response surfaces, calibration, task file, cell summaries).
-  std::function<void(CParametricStudyDlg&, VaristadButton)> command;
   /// Copies and starts a row's project; 1 when started, else a failure status with message.
   std::function<int(CParametricStudyDlg&, int row, CZNQString& message)> runSolver;
   /// Checks the study against the host: 0 valid, else non-zero with the report. Without it a
@@ -104,8 +109,8 @@ struct StudyControllerHooks {
   /// The open-file dialog of a calibration's measurement (initial path given); empty when
   /// cancelled. Without it no measurement can be chosen.
   std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
-  /// The host project's compare factory: a new compare session for the attached host
-  /// project; empty when it has none. Without it a study has no compare session.
+  /// Replaces the host project's comparer (its panel data's compare factory) as the maker of
+  /// the study's compare session; empty: the host's.
   std::function<boost::shared_ptr<IZNQCompareSession>(CParametricStudyDlg&)> createCompareSession;
 };
 
@@ -325,7 +330,59 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The open command once the user chose a file: loads it, or shows why it was not loaded.
   bool OpenStudyFile(const std::wstring& path);
 
+  // Files and exports of the panel's commands.
+  /// The host document's folder; empty without a host document.
+  std::wstring GetHostDocumentFolder() const;
+  /// The save command: a save dialog, then the settings file; false when cancelled or not saved.
+  bool SaveSettingsAs();
+  /// The open command: an open dialog, then the load (nothing while a run is going on).
+  void OpenStudyCommand();
+  /// The task file of the study; false when the file cannot be written.
+  bool WriteTaskFile(const std::wstring& path);
+  void SaveTaskFileCommand();
+  /// The table's workbook through a save dialog: 0 written, 17 cancelled, 3 not written.
+  long ExportScenarioTable();
+  bool WriteScenarioWorkbook(const std::filesystem::path& path, std::wstring* why = nullptr);
+  /// The solved scenarios' arm results as experiments; false with the message when they do
+  /// not make a file.
+  bool CollectExperiments(ExperimentData& data, std::wstring& problem);
+  void ExportExperiments();
+  bool WriteExperimentFile(const ExperimentData& data, const std::filesystem::path& path);
+  void ShowResponseSurface();
+  void SaveAllResults();
+  void MarkCalibrationParameter();
+  void OnAddCompareFeature();
+  void AddSummaryItemsCommand();
+  /// The folder and name the last workbook export chose; the experiment file last written.
+  std::wstring exportFolder, exportName, experimentFilePath;
+  /// The product key the task file names (no part of the study fills it).
+  std::wstring productKey;
+
+  // Characterization.
+  /// True (after telling the user) when a min-max parameter has an empty range.
+  bool CheckEmptyRanges();
+  /// Makes the table's response-surface parameters once: 0 ready, 4 no host project, else the
+  /// check's problem flags (shown).
+  void PrepareCharacterization(int& code);
+  static CZNQString GetCharacterizationErrorText(unsigned code);
+  /// Fits the component's surfaces over the solved rows and tells the user the outcome.
+  void BuildCharacterizationSurfaces();
+  /// Writes the characterized component as an FMU package; the user is told the outcome.
+  bool ExportCharacterizedComponent(const std::wstring& path, std::wstring* failure = nullptr);
+  void GetGeneratorInfo(CZNQString& name, CZNQString& version, CZNQString& project);
+  /// The table as the surface fits read it; its surface is the study's characterization surface.
+  rsm::adapters::ScenarioTableAdapter& CharacterizationTable();
+  void OnCharacterizationSurfaceUpdated();
+  boost::signals2::connection ConnectSurfaceUpdated(const std::function<void()>& slot) {
+    return m_surfaceUpdated.connect(slot);
+  }
+
   // Commands the dispatch uses.
+  /// Whether the host lets a run start now (the calibration's own check in its mode first).
+  bool CanStartRun();
+  /// Readies the host's design-table targets when a parameter has one: 0, or 3 without a host
+  /// project.
+  long PrepareHostTargets();
   bool CombineParameters();
   void SeparateParameters();
   bool CheckStudyName();
@@ -406,7 +463,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Makes the adapters the units work through and binds the host link; called once.
   void WireUnits();
   void OpenFlyout(const FlyoutRequest& request);
-  void ForwardCommand(VaristadButton button);
   void RecreateRunController();
   /// initCalibration false: a load sets the calibration up itself once the study is read.
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
@@ -494,5 +550,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::shared_ptr<objective_and_constraints> m_objective;
   std::unique_ptr<CVantorPlots> m_vantorPlots;
   boost::shared_ptr<IZNQCompareSession> m_compareSession;
+  std::unique_ptr<rsm::adapters::ScenarioTableAdapter> m_rsmTable;
+  boost::signals2::signal<void()> m_surfaceUpdated;
   std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };

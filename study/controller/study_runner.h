@@ -18,6 +18,7 @@
 #include "platform/core/core_interfaces.h"
 #include "study/controller/study_host.h"
 #include "study/controller/study_interfaces.h"
+#include "study/model/characterisation.h"
 #include "study/rsm/results_xml.h"
 #include "study/run/scenario.h"
 
@@ -95,6 +96,9 @@ class CStudyRunner {
   /// The characterized component's reference arm and arm names; the problem flags of the
   /// check (0 when the set-up is complete; 4 without host project), and then empty outputs.
   unsigned GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names);
+  /// The host project's features as the characterization check reads them (its boundary
+  /// conditions are the arms); empty without a host project.
+  ProjectFeatures CharacterizationFeatures();
   /// The arms (name, area) of the last imported results file; empty when it listed none.
   const znq_shared_array<fmu::proj::Arm>& TableArms() const { return m_tableArms; }
 

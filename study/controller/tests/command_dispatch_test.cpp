@@ -1,5 +1,5 @@
 // The command switch: ignored values, row insertion and moves, the shared hide-non-optimal
-// state, commands handed to other units, and the run command's refusals.
+// state, and the run command's refusals.
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
@@ -12,12 +12,9 @@ using Table = std::vector<std::vector<double>>;
 TEST(CommandDispatch, IgnoredValuesChangeNothing) {
   StudyOnHeadlessView s;
   s.WhatIf2x3();
-  std::vector<VaristadButton> forwarded;
-  s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
   s.view.journal.recording = true;
   for (int value : {17, 22, 32, 48, -1, 1000}) s.study->OnButton(static_cast<VaristadButton>(value));
   EXPECT_TRUE(s.view.journal.calls.empty());
-  EXPECT_TRUE(forwarded.empty());
   EXPECT_EQ(s.table().GetScenarioCount(), 6);
 }
 
@@ -79,18 +76,6 @@ TEST(CommandDispatch, HideNonOptimalIsSharedByEveryStudyOfTheProcess) {
   whatIf.study->OnButton(btnHideNonOptimal);
   EXPECT_EQ(CParametricStudyDlg::s_hideNonOptimal, before);
   CParametricStudyDlg::s_hideNonOptimal = true;
-}
-
-TEST(CommandDispatch, CommandsOfOtherUnitsAreHandedOn) {
-  StudyOnHeadlessView s;
-  std::vector<VaristadButton> forwarded;
-  s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
-  for (VaristadButton b : {btnImportHostParameters, btnCreateScenarioProjects, btnExportScenarioTable,
-                           btnResponseSurfaceViewer, btnSaveStudy})
-    s.study->OnButton(b);
-  // The host import and projects from scenarios are the controller's own: not handed on.
-  EXPECT_EQ(forwarded,
-            (std::vector<VaristadButton>{btnExportScenarioTable, btnResponseSurfaceViewer, btnSaveStudy}));
 }
 
 TEST(CommandDispatch, FlyoutsOpenOneAtATime) {
