@@ -472,6 +472,8 @@ int RunBatch(const BatchOptions& options) {
     if (!written) workbook["why"] = U8(workbookWhy);
     summary["workbook"] = workbook;
   }
+  bool exportsWritten = true;
+  if (!stopped) exportsWritten = RunBatchExports(*study, options.exports, summary);
   if (options.save) {
     std::wstring saveWhy;
     const bool saved = study->SaveSettingsToFile(Wide(studyFile), saveWhy);
@@ -485,7 +487,7 @@ int RunBatch(const BatchOptions& options) {
     exitCode = 3;
   else if (result == study_result::kFailed && table.GetScenarioCount() == 0)
     exitCode = 2;
-  else if (failed > 0 || stoppedRows > 0 || solved == 0)
+  else if (failed > 0 || stoppedRows > 0 || solved == 0 || !exportsWritten)
     exitCode = 1;
   if (stopSignal) summary["signal"] = stopSignal;
   if (timedOut) summary["timedOut"] = true;

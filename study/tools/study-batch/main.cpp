@@ -3,7 +3,7 @@
 //   study-batch run --document DIR --study FILE [--name S] [--max-solvers N]
 //                   [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]
 //                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
-//                   [--io DIR]
+//                   [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]
 //   study-batch serve --document DIR [--study FILE]
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ int Usage(const char* why) {
                "usage: study-batch run --document DIR --study FILE [--name S] [--max-solvers N]\n"
                "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
                "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
-               "                       [--io DIR]\n"
+               "                       [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]\n"
                "       study-batch serve --document DIR [--study FILE]\n");
   return 2;
 }
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       options.save = true;
     } else if (a == "--document" || a == "--study" || a == "--name" || a == "--report" || a == "--workbook" ||
                a == "--answers" || a == "--max-solvers" || a == "--solver" || a == "--timeout" ||
-               a == "--io") {
+               a == "--io" || a == "--fmu" || a == "--experiments") {
       if (!(v = value())) return Usage((a + " needs a value").c_str());
       if (a == "--document") options.document = v;
       if (a == "--study") options.study = v;
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
       if (a == "--workbook") options.workbook = std::filesystem::path(v);
       if (a == "--answers") options.answers = v;
       if (a == "--io") options.ioFolder = std::filesystem::path(v);
+      if (a == "--fmu") options.exports.fmu = std::filesystem::path(v);
+      if (a == "--experiments") options.exports.experiments = std::filesystem::path(v);
       if (a == "--max-solvers") {
         char* end = nullptr;
         const long n = std::strtol(v, &end, 10);
