@@ -358,6 +358,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The product key the task file names (no part of the study fills it).
   std::wstring productKey;
 
+  /// Two solved rows side by side: each made into a project of its own configuration (once),
+  /// the compare session brought up to date, and a workbook of their parameter and goal values
+  /// with the differences written; false with the reason otherwise.
+  bool CompareConfigurationsWorkbook(int first, int second, const std::filesystem::path& path, std::wstring& why);
+
   // Characterization.
   /// True (after telling the user) when a min-max parameter has an empty range.
   bool CheckEmptyRanges();

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -160,6 +161,23 @@ struct CommandRow {
   std::function<void(PanelCommands&)> before;
   std::function<void(PanelCommands&)> after;
 };
+
+std::string ZipEntry(const fs::path& path, const char* entry) {
+  int error = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!z) return {};
+  std::string data;
+  zip_stat_t st;
+  if (zip_stat(z, entry, 0, &st) == 0) {
+    data.resize(st.size);
+    if (zip_file_t* f = zip_fopen(z, entry, 0)) {
+      zip_fread(f, data.data(), st.size);
+      zip_fclose(f);
+    }
+  }
+  zip_close(z);
+  return data;
+}
 
 bool ZipHolds(const fs::path& path, const char* entry) {
   int error = 0;
@@ -458,6 +476,53 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, PanelCommandRow, ::testing::Range(0, 48),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Button" + std::to_string(Rows().at(static_cast<std::size_t>(info.param)).button);
                          });
+
+TEST_F(PanelCommands, TwoConfigurationsCompareSideBySideInAWorkbook) {
+  std::wstring why;
+  EXPECT_FALSE(study->CompareConfigurationsWorkbook(0, 8, Dir() / "early.xlsx", why));  // nothing solved yet
+  EXPECT_FALSE(fs::exists(Dir() / "early.xlsx"));
+  ASSERT_NO_FATAL_FAILURE(SolveAll());
+  const std::size_t projects = document->Projects().size();  // the rows' own solver projects
+  const fs::path out = Dir() / "compare.xlsx";
+  ASSERT_TRUE(study->CompareConfigurationsWorkbook(0, 8, out, why)) << platform::ToUtf8(why);
+  // Each row became a project of its own configuration, and the comparer was given the rows.
+  EXPECT_EQ(document->Projects().size(), projects + 2);
+  const auto calls = CompareCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SetProjectList(0,0)"), calls.end());
+
+  pugi::xml_document sheet;
+  ASSERT_TRUE(sheet.load_string(ZipEntry(out, "xl/worksheets/sheet1.xml").c_str()));
+  std::map<std::string, std::string> cells;
+  for (auto c : sheet.select_nodes("//c")) {
+    const auto node = c.node();
+    cells[node.attribute("r").value()] =
+        node.child("v") ? node.child("v").text().get() : node.child("is").child("t").text().get();
+  }
+  const auto name = [&](int row) {
+    return platform::ToUtf8(std::static_pointer_cast<platform::core::IZNQConfiguration>(
+                                table().GetScenario(row)->configuration)->GetName());
+  };
+  EXPECT_EQ(cells["B1"], name(0) + " (row 1)");
+  EXPECT_EQ(cells["C1"], name(8) + " (row 9)");
+  EXPECT_NE(name(0), name(8));
+  // Heat power 5 against 15, fin height 0.015 against 0.025, then the goals with their differences.
+  EXPECT_DOUBLE_EQ(std::stod(cells["B2"]), 5);
+  EXPECT_DOUBLE_EQ(std::stod(cells["C2"]), 15);
+  EXPECT_DOUBLE_EQ(std::stod(cells["D2"]), 10);
+  EXPECT_NEAR(std::stod(cells["D3"]), 0.01, 1e-12);
+  for (int g = 0; g < table().GetGoalCount(); ++g) {
+    const std::string row = std::to_string(4 + g);
+    double a = table().GetScenario(0)->GetGoalValue(g)->value;
+    double b = table().GetScenario(8)->GetGoalValue(g)->value;
+    table().GetGoal(g)->ToDisplayUnits(a);  // as the user sees them
+    table().GetGoal(g)->ToDisplayUnits(b);
+    EXPECT_DOUBLE_EQ(std::stod(cells["B" + row]), a);
+    EXPECT_DOUBLE_EQ(std::stod(cells["D" + row]), b - a);
+  }
+  // Compared again, the rows keep their projects.
+  ASSERT_TRUE(study->CompareConfigurationsWorkbook(8, 0, Dir() / "again.xlsx", why));
+  EXPECT_EQ(document->Projects().size(), projects + 2);
+}
 
 TEST(PanelCommandTable, HoldsEveryCommandOnce) {
   std::set<int> buttons;

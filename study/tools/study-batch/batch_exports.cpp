@@ -61,7 +61,28 @@ bool ExportExperimentFile(CParametricStudyDlg& study, const fs::path& path, nloh
   return written;
 }
 
+bool CompareRows(CParametricStudyDlg& study, const BatchExportOptions& options, nlohmann::ordered_json& out) {
+  const fs::path path = fs::absolute(*options.compareWorkbook);
+  out["path"] = path.string();
+  out["rows"] = {options.compareRows[0], options.compareRows[1]};
+  std::wstring why;
+  const bool written =
+      study.CompareConfigurationsWorkbook(options.compareRows[0] - 1, options.compareRows[1] - 1, path, why);
+  out["written"] = written;
+  if (!written) out["why"] = U8(why);
+  return written;
+}
+
 }  // namespace
+
+bool ParseCompareRows(const char* text, BatchExportOptions& options) {
+  int a = 0, b = 0;
+  char tail = 0;
+  if (std::sscanf(text, "%d,%d%c", &a, &b, &tail) != 2 || a < 1 || b < 1 || a == b) return false;
+  options.compareRows[0] = a;
+  options.compareRows[1] = b;
+  return true;
+}
 
 bool RunBatchExports(CParametricStudyDlg& study, const BatchExportOptions& options, nlohmann::ordered_json& summary) {
   bool ok = true;
@@ -74,6 +95,11 @@ bool RunBatchExports(CParametricStudyDlg& study, const BatchExportOptions& optio
     nlohmann::ordered_json entry;
     ok = ExportExperimentFile(study, fs::absolute(*options.experiments), entry) && ok;
     summary["experiments"] = entry;
+  }
+  if (options.compareWorkbook) {
+    nlohmann::ordered_json entry;
+    ok = CompareRows(study, options, entry) && ok;
+    summary["compare"] = entry;
   }
   return ok;
 }

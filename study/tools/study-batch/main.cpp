@@ -4,6 +4,7 @@
 //                   [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]
 //                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
 //                   [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]
+//                   [--compare-workbook OUT.xlsx [--compare-rows A,B]]
 //   study-batch serve --document DIR [--study FILE]
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ int Usage(const char* why) {
                "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
                "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
                "                       [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]\n"
+               "                       [--compare-workbook OUT.xlsx [--compare-rows A,B]]\n"
                "       study-batch serve --document DIR [--study FILE]\n");
   return 2;
 }
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
       options.save = true;
     } else if (a == "--document" || a == "--study" || a == "--name" || a == "--report" || a == "--workbook" ||
                a == "--answers" || a == "--max-solvers" || a == "--solver" || a == "--timeout" ||
-               a == "--io" || a == "--fmu" || a == "--experiments") {
+               a == "--io" || a == "--fmu" || a == "--experiments" || a == "--compare-workbook" ||
+               a == "--compare-rows") {
       if (!(v = value())) return Usage((a + " needs a value").c_str());
       if (a == "--document") options.document = v;
       if (a == "--study") options.study = v;
@@ -75,6 +78,9 @@ int main(int argc, char** argv) {
       if (a == "--io") options.ioFolder = std::filesystem::path(v);
       if (a == "--fmu") options.exports.fmu = std::filesystem::path(v);
       if (a == "--experiments") options.exports.experiments = std::filesystem::path(v);
+      if (a == "--compare-workbook") options.exports.compareWorkbook = std::filesystem::path(v);
+      if (a == "--compare-rows" && !ParseCompareRows(v, options.exports))
+        return Usage("--compare-rows takes two different row numbers, as 1,9");
       if (a == "--max-solvers") {
         char* end = nullptr;
         const long n = std::strtol(v, &end, 10);

@@ -255,6 +255,35 @@ TEST_F(StudyBatch, ACharacterizationExportsItsComponentAsAnFmuThatAgreesWithItsS
             0);
 }
 
+TEST_F(StudyBatch, TwoRowsConfigurationsCompareInAWorkbook) {
+  const auto study = Study("doe-3x3.qjps");
+  const BatchRun run = Batch({"--study", study.string(), "--compare-workbook", (dir / "compare.xlsx").string(),
+                              "--compare-rows", "1,9"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.summary["compare"]["written"], true) << run.summary.dump(2);
+  // The workbook as a spreadsheet reader sees it: both rows side by side and their differences.
+  std::ofstream(dir / "compare.py") << "import openpyxl,sys\n"
+                                       "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                       "for r in ws.iter_rows(min_row=1,max_row=5,values_only=True): print(r)\n";
+  const std::string out =
+      Output("/usr/bin/python3 " + (dir / "compare.py").string() + " " + (dir / "compare.xlsx").string());
+  ASSERT_FALSE(out.empty());
+  EXPECT_NE(out.find("(row 1)"), std::string::npos) << out;
+  EXPECT_NE(out.find("(row 9)"), std::string::npos) << out;
+  EXPECT_NE(out.find("('Heat Power (CPU)', 5, 15, 10)"), std::string::npos) << out;
+  // The goals in degrees Celsius: the example's formula at the two corners of the design.
+  const double low = Formula(5, 0.015) - 273.15, high = Formula(15, 0.025) - 273.15;
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "('Max Temperature (CPU) [\xC2\xB0" "C]', %.3f", low);
+  EXPECT_NE(out.find(std::string(expected).substr(0, std::string(expected).size() - 1)), std::string::npos) << out;
+  EXPECT_NEAR(high - low, 20.6, 1e-9);
+  EXPECT_NE(out.find("20.6"), std::string::npos) << out;
+
+  const BatchRun refused = Batch({"--study", study.string(), "--compare-workbook", (dir / "again.xlsx").string(),
+                                  "--compare-rows", "1,1"});
+  EXPECT_EQ(refused.exitCode, 2);
+}
+
 TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   const auto study = Study("doe-3x3.qjps");
   const BatchRun run = Batch({"--study", study.string(), "--max-solvers", "2", "--surface", "--workbook",
