@@ -80,6 +80,8 @@ class IZNQCompareSession {
                              const std::wstring& /*label*/) {
     return false;
   }
+  /// Whether the comparer compares while the study runs.
+  virtual void SetCompareFlag(bool /*compare*/) {}
   /// Reads the results of one scenario row into the comparison; 0 when the row is compared.
   virtual int UpdateScenario(int /*row*/) { return 0; }
   /// Saves the results of every compared scenario into a folder the comparer asks for.

@@ -60,6 +60,7 @@ class HostCompareSession : public IZNQCompareSession {
     return m_session->ExportResults(folder, identity, label);
   }
   void SaveAllResultsToFolder(int mode) override { m_session->SaveAllResultsToFolder(mode); }
+  void SetCompareFlag(bool compare) override { m_session->SetCompareFlag(compare); }
   int UpdateScenario(int row) override { return m_session->UpdateScenario(row, true, false); }
 
  private:

@@ -315,6 +315,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void UpdateCompareFeatureRows();
   /// Gives the session the study folder (made when missing) and stores its state there.
   void SetCompareFolder();
+  /// The host's batch compare command: the study calculated three times, once without and
+  /// twice with the comparer comparing (surface plots only); 0, or 3 without a session.
+  long RunCompareCommand();
   /// Drops what the comparer holds of one scenario, or of all (null).
   void ForgetCompareScenario(const wchar_t* identity);
 

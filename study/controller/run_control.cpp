@@ -120,7 +120,7 @@ CStudyRunner::~CStudyRunner() = default;
 long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
   IZNQParametricStudyUI* view = m_study.GetUI();
   if (!view || m_study.IsRunning()) return study_result::kFailed;
-  if (name && std::wstring(name) == kCompareCommand) return study_result::kNoCompareOrScenario;
+  if (name && std::wstring(name) == kCompareCommand) return m_study.RunCompareCommand();
   // The report is UTF-8 whatever the process locale, so every name survives.
   std::ofstream report(fs::path(platform::ToUtf8(reportPath ? reportPath : L"")),
                        std::ios::binary | std::ios::trunc);

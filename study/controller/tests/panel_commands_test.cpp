@@ -524,6 +524,22 @@ TEST_F(PanelCommands, TwoConfigurationsCompareSideBySideInAWorkbook) {
   EXPECT_EQ(document->Projects().size(), projects + 2);
 }
 
+TEST_F(PanelCommands, TheHostsCompareCommandCalculatesTheStudyThreeTimes) {
+  const std::size_t before = CompareCalls().size();
+  ASSERT_EQ(study->RunCommand(L"parametric_study_compare", platform::WidePath(Dir() / "r.txt").c_str(), 0), 0);
+  for (int r = 0; r < table().GetScenarioCount(); ++r) EXPECT_EQ(table().GetScenario(r)->status, kSolved) << r;
+  EXPECT_FALSE(fs::exists(Dir() / "r.txt"));  // no report
+  auto calls = CompareCalls();
+  calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
+  std::vector<std::string> flags;
+  for (const auto& c : calls)
+    if (c.rfind("Session.SetCompareFlag", 0) == 0) flags.push_back(c);
+  EXPECT_EQ(flags, (std::vector<std::string>{"Session.SetCompareFlag(false)", "Session.SetCompareFlag(true)"}));
+  // No surface plot in the stand-in's comparer: every feature left out.
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Feature.SetIncluded(goal-plot,false)"), calls.end());
+  EXPECT_EQ(core->LiveCalculations(), 0u);
+}
+
 TEST(PanelCommandTable, HoldsEveryCommandOnce) {
   std::set<int> buttons;
   for (const auto& row : Rows()) {
