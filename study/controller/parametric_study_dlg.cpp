@@ -80,7 +80,6 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   Trace("compare");
   // The comparer lets go of every scenario of this study before the session goes.
   ForgetCompareScenario(nullptr);
-  m_compareSession.reset();
   Trace("host");
   m_hostUiObject.reset();
   m_hostProject.reset();
@@ -101,6 +100,7 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   m_calibration.reset();  // sets its closing flag, cancels and waits for its tasks
   Trace("rest");
   m_runController.reset();
+  m_compareSession.reset();
   m_closing();
   m_hostConnections.clear();
 }
