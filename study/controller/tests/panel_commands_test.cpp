@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -538,6 +539,89 @@ TEST_F(PanelCommands, TheHostsCompareCommandCalculatesTheStudyThreeTimes) {
   // No surface plot in the stand-in's comparer: every feature left out.
   EXPECT_NE(std::find(calls.begin(), calls.end(), "Feature.SetIncluded(goal-plot,false)"), calls.end());
   EXPECT_EQ(core->LiveCalculations(), 0u);
+}
+
+// The loaded study's "Globals": each case edits the design's file and loads it again.
+TEST_F(PanelCommands, TheGlobalsOfALoadedStudyFollowTheirRules) {
+  std::ifstream in(Dir() / "doe-3x3.qjps");
+  const std::string base((std::istreambuf_iterator<char>(in)), {});
+  const std::string thisComputer =
+      "<Computer index=\"0\">\n<CPUs value=\"8\"/>\n<CPUsLimit value=\"8\"/>\n<Memory value=\"24\"/>\n"
+      "<Name value=\"This computer\"/>\n<Port value=\"30951\"/>\n<RunMode value=\"0\"/>\n</Computer>\n";
+  auto computer = [](const char* name, int cpus, int limit, int runMode) {
+    return "<Computer index=\"1\">\n<CPUs value=\"" + std::to_string(cpus) + "\"/>\n<CPUsLimit value=\"" +
+           std::to_string(limit) + "\"/>\n<Memory value=\"16\"/>\n<Name value=\"" + name +
+           "\"/>\n<Port value=\"30951\"/>\n<RunMode value=\"" + std::to_string(runMode) + "\"/>\n</Computer>\n";
+  };
+  const std::string optionsWithoutPareto =
+      "<StudyOptions index=\"0\">\n<MaxIterations value=\"20\"/>\n<OptimizationMethod value=\"1\"/>\n</StudyOptions>\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;  // replace first by second
+    std::function<void(PanelCommands&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"study mode out of range reads as what-if", {{"<StudyMode value=\"3\"/>", "<StudyMode value=\"9\"/>"}},
+       [](PanelCommands& t) { EXPECT_EQ(t.study->GetStudyMode(), modeWhatIf); }},
+      {"negative study mode reads as what-if", {{"<StudyMode value=\"3\"/>", "<StudyMode value=\"-1\"/>"}},
+       [](PanelCommands& t) { EXPECT_EQ(t.study->GetStudyMode(), modeWhatIf); }},
+      {"a valid solver count is taken", {{"<MaxSolvers value=\"1\"/>", "<MaxSolvers value=\"3\"/>"}},
+       [](PanelCommands& t) {
+         const int limit = t.study->GetHostSolverLimit();  // 0: the host sets none
+         EXPECT_EQ(t.study->GetMaxSolvers(), limit > 0 ? std::min(3, limit) : 3);
+       }},
+      {"no solvers at all is refused", {{"<MaxSolvers value=\"1\"/>", "<MaxSolvers value=\"0\"/>"}},
+       // Refused, the count is absent and the study runs one solver at a time.
+       [](PanelCommands& t) { EXPECT_EQ(t.study->GetMaxSolvers(), 1); }},
+      {"a computer limited beyond its cores is left out", {{thisComputer, thisComputer + computer("far", 4, 5, 0)}},
+       [](PanelCommands& t) {
+         znq_shared_array<VaristadComputer> computers;
+         t.study->GetComputerPool().GetComputers(computers);
+         for (const auto& c : computers) EXPECT_NE(c.name, CZNQString(L"far"));
+       }},
+      {"run mode 100 is kept as run mode 0", {{thisComputer, thisComputer + computer("far", 4, 4, 100)}},
+       [](PanelCommands& t) {
+         znq_shared_array<VaristadComputer> computers;
+         t.study->GetComputerPool().GetComputers(computers);
+         bool found = false;
+         for (const auto& c : computers)
+           if (c.name == CZNQString(L"far")) {
+             found = true;
+             EXPECT_EQ(c.runMode, 0);
+           }
+         EXPECT_TRUE(found);
+       }},
+      {"study options without a Pareto count take 16",
+       {{"<StudyMode value=\"3\"/>", "<StudyMode value=\"2\"/>"}, {"<ResponseSurface", optionsWithoutPareto + "<ResponseSurface"}},
+       [](PanelCommands& t) {
+         EXPECT_EQ(t.study->GetStudyMode(), modeExternalOptimizer);
+         EXPECT_EQ(t.study->GetStudyOptions().MaxIterations, 20);
+         EXPECT_EQ(t.study->GetStudyOptions().ParetoCount, 16);
+       }},
+      {"study options are not read in a what-if study",
+       {{"<StudyMode value=\"3\"/>", "<StudyMode value=\"0\"/>"}, {"<ResponseSurface", optionsWithoutPareto + "<ResponseSurface"}},
+       [](PanelCommands& t) {
+         EXPECT_EQ(t.study->GetStudyMode(), modeWhatIf);
+         EXPECT_NE(t.study->GetStudyOptions().MaxIterations, 20);
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = base;
+    for (const auto& [from, to] : c.edits) {
+      const auto at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    const fs::path file = Dir() / ("globals-" + std::to_string(n++) + ".qjps");
+    std::ofstream(file) << text;
+    study->GetStudyOptions() = StudyOptions();
+    study->SetMaxSolvers(2);
+    std::wstring why;
+    ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(file), why)) << platform::ToUtf8(why);
+    c.check(*this);
+  }
 }
 
 TEST(PanelCommandTable, HoldsEveryCommandOnce) {
