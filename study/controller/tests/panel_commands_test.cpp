@@ -624,6 +624,44 @@ TEST_F(PanelCommands, TheGlobalsOfALoadedStudyFollowTheirRules) {
   }
 }
 
+// Rows stored with every status there is, loaded and run: the run ends and nothing stays in
+// a running state.
+TEST_F(PanelCommands, RowsOfEveryStatusLoadAndRun) {
+  std::ifstream in(Dir() / "doe-3x3.qjps");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string unsolved = "<Status value=\"0\"/>";
+  for (int status : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+    const auto at = text.find(unsolved, status == 0 ? 0 : text.find("<Scenario index=\"" + std::to_string(status) + "\">"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, unsolved.size(), "<Status value=\"" + std::to_string(status == 0 ? 9 : status) + "\"/>");
+  }
+  std::ofstream(Dir() / "statuses.qjps") << text;
+  std::wstring why;
+  ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(Dir() / "statuses.qjps"), why)) << platform::ToUtf8(why);
+  ASSERT_EQ(table().GetScenarioCount(), 9);
+  for (int r = 0; r < 9; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_FALSE(table().GetScenario(r)->IsActive());  // no row loads as running or stopping
+  }
+  study->OnButton(btnRun);
+  ASSERT_TRUE(Pump([&] { return !study->IsRunning(); }));
+  for (int r = 0; r < 9; ++r) {
+    SCOPED_TRACE(r);
+    const auto s = table().GetScenario(r);
+    EXPECT_FALSE(s->IsActive());
+    if (r == 2) {
+      EXPECT_EQ(s->status, kSolved);
+    }
+  }
+  std::vector<int> statuses;
+  for (int r = 0; r < 9; ++r) statuses.push_back(table().GetScenario(r)->status);
+  // Rows read as not calculated, running, stopping or stopped are solved (the stopped one
+  // continues); the solved row stays; failed rows keep their status until they are reset.
+  EXPECT_EQ(statuses, (std::vector<int>{kFailed, kSolved, kSolved, kSolved, kSolved, kFailedCode0, kFailedMesh,
+                                        kFailedRefused, kFailedStart}));
+  EXPECT_EQ(study->Runner().RunningSolverProcesses(), 0);
+}
+
 TEST(PanelCommandTable, HoldsEveryCommandOnce) {
   std::set<int> buttons;
   for (const auto& row : Rows()) {
