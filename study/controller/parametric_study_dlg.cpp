@@ -26,11 +26,6 @@ using namespace controller_strings;
 
 bool CParametricStudyDlg::s_hideNonOptimal = true;
 
-namespace {
-// The port of this installation's stand-alone solver dispatcher when none is configured.
-constexpr int kStandAloneSolverPort = 30951;
-}  // namespace
-
 namespace ZNQ_UI {
 
 long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
@@ -247,28 +242,6 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   if (m_compareSession)
     if (auto progress = m_view->GetProgressControl()) m_compareSession->SetProgressControl(progress);
   AttachHostProject();
-}
-
-ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
-                                                               VaristadComputer& out) {
-  if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
-    out = LocalComputerRecord();
-    out.port = port;
-    return kComputerOk;
-  }
-  if (m_hooks.testComputer) return m_hooks.testComputer(*this, host, port, out);
-  return kComputerNoAnswer;
-}
-
-VaristadComputer CParametricStudyDlg::LocalComputerRecord() {
-  VaristadComputer local;
-  local.name = ToDisplayComputerName(GetLocalMachineName());
-  local.port = kStandAloneSolverPort;
-  local.cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  local.cpuLimit = local.cores;
-  local.memory = MemoryGiB(static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
-                           static_cast<std::uint64_t>(::sysconf(_SC_PAGE_SIZE)));
-  return local;
 }
 
 void CParametricStudyDlg::ResetComputersToThisOne() {

@@ -46,6 +46,10 @@ class ICalibrationSetup;
 struct ParameterOffer;
 struct objective_and_constraints;
 
+/// The port of the solver dispatcher: the product's registry value "PortForStandAloneSolver",
+/// 30951 when it is missing or no port number.
+int GetStandAloneSolverPort();
+
 namespace ZNQ_UI {
 /// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
 /// refused the panel (the controller is gone before this returns unless the container kept
@@ -103,9 +107,6 @@ struct StudyControllerHooks {
   std::function<int(CParametricStudyDlg&)> hostSolverLimit;
   /// Designs characterization experiments; without it the Latin hypercube designer.
   ExperimentDesigner experimentDesigner;
-  /// The response-surface optimiser's design of experiments (study modes other than
-  /// characterization); without it those modes generate nothing.
-  std::function<void(CParametricStudyDlg&, int count)> generateDoE;
   /// The open-file dialog of a calibration's measurement (initial path given); empty when
   /// cancelled. Without it no measurement can be chosen.
   std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
@@ -295,6 +296,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Appends the experiment count of new rows (characterization: designed over the min-max
   /// ranges; other modes: the optimiser's design). A refusal is shown and gives false.
   bool GenerateExperiments();
+  /// The response-surface optimiser's design of count new rows over the table's parameters
+  /// (the study modes other than characterization); its problems are shown.
+  void GenerateDesignOfExperiments(int count);
 
   // The host link.
   CStudyHostCore& GetHostCore() { return m_hostCore; }
@@ -479,9 +483,16 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void ResetRunOptions();
   /// The computer list becomes this computer alone, handed on to the panel's table.
   void ResetComputersToThisOne();
-  /// This computer answers at once; others through the host's connection test.
-  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
   static VaristadComputer LocalComputerRecord();
+
+ public:
+  /// This computer answers at once; others through the product core's link to their
+  /// dispatcher: 0 with the record filled, 1 no answer, 2 refused (the record untouched).
+  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
+  /// This computer tested as any computer is, on the product's dispatcher port.
+  ZNQ_ComputerConnectionStatus TestLocalComputer(VaristadComputer& out);
+
+ private:
 
   // Commands.
   void EditSelectedParameter();

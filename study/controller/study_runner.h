@@ -47,6 +47,7 @@ class CStudyRunner {
   // Wiring (the host program or a test sets these once).
   /// The product core's system object that starts prepared calculations; none: no solver starts.
   void SetSystem(platform::core::IZNQSystem* system) { m_system = system; }
+  platform::core::IZNQSystem* System() const { return m_system; }
   void SetFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
   /// The folder that holds the viewer program "Plenaro".
   void SetBinFolder(std::filesystem::path folder) { m_binFolder = std::move(folder); }

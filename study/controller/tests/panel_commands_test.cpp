@@ -662,6 +662,24 @@ TEST_F(PanelCommands, RowsOfEveryStatusLoadAndRun) {
   EXPECT_EQ(study->Runner().RunningSolverProcesses(), 0);
 }
 
+TEST_F(PanelCommands, ADesignOfExperimentsGetsItsNewRowsFromTheOptimiser) {
+  study->SetExperimentCount(5);
+  ASSERT_TRUE(study->GenerateExperiments()) << (view.messages.empty() ? "" : platform::ToUtf8(view.messages[0].text));
+  ASSERT_EQ(table().GetScenarioCount(), 14);
+  EXPECT_TRUE(study->scenariosEdited);
+  // The new rows lie inside the parameters' ranges and are calculated like the others.
+  for (int r = 9; r < 14; ++r) {
+    const double power = controller_test::ValueOf(table().GetScenario(r), 0);
+    const double height = controller_test::ValueOf(table().GetScenario(r), 1);
+    EXPECT_GE(power, 5 - 1e-9);
+    EXPECT_LE(power, 15 + 1e-9);
+    EXPECT_GE(height, 0.015 - 1e-12);
+    EXPECT_LE(height, 0.025 + 1e-12);
+  }
+  ASSERT_NO_FATAL_FAILURE(SolveAll());
+  EXPECT_EQ(table().GetScenario(13)->status, kSolved);
+}
+
 TEST(PanelCommandTable, HoldsEveryCommandOnce) {
   std::set<int> buttons;
   for (const auto& row : Rows()) {
