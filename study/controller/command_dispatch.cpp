@@ -215,30 +215,91 @@ void CParametricStudyDlg::EditSelectedParameter() {
     parameter = group;
   }
   CloseOpenFlyout();
-  m_editedParameter = parameter;
+  OpenParameterEditor(parameter);
+}
+
+void CParametricStudyDlg::OpenParameterEditor(const boost::shared_ptr<CParameter>& parameter) {
   m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
+  BeginFlyoutEdit();
+  BeginParameterEdit(parameter);
+}
+
+void CParametricStudyDlg::BeginParameterEdit(const boost::shared_ptr<CParameter>& parameter) {
+  if (m_editedParameter || !parameter) return;
+  if (m_view)
+    if (IZNQParametricStudyParamList* list = m_view->GetParamList()) list->EnableList(false);
+  m_editedParameter = parameter;
+}
+
+void CParametricStudyDlg::FinishParameterEdit(bool applied) {
+  if (!m_editedParameter) return;
+  const boost::shared_ptr<CParameter> parameter = m_editedParameter;
+  if (m_view)
+    if (IZNQParametricStudyParamList* list = m_view->GetParamList()) list->EnableList(true);
+  bool refresh = false;
+  if (applied) {
+    definitionChanged = true;
+    parameterValuesChanged = true;
+    if (m_savedVariation && parameter->GetVariationKind() != m_savedVariation->GetKind() &&
+        (parameter->GetVariationKind() == VARIATION_CONST || m_savedVariation->GetKind() == VARIATION_CONST))
+      constantChanged = true;
+    refresh = true;
+  } else if (m_savedVariation) {
+    parameter->SetVariation(m_savedVariation);
+    refresh = true;
+  }
+  m_savedVariation.reset();
+  if (refresh) RefreshParameterRow(parameter);
+  m_editedParameter.reset();
+  EndFlyoutEdit();
+}
+
+void CParametricStudyDlg::CloseParameterEdit(bool applied) {
+  FinishParameterEdit(applied);
+  CloseOpenFlyout();
+}
+
+void CParametricStudyDlg::RefreshParameterRow(const boost::shared_ptr<CParameter>& parameter) {
+  for (int i = 0; i < m_definition.GetParameterCount(); ++i) {
+    const auto p = m_definition.GetParameter(i);
+    if (p == parameter || (p && p->IsSubParam && m_definition.FindOwnerGroup(p) == parameter))
+      m_definition.UpdateParameterRow(i);
+  }
 }
 
 void CParametricStudyDlg::SwitchVariationKind(int kind) {
-  if (!m_editedParameter) {
+  // What was entered for the current kind is kept for a return to it during this edit.
+  if (m_editedParameter) {
+    if (auto current = m_editedParameter->CloneVariation())
+      m_variationCache[m_editedParameter->GetVariationKind()] = current;
+  } else {
     m_variationCache.clear();
-    // Opens the selected parameter's editor first; pressing its own kind only opens it.
-    EditSelectedParameter();
-    if (!m_editedParameter || m_editedParameter->GetVariationKind() == kind) return;
   }
-  if (m_editedParameter->GetVariationKind() == kind) return;
-  const boost::shared_ptr<CParameter> parameter = m_editedParameter;
-  boost::shared_ptr<CVariation> saved = m_savedVariation ? m_savedVariation : parameter->CloneVariation();
-  m_variationCache[parameter->GetVariationKind()] = parameter->CloneVariation();
-  auto cached = m_variationCache.find(kind);
-  if (cached != m_variationCache.end() && cached->second)
-    parameter->SetVariation(cached->second->Clone());
-  else
-    parameter->ChangeVariationKind(kind);
+  boost::shared_ptr<CParameter> parameter = m_editedParameter;
+  if (!parameter) {
+    IZNQParametricStudyParamList* list = m_view->GetParamList();
+    if (!list) return;
+    auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
+    if (!rows || rows->size() != 1) return;
+    parameter = m_definition.GetParameter(rows->front());
+    if (!parameter) return;
+  }
+  if (parameter->GetVariationKind() == kind) {
+    if (m_editedParameter) return;
+    CloseOpenFlyout();
+    OpenParameterEditor(parameter);
+    return;
+  }
+  // Ends the running edit (rolled back to what it saved), then saves the variation the switch
+  // starts from: Cancel at the end brings it back.
   CloseOpenFlyout();
-  m_editedParameter = parameter;
+  const boost::shared_ptr<CVariation> saved = parameter->CloneVariation();
+  parameter->ChangeVariationKind(kind);
+  auto cached = m_variationCache.find(kind);
+  if (cached != m_variationCache.end() && cached->second) parameter->SetVariation(cached->second->Clone());
+  RefreshParameterRow(parameter);
+  OpenParameterEditor(parameter);
   m_savedVariation = saved;
-  m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
 }
 
 void CParametricStudyDlg::RemoveSelectedParameters() {

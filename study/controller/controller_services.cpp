@@ -194,8 +194,7 @@ void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
 
 void CParametricStudyDlg::CloseFlyout() {
   m_openFlyout.reset();
-  m_editedParameter.reset();
-  m_savedVariation.reset();
+  FinishParameterEdit(false);
   m_flyouts.Close(m_mode);
 }
 

@@ -429,6 +429,23 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CZNQString studyFolderName;
   CZNQString originalConfigurationName;
   bool HasOpenFlyout() const { return m_openFlyout || m_flyouts.Get(); }
+  // The parameter-edit protocol of the edit flyouts.
+  /// Starts an edit: the parameter list is locked; nothing while another edit runs.
+  void BeginParameterEdit(const boost::shared_ptr<CParameter>& parameter);
+  /// Ends the edit: applied, the marks are set; not applied, the variation saved at the first
+  /// kind switch is put back. The list is unlocked and the row re-sent.
+  void FinishParameterEdit(bool applied);
+  /// The parameter flyout's OK (applied) or Cancel: the edit ends and the flyout goes.
+  void CloseParameterEdit(bool applied);
+  /// Re-sends the parameter's row (and its group members' rows) to the list.
+  void RefreshParameterRow(const boost::shared_ptr<CParameter>& parameter);
+  void BeginFlyoutEdit() { ++m_openEditFlyouts; }
+  void EndFlyoutEdit() {
+    if (m_openEditFlyouts > 0) --m_openEditFlyouts;
+  }
+  int OpenEditFlyouts() const { return m_openEditFlyouts; }
+  /// Set when an edit is applied; when an applied edit changed the kind from or to constant.
+  bool definitionChanged = false, constantChanged = false;
   /// The parameter whose editor is open; empty otherwise.
   const boost::shared_ptr<CParameter>& GetEditedParameter() const { return m_editedParameter; }
   CCalibration& GetCalibration() { return *m_calibration; }
@@ -461,13 +478,15 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
     if (lifecycleTrace) lifecycleTrace(step);
   }
   ZNQMessageBoxResults_e Ask(const CZNQString& text, int options);
-  /// Destroys the open flyout without applying it; a parameter editor's state goes with it.
+  /// Destroys the open flyout without applying it: a parameter edit ends unapplied, so the
+  /// parameter gets back the variation it had when its kind was first switched.
   void CloseOpenFlyout() {
     m_flyouts.Discard();
     m_openFlyout.reset();
-    m_editedParameter.reset();
-    m_savedVariation.reset();
+    FinishParameterEdit(false);
   }
+  /// Opens the edited parameter's flyout for its current kind and begins its edit.
+  void OpenParameterEditor(const boost::shared_ptr<CParameter>& parameter);
   /// Fills the reader context from the study before a request.
   void PrepareHostData();
   /// The answer of an offer: its message, its parameters added at once, or its flyout.
@@ -523,6 +542,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::shared_ptr<CParameter> m_editedParameter;
   boost::shared_ptr<CVariation> m_savedVariation;
   std::map<int, boost::shared_ptr<CVariation>> m_variationCache;
+  int m_openEditFlyouts = 0;
   CScenarioTable m_table;
   CDefinitionViewsAdapter m_definitionViews;
   study_run::CStudyDefinition m_definition;

@@ -224,3 +224,34 @@ TEST(CommandDispatch, DuringARunLoadsModeChangesAndRebuildsAreRefusedBeforeAnyQu
   s.study->OnButton(btnStop);
   EXPECT_TRUE(s.study->GetRunController().IsStopRequested());
 }
+
+TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNewKind) {
+  StudyOnHeadlessView s;
+  auto a = Discrete(L"A", {1, 2, 5});
+  s.definition().AddParameter(a);
+  s.view.selectedParameters = {0};
+  s.study->OnButton(btnVariationMinMax);
+  EXPECT_FALSE(s.view.parameterListEnabled);  // locked while the edit runs
+  s.study->OnButton(btnVariationMinMaxN);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_MIN_MAX_N);
+  s.study->CloseParameterEdit(false);
+  EXPECT_TRUE(s.view.parameterListEnabled);
+  EXPECT_FALSE(s.study->GetEditedParameter());
+  ASSERT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  auto values = a->GetValues();
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(boost::dynamic_pointer_cast<CNumericParamValue>(values[2])->GetDouble(), 5);
+  EXPECT_FALSE(s.study->definitionChanged);
+
+  // Closed by a tab change, the edit is not applied either.
+  s.study->OnButton(btnVariationMinMax);
+  s.study->OnTabActivated(tabOutput);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+
+  s.study->OnButton(btnVariationConst);
+  s.study->CloseParameterEdit(true);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_CONST);
+  EXPECT_TRUE(s.study->definitionChanged);
+  EXPECT_TRUE(s.study->constantChanged);
+  EXPECT_EQ(s.study->OpenEditFlyouts(), 0);
+}
