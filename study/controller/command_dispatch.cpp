@@ -564,10 +564,61 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
 void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibration) {
   CloseOpenFlyout();
   m_mode = mode;
-  RecreateRunController();
   if (m_view) m_view->SetStudyType(mode);
-  if (initCalibration) InitCalibration();
+  // A loaded study brings its own parameters, variations and goals.
+  if (initCalibration) {
+    // Parameters the mode does not take go, in list order.
+    for (int i = 0; i < m_definition.GetParameterCount();) {
+      const auto p = m_definition.GetParameter(i);
+      if (IsParameterAllowed(mode, static_cast<bool>(p), p && p->IsReal())) {
+        ++i;
+        continue;
+      }
+      const int before = m_definition.GetParameterCount();
+      m_definition.RemoveParameter(i);
+      if (m_definition.GetParameterCount() == before) break;  // the list refused
+      parametersChanged = true;
+    }
+    // Every parameter takes the mode's own kind of variation.
+    const int kind = GetDefaultVariationKind(mode);
+    for (int i = 0; i < m_definition.GetParameterCount(); ++i) {
+      const auto p = m_definition.GetParameter(i);
+      if (!p || p->GetParameterType() == CParameter::GROUP || p->GetVariationKind() == kind) continue;
+      p->ChangeVariationKind(kind);
+      m_definition.UpdateParameterRow(i);
+      parameterValuesChanged = true;
+    }
+    TrimForMode();
+    InitCalibration();
+  }
+  RecreateRunController();
   UpdateTabsForMode();
+}
+
+void CParametricStudyDlg::TrimForMode() {
+  if (m_mode == modeGoalOptimization) {
+    // A goal optimisation varies one parameter towards one goal.
+    while (m_definition.GetParameterCount() > 1) {
+      const int before = m_definition.GetParameterCount();
+      m_definition.RemoveParameter(1);
+      if (m_definition.GetParameterCount() == before) break;
+      parametersChanged = true;
+    }
+    while (m_definition.GetGoalCount() > 1) {
+      const int before = m_definition.GetGoalCount();
+      m_definition.RemoveGoal(1);
+      if (m_definition.GetGoalCount() == before) break;
+      goalsChanged = true;
+    }
+  } else if (m_mode == modeCharacterization) {
+    // A characterization's outputs are its arms' quantities, not goals.
+    while (m_definition.GetGoalCount() > 0) {
+      const int before = m_definition.GetGoalCount();
+      m_definition.RemoveGoal(0);
+      if (m_definition.GetGoalCount() == before) break;
+      goalsChanged = true;
+    }
+  }
 }
 
 void CParametricStudyDlg::UpdateTabsForMode() {

@@ -497,6 +497,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void RecreateRunController();
   /// initCalibration false: a load sets the calibration up itself once the study is read.
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
+  /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
+  void TrimForMode();
   void UpdateScenarioTabButtons();
   void UpdateTabsForMode();
   void ResetRunOptions();

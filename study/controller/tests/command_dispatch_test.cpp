@@ -255,3 +255,35 @@ TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNew
   EXPECT_TRUE(s.study->constantChanged);
   EXPECT_EQ(s.study->OpenEditFlyouts(), 0);
 }
+
+TEST(CommandDispatch, AModeChangeDropsTheParametersTheModeRefusesAndGivesTheOthersItsKind) {
+  StudyOnHeadlessView s;
+  s.view.policy.AnswerAll(-1, mbrYes);
+  CParameterDefinition def;
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-N}", L"Body");
+  def.Name = L"Count";
+  def.Type = 7;
+  auto count = CNumericParameter::Create(
+      def, CNumber(znq_units::kind_length, Units()),
+      {CNumericParameter::INTEGER, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 2, VARIATION_DISCRETE);
+  auto real = Discrete(L"Height", {1, 2});
+  s.definition().AddParameter(count);
+  s.definition().AddParameter(real);
+  s.definition().AddGoal(Goal(L"Tmax"));
+  s.definition().AddGoal(Goal(L"Drop"));
+
+  s.study->SetStudyMode(modeDesignOfExperiments);
+  ASSERT_EQ(s.definition().GetParameterCount(), 1);
+  EXPECT_EQ(s.definition().GetParameter(0), real);
+  EXPECT_EQ(real->GetVariationKind(), VARIATION_MIN_MAX);
+  EXPECT_EQ(s.view.parameters.size(), 1u);  // the list lost the refused row too
+
+  // A goal optimisation keeps one goal; the engine's mode its own range kind.
+  s.study->SetStudyMode(modeGoalOptimization);
+  EXPECT_EQ(s.definition().GetGoalCount(), 1);
+  s.study->SetStudyMode(modeVANTOR);
+  EXPECT_EQ(real->GetVariationKind(), VARIATION_VANTOR_MIN_MAX);
+  // A characterization has no goals.
+  s.study->SetStudyMode(modeCharacterization);
+  EXPECT_EQ(s.definition().GetGoalCount(), 0);
+}
