@@ -680,6 +680,25 @@ TEST_F(PanelCommands, ADesignOfExperimentsGetsItsNewRowsFromTheOptimiser) {
   EXPECT_EQ(table().GetScenario(13)->status, kSolved);
 }
 
+TEST_F(PanelCommands, EveryRowsProjectKnowsItsScenarioAndTheDomainGoesWhenAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(SolveAll());
+  for (int r = 0; r < table().GetScenarioCount(); ++r) {
+    const auto s = table().GetScenario(r);
+    const auto project = CStudyRunner::ProjectOf(*s);
+    ASSERT_TRUE(project) << r;
+    EXPECT_EQ(project->ScenarioIdentity(), s->GetId().str()) << r;
+  }
+  auto& domain = study->GetHostDataContext().computationDomain;
+  domain = znq_shared_array<double>({-0.1, 0.1, -0.2, 0.2, 0.0, 0.3});
+  const fs::path with = Dir() / "with.txt", without = Dir() / "without.txt";
+  ASSERT_TRUE(study->Runner().WriteScenarioParameterFile(with, table().GetScenario(0), nullptr, true));
+  ASSERT_TRUE(study->Runner().WriteScenarioParameterFile(without, table().GetScenario(0), nullptr, false));
+  std::ifstream a(with), b(without);
+  const std::string withText((std::istreambuf_iterator<char>(a)), {}), withoutText((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_NE(withText.find("ComputationDomain"), std::string::npos);
+  EXPECT_EQ(withoutText.find("ComputationDomain"), std::string::npos);
+}
+
 TEST(PanelCommandTable, HoldsEveryCommandOnce) {
   std::set<int> buttons;
   for (const auto& row : Rows()) {
