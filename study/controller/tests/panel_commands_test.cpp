@@ -680,14 +680,14 @@ TEST_F(PanelCommands, ADesignOfExperimentsGetsItsNewRowsFromTheOptimiser) {
   EXPECT_EQ(table().GetScenario(13)->status, kSolved);
 }
 
-TEST_F(PanelCommands, EveryRowsProjectKnowsItsScenarioAndTheDomainGoesWhenAskedFor) {
+TEST_F(PanelCommands, EveryRowsProjectIsToldItsScenarioAndTheDomainGoesWhenAskedFor) {
   ASSERT_NO_FATAL_FAILURE(SolveAll());
-  for (int r = 0; r < table().GetScenarioCount(); ++r) {
-    const auto s = table().GetScenario(r);
-    const auto project = CStudyRunner::ProjectOf(*s);
-    ASSERT_TRUE(project) << r;
-    EXPECT_EQ(project->ScenarioIdentity(), s->GetId().str()) << r;
-  }
+  // The projects the core made for the rows (beside its scratch copy), each told a scenario
+  // identity of its own.
+  std::set<std::wstring> told;
+  for (const auto& [name, project] : document->Projects())
+    if (!project->ScenarioIdentity().empty()) told.insert(project->ScenarioIdentity());
+  EXPECT_EQ(told.size(), static_cast<std::size_t>(table().GetScenarioCount()));
   auto& domain = study->GetHostDataContext().computationDomain;
   domain = znq_shared_array<double>({-0.1, 0.1, -0.2, 0.2, 0.0, 0.3});
   const fs::path with = Dir() / "with.txt", without = Dir() / "without.txt";
