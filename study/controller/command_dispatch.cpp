@@ -427,6 +427,12 @@ void CParametricStudyDlg::StartRun() {
     return;
   }
   PrepareHostTargets();
+  if (m_mode == modeCharacterization && m_table.GetRsmParameters().parameters.empty()) {
+    // The rows' values of the component's arms need the response-surface parameters.
+    int code = 0;
+    PrepareCharacterization(code);
+    if (code != 0) return;
+  }
   CZNQString report;
   if (Validate(report, true) != 0) {
     if (!report.IsEmpty()) Ask(report, mboOk);
