@@ -18,6 +18,7 @@
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
+#include "study/controller/validation_checks.h"
 #include "study/controller/view_state.h"
 #include "study/run/external_optimizer.h"
 #include "study/rsm/adapters/study_tables.h"
@@ -350,7 +351,33 @@ long CParametricStudyDlg::SetHostCallback(const boost::function<bool(const CZNQS
   return study_result::kDone;
 }
 
-bool CParametricStudyDlg::HasParameterOfKind(const CalculationIdentity&) { return false; }
+bool CParametricStudyDlg::HasParameterOfKind(const CalculationIdentity& identity) {
+  int row = -1;
+  if (!m_runner->FindScenarioOfProject(identity, row)) return false;
+  const auto scenario = m_table.GetScenario(row);
+  if (!scenario) return false;
+  // A dimension of the model or a design-table entry: the geometry of the scenario differs.
+  for (int c = 0; c < m_table.GetParameterCount(); ++c) {
+    const auto parameter = m_table.GetParameter(c);
+    if (!parameter || !scenario->GetParameterValue(c)) continue;
+    const int kind = TargetKindOf(*parameter);
+    if (kind == 1 || kind == 2) return true;
+  }
+  return false;
+}
+
+long CParametricStudyDlg::RefreshFromProject() {
+  PrepareHostData();
+  // One material database serves both refreshes and stays the study's.
+  boost::shared_ptr<CMaterialGroup> database;
+  const refresh::ImportMaterials import = [this](boost::shared_ptr<CMaterialGroup>& db, int kind) {
+    m_hostReader->ImportMaterialsAndParameters(db, kind);
+  };
+  m_definition.RefreshStudyParameters(database, import);
+  m_table.RefreshScenarioParameterColumns(database, import);
+  if (database) m_hostData.materials = database;
+  return study_result::kDone;
+}
 
 long CParametricStudyDlg::SetIOFolder(const CZNQString& folder, int) {
   if (m_runController) m_runController->SetIOFolder(folder.c_str());
@@ -385,8 +412,49 @@ void CParametricStudyDlg::ExportCalibrationModels(const znq_shared_array<int>& r
   m_calibration->ExportModels(m_view, m_table, rows, includeMeasured);
 }
 
-void CParametricStudyDlg::OnParameterSelectionChanged() {}
-void CParametricStudyDlg::OnGoalSelectionChanged() {}
+void CParametricStudyDlg::OnParameterSelectionChanged() { UpdateInputTabButtons(); }
+void CParametricStudyDlg::OnGoalSelectionChanged() { UpdateOutputTabButtons(); }
+
+void CParametricStudyDlg::UpdateInputTabButtons() {
+  IZNQParametricStudyParamList* list = m_view ? m_view->GetParamList() : nullptr;
+  if (!list) return;
+  std::optional<InputSelection> selection;
+  znq_shared_array<int> rows;
+  if (list->GetSelectedParameters(rows) == 0) {
+    InputSelection s;
+    s.openEditFlyouts = m_openEditFlyouts;
+    s.selectedRows = static_cast<int>(rows.size());
+    s.editing = static_cast<bool>(m_editedParameter);
+    for (int row : rows) {
+      const auto p = m_definition.GetParameter(row);
+      if (!p) continue;
+      if (p->IsSubParam)
+        ++s.groupMembers;
+      else if (p->GetParameterType() == CParameter::GROUP)
+        ++s.groups;
+      else
+        ++s.singles;
+    }
+    if (rows.size() == 1)
+      if (const auto p = m_definition.GetParameter(rows[0])) s.singleTargetKind = p->Type;
+    selection = s;
+  }
+  for (const auto& [button, enabled] : InputTabButtons(m_mode, selection)) m_view->SetButtonState(button, enabled);
+}
+
+void CParametricStudyDlg::UpdateOutputTabButtons() {
+  IZNQParametricStudyGoalList* list = m_view ? m_view->GetGoalList() : nullptr;
+  if (!list) return;
+  std::optional<OutputSelection> selection;
+  znq_shared_array<int> goals, summaries;
+  znq_shared_array<CZNQString> features;
+  if (list->GetSelectedGoalRows(goals) == 0 && list->GetSelectedFeatureRows(features) == 0 &&
+      list->GetSelectedSummaryRows(summaries) == 0)
+    selection = OutputSelection{static_cast<int>(goals.size()), static_cast<int>(features.size()),
+                                static_cast<int>(summaries.size())};
+  for (const auto& [button, enabled] : OutputTabButtons(m_openEditFlyouts, selection))
+    m_view->SetButtonState(button, enabled);
+}
 void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }
 
 void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }

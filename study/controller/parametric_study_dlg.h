@@ -164,7 +164,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   long OnUnitsChanged() override;
   long Validate(CZNQString& report, bool forRun) override;
   VaristadMode GetStudyMode() override { return m_mode; }
-  long RefreshFromProject() override { return 0; }
+  /// Brings the study's parameters and the table's columns up to date with the project; 0.
+  long RefreshFromProject() override;
   long SetStudyModeNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
                          const CZNQString& first, const CZNQString& second, bool checkName,
                          bool fixed) override;
@@ -500,6 +501,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
   void TrimForMode();
   void UpdateScenarioTabButtons();
+  /// The input and output tabs' buttons after a selection change.
+  void UpdateInputTabButtons();
+  void UpdateOutputTabButtons();
   void UpdateTabsForMode();
   void ResetRunOptions();
   /// The computer list becomes this computer alone, handed on to the panel's table.

@@ -287,3 +287,22 @@ TEST(CommandDispatch, AModeChangeDropsTheParametersTheModeRefusesAndGivesTheOthe
   s.study->SetStudyMode(modeCharacterization);
   EXPECT_EQ(s.definition().GetGoalCount(), 0);
 }
+
+TEST(CommandDispatch, SelectionChangesSetTheInputAndOutputButtons) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.view.selectedParameters = {0};
+  s.study->OnParameterSelectionChanged();
+  EXPECT_TRUE(s.view.buttonEnabled[btnEditParameter]);
+  s.view.selectedParameters = {0, 1};
+  s.study->OnParameterSelectionChanged();
+  EXPECT_FALSE(s.view.buttonEnabled[btnEditParameter]);
+  EXPECT_TRUE(s.view.buttonEnabled[btnRemoveParameters]);
+  EXPECT_TRUE(s.view.buttonEnabled[btnCombineParameters]);
+  s.view.output.selectedGoals = {0};
+  s.study->OnGoalSelectionChanged();
+  EXPECT_TRUE(s.view.buttonEnabled[btnRemoveOutputRows]);
+  s.view.output.selectedGoals.clear();
+  s.study->OnGoalSelectionChanged();
+  EXPECT_FALSE(s.view.buttonEnabled[btnRemoveOutputRows]);
+}
