@@ -34,6 +34,20 @@ if [ -x "$BUILD_DIR/bin/study-batch" ]; then
     echo "run.sh: study-batch did not solve the design (exit $?)" >&2
   fi
 fi
+# A characterization of the heatsink's inlet: its rows solved, the component's response surfaces
+# fitted and the component exported as an FMU package, with its experiment file beside it.
+if [ -x "$BUILD_DIR/bin/study-batch" ]; then
+  char_dir="$BUILD_DIR/study-batch-characterise"
+  rm -rf "$char_dir" && mkdir -p "$char_dir"
+  cp -r examples/standin/heatsink-component "$char_dir/doc"
+  cp examples/studies/characterise-inlet.qjps "$char_dir/characterise-inlet.qjps"
+  if "$BUILD_DIR/bin/study-batch" run --document "$char_dir/doc" --study "$char_dir/characterise-inlet.qjps" \
+       --fmu "$char_dir/inlet.fmu" --experiments "$char_dir/inlet-experiments.xml" > "$char_dir/summary.json"; then
+    echo "run.sh: study-batch characterized the inlet; component in $char_dir/inlet.fmu"
+  else
+    echo "run.sh: study-batch did not characterize the inlet (exit $?)" >&2
+  fi
+fi
 # A study's road: a 3x3 design of the heatsink example run by the what-if controller on the
 # stand-in core with two solvers at a time (one line per finished scenario); its goals fitted
 # over its parameters through the response-surface code, shown in the viewer through the viewer
