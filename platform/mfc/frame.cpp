@@ -315,14 +315,14 @@ void CFrameWnd::RecalcLayout(BOOL) {
   HWND sb = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_STATUS_BAR));
   HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST));
   int top = 0, bottom = r.Height();
-  if (tb && ::IsWindowVisible(tb)) {
+  if (tb && (::GetWindowLongPtrW(tb, GWL_STYLE) & WS_VISIBLE)) {
     RECT w;
     ::GetWindowRect(tb, &w);
     const int h = w.bottom - w.top;
     ::MoveWindow(tb, 0, 0, r.Width(), h, TRUE);
     top = h;
   }
-  if (sb && ::IsWindowVisible(sb)) {
+  if (sb && (::GetWindowLongPtrW(sb, GWL_STYLE) & WS_VISIBLE)) {
     RECT w;
     ::GetWindowRect(sb, &w);
     const int h = w.bottom - w.top;
