@@ -1,0 +1,44 @@
+// A probe module with its own static copy of the MFC-like layer: it makes a panel control in
+// a site of the host's container, as a panel module does.
+#include "platform/host/host_interfaces.h"
+#include "platform/mfc/afx.h"
+
+namespace {
+
+class ProbePanel : public mfc::CWnd {
+ public:
+  int sizes = 0;
+  void OnSize(UINT, int, int) { ++sizes; }
+  void PostNcDestroy() override { delete this; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ProbePanel, mfc::CWnd)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) HWND ProbeCreatePanel(
+    host::IZNQModelViewControlContainerForActiveX* container, const wchar_t* name) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  if (!container || container->CreateSite(site, name, L"probe_bitmap") != 0 || !site) return nullptr;
+  HWND site_window = site->GetSiteWindow();
+  RECT r;
+  ::GetClientRect(site_window, &r);
+  auto* panel = new ProbePanel;
+  if (!panel->CreateEx(0, nullptr, L"probe panel", WS_CHILD | WS_VISIBLE, 0, 0, r.right, r.bottom, site_window,
+                       nullptr)) {
+    delete panel;
+    return nullptr;
+  }
+  container->SiteCreated(name);
+  container->ControlComplete(site_window);
+  return panel->m_hWnd;
+}
+
+/// Whether this module's handle map holds an object for the window.
+extern "C" __attribute__((visibility("default"))) bool ProbeOwns(HWND h) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  return mfc::CWnd::FromHandlePermanent(h) != nullptr;
+}
