@@ -5,6 +5,7 @@
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/object.h"
+#include "platform/mfc/thread_state.h"
 #include "platform/winapi/module.h"
 
 namespace mfc {
@@ -20,14 +21,22 @@ ModuleState& Own() {
   }();
   return *s;
 }
-thread_local ModuleState* t_current = nullptr;
 }  // namespace
 
-ModuleState* AfxGetStaticModuleState() { return &Own(); }
-ModuleState* AfxGetModuleState() { return t_current ? t_current : &Own(); }
+namespace internal {
+thread_local constinit ThreadState t_state __attribute__((tls_model("initial-exec")));
+}
 
-ModuleStateScope::ModuleStateScope(ModuleState* state) : previous_(t_current) { t_current = state; }
-ModuleStateScope::~ModuleStateScope() { t_current = previous_; }
+ModuleState* AfxGetStaticModuleState() { return &Own(); }
+ModuleState* AfxGetModuleState() {
+  ModuleState* s = internal::t_state.module;
+  return s ? s : &Own();
+}
+
+ModuleStateScope::ModuleStateScope(ModuleState* state) : previous_(internal::t_state.module) {
+  internal::t_state.module = state;
+}
+ModuleStateScope::~ModuleStateScope() { internal::t_state.module = previous_; }
 
 HINSTANCE AfxGetResourceHandle() { return AfxGetModuleState()->m_hCurrentResourceHandle; }
 void AfxSetResourceHandle(HINSTANCE h) { AfxGetModuleState()->m_hCurrentResourceHandle = h; }

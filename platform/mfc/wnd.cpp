@@ -2,6 +2,7 @@
 #include "platform/mfc/wnd.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/base/product_log.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/frame.h"
+#include "platform/mfc/thread_state.h"
 #include "platform/winapi/module.h"
 
 namespace mfc {
@@ -21,53 +23,42 @@ std::mutex& MapMutex() {
   return *m;
 }
 
-thread_local CWnd* t_pending_create = nullptr;
+/// Bumped whenever a window leaves or changes its object, which ends every thread's cached hit.
+std::atomic<std::uint64_t> g_map_generation{1};
 
-/// The message each nested AfxCallWndProc is handling, for Default().
-struct CurrentMessage {
-  CWnd* wnd;
-  UINT msg;
-  WPARAM wp;
-  LPARAM lp;
-};
-thread_local CurrentMessage t_current{nullptr, 0, 0, 0};
+using internal::CurrentMessage;
 
 bool IsCtlColor(UINT msg) { return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC; }
 
-/// Map lookups of window messages are cached per thread by (map, message).
+const AFX_MSGMAP_ENTRY* ScanWindowEntry(const AFX_MSGMAP* top, UINT msg, UINT code, bool coded) {
+  for (const AFX_MSGMAP* map = top; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
+      if (e->pRegisteredMessage) {
+        if (msg >= 0xC000 && *e->pRegisteredMessage == msg) return e;
+      } else if (e->nMessage == msg && (!coded || e->nCode == (code & 0xFFFF))) {
+        return e;
+      }
+    }
+  }
+  return nullptr;
+}
+
+/// Lookups of window messages are cached per thread by (map, message).
 struct CacheSlot {
   const AFX_MSGMAP* map = nullptr;
   UINT msg = 0;
   const AFX_MSGMAP_ENTRY* entry = nullptr;
 };
-thread_local std::array<CacheSlot, 512> t_cache;
+thread_local std::array<CacheSlot, 256> t_cache;
 
+/// The entry for a window message in a map chain.
 const AFX_MSGMAP_ENTRY* FindWindowEntry(const AFX_MSGMAP* top, UINT msg, UINT code) {
   const bool coded = msg == WM_REFLECT_BASE + WM_COMMAND || msg == WM_REFLECT_BASE + WM_NOTIFY;
-  CacheSlot* slot = nullptr;
-  if (!coded) {
-    const auto h = (reinterpret_cast<std::uintptr_t>(top) >> 4) ^ (msg * 2654435761u);
-    slot = &t_cache[h % t_cache.size()];
-    if (slot->map == top && slot->msg == msg) return slot->entry;
-  }
-  const AFX_MSGMAP_ENTRY* found = nullptr;
-  for (const AFX_MSGMAP* map = top; map && !found; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-    for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->pfn; ++e) {
-      if (e->pRegisteredMessage) {
-        if (msg >= 0xC000 && *e->pRegisteredMessage == msg) {
-          found = e;
-          break;
-        }
-        continue;
-      }
-      if (e->nMessage == msg && (!coded || e->nCode == (code & 0xFFFF))) {
-        found = e;
-        break;
-      }
-    }
-  }
-  if (slot) *slot = {top, msg, found};
-  return found;
+  if (coded) return ScanWindowEntry(top, msg, code, true);
+  const auto h = (reinterpret_cast<std::uintptr_t>(top) >> 4) ^ (msg * 2654435761u);
+  CacheSlot& slot = t_cache[h % t_cache.size()];
+  if (slot.map != top || slot.msg != msg) slot = {top, msg, ScanWindowEntry(top, msg, code, false)};
+  return slot.entry;
 }
 
 /// Stands in for a menu item or control while OnCommand checks that the command is enabled.
@@ -236,13 +227,24 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
 }
 
 // ---- The handle map ----
-CWnd* CWnd::FromHandlePermanent(HWND h) {
+namespace {
+CWnd* LookUpPermanent(internal::ThreadState& t, HWND h) {
   if (!h) return nullptr;
+  const std::uint64_t gen = g_map_generation.load(std::memory_order_acquire);
+  if (t.last_h == h && t.last_gen == gen) return t.last_w;
   ModuleState* s = AfxGetStaticModuleState();
   std::lock_guard lock(MapMutex());
   auto it = s->m_permanentMap.find(h);
-  return it == s->m_permanentMap.end() ? nullptr : it->second;
+  if (it == s->m_permanentMap.end()) return nullptr;
+  t.last_h = h;
+  t.last_w = it->second;
+  t.last_gen = gen;
+  return it->second;
 }
+}  // namespace
+using internal::CallWndProc;
+
+CWnd* CWnd::FromHandlePermanent(HWND h) { return LookUpPermanent(internal::t_state, h); }
 
 CWnd* CWnd::FromHandle(HWND h) {
   if (!h) return nullptr;
@@ -272,6 +274,7 @@ BOOL CWnd::Attach(HWND h) {
     std::lock_guard lock(MapMutex());
     ModuleState* s = AfxGetStaticModuleState();
     s->m_permanentMap[h] = this;
+    g_map_generation.fetch_add(1, std::memory_order_acq_rel);
     // A temporary wrapper of the same window is no longer what FromHandle gives.
     auto it = s->m_temporaryMap.find(h);
     if (it != s->m_temporaryMap.end()) {
@@ -291,6 +294,7 @@ HWND CWnd::Detach() {
     auto& map = AfxGetStaticModuleState()->m_permanentMap;
     auto it = map.find(h);
     if (it != map.end() && it->second == this) map.erase(it);
+    g_map_generation.fetch_add(1, std::memory_order_acq_rel);
   }
   m_hWnd = nullptr;
   return h;
@@ -333,8 +337,8 @@ void CWnd::OnNcDestroy() {
 }
 
 // ---- Creation ----
-void AfxHookWindowCreate(CWnd* w) { t_pending_create = w; }
-void AfxUnhookWindowCreate() { t_pending_create = nullptr; }
+void AfxHookWindowCreate(CWnd* w) { internal::t_state.pending_create = w; }
+void AfxUnhookWindowCreate() { internal::t_state.pending_create = nullptr; }
 
 const wchar_t* AfxRegisterWndClass(UINT cls_style, HCURSOR cursor, HBRUSH background, HICON icon) {
   static thread_local std::wstring name;
@@ -389,7 +393,7 @@ BOOL CWnd::CreateEx(DWORD exstyle, const wchar_t* cls, const wchar_t* name, DWOR
   AfxHookWindowCreate(this);
   HWND made = ::CreateWindowExW(cs.dwExStyle, cls_name.c_str(), cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
                                 cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  const bool consumed = t_pending_create != this;
+  const bool consumed = internal::t_state.pending_create != this;
   AfxUnhookWindowCreate();
   if (!made) {
     if (consumed && m_hWnd) Detach();
@@ -418,26 +422,41 @@ BOOL CWnd::DestroyWindow() {
 
 // ---- Dispatch ----
 LRESULT CALLBACK AfxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  ModuleStateScope scope(AfxGetStaticModuleState());
-  CWnd* w = CWnd::FromHandlePermanent(h);
-  if (!w && t_pending_create) {
-    w = t_pending_create;
-    t_pending_create = nullptr;
+  internal::ThreadState& t = internal::t_state;
+  // The module's own state is selected while its window procedure runs.
+  struct Select {
+    internal::ThreadState& t;
+    ModuleState* previous;
+    ~Select() { t.module = previous; }
+  } select{t, t.module};
+  t.module = AfxGetStaticModuleState();
+  CWnd* w = LookUpPermanent(t, h);
+  if (!w && t.pending_create) {
+    w = t.pending_create;
+    t.pending_create = nullptr;
     w->Attach(h);
   }
   if (!w) return ::DefWindowProcW(h, msg, wp, lp);
-  return AfxCallWndProc(w, h, msg, wp, lp);
+  return CallWndProc(t, w, h, msg, wp, lp);
 }
 
 LRESULT AfxCallWndProc(CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  const CurrentMessage saved = t_current;
-  t_current = {w, msg, wp, lp};
+  return CallWndProc(internal::t_state, w, h, msg, wp, lp);
+}
+
+LRESULT internal::CallWndProc(internal::ThreadState& t, CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  CurrentMessage& current = t.current;
+  const CurrentMessage saved = current;
+  current = {w, msg, wp, lp};
   struct Restore {
+    CurrentMessage& slot;
     CurrentMessage m;
-    ~Restore() { t_current = m; }
-  } restore{saved};
-  // Taken before the handler runs: the handler may delete the object.
-  const char* cls = w->GetRuntimeClass()->m_lpszClassName;
+    ~Restore() { slot = m; }
+  } restore{current, saved};
+  // The handler may have deleted the object: name its class only while it is still there.
+  auto cls = [&]() -> std::string {
+    return CWnd::FromHandlePermanent(h) == w ? w->GetRuntimeClass()->m_lpszClassName : "a deleted window";
+  };
   try {
     if (msg == WM_NCDESTROY) {
       const LRESULT r = w->WindowProc(msg, wp, lp);
@@ -448,11 +467,11 @@ LRESULT AfxCallWndProc(CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   } catch (const CUserException&) {
     // The user was told already.
   } catch (const std::exception& e) {
-    platform::WriteProductLog(platform::kLogProblem, std::string("exception in ") + cls + " handling message " +
+    platform::WriteProductLog(platform::kLogProblem, "exception in " + cls() + " handling message " +
                                                          Hex(msg) + ": " + e.what());
   } catch (...) {
     platform::WriteProductLog(platform::kLogProblem,
-                              std::string("unknown exception in ") + cls + " handling message " + Hex(msg));
+                              "unknown exception in " + cls() + " handling message " + Hex(msg));
   }
   if (!::IsWindow(h)) return 0;
   if (CWnd::FromHandlePermanent(h) == w) {
@@ -466,7 +485,7 @@ LRESULT AfxCallWndProc(CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CWnd::Default() {
-  const CurrentMessage& m = t_current;
+  const CurrentMessage& m = internal::t_state.current;
   return DefWindowProc(m.msg, m.wp, m.lp);
 }
 

@@ -12,7 +12,12 @@ namespace mfc {
 
 class CDataExchange;
 class CFrameWnd;
+class CWnd;
 struct CCreateContext;
+namespace internal {
+struct ThreadState;
+LRESULT CallWndProc(ThreadState& t, CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp);
+}  // namespace internal
 
 /// A device context held by handle (not owned).
 class CDC {
@@ -242,6 +247,7 @@ class CWnd : public CCmdTarget {
   void OnNcDestroy();
 
   friend LRESULT AfxCallWndProc(CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  friend LRESULT internal::CallWndProc(internal::ThreadState& t, CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp);
   friend class CDialog;
   friend class CFormView;
 

@@ -221,12 +221,14 @@ class RunDialog : public CDialog {
   int save = 1;
   int solver = 2;
   int mode = 1;
+  CComboBox solvers;
   BOOL OnInitDialog() override {
-    CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_SOLVER));
-    for (const wchar_t* s : {L"Direct", L"Iterative", L"Multigrid"}) combo->AddString(s);
+    solvers.SubclassDlgItem(IDC_SOLVER, this);
+    for (const wchar_t* s : {L"Direct", L"Iterative", L"Multigrid"}) solvers.AddString(s);
     return CDialog::OnInitDialog();
   }
   void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, IDC_SOLVER, solvers);
     DDX_Text(dx, IDC_STEPS, steps);
     DDV_MinMaxInt(dx, steps, 1, 100);
     DDX_Text(dx, IDC_NAME, name);
