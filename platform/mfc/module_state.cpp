@@ -24,7 +24,7 @@ ModuleState& Own() {
 }  // namespace
 
 namespace internal {
-thread_local constinit ThreadState t_state __attribute__((tls_model("initial-exec")));
+thread_local constinit ThreadState t_state;
 }
 
 ModuleState* AfxGetStaticModuleState() { return &Own(); }

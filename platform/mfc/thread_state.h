@@ -34,8 +34,7 @@ struct ThreadState {
   std::uint64_t last_gen = 0;
 };
 
-// Small and trivial, so it can live in the static TLS block even in a library loaded late: the
-// message path then reaches it without a call.
-extern thread_local constinit ThreadState t_state __attribute__((tls_model("initial-exec")));
+// Small and trivial (constant-initialised, no destructor), so reaching it needs no guard.
+extern thread_local constinit ThreadState t_state;
 
 }  // namespace mfc::internal
