@@ -128,12 +128,11 @@ struct BROWSEINFOW {
   LPCWSTR lpszTitle = nullptr;
   UINT ulFlags = 0;
 };
-/// An item list naming a chosen folder; give it back with CoTaskMemFree.
+/// An item list naming a chosen folder: task memory, given back with CoTaskMemFree (platform/com).
 using PIDLIST_ABSOLUTE = struct ITEMIDLIST_*;
 /// Runs the folder chooser; null on cancel.
 PLATFORM_WINAPI_API PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi);
 PLATFORM_WINAPI_API BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path);
-PLATFORM_WINAPI_API void CoTaskMemFree(void* p);
 
 namespace platform::winapi {
 
