@@ -88,6 +88,17 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* parent) {
   return h != nullptr;
 }
 
+BOOL CDialog::CreateIndirect(const platform::resources::DialogTemplate& t, CWnd* parent) {
+  if (parent) m_pParentWnd = parent;
+  modal_ = false;
+  AfxDlgBind(this);
+  HWND h = platform::winapi::CreateDialogFromTemplate(AfxGetResourceHandle(), t,
+                                                      m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
+                                                      &CDialog::AfxDlgProc, 0);
+  AfxDlgBind(nullptr);
+  return h != nullptr;
+}
+
 BOOL CDialog::CreateChildFromTemplate(UINT nIDTemplate, CWnd* parent, const RECT* where) {
   m_nIDTemplate = nIDTemplate;
   m_pParentWnd = parent;

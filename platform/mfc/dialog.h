@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/mfc/wnd.h"
+#include "platform/resources/templates.h"
 
 namespace mfc {
 
@@ -30,6 +31,8 @@ class CDialog : public CWnd {
   virtual INT_PTR DoModal();
   /// Makes the dialog modeless; it stays until DestroyWindow.
   virtual BOOL Create(UINT nIDTemplate, CWnd* parent = nullptr);
+  /// Makes the dialog modeless from a template in memory (a WS_CHILD template makes a child).
+  BOOL CreateIndirect(const platform::resources::DialogTemplate& t, CWnd* parent = nullptr);
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();

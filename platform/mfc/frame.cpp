@@ -153,6 +153,19 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
   return ok;
 }
 
+BOOL CToolBar::SetButtonText(int index, const wchar_t* text) {
+  TBBUTTONINFOW info;
+  info.dwMask = TBIF_TEXT | TBIF_STYLE | TBIF_BYINDEX;
+  TBBUTTON b;
+  if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return FALSE;
+  info.fsStyle = static_cast<BYTE>(b.fsStyle | BTNS_AUTOSIZE | BTNS_SHOWTEXT);
+  std::wstring t = text ? text : L"";
+  info.pszText = t.data();
+  const BOOL ok = static_cast<BOOL>(SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info)));
+  SendMessage(TB_AUTOSIZE);
+  return ok;
+}
+
 UINT CToolBar::GetItemID(int index) const {
   TBBUTTON b;
   if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return 0;
@@ -216,6 +229,13 @@ void CStatusBar::Layout() {
   edges[0] = std::max(x, 0);
   edges.back() = -1;
   SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+}
+
+void CStatusBar::SetPaneInfo(int index, UINT id, UINT, int width) {
+  if (index < 0 || index >= static_cast<int>(ids_.size())) return;
+  ids_[static_cast<std::size_t>(index)] = id;
+  widths_[static_cast<std::size_t>(index)] = width;
+  Layout();
 }
 
 BOOL CStatusBar::SetPaneText(int index, const wchar_t* text) {

@@ -107,6 +107,8 @@ class CToolBar : public CControlBar {
                 UINT id = AFX_IDW_TOOLBAR);
   /// The buttons, by command id (ID_SEPARATOR: a separator); image i for the i-th button.
   BOOL SetButtons(const UINT* ids, int count);
+  /// Gives the button at index a text (it then sizes itself to its image and text).
+  BOOL SetButtonText(int index, const wchar_t* text);
   int CommandToIndex(UINT id) const { return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, id)); }
   UINT GetItemID(int index) const;
   int GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
@@ -121,6 +123,8 @@ class CStatusBar : public CControlBar {
   /// One pane per id; pane texts are the ids' strings (ID_SEPARATOR: an empty stretching pane).
   BOOL SetIndicators(const UINT* ids, int count);
   BOOL SetPaneText(int index, const wchar_t* text);
+  /// The pane's id and width in pixels (style is kept for callers; panes have no styles here).
+  void SetPaneInfo(int index, UINT id, UINT style, int width);
   CString GetPaneText(int index) const;
   int CommandToIndex(UINT id) const;
   UINT GetItemID(int index) const { return index >= 0 && index < static_cast<int>(ids_.size()) ? ids_[static_cast<std::size_t>(index)] : 0; }

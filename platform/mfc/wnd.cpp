@@ -2,6 +2,8 @@
 #include "platform/mfc/wnd.h"
 
 #include <array>
+#include <map>
+#include <tuple>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -341,12 +343,21 @@ void AfxHookWindowCreate(CWnd* w) { internal::t_state.pending_create = w; }
 void AfxUnhookWindowCreate() { internal::t_state.pending_create = nullptr; }
 
 const wchar_t* AfxRegisterWndClass(UINT cls_style, HCURSOR cursor, HBRUSH background, HICON icon) {
-  static thread_local std::wstring name;
+  // One class per module and set of attributes, named stably ("Afx:<module>:<style>:<n>") so
+  // that tree dumps do not change from run to run.
+  static std::mutex mu;
+  static std::map<std::tuple<UINT, HCURSOR, HBRUSH, HICON>, std::wstring> names;
+  std::lock_guard lock(mu);
+  auto& name = names[{cls_style, cursor, background, icon}];
+  if (!name.empty()) return name.c_str();
   const HMODULE module = platform::winapi::ModuleOf(reinterpret_cast<const void*>(&AfxWndProc));
-  wchar_t buf[96];
-  std::swprintf(buf, 96, L"TarnwellAfx:%p:%x:%p:%p", static_cast<void*>(module), cls_style,
-                static_cast<void*>(cursor), static_cast<void*>(background));
-  name = buf;
+  wchar_t path[512] = {};
+  ::GetModuleFileNameW(module, path, 512);
+  std::wstring base = path;
+  base = base.substr(base.find_last_of(L'/') + 1);
+  wchar_t buf[64];
+  std::swprintf(buf, 64, L":%x:%zu", cls_style, names.size());
+  name = L"Afx:" + base + buf;
   WNDCLASSEXW existing;
   if (!::GetClassInfoExW(module, name.c_str(), &existing)) {
     WNDCLASSEXW wc;

@@ -255,8 +255,15 @@ Scene DemoDialog() {
   return scene;
 }
 
+}  // namespace
+
+Scene MfcDemo();  // scenario_mfc.cpp
+
+namespace {
+
 const std::map<std::string, std::function<Scene()>>& Scenarios() {
-  static const std::map<std::string, std::function<Scene()>> s = {{"demo-dialog", DemoDialog}};
+  static const std::map<std::string, std::function<Scene()>> s = {{"demo-dialog", DemoDialog},
+                                                                   {"mfc-demo", MfcDemo}};
   return s;
 }
 
