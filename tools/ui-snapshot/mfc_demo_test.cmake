@@ -1,5 +1,6 @@
 # Runs the snapshot tool on the MFC-like layer's demo frame and checks its tree dump: the
-# splitter's three panes, the data-exchange dialog with its bound values, toolbar and status bar.
+# splitter's three panes, the data-exchange dialog with its bound values, toolbar, status bar and
+# the hosted ActiveX gauge.
 execute_process(COMMAND ${SNAPSHOT} --scenario mfc-demo --out ${OUT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
 if(NOT rc EQUAL 0)
@@ -10,7 +11,7 @@ if(NOT EXISTS ${OUT}/mfc-demo.png)
 endif()
 file(READ ${OUT}/mfc-demo.txt dump)
 foreach(want "id=59648" "id=59649" "id=59650" "\"#32770\"" "id=3001 \"250\"" "id=3002 \"Pipe bend\""
-    "id=3004 \"Iterative\"" "\"ToolbarWindow32\"" "\"msctls_statusbar32\"" "\"ListBox\"")
+    "id=3004 \"Iterative\"" "\"ToolbarWindow32\"" "\"msctls_statusbar32\"" "\"ListBox\"" "\"TarnwellControlSite\"")
   string(FIND "${dump}" "${want}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "no ${want} in the MFC demo:\n${dump}")

@@ -1,9 +1,13 @@
 // The "mfc-demo" scenario: a frame of the MFC-like layer with a toolbar, a status bar with
 // indicators and a 1 x 3 splitter: run settings in a dialog whose controls are bound to
-// members by data exchange, the list of runs, and a notes pane.
+// members by data exchange, the list of runs, and a notes pane hosting an ActiveX gauge made by
+// the control container from persisted properties.
+#include <algorithm>
 #include <memory>
 
+#include "platform/com/com.h"
 #include "platform/mfc/afx.h"
+#include "platform/mfc/olectl.h"
 #include "tools/ui-snapshot/scenarios.h"
 
 namespace present {
@@ -115,10 +119,54 @@ BEGIN_MESSAGE_MAP(RunsPane, CView)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+// {9B3C1D20-5E4F-4A61-8C7B-3D2E1F0A9B01}
+constexpr CLSID kGaugeClsid{0x9B3C1D20, 0x5E4F, 0x4A61, {0x8C, 0x7B, 0x3D, 0x2E, 0x1F, 0x0A, 0x9B, 0x01}};
+// {9B3C1D20-5E4F-4A61-8C7B-3D2E1F0A9B02}
+constexpr IID kGaugeEvents{0x9B3C1D20, 0x5E4F, 0x4A61, {0x8C, 0x7B, 0x3D, 0x2E, 0x1F, 0x0A, 0x9B, 0x02}};
+
+/// A progress gauge control: Value 0..100 and Caption, both persisted.
+class DemoGauge : public COleControl {
+ public:
+  LONG value = 0;
+  CString caption;
+  const CLSID& ControlClassID() const override { return kGaugeClsid; }
+  const IID& EventIID() const override { return kGaugeEvents; }
+  void DoPropExchange(CPropExchange* px) override {
+    COleControl::DoPropExchange(px);
+    PX_Long(px, L"Value", value, 0);
+    PX_String(px, L"Caption", caption, L"");
+  }
+  void OnDraw(CDC* dc, const CRect& bounds) override {
+    dc->FillSolidRect(bounds, TranslateColor(GetBackColor()));
+    CRect bar = bounds;
+    bar.DeflateRect(2, 2);
+    bar.right = bar.left + bar.Width() * std::clamp<LONG>(value, 0, 100) / 100;
+    dc->FillSolidRect(bar, RGB(60, 150, 90));
+    CString text;
+    text.Format(L"%ls %ld %%", caption.GetString(), static_cast<long>(value));
+    CRect r = bounds;
+    dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+};
+
 class NotesPane : public CView {
   DECLARE_DYNCREATE(NotesPane)
 
  public:
+  HWND gauge = nullptr;
+  int OnCreate(CREATESTRUCTW*) {
+    platform::com::PropertyMap props;
+    props.Set(L"Value", _variant_t(65L));
+    props.Set(L"Caption", _variant_t(L"Run 3"));
+    props.Set(L"BackColor", _variant_t(static_cast<long>(RGB(225, 235, 245))));
+    gauge = AfxEnableControlContainer()->CreateControl(m_hWnd, 1, L"clsid:{9B3C1D20-5E4F-4A61-8C7B-3D2E1F0A9B01}",
+                                                       CRect(6, 60, 206, 84), props);
+    return 0;
+  }
+  void OnSize(UINT, int cx, int) {
+    if (gauge) ::MoveWindow(gauge, 6, 60, std::max(cx - 12, 10), 24, TRUE);
+  }
   void OnDraw(CDC* dc) override {
     CRect r;
     GetClientRect(r);
@@ -129,8 +177,13 @@ class NotesPane : public CView {
                  L"settings on the left.",
                  &r, DT_WORDBREAK);
   }
+  DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(NotesPane, CView)
+BEGIN_MESSAGE_MAP(NotesPane, CView)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
 
 class DemoFrame : public CFrameWnd {
  public:
@@ -175,6 +228,16 @@ END_MESSAGE_MAP()
 
 Scene MfcDemo() {
   InitCommonControls();
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // The gauge's class lives in this program: its class object is registered for the process.
+  static IClassFactory* factory = [] {
+    IClassFactory* f = nullptr;
+    platform::com::CreateClassFactory(&CreateControlObject<DemoGauge>, &ControlModuleLocks(), &f);
+    DWORD cookie = 0;
+    if (f) CoRegisterClassObject(kGaugeClsid, f, CLSCTX_INPROC_SERVER, 1, &cookie);
+    return f;
+  }();
+  (void)factory;
   auto* frame = new DemoFrame;  // deletes itself with its window
   if (!frame->Create(nullptr, L"Study setup", WS_OVERLAPPEDWINDOW, CRect(40, 40, 760, 420))) return {};
   frame->RecalcLayout();
