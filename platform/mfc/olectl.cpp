@@ -614,3 +614,24 @@ pc::ControlContainer* AfxEnableControlContainer() {
 void AfxDisableControlContainer() { ModuleContainer().reset(); }
 
 }  // namespace mfc
+
+namespace mfc {
+
+BOOL CWnd::CreateControl(const wchar_t* cls, const wchar_t*, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!parent || m_hWnd) return FALSE;
+  HWND site = AfxEnableControlContainer()->CreateControl(parent->m_hWnd, static_cast<int>(id), cls ? cls : L"", rect,
+                                                         {});
+  if (!site) return FALSE;
+  if (!(style & WS_VISIBLE)) ::ShowWindow(site, SW_HIDE);
+  return Attach(site);
+}
+
+long CWnd::InvokeHelper(long dispid, WORD flags, VARIANT* result, const VARIANT* args, UINT count) {
+  IDispatch* d = AfxEnableControlContainer()->DispatchOf(m_hWnd);
+  if (!d) return E_NOINTERFACE;
+  const HRESULT hr = pc::InvokeByDispid(d, dispid, flags, args, count, result);
+  d->Release();
+  return hr;
+}
+
+}  // namespace mfc

@@ -8,6 +8,8 @@
 #include "platform/mfc/cmdtarget.h"
 #include "platform/mfc/module_state.h"
 
+struct VARIANT;
+
 namespace mfc {
 
 class CDataExchange;
@@ -208,6 +210,13 @@ class CWnd : public CCmdTarget {
   void CheckRadioButton(int first, int last, int check) { ::CheckRadioButton(m_hWnd, first, last, check); }
   BOOL IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
   void CenterWindow(CWnd* alternate = nullptr);
+
+  // ---- Hosting an ActiveX control (the module's control container must be enabled) ----
+  /// Makes the control named by cls (a ProgID, "progid:..." or "clsid:{...}") as a child of
+  /// parent and binds this object to its site window.
+  BOOL CreateControl(const wchar_t* cls, const wchar_t* name, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  /// Calls the hosted control by DISPID (args in the caller's order); result may be null.
+  long InvokeHelper(long dispid, WORD flags, VARIANT* result, const VARIANT* args = nullptr, UINT count = 0);
 
  protected:
   /// The window procedure that was in place before this object subclassed the window (the

@@ -261,6 +261,18 @@ TEST_F(ActiveX, ADialogTemplateHostingTheControlByProgIdAppliesItsPropertiesAndR
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(dlg.changes, std::vector<long>{50});
+  // A wrapper bound to a control made in code, called through InvokeHelper.
+  {
+    CWnd gauge;
+    ASSERT_TRUE(gauge.CreateControl(test_control::kProgId, nullptr, WS_VISIBLE, CRect(5, 5, 105, 35), &host_, 700));
+    _variant_t nine(9L);
+    EXPECT_EQ(gauge.InvokeHelper(test_control::kDispValue, DISPATCH_PROPERTYPUT, nullptr, &nine, 1), S_OK);
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(gauge.InvokeHelper(test_control::kDispValue, DISPATCH_PROPERTYGET, &v), S_OK);
+    EXPECT_EQ(v.lVal, 9);
+    gauge.DestroyWindow();
+  }
   AfxDisableControlContainer();
 }
 
