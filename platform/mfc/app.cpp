@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/base/product_log.h"
 #include "platform/mfc/frame.h"
 #include "platform/winapi/module.h"
 
@@ -92,6 +93,24 @@ void CWinApp::AddToRecentFileList(const wchar_t* path) {
                 recent_.end());
   recent_.insert(recent_.begin(), p);
   if (recent_.size() > 4) recent_.resize(4);
+}
+
+DllAppScope::DllAppScope(CWinApp& app) : app_(app) {
+  ModuleStateScope scope(AfxGetStaticModuleState());
+  try {
+    initialised_ = app_.InitInstance() != FALSE;
+  } catch (const std::exception& e) {
+    platform::WriteProductLog(platform::kLogProblem, std::string("module start-up failed: ") + e.what());
+  }
+}
+
+DllAppScope::~DllAppScope() {
+  ModuleStateScope scope(AfxGetStaticModuleState());
+  try {
+    app_.ExitInstance();
+  } catch (const std::exception& e) {
+    platform::WriteProductLog(platform::kLogProblem, std::string("module shut-down failed: ") + e.what());
+  }
 }
 
 int AfxWinMain(HINSTANCE instance, HINSTANCE, const wchar_t*, int) {

@@ -60,4 +60,27 @@ class CWinApp : public CWinThread {
 /// ExitInstance. Programs call it from main.
 int AfxWinMain(HINSTANCE instance, HINSTANCE prev, const wchar_t* cmdline, int show);
 
+/// A shared library's attach and detach: constructed after the library's application object
+/// (AFX_DLL_APP below, in the same file), it runs InitInstance when the library is loaded and
+/// ExitInstance when it is unloaded, each with the module's state selected.
+class DllAppScope {
+ public:
+  explicit DllAppScope(CWinApp& app);
+  ~DllAppScope();
+  DllAppScope(const DllAppScope&) = delete;
+  DllAppScope& operator=(const DllAppScope&) = delete;
+  bool Initialised() const { return initialised_; }
+
+ private:
+  CWinApp& app_;
+  bool initialised_ = false;
+};
+
+}  // namespace mfc
+
+/// Place after the definition of a shared library's application object.
+#define AFX_DLL_APP(app_object) static ::mfc::DllAppScope _afx_dll_app_scope(app_object);
+
+namespace mfc {
+
 }  // namespace mfc

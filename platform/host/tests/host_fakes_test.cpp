@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/product_log.h"
 #include "platform/host/host_fakes.h"
 #include "platform/mfc/afx.h"
 #include "platform/uitest/uitest.h"
@@ -82,6 +83,8 @@ TEST_F(HostFakes, TheMockContainerScriptsAnswers) {
 }
 
 TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
+  std::vector<std::wstring> lines;
+  auto previous = platform::SetProductLogObserver([&](int, const std::wstring& text) { lines.push_back(text); });
   HMODULE probe = LoadLibraryW(L"host_probe.dll");
   ASSERT_TRUE(probe) << "libhost_probe.so beside the test";
   using Create = HWND (*)(IZNQModelViewControlContainerForActiveX*, const wchar_t*);
@@ -89,6 +92,10 @@ TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
   auto create = reinterpret_cast<Create>(GetProcAddress(probe, "ProbeCreatePanel"));
   auto owns = reinterpret_cast<Owns>(GetProcAddress(probe, "ProbeOwns"));
   ASSERT_TRUE(create && owns);
+  auto has_app = reinterpret_cast<bool (*)()>(GetProcAddress(probe, "ProbeHasApp"));
+  ASSERT_TRUE(has_app);
+  EXPECT_TRUE(has_app()) << "the module's own application object";
+  EXPECT_EQ(mfc::AfxGetApp(), nullptr) << "not ours";
   {
     auto container = MakeRecordingContainer();
     HWND panel = create(container.get(), L"Probe");
@@ -109,6 +116,10 @@ TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
     EXPECT_FALSE(owns(panel));
   }
   FreeLibrary(probe);
+  platform::SetProductLogObserver(previous);
+  // Loading ran the module's InitInstance; unloading (when the loader lets it go) its ExitInstance.
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), L"probe module attached");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A probe module with its own static copy of the MFC-like layer: it makes a panel control in
 // a site of the host's container, as a panel module does.
+#include "platform/base/product_log.h"
 #include "platform/host/host_interfaces.h"
 #include "platform/mfc/afx.h"
 
@@ -16,7 +17,27 @@ BEGIN_MESSAGE_MAP(ProbePanel, mfc::CWnd)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+class ProbeApp : public mfc::CWinApp {
+ public:
+  BOOL InitInstance() override {
+    platform::WriteProductLog(platform::kLogProgress, "probe module attached");
+    return TRUE;
+  }
+  int ExitInstance() override {
+    platform::WriteProductLog(platform::kLogProgress, "probe module detached");
+    return 0;
+  }
+};
+ProbeApp the_app;
+AFX_DLL_APP(the_app)
+
 }  // namespace
+
+/// Whether the module's application object is the one its layer knows.
+extern "C" __attribute__((visibility("default"))) bool ProbeHasApp() {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  return mfc::AfxGetApp() == &the_app;
+}
 
 extern "C" __attribute__((visibility("default"))) HWND ProbeCreatePanel(
     host::IZNQModelViewControlContainerForActiveX* container, const wchar_t* name) {
