@@ -85,6 +85,9 @@ TEST_F(HostFakes, TheMockContainerScriptsAnswers) {
 TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
   std::vector<std::wstring> lines;
   auto previous = platform::SetProductLogObserver([&](int, const std::wstring& text) { lines.push_back(text); });
+  // A library once loaded may stay loaded (the loader decides): its start-up is seen only the
+  // first time.
+  const bool first_load = GetModuleHandleW(L"host_probe.dll") == nullptr;
   HMODULE probe = LoadLibraryW(L"host_probe.dll");
   ASSERT_TRUE(probe) << "libhost_probe.so beside the test";
   using Create = HWND (*)(IZNQModelViewControlContainerForActiveX*, const wchar_t*);
@@ -117,9 +120,11 @@ TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
   }
   FreeLibrary(probe);
   platform::SetProductLogObserver(previous);
-  // Loading ran the module's InitInstance; unloading (when the loader lets it go) its ExitInstance.
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), L"probe module attached");
+  // Loading ran the module's InitInstance.
+  if (first_load) {
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), L"probe module attached");
+  }
 }
 
 }  // namespace
