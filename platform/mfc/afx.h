@@ -3,6 +3,7 @@
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/cmdtarget.h"
+#include "platform/mfc/commdlg.h"
 #include "platform/mfc/ctrls.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/frame.h"

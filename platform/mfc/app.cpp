@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/base/product_log.h"
+#include "platform/mfc/commdlg.h"
 #include "platform/mfc/frame.h"
 #include "platform/winapi/module.h"
 
@@ -13,6 +14,7 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
   ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
 END_MESSAGE_MAP()
 
 BOOL CWinThread::PreTranslateMessage(MSG* msg) {
@@ -85,6 +87,12 @@ CDocument* CWinApp::OpenDocumentFile(const wchar_t* path) {
 
 void CWinApp::OnFileNew() {
   if (!templates_.empty()) templates_.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
+                  m_strOpenFilter.IsEmpty() ? nullptr : m_strOpenFilter.GetString());
+  if (dlg.DoModal() == IDOK) OpenDocumentFile(dlg.GetPathName());
 }
 
 void CWinApp::AddToRecentFileList(const wchar_t* path) {

@@ -49,6 +49,10 @@ class CWinApp : public CWinThread {
   void AddToRecentFileList(const wchar_t* path);
   const std::vector<CString>& RecentFiles() const { return recent_; }
   void OnFileNew();
+  /// Asks for a file with the open chooser and opens it.
+  void OnFileOpen();
+  /// The filter of the open chooser ("Run logs (*.rlog)|*.rlog||").
+  CString m_strOpenFilter;
 
  protected:
   std::vector<CDocTemplate*> templates_;

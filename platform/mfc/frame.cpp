@@ -14,6 +14,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/commdlg.h"
 
 namespace mfc {
 
@@ -445,6 +446,7 @@ BOOL CFormView::Create(const wchar_t*, const wchar_t*, DWORD, const RECT& rect, 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
   ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CDocument::~CDocument() {
@@ -548,8 +550,21 @@ BOOL CDocument::OnSaveDocument(const wchar_t* path) {
 }
 
 BOOL CDocument::DoFileSave() {
-  if (m_strPathName.IsEmpty()) return FALSE;
+  if (m_strPathName.IsEmpty()) return DoSave(nullptr);
   return OnSaveDocument(m_strPathName);
+}
+
+BOOL CDocument::DoSave(const wchar_t* path, BOOL replace) {
+  CString target = path ? CString(path) : CString();
+  if (target.IsEmpty()) {
+    CFileDialog dlg(FALSE, nullptr, m_strTitle, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                    m_strFilter.IsEmpty() ? nullptr : m_strFilter.GetString());
+    if (dlg.DoModal() != IDOK) return FALSE;
+    target = dlg.GetPathName();
+  }
+  if (!OnSaveDocument(target)) return FALSE;
+  if (replace) SetPathName(target);
+  return TRUE;
 }
 
 // ---- Templates ----

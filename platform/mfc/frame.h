@@ -223,8 +223,13 @@ class CDocument : public CCmdTarget {
   virtual BOOL OnSaveDocument(const wchar_t* path);
   virtual void Serialize(CArchive& ar) { (void)ar; }
   virtual void DeleteContents() {}
-  /// Saves to the document's path (FALSE when it has none).
+  /// Saves to the document's path; without one, asks for a path first.
   BOOL DoFileSave();
+  /// Asks for a path (the save chooser, with the template's filter) and saves there; null
+  /// path: ask. FALSE when cancelled or the save failed.
+  BOOL DoSave(const wchar_t* path, BOOL replace = TRUE);
+  /// The filter of the file choosers, "Run logs (*.rlog)|*.rlog||"; empty: none.
+  CString m_strFilter;
   const CString& GetPathName() const { return m_strPathName; }
   virtual void SetPathName(const wchar_t* path, BOOL bAddToMRU = TRUE);
   const CString& GetTitle() const { return m_strTitle; }
@@ -243,6 +248,7 @@ class CDocument : public CCmdTarget {
   BOOL m_bModified = FALSE;
   std::vector<CView*> views_;
   void OnFileSave() { DoFileSave(); }
+  void OnFileSaveAs() { DoSave(nullptr); }
   DECLARE_MESSAGE_MAP()
 };
 

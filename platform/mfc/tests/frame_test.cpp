@@ -308,6 +308,69 @@ TEST_F(MfcFrames, AnSdiFrameOpensSavesThroughATemporaryFileAndReopens) {
   }
 }
 
+TEST_F(MfcFrames, SaveAsAndOpenGoThroughTheFileChoosersAndTheCommandRouting) {
+  const fs::path file = dir_ / "copy.rlog";
+  CWinApp app(L"Run log");
+  app.m_strOpenFilter = L"Run logs (*.rlog)|*.rlog||";
+  app.AddDocTemplate(new CSingleDocTemplate(300, RUNTIME_CLASS(RunDoc), RUNTIME_CLASS(SdiFrame),
+                                            RUNTIME_CLASS(NoteView)));
+  auto* doc = static_cast<RunDoc*>(app.OpenDocumentFile(nullptr));
+  ASSERT_TRUE(doc);
+  doc->m_strFilter = L"Run logs (*.rlog)|*.rlog||";
+  doc->steps = 77;
+  CWnd* frame = app.m_pMainWnd;
+  // Save As, from the frame's command: view, then document. The chooser gives a name without
+  // its extension; the filter's default is not added (none was asked for).
+  ui::test::Modal().ExpectSaveFile().Answer(W(file), 1);
+  frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(doc->GetPathName(), W(file).c_str());
+  const auto& rec = ui::test::Modal().Records().back();
+  EXPECT_EQ(rec.kind, ui::test::ModalRecord::kFile);
+  EXPECT_NE(rec.caption.find(L"*.rlog"), std::wstring::npos);
+  // A cancelled Save As saves nothing.
+  doc->SetPathName(L"", FALSE);
+  ui::test::Modal().ExpectSaveFile().Cancel();
+  EXPECT_FALSE(doc->DoFileSave());
+  // Open, from the application's command.
+  doc->steps = 0;
+  ui::test::Modal().ExpectOpenFile().Answer(W(file), 1);
+  frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+  EXPECT_EQ(doc->steps, 77);
+  EXPECT_EQ(app.RecentFiles().front(), W(file).c_str());
+}
+
+TEST_F(MfcFrames, TheFileDialogSplitsThePathAndAddsTheDefaultExtension) {
+  struct Case {
+    const wchar_t* answer;
+    const wchar_t* path;
+    const wchar_t* name;
+    const wchar_t* ext;
+    const wchar_t* title;
+  };
+  const Case cases[] = {
+      {L"/tmp/runs/bend.rlog", L"/tmp/runs/bend.rlog", L"bend.rlog", L"rlog", L"bend"},
+      {L"/tmp/runs/bend", L"/tmp/runs/bend.rlog", L"bend.rlog", L"rlog", L"bend"},
+      {L"/tmp/runs/v1.2/bend.csv", L"/tmp/runs/v1.2/bend.csv", L"bend.csv", L"csv", L"bend"},
+  };
+  for (const Case& c : cases) {
+    CFileDialog dlg(FALSE, L"rlog", nullptr, OFN_OVERWRITEPROMPT, L"Run logs (*.rlog)|*.rlog|All files|*||");
+    ui::test::Modal().ExpectSaveFile().Answer(c.answer, 2);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), c.path);
+    EXPECT_EQ(dlg.GetFileName(), c.name);
+    EXPECT_EQ(dlg.GetFileExt(), c.ext);
+    EXPECT_EQ(dlg.GetFileTitle(), c.title);
+    EXPECT_EQ(dlg.m_ofn.nFilterIndex, 2u);
+  }
+  CColorDialog colour(RGB(1, 2, 3), CC_FULLOPEN | CC_ANYCOLOR);
+  ui::test::Modal().ExpectColor().AnswerColor(RGB(10, 20, 30));
+  EXPECT_EQ(colour.DoModal(), IDOK);
+  EXPECT_EQ(colour.GetColor(), RGB(10, 20, 30));
+  ui::test::Modal().ExpectColor().Cancel();
+  EXPECT_EQ(colour.DoModal(), IDCANCEL);
+}
+
 // ---- Wizard ----
 class NamePage : public CPropertyPage {
  public:
