@@ -434,13 +434,20 @@ BOOL CWnd::DestroyWindow() {
 // ---- Dispatch ----
 LRESULT CALLBACK AfxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   internal::ThreadState& t = internal::t_state;
-  // The module's own state is selected while its window procedure runs.
-  struct Select {
+  // The module's own state is selected while its window procedure runs (no selection at all
+  // already means the module's own state).
+  ModuleState* const previous = t.module;
+  ModuleState* const own = AfxGetStaticModuleState();
+  const bool select = previous && previous != own;
+  struct Restore {
     internal::ThreadState& t;
     ModuleState* previous;
-    ~Select() { t.module = previous; }
-  } select{t, t.module};
-  t.module = AfxGetStaticModuleState();
+    bool active;
+    ~Restore() {
+      if (active) t.module = previous;
+    }
+  } restore{t, previous, select};
+  if (select) t.module = own;
   CWnd* w = LookUpPermanent(t, h);
   if (!w && t.pending_create) {
     w = t.pending_create;
