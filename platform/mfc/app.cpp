@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
+#include "platform/registry/registry.h"
 #include "platform/mfc/commdlg.h"
 #include "platform/mfc/frame.h"
 #include "platform/winapi/module.h"
@@ -118,6 +120,86 @@ DllAppScope::~DllAppScope() {
     app_.ExitInstance();
   } catch (const std::exception& e) {
     platform::WriteProductLog(platform::kLogProblem, std::string("module shut-down failed: ") + e.what());
+  }
+}
+
+namespace {
+/// The section's key below the application's profile key; null when there is no registry key.
+HKEY OpenSection(const CString& company, const CString& app, const wchar_t* section, bool create) {
+  if (company.IsEmpty() || !section) return nullptr;
+  const std::wstring path = L"Software\\" + company.str() + L"\\" + app.str() + L"\\" + section;
+  HKEY k = nullptr;
+  const LSTATUS s = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &k, nullptr)
+                           : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k);
+  return s == ERROR_SUCCESS ? k : nullptr;
+}
+}  // namespace
+
+UINT CWinApp::GetProfileInt(const wchar_t* section, const wchar_t* entry, int def) {
+  HKEY k = OpenSection(m_pszRegistryKey, m_pszAppName, section, false);
+  if (!k) return static_cast<UINT>(def);
+  DWORD type = 0, value = 0, bytes = sizeof value;
+  const LSTATUS s = RegQueryValueExW(k, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
+  RegCloseKey(k);
+  return s == ERROR_SUCCESS && type == REG_DWORD ? value : static_cast<UINT>(def);
+}
+
+BOOL CWinApp::WriteProfileInt(const wchar_t* section, const wchar_t* entry, int value) {
+  HKEY k = OpenSection(m_pszRegistryKey, m_pszAppName, section, true);
+  if (!k) return FALSE;
+  const DWORD v = static_cast<DWORD>(value);
+  const LSTATUS s = RegSetValueExW(k, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+  RegCloseKey(k);
+  return s == ERROR_SUCCESS;
+}
+
+CString CWinApp::GetProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* def) {
+  HKEY k = OpenSection(m_pszRegistryKey, m_pszAppName, section, false);
+  if (!k) return CString(def);
+  DWORD type = 0, bytes = 0;
+  LSTATUS s = RegQueryValueExW(k, entry, nullptr, &type, nullptr, &bytes);
+  CString out(def);
+  if (s == ERROR_SUCCESS && type == REG_SZ) {
+    std::wstring buf(bytes / 2 + 1, L'\0');
+    DWORD announced = static_cast<DWORD>(buf.size() * 2);
+    s = RegQueryValueExW(k, entry, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &announced);
+    if (s == ERROR_SUCCESS) out = CString(buf.c_str());
+  }
+  RegCloseKey(k);
+  return out;
+}
+
+BOOL CWinApp::WriteProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* value) {
+  HKEY k = OpenSection(m_pszRegistryKey, m_pszAppName, section, true);
+  if (!k) return FALSE;
+  LSTATUS s;
+  if (!value) {
+    s = RegDeleteValueW(k, entry);
+  } else {
+    const std::wstring v = value;
+    // String byte counts are two per UTF-16 unit, with the NUL.
+    const DWORD bytes = static_cast<DWORD>((platform::ToUtf16(v).size() + 1) * 2);
+    s = RegSetValueExW(k, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), bytes);
+  }
+  RegCloseKey(k);
+  return s == ERROR_SUCCESS;
+}
+
+void CWinApp::LoadStdProfileSettings() {
+  recent_.clear();
+  for (int i = 1; i <= 4; ++i) {
+    const std::wstring name = L"File" + std::to_wstring(i);
+    CString f = GetProfileString(L"Recent File List", name.c_str(), L"");
+    if (!f.IsEmpty()) recent_.push_back(f);
+  }
+}
+
+void CWinApp::SaveStdProfileSettings() {
+  for (int i = 1; i <= 4; ++i) {
+    const std::wstring name = L"File" + std::to_wstring(i);
+    const std::size_t at = static_cast<std::size_t>(i - 1);
+    WriteProfileString(L"Recent File List", name.c_str(), at < recent_.size() ? recent_[at].GetString() : nullptr);
   }
 }
 

@@ -41,7 +41,16 @@ class CWinApp : public CWinThread {
   HINSTANCE m_hInstance = nullptr;
   CString m_pszAppName;
   CString m_pszRegistryKey;
+  /// Settings go below "Software\\<key>\\<application name>" of the current user's registry.
   void SetRegistryKey(const wchar_t* key) { m_pszRegistryKey = key; }
+  UINT GetProfileInt(const wchar_t* section, const wchar_t* entry, int def);
+  BOOL WriteProfileInt(const wchar_t* section, const wchar_t* entry, int value);
+  CString GetProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* def = nullptr);
+  BOOL WriteProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* value);
+  /// Reads the recent-file list from the profile ("Recent File List", "File1".."File4").
+  void LoadStdProfileSettings();
+  /// Writes the recent-file list to the profile.
+  void SaveStdProfileSettings();
   void AddDocTemplate(CDocTemplate* t) { templates_.push_back(t); }
   /// Opens a document in the first template (SDI: the one frame); null on failure.
   virtual CDocument* OpenDocumentFile(const wchar_t* path);

@@ -10,6 +10,7 @@
 
 #include "platform/base/text.h"
 #include "platform/mfc/afx.h"
+#include "platform/registry/registry.h"
 #include "platform/uitest/uitest.h"
 #include "platform_mfc_tests_res.h"
 
@@ -369,6 +370,34 @@ TEST_F(MfcFrames, TheFileDialogSplitsThePathAndAddsTheDefaultExtension) {
   EXPECT_EQ(colour.GetColor(), RGB(10, 20, 30));
   ui::test::Modal().ExpectColor().Cancel();
   EXPECT_EQ(colour.DoModal(), IDCANCEL);
+}
+
+TEST_F(MfcFrames, ProfileSettingsAndTheRecentFileListLiveInTheRegistry) {
+  const std::wstring company = L"TarnwellTest" + std::to_wstring(::getpid());
+  {
+    CWinApp app(L"Run log");
+    app.SetRegistryKey(company.c_str());
+    EXPECT_EQ(app.GetProfileInt(L"Settings", L"Steps", 25), 25u) << "the default when unset";
+    EXPECT_TRUE(app.WriteProfileInt(L"Settings", L"Steps", 250));
+    EXPECT_TRUE(app.WriteProfileString(L"Settings", L"Solver", L"Multigrid \u00e9"));
+    for (const wchar_t* f : {L"/a.rlog", L"/b.rlog", L"/c.rlog", L"/d.rlog", L"/e.rlog", L"/b.rlog"})
+      app.AddToRecentFileList(f);
+    app.SaveStdProfileSettings();
+  }
+  CWinApp app(L"Run log");
+  app.SetRegistryKey(company.c_str());
+  EXPECT_EQ(app.GetProfileInt(L"Settings", L"Steps", 25), 250u);
+  EXPECT_EQ(app.GetProfileString(L"Settings", L"Solver"), L"Multigrid \u00e9");
+  EXPECT_EQ(app.GetProfileString(L"Settings", L"Missing", L"none"), L"none");
+  app.LoadStdProfileSettings();
+  const std::vector<CString> expected = {L"/b.rlog", L"/e.rlog", L"/d.rlog", L"/c.rlog"};
+  EXPECT_EQ(app.RecentFiles(), expected) << "newest first, four at most, no duplicates";
+  CWinApp nowhere(L"Run log");
+  EXPECT_FALSE(nowhere.WriteProfileInt(L"Settings", L"Steps", 1)) << "no registry key: no profile";
+  const std::wstring base = L"Software\\" + company;
+  for (const std::wstring& k : {base + L"\\Run log\\Settings", base + L"\\Run log\\Recent File List",
+                                base + L"\\Run log", base})
+    RegDeleteKeyExW(HKEY_CURRENT_USER, k.c_str(), 0, 0);
 }
 
 // ---- Wizard ----
