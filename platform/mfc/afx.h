@@ -12,4 +12,5 @@
 #include "platform/mfc/propsheet.h"
 #include "platform/mfc/splitter.h"
 #include "platform/mfc/types.h"
+#include "platform/mfc/views.h"
 #include "platform/mfc/wnd.h"

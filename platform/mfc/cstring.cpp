@@ -214,3 +214,20 @@ void CString::ReleaseBuffer(int len) {
 }
 
 }  // namespace mfc
+
+#include "platform/mfc/views.h"
+
+namespace mfc {
+
+BOOL CFont::CreatePointFont(int tenths, const wchar_t* face) {
+  LOGFONTW lf{};
+  lf.lfHeight = -::MulDiv(tenths, platform::winapi::LogPixels(), 720);
+  if (face) {
+    std::wstring f = face;
+    f.resize(std::min<std::size_t>(f.size(), 31));
+    std::copy(f.begin(), f.end(), lf.lfFaceName);
+  }
+  return CreateFontIndirect(&lf);
+}
+
+}  // namespace mfc

@@ -320,6 +320,39 @@ TEST_F(Mfc, ModuleStateScopeSelectsTheResourceHandleAndClassesAreMadeByName) {
   EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
 }
 
+TEST_F(Mfc, ViewWrappersAndGdiObjectsOwnWhatTheyMake) {
+  auto parent = MakeMapWindow();
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 150, 150), parent.get(), 700));
+  HTREEITEM study = tree.InsertItem(L"Study");
+  HTREEITEM run = tree.InsertItem(L"Run 1", study);
+  EXPECT_EQ(tree.GetCount(), 2u);
+  EXPECT_EQ(tree.GetChildItem(study), run);
+  EXPECT_TRUE(tree.SelectItem(run));
+  EXPECT_EQ(tree.GetSelectedItem(), run);
+  EXPECT_EQ(tree.GetItemText(run), L"Run 1");
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), parent.get(), 701));
+  list.InsertColumn(0, L"Run", LVCFMT_LEFT, 80);
+  list.InsertColumn(1, L"State", LVCFMT_LEFT, 80);
+  const int row = list.InsertItem(0, L"Run 1");
+  list.SetItemText(row, 1, L"converged");
+  EXPECT_EQ(list.GetItemCount(), 1);
+  EXPECT_EQ(list.GetItemText(0, 1), L"converged");
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+  {
+    CPen pen(PS_SOLID, 1, RGB(1, 2, 3));
+    CBrush brush(RGB(4, 5, 6));
+    CFont font;
+    EXPECT_TRUE(font.CreatePointFont(90, L"DejaVu Sans Condensed"));
+    CImageList images;
+    EXPECT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4));
+    EXPECT_TRUE(pen.GetSafeHandle() && brush.GetSafeHandle());
+  }  // the fixture's leak check sees them gone
+  parent->DestroyWindow();
+}
+
 TEST(CStringTest, TheOperationsTheProductCodeUses) {
   CString s;
   s.Format(L"%d runs of %ls", 3, L"Pipe");
