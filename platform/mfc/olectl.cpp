@@ -349,8 +349,13 @@ HRESULT COleControl::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND p
     case OLEIVERB_HIDE:
       if (m_hWnd) ShowWindow(SW_HIDE);
       return S_OK;
-    case OLEIVERB_PROPERTIES:
-      return OnProperties(parent) ? S_OK : E_NOTIMPL;
+    case OLEIVERB_PROPERTIES: {
+      // The pages' templates are in this control's module.
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      if (PropertyPages().empty()) return E_NOTIMPL;
+      OnProperties(parent);
+      return S_OK;
+    }
     default:
       return E_NOTIMPL;
   }
@@ -632,6 +637,120 @@ long CWnd::InvokeHelper(long dispid, WORD flags, VARIANT* result, const VARIANT*
   const HRESULT hr = pc::InvokeByDispid(d, dispid, flags, args, count, result);
   d->Release();
   return hr;
+}
+
+}  // namespace mfc
+
+namespace mfc {
+
+COlePropertyPage* COleControl::MakePropertyPage(UINT id) { return new COlePropertyPage(id); }
+
+BOOL COleControl::OnProperties(HWND parent) {
+  const std::vector<UINT> ids = PropertyPages();
+  if (ids.empty()) return FALSE;
+  CWnd owner(parent);
+  CPropertySheet sheet((TypeName() + L" Properties").GetString(), parent ? &owner : nullptr);
+  std::vector<std::unique_ptr<COlePropertyPage>> pages;
+  IDispatch* self = static_cast<IDispatch*>(this);
+  for (UINT id : ids) {
+    pages.emplace_back(MakePropertyPage(id));
+    pages.back()->SetObjects({self});
+    sheet.AddPage(pages.back().get());
+  }
+  AddRef();  // the sheet may outlive a container's release of the control
+  const INT_PTR r = sheet.DoModal();
+  owner.m_hWnd = nullptr;
+  pages.clear();
+  Release();
+  return r == IDOK;
+}
+
+COlePropertyPage::~COlePropertyPage() {
+  for (IDispatch* d : objects_) d->Release();
+}
+
+void COlePropertyPage::SetObjects(const std::vector<IDispatch*>& objects) {
+  for (IDispatch* d : objects_) d->Release();
+  objects_ = objects;
+  for (IDispatch* d : objects_) d->AddRef();
+}
+
+void COlePropertyPage::ReadProperty(const wchar_t* name, VARTYPE vt, VARIANT* out) {
+  VariantInit(out);
+  if (objects_.empty()) return;
+  VARIANT v;
+  VariantInit(&v);
+  if (SUCCEEDED(pc::InvokeByName(objects_.front(), name, DISPATCH_PROPERTYGET, nullptr, 0, &v)))
+    VariantChangeType(out, &v, 0, vt);
+  VariantClear(&v);
+}
+
+void COlePropertyPage::QueueWrite(const wchar_t* name, std::function<_variant_t()> value) {
+  pending_.emplace_back(name, std::move(value));
+}
+
+void COlePropertyPage::Flush() {
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& [name, value] : pending) {
+    const _variant_t v = value();
+    for (IDispatch* d : objects_)
+      pc::InvokeByName(d, name.c_str(), DISPATCH_PROPERTYPUT, &static_cast<const VARIANT&>(v), 1, nullptr);
+  }
+}
+
+BOOL COlePropertyPage::OnKillActive() {
+  pending_.clear();
+  if (!UpdateData(TRUE)) return FALSE;
+  return TRUE;
+}
+
+BOOL COlePropertyPage::OnApply() {
+  Flush();
+  return TRUE;
+}
+
+namespace {
+COlePropertyPage* PageOf(CDataExchange* dx) { return dynamic_cast<COlePropertyPage*>(dx->m_pDlgWnd); }
+}  // namespace
+
+void DDP_Text(CDataExchange* dx, int, LONG& member, const wchar_t* property) {
+  COlePropertyPage* page = PageOf(dx);
+  if (!page) return;
+  if (dx->m_bSaveAndValidate) {
+    page->QueueWrite(property, [&member] { return _variant_t(static_cast<long>(member)); });
+  } else {
+    VARIANT v;
+    page->ReadProperty(property, VT_I4, &v);
+    if (v.vt == VT_I4) member = v.lVal;
+    VariantClear(&v);
+  }
+}
+
+void DDP_Text(CDataExchange* dx, int, CString& member, const wchar_t* property) {
+  COlePropertyPage* page = PageOf(dx);
+  if (!page) return;
+  if (dx->m_bSaveAndValidate) {
+    page->QueueWrite(property, [&member] { return _variant_t(member.GetString()); });
+  } else {
+    VARIANT v;
+    page->ReadProperty(property, VT_BSTR, &v);
+    if (v.vt == VT_BSTR) member = CString(v.bstrVal ? v.bstrVal : L"");
+    VariantClear(&v);
+  }
+}
+
+void DDP_Check(CDataExchange* dx, int, int& member, const wchar_t* property) {
+  COlePropertyPage* page = PageOf(dx);
+  if (!page) return;
+  if (dx->m_bSaveAndValidate) {
+    page->QueueWrite(property, [&member] { return _variant_t(member != 0); });
+  } else {
+    VARIANT v;
+    page->ReadProperty(property, VT_BOOL, &v);
+    if (v.vt == VT_BOOL) member = v.boolVal ? 1 : 0;
+    VariantClear(&v);
+  }
 }
 
 }  // namespace mfc

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/com/container.h"
 #include "platform/com/control.h"
 #include "platform/com/persist.h"
+#include "platform/mfc/propsheet.h"
 #include "platform/mfc/wnd.h"
 
 namespace mfc {
@@ -70,8 +72,16 @@ class COleControl : public CWnd,
   virtual void DoPropExchange(CPropExchange* px);
   virtual void OnDraw(CDC* dc, const CRect& bounds);
   virtual DWORD MiscStatus() const;
-  /// The Properties verb; FALSE when the control has no property page.
-  virtual BOOL OnProperties(HWND parent) { (void)parent; return FALSE; }
+  /// The templates of the control's property pages (in its module's resources); none: the
+  /// Properties verb is not offered.
+  virtual std::vector<UINT> PropertyPages() const { return {}; }
+  /// Makes the page object for a template (the default: a plain COlePropertyPage).
+  virtual class COlePropertyPage* MakePropertyPage(UINT id);
+  /// The Properties verb: the pages in a sheet titled "<type name> Properties", run through
+  /// the modal driver. FALSE when the control has no pages.
+  virtual BOOL OnProperties(HWND parent);
+  /// The readable name the Properties sheet's title starts with.
+  virtual CString TypeName() const { return L"Control"; }
   virtual void OnAmbientPropertyChanged(DISPID id) { (void)id; }
   virtual void OnBackColorChanged() { InvalidateControl(); }
   virtual void OnEnabledChanged() {}
@@ -167,6 +177,32 @@ class COleControl : public CWnd,
   int frozen_ = 0;
   DECLARE_MESSAGE_MAP()
 };
+
+/// A property page of a control: a dialog page whose controls are bound to the control's
+/// properties by name (DDP_ functions next to the DDX_ ones in DoDataExchange).
+class COlePropertyPage : public CPropertyPage {
+ public:
+  explicit COlePropertyPage(UINT id) : CPropertyPage(id) {}
+  ~COlePropertyPage() override;
+  /// The objects the page edits (AddRef'd; released with the page).
+  void SetObjects(const std::vector<IDispatch*>& objects);
+  const std::vector<IDispatch*>& GetObjects() const { return objects_; }
+  BOOL OnKillActive() override;
+  BOOL OnApply() override;
+  /// Called by the DDP_ functions: on loading, the property's value is read now; on saving,
+  /// the write waits until the exchange has updated the member.
+  void ReadProperty(const wchar_t* name, VARTYPE vt, VARIANT* out);
+  void QueueWrite(const wchar_t* name, std::function<_variant_t()> value);
+
+ private:
+  void Flush();
+  std::vector<IDispatch*> objects_;
+  std::vector<std::pair<std::wstring, std::function<_variant_t()>>> pending_;
+};
+
+void DDP_Text(CDataExchange* dx, int id, LONG& member, const wchar_t* property);
+void DDP_Text(CDataExchange* dx, int id, CString& member, const wchar_t* property);
+void DDP_Check(CDataExchange* dx, int id, int& member, const wchar_t* property);
 
 /// One control class of a control module.
 struct OleControlClass {

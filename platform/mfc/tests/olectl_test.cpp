@@ -174,7 +174,6 @@ TEST_F(ActiveX, TheContainerMakesTheControlByProgIdAndItAnswersByDispidAndByName
     ole->GetExtent(DVASPECT_CONTENT, &extent);
     EXPECT_EQ(extent.cx, MulDiv(196, 2540, 96));
     EXPECT_EQ(extent.cy, MulDiv(48, 2540, 96));
-    EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_.m_hWnd, nullptr), E_NOTIMPL);
     ole->Release();
     // Persistence round trip through the property stream, into a second control.
     IPersistStreamInit* ps = nullptr;
@@ -223,6 +222,48 @@ TEST_F(ActiveX, AClickOnTheControlReachesTheContainerAsAnEventAndTheControlMayBe
   ui::test::Input::Click(ui::test::Input::At(GetWindow(site, GW_CHILD), 5, 5));
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(IsWindow(site));
+}
+
+HWND FindId(HWND root, int id) {
+  for (HWND c = GetWindow(root, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(c) == id) return c;
+    if (HWND deeper = FindId(c, id)) return deeper;
+  }
+  return nullptr;
+}
+
+TEST_F(ActiveX, ThePropertiesVerbShowsThePagesFromTheControlModuleAndAppliesThem) {
+  ASSERT_EQ(reg_(), S_OK);
+  pc::ControlContainer container;
+  pc::PropertyMap props;
+  props.Set(L"Value", _variant_t(7L));
+  HWND site = container.CreateControl(host_.m_hWnd, 501, test_control::kProgId, CRect(10, 10, 206, 58), props);
+  ASSERT_TRUE(site);
+  IUnknown* u = container.ControlOf(site);
+  IOleObject* ole = nullptr;
+  ASSERT_EQ(u->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole)), S_OK);
+  u->Release();
+  ui::test::Modal().ExpectDialog(L"Tarnwell test gauge Properties").Do([](ui::test::DialogDriver& d) {
+    HWND value = FindId(d.hwnd(), 1501), caption = FindId(d.hwnd(), 1502);
+    ASSERT_TRUE(value && caption);
+    EXPECT_EQ(CWnd::FromHandle(value)->GetWindowText(), L"7");
+    EXPECT_EQ(CWnd::FromHandle(caption)->GetWindowText(), L"Gauge");
+    SetWindowTextW(value, L"33");
+    SetWindowTextW(caption, L"Inlet");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_.m_hWnd, nullptr), S_OK);
+  ole->Release();
+  IDispatch* d = container.DispatchOf(site);
+  EXPECT_EQ(GetLong(d, test_control::kDispValue), 33);
+  VARIANT caption;
+  VariantInit(&caption);
+  EXPECT_EQ(pc::InvokeByName(d, L"Caption", DISPATCH_PROPERTYGET, nullptr, 0, &caption), S_OK);
+  EXPECT_STREQ(caption.bstrVal, L"Inlet");
+  VariantClear(&caption);
+  d->Release();
+  ASSERT_FALSE(container.Events().empty());
+  EXPECT_EQ(static_cast<const VARIANT&>(container.Events().back().args[0]).lVal, 33);
 }
 
 class HostDialog : public CDialog {

@@ -3,14 +3,31 @@
 // properties, a click event, and self-registration.
 #include "platform/mfc/olectl.h"
 #include "platform/mfc/tests/test_control.h"
+#include "mfc_test_control_res.h"
 
 namespace {
 
 using namespace mfc;
 namespace pc = platform::com;
 
+class GaugePage : public COlePropertyPage {
+ public:
+  GaugePage() : COlePropertyPage(IDD_GAUGE_PAGE) {}
+  LONG value = 0;
+  CString caption;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDP_Text(dx, IDC_PAGE_VALUE, value, L"Value");
+    DDX_Text(dx, IDC_PAGE_VALUE, value);
+    DDP_Text(dx, IDC_PAGE_CAPTION, caption, L"Caption");
+    DDX_Text(dx, IDC_PAGE_CAPTION, caption);
+  }
+};
+
 class Gauge : public COleControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {IDD_GAUGE_PAGE}; }
+  COlePropertyPage* MakePropertyPage(UINT) override { return new GaugePage; }
+  CString TypeName() const override { return L"Tarnwell test gauge"; }
   LONG value = 0;
   CString caption = L"Gauge";
   const CLSID& ControlClassID() const override { return test_control::kClsid; }
