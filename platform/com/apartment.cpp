@@ -16,6 +16,7 @@ class Apartment {
   std::mutex mu;
   std::condition_variable cv;
   bool alive = true;
+  std::atomic<bool> alive_flag{true};
   int inflight = 0;
 
   // On the owner thread as it ends: refuse new calls, answer those on their way, then go.
@@ -23,6 +24,7 @@ class Apartment {
     {
       std::lock_guard lock(mu);
       alive = false;
+      alive_flag = false;
     }
     for (;;) {
       {
@@ -115,6 +117,10 @@ bool ApartmentAlive(const ApartmentRef& apartment) {
   if (!apartment) return false;
   std::lock_guard lock(apartment->mu);
   return apartment->alive;
+}
+
+const std::atomic<bool>* ApartmentAliveFlag(const ApartmentRef& apartment) {
+  return apartment ? &apartment->alive_flag : nullptr;
 }
 
 HRESULT CallInApartment(const ApartmentRef& apartment, const std::function<HRESULT()>& fn) {

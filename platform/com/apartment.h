@@ -5,6 +5,7 @@
 // RPC_E_DISCONNECTED instead of waiting.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,8 @@ PLATFORM_COM_API ApartmentRef CurrentApartment();
 PLATFORM_COM_API bool IsCurrentApartment(const ApartmentRef& apartment);
 /// False once the apartment's thread has ended.
 PLATFORM_COM_API bool ApartmentAlive(const ApartmentRef& apartment);
+/// The apartment's liveness as a flag to read without a lock (it lives as long as the apartment).
+PLATFORM_COM_API const std::atomic<bool>* ApartmentAliveFlag(const ApartmentRef& apartment);
 
 /// Runs fn on the apartment's thread and returns its result: at once when called there,
 /// otherwise as a cross-thread send. RPC_E_DISCONNECTED (fn not run) when the thread has ended

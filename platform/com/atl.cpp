@@ -1,7 +1,41 @@
 // Interface maps, class factories and server modules.
 #include "platform/com/atl.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
+#include "platform/com/comptr.h"
+
 namespace platform::com {
+
+HRESULT CurrentExceptionResult(const char* where, DISPID id, EXCEPINFO* excep) {
+  HRESULT hr = DISP_E_EXCEPTION;
+  std::string what;
+  try {
+    throw;
+  } catch (const CAtlException& e) {
+    hr = e.m_hr;
+    what = "error " + std::to_string(static_cast<unsigned>(hr));
+  } catch (const _com_error& e) {
+    hr = e.Error();
+    what = platform::ToUtf8(e.ErrorMessage());
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "an unknown exception";
+  }
+  if (hr == DISP_E_EXCEPTION && excep) {
+    *excep = EXCEPINFO{};
+    excep->scode = E_FAIL;
+    const std::wstring d = platform::FromUtf8(what);
+    excep->bstrDescription = SysAllocStringLen(d.data(), static_cast<UINT>(d.size()));
+  }
+  platform::WriteProductLog(platform::kLogProblem,
+                            std::string("COM ") + where + " " + std::to_string(id) + " ended by " + what);
+  return hr;
+}
 
 HRESULT InternalQueryInterface(void* self, const InterfaceEntry* entries, REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;

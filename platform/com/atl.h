@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/com/apartment.h"
@@ -37,6 +38,11 @@ struct InterfaceEntry {
   const IID* iid;
   void* (*cast)(void* self);
 };
+/// The HRESULT of the exception being handled, for a call that must not let it escape: a
+/// CAtlException's or _com_error's own code, else DISP_E_EXCEPTION, with a level-1 line in the
+/// product log naming `where` and the member. Call it inside a catch block only.
+PLATFORM_COM_API HRESULT CurrentExceptionResult(const char* where, DISPID id, EXCEPINFO* excep);
+
 /// QueryInterface over an interface map (IUnknown: the first row). AddRefs what it returns.
 PLATFORM_COM_API HRESULT InternalQueryInterface(void* self, const InterfaceEntry* entries, REFIID iid, void** ppv);
 
@@ -69,19 +75,36 @@ class CComObjectRootBase {
   ULONG InternalRelease() { return static_cast<ULONG>(--ref_); }
   /// The thread this object belongs to (null for free-threaded objects).
   const platform::com::ApartmentRef& OwnerApartment() const { return owner_; }
-  /// True when the caller may call the object directly.
-  bool OnOwnerThread() const { return !owner_ || platform::com::IsCurrentApartment(owner_); }
+  /// True when the caller may call the object directly: no owner, or on the owner's thread while
+  /// it runs (a later thread that reuses the thread's identity is not the owner).
+  bool OnOwnerThread() const {
+    return !owner_thread_ ||
+           (owner_thread_ == __builtin_thread_pointer() && owner_alive_->load(std::memory_order_relaxed));
+  }
+
+  // Calls in progress on the owner thread, and references that events asked to keep until the
+  // outermost call returns (so an object released inside its own event outlives the method that
+  // fired it). Touched on the owner thread only.
+  int invoke_depth_ = 0;
+  int deferred_releases_ = 0;
 
  protected:
   std::atomic<long> ref_{0};
   platform::com::ApartmentRef owner_;
+  void* owner_thread_ = nullptr;  // the owner's thread pointer: unique among running threads
+  const std::atomic<bool>* owner_alive_ = nullptr;
 };
 
 template <class ThreadModel>
 class CComObjectRootEx : public CComObjectRootBase {
  public:
+  static constexpr bool kOwnedByThread = ThreadModel::kOwned;
   CComObjectRootEx() {
-    if constexpr (ThreadModel::kOwned) owner_ = platform::com::CurrentApartment();
+    if constexpr (ThreadModel::kOwned) {
+      owner_ = platform::com::CurrentApartment();
+      owner_thread_ = __builtin_thread_pointer();
+      owner_alive_ = platform::com::ApartmentAliveFlag(owner_);
+    }
   }
 };
 
@@ -243,11 +266,35 @@ class IDispatchImpl : public Itf {
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                  UINT* arg_err) override {
     T* self = static_cast<T*>(this);
-    if (self->OnOwnerThread())
-      return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
-    return CallInApartment(self->OwnerApartment(), [&] {
-      return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
-    });
+    if (self->OnOwnerThread()) [[likely]]
+      return InvokeHere(self, id, flags, params, result, excep, arg_err);
+    return CallInApartment(self->OwnerApartment(),
+                           [&] { return InvokeHere(self, id, flags, params, result, excep, arg_err); });
+  }
+
+ private:
+  static HRESULT InvokeHere(T* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                            UINT* arg_err) {
+    if constexpr (T::kOwnedByThread) {
+      ++self->invoke_depth_;
+      HRESULT hr;
+      try {
+        hr = T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      } catch (...) {
+        hr = CurrentExceptionResult("dispatch call", id, excep);
+      }
+      if (--self->invoke_depth_ == 0 && self->deferred_releases_) [[unlikely]] {
+        int n = std::exchange(self->deferred_releases_, 0);
+        while (n-- > 0) self->Release();  // the last may delete the object: nothing follows
+      }
+      return hr;
+    } else {
+      try {
+        return T::DispatchMembers().Invoke(self, id, flags, params, result, excep, arg_err);
+      } catch (...) {
+        return CurrentExceptionResult("dispatch call", id, excep);
+      }
+    }
   }
 };
 
@@ -258,8 +305,12 @@ template <class T>
 class IConnectionPointContainerImpl : public IConnectionPointContainer {
  public:
   HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    std::vector<IConnectionPoint*> points;
+    for (auto& p : points_) points.push_back(p.second->Point());
+    const HRESULT hr = CreateConnectionPointEnum(points, out);
+    for (IConnectionPoint* p : points) p->Release();
+    return hr;
   }
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
     if (!out) return E_POINTER;
@@ -284,7 +335,16 @@ class IConnectionPointContainerImpl : public IConnectionPointContainer {
   /// Fires an event by DISPID on the outgoing interface iid (arguments in the caller's order).
   HRESULT FireEvent(REFIID iid, DISPID id, const VARIANT* args = nullptr, UINT count = 0) {
     ConnectionPoint* p = Point(iid);
-    return p ? p->Fire(id, args, count) : CONNECT_E_NOCONNECTION;
+    if (!p) return CONNECT_E_NOCONNECTION;
+    if constexpr (T::kOwnedByThread) {
+      // Inside a dispatch call the object stays until that call returns, whatever the sinks do.
+      T* self = static_cast<T*>(this);
+      if (self->invoke_depth_ > 0 && self->OnOwnerThread()) {
+        self->InternalAddRef();
+        ++self->deferred_releases_;
+      }
+    }
+    return p->Fire(id, args, count);
   }
   void CloseConnectionPoints() {
     for (auto& p : points_) p.second->UnadviseAll();

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/com/atl.h"
 #include "platform/com/com.h"
+#include "platform/com/internal/enumerator.h"
 #include "platform/com/internal/util.h"
 
 using platform::com::internal::Ref;
@@ -36,6 +38,23 @@ PLATFORM_COM_API HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD cookie)
 namespace platform::com {
 
 namespace {
+
+struct ConnectionTraits {
+  static void Hold(CONNECTDATA& c) { c.pUnk->AddRef(); }
+  static void Drop(CONNECTDATA& c) { c.pUnk->Release(); }
+  static CONNECTDATA Copy(const CONNECTDATA& c) {
+    c.pUnk->AddRef();
+    return c;
+  }
+};
+struct PointTraits {
+  static void Hold(IConnectionPoint* p) { p->AddRef(); }
+  static void Drop(IConnectionPoint* p) { p->Release(); }
+  static IConnectionPoint* Copy(IConnectionPoint* p) {
+    p->AddRef();
+    return p;
+  }
+};
 
 class PointImpl final : public ConnectionPoint, public IConnectionPoint {
  public:
@@ -94,8 +113,15 @@ class PointImpl final : public ConnectionPoint, public IConnectionPoint {
     return S_OK;
   }
   HRESULT EnumConnections(IEnumConnections** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    std::vector<CONNECTDATA> snapshot;
+    {
+      std::lock_guard lock(mu_);
+      snapshot = sinks_;
+    }
+    *out = new internal::Enumerator<IEnumConnections, CONNECTDATA, ConnectionTraits>(std::move(snapshot));
+    (*out)->AddRef();
+    return S_OK;
   }
 
   // ConnectionPoint.
@@ -165,6 +191,13 @@ class PointImpl final : public ConnectionPoint, public IConnectionPoint {
 
 }  // namespace
 
+HRESULT CreateConnectionPointEnum(const std::vector<IConnectionPoint*>& points, IEnumConnectionPoints** out) {
+  if (!out) return E_POINTER;
+  *out = new internal::Enumerator<IEnumConnectionPoints, IConnectionPoint*, PointTraits>(points);
+  (*out)->AddRef();
+  return S_OK;
+}
+
 std::shared_ptr<ConnectionPoint> ConnectionPoint::Create(IConnectionPointContainer* container, REFIID iid) {
   return std::make_shared<PointImpl>(container, iid);
 }
@@ -227,10 +260,15 @@ struct EventSink::Impl final : IDispatch {
       for (UINT i = params->cArgs; i > params->cNamedArgs; --i) args.push_back(params->rgvarg[i - 1]);
     }
     AddRef();  // the handler may destroy the EventSink that owns us
-    if (h && *h) {
-      (*h)(args);
-    } else {
-      (*other)(id, args);
+    // An exception ends the handler, never the program: it becomes a level-1 log line.
+    try {
+      if (h && *h) {
+        (*h)(args);
+      } else {
+        (*other)(id, args);
+      }
+    } catch (...) {
+      CurrentExceptionResult("event", id, nullptr);
     }
     Release();
     return S_OK;

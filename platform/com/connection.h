@@ -73,6 +73,10 @@ PLATFORM_COM_API HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD cookie)
 
 namespace platform::com {
 
+/// An enumerator over points (each AddRef'd by the enumerator), for EnumConnectionPoints.
+PLATFORM_COM_API HRESULT CreateConnectionPointEnum(const std::vector<IConnectionPoint*>& points,
+                                                   IEnumConnectionPoints** out);
+
 /// The connection point of one outgoing interface, for objects of this layer to embed (made
 /// with ConnectionPoint::Create; the owner's container hands it out). Firing holds a
 /// reference to every sink and to the owner for the length of the call, so a sink may

@@ -10,10 +10,16 @@ namespace platform::com {
 
 namespace {
 
+// Member names are ASCII nearly always: fold those here, the rest through the text library.
+inline wchar_t Fold(wchar_t c) {
+  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+  return platform::ToLowerChar(c);
+}
+
 int CompareFolded(std::wstring_view a, std::wstring_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const wchar_t x = platform::ToLowerChar(a[i]), y = platform::ToLowerChar(b[i]);
+    const wchar_t x = Fold(a[i]), y = Fold(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -29,9 +35,20 @@ DispatchTable::DispatchTable(std::initializer_list<DispatchEntry> entries) : by_
   std::stable_sort(by_name_.begin(), by_name_.end(), [this](std::size_t a, std::size_t b) {
     return CompareFolded(by_id_[a].name, by_id_[b].name) < 0;
   });
+  // Positive DISPIDs packed within 1024: a direct index (stock members below zero search).
+  std::size_t first = 0;
+  while (first < by_id_.size() && by_id_[first].id < 0) ++first;
+  if (first < by_id_.size() && by_id_.back().id - by_id_[first].id < 1024) {
+    min_id_ = by_id_[first].id;
+    dense_.assign(static_cast<std::size_t>(by_id_.back().id - min_id_ + 1), DispatchEntry{0, L"", 0, nullptr});
+    for (std::size_t i = first; i < by_id_.size(); ++i) {
+      DispatchEntry& slot = dense_[static_cast<std::size_t>(by_id_[i].id - min_id_)];
+      if (!slot.handler) slot = by_id_[i];
+    }
+  }
 }
 
-const DispatchEntry* DispatchTable::Find(DISPID id) const {
+const DispatchEntry* DispatchTable::FindSorted(DISPID id) const {
   auto it = std::lower_bound(by_id_.begin(), by_id_.end(), id,
                              [](const DispatchEntry& e, DISPID v) { return e.id < v; });
   return it != by_id_.end() && it->id == id ? &*it : nullptr;
@@ -53,19 +70,6 @@ HRESULT DispatchTable::GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) c
     if (!e) hr = DISP_E_UNKNOWNNAME;
   }
   return hr;
-}
-
-HRESULT DispatchTable::Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
-                              EXCEPINFO*, UINT*) const {
-  const DispatchEntry* e = Find(id);
-  if (!e) return DISP_E_MEMBERNOTFOUND;
-  // A property get may be asked as a method call together (DISPATCH_METHOD | PROPERTYGET).
-  WORD kind = flags & e->flags;
-  if (!kind) return DISP_E_MEMBERNOTFOUND;
-  if (kind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) result = nullptr;
-  static DISPPARAMS none{nullptr, nullptr, 0, 0};
-  if (result) VariantInit(result);
-  return e->handler(self, kind, params ? params : &none, result);
 }
 
 HRESULT GetDispatchArg(const DISPPARAMS* params, UINT i, VARTYPE vt, VARIANT* out) {

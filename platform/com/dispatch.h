@@ -2,6 +2,7 @@
 // table-driven implementation that objects of this layer answer with.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -110,20 +111,43 @@ struct DispatchEntry {
 class PLATFORM_COM_API DispatchTable {
  public:
   DispatchTable(std::initializer_list<DispatchEntry> entries);
-  const DispatchEntry* Find(DISPID id) const;
+  const DispatchEntry* Find(DISPID id) const {
+    // The hot path of every call by DISPID: a direct index when the table has one.
+    const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - min_id_);
+    if (at < dense_.size()) return dense_[at].handler ? &dense_[at] : nullptr;
+    return FindSorted(id);
+  }
   const DispatchEntry* Find(std::wstring_view name) const;
   /// IDispatch::GetIDsOfNames over this table (named-argument names are not supported:
   /// only names[0] is a member; further names answer DISP_E_UNKNOWNNAME).
   HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const;
   /// IDispatch::Invoke over this table: checks the kind of call, then calls the handler.
   /// A property put carries its value as the DISPID_PROPERTYPUT named argument.
-  HRESULT Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
-                 UINT* arg_err) const;
+  HRESULT Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                 UINT*) const {
+    const DispatchEntry* e = Find(id);
+    if (!e) return DISP_E_MEMBERNOTFOUND;
+    // A property get may be asked together with a method call (DISPATCH_METHOD | PROPERTYGET).
+    const WORD kind = flags & e->flags;
+    if (!kind) return DISP_E_MEMBERNOTFOUND;
+    if (kind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) result = nullptr;
+    if (result) {
+      result->vt = VT_EMPTY;
+      result->llVal = 0;
+    }
+    static constexpr DISPPARAMS kNone{nullptr, nullptr, 0, 0};
+    return e->handler(self, kind, params ? params : const_cast<DISPPARAMS*>(&kNone), result);
+  }
   const std::vector<DispatchEntry>& entries() const { return by_id_; }
 
  private:
+  const DispatchEntry* FindSorted(DISPID id) const;
   std::vector<DispatchEntry> by_id_;
   std::vector<std::size_t> by_name_;  // indexes into by_id_, sorted by folded name
+  // DISPIDs min_id_..min_id_ + dense_.size() - 1 straight to a copy of their entry (no handler:
+  // none), when the table's own DISPIDs lie close together.
+  DISPID min_id_ = 0;
+  std::vector<DispatchEntry> dense_;
 };
 
 /// Argument i of a call in the caller's order (0: first argument), following BYREF, converted

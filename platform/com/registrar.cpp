@@ -2,6 +2,7 @@
 #include <cwctype>
 #include <optional>
 
+#include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/com/internal/regutil.h"
 #include "platform/com/internal/util.h"
@@ -70,6 +71,11 @@ class Parser {
       const wchar_t c = s[i];
       if (std::iswspace(static_cast<wint_t>(c))) {
         ++i;
+      } else if (c == L'{' && i + 38 <= s.size() && s[i + 37] == L'}' &&
+                 platform::GuidFromString(s.substr(i, 38))) {
+        // A bare "{GUID}" is a key name, not a block.
+        toks_.push_back({std::wstring(s.substr(i, 38)), false});
+        i += 38;
       } else if (c == L'{' || c == L'}' || c == L'=') {
         toks_.push_back({std::wstring(1, c), false});
         ++i;

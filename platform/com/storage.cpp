@@ -11,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/com/com.h"
+#include "platform/com/internal/enumerator.h"
 #include "platform/com/internal/memstream.h"
 #include "platform/com/internal/util.h"
 
@@ -108,6 +109,17 @@ struct Reader {
 };
 
 constexpr char kMagic[] = {'T', 'W', 'S', 'T', 1, 0, 0, 0};
+
+// Elements handed out by EnumElements: each copy has its own task-memory name.
+struct StatTraits {
+  static void Hold(STATSTG& st) { st.pwcsName = TaskString(st.pwcsName ? st.pwcsName : L""); }
+  static void Drop(STATSTG& st) { CoTaskMemFree(st.pwcsName); }
+  static STATSTG Copy(const STATSTG& st) {
+    STATSTG c = st;
+    c.pwcsName = TaskString(st.pwcsName ? st.pwcsName : L"");
+    return c;
+  }
+};
 
 class StorageImpl final : public IStorage {
  public:
@@ -232,8 +244,26 @@ class StorageImpl final : public IStorage {
   }
   HRESULT Revert() override { return S_OK; }
   HRESULT EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return STG_E_INVALIDPOINTER;
+    std::vector<STATSTG> items;
+    {
+      std::lock_guard lock(Mu());
+      for (const auto& [key, n] : node_->kids) {
+        STATSTG st{};
+        st.pwcsName = TaskString(n->name);
+        st.type = n->storage ? STGTY_STORAGE : STGTY_STREAM;
+        if (!n->storage) {
+          std::lock_guard data_lock(n->stream->mu);
+          st.cbSize.QuadPart = n->stream->data.size();
+        }
+        st.clsid = n->clsid;
+        items.push_back(st);
+      }
+    }
+    *out = new Enumerator<IEnumSTATSTG, STATSTG, StatTraits>(items);
+    for (auto& st : items) CoTaskMemFree(st.pwcsName);  // the enumerator holds its own copies
+    (*out)->AddRef();
+    return S_OK;
   }
   HRESULT SetClass(REFCLSID clsid) override {
     std::lock_guard lock(Mu());
