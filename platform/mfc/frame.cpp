@@ -79,6 +79,114 @@ CArchive& CArchive::operator>>(CString& s) {
   return *this;
 }
 
+// ---- Objects in archives ----
+namespace {
+constexpr std::uint16_t kNullTag = 0;
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kClassTag = 0x8000;
+constexpr std::uint16_t kBigObjectTag = 0x7FFF;
+constexpr std::uint32_t kMaxIndex = 0x3FFFFFFF;
+}  // namespace
+
+void CArchive::WriteObject(const CObject* obj) {
+  if (!obj) {
+    *this << kNullTag;
+    return;
+  }
+  auto index_of = [this](const void* p) -> std::uint32_t {
+    for (std::size_t i = 0; i < stored_.size(); ++i)
+      if (stored_[i] == p) return static_cast<std::uint32_t>(i + 1);
+    return 0;
+  };
+  if (const std::uint32_t i = index_of(obj)) {  // written before: a reference
+    if (i < kBigObjectTag) {
+      *this << static_cast<std::uint16_t>(i);
+    } else {
+      *this << kBigObjectTag << i;
+    }
+    return;
+  }
+  CRuntimeClass* cls = obj->GetRuntimeClass();
+  if (const std::uint32_t ci = index_of(cls); ci && ci < kBigObjectTag) {
+    *this << static_cast<std::uint16_t>(kClassTag | ci);
+  } else {
+    const std::string name = cls->m_lpszClassName;
+    *this << kNewClassTag << static_cast<std::uint16_t>(cls->m_wSchema) << static_cast<std::uint16_t>(name.size());
+    Put(name.data(), static_cast<UINT>(name.size()));
+    if (!ci) stored_.push_back(cls);
+  }
+  stored_.push_back(obj);
+  const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+  std::uint16_t tag = 0;
+  *this >> tag;
+  if (tag == kNullTag) return nullptr;
+  CRuntimeClass* cls = nullptr;
+  if (tag == kNewClassTag) {
+    std::uint16_t schema = 0, length = 0;
+    *this >> schema >> length;
+    std::string name(length, '\0');
+    if (length) Get(name.data(), length);
+    cls = CRuntimeClass::FromName(name.c_str());
+    if (!cls) throw CArchiveException(CArchiveException::badClass);
+    if (cls->m_wSchema != schema) throw CArchiveException(CArchiveException::badSchema);
+    loaded_.emplace_back(true, cls);
+  } else if (tag & kClassTag) {
+    const std::size_t i = tag & ~kClassTag;
+    if (i == 0 || i > loaded_.size() || !loaded_[i - 1].first) throw CArchiveException(CArchiveException::badIndex);
+    cls = static_cast<CRuntimeClass*>(const_cast<void*>(loaded_[i - 1].second));
+  } else {
+    std::uint32_t i = tag;
+    if (tag == kBigObjectTag) *this >> i;
+    if (i == 0 || i > kMaxIndex || i > loaded_.size() || loaded_[i - 1].first)
+      throw CArchiveException(CArchiveException::badIndex);
+    auto* obj = static_cast<CObject*>(const_cast<void*>(loaded_[i - 1].second));
+    if (!obj) throw CArchiveException(CArchiveException::badIndex);
+    if (expected && !obj->IsKindOf(expected)) throw CArchiveException(CArchiveException::badClass);
+    return obj;
+  }
+  if (expected && !cls->IsDerivedFrom(expected)) throw CArchiveException(CArchiveException::badClass);
+  CObject* obj = cls->CreateObject();
+  if (!obj) throw CArchiveException(CArchiveException::badClass);
+  loaded_.emplace_back(false, obj);
+  try {
+    obj->Serialize(*this);
+  } catch (...) {
+    loaded_.back().second = nullptr;
+    delete obj;
+    throw;
+  }
+  return obj;
+}
+
+IMPLEMENT_SERIAL(CObList, CObject, 1)
+
+void CObList::DeleteAll() {
+  std::vector<CObject*> unique;
+  for (CObject* o : items_)
+    if (o && std::find(unique.begin(), unique.end(), o) == unique.end()) unique.push_back(o);
+  items_.clear();
+  for (CObject* o : unique) delete o;
+}
+
+void CObList::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<std::uint32_t>(items_.size());
+    for (CObject* o : items_) ar.WriteObject(o);
+    return;
+  }
+  std::uint32_t n = 0;
+  ar >> n;
+  try {
+    for (std::uint32_t i = 0; i < n; ++i) items_.push_back(ar.ReadObject(RUNTIME_CLASS(CObject)));
+  } catch (...) {
+    DeleteAll();
+    throw;
+  }
+}
+
 // ---- Control bars ----
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)

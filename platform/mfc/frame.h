@@ -76,12 +76,52 @@ class CArchive {
   void Write(const void* p, UINT n) { Put(p, n); }
   /// Reads exactly n bytes or throws CArchiveException(endOfFile).
   void Read(void* p, UINT n) { Get(p, n); }
+  /// Writes an object (null allowed) with its class: the first object of a class carries the
+  /// class's name and schema, later ones a tag; an object written before is a reference to it.
+  void WriteObject(const CObject* obj);
+  /// Reads what WriteObject wrote; the object must be of expected (or a class derived from it).
+  /// Unknown or mismatched classes, schemas and tags throw CArchiveException: damaged data
+  /// never make an object of the wrong class.
+  CObject* ReadObject(const CRuntimeClass* expected);
 
  private:
+  std::vector<const void*> stored_;     // written classes and objects, by index (1-based)
+  std::vector<std::pair<bool, const void*>> loaded_;  // read: (is a class, pointer), by index
   CArchive& Put(const void* p, UINT n);
   CArchive& Get(void* p, UINT n);
   CFile* file_;
   Mode mode_;
+};
+
+inline CArchive& operator<<(CArchive& ar, const CObject* obj) {
+  ar.WriteObject(obj);
+  return ar;
+}
+template <class T>
+CArchive& operator>>(CArchive& ar, T*& obj) {
+  obj = static_cast<T*>(ar.ReadObject(RUNTIME_CLASS(T)));
+  return ar;
+}
+
+/// A list of objects that writes and reads its elements through an archive. It does not own
+/// them, except what Serialize reads (freed by DeleteAll).
+class CObList : public CObject {
+  DECLARE_SERIAL(CObList)
+
+ public:
+  void AddTail(CObject* o) { items_.push_back(o); }
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  bool IsEmpty() const { return items_.empty(); }
+  CObject* GetAt(int i) const { return items_.at(static_cast<std::size_t>(i)); }
+  CObject* GetHead() const { return items_.front(); }
+  CObject* GetTail() const { return items_.back(); }
+  void RemoveAll() { items_.clear(); }
+  /// Deletes every element (each once, though it may appear several times) and empties the list.
+  void DeleteAll();
+  void Serialize(CArchive& ar) override;
+
+ private:
+  std::vector<CObject*> items_;
 };
 
 // ---- Command UI of bars ----

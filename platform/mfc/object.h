@@ -8,6 +8,7 @@
 namespace mfc {
 
 class CObject;
+class CArchive;
 
 struct CRuntimeClass {
   const char* m_lpszClassName;
@@ -35,6 +36,8 @@ class CObject {
   virtual ~CObject() = default;
   virtual CRuntimeClass* GetRuntimeClass() const;
   bool IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+  /// Writes or reads the object's data (classes declared SERIAL override it).
+  virtual void Serialize(CArchive& ar) { (void)ar; }
   static CRuntimeClass classCObject;
   static CRuntimeClass* GetThisClass() { return &classCObject; }
 
@@ -67,6 +70,12 @@ class CObject {
 #define IMPLEMENT_DYNCREATE(class_name, base_class_name)                      \
   ::mfc::CObject* class_name::CreateObject() { return new class_name; }       \
   MFC_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
+
+/// A class whose objects an archive writes and reads by class name and schema.
+#define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                \
+  ::mfc::CObject* class_name::CreateObject() { return new class_name; }      \
+  MFC_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject)
 
 #define DYNAMIC_DOWNCAST(class_name, object) \
   (((object) && (object)->IsKindOf(RUNTIME_CLASS(class_name))) ? static_cast<class_name*>(object) : nullptr)

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -398,6 +400,117 @@ TEST_F(MfcFrames, ProfileSettingsAndTheRecentFileListLiveInTheRegistry) {
   for (const std::wstring& k : {base + L"\\Run log\\Settings", base + L"\\Run log\\Recent File List",
                                 base + L"\\Run log", base})
     RegDeleteKeyExW(HKEY_CURRENT_USER, k.c_str(), 0, 0);
+}
+
+// ---- Objects in archives ----
+class Probe : public CObject {
+  DECLARE_SERIAL(Probe)
+
+ public:
+  std::int32_t x = 0;
+  CString label;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) ar << x << label;
+    else ar >> x >> label;
+  }
+};
+IMPLEMENT_SERIAL(Probe, CObject, 2)
+
+class Sensor : public Probe {
+  DECLARE_SERIAL(Sensor)
+
+ public:
+  double gain = 0;
+  void Serialize(CArchive& ar) override {
+    Probe::Serialize(ar);
+    if (ar.IsStoring()) ar << gain;
+    else ar >> gain;
+  }
+};
+IMPLEMENT_SERIAL(Sensor, Probe, 1)
+
+std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(MfcFrames, ObjectListsRoundTripWithClassTagsAndDamagedArchivesAreRefused) {
+  const fs::path file = dir_ / "probes.bin";
+  auto* a = new Probe;
+  a->x = 1;
+  a->label = L"inlet";
+  auto* b = new Sensor;
+  b->x = 2;
+  b->gain = 0.5;
+  auto* c = new Probe;
+  c->x = 3;
+  CObList list;
+  for (CObject* o : {static_cast<CObject*>(a), static_cast<CObject*>(b), static_cast<CObject*>(c),
+                     static_cast<CObject*>(a), static_cast<CObject*>(nullptr)})
+    list.AddTail(o);
+  {
+    CFile f;
+    ASSERT_TRUE(f.Open(W(file).c_str(), CFile::modeWrite | CFile::modeCreate));
+    CArchive ar(&f, CArchive::store);
+    list.Serialize(ar);
+  }
+  list.DeleteAll();
+  CObList back;
+  {
+    CFile f;
+    ASSERT_TRUE(f.Open(W(file).c_str(), CFile::modeRead));
+    CArchive ar(&f, CArchive::load);
+    back.Serialize(ar);
+  }
+  ASSERT_EQ(back.GetCount(), 5);
+  auto* ra = dynamic_cast<Probe*>(back.GetAt(0));
+  auto* rb = dynamic_cast<Sensor*>(back.GetAt(1));
+  ASSERT_TRUE(ra && rb);
+  EXPECT_EQ(ra->label, L"inlet");
+  EXPECT_EQ(rb->x, 2);
+  EXPECT_EQ(rb->gain, 0.5);
+  EXPECT_EQ(dynamic_cast<Probe*>(back.GetAt(2))->x, 3);
+  EXPECT_EQ(back.GetAt(3), ra) << "a second write of an object is a reference to it";
+  EXPECT_EQ(back.GetAt(4), nullptr);
+  back.DeleteAll();
+
+  // Damage: each case changes the good bytes and must end in a clear archive error.
+  const std::vector<std::uint8_t> good = ReadAll(file);
+  // Layout: count (4), 0xFFFF, schema (2), name length (2), "Probe", ...
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    CArchiveException::Cause cause;
+  };
+  const Case cases[] = {
+      {"unknown class", [](auto& v) { v[10] = 'Q'; }, CArchiveException::badClass},
+      {"other schema", [](auto& v) { v[6] = 9; }, CArchiveException::badSchema},
+      {"truncated", [](auto& v) { v.resize(v.size() - 3); }, CArchiveException::endOfFile},
+      {"reference ahead", [](auto& v) { v[4] = 0x09; v[5] = 0x00; }, CArchiveException::badIndex},
+      {"class tag of nothing", [](auto& v) { v[4] = 0x07; v[5] = 0x80; }, CArchiveException::badIndex},
+      {"huge count", [](auto& v) { v[0] = 0xFF; v[1] = 0xFF; v[2] = 0xFF; v[3] = 0x7F; }, CArchiveException::endOfFile},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = good;
+    c.damage(bytes);
+    WriteAll(file, bytes);
+    CFile f;
+    ASSERT_TRUE(f.Open(W(file).c_str(), CFile::modeRead));
+    CArchive ar(&f, CArchive::load);
+    CObList l;
+    try {
+      l.Serialize(ar);
+      ADD_FAILURE() << c.what << ": read without error";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, c.cause) << c.what;
+    }
+    EXPECT_TRUE(l.IsEmpty()) << c.what;
+  }
 }
 
 // ---- Wizard ----
