@@ -27,7 +27,7 @@ struct CurrentMessage {
 struct ThreadState {
   ModuleState* module = nullptr;
   CWnd* pending_create = nullptr;
-  CurrentMessage current{};
+  CurrentMessage* current = nullptr;  ///< the innermost message being handled (on the stack)
   // The last permanent handle-map hit, valid while the map's generation is unchanged.
   HWND last_h = nullptr;
   CWnd* last_w = nullptr;

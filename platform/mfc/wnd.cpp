@@ -463,14 +463,13 @@ LRESULT AfxCallWndProc(CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT internal::CallWndProc(internal::ThreadState& t, CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  CurrentMessage& current = t.current;
-  const CurrentMessage saved = current;
-  current = {w, msg, wp, lp};
+  CurrentMessage frame{w, msg, wp, lp};
   struct Restore {
-    CurrentMessage& slot;
-    CurrentMessage m;
-    ~Restore() { slot = m; }
-  } restore{current, saved};
+    internal::ThreadState& t;
+    CurrentMessage* previous;
+    ~Restore() { t.current = previous; }
+  } restore{t, t.current};
+  t.current = &frame;
   // The handler may have deleted the object: name its class only while it is still there.
   auto cls = [&]() -> std::string {
     return CWnd::FromHandlePermanent(h) == w ? w->GetRuntimeClass()->m_lpszClassName : "a deleted window";
@@ -503,8 +502,8 @@ LRESULT internal::CallWndProc(internal::ThreadState& t, CWnd* w, HWND h, UINT ms
 }
 
 LRESULT CWnd::Default() {
-  const CurrentMessage& m = internal::t_state.current;
-  return DefWindowProc(m.msg, m.wp, m.lp);
+  const CurrentMessage* m = internal::t_state.current;
+  return m ? DefWindowProc(m->msg, m->wp, m->lp) : 0;
 }
 
 LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
