@@ -320,6 +320,61 @@ TEST_F(Mfc, ModuleStateScopeSelectsTheResourceHandleAndClassesAreMadeByName) {
   EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
 }
 
+class Recorder : public CWnd {
+ public:
+  std::vector<HWND>* log = nullptr;
+  LRESULT OnPing(WPARAM, LPARAM) {
+    log->push_back(m_hWnd);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Recorder, CWnd)
+  ON_MESSAGE(WM_APP + 5, &Recorder::OnPing)
+END_MESSAGE_MAP()
+
+void PreOrder(HWND parent, bool deep, std::vector<HWND>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    out.push_back(c);
+    if (deep) PreOrder(c, deep, out);
+  }
+}
+
+TEST_F(Mfc, SendMessageToDescendantsWalksDepthFirstInZOrder) {
+  std::vector<HWND> log;
+  auto parent = MakeMapWindow();
+  std::vector<std::unique_ptr<Recorder>> windows;
+  auto make = [&](CWnd* in, int id) {
+    windows.push_back(std::make_unique<Recorder>());
+    windows.back()->log = &log;
+    EXPECT_TRUE(windows.back()->Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 10, 10), in, static_cast<UINT>(id)));
+    return windows.back().get();
+  };
+  Recorder* a = make(parent.get(), 1);
+  make(a, 11);
+  Recorder* a2 = make(a, 12);
+  make(a2, 121);
+  make(parent.get(), 2);
+  // A plain window among them: reached by plain sends, skipped (but walked through) by
+  // permanent-only sends.
+  HWND plain = CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 5, 5, a->m_hWnd, nullptr, nullptr, nullptr);
+  make(CWnd::FromHandle(plain), 31);
+  struct Case {
+    BOOL deep;
+    BOOL only_perm;
+  };
+  for (const Case& c : {Case{TRUE, FALSE}, Case{TRUE, TRUE}, Case{FALSE, FALSE}}) {
+    std::vector<HWND> expected;
+    PreOrder(parent->m_hWnd, c.deep, expected);
+    // A plain Static does not record; the order of the others is the walk's.
+    std::erase(expected, plain);
+    log.clear();
+    parent->SendMessageToDescendants(WM_APP + 5, 0, 0, c.deep, c.only_perm);
+    EXPECT_EQ(log, expected) << c.deep << c.only_perm;
+  }
+  parent->DestroyWindow();
+}
+
 TEST_F(Mfc, ViewWrappersAndGdiObjectsOwnWhatTheyMake) {
   auto parent = MakeMapWindow();
   CTreeCtrl tree;
