@@ -422,7 +422,8 @@ void COleControl::DoPropExchange(CPropExchange* px) {
   LONG version = px->GetVersion();
   PX_Long(px, L"_Version", version, kControlPersistVersion);
   px->SetVersion(version);
-  PX_Color(px, L"BackColor", back_color_, 0x80000005);
+  // Without a saved colour the control takes its container's ambient back colour.
+  PX_Color(px, L"BackColor", back_color_, px->IsLoading() ? AmbientBackColor() : back_color_);
   PX_Bool(px, L"Enabled", enabled_, TRUE);
   LONG cx = extent_.cx, cy = extent_.cy;
   PX_Long(px, L"_ExtentX", cx, extent_.cx);
@@ -450,6 +451,7 @@ HRESULT COleControl::Exchange(IPropertyBag* bag, bool loading) {
 }
 
 HRESULT COleControl::InitNew() {
+  back_color_ = AmbientBackColor();
   OnResetState();
   SetModifiedFlag(FALSE);
   return S_OK;

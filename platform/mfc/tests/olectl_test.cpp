@@ -134,6 +134,7 @@ TEST_F(ActiveX, TheContainerMakesTheControlByProgIdAndItAnswersByDispidAndByName
     IDispatch* d = container.DispatchOf(site);
     ASSERT_TRUE(d);
     EXPECT_EQ(GetLong(d, test_control::kDispValue), 7) << "the persisted property was applied";
+    EXPECT_EQ(static_cast<DWORD>(GetLong(d, DISPID_BACKCOLOR)), 0x8000000Fu) << "no saved colour: the ambient one";
     // By name, in any letter case; the put fires ValueChanged(12).
     _variant_t twelve(12L);
     EXPECT_EQ(pc::InvokeByName(d, L"vALUE", DISPATCH_PROPERTYPUT, &twelve, 1, nullptr), S_OK);
@@ -212,6 +213,12 @@ TEST_F(ActiveX, AClickOnTheControlReachesTheContainerAsAnEventAndTheControlMayBe
   pc::ControlContainer container;
   HWND site = container.CreateControl(host_.m_hWnd, 501, test_control::kProgId, CRect(10, 10, 110, 40), {});
   ASSERT_TRUE(site);
+  {
+    // A new control takes the container's ambient back colour (the button face, 0x8000000F).
+    IDispatch* d = container.DispatchOf(site);
+    EXPECT_EQ(static_cast<DWORD>(GetLong(d, DISPID_BACKCOLOR)), 0x8000000Fu);
+    d->Release();
+  }
   int clicks = 0;
   container.SetEventHandler([&](HWND s, const pc::RecordedEvent& e) {
     if (e.id == DISPID_CLICK) {
