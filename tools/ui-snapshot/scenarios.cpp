@@ -371,9 +371,15 @@ Scene FrameWindow() {
   return Scene{{top}, {}};
 }
 
+}  // namespace
+
+Scene MfcDemo();  // scenario_mfc.cpp
+
+namespace {
+
 const std::map<std::string, std::function<Scene()>>& Scenarios() {
-  static const std::map<std::string, std::function<Scene()>> s = {{"demo-dialog", DemoDialog},
-                                                                   {"frame-window", FrameWindow}};
+  static const std::map<std::string, std::function<Scene()>> s = {
+      {"demo-dialog", DemoDialog}, {"frame-window", FrameWindow}, {"mfc-demo", MfcDemo}};
   return s;
 }
 
