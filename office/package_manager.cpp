@@ -1,6 +1,7 @@
 // The package layer: packages in memory, read and written with libzip.
 #include "office/package_manager.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -55,6 +56,14 @@ std::string Serialise(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
   return out.str();
+}
+
+// The process's file-creation mask, read without changing it.
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 022;
 }
 
 std::wstring ZipError(zip_error_t* error) { return platform::FromUtf8(zip_error_strerror(error)); }
@@ -237,6 +246,8 @@ bool CPackage::Save(const fs::path& path, std::wstring& why) const {
     why = L"cannot create a file in " + platform::WidePath(folder);
     return false;
   }
+  // A private name must not mean a private file: the saved file gets the usual permissions.
+  ::fchmod(fd, 0666 & ~ProcessUmask());
   ::close(fd);
   const fs::path temp = pattern;
   std::error_code ec;
@@ -247,7 +258,8 @@ bool CPackage::Save(const fs::path& path, std::wstring& why) const {
     fs::remove(temp, ec);
     return false;
   }
-  if (!AddParts(zip, ContentTypesXml(), parts_, why)) {
+  const std::string types = ContentTypesXml();  // must outlive the archive's close
+  if (!AddParts(zip, types, parts_, why)) {
     zip_discard(zip);
     fs::remove(temp, ec);
     return false;
