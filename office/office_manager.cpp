@@ -292,7 +292,7 @@ bool CZNQOfficeManager::BeginTable(int columns) {
 void CZNQOfficeManager::CellText(const wchar_t* text) {
   if (!table_) return;
   // A multi-line cell takes further texts as further paragraphs of the same cell.
-  if (cell_ && cellLinesLeft_ > 0 && column_ > 0) {
+  if (cell_ && cellLinesLeft_ > 0) {
     --cellLinesLeft_;
     RunText(cell_.append_child("w:p"), text ? text : L"");
     return;
@@ -307,14 +307,22 @@ void CZNQOfficeManager::CellText(const wchar_t* text) {
   width.append_attribute("w:type") = "dxa";
   RunText(cell_.append_child("w:p"), text ? text : L"");
   ++column_;
+  // The line count set before this cell is this cell's alone.
   cellLinesLeft_ = cellLinesTotal_;
+  cellLinesTotal_ = 0;
 }
 
-void CZNQOfficeManager::SetCellLineCount(int lines) { cellLinesTotal_ = cellLinesLeft_ = std::max(lines - 1, 0); }
+void CZNQOfficeManager::SetCellLineCount(int lines) {
+  cellLinesTotal_ = std::max(lines - 1, 0);
+  cellLinesLeft_ = 0;  // the next text starts the cell
+}
 
 void CZNQOfficeManager::EndTable() {
   // A table must hold at least one row and every row at least one cell.
   if (table_ && !table_.child("w:tr")) CellText(L"");
+  // The last row is filled up to the table's columns.
+  cellLinesLeft_ = cellLinesTotal_ = 0;
+  while (table_ && row_ && column_ < columns_) CellText(L"");
   if (table_) {
     auto after = table_.parent().insert_child_after("w:p", table_);  // a table is followed by a paragraph
     (void)after;
