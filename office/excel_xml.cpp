@@ -469,6 +469,10 @@ std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, int sheetIndex,
   auto styled = xfOf.begin();
   const int lastRow = std::max(sheet.maxRow, xfOf.empty() ? 0 : xfOf.rbegin()->first.first);
   char number[48];
+  // Column letters made once per sheet, not once per cell.
+  std::vector<std::string> columnNames(static_cast<std::size_t>(sheet.maxColumn) + 1);
+  for (int c = 1; c <= sheet.maxColumn; ++c) columnNames[c] = ColumnName(c);
+  auto columnName = [&](int c) { return c < static_cast<int>(columnNames.size()) ? columnNames[c] : ColumnName(c); };
   for (int row = 1; row <= lastRow; ++row) {
     const std::vector<SCell>* cells = row <= static_cast<int>(sheet.rows.size()) ? &sheet.rows[row - 1] : nullptr;
     while (styled != xfOf.end() && styled->first.first < row) ++styled;
@@ -498,7 +502,7 @@ std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, int sheetIndex,
         ++styled;
       }
       out += "<c r=\"";
-      out += ColumnName(column);
+      out += columnName(column);
       out += rowText;
       out += '"';
       if (xf > 0) out += " s=\"" + std::to_string(xf) + "\"";

@@ -74,11 +74,13 @@ bool AddParts(zip_t* zip, const std::string& types, const std::map<std::string, 
   auto add = [&](const std::string& name, const std::string& bytes) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     if (!source) return false;
-    if (zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
       zip_source_free(source);
       return false;
     }
-    return true;
+    // zlib's usual level: the archive's own default is the slowest one, for a few per cent.
+    return zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) == 0;
   };
   if (!add(kContentTypesPart, types)) {
     why = L"cannot add the content-type list: " + platform::FromUtf8(zip_strerror(zip));
