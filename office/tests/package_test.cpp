@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <pugixml.hpp>
+
 #include "office/package_manager.h"
 #include "office/tabulon.h"
 #include "office/tests/office_test_util.h"
@@ -115,4 +117,28 @@ TEST(OfficePackage, WritersLeaveNothingInTheTemporaryFolder) {
   if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
   EXPECT_TRUE(fs::is_empty(tmp.path()));
   EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 2);
+}
+
+TEST(OfficePackage, BuiltInTemplatesAreAllThere) {
+  // Every built-in template number gives a well-formed part; the whole-package ones also a
+  // package whose main part is found through its relationships.
+  for (int number = tabulon::kChartDataWorkbook; number <= tabulon::kMainChart; ++number) {
+    const std::string& text = tabulon::CPackageManager::TemplateText(number);
+    ASSERT_FALSE(text.empty()) << number;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(text.c_str())) << number;
+  }
+  EXPECT_TRUE(tabulon::CPackageManager::TemplateText(100).empty());
+  struct Case {
+    int number;
+    const char* main;
+  } packages[] = {{tabulon::kEmptyBook, "xl/workbook.xml"},
+                  {tabulon::kChartDataWorkbook, "xl/workbook.xml"},
+                  {tabulon::kReportDocument, "word/document.xml"}};
+  for (const auto& c : packages) {
+    auto p = tabulon::CPackageManager::TemplatePackage(c.number);
+    ASSERT_TRUE(p) << c.number;
+    EXPECT_EQ(p->FindRelated("", tabulon::RelationshipType("officeDocument")), c.main);
+  }
+  EXPECT_FALSE(tabulon::CPackageManager::TemplatePackage(tabulon::kSheet));
 }

@@ -90,7 +90,7 @@ TEST(OfficeWorkbook, ValuesStringsAndStylesReadBack) {
   EXPECT_TRUE(Has(out, "merged Data C5:D5")) << out;
   // Two distinct texts; the replaced text stays listed, as the model keeps it.
   const std::string sst = PartText(file, "xl/sharedStrings.xml");
-  EXPECT_TRUE(Has(sst, "uniqueCount=\"6\"")) << sst;
+  EXPECT_TRUE(Has(sst, "count=\"5\" uniqueCount=\"6\"")) << sst;
   EXPECT_TRUE(Has(sst, "<t xml:space=\"preserve\">  padded  </t>")) << sst;
 }
 
