@@ -188,7 +188,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
     }
     font.append_child("sz").append_attribute("val") = s.size > 0 ? s.size : 11;
     if (s.color >= 0) font.append_child("color").append_attribute("rgb") = Argb(s.color).c_str();
-    font.append_child("name").append_attribute("val") = "Calibri";
+    font.append_child("name").append_attribute("val") = "DejaVu Sans";
     const int index = Count(fonts) - 1;
     fontIndex.emplace(key, index);
     return index;

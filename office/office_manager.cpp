@@ -402,7 +402,7 @@ void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::ws
   }
   std::string embeddingPart, chartPart;
   for (int k = number;; ++k) {
-    embeddingPart = "word/embeddings/Microsoft_Excel_Sheet" + std::to_string(k) + ".xlsx";
+    embeddingPart = "word/embeddings/chart_data" + std::to_string(k) + ".xlsx";
     chartPart = "word/charts/chart" + std::to_string(k) + ".xml";
     if (!package_->Has(embeddingPart) && !package_->Has(chartPart)) break;
   }
