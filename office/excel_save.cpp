@@ -68,9 +68,24 @@ std::string Anchor(int row, int column) {
          std::to_string(std::max(row - 1, 0)) + "</xdr:row><xdr:rowOff>0</xdr:rowOff>";
 }
 
+// Text for an attribute of a part built as text.
+std::string Attribute(const std::wstring& text) {
+  std::string out;
+  for (const char c : CellText(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string GraphicFrame(int id, const std::wstring& name, const std::string& relId) {
   return "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(id) + "\" name=\"" +
-         CellText(name.empty() ? L"Chart " + std::to_wstring(id) : name) +
+         Attribute(name.empty() ? L"Chart " + std::to_wstring(id) : name) +
          "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" "
          "cy=\"0\"/></xdr:xfrm><a:graphic><a:graphicData "
          "uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart r:id=\"" +

@@ -336,6 +336,7 @@ TEST(OfficeWorkbook, EmbeddedChartsSitInADrawingOfTheirSheet) {
   for (int k = 0; k < 2; ++k) {
     const int chart = book->AddChart();
     book->SetChartType(chart, chart_type::kClusteredColumns);
+    book->SetChartName(chart, L"Junction <RC> & \"more\"");  // names go into attributes
     book->AddSeries(chart);
     book->SetCurrentRange({3, 2}, {4, 2});
     book->SetSeriesRange(true);
