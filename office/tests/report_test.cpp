@@ -146,3 +146,24 @@ TEST(OfficeReport, ATemplateThatIsNoDocumentIsAnError) {
   EXPECT_FALSE(report->Save(nullptr, nullptr));
   EXPECT_FALSE(fs::exists(dir / "out.docx"));
 }
+
+TEST(OfficeExport, AScenarioWorkbookBecomesAWorkbookWithAChartAndAReport) {
+  // The export run.sh makes of the study's table, on a small table written the way the study
+  // writes it (inline texts).
+  TempDir dir;
+  const fs::path book = dir / "study.xlsx", report = dir / "study.docx";
+  std::string out;
+  ASSERT_EQ(Run(std::string(TARNWELL_BINARY_DIR) + "/bin/tabulon-export " + Script("scenarios.xlsx").string() + " " +
+                    book.string() + " " + report.string(),
+                out),
+            0)
+      << out;
+  ExpectWellFormed(book);
+  ExpectWellFormed(report);
+  const std::string sheet = Read("read_workbook.py", {book.string()});
+  EXPECT_TRUE(Has(sheet, "charts Scenarios 1")) << sheet;
+  EXPECT_TRUE(Has(sheet, "cell Scenarios C3 25.02 ")) << sheet;
+  const std::string text = Read("read_report.py", {report.string()});
+  EXPECT_TRUE(Has(text, "row ['Max Temperature (CPU) [°C]', '25.02', '30.5']")) << text;
+  EXPECT_TRUE(Has(text, "chartdata [('Scenario', 'Max Temperature (CPU) [°C]'), (1, 25.02), (2, 30.5)]")) << text;
+}
