@@ -153,7 +153,7 @@ TEST(OfficeExport, AScenarioWorkbookBecomesAWorkbookWithAChartAndAReport) {
   TempDir dir;
   const fs::path book = dir / "study.xlsx", report = dir / "study.docx";
   std::string out;
-  ASSERT_EQ(Run(std::string(TARNWELL_BINARY_DIR) + "/bin/tabulon-export " + Script("scenarios.xlsx").string() + " " +
+  ASSERT_EQ(office_test::Run(std::string(TARNWELL_BINARY_DIR) + "/bin/tabulon-export " + Script("scenarios.xlsx").string() + " " +
                     book.string() + " " + report.string(),
                 out),
             0)
