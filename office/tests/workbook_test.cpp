@@ -269,8 +269,12 @@ TEST(OfficeWorkbook, UnusableNamesAndCellsAreRefused) {
   EXPECT_EQ(lastRow, 0);
   book->SetCellValue(16384, 1048576, 1.0);
   ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr));
-  const std::string out = Read("read_workbook.py", {(dir / "limits.xlsx").string()});
-  EXPECT_TRUE(Has(out, "XFD1048576 1")) << out;
+  // Checked in the part itself: a sheet that uses its last cell is not one to hand a reader
+  // that walks the whole grid.
+  ExpectWellFormed(dir / "limits.xlsx");
+  const std::string part = PartText(dir / "limits.xlsx", "xl/worksheets/sheet1.xml");
+  EXPECT_TRUE(Has(part, "<dimension ref=\"A1:XFD1048576\"/>")) << part.substr(0, 400);
+  EXPECT_TRUE(Has(part, "<c r=\"XFD1048576\"><v>1</v></c>")) << part.substr(0, 400);
 }
 
 TEST(OfficeWorkbook, AUserTemplateKeepsEveryRelationshipAndItsStyles) {
