@@ -30,6 +30,13 @@ if [ -x "$BUILD_DIR/bin/study-batch" ]; then
         echo "run.sh: the study's surfaces drawn to $batch_dir/surface.png" ||
         echo "run.sh: the viewer could not draw the study's surfaces" >&2
     fi
+    # The study's scenario table through the office writer: a workbook with a chart and a short
+    # report with the table and an embedded chart.
+    if [ -x "$BUILD_DIR/bin/tabulon-export" ]; then
+      "$BUILD_DIR/bin/tabulon-export" "$batch_dir/doe-3x3.xlsx" "$BUILD_DIR/heatsink-study.xlsx" \
+        "$BUILD_DIR/heatsink-study.docx" ||
+        echo "run.sh: the office writer could not export the study's table" >&2
+    fi
   else
     echo "run.sh: study-batch did not solve the design (exit $?)" >&2
   fi

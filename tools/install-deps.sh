@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb xauth xmlstarlet
   # the batch job's workbook read back; the peer of the solver-run benchmarks
   python3-openpyxl python3-numpy parallel
+  # the office writer's reports read back; the peers of its workbook benchmark
+  python3-docx libxlsxwriter-dev python3-xlsxwriter
   # the dispatcher test that checks downloads go out with sendfile
   strace
   # the one-node cluster of the cluster queue's tests (tools/slurm-one-node.sh)
