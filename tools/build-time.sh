@@ -25,7 +25,6 @@ git clone -q --no-hardlinks "$here" "$work/src"
 git -C "$work/src" checkout -q --detach "$(git -C "$here" rev-parse "$REF")"
 export CCACHE_DIR="$work/ccache"
 mkdir -p "$CCACHE_DIR"
-run() { taskset -c "$CORES" "$@"; }
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 load_start=$(load)
@@ -35,12 +34,12 @@ cd "$work/src"
 # The same configuration and build as test.sh, timed on its own.
 t0=$(date +%s.%N)
 /usr/bin/time -f "%U %S" -o "$work/build.cpu" \
-  run bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_WERROR=ON >/dev/null &&
+  taskset -c "$CORES" bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_WERROR=ON >/dev/null &&
                cmake --build build' >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
 t1=$(date +%s.%N)
 # Then test.sh itself, as CI runs it; its build step finds nothing left to do.
 set +e
-run ./test.sh >"$work/test.log" 2>&1
+taskset -c "$CORES" ./test.sh >"$work/test.log" 2>&1
 test_rc=$?
 set -e
 t2=$(date +%s.%N)
