@@ -7,6 +7,8 @@
 #   REF=<commit> tools/build-time.sh    another commit (e.g. one before a change, to compare)
 #   CORES=0-3 tools/build-time.sh       other cores (taskset list; default 0,1)
 #   KEEP=1 tools/build-time.sh          keep the clone and its build folder (printed)
+#   CMAKE_ARGS="-DTARNWELL_UNITY=OFF -DTARNWELL_TEST_G1=OFF -DTARNWELL_LINKER=default" \
+#     tools/build-time.sh                 the same tree without the build-cost measures
 #
 # Other work on the machine inflates the wall-clock figures; the CPU seconds (user+sys) of the
 # build move much less, so compare those when the machine is not quiet. The load average at the
@@ -34,7 +36,7 @@ cd "$work/src"
 # The same configuration and build as test.sh, timed on its own.
 t0=$(date +%s.%N)
 /usr/bin/time -f "%U %S" -o "$work/build.cpu" \
-  taskset -c "$CORES" bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_WERROR=ON >/dev/null &&
+  taskset -c "$CORES" bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_WERROR=ON '"${CMAKE_ARGS:-}"' >/dev/null &&
                cmake --build build' >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
 t1=$(date +%s.%N)
 # Then test.sh itself, as CI runs it; its build step finds nothing left to do.
