@@ -42,13 +42,19 @@ endfunction()
 #       tarnwell_no_unity(my_target)                        # the whole target
 #       tarnwell_no_unity(my_target SOURCES odd.cpp)        # single files of it
 #   A file with compile options of its own (e.g. -O3 on one kernel) is left out by CMake
-#   itself. Configure with -DTARNWELL_UNITY=OFF to check that every file stands on its own.
+#   itself. Batches follow the order of the sources, so a new file can move others into a
+#   batch with new neighbours; the error names both files. Configure with -DTARNWELL_UNITY=OFF
+#   to check that every file stands on its own (its includes, its names).
 #
 # * Line tables only (-g1) for the test programs' own objects in RelWithDebInfo
 #   (TARNWELL_TEST_G1): a failing test's stack still names files and lines, and compiling
 #   them costs a third less. The libraries and programs under test keep full debug information.
 #
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
+#
+# No precompiled header: next to unity batches it saved under a tenth of a test batch's time,
+# and through it g++ 12 reports libstdc++'s inlined string copies (-Warray-bounds) in test code
+# that compiles cleanly without it.
 #
 # A test program is any executable of ours that links GoogleTest or the UI test harness,
 # whichever helper declared it.
