@@ -50,12 +50,12 @@ load_end=$(load)
 read -r cpu_user cpu_sys <"$work/build.cpu"
 steps=$(awk 'NR>1' build/.ninja_log | wc -l)
 compiles=$(awk 'NR>1 && $4 ~ /\.o$/' build/.ninja_log | wc -l)
-links=$(awk 'NR>1 && $4 ~ /(\/bin\/[^\/.]+|\.so[.0-9]*|\.a)$/' build/.ninja_log | wc -l)
+links=$(awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/)' build/.ninja_log | wc -l)
 echo
 echo "== heaviest compilations (s)"
 awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -15
 echo "== slowest links (s)"
-awk 'NR>1 && $4 !~ /\.(o|gch|pch)$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -8
+awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/) {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -8
 echo "== slowest tests (s)"
 grep -E "Test +#" "$work/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ .]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10
 echo
