@@ -12,13 +12,97 @@ function(tarnwell_add_child_folders)
   endforeach()
 endfunction()
 
-# Warnings for our own code; errors too unless TARNWELL_WERROR is off.
+# Warnings for our own code; errors too unless TARNWELL_WERROR is off. Every target of ours
+# passes through here, which also enrols it for the build-cost measures below.
 function(tarnwell_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(TARNWELL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # g++ takes every file of a unity batch but the batch itself for a header, and so reports
+  # each class with a member or base from an anonymous namespace (every test fixture kept
+  # file-local) as if a header defined it. Built one file at a time the check still applies.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TARNWELL_OWN_TARGETS ${target})
 endfunction()
+
+# ---------------------------------------------------------------------------------------------
+# Build cost. A cold build on two cores must stay short as the tree grows; these measures apply
+# to every target by themselves, without a line in the module's CMakeLists.txt:
+#
+# * Unity builds (TARNWELL_UNITY, on by default): the sources of each target are compiled in
+#   batches of TARNWELL_UNITY_BATCH files, so the standard library, GoogleTest, Qt and Boost
+#   are parsed once per batch instead of once per file. The files of one batch share one
+#   translation unit: the file-local names of one (anonymous namespaces, static functions,
+#   macros, using-directives) are seen by the next. Prefer distinct names; where code cannot
+#   be unified, opt out in one line, after the target is declared:
+#       tarnwell_no_unity(my_target)                        # the whole target
+#       tarnwell_no_unity(my_target SOURCES odd.cpp)        # single files of it
+#   A file with compile options of its own (e.g. -O3 on one kernel) is left out by CMake
+#   itself. Batches follow the order of the sources, so a new file can move others into a
+#   batch with new neighbours; the error names both files. Configure with -DTARNWELL_UNITY=OFF
+#   to check that every file stands on its own (its includes, its names).
+#
+# * Line tables only (-g1) for the test programs' own objects in RelWithDebInfo
+#   (TARNWELL_TEST_G1): a failing test's stack still names files and lines, and compiling
+#   them costs a third less. The libraries and programs under test keep full debug information.
+#
+# * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
+#
+# No precompiled header: next to unity batches it saved under a tenth of a test batch's time,
+# and through it g++ 12 reports libstdc++'s inlined string copies (-Warray-bounds) in test code
+# that compiles cleanly without it.
+#
+# A test program is any executable of ours that links GoogleTest or the UI test harness,
+# whichever helper declared it.
+# ---------------------------------------------------------------------------------------------
+
+# tarnwell_no_unity(target [SOURCES file...]): compile the target (or those files of it) one
+# file at a time.
+function(tarnwell_no_unity target)
+  cmake_parse_arguments(U "" "" "SOURCES" ${ARGN})
+  if(U_SOURCES)
+    set_source_files_properties(${U_SOURCES} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  else()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endif()
+endfunction()
+
+# Whether an executable is a test program: it links GoogleTest or the UI test harness.
+function(_tarnwell_is_test_program target out)
+  set(result OFF)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    foreach(lib IN LISTS libs)
+      if(lib MATCHES "^(GTest::gtest|GTest::gtest_main|GTest::gmock|GTest::gmock_main|platform_uitest|platform_uitest_main)$")
+        set(result ON)
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Run once at the end of the configuration, when every target's libraries are known.
+function(_tarnwell_apply_build_cost)
+  if(NOT TARNWELL_TEST_G1)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY TARNWELL_OWN_TARGETS)
+  list(REMOVE_DUPLICATES targets)
+  foreach(target IN LISTS targets)
+    _tarnwell_is_test_program(${target} is_test)
+    if(is_test)
+      # After the build type's -g, so it wins.
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tarnwell_apply_build_cost)
 
 # tarnwell_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
 # One GoogleTest executable per module, registered with CTest as one test. Tests never

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config git python3
+  # the linker CMake picks when it is there (links take a fraction of the default's time)
+  mold
   # libraries
   libboost-all-dev nlohmann-json3-dev libtbb-dev libzip-dev zlib1g-dev libpugixml-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri

@@ -16,7 +16,7 @@ struct BoxState {
   std::function<HWND()> active_window;
 };
 
-BoxState& state() {
+BoxState& box_state() {
   static BoxState s;
   return s;
 }
@@ -40,30 +40,30 @@ int default_sink(const MessageBoxRequest& r) {
 int ShowMessageBox(const MessageBoxRequest& request) {
   MessageBoxSink sink;
   {
-    std::lock_guard lock(state().mutex);
-    sink = state().sink;
+    std::lock_guard lock(box_state().mutex);
+    sink = box_state().sink;
   }
   return sink ? sink(request) : default_sink(request);
 }
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink) {
-  std::lock_guard lock(state().mutex);
-  std::swap(state().sink, sink);
+  std::lock_guard lock(box_state().mutex);
+  std::swap(box_state().sink, sink);
   return sink;
 }
 
 HWND GetActiveWindow() {
   std::function<HWND()> provider;
   {
-    std::lock_guard lock(state().mutex);
-    provider = state().active_window;
+    std::lock_guard lock(box_state().mutex);
+    provider = box_state().active_window;
   }
   return provider ? provider() : nullptr;
 }
 
 void SetActiveWindowProvider(std::function<HWND()> provider) {
-  std::lock_guard lock(state().mutex);
-  state().active_window = std::move(provider);
+  std::lock_guard lock(box_state().mutex);
+  box_state().active_window = std::move(provider);
 }
 
 }  // namespace platform

@@ -131,7 +131,7 @@ TEST(PlotMathTest, TheStartViewHoldsTheWholeBoxAtEveryAspect) {
   std::copy(v.begin(), v.end(), view.begin());
   for (const auto& [w, h] :
        {std::pair{800, 400}, std::pair{400, 400}, std::pair{402, 691}, std::pair{200, 700}}) {
-    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    SCOPED_TRACE(::testing::Message() << w << " x " << h);
     const double aspect = static_cast<double>(w) / h;
     EXPECT_GE(plotFieldOfView(aspect), 45.0);
     const auto projection = perspectiveMatrix(plotFieldOfView(aspect), aspect, 0.01, 2000);
@@ -172,7 +172,7 @@ TEST(ScaleTest, NumbersThatWouldTouchAreThinnedEvenly) {
        {Case{280, 360, 210, 9, false}, Case{0.01, 0.05, 210, 9, false}, Case{0, 1, 210, 11, false},
         Case{0, 1, 160, 11, false}, Case{0, 1, 120, 11, false}, Case{-1, 1, 150, 11, false},
         Case{280, 360, 600, 9, true}, Case{0, 100, 440, 11, true}}) {
-    SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " in " << c.width);
+    SCOPED_TRACE(::testing::Message() << c.minimum << ".." << c.maximum << " in " << c.width);
     const auto ticks = scaleTicks(c.minimum, c.maximum, 10, c.width, sevenPixelsPerCharacter);
     ASSERT_EQ(ticks.size(), c.ticks);
     EXPECT_TRUE(ticks.front().labelled);

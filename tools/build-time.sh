@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Measures what CI pays: a cold full build and test of a fresh clone on two cores, with an empty
+# compiler cache of its own. Prints the minutes for the build and for the tests, the CPU time of
+# the build, and the heaviest compilations and links.
+#
+#   tools/build-time.sh                 HEAD of this repository
+#   REF=<commit> tools/build-time.sh    another commit (e.g. one before a change, to compare)
+#   CORES=0-3 tools/build-time.sh       other cores (taskset list; default 0,1)
+#   KEEP=1 tools/build-time.sh          keep the clone and its build folder (printed)
+#   CMAKE_ARGS="-DTARNWELL_UNITY=OFF -DTARNWELL_TEST_G1=OFF -DTARNWELL_LINKER=default" \
+#     tools/build-time.sh                 the same tree without the build-cost measures
+#
+# Other work on the machine inflates the wall-clock figures; the CPU seconds (user+sys) of the
+# build move much less, so compare those when the machine is not quiet. The load average at the
+# start and the end is printed beside the figures.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+REF=${REF:-HEAD}
+CORES=${CORES:-0,1}
+command -v taskset >/dev/null || { echo "build-time: taskset is missing (util-linux)" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-build-time.XXXXXX")
+cleanup() { [ "${KEEP:-0}" = 1 ] && echo "build-time: kept $work" || rm -rf "$work"; }
+trap cleanup EXIT
+
+git clone -q --no-hardlinks "$here" "$work/src"
+git -C "$work/src" checkout -q --detach "$(git -C "$here" rev-parse "$REF")"
+export CCACHE_DIR="$work/ccache"
+mkdir -p "$CCACHE_DIR"
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+load_start=$(load)
+cd "$work/src"
+./tools/install-deps.sh
+
+# The same configuration and build as test.sh, timed on its own.
+t0=$(date +%s.%N)
+/usr/bin/time -f "%U %S" -o "$work/build.cpu" \
+  taskset -c "$CORES" bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_WERROR=ON '"${CMAKE_ARGS:-}"' >/dev/null &&
+               cmake --build build' >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
+t1=$(date +%s.%N)
+# Then test.sh itself, as CI runs it; its build step finds nothing left to do.
+set +e
+taskset -c "$CORES" ./test.sh >"$work/test.log" 2>&1
+test_rc=$?
+set -e
+t2=$(date +%s.%N)
+load_end=$(load)
+
+read -r cpu_user cpu_sys <"$work/build.cpu"
+steps=$(awk 'NR>1' build/.ninja_log | wc -l)
+compiles=$(awk 'NR>1 && $4 ~ /\.o$/' build/.ninja_log | wc -l)
+links=$(awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/)' build/.ninja_log | wc -l)
+echo
+echo "== heaviest compilations (s)"
+awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -15
+echo "== slowest links (s)"
+awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/) {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -8
+echo "== slowest tests (s)"
+grep -E "Test +#" "$work/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ .]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10
+echo
+echo "commit $(git rev-parse --short HEAD), cores $CORES, load at start $load_start, at end $load_end"
+echo "build steps $steps ($compiles compilations, $links links); build CPU $(echo "$cpu_user + $cpu_sys" | bc) s (user $cpu_user s, sys $cpu_sys s)"
+printf "build: %.1f min\n" "$(echo "($t1 - $t0) / 60" | bc -l)"
+printf "tests: %.1f min\n" "$(echo "($t2 - $t1) / 60" | bc -l)"
+printf "total: %.1f min\n" "$(echo "($t2 - $t0) / 60" | bc -l)"
+if [ "$test_rc" != 0 ]; then
+  echo "build-time: the tests failed (exit $test_rc); the end of their log:" >&2
+  tail -40 "$work/test.log" >&2
+  exit "$test_rc"
+fi
