@@ -114,6 +114,10 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   }
   void FinalRelease() {
     CloseConnectionPoints();
+    // The count is zero now: the window's messages must no longer reach this object.
+    if (editor_) SetWindowLongPtrW(editor_, GWLP_USERDATA, 0);
+    if (hwnd_) SetWindowLongPtrW(hwnd_, 0, 0);
+    editor_ = nullptr;
     Close(OLECLOSE_NOSAVE);
   }
 
@@ -122,6 +126,12 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   // ---- the window --------------------------------------------------------------------------
   HRESULT MakeWindow(HWND parent, int id, const RECT& r) {
     if (hwnd_) return S_OK;
+    // The in-cell editor is the common edit control: its library must be loaded.
+    static const bool controls = [] {
+      const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+      return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)controls;
     g_class.Ensure();
     hwnd_ = CreateWindowExW(0, kGridWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL,
                             r.left, r.top, r.right - r.left, r.bottom - r.top, parent,

@@ -278,8 +278,7 @@ void GridModel::RecomputeOutline() {
   // Walk the rows with a stack of the collapsed nodes still open above each row.
   std::vector<int> collapsed_levels;
   for (auto& r : rows_) {
-    if (r.subtotal)
-      while (!collapsed_levels.empty() && collapsed_levels.back() >= r.level) collapsed_levels.pop_back();
+    while (!collapsed_levels.empty() && collapsed_levels.back() >= r.level) collapsed_levels.pop_back();
     r.collapsed_away = !collapsed_levels.empty();
     if (r.subtotal && r.collapsed) collapsed_levels.push_back(r.level);
   }
