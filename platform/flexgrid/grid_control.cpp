@@ -1199,6 +1199,7 @@ void GridControl::Paint(HDC dc, const RECT& client) {
       if (merge_row && !m_.Text(r, c).empty()) {
         while (k + 1 < vis_cols.size() && m_.Text(r, vis_cols[k + 1]) == m_.Text(r, c)) ++k;
         if (k > j) rc.right = xs[k] + ColPx(vis_cols[k]);
+        if (k + 1 == vis_cols.size() && extend_last_col_) rc.right = right;
       }
       const bool merge_col = merge_cells_ != kMergeNever && c < static_cast<long>(merge_col_.size()) && merge_col_[c];
       if (merge_col && i > 0 && vis_rows[i - 1] == r - 1 && !m_.Text(r, c).empty() &&
