@@ -51,7 +51,8 @@ void BM_GridFillAddItemQt(benchmark::State& state) {
     QStandardItemModel model(0, kCols);
     for (long r = 0; r < kRows; ++r) {
       QList<QStandardItem*> items;
-      for (long c = 0; c < kCols; ++c) items.append(new QStandardItem(QString::fromStdWString(CellText(r, c))));
+      for (long c = 0; c < kCols; ++c)
+        items.append(new QStandardItem(QString::fromStdWString(CellText(r, c))));
       model.appendRow(items);
     }
   }
@@ -85,7 +86,8 @@ void BM_GridFillCellQt(benchmark::State& state) {
   for (auto _ : state) {
     QStandardItemModel model(kRows + 1, kCols);
     for (long r = 1; r <= kRows; ++r)
-      for (long c = 0; c < kCols; ++c) model.setData(model.index(r, c), QString::fromStdWString(CellText(r, c)));
+      for (long c = 0; c < kCols; ++c)
+        model.setData(model.index(r, c), QString::fromStdWString(CellText(r, c)));
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }

@@ -13,10 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (FAILED(gridkit::CreateGridControl(&g))) std::abort();
   std::string error;
   PropertyMap props;
-  if (SUCCEEDED(PropertiesFromJson(std::string_view(reinterpret_cast<const char*>(data), size), &props, &error)))
+  if (SUCCEEDED(
+          PropertiesFromJson(std::string_view(reinterpret_cast<const char*>(data), size), &props, &error)))
     gridkit::ApplyGridProperties(g, props);
   PropertyMap stream_props;
-  if (SUCCEEDED(LoadPropertyBytes({data, size}, &stream_props, &error))) gridkit::ApplyGridProperties(g, stream_props);
+  if (SUCCEEDED(LoadPropertyBytes({data, size}, &stream_props, &error)))
+    gridkit::ApplyGridProperties(g, stream_props);
   long rows = 0, cols = 0, fixed = 0;
   g->get_Rows(&rows);
   g->get_Cols(&cols);

@@ -19,9 +19,9 @@ using namespace platform::com;
 namespace gridkit {
 namespace {
 
-constexpr int kPad = 2;          // pixels between a cell's edge and its text
+constexpr int kPad = 2;             // pixels between a cell's edge and its text
 constexpr int kOutlineIndent = 12;  // pixels per outline level in the outline column
-constexpr int kBoxSize = 9;      // the outline bar's +/- box and check boxes are this many pixels
+constexpr int kBoxSize = 9;         // the outline bar's +/- box and check boxes are this many pixels
 constexpr int kButtonWidth = 14;
 constexpr WPARAM kKeyF4 = 0x73;  // the drop button of a cell with a list or a button
 
@@ -133,8 +133,9 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     }();
     (void)controls;
     g_class.Ensure();
-    hwnd_ = CreateWindowExW(0, kGridWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL,
-                            r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+    hwnd_ = CreateWindowExW(0, kGridWindowClass, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
     if (!hwnd_) return E_FAIL;
     UpdateScrollBars();
@@ -145,9 +146,9 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   WNDPROC editor_proc_ = nullptr;
 
   // ---- IGridControl ------------------------------------------------------------------------
-#define GRID_ON_OWNER(call)                                                           \
+#define GRID_ON_OWNER(call)                                                             \
   if (!OnOwnerThread()) return CallInApartment(OwnerApartment(), [&] { return call; }); \
-  do {                                                                                \
+  do {                                                                                  \
   } while (0)
 
   HRESULT get_Rows(long* v) override { return Out(v, m_.rows()); }
@@ -172,7 +173,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   }
   HRESULT AddItem(BSTR text, long row) override {
     GRID_ON_OWNER(AddItem(text, row));
-    return Changed(m_.AddItem(std::wstring_view(text ? text : L"", text ? SysStringLen(text) : 0), row), true);
+    return Changed(m_.AddItem(std::wstring_view(text ? text : L"", text ? SysStringLen(text) : 0), row),
+                   true);
   }
   HRESULT RemoveItem(long row) override {
     GRID_ON_OWNER(RemoveItem(row));
@@ -302,7 +304,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     return S_OK;
   }
   HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT pos) override {
-    if (verb != OLEIVERB_INPLACEACTIVATE && verb != OLEIVERB_SHOW && verb != OLEIVERB_PRIMARY) return E_NOTIMPL;
+    if (verb != OLEIVERB_INPLACEACTIVATE && verb != OLEIVERB_SHOW && verb != OLEIVERB_PRIMARY)
+      return E_NOTIMPL;
     return MakeWindow(parent, 0, pos ? *pos : RECT{0, 0, 320, 200});
   }
   HRESULT GetUserClassID(CLSID* clsid) override { return GetClassID(clsid); }
@@ -313,8 +316,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   }
   HRESULT GetMiscStatus(DWORD, DWORD* status) override {
     if (!status) return E_POINTER;
-    *status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT | OLEMISC_ACTIVATEWHENVISIBLE |
-              OLEMISC_SETCLIENTSITEFIRST;
+    *status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
+              OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
     return S_OK;
   }
   HRESULT GetWindow(HWND* h) override {
@@ -326,7 +329,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   HRESULT InPlaceDeactivate() override { return Close(OLECLOSE_NOSAVE); }
   HRESULT UIDeactivate() override { return S_OK; }
   HRESULT SetObjectRects(LPCRECT pos, LPCRECT) override {
-    if (hwnd_ && pos) MoveWindow(hwnd_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
+    if (hwnd_ && pos)
+      MoveWindow(hwnd_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
     return S_OK;
   }
   HRESULT ReactivateAndUndo() override { return E_NOTIMPL; }
@@ -396,7 +400,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   int scroll_bars_ = kScrollBoth;
   COLORREF back_ = Rgb(255, 255, 255), back_bkg_ = Rgb(128, 128, 128), back_fixed_ = Rgb(212, 208, 200);
   COLORREF back_sel_ = Rgb(10, 36, 106), fore_ = Rgb(0, 0, 0), fore_sel_ = Rgb(255, 255, 255);
-  COLORREF sheet_border_ = Rgb(0, 0, 0), grid_color_ = Rgb(192, 192, 192), grid_color_fixed_ = Rgb(128, 128, 128);
+  COLORREF sheet_border_ = Rgb(0, 0, 0), grid_color_ = Rgb(192, 192, 192),
+           grid_color_fixed_ = Rgb(128, 128, 128);
   HBITMAP wallpaper_ = nullptr;
   int wallpaper_alignment_ = 9;  // tiled
   std::vector<bool> merge_row_, merge_col_;
@@ -588,6 +593,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     si.nPos = static_cast<int>(left_col_ - FirstScrollCol());
     if (scroll_bars_ & kScrollHorizontal) SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
   }
+
  public:
   /// Scrolls so that the cell is in view (fixed and frozen cells always are).
   void ShowCellNow(long r, long c) {
@@ -611,7 +617,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
         if (r > last) {
           int h = fixed_h;
           top = r;
-          while (top > FirstScrollRow() && h + RowPx(top) + RowPx(top - 1) <= client.bottom) h += RowPx(top--);
+          while (top > FirstScrollRow() && h + RowPx(top) + RowPx(top - 1) <= client.bottom)
+            h += RowPx(top--);
         }
       }
     }
@@ -732,27 +739,46 @@ HRESULT GridControl::get_Cell(long setting, long r1, long c1, long r2, long c2, 
       v->bstrVal = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
       return S_OK;
     }
-    case kCellAlignment: *v = I4(s.alignment < 0 ? m_.Col(c1).alignment : s.alignment); return S_OK;
+    case kCellAlignment:
+      *v = I4(s.alignment < 0 ? m_.Col(c1).alignment : s.alignment);
+      return S_OK;
     case kCellPicture:
       *v = I4(static_cast<long>(reinterpret_cast<std::intptr_t>(s.picture)));
       return S_OK;
-    case kCellPictureAlignment: *v = I4(s.picture_alignment); return S_OK;
-    case kCellChecked: *v = I4(s.checked); return S_OK;
-    case kCellBackColor: *v = I4(static_cast<long>(s.back == kNoColor ? back_ : s.back)); return S_OK;
-    case kCellForeColor: *v = I4(static_cast<long>(s.fore == kNoColor ? fore_ : s.fore)); return S_OK;
-    case kCellFontBold: v->vt = VT_BOOL; v->boolVal = s.bold ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
-    case kCellFontItalic: v->vt = VT_BOOL; v->boolVal = s.italic ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
+    case kCellPictureAlignment:
+      *v = I4(s.picture_alignment);
+      return S_OK;
+    case kCellChecked:
+      *v = I4(s.checked);
+      return S_OK;
+    case kCellBackColor:
+      *v = I4(static_cast<long>(s.back == kNoColor ? back_ : s.back));
+      return S_OK;
+    case kCellForeColor:
+      *v = I4(static_cast<long>(s.fore == kNoColor ? fore_ : s.fore));
+      return S_OK;
+    case kCellFontBold:
+      v->vt = VT_BOOL;
+      v->boolVal = s.bold ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    case kCellFontItalic:
+      v->vt = VT_BOOL;
+      v->boolVal = s.italic ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
     case kCellLeft:
     case kCellTop:
     case kCellWidth:
     case kCellHeight: {
       if (!CellRect(r1, c1, &rc)) rc = RECT{0, 0, ColPx(c1), RowPx(r1)};
-      const long px = setting == kCellLeft ? rc.left : setting == kCellTop ? rc.top
-                      : setting == kCellWidth ? rc.right - rc.left : rc.bottom - rc.top;
+      const long px = setting == kCellLeft    ? rc.left
+                      : setting == kCellTop   ? rc.top
+                      : setting == kCellWidth ? rc.right - rc.left
+                                              : rc.bottom - rc.top;
       *v = I4(PixelsToTwips(px, dpi_));
       return S_OK;
     }
-    default: return E_INVALIDARG;
+    default:
+      return E_INVALIDARG;
   }
 }
 
@@ -795,18 +821,34 @@ HRESULT GridControl::put_Cell(long setting, long r1, long c1, long r2, long c2, 
     for (long c = c1; c <= c2; ++c) {
       CellStyle& s = m_.MutableStyle(r, c);
       switch (setting) {
-        case kCellAlignment: s.alignment = static_cast<int>(n); break;
-        case kCellPicture:
-          s.picture = (v.vt == VT_I8 || v.vt == VT_UI8) ? reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(v.llVal))
-                                                        : reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(n));
+        case kCellAlignment:
+          s.alignment = static_cast<int>(n);
           break;
-        case kCellPictureAlignment: s.picture_alignment = static_cast<int>(n); break;
-        case kCellChecked: s.checked = static_cast<int>(n); break;
-        case kCellBackColor: s.back = static_cast<std::uint32_t>(n); break;
-        case kCellForeColor: s.fore = static_cast<std::uint32_t>(n); break;
-        case kCellFontBold: s.bold = n != 0; break;
-        case kCellFontItalic: s.italic = n != 0; break;
-        default: break;
+        case kCellPicture:
+          s.picture = (v.vt == VT_I8 || v.vt == VT_UI8)
+                          ? reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(v.llVal))
+                          : reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(n));
+          break;
+        case kCellPictureAlignment:
+          s.picture_alignment = static_cast<int>(n);
+          break;
+        case kCellChecked:
+          s.checked = static_cast<int>(n);
+          break;
+        case kCellBackColor:
+          s.back = static_cast<std::uint32_t>(n);
+          break;
+        case kCellForeColor:
+          s.fore = static_cast<std::uint32_t>(n);
+          break;
+        case kCellFontBold:
+          s.bold = n != 0;
+          break;
+        case kCellFontItalic:
+          s.italic = n != 0;
+          break;
+        default:
+          break;
       }
     }
   return Changed(S_OK, false);
@@ -963,7 +1005,8 @@ void GridControl::PickCombo(long index) {
 }
 
 void GridControl::ToggleCheck(long r, long c) {
-  if (editable_ == kEditNone || !m_.RowOk(r) || !m_.ColOk(c) || r < m_.fixed_rows || c < m_.fixed_cols) return;
+  if (editable_ == kEditNone || !m_.RowOk(r) || !m_.ColOk(c) || r < m_.fixed_rows || c < m_.fixed_cols)
+    return;
   const int old = m_.Style(r, c).checked;
   if (old == kCheckNone || NextCheckValue(old) == old) return;  // 6 and 7 never cycle
   AddRef();
@@ -997,10 +1040,11 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
   const CellStyle& s = m_.Style(r, c);
   long r1, c1, r2, c2;
   m_.SelectedRange(&r1, &c1, &r2, &c2);
-  bool selected = !fixed && high_light_ &&
-                  (m_.selection_mode == kSelectListBox ? m_.Row(r).selected
-                                                       : (r >= r1 && r <= r2 && c >= c1 && c <= c2 &&
-                                                          !(r == m_.row && c == m_.col && r1 == r2 && c1 == c2)));
+  bool selected =
+      !fixed && high_light_ &&
+      (m_.selection_mode == kSelectListBox ? m_.Row(r).selected
+                                           : (r >= r1 && r <= r2 && c >= c1 && c <= c2 &&
+                                              !(r == m_.row && c == m_.col && r1 == r2 && c1 == c2)));
   if (editing_ && r == edit_row_ && c == edit_col_) selected = false;
   COLORREF back = fixed ? back_fixed_ : (s.back != kNoColor ? s.back : back_);
   COLORREF fore = s.fore != kNoColor ? s.fore : fore_;
@@ -1089,10 +1133,13 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
     if (GetObjectW(s.picture, sizeof bm, &bm)) {
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(mem, s.picture);
-      const int w = std::min<int>(bm.bmWidth, rc.right - rc.left), h = std::min<int>(bm.bmHeight, rc.bottom - rc.top);
+      const int w = std::min<int>(bm.bmWidth, rc.right - rc.left),
+                h = std::min<int>(bm.bmHeight, rc.bottom - rc.top);
       const int al = s.picture_alignment;
-      const int x = al >= kAlignRightTop && al <= kAlignRightBottom ? rc.right - w - kPad - 1
-                    : (al >= kAlignCenterTop && al <= kAlignCenterBottom ? (rc.left + rc.right - w) / 2 : text.left);
+      const int x = al >= kAlignRightTop && al <= kAlignRightBottom
+                        ? rc.right - w - kPad - 1
+                        : (al >= kAlignCenterTop && al <= kAlignCenterBottom ? (rc.left + rc.right - w) / 2
+                                                                             : text.left);
       const int y = al % 3 == 0 ? rc.top : (al % 3 == 2 ? rc.bottom - h - 1 : (rc.top + rc.bottom - h) / 2);
       BitBlt(dc, x, y, w, h, mem, 0, 0, SRCCOPY);
       SelectObject(mem, old);
@@ -1105,7 +1152,8 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
   const bool editing_here = editing_ && r == edit_row_ && c == edit_col_;
   if (editing_here && (list_.button || !list_.items.empty()) && show_combo_button_) {
     RECT b{rc.right - kButtonWidth - 1, rc.top, rc.right - 1, rc.bottom - 1};
-    DrawFrameControl(dc, &b, list_.button ? DFC_BUTTON : DFC_SCROLL, list_.button ? DFCS_BUTTONPUSH : DFCS_SCROLLCOMBOBOX);
+    DrawFrameControl(dc, &b, list_.button ? DFC_BUTTON : DFC_SCROLL,
+                     list_.button ? DFCS_BUTTONPUSH : DFCS_SCROLLCOMBOBOX);
     if (list_.button) {
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, Rgb(0, 0, 0));
@@ -1170,11 +1218,16 @@ void GridControl::Paint(HDC dc, const RECT& client) {
       HGDIOBJ old = SelectObject(mem, wallpaper_);
       if (wallpaper_alignment_ == 9) {
         for (int y = 0; y < bottom; y += bm.bmHeight)
-          for (int x = 0; x < right; x += bm.bmWidth) BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+          for (int x = 0; x < right; x += bm.bmWidth)
+            BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
       } else {
-        const int x = wallpaper_alignment_ >= kAlignRightTop ? right - bm.bmWidth
-                      : (wallpaper_alignment_ >= kAlignCenterTop ? (right - bm.bmWidth) / 2 : 0);
-        const int y = wallpaper_alignment_ % 3 == 0 ? 0 : (wallpaper_alignment_ % 3 == 2 ? bottom - bm.bmHeight : (bottom - bm.bmHeight) / 2);
+        const int x = wallpaper_alignment_ >= kAlignRightTop
+                          ? right - bm.bmWidth
+                          : (wallpaper_alignment_ >= kAlignCenterTop ? (right - bm.bmWidth) / 2 : 0);
+        const int y =
+            wallpaper_alignment_ % 3 == 0
+                ? 0
+                : (wallpaper_alignment_ % 3 == 2 ? bottom - bm.bmHeight : (bottom - bm.bmHeight) / 2);
         HBRUSH b = CreateSolidBrush(back_);
         RECT all{0, 0, right, bottom};
         FillRect(dc, &all, b);
@@ -1188,7 +1241,8 @@ void GridControl::Paint(HDC dc, const RECT& client) {
   for (std::size_t i = 0; i < vis_rows.size(); ++i) {
     const long r = vis_rows[i];
     const int h = RowPx(r);
-    const bool merge_row = merge_cells_ != kMergeNever && r < static_cast<long>(merge_row_.size()) && merge_row_[r];
+    const bool merge_row =
+        merge_cells_ != kMergeNever && r < static_cast<long>(merge_row_.size()) && merge_row_[r];
     for (std::size_t j = 0; j < vis_cols.size(); ++j) {
       const long c = vis_cols[j];
       int w = ColPx(c);
@@ -1201,7 +1255,8 @@ void GridControl::Paint(HDC dc, const RECT& client) {
         if (k > j) rc.right = xs[k] + ColPx(vis_cols[k]);
         if (k + 1 == vis_cols.size() && extend_last_col_) rc.right = right;
       }
-      const bool merge_col = merge_cells_ != kMergeNever && c < static_cast<long>(merge_col_.size()) && merge_col_[c];
+      const bool merge_col =
+          merge_cells_ != kMergeNever && c < static_cast<long>(merge_col_.size()) && merge_col_[c];
       if (merge_col && i > 0 && vis_rows[i - 1] == r - 1 && !m_.Text(r, c).empty() &&
           m_.Text(r - 1, c) == m_.Text(r, c)) {
         // The cell continues the one above: paint it without its text, then join them.
@@ -1252,8 +1307,10 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(h, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE:
       Fire0(event::kResize);
       return 0;
@@ -1276,13 +1333,24 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       long pos = vert ? top_row_ : left_col_;
       const long page = vert ? 10 : 1;
       switch (LOWORD(wp)) {
-        case SB_LINEUP: --pos; break;
-        case SB_LINEDOWN: ++pos; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
+        case SB_LINEUP:
+          --pos;
+          break;
+        case SB_LINEDOWN:
+          ++pos;
+          break;
+        case SB_PAGEUP:
+          pos -= page;
+          break;
+        case SB_PAGEDOWN:
+          pos += page;
+          break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = (vert ? FirstScrollRow() : FirstScrollCol()) + HIWORD(wp); break;
-        default: break;
+        case SB_THUMBPOSITION:
+          pos = (vert ? FirstScrollRow() : FirstScrollCol()) + HIWORD(wp);
+          break;
+        default:
+          break;
       }
       if (vert)
         ScrollTo(pos, left_col_);
@@ -1379,19 +1447,40 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!key || !hwnd_) return 0;
       long r = m_.row, c = m_.col;
       switch (key) {
-        case VK_UP: r = std::max(m_.fixed_rows, r - 1); while (r > m_.fixed_rows && !m_.RowShown(r)) --r; break;
-        case VK_DOWN: r = std::min(m_.rows() - 1, r + 1); while (r < m_.rows() - 1 && !m_.RowShown(r)) ++r; break;
-        case VK_LEFT: c = std::max(m_.fixed_cols, c - 1); break;
-        case VK_RIGHT: c = std::min(m_.cols() - 1, c + 1); break;
-        case VK_PRIOR: r = std::max(m_.fixed_rows, r - 10); break;
-        case VK_NEXT: r = std::min(m_.rows() - 1, r + 10); break;
-        case VK_HOME: r = m_.fixed_rows; break;
-        case VK_END: r = m_.rows() - 1; break;
-        case VK_F2: BeginEdit(r, c, 0); return 0;
+        case VK_UP:
+          r = std::max(m_.fixed_rows, r - 1);
+          while (r > m_.fixed_rows && !m_.RowShown(r)) --r;
+          break;
+        case VK_DOWN:
+          r = std::min(m_.rows() - 1, r + 1);
+          while (r < m_.rows() - 1 && !m_.RowShown(r)) ++r;
+          break;
+        case VK_LEFT:
+          c = std::max(m_.fixed_cols, c - 1);
+          break;
+        case VK_RIGHT:
+          c = std::min(m_.cols() - 1, c + 1);
+          break;
+        case VK_PRIOR:
+          r = std::max(m_.fixed_rows, r - 10);
+          break;
+        case VK_NEXT:
+          r = std::min(m_.rows() - 1, r + 10);
+          break;
+        case VK_HOME:
+          r = m_.fixed_rows;
+          break;
+        case VK_END:
+          r = m_.rows() - 1;
+          break;
+        case VK_F2:
+          BeginEdit(r, c, 0);
+          return 0;
         case VK_SPACE:
           if (m_.RowOk(r) && m_.ColOk(c) && m_.Style(r, c).checked != kCheckNone) ToggleCheck(r, c);
           return 0;
-        default: return 0;
+        default:
+          return 0;
       }
       if (m_.RowOk(r) && m_.ColOk(c) && (r != m_.row || c != m_.col)) {
         if (GetKeyState(VK_SHIFT) < 0 && allow_selection_ && m_.selection_mode != kSelectListBox)
@@ -1421,7 +1510,8 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       hwnd_ = nullptr;
       SetWindowLongPtrW(h, 0, 0);
       return 0;
-    default: break;
+    default:
+      break;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
@@ -1429,12 +1519,17 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT GridControl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   const WNDPROC base = editor_proc_;
   switch (msg) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
       switch (wp) {
         case VK_RETURN:
-        case VK_TAB: CommitEdit(); return 0;
-        case VK_ESCAPE: CancelEdit(); return 0;
+        case VK_TAB:
+          CommitEdit();
+          return 0;
+        case VK_ESCAPE:
+          CancelEdit();
+          return 0;
         case VK_UP:
         case VK_DOWN:
           if (!list_.items.empty()) {
@@ -1448,7 +1543,8 @@ LRESULT GridControl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case kKeyF4:
           if (list_.button) FireValues(event::kCellButtonClick, {edit_row_, edit_col_});
           return 0;
-        default: break;
+        default:
+          break;
       }
       break;
     case WM_CHAR: {
@@ -1470,7 +1566,8 @@ LRESULT GridControl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return res;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return CallWindowProcW(base, h, msg, wp, lp);
 }
@@ -1546,58 +1643,64 @@ constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
 constexpr WORD kMethod = DISPATCH_METHOD;
 
 // A long property: get_expr reads it, set_stmt (with v) writes it and yields an HRESULT.
-#define LONG_PROP(id, name, get_expr, set_stmt)                                  \
-  {member::id, name, kGetPut, [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT { \
-     auto* g = static_cast<GridControl*>(s);                                     \
-     (void)g;                                                                    \
-     if (f & DISPATCH_PROPERTYGET) {                                             \
-       if (r) *r = I4(static_cast<long>(get_expr));                              \
-       return S_OK;                                                              \
-     }                                                                           \
-     long v = 0;                                                                 \
-     if (!ToLong(PutValue(p), &v)) return DISP_E_TYPEMISMATCH;                   \
-     set_stmt;                                                                   \
-   }}
-#define BOOL_PROP(id, name, field)                                               \
-  {member::id, name, kGetPut, [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT { \
-     auto* g = static_cast<GridControl*>(s);                                     \
-     if (f & DISPATCH_PROPERTYGET) {                                             \
-       if (r) *r = Bool(g->field);                                               \
-       return S_OK;                                                              \
-     }                                                                           \
-     long v = 0;                                                                 \
-     if (!ToLong(PutValue(p), &v)) return DISP_E_TYPEMISMATCH;                   \
-     g->field = v != 0;                                                          \
-     g->Invalidate();                                                            \
-     return S_OK;                                                                \
-   }}
-#define COLOR_PROP(id, name, field)                                                      \
-  LONG_PROP(id, name, g->field, {                                                        \
-    g->field = ColorArg(v);                                                              \
-    g->Invalidate();                                                                     \
-    return S_OK;                                                                         \
+#define LONG_PROP(id, name, get_expr, set_stmt)                                            \
+  {                                                                                        \
+    member::id, name, kGetPut, [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT { \
+      auto* g = static_cast<GridControl*>(s);                                              \
+      (void)g;                                                                             \
+      if (f & DISPATCH_PROPERTYGET) {                                                      \
+        if (r) *r = I4(static_cast<long>(get_expr));                                       \
+        return S_OK;                                                                       \
+      }                                                                                    \
+      long v = 0;                                                                          \
+      if (!ToLong(PutValue(p), &v)) return DISP_E_TYPEMISMATCH;                            \
+      set_stmt;                                                                            \
+    }                                                                                      \
+  }
+#define BOOL_PROP(id, name, field)                                                         \
+  {                                                                                        \
+    member::id, name, kGetPut, [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT { \
+      auto* g = static_cast<GridControl*>(s);                                              \
+      if (f & DISPATCH_PROPERTYGET) {                                                      \
+        if (r) *r = Bool(g->field);                                                        \
+        return S_OK;                                                                       \
+      }                                                                                    \
+      long v = 0;                                                                          \
+      if (!ToLong(PutValue(p), &v)) return DISP_E_TYPEMISMATCH;                            \
+      g->field = v != 0;                                                                   \
+      g->Invalidate();                                                                     \
+      return S_OK;                                                                         \
+    }                                                                                      \
+  }
+#define COLOR_PROP(id, name, field) \
+  LONG_PROP(id, name, g->field, {   \
+    g->field = ColorArg(v);         \
+    g->Invalidate();                \
+    return S_OK;                    \
   })
 // A property with one index: check(i) validates it, get_expr(i) and set_stmt(i, v).
-#define INDEXED_PROP(id, name, flags, check, get_expr, set_stmt)                \
-  {member::id, name, flags, [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT { \
-     auto* g = static_cast<GridControl*>(s);                                    \
-     long i = 0;                                                                \
-     if (!ArgLong(p, 0, &i)) return DISP_E_BADPARAMCOUNT;                       \
-     if (!(check)) return E_INVALIDARG;                                         \
-     if (f & DISPATCH_PROPERTYGET) {                                            \
-       if (r) *r = get_expr;                                                    \
-       return S_OK;                                                             \
-     }                                                                          \
-     const VARIANT* in = PutValue(p);                                           \
-     long v = 0;                                                                \
-     std::wstring t;                                                            \
-     if (!in) return DISP_E_BADPARAMCOUNT;                                      \
-     if (in->vt == VT_BSTR) ToText(in, &t);                                     \
-     if (in->vt != VT_BSTR && !ToLong(in, &v)) return DISP_E_TYPEMISMATCH;       \
-     if (in->vt == VT_BSTR && !ToLong(in, &v)) v = 0;                           \
-     (void)t;                                                                   \
-     set_stmt;                                                                  \
-   }}
+#define INDEXED_PROP(id, name, flags, check, get_expr, set_stmt)                         \
+  {                                                                                      \
+    member::id, name, flags, [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT { \
+      auto* g = static_cast<GridControl*>(s);                                            \
+      long i = 0;                                                                        \
+      if (!ArgLong(p, 0, &i)) return DISP_E_BADPARAMCOUNT;                               \
+      if (!(check)) return E_INVALIDARG;                                                 \
+      if (f & DISPATCH_PROPERTYGET) {                                                    \
+        if (r) *r = get_expr;                                                            \
+        return S_OK;                                                                     \
+      }                                                                                  \
+      const VARIANT* in = PutValue(p);                                                   \
+      long v = 0;                                                                        \
+      std::wstring t;                                                                    \
+      if (!in) return DISP_E_BADPARAMCOUNT;                                              \
+      if (in->vt == VT_BSTR) ToText(in, &t);                                             \
+      if (in->vt != VT_BSTR && !ToLong(in, &v)) return DISP_E_TYPEMISMATCH;              \
+      if (in->vt == VT_BSTR && !ToLong(in, &v)) v = 0;                                   \
+      (void)t;                                                                           \
+      set_stmt;                                                                          \
+    }                                                                                    \
+  }
 #define ROW_OK g->m_.RowOk(i)
 #define COL_OK g->m_.ColOk(i)
 
@@ -2132,7 +2235,6 @@ const DispatchTable& GridControl::DispatchMembers() {
   };
   return table;
 }
-
 
 HRESULT CreateGridControl(IGridControl** out) {
   if (!out) return E_POINTER;

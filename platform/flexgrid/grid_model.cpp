@@ -86,12 +86,18 @@ ComboList ParseComboList(std::wstring_view text) {
 
 int NextCheckValue(int value) {
   switch (value) {
-    case kChecked: return kUnchecked;
-    case kUnchecked: return kChecked;
-    case kTriChecked: return kTriGreyed;
-    case kTriGreyed: return kTriUnchecked;
-    case kTriUnchecked: return kTriChecked;
-    default: return value;
+    case kChecked:
+      return kUnchecked;
+    case kUnchecked:
+      return kChecked;
+    case kTriChecked:
+      return kTriGreyed;
+    case kTriGreyed:
+      return kTriUnchecked;
+    case kTriUnchecked:
+      return kTriChecked;
+    default:
+      return value;
   }
 }
 

@@ -87,8 +87,8 @@ struct CellStyle {
   bool italic = false;
   HBITMAP picture = nullptr;  ///< not owned
   bool Plain() const {
-    return alignment < 0 && picture_alignment == kAlignLeftCenter && checked == kCheckNone && back == kNoColor &&
-           fore == kNoColor && !bold && !italic && !picture;
+    return alignment < 0 && picture_alignment == kAlignLeftCenter && checked == kCheckNone &&
+           back == kNoColor && fore == kNoColor && !bold && !italic && !picture;
   }
 };
 
@@ -148,7 +148,9 @@ class GridModel {
 
   bool RowOk(long r) const { return r >= 0 && r < rows(); }
   bool ColOk(long c) const { return c >= 0 && c < cols(); }
-  bool RangeOk(long r1, long c1, long r2, long c2) const { return RowOk(r1) && RowOk(r2) && ColOk(c1) && ColOk(c2); }
+  bool RangeOk(long r1, long c1, long r2, long c2) const {
+    return RowOk(r1) && RowOk(r2) && ColOk(c1) && ColOk(c2);
+  }
 
   const std::wstring& Text(long r, long c) const { return rows_[r].text[c]; }
   HRESULT SetText(long r, long c, std::wstring_view text);
@@ -192,7 +194,8 @@ class GridModel {
   void SpreadText(long r1, long c1, long r2, long c2, std::wstring_view text);
 
   /// Sorts the rows r1..r2 on the columns c1..c2. compare(a, b) for kSortCustom gives <0, 0, >0.
-  HRESULT SortRows(long r1, long r2, long c1, long c2, int order, const std::function<int(long, long)>& compare);
+  HRESULT SortRows(long r1, long r2, long c1, long c2, int order,
+                   const std::function<int(long, long)>& compare);
 
  private:
   std::vector<RowInfo> rows_;

@@ -64,8 +64,8 @@ Scene GridDemo() {
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   wc.lpszClassName = kDemoClass;
   RegisterClassExW(&wc);
-  HWND top = CreateWindowExW(0, kDemoClass, L"Study parameters", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 660, 400,
-                             nullptr, nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExW(0, kDemoClass, L"Study parameters", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                             660, 400, nullptr, nullptr, nullptr, nullptr);
   if (!top) return {};
   RECT client{};
   GetClientRect(top, &client);

@@ -22,25 +22,44 @@ namespace {
 
 const char* EventName(DISPID id) {
   switch (id) {
-    case event::kSelChange: return "SelChange";
-    case event::kRowColChange: return "RowColChange";
-    case event::kEnterCell: return "EnterCell";
-    case event::kBeforeMouseDown: return "BeforeMouseDown";
-    case event::kBeforeRowColChange: return "BeforeRowColChange";
-    case event::kBeforeSelChange: return "BeforeSelChange";
-    case event::kAfterSelChange: return "AfterSelChange";
-    case event::kAfterCollapse: return "AfterCollapse";
-    case event::kBeforeEdit: return "BeforeEdit";
-    case event::kStartEdit: return "StartEdit";
-    case event::kValidateEdit: return "ValidateEdit";
-    case event::kAfterEdit: return "AfterEdit";
-    case event::kKeyPressEdit: return "KeyPressEdit";
-    case event::kChangeEdit: return "ChangeEdit";
-    case event::kCompare: return "Compare";
-    case event::kCellButtonClick: return "CellButtonClick";
-    case event::kSetupEditWindow: return "SetupEditWindow";
-    case event::kComboCloseUp: return "ComboCloseUp";
-    default: return nullptr;  // mouse, key, focus and size events are left out of the logs
+    case event::kSelChange:
+      return "SelChange";
+    case event::kRowColChange:
+      return "RowColChange";
+    case event::kEnterCell:
+      return "EnterCell";
+    case event::kBeforeMouseDown:
+      return "BeforeMouseDown";
+    case event::kBeforeRowColChange:
+      return "BeforeRowColChange";
+    case event::kBeforeSelChange:
+      return "BeforeSelChange";
+    case event::kAfterSelChange:
+      return "AfterSelChange";
+    case event::kAfterCollapse:
+      return "AfterCollapse";
+    case event::kBeforeEdit:
+      return "BeforeEdit";
+    case event::kStartEdit:
+      return "StartEdit";
+    case event::kValidateEdit:
+      return "ValidateEdit";
+    case event::kAfterEdit:
+      return "AfterEdit";
+    case event::kKeyPressEdit:
+      return "KeyPressEdit";
+    case event::kChangeEdit:
+      return "ChangeEdit";
+    case event::kCompare:
+      return "Compare";
+    case event::kCellButtonClick:
+      return "CellButtonClick";
+    case event::kSetupEditWindow:
+      return "SetupEditWindow";
+    case event::kComboCloseUp:
+      return "ComboCloseUp";
+    default:
+      return nullptr;  // mouse, key, focus and size events are left out of the logs
   }
 }
 
@@ -77,8 +96,8 @@ class Grid : public ui::test::Desktop {
     if (SUCCEEDED(CreateGridControl(&warm))) warm->Release();
     Desktop::SetUp();
     RegisterClass(L"GridTestParent", &DefWindowProcW);
-    parent_ = CreateWindowExW(0, L"GridTestParent", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
-                              nullptr, nullptr, nullptr, nullptr);
+    parent_ = CreateWindowExW(0, L"GridTestParent", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
+                              500, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent_);
     ASSERT_EQ(CreateGridWindow(parent_, 100, RECT{0, 0, 600, 400}, &g_), S_OK);
     g_->get_hWnd(&hwnd_);
@@ -123,7 +142,8 @@ class Grid : public ui::test::Desktop {
     VariantInit(&i);
     i.vt = VT_I4;
     i.lVal = index;
-    EXPECT_EQ(InvokeByName(g_, name, DISPATCH_PROPERTYGET, index < 0 ? nullptr : &i, index < 0 ? 0 : 1, &r), S_OK)
+    EXPECT_EQ(InvokeByName(g_, name, DISPATCH_PROPERTYGET, index < 0 ? nullptr : &i, index < 0 ? 0 : 1, &r),
+              S_OK)
         << "get " << std::string(name, name + wcslen(name));
     VARIANT x;
     VariantInit(&x);
@@ -161,8 +181,10 @@ class Grid : public ui::test::Desktop {
   /// A point in a cell, in client pixels: dx from its left edge (-1: its middle).
   LPARAM At(long r, long c, int dx = -1) {
     const int dpi = platform::winapi::LogPixels();
-    const long x = TwipsToPixels(CellValue(kCellLeft, r, c), dpi), y = TwipsToPixels(CellValue(kCellTop, r, c), dpi);
-    const long w = TwipsToPixels(CellValue(kCellWidth, r, c), dpi), h = TwipsToPixels(CellValue(kCellHeight, r, c), dpi);
+    const long x = TwipsToPixels(CellValue(kCellLeft, r, c), dpi),
+               y = TwipsToPixels(CellValue(kCellTop, r, c), dpi);
+    const long w = TwipsToPixels(CellValue(kCellWidth, r, c), dpi),
+               h = TwipsToPixels(CellValue(kCellHeight, r, c), dpi);
     return MAKELPARAM(dx < 0 ? x + w / 2 : x + dx, y + h / 2);
   }
   void Click(long r, long c, int dx = -1) {
@@ -206,7 +228,8 @@ TEST_F(Grid, OutOfRangeMembersAnswerInvalidArgAndChangeNothing) {
       {"TextMatrix(6,0)", g_->put_TextMatrix(6, 0, text)},
       {"TextMatrix(0,-1)", g_->put_TextMatrix(0, -1, text)},
       {"Cell range", g_->put_Cell(kCellText, 1, 1, 9, 2, v)},
-      {"Cell checked 8", [&] {
+      {"Cell checked 8",
+       [&] {
          VARIANT e = v;
          e.lVal = 8;
          return g_->put_Cell(kCellChecked, 1, 1, -1, -1, e);
@@ -433,7 +456,8 @@ TEST_F(Grid, CheckClicksCycleAndCanBeCancelled) {
   struct Case {
     long start;
     std::vector<long> after;
-  } cases[] = {{kChecked, {2, 1, 2}}, {kTriChecked, {5, 4, 3}}, {kDisabledUnchecked, {7, 7}}, {kDisabledChecked, {6}}};
+  } cases[] = {
+      {kChecked, {2, 1, 2}}, {kTriChecked, {5, 4, 3}}, {kDisabledUnchecked, {7, 7}}, {kDisabledChecked, {6}}};
   for (const Case& c : cases) {
     PutCell(kCellChecked, 2, 1, -1, -1, c.start);
     for (long want : c.after) {
@@ -445,7 +469,8 @@ TEST_F(Grid, CheckClicksCycleAndCanBeCancelled) {
       Click(2, 1);
       EXPECT_EQ(CellValue(kCellChecked, 2, 1), want) << c.start;
       if (want != c.start || c.start < kDisabledChecked) {
-        EXPECT_NE(rec_.Joined().find("BeforeEdit ValidateEdit AfterEdit"), std::string::npos) << rec_.Joined();
+        EXPECT_NE(rec_.Joined().find("BeforeEdit ValidateEdit AfterEdit"), std::string::npos)
+            << rec_.Joined();
         EXPECT_NE(seen, want);  // still the old value during ValidateEdit
       }
     }
@@ -489,7 +514,8 @@ TEST_F(Grid, OutlineBarClickCollapsesAndRaisesAfterCollapse) {
 TEST_F(Grid, ProgrammaticCursorChangesFireTheSelectionEvents) {
   rec_.log.clear();
   ASSERT_EQ(Put(L"Row", 3), S_OK);
-  EXPECT_EQ(rec_.Joined(), "BeforeRowColChange BeforeSelChange RowColChange EnterCell AfterSelChange SelChange");
+  EXPECT_EQ(rec_.Joined(),
+            "BeforeRowColChange BeforeSelChange RowColChange EnterCell AfterSelChange SelChange");
   rec_.log.clear();
   Put(L"RowSel", 4);
   EXPECT_EQ(rec_.Joined(), "BeforeSelChange AfterSelChange SelChange");
@@ -512,8 +538,9 @@ TEST_F(Grid, SelectionModesAndSelectedRowsAscending) {
   Put(L"SelectionMode", kSelectListBox);
   rec_.log.clear();
   for (long r : {4, 1, 3}) PutAt(L"IsSelected", r, 1);
-  EXPECT_EQ(rec_.Joined(), "BeforeSelChange AfterSelChange SelChange BeforeSelChange AfterSelChange SelChange "
-                           "BeforeSelChange AfterSelChange SelChange");
+  EXPECT_EQ(rec_.Joined(),
+            "BeforeSelChange AfterSelChange SelChange BeforeSelChange AfterSelChange SelChange "
+            "BeforeSelChange AfterSelChange SelChange");
   EXPECT_EQ(PutAt(L"IsSelected", 0, 1), E_INVALIDARG);  // the fixed row is never selected
   ASSERT_EQ(Get(L"SelectedRows"), 3);
   EXPECT_EQ(Get(L"SelectedRow", 0), 1);
@@ -626,8 +653,8 @@ TEST_F(Grid, HandlersMayRemoveRowsClearOrDestroyDuringAnEdit) {
   struct Case {
     DISPID at;
     int action;  // 0 remove the edited row, 1 Rows = 0, 2 destroy the window, 3 release the grid
-  } cases[] = {{event::kValidateEdit, 0}, {event::kValidateEdit, 1}, {event::kValidateEdit, 2},
-               {event::kAfterEdit, 1},    {event::kKeyPressEdit, 2}, {event::kChangeEdit, 0},
+  } cases[] = {{event::kValidateEdit, 0}, {event::kValidateEdit, 1},   {event::kValidateEdit, 2},
+               {event::kAfterEdit, 1},    {event::kKeyPressEdit, 2},   {event::kChangeEdit, 0},
                {event::kValidateEdit, 3}, {event::kSetupEditWindow, 2}};
   for (const Case& c : cases) {
     if (!g_) {
@@ -644,10 +671,21 @@ TEST_F(Grid, HandlersMayRemoveRowsClearOrDestroyDuringAnEdit) {
       if (id != c.at || done) return;
       done = true;
       switch (c.action) {
-        case 0: g_->RemoveItem(3); break;
-        case 1: Put(L"Rows", 0); break;
-        case 2: DestroyWindow(hwnd_); break;
-        case 3: DestroyWindow(hwnd_); g_->SetDirectSink(nullptr); g_->Release(); g_ = nullptr; break;
+        case 0:
+          g_->RemoveItem(3);
+          break;
+        case 1:
+          Put(L"Rows", 0);
+          break;
+        case 2:
+          DestroyWindow(hwnd_);
+          break;
+        case 3:
+          DestroyWindow(hwnd_);
+          g_->SetDirectSink(nullptr);
+          g_->Release();
+          g_ = nullptr;
+          break;
       }
     };
     g_->EditCell();
@@ -706,8 +744,9 @@ TEST_F(Grid, HostedByClsidWithPersistedPropertiesAndEventsByDispid) {
     ASSERT_EQ(InvokeByName(d, L"Row", DISPATCH_PROPERTYPUT, &row, 1, nullptr), S_OK);
     std::vector<DISPID> ids;
     for (const auto& e : container.Events()) ids.push_back(e.id);
-    EXPECT_EQ(ids, (std::vector<DISPID>{event::kBeforeRowColChange, event::kBeforeSelChange, event::kRowColChange,
-                                        event::kEnterCell, event::kAfterSelChange, event::kSelChange}));
+    EXPECT_EQ(ids,
+              (std::vector<DISPID>{event::kBeforeRowColChange, event::kBeforeSelChange, event::kRowColChange,
+                                   event::kEnterCell, event::kAfterSelChange, event::kSelChange}));
     ASSERT_FALSE(container.Events().empty());
     EXPECT_EQ(container.Events()[0].control_id, 42);
     d->Release();
