@@ -657,6 +657,12 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   void CancelEdit();
   void CloseEditor();
   void PickCombo(long index);
+  /// Shows the edit's list under the cell; a pick there is a drop-down pick.
+  void OpenDropDown();
+  void CloseDropDown() {
+    if (HWND l = std::exchange(dropdown_, nullptr)) DestroyWindow(l);
+  }
+  HWND dropdown_ = nullptr;
   void ToggleCheck(long r, long c);
   void ToggleNode(long r);
   long FindComboIndex(const std::wstring& text) const {
@@ -944,6 +950,7 @@ void GridControl::BeginEdit(long r, long c, wchar_t first) {
 
 void GridControl::CloseEditor() {
   editing_ = false;
+  CloseDropDown();
   HWND e = std::exchange(editor_, nullptr);
   if (e) {
     const bool had_focus = GetFocus() == e;
@@ -983,6 +990,21 @@ void GridControl::CancelEdit() {
   Release();
 }
 
+void GridControl::OpenDropDown() {
+  if (!editing_ || !hwnd_ || list_.items.empty() || dropdown_) return;
+  RECT rc{};
+  if (!CellRect(edit_row_, edit_col_, &rc)) return;
+  const int item_h = RowPx(edit_row_) > 0 ? RowPx(edit_row_) - 2 : 16;
+  const int h = static_cast<int>(std::min<std::size_t>(list_.items.size(), 8)) * item_h + 4;
+  dropdown_ = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
+                              rc.left, rc.bottom, std::max<int>(rc.right - rc.left, 80), h, hwnd_, nullptr, nullptr,
+                              nullptr);
+  if (!dropdown_) return;
+  for (const std::wstring& item : list_.items)
+    SendMessageW(dropdown_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  SendMessageW(dropdown_, LB_SETCURSEL, static_cast<WPARAM>(combo_index_), 0);
+}
+
 void GridControl::PickCombo(long index) {
   if (!editing_ || index < 0 || index >= static_cast<long>(list_.items.size())) return;
   const long r = edit_row_, c = edit_col_;
@@ -991,6 +1013,7 @@ void GridControl::PickCombo(long index) {
   AddRef();
   if (editor_) {
     SetWindowTextW(editor_, edit_text_.c_str());  // ChangeEdit follows from the editor's notification
+    if (editor_) SendMessageW(editor_, EM_SETSEL, edit_text_.size(), static_cast<LPARAM>(edit_text_.size()));
   } else {
     Fire0(event::kChangeEdit);
   }
@@ -1321,6 +1344,13 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Fire0(event::kKillFocus);
       return 0;
     case WM_COMMAND:
+      if (dropdown_ && reinterpret_cast<HWND>(lp) == dropdown_ && HIWORD(wp) == LBN_SELCHANGE) {
+        const long index = static_cast<long>(SendMessageW(dropdown_, LB_GETCURSEL, 0, 0));
+        CloseDropDown();
+        if (editor_) SetFocus(editor_);
+        PickCombo(index);
+        return 0;
+      }
       if (editor_ && reinterpret_cast<HWND>(lp) == editor_ && HIWORD(wp) == EN_CHANGE) {
         SyncEditText();
         combo_index_ = FindComboIndex(edit_text_);
@@ -1412,7 +1442,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           if (list_.button)
             FireValues(event::kCellButtonClick, {r, c});
           else if (!list_.items.empty())
-            PickCombo((combo_index_ + 1) % static_cast<long>(list_.items.size()));
+            OpenDropDown();
         }
         return 0;
       }
@@ -1502,6 +1532,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         BeginEdit(m_.row, m_.col, static_cast<wchar_t>(wp));
       return 0;
     case WM_DESTROY:
+      dropdown_ = nullptr;  // a child: it goes with the grid
       if (editor_) {
         HWND e = std::exchange(editor_, nullptr);
         SetWindowLongPtrW(e, GWLP_USERDATA, 0);
@@ -1541,7 +1572,10 @@ LRESULT GridControl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           CommitEdit();
           return 0;
         case kKeyF4:
-          if (list_.button) FireValues(event::kCellButtonClick, {edit_row_, edit_col_});
+          if (list_.button)
+            FireValues(event::kCellButtonClick, {edit_row_, edit_col_});
+          else if (!list_.items.empty())
+            OpenDropDown();
           return 0;
         default:
           break;
@@ -1560,7 +1594,7 @@ LRESULT GridControl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return CallWindowProcW(base, h, msg, static_cast<WPARAM>(static_cast<unsigned short>(key)), lp);
     }
     case WM_KILLFOCUS:
-      if (editing_ && !finishing_) {
+      if (editing_ && !finishing_ && !(dropdown_ && reinterpret_cast<HWND>(wp) == dropdown_)) {
         const LRESULT res = CallWindowProcW(base, h, msg, wp, lp);
         CommitEdit();
         return res;

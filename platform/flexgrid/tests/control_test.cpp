@@ -136,6 +136,15 @@ class Grid : public ui::test::Desktop {
     x[1].lVal = v;
     return InvokeByName(g_, name, DISPATCH_PROPERTYPUT, x, 2, nullptr);
   }
+  HRESULT PutTextAt(const wchar_t* name, long i, const wchar_t* v) {
+    VARIANT x[2];
+    VariantInit(&x[0]);
+    x[0].vt = VT_I4;
+    x[0].lVal = i;
+    _variant_t t(v);
+    x[1] = t;
+    return InvokeByName(g_, name, DISPATCH_PROPERTYPUT, x, 2, nullptr);
+  }
   long Get(const wchar_t* name, long index = -1) {
     _variant_t r;
     VARIANT i;
@@ -429,6 +438,31 @@ TEST_F(Grid, ComboCloseUpFinishCommitsAndFinishEditingReenters) {
     EXPECT_EQ(Text(1 + reenter, 2), L"a");
     rec_.on = nullptr;
   }
+}
+
+TEST_F(Grid, DropDownPickUpdatesTheEditAndFiresComboCloseUp) {
+  Put(L"Editable", kEditKeyboardMouse);
+  PutTextAt(L"ColComboList", 3, L"|one|two|three");
+  g_->Select(2, 3, -1, -1);
+  g_->EditCell();
+  ASSERT_TRUE(Editor());
+  Key(Editor(), 0x73);  // F4 opens the list
+  HWND list = FindWindowExW(hwnd_, nullptr, L"ListBox", nullptr);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  rec_.log.clear();
+  SendMessageW(list, LB_SETCURSEL, 2, 0);
+  SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(rec_.Joined(), "ChangeEdit ComboCloseUp");
+  EXPECT_EQ(Get(L"ComboIndex"), 2);
+  _variant_t e;
+  InvokeByName(g_, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &e);
+  EXPECT_EQ(std::wstring(e.bstrVal), L"three");
+  Type(L"!");  // the list is editable: typing goes on, and the text leaves the list
+  EXPECT_EQ(Get(L"ComboIndex"), -1);
+  Key(Editor(), VK_RETURN);
+  EXPECT_EQ(Text(2, 3), L"three!");
 }
 
 TEST_F(Grid, ButtonListsFireCellButtonClick) {
