@@ -115,7 +115,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   void FinalRelease() {
     CloseConnectionPoints();
     // The count is zero now: the window's messages must no longer reach this object.
-    if (editor_) SetWindowLongPtrW(editor_, GWLP_USERDATA, 0);
+    if (editor_) DetachEditor(editor_);
     if (hwnd_) SetWindowLongPtrW(hwnd_, 0, 0);
     editor_ = nullptr;
     Close(OLECLOSE_NOSAVE);
@@ -663,6 +663,11 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (HWND l = std::exchange(dropdown_, nullptr)) DestroyWindow(l);
   }
   HWND dropdown_ = nullptr;
+  /// Gives the editor back its own procedure (which frees its state when it is destroyed).
+  void DetachEditor(HWND e) {
+    if (editor_proc_) SetWindowLongPtrW(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editor_proc_));
+    SetWindowLongPtrW(e, GWLP_USERDATA, 0);
+  }
   void ToggleCheck(long r, long c);
   void ToggleNode(long r);
   long FindComboIndex(const std::wstring& text) const {
@@ -954,7 +959,7 @@ void GridControl::CloseEditor() {
   HWND e = std::exchange(editor_, nullptr);
   if (e) {
     const bool had_focus = GetFocus() == e;
-    SetWindowLongPtrW(e, GWLP_USERDATA, 0);
+    DetachEditor(e);
     DestroyWindow(e);
     if (had_focus && hwnd_) SetFocus(hwnd_);
   }
@@ -1535,7 +1540,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       dropdown_ = nullptr;  // a child: it goes with the grid
       if (editor_) {
         HWND e = std::exchange(editor_, nullptr);
-        SetWindowLongPtrW(e, GWLP_USERDATA, 0);
+        DetachEditor(e);
         editing_ = false;
       }
       hwnd_ = nullptr;
