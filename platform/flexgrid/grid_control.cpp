@@ -3,6 +3,7 @@
 // are carried there by the COM layer, and C++ calls from other threads are carried the same way.
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <string>
 #include <utility>
 
@@ -1002,8 +1003,8 @@ void GridControl::OpenDropDown() {
   const int item_h = RowPx(edit_row_) > 0 ? RowPx(edit_row_) - 2 : 16;
   const int h = static_cast<int>(std::min<std::size_t>(list_.items.size(), 8)) * item_h + 4;
   dropdown_ = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
-                              rc.left, rc.bottom, std::max<int>(rc.right - rc.left, 80), h, hwnd_, nullptr, nullptr,
-                              nullptr);
+                              rc.left, rc.bottom, std::max<int>(rc.right - rc.left, 80), h, hwnd_, nullptr,
+                              nullptr, nullptr);
   if (!dropdown_) return;
   for (const std::wstring& item : list_.items)
     SendMessageW(dropdown_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
@@ -2311,7 +2312,24 @@ HRESULT RegisterGridClass(DWORD* cookie) {
 int ApplyGridProperties(IDispatch* grid, const PropertyMap& props) {
   if (!grid) return 0;
   int applied = 0;
-  for (const Property& p : props.items()) {
+  // The structure first, whatever order the template gives: the fixed and frozen counts are
+  // checked against the rows and columns.
+  static const std::wstring_view kFirst[] = {L"Cols",      L"Rows",       L"FixedRows",
+                                             L"FixedCols", L"FrozenRows", L"FrozenCols"};
+  auto rank = [](const std::wstring& name) {
+    for (std::size_t i = 0; i < std::size(kFirst); ++i)
+      if (name.size() == kFirst[i].size() &&
+          std::equal(name.begin(), name.end(), kFirst[i].begin(),
+                     [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); }))
+        return i;
+    return std::size(kFirst);
+  };
+  std::vector<const Property*> ordered;
+  for (const Property& p : props.items()) ordered.push_back(&p);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const Property* a, const Property* b) { return rank(a->name()) < rank(b->name()); });
+  for (const Property* pp : ordered) {
+    const Property& p = *pp;
     // Only properties: a persisted name never calls a method.
     const DispatchEntry* e = GridControl::DispatchMembers().Find(std::wstring_view(p.name()));
     if (!e || !(e->flags & DISPATCH_PROPERTYPUT) || (e->flags & DISPATCH_METHOD)) continue;

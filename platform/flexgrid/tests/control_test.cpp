@@ -747,7 +747,7 @@ TEST_F(Grid, HostedByClsidWithPersistedPropertiesAndEventsByDispid) {
     platform::com::PropertyMap props;
     std::string error;
     ASSERT_EQ(platform::com::PropertiesFromJson(
-                  R"({"Rows": 9, "Cols": 3, "FixedCols": 0, "Editable": 2, "SelectionMode": 1,
+                  R"({"FixedRows": 3, "Rows": 9, "Cols": 3, "FixedCols": 0, "Editable": 2, "SelectionMode": 1,
                       "CheckClickToggles": false, "NoSuchProperty": 5, "AddItem": "x", "BackColor": 255})",
                   &props, &error),
               S_OK)
@@ -769,6 +769,7 @@ TEST_F(Grid, HostedByClsidWithPersistedPropertiesAndEventsByDispid) {
     EXPECT_EQ(get(L"Rows"), 9);  // the method named in the properties was not called
     EXPECT_EQ(get(L"Cols"), 3);
     EXPECT_EQ(get(L"FixedCols"), 0);
+    EXPECT_EQ(get(L"FixedRows"), 3);  // applied after Rows, whatever the order in the template
     EXPECT_EQ(get(L"Editable"), 2);
     EXPECT_EQ(get(L"SelectionMode"), 1);
     EXPECT_EQ(get(L"CheckClickToggles"), 0);
