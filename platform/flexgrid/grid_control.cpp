@@ -24,7 +24,10 @@ constexpr int kPad = 2;             // pixels between a cell's edge and its text
 constexpr int kOutlineIndent = 12;  // pixels per outline level in the outline column
 constexpr int kBoxSize = 9;         // the outline bar's +/- box and check boxes are this many pixels
 constexpr int kButtonWidth = 14;
-constexpr WPARAM kKeyF4 = 0x73;  // the drop button of a cell with a list or a button
+constexpr WPARAM kKeyF4 = 0x73;
+constexpr UINT kRepaintLater =
+    WM_USER +
+    0x3A1;  // a painting stopped half-way asks again  // the drop button of a cell with a list or a button
 
 COLORREF Rgb(int r, int g, int b) { return static_cast<COLORREF>(r | (g << 8) | (b << 16)); }
 
@@ -399,6 +402,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   bool focus_rect_ = true, extend_last_col_ = false, grid_lines_ = true, enabled_ = true;
   bool word_wrap_ = false, ellipsis_ = false, show_combo_button_ = true, check_click_toggles_ = true;
   int scroll_bars_ = kScrollBoth;
+  bool owner_draw_ = false;
   COLORREF back_ = Rgb(255, 255, 255), back_bkg_ = Rgb(128, 128, 128), back_fixed_ = Rgb(212, 208, 200);
   COLORREF back_sel_ = Rgb(10, 36, 106), fore_ = Rgb(0, 0, 0), fore_sel_ = Rgb(255, 255, 255);
   COLORREF sheet_border_ = Rgb(0, 0, 0), grid_color_ = Rgb(192, 192, 192),
@@ -1267,6 +1271,7 @@ void GridControl::Paint(HDC dc, const RECT& client) {
       DeleteDC(mem);
     }
   }
+  bool painting_stopped = false;
   for (std::size_t i = 0; i < vis_rows.size(); ++i) {
     const long r = vis_rows[i];
     const int h = RowPx(r);
@@ -1297,11 +1302,33 @@ void GridControl::Paint(HDC dc, const RECT& client) {
         RECT join{rc.left, rc.top - 1, rc.right - 1, rc.top};
         FillRect(dc, &join, b);
         DeleteObject(b);
+      } else if (owner_draw_) {
+        // The owner may draw the cell itself; what its handler changes ends this painting.
+        const unsigned long long gen = generation_;
+        VARIANT args[8] = {I4(0), I4(r), I4(c), I4(rc.left), I4(rc.top), I4(rc.right), I4(rc.bottom), I4(0)};
+        args[0].vt = VT_I8;
+        args[0].llVal = reinterpret_cast<std::intptr_t>(dc);
+        SHORT done = 0;
+        args[7] = RefI2(&done);
+        Fire(event::kDrawCell, args, 8);
+        if (gen != generation_ || !hwnd_) {
+          painting_stopped = true;
+          break;
+        }
+        if (!done) PaintCell(dc, r, c, rc, normal, bold);
       } else {
         PaintCell(dc, r, c, rc, normal, bold);
       }
       j = k;
     }
+    if (painting_stopped) break;
+  }
+  if (painting_stopped) {
+    DeleteObject(normal);
+    DeleteObject(bold);
+    // Painting again once this painting has ended (invalidation inside it would be validated).
+    if (hwnd_) PostMessageW(hwnd_, kRepaintLater, 0, 0);
+    return;
   }
   // The focus rectangle on the current cell.
   RECT cur{};
@@ -1336,6 +1363,9 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(h, &ps);
       return 0;
     }
+    case kRepaintLater:
+      Invalidate();
+      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_GETDLGCODE:
@@ -2214,7 +2244,11 @@ const DispatchTable& GridControl::DispatchMembers() {
       }),
       BOOL_PROP(kExtendLastCol, L"ExtendLastCol", extend_last_col_),
       BOOL_PROP(kEnabled, L"Enabled", enabled_),
-      LONG_PROP(kOwnerDraw, L"OwnerDraw", 0, return S_OK),
+      LONG_PROP(kOwnerDraw, L"OwnerDraw", g->owner_draw_, {
+        g->owner_draw_ = v != 0;
+        g->Invalidate();
+        return S_OK;
+      }),
       LONG_PROP(kToolTips, L"ToolTips", 0, return S_OK),
       {member::kToolTipText, L"ToolTipText", kGetPut,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {

@@ -665,6 +665,27 @@ TEST_F(Grid, RedrawZeroSuppressesPainting) {
   EXPECT_GT(g_->PaintCount(), before);
 }
 
+TEST_F(Grid, OwnerDrawnCellsAskTheirOwnerAndAHandlerMayChangeTheGrid) {
+  Put(L"OwnerDraw", 1);
+  int asked = 0, removed = 0;
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id != event::kDrawCell) return;
+    ++asked;
+    EXPECT_EQ(n, 8u);
+    EXPECT_EQ(a[0].vt, VT_I8);                               // the DC
+    if (a[1].lVal == 2 && a[2].lVal == 2) SetOut(a, n, -1);  // drawn by the owner
+    if (a[1].lVal == 4 && !removed) {
+      removed = 1;
+      g_->RemoveItem(5);  // the painting stops and starts again
+    }
+  };
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  ui::test::Pump();
+  EXPECT_GE(asked, 6 * 4);
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(Get(L"Rows"), 5);
+}
+
 TEST_F(Grid, TwipsFollowTheScreenResolution) {
   const int dpi = platform::winapi::LogPixels();
   ASSERT_EQ(g_->put_ColWidth(1, 1440), S_OK);  // one inch
