@@ -30,8 +30,29 @@ if [ -x "$BUILD_DIR/bin/study-batch" ]; then
         echo "run.sh: the study's surfaces drawn to $batch_dir/surface.png" ||
         echo "run.sh: the viewer could not draw the study's surfaces" >&2
     fi
+    # The study's scenario table through the office writer: a workbook with a chart and a short
+    # report with the table and an embedded chart.
+    if [ -x "$BUILD_DIR/bin/tabulon-export" ]; then
+      "$BUILD_DIR/bin/tabulon-export" "$batch_dir/doe-3x3.xlsx" "$BUILD_DIR/heatsink-study.xlsx" \
+        "$BUILD_DIR/heatsink-study.docx" ||
+        echo "run.sh: the office writer could not export the study's table" >&2
+    fi
   else
     echo "run.sh: study-batch did not solve the design (exit $?)" >&2
+  fi
+fi
+# A characterization of the heatsink's inlet: its rows solved, the component's response surfaces
+# fitted and the component exported as an FMU package, with its experiment file beside it.
+if [ -x "$BUILD_DIR/bin/study-batch" ]; then
+  char_dir="$BUILD_DIR/study-batch-characterise"
+  rm -rf "$char_dir" && mkdir -p "$char_dir"
+  cp -r examples/standin/heatsink-component "$char_dir/doc"
+  cp examples/studies/characterise-inlet.qjps "$char_dir/characterise-inlet.qjps"
+  if "$BUILD_DIR/bin/study-batch" run --document "$char_dir/doc" --study "$char_dir/characterise-inlet.qjps" \
+       --fmu "$char_dir/inlet.fmu" --experiments "$char_dir/inlet-experiments.xml" > "$char_dir/summary.json"; then
+    echo "run.sh: study-batch characterized the inlet; component in $char_dir/inlet.fmu"
+  else
+    echo "run.sh: study-batch did not characterize the inlet (exit $?)" >&2
   fi
 fi
 # A study's road: a 3x3 design of the heatsink example run by the what-if controller on the
@@ -103,6 +124,25 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client"
   kill -TERM "$demo_pid" && wait "$demo_pid" || true
   rm -rf "$demo_dir"
 fi
+# The calculation queue: the heatsink project queued in a Calvora and run locally through the
+# stand-in core, then the same results as a remote run leaves them on a dispatcher on loopback,
+# brought back by the queue's results copier; where each landed is printed.
+if [ -x "$BUILD_DIR/bin/calvora-demo" ] && [ -x "$BUILD_DIR/bin/dispatcher" ]; then
+  queue_dir=$(mktemp -d)
+  rm -rf "$BUILD_DIR/calvora-demo"
+  mkdir -p "$queue_dir/results" "$queue_dir/run" && chmod 700 "$queue_dir/run"
+  PathForStandAloneResults="$queue_dir/results" PortForStandAloneSolver=0 link_timeout=1 \
+    TARNWELL_LOG_FILE="$queue_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$queue_dir/registry" \
+    "$BUILD_DIR/bin/dispatcher" > "$queue_dir/stdout" 2>&1 &
+  queue_pid=$!
+  for _ in $(seq 50); do grep -q ' port ' "$queue_dir/stdout" 2>/dev/null && break; sleep 0.1; done
+  queue_port=$(awk '/ port /{print $5}' "$queue_dir/stdout")
+  XDG_RUNTIME_DIR="$queue_dir/run" TMPDIR="$queue_dir" "$BUILD_DIR/bin/calvora-demo" examples/standin/heatsink \
+    "$BUILD_DIR/calvora-demo" "$queue_port" "$queue_dir/results" ||
+    echo "run.sh: the calculation queue's demonstration failed" >&2
+  kill -TERM "$queue_pid" && wait "$queue_pid" || true
+  rm -rf "$queue_dir"
+fi
 # The same through a cluster, only when one answers (SLURM_CONF, or the system's controller): a
 # dispatcher in run mode 4 submits the heatsink calculation of the stand-in solver as a batch job
 # and follows it to its end; the goal averages are printed from the job's results.
@@ -165,6 +205,14 @@ if [ -f "$BUILD_DIR/heatsink.modelDescription.xml" ] && command -v xmllint >/dev
     fi
   done
 fi
+# Kelvane on a heated rod: the network handed over, the reduced-order model generated and saved
+# (with its matrices, netlist and solver input template), solved steady and transient into csv and
+# JSON with a solver log beside each result, and written as netlists and a VHDL model.
+if [ -x "$BUILD_DIR/bin/kelvane_rod" ]; then
+  rm -rf "$BUILD_DIR/kelvane-rod"
+  "$BUILD_DIR/bin/kelvane_rod" "$BUILD_DIR/kelvane-rod" examples/rom/rod-transient.json 2>/dev/null | grep '^kelvane_rod:' ||
+    echo "run.sh: the rod's reduced-order model failed; see the solver logs under $BUILD_DIR/kelvane-rod" >&2
+fi
 # The window layer's demo dialog, made from its template, and its frame window, drawn headless
 # with their tree dumps.
 if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
@@ -174,4 +222,6 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
     echo "run.sh: ui-snapshot could not draw the frame window" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario grid-demo --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the grid demo" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario mfc-demo --out "$BUILD_DIR/ui-snapshot" ||
+    echo "run.sh: ui-snapshot could not draw the MFC demo frame" >&2
 fi

@@ -15,12 +15,18 @@ PACKAGES=(
   xvfb xauth xmlstarlet
   # the batch job's workbook read back; the peer of the solver-run benchmarks
   python3-openpyxl python3-numpy parallel
+  # the office writer's reports read back; the peers of its workbook benchmark
+  python3-docx libxlsxwriter-dev python3-xlsxwriter
   # the dispatcher test that checks downloads go out with sendfile
   strace
   # the one-node cluster of the cluster queue's tests (tools/slurm-one-node.sh)
   slurmctld slurmd slurm-client munge
   # the peers of the dispatcher benchmark: a web server with curl, a relay
   nginx-light socat
+  # the reduced-order engine's sparse solve; its circuit and stiff-integrator peers
+  libeigen3-dev ngspice python3-scipy
+  # the calculation queue: SHA-256 of copied results, raw socket tests, file type checks, copy peer
+  libssl-dev socat file rsync
 )
 
 missing=()

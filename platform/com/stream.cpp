@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cstdint>
+#include <vector>
 
 #include "platform/com/com.h"
 #include "platform/com/internal/memstream.h"
 #include "platform/com/internal/util.h"
+#include "platform/gdi/gdiplus.h"
 #include "platform/winapi/winapi.h"
 
 namespace platform::com::internal {
@@ -201,3 +204,28 @@ PLATFORM_COM_API HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* block) {
   *block = b.block;
   return S_OK;
 }
+
+namespace {
+
+// The drawing layer decodes images held in COM streams (GDI+ bitmaps from a stream) without
+// knowing streams; it reads them through this, installed when the COM layer loads.
+bool ReadStreamToEnd(IStream* stream, std::vector<std::uint8_t>* out) {
+  if (!stream || !out) return false;
+  out->clear();
+  std::uint8_t chunk[64 * 1024];
+  for (;;) {
+    ULONG got = 0;
+    const HRESULT hr = stream->Read(chunk, sizeof chunk, &got);
+    if (FAILED(hr)) return false;
+    out->insert(out->end(), chunk, chunk + got);
+    if (got < sizeof chunk) return true;
+    if (out->size() > platform::com::internal::kMaxStream) return false;
+  }
+}
+
+[[maybe_unused]] const bool kStreamReaderInstalled = [] {
+  gdi::SetStreamReader(&ReadStreamToEnd);
+  return true;
+}();
+
+}  // namespace

@@ -345,9 +345,10 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
   req.menu = menu;
   req.flags = flags;
   req.pt = {x, y};
-  req.items = platform::winapi::MenuItems(menu);
   SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);
   SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+  // The items as the owner left them: its WM_INITMENUPOPUP may grey, check or remove items.
+  req.items = platform::winapi::MenuItems(menu);
   UINT first = 0;
   for (const auto& i : req.items)
     if (!i.separator) {

@@ -272,6 +272,16 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
     return it == pseudo->procs.end() ? nullptr : it->second;
   }
   Dl_info info{};
+  // A library loaded with RTLD_LOCAL is not in the global scope: ask the module itself.
+  if (module && dladdr(reinterpret_cast<const void*>(module), &info) && info.dli_fname) {
+    if (void* h = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD)) {
+      void* own = dlsym(h, name);
+      dlclose(h);
+      Dl_info where{};
+      if (own && dladdr(own, &where) && reinterpret_cast<HMODULE>(where.dli_fbase) == module)
+        return reinterpret_cast<FARPROC>(own);
+    }
+  }
   void* sym = dlsym(RTLD_DEFAULT, name);
   if (sym && module && dladdr(sym, &info) && reinterpret_cast<HMODULE>(info.dli_fbase) != module) sym = nullptr;
   return reinterpret_cast<FARPROC>(sym);

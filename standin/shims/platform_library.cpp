@@ -1,6 +1,9 @@
 #include "standin/shims/platform_library.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
@@ -20,6 +23,15 @@ int InitZNQPlatform(std::shared_ptr<void>* out) {
           std::make_unique<standin::StandinCore>(standin::CoreOptions{}, platform::runtime::Executor::Main());
     } catch (...) {
       return 1;
+    }
+    // Folders a queue program may run projects from, beside the documents ("a:b").
+    if (const char* roots = std::getenv("TARNWELL_STANDIN_ROOTS")) {
+      std::string all = roots;
+      for (std::size_t at = 0; at <= all.size();) {
+        const std::size_t end = std::min(all.find(':', at), all.size());
+        if (end > at) g_core->AddAllowedRoot(all.substr(at, end - at));
+        at = end + 1;
+      }
     }
   }
   if (platform::core::ZNQInstance() != g_core.get()) platform::core::SetZNQInstance(g_core.get());

@@ -10,6 +10,8 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/view_state.h"
+#include "study/model/feature.h"
+#include "study/model/group.h"
 
 using namespace controller_strings;
 
@@ -44,15 +46,6 @@ FlyoutRequest Request(VaristadButton command, int title, int pane, bool multiple
 
 }  // namespace
 
-void CParametricStudyDlg::ForwardCommand(VaristadButton button) {
-  if (m_hooks.command) {
-    m_hooks.command(*this, button);
-    return;
-  }
-  platform::WriteProductLog(1, std::wstring(L"CParametricStudyDlg::OnButton: command ") +
-                                   std::to_wstring(button) + L" has no handler in this study");
-}
-
 void CParametricStudyDlg::OnButton(VaristadButton button) {
   if (!m_view || button < 0 || button > kLastVaristadButton) return;
   switch (button) {
@@ -72,13 +65,25 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       AddGoalsFromHost(tabCriteria);
       break;
     case btnAddCompareFeatures:
+      OnAddCompareFeature();
+      break;
     case btnAddCellSummary:
+      AddSummaryItemsCommand();
+      break;
     case btnResponseSurfaceViewer:
+      ShowResponseSurface();
+      break;
     case btnExportScenarioTable:
+      ExportScenarioTable();
+      break;
     case btnExportExperiments:
+      ExportExperiments();
+      break;
     case btnSaveAllResults:
+      SaveAllResults();
+      break;
     case btnSaveTaskFile:
-      ForwardCommand(button);
+      SaveTaskFileCommand();
       break;
     case btnCreateScenarioProjects:
       m_runner->CreateScenarioProjects();
@@ -107,7 +112,7 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       SeparateParameters();
       break;
     case btnMarkCalibrationParameter:
-      ForwardCommand(button);
+      MarkCalibrationParameter();
       break;
     case btnRemoveOutputRows:
       RemoveSelectedOutputRows();
@@ -163,12 +168,10 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       HideNonOptimal();
       break;
     case btnOpenStudy:
-      // The file is chosen in the panel's dialog, which then calls OpenStudyFile. Nothing
-      // while a run is going on.
-      if (!IsRunning()) ForwardCommand(button);
+      OpenStudyCommand();
       break;
     case btnSaveStudy:
-      ForwardCommand(button);
+      SaveSettingsAs();
       break;
     case btnVariationDiscrete:
       SwitchVariationKind(VARIATION_DISCRETE);
@@ -212,30 +215,91 @@ void CParametricStudyDlg::EditSelectedParameter() {
     parameter = group;
   }
   CloseOpenFlyout();
-  m_editedParameter = parameter;
+  OpenParameterEditor(parameter);
+}
+
+void CParametricStudyDlg::OpenParameterEditor(const boost::shared_ptr<CParameter>& parameter) {
   m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
+  BeginFlyoutEdit();
+  BeginParameterEdit(parameter);
+}
+
+void CParametricStudyDlg::BeginParameterEdit(const boost::shared_ptr<CParameter>& parameter) {
+  if (m_editedParameter || !parameter) return;
+  if (m_view)
+    if (IZNQParametricStudyParamList* list = m_view->GetParamList()) list->EnableList(false);
+  m_editedParameter = parameter;
+}
+
+void CParametricStudyDlg::FinishParameterEdit(bool applied) {
+  if (!m_editedParameter) return;
+  const boost::shared_ptr<CParameter> parameter = m_editedParameter;
+  if (m_view)
+    if (IZNQParametricStudyParamList* list = m_view->GetParamList()) list->EnableList(true);
+  bool refresh = false;
+  if (applied) {
+    definitionChanged = true;
+    parameterValuesChanged = true;
+    if (m_savedVariation && parameter->GetVariationKind() != m_savedVariation->GetKind() &&
+        (parameter->GetVariationKind() == VARIATION_CONST || m_savedVariation->GetKind() == VARIATION_CONST))
+      constantChanged = true;
+    refresh = true;
+  } else if (m_savedVariation) {
+    parameter->SetVariation(m_savedVariation);
+    refresh = true;
+  }
+  m_savedVariation.reset();
+  if (refresh) RefreshParameterRow(parameter);
+  m_editedParameter.reset();
+  EndFlyoutEdit();
+}
+
+void CParametricStudyDlg::CloseParameterEdit(bool applied) {
+  FinishParameterEdit(applied);
+  CloseOpenFlyout();
+}
+
+void CParametricStudyDlg::RefreshParameterRow(const boost::shared_ptr<CParameter>& parameter) {
+  for (int i = 0; i < m_definition.GetParameterCount(); ++i) {
+    const auto p = m_definition.GetParameter(i);
+    if (p == parameter || (p && p->IsSubParam && m_definition.FindOwnerGroup(p) == parameter))
+      m_definition.UpdateParameterRow(i);
+  }
 }
 
 void CParametricStudyDlg::SwitchVariationKind(int kind) {
-  if (!m_editedParameter) {
+  // What was entered for the current kind is kept for a return to it during this edit.
+  if (m_editedParameter) {
+    if (auto current = m_editedParameter->CloneVariation())
+      m_variationCache[m_editedParameter->GetVariationKind()] = current;
+  } else {
     m_variationCache.clear();
-    // Opens the selected parameter's editor first; pressing its own kind only opens it.
-    EditSelectedParameter();
-    if (!m_editedParameter || m_editedParameter->GetVariationKind() == kind) return;
   }
-  if (m_editedParameter->GetVariationKind() == kind) return;
-  const boost::shared_ptr<CParameter> parameter = m_editedParameter;
-  boost::shared_ptr<CVariation> saved = m_savedVariation ? m_savedVariation : parameter->CloneVariation();
-  m_variationCache[parameter->GetVariationKind()] = parameter->CloneVariation();
-  auto cached = m_variationCache.find(kind);
-  if (cached != m_variationCache.end() && cached->second)
-    parameter->SetVariation(cached->second->Clone());
-  else
-    parameter->ChangeVariationKind(kind);
+  boost::shared_ptr<CParameter> parameter = m_editedParameter;
+  if (!parameter) {
+    IZNQParametricStudyParamList* list = m_view->GetParamList();
+    if (!list) return;
+    auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
+    if (!rows || rows->size() != 1) return;
+    parameter = m_definition.GetParameter(rows->front());
+    if (!parameter) return;
+  }
+  if (parameter->GetVariationKind() == kind) {
+    if (m_editedParameter) return;
+    CloseOpenFlyout();
+    OpenParameterEditor(parameter);
+    return;
+  }
+  // Ends the running edit (rolled back to what it saved), then saves the variation the switch
+  // starts from: Cancel at the end brings it back.
   CloseOpenFlyout();
-  m_editedParameter = parameter;
+  const boost::shared_ptr<CVariation> saved = parameter->CloneVariation();
+  parameter->ChangeVariationKind(kind);
+  auto cached = m_variationCache.find(kind);
+  if (cached != m_variationCache.end() && cached->second) parameter->SetVariation(cached->second->Clone());
+  RefreshParameterRow(parameter);
+  OpenParameterEditor(parameter);
   m_savedVariation = saved;
-  m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
 }
 
 void CParametricStudyDlg::RemoveSelectedParameters() {
@@ -358,10 +422,16 @@ void CParametricStudyDlg::StartRun() {
     Ask(ControllerText(kRunsRefused), mboErrorIcon);
     return;
   }
-  const bool canStart = IsRunning() || !m_hooks.canStartRun || m_hooks.canStartRun(*this);
-  if (!canStart) {
+  if (!CanStartRun()) {
     Ask(ControllerText(kCannotStartRun), mboErrorIcon);
     return;
+  }
+  PrepareHostTargets();
+  if (m_mode == modeCharacterization && m_table.GetRsmParameters().parameters.empty()) {
+    // The rows' values of the component's arms need the response-surface parameters.
+    int code = 0;
+    PrepareCharacterization(code);
+    if (code != 0) return;
   }
   CZNQString report;
   if (Validate(report, true) != 0) {
@@ -369,6 +439,14 @@ void CParametricStudyDlg::StartRun() {
     return;
   }
   if (!CheckStudyName()) return;
+  if (m_pool.AllComputersUnreachable()) {
+    Ask(ControllerText(kNoComputerReachable), mboErrorIcon);
+    return;
+  }
+  if (studyFolderName.IsEmpty()) {
+    std::wstring why;
+    m_runner->StudyFolder(why);
+  }
   m_studyNameCheckPending = false;
   m_view->SetStudyNameReadOnly();
   m_runStarting();
@@ -377,6 +455,39 @@ void CParametricStudyDlg::StartRun() {
     return;
   }
   m_runController->Run(m_mode);
+}
+
+bool CParametricStudyDlg::CanStartRun() {
+  if (IsRunning()) return true;
+  if (m_hooks.canStartRun) return m_hooks.canStartRun(*this);
+  if (m_mode == modeCalibration) {
+    std::wstring problem;
+    if (!m_calibration->Validate(problem)) {
+      ShowMessage(problem.c_str(), mboErrorIcon);
+      return false;
+    }
+  }
+  // A study never bound to a product core has no project to check and runs as it is.
+  if (!m_app) return true;
+  AttachHostProject();
+  if (!m_hostDocument || !m_hostProject) return false;
+  m_hostDocument->ActivateProject(m_hostProject, 0);
+  if (!m_hostProject->PrepareRun(0, 0, 0, false, false, false)) return false;
+  const auto manager = m_hostDocument->Manager();
+  return manager && manager->Refresh() == 0;
+}
+
+long CParametricStudyDlg::PrepareHostTargets() {
+  for (const auto& parameter : m_definition.Parameters()) {
+    if (!parameter || !parameter->Feature || !parameter->Feature->group ||
+        parameter->Feature->group->ContentType != GROUP_DESIGN_TABLE)
+      continue;
+    AttachHostProject();
+    if (!m_hostProject) return study_result::kFailed;
+    m_hostProject->PrepareDesignTableTargets();
+    return study_result::kDone;
+  }
+  return study_result::kDone;
 }
 
 bool CParametricStudyDlg::CombineParameters() {
@@ -459,10 +570,61 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
 void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibration) {
   CloseOpenFlyout();
   m_mode = mode;
-  RecreateRunController();
   if (m_view) m_view->SetStudyType(mode);
-  if (initCalibration) InitCalibration();
+  // A loaded study brings its own parameters, variations and goals.
+  if (initCalibration) {
+    // Parameters the mode does not take go, in list order.
+    for (int i = 0; i < m_definition.GetParameterCount();) {
+      const auto p = m_definition.GetParameter(i);
+      if (IsParameterAllowed(mode, static_cast<bool>(p), p && p->IsReal())) {
+        ++i;
+        continue;
+      }
+      const int before = m_definition.GetParameterCount();
+      m_definition.RemoveParameter(i);
+      if (m_definition.GetParameterCount() == before) break;  // the list refused
+      parametersChanged = true;
+    }
+    // Every parameter takes the mode's own kind of variation.
+    const int kind = GetDefaultVariationKind(mode);
+    for (int i = 0; i < m_definition.GetParameterCount(); ++i) {
+      const auto p = m_definition.GetParameter(i);
+      if (!p || p->GetParameterType() == CParameter::GROUP || p->GetVariationKind() == kind) continue;
+      p->ChangeVariationKind(kind);
+      m_definition.UpdateParameterRow(i);
+      parameterValuesChanged = true;
+    }
+    TrimForMode();
+    InitCalibration();
+  }
+  RecreateRunController();
   UpdateTabsForMode();
+}
+
+void CParametricStudyDlg::TrimForMode() {
+  if (m_mode == modeGoalOptimization) {
+    // A goal optimisation varies one parameter towards one goal.
+    while (m_definition.GetParameterCount() > 1) {
+      const int before = m_definition.GetParameterCount();
+      m_definition.RemoveParameter(1);
+      if (m_definition.GetParameterCount() == before) break;
+      parametersChanged = true;
+    }
+    while (m_definition.GetGoalCount() > 1) {
+      const int before = m_definition.GetGoalCount();
+      m_definition.RemoveGoal(1);
+      if (m_definition.GetGoalCount() == before) break;
+      goalsChanged = true;
+    }
+  } else if (m_mode == modeCharacterization) {
+    // A characterization's outputs are its arms' quantities, not goals.
+    while (m_definition.GetGoalCount() > 0) {
+      const int before = m_definition.GetGoalCount();
+      m_definition.RemoveGoal(0);
+      if (m_definition.GetGoalCount() == before) break;
+      goalsChanged = true;
+    }
+  }
 }
 
 void CParametricStudyDlg::UpdateTabsForMode() {

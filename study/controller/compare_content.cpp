@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "study/controller/parametric_study_dlg.h"
+#include "platform/core/comparer.h"
 #include "platform/base/text.h"
+#include "platform/runtime/executor.h"
 #include "study/controller/study_folder.h"
 #include "study/run/project_files.h"
 
@@ -32,8 +34,11 @@ boost::shared_ptr<IZNQCompareSession> CParametricStudyDlg::GetCompareSession() {
   AttachHostProject();
   if (!m_app || !m_hostProject) return {};
   if (m_compareSession) return m_compareSession;
-  if (!m_hooks.createCompareSession) return {};
-  m_compareSession = m_hooks.createCompareSession(*this);
+  if (m_hooks.createCompareSession) {
+    m_compareSession = m_hooks.createCompareSession(*this);
+  } else if (auto panel = m_hostProject->GetPanelData()) {
+    m_compareSession = MakeHostCompareSession(panel->GetCompareFactory());
+  }
   if (!m_compareSession) return {};
   UpdateCompareContent();
   return m_compareSession;
@@ -106,4 +111,24 @@ void CParametricStudyDlg::SetCompareFolder() {
 
 void CParametricStudyDlg::ForgetCompareScenario(const wchar_t* identity) {
   if (m_compareSession) m_compareSession->Forget(identity);
+}
+
+long CParametricStudyDlg::RunCompareCommand() {
+  const auto session = GetCompareSession();
+  if (!session) return study_result::kFailed;
+  // Only the surface plots take part in the batch comparison.
+  constexpr int kSurfacePlots = 4;
+  session->SetCompareFlag(false);
+  for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind)
+    for (const auto& feature : session->GetFeatures(kind))
+      if (feature) feature->SetIncluded(kind == kSurfacePlots);
+  // Once without comparing, then twice with it: every row calculated afresh each time.
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 1) session->SetCompareFlag(true);
+    for (int r = 0; r < m_table.GetScenarioCount(); ++r)
+      if (const auto s = m_table.GetScenario(r)) s->SetStatus(kNotCalculated);
+    OnButton(btnRun);
+    platform::runtime::Executor::Main().pump_until([this] { return !IsRunning(); }, std::chrono::hours(24 * 365));
+  }
+  return study_result::kDone;
 }

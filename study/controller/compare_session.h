@@ -3,13 +3,19 @@
 // the few operations the controller calls on it, in the comparer's own terms.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
 class IZNQProgressControl;
+namespace znq_compare {
+class IZNQCompareSession;
+class IZNQComparer;
+}  // namespace znq_compare
 
 /// One compare feature (a plot, a scene, the goals, ...) as the comparer holds it.
 class IZNQCompareFeature {
@@ -30,6 +36,18 @@ struct CompareProject {
   std::wstring resultsFile;  // ".fld"
   std::wstring projectFile;  // ".cpt"
   bool operator==(const CompareProject&) const = default;
+};
+
+/// A results export of the comparer as the task file lists it: its name, the value text it
+/// holds and its type text.
+struct CompareExportItem {
+  std::wstring name, valueText, typeText;
+};
+/// An item with result files as the task file lists it: its name, its result folder text and
+/// its files (name, type).
+struct CompareResultFileItem {
+  std::wstring name, folder;
+  std::vector<std::pair<std::wstring, std::wstring>> files;
 };
 
 /// The comparer's session of one study.
@@ -62,7 +80,22 @@ class IZNQCompareSession {
                              const std::wstring& /*label*/) {
     return false;
   }
+  /// Whether the comparer compares while the study runs.
+  virtual void SetCompareFlag(bool /*compare*/) {}
+  /// Reads the results of one scenario row into the comparison; 0 when the row is compared.
+  virtual int UpdateScenario(int /*row*/) { return 0; }
+  /// Saves the results of every compared scenario into a folder the comparer asks for.
+  virtual void SaveAllResultsToFolder(int /*mode*/) {}
+  /// The results exports of one kind that answer as exports, in the session's order.
+  virtual std::vector<CompareExportItem> GetExportItems(int /*kind*/) { return {}; }
+  /// The items that have result files, in the session's order.
+  virtual std::vector<CompareResultFileItem> GetResultFileItems() { return {}; }
 };
+
+/// The controller's session over the host project's comparer (its panel data's compare
+/// factory); null when the project offers none.
+boost::shared_ptr<IZNQCompareSession> MakeHostCompareSession(
+    const std::shared_ptr<znq_compare::IZNQComparer>& comparer);
 
 /// A results export of the comparer (features of kind 16 that are exports): a named export
 /// that takes one text per scenario from the external optimiser.

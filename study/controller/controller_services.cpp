@@ -10,6 +10,9 @@
 #include "study/controller/host_offers.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/validation_checks.h"
+#include "study/rsm/adapters/study_tables.h"
+#include "study/rsm/text_helpers.h"
+#include "study/rsm/zor_optimization.h"
 
 using namespace controller_strings;
 
@@ -191,8 +194,7 @@ void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
 
 void CParametricStudyDlg::CloseFlyout() {
   m_openFlyout.reset();
-  m_editedParameter.reset();
-  m_savedVariation.reset();
+  FinishParameterEdit(false);
   m_flyouts.Close(m_mode);
 }
 
@@ -205,7 +207,7 @@ bool CParametricStudyDlg::GenerateExperiments() {
   const int before = m_table.GetScenarioCount();
   const ExperimentGeneration result =
       ::GenerateExperiments(m_mode, m_table, m_experimentCount, designer, [this](int count) {
-        if (m_hooks.generateDoE) m_hooks.generateDoE(*this, count);
+        GenerateDesignOfExperiments(count);
       });
   if (m_table.GetScenarioCount() != before) {
     scenariosEdited = true;
@@ -221,6 +223,24 @@ bool CParametricStudyDlg::GenerateExperiments() {
     Ask(CZNQString(text), mboErrorIcon);
   }
   return result.ok;
+}
+
+void CParametricStudyDlg::GenerateDesignOfExperiments(int count) {
+  // The response-surface optimiser over the table's columns, without runs, lays out the design.
+  rsm::adapters::StudyTableAdapter columns(m_table);
+  rsm::ZorOptimizer optimizer;
+  auto objective = std::make_shared<objective_and_constraints>();
+  std::vector<std::string> names;
+  for (int g = 0; g < m_table.GetGoalCount(); ++g) {
+    names.push_back(UTF8Encode(m_table.GetGoal(g)->GetName()));
+    objective->weights.push_back(1.0);
+    objective->targets.push_back(0.0);
+  }
+  const rsm::MessageHandler handler = [this](const std::wstring& text, int style) {
+    ShowMessageBox(text.c_str(), style);
+  };
+  if (!optimizer.Prepare(columns, objective, names, handler, 0)) return;
+  rsm::ReportRsmResult(optimizer.GenerateDoE(columns, count), handler);
 }
 
 // ---------------------------------------------------------------------------------------------

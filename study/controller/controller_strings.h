@@ -44,6 +44,27 @@ inline constexpr int kTooManyScenarios = 45294;
 inline constexpr int kStudyTextRefused = 45295;
 /// Our own: the heading of the entries a study load left out.
 inline constexpr int kLoadLeftOut = 45389;
+inline constexpr int kStudyFileFilter = 14061;
+inline constexpr int kDefaultStudyFileName = 14071;
+inline constexpr int kTaskFileFilter = 46019;
+inline constexpr int kExperimentFilter = 14021;
+inline constexpr int kNoExperimentResults = 14086;
+inline constexpr int kNoUsableExperiment = 14087;
+inline constexpr int kDefaultExperimentFile = 14088;
+inline constexpr int kExperimentsDoNotFit = 14109;
+inline constexpr int kEmptyRanges = 32332;
+inline constexpr int kComponentExported = 6468;
+inline constexpr int kComponentNotExported = 6469;
+inline constexpr int kArmsProblem = 6478;
+inline constexpr int kArmsProblemComponent = 6486;
+inline constexpr int kNoReferenceArm = 6477;
+inline constexpr int kNoReferenceArmComponent = 6485;
+inline constexpr int kArmTargetProblem = 6463;
+inline constexpr int kArmTargetProblemComponent = 6487;
+/// Our own: the study settings file could not be written, with the reason.
+inline constexpr int kStudyFileNotSaved = 45297;
+/// Our own: the filter of the workbook chooser.
+inline constexpr int kWorkbookFilter = 45298;
 }  // namespace controller_strings
 
 /// The text of a controller resource id: the installed table's, else the built-in one.

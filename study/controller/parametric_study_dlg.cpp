@@ -14,20 +14,18 @@
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/file_choice.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
+#include "study/controller/validation_checks.h"
 #include "study/controller/view_state.h"
 #include "study/run/external_optimizer.h"
+#include "study/rsm/adapters/study_tables.h"
 
 using namespace controller_strings;
 
 bool CParametricStudyDlg::s_hideNonOptimal = true;
-
-namespace {
-// The port of this installation's stand-alone solver dispatcher when none is configured.
-constexpr int kStandAloneSolverPort = 30951;
-}  // namespace
 
 namespace ZNQ_UI {
 
@@ -55,7 +53,9 @@ CParametricStudyDlg::CParametricStudyDlg()
   WireUnits();
   m_calibration->Bind(&m_definition, &m_table);
   m_calibration->chooseFile = [this](const std::wstring& initial) {
-    return m_hooks.chooseMeasurementFile ? m_hooks.chooseMeasurementFile(*this, initial) : std::wstring();
+    if (m_hooks.chooseMeasurementFile) return m_hooks.chooseMeasurementFile(*this, initial);
+    const auto chosen = ChooseFile({false, L"*.*", initial, L"Measurements|*.*|", false});
+    return chosen ? *chosen : std::wstring();
   };
   SetCalibrationSetup(m_calibration.get());
   // The host's parameter file names the calibrated quantity and the temperature every
@@ -76,7 +76,6 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   Trace("compare");
   // The comparer lets go of every scenario of this study before the session goes.
   ForgetCompareScenario(nullptr);
-  m_compareSession.reset();
   Trace("host");
   m_hostUiObject.reset();
   m_hostProject.reset();
@@ -97,6 +96,7 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   m_calibration.reset();  // sets its closing flag, cancels and waits for its tasks
   Trace("rest");
   m_runController.reset();
+  m_compareSession.reset();
   m_closing();
   m_hostConnections.clear();
 }
@@ -245,28 +245,6 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   AttachHostProject();
 }
 
-ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
-                                                               VaristadComputer& out) {
-  if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
-    out = LocalComputerRecord();
-    out.port = port;
-    return kComputerOk;
-  }
-  if (m_hooks.testComputer) return m_hooks.testComputer(*this, host, port, out);
-  return kComputerNoAnswer;
-}
-
-VaristadComputer CParametricStudyDlg::LocalComputerRecord() {
-  VaristadComputer local;
-  local.name = ToDisplayComputerName(GetLocalMachineName());
-  local.port = kStandAloneSolverPort;
-  local.cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  local.cpuLimit = local.cores;
-  local.memory = MemoryGiB(static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
-                           static_cast<std::uint64_t>(::sysconf(_SC_PAGE_SIZE)));
-  return local;
-}
-
 void CParametricStudyDlg::ResetComputersToThisOne() {
   m_pool.SetComputers(znq_shared_array<VaristadComputer>{LocalComputerRecord()});
   if (varistad::IZNQParametricStudyScenarioTable* table = m_view ? m_view->GetScenarioTable() : nullptr) {
@@ -373,7 +351,33 @@ long CParametricStudyDlg::SetHostCallback(const boost::function<bool(const CZNQS
   return study_result::kDone;
 }
 
-bool CParametricStudyDlg::HasParameterOfKind(const CalculationIdentity&) { return false; }
+bool CParametricStudyDlg::HasParameterOfKind(const CalculationIdentity& identity) {
+  int row = -1;
+  if (!m_runner->FindScenarioOfProject(identity, row)) return false;
+  const auto scenario = m_table.GetScenario(row);
+  if (!scenario) return false;
+  // A dimension of the model or a design-table entry: the geometry of the scenario differs.
+  for (int c = 0; c < m_table.GetParameterCount(); ++c) {
+    const auto parameter = m_table.GetParameter(c);
+    if (!parameter || !scenario->GetParameterValue(c)) continue;
+    const int kind = TargetKindOf(*parameter);
+    if (kind == 1 || kind == 2) return true;
+  }
+  return false;
+}
+
+long CParametricStudyDlg::RefreshFromProject() {
+  PrepareHostData();
+  // One material database serves both refreshes and stays the study's.
+  boost::shared_ptr<CMaterialGroup> database;
+  const refresh::ImportMaterials import = [this](boost::shared_ptr<CMaterialGroup>& db, int kind) {
+    m_hostReader->ImportMaterialsAndParameters(db, kind);
+  };
+  m_definition.RefreshStudyParameters(database, import);
+  m_table.RefreshScenarioParameterColumns(database, import);
+  if (database) m_hostData.materials = database;
+  return study_result::kDone;
+}
 
 long CParametricStudyDlg::SetIOFolder(const CZNQString& folder, int) {
   if (m_runController) m_runController->SetIOFolder(folder.c_str());
@@ -392,9 +396,11 @@ void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<void>& provide
 }
 
 long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
-  if (row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
+  if (!m_compareSession || row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
     return study_result::kNoCompareOrScenario;
-  ForwardCommand(btnSaveAllResults);
+  // The comparer reads the row's results; the listeners learn that results changed.
+  m_compareSession->UpdateScenario(static_cast<int>(row));
+  m_runStarting();
   return study_result::kDone;
 }
 
@@ -406,8 +412,49 @@ void CParametricStudyDlg::ExportCalibrationModels(const znq_shared_array<int>& r
   m_calibration->ExportModels(m_view, m_table, rows, includeMeasured);
 }
 
-void CParametricStudyDlg::OnParameterSelectionChanged() {}
-void CParametricStudyDlg::OnGoalSelectionChanged() {}
+void CParametricStudyDlg::OnParameterSelectionChanged() { UpdateInputTabButtons(); }
+void CParametricStudyDlg::OnGoalSelectionChanged() { UpdateOutputTabButtons(); }
+
+void CParametricStudyDlg::UpdateInputTabButtons() {
+  IZNQParametricStudyParamList* list = m_view ? m_view->GetParamList() : nullptr;
+  if (!list) return;
+  std::optional<InputSelection> selection;
+  znq_shared_array<int> rows;
+  if (list->GetSelectedParameters(rows) == 0) {
+    InputSelection s;
+    s.openEditFlyouts = m_openEditFlyouts;
+    s.selectedRows = static_cast<int>(rows.size());
+    s.editing = static_cast<bool>(m_editedParameter);
+    for (int row : rows) {
+      const auto p = m_definition.GetParameter(row);
+      if (!p) continue;
+      if (p->IsSubParam)
+        ++s.groupMembers;
+      else if (p->GetParameterType() == CParameter::GROUP)
+        ++s.groups;
+      else
+        ++s.singles;
+    }
+    if (rows.size() == 1)
+      if (const auto p = m_definition.GetParameter(rows[0])) s.singleTargetKind = p->Type;
+    selection = s;
+  }
+  for (const auto& [button, enabled] : InputTabButtons(m_mode, selection)) m_view->SetButtonState(button, enabled);
+}
+
+void CParametricStudyDlg::UpdateOutputTabButtons() {
+  IZNQParametricStudyGoalList* list = m_view ? m_view->GetGoalList() : nullptr;
+  if (!list) return;
+  std::optional<OutputSelection> selection;
+  znq_shared_array<int> goals, summaries;
+  znq_shared_array<CZNQString> features;
+  if (list->GetSelectedGoalRows(goals) == 0 && list->GetSelectedFeatureRows(features) == 0 &&
+      list->GetSelectedSummaryRows(summaries) == 0)
+    selection = OutputSelection{static_cast<int>(goals.size()), static_cast<int>(features.size()),
+                                static_cast<int>(summaries.size())};
+  for (const auto& [button, enabled] : OutputTabButtons(m_openEditFlyouts, selection))
+    m_view->SetButtonState(button, enabled);
+}
 void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }
 
 void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }

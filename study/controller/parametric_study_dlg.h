@@ -4,6 +4,7 @@
 // panel or the headless one. The module's entry creates it and binds it to the host's container.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,9 +38,17 @@
 
 class CParametricStudyDlg;
 class CStudyRunner;
+class ExperimentData;
+namespace rsm::adapters {
+class ScenarioTableAdapter;
+}
 class ICalibrationSetup;
 struct ParameterOffer;
 struct objective_and_constraints;
+
+/// The port of the solver dispatcher: the product's registry value "PortForStandAloneSolver",
+/// 30951 when it is missing or no port number.
+int GetStandAloneSolverPort();
 
 namespace ZNQ_UI {
 /// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
@@ -68,6 +77,9 @@ struct FlyoutRequest {
   std::vector<boost::shared_ptr<CGoal>> goalCandidates;
   bool collapsed = true;
   int tab = 0;
+  /// The add-summary flyout's new items; the add-compare-feature flyout's session.
+  std::vector<boost::shared_ptr<CResultSummaryItem>> summaryCandidates;
+  boost::shared_ptr<IZNQCompareSession> compareSession;
 };
 
 /// Work the controller hands to other units of the study module. An empty hook leaves the
@@ -79,9 +91,6 @@ struct StudyControllerHooks {
       makeFlyout;
   /// Opens a flyout; the returned object is the open flyout until another opens.
   std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
-  /// Commands whose effect lives in another unit (host imports, exports, projects from
-  /// scenarios, compare, response surfaces, calibration, task file, cell summaries).
-  std::function<void(CParametricStudyDlg&, VaristadButton)> command;
   /// Copies and starts a row's project; 1 when started, else a failure status with message.
   std::function<int(CParametricStudyDlg&, int row, CZNQString& message)> runSolver;
   /// Checks the study against the host: 0 valid, else non-zero with the report. Without it a
@@ -98,14 +107,11 @@ struct StudyControllerHooks {
   std::function<int(CParametricStudyDlg&)> hostSolverLimit;
   /// Designs characterization experiments; without it the Latin hypercube designer.
   ExperimentDesigner experimentDesigner;
-  /// The response-surface optimiser's design of experiments (study modes other than
-  /// characterization); without it those modes generate nothing.
-  std::function<void(CParametricStudyDlg&, int count)> generateDoE;
   /// The open-file dialog of a calibration's measurement (initial path given); empty when
   /// cancelled. Without it no measurement can be chosen.
   std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
-  /// The host project's compare factory: a new compare session for the attached host
-  /// project; empty when it has none. Without it a study has no compare session.
+  /// Replaces the host project's comparer (its panel data's compare factory) as the maker of
+  /// the study's compare session; empty: the host's.
   std::function<boost::shared_ptr<IZNQCompareSession>(CParametricStudyDlg&)> createCompareSession;
 };
 
@@ -158,7 +164,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   long OnUnitsChanged() override;
   long Validate(CZNQString& report, bool forRun) override;
   VaristadMode GetStudyMode() override { return m_mode; }
-  long RefreshFromProject() override { return 0; }
+  /// Brings the study's parameters and the table's columns up to date with the project; 0.
+  long RefreshFromProject() override;
   long SetStudyModeNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
                          const CZNQString& first, const CZNQString& second, bool checkName,
                          bool fixed) override;
@@ -291,6 +298,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Appends the experiment count of new rows (characterization: designed over the min-max
   /// ranges; other modes: the optimiser's design). A refusal is shown and gives false.
   bool GenerateExperiments();
+  /// The response-surface optimiser's design of count new rows over the table's parameters
+  /// (the study modes other than characterization); its problems are shown.
+  void GenerateDesignOfExperiments(int count);
 
   // The host link.
   CStudyHostCore& GetHostCore() { return m_hostCore; }
@@ -311,6 +321,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void UpdateCompareFeatureRows();
   /// Gives the session the study folder (made when missing) and stores its state there.
   void SetCompareFolder();
+  /// The host's batch compare command: the study calculated three times, once without and
+  /// twice with the comparer comparing (surface plots only); 0, or 3 without a session.
+  long RunCompareCommand();
   /// Drops what the comparer holds of one scenario, or of all (null).
   void ForgetCompareScenario(const wchar_t* identity);
 
@@ -326,7 +339,64 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The open command once the user chose a file: loads it, or shows why it was not loaded.
   bool OpenStudyFile(const std::wstring& path);
 
+  // Files and exports of the panel's commands.
+  /// The host document's folder; empty without a host document.
+  std::wstring GetHostDocumentFolder() const;
+  /// The save command: a save dialog, then the settings file; false when cancelled or not saved.
+  bool SaveSettingsAs();
+  /// The open command: an open dialog, then the load (nothing while a run is going on).
+  void OpenStudyCommand();
+  /// The task file of the study; false when the file cannot be written.
+  bool WriteTaskFile(const std::wstring& path);
+  void SaveTaskFileCommand();
+  /// The table's workbook through a save dialog: 0 written, 17 cancelled, 3 not written.
+  long ExportScenarioTable();
+  bool WriteScenarioWorkbook(const std::filesystem::path& path, std::wstring* why = nullptr);
+  /// The solved scenarios' arm results as experiments; false with the message when they do
+  /// not make a file.
+  bool CollectExperiments(ExperimentData& data, std::wstring& problem);
+  void ExportExperiments();
+  bool WriteExperimentFile(const ExperimentData& data, const std::filesystem::path& path);
+  void ShowResponseSurface();
+  void SaveAllResults();
+  void MarkCalibrationParameter();
+  void OnAddCompareFeature();
+  void AddSummaryItemsCommand();
+  /// The folder and name the last workbook export chose; the experiment file last written.
+  std::wstring exportFolder, exportName, experimentFilePath;
+  /// The product key the task file names (no part of the study fills it).
+  std::wstring productKey;
+
+  /// Two solved rows side by side: each made into a project of its own configuration (once),
+  /// the compare session brought up to date, and a workbook of their parameter and goal values
+  /// with the differences written; false with the reason otherwise.
+  bool CompareConfigurationsWorkbook(int first, int second, const std::filesystem::path& path, std::wstring& why);
+
+  // Characterization.
+  /// True (after telling the user) when a min-max parameter has an empty range.
+  bool CheckEmptyRanges();
+  /// Makes the table's response-surface parameters once: 0 ready, 4 no host project, else the
+  /// check's problem flags (shown).
+  void PrepareCharacterization(int& code);
+  static CZNQString GetCharacterizationErrorText(unsigned code);
+  /// Fits the component's surfaces over the solved rows and tells the user the outcome.
+  void BuildCharacterizationSurfaces();
+  /// Writes the characterized component as an FMU package; the user is told the outcome.
+  bool ExportCharacterizedComponent(const std::wstring& path, std::wstring* failure = nullptr);
+  void GetGeneratorInfo(CZNQString& name, CZNQString& version, CZNQString& project);
+  /// The table as the surface fits read it; its surface is the study's characterization surface.
+  rsm::adapters::ScenarioTableAdapter& CharacterizationTable();
+  void OnCharacterizationSurfaceUpdated();
+  boost::signals2::connection ConnectSurfaceUpdated(const std::function<void()>& slot) {
+    return m_surfaceUpdated.connect(slot);
+  }
+
   // Commands the dispatch uses.
+  /// Whether the host lets a run start now (the calibration's own check in its mode first).
+  bool CanStartRun();
+  /// Readies the host's design-table targets when a parameter has one: 0, or 3 without a host
+  /// project.
+  long PrepareHostTargets();
   bool CombineParameters();
   void SeparateParameters();
   bool CheckStudyName();
@@ -361,6 +431,23 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CZNQString studyFolderName;
   CZNQString originalConfigurationName;
   bool HasOpenFlyout() const { return m_openFlyout || m_flyouts.Get(); }
+  // The parameter-edit protocol of the edit flyouts.
+  /// Starts an edit: the parameter list is locked; nothing while another edit runs.
+  void BeginParameterEdit(const boost::shared_ptr<CParameter>& parameter);
+  /// Ends the edit: applied, the marks are set; not applied, the variation saved at the first
+  /// kind switch is put back. The list is unlocked and the row re-sent.
+  void FinishParameterEdit(bool applied);
+  /// The parameter flyout's OK (applied) or Cancel: the edit ends and the flyout goes.
+  void CloseParameterEdit(bool applied);
+  /// Re-sends the parameter's row (and its group members' rows) to the list.
+  void RefreshParameterRow(const boost::shared_ptr<CParameter>& parameter);
+  void BeginFlyoutEdit() { ++m_openEditFlyouts; }
+  void EndFlyoutEdit() {
+    if (m_openEditFlyouts > 0) --m_openEditFlyouts;
+  }
+  int OpenEditFlyouts() const { return m_openEditFlyouts; }
+  /// Set when an edit is applied; when an applied edit changed the kind from or to constant.
+  bool definitionChanged = false, constantChanged = false;
   /// The parameter whose editor is open; empty otherwise.
   const boost::shared_ptr<CParameter>& GetEditedParameter() const { return m_editedParameter; }
   CCalibration& GetCalibration() { return *m_calibration; }
@@ -393,13 +480,15 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
     if (lifecycleTrace) lifecycleTrace(step);
   }
   ZNQMessageBoxResults_e Ask(const CZNQString& text, int options);
-  /// Destroys the open flyout without applying it; a parameter editor's state goes with it.
+  /// Destroys the open flyout without applying it: a parameter edit ends unapplied, so the
+  /// parameter gets back the variation it had when its kind was first switched.
   void CloseOpenFlyout() {
     m_flyouts.Discard();
     m_openFlyout.reset();
-    m_editedParameter.reset();
-    m_savedVariation.reset();
+    FinishParameterEdit(false);
   }
+  /// Opens the edited parameter's flyout for its current kind and begins its edit.
+  void OpenParameterEditor(const boost::shared_ptr<CParameter>& parameter);
   /// Fills the reader context from the study before a request.
   void PrepareHostData();
   /// The answer of an offer: its message, its parameters added at once, or its flyout.
@@ -407,18 +496,29 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Makes the adapters the units work through and binds the host link; called once.
   void WireUnits();
   void OpenFlyout(const FlyoutRequest& request);
-  void ForwardCommand(VaristadButton button);
   void RecreateRunController();
   /// initCalibration false: a load sets the calibration up itself once the study is read.
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
+  /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
+  void TrimForMode();
   void UpdateScenarioTabButtons();
+  /// The input and output tabs' buttons after a selection change.
+  void UpdateInputTabButtons();
+  void UpdateOutputTabButtons();
   void UpdateTabsForMode();
   void ResetRunOptions();
   /// The computer list becomes this computer alone, handed on to the panel's table.
   void ResetComputersToThisOne();
-  /// This computer answers at once; others through the host's connection test.
-  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
   static VaristadComputer LocalComputerRecord();
+
+ public:
+  /// This computer answers at once; others through the product core's link to their
+  /// dispatcher: 0 with the record filled, 1 no answer, 2 refused (the record untouched).
+  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
+  /// This computer tested as any computer is, on the product's dispatcher port.
+  ZNQ_ComputerConnectionStatus TestLocalComputer(VaristadComputer& out);
+
+ private:
 
   // Commands.
   void EditSelectedParameter();
@@ -449,6 +549,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::shared_ptr<CParameter> m_editedParameter;
   boost::shared_ptr<CVariation> m_savedVariation;
   std::map<int, boost::shared_ptr<CVariation>> m_variationCache;
+  int m_openEditFlyouts = 0;
   CScenarioTable m_table;
   CDefinitionViewsAdapter m_definitionViews;
   study_run::CStudyDefinition m_definition;
@@ -495,5 +596,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::shared_ptr<objective_and_constraints> m_objective;
   std::unique_ptr<CVantorPlots> m_vantorPlots;
   boost::shared_ptr<IZNQCompareSession> m_compareSession;
+  std::unique_ptr<rsm::adapters::ScenarioTableAdapter> m_rsmTable;
+  boost::signals2::signal<void()> m_surfaceUpdated;
   std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };

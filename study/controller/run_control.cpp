@@ -120,7 +120,7 @@ CStudyRunner::~CStudyRunner() = default;
 long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
   IZNQParametricStudyUI* view = m_study.GetUI();
   if (!view || m_study.IsRunning()) return study_result::kFailed;
-  if (name && std::wstring(name) == kCompareCommand) return study_result::kNoCompareOrScenario;
+  if (name && std::wstring(name) == kCompareCommand) return m_study.RunCompareCommand();
   // The report is UTF-8 whatever the process locale, so every name survives.
   std::ofstream report(fs::path(platform::ToUtf8(reportPath ? reportPath : L"")),
                        std::ios::binary | std::ios::trunc);
@@ -151,6 +151,11 @@ long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
     if (s && s->status == kStopped && s->projectFiles) m_continueFrom[s.get()] = s->projectFiles;
   }
   m_stopped = false;
+  if (m_study.GetStudyMode() == modeCharacterization && table.GetRsmParameters().parameters.empty()) {
+    // The rows' values of the component's arms need the response-surface parameters.
+    int code = 0;
+    m_study.PrepareCharacterization(code);
+  }
   m_study.GetRunController().Run(m_study.GetStudyMode());
   // Waits on the executor: the solvers' ends and everything the run posts arrive here.
   platform::runtime::Executor::Main().pump_until([this] { return !m_study.IsRunning(); },

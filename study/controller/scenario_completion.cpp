@@ -22,18 +22,24 @@ constexpr int kRunFinishedText = 5119;
 constexpr unsigned kArmsWithoutProject = kNoReferenceType;
 }  // namespace
 
+ProjectFeatures CStudyRunner::CharacterizationFeatures() {
+  const auto host = m_study.GetHostProject();
+  if (!host) return {};
+  return [host] {
+    std::vector<ProjectFeature> out;
+    for (const auto& item : host->Items(1, 0))
+      if (item) out.push_back({CZNQString(item->GetName()), item->GetKind() >= 0, item->GetKind()});
+    return out;
+  };
+}
+
 unsigned CStudyRunner::GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names) {
   reference.clear();
   names.clear();
   const auto host = m_study.GetHostProject();
   if (!host) return kArmsWithoutProject;
   // The host project's boundary conditions (its arms) against the study's parameters.
-  ProjectFeatures features = [host] {
-    std::vector<ProjectFeature> out;
-    for (const auto& item : host->Items(1, 0))
-      if (item) out.push_back({CZNQString(item->GetName()), item->GetKind() >= 0, item->GetKind()});
-    return out;
-  };
+  const ProjectFeatures features = CharacterizationFeatures();
   CScenarioTable& table = m_study.GetScenarioTable();
   std::vector<boost::shared_ptr<CParameter>> parameters;
   for (int c = 0; c < table.GetParameterCount(); ++c) parameters.push_back(table.GetParameter(c));

@@ -173,9 +173,12 @@ bool CStudyRunner::SameGeometry(const ScenarioPtr& a, const ScenarioPtr& b) cons
 
 bool CStudyRunner::WriteScenarioParameterFile(const fs::path& path, const ScenarioPtr& scenario,
                                               const ScenarioPtr& sent, bool withDomain) {
-  (void)withDomain;  // the study keeps no computational domain of its own
   if (!scenario) return false;
   CZNQProjectSettings tree;
+  // The host's computational domain, read with its data, goes along when asked for.
+  const auto& domain = m_study.GetHostDataContext().computationDomain;
+  if (withDomain && !domain.empty())
+    tree.SetDoubleVector(L"ComputationDomain", std::vector<double>(domain.begin(), domain.end()));
   tree.SetStringValue(L"ParametricStudy", platform::WidePath(path).c_str());
   tree.SetStringValue(L"OriginalConfig", m_study.originalConfigurationName.c_str());
   std::vector<CZNQProjectSettings> features, dimensions, designTable;
@@ -505,6 +508,9 @@ int CStudyRunner::RunSolver(int row, CZNQString& error) {
     }
     scenario->SetHostProject(std::static_pointer_cast<void>(project));
   }
+  // The project knows which scenario it calculates: the end of its calculation is matched to
+  // the row by this identity.
+  project->SetScenarioIdentity(scenario->GetId().str());
   CopyBaseProjectFiles(row, files);
 
   const auto& computer = *scenario->computer;

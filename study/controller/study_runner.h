@@ -18,6 +18,7 @@
 #include "platform/core/core_interfaces.h"
 #include "study/controller/study_host.h"
 #include "study/controller/study_interfaces.h"
+#include "study/model/characterisation.h"
 #include "study/rsm/results_xml.h"
 #include "study/run/scenario.h"
 
@@ -46,6 +47,7 @@ class CStudyRunner {
   // Wiring (the host program or a test sets these once).
   /// The product core's system object that starts prepared calculations; none: no solver starts.
   void SetSystem(platform::core::IZNQSystem* system) { m_system = system; }
+  platform::core::IZNQSystem* System() const { return m_system; }
   void SetFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
   /// The folder that holds the viewer program "Plenaro".
   void SetBinFolder(std::filesystem::path folder) { m_binFolder = std::move(folder); }
@@ -95,6 +97,9 @@ class CStudyRunner {
   /// The characterized component's reference arm and arm names; the problem flags of the
   /// check (0 when the set-up is complete; 4 without host project), and then empty outputs.
   unsigned GetCharacterizationArms(CZNQString& reference, std::vector<CZNQString>& names);
+  /// The host project's features as the characterization check reads them (its boundary
+  /// conditions are the arms); empty without a host project.
+  ProjectFeatures CharacterizationFeatures();
   /// The arms (name, area) of the last imported results file; empty when it listed none.
   const znq_shared_array<fmu::proj::Arm>& TableArms() const { return m_tableArms; }
 

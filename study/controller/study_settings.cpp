@@ -210,7 +210,13 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   else if (m_mode == modeGoalOptimization && m_table.GetGoalCount() == 1)
     m_table.SetTargetGoal(m_table.GetGoal(0));
   m_table.InstallRsmParameters(loaded.rsmParameters);
-  for (const auto& s : scenarios) m_table.AddScenario(s, true);
+  for (const auto& s : scenarios) {
+    // A stored row is never calculating: one read as running or stopping (written by another
+    // program, or edited) would hold its solver place for ever and the run would never end; an
+    // unknown status is no status either. Such rows are calculated afresh.
+    if (s && (s->IsActive() || s->status < kNotCalculated || s->status > kFailed)) s->SetStatus(kNotCalculated);
+    m_table.AddScenario(s, true);
+  }
   if (loaded.responseSurface)
     m_table.SetResponseSurface(fmu::proj::LoadEnthalpyRsms(loader, *loaded.responseSurface));
 

@@ -130,6 +130,8 @@ inline constexpr long kFailed = 3;
 inline constexpr long kBadArgument = 11;
 inline constexpr long kNoCompareOrScenario = 12;
 inline constexpr long kNotSupported = 14;
+/// The user cancelled a file choice.
+inline constexpr long kCancelled = 17;
 }  // namespace study_result
 
 /// Physical memory in whole GiB, rounded to the nearest (half a GiB rounds up).

@@ -371,9 +371,12 @@ Scene FrameWindow() {
 
 }  // namespace
 
+Scene MfcDemo();  // scenario_mfc.cpp
+
 void AddToolScenarios() {
   AddScenario("demo-dialog", DemoDialog);
   AddScenario("frame-window", FrameWindow);
+  AddScenario("mfc-demo", MfcDemo);
 }
 
 }  // namespace present

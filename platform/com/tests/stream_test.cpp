@@ -10,6 +10,7 @@
 #include "platform/com/persist.h"
 #include "platform/com/tests/test_support.h"
 #include "platform/com/typelib.h"
+#include "platform/gdi/gdiplus.h"
 #include "platform/winapi/winapi.h"
 
 namespace comtest {
@@ -327,6 +328,39 @@ TEST_F(Streams, FuzzSeedsAreWellFormed) {
   auto lib = platform::com::ReadTypeLibBytes(ReadSeed("com_type_library/corpus/library_ok.tlb"), &error);
   ASSERT_TRUE(lib) << error;
   EXPECT_EQ(lib->types.size(), 2u);
+}
+
+}  // namespace
+}  // namespace comtest
+
+namespace comtest {
+namespace {
+
+// A 3 x 2 PNG: a red row above a blue one.
+constexpr unsigned char kTinyPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+    0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xf1, 0x4d, 0x00,
+    0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x41, 0x0c, 0x30,
+    0xc6, 0x7f, 0x00, 0x3b, 0xd8, 0x05, 0xfb, 0x39, 0x4d, 0x96, 0xa5, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+    0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST_F(ComTest, ADrawingLayerBitmapDecodesFromAComStream) {
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+  IStream* s = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &s), S_OK);
+  ASSERT_EQ(s->Write(kTinyPng, sizeof kTinyPng, nullptr), S_OK);
+  LARGE_INTEGER start{};
+  ASSERT_EQ(s->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
+  {
+    Gdiplus::Bitmap bitmap(s);
+    EXPECT_EQ(bitmap.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(bitmap.GetWidth(), 3u);
+    EXPECT_EQ(bitmap.GetHeight(), 2u);
+  }
+  s->Release();
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace

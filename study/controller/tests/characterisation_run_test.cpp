@@ -13,6 +13,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/guid.h"
+#include "platform/base/text.h"
 #include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/headless_view.h"
@@ -97,26 +98,26 @@ class CharacterisationRun : public ScratchFolderTest {
     ScratchFolderTest::TearDown();
   }
   /// Mode 4 with the inlet's mass flow as its parameter and one row per flow.
-  void CharacterizeOver(const std::vector<double>& flows) {
+  void CharacterizeOver(const std::vector<double>& flows, bool prepare = true) {
     study->SetStudyMode(modeCharacterization);
     ASSERT_EQ(study->GetStudyMode(), modeCharacterization);
     study->GetStudyDefinition().AddParameter(InletMassFlow());
     study->RebuildScenarioTable(1, 0);
     CScenarioTable& table = study->GetScenarioTable();
     ASSERT_EQ(table.GetParameterCount(), 1);
-    // The response-surface parameters of the component, as the characterization options make them.
-    std::vector<boost::shared_ptr<rsm::CRsmParameter>> rsm;
-    const auto host = study->GetHostProject();
-    ProjectFeatures features = [host] {
-      std::vector<ProjectFeature> out;
-      for (const auto& item : host->Items(1, 0))
-        out.push_back({CZNQString(item->GetName()), true, item->GetKind()});
-      return out;
-    };
-    ASSERT_EQ(CParameterTargetLookup(features, UnitsConverterPtr(), {table.GetParameter(0)})
-                  .BuildRsmParameters(rsm),
-              0u);
-    table.InstallRsmParameters(rsm);
+    // The response-surface parameters of the component, made by the controller from its arms.
+    if (!prepare) {
+      for (const double flow : flows) {
+        auto value = table.GetParameter(0)->NewValue();
+        dynamic_cast<CNumericParamValue*>(value.get())->SetDouble(flow);
+        table.AddScenario(table.CreateScenario({value}));
+      }
+      return;
+    }
+    int code = -1;
+    study->PrepareCharacterization(code);
+    ASSERT_EQ(code, 0) << (view.messages.empty() ? "" : platform::ToUtf8(view.messages.back().text));
+    ASSERT_FALSE(table.GetRsmParameters().parameters.empty());
     for (const double flow : flows) {
       auto value = table.GetParameter(0)->NewValue();
       auto* numeric = dynamic_cast<CNumericParamValue*>(value.get());
@@ -180,4 +181,16 @@ TEST_F(CharacterisationRun, EveryRowIsSolvedAndItsValuesDerivedFromItsArms) {
   }
   // The table's arm list follows the last imported results: every arm of the component.
   EXPECT_EQ(study->Runner().TableArms().size(), 2u);
+}
+
+TEST_F(CharacterisationRun, ARunMakesTheResponseSurfaceParametersWhenTheStudyHasNone) {
+  ASSERT_NO_FATAL_FAILURE(CharacterizeOver({0.01, 0.02}, false));
+  ASSERT_TRUE(study->GetScenarioTable().GetRsmParameters().parameters.empty());
+  ASSERT_EQ(study->RunCommand(L"run", (dir / "run.txt").wstring().c_str(), 0), 0) << view.progressText;
+  EXPECT_FALSE(study->GetScenarioTable().GetRsmParameters().parameters.empty());
+  for (int r = 0; r < 2; ++r) {
+    const auto s = study->GetScenarioTable().GetScenario(r);
+    ASSERT_TRUE(s->rsmValues) << r;
+    for (const auto& value : s->rsmValues->values) EXPECT_EQ(value->state, 1) << r;
+  }
 }

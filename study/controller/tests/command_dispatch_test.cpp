@@ -1,5 +1,5 @@
 // The command switch: ignored values, row insertion and moves, the shared hide-non-optimal
-// state, commands handed to other units, and the run command's refusals.
+// state, and the run command's refusals.
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
@@ -12,12 +12,9 @@ using Table = std::vector<std::vector<double>>;
 TEST(CommandDispatch, IgnoredValuesChangeNothing) {
   StudyOnHeadlessView s;
   s.WhatIf2x3();
-  std::vector<VaristadButton> forwarded;
-  s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
   s.view.journal.recording = true;
   for (int value : {17, 22, 32, 48, -1, 1000}) s.study->OnButton(static_cast<VaristadButton>(value));
   EXPECT_TRUE(s.view.journal.calls.empty());
-  EXPECT_TRUE(forwarded.empty());
   EXPECT_EQ(s.table().GetScenarioCount(), 6);
 }
 
@@ -79,18 +76,6 @@ TEST(CommandDispatch, HideNonOptimalIsSharedByEveryStudyOfTheProcess) {
   whatIf.study->OnButton(btnHideNonOptimal);
   EXPECT_EQ(CParametricStudyDlg::s_hideNonOptimal, before);
   CParametricStudyDlg::s_hideNonOptimal = true;
-}
-
-TEST(CommandDispatch, CommandsOfOtherUnitsAreHandedOn) {
-  StudyOnHeadlessView s;
-  std::vector<VaristadButton> forwarded;
-  s.study->Hooks().command = [&](CParametricStudyDlg&, VaristadButton b) { forwarded.push_back(b); };
-  for (VaristadButton b : {btnImportHostParameters, btnCreateScenarioProjects, btnExportScenarioTable,
-                           btnResponseSurfaceViewer, btnSaveStudy})
-    s.study->OnButton(b);
-  // The host import and projects from scenarios are the controller's own: not handed on.
-  EXPECT_EQ(forwarded,
-            (std::vector<VaristadButton>{btnExportScenarioTable, btnResponseSurfaceViewer, btnSaveStudy}));
 }
 
 TEST(CommandDispatch, FlyoutsOpenOneAtATime) {
@@ -238,4 +223,86 @@ TEST(CommandDispatch, DuringARunLoadsModeChangesAndRebuildsAreRefusedBeforeAnyQu
   EXPECT_TRUE(busy);
   s.study->OnButton(btnStop);
   EXPECT_TRUE(s.study->GetRunController().IsStopRequested());
+}
+
+TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNewKind) {
+  StudyOnHeadlessView s;
+  auto a = Discrete(L"A", {1, 2, 5});
+  s.definition().AddParameter(a);
+  s.view.selectedParameters = {0};
+  s.study->OnButton(btnVariationMinMax);
+  EXPECT_FALSE(s.view.parameterListEnabled);  // locked while the edit runs
+  s.study->OnButton(btnVariationMinMaxN);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_MIN_MAX_N);
+  s.study->CloseParameterEdit(false);
+  EXPECT_TRUE(s.view.parameterListEnabled);
+  EXPECT_FALSE(s.study->GetEditedParameter());
+  ASSERT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  auto values = a->GetValues();
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(boost::dynamic_pointer_cast<CNumericParamValue>(values[2])->GetDouble(), 5);
+  EXPECT_FALSE(s.study->definitionChanged);
+
+  // Closed by a tab change, the edit is not applied either.
+  s.study->OnButton(btnVariationMinMax);
+  s.study->OnTabActivated(tabOutput);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+
+  s.study->OnButton(btnVariationConst);
+  s.study->CloseParameterEdit(true);
+  EXPECT_EQ(a->GetVariationKind(), VARIATION_CONST);
+  EXPECT_TRUE(s.study->definitionChanged);
+  EXPECT_TRUE(s.study->constantChanged);
+  EXPECT_EQ(s.study->OpenEditFlyouts(), 0);
+}
+
+TEST(CommandDispatch, AModeChangeDropsTheParametersTheModeRefusesAndGivesTheOthersItsKind) {
+  StudyOnHeadlessView s;
+  s.view.policy.AnswerAll(-1, mbrYes);
+  CParameterDefinition def;
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-N}", L"Body");
+  def.Name = L"Count";
+  def.Type = 7;
+  auto count = CNumericParameter::Create(
+      def, CNumber(znq_units::kind_length, Units()),
+      {CNumericParameter::INTEGER, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 2, VARIATION_DISCRETE);
+  auto real = Discrete(L"Height", {1, 2});
+  s.definition().AddParameter(count);
+  s.definition().AddParameter(real);
+  s.definition().AddGoal(Goal(L"Tmax"));
+  s.definition().AddGoal(Goal(L"Drop"));
+
+  s.study->SetStudyMode(modeDesignOfExperiments);
+  ASSERT_EQ(s.definition().GetParameterCount(), 1);
+  EXPECT_EQ(s.definition().GetParameter(0), real);
+  EXPECT_EQ(real->GetVariationKind(), VARIATION_MIN_MAX);
+  EXPECT_EQ(s.view.parameters.size(), 1u);  // the list lost the refused row too
+
+  // A goal optimisation keeps one goal; the engine's mode its own range kind.
+  s.study->SetStudyMode(modeGoalOptimization);
+  EXPECT_EQ(s.definition().GetGoalCount(), 1);
+  s.study->SetStudyMode(modeVANTOR);
+  EXPECT_EQ(real->GetVariationKind(), VARIATION_VANTOR_MIN_MAX);
+  // A characterization has no goals.
+  s.study->SetStudyMode(modeCharacterization);
+  EXPECT_EQ(s.definition().GetGoalCount(), 0);
+}
+
+TEST(CommandDispatch, SelectionChangesSetTheInputAndOutputButtons) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  s.view.selectedParameters = {0};
+  s.study->OnParameterSelectionChanged();
+  EXPECT_TRUE(s.view.buttonEnabled[btnEditParameter]);
+  s.view.selectedParameters = {0, 1};
+  s.study->OnParameterSelectionChanged();
+  EXPECT_FALSE(s.view.buttonEnabled[btnEditParameter]);
+  EXPECT_TRUE(s.view.buttonEnabled[btnRemoveParameters]);
+  EXPECT_TRUE(s.view.buttonEnabled[btnCombineParameters]);
+  s.view.output.selectedGoals = {0};
+  s.study->OnGoalSelectionChanged();
+  EXPECT_TRUE(s.view.buttonEnabled[btnRemoveOutputRows]);
+  s.view.output.selectedGoals.clear();
+  s.study->OnGoalSelectionChanged();
+  EXPECT_FALSE(s.view.buttonEnabled[btnRemoveOutputRows]);
 }

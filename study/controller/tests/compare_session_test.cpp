@@ -9,6 +9,7 @@
 #include "controller_fixture.h"
 #include "platform/base/text.h"
 #include "standin_host.h"
+#include "standin/comparer.h"
 
 using namespace controller_test;
 namespace fs = std::filesystem;
@@ -229,14 +230,17 @@ TEST_F(CompareSessionTest, TheComparerForgetsTheStudyBeforeTheHostIsReleased) {
   EXPECT_EQ(session.use_count(), 1);  // the controller let go of it
 }
 
-TEST_F(CompareSessionTest, NoSessionWithoutAFactory) {
+TEST_F(CompareSessionTest, WithoutAFactoryTheHostProjectsComparerMakesTheSession) {
   app->document = document;
   view.emplace();
   ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
   auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
   study->SetUI(&*view);
-  EXPECT_FALSE(study->GetCompareSession());
-  EXPECT_FALSE(study->RestoreCompareSession());
-  study->UpdateCompareContent();  // nothing to hand over to
+  auto comparer = std::dynamic_pointer_cast<standin::StandinComparer>(document->HostProject()->GetPanelData());
+  ASSERT_TRUE(comparer);
+  ASSERT_TRUE(study->GetCompareSession());
+  EXPECT_EQ(study->GetCompareSession(), study->GetCompareSession());  // made once
+  const auto calls = comparer->log()->calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SetProjectList(0,0)"), calls.end());
   Close();
 }

@@ -245,16 +245,6 @@ TEST_F(ControllerWiring, CharacterizationExperimentsBecomeRowsAndTooManyAreRefus
   EXPECT_NE(view.messages[0].text.find(std::to_wstring(kMaxScenarioCount)), std::wstring::npos);
 }
 
-TEST_F(ControllerWiring, OtherModesGenerateThroughTheOptimisersDesign) {
-  view.policy.AnswerAll(-1, mbrYes);
-  study->SetStudyMode(modeDesignOfExperiments);
-  int asked = 0;
-  study->Hooks().generateDoE = [&](CParametricStudyDlg&, int count) { asked = count; };
-  study->SetExperimentCount(7);
-  EXPECT_TRUE(study->GenerateExperiments());
-  EXPECT_EQ(asked, 7);
-}
-
 TEST_F(ControllerWiring, SelectedDimensionsAreOfferedOnceAndNamedWhenAlreadyInTheStudy) {
   std::vector<boost::shared_ptr<CParameter>> offered;
   study->GetSelectedDimensionParameters(offered);

@@ -538,6 +538,8 @@ int RunBatch(const BatchOptions& options) {
     if (!written) workbook["why"] = U8(workbookWhy);
     summary["workbook"] = workbook;
   }
+  bool exportsWritten = true;
+  if (!stopped) exportsWritten = RunBatchExports(*study, options.exports, summary);
   if (options.save) {
     fs::path backup;
     std::string backupWhy;
@@ -564,7 +566,8 @@ int RunBatch(const BatchOptions& options) {
   } else if (table.GetScenarioCount() == 0) {
     exitCode = 2;
     summary["error"] = "the study has no rows to run";
-  } else if (failed > 0 || stoppedRows > 0 || notRun > 0 || droppedRows > 0 || solved == 0) {
+  } else if (failed > 0 || stoppedRows > 0 || notRun > 0 || droppedRows > 0 || solved == 0 ||
+             !exportsWritten) {
     exitCode = 1;
   }
   if (stopSignal) summary["signal"] = stopSignal;

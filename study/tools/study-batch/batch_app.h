@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "study/tools/study-batch/batch_exports.h"
+
 /// What `study-batch run` was asked to do.
 struct BatchOptions {
   std::filesystem::path document;
@@ -25,6 +27,8 @@ struct BatchOptions {
   double timeoutSeconds = 0;  // 0: none
   /// The exchange folder of an external optimiser; it must exist.
   std::optional<std::filesystem::path> ioFolder;
+  /// Exports after the run (component FMU, experiment file).
+  BatchExportOptions exports;
   /// The folder of this program (the solver and the viewer lie beside it).
   std::filesystem::path programFolder;
 };

@@ -3,7 +3,8 @@
 //   study-batch run --document DIR --study FILE [--name S] [--max-solvers N]
 //                   [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]
 //                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
-//                   [--io DIR]
+//                   [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]
+//                   [--compare-workbook OUT.xlsx [--compare-rows A,B]]
 //   study-batch serve --document DIR [--study FILE]
 //   study-batch --help
 #include <unistd.h>
@@ -23,7 +24,8 @@ const char kUsage[] =
     "usage: study-batch run --document DIR --study FILE [--name S] [--max-solvers N]\n"
     "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
     "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
-    "                       [--io DIR]\n"
+    "                       [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]\n"
+    "                       [--compare-workbook OUT.xlsx [--compare-rows A,B]]\n"
     "       study-batch serve --document DIR [--study FILE]\n"
     "       study-batch --help\n"
     "--save writes the rows as they ended back into FILE, failed rows too (a later run starts\n"
@@ -82,7 +84,8 @@ int main(int argc, char** argv) {
       options.save = true;
     } else if (a == "--document" || a == "--study" || a == "--name" || a == "--report" || a == "--workbook" ||
                a == "--answers" || a == "--max-solvers" || a == "--solver" || a == "--timeout" ||
-               a == "--io") {
+               a == "--io" || a == "--fmu" || a == "--experiments" || a == "--compare-workbook" ||
+               a == "--compare-rows") {
       if (!(v = value())) return Usage((a + " needs a value").c_str());
       if (a == "--document") options.document = v;
       if (a == "--study") options.study = v;
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
       if (a == "--workbook") options.workbook = std::filesystem::path(v);
       if (a == "--answers") options.answers = v;
       if (a == "--io") options.ioFolder = std::filesystem::path(v);
+      if (a == "--fmu") options.exports.fmu = std::filesystem::path(v);
+      if (a == "--experiments") options.exports.experiments = std::filesystem::path(v);
+      if (a == "--compare-workbook") options.exports.compareWorkbook = std::filesystem::path(v);
+      if (a == "--compare-rows" && !ParseCompareRows(v, options.exports))
+        return Usage("--compare-rows takes two different row numbers, as 1,9");
       if (a == "--max-solvers") {
         char* end = nullptr;
         const long n = std::strtol(v, &end, 10);

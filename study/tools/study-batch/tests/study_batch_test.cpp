@@ -1,6 +1,7 @@
 // study-batch end to end: the real program on a private copy of the heatsink document with real
 // solver processes, read back through its JSON summary, its report, the scenario folders and
 // the workbook (read by openpyxl).
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <pugixml.hpp>
+
+#include "study/rsm/tests/fmu_check.h"
 #include "study/run/tests/test_child.h"
 #include "viewer/core/compact_model.h"
 #include "viewer/core/parameters.h"
@@ -175,6 +179,117 @@ TEST_F(StudyBatch, ACharacterizationOfAComponentDerivesEveryRowsValuesFromItsArm
       EXPECT_NEAR(value["value"].get<double>(), expected, 1e-9 * std::fabs(expected)) << row.dump();
     }
   }
+}
+
+TEST_F(StudyBatch, ACharacterizationExportsItsComponentAsAnFmuThatAgreesWithItsSurface) {
+  using namespace rsm_test::fmu_check;
+  fs::remove_all(dir / "doc");
+  fs::copy(kSource / "examples/standin/heatsink-component", dir / "doc", fs::copy_options::recursive);
+  const fs::path package = dir / "inlet.fmu";
+  const fs::path experiments = dir / "experiments.xml";
+  const BatchRun run = Batch({"--study", Study("characterise-inlet.qjps").string(), "--fmu", package.string(),
+                              "--experiments", experiments.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.summary["fmu"]["written"], true) << run.summary.dump(2);
+  ASSERT_EQ(run.summary["experiments"]["written"], true) << run.summary.dump(2);
+
+  // The experiment file: both arms of the component, one data point per solved row each.
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_file(experiments.c_str()));
+  std::size_t arms = 0;
+  for (auto arm : xml.select_nodes("//FlowData/Arm")) {
+    ++arms;
+    EXPECT_EQ(std::distance(arm.node().children("DataPoint").begin(), arm.node().children("DataPoint").end()), 3);
+  }
+  EXPECT_EQ(arms, 2u);
+
+  // The package read back: its model description names the study, one input (the inlet's
+  // dimensionless mass flow) and one output (its pressure drop).
+  const auto entries = ReadZip(package);
+  ASSERT_FALSE(entries.empty());
+  const fs::path unpacked = dir / "unpacked";
+  Extract(entries, unpacked);
+  pugi::xml_document description;
+  ASSERT_TRUE(description.load_file((unpacked / "modelDescription.xml").c_str()));
+  const auto model = description.child("fmiModelDescription");
+  EXPECT_STREQ(model.attribute("fmiVersion").value(), "1.0");
+  EXPECT_STREQ(model.attribute("modelName").value(), "characterise-inlet");
+  std::vector<unsigned> inputs, outputs;
+  for (auto v : model.child("ModelVariables").children("ScalarVariable")) {
+    const std::string causality = v.attribute("causality").value();
+    if (causality == "input") inputs.push_back(v.attribute("valueReference").as_uint());
+    if (causality == "output") outputs.push_back(v.attribute("valueReference").as_uint());
+  }
+  ASSERT_EQ(inputs.size(), 1u);
+  ASSERT_EQ(outputs.size(), 1u);
+
+  // Compiled and run, the model gives the fitted surface's values at every solved row.
+  ASSERT_EQ(Shell("gcc -std=c99 -Wall -Wextra -Werror -O2 -shared -fPIC -I'" + (unpacked / "sources").string() +
+                  "' -o '" + (dir / "model.so").string() + "' '" + (unpacked / "sources/Veltra_RSMFmu.c").string() +
+                  "' -lm"),
+            0);
+  void* library = dlopen((dir / "model.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_TRUE(library);
+  using Instantiate = void* (*)(const char*, const char*, Callbacks, char);
+  using SetReal = int (*)(void*, const unsigned*, size_t, const double*);
+  using GetReal = int (*)(void*, const unsigned*, size_t, double*);
+  using Free = void (*)(void*);
+  auto instantiate = reinterpret_cast<Instantiate>(dlsym(library, "Veltra_RSMFmu_fmiInstantiateModel"));
+  auto setReal = reinterpret_cast<SetReal>(dlsym(library, "Veltra_RSMFmu_fmiSetReal"));
+  auto getReal = reinterpret_cast<GetReal>(dlsym(library, "Veltra_RSMFmu_fmiGetReal"));
+  auto release = reinterpret_cast<Free>(dlsym(library, "Veltra_RSMFmu_fmiFreeModelInstance"));
+  ASSERT_TRUE(instantiate && setReal && getReal && release);
+  void* instance = instantiate("inlet", model.attribute("guid").value(), Callbacks{Logger, calloc, free}, 0);
+  ASSERT_TRUE(instance);
+  for (const auto& row : run.summary["rows"]) {
+    double flow = 0, drop = 0;
+    for (const auto& value : row["responseSurfaceValues"])
+      (value["kind"] == 1 ? flow : drop) = value["value"].get<double>();
+    double out = -1;
+    ASSERT_EQ(setReal(instance, inputs.data(), 1, &flow), 0);
+    ASSERT_EQ(getReal(instance, outputs.data(), 1, &out), 0);
+    // The fit reproduces its rows exactly (its error is 0), so the model gives the rows' values.
+    EXPECT_NEAR(out, drop, 1e-9) << row.dump();
+  }
+  EXPECT_EQ(run.summary["fmu"]["fitErrors"][0], 0.0);
+  release(instance);
+  dlclose(library);
+
+  const std::string schemas = TARNWELL_FMI_SCHEMA_DIR;
+  if (schemas.empty() || !fs::exists(fs::path(schemas) / "fmi1/fmiModelDescription.xsd"))
+    GTEST_SKIP() << "the FMI 1.0 schema check needs the shared fmi-schemas folder beside the source tree";
+  EXPECT_EQ(Shell("xmllint --noout --schema '" + schemas + "/fmi1/fmiModelDescription.xsd' '" +
+                  (unpacked / "modelDescription.xml").string() + "'"),
+            0);
+}
+
+TEST_F(StudyBatch, TwoRowsConfigurationsCompareInAWorkbook) {
+  const auto study = Study("doe-3x3.qjps");
+  const BatchRun run = Batch({"--study", study.string(), "--compare-workbook", (dir / "compare.xlsx").string(),
+                              "--compare-rows", "1,9"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.summary["compare"]["written"], true) << run.summary.dump(2);
+  // The workbook as a spreadsheet reader sees it: both rows side by side and their differences.
+  std::ofstream(dir / "compare.py") << "import openpyxl,sys\n"
+                                       "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                       "for r in ws.iter_rows(min_row=1,max_row=5,values_only=True): print(r)\n";
+  const std::string out =
+      Output("/usr/bin/python3 " + (dir / "compare.py").string() + " " + (dir / "compare.xlsx").string());
+  ASSERT_FALSE(out.empty());
+  EXPECT_NE(out.find("(row 1)"), std::string::npos) << out;
+  EXPECT_NE(out.find("(row 9)"), std::string::npos) << out;
+  EXPECT_NE(out.find("('Heat Power (CPU)', 5, 15, 10)"), std::string::npos) << out;
+  // The goals in degrees Celsius: the example's formula at the two corners of the design.
+  const double low = Formula(5, 0.015) - 273.15, high = Formula(15, 0.025) - 273.15;
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "('Max Temperature (CPU) [\xC2\xB0" "C]', %.3f", low);
+  EXPECT_NE(out.find(std::string(expected).substr(0, std::string(expected).size() - 1)), std::string::npos) << out;
+  EXPECT_NEAR(high - low, 20.6, 1e-9);
+  EXPECT_NE(out.find("20.6"), std::string::npos) << out;
+
+  const BatchRun refused = Batch({"--study", study.string(), "--compare-workbook", (dir / "again.xlsx").string(),
+                                  "--compare-rows", "1,1"});
+  EXPECT_EQ(refused.exitCode, 2);
 }
 
 TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {

@@ -1,0 +1,194 @@
+// The results copier against rsync over loopback, on the same results tree (in 1,000 files and
+// in 10 files) served by the dispatcher and by an rsync daemon; and queue commands per second
+// over the socket. The copier flushes every file to disk and reads it back to check it, which
+// rsync does not. Size: TARNWELL_QUEUE_BENCH_MIB (default 1024).
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+
+#include "bench/common/bench_support.h"
+#include "bench/common/recording_reporter.h"
+#include "remote/queue/commands.h"
+#include "remote/queue/events.h"
+#include "remote/queue/pipe_channel.h"
+#include "remote/queue/results_copier.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kGuid = "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0";
+
+fs::path work() {
+  static const fs::path p = bench::MakeScratchFolder("queue-bench-");
+  return p;
+}
+
+std::uint64_t total_bytes() {
+  const char* v = std::getenv("TARNWELL_QUEUE_BENCH_MIB");
+  return (v ? std::strtoull(v, nullptr, 10) : 1024ull) << 20;
+}
+
+// The tree <res>/<guid>-<files>/a/b/c with `files` files of equal size.
+std::string make_tree(int files) {
+  const std::string top = kGuid.substr(0, 30) + std::to_string(100000 + files);
+  const fs::path dir = work() / "res" / top / "a" / "b" / "c";
+  if (fs::exists(dir)) return top;
+  fs::create_directories(dir);
+  const std::uint64_t each = total_bytes() / static_cast<std::uint64_t>(files);
+  std::mt19937_64 gen(files);
+  std::vector<std::uint64_t> block(1 << 17);
+  for (int i = 0; i < files; ++i) {
+    std::ofstream out(dir / ("r" + std::to_string(i) + ".fld"), std::ios::binary);
+    for (std::uint64_t left = each; left > 0;) {
+      for (auto& w : block) w = gen();
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size() * 8));
+      out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+      left -= n;
+    }
+  }
+  return top;
+}
+
+bool port_open(int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return ok;
+}
+
+bool wait_port(int port) {
+  for (int i = 0; i < 500; ++i) {
+    if (port_open(port)) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+struct servers {
+  pid_t dispatcher = -1, rsyncd = -1;
+  int dport = 0, rport = 0;
+  servers() {
+    fs::create_directories(work() / "res");
+    dport = bench::FreeLoopbackPort();
+    dispatcher = bench::SpawnQuiet({(bench::BinDir() / "dispatcher").string()},
+                                   {"PathForStandAloneResults=" + (work() / "res").string(),
+                                    "PortForStandAloneSolver=" + std::to_string(dport), "disable_temp_clean=1",
+                                    "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
+                                    "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string()});
+    rport = bench::FreeLoopbackPort();
+    std::ofstream(work() / "rsyncd.conf") << "use chroot = no\n[res]\npath = " << (work() / "res").string()
+                                          << "\nread only = yes\n";
+    rsyncd = bench::SpawnQuiet({"rsync", "--daemon", "--no-detach", "--address=127.0.0.1",
+                                "--port=" + std::to_string(rport), "--config=" + (work() / "rsyncd.conf").string()});
+    if (!wait_port(dport)) dport = 0;
+    if (rsyncd <= 0 || !wait_port(rport)) rport = 0;
+  }
+  ~servers() {
+    for (pid_t p : {dispatcher, rsyncd})
+      if (p > 0) {
+        ::kill(p, SIGTERM);
+        ::waitpid(p, nullptr, 0);
+      }
+  }
+};
+
+servers& srv() {
+  static servers s;
+  return s;
+}
+
+void BM_CopyTree_Calvora(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  const std::string top = make_tree(files);
+  if (!srv().dport) return state.SkipWithError("the dispatcher did not start");
+  remote_results_copier::copier_options o;
+  o.first_delay = std::chrono::milliseconds(50);
+  o.max_attempts = 20;
+  remote_results_copier::set_options(o);
+  const fs::path dest = work() / "dest" / "a" / "b" / "c";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(work() / "dest");
+    fs::create_directories(dest);
+    state.ResumeTiming();
+    std::promise<long> done;
+    remote_results_copier::copy_results("127.0.0.1", srv().dport, dest.wstring(),
+                                        std::wstring(top.begin(), top.end()) + L"/a/b/c", L".*",
+                                        [&](long code) { done.set_value(code); });
+    if (done.get_future().get() != 0) return state.SkipWithError("the copy failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
+}
+
+void BM_CopyTree_Rsync(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  const std::string top = make_tree(files);
+  if (!srv().rport) return state.SkipWithError("no rsync daemon");
+  const fs::path dest = work() / "rdest";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    state.ResumeTiming();
+    if (!bench::RunQuiet({"rsync", "-a", "rsync://127.0.0.1:" + std::to_string(srv().rport) + "/res/" + top + "/",
+                          dest.string() + "/"}))
+      return state.SkipWithError("rsync did not run");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
+}
+
+void BM_QueueCommands(benchmark::State& state) {
+  ::setenv("XDG_RUNTIME_DIR", work().c_str(), 1);
+  auto group = std::make_shared<calvora::transport_group>();
+  group->set_handler(calvora::dispatch_command);
+  calvora::pipe_server server("bench", group);
+  if (!server.start()) return state.SkipWithError(server.error().c_str());
+  calvora::pipe_client c;
+  c.connect(server.path());
+  std::string request;
+  calvora::put_pipe_string(request, L"bench-queue");
+  for (auto _ : state) {
+    auto reply = c.call(9, request);
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  c.close();
+  server.stop();
+}
+
+BENCHMARK(BM_CopyTree_Calvora)->Arg(1000)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyTree_Rsync)->Arg(1000)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QueueCommands)->MinTime(1.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* files : {"1000", "10"}) {
+    const double a = reporter.Counter(std::string("BM_CopyTree_Calvora/") + files + "/iterations:3/real_time",
+                                      "bytes_per_second");
+    const double b = reporter.Counter(std::string("BM_CopyTree_Rsync/") + files + "/iterations:3/real_time",
+                                      "bytes_per_second");
+    if (a > 0 && b > 0) std::printf("results tree in %-5s files: copier/rsync = %.2f\n", files, a / b);
+  }
+  remote_results_copier::shutdown();
+  std::error_code ec;
+  fs::remove_all(work(), ec);
+  return 0;
+}

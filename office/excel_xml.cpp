@@ -1,0 +1,563 @@
+// The spreadsheet writer: the model, and the save that turns it into parts.
+#include "office/excel_xml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <set>
+#include <charconv>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "office/xml_text.h"
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
+
+namespace fs = std::filesystem;
+
+namespace tabulon {
+
+namespace {
+
+constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kSheetMain = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+constexpr const char* kMacroMain = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+
+bool WorkbookContentType(const std::string& type) {
+  return type == kSheetMain || type == kMacroMain ||
+         type == "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml" ||
+         type == "application/vnd.ms-excel.template.macroEnabled.main+xml";
+}
+
+std::wstring Lower(std::wstring text) {
+  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return text;
+}
+
+
+
+
+
+}  // namespace
+
+const CellValue* SExcelSheet::Find(int row, int column) const {
+  if (row < 1 || row > static_cast<int>(rows.size())) return nullptr;
+  const auto& cells = rows[row - 1];
+  const auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                                   [](const SCell& c, int col) { return c.column < col; });
+  return it != cells.end() && it->column == column ? &it->value : nullptr;
+}
+
+bool CExcelXml::Fail(std::wstring why) {
+  lastError_ = std::move(why);
+  platform::WriteProductLog(1, L"Tabulon: " + lastError_);
+  return false;
+}
+
+void CExcelXml::ClearWorkbook() {
+  sharedStrings_.clear();
+  stringIndex_.clear();
+  sheets_.clear();
+  charts_.clear();
+  formats_.clear();
+  definedNames_.clear();
+  currentSheet_ = -1;
+  seriesChart_ = seriesIndex_ = -1;
+  selFirst_ = selLast_ = SExcelCellPos{};
+  openFormat_ = -1;
+}
+
+bool CExcelXml::CreateWorkbook(const wchar_t* templatePath, const wchar_t* outputPath) {
+  lastError_.clear();
+  outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
+  fileName_ = outputPath_.empty() ? L"Book1.xlsx" : platform::WidePath(outputPath_);
+  if (keepWorkbook_ && template_) return true;
+  ClearWorkbook();
+  if (!package_) package_ = std::make_shared<CPackageManager>();
+  std::unique_ptr<CPackage> package;
+  if (templatePath && *templatePath) {
+    package = std::make_unique<CPackage>();
+    std::wstring why;
+    if (!package->Load(platform::PathFromWide(templatePath), why)) {
+      template_.reset();
+      return Fail(L"the workbook template " + std::wstring(templatePath) + L" cannot be used: " + why);
+    }
+    const std::string main = package->FindRelated("", RelationshipType("officeDocument"));
+    if (main.empty() || !WorkbookContentType(package->PartContentType(main))) {
+      template_.reset();
+      return Fail(L"the template " + std::wstring(templatePath) + L" is not a workbook");
+    }
+  } else {
+    package = CPackageManager::TemplatePackage(kEmptyBook);
+  }
+  template_ = std::move(package);
+  return true;
+}
+
+SExcelSheet* CExcelXml::Current() {
+  return currentSheet_ >= 0 && currentSheet_ < static_cast<int>(sheets_.size()) ? &sheets_[currentSheet_] : nullptr;
+}
+
+SExcelChart* CExcelXml::Chart(int chart) {
+  return chart >= 0 && chart < static_cast<int>(charts_.size()) ? &charts_[chart] : nullptr;
+}
+
+SExcelSeries* CExcelXml::CurrentSeries() {
+  SExcelChart* chart = Chart(seriesChart_);
+  if (!chart || seriesIndex_ < 0 || seriesIndex_ >= static_cast<int>(chart->series.size())) return nullptr;
+  return &chart->series[seriesIndex_];
+}
+
+int CExcelXml::StringIndex(const std::wstring& text) {
+  // Exact match: texts that differ only in case are different texts.
+  const auto [it, added] = stringIndex_.emplace(text, static_cast<int>(sharedStrings_.size()));
+  if (added) sharedStrings_.push_back(text);
+  return it->second;
+}
+
+long CExcelXml::GetCellValue(int column, int row, CellValue* out) {
+  if (!out) return 0;
+  const SExcelSheet* sheet = Current();
+  const CellValue* value = sheet ? sheet->Find(row, column) : nullptr;
+  *out = value ? *value : CellValue{};
+  return 0;
+}
+
+void CExcelXml::SetCellValue(int column, int row, const CellValue& value) {
+  SExcelSheet* sheet = Current();
+  if (!sheet) return;
+  if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) {
+    platform::WriteProductLog(1, L"Tabulon: cell (" + std::to_wstring(column) + L", " + std::to_wstring(row) +
+                           L") lies outside the sheet's limits and is not stored");
+    return;
+  }
+  if (const auto* text = std::get_if<std::wstring>(&value)) StringIndex(*text);
+  if (static_cast<int>(sheet->rows.size()) < row) sheet->rows.resize(row);
+  auto& cells = sheet->rows[row - 1];
+  if (cells.empty() || cells.back().column < column) {
+    cells.push_back({column, value});
+  } else {
+    auto it = std::lower_bound(cells.begin(), cells.end(), column, [](const SCell& c, int col) { return c.column < col; });
+    if (it != cells.end() && it->column == column)
+      it->value = value;
+    else
+      cells.insert(it, SCell{column, value});
+  }
+  sheet->maxColumn = std::max(sheet->maxColumn, column);
+  sheet->maxRow = std::max(sheet->maxRow, row);
+}
+
+int CExcelXml::GetDataRowCount(int column, int firstRow) {
+  // The rows with a value in the column, counted from the first row to the first gap.
+  const SExcelSheet* sheet = Current();
+  if (!sheet) return 0;
+  int count = 0;
+  for (int row = std::max(firstRow, 1); row <= sheet->maxRow; ++row, ++count) {
+    const CellValue* value = sheet->Find(row, column);
+    if (!value || std::holds_alternative<std::monostate>(*value)) break;
+  }
+  return count;
+}
+
+void CExcelXml::GetDefinedNameCell(const wchar_t* name, int* row, int* column) {
+  if (row) *row = -1;
+  if (column) *column = -1;
+  if (!name) return;
+  auto answer = [&](const std::wstring& value) {
+    const auto cell = ParseCellReference(value);
+    if (!cell) return false;
+    if (row) *row = cell->row;
+    if (column) *column = cell->column;
+    return true;
+  };
+  for (const auto& [n, value] : definedNames_)
+    if (Lower(n) == Lower(name) && answer(value)) return;
+  if (!template_) return;
+  pugi::xml_document doc;
+  const std::string main = template_->FindRelated("", RelationshipType("officeDocument"));
+  if (!template_->ReadXml(main, doc)) return;
+  for (auto d : doc.child("workbook").child("definedNames").children("definedName"))
+    if (Lower(DecodeUtf8(d.attribute("name").value())) == Lower(name) && answer(DecodeUtf8(d.text().get()))) return;
+}
+
+void CExcelXml::AddSheet() {
+  sheets_.emplace_back();
+  formats_.emplace_back();
+  sheets_.back().tabPosition = static_cast<int>(sheets_.size() + charts_.size()) - 1;
+  currentSheet_ = static_cast<int>(sheets_.size()) - 1;
+  openFormat_ = -1;
+}
+
+int CExcelXml::AddChart() {
+  charts_.emplace_back();
+  charts_.back().tabPosition = static_cast<int>(sheets_.size() + charts_.size()) - 1;
+  charts_.back().dataSheet = static_cast<int>(sheets_.size()) - 1;
+  return static_cast<int>(charts_.size()) - 1;
+}
+
+bool CExcelXml::FindChart(const wchar_t* name, int* index) {
+  if (index) *index = -1;
+  if (!name) return false;
+  for (std::size_t i = 0; i < charts_.size(); ++i)
+    if (Lower(charts_[i].name) == Lower(name)) {
+      if (index) *index = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+bool CExcelXml::HasSheet(const wchar_t* name) {
+  if (!name) return false;
+  return std::any_of(sheets_.begin(), sheets_.end(), [&](const SExcelSheet& s) { return Lower(s.name) == Lower(name); });
+}
+
+bool CExcelXml::AddSeries(int chart) {
+  SExcelChart* c = Chart(chart);
+  if (!c || c->series.size() >= 255) return false;
+  SExcelSeries series;
+  series.chartType = c->chartType;
+  c->series.push_back(series);
+  seriesChart_ = chart;
+  seriesIndex_ = static_cast<int>(c->series.size()) - 1;
+  return true;
+}
+
+void CExcelXml::SetSheetName(const wchar_t* name) {
+  if (SExcelSheet* sheet = Current()) sheet->name = name ? name : L"";
+}
+void CExcelXml::SetSheetTag(int tag) {
+  if (SExcelSheet* sheet = Current()) sheet->tag = tag;
+}
+
+void CExcelXml::SetCurrentCell(int row, int column) {
+  selFirst_ = {column, row};
+  selLast_ = {column, row};
+  openFormat_ = -1;
+}
+
+void CExcelXml::SetCurrentRange(SExcelCellPos first, SExcelCellPos last) {
+  selFirst_ = first;
+  selLast_ = last;
+  openFormat_ = -1;
+}
+
+void CExcelXml::SetSeriesRange(bool xValues) {
+  SExcelSeries* s = CurrentSeries();
+  if (!s) return;
+  (xValues ? s->xFirst : s->valuesFirst) = selFirst_;
+  (xValues ? s->xLast : s->valuesLast) = selLast_;
+}
+
+void CExcelXml::SetSeriesColor(int color) {
+  if (auto* s = CurrentSeries()) s->color = color;
+}
+void CExcelXml::SetSeriesName(const wchar_t* name) {
+  if (auto* s = CurrentSeries()) s->name = name ? name : L"";
+}
+void CExcelXml::SetSeriesMarkerStyle(int style) {
+  if (auto* s = CurrentSeries()) s->markerStyle = style;
+}
+void CExcelXml::SetSeriesChartType(int type) {
+  auto* s = CurrentSeries();
+  if (!s) return;
+  if (!KnownChartType(type)) {
+    platform::WriteProductLog(1, L"Tabulon: unknown chart type " + std::to_wstring(type) + L" ignored");
+    return;
+  }
+  s->chartType = type;
+}
+void CExcelXml::SetChartName(int chart, const wchar_t* name) {
+  if (auto* c = Chart(chart)) c->name = name ? name : L"";
+}
+void CExcelXml::SetChartTitle(int chart, const wchar_t* title) {
+  if (auto* c = Chart(chart)) c->title = title ? title : L"";
+}
+void CExcelXml::SetChartType(int chart, int type) {
+  auto* c = Chart(chart);
+  if (!c) return;
+  if (!KnownChartType(type)) {
+    platform::WriteProductLog(1, L"Tabulon: unknown chart type " + std::to_wstring(type) + L" ignored");
+    return;
+  }
+  c->chartType = type;
+  for (auto& s : c->series) s.chartType = type;
+}
+void CExcelXml::SetAxisTitle(int chart, bool xAxis, const wchar_t* title) {
+  if (auto* c = Chart(chart)) (xAxis ? c->xAxis : c->yAxis).title = title ? title : L"";
+}
+void CExcelXml::SetAxisMajorUnit(int chart, bool xAxis, double unit) {
+  if (auto* c = Chart(chart)) (xAxis ? c->xAxis : c->yAxis).majorUnit = unit;
+}
+void CExcelXml::SetAxisMajorGridlines(int chart, bool xAxis, bool on) {
+  if (auto* c = Chart(chart)) (xAxis ? c->xAxis : c->yAxis).majorGridlines = on;
+}
+void CExcelXml::SetAxisMinorGridlines(int chart, bool xAxis, bool on) {
+  if (auto* c = Chart(chart)) (xAxis ? c->xAxis : c->yAxis).minorGridlines = on;
+}
+void CExcelXml::SetAxisMinimum(int chart, bool xAxis, double value) {
+  if (auto* c = Chart(chart)) {
+    auto& axis = xAxis ? c->xAxis : c->yAxis;
+    axis.hasMinimum = true;
+    axis.minimum = value;
+  }
+}
+void CExcelXml::SetAxisMaximum(int chart, bool xAxis, double value) {
+  if (auto* c = Chart(chart)) {
+    auto& axis = xAxis ? c->xAxis : c->yAxis;
+    axis.hasMaximum = true;
+    axis.maximum = value;
+  }
+}
+void CExcelXml::DeleteChartXAxis(int chart) {
+  if (auto* c = Chart(chart)) c->xAxis.deleted = true;
+}
+void CExcelXml::HideChartLegend(int chart) {
+  if (auto* c = Chart(chart)) c->noLegend = true;
+}
+void CExcelXml::SetChartOverlap(int chart, int overlap) {
+  if (auto* c = Chart(chart)) c->overlap = overlap;
+}
+void CExcelXml::SetChartGapWidth(int chart, int gapWidth) {
+  if (auto* c = Chart(chart)) c->gapWidth = gapWidth;
+}
+void CExcelXml::EmbedChart(int chart, SExcelCellPos from, SExcelCellPos to) {
+  if (auto* c = Chart(chart)) {
+    c->embedded = true;
+    c->from = from;
+    c->to = to;
+  }
+}
+
+template <class F>
+void PointField(SExcelSeries* s, int point, F set) {
+  if (s) set(s->points[point]);
+}
+void CExcelXml::SetPointFilled(int point, bool filled) {
+  PointField(CurrentSeries(), point, [&](SPointFormat& p) { p.filled = filled; });
+}
+void CExcelXml::SetPointFillColor(int point, const int& color) {
+  PointField(CurrentSeries(), point, [&](SPointFormat& p) { p.fillColor = color; });
+}
+void CExcelXml::SetPointLineColor(int point, const int& color) {
+  PointField(CurrentSeries(), point, [&](SPointFormat& p) { p.lineColor = color; });
+}
+void CExcelXml::SetPointMarkerSize(int point, int size) {
+  PointField(CurrentSeries(), point, [&](SPointFormat& p) { p.markerSize = size; });
+}
+void CExcelXml::SetPointMarkerStyle(int point, int style) {
+  PointField(CurrentSeries(), point, [&](SPointFormat& p) { p.markerStyle = style; });
+}
+
+SCellFormat& CExcelXml::FormatFor(int row, int column, bool atCell) {
+  auto& formats = formats_[currentSheet_];
+  if (atCell) {
+    SCellFormat f;
+    f.first = f.last = {column, row};
+    formats.push_back(f);
+    return formats.back();
+  }
+  if (openFormat_ < 0) {
+    SCellFormat f;
+    f.first = selFirst_;
+    f.last = selLast_.row >= 1 ? selLast_ : selFirst_;
+    formats.push_back(f);
+    openFormat_ = static_cast<int>(formats.size()) - 1;
+  }
+  return formats[openFormat_];
+}
+
+void CExcelXml::SetFillColor(int row, int column, int color, bool atCell) {
+  if (Current()) FormatFor(row, column, atCell).fill = color & 0xFFFFFF;
+}
+void CExcelXml::SetFontColor(int row, int column, int color, bool atCell) {
+  if (Current()) FormatFor(row, column, atCell).color = color & 0xFFFFFF;
+}
+void CExcelXml::SetFontBold(int row, int column, bool bold, bool atCell) {
+  if (Current()) FormatFor(row, column, atCell).bold = bold;
+}
+void CExcelXml::SetFontSize(int row, int column, int size, bool atCell) {
+  if (Current() && size > 0 && size <= 409) FormatFor(row, column, atCell).size = size;
+}
+void CExcelXml::SetFontUnderline(int row, int column, int kind, bool atCell) {
+  if (Current()) FormatFor(row, column, atCell).underline = kind;
+}
+void CExcelXml::SetBorder(int lineStyle) {
+  if (!Current()) return;
+  if (lineStyle != -4142 && LineStyleWord(lineStyle).empty()) {
+    // A line style the format has no word for would make the styles part invalid.
+    platform::WriteProductLog(1, L"Tabulon: unknown line style " + std::to_wstring(lineStyle) + L" ignored");
+    return;
+  }
+  FormatFor(0, 0, false).border = lineStyle;
+}
+void CExcelXml::MergeCells() {
+  if (Current()) FormatFor(0, 0, false).merged = true;
+}
+void CExcelXml::SetIndent(int level) {
+  if (Current()) FormatFor(0, 0, false).indent = std::clamp(level, 0, 250);
+}
+
+std::string CExcelXml::LineStyleWord(int lineStyle) {
+  switch (lineStyle) {
+    case 1: return "thin";
+    case -4115: return "dashed";
+    case -4118: return "dotted";
+    case -4119: return "double";
+    case 4: return "dashDot";
+    case 5: return "dashDotDot";
+    case 13: return "slantDashDot";
+    default: return {};
+  }
+}
+
+void CExcelXml::GetUsedRange(int* firstColumn, int* lastColumn, int* firstRow, int* lastRow) {
+  const SExcelSheet* sheet = Current();
+  if (firstColumn) *firstColumn = 1;
+  if (firstRow) *firstRow = 1;
+  if (lastColumn) *lastColumn = sheet ? sheet->maxColumn : 0;
+  if (lastRow) *lastRow = sheet ? sheet->maxRow : 0;
+}
+
+long CExcelXml::AutoFitColumns(int firstColumn, int lastColumn, int firstRow, int lastRow) {
+  SExcelSheet* sheet = Current();
+  if (!sheet) return 0;
+  for (int c = std::max(firstColumn, 1); c <= std::min(lastColumn, kMaxColumns); ++c) {
+    std::size_t widest = 0;
+    for (int r = std::max(firstRow, 1); r <= std::min(lastRow, sheet->maxRow); ++r) {
+      const CellValue* v = sheet->Find(r, c);
+      if (!v) continue;
+      if (const auto* s = std::get_if<std::wstring>(v)) widest = std::max(widest, s->size());
+      else if (const auto* d = std::get_if<double>(v)) widest = std::max(widest, NumberText(*d).size());
+      else if (const auto* n = std::get_if<std::int32_t>(v)) widest = std::max(widest, std::to_string(*n).size());
+    }
+    if (widest > 0) sheet->columnWidths[c] = static_cast<int>(std::min<std::size_t>(widest + 2, 255));
+  }
+  return 0;
+}
+
+void CExcelXml::AddDefinedName(const wchar_t* name, const wchar_t* value) {
+  if (name && value) definedNames_.emplace_back(name, value);
+}
+
+std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, int sheetIndex,
+                                    const std::map<std::pair<int, int>, int>& xfOf, bool active,
+                                    const std::string& drawingId, IExportProgress* progress) {
+  std::string out;
+  out.reserve(64 + static_cast<std::size_t>(sheet.maxRow) * 32);
+  out += R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+  out += "<worksheet xmlns=\"";
+  out += kMainNs;
+  out += "\" xmlns:r=\"";
+  out += kRelNs;
+  out += "\">";
+  if (sheet.maxRow > 0 && sheet.maxColumn > 0)
+    out += "<dimension ref=\"A1:" + CellReference(sheet.maxRow, sheet.maxColumn) + "\"/>";
+  out += "<sheetViews><sheetView ";
+  if (active) out += "tabSelected=\"1\" ";
+  out += "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+  if (!sheet.columnWidths.empty()) {
+    out += "<cols>";
+    for (const auto& [column, width] : sheet.columnWidths)
+      out += "<col min=\"" + std::to_string(column) + "\" max=\"" + std::to_string(column) + "\" width=\"" +
+             std::to_string(width) + "\" customWidth=\"1\"/>";
+    out += "</cols>";
+  }
+  out += "<sheetData>";
+  // Styled cells without a value are written too, in order with the valued ones.
+  auto styled = xfOf.begin();
+  const int lastRow = std::max(sheet.maxRow, xfOf.empty() ? 0 : xfOf.rbegin()->first.first);
+  char number[48];
+  // Column letters made once per sheet, not once per cell.
+  std::vector<std::string> columnNames(static_cast<std::size_t>(sheet.maxColumn) + 1);
+  for (int c = 1; c <= sheet.maxColumn; ++c) columnNames[c] = ColumnName(c);
+  auto columnName = [&](int c) { return c < static_cast<int>(columnNames.size()) ? columnNames[c] : ColumnName(c); };
+  for (int row = 1; row <= lastRow; ++row) {
+    const std::vector<SCell>* cells = row <= static_cast<int>(sheet.rows.size()) ? &sheet.rows[row - 1] : nullptr;
+    while (styled != xfOf.end() && styled->first.first < row) ++styled;
+    const bool hasStyled = styled != xfOf.end() && styled->first.first == row;
+    if ((!cells || cells->empty()) && !hasStyled) continue;
+    const std::string rowText = std::to_string(row);
+    out += "<row r=\"";
+    out += rowText;
+    out += "\">";
+    std::size_t i = 0;
+    const std::size_t n = cells ? cells->size() : 0;
+    while (i < n || (styled != xfOf.end() && styled->first.first == row)) {
+      int column;
+      const CellValue* value = nullptr;
+      const bool fromStyled = styled != xfOf.end() && styled->first.first == row &&
+                              (i >= n || styled->first.second <= (*cells)[i].column);
+      if (fromStyled) {
+        column = styled->first.second;
+        if (i < n && (*cells)[i].column == column) value = &(*cells)[i++].value;
+      } else {
+        column = (*cells)[i].column;
+        value = &(*cells)[i++].value;
+      }
+      int xf = 0;
+      if (fromStyled) {
+        xf = styled->second;
+        ++styled;
+      }
+      out += "<c r=\"";
+      out += columnName(column);
+      out += rowText;
+      out += '"';
+      if (xf > 0) out += " s=\"" + std::to_string(xf) + "\"";
+      if (!value || std::holds_alternative<std::monostate>(*value)) {
+        out += "/>";
+      } else if (const auto* text = std::get_if<std::wstring>(value)) {
+        out += " t=\"s\"><v>" + std::to_string(stringIndex_.at(*text) + stringBase_) + "</v></c>";
+      } else if (const auto* whole = std::get_if<std::int32_t>(value)) {
+        out += "><v>" + std::to_string(*whole) + "</v></c>";
+      } else {
+        const double d = std::get<double>(*value);
+        if (std::isfinite(d)) {
+          const auto end = std::to_chars(number, number + sizeof number, d).ptr;
+          out += "><v>";
+          out.append(number, end);
+          out += "</v></c>";
+        } else {
+          // The format has no number for these: the error value a formula would give.
+          platform::WriteProductLog(1, L"Tabulon: cell " + DecodeUtf8(ColumnName(column) + rowText) + L" of sheet " +
+                                 sheet.name + L" holds a value that is not finite; written as an error value");
+          out += std::isnan(d) ? " t=\"e\"><v>#N/A</v></c>" : " t=\"e\"><v>#NUM!</v></c>";
+        }
+      }
+    }
+    out += "</row>";
+    if (progress && lastRow > 0 && row % 4096 == 0) progress->SetProgress(static_cast<double>(row) / lastRow);
+  }
+  out += "</sheetData>";
+  std::vector<std::string> merges;
+  for (const auto& f : formats_[sheetIndex])
+    if (f.merged && f.first.row >= 1 && f.last.row >= 1 &&
+        (f.first.row != f.last.row || f.first.column != f.last.column))
+      merges.push_back(CellReference(f.first.row, f.first.column) + ":" + CellReference(f.last.row, f.last.column));
+  if (!merges.empty()) {
+    out += "<mergeCells count=\"" + std::to_string(merges.size()) + "\">";
+    for (const auto& m : merges) out += "<mergeCell ref=\"" + m + "\"/>";
+    out += "</mergeCells>";
+  }
+  out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+  if (!drawingId.empty()) out += "<drawing r:id=\"" + drawingId + "\"/>";
+  out += "</worksheet>";
+  if (progress) progress->SetProgress(1.0);
+  return out;
+}
+
+bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool, IExportProgress* progress) {
+  keepWorkbook_ = false;
+  lastError_.clear();
+  const fs::path target = path && *path ? platform::PathFromWide(path) : outputPath_;
+  if (target.empty()) return Fail(L"no file was given to save the workbook to");
+  CPackage package;
+  if (!BuildPackage(package, target, progress)) return false;
+  std::wstring why;
+  if (!package.Save(target, why)) return Fail(why);
+  return true;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,456 @@
+// The report writer.
+#include "office/office_manager.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <sstream>
+
+#include "office/excel_xml.h"
+#include "office/xml_text.h"
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
+
+namespace fs = std::filesystem;
+
+namespace tabulon {
+
+namespace {
+
+constexpr const char* kDocumentMain = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+constexpr const char* kTemplateMain = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+constexpr const char* kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+constexpr const char* kDrawNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kWpNs = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+
+std::string StyleId(int style) {
+  if (style >= 1 && style <= 5) return "Style" + std::to_string(style);
+  if (style == 6) return "Hyperlink";
+  return {};
+}
+
+std::wstring ParagraphText(pugi::xml_node p) {
+  std::string text;
+  for (auto t : p.select_nodes(".//*[local-name()='t']")) text += t.node().text().get();
+  return DecodeUtf8(text);
+}
+
+}  // namespace
+
+CZNQOfficeManager::CZNQOfficeManager() { Reset(); }
+
+bool CZNQOfficeManager::Fail(std::wstring why) {
+  lastError_ = std::move(why);
+  platform::WriteProductLog(1, L"Tabulon: " + lastError_);
+  return false;
+}
+
+void CZNQOfficeManager::Reset() {
+  stylePending_ = false;
+  bookmarkId_ = 0;
+  appendixOnly_ = links_ = false;
+  entries_.clear();
+  held_.reset();
+  bookmarkNames_.clear();
+  bookmarkTexts_.clear();
+  insertBefore_ = pugi::xml_node();
+}
+
+bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputPath) {
+  Reset();
+  lastError_.clear();
+  body_ = pugi::xml_node();
+  document_.reset();
+  outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
+  std::unique_ptr<CPackage> package;
+  if (templatePath && *templatePath) {
+    package = std::make_unique<CPackage>();
+    std::wstring why;
+    if (!package->Load(platform::PathFromWide(templatePath), why))
+      return Fail(L"the report template " + std::wstring(templatePath) + L" cannot be used: " + why);
+    const std::string main = package->FindRelated("", RelationshipType("officeDocument"));
+    const std::string type = main.empty() ? std::string() : package->PartContentType(main);
+    if (type != kDocumentMain && type != kTemplateMain)
+      return Fail(L"the template " + std::wstring(templatePath) + L" is not a word-processing document or template");
+    documentPart_ = main;
+    // A template's main part becomes a document's.
+    package->SetPart(main, *package->Part(main), kDocumentMain);
+  } else {
+    package = CPackageManager::TemplatePackage(kReportDocument);
+    documentPart_ = "word/document.xml";
+  }
+  if (!package->ReadXml(documentPart_, document_) || !(body_ = document_.child("w:document").child("w:body")))
+    return Fail(L"the report template's document part has no body");
+  auto root = document_.child("w:document");
+  for (const auto& [prefix, ns] : {std::pair{"xmlns:r", kRelNs}, {"xmlns:wp", kWpNs}, {"xmlns:a", kDrawNs}, {"xmlns:c", kChartNs}})
+    if (!root.attribute(prefix)) root.append_attribute(prefix) = ns;
+  // The report's styles join the template's, which keep their own definitions.
+  pugi::xml_document ours;
+  ours.load_string(CPackageManager::TemplateText(kReportStyles).c_str());
+  std::string stylesPart = package->FindRelated(documentPart_, RelationshipType("styles"));
+  pugi::xml_document styles;
+  if (stylesPart.empty() || !package->ReadXml(stylesPart, styles)) {
+    stylesPart = CPackage::ResolveTarget(documentPart_, "styles.xml");
+    package->SetPart(stylesPart, CPackageManager::TemplateText(kReportStyles), ContentType("wordprocessingml.styles"));
+    package->AddRelationship(documentPart_, RelationshipType("styles"), "styles.xml");
+  } else {
+    auto target = styles.child("w:styles");
+    for (auto style : ours.child("w:styles").children("w:style")) {
+      const std::string id = style.attribute("w:styleId").value();
+      if (!target.find_child_by_attribute("w:style", "w:styleId", id.c_str()) && id != "Normal") target.append_copy(style);
+    }
+    package->WriteXml(stylesPart, styles);
+  }
+  // Drawing ids continue after the template's own.
+  drawingId_ = 0;
+  for (auto n : document_.select_nodes("//*[local-name()='docPr']"))
+    drawingId_ = std::max(drawingId_, n.node().attribute("id").as_uint());
+  package_ = std::move(package);
+  return true;
+}
+
+pugi::xml_node CZNQOfficeManager::Place(const char* name) {
+  if (!body_) return {};
+  if (insertBefore_) return body_.insert_child_before(name, insertBefore_);
+  // Before the section properties, which close the body.
+  if (auto section = body_.child("w:sectPr"); section && section == body_.last_child())
+    return body_.insert_child_before(name, section);
+  return body_.append_child(name);
+}
+
+pugi::xml_node CZNQOfficeManager::Paragraph(pugi::xml_node p, int style) {
+  const std::string id = StyleId(style);
+  if (!id.empty() && style != 6) p.append_child("w:pPr").append_child("w:pStyle").append_attribute("w:val") = id.c_str();
+  return p;
+}
+
+void CZNQOfficeManager::RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle) {
+  auto run = paragraph.append_child("w:r");
+  if (characterStyle == 6) run.append_child("w:rPr").append_child("w:rStyle").append_attribute("w:val") = "Hyperlink";
+  // Line breaks of the text become breaks of the run.
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(L'\n', start);
+    const std::wstring piece = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    auto t = run.append_child("w:t");
+    if (NeedsPreserve(piece)) t.append_attribute("xml:space") = "preserve";
+    t.text() = tabulon::CellText(piece).c_str();
+    if (end == std::wstring::npos) break;
+    run.append_child("w:br");
+    start = end + 1;
+  }
+}
+
+bool CZNQOfficeManager::NewParagraph() {
+  if (!body_) return false;
+  pugi::xml_node p = appendixOnly_ ? held_.append_child("w:p") : Place("w:p");
+  Paragraph(p, stylePending_ ? pendingStyle_ : 0);
+  stylePending_ = false;
+  if (appendixOnly_ && !entries_.empty()) entries_.back().paragraphs.push_back(p);
+  return true;
+}
+
+void CZNQOfficeManager::AddStyledParagraph(const wchar_t* text, int style) {
+  stylePending_ = true;
+  pendingStyle_ = style;
+  if (!body_) return;
+  auto p = Paragraph(Place("w:p"), style);
+  stylePending_ = false;
+  if (text) RunText(p, text);
+}
+
+void CZNQOfficeManager::AddText(const wchar_t* text, bool toAppendix) {
+  if ((appendixOnly_ && !links_) || toAppendix) {
+    if (!text) return;
+    if (entries_.empty()) BeginAppendixEntry(L"", L"");  // content before any entry gets an untitled one
+    auto p = held_.append_child("w:p");
+    RunText(p, text);
+    entries_.back().paragraphs.push_back(p);
+    return;
+  }
+  if (tableMode_) {
+    CellText(text);
+    return;
+  }
+  if (text) {
+    if (!body_) return;
+    auto p = Paragraph(Place("w:p"), stylePending_ ? pendingStyle_ : 0);
+    stylePending_ = false;
+    RunText(p, text);
+  } else if (body_) {
+    Hyperlink(Place("w:p"), L"", entryTitle_);
+  }
+}
+
+std::string CZNQOfficeManager::BookmarkName(const std::wstring& text) {
+  for (std::size_t i = 0; i < bookmarkTexts_.size(); ++i)
+    if (bookmarkTexts_[i] == text) return bookmarkNames_[i];
+  std::string name;
+  for (const wchar_t c : text)
+    if (c < 0x80 && (std::iswalnum(static_cast<wint_t>(c)) || c == L'_')) name += static_cast<char>(c);
+  // A name must start with a letter (one starting with an underscore is a hidden bookmark).
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) name = "B" + name;
+  name = name.substr(0, 40);
+  const std::string base = name;
+  for (int n = 2; std::find(bookmarkNames_.begin(), bookmarkNames_.end(), name) != bookmarkNames_.end(); ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    name = base.substr(0, 40 - suffix.size()) + suffix;
+  }
+  bookmarkNames_.push_back(name);
+  bookmarkTexts_.push_back(text);
+  return name;
+}
+
+void CZNQOfficeManager::Hyperlink(pugi::xml_node p, const std::wstring& prefix, const std::wstring& text) {
+  if (!prefix.empty()) RunText(p, prefix + L" ");
+  auto link = p.append_child("w:hyperlink");
+  link.append_attribute("w:anchor") = BookmarkName(text).c_str();
+  link.append_attribute("w:history") = 1;
+  RunText(link, text, 6);
+}
+
+void CZNQOfficeManager::AddHyperlink(const wchar_t* prefix, const wchar_t* linkText) {
+  if (!body_ || !linkText) return;
+  if (tableMode_) {
+    CellText(L"");
+    cell_.remove_child(cell_.last_child());
+    Hyperlink(cell_.append_child("w:p"), prefix ? prefix : L"", linkText);
+    return;
+  }
+  Hyperlink(Place("w:p"), prefix ? prefix : L"", linkText);
+}
+
+void CZNQOfficeManager::BeginAppendixEntry(const wchar_t* title, const wchar_t* linkText) {
+  if (!title) {
+    entryTitle_.clear();
+    return;
+  }
+  entryTitle_ = title;
+  if (links_ && appendixOnly_) return;
+  AppendixEntry entry;
+  entry.name = links_ && linkText ? linkText : title;
+  entry.headingTexts = std::move(headingTexts_);
+  entry.headingStyles = std::move(headingStyles_);
+  headingTexts_.clear();
+  headingStyles_.clear();
+  entries_.push_back(std::move(entry));
+  if (links_ && linkText) AddHyperlink(title, linkText);
+}
+
+void CZNQOfficeManager::PushHeading(const wchar_t* text, int style) {
+  headingTexts_.push_back(text ? text : L"");
+  headingStyles_.push_back(style);
+}
+
+pugi::xml_node CZNQOfficeManager::Caption(pugi::xml_node p, const std::wstring& text, int style) {
+  Paragraph(p, style);
+  const std::string name = BookmarkName(text);
+  auto start = p.append_child("w:bookmarkStart");
+  start.append_attribute("w:id") = bookmarkId_;
+  start.append_attribute("w:name") = name.c_str();
+  RunText(p, text);
+  p.append_child("w:bookmarkEnd").append_attribute("w:id") = bookmarkId_++;
+  return p;
+}
+
+void CZNQOfficeManager::WriteAppendix() {
+  for (auto& entry : entries_) {
+    for (std::size_t i = 0; i < entry.headingTexts.size(); ++i) {
+      auto p = Paragraph(Place("w:p"), entry.headingStyles[i]);
+      RunText(p, entry.headingTexts[i]);
+    }
+    if (!entry.name.empty()) Caption(Place("w:p"), entry.name, report_style::kHeading2);
+    for (auto paragraph : entry.paragraphs) {
+      auto copy = insertBefore_ ? body_.insert_copy_before(paragraph, insertBefore_) : Place("w:p");
+      if (!insertBefore_) {
+        for (auto a : paragraph.attributes()) copy.append_attribute(a.name()) = a.value();
+        for (auto child : paragraph.children()) copy.append_copy(child);
+      }
+    }
+  }
+  entries_.clear();
+  held_.reset();
+}
+
+bool CZNQOfficeManager::BeginTable(int columns) {
+  if (!body_ || columns < 1) return false;
+  tableMode_ = true;
+  columns_ = columns;
+  column_ = 0;
+  table_ = Place("w:tbl");
+  auto pr = table_.append_child("w:tblPr");
+  pr.append_child("w:tblStyle").append_attribute("w:val") = "ReportTable";
+  auto width = pr.append_child("w:tblW");
+  width.append_attribute("w:w") = kTableWidth;
+  width.append_attribute("w:type") = "dxa";
+  auto grid = table_.append_child("w:tblGrid");
+  for (int c = 0; c < columns; ++c) grid.append_child("w:gridCol").append_attribute("w:w") = kTableWidth / columns;
+  row_ = cell_ = pugi::xml_node();
+  return true;
+}
+
+void CZNQOfficeManager::CellText(const wchar_t* text) {
+  if (!table_) return;
+  // A multi-line cell takes further texts as further paragraphs of the same cell.
+  if (cell_ && cellLinesLeft_ > 0) {
+    --cellLinesLeft_;
+    RunText(cell_.append_child("w:p"), text ? text : L"");
+    return;
+  }
+  if (!row_ || column_ >= columns_) {
+    row_ = table_.append_child("w:tr");
+    column_ = 0;
+  }
+  cell_ = row_.append_child("w:tc");
+  auto width = cell_.append_child("w:tcPr").append_child("w:tcW");
+  width.append_attribute("w:w") = kTableWidth / columns_;
+  width.append_attribute("w:type") = "dxa";
+  RunText(cell_.append_child("w:p"), text ? text : L"");
+  ++column_;
+  // The line count set before this cell is this cell's alone.
+  cellLinesLeft_ = cellLinesTotal_;
+  cellLinesTotal_ = 0;
+}
+
+void CZNQOfficeManager::SetCellLineCount(int lines) {
+  cellLinesTotal_ = std::max(lines - 1, 0);
+  cellLinesLeft_ = 0;  // the next text starts the cell
+}
+
+void CZNQOfficeManager::EndTable() {
+  // A table must hold at least one row and every row at least one cell.
+  if (table_ && !table_.child("w:tr")) CellText(L"");
+  // The last row is filled up to the table's columns.
+  cellLinesLeft_ = cellLinesTotal_ = 0;
+  while (table_ && row_ && column_ < columns_) CellText(L"");
+  if (table_) {
+    auto after = table_.parent().insert_child_after("w:p", table_);  // a table is followed by a paragraph
+    (void)after;
+  }
+  tableMode_ = false;
+  cellLinesTotal_ = cellLinesLeft_ = columns_ = column_ = 0;
+  table_ = row_ = cell_ = pugi::xml_node();
+}
+
+bool CZNQOfficeManager::FindMarker(const wchar_t* marker, bool now) {
+  if (!marker || !*marker || !body_) return false;
+  for (auto p : body_.children("w:p")) {
+    const std::wstring text = ParagraphText(p);
+    if (text.find(marker) == std::wstring::npos) continue;
+    if (!now) return true;
+    if (text == marker) {
+      insertBefore_ = p.next_sibling();
+      body_.remove_child(p);
+      if (!insertBefore_) insertBefore_ = body_.child("w:sectPr");
+    } else {
+      // A marker inside a longer paragraph: the marker goes, the text stays, new blocks follow it.
+      for (auto t : p.select_nodes(".//*[local-name()='t']")) {
+        std::wstring piece = DecodeUtf8(t.node().text().get());
+        const auto at = piece.find(marker);
+        if (at != std::wstring::npos) {
+          piece.erase(at, std::wcslen(marker));
+          t.node().text() = EncodeUtf8(piece).c_str();
+        }
+      }
+      insertBefore_ = p.next_sibling();
+    }
+    return true;
+  }
+  return false;
+}
+
+void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::wstring>& axisTitles,
+                                 const std::vector<double>& x, const std::vector<double>& y, int unitRange) {
+  if (!package_ || !body_) return;
+  const std::size_t n = std::min(x.size(), y.size());
+  const int number = static_cast<int>(charts_.size()) + 1;
+  // The chart's data as a small workbook of its own, built in memory.
+  CExcelXml data(std::make_shared<CPackageManager>());
+  data.CreateWorkbook(nullptr, nullptr);
+  data.AddSheet();
+  data.SetSheetName(L"Sheet1");
+  const std::wstring xTitle = axisTitles.size() > 0 ? axisTitles[0] : L"X";
+  const std::wstring yTitle = axisTitles.size() > 1 ? axisTitles[1] : L"Y";
+  data.SetCellValue(1, 1, xTitle);
+  data.SetCellValue(2, 1, yTitle);
+  for (std::size_t i = 0; i < n; ++i) {
+    data.SetCellValue(1, static_cast<int>(i) + 2, x[i]);
+    data.SetCellValue(2, static_cast<int>(i) + 2, y[i]);
+  }
+  SExcelChart chart;
+  chart.title = title ? title : L"";
+  chart.chartType = chart_type::kScatterLines;
+  chart.xAxis.title = xTitle;
+  chart.yAxis.title = yTitle;
+  chart.unitRangeY = unitRange != 0;
+  chart.noLegend = true;
+  SExcelSeries series;
+  series.name = yTitle;
+  series.chartType = chart.chartType;
+  series.xFirst = {1, 2};
+  series.xLast = {1, static_cast<int>(n) + 1};
+  series.valuesFirst = {2, 2};
+  series.valuesLast = {2, static_cast<int>(n) + 1};
+  if (n > 0) chart.series.push_back(series);
+  CPackage embedded;
+  std::string bytes;
+  std::wstring why;
+  if (!data.BuildPackage(embedded, "data.xlsx") || !embedded.SaveBytes(bytes, why)) {
+    // Never a chart over data that is not its own: the failure is reported and no chart is made.
+    Fail(L"the data of chart \"" + chart.title + L"\" cannot be written: " + (why.empty() ? data.LastError() : why));
+    return;
+  }
+  std::string embeddingPart, chartPart;
+  for (int k = number;; ++k) {
+    embeddingPart = "word/embeddings/chart_data" + std::to_string(k) + ".xlsx";
+    chartPart = "word/charts/chart" + std::to_string(k) + ".xml";
+    if (!package_->Has(embeddingPart) && !package_->Has(chartPart)) break;
+  }
+  package_->SetPart(embeddingPart, std::move(bytes), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+  const std::string packageRel =
+      package_->AddRelationship(chartPart, RelationshipType("package"), "../embeddings/" + embeddingPart.substr(16));
+  ChartSource source;
+  source.sheetName = L"Sheet1";
+  source.value = [&data](int r, int c) {
+    CellValue v;
+    data.GetCellValue(c, r, &v);
+    return v;
+  };
+  package_->SetPart(chartPart, WriteChartXml(chart, source, number - 1, packageRel), ContentType("drawingml.chart"));
+  const std::string chartRel =
+      package_->AddRelationship(documentPart_, RelationshipType("chart"), CPackage::ResolveTarget("", chartPart).substr(5));
+  charts_.push_back({chart, x, y, chartRel});
+
+  pugi::xml_node p = held_.append_child("w:p");
+  auto inlineNode = p.append_child("w:r").append_child("w:drawing").append_child("wp:inline");
+  for (const char* d : {"distT", "distB", "distL", "distR"}) inlineNode.append_attribute(d) = 0;
+  auto extent = inlineNode.append_child("wp:extent");
+  extent.append_attribute("cx") = 5486400;
+  extent.append_attribute("cy") = 3200400;
+  auto effect = inlineNode.append_child("wp:effectExtent");
+  for (const char* d : {"l", "t", "r", "b"}) effect.append_attribute(d) = 0;
+  auto docPr = inlineNode.append_child("wp:docPr");
+  docPr.append_attribute("id") = ++drawingId_;
+  docPr.append_attribute("name") = ("Chart " + std::to_string(drawingId_)).c_str();
+  inlineNode.append_child("wp:cNvGraphicFramePr");
+  auto graphic = inlineNode.append_child("a:graphic");
+  auto graphicData = graphic.append_child("a:graphicData");
+  graphicData.append_attribute("uri") = kChartNs;
+  graphicData.append_child("c:chart").append_attribute("r:id") = chartRel.c_str();
+  if (entries_.empty()) BeginAppendixEntry(L"", L"");
+  entries_.back().paragraphs.push_back(p);
+}
+
+bool CZNQOfficeManager::Save(void*, const wchar_t* path) {
+  lastError_.clear();
+  if (!package_ || !body_) return Fail(L"no report was opened");
+  WriteAppendix();
+  package_->WriteXml(documentPart_, document_, kDocumentMain);
+  const fs::path target = path && *path ? platform::PathFromWide(path) : outputPath_;
+  if (target.empty()) return Fail(L"no file was given to save the report to");
+  std::wstring why;
+  if (!package_->Save(target, why)) return Fail(why);
+  return true;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,90 @@
+// Shared pieces of the office tests: a private folder, running a reader program, and checking
+// that every XML part of a package (and of the packages inside it) is well-formed.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "office/package_manager.h"
+
+namespace office_test {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "office_test_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+/// Output and exit status of a shell command.
+inline int Run(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  return ::pclose(pipe);
+}
+
+inline fs::path Script(const std::string& name) { return fs::path(TARNWELL_TEST_DATA_DIR) / name; }
+
+/// Runs one of the reader scripts beside the tests with the system's Python.
+inline std::string Read(const std::string& script, const std::vector<std::string>& args) {
+  std::string command = "/usr/bin/python3 " + Script(script).string();
+  for (const auto& a : args) command += " '" + a + "'";
+  std::string out;
+  const int status = Run(command, out);
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
+/// Every .xml and .rels part of the package, and of the packages it embeds, through xmllint.
+inline void ExpectWellFormed(const fs::path& file) {
+  tabulon::CPackage package;
+  std::wstring why;
+  ASSERT_TRUE(package.Load(file, why)) << file;
+  TempDir dir;
+  std::vector<std::pair<std::string, tabulon::CPackage>> queue;
+  std::string command = "xmllint --noout";
+  int n = 0;
+  std::function<void(const tabulon::CPackage&, const std::string&)> walk = [&](const tabulon::CPackage& p,
+                                                                             const std::string& prefix) {
+    for (const auto& name : p.PartNames()) {
+      const std::string* bytes = p.Part(name);
+      if (name.size() > 5 && name.substr(name.size() - 5) == ".xlsx") {
+        tabulon::CPackage inner;
+        std::wstring innerWhy;
+        ASSERT_TRUE(inner.LoadBytes(*bytes, innerWhy)) << name;
+        walk(inner, prefix + name + "!");
+        continue;
+      }
+      const fs::path out = dir / (std::to_string(n++) + ".xml");
+      std::ofstream(out, std::ios::binary) << *bytes;
+      command += " '" + out.string() + "'";
+    }
+  };
+  walk(package, "");
+  std::string out;
+  EXPECT_EQ(Run(command, out), 0) << file << ":\n" << out;
+}
+
+}  // namespace office_test

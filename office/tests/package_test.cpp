@@ -1,0 +1,144 @@
+// The package layer: relationships, unsafe zips, the zip helpers, and no shared temporary files.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <pugixml.hpp>
+
+#include "office/package_manager.h"
+#include "office/tabulon.h"
+#include "office/tests/office_test_util.h"
+
+using namespace office_test;
+using tabulon::CPackage;
+
+namespace {
+
+std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(source);
+  zip_t* zip = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+  for (const auto& [name, bytes] : entries)
+    zip_file_add(zip, name.c_str(), zip_source_buffer(zip, bytes.data(), bytes.size(), 0), 0);
+  zip_close(zip);
+  zip_stat_t stat;
+  zip_source_open(source);
+  zip_source_stat(source, &stat);
+  std::string out(stat.size, '\0');
+  zip_source_read(source, out.data(), stat.size);
+  zip_source_close(source);
+  zip_source_free(source);
+  zip_error_fini(&error);
+  return out;
+}
+
+const char* kTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+    "ContentType=\"application/xml\"/></Types>";
+
+}  // namespace
+
+TEST(OfficePackage, NewRelationshipsKeepTheGapsOfATemplate) {
+  CPackage p;
+  p.SetRelationships("xl/workbook.xml", {{"rId1", "t", "a.xml"}, {"rId2", "t", "b.xml"}, {"rId4", "t", "c.xml"}});
+  EXPECT_EQ(p.AddRelationship("xl/workbook.xml", "t", "d.xml"), "rId5");
+  const auto all = p.Relationships("xl/workbook.xml");
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2].id, "rId4");
+  EXPECT_EQ(p.AddRelationship("", "t", "x.xml"), "rId1");
+  EXPECT_EQ(CPackage::RelationshipsPartName("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+  EXPECT_EQ(CPackage::RelationshipsPartName(""), "_rels/.rels");
+  EXPECT_EQ(CPackage::ResolveTarget("xl/drawings/drawing1.xml", "../charts/chart1.xml"), "xl/charts/chart1.xml");
+  EXPECT_EQ(CPackage::ResolveTarget("xl/workbook.xml", "/xl/styles.xml"), "xl/styles.xml");
+}
+
+TEST(OfficePackage, UnsafeOrBrokenPackagesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"not a zip", "hello"},
+      {"no content types", ZipOf({{"a.xml", "<a/>"}})},
+      {"a name that leaves the package", ZipOf({{"[Content_Types].xml", kTypes}, {"../evil.xml", "<a/>"}})},
+      {"an absolute name", ZipOf({{"[Content_Types].xml", kTypes}, {"/etc/evil.xml", "<a/>"}})},
+      {"two names in different case", ZipOf({{"[Content_Types].xml", kTypes}, {"a.xml", "<a/>"}, {"A.XML", "<b/>"}})},
+      {"content types not well-formed", ZipOf({{"[Content_Types].xml", "<Types"}})},
+  };
+  for (const auto& c : cases) {
+    CPackage p;
+    std::wstring why;
+    EXPECT_FALSE(p.LoadBytes(c.bytes, why)) << c.what;
+    EXPECT_FALSE(why.empty()) << c.what;
+  }
+  CPackage ok;
+  std::wstring why;
+  EXPECT_TRUE(ok.LoadBytes(ZipOf({{"[Content_Types].xml", kTypes}, {"a.xml", "<a/>"}}), why)) << why;
+}
+
+TEST(OfficePackage, ZipAndUnzipNeverReplaceFiles) {
+  TempDir dir;
+  fs::create_directories(dir / "in/sub");
+  std::ofstream(dir / "in/a.txt") << "a";
+  std::ofstream(dir / "in/sub/b.txt") << "b";
+  std::wstring why;
+  ASSERT_TRUE(tabulon::ZipFolder(dir / "in", dir / "out.zip", why)) << why;
+  EXPECT_FALSE(tabulon::ZipFolder(dir / "in", dir / "out.zip", why));  // exists already
+  fs::create_directories(dir / "empty");
+  EXPECT_FALSE(tabulon::ZipFolder(dir / "empty", dir / "empty.zip", why));
+  fs::create_directories(dir / "back");
+  ASSERT_TRUE(tabulon::UnzipPackage(dir / "out.zip", dir / "back", why)) << why;
+  std::string text;
+  std::ifstream(dir / "back/sub/b.txt") >> text;
+  EXPECT_EQ(text, "b");
+  EXPECT_FALSE(tabulon::UnzipPackage(dir / "out.zip", dir / "back", why));  // would replace
+  std::ofstream(dir / "evil.zip", std::ios::binary) << ZipOf({{"../escaped.txt", "x"}});
+  fs::create_directories(dir / "target");
+  EXPECT_FALSE(tabulon::UnzipPackage(dir / "evil.zip", dir / "target", why));
+  EXPECT_FALSE(fs::exists(dir / "escaped.txt"));
+}
+
+TEST(OfficePackage, WritersLeaveNothingInTheTemporaryFolder) {
+  // Templates and chart data live in memory: a save touches no shared temporary file.
+  TempDir tmp, out;
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  auto book = CreateZNQExcelOfficeManager();
+  book->CreateWorkbook(nullptr, (out / "a.xlsx").wstring().c_str());
+  book->AddSheet();
+  book->SetCellValue(1, 1, 1.0);
+  EXPECT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr));
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open(nullptr, (out / "a.docx").wstring().c_str()));
+  report->BeginAppendixEntry(L"Chart", L"Chart");
+  report->AddChart(L"c", {L"x", L"y"}, {1, 2}, {3, 4}, 0);
+  EXPECT_TRUE(report->Save(nullptr, nullptr));
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 2);
+}
+
+TEST(OfficePackage, BuiltInTemplatesAreAllThere) {
+  // Every built-in template number gives a well-formed part; the whole-package ones also a
+  // package whose main part is found through its relationships.
+  for (int number = tabulon::kChartDataWorkbook; number <= tabulon::kMainChart; ++number) {
+    const std::string& text = tabulon::CPackageManager::TemplateText(number);
+    ASSERT_FALSE(text.empty()) << number;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(text.c_str())) << number;
+  }
+  EXPECT_TRUE(tabulon::CPackageManager::TemplateText(100).empty());
+  struct Case {
+    int number;
+    const char* main;
+  } packages[] = {{tabulon::kEmptyBook, "xl/workbook.xml"},
+                  {tabulon::kChartDataWorkbook, "xl/workbook.xml"},
+                  {tabulon::kReportDocument, "word/document.xml"}};
+  for (const auto& c : packages) {
+    auto p = tabulon::CPackageManager::TemplatePackage(c.number);
+    ASSERT_TRUE(p) << c.number;
+    EXPECT_EQ(p->FindRelated("", tabulon::RelationshipType("officeDocument")), c.main);
+  }
+  EXPECT_FALSE(tabulon::CPackageManager::TemplatePackage(tabulon::kSheet));
+}

@@ -1,0 +1,169 @@
+// The report writer, read back by python-docx and openpyxl and by xmllint.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "office/office_manager.h"
+#include "office/tabulon.h"
+#include "office/tests/office_test_util.h"
+
+using namespace office_test;
+
+namespace {
+
+bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
+
+std::string DocumentXml(const fs::path& file) {
+  tabulon::CPackage p;
+  std::wstring why;
+  EXPECT_TRUE(p.Load(file, why));
+  const std::string* bytes = p.Part("word/document.xml");
+  return bytes ? *bytes : std::string();
+}
+
+}  // namespace
+
+TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
+  TempDir dir;
+  const fs::path file = dir / "report.docx";
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open(nullptr, file.wstring().c_str()));
+  report->AddStyledParagraph(L"Study report", report_style::kTitle);
+  report->AddText(L"  Indented on purpose ", false);
+  report->AddStyledParagraph(L"Results", report_style::kHeading1);
+  report->BeginTable(2);
+  for (const wchar_t* t : {L"Name", L"Value", L"Width", L"2.5"}) report->AddText(t, false);
+  report->SetCellLineCount(2);
+  report->AddText(L"two", false);
+  report->AddText(L"lines", false);
+  report->EndTable();
+  report->EnableLinks();
+  report->PushHeading(L"Appendix", report_style::kHeading1);
+  report->BeginAppendixEntry(L"See", L"1st chart");
+  report->DisableLinks();
+  report->AddText(L"About the chart.", true);
+  report->AddChart(L"Temperature", {L"Scenario", L"T [K]"}, {1, 2, 3}, {300.5, 310.25, 1.0 / 3.0}, 0);
+  ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
+  ExpectWellFormed(file);
+  const std::string out = Read("read_report.py", {file.string()});
+  const char* order[] = {"paragraph 'Report Title' 'Study report'", "paragraph 'Normal' '  Indented on purpose '",
+                         "paragraph 'Report Heading 1' 'Results'", "paragraph 'Normal' 'See '",
+                         "paragraph 'Report Heading 1' 'Appendix'", "paragraph 'Report Heading 2' '1st chart'",
+                         "paragraph 'Normal' 'About the chart.'"};
+  std::size_t at = 0;
+  for (const char* line : order) {
+    const auto found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+    at = found;
+  }
+  EXPECT_TRUE(Has(out, "row ['Name', 'Value']")) << out;
+  EXPECT_TRUE(Has(out, "row ['Width', '2.5']")) << out;
+  EXPECT_TRUE(Has(out, "row ['two\\nlines', '']")) << out;
+  EXPECT_TRUE(Has(out, "chartdata [('Scenario', 'T [K]'), (1, 300.5), (2, 310.25), (3, 0.3333333333333333)]")) << out;
+  // The link's anchor names a bookmark that exists; a name may not start with a digit.
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(DocumentXml(file).c_str()));
+  const std::string anchor = doc.select_node("//w:hyperlink").node().attribute("w:anchor").value();
+  EXPECT_EQ(anchor, "B1stchart");
+  EXPECT_TRUE(doc.select_node(("//w:bookmarkStart[@w:name='" + anchor + "']").c_str()));
+  EXPECT_TRUE(doc.select_node("//w:t[@xml:space='preserve']"));
+}
+
+TEST(OfficeReport, BookmarkNames) {
+  tabulon::CZNQOfficeManager report;
+  struct Case {
+    std::wstring text;
+    std::string name;
+  } cases[] = {
+      {L"Results", "Results"},
+      {L"2nd run", "B2ndrun"},
+      {L"", "B"},
+      {L"_hidden", "B_hidden"},
+      {std::wstring(50, L'x'), std::string(40, 'x')},
+      {std::wstring(45, L'x'), std::string(38, 'x') + "_2"},  // same first 40 characters
+      {L"Results", "Results"},                               // the same text, the same name
+      {L"Résults", "Rsults"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report.BookmarkName(c.text), c.name) << c.text.size();
+}
+
+TEST(OfficeReport, ATemplateKeepsItsPartsAndItsDrawingIds) {
+  TempDir dir;
+  auto tpl = tabulon::CPackageManager::TemplatePackage(tabulon::kReportDocument);
+  tpl->SetPart("word/document.xml",
+               R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"><w:body><w:p><w:r><w:t>Intro</w:t></w:r></w:p><w:p><w:r><w:t>[[RESULTS]]</w:t></w:r></w:p><w:p><w:r><w:drawing><wp:inline><wp:extent cx="1" cy="1"/><wp:docPr id="7" name="Logo"/></wp:inline></w:drawing></w:r></w:p><w:p><w:r><w:t>Outro</w:t></w:r></w:p></w:body></w:document>)",
+               "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+  tpl->SetPart("word/footer1.xml", "<w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>",
+               tabulon::ContentType("wordprocessingml.footer"));
+  tpl->SetRelationships("word/document.xml", {{"rId1", tabulon::RelationshipType("styles"), "styles.xml"},
+                                              {"rId9", tabulon::RelationshipType("footer"), "footer1.xml"}});
+  std::wstring why;
+  ASSERT_TRUE(tpl->Save(dir / "template.dotx", why));
+  const fs::path file = dir / "out.docx";
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open((dir / "template.dotx").wstring().c_str(), file.wstring().c_str())) << report->LastError();
+  EXPECT_TRUE(report->FindMarker(L"[[RESULTS]]", false));
+  ASSERT_TRUE(report->FindMarker(L"[[RESULTS]]", true));
+  report->AddText(L"Inserted", false);
+  report->BeginAppendixEntry(L"Chart", L"Chart");
+  report->AddChart(L"c", {L"x", L"y"}, {1}, {2}, 1);
+  ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
+  ExpectWellFormed(file);
+  const std::string out = Read("read_report.py", {file.string()});
+  const auto intro = out.find("'Intro'"), inserted = out.find("'Inserted'"), outro = out.find("'Outro'");
+  ASSERT_NE(inserted, std::string::npos) << out;
+  EXPECT_LT(intro, inserted);
+  EXPECT_LT(inserted, outro);
+  EXPECT_FALSE(Has(out, "[[RESULTS]]"));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(DocumentXml(file).c_str()));
+  std::set<unsigned> ids;
+  for (auto n : doc.select_nodes("//wp:docPr")) EXPECT_TRUE(ids.insert(n.node().attribute("id").as_uint()).second);
+  EXPECT_EQ(ids, (std::set<unsigned>{7, 8}));
+  tabulon::CPackage saved;
+  ASSERT_TRUE(saved.Load(file, why));
+  EXPECT_EQ(saved.PartContentType("word/document.xml"),
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+  std::set<std::string> relIds;
+  for (const auto& r : saved.Relationships("word/document.xml")) {
+    relIds.insert(r.id);
+    EXPECT_TRUE(saved.Has(tabulon::CPackage::ResolveTarget("word/document.xml", r.target))) << r.target;
+  }
+  EXPECT_TRUE(relIds.count("rId1") && relIds.count("rId9"));
+  const std::string chart = *saved.Part("word/charts/chart1.xml");
+  EXPECT_TRUE(Has(chart, "<c:max val=\"1\"/><c:min val=\"0\"/>")) << chart;
+}
+
+TEST(OfficeReport, ATemplateThatIsNoDocumentIsAnError) {
+  TempDir dir;
+  auto book = tabulon::CPackageManager::TemplatePackage(tabulon::kEmptyBook);
+  std::wstring why;
+  ASSERT_TRUE(book->Save(dir / "book.docx", why));
+  auto report = CreateZNQOfficeManager();
+  EXPECT_FALSE(report->Open((dir / "book.docx").wstring().c_str(), (dir / "out.docx").wstring().c_str()));
+  EXPECT_FALSE(report->LastError().empty());
+  EXPECT_FALSE(report->NewParagraph());
+  EXPECT_FALSE(report->Save(nullptr, nullptr));
+  EXPECT_FALSE(fs::exists(dir / "out.docx"));
+}
+
+TEST(OfficeExport, AScenarioWorkbookBecomesAWorkbookWithAChartAndAReport) {
+  // The export run.sh makes of the study's table, on a small table written the way the study
+  // writes it (inline texts).
+  TempDir dir;
+  const fs::path book = dir / "study.xlsx", report = dir / "study.docx";
+  std::string out;
+  ASSERT_EQ(office_test::Run(std::string(TARNWELL_BINARY_DIR) + "/bin/tabulon-export " + Script("scenarios.xlsx").string() + " " +
+                    book.string() + " " + report.string(),
+                out),
+            0)
+      << out;
+  ExpectWellFormed(book);
+  ExpectWellFormed(report);
+  const std::string sheet = Read("read_workbook.py", {book.string()});
+  EXPECT_TRUE(Has(sheet, "charts Scenarios 1")) << sheet;
+  EXPECT_TRUE(Has(sheet, "cell Scenarios C3 25.02 ")) << sheet;
+  const std::string text = Read("read_report.py", {report.string()});
+  EXPECT_TRUE(Has(text, "row ['Max Temperature (CPU) [°C]', '25.02', '30.5']")) << text;
+  EXPECT_TRUE(Has(text, "chartdata [('Scenario', 'Max Temperature (CPU) [°C]'), (1, 25.02), (2, 30.5)]")) << text;
+}

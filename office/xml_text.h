@@ -1,0 +1,54 @@
+// Text helpers of the office writers: UTF-8 from code points, the spreadsheet escape of
+// control characters, numbers that read back exactly, and A1 cell references.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+/// UTF-8 of wide text, one code point per wchar_t; surrogates and values beyond U+10FFFF
+/// become U+FFFD so the result is always valid UTF-8.
+std::string EncodeUtf8(std::wstring_view text);
+/// Wide text of UTF-8; a stray follower, a cut-off or overlong sequence gives U+FFFD.
+/// Never reads past the end.
+std::wstring DecodeUtf8(std::string_view bytes);
+
+/// Text for an XML text node or attribute: UTF-8, with the characters XML 1.0 cannot carry
+/// (controls other than tab, line feed and carriage return) written as _xHHHH_, and an
+/// underscore that would read as such an escape written as _x005F_.
+std::string CellText(std::wstring_view text);
+/// Reverses CellText's escapes.
+std::wstring UnescapeCellText(std::string_view utf8);
+/// True when the text needs xml:space="preserve" (leading or trailing white space).
+bool NeedsPreserve(std::wstring_view text);
+
+/// Shortest decimal text that reads back to the same double (at most 17 significant digits).
+/// Only for finite values.
+std::string NumberText(double value);
+
+/// "A", "B", ..., "Z", "AA", ...; empty for a column below 1.
+std::string ColumnName(int column);
+/// "B7"; with absolute true "$B$7".
+std::string CellReference(int row, int column, bool absolute = false);
+
+/// The format's limits.
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+
+struct ParsedCell {
+  std::wstring sheet;  ///< empty when the reference names no sheet
+  int row = 0;
+  int column = 0;
+};
+/// Parses "B7", "$AA$10", "Sheet1!$B$7", "'My sheet'!A1" (quotes doubled inside); the first
+/// cell of a range "A1:B2". Nothing when the text is not a cell reference within the limits.
+std::optional<ParsedCell> ParseCellReference(std::wstring_view text);
+
+/// Why a sheet name cannot be used, or empty: 1 to 31 characters, none of []:*?/\, not
+/// starting or ending with an apostrophe.
+std::wstring SheetNameProblem(std::wstring_view name);
+
+}  // namespace tabulon

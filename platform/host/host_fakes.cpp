@@ -1,0 +1,159 @@
+// The recording fakes of the host's container and site.
+#include "platform/host/host_fakes.h"
+
+#include <cstdio>
+
+#include "platform/base/text.h"
+
+namespace host::testing {
+
+namespace {
+const wchar_t kHostClass[] = L"TarnwellFakeCadHost";
+
+LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
+
+void EnsureClass() {
+  static const bool ok = [] {
+    WNDCLASSEXW existing;
+    if (GetClassInfoExW(nullptr, kHostClass, &existing)) return true;
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = kHostClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)ok;
+}
+
+std::string Utf8(const std::wstring& s) { return platform::ToUtf8(s); }
+std::string Hwnd(HWND h) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%p", static_cast<void*>(h));
+  return buf;
+}
+}  // namespace
+
+// ---- Site ----
+RecordingSite::RecordingSite(RecordingContainer& owner, std::wstring name, HWND window)
+    : owner_(owner), name_(std::move(name)), window_(window) {}
+
+RecordingSite::~RecordingSite() {
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+}
+
+HWND RecordingSite::GetSiteWindow() {
+  owner_.Record("site " + Utf8(name_) + " op 3 GetSiteWindow");
+  return window_;
+}
+
+Subscription RecordingSite::SubscribeClose(std::function<void()> callback) {
+  owner_.Record("site " + Utf8(name_) + " op 5 SubscribeClose");
+  return on_close_.connect(std::move(callback));
+}
+
+void RecordingSite::Close() {
+  if (closed_) return;
+  closed_ = true;
+  on_close_();
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+// ---- Container ----
+RecordingContainer::RecordingContainer() {
+  EnsureClass();
+  host_ = CreateWindowExW(0, kHostClass, L"CAD host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
+                          nullptr, nullptr, nullptr);
+  RECT c;
+  GetClientRect(host_, &c);
+  view_ = CreateWindowExW(0, kHostClass, L"view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right, c.bottom,
+                          host_, nullptr, nullptr, nullptr);
+}
+
+RecordingContainer::~RecordingContainer() {
+  for (auto& s : kept_) s->Close();
+  kept_.clear();
+  if (host_ && IsWindow(host_)) DestroyWindow(host_);
+}
+
+boost::shared_ptr<RecordingContainer> MakeRecordingContainer() { return boost::shared_ptr<RecordingContainer>(new RecordingContainer); }
+
+long RecordingContainer::CreateSite(boost::shared_ptr<IZNQModelViewControlSite>& site, const CZNQString& name,
+                                    const CZNQString& bitmapName) {
+  Record("op 0 CreateSite name=" + Utf8(name.str()) + " bitmap=" + Utf8(bitmapName.str()));
+  site.reset();
+  if (refuse_) return znq_result::failed;
+  RECT c;
+  GetClientRect(view_, &c);
+  HWND w = CreateWindowExW(0, kHostClass, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right,
+                           c.bottom, view_, nullptr, nullptr, nullptr);
+  auto made = boost::shared_ptr<RecordingSite>(new RecordingSite(*this, name.str(), w));
+  kept_.push_back(made);
+  sites_[name.str()] = made;
+  site = made;
+  return znq_result::ok;
+}
+
+long RecordingContainer::FindSite(boost::shared_ptr<IZNQModelViewControlSite>& site, const CZNQString& name) {
+  Record("op 1 FindSite name=" + Utf8(name.str()));
+  site.reset();
+  auto it = sites_.find(name.str());
+  if (it == sites_.end()) return znq_result::failed;
+  auto s = it->second.lock();
+  if (!s || s->Closed()) return znq_result::failed;
+  site = s;
+  return znq_result::ok;
+}
+
+void RecordingContainer::SiteCreated(const CZNQString& name) { Record("op 2 SiteCreated name=" + Utf8(name.str())); }
+
+Subscription RecordingContainer::SubscribeActivation(const CZNQString& name, HWND window,
+                                                     std::function<void(const CZNQString&, HWND)> callback) {
+  Record("op 14 SubscribeActivation name=" + Utf8(name.str()) + " window=" + Hwnd(window));
+  return on_activation_.connect(std::move(callback));
+}
+
+void RecordingContainer::Activate(const std::wstring& name) {
+  auto it = sites_.find(name);
+  auto s = it == sites_.end() ? nullptr : it->second.lock();
+  HWND w = s && !s->Closed() ? s->window_ : nullptr;
+  on_activation_(CZNQString(name), w);
+}
+
+void RecordingContainer::CloseSite(HWND siteWindow) {
+  Record("op 3 CloseSite window=" + Hwnd(siteWindow));
+  for (auto& s : kept_)
+    if (s->window_ == siteWindow) s->Close();
+}
+
+void RecordingContainer::ControlComplete(HWND siteWindow) { Record("op 4 ControlComplete window=" + Hwnd(siteWindow)); }
+
+void RecordingContainer::SetMaximized(bool maximized) {
+  Record(std::string("op 6 SetMaximized ") + (maximized ? "true" : "false"));
+}
+
+void RecordingContainer::GetHostWindowPosition(int& x, int& y) {
+  RECT r;
+  GetWindowRect(host_, &r);
+  x = r.left;
+  y = r.top;
+  Record("op 7 GetHostWindowPosition");
+}
+
+void RecordingContainer::GetViewRect(RECT& rect) {
+  GetWindowRect(view_, &rect);
+  Record("op 9 GetViewRect");
+}
+
+void RecordingContainer::WindowSizeForClient(int width, int height, int& windowWidth, int& windowHeight) {
+  windowWidth = width + frame_extra.cx;
+  windowHeight = height + frame_extra.cy;
+  Record("op 10 WindowSizeForClient " + std::to_string(width) + "x" + std::to_string(height));
+}
+
+void RecordingContainer::PlaceHostWindow(int x, int y, int width, int height) {
+  Record("op 11 PlaceHostWindow " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+         std::to_string(height));
+  MoveWindow(host_, x, y, width, height, TRUE);
+}
+
+}  // namespace host::testing

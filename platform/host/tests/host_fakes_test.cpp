@@ -1,0 +1,130 @@
+// The host fakes record every operation, answer as a host would, and a probe module with its
+// own static MFC-like layer makes its control window in a fake site.
+#include <memory>
+#include <string>
+
+#include "platform/base/product_log.h"
+#include "platform/host/host_fakes.h"
+#include "platform/mfc/afx.h"
+#include "platform/uitest/uitest.h"
+#include "platform/winapi/module.h"
+
+namespace {
+
+using namespace host;
+using namespace host::testing;
+using ::testing::_;
+using ::testing::DoAll;
+using ::testing::Return;
+using ::testing::SetArgReferee;
+
+class HostFakes : public ui::test::Desktop {};
+
+TEST_F(HostFakes, TheRecordingContainerRecordsEveryOperation) {
+  auto container = MakeRecordingContainer();
+  boost::shared_ptr<IZNQModelViewControlSite> site;
+  ASSERT_EQ(container->CreateSite(site, L"Study", L"study_bmp"), 0);
+  ASSERT_TRUE(site);
+  HWND w = site->GetSiteWindow();
+  EXPECT_EQ(GetParent(w), container->ViewArea());
+  int closed = 0;
+  Subscription close_sub = site->SubscribeClose([&] { ++closed; });
+  std::vector<std::pair<std::wstring, HWND>> activations;
+  Subscription act = container->SubscribeActivation(
+      L"Study", w, [&](const CZNQString& n, HWND h) { activations.emplace_back(n.str(), h); });
+  boost::shared_ptr<IZNQModelViewControlSite> found;
+  EXPECT_EQ(container->FindSite(found, L"Study"), 0);
+  EXPECT_EQ(found, site);
+  EXPECT_NE(container->FindSite(found, L"Other"), 0);
+  container->SiteCreated(L"Study");
+  container->ControlComplete(w);
+  container->SetMaximized(false);
+  int x = -1, y = -1;
+  container->GetHostWindowPosition(x, y);
+  RECT view;
+  container->GetViewRect(view);
+  int ww = 0, wh = 0;
+  container->WindowSizeForClient(300, 200, ww, wh);
+  EXPECT_EQ(ww, 316);
+  EXPECT_EQ(wh, 239);
+  container->PlaceHostWindow(10, 20, 800, 600);
+  container->Activate(L"Study");
+  ASSERT_EQ(activations.size(), 1u);
+  EXPECT_EQ(activations[0].second, w);
+  // The query protocol answers with the container itself.
+  auto asked = QueryZNQInterface<IZNQModelViewControlContainerForActiveX>(
+      static_cast<IZNQUnknown&>(*container));
+  EXPECT_EQ(asked.get(), container.get());
+  container->CloseSite(w);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(IsWindow(w));
+  const std::vector<std::string> ops = {"op 0 CreateSite name=Study bitmap=study_bmp", "site Study op 3 GetSiteWindow",
+                                        "site Study op 5 SubscribeClose", "op 14", "op 1 FindSite name=Study",
+                                        "op 1 FindSite name=Other", "op 2 SiteCreated name=Study", "op 4 ControlComplete",
+                                        "op 6 SetMaximized false", "op 7 GetHostWindowPosition", "op 9 GetViewRect",
+                                        "op 10 WindowSizeForClient 300x200", "op 11 PlaceHostWindow 10,20 800x600",
+                                        "op 3 CloseSite"};
+  const auto& calls = container->Calls();
+  ASSERT_EQ(calls.size(), ops.size());
+  for (std::size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(calls[i].rfind(ops[i], 0), 0u) << calls[i];
+}
+
+TEST_F(HostFakes, TheMockContainerScriptsAnswers) {
+  MockContainer container;
+  auto site = std::make_shared<MockSite>();
+  EXPECT_CALL(container, CreateSite(_, _, _)).WillOnce(Return(3));
+  EXPECT_CALL(container, WindowSizeForClient(100, 50, _, _)).WillOnce(DoAll(SetArgReferee<2>(110), SetArgReferee<3>(80)));
+  boost::shared_ptr<IZNQModelViewControlSite> s;
+  EXPECT_EQ(container.CreateSite(s, L"x", L"y"), 3);
+  int w = 0, h = 0;
+  container.WindowSizeForClient(100, 50, w, h);
+  EXPECT_EQ(w, 110);
+  EXPECT_EQ(h, 80);
+}
+
+TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
+  std::vector<std::wstring> lines;
+  auto previous = platform::SetProductLogObserver([&](int, const std::wstring& text) { lines.push_back(text); });
+  // A library once loaded may stay loaded (the loader decides): its start-up is seen only the
+  // first time.
+  const bool first_load = GetModuleHandleW(L"host_probe.dll") == nullptr;
+  HMODULE probe = LoadLibraryW(L"host_probe.dll");
+  ASSERT_TRUE(probe) << "libhost_probe.so beside the test";
+  using Create = HWND (*)(IZNQModelViewControlContainerForActiveX*, const wchar_t*);
+  using Owns = bool (*)(HWND);
+  auto create = reinterpret_cast<Create>(GetProcAddress(probe, "ProbeCreatePanel"));
+  auto owns = reinterpret_cast<Owns>(GetProcAddress(probe, "ProbeOwns"));
+  ASSERT_TRUE(create && owns);
+  auto has_app = reinterpret_cast<bool (*)()>(GetProcAddress(probe, "ProbeHasApp"));
+  ASSERT_TRUE(has_app);
+  EXPECT_TRUE(has_app()) << "the module's own application object";
+  EXPECT_EQ(mfc::AfxGetApp(), nullptr) << "not ours";
+  {
+    auto container = MakeRecordingContainer();
+    HWND panel = create(container.get(), L"Probe");
+    ASSERT_TRUE(panel);
+    boost::shared_ptr<IZNQModelViewControlSite> site;
+    ASSERT_EQ(container->FindSite(site, L"Probe"), 0);
+    EXPECT_EQ(GetParent(panel), site->GetSiteWindow());
+    EXPECT_TRUE(IsWindowVisible(panel));
+    // One window tree, two handle maps: the probe's layer owns the panel, ours does not.
+    EXPECT_TRUE(owns(panel));
+    EXPECT_EQ(mfc::CWnd::FromHandlePermanent(panel), nullptr);
+    const auto& calls = container->Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "op 2 SiteCreated name=Probe"), calls.end());
+    EXPECT_EQ(calls[0], "op 0 CreateSite name=Probe bitmap=probe_bitmap");
+    // Closing the site destroys the panel, which deletes its object in its own module.
+    container->CloseSite(site->GetSiteWindow());
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_FALSE(owns(panel));
+  }
+  FreeLibrary(probe);
+  platform::SetProductLogObserver(previous);
+  // Loading ran the module's InitInstance.
+  if (first_load) {
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), L"probe module attached");
+  }
+}
+
+}  // namespace

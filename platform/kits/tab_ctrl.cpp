@@ -1,0 +1,120 @@
+// The tab-control kit.
+#include "platform/kits/tab_ctrl.h"
+
+namespace ui {
+
+BEGIN_MESSAGE_MAP(TabCtrlBase, mfc::CTabCtrl)
+  ON_WM_LBUTTONDOWN()
+  ON_NOTIFY_REFLECT_EX(TCN_SELCHANGE, &TabCtrlBase::OnSelChange)
+END_MESSAGE_MAP()
+
+BOOL TabCtrlBase::Create(DWORD style, const RECT& rect, mfc::CWnd* parent, UINT id) {
+  if (!mfc::CTabCtrl::Create(style, rect, parent, id)) return FALSE;
+  full_ = rect;
+  UpdateStrip();
+  return TRUE;
+}
+
+int TabCtrlBase::AddTab(const std::wstring& text) {
+  const int i = InsertTab(TabCount(), text);
+  if (i >= 0 && sink_) sink_->OnTabAdded(i);
+  return i;
+}
+
+int TabCtrlBase::InsertTab(int index, const std::wstring& text) {
+  if (index < 0 || index > TabCount()) return -1;
+  items_.insert(items_.begin() + index, Item{text});
+  const std::wstring shown = style_.ItemText(text, false);
+  const int i = InsertItem(index, shown.c_str());
+  const SIZE size = style_.ItemSize(text);
+  if (size.cx > 0 && size.cy > 0) SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
+  UpdateStrip();
+  if (i >= 0 && sink_ && index != TabCount() - 1) sink_->OnTabInserted(i);
+  return i;
+}
+
+bool TabCtrlBase::DeleteTab(int index) {
+  if (index < 0 || index >= TabCount()) return false;
+  items_.erase(items_.begin() + index);
+  DeleteItem(index);
+  UpdateStrip();
+  if (sink_) sink_->OnTabDeleted(index);
+  return true;
+}
+
+bool TabCtrlBase::EnableTab(int index, bool enabled) {
+  if (index < 0 || index >= TabCount()) return false;
+  items_[static_cast<std::size_t>(index)].enabled = enabled;
+  if (sink_) sink_->OnTabEnabled(index, enabled);
+  Invalidate();
+  return true;
+}
+
+bool TabCtrlBase::IsTabEnabled(int index) const {
+  return index >= 0 && index < TabCount() && items_[static_cast<std::size_t>(index)].enabled;
+}
+
+bool TabCtrlBase::MarkTab(int index, bool marked) {
+  if (index < 0 || index >= TabCount()) return false;
+  items_[static_cast<std::size_t>(index)].marked = marked;
+  Retext(index);
+  if (sink_) sink_->OnTabMarked(index, marked);
+  return true;
+}
+
+bool TabCtrlBase::IsTabMarked(int index) const {
+  return index >= 0 && index < TabCount() && items_[static_cast<std::size_t>(index)].marked;
+}
+
+void TabCtrlBase::Retext(int index) {
+  const Item& it = items_[static_cast<std::size_t>(index)];
+  std::wstring shown = style_.ItemText(it.text, it.marked);
+  TCITEMW item;
+  item.mask = TCIF_TEXT;
+  item.pszText = shown.data();
+  SendMessage(TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+bool TabCtrlBase::SelectTab(int index) {
+  if (!IsTabEnabled(index)) return false;
+  SetCurSel(index);
+  if (sink_) sink_->OnTabSelected(index);
+  return true;
+}
+
+void TabCtrlBase::OnLButtonDown(UINT, mfc::CPoint p) {
+  TCHITTESTINFO hit;
+  hit.pt = p;
+  const int index = HitTest(&hit);
+  if (index >= 0 && !IsTabEnabled(index)) return;  // a disabled tab refuses the click
+  Default();
+}
+
+BOOL TabCtrlBase::OnSelChange(NMHDR*, LRESULT*) {
+  if (sink_) sink_->OnTabSelected(GetCurSel());
+  return FALSE;  // the parent hears it too
+}
+
+bool TabCtrlBase::IsStripVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
+
+void TabCtrlBase::UpdateStrip() {
+  if (!m_hWnd) return;
+  // With one tab there is nothing to choose: the strip goes and the page takes its place.
+  const bool show = TabCount() > 1;
+  if (show != IsStripVisible()) ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+}
+
+RECT TabCtrlBase::PageRect() const {
+  RECT r;
+  GetWindowRect(&r);
+  if (HWND parent = ::GetParent(m_hWnd)) {
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&r.left));
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&r.right));
+  }
+  if (!IsStripVisible()) return r;
+  RECT inner = r;
+  const_cast<TabCtrlBase*>(this)->AdjustRect(FALSE, &inner);
+  return inner;
+}
+
+}  // namespace ui

@@ -1,0 +1,211 @@
+// Sparse assembly and solves of the RC network.
+#include "platform/rom_engine/rc_network.h"
+
+#include <Eigen/Sparse>
+#include <Eigen/SparseCholesky>
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+namespace rom_engine {
+namespace {
+
+using SpMat = Eigen::SparseMatrix<double>;
+using Vec = Eigen::VectorXd;
+
+double At(const std::vector<double>& v, size_t i, const char* what) {
+  if (i >= v.size()) throw std::invalid_argument(std::string("missing ") + what + " " + std::to_string(i));
+  return v[i];
+}
+
+double SurfaceConductance(const SurfaceLink& s, const Loads& loads) {
+  return At(loads.coefficient, static_cast<size_t>(s.surface), "coefficient of surface") / s.unitResistance;
+}
+
+SpMat Conductance(const RcNetwork& net, const Loads& loads) {
+  std::vector<Eigen::Triplet<double>> t;
+  t.reserve(net.links.size() * 4 + net.surfaceLinks.size());
+  for (const CellLink& l : net.links) {
+    const double g = 1.0 / l.resistance;
+    t.emplace_back(l.a, l.a, g);
+    t.emplace_back(l.b, l.b, g);
+    t.emplace_back(l.a, l.b, -g);
+    t.emplace_back(l.b, l.a, -g);
+  }
+  for (const SurfaceLink& s : net.surfaceLinks) t.emplace_back(s.cell, s.cell, SurfaceConductance(s, loads));
+  SpMat k(net.CellCount(), net.CellCount());
+  k.setFromTriplets(t.begin(), t.end());
+  return k;
+}
+
+Vec Forcing(const RcNetwork& net, const Loads& loads) {
+  Vec b = Vec::Zero(net.CellCount());
+  for (const SurfaceLink& s : net.surfaceLinks)
+    b[s.cell] += SurfaceConductance(s, loads) * At(loads.ambient, static_cast<size_t>(s.surface), "ambient of surface");
+  for (size_t i = 0; i < net.sourceCells.size(); ++i) {
+    const auto& cells = net.sourceCells[i];
+    if (cells.empty()) continue;
+    const double share = At(loads.power, i, "power of source") / static_cast<double>(cells.size());
+    for (int32_t c : cells) b[c] += share;
+  }
+  return b;
+}
+
+std::vector<double> ToStd(const Vec& v) { return std::vector<double>(v.data(), v.data() + v.size()); }
+
+}  // namespace
+
+void RcNetwork::Validate() const {
+  const int32_t n = CellCount();
+  auto cell = [n](int32_t c, const std::string& where) {
+    if (c < 0 || c >= n) throw std::invalid_argument(where + ": cell " + std::to_string(c) + " out of range");
+  };
+  for (size_t i = 0; i < capacity.size(); ++i)
+    if (!(capacity[i] >= 0) || !std::isfinite(capacity[i]))
+      throw std::invalid_argument("capacity of cell " + std::to_string(i) + " must be finite and not negative");
+  for (const CellLink& l : links) {
+    cell(l.a, "link");
+    cell(l.b, "link");
+    if (l.a == l.b) throw std::invalid_argument("link joins cell " + std::to_string(l.a) + " to itself");
+    if (!(l.resistance > 0) || !std::isfinite(l.resistance))
+      throw std::invalid_argument("link resistance must be finite and positive");
+  }
+  for (const SurfaceLink& s : surfaceLinks) {
+    cell(s.cell, "surface link");
+    if (s.surface < 0 || s.surface >= surfaceCount)
+      throw std::invalid_argument("surface link: surface " + std::to_string(s.surface) + " out of range");
+    if (!(s.unitResistance > 0) || !std::isfinite(s.unitResistance))
+      throw std::invalid_argument("surface link resistance must be finite and positive");
+  }
+  for (const auto& cells : sourceCells)
+    for (int32_t c : cells) cell(c, "source");
+}
+
+std::vector<double> SolveSteady(const RcNetwork& net, const Loads& loads) {
+  net.Validate();
+  Eigen::SimplicialLDLT<SpMat> solver(Conductance(net, loads));
+  if (solver.info() != Eigen::Success)
+    throw std::runtime_error("the network has no steady state (a cell group without a path to an ambient)");
+  Vec t = solver.solve(Forcing(net, loads));
+  if (solver.info() != Eigen::Success || !t.allFinite())
+    throw std::runtime_error("the steady solve failed");
+  return ToStd(t);
+}
+
+std::vector<double> SurfaceHeatFlow(const RcNetwork& net, const Loads& loads, const std::vector<double>& t) {
+  std::vector<double> q(static_cast<size_t>(net.surfaceCount), 0.0);
+  for (const SurfaceLink& s : net.surfaceLinks)
+    q[s.surface] += SurfaceConductance(s, loads) * (t[s.cell] - loads.ambient[s.surface]);
+  return q;
+}
+
+std::vector<double> SurfaceTemperature(const RcNetwork& net, const Loads& loads, const std::vector<double>& t) {
+  std::vector<double> sum(static_cast<size_t>(net.surfaceCount), 0.0), weight(sum.size(), 0.0);
+  for (const SurfaceLink& s : net.surfaceLinks) {
+    const double w = 1.0 / s.unitResistance;
+    sum[s.surface] += w * t[s.cell];
+    weight[s.surface] += w;
+  }
+  for (size_t i = 0; i < sum.size(); ++i) sum[i] = weight[i] > 0 ? sum[i] / weight[i] : loads.ambient.at(i);
+  return sum;
+}
+
+void SolveTransient(const RcNetwork& net, const std::vector<double>& times, double initial, double theta,
+                    const std::function<Loads(double)>& loadsAt,
+                    const std::function<void(size_t, const std::vector<double>&)>& observer) {
+  net.Validate();
+  if (!(theta >= 0 && theta <= 1)) throw std::invalid_argument("theta must lie in [0, 1]");
+  const int32_t n = net.CellCount();
+  Vec c(n);
+  for (int32_t i = 0; i < n; ++i) c[i] = net.capacity[i];
+  Vec t = Vec::Constant(n, initial);
+  if (times.empty()) return;
+  Loads previous = loadsAt(times[0]);
+  SpMat kPrev = Conductance(net, previous);
+  Vec bPrev = Forcing(net, previous);
+  Eigen::SimplicialLDLT<SpMat> solver;
+  double factoredStep = -1;
+  SpMat factoredK;
+  bool analysed = false;
+  for (size_t i = 1; i < times.size(); ++i) {
+    const double dt = times[i] - times[i - 1];
+    if (!(dt > 0)) throw std::invalid_argument("time points must be strictly ascending");
+    Loads now = loadsAt(times[i]);
+    SpMat k = Conductance(net, now);
+    Vec b = Forcing(net, now);
+    const bool same = dt == factoredStep && k.nonZeros() == factoredK.nonZeros() &&
+                      std::equal(k.valuePtr(), k.valuePtr() + k.nonZeros(), factoredK.valuePtr());
+    if (!same) {
+      SpMat a = k * theta;
+      a.diagonal() += c / dt;
+      if (!analysed) {
+        solver.analyzePattern(a);
+        analysed = true;
+      }
+      solver.factorize(a);
+      if (solver.info() != Eigen::Success) throw std::runtime_error("the transient step matrix is singular");
+      factoredStep = dt;
+      factoredK = k;
+    }
+    Vec rhs = c.cwiseProduct(t) / dt + theta * b + (1 - theta) * bPrev;
+    if (theta < 1) rhs -= (1 - theta) * (kPrev * t);
+    t = solver.solve(rhs);
+    if (!t.allFinite()) throw std::runtime_error("the transient solve diverged");
+    observer(i, ToStd(t));
+    kPrev = std::move(k);
+    bPrev = std::move(b);
+  }
+}
+
+void WriteSpiceNetlist(const RcNetwork& net, const Loads& loads, double initial, double tStep, double tEnd,
+                       const std::filesystem::path& file) {
+  net.Validate();
+  std::ofstream out(file);
+  if (!out) throw std::runtime_error("cannot create " + file.string());
+  out.precision(17);
+  out << "* thermal RC network: node voltage = temperature [K], current = heat flow [W]\n";
+  for (int32_t i = 0; i < net.CellCount(); ++i)
+    if (net.capacity[i] > 0) out << "C" << i + 1 << " n" << i + 1 << " 0 " << net.capacity[i] << "\n";
+  size_t r = 0;
+  for (const CellLink& l : net.links) out << "R" << ++r << " n" << l.a + 1 << " n" << l.b + 1 << " " << l.resistance << "\n";
+  for (const SurfaceLink& s : net.surfaceLinks)
+    out << "R" << ++r << " n" << s.cell + 1 << " amb" << s.surface + 1 << " " << 1.0 / SurfaceConductance(s, loads) << "\n";
+  for (int32_t s = 0; s < net.surfaceCount; ++s) out << "VAMB" << s + 1 << " amb" << s + 1 << " 0 DC " << loads.ambient.at(s) << "\n";
+  size_t q = 0;
+  for (size_t s = 0; s < net.sourceCells.size(); ++s) {
+    const auto& cells = net.sourceCells[s];
+    for (int32_t cell : cells)  // current flows from 0 into the cell node through the source
+      out << "I" << ++q << " 0 n" << cell + 1 << " DC " << loads.power.at(s) / static_cast<double>(cells.size()) << "\n";
+  }
+  if (tEnd > 0) {
+    out << ".ic";
+    for (int32_t i = 0; i < net.CellCount(); ++i) out << " v(n" << i + 1 << ")=" << initial;
+    out << "\n.tran " << tStep << " " << tEnd << " uic\n";
+  } else {
+    out << ".op\n";
+  }
+  out << ".end\n";
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteMatrixMarket(const RcNetwork& net, const Loads& loads, const std::filesystem::path& kFile,
+                       const std::filesystem::path& cFile) {
+  net.Validate();
+  SpMat k = Conductance(net, loads);
+  std::ofstream out(kFile);
+  if (!out) throw std::runtime_error("cannot create " + kFile.string());
+  out.precision(17);
+  out << "%%MatrixMarket matrix coordinate real general\n" << k.rows() << " " << k.cols() << " " << k.nonZeros() << "\n";
+  for (int j = 0; j < k.outerSize(); ++j)
+    for (SpMat::InnerIterator it(k, j); it; ++it) out << it.row() + 1 << " " << it.col() + 1 << " " << it.value() << "\n";
+  std::ofstream cap(cFile);
+  if (!cap) throw std::runtime_error("cannot create " + cFile.string());
+  cap.precision(17);
+  cap << "%%MatrixMarket matrix coordinate real general\n" << net.CellCount() << " " << net.CellCount() << " "
+      << net.CellCount() << "\n";
+  for (int32_t i = 0; i < net.CellCount(); ++i) cap << i + 1 << " " << i + 1 << " " << net.capacity[i] << "\n";
+  if (!out.flush() || !cap.flush()) throw std::runtime_error("cannot write the matrix files");
+}
+
+}  // namespace rom_engine

@@ -1,0 +1,92 @@
+// A named queue of project folders, started one after another (or a few at a time) through the
+// product core, followed to their end, and for remote runs until their results are back.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/guid.h"
+
+namespace platform::core {
+class IZNQCalculation;
+}
+
+namespace calvora {
+
+class monitor_process;
+
+/// Most folders one queue keeps waiting: every one came from outside.
+inline constexpr std::size_t kMaxWaiting = 10000;
+
+enum entry_state : std::int32_t { running = 1, copying_results = 2, finished = 3 };
+
+struct running_calculation {
+  std::wstring folder;
+  std::shared_ptr<platform::core::IZNQCalculation> calculation;
+  std::uint64_t subscription = 0;
+  std::shared_ptr<monitor_process> monitor;
+  std::int32_t state = running;
+  GUID guid{};
+};
+
+class calculation_queue_impl : public std::enable_shared_from_this<calculation_queue_impl> {
+ public:
+  /// A queue with its worker started; null when the worker cannot start.
+  static std::shared_ptr<calculation_queue_impl> create(const std::wstring& name);
+  ~calculation_queue_impl();
+  calculation_queue_impl(const calculation_queue_impl&) = delete;
+  calculation_queue_impl& operator=(const calculation_queue_impl&) = delete;
+
+  const std::wstring& name() const { return name_; }
+  bool add_project(const std::wstring& folder);
+  /// Takes out of the waiting list every folder that holds the text as whole path components.
+  void remove_projects(const std::wstring& text);
+  std::vector<std::wstring> waiting_projects();
+  std::int32_t running_state(const GUID& guid);
+  void set_max_simultaneous(std::uint32_t n);
+  std::uint64_t max_simultaneous();
+  bool attach_calculation(const std::wstring& folder);
+  void stop_all();
+  /// Stops the worker, waits for it and gives back the program-life lock.
+  void close();
+  std::size_t running_count();
+
+ private:
+  explicit calculation_queue_impl(std::wstring name);
+  void worker_loop();
+  void start_one(std::unique_lock<std::mutex>& lock);
+  void update_program_lock();
+  void on_calculation_finished(const std::shared_ptr<running_calculation>& e, int code);
+  void finish_remote(const std::shared_ptr<running_calculation>& e, int code);
+  void finish_local(const std::shared_ptr<running_calculation>& e);
+
+  const std::wstring name_;
+  std::mutex m_;
+  std::condition_variable wake_;
+  std::uint64_t max_ = 1;
+  std::list<std::wstring> waiting_;
+  std::list<std::shared_ptr<running_calculation>> running_;  // newest first
+  bool closing_ = false;
+  bool program_lock_ = false;
+  std::thread worker_;
+};
+
+/// Result of starting one project.
+struct start_result {
+  GUID guid{};
+  std::shared_ptr<monitor_process> monitor;
+  std::shared_ptr<platform::core::IZNQCalculation> calculation;
+};
+start_result start_calculation(const std::wstring& folder);
+/// The remote folder of a run: the GUID without braces and the folder's last three components.
+std::wstring remote_folder_for(const GUID& guid, const std::wstring& folder);
+/// The finish code at the start of the folder's "calculation_status.log"; 4 when unreadable.
+int read_finish_code(const std::wstring& folder, bool& exists);
+
+}  // namespace calvora

@@ -1,0 +1,226 @@
+// Results copied back from a real dispatcher: a tree of small and large files arrives whole and
+// the remote folder goes; a dispatcher killed in the middle of a file is reconnected and the
+// file resumes at a whole block. From a fake dispatcher: names that would leave the project
+// folder are refused and a file that fails keeps the remote folder; short space asks, then gives up.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <future>
+#include <random>
+
+#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "remote/queue/queue_log.h"
+#include "remote/queue/results_copier.h"
+#include "remote/queue/tests/fake_dispatcher.h"
+
+using namespace ZNQCoreMessageUtils;
+namespace fs = std::filesystem;
+
+using calvora_test::fake_dispatcher;
+
+namespace {
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+remote_results_copier::copier_options fast() {
+  calvora::queue_log::open();  // the copier's lines, in the temporary folder
+  remote_results_copier::copier_options o;
+  o.first_delay = std::chrono::milliseconds(20);
+  o.max_delay = std::chrono::milliseconds(200);
+  o.max_attempts = 200;
+  o.reply_timeout = std::chrono::milliseconds(5000);
+  return o;
+}
+
+long copy_and_wait(const std::string& host, int port, const fs::path& local, const std::wstring& remote,
+                   const std::wstring& filter = L".*") {
+  std::promise<long> done;
+  auto f = done.get_future();
+  remote_results_copier::copy_results(host, port, local.wstring(), remote, filter,
+                                      [&](long code) { done.set_value(code); });
+  if (f.wait_for(std::chrono::seconds(120)) != std::future_status::ready) return -1;
+  return f.get();
+}
+
+const std::wstring kGuid = L"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0";
+
+TEST(Copier, ATreeArrivesWholeAndTheRemoteFolderGoes) {
+  dispatcher_test::temp_folder t;
+  const fs::path res = t.path / "res", local = t.path / "work" / "study" / "s1" / "proj";
+  const fs::path remote = res / fs::path(kGuid) / "study" / "s1" / "proj";
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 40; ++i) files["small/f" + std::to_string(i) + ".txt"] = random_bytes(100 + i * 37, i);
+  files["big/a.fld"] = random_bytes(200000, 7);
+  files["big/b.fld"] = random_bytes((1 << 20) + 3, 8);
+  files["c.log"] = random_bytes(65536, 9);
+  for (auto& [n, b] : files) dispatcher_test::write_file(remote / n, b);
+  dispatcher_test::write_file(remote / "empty.txt", "");
+  fs::create_directories(local);
+  dispatcher_test::write_file(local / "big" / "a.fld", "an older result");  // replaced by the verified copy
+  dispatcher_test::dispatcher_process d(res, {{"link_timeout", "1"}});  // its cleaner runs often
+  ASSERT_GT(d.port(), 0);
+  remote_results_copier::set_options(fast());
+  EXPECT_EQ(copy_and_wait("127.0.0.1", d.port(), local, kGuid + L"\\study\\s1\\proj"), 0);
+  for (auto& [n, b] : files) EXPECT_EQ(dispatcher_test::read_file(local / n), b) << n;
+  EXPECT_FALSE(fs::exists(local / fs::path(kGuid)));  // the mirror is gone
+  EXPECT_TRUE(dispatcher_test::eventually([&] { return !fs::exists(res / fs::path(kGuid)); }));
+
+  // Only log files of a failed run.
+  for (auto& [n, b] : files) dispatcher_test::write_file(remote / n, b);
+  const fs::path local2 = t.path / "w2" / "study" / "s1" / "proj";
+  EXPECT_EQ(copy_and_wait("127.0.0.1", d.port(), local2, kGuid + L"/study/s1/proj",
+                          L"^.*\\.(log|info|stdout|o\\d+|e\\d+|sh)$"),
+            0);
+  EXPECT_TRUE(fs::exists(local2 / "c.log"));
+  EXPECT_FALSE(fs::exists(local2 / "big" / "a.fld"));
+  remote_results_copier::shutdown();
+}
+
+TEST(Copier, AKilledDispatcherResumesAtAWholeBlock) {
+  dispatcher_test::temp_folder t;
+  const fs::path res = t.path / "res", local = t.path / "w" / "a" / "b" / "c";
+  const std::string big = random_bytes(48u << 20, 3);
+  dispatcher_test::write_file(res / fs::path(kGuid) / "a" / "b" / "c" / "big.fld", big);
+  const int port = free_port();
+  dispatcher_test::dispatcher_process d(res, {{"PortForStandAloneSolver", std::to_string(port)}});
+  ASSERT_EQ(d.port(), port);
+  std::mutex m;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> requests;
+  std::atomic<bool> killed{false};
+  std::thread restarter;
+  auto o = fast();
+  o.on_request = [&](const std::wstring&, std::uint64_t off, std::uint64_t len) {
+    std::lock_guard g(m);
+    requests.emplace_back(off, len);
+  };
+  o.on_chunk = [&](const std::wstring&, std::uint64_t written) {
+    if (written > (5u << 20) + 1000 && !killed.exchange(true)) {
+      d.stop(SIGKILL);
+      restarter = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        d.start();
+      });
+    }
+  };
+  remote_results_copier::set_options(o);
+  fs::create_directories(local);
+  EXPECT_EQ(copy_and_wait("127.0.0.1", port, local, kGuid + L"\\a\\b\\c"), 0);
+  if (restarter.joinable()) restarter.join();
+  ASSERT_TRUE(killed);
+  EXPECT_TRUE(dispatcher_test::read_file(local / "big.fld") == big);
+  std::lock_guard g(m);
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests.front(), (std::pair<std::uint64_t, std::uint64_t>{0, big.size()}));
+  // After the restart: the kept bytes read again for comparison, then the rest from a block.
+  const auto resume = requests.back();
+  EXPECT_GT(resume.first, 0u);
+  EXPECT_EQ(resume.first % remote_results_copier::kResumeBlock, 0u);
+  EXPECT_EQ(resume.first + resume.second, big.size());
+  EXPECT_EQ(requests[requests.size() - 2], (std::pair<std::uint64_t, std::uint64_t>{0, resume.first}));
+  remote_results_copier::shutdown();
+}
+
+TEST(Copier, NamesLeavingTheProjectAreRefusedAndFailuresKeepTheRemoteFolder) {
+  dispatcher_test::temp_folder t;
+  const fs::path local = t.path / "deep" / "x" / "y" / "proj";
+  fs::create_directories(local);
+  const std::wstring root = L"/" + kGuid + L"/x/y/proj";
+  fake_dispatcher fake({{root + L"/../../../../../evil.txt", 4},
+                        {root + L"/..\\..\\evil2.txt", 4},
+                        {L"/" + kGuid + L"/x/y/projother/evil3.txt", 4},
+                        {root + L"/ok.txt", 2},
+                        {root + L"/empty.txt", 0}},
+                       {{root + L"/ok.txt", "ok"}, {root + L"/empty.txt", ""}});
+  remote_results_copier::set_options(fast());
+  EXPECT_EQ(copy_and_wait("127.0.0.1", fake.port(), local, kGuid + L"\\x\\y\\proj"), remote_results_copier::kFilesFailed);
+  EXPECT_EQ(dispatcher_test::read_file(local / "ok.txt"), "ok");
+  EXPECT_TRUE(fs::exists(local / "empty.txt"));
+  EXPECT_EQ(fs::file_size(local / "empty.txt"), 0u);
+  for (auto& p : fs::recursive_directory_iterator(t.path))
+    EXPECT_EQ(p.path().filename().string().find("evil"), std::string::npos) << p.path();
+  EXPECT_EQ(fake.deletes(), 0);  // not every file came: the remote folder stays
+
+  // One file the dispatcher fails to send: nothing is deleted there either.
+  fake_dispatcher failing({{root + L"/ok.txt", 2}, {root + L"/gone.txt", 5}}, {{root + L"/ok.txt", "ok"}});
+  const fs::path local2 = t.path / "d2" / "x" / "y" / "proj";
+  EXPECT_EQ(copy_and_wait("127.0.0.1", failing.port(), local2, kGuid + L"\\x\\y\\proj"),
+            remote_results_copier::kFilesFailed);
+  EXPECT_EQ(failing.deletes(), 0);
+  remote_results_copier::shutdown();
+}
+
+TEST(Copier, AListRequestLostWithItsConnectionIsAskedAgain) {
+  fake_dispatcher fake({{L"/g/p/a.txt", 3}}, {{L"/g/p/a.txt", "abc"}});
+  fake.drop_first_list = true;
+  dispatcher_test::temp_folder t;
+  remote_results_copier::set_options(fast());
+  EXPECT_EQ(copy_and_wait("127.0.0.1", fake.port(), t.path, L"g/p"), 0);
+  EXPECT_EQ(fake.lists(), 2);
+  EXPECT_EQ(dispatcher_test::read_file(t.path / "a.txt"), "abc");
+  EXPECT_EQ(fake.deletes(), 1);
+  remote_results_copier::shutdown();
+}
+
+TEST(Copier, ShutdownInTheMiddleOfAFileEndsTheCopyAndKeepsThePart) {
+  const std::string data = random_bytes(1 << 20, 5);
+  fake_dispatcher fake({{L"/g/p/big.fld", data.size()}}, {{L"/g/p/big.fld", data}});
+  fake.stall_parts = true;
+  dispatcher_test::temp_folder t;
+  auto o = fast();
+  std::promise<void> started;
+  std::atomic<bool> once{false};
+  o.on_chunk = [&](const std::wstring&, std::uint64_t) {
+    if (!once.exchange(true)) started.set_value();
+  };
+  remote_results_copier::set_options(o);
+  std::promise<long> done;
+  remote_results_copier::copy_results("127.0.0.1", fake.port(), t.path.wstring(), L"g/p", L".*",
+                                      [&](long code) { done.set_value(code); });
+  ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  remote_results_copier::shutdown();  // returns: the waiting receive is given up, the thread joined
+  auto f = done.get_future();
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+  EXPECT_EQ(f.get(), remote_results_copier::kStopped);
+  EXPECT_TRUE(fs::exists(t.path / "g" / "p" / "big.fld.part"));  // resumable later
+  EXPECT_FALSE(fs::exists(t.path / "big.fld"));
+  EXPECT_EQ(fake.deletes(), 0);
+}
+
+TEST(Copier, RetryThenCancelGivesNoSpace) {
+  fake_dispatcher fake({{L"/g/p/a.txt", 10}}, {{L"/g/p/a.txt", "0123456789"}});
+  dispatcher_test::temp_folder t;
+  auto o = fast();
+  int asked = 0;
+  o.free_bytes = [](const std::wstring&) { return std::uint64_t{5}; };
+  o.on_space = [&](std::uint64_t required, const std::wstring&) {
+    EXPECT_EQ(required, 10u);
+    return ++asked == 1;  // Retry, then Cancel
+  };
+  remote_results_copier::set_options(o);
+  EXPECT_EQ(copy_and_wait("127.0.0.1", fake.port(), t.path, L"g/p"), remote_results_copier::kNoSpace);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(fs::exists(t.path / "a.txt"));
+  EXPECT_EQ(fake.deletes(), 0);
+  remote_results_copier::shutdown();
+}
+
+}  // namespace

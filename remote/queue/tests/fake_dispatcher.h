@@ -1,0 +1,120 @@
+// Test helper: a dispatcher of the test's making on a loopback port.
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "remote/dispatcher/message.h"
+#include "remote/dispatcher/settings.h"
+
+namespace calvora_test {
+using namespace ZNQCoreMessageUtils;
+
+// A dispatcher of the test's making: it lists the names it is given and serves some of them.
+class fake_dispatcher {
+ public:
+  explicit fake_dispatcher(std::vector<DispatcherFileList::entry> list, std::map<std::wstring, std::string> data)
+      : list_(std::move(list)), data_(std::move(data)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 4);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~fake_dispatcher() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+  int deletes() const { return deletes_; }
+  int lists() const { return lists_; }
+  /// The first list request is swallowed and its connection dropped.
+  bool drop_first_list = false;
+  /// Part replies send half their data and then nothing more.
+  bool stall_parts = false;
+
+ private:
+  void reply(int c, const GUID& tag, int id, const std::vector<char>& body, const std::string& raw = {}) {
+    CMessage h;
+    h.set_tag(tag);
+    h.set_id(id);
+    h.set_size(static_cast<std::uint32_t>(body.size() + raw.size()));
+    std::string out(reinterpret_cast<char*>(h.header()), kHeaderSize);
+    out.append(body.begin(), body.end());
+    out += raw;
+    (void)!::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+  }
+  template <class B>
+  std::vector<char> body_of(B b) {
+    CZNQBasicArchive a;
+    b.serialize(a);
+    return a.bytes();
+  }
+  void serve() {
+    for (;;) {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      for (;;) {
+        CMessage h;
+        if (::recv(c, h.header(), kHeaderSize, MSG_WAITALL) != static_cast<ssize_t>(kHeaderSize)) break;
+        std::vector<char> body(h.size());
+        if (h.size() && ::recv(c, body.data(), body.size(), MSG_WAITALL) != static_cast<ssize_t>(body.size())) break;
+        CZNQBasicArchive in(body.data(), body.size());
+        if (h.id() == 29) {
+          reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
+        } else if (h.id() == 60) {
+          if (lists_++ == 0 && drop_first_list) break;
+          DispatcherFileList l;
+          l.result = 0;
+          l.files = list_;
+          reply(c, dispatcher_message_tag(), 36, body_of(l));
+        } else if (h.id() == 61) {
+          DispatcherGetFilePart req;
+          req.serialize(in);
+          auto it = data_.find(L"/" + req.path);
+          std::int32_t result = it == data_.end() ? 3 : 0;
+          std::vector<char> r(reinterpret_cast<char*>(&result), reinterpret_cast<char*>(&result) + 4);
+          if (stall_parts && result == 0) {
+            CMessage ph;
+            ph.set_tag(dispatcher_settings::service_client_guid());
+            ph.set_id(62);
+            ph.set_size(static_cast<std::uint32_t>(4 + req.length));
+            std::string out(reinterpret_cast<char*>(ph.header()), kHeaderSize);
+            out.append(r.begin(), r.end());
+            out += it->second.substr(req.offset, req.length / 2);
+            (void)!::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+            continue;  // and nothing more until the client goes
+          }
+          reply(c, dispatcher_settings::service_client_guid(), 62, r,
+                result ? std::string() : it->second.substr(req.offset, req.length));
+        } else if (h.id() == 37) {
+          ++deletes_;
+          reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
+        }
+      }
+      ::close(c);
+    }
+  }
+  std::vector<DispatcherFileList::entry> list_;
+  std::map<std::wstring, std::string> data_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> deletes_{0};
+  std::atomic<int> lists_{0};
+  std::thread thread_;
+};
+
+}  // namespace calvora_test

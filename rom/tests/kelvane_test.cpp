@@ -1,0 +1,373 @@
+// The wrapper end to end on a rod: generation, save, solves into files, exports and the log.
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <pugixml.hpp>
+
+#include "rom/tests/rod_fixture.h"
+
+using namespace rodtest;
+using kelvane::Kelvane;
+
+namespace {
+
+bool Solve(Kelvane& k, const TempFolder& t, const std::string& input, bool transient, std::string out = "out",
+           std::vector<kelvane::RomSolverOutputFormat> formats = {kelvane::csv, kelvane::json}) {
+  std::ofstream(t.path / "input.json") << input;
+  fs::create_directories(t.path / out);
+  return k.solveModel(t.W("model").c_str(), t.W("input.json").c_str(), t.W(out).c_str(),
+                      static_cast<int32_t>(formats.size()), formats.data(), false, transient);
+}
+
+std::vector<fs::path> Logs(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind(prefix, 0) == 0 && e.path().extension() == ".log") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(KelvaneTest, StationarySolveOfTheRodMatchesTheSeriesResistance) {
+  TempFolder t;
+  Rod rod;
+  ASSERT_TRUE(rod.Save(t.W("model")));
+  Kelvane k;
+  ASSERT_TRUE(Solve(k, t, StationaryInput(), false));
+  nlohmann::json temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+  EXPECT_EQ(temps["probes"][0]["name"], "Tip");
+  EXPECT_NEAR(temps["probes"][0]["value"].get<double>(), rod.Steady(0), 1e-9);
+  EXPECT_EQ(temps["probes"][1]["name"], "Hot spot");
+  EXPECT_NEAR(temps["probes"][1]["value"].get<double>(), rod.Steady(0), 1e-9);
+  nlohmann::json rates = nlohmann::json::parse(Read(t.path / "out" / "Heat transfer rates.json"));
+  EXPECT_NEAR(rates["surfaces"][0]["value"].get<double>(), rod.power, 1e-9);  // energy balance
+  EXPECT_EQ(Read(t.path / "out" / "Heat transfer rates.csv"), "\"Fin surface\"\n2.000000e+01");
+  // The outside readers take the files as they are.
+  const std::string python = PythonWith("csv");
+  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+  const std::string cmd = "cd '" + (t.path / "out").string() + "' && " + python +
+                          " -c \"import csv,json; r=list(csv.reader(open('Temperatures.csv', encoding='utf-8'))); "
+                          "assert r[0]==['Tip','Hot spot','Fin surface'], r; float(r[1][0]); "
+                          "json.load(open('Temperatures.json')); json.load(open('Heat transfer rates.json'))\"";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST(KelvaneTest, TransientSolveApproachesTheSteadyStateWithTheRodsTimeConstant) {
+  TempFolder t;
+  Rod rod;
+  rod.n = 1;  // one cell: T = Tss + (T0 - Tss) exp(-t / (C R))
+  ASSERT_TRUE(rod.Save(t.W("model")));
+  Kelvane k;
+  std::string input = R"({"T_initial": 300.0, "time": {"type": "uniform", "range": [0, 2], "step": 0.01},
+    "probes": [{"id": 1, "name": "Tip"}],
+    "sources": [{"id": 1, "name": "Chip 1", "type": "constant", "value": 20.0}],
+    "htcs": [{"id": 1, "name": "Fin surface", "ambient": {"type": "constant", "value": 300.0},
+              "value": {"type": "constant", "value": 10.0}}]})";
+  // A one-cell rod has the same probe twice and no max probe list entry beyond the id.
+  ASSERT_TRUE(Solve(k, t, input, true));
+  nlohmann::json temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+  const auto& times = temps["time"];
+  const auto& values = temps["probes"][0]["value"];
+  ASSERT_EQ(times.size(), values.size());
+  const double tau = rod.c * rod.rUnit / rod.h, tss = rod.Steady(0);
+  for (size_t i = 0; i < times.size(); i += 37)
+    EXPECT_NEAR(values[i].get<double>(), tss + (rod.initial - tss) * std::exp(-times[i].get<double>() / tau), 1e-4);
+  nlohmann::json sources = nlohmann::json::parse(Read(t.path / "out" / "Sources.json"));
+  EXPECT_EQ(sources["sources"][0]["value"].size(), times.size());
+}
+
+TEST(KelvaneTest, SaveHandsTheFlagsToTheEngineInTheHostsOrder) {
+  struct Case {
+    bool matrices, netlist;
+  } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    TempFolder t;
+    ASSERT_TRUE(Rod().Save(t.W("m"), c.matrices, c.netlist));
+    EXPECT_EQ(fs::exists(t.path / "m" / "K.mtx"), c.matrices);
+    EXPECT_EQ(fs::exists(t.path / "m" / "network.cir"), c.netlist);
+    EXPECT_TRUE(fs::exists(t.path / "m" / "config.json"));
+  }
+}
+
+TEST(KelvaneTest, SettersRefuseMissingDataForPositiveCounts) {
+  Kelvane k;
+  EXPECT_THROW(k.setCellVolumeData(3, nullptr), std::invalid_argument);
+  EXPECT_THROW(k.setSourceNames(1, nullptr), std::invalid_argument);
+  const wchar_t* names[] = {nullptr};
+  EXPECT_THROW(k.setProbeNames(1, names), std::invalid_argument);
+  const int32_t counts[] = {2};
+  const int32_t* cells[] = {nullptr};
+  EXPECT_THROW(k.setSourceData(1, counts, cells), std::invalid_argument);
+  EXPECT_THROW(k.setHTCValues(-1, nullptr), std::length_error);
+  k.setCellVolumeData(0, nullptr);  // an empty list needs no data
+  EXPECT_TRUE(k.carrier()->cellVolumes.empty());
+  const int32_t zero[] = {0};
+  const int32_t* none[] = {nullptr};
+  const double* noWeights[] = {nullptr};
+  k.setProbeData(1, zero, none, noWeights);
+  ASSERT_EQ(k.carrier()->probeCells.size(), 1u);
+  EXPECT_TRUE(k.carrier()->probeCells[0].empty());
+}
+
+TEST(KelvaneTest, EverySolveKeepsItsOwnLogInItsOutputFolder) {
+  TempFolder t;
+  ASSERT_TRUE(Rod().Save(t.W("model")));
+  Kelvane k;
+  ASSERT_TRUE(Solve(k, t, StationaryInput(), false, "first"));
+  ASSERT_TRUE(Solve(k, t, StationaryInput(), false, "first"));  // same folder, same second
+  ASSERT_TRUE(Solve(k, t, StationaryInput(), false, "second"));
+  const auto first = Logs(t.path / "first", "RomSolver_");
+  const auto second = Logs(t.path / "second", "RomSolver_");
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(second.size(), 1u);
+  for (const auto& log : {first[0], first[1], second[0]}) {
+    const std::string text = Read(log);
+    EXPECT_EQ(text.rfind("Qelvar V6.3 log\nStart at ", 0), 0u) << log;
+    EXPECT_NE(text.find("writing output to '"), std::string::npos) << log;
+  }
+  kelvane::RomLog::instance().finish();
+  EXPECT_NE(Read(second[0]).find("Total run time "), std::string::npos);
+}
+
+TEST(KelvaneTest, FailuresOfTheSolveAreReportedInTheLog) {
+  struct Case {
+    const char* what;
+    bool makeOutput;
+    std::string input;
+    const char* line;
+  } cases[] = {
+      {"missing output folder", false, StationaryInput(), "error: output folder '"},
+      {"two avg probes too many", true,
+       R"({"T_initial": 1, "probes": [{"id": 1, "name": "a"}, {"id": 2, "name": "b"}, {"id": 3, "name": "c"}],
+           "sources": [], "htcs": []})",
+       "error: entity id 3 name 'c': more 'avg' probes listed than the model has (2)"},
+      {"stationary non-constant", true,
+       R"({"T_initial": 1, "probes": [], "sources": [{"id": 1, "name": "S", "type": "linear", "baseLineTime": 0,
+           "baseLineValue": 0, "gradient": 1}], "htcs": []})",
+       "error: source name 'S': non-constant sources are not allowed in stationary mode"},
+      {"top level array", true, "[1, 2]", "error: key 'T_initial' not found in input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t;
+    ASSERT_TRUE(Rod().Save(t.W("model")));
+    std::ofstream(t.path / "input.json") << c.input;
+    fs::create_directories(t.path / "logs");
+    if (c.makeOutput) fs::create_directories(t.path / "out");
+    kelvane::RomLog::instance().open(t.W("logs"), L"Case", false);
+    Kelvane k;
+    const kelvane::RomSolverOutputFormat f = kelvane::csv;
+    EXPECT_FALSE(k.solveModel(t.W("model").c_str(), t.W("input.json").c_str(), t.W("out").c_str(), 1, &f, true, false));
+    kelvane::RomLog::instance().finish();
+    const auto logs = Logs(t.path / "logs", "Case_");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(Read(logs[0]).find(c.line), std::string::npos) << Read(logs[0]);
+  }
+}
+
+TEST(KelvaneTest, VhdlExportGivesEveryPortItsOwnValidNameAndRestoresTheModelsNames) {
+  TempFolder t;
+  Rod rod;
+  ASSERT_TRUE(rod.Save(t.W("model")));
+  // Names that sanitise alike or to reserved words.
+  {
+    Kelvane k;
+    int32_t p = 0, f = 0;
+    ASSERT_TRUE(k.loadModel(t.W("model").c_str(), p, f));
+    k.model()->setProbeNames({L"Heat Sink 1", L"heat-sink-1"});
+    k.model()->setSourceNames({L"signal"});
+    ASSERT_TRUE(k.model()->save(t.W("model"), false, false, false, true));
+  }
+  Kelvane k;
+  ASSERT_TRUE(k.exportBCIVHDL(t.W("model").c_str(), L"My Project", t.W("out.vhd").c_str()));
+  const std::string vhdl = Read(t.path / "out.vhd");
+  EXPECT_NE(vhdl.find("entity my_project is"), std::string::npos) << vhdl;
+  EXPECT_NE(vhdl.find("terminal source_signal : thermal"), std::string::npos) << vhdl;
+  EXPECT_NE(vhdl.find("terminal heat_sink_1 : thermal"), std::string::npos) << vhdl;
+  EXPECT_NE(vhdl.find("terminal heat_sink_1_2 : thermal"), std::string::npos) << vhdl;
+  std::vector<std::wstring> names;
+  k.model()->getProbeNames(names);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Heat Sink 1", L"heat-sink-1"}));
+  const std::string guid = k.getModelGuid();
+  ASSERT_TRUE(k.exportBCIVHDL(L"p", t.W("again.vhd").c_str()));
+  EXPECT_NE(k.getModelGuid(), guid);  // a new carrier each export
+}
+
+TEST(KelvaneTest, NetlistExportsNameThePortsAndRestoreTheNames) {
+  TempFolder t;
+  ASSERT_TRUE(Rod().Save(t.W("model")));
+  Kelvane k;
+  int32_t p = 0, f = 0;
+  ASSERT_TRUE(k.loadModel(t.W("model").c_str(), p, f));
+  EXPECT_EQ(p, 3);
+  EXPECT_EQ(f, 1);
+  const double h = 10.0;
+  ASSERT_TRUE(k.saveNetlistWithTwoVariablesPerPort(t.W("two.cir").c_str(), 1, &h));
+  const std::string cir = Read(t.path / "two.cir");
+  EXPECT_NE(cir.find("* port P_tip temperature n1"), std::string::npos) << cir;
+  EXPECT_NE(cir.find("* port S_chip_1 heat n1"), std::string::npos) << cir;
+  std::vector<std::wstring> names;
+  k.model()->getSourceNames(names);
+  EXPECT_EQ(names, std::vector<std::wstring>{L"Chip 1"});
+  EXPECT_THROW(k.saveNetlistVHDL(L"x", t.W("n.vhd").c_str(), -1, nullptr), std::length_error);
+}
+
+class FmuExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The export's private working folders go below this test's own folder.
+    fs::create_directories(t.path / "tmp");
+    ::setenv("TMPDIR", (t.path / "tmp").c_str(), 1);
+    ASSERT_TRUE(Rod().Save(t.W("model"), true, false));
+    std::ofstream(t.path / "model" / "notes.log") << "not packed";
+    fs::create_directories(t.path / "search" / "bundle32" / "deep");
+    fs::create_directories(t.path / "search" / "bundle64");
+    for (const char* f : {"fmuInterface32.dll", "fmuInterface.dll", "libfmuInterfaceProxy32.so", "libfmuInterfaceProxy.so",
+                          "libfmuInterface32.so", "libfmuInterface.so", "bundle32/deep/a.so", "bundle64/b.so"})
+      std::ofstream(t.path / "search" / f) << f;
+    fs::create_directories(t.path / "out");
+  }
+  bool Export(const char* name, const std::string& out = "out") {
+    Kelvane k;
+    return k.exportFMU(t.W("model").c_str(), name, t.W(out).c_str(), t.W("search").c_str());
+  }
+  void TearDown() override { ::unsetenv("TMPDIR"); }
+  TempFolder t;
+};
+
+TEST_F(FmuExportTest, PackageHoldsExactlyTheTreeAndAValidModelDescription) {
+  ASSERT_TRUE(Export("My ROM"));
+  const fs::path fmu = t.path / "out" / "My ROM.fmu";
+  ASSERT_TRUE(fs::exists(fmu));
+  int err = 0;
+  zip_t* z = zip_open(fmu.c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(z, nullptr);
+  std::vector<std::string> entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) entries.push_back(zip_get_name(z, i, 0));
+  zip_close(z);
+  std::sort(entries.begin(), entries.end());
+  const std::vector<std::string> expected = {
+      "binaries/", "binaries/linux32/", "binaries/linux32/a.so", "binaries/linux32/libfmuInterface.so",
+      "binaries/linux32/my_rom.so", "binaries/linux64/", "binaries/linux64/b.so", "binaries/linux64/libfmuInterface.so",
+      "binaries/linux64/my_rom.so", "binaries/win32/", "binaries/win32/my_rom.dll", "binaries/win64/",
+      "binaries/win64/my_rom.dll", "modelDescription.xml", "resources/", "resources/model/", "resources/model/C.mtx",
+      "resources/model/K.mtx", "resources/model/model.rom"};
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(std::system(("unzip -tq '" + fmu.string() + "' >/dev/null 2>&1").c_str()), 0);
+  const std::string schemas = TARNWELL_FMI_SCHEMA_DIR;
+  if (schemas.empty() || !fs::exists(fs::path(schemas) / "fmi2" / "fmi2ModelDescription.xsd"))
+    GTEST_SKIP() << "the FMI 2.0 schemas are not beside the source tree (set TARNWELL_FMI_SCHEMA_DIR)";
+  const std::string cmd = "cd '" + t.path.string() + "' && unzip -p 'out/My ROM.fmu' modelDescription.xml > md.xml && " +
+                          "xmllint --noout --schema '" + schemas + "/fmi2/fmi2ModelDescription.xsd' md.xml >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file((t.path / "md.xml").c_str()));
+  EXPECT_STREQ(doc.child("fmiModelDescription").child("CoSimulation").attribute("modelIdentifier").value(), "my_rom");
+}
+
+TEST_F(FmuExportTest, RefusesNamesThatLeaveTheOutputFolderAndReportsAFailedDelivery) {
+  for (const char* name : {"x/../../escape", "..", "a\\b", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Export(name));
+  }
+  EXPECT_FALSE(fs::exists(t.path / "escape.fmu"));
+  EXPECT_FALSE(Export("ok", "missing"));  // no output folder: the package cannot be delivered
+  bool kept = false;
+  for (const auto& e : fs::recursive_directory_iterator(t.path / "tmp")) kept |= e.path().filename() == "ok.fmu";
+  EXPECT_TRUE(kept);
+  fs::remove_all(t.path / "search" / "bundle64");
+  EXPECT_FALSE(Export("ok"));
+  EXPECT_FALSE(fs::exists(t.path / "out" / "ok.fmu"));
+  const auto logs = Logs(t.path / "out", "RomFmuExport_");
+  ASSERT_FALSE(logs.empty());
+  EXPECT_NE(Read(logs.back()).find("error: some files are missing for build type 'linux64' (see errors above)"),
+            std::string::npos);
+}
+
+TEST(KelvaneTest, FailedLoadsLeaveNoModelAndTheCountsAlone) {
+  TempFolder t;
+  ASSERT_TRUE(Rod().Save(t.W("model")));
+  Kelvane k;
+  int32_t probes = -1, faces = -1;
+  ASSERT_TRUE(k.loadModel(t.W("model").c_str(), probes, faces));
+  fs::create_directories(t.path / "broken");
+  std::ofstream(t.path / "broken" / "model.rom") << "{\"format\": 1";
+  probes = faces = 7;
+  EXPECT_FALSE(k.loadModel(t.W("broken").c_str(), probes, faces));
+  EXPECT_EQ(probes, 7);
+  EXPECT_EQ(faces, 7);
+  EXPECT_EQ(k.model(), nullptr);
+  EXPECT_FALSE(k.saveModel(t.W("again").c_str(), false, false, false, false, L""));
+  // A generation with no ranges clears what the setter stored.
+  Rod().Set(k);
+  const double low = 1, high = 2;
+  k.setHTCRanges(1, &low, &high);
+  EXPECT_TRUE(k.generateModel(1, 1.0, 0, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(k.carrier()->htcRanges.empty());
+  EXPECT_FALSE(k.generateModel(1, 2.0, 0, nullptr, nullptr, nullptr, nullptr));  // θ outside [0, 1]
+  EXPECT_EQ(k.model(), nullptr);
+}
+
+TEST(KelvaneTest, FormatsAreWrittenInTheOrderAsked) {
+  struct Case {
+    std::vector<kelvane::RomSolverOutputFormat> formats;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, {}},
+      {{kelvane::json}, {"Heat transfer rates.json", "Temperatures.json"}},
+      {{static_cast<kelvane::RomSolverOutputFormat>(2), kelvane::csv}, {"Heat transfer rates.csv", "Temperatures.csv"}},
+  };
+  for (const auto& c : cases) {
+    TempFolder t;
+    ASSERT_TRUE(Rod().Save(t.W("model")));
+    Kelvane k;
+    ASSERT_TRUE(Solve(k, t, StationaryInput(), false, "out", c.formats));
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(t.path / "out"))
+      if (e.path().extension() != ".log") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.files);
+  }
+}
+
+TEST(KelvaneTest, LogMessagesFormatTheirArgumentsAndRefuseMissingOnes) {
+  TempFolder t;
+  kelvane::RomLog& log = kelvane::RomLog::instance();
+  ASSERT_TRUE(log.open(t.W(), L"Fmt", false));
+  log.message("plain text");
+  log.message("id %d name '%s' path %s", 3, std::wstring(L"Kühler"), fs::path("a\"b&c"));
+  EXPECT_THROW(log.message("%d", 1, 2), boost::io::too_many_args);
+  EXPECT_THROW(log.message("%d %d", 1), boost::io::too_few_args);
+  log.finish();
+  const auto logs = Logs(t.path, "Fmt_");
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string text = Read(logs[0]);
+  EXPECT_NE(text.find("\nplain text\nid 3 name 'K\xc3\xbchler' path \"a&\"b&&c\"\nEnd at "), std::string::npos) << text;
+}
+
+TEST(KelvaneTest, TransientSourcesOfEveryKindDriveTheRod) {
+  const char* sources[] = {
+      R"({"id": 1, "name": "Chip 1", "type": "PID", "targetValue": 320, "kp": 5, "ki": 1, "kd": 0, "maxPower": 50, "probeID": 1})",
+      R"({"id": 1, "name": "Chip 1", "type": "pulse", "baseLineTime": 0, "baseLineValue": 0, "amplitude": 20, "riseTime": 1, "highTime": 5, "fallTime": 1, "period": 10})",
+      R"({"id": 1, "name": "Chip 1", "type": "sinusoidal", "baseLineTime": 0, "baseLineValue": 10, "amplitude": 5, "period": 20})",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    TempFolder t;
+    ASSERT_TRUE(Rod().Save(t.W("model")));
+    const std::string input = std::string(R"({"T_initial": 300, "time": {"type": "uniform", "range": [0, 100], "step": 1},
+      "probes": [{"id": 1, "name": "Tip"}], "sources": [)") + source + R"(],
+      "htcs": [{"id": 1, "name": "Fin surface", "ambient": {"type": "constant", "value": 300},
+                "value": {"type": "curve", "times": [0, 100], "values": [10, 20]}}]})";
+    Kelvane k;
+    ASSERT_TRUE(Solve(k, t, input, true));
+    const auto temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+    ASSERT_EQ(temps["probes"][0]["value"].size(), 100u);
+    for (const auto& v : temps["probes"][0]["value"]) {
+      EXPECT_GT(v.get<double>(), 299.999);
+      EXPECT_LT(v.get<double>(), 400.0);
+    }
+  }
+}

@@ -1,0 +1,334 @@
+// The solver input's steps on their own: names, time grids, the csv reader, the source checks and
+// the escaping of the written files.
+#include <clocale>
+
+#include "rom/tests/rod_fixture.h"
+
+using namespace rodtest;
+using namespace kelvane;
+
+namespace {
+
+// Opens the log in a test folder and returns its text once the check is done.
+class LogCapture {
+ public:
+  LogCapture() { RomLog::instance().open(t.W(), L"Test", false); }
+  std::string Text() {
+    RomLog::instance().finish();
+    for (const auto& e : fs::directory_iterator(t.path))
+      if (e.path().extension() == ".log") return Read(e.path());
+    return {};
+  }
+  TempFolder t;
+};
+
+}  // namespace
+
+TEST(EntityNamesTest, SanitisedNamesAreValidIdentifiers) {
+  struct Case {
+    const wchar_t *name, *prefix, *def, *expected;
+  } cases[] = {
+      {L"", L"source_", L"source_unnamed", L"source_unnamed"},
+      {L"1st chip", L"source_", L"source_unnamed", L"source_1st_chip"},
+      {L"_", L"source_", L"source_unnamed", L"source"},
+      {L"Heat Sink #1", L"htc_", L"htc_unnamed", L"heat_sink_1"},
+      {L"äöü", L"probe_", L"probe_unnamed", L"probe"},
+      {L"Signal", L"source_", L"source_unnamed", L"source_signal"},  // a reserved word
+      {L"END", L"model_", L"model_unnamed", L"model_end"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sanitizeEntityName(c.name, c.prefix, c.def), c.expected) << platform::ToUtf8(c.name);
+  EXPECT_EQ(sanitizeEntityNames({L"Heat Sink 1", L"heat-sink-1", L"heat_sink_1_2"}, L"p_", L"p"),
+            (std::vector<std::wstring>{L"heat_sink_1", L"heat_sink_1_2", L"heat_sink_1_2_2"}));
+}
+
+TEST(EntityNamesTest, ProcessingStopsAtTheFirstBadEntry) {
+  struct Case {
+    std::vector<int32_t> ids;
+    bool ok;
+    const char* line;
+  } cases[] = {
+      {{1, 2}, true, "processing entity id 2 name 'e2'"},
+      {{0}, false, "error: entity id cannot be less than 1"},
+      {{3}, false, "error: entity id 3 is out of bounds (count in model: 2)"},
+      {{2, 2}, false, "error: entity id 2 name 'e2' already found in config under name 'e2'"},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    std::vector<named_entity_settings> entries;
+    for (int32_t id : c.ids) entries.push_back({id, L"e" + std::to_wstring(id)});
+    std::vector<std::wstring> names{L"a", L"b"};
+    std::set<int32_t> taken;
+    EXPECT_EQ(processNamedEntities<named_entity_settings>(RomLog::instance(), entries, names, taken,
+                                                          [](const named_entity_settings&, int32_t) { return true; }),
+              c.ok);
+    EXPECT_NE(log.Text().find(c.line), std::string::npos) << c.line;
+  }
+}
+
+TEST(TimeGridTest, UniformAndListedGrids) {
+  struct Case {
+    const char* json;
+    size_t points;
+    int32_t begin, end;
+    double last;
+    const char* error;
+  } cases[] = {
+      {R"({"type": "uniform", "range": [0, 1], "step": 0.1})", 11, 1, 11, 0.9999999999999999, nullptr},
+      {R"({"type": "uniform", "range": [0, 1000], "step": 0.1})", 10000, 1, 10000, 999.9000000001588, nullptr},
+      {R"({"type": "uniform", "range": [2, 5], "step": 1})", 6, 2, 6, 5, nullptr},
+      {R"({"type": "uniform", "range": [5, 5], "step": 1})", 6, 5, 6, 5, nullptr},
+      {R"({"type": "variable", "timeGrid": [500, 1000]})", 3, 1, 3, 1000, nullptr},
+      {R"({"type": "variable", "timeGrid": [0]})", 1, 1, 1, 0, nullptr},
+      {R"({"type": "uniform", "range": [0, 1], "step": 2})", 0, 0, 0, 0, "error: time range end must be greater than time step"},
+      {R"({"type": "uniform", "range": [0, 0], "step": 1})", 0, 0, 0, 0, "error: time range end must be greater than zero"},
+      {R"({"type": "uniform", "range": [3, 1], "step": 1})", 0, 0, 0, 0,
+       "error: time range end must be greater than time range start"},
+      {R"({"type": "uniform", "range": [0, 1e6], "step": 1e-15})", 0, 0, 0, 0, "gives more than 10000000 time points"},
+      {R"({"type": "variable", "timeGrid": [1, 0.5]})", 0, 0, 0, 0,
+       "error: time grid must be provided in strictly ascending order, but value 5.000000e-01 was found at index 2"},
+      {R"({"type": "variable", "timeGrid": [-1, 2]})", 0, 0, 0, 0,
+       "error: time grid must contain only non-negative time points, but value -1.000000e+00 was found at index 1"},
+      {R"({"type": "variable", "fileName": "sub/Time.csv"})", 0, 0, 0, 0,
+       "error: time definition: csv file path 'sub/Time.csv' is not absolute but contains parent path 'sub'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    LogCapture log;
+    WrapperDiscrete w;
+    const time_settings s = nlohmann::json::parse(c.json).get<time_settings>();
+    const bool ok = buildTimeGrid(w, log.t.W(), s);
+    const std::string text = log.Text();
+    if (c.error) {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(text.find(c.error), std::string::npos) << text;
+      continue;
+    }
+    ASSERT_TRUE(ok) << text;
+    EXPECT_EQ(w.solveTimeGrid.size(), c.points);
+    EXPECT_EQ(w.outputBegin, c.begin);
+    EXPECT_EQ(w.outputEnd, c.end);
+    EXPECT_EQ(w.solveTimeGrid.back(), c.last);
+  }
+}
+
+TEST(TimeGridTest, TimeSettingsWithTheWrongMembersAreNamed) {
+  try {
+    nlohmann::json::parse(R"({"type": "variable", "timeGrid": [1], "fileName": "a"})").get<time_settings>();
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "time settings: type 'variable' expected fields: 'type', 'fileName', or 'type', 'timeGrid', "
+                 "actual fields: 'fileName', 'timeGrid', 'type', ");
+  }
+  EXPECT_THROW(nlohmann::json::parse(R"({"type": "Uniform"})").get<time_settings>(), std::runtime_error);
+}
+
+TEST(CsvReaderTest, NumbersAreWholeFieldsInAnyLocale) {
+  // A comma-decimal locale must not change how numbers read.
+  const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<std::vector<double>> columns;
+    const char* line;
+  } cases[] = {
+      {"time,power\n0,1.5\n2,2.5e1\n", true, {{0, 2}, {1.5, 25}}, "info: line 1: skipped as a header row"},
+      {"0,1.5\r\n1, 2 \r\n", true, {{0, 1}, {1.5, 2}}, nullptr},
+      {"0,1\n1,1.5abc\n", false, {}, "error: line 2: unable to convert '1.5abc' to double"},
+      {"0,1\n\n", false, {}, "error: line 2: number of values 0 is less than expected 2"},
+      {"0,1\n1,2,3\n", false, {}, "error: line 2: number of values 3 is more than expected 2"},
+      {"\"1,5\",2\n", true, {}, "info: line 1: skipped as a header row"},
+      {"", true, {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LogCapture log;
+    std::ofstream(log.t.path / "c.csv") << c.text;
+    std::vector<std::vector<double>> cols;
+    EXPECT_EQ(readCsvColumns(log.t.path / "c.csv", cols), c.ok);
+    if (c.ok && c.columns.size()) { EXPECT_EQ(cols, c.columns); }
+    if (c.line) { EXPECT_NE(log.Text().find(c.line), std::string::npos); }
+  }
+  if (previous) std::setlocale(LC_NUMERIC, "C");
+}
+
+namespace {
+
+struct SourceRun {
+  bool ok = false;
+  std::vector<double> times, values;
+  std::string log;
+};
+
+SourceRun Check(const std::string& source, std::vector<double> grid, const std::wstring& folder = L"") {
+  LogCapture log;
+  WrapperDiscrete w;
+  w.solveTimeGrid = std::move(grid);
+  source_settings s = nlohmann::json::parse(source).get<source_settings>();
+  source_function_entry entry;
+  SourceRun r;
+  r.ok = checkSourceFunction(w, folder.empty() ? log.t.W() : folder, s.name, s.function, entry);
+  if (r.ok) {
+    r.times = entry.functions.back()->times;
+    r.values = entry.functions.back()->values;
+    EXPECT_EQ(entry.state, 1);
+  }
+  r.log = log.Text();
+  return r;
+}
+
+}  // namespace
+
+TEST(SourceCheckTest, FunctionsBecomeGridSamplesOrAreRefused) {
+  struct Case {
+    const char* source;
+    std::vector<double> grid;
+    bool ok;
+    std::vector<double> values;
+    const char* line;
+  } cases[] = {
+      {R"({"id":1,"name":"s","type":"linear","baseLineTime":0,"baseLineValue":0,"gradient":1})", {0, 1, 2}, true, {0, 1, 2}, nullptr},
+      {R"({"id":1,"name":"s","type":"step","valueInitial":0,"valueFinal":1,"time":1.5})", {0, 1, 2, 3}, true, {0, 0, 1, 1},
+       "warning: source 's': step time is not aligned to time grid"},
+      {R"({"id":1,"name":"s","type":"step","valueInitial":0,"valueFinal":1,"time":3.5})", {0, 1, 2, 3}, false, {},
+       "error: source 's': step time not found in simulation time range"},
+      {R"({"id":1,"name":"s","type":"piecewiseLinear","times":[1,2],"values":[10,20]})", {0, 0.5, 1, 1.5, 2, 2.5, 3}, true,
+       {0, 0, 10, 15, 20, 20, 20}, nullptr},
+      {R"({"id":1,"name":"s","type":"piecewiseLinear","times":[2,1],"values":[1,2]})", {0, 1, 2}, false, {},
+       "error: source 's': time points must be provided in ascending order"},
+      {R"({"id":1,"name":"s","type":"doubleExponential","baseLineTime":0,"amplitude":2,"decay":0,"rise":25})", {0, 1}, false,
+       {}, "error: source 's': decay or rise time is zero"},
+      {R"({"id":1,"name":"s","type":"doubleExponential","baseLineTime":0,"amplitude":2,"decay":3,"rise":0})", {0, 1}, false,
+       {}, "error: source 's': decay or rise time is zero"},
+      {R"({"id":1,"name":"s","type":"gaussian","amplitude":1,"mean":2,"standardDeviation":0})", {0, 1}, false, {},
+       "error: source 's': standard deviation (C) is zero"},
+      {R"({"id":1,"name":"s","type":"pulse","baseLineTime":0,"baseLineValue":0,"amplitude":1,"riseTime":1e-12,"highTime":1e-12,"fallTime":1e-12,"period":1e-11})",
+       {0, 1000}, false, {}, "break points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const SourceRun r = Check(c.source, c.grid);
+    EXPECT_EQ(r.ok, c.ok) << r.log;
+    if (c.ok) { EXPECT_EQ(r.values, c.values); }
+    if (c.line) { EXPECT_NE(r.log.find(c.line), std::string::npos) << r.log; }
+  }
+}
+
+TEST(SourceCheckTest, PulseBreakPointsFollowThePeriods) {
+  const SourceRun r = Check(
+      R"({"id":1,"name":"s","type":"pulse","baseLineTime":0,"baseLineValue":0,"amplitude":1,"riseTime":1,"highTime":10,"fallTime":1,"period":30})",
+      {0, 30});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.times, (std::vector<double>{0, 1, 11, 12, 30, 31, 41, 42}));
+  EXPECT_EQ(r.values, (std::vector<double>{0, 1, 1, 0, 0, 1, 1, 0}));
+}
+
+TEST(SourceCheckTest, CsvSourcesReadBareAndAbsolutePaths) {
+  TempFolder t;
+  std::ofstream(t.path / "p.csv") << "time,power\n0,1\n5,3\n";
+  const std::string absolute = (t.path / "p.csv").string();
+  struct Case {
+    std::string file;
+    bool ok;
+    const char* line;
+  } cases[] = {
+      {"p.csv", true, nullptr},
+      {absolute, true, nullptr},
+      {"data/p.csv", false, "is not absolute but contains parent path 'data'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SourceRun r = Check(R"({"id":1,"name":"s","type":"CSV","fileName":")" + c.file + "\"}", {0, 5}, t.W());
+    EXPECT_EQ(r.ok, c.ok) << r.log;
+    if (c.ok) { EXPECT_EQ(r.values, (std::vector<double>{1, 3})); }
+    if (c.line) { EXPECT_NE(r.log.find(c.line), std::string::npos) << r.log; }
+  }
+}
+
+TEST(WrittenFilesTest, NamesAreEscapedForEachFormat) {
+  struct Case {
+    const wchar_t* name;
+    const char* csv;
+    const char* matlab;
+  } cases[] = {
+      {L"plain", "\"plain\"", "\"plain\""},
+      {L"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+      {L"=HYPERLINK(1)", "\"'=HYPERLINK(1)\"", "\"=HYPERLINK(1)\""},
+      {L"-1+2", "\"'-1+2\"", "\"-1+2\""},
+      {L"Kühler", "\"K\xc3\xbchler\"", "\"K\xc3\xbchler\""},
+      {L"a\nb", "\"a\nb\"", "\"a b\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(csvName(c.name), c.csv);
+    EXPECT_EQ(matlabString(c.name), c.matlab);
+  }
+}
+
+TEST(WrittenFilesTest, ParameterScriptClosesEmptyListsAndQuotesNames) {
+  TempFolder t;
+  WrapperDiscrete w;
+  w.initialTemperature = 293.15;
+  EXPECT_TRUE(w.writeParameterScript(t.W(), L"Kelvane"));
+  std::string text = Read(t.path / "rom_parameters.m");
+  EXPECT_NE(text.find(" in.h = [ ];\n in.Tamb = [ ];\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("in.Tinitial = 2.93150e+02;"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 13), "% end of file");
+  w.htcNames = {L"a\"); delete(\"x"};
+  w.htcValues = {42};
+  w.htcAmbients = {300};
+  w.htcRanges = {{1, 2}};
+  w.sourceNames = {L"s\nsystem('x')"};
+  w.sourceValues = {3};
+  EXPECT_TRUE(w.writeParameterScript(t.W(), L"Kelvane"));
+  text = Read(t.path / "rom_parameters.m");
+  EXPECT_NE(text.find(" in.h = [ 1, 4.20000e+01 ];     % a\"); delete(\"x\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" in.h_name = [ \"a\"\"); delete(\"\"x\" ]; % htc range 1.00000e+00 2.00000e+00\n"), std::string::npos);
+  EXPECT_NE(text.find(" in.source{1}.name = \"s system('x')\";\n"), std::string::npos);
+  EXPECT_EQ(text.find("\nsystem("), std::string::npos);
+}
+
+TEST(WrittenFilesTest, TemplateReadsBackAsSolverInput) {
+  TempFolder t;
+  WrapperDiscrete w;
+  w.initialTemperature = 293.15;
+  w.htcNames = {L"H1", L"H2"};
+  w.htcValues = {10, 20};
+  w.htcAmbients = {300, 310};
+  w.sourceNames = {L"Ünï"};
+  w.sourceValues = {5};
+  w.probeNames = {L"P1", L"P2"};
+  w.maxTempProbeNames = {L"M1"};
+  ASSERT_TRUE(w.writeInputTemplate(t.W()));
+  const auto doc = nlohmann::json::parse(Read(t.path / "config.json"));
+  EXPECT_EQ(doc["T_initial"], 293.15);
+  EXPECT_EQ(doc["probes"][2]["id"], 3);
+  EXPECT_EQ(doc["probes"][2]["type"], "max");
+  const auto sources = doc["sources"].get<std::vector<source_settings>>();
+  EXPECT_EQ(sources[0].name, L"Ünï");
+  const auto htcs = doc["htcs"].get<std::vector<htc_settings>>();
+  EXPECT_EQ(htcs[1].value.back().second, 20);
+  EXPECT_EQ(doc["_comment_source_examples"].size(), 11u);
+}
+
+TEST(WrittenFilesTest, TransientFilesReportTheWindowOnly) {
+  TempFolder t;
+  WrapperDiscrete w;
+  w.solveTimeGrid = {0, 1, 2, 3, 4};
+  w.outputBegin = 3;
+  w.outputEnd = 5;
+  w.htcNames = {L"=H"};
+  w.sourceNames = {L"S"};
+  w.probeNames = {L"P"};
+  w.configuredProbeIds = {0};
+  w.probeSlots[0] = {avg, 0};
+  const std::vector<std::vector<double>> probes{{1, 2, 3, 4}}, surfaces{{5, 6, 7, 8}}, rates{{9, 10, 11, 12}},
+      sources{{13}, {14}, {15}, {16}};
+  ASSERT_TRUE(writeTransientCsv(w, t.W(), probes, surfaces, rates, sources));
+  EXPECT_EQ(Read(t.path / "Temperatures.csv"),
+            "Time,\"P\",\"'=H\"\n3.000000e+00,3.000000e+00,7.000000e+00\n4.000000e+00,4.000000e+00,8.000000e+00");
+  ASSERT_TRUE(writeTransientJson(w, t.W(), probes, surfaces, rates, sources));
+  const auto doc = nlohmann::json::parse(Read(t.path / "Sources.json"));
+  EXPECT_EQ(doc["time"], nlohmann::json::parse("[3.0, 4.0]"));
+  EXPECT_EQ(doc["sources"][0]["value"], nlohmann::json::parse("[0.0, 0.0, 15.0, 16.0]"));
+  EXPECT_FALSE(writeTransientJson(w, t.W("missing"), probes, surfaces, rates, sources));
+}

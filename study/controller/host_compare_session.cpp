@@ -1,0 +1,81 @@
+// The study's compare session over the host project's comparer: the controller speaks its own
+// few operations, this object turns them into the comparer's project lists, sets and features.
+#include <boost/make_shared.hpp>
+
+#include "platform/core/comparer.h"
+#include "study/controller/compare_session.h"
+
+namespace {
+
+class HostFeature : public IZNQCompareFeature {
+ public:
+  explicit HostFeature(std::shared_ptr<znq_compare::IZNQCompareFeature> feature) : m_feature(std::move(feature)) {}
+  std::wstring GetDisplayName() override { return m_feature->GetDisplayName(); }
+  bool IsIncluded() override { return m_feature->IsIncluded(); }
+  void SetIncluded(bool included) override { m_feature->SetIncluded(included); }
+  bool IsMissing() override { return m_feature->IsMissing(); }
+
+ private:
+  std::shared_ptr<znq_compare::IZNQCompareFeature> m_feature;
+};
+
+class HostCompareSession : public IZNQCompareSession {
+ public:
+  HostCompareSession(std::shared_ptr<znq_compare::IZNQComparer> comparer,
+                     std::shared_ptr<znq_compare::IZNQCompareSession> session)
+      : m_comparer(std::move(comparer)), m_session(std::move(session)) {}
+
+  void SetFolder(const std::wstring& folder) override { m_session->SetFolder(folder); }
+  void Save(int flags) override { m_session->Save(flags); }
+  int Load(int flags, bool update, int reserved) override { return m_session->Load(flags, update, reserved); }
+  void Forget(const wchar_t* identity) override {
+    m_session->Forget(identity ? std::optional<std::wstring>(identity) : std::nullopt);
+  }
+  void SetProjects(const std::vector<CompareProject>& projects) override {
+    auto list = m_comparer->CreateProjectList();
+    if (!list) return;
+    // The comparer tells the new set from the one it held before by the identities.
+    list->SetPreviousProjectSet(m_session->GetProjectSet());
+    auto group = list->AddGroup(L"");
+    if (group)
+      for (const auto& p : projects) group->AddProject(p.identity, p.label, p.resultsFile, p.projectFile, L"", L"");
+    m_session->SetProjectList(list, 0, 0);
+  }
+  void SetGoalNames(const std::vector<std::wstring>& names) override {
+    for (const auto& feature : m_session->GetFeatures(kGoalPlotFeature))
+      if (auto plot = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlot>(feature)) plot->SetGoalNames(names);
+  }
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
+    std::vector<boost::shared_ptr<IZNQCompareFeature>> out;
+    for (const auto& feature : m_session->GetFeatures(kind))
+      if (feature) out.push_back(boost::make_shared<HostFeature>(feature));
+    return out;
+  }
+  void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {
+    // The comparer takes the panel's progress control only as its own object, which a
+    // windowless panel does not have.
+    m_session->SetProgressControl(std::weak_ptr<void>());
+  }
+  bool ExportResults(const std::wstring& folder, const std::wstring& identity, const std::wstring& label) override {
+    return m_session->ExportResults(folder, identity, label);
+  }
+  void SaveAllResultsToFolder(int mode) override { m_session->SaveAllResultsToFolder(mode); }
+  void SetCompareFlag(bool compare) override { m_session->SetCompareFlag(compare); }
+  int UpdateScenario(int row) override { return m_session->UpdateScenario(row, true, false); }
+
+ private:
+  static constexpr int kGoalPlotFeature = 12;
+  std::shared_ptr<znq_compare::IZNQComparer> m_comparer;
+  std::shared_ptr<znq_compare::IZNQCompareSession> m_session;
+};
+
+}  // namespace
+
+boost::shared_ptr<IZNQCompareSession> MakeHostCompareSession(
+    const std::shared_ptr<znq_compare::IZNQComparer>& comparer) {
+  if (!comparer) return {};
+  bool fresh = false;
+  auto session = comparer->CreateSession(fresh);
+  if (!session) return {};
+  return boost::make_shared<HostCompareSession>(comparer, session);
+}
