@@ -10,6 +10,7 @@
 #include "platform/com/atl.h"
 #include "platform/com/com.h"
 #include "platform/com/control.h"
+#include "platform/com/font.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
@@ -402,6 +403,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   bool focus_rect_ = true, extend_last_col_ = false, grid_lines_ = true, enabled_ = true;
   bool word_wrap_ = false, ellipsis_ = false, show_combo_button_ = true, check_click_toggles_ = true;
   int scroll_bars_ = kScrollBoth;
+  long long font_size_cy_ = 82500;  // points x 10000: 8.25 pt, 11 px at 96 pixels per inch
+  bool font_bold_ = false, font_italic_ = false;
   bool owner_draw_ = false;
   COLORREF back_ = Rgb(255, 255, 255), back_bkg_ = Rgb(128, 128, 128), back_fixed_ = Rgb(212, 208, 200);
   COLORREF back_sel_ = Rgb(10, 36, 106), fore_ = Rgb(0, 0, 0), fore_sel_ = Rgb(255, 255, 255);
@@ -691,8 +694,9 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
 
   HFONT MakeFont(bool bold) const {
     LOGFONTW lf{};
-    lf.lfHeight = -MulDivRound(11, dpi_, 96);
-    lf.lfWeight = bold ? 700 : 400;
+    lf.lfHeight = -static_cast<LONG>((font_size_cy_ * dpi_ / 72 + 5000) / 10000);
+    lf.lfWeight = bold || font_bold_ ? 700 : 400;
+    lf.lfItalic = font_italic_ ? 1 : 0;
     std::wcscpy(lf.lfFaceName, L"DejaVu Sans Condensed");
     return CreateFontIndirectW(&lf);
   }
@@ -2244,6 +2248,43 @@ const DispatchTable& GridControl::DispatchMembers() {
       }),
       BOOL_PROP(kExtendLastCol, L"ExtendLastCol", extend_last_col_),
       BOOL_PROP(kEnabled, L"Enabled", enabled_),
+      {member::kFont, L"Font", kGetPut | DISPATCH_PROPERTYPUTREF,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* g = static_cast<GridControl*>(s);
+         if (f & DISPATCH_PROPERTYGET) {
+           FONTDESC fd{sizeof(FONTDESC), const_cast<LPOLESTR>(L"DejaVu Sans Condensed"), {}, 400, 0, FALSE, FALSE,
+                       FALSE};
+           fd.cySize.int64 = g->font_size_cy_;
+           fd.sWeight = g->font_bold_ ? 700 : 400;
+           fd.fItalic = g->font_italic_;
+           IDispatch* font = nullptr;
+           const HRESULT hr = OleCreateFontIndirect(&fd, IFontDisp::kIid, reinterpret_cast<void**>(&font));
+           if (FAILED(hr)) return hr;
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_DISPATCH;
+             r->pdispVal = font;
+           } else {
+             font->Release();
+           }
+           return S_OK;
+         }
+         const VARIANT* in = PutValue(p);
+         if (!in || (in->vt != VT_DISPATCH && in->vt != VT_UNKNOWN) || !in->punkVal) return DISP_E_TYPEMISMATCH;
+         IFont* font = nullptr;
+         if (FAILED(in->punkVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&font)))) return E_INVALIDARG;
+         CY size{};
+         BOOL bold = FALSE, italic = FALSE;
+         font->get_Size(&size);
+         font->get_Bold(&bold);
+         font->get_Italic(&italic);
+         font->Release();
+         if (size.int64 <= 0 || size.int64 > 720000) return E_INVALIDARG;  // up to 72 pt
+         g->font_size_cy_ = size.int64;
+         g->font_bold_ = bold != FALSE;
+         g->font_italic_ = italic != FALSE;
+         return g->Changed(S_OK, false);
+       }},
       LONG_PROP(kOwnerDraw, L"OwnerDraw", g->owner_draw_, {
         g->owner_draw_ = v != 0;
         g->Invalidate();

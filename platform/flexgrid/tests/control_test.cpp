@@ -10,6 +10,7 @@
 #include "platform/com/com.h"
 #include "platform/com/comptr.h"
 #include "platform/com/container.h"
+#include "platform/com/font.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
@@ -630,6 +631,38 @@ TEST_F(Grid, AutoSizeIsTheMeasuredTextPlusExtra) {
   ASSERT_EQ(g_->AutoSize(2, 3, VARIANT_TRUE, 0), S_OK);
   g_->get_ColWidth(3, &got3);
   EXPECT_EQ(got3, PixelsToTwips(w2, dpi));
+}
+
+TEST_F(Grid, FontChangesTheMeasuredWidths) {
+  ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
+  long before = 0, after = 0;
+  g_->get_ColWidth(1, &before);
+  FONTDESC fd{
+      sizeof(FONTDESC), const_cast<LPOLESTR>(L"DejaVu Sans Condensed"), {}, 700, 0, FALSE, FALSE, FALSE};
+  fd.cySize.int64 = 160000;  // 16 pt
+  IDispatch* font = nullptr;
+  ASSERT_EQ(OleCreateFontIndirect(&fd, IFontDisp::kIid, reinterpret_cast<void**>(&font)), S_OK);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = font;
+  ASSERT_EQ(InvokeByName(g_, L"Font", DISPATCH_PROPERTYPUTREF, &v, 1, nullptr), S_OK);
+  font->Release();
+  ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
+  g_->get_ColWidth(1, &after);
+  EXPECT_GT(after, before * 3 / 2);
+  _variant_t back;
+  ASSERT_EQ(InvokeByName(g_, L"Font", DISPATCH_PROPERTYGET, nullptr, 0, &back), S_OK);
+  ASSERT_EQ(back.vt, VT_DISPATCH);
+  IFont* f = nullptr;
+  ASSERT_EQ(back.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&f)), S_OK);
+  CY size{};
+  BOOL bold = FALSE;
+  f->get_Size(&size);
+  f->get_Bold(&bold);
+  f->Release();
+  EXPECT_EQ(size.int64, 160000);
+  EXPECT_TRUE(bold);
 }
 
 TEST_F(Grid, CustomSortCallsCompare) {
