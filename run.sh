@@ -220,6 +220,8 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
     echo "run.sh: ui-snapshot could not draw the demo dialog" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario frame-window --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the frame window" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario grid-demo --out "$BUILD_DIR/ui-snapshot" ||
+    echo "run.sh: ui-snapshot could not draw the grid demo" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario mfc-demo --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the MFC demo frame" >&2
 fi

@@ -406,6 +406,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
   platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
+  present::AddToolScenarios();
   present::SetEndReporter(
       [](int code) { std::cout << "ui-present: dialog ended with " << code << std::endl; });
   const present::Scene scene = present::RunScenario(scenario);

@@ -19,8 +19,6 @@
 namespace present {
 namespace {
 
-void (*g_report_end)(int) = nullptr;
-
 // Window data of the demo dialog: its tooltip control.
 constexpr wchar_t kTipProp[] = L"DemoTip";
 constexpr UINT_PTR kValueTool = 1;
@@ -217,7 +215,7 @@ INT_PTR CALLBACK DemoDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
-        if (g_report_end) g_report_end(LOWORD(wp));
+        ReportEnd(LOWORD(wp));
         DestroyWindow(dlg);
         return TRUE;
       }
@@ -265,7 +263,7 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == 50009) DestroyWindow(h);  // File > Exit
       return 0;
     case WM_CLOSE:
-      if (g_report_end) g_report_end(0);
+      ReportEnd(0);
       DestroyWindow(h);
       return 0;
     case WM_DESTROY:
@@ -375,27 +373,10 @@ Scene FrameWindow() {
 
 Scene MfcDemo();  // scenario_mfc.cpp
 
-namespace {
-
-const std::map<std::string, std::function<Scene()>>& Scenarios() {
-  static const std::map<std::string, std::function<Scene()>> s = {
-      {"demo-dialog", DemoDialog}, {"frame-window", FrameWindow}, {"mfc-demo", MfcDemo}};
-  return s;
+void AddToolScenarios() {
+  AddScenario("demo-dialog", DemoDialog);
+  AddScenario("frame-window", FrameWindow);
+  AddScenario("mfc-demo", MfcDemo);
 }
-
-}  // namespace
-
-Scene RunScenario(const std::string& name) {
-  auto it = Scenarios().find(name);
-  return it == Scenarios().end() ? Scene{} : it->second();
-}
-
-std::vector<std::string> ScenarioNames() {
-  std::vector<std::string> out;
-  for (const auto& [name, fn] : Scenarios()) out.push_back(name);
-  return out;
-}
-
-void SetEndReporter(void (*report)(int code)) { g_report_end = report; }
 
 }  // namespace present

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
   platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
+  present::AddToolScenarios();
   present::Scene scene = present::RunScenario(scenario);
   if (scene.windows.empty()) {
     std::cerr << "ui-snapshot: scenario \"" << scenario << "\" made no window; known:";

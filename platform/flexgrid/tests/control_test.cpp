@@ -1,0 +1,875 @@
+// The grid control in a window: the edit lifecycle, check cells, outline bar, selection and its
+// events, text exchange with the clipboard, sizing, painting, units, hosting by CLSID, and calls
+// from a worker thread. Events are recorded through the direct sink.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/com/com.h"
+#include "platform/com/comptr.h"
+#include "platform/com/container.h"
+#include "platform/com/font.h"
+#include "platform/comctl/comctl.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/gdi/gdi.h"
+#include "platform/uitest/uitest.h"
+
+using namespace gridkit;
+using platform::com::InvokeByName;
+
+namespace {
+
+const char* EventName(DISPID id) {
+  switch (id) {
+    case event::kSelChange:
+      return "SelChange";
+    case event::kRowColChange:
+      return "RowColChange";
+    case event::kEnterCell:
+      return "EnterCell";
+    case event::kBeforeMouseDown:
+      return "BeforeMouseDown";
+    case event::kBeforeRowColChange:
+      return "BeforeRowColChange";
+    case event::kBeforeSelChange:
+      return "BeforeSelChange";
+    case event::kAfterSelChange:
+      return "AfterSelChange";
+    case event::kAfterCollapse:
+      return "AfterCollapse";
+    case event::kBeforeEdit:
+      return "BeforeEdit";
+    case event::kStartEdit:
+      return "StartEdit";
+    case event::kValidateEdit:
+      return "ValidateEdit";
+    case event::kAfterEdit:
+      return "AfterEdit";
+    case event::kKeyPressEdit:
+      return "KeyPressEdit";
+    case event::kChangeEdit:
+      return "ChangeEdit";
+    case event::kCompare:
+      return "Compare";
+    case event::kCellButtonClick:
+      return "CellButtonClick";
+    case event::kSetupEditWindow:
+      return "SetupEditWindow";
+    case event::kComboCloseUp:
+      return "ComboCloseUp";
+    default:
+      return nullptr;  // mouse, key, focus and size events are left out of the logs
+  }
+}
+
+/// Records the events of interest, and runs a test's handler on each.
+struct Recorder : IGridEventSink {
+  std::vector<std::string> log;
+  std::function<void(DISPID, VARIANT*, UINT)> on;
+  void OnGridEvent(DISPID id, VARIANT* args, UINT n) override {
+    if (const char* name = EventName(id)) log.emplace_back(name);
+    if (on) on(id, args, n);
+  }
+  std::string Joined() const {
+    std::string s;
+    for (const auto& e : log) s += (s.empty() ? "" : " ") + e;
+    return s;
+  }
+};
+
+/// Sets the out-value (the last argument) of an event.
+void SetOut(VARIANT* args, UINT n, SHORT v) {
+  ASSERT_GT(n, 0u);
+  ASSERT_EQ(args[n - 1].vt, VT_I2 | VT_BYREF);
+  *args[n - 1].piVal = v;
+}
+
+class Grid : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    // The common controls make their shared windows on first use, before the test counts.
+    const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    // So does the thread's apartment, when its first object is made.
+    IGridControl* warm = nullptr;
+    if (SUCCEEDED(CreateGridControl(&warm))) warm->Release();
+    Desktop::SetUp();
+    RegisterClass(L"GridTestParent", &DefWindowProcW);
+    parent_ = CreateWindowExW(0, L"GridTestParent", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
+                              500, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent_);
+    ASSERT_EQ(CreateGridWindow(parent_, 100, RECT{0, 0, 600, 400}, &g_), S_OK);
+    g_->get_hWnd(&hwnd_);
+    g_->SetDirectSink(&rec_);
+    Put(L"Cols", 4);
+    Put(L"Rows", 6);
+    for (long r = 1; r < 6; ++r)
+      for (long c = 1; c < 4; ++c) SetText(r, c, L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c));
+  }
+  void TearDown() override {
+    if (g_) {
+      g_->SetDirectSink(nullptr);
+      g_->Release();
+    }
+    if (IsWindow(parent_)) DestroyWindow(parent_);
+    Desktop::TearDown();
+  }
+
+  HRESULT Put(const wchar_t* name, long v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_I4;
+    x.lVal = v;
+    return InvokeByName(g_, name, DISPATCH_PROPERTYPUT, &x, 1, nullptr);
+  }
+  HRESULT PutText(const wchar_t* name, const std::wstring& v) {
+    _variant_t x(v.c_str());
+    return InvokeByName(g_, name, DISPATCH_PROPERTYPUT, &x, 1, nullptr);
+  }
+  HRESULT PutAt(const wchar_t* name, long i, long v) {
+    VARIANT x[2];
+    VariantInit(&x[0]);
+    VariantInit(&x[1]);
+    x[0].vt = x[1].vt = VT_I4;
+    x[0].lVal = i;
+    x[1].lVal = v;
+    return InvokeByName(g_, name, DISPATCH_PROPERTYPUT, x, 2, nullptr);
+  }
+  HRESULT PutTextAt(const wchar_t* name, long i, const wchar_t* v) {
+    VARIANT x[2];
+    VariantInit(&x[0]);
+    x[0].vt = VT_I4;
+    x[0].lVal = i;
+    _variant_t t(v);
+    x[1] = t;
+    return InvokeByName(g_, name, DISPATCH_PROPERTYPUT, x, 2, nullptr);
+  }
+  long Get(const wchar_t* name, long index = -1) {
+    _variant_t r;
+    VARIANT i;
+    VariantInit(&i);
+    i.vt = VT_I4;
+    i.lVal = index;
+    EXPECT_EQ(InvokeByName(g_, name, DISPATCH_PROPERTYGET, index < 0 ? nullptr : &i, index < 0 ? 0 : 1, &r),
+              S_OK)
+        << "get " << std::string(name, name + wcslen(name));
+    VARIANT x;
+    VariantInit(&x);
+    VariantChangeType(&x, &r, 0, VT_I4);
+    return x.lVal;
+  }
+  std::wstring Text(long r, long c) {
+    BSTR b = nullptr;
+    EXPECT_EQ(g_->get_TextMatrix(r, c, &b), S_OK);
+    std::wstring s(b ? b : L"");
+    SysFreeString(b);
+    return s;
+  }
+  void SetText(long r, long c, const std::wstring& t) {
+    BSTR b = SysAllocString(t.c_str());
+    EXPECT_EQ(g_->put_TextMatrix(r, c, b), S_OK);
+    SysFreeString(b);
+  }
+  long CellValue(long setting, long r, long c) {
+    VARIANT v;
+    EXPECT_EQ(g_->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+    VARIANT x;
+    VariantInit(&x);
+    VariantChangeType(&x, &v, 0, VT_I4);
+    VariantClear(&v);
+    return x.lVal;
+  }
+  void PutCell(long setting, long r1, long c1, long r2, long c2, long v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_I4;
+    x.lVal = v;
+    EXPECT_EQ(g_->put_Cell(setting, r1, c1, r2, c2, x), S_OK);
+  }
+  /// A point in a cell, in client pixels: dx from its left edge (-1: its middle).
+  LPARAM At(long r, long c, int dx = -1) {
+    const int dpi = platform::winapi::LogPixels();
+    const long x = TwipsToPixels(CellValue(kCellLeft, r, c), dpi),
+               y = TwipsToPixels(CellValue(kCellTop, r, c), dpi);
+    const long w = TwipsToPixels(CellValue(kCellWidth, r, c), dpi),
+               h = TwipsToPixels(CellValue(kCellHeight, r, c), dpi);
+    return MAKELPARAM(dx < 0 ? x + w / 2 : x + dx, y + h / 2);
+  }
+  void Click(long r, long c, int dx = -1) {
+    const LPARAM p = At(r, c, dx);
+    SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, p);
+    SendMessageW(hwnd_, WM_LBUTTONUP, 0, p);
+  }
+  HWND Editor() {
+    HWND e = nullptr;
+    g_->get_EditWindow(&e);
+    return e;
+  }
+  void Key(HWND to, WPARAM vk) { SendMessageW(to, WM_KEYDOWN, vk, 0); }
+  void Type(const wchar_t* text) {
+    for (const wchar_t* p = text; *p; ++p) SendMessageW(Editor(), WM_CHAR, *p, 0);
+  }
+
+  HWND parent_ = nullptr, hwnd_ = nullptr;
+  IGridControl* g_ = nullptr;
+  Recorder rec_;
+};
+
+TEST_F(Grid, OutOfRangeMembersAnswerInvalidArgAndChangeNothing) {
+  const std::wstring clip_before = [&] {
+    g_->Select(0, 0, 5, 3);
+    BSTR b = nullptr;
+    g_->get_Clip(&b);
+    std::wstring s(b);
+    SysFreeString(b);
+    return s;
+  }();
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 1;
+  BSTR text = SysAllocString(L"x");
+  struct Case {
+    const char* what;
+    HRESULT hr;
+  } cases[] = {
+      {"TextMatrix(6,0)", g_->put_TextMatrix(6, 0, text)},
+      {"TextMatrix(0,-1)", g_->put_TextMatrix(0, -1, text)},
+      {"Cell range", g_->put_Cell(kCellText, 1, 1, 9, 2, v)},
+      {"Cell checked 8",
+       [&] {
+         VARIANT e = v;
+         e.lVal = 8;
+         return g_->put_Cell(kCellChecked, 1, 1, -1, -1, e);
+       }()},
+      {"Cell read-only", g_->put_Cell(kCellLeft, 1, 1, -1, -1, v)},
+      {"RemoveItem(6)", g_->RemoveItem(6)},
+      {"AddItem at 8", g_->AddItem(text, 8)},
+      {"Row 6", g_->put_Row(6)},
+      {"Col -1", g_->put_Col(-1)},
+      {"Select", g_->Select(1, 1, 1, 4)},
+      {"ColWidth(4)", g_->put_ColWidth(4, 100)},
+      {"RowHeight(-1)", g_->put_RowHeight(-1, 100)},
+      {"AutoSize", g_->AutoSize(0, 4, VARIANT_FALSE, 0)},
+      {"ColPosition", PutAt(L"ColPosition", 1, 4)},
+      {"IsSelected(9)", PutAt(L"IsSelected", 9, 1)},
+      {"ColHidden(7)", PutAt(L"ColHidden", 7, 1)},
+      {"SelectionMode 4", Put(L"SelectionMode", 4)},
+      {"Editable 3", Put(L"Editable", 3)},
+      {"Redraw 3", Put(L"Redraw", 3)},
+      {"TopRow 9", Put(L"TopRow", 9)},
+      {"OutlineCol 4", Put(L"OutlineCol", 4)},
+  };
+  SysFreeString(text);
+  for (const Case& c : cases) EXPECT_EQ(c.hr, E_INVALIDARG) << c.what;
+  g_->Select(0, 0, 5, 3);
+  BSTR b = nullptr;
+  g_->get_Clip(&b);
+  EXPECT_EQ(std::wstring(b), clip_before);
+  SysFreeString(b);
+  EXPECT_EQ(Get(L"Rows"), 6);
+  EXPECT_EQ(Get(L"Cols"), 4);
+}
+
+TEST_F(Grid, CellRangesGetAndPutAndTextSpreadsOverARange) {
+  VARIANT t;
+  VariantInit(&t);
+  t.vt = VT_BSTR;
+  t.bstrVal = SysAllocString(L"same");
+  ASSERT_EQ(g_->put_Cell(kCellText, 1, 1, 2, 2, t), S_OK);
+  VariantClear(&t);
+  EXPECT_EQ(Text(1, 1), L"same");
+  EXPECT_EQ(Text(2, 2), L"same");
+  EXPECT_EQ(Text(3, 3), L"r3c3");
+  t.vt = VT_BSTR;
+  t.bstrVal = SysAllocString(L"a\tb\r\nc\td");
+  ASSERT_EQ(g_->put_Cell(kCellText, 3, 2, 4, 3, t), S_OK);
+  VariantClear(&t);
+  VARIANT got;
+  ASSERT_EQ(g_->get_Cell(kCellText, 3, 2, 4, 3, &got), S_OK);
+  EXPECT_EQ(std::wstring(got.bstrVal), L"a\tb\r\nc\td");
+  VariantClear(&got);
+  PutCell(kCellBackColor, 1, 1, 5, 1, 0x00FF00);
+  PutCell(kCellFontBold, 2, 2, 2, 3, 1);
+  EXPECT_EQ(CellValue(kCellBackColor, 5, 1), 0x00FF00);
+  EXPECT_EQ(CellValue(kCellFontBold, 2, 3), -1);
+  EXPECT_EQ(CellValue(kCellFontBold, 3, 3), 0);
+  EXPECT_TRUE(rec_.log.empty()) << rec_.Joined();  // cell writes fire no edit events
+}
+
+TEST_F(Grid, AddItemByNameWithTabsAndAnOptionalRow) {
+  _variant_t args[2] = {_variant_t(L"x\ty\tz"), _variant_t(static_cast<long>(2))};
+  ASSERT_EQ(InvokeByName(g_, L"AddItem", DISPATCH_METHOD, args, 2, nullptr), S_OK);
+  ASSERT_EQ(InvokeByName(g_, L"additem", DISPATCH_METHOD, args, 1, nullptr), S_OK);
+  EXPECT_EQ(Get(L"Rows"), 8);
+  EXPECT_EQ(Text(2, 0) + Text(2, 1) + Text(2, 2), L"xyz");
+  EXPECT_EQ(Text(3, 1), L"r2c1");
+  EXPECT_EQ(Text(7, 2), L"z");
+}
+
+TEST_F(Grid, ColPositionMovesDataAndProperties) {
+  ASSERT_EQ(g_->put_ColWidth(1, 2000), S_OK);
+  ASSERT_EQ(PutAt(L"ColAlignment", 1, kAlignRightCenter), S_OK);
+  ASSERT_EQ(PutAt(L"ColPosition", 1, 3), S_OK);
+  EXPECT_EQ(Text(2, 3), L"r2c1");
+  EXPECT_EQ(Text(2, 1), L"r2c2");
+  long w = 0;
+  g_->get_ColWidth(3, &w);
+  EXPECT_EQ(w, 2000);
+  EXPECT_EQ(Get(L"ColAlignment", 3), kAlignRightCenter);
+}
+
+TEST_F(Grid, EditLifecycleOrderAndCommit) {
+  Put(L"Editable", kEditKeyboard);
+  g_->Select(2, 2, -1, -1);
+  rec_.log.clear();
+  Key(hwnd_, VK_F2);
+  ASSERT_TRUE(Editor());
+  EXPECT_EQ(rec_.Joined(), "BeforeEdit StartEdit SetupEditWindow");
+  rec_.log.clear();
+  SendMessageW(Editor(), EM_SETSEL, 0, -1);
+  Type(L"x");
+  EXPECT_EQ(rec_.Joined(), "KeyPressEdit ChangeEdit");
+  rec_.log.clear();
+  std::wstring seen_cell, seen_edit;
+  rec_.on = [&](DISPID id, VARIANT*, UINT) {
+    if (id != event::kValidateEdit) return;
+    seen_cell = Text(2, 2);
+    _variant_t e;
+    InvokeByName(g_, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &e);
+    seen_edit = e.bstrVal;
+  };
+  Key(Editor(), VK_RETURN);
+  EXPECT_EQ(rec_.Joined(), "ValidateEdit AfterEdit");
+  EXPECT_EQ(seen_cell, L"r2c2");  // the cell keeps its old text during ValidateEdit
+  EXPECT_EQ(seen_edit, L"x");
+  EXPECT_EQ(Text(2, 2), L"x");
+  EXPECT_FALSE(Editor());
+}
+
+TEST_F(Grid, ValidateEditCancelKeepsTheEditorAndEscapeSkipsValidation) {
+  Put(L"Editable", kEditKeyboard);
+  g_->Select(1, 1, -1, -1);
+  g_->EditCell();
+  Type(L"q");
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id == event::kValidateEdit) SetOut(a, n, -1);
+  };
+  rec_.log.clear();
+  Key(Editor(), VK_RETURN);
+  EXPECT_EQ(rec_.Joined(), "ValidateEdit");
+  EXPECT_TRUE(Editor());
+  EXPECT_EQ(Text(1, 1), L"r1c1");
+  rec_.log.clear();
+  Key(Editor(), VK_ESCAPE);
+  EXPECT_EQ(rec_.Joined(), "AfterEdit");
+  EXPECT_FALSE(Editor());
+  EXPECT_EQ(Text(1, 1), L"r1c1");
+}
+
+TEST_F(Grid, KeyPressEditChangesOrSwallowsKeys) {
+  Put(L"Editable", kEditKeyboard);
+  g_->Select(1, 1, -1, -1);
+  g_->EditCell();
+  SendMessageW(Editor(), EM_SETSEL, 0, -1);
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id != event::kKeyPressEdit) return;
+    if (*a[n - 1].piVal == L'a') SetOut(a, n, L'b');
+    if (*a[n - 1].piVal == L'z') SetOut(a, n, 0);
+  };
+  Type(L"azc");
+  g_->FinishEditing(VARIANT_FALSE);
+  EXPECT_EQ(Text(1, 1), L"bc");
+}
+
+TEST_F(Grid, BeforeEditCancelsAndItsComboListWins) {
+  Put(L"Editable", kEditKeyboard);
+  g_->Select(1, 1, -1, -1);
+  rec_.log.clear();
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id == event::kBeforeEdit) SetOut(a, n, -1);
+  };
+  g_->EditCell();
+  EXPECT_FALSE(Editor());
+  EXPECT_EQ(rec_.Joined(), "BeforeEdit");
+  PutAt(L"ColComboList", 1, 0);  // a number as text: "0"
+  rec_.on = [&](DISPID id, VARIANT*, UINT) {
+    if (id == event::kBeforeEdit) PutText(L"ComboList", L"#3;x|#5;y");
+  };
+  g_->EditCell();
+  ASSERT_TRUE(Editor());
+  EXPECT_EQ(Get(L"ComboCount"), 2);
+  EXPECT_EQ(Get(L"ComboIndex"), -1);  // "r1c1" is in no entry
+  Key(Editor(), VK_DOWN);
+  Key(Editor(), VK_DOWN);
+  EXPECT_EQ(Get(L"ComboIndex"), 1);
+  EXPECT_EQ(Get(L"ComboData"), 5);
+  g_->FinishEditing(VARIANT_FALSE);
+  EXPECT_EQ(Text(1, 1), L"y");
+}
+
+TEST_F(Grid, ComboCloseUpFinishCommitsAndFinishEditingReenters) {
+  Put(L"Editable", kEditKeyboard);
+  PutText(L"ColComboList", L"");  // refused: no index
+  VARIANT a[2];
+  VariantInit(&a[0]);
+  a[0].vt = VT_I4;
+  a[0].lVal = 2;
+  _variant_t list(L"a|b|");
+  a[1] = list;
+  ASSERT_EQ(InvokeByName(g_, L"ColComboList", DISPATCH_PROPERTYPUT, a, 2, nullptr), S_OK);
+  for (int reenter = 0; reenter < 2; ++reenter) {
+    g_->Select(1 + reenter, 2, -1, -1);
+    g_->EditCell();
+    ASSERT_TRUE(Editor());
+    EXPECT_EQ(Get(L"ComboCount"), 2);
+    rec_.log.clear();
+    rec_.on = [&](DISPID id, VARIANT* args, UINT n) {
+      if (id != event::kComboCloseUp) return;
+      if (reenter)
+        g_->FinishEditing(VARIANT_FALSE);
+      else
+        SetOut(args, n, -1);
+    };
+    Key(Editor(), VK_DOWN);
+    EXPECT_EQ(rec_.Joined(), "ChangeEdit ComboCloseUp ValidateEdit AfterEdit");
+    EXPECT_FALSE(Editor());
+    EXPECT_EQ(Text(1 + reenter, 2), L"a");
+    rec_.on = nullptr;
+  }
+}
+
+TEST_F(Grid, DropDownPickUpdatesTheEditAndFiresComboCloseUp) {
+  Put(L"Editable", kEditKeyboardMouse);
+  PutTextAt(L"ColComboList", 3, L"|one|two|three");
+  g_->Select(2, 3, -1, -1);
+  g_->EditCell();
+  ASSERT_TRUE(Editor());
+  Key(Editor(), 0x73);  // F4 opens the list
+  HWND list = FindWindowExW(hwnd_, nullptr, L"ListBox", nullptr);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  rec_.log.clear();
+  SendMessageW(list, LB_SETCURSEL, 2, 0);
+  SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(rec_.Joined(), "ChangeEdit ComboCloseUp");
+  EXPECT_EQ(Get(L"ComboIndex"), 2);
+  _variant_t e;
+  InvokeByName(g_, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &e);
+  EXPECT_EQ(std::wstring(e.bstrVal), L"three");
+  Type(L"!");  // the list is editable: typing goes on, and the text leaves the list
+  EXPECT_EQ(Get(L"ComboIndex"), -1);
+  Key(Editor(), VK_RETURN);
+  EXPECT_EQ(Text(2, 3), L"three!");
+}
+
+TEST_F(Grid, ButtonListsFireCellButtonClick) {
+  Put(L"Editable", kEditKeyboard);
+  for (const wchar_t* list : {L"...", L"|..."}) {
+    rec_.on = [&](DISPID id, VARIANT*, UINT) {
+      if (id == event::kBeforeEdit) PutText(L"ComboList", list);
+    };
+    g_->Select(3, 1, -1, -1);
+    g_->EditCell();
+    ASSERT_TRUE(Editor());
+    rec_.log.clear();
+    SendMessageW(Editor(), EM_SETSEL, 0, -1);
+    Type(L"k");
+    Key(Editor(), 0x73);  // F4
+    const bool typed = std::wstring(list) == L"|...";
+    EXPECT_EQ(rec_.Joined(), typed ? "KeyPressEdit ChangeEdit CellButtonClick" : "CellButtonClick");
+    g_->FinishEditing(VARIANT_FALSE);
+    EXPECT_EQ(Text(3, 1), typed ? L"k" : L"r3c1");
+  }
+}
+
+TEST_F(Grid, CheckClicksCycleAndCanBeCancelled) {
+  Put(L"Editable", kEditKeyboardMouse);
+  struct Case {
+    long start;
+    std::vector<long> after;
+  } cases[] = {
+      {kChecked, {2, 1, 2}}, {kTriChecked, {5, 4, 3}}, {kDisabledUnchecked, {7, 7}}, {kDisabledChecked, {6}}};
+  for (const Case& c : cases) {
+    PutCell(kCellChecked, 2, 1, -1, -1, c.start);
+    for (long want : c.after) {
+      rec_.log.clear();
+      long seen = -1;
+      rec_.on = [&](DISPID id, VARIANT*, UINT) {
+        if (id == event::kValidateEdit) seen = CellValue(kCellChecked, 2, 1);
+      };
+      Click(2, 1);
+      EXPECT_EQ(CellValue(kCellChecked, 2, 1), want) << c.start;
+      if (want != c.start || c.start < kDisabledChecked) {
+        EXPECT_NE(rec_.Joined().find("BeforeEdit ValidateEdit AfterEdit"), std::string::npos)
+            << rec_.Joined();
+        EXPECT_NE(seen, want);  // still the old value during ValidateEdit
+      }
+    }
+  }
+  PutCell(kCellChecked, 2, 1, -1, -1, kChecked);
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id == event::kValidateEdit) SetOut(a, n, -1);
+  };
+  Click(2, 1);
+  EXPECT_EQ(CellValue(kCellChecked, 2, 1), kChecked);
+  rec_.on = nullptr;
+  Key(hwnd_, VK_SPACE);  // Space on the current check cell
+  EXPECT_EQ(CellValue(kCellChecked, 2, 1), kUnchecked);
+}
+
+TEST_F(Grid, OutlineBarClickCollapsesAndRaisesAfterCollapse) {
+  Put(L"OutlineCol", 1);
+  Put(L"OutlineBar", 1);
+  PutAt(L"IsSubtotal", 1, 1);
+  PutAt(L"RowOutlineLevel", 2, 1);
+  PutAt(L"RowOutlineLevel", 3, 1);
+  PutAt(L"IsSubtotal", 4, 1);
+  long state = -1, row = -1;
+  rec_.on = [&](DISPID id, VARIANT* a, UINT) {
+    if (id != event::kAfterCollapse) return;
+    row = a[0].lVal;
+    state = a[1].lVal;
+  };
+  Click(1, 1, 4);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(state, 2);
+  EXPECT_EQ(Get(L"IsCollapsed", 1), 2);
+  for (long r : {2, 3}) EXPECT_EQ(Get(L"RowIsVisible", r), 0) << r;
+  EXPECT_EQ(Get(L"RowIsVisible", 4), -1);
+  EXPECT_EQ(CellValue(kCellHeight, 2, 1), 0);
+  Click(1, 1, 4);
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(Get(L"RowIsVisible", 2), -1);
+}
+
+TEST_F(Grid, ProgrammaticCursorChangesFireTheSelectionEvents) {
+  rec_.log.clear();
+  ASSERT_EQ(Put(L"Row", 3), S_OK);
+  EXPECT_EQ(rec_.Joined(),
+            "BeforeRowColChange BeforeSelChange RowColChange EnterCell AfterSelChange SelChange");
+  rec_.log.clear();
+  Put(L"RowSel", 4);
+  EXPECT_EQ(rec_.Joined(), "BeforeSelChange AfterSelChange SelChange");
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id == event::kBeforeRowColChange) SetOut(a, n, -1);
+  };
+  Put(L"Row", 1);
+  EXPECT_EQ(Get(L"Row"), 3);  // cancelled
+}
+
+TEST_F(Grid, SelectionModesAndSelectedRowsAscending) {
+  Put(L"SelectionMode", kSelectByRow);
+  g_->Select(2, 2, 3, 2);
+  _variant_t clip;
+  InvokeByName(g_, L"Clip", DISPATCH_PROPERTYGET, nullptr, 0, &clip);
+  EXPECT_EQ(std::wstring(clip.bstrVal), L"r2c1\tr2c2\tr2c3\r\nr3c1\tr3c2\tr3c3");
+  Put(L"SelectionMode", kSelectByColumn);
+  g_->Select(2, 3, -1, -1);
+  EXPECT_EQ(Get(L"SelectedRows"), 5);
+  Put(L"SelectionMode", kSelectListBox);
+  rec_.log.clear();
+  for (long r : {4, 1, 3}) PutAt(L"IsSelected", r, 1);
+  EXPECT_EQ(rec_.Joined(),
+            "BeforeSelChange AfterSelChange SelChange BeforeSelChange AfterSelChange SelChange "
+            "BeforeSelChange AfterSelChange SelChange");
+  EXPECT_EQ(PutAt(L"IsSelected", 0, 1), E_INVALIDARG);  // the fixed row is never selected
+  ASSERT_EQ(Get(L"SelectedRows"), 3);
+  EXPECT_EQ(Get(L"SelectedRow", 0), 1);
+  EXPECT_EQ(Get(L"SelectedRow", 1), 3);
+  EXPECT_EQ(Get(L"SelectedRow", 2), 4);
+  // Clicks: a plain click selects one row, a Ctrl click adds another.
+  Click(2, 2);
+  SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(5, 2));
+  EXPECT_EQ(Get(L"SelectedRows"), 2);
+  EXPECT_EQ(Get(L"SelectedRow", 0), 2);
+  EXPECT_EQ(Get(L"SelectedRow", 1), 5);
+}
+
+TEST_F(Grid, CopyPutsTheSelectionOnTheClipboard) {
+  g_->Select(1, 1, 2, 2);
+  ASSERT_EQ(InvokeByName(g_, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr), S_OK);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE h = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_TRUE(h);
+  const std::wstring got(static_cast<const wchar_t*>(GlobalLock(h)));
+  GlobalUnlock(h);
+  CloseClipboard();
+  EXPECT_EQ(got, L"r1c1\tr1c2\r\nr2c1\tr2c2");
+}
+
+TEST_F(Grid, AutoSizeIsTheMeasuredTextPlusExtra) {
+  SetText(3, 2, L"A much longer text than the others");
+  PutCell(kCellFontBold, 4, 3, -1, -1, 1);
+  HDC dc = GetDC(hwnd_);
+  LOGFONTW lf{};
+  const int dpi = platform::winapi::LogPixels();
+  lf.lfHeight = -((11 * dpi + 48) / 96);
+  wcscpy(lf.lfFaceName, L"DejaVu Sans Condensed");
+  auto measure = [&](const std::wstring& s, bool bold) {
+    lf.lfWeight = bold ? 700 : 400;
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    SIZE sz{};
+    GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &sz);
+    SelectObject(dc, old);
+    DeleteObject(f);
+    return sz.cx;
+  };
+  const long w2 = measure(L"A much longer text than the others", false);
+  const long w3 = measure(L"r4c3", true);
+  ReleaseDC(hwnd_, dc);
+  ASSERT_EQ(g_->AutoSize(2, 3, VARIANT_FALSE, 120), S_OK);
+  long got2 = 0, got3 = 0;
+  g_->get_ColWidth(2, &got2);
+  g_->get_ColWidth(3, &got3);
+  EXPECT_EQ(got2, PixelsToTwips(w2, dpi) + 120);
+  EXPECT_GE(got3, PixelsToTwips(w3, dpi) + 120);  // the widest of the column, at least the bold one
+  ASSERT_EQ(g_->AutoSize(2, 3, VARIANT_TRUE, 0), S_OK);
+  g_->get_ColWidth(3, &got3);
+  EXPECT_EQ(got3, PixelsToTwips(w2, dpi));
+}
+
+TEST_F(Grid, FontChangesTheMeasuredWidths) {
+  ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
+  long before = 0, after = 0;
+  g_->get_ColWidth(1, &before);
+  FONTDESC fd{
+      sizeof(FONTDESC), const_cast<LPOLESTR>(L"DejaVu Sans Condensed"), {}, 700, 0, FALSE, FALSE, FALSE};
+  fd.cySize.int64 = 160000;  // 16 pt
+  IDispatch* font = nullptr;
+  ASSERT_EQ(OleCreateFontIndirect(&fd, IFontDisp::kIid, reinterpret_cast<void**>(&font)), S_OK);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = font;
+  ASSERT_EQ(InvokeByName(g_, L"Font", DISPATCH_PROPERTYPUTREF, &v, 1, nullptr), S_OK);
+  font->Release();
+  ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
+  g_->get_ColWidth(1, &after);
+  EXPECT_GT(after, before * 3 / 2);
+  _variant_t back;
+  ASSERT_EQ(InvokeByName(g_, L"Font", DISPATCH_PROPERTYGET, nullptr, 0, &back), S_OK);
+  ASSERT_EQ(back.vt, VT_DISPATCH);
+  IFont* f = nullptr;
+  ASSERT_EQ(back.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&f)), S_OK);
+  CY size{};
+  BOOL bold = FALSE;
+  f->get_Size(&size);
+  f->get_Bold(&bold);
+  f->Release();
+  EXPECT_EQ(size.int64, 160000);
+  EXPECT_TRUE(bold);
+}
+
+TEST_F(Grid, CustomSortCallsCompare) {
+  for (long r = 1; r < 6; ++r) SetText(r, 1, std::to_wstring((r * 7) % 5));  // 2 4 1 3 0
+  g_->Select(1, 1, 5, 1);
+  int calls = 0;
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id != event::kCompare) return;
+    ++calls;
+    // Descending by the number in column 1.
+    const long x = std::stol(Text(a[0].lVal, 1)), y = std::stol(Text(a[1].lVal, 1));
+    SetOut(a, n, static_cast<SHORT>(x > y ? -1 : (x < y ? 1 : 0)));
+  };
+  ASSERT_EQ(g_->put_Sort(kSortCustom), S_OK);
+  EXPECT_GT(calls, 0);
+  std::wstring order;
+  for (long r = 1; r < 6; ++r) order += Text(r, 1);
+  EXPECT_EQ(order, L"43210");
+  EXPECT_EQ(Text(1, 2), L"r2c2");  // whole rows move
+}
+
+TEST_F(Grid, RedrawZeroSuppressesPainting) {
+  ui::test::Pump();
+  const long before = g_->PaintCount();
+  Put(L"Redraw", kRedrawNone);
+  SetText(1, 1, L"changed");
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  ui::test::Pump();
+  UpdateWindow(hwnd_);
+  EXPECT_EQ(g_->PaintCount(), before);
+  Put(L"Redraw", kRedrawDirect);
+  ui::test::Pump();
+  EXPECT_GT(g_->PaintCount(), before);
+}
+
+TEST_F(Grid, OwnerDrawnCellsAskTheirOwnerAndAHandlerMayChangeTheGrid) {
+  Put(L"OwnerDraw", 1);
+  int asked = 0, removed = 0;
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id != event::kDrawCell) return;
+    ++asked;
+    EXPECT_EQ(n, 8u);
+    EXPECT_EQ(a[0].vt, VT_I8);                               // the DC
+    if (a[1].lVal == 2 && a[2].lVal == 2) SetOut(a, n, -1);  // drawn by the owner
+    if (a[1].lVal == 4 && !removed) {
+      removed = 1;
+      g_->RemoveItem(5);  // the painting stops and starts again
+    }
+  };
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  ui::test::Pump();
+  EXPECT_GE(asked, 6 * 4);
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(Get(L"Rows"), 5);
+}
+
+TEST_F(Grid, TwipsFollowTheScreenResolution) {
+  const int dpi = platform::winapi::LogPixels();
+  ASSERT_EQ(g_->put_ColWidth(1, 1440), S_OK);  // one inch
+  EXPECT_EQ(CellValue(kCellWidth, 1, 1), 1440);
+  EXPECT_EQ(TwipsToPixels(1440, dpi), dpi);
+  const long left1 = CellValue(kCellLeft, 1, 1), left2 = CellValue(kCellLeft, 1, 2);
+  EXPECT_EQ(left2 - left1, 1440);
+  EXPECT_EQ(Get(L"ClientWidth"), PixelsToTwips(600 - GetSystemMetrics(SM_CXVSCROLL), dpi));
+  // Mouse positions: the cell under the pointer, -1 outside the cells.
+  SendMessageW(hwnd_, WM_MOUSEMOVE, 0, At(2, 1));
+  EXPECT_EQ(Get(L"MouseRow"), 2);
+  EXPECT_EQ(Get(L"MouseCol"), 1);
+  SendMessageW(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(590, 380));
+  EXPECT_EQ(Get(L"MouseRow"), -1);
+}
+
+// Handlers that remove rows, clear the grid or destroy it while an edit is open.
+TEST_F(Grid, HandlersMayRemoveRowsClearOrDestroyDuringAnEdit) {
+  Put(L"Editable", kEditKeyboard);
+  struct Case {
+    DISPID at;
+    int action;  // 0 remove the edited row, 1 Rows = 0, 2 destroy the window, 3 release the grid
+  } cases[] = {{event::kValidateEdit, 0}, {event::kValidateEdit, 1},   {event::kValidateEdit, 2},
+               {event::kAfterEdit, 1},    {event::kKeyPressEdit, 2},   {event::kChangeEdit, 0},
+               {event::kValidateEdit, 3}, {event::kSetupEditWindow, 2}};
+  for (const Case& c : cases) {
+    if (!g_) {
+      ASSERT_EQ(CreateGridWindow(parent_, 100, RECT{0, 0, 600, 400}, &g_), S_OK);
+      g_->get_hWnd(&hwnd_);
+      g_->SetDirectSink(&rec_);
+      Put(L"Editable", kEditKeyboard);
+    }
+    Put(L"Cols", 4);
+    Put(L"Rows", 6);
+    g_->Select(3, 2, -1, -1);
+    bool done = false;
+    rec_.on = [&](DISPID id, VARIANT*, UINT) {
+      if (id != c.at || done) return;
+      done = true;
+      switch (c.action) {
+        case 0:
+          g_->RemoveItem(3);
+          break;
+        case 1:
+          Put(L"Rows", 0);
+          break;
+        case 2:
+          DestroyWindow(hwnd_);
+          break;
+        case 3:
+          DestroyWindow(hwnd_);
+          g_->SetDirectSink(nullptr);
+          g_->Release();
+          g_ = nullptr;
+          break;
+      }
+    };
+    g_->EditCell();
+    if (HWND e = Editor()) {
+      Type(L"ab");
+      if (g_ && (e = Editor())) Key(e, VK_RETURN);
+    }
+    EXPECT_TRUE(done) << c.at << "/" << c.action;
+    rec_.on = nullptr;
+    if (g_ && !IsWindow(hwnd_)) {
+      g_->SetDirectSink(nullptr);
+      g_->Release();
+      g_ = nullptr;
+    }
+  }
+}
+
+// Created by CLSID the way a dialog template names it, with persisted properties; events reach
+// the container by DISPID; members answer by name.
+TEST_F(Grid, HostedByClsidWithPersistedPropertiesAndEventsByDispid) {
+  DWORD cookie = 0;
+  ASSERT_EQ(RegisterGridClass(&cookie), S_OK);
+  {
+    platform::com::ControlContainer container;
+    platform::com::PropertyMap props;
+    std::string error;
+    ASSERT_EQ(platform::com::PropertiesFromJson(
+                  R"({"FixedRows": 3, "Rows": 9, "Cols": 3, "FixedCols": 0, "Editable": 2, "SelectionMode": 1,
+                      "CheckClickToggles": false, "NoSuchProperty": 5, "AddItem": "x", "BackColor": 255})",
+                  &props, &error),
+              S_OK)
+        << error;
+    HRESULT hr = E_FAIL;
+    HWND site = container.CreateControl(parent_, 42, L"clsid:{3F6B2A10-9C4D-4E21-8B57-1D6247726964}",
+                                        RECT{10, 10, 310, 210}, props, &hr);
+    ASSERT_TRUE(site) << std::hex << hr;
+    IDispatch* d = container.DispatchOf(site);
+    ASSERT_TRUE(d);
+    auto get = [&](const wchar_t* name) {
+      _variant_t v;
+      EXPECT_EQ(InvokeByName(d, name, DISPATCH_PROPERTYGET, nullptr, 0, &v), S_OK);
+      VARIANT x;
+      VariantInit(&x);
+      VariantChangeType(&x, &v, 0, VT_I4);
+      return x.lVal;
+    };
+    EXPECT_EQ(get(L"Rows"), 9);  // the method named in the properties was not called
+    EXPECT_EQ(get(L"Cols"), 3);
+    EXPECT_EQ(get(L"FixedCols"), 0);
+    EXPECT_EQ(get(L"FixedRows"), 3);  // applied after Rows, whatever the order in the template
+    EXPECT_EQ(get(L"Editable"), 2);
+    EXPECT_EQ(get(L"SelectionMode"), 1);
+    EXPECT_EQ(get(L"CheckClickToggles"), 0);
+    EXPECT_EQ(get(L"BackColor"), 255);
+    container.ClearEvents();
+    _variant_t row(static_cast<long>(4));
+    ASSERT_EQ(InvokeByName(d, L"Row", DISPATCH_PROPERTYPUT, &row, 1, nullptr), S_OK);
+    std::vector<DISPID> ids;
+    for (const auto& e : container.Events()) ids.push_back(e.id);
+    EXPECT_EQ(ids,
+              (std::vector<DISPID>{event::kBeforeRowColChange, event::kBeforeSelChange, event::kRowColChange,
+                                   event::kEnterCell, event::kAfterSelChange, event::kSelChange}));
+    ASSERT_FALSE(container.Events().empty());
+    EXPECT_EQ(container.Events()[0].control_id, 42);
+    d->Release();
+  }
+  CoRevokeClassObject(cookie);
+}
+
+TEST_F(Grid, CallsFromAWorkerThreadRunOnTheOwner) {
+  std::atomic<bool> done{false};
+  std::atomic<HRESULT> put{E_FAIL}, by_name{E_FAIL};
+  std::thread::id ran_on;
+  rec_.on = [&](DISPID id, VARIANT*, UINT) {
+    if (id == event::kRowColChange) ran_on = std::this_thread::get_id();
+  };
+  std::thread worker([&] {
+    BSTR b = SysAllocString(L"from the worker");
+    put = g_->put_TextMatrix(2, 2, b);
+    SysFreeString(b);
+    VARIANT r;
+    VariantInit(&r);
+    r.vt = VT_I4;
+    r.lVal = 4;
+    by_name = InvokeByName(g_, L"Row", DISPATCH_PROPERTYPUT, &r, 1, nullptr);
+    done = true;
+  });
+  while (!done) {
+    ui::test::Pump();
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_EQ(put.load(), S_OK);
+  EXPECT_EQ(by_name.load(), S_OK);
+  EXPECT_EQ(Text(2, 2), L"from the worker");
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The cell model alone: structure, text exchange, column moves, outline, sorting, list syntax.
+#include <gtest/gtest.h>
+
+#include "platform/flexgrid/grid_model.h"
+
+using namespace gridkit;
+
+namespace {
+
+std::wstring Dump(const GridModel& m) {
+  std::wstring out;
+  for (long r = 0; r < m.rows(); ++r) {
+    for (long c = 0; c < m.cols(); ++c) out += (c ? L"," : L"") + m.Text(r, c);
+    out += L";";
+  }
+  return out;
+}
+
+GridModel Sized(long rows, long cols) {
+  GridModel m;
+  m.SetCols(cols);
+  m.SetRows(rows);
+  return m;
+}
+
+TEST(GridModel, AddItemSplitsOnTabsAndInsertsOrAppends) {
+  struct Case {
+    const wchar_t* text;
+    long at;
+    HRESULT hr;
+    const wchar_t* after;
+  } cases[] = {
+      {L"a\tb\tc", -1, S_OK, L",,;a,b,c;"},
+      {L"x\ty", 0, S_OK, L"x,y,;,,;"},
+      {L"p\tq\tr\ts", 1, S_OK, L",,;p,q,r;"},  // fields beyond the columns are dropped
+      {L"", 1, S_OK, L",,;,,;"},
+      {L"z", 1, S_OK, L",,;z,,;"},  // at Rows: appends
+      {L"z", 3, E_INVALIDARG, L",,;"},
+      {L"z", -2, E_INVALIDARG, L",,;"},
+  };
+  for (const Case& c : cases) {
+    GridModel m = Sized(1, 3);
+    EXPECT_EQ(m.AddItem(c.text, c.at), c.hr) << c.text << " at " << c.at;
+    EXPECT_EQ(Dump(m), c.after) << c.text << " at " << c.at;
+  }
+}
+
+TEST(GridModel, OutOfRangeOperationsFailAndChangeNothing) {
+  GridModel m = Sized(3, 3);
+  m.SpreadText(0, 0, 2, 2, L"a\tb\tc\r\nd\te\tf\r\ng\th\ti");
+  const std::wstring before = Dump(m);
+  EXPECT_EQ(m.SetText(3, 0, L"x"), E_INVALIDARG);
+  EXPECT_EQ(m.SetText(0, -1, L"x"), E_INVALIDARG);
+  EXPECT_EQ(m.RemoveItem(3), E_INVALIDARG);
+  EXPECT_EQ(m.RemoveItem(-1), E_INVALIDARG);
+  EXPECT_EQ(m.MoveCol(0, 3), E_INVALIDARG);
+  EXPECT_EQ(m.SetFixedRows(4), E_INVALIDARG);
+  EXPECT_EQ(m.SetFrozenCols(3), E_INVALIDARG);
+  EXPECT_EQ(m.SetRows(-1), E_INVALIDARG);
+  EXPECT_EQ(m.SetCols(kMaxCols + 1), E_INVALIDARG);
+  EXPECT_EQ(m.SetRows(kMaxRows + 1), E_INVALIDARG);
+  EXPECT_EQ(m.SortRows(0, 3, 0, 0, kSortAscending, nullptr), E_INVALIDARG);
+  EXPECT_EQ(m.SetCollapsed(9, true), E_INVALIDARG);
+  EXPECT_EQ(m.Clear(3, 0), E_INVALIDARG);
+  m.SpreadText(0, 0, 3, 3, L"zz");
+  EXPECT_EQ(Dump(m), before);
+}
+
+TEST(GridModel, ClipReadsAndWritesWithEveryLineBreak) {
+  for (const wchar_t* text : {L"1\t2\r\n3\t4", L"1\t2\r3\t4", L"1\t2\n3\t4", L"1\t2\r\n3\t4\r\n"}) {
+    GridModel m = Sized(4, 3);
+    m.row = 1;
+    m.col = 1;
+    m.row_sel = 2;
+    m.col_sel = 2;
+    m.PutClip(text);
+    EXPECT_EQ(Dump(m), L",,;,1,2;,3,4;,,;") << text;
+    EXPECT_EQ(m.GetClip(), L"1\t2\r\n3\t4");  // no final break
+  }
+}
+
+TEST(GridModel, ClipWritesOfRaggedOrOversizedTextStayInsideTheSelection) {
+  GridModel m = Sized(4, 4);
+  m.row = 1;
+  m.col = 1;
+  m.row_sel = 2;
+  m.col_sel = 2;
+  m.PutClip(L"a\tb\tc\td\r\ne\r\nf\tg\th\r\ni\tj");
+  EXPECT_EQ(Dump(m), L",,,;,a,b,;,e,,;,,,;");
+  m.row = m.row_sel = 3;
+  m.col = m.col_sel = 3;  // the last cell: everything else lies outside
+  m.PutClip(L"x\ty\tz\r\nw\r\nv");
+  EXPECT_EQ(m.Text(3, 3), L"x");
+  EXPECT_EQ(Dump(m), L",,,;,a,b,;,e,,;,,,x;");
+}
+
+TEST(GridModel, MoveColCarriesTextsStylesAndProperties) {
+  GridModel m = Sized(2, 4);
+  for (long c = 0; c < 4; ++c) {
+    m.SetText(1, c, std::wstring(1, static_cast<wchar_t>(L'a' + c)));
+    m.Col(c).width = 100 * (c + 1);
+  }
+  m.MutableStyle(1, 1).checked = kChecked;
+  m.Col(1).combo_list = L"x|y";
+  ASSERT_EQ(m.MoveCol(1, 3), S_OK);
+  EXPECT_EQ(Dump(m), L",,,;a,c,d,b;");
+  EXPECT_EQ(m.Col(3).width, 200);
+  EXPECT_EQ(m.Col(3).combo_list, L"x|y");
+  EXPECT_EQ(m.Style(1, 3).checked, kChecked);
+  EXPECT_EQ(m.Style(1, 1).checked, kCheckNone);
+  ASSERT_EQ(m.MoveCol(3, 0), S_OK);
+  EXPECT_EQ(Dump(m), L",,,;b,a,c,d;");
+}
+
+TEST(GridModel, CollapsingHidesDescendantsAndKeepsInnerCollapsedNodes) {
+  GridModel m = Sized(1, 2);
+  // level: node 0, child node 1 with two leaves, a leaf, then the next top node.
+  struct R {
+    bool node;
+    int level;
+  } rows[] = {{true, 0}, {true, 1}, {false, 2}, {false, 2}, {false, 1}, {true, 0}, {false, 1}};
+  for (const R& r : rows) {
+    m.AddItem(L"", -1);
+    m.Row(m.rows() - 1).subtotal = r.node;
+    m.Row(m.rows() - 1).level = r.level;
+  }
+  auto shown = [&] {
+    std::string s;
+    for (long r = 1; r < m.rows(); ++r) s += m.RowShown(r) ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(shown(), "1111111");
+  m.SetCollapsed(2, true);
+  EXPECT_EQ(shown(), "1100111");
+  m.SetCollapsed(1, true);
+  EXPECT_EQ(shown(), "1000011");
+  m.SetCollapsed(1, false);
+  EXPECT_EQ(shown(), "1100111");  // the inner node stays collapsed
+}
+
+TEST(GridModel, SortsByTextNumbersAndACustomOrder) {
+  GridModel m = Sized(1, 2);
+  for (const wchar_t* t : {L"b\t10", L"a\t9", L"C\t100"}) m.AddItem(t, -1);
+  ASSERT_EQ(m.SortRows(1, 3, 0, 0, kSortAscending, nullptr), S_OK);
+  EXPECT_EQ(Dump(m), L",;a,9;b,10;C,100;");
+  ASSERT_EQ(m.SortRows(1, 3, 1, 1, kSortDescending, nullptr), S_OK);
+  EXPECT_EQ(Dump(m), L",;C,100;b,10;a,9;");
+  EXPECT_EQ(m.SortRows(1, 3, 0, 0, kSortCustom, nullptr), E_INVALIDARG);
+  // An inconsistent compare ends in bounds.
+  int calls = 0;
+  ASSERT_EQ(m.SortRows(1, 3, 0, 0, kSortCustom, [&](long, long) { return ++calls % 2 ? -1 : 1; }), S_OK);
+  EXPECT_GT(calls, 0);
+}
+
+TEST(GridModel, ComboListSyntax) {
+  struct Case {
+    const wchar_t* text;
+    std::vector<std::wstring> items;
+    std::vector<long> data;
+    bool editable, button;
+  } cases[] = {
+      {L"a|b|", {L"a", L"b"}, {0, 0}, false, false},
+      {L"|a|b", {L"a", L"b"}, {0, 0}, true, false},
+      {L"#3;x|#5;y", {L"x", L"y"}, {3, 5}, false, false},
+      {L"...", {}, {}, false, true},
+      {L"|...", {}, {}, true, true},
+      {L"", {}, {}, false, false},
+      {L"#z;q|#7", {L"#z;q", L"#7"}, {0, 0}, false, false},  // not item data: the text as it is
+  };
+  for (const Case& c : cases) {
+    const ComboList l = ParseComboList(c.text);
+    EXPECT_EQ(l.items, c.items) << c.text;
+    EXPECT_EQ(l.data, c.data) << c.text;
+    EXPECT_EQ(l.editable, c.editable) << c.text;
+    EXPECT_EQ(l.button, c.button) << c.text;
+  }
+}
+
+TEST(GridModel, CheckValuesCycle) {
+  const int next[8] = {0, 2, 1, 5, 3, 4, 6, 7};
+  for (int v = 0; v < 8; ++v) EXPECT_EQ(NextCheckValue(v), next[v]) << v;
+}
+
+}  // namespace

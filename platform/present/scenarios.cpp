@@ -1,0 +1,35 @@
+#include "platform/present/scenarios.h"
+
+#include <map>
+
+namespace present {
+namespace {
+
+void (*g_report_end)(int) = nullptr;
+
+std::map<std::string, std::function<Scene()>>& Registry() {
+  static std::map<std::string, std::function<Scene()>> s = {{"grid-demo", GridDemo}};
+  return s;
+}
+
+}  // namespace
+
+void AddScenario(const std::string& name, std::function<Scene()> make) { Registry()[name] = std::move(make); }
+
+Scene RunScenario(const std::string& name) {
+  auto it = Registry().find(name);
+  return it == Registry().end() ? Scene{} : it->second();
+}
+
+std::vector<std::string> ScenarioNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, fn] : Registry()) out.push_back(name);
+  return out;
+}
+
+void SetEndReporter(void (*report)(int code)) { g_report_end = report; }
+void ReportEnd(int code) {
+  if (g_report_end) g_report_end(code);
+}
+
+}  // namespace present

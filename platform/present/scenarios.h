@@ -1,0 +1,37 @@
+// The named scenarios the snapshot tool and the presenter run: each makes its top-level
+// windows and returns them. The registry holds the scenarios of the platform (the grid demo);
+// the tools add their own before running one.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/winapi/winapi.h"
+
+namespace present {
+
+/// What a scenario made: its top-level windows (the first is the main one; the others are
+/// popups it owns) and notes on what it could not make.
+struct Scene {
+  std::vector<HWND> windows;
+  std::vector<std::string> notes;  ///< e.g. template controls whose class is not registered
+};
+
+/// Adds or replaces a scenario.
+void AddScenario(const std::string& name, std::function<Scene()> make);
+/// Makes the scenario's windows; no window when the name is unknown or nothing could be made.
+Scene RunScenario(const std::string& name);
+/// The known scenario names, sorted.
+std::vector<std::string> ScenarioNames();
+/// Prints "<what> ended with <code>" when a scenario's dialog ends (the presenter's script
+/// reads it); the default prints nothing.
+void SetEndReporter(void (*report)(int code));
+/// Called by scenarios when their dialog ends.
+void ReportEnd(int code);
+
+/// The grid demo: a filled grid with fixed rows and columns, an outline, check cells, merged
+/// headers, colours and a drop-down column, in a captioned window.
+Scene GridDemo();
+
+}  // namespace present
