@@ -264,20 +264,13 @@ void Document::Propagate(std::vector<Node> seeds) {
 }
 
 bool Document::RelinkRelations() {
+  // Records that find nothing keep empty links; they change nothing when propagated.
   for (const auto& r : relations) {
-    r->m_pSrcFormula = nullptr;
-    r->m_pSrcModule = nullptr;
-    r->m_pSrcCell = nullptr;
     r->m_pDstFormula = FormulaAt(r->m_nDstRow);
     r->m_pDstModule = r->m_pDstFormula ? nullptr : ModuleAt(r->m_nDstRow);
-    if (BlockParameter(r->m_nDstRow, r->m_nDstCol) == nullptr) return false;
-    if ((r->m_pSrcFormula = FormulaAt(r->m_nSrcRow)) != nullptr) {
-      if (r->m_pSrcFormula->FindParameter(r->m_nSrcCol) == nullptr) return false;
-    } else if ((r->m_pSrcModule = ModuleAt(r->m_nSrcRow)) != nullptr) {
-      if (r->m_pSrcModule->FindInput(r->m_nSrcCol) == nullptr) return false;
-    } else if ((r->m_pSrcCell = CellAt(r->m_nSrcRow, r->m_nSrcCol)) == nullptr) {
-      return false;
-    }
+    r->m_pSrcFormula = FormulaAt(r->m_nSrcRow);
+    r->m_pSrcModule = r->m_pSrcFormula ? nullptr : ModuleAt(r->m_nSrcRow);
+    r->m_pSrcCell = (r->m_pSrcFormula || r->m_pSrcModule) ? nullptr : CellAt(r->m_nSrcRow, r->m_nSrcCol);
   }
   return !HasCycle();
 }

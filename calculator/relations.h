@@ -47,8 +47,8 @@ class Document {
   /// Sets a free cell's text (creating the cell) and propagates from it.
   void SetCellText(std::int32_t row, std::int32_t col, std::string text);
 
-  /// Re-derives every record's links from rows and columns; false when a record
-  /// names a missing object or the records form a cycle (a hostile file).
+  /// Re-derives every record's links from rows and columns (empty where nothing is
+  /// found); false when the records form a cycle, as only a hostile file can.
   bool RelinkRelations();
   /// True when the block relations form a cycle (a block following itself included).
   bool HasCycle() const;

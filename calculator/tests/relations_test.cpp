@@ -64,7 +64,7 @@ TEST(Relations, CyclesAreRefused) {
   EXPECT_FALSE(doc.HasCycle());
 }
 
-TEST(Relations, LoadedCyclesAndDanglingRecordsAreFound) {
+TEST(Relations, LoadedCyclesAreFoundAndDanglingRecordsKept) {
   Document doc = MachChain(2);
   auto edge = [&](int src_row, int src_col, int dst_row, int dst_col) {
     auto r = std::make_unique<CRelCells>();
@@ -79,8 +79,11 @@ TEST(Relations, LoadedCyclesAndDanglingRecordsAreFound) {
   edge(4, 2, 2, 4);  // written by hand: closes a cycle
   EXPECT_FALSE(doc.RelinkRelations());
   doc.relations.pop_back();
-  edge(9, 2, 2, 4);  // no block at row 9, no cell
-  EXPECT_FALSE(doc.RelinkRelations());
+  edge(9, 2, 2, 4);  // no block at row 9, no cell: kept, with empty links
+  EXPECT_TRUE(doc.RelinkRelations());
+  EXPECT_EQ(doc.relations.back()->m_pSrcCell, nullptr);
+  EXPECT_EQ(doc.relations.back()->m_pDstFormula, doc.FormulaAt(2));
+  doc.SetBlockValue(2, 4, 5.0);  // propagation passes it by
 }
 
 TEST(Relations, FreeCellsWithDecimalComma) {
