@@ -1,5 +1,6 @@
 #include "calculator/relation_eval.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -87,6 +88,9 @@ Token ReadToken(std::string_view text) {
   return {error, 0, 0.0};
 }
 
+// Deeper nesting than anyone types is refused, so evaluation cannot exhaust the stack.
+constexpr int max_nesting = 256;
+
 class Evaluator {
  public:
   explicit Evaluator(std::vector<Token> tokens) : t_(std::move(tokens)) {}
@@ -103,32 +107,19 @@ class Evaluator {
         ++i;
         continue;
       }
-      const std::size_t operand_start = i;
-      double operand = 0.0;
-      if (kind == number) {
-        operand = t_[i].value;
-        ++i;
-      } else if (kind == open) {
-        const std::size_t j = Matching(i, e);
-        operand = Eval(i + 1, j);
-        i = j + 1;
-      } else if (IsFunction(kind)) {
-        ++i;  // the "(" the syntax check requires
-        const std::size_t j = Matching(i, e);
-        const double x = Eval(i + 1, j);
-        i = j + 1;
-        if (code != eval_code::ok) {
-          operand = x;
-        } else {
-          operand = Apply(kind, x);
-        }
-      } else {
+      if (kind != number && kind != open && !IsFunction(kind)) {
         ++i;  // a left-over ")" or the end
         continue;
       }
-      // *, / and ^ bind more tightly than + and −: the term is its own text.
-      if ((op == plus || op == minus) && i < e && t_[i].kind != plus && t_[i].kind != minus) {
-        std::size_t k = i;
+      const std::size_t operand_start = i;
+      const std::size_t operand_end =
+          kind == number ? i + 1 : Matching(kind == open ? i : i + 1, e) + 1;
+      double operand = 0.0;
+      // *, / and ^ bind more tightly than + and −: the term is its own text,
+      // evaluated once (the operand is not evaluated before it).
+      if ((op == plus || op == minus) && operand_end < e && t_[operand_end].kind != plus &&
+          t_[operand_end].kind != minus) {
+        std::size_t k = operand_end;
         int depth = 0;
         for (; k < e; ++k) {
           if (t_[k].kind == open) ++depth;
@@ -137,6 +128,9 @@ class Evaluator {
         }
         operand = Eval(operand_start, k);
         i = k;
+      } else {
+        operand = Operand(operand_start, e);
+        i = std::min(operand_end, e);
       }
       switch (op) {
         case plus: acc += operand; break;
@@ -158,6 +152,14 @@ class Evaluator {
   }
 
  private:
+  double Operand(std::size_t i, std::size_t e) {
+    const Tok kind = t_[i].kind;
+    if (kind == number) return t_[i].value;
+    if (kind == open) return Eval(i + 1, Matching(i, e));
+    const double x = Eval(i + 2, Matching(i + 1, e));
+    return code != eval_code::ok ? x : Apply(kind, x);
+  }
+
   std::size_t Matching(std::size_t open_at, std::size_t e) const {
     int depth = 0;
     for (std::size_t k = open_at; k < e; ++k) {
@@ -226,7 +228,7 @@ int EvaluateExpression(std::string_view input, double& value) {
         (IsOperator(token.kind) || token.kind == close || token.kind == end))
       return eval_code::syntax;
     if (token.kind == end) break;
-    if (token.kind == open) ++depth;
+    if (token.kind == open && ++depth > max_nesting) return eval_code::syntax;
     if (token.kind == close && --depth < 0) return eval_code::syntax;
     tokens.push_back(token);
     rest.remove_prefix(token.length);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "calculator/relation_eval.h"
 
@@ -81,6 +82,23 @@ TEST(RelationEval, ReferenceScannerReadsNumbersFirst) {
     }
     EXPECT_EQ(found, c.refs) << c.text;
   }
+}
+
+}  // namespace
+}  // namespace numaro
+
+namespace numaro {
+namespace {
+
+TEST(RelationEval, NestedTermsEvaluateOnceAndDeepNestingIsRefused) {
+  std::string text = "1";
+  for (int i = 0; i < 200; ++i) text = "1+(" + text + ")*1";  // each level once, not twice
+  double value = 0;
+  EXPECT_EQ(EvaluateExpression(text, value), 0);
+  EXPECT_EQ(value, 201.0);
+  const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
+  value = 5;
+  EXPECT_EQ(EvaluateExpression(deep, value), eval_code::syntax);
 }
 
 }  // namespace
