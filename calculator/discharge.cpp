@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "calculator/catalogue.h"
 #include "calculator/document_file.h"
@@ -139,9 +141,11 @@ bool RunModule(Document& doc, CModule& module, std::string* why) {
   std::erase_if(doc.cells, [&](const std::unique_ptr<CCellText>& c) {
     return c->m_nRow >= r0 + 3 && c->m_nRow <= old_last && c->m_nCol >= 1 && c->m_nCol <= 7;
   });
-  auto insert = [&](std::unique_ptr<CCellText> cell) {
-    doc.cells.insert(doc.cells.empty() ? doc.cells.end() : doc.cells.begin() + 1, std::move(cell));
-  };
+  // Each cell goes right after the list's first element, so the table ends up in
+  // reverse order behind it; the list is spliced once.
+  std::vector<std::unique_ptr<CCellText>> made;
+  made.reserve(result.rows.size() * 6);
+  auto insert = [&](std::unique_ptr<CCellText> cell) { made.push_back(std::move(cell)); };
   for (std::size_t j = 1; j <= result.rows.size(); ++j) {
     const DischargeRow& row = result.rows[j - 1];
     const std::int32_t grid_row = r0 + 2 + static_cast<std::int32_t>(j);
@@ -152,6 +156,13 @@ bool RunModule(Document& doc, CModule& module, std::string* why) {
     insert(std::make_unique<CCellText>(grid_row, 6, row.mdot, kind::mass_flow));
     insert(std::make_unique<CCellText>(grid_row, 7, row.m, kind::module_output));
   }
+  std::size_t at = 1;
+  if (doc.cells.empty() && !made.empty()) {
+    doc.cells.push_back(std::move(made.front()));
+    made.erase(made.begin());
+  }
+  doc.cells.insert(doc.cells.begin() + static_cast<std::ptrdiff_t>(std::min(at, doc.cells.size())),
+                   std::make_move_iterator(made.rbegin()), std::make_move_iterator(made.rend()));
   module.m_nRowCount = static_cast<std::int32_t>(result.rows.size()) + 3;
   return true;
 }

@@ -74,17 +74,6 @@ void Document::InsertRecord(std::unique_ptr<CRelCells> record) {
   relations.insert(relations.empty() ? relations.end() : relations.begin() + 1, std::move(record));
 }
 
-std::vector<Document::Node> Document::Successors(Node n) const {
-  std::vector<Node> out;
-  for (const auto& r : relations) {
-    if (r->m_pSrcCell != nullptr) continue;
-    if (r->m_nSrcRow == n.row && r->m_nSrcCol == n.col) out.push_back({r->m_nDstRow, r->m_nDstCol});
-  }
-  // A changed value makes its formula solve column 2.
-  if (n.col != 2 && FormulaAt(n.row) != nullptr) out.push_back({n.row, 2});
-  return out;
-}
-
 // Cycles are judged between blocks: swapping columns can make any parameter a
 // formula's unknown, so every parameter of a block may feed every other.
 bool Document::BlockReaches(std::int32_t from_row, std::int32_t target_row) const {
@@ -205,13 +194,28 @@ void Document::SetCellText(std::int32_t row, std::int32_t col, std::string text)
 void Document::Propagate(std::vector<Node> seeds) {
   // Everything reachable from the changed cells, each once, in dependency order.
   using Key = std::pair<std::int32_t, std::int32_t>;
+  std::map<Key, std::vector<const CRelCells*>> from_source, to_target;
+  for (const auto& r : relations) {
+    if (r->m_pSrcCell != nullptr) continue;
+    from_source[{r->m_nSrcRow, r->m_nSrcCol}].push_back(r.get());
+    to_target[{r->m_nDstRow, r->m_nDstCol}].push_back(r.get());
+  }
+  std::map<std::int32_t, CFormula*> formula_at;
+  for (const auto& f : formulas) formula_at.try_emplace(f->m_nRow, f.get());
+  auto successors_of = [&](Node n) {
+    std::vector<Node> out;
+    if (auto it = from_source.find({n.row, n.col}); it != from_source.end())
+      for (const CRelCells* r : it->second) out.push_back({r->m_nDstRow, r->m_nDstCol});
+    if (n.col != 2 && formula_at.contains(n.row)) out.push_back({n.row, 2});
+    return out;
+  };
   std::map<Key, std::vector<Node>> successors;
   std::vector<Node> stack = seeds;
   while (!stack.empty()) {
     const Node n = stack.back();
     stack.pop_back();
     if (successors.contains({n.row, n.col})) continue;
-    auto next = Successors(n);
+    auto next = successors_of(n);
     for (const Node& s : next) stack.push_back(s);
     successors.emplace(Key{n.row, n.col}, std::move(next));
   }
@@ -234,17 +238,16 @@ void Document::Propagate(std::vector<Node> seeds) {
     if (!seed_keys.contains(key)) {
       CParameter* p = BlockParameter(row, col);
       bool is_target = false;
-      for (const auto& r : relations)
-        if (r->m_nDstRow == row && r->m_nDstCol == col && r->m_pSrcCell == nullptr &&
-            changed.contains({r->m_nSrcRow, r->m_nSrcCol}))
-          is_target = true;
+      if (auto it = to_target.find(key); it != to_target.end())
+        for (const CRelCells* r : it->second)
+          if (changed.contains({r->m_nSrcRow, r->m_nSrcCol})) is_target = true;
       if (p != nullptr && is_target) {
         p->m_dValue = RelationValue(row, col);
         p->m_bDefined = true;
         changed.insert(key);
       }
       if (col == 2) {
-        CFormula* f = FormulaAt(row);
+        CFormula* f = formula_at.contains(row) ? formula_at[row] : nullptr;
         bool input_changed = false;
         if (f != nullptr)
           for (int i = 0; i < f->m_nCount; ++i) {

@@ -60,7 +60,6 @@ class Document {
     bool operator==(const Node&) const = default;
   };
   bool BlockReaches(std::int32_t from_row, std::int32_t target_row) const;
-  std::vector<Node> Successors(Node n) const;
   void Propagate(std::vector<Node> seeds);
   void InsertRecord(std::unique_ptr<CRelCells> record);
 };
