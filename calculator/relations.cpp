@@ -28,6 +28,12 @@ CCellText* Document::CellAt(std::int32_t row, std::int32_t col) const {
   return nullptr;
 }
 
+CModule* Document::ModuleContaining(std::int32_t row) const {
+  for (const auto& m : modules)
+    if (row >= m->m_nRow + 1 && row <= m->m_nRow + m->m_nRowCount) return m.get();
+  return nullptr;
+}
+
 CParameter* Document::BlockParameter(std::int32_t header_row, std::int32_t col) const {
   if (CFormula* f = FormulaAt(header_row)) return f->FindParameter(col);
   if (CModule* m = ModuleAt(header_row)) return m->FindInput(col);

@@ -128,3 +128,34 @@ TEST(Relations, DiamondLatticePropagatesOnceInOrder) {
 
 }  // namespace
 }  // namespace numaro
+
+#include "calculator/document_file.h"
+
+namespace numaro {
+namespace {
+
+// A module's inputs are relation targets like a formula's parameters: recorded,
+// propagated (a module does not solve) and kept over a save and reload.
+TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
+  Document doc = MachChain(1);
+  doc.modules.push_back(MakeModule(10));
+  doc.modules.push_back(MakeModule(20));
+  EXPECT_EQ(doc.ModuleContaining(10), nullptr);
+  EXPECT_EQ(doc.ModuleContaining(13), doc.modules[0].get());
+  EXPECT_EQ(doc.ModuleContaining(22), doc.modules[1].get());
+  doc.BlockParameter(10, 3)->m_strLabel = "Pressure=B2*1000";  // the Mach formula's V
+  doc.SetBlockValue(10, 3, doc.LinkRelation(10, 3));
+  ASSERT_EQ(doc.relations.size(), 1u);
+  EXPECT_EQ(doc.relations[0]->m_pDstModule, doc.modules[0].get());
+  doc.SetBlockValue(2, 3, 250.0);
+  EXPECT_EQ(doc.BlockParameter(10, 3)->m_dValue, 250000.0);
+
+  Document back;
+  ASSERT_TRUE(ReadDocument(WriteDocument(doc), back));
+  EXPECT_EQ(back.relations[0]->m_pDstModule, back.modules[0].get());
+  back.SetBlockValue(2, 3, 300.0);
+  EXPECT_EQ(back.BlockParameter(10, 3)->m_dValue, 300000.0);
+}
+
+}  // namespace
+}  // namespace numaro
