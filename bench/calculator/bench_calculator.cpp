@@ -1,0 +1,107 @@
+// Propagation of one change through a 20-level diamond lattice of formulas (each
+// level's two formulas follow both of the level above), and a discharge module
+// run to a 10⁴-row table, each beside a plain C++ evaluation of the same
+// formulas in dependency order. Prints the ratios after the table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/common/recording_reporter.h"
+#include "calculator/catalogue.h"
+#include "calculator/discharge.h"
+#include "calculator/relations.h"
+
+namespace {
+
+constexpr int levels = 20;
+
+int HeaderRow(int level, int j) { return 2 + 2 * (2 * level + j); }
+
+numaro::Document Lattice() {
+  numaro::Document doc;
+  const auto* kind = numaro::FindKindByClass("CFormula_Volume_Rate");  // Vol = V·A
+  for (int l = 0; l < levels; ++l)
+    for (int j = 0; j < 2; ++j) {
+      auto f = numaro::MakeFormula(*kind, HeaderRow(l, j));
+      f->m_pParams[2]->m_dValue = 0.5;
+      f->m_pParams[2]->m_bDefined = true;
+      f->m_pParams[1]->m_bDefined = true;
+      doc.formulas.push_back(std::move(f));
+    }
+  for (int l = 1; l < levels; ++l)
+    for (int j = 0; j < 2; ++j) {
+      doc.BlockParameter(HeaderRow(l, j), 3)->m_strLabel =
+          "V=A" + std::to_string(HeaderRow(l - 1, 0)) + "+A" + std::to_string(HeaderRow(l - 1, 1));
+      doc.LinkRelation(HeaderRow(l, j), 3);
+    }
+  return doc;
+}
+
+void BM_LatticeEngine(benchmark::State& state) {
+  numaro::Document doc = Lattice();
+  double v = 1.0;
+  for (auto _ : state) {
+    doc.SetBlockValue(HeaderRow(0, 0), 3, v);
+    v += 1e-3;
+    benchmark::DoNotOptimize(doc.BlockParameter(HeaderRow(levels - 1, 1), 2)->m_dValue);
+  }
+}
+BENCHMARK(BM_LatticeEngine);
+
+void BM_LatticePlain(benchmark::State& state) {
+  double vol[levels][2], area[levels][2];
+  for (auto& a : area) a[0] = a[1] = 0.5;
+  double v = 1.0;
+  for (auto _ : state) {
+    vol[0][0] = v * area[0][0];
+    vol[0][1] = 1.0 * area[0][1];
+    for (int l = 1; l < levels; ++l)
+      for (int j = 0; j < 2; ++j) vol[l][j] = (vol[l - 1][0] + vol[l - 1][1]) * area[l][j];
+    v += 1e-3;
+    benchmark::DoNotOptimize(vol[levels - 1][1]);
+  }
+}
+BENCHMARK(BM_LatticePlain);
+
+numaro::DischargeInputs Air() { return {100e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 9998}; }
+
+void BM_ModuleEngine(benchmark::State& state) {
+  numaro::Document doc;
+  doc.modules.push_back(numaro::MakeModule(2));
+  auto& m = *doc.modules[0];
+  const auto in = Air();
+  const double v[] = {in.p0, in.T0, in.molar_mass, in.volume, in.pa, in.mu, in.diameter, in.k, in.outputs};
+  for (int i = 0; i < 9; ++i) {
+    m.FindInput(3 + i)->m_dValue = v[i];
+    m.FindInput(3 + i)->m_bDefined = true;
+  }
+  for (auto _ : state) {
+    numaro::RunModule(doc, m);
+    benchmark::DoNotOptimize(doc.cells.size());
+  }
+  state.counters["rows"] = m.m_nRowCount - 3;
+}
+BENCHMARK(BM_ModuleEngine)->Unit(benchmark::kMillisecond);
+
+void BM_ModulePlain(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto result = numaro::RunDischarge(Air());
+    benchmark::DoNotOptimize(result.rows.data());
+  }
+}
+BENCHMARK(BM_ModulePlain)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double lattice = reporter.RealTime("BM_LatticeEngine"), lattice_peer = reporter.RealTime("BM_LatticePlain");
+  const double module = reporter.RealTime("BM_ModuleEngine"), module_peer = reporter.RealTime("BM_ModulePlain");
+  if (lattice > 0 && lattice_peer > 0) std::printf("ratio lattice engine/plain (time): %.2fx\n", lattice / lattice_peer);
+  if (module > 0 && module_peer > 0) std::printf("ratio module engine/plain calculation (time): %.2fx\n", module / module_peer);
+  benchmark::Shutdown();
+  return 0;
+}

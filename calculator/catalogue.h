@@ -1,0 +1,96 @@
+// The formula catalogue: every kind's parameters (column, label, symbol,
+// expression text, unit kind, material property, preset) and its closed forms.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "calculator/formula.h"
+
+namespace numaro {
+
+/// Unit kinds: quantity codes of the units converter. 42 is never converted.
+namespace kind {
+inline constexpr std::int32_t acceleration = 1;
+inline constexpr std::int32_t angle = 2;
+inline constexpr std::int32_t area = 3;
+inline constexpr std::int32_t density = 4;
+inline constexpr std::int32_t dynamic_viscosity = 5;
+inline constexpr std::int32_t specific_energy = 6;
+inline constexpr std::int32_t length = 10;
+inline constexpr std::int32_t module_output = 11;
+inline constexpr std::int32_t mass_flow = 12;
+inline constexpr std::int32_t molar_mass = 13;
+inline constexpr std::int32_t pressure = 14;
+inline constexpr std::int32_t specific_heat = 17;
+inline constexpr std::int32_t heat_flux = 18;
+inline constexpr std::int32_t velocity = 19;
+inline constexpr std::int32_t temperature = 20;
+inline constexpr std::int32_t thermal_conductivity = 21;
+inline constexpr std::int32_t time = 22;
+inline constexpr std::int32_t module_volume = 26;
+inline constexpr std::int32_t expansion_coefficient = 27;
+inline constexpr std::int32_t adiabatic_index = 31;
+inline constexpr std::int32_t mach = 33;  // Mach number and velocity coefficient
+inline constexpr std::int32_t volume_flow = 35;
+inline constexpr std::int32_t heat_transfer_coefficient = 38;
+inline constexpr std::int32_t number = 42;
+inline constexpr std::int32_t radiative_temperature = 43;
+inline constexpr std::int32_t emissivity = 44;
+/// A temperature difference: kelvin-sized, converted by scale alone, never by offset.
+inline constexpr std::int32_t temperature_difference = 47;
+inline constexpr std::int32_t universal_gas_constant = 58;
+inline constexpr std::int32_t avogadro = 59;
+inline constexpr std::int32_t boltzmann = 60;
+inline constexpr std::int32_t stefan_boltzmann = 61;
+}  // namespace kind
+
+/// Material property codes a parameter can take from the database.
+namespace material {
+inline constexpr std::int32_t none = 0;
+inline constexpr std::int32_t adiabatic_index = 1;
+inline constexpr std::int32_t molar_mass = 2;
+inline constexpr std::int32_t viscosity = 3;
+inline constexpr std::int32_t specific_heat = 4;
+inline constexpr std::int32_t conductivity = 5;
+inline constexpr std::int32_t emissivity = 6;
+inline constexpr std::int32_t density = 7;
+}  // namespace material
+
+/// Computes one parameter (by list index) from the values of all, in list order.
+using SolveFn = double (*)(int index, const double* v);
+
+struct ParameterSpec {
+  std::int32_t col;
+  const char* label;
+  const char* symbol;
+  const char* expression;
+  std::int32_t unit_kind;
+  std::int32_t material;
+  std::optional<double> preset;
+};
+
+struct FormulaKind {
+  const char* class_name;
+  const char* title;
+  std::span<const ParameterSpec> params;
+  SolveFn solve;
+};
+
+/// Every formula kind, in the catalogue's order.
+std::span<const FormulaKind* const> AllKinds();
+const FormulaKind* FindKindByClass(std::string_view class_name);
+const FormulaKind* FindKindByTitle(std::string_view title);
+/// A new formula of a kind at a header row, parameters as the catalogue builds them.
+std::unique_ptr<CFormula> MakeFormula(const FormulaKind& kind, std::int32_t row);
+
+/// Module texts.
+inline constexpr const char* module_class_name = "CModuleG";
+inline constexpr const char* module_title = "Vessel discharge";
+std::unique_ptr<CModuleG> MakeModule(std::int32_t row);
+
+}  // namespace numaro

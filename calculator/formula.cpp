@@ -1,0 +1,198 @@
+#include "calculator/formula.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "calculator/catalogue.h"
+
+namespace numaro {
+
+CParameter::CParameter(std::string label, std::string symbol, std::string expression, std::int32_t col,
+                       std::int32_t material, std::int32_t unit_kind)
+    : m_nCol(col),
+      m_strLabel(std::move(label)),
+      m_strSymbol(std::move(symbol)),
+      m_strExpression(std::move(expression)),
+      m_nMaterialProperty(material),
+      m_nUnitKind(unit_kind) {}
+
+CParameter::CParameter(std::string label, std::string symbol, std::string expression, std::int32_t col,
+                       std::int32_t material, std::int32_t unit_kind, double value)
+    : CParameter(std::move(label), std::move(symbol), std::move(expression), col, material, unit_kind) {
+  m_dValue = value;
+  m_bDefined = true;
+}
+
+std::string CParameter::RelationText() const {
+  const auto eq = m_strLabel.find('=');
+  return eq == std::string::npos ? std::string() : m_strLabel.substr(eq + 1);
+}
+
+namespace {
+std::string ReferenceText(std::int32_t col, std::int32_t display_row, bool lower) {
+  std::string text(1, static_cast<char>(col + (lower ? 95 : 63)));
+  return text + std::to_string(display_row);
+}
+}  // namespace
+
+bool CParameter::MoveReference(std::int32_t old_row, std::int32_t old_col, std::int32_t new_row,
+                               std::int32_t new_col) {
+  if (old_row == new_row) return false;
+  const auto eq = m_strLabel.find('=');
+  if (eq == std::string::npos) return false;
+  std::string left = m_strLabel.substr(0, eq + 1);
+  std::string right = m_strLabel.substr(eq + 1);
+  if (new_col != 0 && new_row != 0) {
+    for (bool lower : {false, true}) {
+      const std::string old_ref = ReferenceText(old_col, old_row, lower);
+      const auto at = right.find(old_ref);
+      if (at == std::string::npos) continue;
+      right.replace(at, old_ref.size(), ReferenceText(new_col, new_row, false));
+      m_strLabel = left + right;
+      return true;
+    }
+    return false;
+  }
+  left.pop_back();
+  m_strLabel = left;
+  return true;
+}
+
+CFormula::CFormula(const FormulaKind& kind) : kind_(&kind) {}
+
+CFormula::CFormula(const FormulaKind& kind, std::string title, std::string display_expression, std::int32_t row)
+    : m_nRow(row), m_strTitle(std::move(title)), m_strDisplayExpression(std::move(display_expression)), kind_(&kind) {
+  for (const ParameterSpec& spec : kind.params) {
+    auto& slot = m_pParams[static_cast<std::size_t>(m_nCount++)];
+    if (spec.preset)
+      slot = std::make_unique<CParameter>(spec.label, spec.symbol, spec.expression, spec.col, spec.material,
+                                          spec.unit_kind, *spec.preset);
+    else
+      slot = std::make_unique<CParameter>(spec.label, spec.symbol, spec.expression, spec.col, spec.material,
+                                          spec.unit_kind);
+  }
+}
+
+bool CFormula::Solve(std::int32_t col) {
+  double values[max_parameters] = {};
+  for (int i = 0; i < m_nCount; ++i) values[i] = m_pParams[static_cast<std::size_t>(i)]->m_dValue;
+  for (int i = 0; i < m_nCount; ++i) {
+    if (m_pParams[static_cast<std::size_t>(i)]->m_nCol == col) values[i] = kind_->solve(i, values);
+  }
+  for (int i = 0; i < m_nCount; ++i) m_pParams[static_cast<std::size_t>(i)]->m_dValue = values[i];
+  return true;
+}
+
+bool CFormula::CanSolve(std::int32_t col) const {
+  int known = 0;
+  for (int i = 0; i < m_nCount; ++i) {
+    const auto& p = *m_pParams[static_cast<std::size_t>(i)];
+    if (p.m_bDefined && p.m_nCol != col) ++known;
+  }
+  return known + 1 >= m_nCount;
+}
+
+CParameter* CFormula::FindParameter(std::int32_t col) const {
+  for (int i = 0; i < m_nCount; ++i)
+    if (m_pParams[static_cast<std::size_t>(i)]->m_nCol == col) return m_pParams[static_cast<std::size_t>(i)].get();
+  return nullptr;
+}
+
+namespace {
+template <class List>
+std::string DisplayExpression(const List& list, int count, const CParameter* unknown, std::int32_t row) {
+  if (unknown == nullptr) return {};
+  std::string text = unknown->m_strExpression;
+  for (int i = 0; i < count; ++i) {
+    const auto& p = *list[static_cast<std::size_t>(i)];
+    if (!p.m_strSymbol.empty()) text = ReplaceSymbolByReference(text, p.m_strSymbol, p.m_nCol, row + 1);
+  }
+  return text;
+}
+}  // namespace
+
+std::string CFormula::BuildDisplayExpression() const {
+  return DisplayExpression(m_pParams, m_nCount, FindParameter(2), m_nRow);
+}
+
+CParameter* CModule::FindInput(std::int32_t col) const {
+  for (int i = 0; i < m_nInputCount; ++i)
+    if (m_pInputs[static_cast<std::size_t>(i)]->m_nCol == col) return m_pInputs[static_cast<std::size_t>(i)].get();
+  return nullptr;
+}
+
+CParameter* CModule::FindOutput(std::int32_t col) const {
+  for (int i = 0; i < m_nOutputCount; ++i)
+    if (m_pOutputs[static_cast<std::size_t>(i)]->m_nCol == col) return m_pOutputs[static_cast<std::size_t>(i)].get();
+  return nullptr;
+}
+
+std::string CModule::BuildDisplayExpression() const {
+  const CParameter* first = m_nInputCount > 0 ? m_pInputs[0].get() : nullptr;
+  return DisplayExpression(m_pInputs, m_nInputCount, first, m_nRow);
+}
+
+CModuleG::CModuleG(std::string title, std::string display_expression, std::int32_t row) {
+  m_nRow = row;
+  m_strTitle = std::move(title);
+  m_strDisplayExpression = std::move(display_expression);
+  m_nRowCount = 3;
+  struct In {
+    const char* label;
+    const char* symbol;
+    std::int32_t unit;
+    std::int32_t material;
+  };
+  static constexpr In inputs[] = {
+      {"Vessel pressure", "_A", kind::pressure, 0},        {"Vessel temperature", "_B", kind::temperature, 0},
+      {"Molar mass", "_C", kind::molar_mass, material::molar_mass}, {"Vessel volume", "_D", kind::module_volume, 0},
+      {"Ambient pressure", "_E", kind::pressure, 0},       {"Discharge coefficient", "_F", kind::number, 0},
+      {"Orifice diameter", "_G", kind::length, 0},         {"Adiabatic index", "_I", kind::adiabatic_index, material::adiabatic_index},
+      {"Time steps", "_J", kind::number, 0}};
+  for (const In& in : inputs) {
+    m_pInputs[static_cast<std::size_t>(m_nInputCount)] =
+        std::make_unique<CParameter>(in.label, in.symbol, "", m_nInputCount + 3, in.material, in.unit);
+    ++m_nInputCount;
+  }
+  struct Out {
+    const char* label;
+    std::int32_t unit;
+  };
+  static constexpr Out outputs[] = {{"Time", kind::time},
+                                    {"Pressure", kind::pressure},
+                                    {"Temperature", kind::temperature},
+                                    {"Mass flow rate", kind::mass_flow},
+                                    {"Mass", kind::module_output}};
+  for (const Out& out : outputs) {
+    m_pOutputs[static_cast<std::size_t>(m_nOutputCount)] =
+        std::make_unique<CParameter>(out.label, "", "", m_nOutputCount + 3, 0, out.unit);
+    ++m_nOutputCount;
+  }
+}
+
+CCellText::CCellText(std::int32_t row, std::int32_t col, std::string text)
+    : m_nCol(col), m_nRow(row), m_strText(std::move(text)) {}
+
+CCellText::CCellText(std::int32_t row, std::int32_t col, double value, std::int32_t unit_kind)
+    : m_nCol(col), m_nRow(row), m_nUnitKind(unit_kind), m_dValue(value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  m_strText = buffer;
+}
+
+std::string CellReference(std::int32_t col, std::int32_t row) { return ReferenceText(col, row - 1, false); }
+
+std::string ReplaceSymbolByReference(std::string_view text, std::string_view symbol, std::int32_t col,
+                                     std::int32_t row) {
+  std::string out(text);
+  if (symbol.empty()) return out;
+  const std::string ref = CellReference(col, row);
+  std::size_t at = 0;
+  while ((at = out.find(symbol, at)) != std::string::npos) {
+    out.replace(at, symbol.size(), ref);
+    at += ref.size();
+  }
+  return out;
+}
+
+}  // namespace numaro

@@ -1,0 +1,39 @@
+// What the calculator needs of the engineering database's materials: which item
+// kind answers which property and how, the temperature-table text and its
+// interpolation, and the unit kind each property's value has.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace numaro {
+
+/// Item kinds, by the code the database's item lists are asked with.
+enum class ItemKind : int { gas = 0, liquid = 1, non_newtonian = 2, solid = 3, radiative = 7 };
+
+/// How an item kind answers a property: not at all, with a constant, or with a
+/// constant or a temperature table as the item's flag says.
+enum class Answer { none, constant, constant_or_table };
+Answer PropertyAnswer(ItemKind kind, std::int32_t property);
+
+/// The unit kind of a property's value: the ratio of specific heats is the
+/// adiabatic index's kind, never thermal conductivity's.
+std::int32_t PropertyUnitKind(std::int32_t property);
+
+/// Reads "t1\y1\t2\y2…"; false when a temperature has no value after it.
+bool ParseTableText(std::string_view text, std::vector<double>& xs, std::vector<double>& ys);
+/// The value at temperature t, linear between pairs, held at either end; 0 without pairs.
+double InterpolateTable(double t, std::string_view text);
+/// The i with values[i] ≤ x < values[i+1] by bisection (equal moves right).
+int FindTableInterval(double x, const double* values, int n);
+
+/// Temperature display units.
+enum class TemperatureUnit { kelvin, celsius, fahrenheit, rankine };
+/// A base value (kelvin) of a temperature or temperature-difference kind in a
+/// display unit: temperatures shift by the unit's zero, differences only scale.
+double TemperatureToDisplay(std::int32_t unit_kind, double kelvin, TemperatureUnit unit);
+double TemperatureToBase(std::int32_t unit_kind, double shown, TemperatureUnit unit);
+
+}  // namespace numaro

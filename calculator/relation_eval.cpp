@@ -1,0 +1,319 @@
+#include "calculator/relation_eval.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace numaro {
+namespace {
+
+enum Tok : int {
+  number = 0, plus, times, minus, divide, open, close, f_sin, f_cos, f_tan, f_ctan, f_arcsin, f_arccos,
+  f_atan, f_arctan, f_log, f_log10, f_exp, power, end, error
+};
+
+struct Token {
+  Tok kind;
+  std::size_t length;
+  double value;
+};
+
+struct Name {
+  const char* text;
+  Tok kind;
+};
+// The arc cosine is offered as "arccos", beside "arcsin".
+constexpr Name names[] = {{"+", plus},          {"*", times},         {"-", minus},       {"/", divide},
+                          {"(", open},          {")", close},         {"sin", f_sin},     {"cos", f_cos},
+                          {"tan", f_tan},       {"ctan", f_ctan},     {"arcsin", f_arcsin}, {"arccos", f_arccos},
+                          {"atan", f_atan},     {"arctan", f_arctan}, {"log", f_log},     {"log10", f_log10},
+                          {"exp", f_exp},       {"^", power}};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsOperator(Tok t) { return t == plus || t == times || t == minus || t == divide || t == power; }
+bool IsFunction(Tok t) { return t >= f_sin && t <= f_exp; }
+
+// The length of the number token at the start of `text` (digits, ".", "e", "e+", "e-").
+std::size_t NumberLength(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size()) {
+    const char c = text[n];
+    if (IsDigit(c) || c == '.') {
+      ++n;
+    } else if (c == 'e' || c == 'E') {
+      ++n;
+      if (n < text.size() && (text[n] == '+' || text[n] == '-')) ++n;
+    } else {
+      break;
+    }
+  }
+  return n;
+}
+
+// The longest function name or sign at the start of `text`, letter case ignored.
+const Name* MatchName(std::string_view text) {
+  const Name* best = nullptr;
+  std::size_t best_length = 0;
+  for (const Name& name : names) {
+    const std::size_t len = std::strlen(name.text);
+    if (len > text.size() || len <= best_length) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < len && same; ++i) same = Lower(text[i]) == name.text[i];
+    if (same) {
+      best = &name;
+      best_length = len;
+    }
+  }
+  return best;
+}
+
+Token ReadToken(std::string_view text) {
+  if (text.empty()) return {end, 0, 0.0};
+  if (IsDigit(text[0]) || text[0] == '.') {
+    const std::size_t n = NumberLength(text);
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + n, value);
+    if (ec != std::errc() && ec != std::errc::result_out_of_range) return {error, 0, 0.0};
+    if (ptr == text.data()) return {error, 0, 0.0};
+    if (ec == std::errc::result_out_of_range) value = std::strtod(std::string(text.substr(0, n)).c_str(), nullptr);
+    return {number, n, value};
+  }
+  if (const Name* name = MatchName(text)) return {name->kind, std::strlen(name->text), 0.0};
+  return {error, 0, 0.0};
+}
+
+// Deeper nesting than anyone types is refused, so evaluation cannot exhaust the stack.
+constexpr int max_nesting = 256;
+
+class Evaluator {
+ public:
+  explicit Evaluator(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+  int code = eval_code::ok;
+
+  double Eval(std::size_t b, std::size_t e) {
+    double acc = 0.0;
+    Tok op = end;  // stands for no operator yet
+    std::size_t i = b;
+    while (code == eval_code::ok && i < e) {
+      const Tok kind = t_[i].kind;
+      if (IsOperator(kind)) {
+        op = kind;
+        ++i;
+        continue;
+      }
+      if (kind != number && kind != open && !IsFunction(kind)) {
+        ++i;  // a left-over ")" or the end
+        continue;
+      }
+      const std::size_t operand_start = i;
+      const std::size_t operand_end =
+          kind == number ? i + 1 : Matching(kind == open ? i : i + 1, e) + 1;
+      double operand = 0.0;
+      // *, / and ^ bind more tightly than + and −: the term is its own text,
+      // evaluated once (the operand is not evaluated before it).
+      if ((op == plus || op == minus) && operand_end < e && t_[operand_end].kind != plus &&
+          t_[operand_end].kind != minus) {
+        std::size_t k = operand_end;
+        int depth = 0;
+        for (; k < e; ++k) {
+          if (t_[k].kind == open) ++depth;
+          else if (t_[k].kind == close) --depth;
+          else if (depth == 0 && (t_[k].kind == plus || t_[k].kind == minus)) break;
+        }
+        operand = Eval(operand_start, k);
+        i = k;
+      } else {
+        operand = Operand(operand_start, e);
+        i = std::min(operand_end, e);
+      }
+      switch (op) {
+        case plus: acc += operand; break;
+        case minus: acc -= operand; break;
+        case times: acc *= operand; break;
+        case divide:
+          if (operand == 0.0) {
+            code = eval_code::division_by_zero;
+            acc = 0.0;
+          } else {
+            acc /= operand;
+          }
+          break;
+        case power: acc = std::pow(acc, operand); break;
+        default: acc = operand; break;
+      }
+    }
+    return acc;
+  }
+
+ private:
+  double Operand(std::size_t i, std::size_t e) {
+    const Tok kind = t_[i].kind;
+    if (kind == number) return t_[i].value;
+    if (kind == open) return Eval(i + 1, Matching(i, e));
+    const double x = Eval(i + 2, Matching(i + 1, e));
+    return code != eval_code::ok ? x : Apply(kind, x);
+  }
+
+  std::size_t Matching(std::size_t open_at, std::size_t e) const {
+    int depth = 0;
+    for (std::size_t k = open_at; k < e; ++k) {
+      if (t_[k].kind == open) ++depth;
+      else if (t_[k].kind == close && --depth == 0) return k;
+    }
+    return e;
+  }
+
+  double Fail(int c) {
+    code = c;
+    return 0.0;
+  }
+
+  double Apply(Tok f, double x) {
+    switch (f) {
+      case f_sin: return std::sin(x);
+      case f_cos: return std::cos(x);
+      case f_tan:
+        if (x == 1.5707963267948966 || x == 4.71238898038469) return Fail(eval_code::tangent);
+        return std::tan(x);
+      case f_ctan:
+        if (x == 3.141592653589793 || x == 0.0) return Fail(eval_code::tangent);
+        return std::cos(x) / std::sin(x);
+      case f_arcsin:
+        if (x < -1.0 || x > 1.0) return Fail(eval_code::arc);
+        return std::asin(x);
+      case f_arccos:
+        if (x < -1.0 || x > 1.0) return Fail(eval_code::arc);
+        return std::acos(x);
+      case f_atan: return std::atan(x);
+      case f_arctan: return std::atan(x) + 1.5707963;
+      case f_log:
+        if (x <= 0.0) return Fail(eval_code::logarithm);
+        return std::log(x);
+      case f_log10:
+        if (x <= 0.0) return Fail(eval_code::logarithm);
+        return std::log10(x);
+      default: return std::exp(x);
+    }
+  }
+
+  std::vector<Token> t_;
+};
+
+}  // namespace
+
+int EvaluateExpression(std::string_view input, double& value) {
+  std::string text;
+  text.reserve(input.size());
+  for (char c : input)
+    if (c != ' ') text.push_back(c);
+
+  std::vector<Token> tokens;
+  Tok previous = end;  // the start of the text
+  bool at_start = true;
+  int depth = 0;
+  std::string_view rest = text;
+  for (;;) {
+    const Token token = ReadToken(rest);
+    const bool prev_opens = at_start || IsOperator(previous) || previous == open || IsFunction(previous);
+    if (token.kind == error) return eval_code::syntax;
+    if (prev_opens && (token.kind == times || token.kind == divide || token.kind == power)) return eval_code::syntax;
+    if (!at_start && IsFunction(previous) && token.kind != open) return eval_code::syntax;
+    if (!at_start && IsOperator(previous) &&
+        (IsOperator(token.kind) || token.kind == close || token.kind == end))
+      return eval_code::syntax;
+    if (token.kind == end) break;
+    if (token.kind == open && ++depth > max_nesting) return eval_code::syntax;
+    if (token.kind == close && --depth < 0) return eval_code::syntax;
+    tokens.push_back(token);
+    rest.remove_prefix(token.length);
+    previous = token.kind;
+    at_start = false;
+  }
+  if (depth != 0) return eval_code::syntax;
+
+  const std::size_t count = tokens.size();
+  Evaluator evaluator(std::move(tokens));
+  value = evaluator.Eval(0, count);
+  return evaluator.code;
+}
+
+void SubstituteReferenceValue(std::string& text, std::size_t& start, std::size_t& end, double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string number(buffer, result.ptr);
+  if (value < 0.0) number = "(" + number + ")";
+  text.replace(start, end - start, number);
+  start += number.size();
+  end = start;
+}
+
+double ReadTitleCellNumber(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && text.front() == '-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  double whole = 0.0;
+  double factor = 1.0;
+  bool point = false;
+  for (char c : text) {
+    if (IsDigit(c)) {
+      whole = whole * 10.0 + (c - '0');
+      if (point) factor *= 0.1;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  const double result = whole * factor;
+  return negative ? -result : result;
+}
+
+bool FindNextReference(std::string_view text, std::size_t& start, std::size_t& end, std::int32_t& row,
+                       std::int32_t& col) {
+  std::size_t i = start;
+  while (i + 1 < text.size()) {
+    const char c = text[i];
+    if (IsDigit(c) || c == '.') {
+      i += NumberLength(text.substr(i));
+      continue;
+    }
+    if (IsAlpha(c)) {
+      const Name* name = MatchName(text.substr(i));
+      if (name != nullptr && IsFunction(name->kind)) {
+        i += std::strlen(name->text);
+        continue;
+      }
+    }
+    const bool letter_start = (IsAlpha(c) || c == '@') && (i == 0 || !IsAlpha(text[i - 1]));
+    if (letter_start && IsDigit(text[i + 1])) {
+      std::size_t j = i + 1;
+      std::int64_t number = 0;
+      while (j < text.size() && IsDigit(text[j])) {
+        if (number < 100000000) number = number * 10 + (text[j] - '0');
+        ++j;
+      }
+      start = i;
+      end = j;
+      row = static_cast<std::int32_t>(number + 1);
+      if (c == '@') col = 1;
+      else if (c >= 'a') col = c - 95;
+      else col = c - 63;
+      return true;
+    }
+    ++i;
+  }
+  start = end = text.size();
+  return false;
+}
+
+}  // namespace numaro

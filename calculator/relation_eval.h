@@ -1,0 +1,40 @@
+// The relation evaluator: the small arithmetic language of relation labels
+// (numbers, + − * / ^, parentheses, eleven functions), the reference scanner
+// and the writing of referenced values into the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace numaro {
+
+/// Result codes of EvaluateExpression.
+namespace eval_code {
+inline constexpr int ok = 0;
+inline constexpr int syntax = -1;
+inline constexpr int division_by_zero = -2;
+inline constexpr int logarithm = -4;
+inline constexpr int tangent = -5;
+inline constexpr int arc = -6;
+}  // namespace eval_code
+
+/// Evaluates `text`; writes `value` unless the text is no valid expression (−1).
+int EvaluateExpression(std::string_view text, double& value);
+
+/// Replaces text[start, end) by `value`, written so that it reads back to the
+/// same double (negative values in parentheses); both positions move behind it.
+void SubstituteReferenceValue(std::string& text, std::size_t& start, std::size_t& end, double value);
+
+/// The number at the start of a title cell's text ("7 kg" gives 7).
+double ReadTitleCellNumber(std::string_view text);
+
+/// Finds the next cell reference at or after `start`: a letter or "@" followed by
+/// digits, standing alone. Numbers (with their exponents) and function names are
+/// skipped first, so "2e5" is a number and "log10" a function. On success, start
+/// and end bound the reference, row is the grid row and col the grid column.
+bool FindNextReference(std::string_view text, std::size_t& start, std::size_t& end, std::int32_t& row,
+                       std::int32_t& col);
+
+}  // namespace numaro

@@ -1,0 +1,69 @@
+// The calculator document's four lists and the relations between their cells:
+// relation values in base units, relation records with their cycle test, and
+// propagation of a change to every dependent parameter once, in dependency order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculator/formula.h"
+
+namespace numaro {
+
+class Document {
+ public:
+  std::vector<std::unique_ptr<CFormula>> formulas;
+  std::vector<std::unique_ptr<CModule>> modules;
+  std::vector<std::unique_ptr<CCellText>> cells;
+  std::vector<std::unique_ptr<CRelCells>> relations;
+
+  CFormula* FormulaAt(std::int32_t header_row) const;
+  CModule* ModuleAt(std::int32_t header_row) const;
+  CCellText* CellAt(std::int32_t row, std::int32_t col) const;
+  /// The module whose frame holds `row`: header h and row count n hold rows h + 1 .. h + n.
+  CModule* ModuleContaining(std::int32_t row) const;
+  /// The parameter in `col` of the formula or module whose header row is `header_row`.
+  CParameter* BlockParameter(std::int32_t header_row, std::int32_t col) const;
+
+  /// The value, in base units, that the relation of a block parameter's label gives;
+  /// its own value when the label has none. References read base values.
+  double RelationValue(std::int32_t header_row, std::int32_t col) const;
+  /// Records a relation from block (srcRow, srcCol) to block (dstRow, dstCol);
+  /// false when either is missing or the record would close a cycle.
+  bool AddBlockRelation(std::int32_t src_col, std::int32_t dst_col, std::int32_t src_row, std::int32_t dst_row);
+  /// Records a relation from the free cell (srcRow, srcCol) to a block parameter.
+  bool AddCellRelation(std::int32_t src_col, std::int32_t dst_col, std::int32_t src_row, std::int32_t dst_row);
+  /// Records a relation for every reference of the parameter's label and returns
+  /// its value. A cyclic reference is refused: nothing is recorded for it, the
+  /// label loses its relation and the result is false in `accepted`.
+  double LinkRelation(std::int32_t header_row, std::int32_t col, bool* accepted = nullptr);
+  /// Removes every record whose target is (header row, col).
+  bool RemoveRelationsTo(std::int32_t header_row, std::int32_t col);
+
+  /// Stores a value into a block parameter (marks it defined) and propagates:
+  /// every dependent parameter is re-evaluated once, each formula solving its
+  /// column 2 once its inputs are final.
+  void SetBlockValue(std::int32_t header_row, std::int32_t col, double value);
+  /// Sets a free cell's text (creating the cell) and propagates from it.
+  void SetCellText(std::int32_t row, std::int32_t col, std::string text);
+
+  /// Re-derives every record's links from rows and columns (empty where nothing is
+  /// found); false when the records form a cycle, as only a hostile file can.
+  bool RelinkRelations();
+  /// True when the block relations form a cycle (a block following itself included).
+  bool HasCycle() const;
+
+ private:
+  struct Node {
+    std::int32_t row;
+    std::int32_t col;
+    bool operator==(const Node&) const = default;
+  };
+  bool BlockReaches(std::int32_t from_row, std::int32_t target_row) const;
+  void Propagate(std::vector<Node> seeds);
+  void InsertRecord(std::unique_ptr<CRelCells> record);
+};
+
+}  // namespace numaro

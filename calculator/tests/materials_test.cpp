@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "calculator/catalogue.h"
+#include "calculator/materials.h"
+
+namespace numaro {
+namespace {
+
+TEST(Materials, TableInterpolation) {
+  struct Case {
+    const char* table;
+    double t, expected;
+  } cases[] = {
+      {"300\\1.5\\400\\2.5", 350, 2.0},   {"300\\1.5\\400\\2.5", 250, 1.5}, {"300\\1.5\\400\\2.5", 300, 1.5},
+      {"300\\1.5\\400\\2.5", 400, 2.5},   {"300\\1.5\\400\\2.5", 500, 2.5}, {"300\\1.5\\", 900, 1.5},
+      {"300\\1.5\\\\400\\2.5", 390, 1.5}, {"300\\1.5\\400", 390, 1.5},      {"300", 300, 0.0},
+      {"", 300, 0.0},                     {"300\\1\\300\\2\\400\\3", 350, 2.5}, {"300\\1\\300\\2\\400\\3", 300, 1.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(InterpolateTable(c.t, c.table), c.expected) << c.table << " @" << c.t;
+  std::vector<double> x, y;
+  EXPECT_FALSE(ParseTableText("300\\1.5\\400", x, y));
+  EXPECT_EQ(x.size(), 1u);
+  EXPECT_TRUE(ParseTableText("300\\1.5\\\\400\\2.5", x, y));
+}
+
+TEST(Materials, KindsAnswerTheirProperties) {
+  EXPECT_EQ(PropertyAnswer(ItemKind::gas, material::density), Answer::none);
+  EXPECT_EQ(PropertyAnswer(ItemKind::liquid, material::adiabatic_index), Answer::none);
+  EXPECT_EQ(PropertyAnswer(ItemKind::radiative, material::conductivity), Answer::none);
+  EXPECT_EQ(PropertyAnswer(ItemKind::gas, material::adiabatic_index), Answer::constant);
+  EXPECT_EQ(PropertyAnswer(ItemKind::solid, material::density), Answer::constant);
+  EXPECT_EQ(PropertyAnswer(ItemKind::solid, material::specific_heat), Answer::constant_or_table);
+  EXPECT_EQ(PropertyAnswer(ItemKind::radiative, material::emissivity), Answer::constant);
+}
+
+// Every catalogue parameter that takes a material property has that property's unit kind.
+TEST(Materials, MaterialParametersHaveTheirPropertysUnitKind) {
+  for (const FormulaKind* k : AllKinds()) {
+    auto f = MakeFormula(*k, 2);
+    for (int i = 0; i < f->m_nCount; ++i) {
+      const auto& p = *f->m_pParams[static_cast<std::size_t>(i)];
+      if (p.m_nMaterialProperty == 0) continue;
+      EXPECT_EQ(p.m_nUnitKind, PropertyUnitKind(p.m_nMaterialProperty)) << k->class_name << " " << p.m_strSymbol;
+    }
+  }
+}
+
+TEST(Units, TemperatureDifferencesConvertWithoutOffset) {
+  struct Case {
+    TemperatureUnit unit;
+    double temperature, difference;  // 283.15 K and 10 K shown in the unit
+  } cases[] = {{TemperatureUnit::kelvin, 283.15, 10},
+               {TemperatureUnit::celsius, 10, 10},
+               {TemperatureUnit::fahrenheit, 50, 18},
+               {TemperatureUnit::rankine, 509.67, 18}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(TemperatureToDisplay(kind::temperature, 283.15, c.unit), c.temperature, 1e-9);
+    EXPECT_NEAR(TemperatureToDisplay(kind::temperature_difference, 10, c.unit), c.difference, 1e-12);
+    EXPECT_NEAR(TemperatureToBase(kind::temperature, c.temperature, c.unit), 283.15, 1e-9);
+    EXPECT_NEAR(TemperatureToBase(kind::temperature_difference, c.difference, c.unit), 10, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace numaro

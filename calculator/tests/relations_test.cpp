@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calculator/catalogue.h"
+#include "calculator/relations.h"
+
+namespace numaro {
+namespace {
+
+// Mach formulas (Ma = V/a) at header rows 2, 4, 6, …; the value row r + 1 is display row r,
+// so "A2" is the first's Ma, "B2" its V, "C2" its a.
+Document MachChain(int count) {
+  Document doc;
+  for (int i = 0; i < count; ++i) doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormulaMa"), 2 + 2 * i));
+  return doc;
+}
+
+TEST(Relations, ValueInBaseUnitsAtFullPrecision) {
+  Document doc = MachChain(2);
+  doc.SetBlockValue(2, 4, 1.8e-5);  // a of the first
+  CParameter* v2 = doc.BlockParameter(4, 3);
+  v2->m_strLabel = "V=C2*2";  // display row 2 = grid row 3, the first's value row
+  bool accepted = false;
+  EXPECT_EQ(doc.LinkRelation(4, 3, &accepted), 3.6e-5);
+  EXPECT_TRUE(accepted);
+  ASSERT_EQ(doc.relations.size(), 1u);
+  // Numbers are not references.
+  v2->m_strLabel = "V=2e5";
+  EXPECT_EQ(doc.RelationValue(4, 3), 2e5);
+}
+
+TEST(Relations, ChangePropagatesAndSolves) {
+  Document doc = MachChain(2);
+  doc.SetBlockValue(2, 3, 680.0);
+  doc.SetBlockValue(2, 4, 340.0);
+  EXPECT_EQ(doc.BlockParameter(2, 2)->m_dValue, 2.0);
+  doc.BlockParameter(4, 4)->m_strLabel = "a=C2";
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2*100";  // follows the first's Ma
+  doc.SetBlockValue(4, 4, doc.LinkRelation(4, 4));
+  doc.SetBlockValue(4, 3, doc.LinkRelation(4, 3));
+  doc.SetBlockValue(2, 3, 1020.0);  // Ma 3: V2 = 300, a2 = 340
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(4, 3)->m_dValue, 300.0);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(4, 2)->m_dValue, 300.0 / 340.0);
+}
+
+TEST(Relations, CyclesAreRefused) {
+  Document doc = MachChain(2);
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2";
+  EXPECT_EQ(doc.relations.size(), 0u);
+  doc.LinkRelation(4, 3);
+  ASSERT_EQ(doc.relations.size(), 1u);
+  // Any parameter of the first following the second closes a cycle.
+  doc.BlockParameter(2, 4)->m_strLabel = "a=C4";
+  bool accepted = true;
+  doc.LinkRelation(2, 4, &accepted);
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(doc.BlockParameter(2, 4)->m_strLabel, "a");
+  EXPECT_EQ(doc.relations.size(), 1u);
+  // A parameter following its own formula's unknown.
+  doc.BlockParameter(2, 3)->m_strLabel = "V=A2";
+  doc.LinkRelation(2, 3, &accepted);
+  EXPECT_FALSE(accepted);
+  EXPECT_FALSE(doc.HasCycle());
+}
+
+TEST(Relations, LoadedCyclesAreFoundAndDanglingRecordsKept) {
+  Document doc = MachChain(2);
+  auto edge = [&](int src_row, int src_col, int dst_row, int dst_col) {
+    auto r = std::make_unique<CRelCells>();
+    r->m_nSrcRow = src_row;
+    r->m_nSrcCol = src_col;
+    r->m_nDstRow = dst_row;
+    r->m_nDstCol = dst_col;
+    doc.relations.push_back(std::move(r));
+  };
+  edge(2, 2, 4, 3);
+  EXPECT_TRUE(doc.RelinkRelations());
+  edge(4, 2, 2, 4);  // written by hand: closes a cycle
+  EXPECT_FALSE(doc.RelinkRelations());
+  doc.relations.pop_back();
+  edge(9, 2, 2, 4);  // no block at row 9, no cell: kept, with empty links
+  EXPECT_TRUE(doc.RelinkRelations());
+  EXPECT_EQ(doc.relations.back()->m_pSrcCell, nullptr);
+  EXPECT_EQ(doc.relations.back()->m_pDstFormula, doc.FormulaAt(2));
+  doc.SetBlockValue(2, 4, 5.0);  // propagation passes it by
+}
+
+TEST(Relations, FreeCellsWithDecimalComma) {
+  Document doc = MachChain(1);
+  doc.BlockParameter(2, 4)->m_strLabel = "a=E9";  // free cell at grid row 10, column 6
+  doc.BlockParameter(2, 3)->m_dValue = 680;
+  doc.BlockParameter(2, 3)->m_bDefined = true;
+  doc.LinkRelation(2, 4);
+  ASSERT_NE(doc.CellAt(10, 6), nullptr);
+  doc.SetCellText(10, 6, "340,5");
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(2, 4)->m_dValue, 340.5);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(2, 2)->m_dValue, 680 / 340.5);
+}
+
+// A diamond lattice: every level's two formulas follow both of the level above.
+// Propagation visits each once and gives the values of a plain evaluation.
+TEST(Relations, DiamondLatticePropagatesOnceInOrder) {
+  Document doc;
+  const int levels = 20;
+  const auto* kind = FindKindByClass("CFormula_Volume_Rate");  // Vol = V·A
+  for (int l = 0; l < levels; ++l)
+    for (int j = 0; j < 2; ++j) {
+      auto f = MakeFormula(*kind, 2 + 2 * (2 * l + j));
+      f->m_pParams[2]->m_dValue = 0.5;
+      f->m_pParams[2]->m_bDefined = true;
+      doc.formulas.push_back(std::move(f));
+    }
+  for (int l = 1; l < levels; ++l)
+    for (int j = 0; j < 2; ++j) {
+      const int row = 2 + 2 * (2 * l + j);
+      const int up0 = 2 + 2 * (2 * (l - 1)), up1 = up0 + 2;  // value rows' display numbers
+      doc.BlockParameter(row, 3)->m_strLabel = "V=A" + std::to_string(up0) + "+A" + std::to_string(up1);
+      doc.LinkRelation(row, 3);
+    }
+  doc.SetBlockValue(4, 3, 1.0);
+  doc.SetBlockValue(2, 3, 1.0);
+  // Each level doubles: Vol = (sum of two) · 0.5 = previous Vol.
+  double expected = 0.5;
+  for (int l = 1; l < levels; ++l) expected = (expected + expected) * 0.5;
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(2 + 2 * (2 * (levels - 1)), 2)->m_dValue, expected);
+}
+
+}  // namespace
+}  // namespace numaro
+
+#include "calculator/document_file.h"
+
+namespace numaro {
+namespace {
+
+// A module's inputs are relation targets like a formula's parameters: recorded,
+// propagated (a module does not solve) and kept over a save and reload.
+TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
+  Document doc = MachChain(1);
+  doc.modules.push_back(MakeModule(10));
+  doc.modules.push_back(MakeModule(20));
+  EXPECT_EQ(doc.ModuleContaining(10), nullptr);
+  EXPECT_EQ(doc.ModuleContaining(13), doc.modules[0].get());
+  EXPECT_EQ(doc.ModuleContaining(22), doc.modules[1].get());
+  doc.BlockParameter(10, 3)->m_strLabel = "Pressure=B2*1000";  // the Mach formula's V
+  doc.SetBlockValue(10, 3, doc.LinkRelation(10, 3));
+  ASSERT_EQ(doc.relations.size(), 1u);
+  EXPECT_EQ(doc.relations[0]->m_pDstModule, doc.modules[0].get());
+  doc.SetBlockValue(2, 3, 250.0);
+  EXPECT_EQ(doc.BlockParameter(10, 3)->m_dValue, 250000.0);
+
+  Document back;
+  ASSERT_TRUE(ReadDocument(WriteDocument(doc), back));
+  EXPECT_EQ(back.relations[0]->m_pDstModule, back.modules[0].get());
+  back.SetBlockValue(2, 3, 300.0);
+  EXPECT_EQ(back.BlockParameter(10, 3)->m_dValue, 300000.0);
+}
+
+}  // namespace
+}  // namespace numaro

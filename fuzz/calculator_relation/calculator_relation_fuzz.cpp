@@ -1,0 +1,29 @@
+// Feeds any text through a relation's chain: every reference found is replaced
+// by a value, then the text is evaluated. The scanner must move forward and stay
+// inside the text; the evaluator must answer one of its codes, the same twice.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "calculator/relation_eval.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::size_t start = 0, end = 0;
+  std::int32_t row = 0, col = 0;
+  double value = -1.25e-7;
+  while (numaro::FindNextReference(text, start, end, row, col)) {
+    if (start >= end || end > text.size() || row < 1) __builtin_trap();
+    const std::size_t before = start;
+    numaro::SubstituteReferenceValue(text, start, end, value);
+    if (start <= before || start != end || start > text.size()) __builtin_trap();
+    value = -value * 3.0;
+  }
+  double first = 0, second = 0;
+  const int a = numaro::EvaluateExpression(text, first);
+  const int b = numaro::EvaluateExpression(text, second);
+  if (a != b) __builtin_trap();
+  if (a != 0 && a != -1 && a != -2 && a != -4 && a != -5 && a != -6) __builtin_trap();
+  if (a != -1 && !(first == second || (first != first && second != second))) __builtin_trap();
+  return 0;
+}
