@@ -5,27 +5,11 @@
 #include <cmath>
 #include <cwctype>
 
+#include "platform/base/text.h"
+
 namespace tabulon {
 
 namespace {
-
-void Put(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 char32_t Valid(wchar_t w) {
   const auto c = static_cast<std::uint32_t>(w);
@@ -54,7 +38,7 @@ bool LooksEscaped(std::wstring_view text, std::size_t i) {
 std::string EncodeUtf8(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const wchar_t w : text) Put(out, Valid(w));
+  for (const wchar_t w : text) platform::AppendUtf8(out, Valid(w));
   return out;
 }
 
@@ -114,7 +98,7 @@ std::string CellText(std::wstring_view text) {
     } else if (c == U'_' && LooksEscaped(text, i)) {
       out += "_x005F_";
     } else {
-      Put(out, c);
+      platform::AppendUtf8(out, c);
     }
   }
   return out;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/com/com.h"
+#include "platform/com/internal/object.h"
 #include "platform/winapi/winapi.h"
 
 namespace platform::com {
@@ -145,27 +146,10 @@ HRESULT CallInApartment(const ApartmentRef& apartment, const std::function<HRESU
 
 namespace {
 
-class DispatchProxy final : public IDispatch {
+class DispatchProxy final : public internal::Counted<IDispatch> {
  public:
   DispatchProxy(IDispatch* target, ApartmentRef owner) : target_(target), owner_(std::move(owner)) {
     target_->AddRef();
-    CountObject(+1);
-  }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *ppv = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++ref_); }
-  ULONG Release() override {
-    const long r = --ref_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
   }
   HRESULT GetTypeInfoCount(UINT* n) override {
     return CallInApartment(owner_, [&] { return target_->GetTypeInfoCount(n); });
@@ -191,9 +175,7 @@ class DispatchProxy final : public IDispatch {
           return S_OK;
         }) == RPC_E_DISCONNECTED)
       t->Release();
-    CountObject(-1);
   }
-  std::atomic<long> ref_{0};
   IDispatch* target_;
   ApartmentRef owner_;
 };

@@ -7,6 +7,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/com/comptr.h"
+#include "platform/com/internal/object.h"
 
 namespace platform::com {
 
@@ -59,27 +60,9 @@ HRESULT InternalQueryInterface(void* self, const InterfaceEntry* entries, REFIID
 
 namespace {
 
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public internal::Counted<IClassFactory> {
  public:
-  ClassFactory(CreatorFn creator, std::atomic<long>* lock) : creator_(creator), lock_(lock) {
-    CountObject(+1);
-  }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *ppv = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++ref_); }
-  ULONG Release() override {
-    const long r = --ref_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
+  ClassFactory(CreatorFn creator, std::atomic<long>* lock) : creator_(creator), lock_(lock) {}
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
@@ -91,8 +74,6 @@ class ClassFactory final : public IClassFactory {
   }
 
  private:
-  ~ClassFactory() { CountObject(-1); }
-  std::atomic<long> ref_{0};
   CreatorFn creator_;
   std::atomic<long>* lock_;
 };

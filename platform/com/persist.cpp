@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/com/com.h"
+#include "platform/com/internal/object.h"
 #include "platform/com/internal/util.h"
 
 namespace platform::com {
@@ -456,25 +457,9 @@ HRESULT PropertiesFromJson(std::string_view json, PropertyMap* props, std::strin
 // ---- the property bag ----
 namespace {
 
-class Bag final : public IPropertyBag {
+class Bag final : public internal::Counted<IPropertyBag> {
  public:
-  explicit Bag(PropertyMap props) : props_(std::move(props)) { CountObject(+1); }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IPropertyBag::kIid) {
-      *ppv = static_cast<IPropertyBag*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++ref_); }
-  ULONG Release() override {
-    const long r = --ref_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
+  explicit Bag(PropertyMap props) : props_(std::move(props)) {}
   HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
     if (!name || !value) return E_POINTER;
     const VARIANT* v = props_.Find(name);
@@ -499,8 +484,6 @@ class Bag final : public IPropertyBag {
   const PropertyMap& props() const { return props_; }
 
  private:
-  ~Bag() { CountObject(-1); }
-  std::atomic<long> ref_{0};
   PropertyMap props_;
 };
 

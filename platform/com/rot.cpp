@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/com/com.h"
+#include "platform/com/internal/object.h"
 #include "platform/com/internal/util.h"
 
 namespace platform::com {
@@ -17,32 +18,7 @@ using internal::Ref;
 using internal::TaskString;
 
 template <class Itf>
-class Simple : public Itf {
- public:
-  Simple() { CountObject(+1); }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == Itf::kIid) {
-      *ppv = static_cast<Itf*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++ref_); }
-  ULONG Release() override {
-    const long r = --ref_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
-
- protected:
-  virtual ~Simple() { CountObject(-1); }
-
- private:
-  std::atomic<long> ref_{0};
-};
+using Simple = internal::Counted<Itf>;
 
 class InProcessBackend final : public RotBackend {
  public:

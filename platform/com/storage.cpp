@@ -122,28 +122,10 @@ struct StatTraits {
   }
 };
 
-class StorageImpl final : public IStorage {
+class StorageImpl final : public internal::Counted<IStorage> {
  public:
   StorageImpl(std::shared_ptr<Node> node, std::shared_ptr<Node> root, std::shared_ptr<Backing> backing)
-      : node_(std::move(node)), root_(std::move(root)), backing_(std::move(backing)) {
-    CountObject(+1);
-  }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IStorage::kIid) {
-      *ppv = static_cast<IStorage*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++ref_); }
-  ULONG Release() override {
-    const long r = --ref_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
+      : node_(std::move(node)), root_(std::move(root)), backing_(std::move(backing)) {}
   HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStream** out) override {
     if (!out) return STG_E_INVALIDPOINTER;
     *out = nullptr;
@@ -284,7 +266,6 @@ class StorageImpl final : public IStorage {
   }
 
  private:
-  ~StorageImpl() { CountObject(-1); }
   static bool ValidName(LPCOLESTR n) {
     if (!n || !*n) return false;
     const std::size_t len = std::wcslen(n);
@@ -302,7 +283,6 @@ class StorageImpl final : public IStorage {
     s->AddRef();
     return s;
   }
-  std::atomic<long> ref_{0};
   std::shared_ptr<Node> node_;
   std::shared_ptr<Node> root_;
   std::shared_ptr<Backing> backing_;

@@ -11,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/com/com.h"
+#include "platform/com/internal/object.h"
 #include "platform/com/internal/regutil.h"
 #include "platform/com/internal/util.h"
 
@@ -304,25 +305,9 @@ class TypeInfoImpl final : public ITypeInfo {
   UINT index_;
 };
 
-class TypeLibImpl final : public ITypeLib {
+class TypeLibImpl final : public internal::Counted<ITypeLib> {
  public:
-  explicit TypeLibImpl(TypeLibData d) : data(std::move(d)) { CountObject(+1); }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == ITypeLib::kIid) {
-      *ppv = static_cast<ITypeLib*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++ref_); }
-  ULONG Release() override {
-    const long r = --ref_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
+  explicit TypeLibImpl(TypeLibData d) : data(std::move(d)) {}
   UINT GetTypeInfoCount() override { return static_cast<UINT>(data.types.size()); }
   HRESULT GetTypeInfo(UINT index, ITypeInfo** out) override {
     if (!out) return E_POINTER;
@@ -367,7 +352,6 @@ class TypeLibImpl final : public ITypeLib {
   TypeLibData data;
 
  private:
-  ~TypeLibImpl() { CountObject(-1); }
   std::atomic<long> ref_{0};
 };
 

@@ -6,31 +6,15 @@
 #include <vector>
 
 #include "platform/com/com.h"
+#include "platform/com/internal/object.h"
 
 namespace platform::com::internal {
 
 template <class Itf, class Item, class Traits>
-class Enumerator final : public Itf {
+class Enumerator final : public Counted<Itf> {
  public:
   explicit Enumerator(std::vector<Item> items) : items_(std::move(items)) {
     for (auto& i : items_) Traits::Hold(i);
-    CountObject(+1);
-  }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == Itf::kIid) {
-      *ppv = static_cast<Itf*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++ref_); }
-  ULONG Release() override {
-    const long r = --ref_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
   }
   HRESULT Next(ULONG count, Item* out, ULONG* fetched) override {
     if (!out) return E_POINTER;
@@ -62,9 +46,7 @@ class Enumerator final : public Itf {
  private:
   ~Enumerator() {
     for (auto& i : items_) Traits::Drop(i);
-    CountObject(-1);
   }
-  std::atomic<long> ref_{0};
   std::vector<Item> items_;
   std::size_t pos_ = 0;
 };
