@@ -49,53 +49,20 @@ boost::shared_ptr<CNumericParameter> InletMassFlow() {
   return p;
 }
 
-class CharacterisationRun : public ScratchFolderTest {
+class CharacterisationRun : public StandinPanelTest {
  protected:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    const char* old = std::getenv("TMPDIR");
-    if (old) oldTmp = old;
-    ::setenv("TMPDIR", dir.c_str(), 1);
+    StandinPanelTest::SetUp();
     const fs::path folder = dir / "component";
     fs::create_directories(folder);
     // The heatsink as a component: an inlet whose mass flow is a feature parameter (type 106)
     // and a wall that closes the mass balance and is the component's reference.
     fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink-component/standin.json",
                   folder / "standin.json");
-
     // The run waits on the process's executor: the core posts its ends there.
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kInline;
-    options.runtime_dir = dir / "runtime";
-    core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
-    core->AddAllowedRoot(dir);
-    std::string error;
-    document = core->OpenDocument(folder, error);
-    ASSERT_TRUE(document) << error;
-    app->document = document;
-    container->attach = &view;
-    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Component", container), 0);
-    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-    ASSERT_TRUE(study);
-    study->Runner().SetSystem(core.get());
-    core->SetFinishedHandler([this](const GUID& id, int code) {
-      CalculationIdentity identity{};
-      const auto bytes = platform::GuidToBytes(id);
-      std::copy(bytes.begin(), bytes.end(), identity.begin());
-      if (study) study->OnCalculationFinished(identity, code);
-    });
-  }
-  void TearDown() override {
-    study = nullptr;
-    if (core) core->SetFinishedHandler({});
-    container->kept.reset();
-    document.reset();
-    core.reset();
-    if (oldTmp)
-      ::setenv("TMPDIR", oldTmp->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-    ScratchFolderTest::TearDown();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(folder, L"Component", options));
   }
   /// Mode 4 with the inlet's mass flow as its parameter and one row per flow.
   void CharacterizeOver(const std::vector<double>& flows, bool prepare = true) {
@@ -128,13 +95,6 @@ class CharacterisationRun : public ScratchFolderTest {
     ASSERT_EQ(table.GetScenarioCount(), static_cast<int>(flows.size()));
   }
 
-  std::optional<std::string> oldTmp;
-  std::unique_ptr<standin::StandinCore> core;
-  std::shared_ptr<standin::StandinDocument> document;
-  CHeadlessStudyView view;
-  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
-  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
-  CParametricStudyDlg* study = nullptr;
 };
 
 }  // namespace

@@ -58,36 +58,16 @@ class FileAnswers : public platform::winapi::IModalDriver {
   std::vector<platform::winapi::FileRequest> requests;
 };
 
-class PanelCommands : public ScratchFolderTest {
+class PanelCommands : public StandinPanelTest {
  public:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    const char* old = std::getenv("TMPDIR");
-    if (old) oldTmp = old;
-    ::setenv("TMPDIR", dir.c_str(), 1);
+    StandinPanelTest::SetUp();
     fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
     fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/studies/doe-3x3.qjps", dir / "doe-3x3.qjps");
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kSpawn;
     options.solver_program = fs::path(TARNWELL_BINARY_DIR) / "bin/standin-solver";
-    options.runtime_dir = dir / "runtime";
-    core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
-    core->AddAllowedRoot(dir);
-    std::string error;
-    document = core->OpenDocument(dir / "doc", error);
-    ASSERT_TRUE(document) << error;
-    app->document = document;
-    container->attach = &view;
-    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
-    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-    ASSERT_TRUE(study);
-    study->Runner().SetSystem(core.get());
-    core->SetFinishedHandler([this](const GUID& id, int code) {
-      CalculationIdentity identity{};
-      const auto bytes = platform::GuidToBytes(id);
-      std::copy(bytes.begin(), bytes.end(), identity.begin());
-      if (study) study->OnCalculationFinished(identity, code);
-    });
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Fins", options));
     // The flyout classes' factory stands in for the flyout module: the requests are kept.
     study->Hooks().openFlyout = [this](CParametricStudyDlg&, const FlyoutRequest& r) {
       flyouts.push_back(r);
@@ -107,16 +87,7 @@ class PanelCommands : public ScratchFolderTest {
     }
     platform::winapi::SetModalDriver(previousDriver);
     if (study) study->ReleaseUI();
-    study = nullptr;
-    if (core) core->SetFinishedHandler({});
-    container->kept.reset();
-    document.reset();
-    core.reset();
-    if (oldTmp)
-      ::setenv("TMPDIR", oldTmp->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-    ScratchFolderTest::TearDown();
+    StandinPanelTest::TearDown();
   }
   bool Pump(const std::function<bool()>& done) {
     return platform::runtime::Executor::Main().pump_until(done, std::chrono::milliseconds(60000));
@@ -142,13 +113,6 @@ class PanelCommands : public ScratchFolderTest {
     return comparer ? comparer->log()->calls() : std::vector<std::string>();
   }
 
-  std::optional<std::string> oldTmp;
-  std::unique_ptr<standin::StandinCore> core;
-  std::shared_ptr<standin::StandinDocument> document;
-  CHeadlessStudyView view;
-  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
-  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
-  CParametricStudyDlg* study = nullptr;
   std::vector<FlyoutRequest> flyouts;
   std::vector<std::string> viewerArgs;
   const fs::path& Dir() const { return dir; }

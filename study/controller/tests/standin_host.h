@@ -13,13 +13,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
+#include "platform/base/guid.h"
 #include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/host_core.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/host_data_files.h"
 #include "study/controller/parametric_study_dlg.h"
+#include "study/controller/study_runner.h"
 #include "study/controller/tests/test_support.h"
 
 class StandinHostTest : public ScratchFolderTest {
@@ -188,5 +191,58 @@ class StandinStudyTest : public StandinDocumentTest {
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
   CHeadlessStudyView view;
+  CParametricStudyDlg* study = nullptr;
+};
+
+/// A study panel over a stand-in document whose calculations end on the process's executor and
+/// are reported back to the panel, as the product's core does; TMPDIR is the test's folder.
+class StandinPanelTest : public ScratchFolderTest {
+ public:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    if (const char* old = std::getenv("TMPDIR")) oldTmp = old;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+  }
+  void TearDown() override {
+    study = nullptr;
+    if (core) core->SetFinishedHandler({});
+    container->kept.reset();
+    document.reset();
+    core.reset();
+    if (oldTmp)
+      ::setenv("TMPDIR", oldTmp->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    ScratchFolderTest::TearDown();
+  }
+  /// Opens the document in folder on a core made with options and the study panel name on it.
+  /// Call under ASSERT_NO_FATAL_FAILURE.
+  void OpenPanel(const std::filesystem::path& folder, const wchar_t* name, standin::CoreOptions options) {
+    options.runtime_dir = dir / "runtime";
+    core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
+    core->AddAllowedRoot(dir);
+    std::string error;
+    document = core->OpenDocument(folder, error);
+    ASSERT_TRUE(document) << error;
+    app->document = document;
+    container->attach = &view;
+    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, name, container), 0);
+    study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    ASSERT_TRUE(study);
+    study->Runner().SetSystem(core.get());
+    core->SetFinishedHandler([this](const GUID& id, int code) {
+      CalculationIdentity identity{};
+      const auto bytes = platform::GuidToBytes(id);
+      std::copy(bytes.begin(), bytes.end(), identity.begin());
+      if (study) study->OnCalculationFinished(identity, code);
+    });
+  }
+
+  std::optional<std::string> oldTmp;
+  std::unique_ptr<standin::StandinCore> core;
+  std::shared_ptr<standin::StandinDocument> document;
+  CHeadlessStudyView view;
+  boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
+  boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
   CParametricStudyDlg* study = nullptr;
 };
