@@ -11,7 +11,7 @@
 namespace platform::comctl::views {
 namespace {
 
-constexpr int kBorderY = 2, kBetween = 2, kGrip = 16;
+constexpr int kBorderY = 2, kBetween = 2;
 
 struct Part {
   int right = -1;
