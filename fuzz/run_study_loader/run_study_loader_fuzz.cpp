@@ -8,6 +8,7 @@
 
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
+#include "study/rsm/rsm_store.h"
 #include "study/run/study_file.h"
 
 namespace {
@@ -18,29 +19,72 @@ void Check(bool holds) {
   if (!holds) __builtin_trap();
 }
 
-bool Load(const CZNQProjectSettings& tree, LoadedStudy& loaded, std::vector<ScenarioPtr>& scenarios) {
+// A loaded study with the loader that read it (it keeps what the later steps ask for).
+struct Study {
   CStudyLoader loader;
-  loader.SetUnitsFactory([] { return znq_units::MakeUnitsConverter(); });
-  return LoadStudy(loader, tree, kHost, loaded, scenarios);
+  LoadedStudy loaded;
+  std::vector<ScenarioPtr> scenarios;
+};
+
+bool Load(const CZNQProjectSettings& tree, Study& study) {
+  study.loader.SetUnitsFactory([] { return znq_units::MakeUnitsConverter(); });
+  return LoadStudy(study.loader, tree, kHost, study.loaded, study.scenarios);
 }
 
-// Saves the loaded study as the panel would: its columns and rows in a table, its computers.
-bool Save(const LoadedStudy& loaded, const std::vector<ScenarioPtr>& scenarios, CZNQProjectSettings& root) {
-  CScenarioTable table(nullptr);
-  for (const auto& p : loaded.tableParameters) table.AddParameter(p);
-  for (const auto& g : loaded.tableGoals) table.AddGoal(g);
-  for (const auto& item : loaded.summaryItems) table.AddSummaryItem(item);
-  for (const auto& s : scenarios) table.AddScenario(s, true);
+// A table view that takes every column and row.
+class AcceptingView : public IZNQParametricStudyScenarioTable, public IUIProvider {
+ public:
+  IZNQParametricStudyScenarioTable* GetScenarioTableView() override { return this; }
+  int AddParameterColumn(const CZNQString&) override { return 0; }
+  int UpdateParameterColumn(int, const CZNQString&) override { return 0; }
+  int RemoveParameterColumn(int) override { return 0; }
+  int AddGoalColumn(const VaristadGoalRow&) override { return 0; }
+  int UpdateGoalColumn(int, const VaristadGoalRow&) override { return 0; }
+  int RemoveGoalColumn(int) override { return 0; }
+  int AddRow(const ScenarioRow&) override { return 0; }
+  int InsertRow(int, const ScenarioRow&) override { return 0; }
+  int UpdateRow(int, const ScenarioRow&) override { return 0; }
+  int RemoveRow(int) override { return 0; }
+  int SetParetoPoint(int, int) override { return 0; }
+  int SetTargetColumn(const VaristadGoalRow&) override { return 0; }
+  int RemoveAllRows() override { return 0; }
+  int SetCellText(int, int, const CZNQString&) override { return 0; }
+  int AddSummaryColumn(const CZNQString&, const CZNQString&) override { return 0; }
+  int UpdateSummaryColumn(int, const CZNQString&, const CZNQString&) override { return 0; }
+  int RemoveSummaryColumn(int) override { return 0; }
+};
+
+// Saves the loaded study as the panel would after loading it: its columns, rows, target,
+// response-surface parameters and fits in a table, its computers and options.
+bool Save(Study& study, CZNQProjectSettings& root) {
+  const LoadedStudy& loaded = study.loaded;
+  AcceptingView view;
+  CScenarioTable table(&view);
+  for (const auto& p : loaded.tableParameters)
+    if (p) table.AddParameter(p);
+  for (const auto& g : loaded.tableGoals)
+    if (g) table.AddGoal(g);
+  for (const auto& item : loaded.summaryItems)
+    if (item) table.AddSummaryItem(item);
+  if (loaded.scenarioCriteria) table.SetTargetGoal(loaded.scenarioCriteria);
+  table.InstallRsmParameters(loaded.rsmParameters);
+  for (const auto& s : study.scenarios) table.AddScenario(s, true);
+  if (loaded.responseSurface)
+    table.SetResponseSurface(fmu::proj::LoadEnthalpyRsms(study.loader, *loaded.responseSurface));
   CComputerPull pool;
   pool.SetComputers(znq_shared_array<VaristadComputer>(loaded.computers.begin(), loaded.computers.end()));
   StudyContent content;
   content.studyMode = loaded.studyMode;
   content.maxSolvers = loaded.maxSolvers.value_or(1);
-  content.studyParameters = loaded.studyParameters;
-  content.studyGoals = loaded.studyGoals;
+  for (const auto& p : loaded.studyParameters)
+    if (p) content.studyParameters.push_back(p);
+  for (const auto& g : loaded.studyGoals)
+    if (g) content.studyGoals.push_back(g);
   content.criteria = loaded.criteria;
   content.table = &table;
   content.pool = &pool;
+  StudyOptions options;
+  if (study.loader.GetStudyOptions(options)) content.options = options;
   content.folderName = loaded.folderName;
   content.originalConfigurationName = loaded.originalConfigurationName;
   std::vector<std::wstring> failures;
@@ -53,10 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring text = platform::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
   CZNQProjectSettings tree;
   tree.LoadFromText(text);
-  LoadedStudy loaded;
-  std::vector<ScenarioPtr> scenarios;
-  if (!Load(tree, loaded, scenarios)) return 0;
-  for (const auto& s : scenarios) {
+  Study study;
+  if (!Load(tree, study)) return 0;
+  for (const auto& s : study.scenarios) {
     ScenarioRow row;
     s->GetRowData(row);
     s->HasResults();
@@ -68,14 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   CZNQProjectSettings saved;
-  if (!Save(loaded, scenarios, saved)) return 0;
-  LoadedStudy loaded2;
-  std::vector<ScenarioPtr> scenarios2;
-  Check(Load(saved, loaded2, scenarios2));
-  Check(loaded2.leftOut.empty());
-  Check(scenarios2.size() == scenarios.size());
-  CZNQProjectSettings again;
-  Check(Save(loaded2, scenarios2, again));
-  Check(again == saved);
+  if (!Save(study, saved)) return 0;
+  Study again;
+  Check(Load(saved, again));
+  Check(again.loaded.leftOut.empty());
+  Check(again.scenarios.size() == study.scenarios.size());
+  CZNQProjectSettings savedAgain;
+  Check(Save(again, savedAgain));
+  Check(savedAgain == saved);
   return 0;
 }

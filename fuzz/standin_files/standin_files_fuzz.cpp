@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -52,6 +53,15 @@ std::string WithoutDelays(const std::string& text) {
   return doc.dump(-1, ' ', false, standin::Json::error_handler_t::replace);
 }
 
+// Nor may its support settings.
+std::string WithoutDelayLines(const std::string& text) {
+  std::istringstream in(text);
+  std::string out, line;
+  while (std::getline(in, line))
+    if (line.rfind("startDelayMs=", 0) != 0) out += line + '\n';
+  return out;
+}
+
 void ApplyParameters(const uint8_t* data, size_t size) {
   ScratchInput input("standin_files_fuzz", data, size);
   if (!input.ok()) return;
@@ -83,7 +93,7 @@ void RunFiles(unsigned pick, const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   Write(run / "run.xmlconfig", pick == 2 ? text : kRunConfig);
   Write(run / "p.sproj", pick == 1 ? WithoutDelays(text) : kProject);
-  if (pick == 3) Write(run / "support_config.txt", text);
+  if (pick == 3) Write(run / "support_config.txt", WithoutDelayLines(text));
   if (pick == 4) Write(run / "r_00002.cpt", text);
 
   standin::EngineOptions options;

@@ -128,7 +128,8 @@ bool parse_scontrol_state(const std::string& out, std::int32_t id, std::string& 
 
 std::int32_t parse_sbatch_job_id(const std::string& out) {
   try {
-    return std::stoi(out);
+    const int id = std::stoi(out);
+    return id > 0 ? id : 0;
   } catch (const std::exception&) {
     return 0;
   }
