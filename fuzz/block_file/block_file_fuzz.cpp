@@ -75,8 +75,10 @@ void ReadBlocks(const std::wstring& path, bool wide, bool swapped) {
 constexpr std::int32_t kAddedId = 9;
 constexpr std::uint8_t kAdded[3] = {1, 2, 3};
 
-// The payloads of the live blocks of a wide file (at most 4 KiB of each) that read whole.
-std::map<std::int32_t, std::vector<std::uint8_t>> Payloads(const std::wstring& path) {
+// The payloads (at most 4 KiB of each) of the given live blocks of a wide file, or of the first
+// 16 by id when none are given, that read whole.
+std::map<std::int32_t, std::vector<std::uint8_t>> Payloads(const std::wstring& path,
+                                                          std::vector<std::int32_t> ids = {}) {
   std::map<std::int32_t, std::vector<std::uint8_t>> out;
   C_file_io file(true);
   if (!file.open(path, "rb")) return out;
@@ -86,10 +88,15 @@ std::map<std::int32_t, std::vector<std::uint8_t>> Payloads(const std::wstring& p
     return out;
   }
   const auto index = file.block_index();
-  for (const auto& [id, extent] : index) {
-    if (out.size() >= 16) break;
-    if (extent.second < file.header_size()) continue;
-    std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(extent.second - file.header_size(), 4096));
+  if (ids.empty()) {
+    for (const auto& entry : index) ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    if (ids.size() > 16) ids.resize(16);
+  }
+  for (const std::int32_t id : ids) {
+    const auto it = index.find(id);
+    if (it == index.end() || it->second.second < file.header_size()) continue;
+    std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(it->second.second - file.header_size(), 4096));
     try {
       if (file.dft_begin_r(id) && file.read(bytes.data(), bytes.size()) == bytes.size()) out[id] = bytes;
     } catch (const std::exception&) {
@@ -135,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto before = Payloads(path);
   if (!UpdateInPlace(path)) return 0;
   before.erase(kAddedId);
-  auto after = Payloads(path);
+  std::vector<std::int32_t> ids{kAddedId};
+  for (const auto& entry : before) ids.push_back(entry.first);
+  auto after = Payloads(path, ids);
   const auto added = after.find(kAddedId);
   if (added == after.end() || added->second != std::vector<std::uint8_t>(kAdded, kAdded + 3)) __builtin_trap();
   for (const auto& [id, bytes] : before) {

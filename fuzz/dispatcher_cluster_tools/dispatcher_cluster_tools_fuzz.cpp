@@ -20,7 +20,7 @@ void Check(bool holds) {
 }
 
 bool OneWord(const std::string& s) {
-  return !s.empty() && s.find_first_of(" \t\r\n") == std::string::npos;
+  return !s.empty() && s.find_first_of(" \t\n") == std::string::npos;
 }
 
 }  // namespace

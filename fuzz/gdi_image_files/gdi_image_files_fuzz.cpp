@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const UINT w = bitmap.GetWidth(), h = bitmap.GetHeight();
     Check(w > 0 && h > 0);
     Gdiplus::Color c;
-    Check(bitmap.GetPixel(static_cast<INT>(w - 1), static_cast<INT>(h - 1), &c) == Gdiplus::Ok);
-    const Gdiplus::Rect all(0, 0, static_cast<INT>(w), static_cast<INT>(h));
+    Check(bitmap.GetPixel(static_cast<int>(w - 1), static_cast<int>(h - 1), &c) == Gdiplus::Ok);
+    const Gdiplus::Rect all(0, 0, static_cast<int>(w), static_cast<int>(h));
     Gdiplus::BitmapData locked;
     if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat24bppRGB, &locked) == Gdiplus::Ok) {
       Check(locked.Width == w && locked.Height == h && locked.Scan0 != nullptr);
-      Check(locked.Stride >= static_cast<INT>(3 * w));
+      Check(locked.Stride >= static_cast<int>(3 * w));
       // The last byte of the last row is readable.
       const auto* last = static_cast<const std::uint8_t*>(locked.Scan0) +
                          static_cast<std::size_t>(locked.Stride) * (h - 1) + 3 * w - 1;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -136,10 +137,12 @@ bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::st
       why = "the answer for '" + key + "' is none of ok, yes, no, cancel";
       return false;
     }
-    // A key of digits names a text by its resource id.
+    // A key of digits names a text by its resource id (one too large for an id names none).
     std::wstring text = platform::FromUtf8(key);
-    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
-      const CZNQString resource = LoadModuleString(std::stoi(key));
+    int id = 0;
+    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
+        std::from_chars(key.data(), key.data() + key.size(), id).ec == std::errc()) {
+      const CZNQString resource = LoadModuleString(id);
       if (!resource.IsEmpty()) text = resource.str();
     }
     policy.AddRule(text, -1, word->second);
