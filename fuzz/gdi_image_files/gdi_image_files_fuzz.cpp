@@ -2,6 +2,8 @@
 // and the drawing library's Bitmap. The first byte picks the size asked for, the rest is the
 // file. A file that decodes gives a picture of the size asked (or its own), whose pixels can be
 // read and locked; one that does not decode gives nothing. Never a crash.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +28,11 @@ struct Started {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Qt makes a runtime folder below the temporary folder when the session names none: it gets
+  // one of this program's own, removed when the program ends.
+  static const ScratchFolder runtime("gdi_image_files_runtime");
+  static const bool runtime_set = runtime.ok() && setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 0) == 0;
+  (void)runtime_set;
   static Started started;
   if (size < 1) return 0;
   static const int kSizes[4][2] = {{0, 0}, {16, 16}, {32, 0}, {0, 24}};
