@@ -165,8 +165,11 @@ if [ -f "$BUILD_DIR/heatsink.modelDescription.xml" ] && command -v xmllint >/dev
     fi
   done
 fi
-# The window layer's demo dialog, made from its template and drawn headless, with its tree dump.
+# The window layer's demo dialog, made from its template, and its frame window, drawn headless
+# with their tree dumps.
 if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario demo-dialog --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the demo dialog" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario frame-window --out "$BUILD_DIR/ui-snapshot" ||
+    echo "run.sh: ui-snapshot could not draw the frame window" >&2
 fi

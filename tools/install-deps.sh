@@ -19,6 +19,8 @@ PACKAGES=(
   strace
   # the one-node cluster of the cluster queue's tests (tools/slurm-one-node.sh)
   slurmctld slurmd slurm-client munge
+  # the peers of the dispatcher benchmark: a web server with curl, a relay
+  nginx-light socat
 )
 
 missing=()

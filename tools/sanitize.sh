@@ -6,7 +6,8 @@
 #   tools/sanitize.sh [ctest args]                  AddressSanitizer + UBSan, whole tree, every test
 #   SANITIZE=thread tools/sanitize.sh -L tsan       ThreadSanitizer, the cross-thread tests (label
 #                                                   "tsan": cross-thread SendMessage, worker waits,
-#                                                   a worker's post waking Qt's dispatcher)
+#                                                   a worker's post waking Qt's dispatcher, COM
+#                                                   calls carried to their owner thread)
 #
 # SANITIZE picks the mode: "address" (the default: address,undefined into build-asan) or
 # "thread" (thread into build-tsan). Extra arguments go to ctest (e.g. -R identity). BUILD_DIR
@@ -28,7 +29,7 @@ case "$SANITIZE" in
   thread)
     BUILD_DIR=${BUILD_DIR:-build-tsan}
     flags=thread
-    TARGETS=${TARGETS:-platform_winapi_tests platform_gdi_qt_tests}
+    TARGETS=${TARGETS:-platform_winapi_tests platform_gdi_qt_tests platform_com_tests com_test_control}
     ;;
   *)
     echo "SANITIZE must be address or thread, not '$SANITIZE'" >&2

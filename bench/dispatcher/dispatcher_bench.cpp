@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,48 @@ long server_rss_kib(pid_t pid, bool nginx) {
       sum += rss_kib(std::atoi(e.path().filename().c_str()));
   }
   return sum;
+}
+
+// Ends the stand-in solvers launched for `client` (found by the GUID in their environment).
+void end_solvers_of(const GUID& client) {
+  const std::string wanted = "TARNWELL_CLIENT_GUID=" + guid_to_string(client);
+  for (int round = 0; round < 50; ++round) {
+    bool found = false;
+    for (auto& e : fs::directory_iterator("/proc")) {
+      const int pid = std::atoi(e.path().filename().c_str());
+      if (pid <= 0) continue;
+      std::ifstream env(e.path() / "environ", std::ios::binary);
+      std::string item;
+      while (std::getline(env, item, '\0'))
+        if (item == wanted) {
+          ::kill(pid, SIGKILL);
+          found = true;
+          break;
+        }
+    }
+    if (!found) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Runs curl; true only when it ended with 0 and every transfer answered 200 with `bytes`.
+bool curl_ok(std::vector<std::string> args, std::uint64_t bytes) {
+  const std::string report = (work() / "curl-report.txt").string();
+  args.insert(args.begin() + 1, {"-s", "-f", "--fail-early", "-w", "%{http_code} %{size_download}\n"});
+  const pid_t pid = bench::SpawnQuiet(std::move(args), {}, report);
+  if (pid <= 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  std::ifstream in(report);
+  std::string code;
+  std::uint64_t size = 0;
+  int transfers = 0;
+  while (in >> code >> size) {
+    if (code != "200" || size != bytes) return false;
+    ++transfers;
+  }
+  return transfers > 0;
 }
 
 // The files both servers serve.
@@ -174,7 +217,7 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
   const std::string url = "http://127.0.0.1:" + std::to_string(n.port) + "/big.bin";
   std::uint64_t bytes = 0;
   for (auto _ : state) {
-    bench::RunQuiet({"curl", "-s", "-o", "/dev/null", url});
+    if (!curl_ok({"curl", "-o", "/dev/null", url}, 1ULL << 30)) return state.SkipWithError("curl failed");
     bytes += 1ULL << 30;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
@@ -202,7 +245,7 @@ void BM_SmallFiles_Nginx(benchmark::State& state) {
   }
   std::int64_t items = 0;
   for (auto _ : state) {
-    bench::RunQuiet({"curl", "-s", "-K", list.string()});
+    if (!curl_ok({"curl", "-K", list.string()}, 4096)) return state.SkipWithError("curl failed");
     items += 10000;
   }
   state.SetItemsProcessed(items);
@@ -309,29 +352,43 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
   } else {
     echo = std::make_unique<echo_server>();
     socat_port = bench::FreeLoopbackPort();
-    socat = bench::SpawnQuiet({"socat",
-                               "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,bind=127.0.0.1",
-                               "TCP:127.0.0.1:" + std::to_string(echo->port)});
+    // nodelay on both sides, as the dispatcher does: without it every small round trip waits
+    // for a delayed acknowledgement and the comparison means nothing.
+    socat = bench::SpawnQuiet(
+        {"socat", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,nodelay,bind=127.0.0.1",
+         "TCP:127.0.0.1:" + std::to_string(echo->port) + ",nodelay"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto& c : clients) c.connect("127.0.0.1", socat_port);
   }
   auto side = [&](int i) -> wire_client& {
     return through_dispatcher ? dp[static_cast<std::size_t>(i)].client : clients[static_cast<std::size_t>(i)];
   };
-  std::vector<char> out(block, 'r'), in(block);
+  std::vector<char> out(block, 'r');
   std::int64_t bytes = 0;
-  for (auto _ : state) {
-    // Every pair sends one block and reads it back: round trips in parallel.
-    std::vector<std::thread> ts;
-    for (int i = 0; i < pairs; ++i)
-      ts.emplace_back([&, i] {
-        std::vector<char> buf(block);
+  // One thread per pair, made before the timed loop: each round, every pair sends one block
+  // and reads it back (round trips in parallel), between two meetings of all threads.
+  std::barrier meet(pairs + 1);
+  std::atomic<bool> done{false};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < pairs; ++i)
+    workers.emplace_back([&, i] {
+      std::vector<char> buf(block);
+      for (;;) {
+        meet.arrive_and_wait();
+        if (done) return;
         side(i).send_bytes(out.data(), block);
         side(i).receive_exact(buf.data(), block, 30000);
-      });
-    for (auto& t : ts) t.join();
+        meet.arrive_and_wait();
+      }
+    });
+  for (auto _ : state) {
+    meet.arrive_and_wait();
+    meet.arrive_and_wait();
     bytes += static_cast<std::int64_t>(block) * pairs * 2;
   }
+  done = true;
+  meet.arrive_and_wait();
+  for (auto& t : workers) t.join();
   state.SetBytesProcessed(bytes);
   stop = true;
   for (auto& p : dp) {
@@ -348,11 +405,13 @@ void BM_Relay_Socat(benchmark::State& state) { relay_run(state, false); }
 void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
   // Run mode 3 with one core held by a long first launch: every further submission is
   // queued (answered 33) and journaled.
-  dispatcher_server d({{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}});
+  auto d = std::make_unique<dispatcher_server>(
+      std::map<std::string, std::string>{{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}});
+  const GUID holder = platform::NewGuid();
   {
     wire_client c;
-    c.connect("127.0.0.1", d.port);
-    DispatcherCreateNew m{L"solver /seconds:600 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}};
+    c.connect("127.0.0.1", d->port);
+    DispatcherCreateNew m{L"solver /seconds:600 /processors:1", {holder, L"b", L"", 0, 0}, L""};
     c.send(28, m);
     wire_frame f;
     c.receive(f);
@@ -364,8 +423,9 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
       ts.emplace_back([&] {
         for (int k = 0; k < 10; ++k) {
           wire_client c;
-          if (!c.connect("127.0.0.1", d.port)) return;
-          DispatcherCreateNew m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}};
+          if (!c.connect("127.0.0.1", d->port)) return;
+          DispatcherCreateNew m{
+              L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
           c.send(28, m);
           wire_frame f;
           c.receive(f);
@@ -375,6 +435,10 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
     items += 1000;
   }
   state.SetItemsProcessed(items);
+  // The dispatcher first (so that nothing queued starts), then the solver that held the core:
+  // solvers outlive their dispatcher by design.
+  d.reset();
+  end_solvers_of(holder);
 }
 
 void BM_IdleConnectionsMemory(benchmark::State& state) {
@@ -455,6 +519,16 @@ int main(int argc, char** argv) {
           std::string("BM_Relay_Socat/") + args + "/min_time:1.000/real_time",
           (std::string("relay pairs/block ") + args + " vs socat").c_str());
   std::printf("(64-byte relay rows measure round trips: their time per iteration is the latency.)\n");
+  const double idle_ours = reporter.Counter("BM_IdleConnectionsMemory/0/iterations:1", "KiB_per_1000_idle");
+  const double idle_peer = reporter.Counter("BM_IdleConnectionsMemory/1/iterations:1", "KiB_per_1000_idle");
+  if (idle_ours > 0 && idle_peer > 0)
+    std::printf("%-48s dispatcher/peer = %.2f (below 1: the dispatcher holds less)\n",
+                "memory of 1,000 idle connections vs nginx", idle_ours / idle_peer);
+  if (const double s =
+          reporter.Counter("BM_LaunchSubmissions_100Clients/iterations:2/real_time", "items_per_second");
+      s > 0)
+    std::printf("%-48s %.0f per second (each acknowledged after its disk sync)\n",
+                "queued launch submissions, 100 clients", s);
   std::error_code ec;
   fs::remove_all(work(), ec);
   return 0;

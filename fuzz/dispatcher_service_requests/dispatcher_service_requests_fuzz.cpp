@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "remote/dispatcher/file_paths.h"
+#include "remote/dispatcher/mask_expression.h"
 #include "remote/dispatcher/message.h"
 
 using namespace ZNQCoreMessageUtils;
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3: {
       const auto r = decode<DispatcherRecursiveFileList>(m);
       check_path(r.directory);
-      if (valid_mask(r.mask)) glob_match(r.mask, r.directory.substr(0, 255));
+      mask_expression e;
+      if (e.compile(r.mask)) e.matches(r.directory.substr(0, 255));
       break;
     }
     case 4:

@@ -129,4 +129,15 @@ void DrawCheckBox(HDC dc, int x, int y, int state, bool disabled, bool radio) {
   }
 }
 
+UINT PrefixFlags(HWND h) {
+  return (SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0;
+}
+
+bool ShowsFocus(HWND h) { return !(SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS); }
+
+UINT CueItemState(HWND h) {
+  const LRESULT cues = SendMessageW(h, WM_QUERYUISTATE, 0, 0);
+  return ((cues & UISF_HIDEACCEL) ? ODS_NOACCEL : 0) | ((cues & UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0);
+}
+
 }  // namespace platform::comctl::basic

@@ -45,6 +45,13 @@ void FillSolid(HDC dc, const RECT& r, COLORREF c);
 /// A check box (13 x 13) at (x, y): 0 empty, 1 ticked, 2 indeterminate; greyed when disabled.
 void DrawCheckBox(HDC dc, int x, int y, int state, bool disabled, bool radio);
 
+/// The keyboard cues of a control (WM_QUERYUISTATE): DT_HIDEPREFIX while access keys are
+/// hidden, and whether a focus rectangle may show.
+UINT PrefixFlags(HWND h);
+bool ShowsFocus(HWND h);
+/// ODS_NOACCEL | ODS_NOFOCUSRECT as the cues stand, for owner-drawn items.
+UINT CueItemState(HWND h);
+
 inline constexpr int kCheckSize = 13;
 
 }  // namespace platform::comctl::basic

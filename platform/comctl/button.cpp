@@ -101,7 +101,8 @@ void Paint(HWND h, Button* b, bool direct = false) {
     dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
     dis.itemAction = ODA_DRAWENTIRE;
     dis.itemState =
-        (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0);
+        (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0) |
+        CueItemState(h);
     dis.hwndItem = h;
     dis.hDC = dc;
     dis.rcItem = rc;
@@ -118,6 +119,8 @@ void Paint(HWND h, Button* b, bool direct = false) {
   SetBkMode(dc, TRANSPARENT);
   if (disabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   const std::wstring text = WindowText(h);
+  const UINT prefix = PrefixFlags(h);
+  const bool focus_rect = b->focused && ShowsFocus(h);
   if (push_look) {
     RECT face = rc;
     if (t == BS_DEFPUSHBUTTON) {
@@ -138,7 +141,12 @@ void Paint(HWND h, Button* b, bool direct = false) {
     }
     RECT tr = face;
     if (down) OffsetRect(&tr, 1, 1);
-    DrawTextW(dc, text.c_str(), -1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, text.c_str(), -1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | prefix);
+    if (focus_rect) {
+      RECT fr = face;
+      InflateRect(&fr, -2, -2);
+      DrawFocusRect(dc, &fr);
+    }
   } else if (t == BS_GROUPBOX) {
     const int lh = LineHeight(h, b->font);
     RECT frame{rc.left, rc.top + lh / 2, rc.right, rc.bottom};
@@ -148,7 +156,7 @@ void Paint(HWND h, Button* b, bool direct = false) {
       RECT tr{rc.left + 8, rc.top, rc.left + 8 + s.cx + 4, rc.top + lh};
       FillRect(dc, &tr, bg);
       InflateRect(&tr, -2, 0);
-      DrawTextW(dc, text.c_str(), -1, &tr, DT_LEFT | DT_SINGLELINE);
+      DrawTextW(dc, text.c_str(), -1, &tr, DT_LEFT | DT_SINGLELINE | prefix);
     }
   } else {
     const int y = (rc.bottom - kCheckSize) / 2;
@@ -160,7 +168,16 @@ void Paint(HWND h, Button* b, bool direct = false) {
       tr.right -= kCheckSize + 4;
     else
       tr.left += kCheckSize + 4;
-    DrawTextW(dc, text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | prefix);
+    if (focus_rect && !text.empty()) {
+      // Around the text, one pixel out.
+      RECT need = tr;
+      DrawTextW(dc, text.c_str(), -1, &need, DT_LEFT | DT_SINGLELINE | DT_CALCRECT | prefix);
+      const int h_text = need.bottom - need.top;
+      RECT fr{tr.left - 1, tr.top + (tr.bottom - tr.top - h_text) / 2 - 1, std::min(need.right, tr.right) + 1,
+              tr.top + (tr.bottom - tr.top - h_text) / 2 + h_text + 1};
+      DrawFocusRect(dc, &fr);
+    }
   }
   SelectObject(dc, old_font);
   FinishPaint(h, dc, &ps, direct);

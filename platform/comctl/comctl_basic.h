@@ -9,6 +9,7 @@
 // ---- Class names ----
 inline constexpr wchar_t WC_BUTTONW[] = L"Button";
 inline constexpr wchar_t WC_STATICW[] = L"Static";
+inline constexpr wchar_t WC_SCROLLBARW[] = L"ScrollBar";
 inline constexpr wchar_t WC_EDITW[] = L"Edit";
 inline constexpr wchar_t WC_LISTBOXW[] = L"ListBox";
 inline constexpr wchar_t WC_COMBOBOXW[] = L"ComboBox";
@@ -77,15 +78,6 @@ inline constexpr UINT WM_VKEYTOITEM = 0x002E;
 inline constexpr UINT WM_CHARTOITEM = 0x002F;
 inline constexpr UINT WM_COMPAREITEM = 0x0039;
 
-// Keyboard cues: hidden until the user navigates with the keyboard.
-inline constexpr UINT WM_CHANGEUISTATE = 0x0127;
-inline constexpr UINT WM_UPDATEUISTATE = 0x0128;
-inline constexpr UINT WM_QUERYUISTATE = 0x0129;
-inline constexpr WORD UIS_SET = 1;
-inline constexpr WORD UIS_CLEAR = 2;
-inline constexpr WORD UIS_INITIALIZE = 3;
-inline constexpr WORD UISF_HIDEFOCUS = 0x1;
-inline constexpr WORD UISF_HIDEACCEL = 0x2;
 
 // ---- Button ----
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;
@@ -196,6 +188,7 @@ inline constexpr UINT EM_GETRECT = 0x00B2;
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr UINT EM_GETMODIFY = 0x00B8;
 inline constexpr UINT EM_SETMODIFY = 0x00B9;
+inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 inline constexpr UINT EM_GETLINECOUNT = 0x00BA;
 inline constexpr UINT EM_LINEINDEX = 0x00BB;
 inline constexpr UINT EM_LINELENGTH = 0x00C1;
@@ -480,17 +473,16 @@ struct NMUPDOWN {
 };
 using LPNMUPDOWN = NMUPDOWN*;
 
-inline constexpr WORD SB_LINEUP = 0;
-inline constexpr WORD SB_LINELEFT = 0;
-inline constexpr WORD SB_LINEDOWN = 1;
-inline constexpr WORD SB_LINERIGHT = 1;
-inline constexpr WORD SB_PAGEUP = 2;
-inline constexpr WORD SB_PAGEDOWN = 3;
-inline constexpr WORD SB_THUMBPOSITION = 4;
-inline constexpr WORD SB_THUMBTRACK = 5;
-inline constexpr WORD SB_TOP = 6;
-inline constexpr WORD SB_BOTTOM = 7;
-inline constexpr WORD SB_ENDSCROLL = 8;
+
+// ---- Scroll-bar control (SBS_HORZ / SBS_VERT in winapi's types) ----
+inline constexpr UINT SBM_SETPOS = 0x00E0;
+inline constexpr UINT SBM_GETPOS = 0x00E1;
+inline constexpr UINT SBM_SETRANGE = 0x00E2;
+inline constexpr UINT SBM_GETRANGE = 0x00E3;
+inline constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+inline constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
+inline constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+inline constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
 // ---- Progress bar ----
 inline constexpr DWORD PBS_SMOOTH = 0x01;

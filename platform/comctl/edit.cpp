@@ -36,6 +36,7 @@ struct Edit {
   bool tracking = false;
   int scroll_x = 0;  // pixels hidden at the left (single line)
   int top_line = 0;  // first visible line (multi-line)
+  bool vbar = false;  // made with WS_VSCROLL: the bar follows the lines (multi-line)
 };
 
 LONG_PTR Style(HWND h) { return GetWindowLongPtrW(h, GWL_STYLE); }
@@ -124,15 +125,39 @@ int CharAt(HWND h, const Edit* e, POINT pt) {
   return ls + best;
 }
 
+int VisibleLines(HWND h, const Edit* e) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  return std::max(1, static_cast<int>(rc.bottom) / std::max(1, LineHeight(h, e->font)));
+}
+
+// A multi-line edit made with a vertical bar keeps it in step with its lines: range over the
+// lines, a page of the visible ones, the position at the first visible line.
+void UpdateScroll(HWND h, Edit* e) {
+  if (!Multi(h) || !e->vbar) return;
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  si.nMax = static_cast<int>(LineStarts(e->text).size()) - 1;
+  si.nPage = static_cast<UINT>(VisibleLines(h, e));
+  si.nPos = e->top_line;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+void ScrollLines(HWND h, Edit* e, int top) {
+  const int lines = static_cast<int>(LineStarts(e->text).size());
+  top = std::clamp(top, 0, std::max(0, lines - VisibleLines(h, e)));
+  if (top == e->top_line) return;
+  e->top_line = top;
+  UpdateScroll(h, e);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
 void ScrollCaret(HWND h, Edit* e) {
   if (Multi(h)) {
-    RECT rc;
-    GetClientRect(h, &rc);
-    const int lh = std::max(1, LineHeight(h, e->font));
-    const int visible = std::max(1, static_cast<int>(rc.bottom) / lh);
+    const int visible = VisibleLines(h, e);
     const int line = LineOf(LineStarts(e->text), e->caret);
     if (line < e->top_line) e->top_line = line;
     if (line >= e->top_line + visible) e->top_line = line - visible + 1;
+    UpdateScroll(h, e);
     return;
   }
   const RECT fr = FormatRect(h, e);
@@ -435,6 +460,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
         cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
       ne->text = cs->lpszName;
+    if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp); cs) ne->vbar = (cs->style & WS_VSCROLL) != 0;
     ne->password = L'*';
     return r;
   }
@@ -455,6 +481,26 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(e->font);
+    case WM_CREATE:
+    case WM_SIZE:
+      UpdateScroll(h, e);
+      return 0;
+    case WM_VSCROLL: {
+      if (!Multi(h)) return 0;
+      const int page = VisibleLines(h, e);
+      switch (LOWORD(wp)) {
+        case SB_LINEUP: ScrollLines(h, e, e->top_line - 1); break;
+        case SB_LINEDOWN: ScrollLines(h, e, e->top_line + 1); break;
+        case SB_PAGEUP: ScrollLines(h, e, e->top_line - page); break;
+        case SB_PAGEDOWN: ScrollLines(h, e, e->top_line + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollLines(h, e, HIWORD(wp)); break;
+        case SB_TOP: ScrollLines(h, e, 0); break;
+        case SB_BOTTOM: ScrollLines(h, e, 1 << 20); break;
+        default: break;
+      }
+      return 0;
+    }
     case WM_SETTEXT: {
       auto* t = reinterpret_cast<LPCWSTR>(lp);
       e->text = t ? t : L"";
@@ -467,6 +513,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       e->typing_run = false;
       e->modified = false;
       SyncWindowText(h, e);
+      UpdateScroll(h, e);
       InvalidateRect(h, nullptr, TRUE);
       if (!Multi(h)) {
         Notify(h, EN_UPDATE);
@@ -611,6 +658,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_GETRECT:
       if (auto* r = reinterpret_cast<RECT*>(lp)) *r = FormatRect(h, e);
       return 0;
+    case EM_GETFIRSTVISIBLELINE:
+      return Multi(h) ? e->top_line : 0;
     case EM_GETLINECOUNT:
       return Multi(h) ? static_cast<LRESULT>(LineStarts(e->text).size()) : 1;
     case EM_LINEINDEX: {

@@ -37,6 +37,7 @@ struct ListBox {
   HFONT font = nullptr;
   bool focused = false;
   bool tracking = false;
+  bool vbar = false;  // made with WS_VSCROLL: the bar comes back whenever the items outgrow the box
 };
 
 bool Single(const ListBox* l) { return !(l->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)); }
@@ -82,7 +83,7 @@ int VisibleCount(HWND h, const ListBox* l) {
 }
 
 void UpdateScroll(HWND h, ListBox* l) {
-  if (!(GetWindowLongPtrW(h, GWL_STYLE) & WS_VSCROLL)) return;
+  if (!l->vbar) return;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((l->style & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
   si.nMin = 0;
@@ -344,7 +345,7 @@ void Paint(HWND h, ListBox* l) {
       dis.itemID = static_cast<UINT>(i);
       dis.itemAction = ODA_DRAWENTIRE;
       dis.itemState = (sel ? ODS_SELECTED : 0) | (l->focused && i == l->caret ? ODS_FOCUS : 0) |
-                      (disabled || !it.enabled ? ODS_DISABLED : 0);
+                      (disabled || !it.enabled ? ODS_DISABLED : 0) | (l->combo ? 0 : CueItemState(h));
       dis.hwndItem = l->combo ? l->combo : h;
       dis.hDC = dc;
       dis.rcItem = r;
@@ -362,6 +363,7 @@ void Paint(HWND h, ListBox* l) {
     RECT tr = r;
     tr.left += 2;
     DrawTextW(dc, it.text.c_str(), -1, &tr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (l->focused && i == l->caret && !l->combo && ShowsFocus(h)) DrawFocusRect(dc, &r);
   }
   SelectObject(dc, old);
   EndPaint(h, &ps);
@@ -417,6 +419,7 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
     auto* nl = new ListBox;
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
     nl->style = static_cast<DWORD>(cs->style) & 0xFFFF;
+    nl->vbar = (cs->style & WS_VSCROLL) != 0;
     if (drop_list && cs->lpCreateParams) {
       const auto* init = static_cast<const ComboListInit*>(cs->lpCreateParams);
       nl->combo = init->combo;

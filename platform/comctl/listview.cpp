@@ -875,6 +875,12 @@ void PaintItem(HWND h, List* s, HDC dc, int i, bool focused) {
   RECT text = label;
   InflateRect(&text, report ? -kCellPad / 2 : -2, 0);
   DrawLabel(dc, s->font, Text(h, s, i, 0), text, shown_sel ? sel_fg : Fg(s), align0);
+  // The focused item's focus rectangle, once the keyboard cues show.
+  if (focused && (it.state & LVIS_FOCUSED) && !(SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+    RECT f = report && (s->ex & LVS_EX_FULLROWSELECT) ? RECT{g.icon.left, g.bounds.top, g.bounds.right, g.bounds.bottom}
+                                                       : label;
+    DrawFocusRect(dc, &f);
+  }
   if (!report || !Valid(s, i)) return;
   const bool row_sel = shown_sel && (s->ex & LVS_EX_FULLROWSELECT);
   for (int col = 1; col < Columns(s); ++col) {

@@ -42,14 +42,25 @@ bool RegisterControlClass(const wchar_t* name, WNDPROC proc, UINT class_style) {
   return RegisterClassExW(&wc) != 0 || GetClassInfoExW(nullptr, name, &existing);
 }
 
+// Every class is registered as the library loads (a program may create a "Button" without
+// calling InitCommonControlsEx first); the list stays for InitCommonControlsEx, which registers
+// again whatever a program unregistered.
 ClassRegistrar::ClassRegistrar(DWORD icc_flags, bool (*register_fn)()) {
-  std::lock_guard lock(EntriesMutex());
-  Entries().push_back({icc_flags, register_fn, nullptr, nullptr, 0});
+  Entry e{icc_flags, register_fn, nullptr, nullptr, 0};
+  {
+    std::lock_guard lock(EntriesMutex());
+    Entries().push_back(e);
+  }
+  e.Register();
 }
 
 ClassRegistrar::ClassRegistrar(DWORD icc_flags, const wchar_t* name, WNDPROC proc, UINT class_style) {
-  std::lock_guard lock(EntriesMutex());
-  Entries().push_back({icc_flags, nullptr, name, proc, class_style});
+  Entry e{icc_flags, nullptr, name, proc, class_style};
+  {
+    std::lock_guard lock(EntriesMutex());
+    Entries().push_back(e);
+  }
+  e.Register();
 }
 
 }  // namespace platform::comctl

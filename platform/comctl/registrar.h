@@ -10,7 +10,8 @@
 
 namespace platform::comctl {
 
-/// Registers one class (or a family) when InitCommonControlsEx is asked for any of icc_flags.
+/// Registers one class (or a family) at once, as the library loads, and again whenever
+/// InitCommonControlsEx is asked for any of icc_flags.
 /// The function returns false when registration failed; a class already registered is success.
 class ClassRegistrar {
  public:

@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct Rich {
   COLORREF bk = CLR_DEFAULT;
   HFONT font = nullptr;
   bool wrap = true;  // multi-line text breaks at the window's width unless the target device says not
+  bool tracking = false;  // a press is selecting
 };
 
 int Len(Rich* r) { return std::max(0, r->doc.characterCount() - 1); }
@@ -164,6 +166,181 @@ std::vector<Atom> Atoms(const QTextBlock& block) {
   return out;
 }
 
+// Where every character position lies: its box's left edge, line top and width (the last
+// position, after the text, has width 0). The lines break as Paint breaks them.
+struct CharBox {
+  int x = 0, y = 0, w = 0;
+};
+
+std::vector<CharBox> LayoutChars(HWND h, Rich* r) {
+  std::vector<CharBox> boxes(static_cast<std::size_t>(Len(r)) + 1);
+  HDC dc = GetDC(h);
+  RECT rc;
+  GetClientRect(h, &rc);
+  LOGFONTW base{};
+  GetObjectW(r->font ? static_cast<HGDIOBJ>(r->font) : GetStockObject(DEFAULT_GUI_FONT), sizeof base, &base);
+  const int line_h = LineHeight(h, r->font);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  const bool wrap = (style & ES_MULTILINE) && r->wrap;
+  const int left = 1, right = rc.right - 1;
+  int y = 1;
+  for (QTextBlock block = r->doc.begin(); block.isValid(); block = block.next(), y += line_h) {
+    int x = left;
+    for (const Atom& atom : Atoms(block)) {
+      HFONT font = FragmentFont(base, atom.format);
+      HGDIOBJ old = SelectObject(dc, font);
+      const std::wstring& text = atom.text;
+      std::size_t ink = text.size();
+      while (ink > 0 && text[ink - 1] == L' ') --ink;
+      SIZE word{0, 0};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(ink), &word);
+      if (wrap && x > left && x + word.cx > right) {
+        x = left;
+        y += line_h;
+      }
+      int before = 0;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        SIZE upto{0, 0};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(i + 1), &upto);
+        const auto at = static_cast<std::size_t>(atom.start) + i;
+        if (at < boxes.size()) boxes[at] = {x + before, y, static_cast<int>(upto.cx) - before};
+        before = upto.cx;
+      }
+      x += before;
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+    // The paragraph's end (its break, or the end of the text).
+    const auto end = static_cast<std::size_t>(block.position() + block.length() - 1);
+    if (end < boxes.size()) boxes[end] = {x, y, 0};
+  }
+  ReleaseDC(h, dc);
+  return boxes;
+}
+
+// The character boundary nearest to a client point: the line under it, then the nearer edge.
+int CharAt(HWND h, Rich* r, POINT p) {
+  const auto boxes = LayoutChars(h, r);
+  const int line_h = LineHeight(h, r->font);
+  int best = static_cast<int>(boxes.size()) - 1;
+  int best_line = -1;
+  // The line: the last one whose top is at or above the point (the first line above all).
+  for (const auto& b : boxes)
+    if (b.y <= p.y && b.y > best_line) best_line = b.y;
+  if (best_line < 0) best_line = boxes.empty() ? 0 : boxes.front().y;
+  (void)line_h;
+  int last_on_line = -1;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].y != best_line) continue;
+    last_on_line = static_cast<int>(i);
+    if (p.x < boxes[i].x + boxes[i].w / 2 + (boxes[i].w % 2)) return static_cast<int>(i);
+  }
+  if (last_on_line >= 0) best = last_on_line;
+  return best;
+}
+
+bool IsWordChar(wchar_t c) { return std::iswalnum(c) || c == L'_'; }
+
+// The word around a position: a run of letters and digits (or of other signs), not crossing a
+// paragraph break.
+std::pair<int, int> WordAround(Rich* r, int pos) {
+  const std::wstring text = r->doc.toPlainText().toStdWString();
+  const int n = static_cast<int>(text.size());
+  if (n == 0) return {0, 0};
+  int at = std::clamp(pos, 0, n - 1);
+  if (text[static_cast<std::size_t>(at)] == L'\n' && at > 0) --at;
+  // Three kinds of runs: letters and digits, spaces, other signs.
+  auto kind = [&](int i) {
+    const wchar_t c = text[static_cast<std::size_t>(i)];
+    return c == L'\n' ? 3 : IsWordChar(c) ? 0 : c == L' ' ? 1 : 2;
+  };
+  const int k = kind(at);
+  const bool word = k == 0;
+  auto same = [&](int i) { return kind(i) == k; };
+  int a = at, b = at + 1;
+  while (a > 0 && same(a - 1)) --a;
+  while (b < n && same(b)) ++b;
+  // A word takes the spaces after it, as double-clicking on the platform does.
+  if (word)
+    while (b < n && text[static_cast<std::size_t>(b)] == L' ') ++b;
+  return {a, b};
+}
+
+void MoveCaret(HWND h, Rich* r, int to, bool extend) {
+  r->caret = std::clamp(to, 0, Len(r));
+  if (!extend) r->anchor = r->caret;
+  InvalidateRect(h, nullptr, FALSE);
+}
+
+void OnKey(HWND h, Rich* r, UINT vk) {
+  const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
+  const bool ctrl = (GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0;
+  const std::wstring text = r->doc.toPlainText().toStdWString();
+  const int n = static_cast<int>(text.size());
+  int to = r->caret;
+  switch (vk) {
+    case VK_LEFT:
+      if (!shift && r->anchor != r->caret) {
+        to = std::min(r->anchor, r->caret);
+      } else if (ctrl) {
+        to = std::max(0, to - 1);
+        while (to > 0 && !IsWordChar(text[static_cast<std::size_t>(to)])) --to;
+        while (to > 0 && IsWordChar(text[static_cast<std::size_t>(to) - 1])) --to;
+      } else {
+        to = std::max(0, to - 1);
+      }
+      break;
+    case VK_RIGHT:
+      if (!shift && r->anchor != r->caret) {
+        to = std::max(r->anchor, r->caret);
+      } else if (ctrl) {
+        while (to < n && IsWordChar(text[static_cast<std::size_t>(to)])) ++to;
+        while (to < n && !IsWordChar(text[static_cast<std::size_t>(to)])) ++to;
+      } else {
+        to = std::min(n, to + 1);
+      }
+      break;
+    case VK_UP:
+    case VK_DOWN: {
+      const auto boxes = LayoutChars(h, r);
+      const CharBox& here = boxes[static_cast<std::size_t>(std::clamp(to, 0, n))];
+      const int line_h = LineHeight(h, r->font);
+      const int y = here.y + (vk == VK_UP ? -line_h : line_h);
+      if (y < boxes.front().y) {
+        to = 0;
+      } else if (y > boxes.back().y) {
+        to = n;
+      } else {
+        to = CharAt(h, r, POINT{here.x, y + line_h / 2});
+      }
+      break;
+    }
+    case VK_HOME:
+    case VK_END: {
+      if (ctrl) {
+        to = vk == VK_HOME ? 0 : n;
+        break;
+      }
+      const auto boxes = LayoutChars(h, r);
+      const int line = boxes[static_cast<std::size_t>(std::clamp(to, 0, n))].y;
+      if (vk == VK_HOME) {
+        while (to > 0 && boxes[static_cast<std::size_t>(to) - 1].y == line) --to;
+      } else {
+        while (to < n && boxes[static_cast<std::size_t>(to) + 1].y == line) ++to;  // stops before a break
+      }
+      break;
+    }
+    case VK_DELETE:
+      if (GetWindowLongPtrW(h, GWL_STYLE) & ES_READONLY) return;
+      if (r->anchor == r->caret && r->caret < n) r->anchor = r->caret + 1;
+      Replace(h, r, QString(), true);
+      return;
+    default:
+      return;
+  }
+  MoveCaret(h, r, to, shift);
+}
+
 // Paragraphs broken into lines at spaces (multi-line controls that wrap), each run in its own
 // colour and font; the selection shows while the control has the focus (always with
 // ES_NOHIDESEL).
@@ -222,6 +399,12 @@ void Paint(HWND h, Rich* r) {
       DeleteObject(font);
     }
   }
+  // The caret: a one-pixel bar at the insertion point while the control has the focus.
+  if (GetFocus() == h && enabled) {
+    const auto boxes = LayoutChars(h, r);
+    const CharBox& at = boxes[static_cast<std::size_t>(std::clamp(r->caret, 0, Len(r)))];
+    FillSolid(dc, RECT{at.x, at.y, at.x + 1, at.y + line_h}, GetSysColor(COLOR_WINDOWTEXT));
+  }
   EndPaint(h, &ps);
 }
 
@@ -259,9 +442,46 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       Paint(h, r);
       return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       SetFocus(h);
+      const bool shift = (wp & MK_SHIFT) != 0;
+      MoveCaret(h, r, CharAt(h, r, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}), shift);
+      r->tracking = true;
+      SetCapture(h);
       return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (r->tracking && GetCapture() == h)
+        MoveCaret(h, r, CharAt(h, r, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}), true);
+      return 0;
+    case WM_LBUTTONUP:
+      if (r->tracking && GetCapture() == h) ReleaseCapture();
+      r->tracking = false;
+      return 0;
+    case WM_CAPTURECHANGED:
+      r->tracking = false;
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      const auto [a, b] = WordAround(r, CharAt(h, r, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}));
+      r->anchor = a;
+      r->caret = b;
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      OnKey(h, r, static_cast<UINT>(wp));
+      return 0;
+    case EM_POSFROMCHAR: {
+      auto* out = reinterpret_cast<POINT*>(wp);
+      const auto boxes = LayoutChars(h, r);
+      if (!out || lp < 0 || lp >= static_cast<LPARAM>(boxes.size())) return 0;
+      *out = POINT{boxes[static_cast<std::size_t>(lp)].x, boxes[static_cast<std::size_t>(lp)].y};
+      return 0;
+    }
+    case EM_CHARFROMPOS: {
+      const auto* p = reinterpret_cast<const POINT*>(lp);
+      return p ? CharAt(h, r, *p) : 0;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:

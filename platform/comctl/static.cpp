@@ -136,7 +136,7 @@ void Paint(HWND h, Static* s, bool direct = false) {
       FillRect(dc, &rc, bg);
       if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
       HGDIOBJ old = UseFont(dc, s->font);
-      UINT fmt = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+      UINT fmt = (style & SS_NOPREFIX) ? DT_NOPREFIX : PrefixFlags(h);
       if (t == SS_CENTER) fmt |= DT_CENTER;
       if (t == SS_RIGHT) fmt |= DT_RIGHT;
       if (t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP)

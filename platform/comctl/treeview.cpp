@@ -34,6 +34,7 @@ struct Tree {
   Node* caret = nullptr;
   Node* drop = nullptr;
   int top = 0;  // first visible row
+  bool in_scroll_update = false;
   int indent = 19;
   int item_height = 0;
   HIMAGELIST images = nullptr, state_images = nullptr;
@@ -137,7 +138,35 @@ TVITEMW Describe(const Node* n) {
   return it;
 }
 
-void Invalidate(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+int PerPage(HWND h, const Tree* t) {
+  RECT c;
+  GetClientRect(h, &c);
+  return std::max(1, static_cast<int>(c.bottom) / ItemHeight(t));
+}
+
+// The vertical bar follows the visible rows (unless TVS_NOSCROLL): a page of the rows that fit,
+// the position at the first row shown.
+void UpdateScroll(HWND h, Tree* t) {
+  if (t->in_scroll_update || (GetWindowLongW(h, GWL_STYLE) & TVS_NOSCROLL)) return;
+  t->in_scroll_update = true;
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  si.nMax = std::max(0, static_cast<int>(Rows(t).size()) - 1);
+  si.nPage = static_cast<UINT>(PerPage(h, t));
+  si.nPos = t->top;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  t->in_scroll_update = false;
+}
+
+void Invalidate(HWND h) {
+  if (auto* t = StateOf<Tree>(h)) UpdateScroll(h, t);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void ScrollRows(HWND h, Tree* t, int top) {
+  const int rows = static_cast<int>(Rows(t).size());
+  t->top = std::clamp(top, 0, std::max(0, rows - PerPage(h, t)));
+  Invalidate(h);
+}
 
 void EnsureVisible(HWND h, Tree* t, Node* n);
 
@@ -363,6 +392,36 @@ void ToggleCheck(HWND h, Tree* t, Node* n) {
   Invalidate(h);
 }
 
+// The dotted connector lines of a row: a stub from the parent's line to the item, the line on
+// down to a later sibling, and the lines of every ancestor that has a later sibling.
+void DrawConnectors(HDC dc, HWND h, const Tree* t, const Node* n, int y, int ih) {
+  auto later_sibling = [](const Node* k) {
+    const auto& kids = k->parent->kids;
+    return !kids.empty() && kids.back() != k;
+  };
+  auto dot = [&](int x, int yy) {
+    if (((x + yy) & 1) != 0) return;
+    RECT d{x, yy, x + 1, yy + 1};
+    FillSys(dc, d, COLOR_BTNSHADOW);
+  };
+  auto hline = [&](int x0, int x1, int yy) {
+    for (int x = x0; x < x1; ++x) dot(x, yy);
+  };
+  auto vline = [&](int xx, int y0, int y1) {
+    for (int yy = y0; yy < y1; ++yy) dot(xx, yy);
+  };
+  const int mid = y + ih / 2;
+  const int x = Left(h, t, n) - t->indent / 2 - 1;
+  const bool first_at_root = n->parent == &t->root && !t->root.kids.empty() && t->root.kids.front() == n;
+  hline(x, Left(h, t, n) - 2, mid);
+  vline(x, first_at_root ? mid : y, later_sibling(n) ? y + ih : mid + 1);
+  for (const Node* a = n->parent; a && a->parent; a = a->parent) {
+    const int ax = Left(h, t, a) - t->indent / 2 - 1;
+    if (ax < 0) break;
+    if (later_sibling(a)) vline(ax, y, y + ih);
+  }
+}
+
 void Paint(HWND h, Tree* t) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
@@ -379,10 +438,7 @@ void Paint(HWND h, Tree* t) {
     const int y = (row - t->top) * ih;
     if (y >= c.bottom) break;
     const int left = Left(h, t, n);
-    if ((style & TVS_HASLINES) && left > t->indent) {
-      RECT line{left - t->indent / 2 - 1, y + ih / 2, left - 2, y + ih / 2 + 1};
-      FillSys(dc, line, COLOR_BTNSHADOW);
-    }
+    if ((style & TVS_HASLINES) && left > t->indent) DrawConnectors(dc, h, t, n, y, ih);
     if ((style & TVS_HASBUTTONS) && HasKids(n) && left >= t->indent) {
       const int bx = left - t->indent / 2 - 5, by = y + ih / 2 - 5;
       RECT box{bx, by, bx + 9, by + 9};
@@ -421,6 +477,10 @@ void Paint(HWND h, Tree* t) {
     COLORREF fg = t->fg == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : t->fg;
     text.left += 2;
     DrawLabel(dc, t->font, TextOf(h, t, n), text, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fg);
+    if (n == t->caret && GetFocus() == h && !(SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+      RECT f = TextRect(h, t, n, row);
+      DrawFocusRect(dc, &f);
+    }
   }
   EndPaint(h, &ps);
 }
@@ -705,6 +765,24 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       Invalidate(h);
+      return 0;
+    case WM_VSCROLL: {
+      const int page = PerPage(h, t);
+      switch (LOWORD(wp)) {
+        case SB_LINEUP: ScrollRows(h, t, t->top - 1); break;
+        case SB_LINEDOWN: ScrollRows(h, t, t->top + 1); break;
+        case SB_PAGEUP: ScrollRows(h, t, t->top - page); break;
+        case SB_PAGEDOWN: ScrollRows(h, t, t->top + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollRows(h, t, HIWORD(wp)); break;
+        case SB_TOP: ScrollRows(h, t, 0); break;
+        case SB_BOTTOM: ScrollRows(h, t, 1 << 20); break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      ScrollRows(h, t, t->top - 3 * static_cast<short>(HIWORD(wp)) / WHEEL_DELTA);
       return 0;
     default:
       return DefWindowProcW(h, msg, wp, lp);

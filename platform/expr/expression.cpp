@@ -542,8 +542,8 @@ bool Program::uses_slot(std::size_t slot) const {
 
 std::optional<double> Program::evaluate(std::span<const double> slots) const {
   if (slots.size() < slot_count_) return std::nullopt;
-  for (const std::uint32_t s : used_slots_)
-    if (!Finite(slots[s])) return std::nullopt;
+  // A variable is checked where it is read, so that one used only by the branch of an if that
+  // is not taken may be unset.
   constexpr std::size_t small = 64;
   double local[small];
   std::vector<double> heap;
@@ -577,6 +577,7 @@ op_push_const:
   *++top = in->value;
   TEQ_NEXT();
 op_push_slot:
+  if (!Finite(vars[in->arg])) return std::nullopt;
   *++top = vars[in->arg];
   TEQ_NEXT();
 op_neg:
@@ -609,20 +610,21 @@ op_jump:
   }
   TEQ_UNARY_FUNCTIONS(TEQ_RUN_UNARY)
 #undef TEQ_RUN_UNARY
-#define TEQ_RUN_BINARY_FORM(label, operand, pop, expr) \
-  op_##label : {                                       \
-    const double b = operand;                          \
-    top -= pop;                                        \
-    const double a = *top;                             \
-    const double r = expr;                             \
-    if (!Finite(r)) return std::nullopt;               \
-    *top = r;                                          \
-    TEQ_NEXT();                                        \
+#define TEQ_RUN_BINARY_FORM(label, operand, pop, checked, expr) \
+  op_##label : {                                                \
+    const double b = operand;                                   \
+    if (checked && !Finite(b)) return std::nullopt;             \
+    top -= pop;                                                 \
+    const double a = *top;                                      \
+    const double r = expr;                                      \
+    if (!Finite(r)) return std::nullopt;                        \
+    *top = r;                                                   \
+    TEQ_NEXT();                                                 \
   }
-#define TEQ_RUN_BINARY(name, expr)                  \
-  TEQ_RUN_BINARY_FORM(name, *top, 1, expr)          \
-  TEQ_RUN_BINARY_FORM(name##_c, in->value, 0, expr) \
-  TEQ_RUN_BINARY_FORM(name##_v, vars[in->arg], 0, expr)
+#define TEQ_RUN_BINARY(name, expr)                         \
+  TEQ_RUN_BINARY_FORM(name, *top, 1, false, expr)          \
+  TEQ_RUN_BINARY_FORM(name##_c, in->value, 0, false, expr) \
+  TEQ_RUN_BINARY_FORM(name##_v, vars[in->arg], 0, true, expr)
   TEQ_BINARY_OPERATIONS(TEQ_RUN_BINARY)
 #undef TEQ_RUN_BINARY
 #undef TEQ_RUN_BINARY_FORM

@@ -40,8 +40,9 @@ struct SymbolTable {
 class Program {
  public:
   /// Evaluates with slot i holding the value of variable i. Gives no value when
-  /// fewer slots than `slot_count()` are passed, when a variable it uses is not
-  /// finite, or when any step divides by zero, leaves a function's domain or overflows.
+  /// fewer slots than `slot_count()` are passed, when a variable it reads is not
+  /// finite (the branch of an if that is not taken reads nothing), or when any step
+  /// divides by zero, leaves a function's domain or overflows.
   std::optional<double> evaluate(std::span<const double> slots) const;
   /// The number of variable slots the program was compiled against.
   std::size_t slot_count() const { return slot_count_; }

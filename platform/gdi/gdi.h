@@ -65,6 +65,8 @@ inline constexpr UINT DT_CALCRECT = 0x400;
 inline constexpr UINT DT_NOPREFIX = 0x800;
 inline constexpr UINT DT_EDITCONTROL = 0x2000;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+/// The "&" marks go, but the access key is not underlined (keyboard cues hidden).
+inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 // Edges.
 inline constexpr UINT BDR_RAISEDOUTER = 0x1;
@@ -164,6 +166,8 @@ PLATFORM_GDI_API BOOL DeleteDC(HDC dc);
 /// A window's client DC: draws into the window's surface while it is rendered, else nowhere
 /// (measuring still works).
 PLATFORM_GDI_API HDC GetDC(HWND h);
+/// A DC on the whole window, non-client parts included (for WM_NCPAINT).
+PLATFORM_GDI_API HDC GetWindowDC(HWND h);
 PLATFORM_GDI_API int ReleaseDC(HWND h, HDC dc);
 /// Sends WM_ERASEBKGND when the invalid area wants erasing, validates it, and gives the DC.
 PLATFORM_GDI_API HDC BeginPaint(HWND h, PAINTSTRUCT* ps);
@@ -177,6 +181,26 @@ PLATFORM_GDI_API int GetDeviceCaps(HDC dc, int index);
 PLATFORM_GDI_API int FillRect(HDC dc, const RECT* r, HBRUSH brush);
 PLATFORM_GDI_API int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
 PLATFORM_GDI_API BOOL Rectangle(HDC dc, int l, int t, int r, int b);
+/// Shapes in the pen's outline and the brush's fill, inside l..r-1, t..b-1 as Rectangle.
+PLATFORM_GDI_API BOOL Ellipse(HDC dc, int l, int t, int r, int b);
+PLATFORM_GDI_API BOOL RoundRect(HDC dc, int l, int t, int r, int b, int corner_w, int corner_h);
+/// A closed polygon filled by the DC's fill mode (ALTERNATE), and an open line through points.
+PLATFORM_GDI_API BOOL Polygon(HDC dc, const POINT* points, int count);
+PLATFORM_GDI_API BOOL Polyline(HDC dc, const POINT* points, int count);
+/// Where logical (0, 0) goes: the viewport origin (device units) and the window origin
+/// (logical units), as the platform combines them (device = logical - window + viewport).
+PLATFORM_GDI_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old);
+PLATFORM_GDI_API BOOL GetViewportOrgEx(HDC dc, POINT* out);
+PLATFORM_GDI_API BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* old);
+PLATFORM_GDI_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old);
+PLATFORM_GDI_API BOOL GetWindowOrgEx(HDC dc, POINT* out);
+/// Saves the DC's objects, colours, modes, origins and clip; RestoreDC(dc, -1) returns to the
+/// last saved state, RestoreDC(dc, n) to the n-th (later ones are dropped). SaveDC gives the level.
+PLATFORM_GDI_API int SaveDC(HDC dc);
+PLATFORM_GDI_API BOOL RestoreDC(HDC dc, int level);
+/// A device-dependent bitmap: 1 bit (monochrome, rows padded to 16 bits) or 32 bits (BGRX) a pixel,
+/// from the caller's bits or black.
+PLATFORM_GDI_API HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits);
 PLATFORM_GDI_API BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
 /// Draws from the current position up to, not including, (x, y).
 PLATFORM_GDI_API BOOL LineTo(HDC dc, int x, int y);
@@ -185,9 +209,18 @@ PLATFORM_GDI_API COLORREF GetPixel(HDC dc, int x, int y);
 PLATFORM_GDI_API BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 PLATFORM_GDI_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 PLATFORM_GDI_API BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags);
+inline constexpr UINT DFC_CAPTION = 1;
 inline constexpr UINT DFC_SCROLL = 3;
 inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_CAPTIONCLOSE = 0x0000;
+inline constexpr UINT DFCS_CAPTIONMIN = 0x0001;
+inline constexpr UINT DFCS_CAPTIONMAX = 0x0002;
+inline constexpr UINT DFCS_CAPTIONRESTORE = 0x0003;
+inline constexpr UINT DFCS_CAPTIONHELP = 0x0004;
+inline constexpr UINT DFCS_SCROLLUP = 0x0000;
 inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_SCROLLLEFT = 0x0002;
+inline constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
 inline constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
 inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
 inline constexpr UINT DFCS_ADJUSTRECT = 0x2000;
@@ -195,6 +228,9 @@ inline constexpr UINT DFCS_INACTIVE = 0x0100;
 inline constexpr UINT DFCS_PUSHED = 0x0200;
 inline constexpr UINT DFCS_FLAT = 0x4000;
 inline constexpr UINT DFCS_HOT = 0x1000;
+/// The dotted focus rectangle, drawn by inverting every other pixel of its edge (a second call
+/// takes it away again).
+PLATFORM_GDI_API BOOL DrawFocusRect(HDC dc, const RECT* r);
 /// Push buttons and scroll/combo arrow boxes: a raised (or pushed: sunken, flat: framed) edge
 /// filled with the button face, the arrow in button text (grey text when inactive).
 /// DFCS_ADJUSTRECT shrinks *r to the area inside the edge.
@@ -230,6 +266,21 @@ PLATFORM_GDI_API BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG nv, const v
 
 // Text in DejaVu Sans Condensed whatever face is asked for.
 PLATFORM_GDI_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+/// TextOutW with ETO_OPAQUE (the rectangle filled with the background colour first), ETO_CLIPPED
+/// (the text kept inside it) and per-character advances in dx (null: the font's).
+PLATFORM_GDI_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR text, UINT count,
+                                  const int* dx);
+struct DRAWTEXTPARAMS {
+  UINT cbSize = sizeof(DRAWTEXTPARAMS);
+  int iTabLength = 0;  ///< in average character widths
+  int iLeftMargin = 0;
+  int iRightMargin = 0;
+  UINT uiLengthDrawn = 0;
+};
+/// DrawTextW with margins and a tab length; uiLengthDrawn gets the characters handled.
+PLATFORM_GDI_API int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* r, UINT format, DRAWTEXTPARAMS* params);
 PLATFORM_GDI_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* out);
 PLATFORM_GDI_API BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* out);
 /// Single-line and word-wrapped text; DT_CALCRECT measures without drawing. DT_EXPANDTABS puts
@@ -320,6 +371,28 @@ PLATFORM_GDI_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int c
                                  UINT flags);
 PLATFORM_GDI_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 PLATFORM_GDI_API BOOL DestroyIcon(HICON icon);
+struct ICONINFO {
+  BOOL fIcon = TRUE;
+  DWORD xHotspot = 0, yHotspot = 0;
+  HBITMAP hbmMask = nullptr;   ///< 1: transparent (used where the colour bitmap has no alpha)
+  HBITMAP hbmColor = nullptr;
+};
+/// An icon made from bitmaps: the colour bitmap's alpha when it has any, else its mask.
+PLATFORM_GDI_API HICON CreateIconIndirect(const ICONINFO* info);
+
+// ---- Themes ("UxTheme.dll"): off unless a test switches our flat renderer on ----
+using HTHEME = void*;
+/// Whether visual styles are on: false by default, so callers take their classic drawing.
+PLATFORM_GDI_API BOOL IsThemeActive();
+PLATFORM_GDI_API BOOL IsAppThemed();
+/// A theme of the class list ("BUTTON", "COMBOBOX;EDIT"): null while themes are off.
+PLATFORM_GDI_API HTHEME OpenThemeData(HWND h, LPCWSTR classes);
+PLATFORM_GDI_API HRESULT CloseThemeData(HTHEME theme);
+/// Push buttons (part 1; states 1 normal, 2 hot, 3 pressed, 4 disabled, 5 default) and combo
+/// drop buttons (part 1 of "COMBOBOX"; the same states) in a flat look; other parts as a face.
+PLATFORM_GDI_API HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* r,
+                                             const RECT* clip);
+PLATFORM_GDI_API BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state);
 
 namespace gdi {
 
@@ -335,6 +408,23 @@ PLATFORM_GDI_API SIZE IconSize(HICON h);
 PLATFORM_GDI_API std::size_t ObjectCount();
 /// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.
 PLATFORM_GDI_API QImage RenderWindow(HWND h);
+/// Draws a window's menu bar (the row MenuBarRect gives) into a DC of the whole window.
+PLATFORM_GDI_API void DrawMenuBarItems(HWND h, HDC window_dc);
+/// The test switch of the theme stand-in: on, OpenThemeData gives handles and our flat renderer
+/// draws; every top-level window gets WM_THEMECHANGED when it changes.
+PLATFORM_GDI_API void SetThemesOn(bool on);
+/// Kept surfaces (the presenter): a top-level window that keeps one has its windows draw into it
+/// at any time, so drawing outside WM_PAINT (drag bars, tracking rectangles) shows.
+PLATFORM_GDI_API void KeepSurface(HWND top, bool keep = true);
+/// Repaints a kept surface when something that shows has changed since its last repaint (the
+/// window core's visual serial moved, or its size did); true when the surface changed, by that
+/// repaint or by drawing outside painting.
+PLATFORM_GDI_API bool RepaintSurface(HWND top);
+/// A copy of the kept surface (null when none).
+PLATFORM_GDI_API QImage SurfaceOf(HWND top);
+/// Draws a scroll bar laid out by platform::winapi::LayoutScrollBar, with the part held down
+/// (as ScrollBarHit numbers it; -1 for none) pushed in.
+PLATFORM_GDI_API void DrawScrollBar(HDC dc, const platform::winapi::ScrollBarParts& parts, int pressed);
 /// Makes sure a Qt GUI application exists (offscreen when no platform is set; fonts need one)
 /// and makes the window core wait in its dispatcher on the main thread. Programs that make their
 /// own QApplication call it afterwards.

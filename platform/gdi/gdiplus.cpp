@@ -17,6 +17,7 @@ namespace Gdiplus {
 namespace {
 
 std::atomic<int> g_startups{0};
+std::atomic<gdi::StreamReader> g_stream_reader{nullptr};
 
 GUID MakeGuid(std::uint32_t d1, std::uint16_t d2, std::uint16_t d3, std::uint64_t d4) {
   GUID g;
@@ -123,6 +124,7 @@ Status Image::Save(const WCHAR* file, const CLSID* encoder, const EncoderParamet
 }
 
 void Bitmap::Init() {
+  if (g_startups <= 0) frames_.clear();
   if (g_startups <= 0) {
     image_ = QImage();
     status_ = GdiplusNotInitialized;
@@ -136,14 +138,100 @@ Bitmap::Bitmap(const WCHAR* file, BOOL) {
     status_ = FileNotFound;
   } else {
     QImageReader reader(Path(file));
-    if (!reader.read(&image_)) status_ = UnknownImageFormat;
+    if (!ReadFrames(reader)) status_ = UnknownImageFormat;
   }
   Init();
 }
 
 Bitmap::Bitmap(const std::uint8_t* data, std::size_t size) {
-  if (!data || size == 0 || !image_.loadFromData(data, static_cast<int>(size))) status_ = UnknownImageFormat;
+  QByteArray bytes;
+  if (data && size > 0 && size < (1u << 30)) bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  if (bytes.isEmpty() || !ReadFrames(reader)) status_ = UnknownImageFormat;
   Init();
+}
+
+Bitmap::Bitmap(IStream* stream, BOOL) {
+  std::vector<std::uint8_t> bytes;
+  if (!stream || !g_stream_reader || !g_stream_reader(stream, &bytes) || bytes.empty()) {
+    status_ = UnknownImageFormat;
+    Init();
+    return;
+  }
+  Bitmap decoded(bytes.data(), bytes.size());
+  image_ = decoded.image_;
+  frames_ = decoded.frames_;
+  delays_ms_ = decoded.delays_ms_;
+  loops_ = decoded.loops_;
+  status_ = decoded.status_;
+  Init();
+}
+
+Status Bitmap::GetHICON(HICON* out) {
+  if (status_ != Ok) return WrongState;
+  if (!out) return InvalidParameter;
+  *out = gdi::IconFromImage(image_);
+  return *out ? Ok : OutOfMemory;
+}
+
+bool Image::ReadFrames(QImageReader& reader) {
+  QImage frame;
+  while (reader.read(&frame)) {
+    frames_.push_back(frame.convertToFormat(QImage::Format_ARGB32));
+    delays_ms_.push_back(std::max(0, reader.nextImageDelay()));
+    if (!reader.supportsAnimation() || frames_.size() >= 4096) break;
+  }
+  if (frames_.empty()) return false;
+  loops_ = std::max(0, reader.loopCount());
+  image_ = frames_.front();
+  if (frames_.size() == 1) frames_.clear();  // a still image: the pixels are all there is
+  return true;
+}
+
+Status Image::GetFrameDimensionsList(GUID* ids, UINT count) const {
+  if (!ids || count < 1) return InvalidParameter;
+  ids[0] = FrameDimensionTime;
+  return Ok;
+}
+
+UINT Image::GetFrameCount(const GUID* dimension) const {
+  if (!dimension || !(*dimension == FrameDimensionTime) || status_ != Ok) return 0;
+  return frames_.empty() ? 1 : static_cast<UINT>(frames_.size());
+}
+
+Status Image::SelectActiveFrame(const GUID* dimension, UINT index) {
+  if (status_ != Ok) return WrongState;
+  if (!dimension || !(*dimension == FrameDimensionTime) || index >= GetFrameCount(dimension)) return InvalidParameter;
+  if (!frames_.empty()) image_ = frames_[index];
+  return Ok;
+}
+
+UINT Image::GetPropertyItemSize(PROPID id) const {
+  if (frames_.empty()) return 0;
+  if (id == PropertyTagFrameDelay) return static_cast<UINT>(sizeof(PropertyItem) + frames_.size() * sizeof(std::int32_t));
+  if (id == PropertyTagLoopCount) return static_cast<UINT>(sizeof(PropertyItem) + sizeof(std::int16_t));
+  return 0;
+}
+
+Status Image::GetPropertyItem(PROPID id, UINT size, PropertyItem* out) const {
+  const UINT need = GetPropertyItemSize(id);
+  if (need == 0) return PropertyNotFound;
+  if (!out || size < need) return InvalidParameter;
+  out->id = id;
+  out->value = reinterpret_cast<std::uint8_t*>(out) + sizeof(PropertyItem);
+  if (id == PropertyTagFrameDelay) {
+    out->type = PropertyTagTypeLong;
+    out->length = static_cast<ULONG>(frames_.size() * sizeof(std::int32_t));
+    auto* v = static_cast<std::int32_t*>(out->value);
+    for (std::size_t i = 0; i < frames_.size(); ++i) v[i] = (delays_ms_[i] + 5) / 10;  // 1/100 s
+  } else {
+    out->type = PropertyTagTypeShort;
+    out->length = sizeof(std::int16_t);
+    *static_cast<std::int16_t*>(out->value) = static_cast<std::int16_t>(std::min(loops_, 32767));
+  }
+  return Ok;
 }
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
@@ -338,3 +426,7 @@ Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) {
 }
 
 }  // namespace Gdiplus
+
+namespace gdi {
+void SetStreamReader(StreamReader reader) { Gdiplus::g_stream_reader = reader; }
+}  // namespace gdi

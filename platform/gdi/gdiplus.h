@@ -14,6 +14,16 @@
 #include "platform/base/guid.h"
 #include "platform/gdi/gdi.h"
 
+struct IStream;  // the COM layer's stream
+class QImageReader;
+
+namespace gdi {
+/// Reads a stream from its current place to its end; installed by the COM layer, which owns
+/// streams, so that the drawing layer need not know them.
+using StreamReader = bool (*)(IStream* stream, std::vector<std::uint8_t>* out);
+PLATFORM_GDI_API void SetStreamReader(StreamReader reader);
+}  // namespace gdi
+
 namespace Gdiplus {
 
 using INT = int;
@@ -31,6 +41,7 @@ enum Status {
   AccessDenied = 12,
   UnknownImageFormat = 13,
   GdiplusNotInitialized = 18,
+  PropertyNotFound = 19,
 };
 
 using ARGB = DWORD;
@@ -132,9 +143,33 @@ PLATFORM_GDI_API int GdiplusStartupCount();
 PLATFORM_GDI_API Status GetImageEncodersSize(UINT* count, UINT* size);
 PLATFORM_GDI_API Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* out);
 
+/// Frame dimensions: an animated GIF's frames run in time.
+inline const GUID FrameDimensionTime{0x6AEDBD6D, 0x3FB5, 0x418A, {0x83, 0xA6, 0x7F, 0x45, 0x22, 0x9D, 0xC8, 0x72}};
+using PROPID = ULONG;
+inline constexpr PROPID PropertyTagFrameDelay = 0x5100;  ///< LONGs, one per frame, in 1/100 s
+inline constexpr PROPID PropertyTagLoopCount = 0x5101;   ///< one SHORT: 0 repeats for ever
+inline constexpr WORD PropertyTagTypeShort = 3;
+inline constexpr WORD PropertyTagTypeLong = 4;
+struct PropertyItem {
+  PROPID id = 0;
+  ULONG length = 0;  ///< bytes of value
+  WORD type = 0;
+  void* value = nullptr;
+};
+
 class PLATFORM_GDI_API Image {
  public:
   virtual ~Image();
+  /// Frames: one dimension (time); a still image has one frame.
+  UINT GetFrameDimensionsCount() const { return 1; }
+  Status GetFrameDimensionsList(GUID* ids, UINT count) const;
+  UINT GetFrameCount(const GUID* dimension) const;
+  /// Makes frame `index` the pixels of the image.
+  Status SelectActiveFrame(const GUID* dimension, UINT index);
+  /// The frame delays and the loop count of an animation (0 / PropertyNotFound otherwise); the
+  /// item's value points into the caller's buffer just after the item.
+  UINT GetPropertyItemSize(PROPID id) const;
+  Status GetPropertyItem(PROPID id, UINT size, PropertyItem* out) const;
   Status GetLastStatus() const { return status_; }
   UINT GetWidth() const { return static_cast<UINT>(image_.width()); }
   UINT GetHeight() const { return static_cast<UINT>(image_.height()); }
@@ -145,8 +180,13 @@ class PLATFORM_GDI_API Image {
 
  protected:
   Image() = default;
+  /// Reads every frame (with its delay) from a reader; false when not even one can be read.
+  bool ReadFrames(QImageReader& reader);
   QImage image_;
   Status status_ = Ok;
+  std::vector<QImage> frames_;
+  std::vector<int> delays_ms_;
+  int loops_ = 0;
 };
 
 class PLATFORM_GDI_API Bitmap : public Image {
@@ -158,6 +198,12 @@ class PLATFORM_GDI_API Bitmap : public Image {
   Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB);
   Bitmap(HBITMAP bitmap, void* palette);
   static Bitmap* FromFile(const WCHAR* file, BOOL use_icm = FALSE) { return new Bitmap(file, use_icm); }
+  /// From what a stream holds, read to its end through the reader the COM layer installs
+  /// (gdi::SetStreamReader); UnknownImageFormat without one or for bytes no reader decodes.
+  explicit Bitmap(IStream* stream, BOOL use_icm = FALSE);
+  static Bitmap* FromStream(IStream* stream, BOOL use_icm = FALSE) { return new Bitmap(stream, use_icm); }
+  /// An icon of the pixels, alpha kept (DestroyIcon frees it).
+  Status GetHICON(HICON* out);
   Status GetPixel(INT x, INT y, Color* out) const;
   Status SetPixel(INT x, INT y, const Color& c);
   /// Gives the pixels of rect in the asked format (24bppRGB, 32bppRGB or 32bppARGB); written

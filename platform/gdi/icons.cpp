@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/internal.h"
 #include "platform/winapi/internal/modules.h"
 
 namespace {
@@ -103,4 +104,40 @@ BOOL DestroyIcon(HICON icon) {
     if (!icon || Icons().erase(icon) == 0) return FALSE;
   }
   return DeleteObject(reinterpret_cast<HGDIOBJ>(icon));
+}
+
+HICON CreateIconIndirect(const ICONINFO* info) {
+  if (!info || !info->hbmColor) return nullptr;
+  QImage colour = gdi::ImageOf(info->hbmColor);
+  if (colour.isNull()) return nullptr;
+  QImage out = colour.convertToFormat(QImage::Format_ARGB32);
+  // A 32-bit DIB section carries alpha in its bits; any non-zero alpha is used as it is.
+  bool has_alpha = false;
+  {
+    std::lock_guard lock(gdi::internal::Mu());
+    const gdi::internal::Object* o = gdi::internal::Obj(info->hbmColor);
+    if (o && o->bpp == 32 && !o->dib.empty()) {
+      for (int y = 0; y < out.height(); ++y) {
+        const int src_row = o->bottom_up ? out.height() - 1 - y : y;
+        const std::uint8_t* row = o->dib.data() + static_cast<std::size_t>(src_row) * o->stride;
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+          const std::uint8_t* px = row + x * 4;
+          dst[x] = qRgba(px[2], px[1], px[0], px[3]);
+          has_alpha = has_alpha || px[3] != 0;
+        }
+      }
+    }
+  }
+  if (!has_alpha) {
+    const QImage mask = info->hbmMask ? gdi::ImageOf(info->hbmMask) : QImage();
+    for (int y = 0; y < out.height(); ++y) {
+      auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+      for (int x = 0; x < out.width(); ++x) {
+        const bool transparent = mask.valid(x, y) && (mask.pixel(x, y) & 0xFFFFFF) != 0;
+        dst[x] = (colour.pixel(x, y) & 0xFFFFFF) | (transparent ? 0u : 0xFF000000u);
+      }
+    }
+  }
+  return gdi::IconFromImage(out);
 }

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,6 +53,20 @@ struct Dc {
   COLORREF bk = 0xFFFFFF;
   int bk_mode = OPAQUE;
   QPoint pos;
+  // Viewport and window origins; `origin` already includes viewport - window.
+  QPoint viewport;
+  QPoint window_org;
+  // SaveDC's states, the newest last.
+  struct Saved {
+    HGDIOBJ pen_h, brush_h, font_h, bitmap_h;
+    COLORREF text, bk;
+    int bk_mode;
+    QPoint pos, origin, viewport, window_org;
+    QRect clip;
+    bool has_user_clip;
+    QRegion user_clip;
+  };
+  std::vector<Saved> saved;
 };
 
 std::recursive_mutex& Mu();
@@ -89,8 +105,17 @@ void Finish(Dc* dc);
 /// The painter lent for `image` on this thread (in its base state), or null.
 QPainter* SharedPainter(const QImage* image);
 QFont FontOf(const Dc* dc);
-/// Surfaces being rendered: a window's client origin in the image.
-void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip);
+/// Surfaces being rendered: a window's client origin and clip in the image, and its window
+/// rectangle's (for GetWindowDC).
+void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip, QPoint window_origin,
+                     QRect window_clip);
 void ClearRenderTarget(HWND h);
+/// The kept surface of a top-level window (presenter): drawn into outside painting too.
+struct LiveSurface {
+  QImage image;
+  bool touched = false;          // drawn into since the presenter last looked
+  std::uint64_t serial = 0;      // the window core's visual serial at the last repaint
+};
+std::map<HWND, LiveSurface>& Lives();
 
 }  // namespace gdi::internal

@@ -28,8 +28,10 @@ std::uintptr_t g_next = 0x40000;
 
 struct Target {
   QImage* image;
-  QPoint origin;
+  QPoint origin;  // the client area's
   QRect clip;
+  QPoint window_origin;  // the window rectangle's (GetWindowDC)
+  QRect window_clip;
 };
 std::map<HWND, Target>& Targets() {
   static auto* m = new std::map<HWND, Target>;
@@ -149,14 +151,53 @@ void Finish(Dc* dc) {
   if (dc) SyncOut(dc->bitmap);
 }
 
-void SetRenderTarget(HWND h, QImage* image, QPoint origin, QRect clip) {
+void SetRenderTarget(HWND h, QImage* image, QPoint origin, QRect clip, QPoint window_origin, QRect window_clip) {
   std::lock_guard lock(Mu());
-  Targets()[h] = Target{image, origin, clip};
+  Targets()[h] = Target{image, origin, clip, window_origin, window_clip};
 }
 void ClearRenderTarget(HWND h) {
   std::lock_guard lock(Mu());
   Targets().erase(h);
 }
+std::map<HWND, LiveSurface>& Lives() {
+  static auto* m = new std::map<HWND, LiveSurface>;
+  return *m;
+}
+
+// A window of a tree whose top-level window keeps a surface draws into it at any time: its
+// client (or whole window) origin in the surface, clipped to its ancestors' client areas.
+bool LiveTargetOf(HWND h, bool whole_window, Target* out) {
+  HWND root = GetAncestor(h, GA_ROOT);
+  std::lock_guard lock(Mu());
+  auto it = Lives().find(root);
+  if (it == Lives().end() || it->second.image.isNull()) return false;
+  RECT rr;
+  GetWindowRect(root, &rr);
+  RECT wr;
+  GetWindowRect(h, &wr);
+  POINT co{0, 0};
+  ClientToScreen(h, &co);
+  RECT cr;
+  GetClientRect(h, &cr);
+  QRect clip = whole_window ? QRect(wr.left - rr.left, wr.top - rr.top, wr.right - wr.left, wr.bottom - wr.top)
+                            : QRect(co.x - rr.left, co.y - rr.top, cr.right, cr.bottom);
+  for (HWND a = GetParent(h); a && (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD); a = GetParent(a)) {
+    POINT ao{0, 0};
+    ClientToScreen(a, &ao);
+    RECT ac;
+    GetClientRect(a, &ac);
+    clip &= QRect(ao.x - rr.left, ao.y - rr.top, ac.right, ac.bottom);
+    if (!(GetWindowLongPtrW(a, GWL_STYLE) & WS_CHILD)) break;
+  }
+  out->image = &it->second.image;
+  out->origin = QPoint(co.x - rr.left, co.y - rr.top);
+  out->clip = clip.isEmpty() ? QRect(0, 0, 0, 0) : clip;
+  out->window_origin = QPoint(wr.left - rr.left, wr.top - rr.top);
+  out->window_clip = out->clip;
+  it->second.touched = true;
+  return !clip.isEmpty();
+}
+
 bool RenderTargetOf(HWND h, Target* out) {
   std::lock_guard lock(Mu());
   auto it = Targets().find(h);
@@ -260,6 +301,7 @@ COLORREF GetSysColor(int index) {
     case 12: return 0xABABAB;            // application workspace
     case 6: return 0x646464;             // window frame
     case 2: return RGB(153, 180, 209);   // active caption
+    case 3: return RGB(191, 205, 219);   // inactive caption
     case 10: return 0xB4B4B4;            // active border
     case 4: return 0xF0F0F0;             // menu
     case 29: return RGB(0, 120, 215);    // menu highlight
@@ -420,7 +462,7 @@ HDC GetDC(HWND h) {
   InitDc(dc.get());
   dc->window = h;
   Target t;
-  if (RenderTargetOf(h, &t)) {
+  if (RenderTargetOf(h, &t) || (h && LiveTargetOf(h, false, &t))) {
     dc->target = t.image;
     dc->origin = t.origin;
     dc->clip = t.clip;
@@ -428,6 +470,18 @@ HDC GetDC(HWND h) {
   std::lock_guard lock(Mu());
   for (Object* o : {dc->pen, dc->brush, dc->font}) ++o->selected;
   return AddDc(std::move(dc));
+}
+
+HDC GetWindowDC(HWND h) {
+  if (!h || !IsWindow(h)) return nullptr;
+  HDC out = GetDC(h);
+  Target t;
+  if (Dc* dc = DcOf(out); dc && (RenderTargetOf(h, &t) || LiveTargetOf(h, true, &t))) {
+    dc->target = t.image;
+    dc->origin = t.window_origin;
+    dc->clip = t.window_clip;
+  }
+  return out;
 }
 
 int ReleaseDC(HWND, HDC dc) { return DeleteDC(dc); }
@@ -471,6 +525,28 @@ int FrameRect(HDC h, const RECT* r, HBRUSH brush) {
                    {r->right - 1, r->top, r->right, r->bottom}};
   for (auto& s : sides) FillRect(h, &s, brush);
   return 1;
+}
+
+BOOL DrawFocusRect(HDC h, const RECT* r) {
+  Dc* dc = DcOf(h);
+  if (!dc || !r) return FALSE;
+  if (IsRectEmpty(r)) return TRUE;
+  if (auto p = Painter(dc)) {
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p->setPen(QPen(QColor(255, 255, 255), 0));
+    // Every other pixel of the edge, on the device's checkerboard (x + y odd), as the platform's
+    // focus rectangle is.
+    auto dot = [&](int x, int y) {
+      if (((x + y + dc->origin.x() + dc->origin.y()) & 1) == 1) p->drawPoint(x, y);
+    };
+    for (int x = r->left; x < r->right; ++x) dot(x, r->top);
+    for (int y = r->top + 1; y < r->bottom; ++y) dot(r->right - 1, y);
+    for (int x = r->right - 2; x >= r->left; --x) dot(x, r->bottom - 1);
+    for (int y = r->bottom - 2; y > r->top; --y) dot(r->left, y);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  Finish(dc);
+  return TRUE;
 }
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/gdi/internal.h"
+#include "platform/winapi/modal.h"
 #include "platform/winapi/internal/modules.h"
 
 using namespace gdi::internal;
@@ -19,15 +22,24 @@ using namespace gdi::internal;
 namespace gdi::internal {
 
 QFont FontOf(const Dc* dc) {
+  // Every measurement and layout rests on the one face: without it the program stops at once
+  // with the reason, instead of laying out every dialog wrongly.
   static const bool loaded = [] {
     gdi::EnsureGuiApp();
-    bool ok = true;
+    const char* dir_env = std::getenv("TARNWELL_FONT_DIR");
+    const QString dir = dir_env && *dir_env ? QString::fromLocal8Bit(dir_env) : QStringLiteral("/usr/share/fonts/truetype/dejavu");
+    QStringList missing;
     for (const char* f : {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
-      ok = QFontDatabase::addApplicationFont(QString("/usr/share/fonts/truetype/dejavu/") + f) >= 0 && ok;
-    if (!ok)
-      platform::WriteProductLog(platform::kLogFailure,
-                                "DejaVu fonts missing (fonts-dejavu-core, fonts-dejavu-extra): text metrics will differ");
-    return ok;
+      if (QFontDatabase::addApplicationFont(dir + "/" + f) < 0) missing << f;
+    if (!missing.isEmpty()) {
+      const std::string what = "fonts missing in " + dir.toStdString() + ": " + missing.join(", ").toStdString() +
+                               " (install fonts-dejavu-core and fonts-dejavu-extra)";
+      platform::WriteProductLog(platform::kLogFailure, what);
+      std::fprintf(stderr, "fatal: %s\n", what.c_str());
+      std::fflush(stderr);
+      std::abort();
+    }
+    return true;
   }();
   (void)loaded;
   LOGFONTW lf = dc && dc->font ? dc->font->lf : LOGFONTW{};
@@ -65,11 +77,18 @@ QString Str(LPCWSTR text, int count) {
   return QString::fromWCharArray(text, count);
 }
 
-QString StripPrefix(const QString& s) {
+// Drops the "&" marks ("&&" is one "&"); *accel gets the index of the access key in the result
+// (the character after the last single "&"), or -1.
+QString StripPrefix(const QString& s, int* accel = nullptr) {
   QString out;
+  if (accel) *accel = -1;
   for (int i = 0; i < s.size(); ++i) {
-    if (s[i] == '&' && i + 1 < s.size()) ++i;
-    else if (s[i] == '&') continue;
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (accel && s[i] != '&') *accel = static_cast<int>(out.size());
+    } else if (s[i] == '&') {
+      continue;
+    }
     out += s[i];
   }
   return out;
@@ -163,6 +182,50 @@ BOOL TextOutW(HDC h, int x, int y, LPCWSTR text, int count) {
   return TRUE;
 }
 
+BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* r, LPCWSTR text, UINT count, const int* dx) {
+  Dc* dc = DcOf(h);
+  if (!dc) return FALSE;
+  QFont f = FontOf(dc);
+  if (auto p = Painter(dc)) {
+    if (r && (options & ETO_OPAQUE)) p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Color(dc->bk));
+    if (r && (options & ETO_CLIPPED))
+      p->setClipRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::IntersectClip);
+    const QString s = Str(text, text ? static_cast<int>(count) : 0);
+    const int saved_mode = dc->bk_mode;
+    if (r && (options & ETO_OPAQUE)) dc->bk_mode = TRANSPARENT;  // the rectangle is the background
+    if (!dx) {
+      Line(dc, p.get(), x, y, s, f);
+    } else {
+      int at = x;
+      for (int i = 0; i < s.size(); ++i) {
+        Line(dc, p.get(), at, y, s.mid(i, 1), f);
+        at += dx[i];
+      }
+    }
+    dc->bk_mode = saved_mode;
+    p.reset();
+    Finish(dc);
+  }
+  return TRUE;
+}
+
+int DrawTextExW(HDC h, LPWSTR text, int count, RECT* r, UINT format, DRAWTEXTPARAMS* params) {
+  if (!r) return 0;
+  if (params && params->cbSize != sizeof(DRAWTEXTPARAMS)) return 0;
+  RECT inner = *r;
+  if (params) {
+    inner.left += params->iLeftMargin;
+    inner.right -= params->iRightMargin;
+  }
+  const int height = DrawTextW(h, text, count, &inner, format);
+  if (format & DT_CALCRECT) {
+    r->right = inner.right + (params ? params->iRightMargin : 0);
+    r->bottom = inner.bottom;
+  }
+  if (params) params->uiLengthDrawn = static_cast<UINT>(count < 0 && text ? static_cast<int>(std::wcslen(text)) : std::max(count, 0));
+  return height;
+}
+
 BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, SIZE* out) {
   Dc* dc = DcOf(h);
   if (!dc || !out) return FALSE;
@@ -195,7 +258,9 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   QFontMetrics fm(f);
   const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth())};
   QString s = Str(text, count);
-  if (!(format & DT_NOPREFIX)) s = StripPrefix(s);
+  int accel = -1;
+  if (!(format & DT_NOPREFIX)) s = StripPrefix(s, &accel);
+  if (format & DT_HIDEPREFIX) accel = -1;
   const int box_w = r->right - r->left;
   QStringList lines;
   if (format & DT_SINGLELINE) {
@@ -205,8 +270,22 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   } else {
     lines = s.remove('\r').split('\n');
   }
+  // Where each line starts in the text, to find the access key's line.
+  std::vector<int> starts;
+  if (accel >= 0) {
+    int cursor = 0;
+    for (const auto& l : lines) {
+      const int at = static_cast<int>(s.indexOf(l, cursor));
+      starts.push_back(at);
+      if (at >= 0) cursor = at + static_cast<int>(l.size());
+    }
+  }
   if (format & DT_END_ELLIPSIS)
-    for (auto& l : lines) l = lay.Ellipsis(l, box_w);
+    for (auto& l : lines) {
+      const QString full = l;
+      l = lay.Ellipsis(l, box_w);
+      if (l != full) accel = -1;  // not underlined in shortened text
+    }
   // A multi-line edit shows only whole lines.
   if ((format & DT_EDITCONTROL) && !(format & DT_SINGLELINE) && !(format & DT_CALCRECT)) {
     const int fit = std::max(0, (r->bottom - r->top) / std::max(1, fm.height()));
@@ -239,6 +318,14 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
       if (format & DT_CENTER) x = r->left + (box_w - w) / 2;
       if (format & DT_RIGHT) x = r->right - w;
       Line(dc, p.get(), x, y, lines[i], f, w, &lay);
+      // The access key's underline, one pixel below the baseline.
+      const int k = accel >= 0 && starts[static_cast<std::size_t>(i)] >= 0 ? accel - starts[static_cast<std::size_t>(i)] : -1;
+      if (k >= 0 && k < lines[i].size()) {
+        const int x0 = x + lay.Width(lines[i].left(k));
+        const int x1 = x + lay.Width(lines[i].left(k + 1));
+        p->fillRect(QRect(x0, y + fm.ascent() + 1, std::max(1, x1 - x0), 1), Color(dc->text));
+        accel = -1;
+      }
       y += fm.height();
     }
     p.reset();
@@ -314,8 +401,71 @@ BOOL DrawEdge(HDC h, RECT* rc, UINT edge, UINT flags) {
   return TRUE;
 }
 
+namespace {
+
+// A filled triangle pointing up, down, left or right (0..3), centred in r.
+void Arrow(HDC h, const RECT& r, int direction, HBRUSH b, int shift) {
+  const int size = std::max<LONG>(1, std::min(r.right - r.left, r.bottom - r.top) / 2 | 1);
+  const int cx = (r.left + r.right) / 2 + shift, cy = (r.top + r.bottom) / 2 + shift;
+  const int half = size / 2;
+  for (int k = 0; k <= half; ++k) {
+    RECT line;
+    const int reach = direction == 0 || direction == 2 ? k : half - k;  // width at step k
+    switch (direction) {
+      case 0:
+      case 1: line = {cx - reach, cy - half / 2 + k, cx + reach + 1, cy - half / 2 + k + 1}; break;
+      default: line = {cx - half / 2 + k, cy - reach, cx - half / 2 + k + 1, cy + reach + 1}; break;
+    }
+    FillRect(h, &line, b);
+  }
+}
+
+void CaptionGlyph(HDC h, const RECT& r, UINT kind, HBRUSH b, int shift) {
+  const int w = r.right - r.left, ht = r.bottom - r.top;
+  const int x0 = r.left + w / 4 + shift, y0 = r.top + ht / 4 + shift;
+  const int x1 = r.right - w / 4 + shift, y1 = r.bottom - ht / 4 + shift;
+  switch (kind) {
+    case DFCS_CAPTIONCLOSE:
+      for (int i = 0; i < std::min(x1 - x0, y1 - y0); ++i) {
+        RECT a{x0 + i, y0 + i, x0 + i + 2, y0 + i + 1}, c{x1 - i - 2, y0 + i, x1 - i, y0 + i + 1};
+        FillRect(h, &a, b);
+        FillRect(h, &c, b);
+      }
+      break;
+    case DFCS_CAPTIONMIN: {
+      RECT bar{x0, y1 - 2, x1, y1};
+      FillRect(h, &bar, b);
+      break;
+    }
+    case DFCS_CAPTIONMAX:
+    case DFCS_CAPTIONRESTORE: {
+      RECT box{x0, y0, x1, y1};
+      if (kind == DFCS_CAPTIONRESTORE) box = {x0, y0 + 3, x1 - 3, y1};
+      FrameRect(h, &box, b);
+      RECT top{box.left, box.top, box.right, box.top + 2};
+      FillRect(h, &top, b);
+      if (kind == DFCS_CAPTIONRESTORE) {
+        RECT back{x0 + 3, y0, x1, y0 + 2};
+        FillRect(h, &back, b);
+        RECT side{x1 - 1, y0, x1, y1 - 3};
+        FillRect(h, &side, b);
+      }
+      break;
+    }
+    default: {
+      SetBkMode(h, TRANSPARENT);
+      RECT t = r;
+      OffsetRect(&t, shift, shift);
+      DrawTextW(h, L"?", 1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 BOOL DrawFrameControl(HDC h, RECT* rc, UINT type, UINT state) {
-  if (!rc || (type != DFC_BUTTON && type != DFC_SCROLL)) return FALSE;
+  if (!rc || (type != DFC_BUTTON && type != DFC_SCROLL && type != DFC_CAPTION)) return FALSE;
   RECT r = *rc;
   if (state & DFCS_FLAT) {
     FrameRect(h, &r, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -324,16 +474,15 @@ BOOL DrawFrameControl(HDC h, RECT* rc, UINT type, UINT state) {
   } else {
     DrawEdge(h, &r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
   }
-  if (type == DFC_SCROLL && ((state & 0xF) == DFCS_SCROLLDOWN || (state & 0xF) == DFCS_SCROLLCOMBOBOX)) {
-    // A downward triangle centred in the box, shifted by one pixel while pushed.
+  const int shift = (state & DFCS_PUSHED) ? 1 : 0;
+  if (type != DFC_BUTTON) {
+    // The glyph in button text (grey text when inactive), shifted by one pixel while pushed.
     HBRUSH b = CreateSolidBrush(GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    const int w = std::max<LONG>(1, (r.right - r.left) / 2 | 1);
-    const int cx = (r.left + r.right) / 2 + ((state & DFCS_PUSHED) ? 1 : 0);
-    const int top = (r.top + r.bottom) / 2 - w / 4 + ((state & DFCS_PUSHED) ? 1 : 0);
-    for (int row = 0; row <= w / 2; ++row) {
-      RECT line{cx - (w / 2 - row), top + row, cx + (w / 2 - row) + 1, top + row + 1};
-      FillRect(h, &line, b);
-    }
+    const UINT kind = state & 0xF;
+    if (type == DFC_CAPTION)
+      CaptionGlyph(h, r, kind, b, shift);
+    else if (kind <= DFCS_SCROLLRIGHT || kind == DFCS_SCROLLCOMBOBOX)
+      Arrow(h, r, kind == DFCS_SCROLLCOMBOBOX ? 1 : static_cast<int>(kind), b, shift);
     DeleteObject(b);
   }
   if (state & DFCS_ADJUSTRECT) *rc = r;
@@ -402,6 +551,103 @@ COLORREF BrushColor(HBRUSH b, bool* has) {
   return 0;
 }
 
+
+// DefWindowProc's WM_NCPAINT: frame, caption with icon, title and buttons, client edges and the
+// standard scroll bars.
+void PaintNonClient(HWND h) {
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  POINT co{0, 0};
+  ClientToScreen(h, &co);
+  const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+  const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+  HDC dc = GetWindowDC(h);
+  if (!dc) return;
+  RECT frame{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  // Thick and dialog frames: the button face, two raised rings on its outside; the caption
+  // sits inside the frame.
+  const bool thick = (style & (WS_THICKFRAME | WS_DLGFRAME)) || (ex & WS_EX_DLGMODALFRAME);
+  if (thick) FillRect(dc, &frame, GetSysColorBrush(COLOR_BTNFACE));
+  platform::winapi::CaptionParts cap;
+  if (platform::winapi::CaptionPartsOf(h, &cap)) {
+    const bool active = GetActiveWindow() == h || !(style & WS_VISIBLE) || GetActiveWindow() == nullptr;
+    HBRUSH b = CreateSolidBrush(GetSysColor(active ? 2 : 3));
+    FillRect(dc, &cap.caption, b);
+    DeleteObject(b);
+    int text_left = cap.caption.left + 8;
+    if (!IsRectEmpty(&cap.icon)) {
+      HICON icon = reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_SMALL2, 0));
+      if (!icon) {
+        WNDCLASSEXW wc;
+        wchar_t cls[256];
+        GetClassNameW(h, cls, 256);
+        if (GetClassInfoExW(nullptr, cls, &wc)) icon = wc.hIconSm ? wc.hIconSm : wc.hIcon;
+      }
+      if (icon) {
+        DrawIconEx(dc, cap.icon.left, cap.icon.top, icon, cap.icon.right - cap.icon.left,
+                   cap.icon.bottom - cap.icon.top, 0, nullptr, DI_NORMAL);
+        text_left = cap.icon.right + 4;
+      }
+    }
+    wchar_t title[256];
+    GetWindowTextW(h, title, 256);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(active ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    LONG text_right = cap.caption.right;
+    for (const RECT* r : {&cap.min, &cap.help, &cap.max, &cap.close})
+      if (!IsRectEmpty(r)) text_right = std::min(text_right, r->left);
+    RECT t{text_left, cap.caption.top, text_right - 2, cap.caption.bottom};
+    DrawTextW(dc, title, -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    struct Button {
+      const RECT* r;
+      UINT kind;
+      int hit;
+    };
+    const Button buttons[] = {{&cap.close, DFCS_CAPTIONCLOSE, 20},
+                              {&cap.max, IsZoomed(h) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX, 9},
+                              {&cap.min, DFCS_CAPTIONMIN, 8},
+                              {&cap.help, DFCS_CAPTIONHELP, 21}};
+    for (const auto& button : buttons) {
+      if (IsRectEmpty(button.r)) continue;
+      RECT r = *button.r;
+      DrawFrameControl(dc, &r, DFC_CAPTION, button.kind | (cap.pressed == button.hit ? DFCS_PUSHED : 0));
+    }
+  }
+  if (thick)
+    DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+  else if (style & WS_BORDER)
+    FrameRect(dc, &frame, GetSysColorBrush(6));
+  gdi::DrawMenuBarItems(h, dc);
+  // The scroll bars lie between the client area and its edge.
+  RECT inner{co.x - wr.left, co.y - wr.top, co.x - wr.left + cr.right, co.y - wr.top + cr.bottom};
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    platform::winapi::ScrollBarParts parts;
+    if (!platform::winapi::ScrollBarPartsOf(h, bar, &parts)) continue;
+    gdi::DrawScrollBar(dc, parts, platform::winapi::PressedScrollBarPart(h, bar));
+    UnionRect(&inner, &inner, &parts.bar);
+  }
+  if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
+    RECT corner{inner.right - GetSystemMetrics(SM_CXVSCROLL), inner.bottom - GetSystemMetrics(SM_CYHSCROLL),
+                inner.right, inner.bottom};
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  RECT edge = inner;
+  if (ex & WS_EX_CLIENTEDGE) {
+    InflateRect(&edge, 2, 2);
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  } else if (ex & WS_EX_STATICEDGE) {
+    InflateRect(&edge, 1, 1);
+    DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+  }
+  ReleaseDC(h, dc);
+}
+
+const bool g_nc_painter = [] {
+  platform::winapi::SetNonClientPainter(&PaintNonClient);
+  return true;
+}();
+
 void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   RECT wr, cr;
   GetWindowRect(h, &wr);
@@ -409,54 +655,16 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   POINT co{0, 0};
   ClientToScreen(h, &co);
   const QPoint client_origin = window_origin + QPoint(co.x - wr.left, co.y - wr.top);
-  const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-  const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
   QRect window_clip = clip & QRect(window_origin, QSize(wr.right - wr.left, wr.bottom - wr.top));
-  // Non-client parts, for the windows that have any.
-  const bool framed = (style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)) ||
-                      (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME));
-  if (framed) {
-    SetRenderTarget(h, &image, window_origin, window_clip);
-    HDC dc = GetDC(h);
-    RECT frame{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-    // Thick and dialog frames: the button face, two raised rings on its outside; the caption
-    // sits inside the frame.
-    const bool thick = (style & (WS_THICKFRAME | WS_DLGFRAME)) || (ex & WS_EX_DLGMODALFRAME);
-    int border = 0;
-    if (thick) {
-      border = GetSystemMetrics((style & WS_THICKFRAME) ? SM_CXFRAME : SM_CXFIXEDFRAME);
-      FillRect(dc, &frame, GetSysColorBrush(COLOR_BTNFACE));
-    } else if (style & WS_BORDER) {
-      border = GetSystemMetrics(SM_CXBORDER);
-    }
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-      RECT cap{border, border, frame.right - border, co.y - wr.top};
-      HBRUSH b = CreateSolidBrush(GetSysColor(2));
-      FillRect(dc, &cap, b);
-      DeleteObject(b);
-      wchar_t title[256];
-      GetWindowTextW(h, title, 256);
-      SetBkMode(dc, TRANSPARENT);
-      RECT t{cap.left + 8, cap.bottom - GetSystemMetrics(SM_CYCAPTION), cap.right, cap.bottom};
-      DrawTextW(dc, title, -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
-    if (thick)
-      DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
-    else if (style & WS_BORDER)
-      FrameRect(dc, &frame, GetSysColorBrush(6));
-    RECT edge{co.x - wr.left, co.y - wr.top, co.x - wr.left + cr.right, co.y - wr.top + cr.bottom};
-    if (ex & WS_EX_CLIENTEDGE) {
-      InflateRect(&edge, 2, 2);
-      DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    } else if (ex & WS_EX_STATICEDGE) {
-      InflateRect(&edge, 1, 1);
-      DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-    }
-    ReleaseDC(h, dc);
+  QRect client_clip = window_clip & QRect(client_origin, QSize(cr.right, cr.bottom));
+  SetRenderTarget(h, &image, client_origin, client_clip, window_origin, window_clip);
+  // Non-client parts, for the windows that have any; the window may draw them itself.
+  if (cr.right != wr.right - wr.left || cr.bottom != wr.bottom - wr.top) SendMessageW(h, WM_NCPAINT, 1, 0);
+  if (!platform::winapi::RedrawEnabled(h)) {
+    ClearRenderTarget(h);  // WM_SETREDRAW FALSE: its client area and children are left alone
+    return;
   }
   // Client area: class background, then the window's own painting.
-  QRect client_clip = window_clip & QRect(client_origin, QSize(cr.right, cr.bottom));
-  SetRenderTarget(h, &image, client_origin, client_clip);
   WNDCLASSEXW wc;
   wchar_t cls[256];
   GetClassNameW(h, cls, 256);
@@ -506,23 +714,105 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
 
 }  // namespace
 
-QImage RenderWindow(HWND h) {
-  RECT wr;
-  if (!GetWindowRect(h, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return {};
-  QImage image(wr.right - wr.left, wr.bottom - wr.top, QImage::Format_RGB32);
+void DrawScrollBar(HDC dc, const platform::winapi::ScrollBarParts& parts, int pressed) {
+  // The track: the light face, darkened where a page area is held down.
+  FillRect(dc, &parts.bar, GetSysColorBrush(COLOR_3DLIGHT));
+  if (pressed == SB_PAGEUP || pressed == SB_PAGEDOWN) {
+    RECT page = parts.bar;
+    if (parts.vertical) {
+      page.top = pressed == SB_PAGEUP ? parts.arrow1.bottom : parts.thumb.bottom;
+      page.bottom = pressed == SB_PAGEUP ? parts.thumb.top : parts.arrow2.top;
+    } else {
+      page.left = pressed == SB_PAGEUP ? parts.arrow1.right : parts.thumb.right;
+      page.right = pressed == SB_PAGEUP ? parts.thumb.left : parts.arrow2.left;
+    }
+    FillRect(dc, &page, GetSysColorBrush(COLOR_3DDKSHADOW));
+  }
+  const UINT inactive = parts.enabled ? 0 : DFCS_INACTIVE;
+  RECT a1 = parts.arrow1, a2 = parts.arrow2;
+  DrawFrameControl(dc, &a1, DFC_SCROLL,
+                   (parts.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive | (pressed == SB_LINEUP ? DFCS_PUSHED : 0));
+  DrawFrameControl(dc, &a2, DFC_SCROLL,
+                   (parts.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive |
+                       (pressed == SB_LINEDOWN ? DFCS_PUSHED : 0));
+  if (!IsRectEmpty(&parts.thumb)) {
+    RECT thumb = parts.thumb;
+    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  }
+}
+
+namespace {
+
+// Renders h (a top-level window, or any window as if it were one) into an image of its size.
+void RenderInto(HWND h, QImage& image) {
+  // The render's own invalidations are not changes a presenter should see.
+  platform::winapi::HoldVisualSerial(true);
   // A window whose class has no background shows the button face where it paints nothing.
   WNDCLASSEXW wc;
   wchar_t cls[256];
   GetClassNameW(h, cls, 256);
   bool has_background = false;
   if (GetClassInfoExW(nullptr, cls, &wc)) BrushColor(wc.hbrBackground, &has_background);
-  if (!has_background) image.fill(Color(GetSysColor(COLOR_BTNFACE)));
+  image.fill(has_background ? Qt::white : Color(GetSysColor(COLOR_BTNFACE)));
   {
     QPainter painter(&image);
     SharedPainterScope lend(&image, &painter);
     PaintTree(h, image, QPoint(0, 0), image.rect());
   }
+  platform::winapi::HoldVisualSerial(false);
+}
+
+}  // namespace
+
+QImage RenderWindow(HWND h) {
+  RECT wr;
+  if (!GetWindowRect(h, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return {};
+  QImage image(wr.right - wr.left, wr.bottom - wr.top, QImage::Format_RGB32);
+  RenderInto(h, image);
   return image;
+}
+
+void KeepSurface(HWND top, bool keep) {
+  std::lock_guard lock(Mu());
+  if (keep)
+    Lives()[top];
+  else
+    Lives().erase(top);
+}
+
+bool RepaintSurface(HWND top) {
+  RECT wr;
+  if (!GetWindowRect(top, &wr) || wr.right <= wr.left || wr.bottom <= wr.top) return false;
+  const QSize size(wr.right - wr.left, wr.bottom - wr.top);
+  QImage* image;
+  bool whole, touched;
+  {
+    std::lock_guard lock(Mu());
+    auto it = Lives().find(top);
+    if (it == Lives().end()) return false;
+    LiveSurface& live = it->second;
+    if (live.image.size() != size) live.image = QImage(size, QImage::Format_RGB32);
+    whole = live.serial != platform::winapi::VisualSerial() || live.image.size() != size || live.serial == 0;
+    touched = live.touched;
+    live.touched = false;
+    image = &live.image;
+  }
+  if (whole) {
+    RenderInto(top, *image);
+    std::lock_guard lock(Mu());
+    auto it = Lives().find(top);
+    if (it != Lives().end()) {
+      it->second.serial = platform::winapi::VisualSerial();
+      it->second.touched = false;
+    }
+  }
+  return whole || touched;
+}
+
+QImage SurfaceOf(HWND top) {
+  std::lock_guard lock(Mu());
+  auto it = Lives().find(top);
+  return it == Lives().end() ? QImage() : it->second.image;
 }
 
 }  // namespace gdi

@@ -164,6 +164,27 @@ Executor::Executor(std::shared_ptr<Clock> clock, pid_t main_tid)
 }
 
 Executor::~Executor() {
+  // Pending closures may hold objects that post to or cancel on this executor as they go: the
+  // executor is closed and its queues are moved out under the lock first, so those calls are
+  // refused or find nothing instead of meeting queues half destroyed.
+  refusal_logged_.store(true, std::memory_order_relaxed);
+  disabled_.store(true, std::memory_order_release);
+  std::vector<Ready> ready, taken;
+  std::vector<Slot> slots;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready.swap(ready_);
+    taken.swap(taken_);
+    slots.swap(slots_);
+    taken_pos_ = 0;
+    heap_.clear();
+    dead_in_heap_ = 0;
+    free_slots_.clear();
+    live_timers_ = 0;
+  }
+  slots.clear();
+  taken.clear();
+  ready.clear();
   if (clock_->is_virtual()) static_cast<VirtualClock*>(clock_.get())->unbind(this);
 }
 

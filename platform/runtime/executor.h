@@ -49,7 +49,8 @@ class PLATFORM_RUNTIME_API Executor {
 
   /// An executor whose main thread is the calling thread, on clock (default: a real clock).
   explicit Executor(std::shared_ptr<Clock> clock = nullptr);
-  /// Pending closures are destroyed without running. No thread may post while it is destroyed.
+  /// Pending closures are destroyed without running, after the executor closed: what they post
+  /// as they go is refused and what they cancel is gone. No other thread may post meanwhile.
   ~Executor();
   Executor(const Executor&) = delete;
   Executor& operator=(const Executor&) = delete;

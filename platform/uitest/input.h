@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/winapi/winapi.h"
 
@@ -18,10 +19,15 @@ class Input {
   /// Turns the wheel by delta (WHEEL_DELTA a notch) with the mouse at the point; the focus
   /// window gets it, as on the platform.
   static void Wheel(POINT screen, int delta, bool horizontal = false);
+  /// Presses the left button at the first point, moves through the others and releases it at
+  /// the last, as a person dragging (a thumb, a splitter, a title bar) does.
+  static void Drag(const std::vector<POINT>& path);
   /// A point given in h's client coordinates.
   static POINT At(HWND h, int x, int y);
   /// Presses and releases vk with the modifiers held (VK_SHIFT, VK_CONTROL, VK_MENU bits below).
   static void Key(UINT vk, unsigned mods = 0);
+  /// Holds the keys down in order, then releases them in reverse order (Ctrl+Shift+Tab, Alt+F4).
+  static void Chord(const std::vector<UINT>& keys);
   /// Types text as key presses of letters, digits, space and a few signs.
   static void Type(const std::wstring& text);
   /// Moves the mouse onto a point and lets ms of virtual time pass there.
@@ -31,5 +37,10 @@ class Input {
 
 /// The window at a path of control ids below root ("1001/2003"); null when any step is missing.
 HWND Find(HWND root, const std::string& path);
+/// The first window below root (depth first, child order) whose class name is `cls` (any when
+/// empty) and whose text is `text` (any when empty); names compare without regard to case.
+HWND FindByClass(HWND root, const std::wstring& cls, const std::wstring& text = L"");
+/// The first visible top-level window of the class and text, as FindByClass matches them.
+HWND FindTopLevel(const std::wstring& cls, const std::wstring& text = L"");
 
 }  // namespace ui::test

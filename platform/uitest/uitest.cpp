@@ -2,11 +2,15 @@
 #include "platform/uitest/uitest.h"
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/runtime/clock.h"
 #include "platform/uitest/modals.h"
@@ -47,6 +51,17 @@ void InitHarness() {
   static std::once_flag once;
   std::call_once(once, [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A run started by hand (not by CTest, which names a folder per test program) keeps its
+    // registry in a folder of its own, never the user's, and removes it at exit.
+    if (const char* dir = std::getenv("TARNWELL_REGISTRY_DIR"); !dir || !*dir) {
+      static std::string own;
+      own = (std::filesystem::temp_directory_path() / ("tarnwell-ui-registry-" + std::to_string(::getpid()))).string();
+      ::setenv("TARNWELL_REGISTRY_DIR", own.c_str(), 1);
+      std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(own, ec);
+      });
+    }
     platform::runtime::InstallProcessClock(std::make_shared<platform::runtime::VirtualClock>());
     platform::winapi::SetStormHandler(&OnStorm);
     platform::winapi::SetModalDriver(Modals::Get().driver());
@@ -87,6 +102,35 @@ void Desktop::SetUp() {
   at_start_ = platform::winapi::LiveCounts();
 }
 
+const std::filesystem::path& Desktop::Folder() {
+  if (folder_.empty()) {
+    static std::atomic<unsigned> serial{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("tarnwell-ui-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + name);
+    std::filesystem::create_directories(dir);
+    folder_ = dir;
+  }
+  return folder_;
+}
+
+void Desktop::RegisterClass(const wchar_t* name, WNDPROC proc, HBRUSH background, UINT style) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hbrBackground = background;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  if (RegisterClassExW(&wc))
+    classes_.emplace_back(name);
+  else
+    ADD_FAILURE() << "the window class is registered already";
+}
+
 void Desktop::TearDown() {
   platform::winapi::Pump();
   Modals::Get().VerifyAndReset();
@@ -99,6 +143,13 @@ void Desktop::TearDown() {
   EXPECT_EQ(before.gdi_objects, at_start_.gdi_objects) << "GDI objects left by the test";
   for (HWND h : platform::winapi::TopLevelWindows()) DestroyWindow(h);
   platform::winapi::Pump();
+  for (const auto& name : classes_) UnregisterClassW(name.c_str(), nullptr);
+  classes_.clear();
+  if (!folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+  }
   platform::winapi::ResetInput();
   DisarmWatchdog();
 }

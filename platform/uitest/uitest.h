@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
@@ -39,8 +41,17 @@ class Desktop : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  /// A folder of this test alone (made on first use, removed with everything in it at the end),
+  /// so that repeated, shuffled and simultaneous runs never share a file.
+  const std::filesystem::path& Folder();
+  /// Registers a window class for this test alone; it is unregistered at the end, after the
+  /// test's windows are gone. Fails the test when the name is taken already.
+  void RegisterClass(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr, UINT style = 0);
+
  private:
   platform::winapi::Counts at_start_;
+  std::filesystem::path folder_;
+  std::vector<std::wstring> classes_;
 };
 
 }  // namespace ui::test

@@ -73,7 +73,7 @@ std::wstring FormatNumber(double value, int digits) {
   return std::wstring(buffer, end);  // ASCII only
 }
 
-/// Reads "number [blanks] [unit]" with blanks around; the number in the unit
+/// Reads "number [blank] [unit]" with blanks around; the number in the unit
 /// found (or the display unit) goes to `display`, its unit index to `unitIndex`.
 long ReadText(std::wstring_view text, const KindDef& def, int displayUnit, double& display, int& unitIndex) {
   text = Trim(text);
@@ -95,11 +95,14 @@ long ReadText(std::wstring_view text, const KindDef& def, int displayUnit, doubl
   const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
   if (ec != std::errc() || ptr == first || !std::isfinite(value)) return result_bad_text;
   const std::size_t consumed = skip + static_cast<std::size_t>(ptr - number.data());
-  const std::wstring_view unit = Trim(text.substr(consumed));
+  // At most one blank between the number and its unit (the text is trimmed already).
+  std::wstring_view unit = text.substr(consumed);
+  if (!unit.empty() && IsBlank(unit.front())) unit.remove_prefix(1);
+  if (!unit.empty() && IsBlank(unit.front())) return result_bad_text;
   if (unit.empty()) {
     unitIndex = displayUnit;
   } else {
-    // A unit must follow the number directly or after blanks; kinds without unit take none.
+    // A unit must follow the number directly or after one blank; kinds without unit take none.
     unitIndex = internal::FindUnit(def, unit);
     if (unitIndex < 0 || def.units[static_cast<std::size_t>(unitIndex)].symbol.empty())
       return result_unknown_unit;

@@ -422,6 +422,10 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
   if (m->message == WM_KEYDOWN) {
     const LRESULT code = DlgCode(m->hwnd, m->wParam, m);
     const bool wants = (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
+    // Navigating with the keyboard shows the focus rectangle (and the access keys) from now on.
+    if (m->wParam == VK_TAB || (m->wParam >= VK_LEFT && m->wParam <= VK_DOWN))
+      if (SendMessageW(dlg, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+        SendMessageW(dlg, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     switch (m->wParam) {
       case VK_TAB:
         if (wants || (code & DLGC_WANTTAB)) break;

@@ -30,6 +30,15 @@ void DumpOne(std::ostringstream& out, HWND h, int depth) {
 
 namespace platform::winapi {
 
+std::vector<TimerInfo> Timers() {
+  std::vector<TimerInfo> out;
+  auto q = CurrentQueue();
+  std::lock_guard lock(S().mu);
+  for (const auto& t : S().timers)
+    if (t->queue == q) out.push_back(TimerInfo{t->hwnd, t->id, t->period_ms, t->proc != nullptr});
+  return out;
+}
+
 std::vector<HWND> TopLevelWindows() {
   State& s = S();
   std::lock_guard lock(s.mu);

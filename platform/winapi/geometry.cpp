@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/winapi/internal/state.h"
+#include "platform/winapi/modal.h"
 
 using namespace platform::winapi::internal;
 
@@ -46,6 +47,7 @@ RECT Deflate(RECT r, const RECT& in) {
 }
 
 void MarkDirty(Window& w, const RECT* r, bool erase) {
+  if (w.redraw_off) return;  // WM_SETREDRAW FALSE: nothing is asked to paint
   RECT area{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
   if (r) IntersectRect(&area, &area, r);
   if (IsRectEmpty(&area)) return;
@@ -55,6 +57,7 @@ void MarkDirty(Window& w, const RECT* r, bool erase) {
     w.update = area;
   w.dirty = true;
   w.erase = w.erase || erase;
+  platform::winapi::BumpVisualSerial();
   if (w.queue) w.queue->Wake();
 }
 
@@ -135,6 +138,7 @@ void InvalidateAll(HWND h) { MarkTreeDirty(h); }
 LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = Find(h);
   if (!w) return 0;
+  if (LRESULT r; DefaultNonClient(h, msg, wp, lp, &r)) return r;
   State& s = S();
   switch (msg) {
     case WM_NCCREATE: {
@@ -149,10 +153,13 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r) return 0;
       RECT in = NcInsets(w->style, w->exstyle, true);
+      // A top-level window's menu bar lies between the caption and the client edge.
+      if (!(w->style & WS_CHILD) && w->menu && IsMenu(w->menu)) in.top += GetSystemMetrics(SM_CYMENU);
       *r = Deflate(*r, in);  // rgrc[0] is the first member of NCCALCSIZE_PARAMS too
       return 0;
     }
     case WM_SETTEXT: {
+      platform::winapi::BumpVisualSerial();
       std::lock_guard lock(s.mu);
       auto* t = reinterpret_cast<LPCWSTR>(lp);
       w->text = t ? t : L"";
@@ -214,19 +221,6 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (!f || !IsDescendant(h, f)) SetFocus(h);
       }
       return 0;
-    case WM_NCHITTEST: {
-      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      std::lock_guard lock(s.mu);
-      POINT o = ClientOriginOnScreen(*w);
-      RECT c{o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
-      if (PtInRect(&c, p)) return HTCLIENT;
-      RECT wr = WindowRectOnScreen(*w);
-      if (!PtInRect(&wr, p)) return HTNOWHERE;
-      if ((w->style & WS_VSCROLL) && p.x >= c.right) return HTVSCROLL;
-      if ((w->style & WS_HSCROLL) && p.y >= c.bottom) return HTHSCROLL;
-      if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < c.top) return HTCAPTION;
-      return HTBORDER;
-    }
     case WM_MOUSEACTIVATE:
       // The parent decides first; a child answers only when its parent has no opinion.
       if ((w->style & WS_CHILD) && w->parent)
@@ -261,6 +255,7 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
   auto w = Find(h);
   if (!w) return FALSE;
+  platform::winapi::BumpVisualSerial();
   State& s = S();
   WINDOWPOS pos{h, after, x, y, cx, cy, flags};
   {
@@ -348,6 +343,7 @@ BOOL MoveWindow(HWND h, int x, int y, int w, int hgt, BOOL) {
 }
 
 BOOL ShowWindow(HWND h, int cmd) {
+  platform::winapi::BumpVisualSerial();
   auto w = Find(h);
   if (!w) return FALSE;
   const bool was = (w->style & WS_VISIBLE) != 0;
@@ -671,8 +667,8 @@ bool TakeErase(HWND h) {
 namespace {
 SCROLLINFO* BarOf(HWND h, int bar, std::shared_ptr<Window>& keep) {
   keep = Find(h);
-  if (!keep || (bar != SB_HORZ && bar != SB_VERT)) return nullptr;
-  return &keep->scroll[bar == SB_HORZ ? 0 : 1].info;
+  if (!keep || (bar != SB_HORZ && bar != SB_VERT && bar != SB_CTL)) return nullptr;
+  return &keep->scroll[bar].info;
 }
 int ClampPos(const SCROLLINFO& si, int pos) {
   int max_pos = si.nMax - std::max<int>(static_cast<int>(si.nPage) - 1, 0);
@@ -696,7 +692,7 @@ int SetScrollInfo(HWND h, int bar, const SCROLLINFO* in, BOOL) {
     if (in->fMask & SIF_POS) si->nPos = in->nPos;
     si->nPos = ClampPos(*si, si->nPos);
     pos = si->nPos;
-    if (in->fMask & (SIF_RANGE | SIF_PAGE)) {
+    if (bar != SB_CTL && (in->fMask & (SIF_RANGE | SIF_PAGE))) {
       const bool needed = static_cast<long long>(si->nMax) - si->nMin + 1 > static_cast<long long>(si->nPage);
       const DWORD bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
       const bool visible = (keep->style & bit) != 0;
@@ -705,6 +701,10 @@ int SetScrollInfo(HWND h, int bar, const SCROLLINFO* in, BOOL) {
     }
   }
   if (show || hide) ShowScrollBar(h, bar, show ? TRUE : FALSE);
+  platform::winapi::BumpVisualSerial();
+  // A control shows the new state at its next paint; the standard bars are non-client parts,
+  // drawn whenever the window's frame is.
+  if (bar == SB_CTL) InvalidateRect(h, nullptr, FALSE);
   return pos;
 }
 
@@ -759,6 +759,10 @@ BOOL GetScrollRange(HWND h, int bar, int* min, int* max) {
 BOOL ShowScrollBar(HWND h, int bar, BOOL show) {
   auto w = Find(h);
   if (!w) return FALSE;
+  if (bar == SB_CTL) {
+    ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
+    return TRUE;
+  }
   DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : 0;
   if (!bits) return FALSE;
   {

@@ -130,6 +130,7 @@ BOOL SetForegroundWindow(HWND h) {
 }
 
 HWND SetFocus(HWND h) {
+  platform::winapi::BumpVisualSerial();
   State& s = S();
   if (h && !IsWindow(h)) return nullptr;
   if (h) {

@@ -1,6 +1,8 @@
 // The modal driver registry, the headless and interactive drivers, the message-box sink and
 // the chooser entry points.
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -55,6 +57,14 @@ class Headless : public IModalDriver {
 
 class Interactive : public Headless {
  public:
+  int MessageBox(const platform::MessageBoxRequest& r) override { return internal::InteractiveMessageBox(r); }
+  UINT Menu(const MenuRequest& r) override {
+    if (auto chosen = internal::InteractiveMenu(r)) return *chosen;
+    return Headless::Menu(r);
+  }
+  std::optional<FileAnswer> File(const FileRequest& r) override { return internal::InteractiveFile(r); }
+  std::optional<COLORREF> Color(const ColorRequest& r) override { return internal::InteractiveColor(r); }
+  std::optional<std::wstring> Folder(const FolderRequest& r) override { return internal::InteractiveFolder(r); }
   void Dialog(const DialogRequest& r) override {
     // A real modal loop; it also ends when the dialog disappears with its owner.
     MSG m;
@@ -156,8 +166,11 @@ BOOL ChooseColorW(CHOOSECOLORW* cc) {
   return TRUE;
 }
 
+// A flat block from the C heap, the allocator behind CoTaskMemAlloc, so the caller gives it
+// back with CoTaskMemFree like any task memory.
 struct ITEMIDLIST_ {
-  std::wstring path;
+  std::size_t length;
+  wchar_t path[1];
 };
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
@@ -170,13 +183,16 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
     name.resize(std::min<std::size_t>(name.size(), 259));
     std::wmemcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);
   }
-  return new ITEMIDLIST_{*a};
+  auto* pidl = static_cast<ITEMIDLIST_*>(std::malloc(offsetof(ITEMIDLIST_, path) + (a->size() + 1) * sizeof(wchar_t)));
+  if (!pidl) return nullptr;
+  pidl->length = a->size();
+  std::wmemcpy(pidl->path, a->c_str(), a->size() + 1);
+  return pidl;
 }
 
 BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path) {
-  if (!pidl || !path || pidl->path.size() >= 260) return FALSE;
-  std::wmemcpy(path, pidl->path.c_str(), pidl->path.size() + 1);
+  if (!pidl || !path || pidl->length >= 260) return FALSE;
+  std::wmemcpy(path, pidl->path, pidl->length + 1);
   return TRUE;
 }
 
-void CoTaskMemFree(void* p) { delete static_cast<ITEMIDLIST_*>(p); }

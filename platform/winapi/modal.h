@@ -24,6 +24,39 @@ inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr UINT MF_BITMAP = 0x0004;
+inline constexpr UINT MF_OWNERDRAW = 0x0100;
+inline constexpr UINT MF_HILITE = 0x0080;
+inline constexpr UINT MF_DEFAULT = 0x1000;
+// MENUITEMINFOW masks and types.
+inline constexpr UINT MIIM_STATE = 0x0001;
+inline constexpr UINT MIIM_ID = 0x0002;
+inline constexpr UINT MIIM_SUBMENU = 0x0004;
+inline constexpr UINT MIIM_CHECKMARKS = 0x0008;
+inline constexpr UINT MIIM_TYPE = 0x0010;
+inline constexpr UINT MIIM_DATA = 0x0020;
+inline constexpr UINT MIIM_STRING = 0x0040;
+inline constexpr UINT MIIM_BITMAP = 0x0080;
+inline constexpr UINT MIIM_FTYPE = 0x0100;
+inline constexpr UINT MFT_STRING = 0x0000;
+inline constexpr UINT MFT_SEPARATOR = 0x0800;
+inline constexpr UINT MFS_GRAYED = 0x0003;
+inline constexpr UINT MFS_CHECKED = 0x0008;
+inline constexpr UINT MFS_DEFAULT = 0x1000;
+struct MENUITEMINFOW {
+  UINT cbSize = sizeof(MENUITEMINFOW);
+  UINT fMask = 0;
+  UINT fType = 0;
+  UINT fState = 0;
+  UINT wID = 0;
+  HMENU hSubMenu = nullptr;
+  HBITMAP hbmpChecked = nullptr;
+  HBITMAP hbmpUnchecked = nullptr;
+  ULONG_PTR dwItemData = 0;
+  LPWSTR dwTypeData = nullptr;
+  UINT cch = 0;
+  HBITMAP hbmpItem = nullptr;
+};
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
@@ -48,6 +81,19 @@ PLATFORM_WINAPI_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 /// Returns the previous state (MF_GRAYED / MF_DISABLED bits), or (UINT)-1 for no such item.
 PLATFORM_WINAPI_API UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 PLATFORM_WINAPI_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+/// Changes an item in place: new flags, id (or popup) and text.
+PLATFORM_WINAPI_API BOOL ModifyMenuW(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCWSTR text);
+/// Item details by command or position (by_position): MIIM_ masks choose what is read or set.
+PLATFORM_WINAPI_API BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, MENUITEMINFOW* info);
+PLATFORM_WINAPI_API BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOW* info);
+PLATFORM_WINAPI_API BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOW* info);
+/// The pictures shown beside an item in place of the check mark (unchecked, checked).
+PLATFORM_WINAPI_API BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HBITMAP checked);
+/// A top-level window's menu bar (null: none); SetMenu changes the client area.
+PLATFORM_WINAPI_API HMENU GetMenu(HWND h);
+PLATFORM_WINAPI_API BOOL SetMenu(HWND h, HMENU menu);
+PLATFORM_WINAPI_API BOOL DrawMenuBar(HWND h);
+PLATFORM_WINAPI_API BOOL IsMenu(HMENU menu);
 /// A menu from a module's RT_MENU template; null when missing or damaged.
 PLATFORM_WINAPI_API HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
 /// Runs the menu loop through the modal driver: the owner gets WM_ENTERMENULOOP,
@@ -128,12 +174,11 @@ struct BROWSEINFOW {
   LPCWSTR lpszTitle = nullptr;
   UINT ulFlags = 0;
 };
-/// An item list naming a chosen folder; give it back with CoTaskMemFree.
+/// An item list naming a chosen folder: task memory, given back with CoTaskMemFree (platform/com).
 using PIDLIST_ABSOLUTE = struct ITEMIDLIST_*;
 /// Runs the folder chooser; null on cancel.
 PLATFORM_WINAPI_API PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi);
 PLATFORM_WINAPI_API BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path);
-PLATFORM_WINAPI_API void CoTaskMemFree(void* p);
 
 namespace platform::winapi {
 
@@ -145,6 +190,10 @@ struct MenuItem {
   bool grayed = false;
   bool checked = false;
   bool popup = false;
+  HMENU submenu = nullptr;         ///< a popup's items
+  HBITMAP picture = nullptr;       ///< the item's picture (MIIM_BITMAP), if any
+  HBITMAP check_picture = nullptr; ///< shown for the state instead of the check mark, if set
+  bool is_default = false;
 };
 struct MenuRequest {
   HWND owner = nullptr;
@@ -153,6 +202,21 @@ struct MenuRequest {
   POINT pt;
   std::vector<MenuItem> items;  ///< the top level of the menu
 };
+/// Shows a popup menu on the screen and runs it until a choice or dismissal (the interactive
+/// driver's menu); installed by the drawing layer, which owns the "#32768" window.
+using MenuPresenter = UINT (*)(const MenuRequest& request);
+PLATFORM_WINAPI_API void SetMenuPresenter(MenuPresenter presenter);
+/// Where the items of a window's menu bar lie, in window coordinates (empty when it has none).
+PLATFORM_WINAPI_API std::vector<RECT> MenuBarItemRects(HWND h);
+/// The menu bar's row in window coordinates; false when the window has no menu bar.
+PLATFORM_WINAPI_API bool MenuBarRect(HWND h, RECT* out);
+/// Opens the menu of bar item `index` as a click on it does: WM_INITMENU, then the item's popup
+/// below it (or WM_COMMAND for a plain item on the bar).
+PLATFORM_WINAPI_API void TrackMenuBar(HWND h, int index);
+/// The bar item shown pressed while its menu is open (-1: none).
+PLATFORM_WINAPI_API int MenuBarPressedItem(HWND h);
+/// The drawing layer's text measurer (width in the menu font), for laying out menu bars.
+PLATFORM_WINAPI_API void SetMenuTextMeasurer(int (*measure)(const std::wstring& text));
 struct DialogRequest {
   HWND dialog = nullptr;
   HWND owner = nullptr;
@@ -200,8 +264,9 @@ PLATFORM_WINAPI_API std::shared_ptr<IModalDriver> SetModalDriver(std::shared_ptr
 /// The headless default: message boxes give their default button, menus 0, dialogs IDCANCEL,
 /// choosers cancel; each is written to the product log.
 PLATFORM_WINAPI_API std::shared_ptr<IModalDriver> HeadlessDriver();
-/// The interactive driver: dialogs run a real modal loop until they end; the rest as headless
-/// until the presenter's own windows arrive.
+/// The interactive driver: dialogs run a real modal loop until they end; message boxes and the
+/// file, colour and folder choosers are windows of our own run the same way; popup menus show in
+/// the drawing layer's menu window (headless without it).
 PLATFORM_WINAPI_API std::shared_ptr<IModalDriver> InteractiveDriver();
 
 /// Creates a dialog from a parsed template (the dialog manager's core).

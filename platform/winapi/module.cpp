@@ -88,9 +88,12 @@ HRESULT ComCtlVersion(DLLVERSIONINFO* info) {
   return S_OK;
 }
 
+// The records never move (their addresses are the handles); "UxTheme.dll" gets its functions
+// from the drawing layer as it loads.
 std::vector<PseudoModule>& Pseudo() {
   static auto* p = new std::vector<PseudoModule>{
-      {"libcomctl32.so", L"ComCtl32.dll", {{"DllGetVersion", reinterpret_cast<FARPROC>(&ComCtlVersion)}}}};
+      {"libcomctl32.so", L"ComCtl32.dll", {{"DllGetVersion", reinterpret_cast<FARPROC>(&ComCtlVersion)}}},
+      {"libuxtheme.so", L"UxTheme.dll", {}}};
   return *p;
 }
 
@@ -311,3 +314,13 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR out, int capacity) {
   out[n] = 0;
   return n;
 }
+
+namespace platform::winapi {
+bool AddBuiltInProc(const wchar_t* module, const char* proc, FARPROC fn) {
+  if (!module || !proc) return false;
+  PseudoModule* m = PseudoByName(module);
+  if (!m) return false;
+  m->procs[proc] = fn;
+  return true;
+}
+}  // namespace platform::winapi

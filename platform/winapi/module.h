@@ -64,5 +64,8 @@ PLATFORM_WINAPI_API bool RegisterModuleResources(const void* anchor, const std::
 PLATFORM_WINAPI_API HMODULE ModuleOf(const void* address);
 /// The Linux file name a platform module name maps to: "X.dll" -> "libX.so", "X" -> "libX.so".
 PLATFORM_WINAPI_API std::string SharedObjectName(const std::wstring& name);
+/// Adds a function to a built-in module ("UxTheme.dll"), for GetProcAddress; the layer that
+/// implements it registers it when it loads. False for a module that is not built in.
+PLATFORM_WINAPI_API bool AddBuiltInProc(const wchar_t* module, const char* proc, FARPROC fn);
 
 }  // namespace platform::winapi

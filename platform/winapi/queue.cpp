@@ -550,6 +550,12 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DW
 BOOL TranslateMessage(const MSG* m) {
   if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
   const UINT vk = static_cast<UINT>(m->wParam);
+  // F1 asks for help: WM_KEYF1, which the default procedure turns into WM_HELP.
+  if (vk == VK_F1 && m->message == WM_KEYDOWN && !(GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) &&
+      m->hwnd) {
+    PostMessageW(m->hwnd, WM_KEYF1, 0, 0);
+    return TRUE;
+  }
   wchar_t ch = 0;
   const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
   const bool ctrl = (GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0;
@@ -587,6 +593,7 @@ LRESULT DispatchMessageW(const MSG* m) {
     reinterpret_cast<TIMERPROC>(m->lParam)(m->hwnd, WM_TIMER, m->wParam, m->time);
     return 0;
   }
+  if (OfferToTracker(*m)) return 0;
   if (!m->hwnd) return 0;
   auto w = Find(m->hwnd);
   if (!w) return 0;

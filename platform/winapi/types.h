@@ -414,7 +414,68 @@ inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
 inline constexpr LRESULT HTHSCROLL = 6;
 inline constexpr LRESULT HTVSCROLL = 7;
+inline constexpr LRESULT HTSYSMENU = 3;
+inline constexpr LRESULT HTMENU = 5;
+// WM_SYSCOMMAND requests.
+inline constexpr WPARAM SC_SIZE = 0xF000;
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+inline constexpr WPARAM SC_CONTEXTHELP = 0xF180;
+// WM_SIZING edges.
+inline constexpr WPARAM WMSZ_LEFT = 1;
+inline constexpr WPARAM WMSZ_RIGHT = 2;
+inline constexpr WPARAM WMSZ_TOP = 3;
+inline constexpr WPARAM WMSZ_TOPLEFT = 4;
+inline constexpr WPARAM WMSZ_TOPRIGHT = 5;
+inline constexpr WPARAM WMSZ_BOTTOM = 6;
+inline constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
+inline constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
+// WM_SETICON / WM_GETICON.
+inline constexpr WPARAM ICON_SMALL = 0;
+inline constexpr WPARAM ICON_BIG = 1;
+inline constexpr WPARAM ICON_SMALL2 = 2;
+// Keyboard cues: hidden until the user navigates with the keyboard.
+inline constexpr UINT WM_CHANGEUISTATE = 0x0127;
+inline constexpr UINT WM_UPDATEUISTATE = 0x0128;
+inline constexpr UINT WM_QUERYUISTATE = 0x0129;
+inline constexpr WORD UIS_SET = 1;
+inline constexpr WORD UIS_CLEAR = 2;
+inline constexpr WORD UIS_INITIALIZE = 3;
+inline constexpr WORD UISF_HIDEFOCUS = 0x1;
+inline constexpr WORD UISF_HIDEACCEL = 0x2;
+inline constexpr UINT WM_KEYF1 = 0x004D;
+inline constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+inline constexpr UINT WM_MOVING = 0x0216;
+// WM_HELP's argument.
+inline constexpr int HELPINFO_WINDOW = 1;
+inline constexpr int HELPINFO_MENUITEM = 2;
+struct HELPINFO {
+  UINT cbSize = sizeof(HELPINFO);
+  int iContextType = HELPINFO_WINDOW;
+  int iCtrlId = 0;
+  HANDLE hItemHandle = nullptr;
+  DWORD_PTR dwContextId = 0;
+  POINT MousePos{0, 0};
+};
+using LPHELPINFO = HELPINFO*;
+inline constexpr LRESULT HTMINBUTTON = 8;
+inline constexpr LRESULT HTMAXBUTTON = 9;
+inline constexpr LRESULT HTLEFT = 10;
+inline constexpr LRESULT HTRIGHT = 11;
+inline constexpr LRESULT HTTOP = 12;
+inline constexpr LRESULT HTTOPLEFT = 13;
+inline constexpr LRESULT HTTOPRIGHT = 14;
+inline constexpr LRESULT HTBOTTOM = 15;
+inline constexpr LRESULT HTBOTTOMLEFT = 16;
+inline constexpr LRESULT HTBOTTOMRIGHT = 17;
 inline constexpr LRESULT HTBORDER = 18;
+inline constexpr LRESULT HTCLOSE = 20;
+inline constexpr LRESULT HTHELP = 21;
 
 // Standard cursors (LoadCursorW with no module).
 inline LPCWSTR const IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
@@ -509,6 +570,25 @@ inline constexpr DWORD MOUSEEVENTF_WHEEL = 0x0800;
 inline constexpr DWORD MOUSEEVENTF_ABSOLUTE = 0x8000;
 
 // Scroll bars.
+// WM_HSCROLL / WM_VSCROLL request codes.
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINELEFT = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_LINERIGHT = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGELEFT = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_PAGERIGHT = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_LEFT = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_RIGHT = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+// Scroll-bar control styles.
+inline constexpr DWORD SBS_HORZ = 0x0000;
+inline constexpr DWORD SBS_VERT = 0x0001;
 inline constexpr int SB_HORZ = 0;
 inline constexpr int SB_VERT = 1;
 inline constexpr int SB_CTL = 2;

@@ -218,6 +218,10 @@ PLATFORM_WINAPI_API BOOL SetScrollRange(HWND h, int bar, int min, int max, BOOL 
 PLATFORM_WINAPI_API BOOL GetScrollRange(HWND h, int bar, int* min, int* max);
 /// Shows or hides a window's standard scroll bar, which changes its client rectangle.
 PLATFORM_WINAPI_API BOOL ShowScrollBar(HWND h, int bar, BOOL show);
+/// Whether a top-level window is maximised (by its caption button or SC_MAXIMIZE).
+PLATFORM_WINAPI_API BOOL IsZoomed(HWND h);
+/// Enables or disables the arrows of a bar (ESB_ flags; ESB_ENABLE_BOTH = 0, ESB_DISABLE_BOTH = 3).
+PLATFORM_WINAPI_API BOOL EnableScrollBar(HWND h, int bar, UINT arrows);
 
 // ---- Clipboard and global memory ----
 PLATFORM_WINAPI_API BOOL OpenClipboard(HWND owner);
@@ -336,8 +340,67 @@ PLATFORM_WINAPI_API std::string DumpTree(HWND root = nullptr);
 /// One line per thread queue: waiting sent, posted and input messages, timers and hooks. Sends
 /// no message (for the watchdog).
 PLATFORM_WINAPI_API std::string DumpQueues();
+/// A running timer: its window (null for a thread timer), id, period and whether it has a
+/// procedure of its own.
+struct TimerInfo {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT period_ms = 0;
+  bool has_proc = false;
+};
+/// The timers of the calling thread, in the order they were set.
+PLATFORM_WINAPI_API std::vector<TimerInfo> Timers();
 /// Every top-level window the program created, top first.
 PLATFORM_WINAPI_API std::vector<HWND> TopLevelWindows();
+
+/// Where the parts of a scroll bar lie (in the coordinates of the rectangle it was laid out in).
+/// The thumb is empty when there is nothing to scroll or no room for it.
+struct ScrollBarParts {
+  RECT bar{};
+  RECT arrow1{};  ///< up or left
+  RECT arrow2{};  ///< down or right
+  RECT thumb{};
+  bool vertical = true;
+  bool enabled = true;  ///< false: disabled, or nothing to scroll
+};
+/// Lays out a bar of the given rectangle for the scroll information.
+PLATFORM_WINAPI_API ScrollBarParts LayoutScrollBar(const RECT& bar, bool vertical, const SCROLLINFO& si, bool enabled);
+/// The parts of a window's standard bar (SB_HORZ, SB_VERT) in window coordinates, or of a
+/// scroll-bar control (SB_CTL) in its client coordinates. False when the bar is not shown.
+PLATFORM_WINAPI_API bool ScrollBarPartsOf(HWND h, int bar, ScrollBarParts* out);
+/// The request a press at the point would make: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
+/// SB_THUMBTRACK (the thumb), or -1 (nothing).
+PLATFORM_WINAPI_API int ScrollBarHit(const ScrollBarParts& parts, POINT p);
+/// Follows a left-button press on a bar (screen point) until the button is released: arrows and
+/// the page areas send their request at once and repeat on the clock while held, the thumb
+/// sends SB_THUMBTRACK as it is dragged and SB_THUMBPOSITION where it is let go; SB_ENDSCROLL
+/// ends every press. Window bars notify the window, a control (SB_CTL) notifies its parent with
+/// its handle in lParam.
+PLATFORM_WINAPI_API void TrackScrollBar(HWND h, int bar, POINT screen);
+/// The part held down on a bar of h (as ScrollBarHit numbers it), or -1.
+PLATFORM_WINAPI_API int PressedScrollBarPart(HWND h, int bar);
+/// Where a captioned window's caption, icon and caption buttons lie, in window coordinates
+/// (empty rectangles for what it does not have), and which button is held down (HTCLOSE, …, 0).
+struct CaptionParts {
+  RECT caption{}, icon{}, close{}, max{}, min{}, help{};
+  int pressed = 0;
+};
+PLATFORM_WINAPI_API bool CaptionPartsOf(HWND h, CaptionParts* out);
+/// False while WM_SETREDRAW has turned the window's drawing off.
+PLATFORM_WINAPI_API bool RedrawEnabled(HWND h);
+/// Grows whenever something that shows may have changed (an invalidation, a move or size, a
+/// shown or hidden window, focus, scroll bars, pressed frame parts), so a presenter repaints
+/// only when it moved. BumpVisualSerial is for the drawing layer's own changes.
+PLATFORM_WINAPI_API std::uint64_t VisualSerial();
+PLATFORM_WINAPI_API void BumpVisualSerial();
+/// While held (on this thread), changes do not move the serial: a presenter's own repaint.
+PLATFORM_WINAPI_API void HoldVisualSerial(bool hold);
+/// The drawing layer's painter of a window's non-client parts (DefWindowProc's WM_NCPAINT).
+PLATFORM_WINAPI_API void SetNonClientPainter(void (*paint)(HWND h));
+/// While set, every mouse message of the calling thread and Escape go to `fn` instead of their
+/// windows, until it answers false (a move or size loop, a scroll-bar press).
+PLATFORM_WINAPI_API void SetMouseTracker(std::function<bool(const MSG&)> fn);
+PLATFORM_WINAPI_API bool MouseTrackerActive();
 
 /// A thread hook held by shared ownership: releasing the last reference unhooks.
 class PLATFORM_WINAPI_API HookRef {

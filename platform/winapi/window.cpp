@@ -281,6 +281,10 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR cls_name, LPCWSTR name, DWORD style,
   w = std::max(w, 0);
   h = std::max(h, 0);
   const bool want_visible = (style & WS_VISIBLE) != 0;
+  // Keyboard cues start hidden; a child takes its parent's state.
+  win->ui_state = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+  if (child)
+    if (auto p = Find(parent)) win->ui_state = p->ui_state;
   {
     std::lock_guard lock(s.mu);
     win->hwnd = reinterpret_cast<HWND>(s.next_handle);

@@ -1,11 +1,14 @@
 // Cluster launch queue over the workload manager's commands.
 #include "remote/dispatcher/cluster_queue.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/make_shared.hpp>
+#include <cerrno>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 
 #include "platform/base/text.h"
 #include "remote/dispatcher/archive.h"
+#include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/message.h"
 #include "remote/dispatcher/process_launcher.h"
@@ -157,12 +161,21 @@ void parse_squeue_listing(const std::string& out, std::unordered_map<std::int32_
   }
 }
 
-bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "can't read job options file " + path;
-    return false;
-  }
+namespace {
+// Options a project's own file may set: what the job needs of the cluster, never where it
+// runs from, what it is called, what it writes or whom it runs as.
+bool project_option(const std::string& key) {
+  static const char* const allowed[] = {
+      "--time",       "--time-min", "--mem",         "--mem-per-cpu", "--partition",     "--qos",
+      "--constraint", "--gres",     "--gpus",        "--exclusive",   "--cpus-per-task", "--nice",
+      "--licenses",   "--account",  "--reservation", "--tmp",         "--hint"};
+  for (const char* a : allowed)
+    if (key == a) return true;
+  return false;
+}
+
+bool parse_cluster_options(std::istream& in, const std::string& path, bool project,
+                           std::vector<std::string>& options, std::string& error) {
   std::string line;
   while (std::getline(in, line)) {
     line = trim(line);
@@ -174,13 +187,98 @@ bool read_cluster_options(const std::string& path, std::vector<std::string>& opt
     // The tools take any unambiguous abbreviation of a long option ("--ui=0" is --uid=0).
     const std::string key = line.substr(0, line.find('='));
     const auto abbreviates = [&key](const char* option) { return std::string(option).rfind(key, 0) == 0; };
-    if (abbreviates("--uid") || abbreviates("--gid") || abbreviates("--wrap")) {
+    if (abbreviates("--uid") || abbreviates("--gid") || abbreviates("--wrap") ||
+        (project && !project_option(key))) {
       error = "job options file " + path + ": option not allowed: " + key;
       return false;
     }
     options.push_back(line);
   }
   return true;
+}
+
+bool starts_with_folded(const std::wstring& text, std::size_t at, const wchar_t* word) {
+  for (std::size_t k = 0; word[k]; ++k, ++at)
+    if (at >= text.size() || std::towlower(static_cast<wint_t>(text[at])) != static_cast<wint_t>(word[k]))
+      return false;
+  return true;
+}
+
+// The longest non-empty front of run[0, end) that a digit run and ".xmlconfig" follow.
+bool config_folder_in(const std::wstring& run, std::wstring& folder) {
+  for (std::size_t at = run.size(); at-- > 1;) {
+    if (!starts_with_folded(run, at, L".xmlconfig")) continue;
+    if (!std::iswdigit(static_cast<wint_t>(run[at - 1]))) continue;
+    // The digits go to the file name only as far as the front must stay non-empty: one.
+    folder = run.substr(0, at - 1);
+    if (!folder.empty()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string project_job_options_path(const std::wstring& command_line) {
+  // The folder of the project's "/config:" file ("..." quoted or a run without blanks), as
+  // the expression /config:("([^"]+)|([^\s]+))\d+\.xmlconfig, case-blind, finds it.
+  for (std::size_t at = 0; at < command_line.size(); ++at) {
+    if (!starts_with_folded(command_line, at, L"/config:")) continue;
+    const std::size_t from = at + 8;
+    std::wstring folder;
+    if (from < command_line.size() && command_line[from] == L'"') {
+      const auto close = command_line.find(L'"', from + 1);
+      const std::wstring run =
+          command_line.substr(from + 1, close == std::wstring::npos ? std::wstring::npos : close - from - 1);
+      if (config_folder_in(run, folder)) return platform::ToUtf8(folder) + "job.options";
+    }
+    std::size_t end = from;
+    while (end < command_line.size() && !std::iswspace(static_cast<wint_t>(command_line[end]))) ++end;
+    if (config_folder_in(command_line.substr(from, end - from), folder))
+      return platform::ToUtf8(folder) + "job.options";
+  }
+  return {};
+}
+
+bool read_project_options(const std::string& results_folder, const std::string& path,
+                          std::vector<std::string>& options, std::string& error) {
+  // Only a file below the results folder, where the project's files were uploaded; the
+  // open resolves every element beneath it, links included.
+  const std::string prefix = results_folder + "/";
+  if (path.compare(0, prefix.size(), prefix) != 0) {
+    error = "job options file " + path + " is not below the results folder";
+    return false;
+  }
+  auto rel = normalize_request_path(platform::FromUtf8(path.substr(prefix.size())));
+  const int root = ::open(results_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = -1;
+  if (rel && !rel->empty() && root >= 0) {
+    fd = open_beneath(root, *rel, O_RDONLY);
+  } else {
+    errno = EACCES;
+  }
+  const int saved = errno;
+  if (root >= 0) ::close(root);
+  errno = saved;
+  if (fd < 0) {
+    if (errno == ENOENT) return true;  // a project without its own options
+    error = "can't read job options file " + path;
+    return false;
+  }
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 65536;)
+    text.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  std::istringstream in(text);
+  return parse_cluster_options(in, path, true, options, error);
+}
+
+bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "can't read job options file " + path;
+    return false;
+  }
+  return parse_cluster_options(in, path, false, options, error);
 }
 
 launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_config config)
@@ -327,7 +425,24 @@ std::vector<std::string> launch_queue_cluster::submit_arguments(const client_lau
                                    "--ntasks=1"};
   if (d.cores > 0) args.push_back("--cpus-per-task=" + std::to_string(d.cores));
   if (config_.effective_uid == 0) args.push_back("--uid=" + config_.run_as_user);
-  args.insert(args.end(), template_options_.begin(), template_options_.end());
+  // The project's own job options, from its folder below the results folder, take the
+  // template's place; a file that cannot be read or asks for more than a job's needs is
+  // passed over with a warning. The configuration's job options come last and so win.
+  std::vector<std::string> project_options;
+  const std::string project = project_job_options_path(d.command_line);
+  if (!project.empty()) {
+    std::string error;
+    if (!read_project_options(config_.results_folder, project, project_options, error)) {
+      dlog(1, "failed to load " + project + ": " + error);
+      project_options.clear();
+    } else if (!project_options.empty()) {
+      dlog(0, "job loaded from:" + project);
+    }
+  }
+  if (project_options.empty())
+    args.insert(args.end(), template_options_.begin(), template_options_.end());
+  else
+    args.insert(args.end(), project_options.begin(), project_options.end());
   args.insert(args.end(), job_options_.begin(), job_options_.end());
   args.push_back(script_);
   args.push_back(config_.solver_program);
@@ -573,7 +688,7 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
         if (now == cluster_job_state::ended) {
           const GUID g = j.launch.client;
           ++it;
-          if (end_job(g, s->second)) ends.push_back(g);
+          if (end_job(g, s->second, &starts)) ends.push_back(g);
           continue;
         }
         if (now == cluster_job_state::running &&
@@ -596,11 +711,16 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
   arm_poll();
 }
 
-bool launch_queue_cluster::end_job(const GUID& g, const std::string& how) {
+bool launch_queue_cluster::end_job(const GUID& g, const std::string& how,
+                                   std::vector<client_launch_data>* starts) {
   auto it = jobs_.find(g);
   if (it == jobs_.end()) return false;
   dlog(0, "job " + std::to_string(it->second.id) + " ended (" + how + ")");
   const bool report = it->second.state != phase::withdrawn;
+  // A job that ran between two polls was never seen running: it is reported running once,
+  // before its end, so that monitors see a start for every end.
+  if (report && starts && (it->second.state == phase::waiting || it->second.state == phase::submitting))
+    starts->push_back(it->second.launch);
   jobs_.erase(it);
   erase_record(g);
   return report;
@@ -645,6 +765,7 @@ void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::
                                      const std::string& exit_code, const char* source) {
   bool ended = false, started = false;
   client_launch_data launch;
+  std::vector<client_launch_data> short_jobs;
   died_callback died;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -654,12 +775,14 @@ void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::
     j.looking_up = false;
     const cluster_job_state now = state.empty() ? cluster_job_state::ended : map_cluster_state(state);
     if (now == cluster_job_state::ended) {
-      ended = end_job(g, state.empty() ? std::string("end state unknown")
-                                       : state + (exit_code.empty() ? "" : ", exit code " + exit_code) +
-                                             ", from " + source);
+      ended = end_job(
+          g,
+          state.empty() ? std::string("end state unknown")
+                        : state + (exit_code.empty() ? "" : ", exit code " + exit_code) + ", from " + source,
+          &short_jobs);
     } else if (j.unlisted >= kMaxUnlistedPolls) {
       // The lookup and the listing disagree for too long: the listing is believed.
-      ended = end_job(g, "no longer listed; " + std::string(source) + " still says " + state);
+      ended = end_job(g, "no longer listed; " + std::string(source) + " still says " + state, &short_jobs);
     } else if (now == cluster_job_state::running &&
                (j.state == phase::waiting || j.state == phase::submitting)) {
       dlog(0, "job " + std::to_string(id) + " Running");
@@ -670,5 +793,6 @@ void launch_queue_cluster::looked_up(const GUID& g, std::int32_t id, const std::
     died = died_;
   }
   if (started) report_start(launch);
+  for (const auto& d : short_jobs) report_start(d);
   if (ended && died) died(g);
 }

@@ -15,6 +15,10 @@
 //  - job options file  -> the file named by `cluster_job_options`, taken only from the
 //                         dispatcher's configuration folder (`cluster_config_folder`); one sbatch
 //                         long option per line ("--time=2:00:00"), blank and '#' lines skipped.
+//  - project options   -> "job.options" in the folder of the launch's /config: file, read only
+//                         when that folder lies below the results folder; it may ask only for
+//                         the job's needs (time, memory, partition, ...), never a path or a user;
+//                         it takes the template's place, the job options above still come last.
 //  - job template      -> `cluster_job_template`: "<template>.options" in the configuration
 //                         folder when it exists (same format), else the partition of that name.
 //  - job states        -> `squeue --noheader --states=all --user=<user> --format=%i|%T|%k`
@@ -85,6 +89,14 @@ constexpr int kMaxUnlistedPolls = 5;
 /// Reads an options file: one long option per line. False (with `error`) when it cannot be
 /// read or holds something else, or an option that would choose the job's user.
 bool read_cluster_options(const std::string& path, std::vector<std::string>& options, std::string& error);
+/// The per-project job options file of a launch: the folder of its "/config:" file with
+/// "job.options" appended directly; empty when the line names no configuration file.
+std::string project_job_options_path(const std::wstring& command_line);
+/// Reads a project's options file, only when it lies below `results_folder` (no link may lead
+/// out) and holds only options about the job's needs (time, memory, partition, ...). A file
+/// that does not exist gives no options and true.
+bool read_project_options(const std::string& results_folder, const std::string& path,
+                          std::vector<std::string>& options, std::string& error);
 
 class launch_queue_cluster : public launch_queue {
  public:
@@ -139,8 +151,9 @@ class launch_queue_cluster : public launch_queue {
   void look_up_end(const GUID& g, std::int32_t id);
   void looked_up(const GUID& g, std::int32_t id, const std::string& state, const std::string& exit_code,
                  const char* source);
-  /// Takes an ended job out (mutex held); true when its end is to be reported.
-  bool end_job(const GUID& g, const std::string& how);
+  /// Takes an ended job out (mutex held); true when its end is to be reported. A job never
+  /// seen running is added to `starts`, to be reported running before its end.
+  bool end_job(const GUID& g, const std::string& how, std::vector<client_launch_data>* starts = nullptr);
   void report_start(const client_launch_data& d);
   std::string user_name() const;
 

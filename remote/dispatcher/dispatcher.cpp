@@ -64,7 +64,10 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
   queue_->for_each([&](const client_launch_data& d) {
     bool ended = false;
     for (const auto& g : ended_at_start_) ended = ended || g == d.client;
-    if (ended || launcher_->knows(d.client)) started.push_back(d.client);
+    // Replay by GUID: a launch the launcher had recorded is made (or was made) by it, even
+    // when its solver has ended meanwhile.
+    if (ended || launcher_->knows(d.client) || launcher_->recorded_at_start(d.client))
+      started.push_back(d.client);
   });
   for (const auto& g : started) queue_->remove(g);
 }
@@ -92,7 +95,9 @@ void dispatcher::arm_timer() {
 void dispatcher::on_timer(const boost::system::error_code& ec) {
   if (ec) return;
   const int mode = dispatcher_settings::run_mode();
-  if (mode != 2) {
+  // Run mode 4: a cluster job's solver may connect back long after it was reported running;
+  // the cluster queue follows the jobs and reports their ends itself.
+  if (mode != 2 && mode != 4) {
     for (const auto& d : tasks_->link_check()) {
       // The cores of a swept client come back once, here; its later end finds no record.
       if (d.cores > 0) queue_->release_cores(d.cores);
@@ -112,6 +117,27 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
       const std::wstring line =
           rewrite_solver_command_line(m.command_line, m.client.name, dispatcher_settings::proxy_hostname());
       dlog(0, platform::ToUtf8(m.client.name) + " launch " + platform::ToUtf8(line));
+      const std::string secret = dispatcher_settings::service_client_secret();
+      if (!secret.empty() && !same_secret(platform::ToUtf8(m.secret), secret)) {
+        dlog(1, c->name() + " launch refused: wrong or missing secret");
+        send_message(c, result_failed_);
+        return;
+      }
+      if (platform::GuidIsNull(m.client.client) ||
+          m.client.client == dispatcher_settings::service_client_guid()) {
+        dlog(1, c->name() + " launch refused: no client GUID");
+        send_message(c, result_failed_);
+        return;
+      }
+      // A resent request finds its launch: still waiting it is answered as queued again (by
+      // the queue, below), a launch already made gets no second solver.
+      client_data known;
+      if (tasks_->get(m.client.client, known) || launcher_->knows(m.client.client)) {
+        dlog(1, c->name() + " launch refused: client " + guid_to_string(m.client.client) +
+                    " has a solver already");
+        send_message(c, result_failed_);
+        return;
+      }
       if (id == 47) {
         if (!launcher_->can_launch() || !queue_->can_launch()) {
           dlog(1, c->name() + " launch refused: solvers cannot be started in this run mode");
@@ -138,10 +164,18 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         if (cores == kNoCap) cores = 0;
       }
       client_launch_data d{m.client.client, cores, line, m.client.name, m.client.info};
-      switch (queue_->push(d)) {
+      // A queued launch is acknowledged once it is on disk; the I/O thread does not wait for
+      // that, so launches arriving together share one disk sync.
+      auto self = shared_from_this();
+      auto io = &processor_->io();
+      auto acknowledge = [self, io, c, d] {
+        boost::asio::post(*io, [self, c, d] {
+          send_message(c, self->result_queued_);
+          self->monitors_->send_client_queued(d.client, d.name, d.info, d.cores);
+        });
+      };
+      switch (queue_->push_async(d, acknowledge)) {
         case launch_queue::queued:
-          send_message(c, result_queued_);
-          monitors_->send_client_queued(d.client, d.name, d.info, d.cores);
           return;
         case launch_queue::refused:
           dlog(1, c->name() + " launch refused: " + std::to_string(d.cores) +

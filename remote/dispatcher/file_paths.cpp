@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cwctype>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -56,7 +55,8 @@ int open_beneath(int root_fd, const std::string& rel, int flags, int mode) {
   }
 }
 
-int create_parent_beneath(int root_fd, const std::string& rel, std::string& name) {
+int create_parent_beneath(int root_fd, const std::string& rel, std::string& name,
+                          std::vector<std::string>* created) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= rel.size()) {
@@ -70,9 +70,13 @@ int create_parent_beneath(int root_fd, const std::string& rel, std::string& name
   name = parts.back();
   parts.pop_back();
   int dir = ::openat(root_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string so_far;
   for (const auto& p : parts) {
     if (dir < 0) return -1;
-    if (::mkdirat(dir, p.c_str(), 0755) != 0 && errno != EEXIST) {
+    so_far += (so_far.empty() ? "" : "/") + p;
+    if (::mkdirat(dir, p.c_str(), 0755) == 0) {
+      if (created) created->push_back(so_far);
+    } else if (errno != EEXIST) {
       ::close(dir);
       return -1;
     }
@@ -84,34 +88,100 @@ int create_parent_beneath(int root_fd, const std::string& rel, std::string& name
 }
 
 namespace {
-bool remove_contents(int dir) {
-  DIR* d = ::fdopendir(::dup(dir));
-  if (!d) return false;
-  std::vector<std::pair<std::string, bool>> entries;
-  while (dirent* e = ::readdir(d)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    struct stat st {};
-    if (::fstatat(dir, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    entries.emplace_back(n, S_ISDIR(st.st_mode));
-  }
-  ::closedir(d);
+// Empties the folder `top` (which stays open and is not closed here) holding at most three
+// descriptors whatever the depth: the walk goes down into one folder at a time and back up
+// through "..", checking on the way up that it returns to the folder it came from (a folder
+// moved meanwhile ends the walk instead of leading it elsewhere). Entries that cannot be
+// removed are passed over. True when the folder is empty at the end.
+bool remove_contents(int top) {
+  struct level {
+    dev_t dev;
+    ino_t ino;
+    std::string name;                  // its name in its parent
+    std::vector<std::string> skipped;  // entries of this folder that could not be removed
+  };
+  struct stat st {};
+  if (::fstat(top, &st) != 0) return false;
+  std::vector<level> path{{st.st_dev, st.st_ino, {}, {}}};
+  int cur = ::dup(top);
+  if (cur < 0) return false;
   bool ok = true;
-  for (const auto& [n, is_dir] : entries) {
-    if (is_dir) {
-      const int sub = ::openat(dir, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub >= 0) {
-        ok = remove_contents(sub) && ok;
-        ::close(sub);
-      }
-      ok = ::unlinkat(dir, n.c_str(), AT_REMOVEDIR) == 0 && ok;
-    } else {
-      ok = ::unlinkat(dir, n.c_str(), 0) == 0 && ok;
+  for (;;) {
+    level& here = path.back();
+    DIR* d = ::fdopendir(::dup(cur));
+    if (!d) {
+      ok = false;
+      break;
     }
+    ::rewinddir(d);
+    std::string sub;
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      bool skip = false;
+      for (const auto& k : here.skipped) skip = skip || k == n;
+      if (skip) continue;
+      struct stat es {};
+      if (::fstatat(cur, n.c_str(), &es, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!S_ISDIR(es.st_mode)) {
+        if (::unlinkat(cur, n.c_str(), 0) != 0 && errno != ENOENT) here.skipped.push_back(n);
+        continue;
+      }
+      if (::unlinkat(cur, n.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) continue;
+      sub = n;
+      break;
+    }
+    ::closedir(d);
+    if (!sub.empty()) {
+      const int next = ::openat(cur, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat ns {};
+      if (next < 0 || ::fstat(next, &ns) != 0) {
+        if (next >= 0) ::close(next);
+        here.skipped.push_back(sub);
+        continue;
+      }
+      ::close(cur);
+      cur = next;
+      path.push_back({ns.st_dev, ns.st_ino, sub, {}});
+      continue;
+    }
+    // This folder is done: back up to its parent, which removes it on its next pass.
+    const bool clean = here.skipped.empty();
+    if (path.size() == 1) {
+      ok = clean;
+      break;
+    }
+    const std::string child = here.name;
+    const int up = ::openat(cur, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat us {};
+    path.pop_back();
+    if (up < 0 || ::fstat(up, &us) != 0 || us.st_dev != path.back().dev || us.st_ino != path.back().ino) {
+      if (up >= 0) ::close(up);
+      ok = false;
+      break;
+    }
+    ::close(cur);
+    cur = up;
+    // A child that keeps what it could not remove is passed over by its parent from now on.
+    if (!clean) path.back().skipped.push_back(child);
   }
+  ::close(cur);
   return ok;
 }
 }  // namespace
+
+void remove_created_beneath(int root_fd, const std::vector<std::string>& created) {
+  for (auto it = created.rbegin(); it != created.rend(); ++it) {
+    const auto slash = it->rfind('/');
+    const std::string parent = slash == std::string::npos ? "" : it->substr(0, slash);
+    const std::string name = slash == std::string::npos ? *it : it->substr(slash + 1);
+    const int pdir = open_beneath(root_fd, parent, O_RDONLY | O_DIRECTORY);
+    if (pdir < 0) return;
+    // Only an empty folder goes: one that another upload has filled meanwhile stays.
+    ::unlinkat(pdir, name.c_str(), AT_REMOVEDIR);
+    ::close(pdir);
+  }
+}
 
 bool remove_tree_beneath(int root_fd, const std::string& rel) {
   if (rel.empty()) return false;
@@ -138,85 +208,6 @@ bool remove_tree_beneath(int root_fd, const std::string& rel) {
   const bool gone = ::fstatat(pdir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
   ::close(pdir);
   return gone;
-}
-
-bool valid_mask(const std::wstring& mask) {
-  if (mask.size() > 256 || mask.find(L'\0') != std::wstring::npos) return false;
-  for (std::size_t i = 0; i < mask.size(); ++i) {
-    if (mask[i] != L'[') continue;
-    std::size_t j = i + 1;
-    if (j < mask.size() && (mask[j] == L'!' || mask[j] == L'^')) ++j;
-    if (j < mask.size() && mask[j] == L']') ++j;
-    while (j < mask.size() && mask[j] != L']') ++j;
-    if (j >= mask.size()) return false;
-    i = j;
-  }
-  return true;
-}
-
-namespace {
-wchar_t fold(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
-
-// Matches the set starting at mask[i] == '[' against c; advances i past the set.
-bool match_set(const std::wstring& mask, std::size_t& i, wchar_t c) {
-  std::size_t j = i + 1;
-  bool negate = false;
-  if (j < mask.size() && (mask[j] == L'!' || mask[j] == L'^')) {
-    negate = true;
-    ++j;
-  }
-  bool hit = false;
-  bool first = true;
-  while (j < mask.size() && (mask[j] != L']' || first)) {
-    first = false;
-    wchar_t lo = fold(mask[j]);
-    wchar_t hi = lo;
-    if (j + 2 < mask.size() && mask[j + 1] == L'-' && mask[j + 2] != L']') {
-      hi = fold(mask[j + 2]);
-      j += 2;
-    }
-    if (c >= lo && c <= hi) hit = true;
-    ++j;
-  }
-  i = j + 1;
-  return hit != negate;
-}
-}  // namespace
-
-bool glob_match(const std::wstring& mask, const std::wstring& name) {
-  // Greedy match with one back-track point at the last '*': linear in practice, at most
-  // mask × name steps.
-  std::size_t m = 0, n = 0, star_m = std::wstring::npos, star_n = 0;
-  while (n < name.size()) {
-    const wchar_t c = fold(name[n]);
-    if (m < mask.size() && mask[m] == L'*') {
-      star_m = ++m;
-      star_n = n;
-      continue;
-    }
-    if (m < mask.size()) {
-      std::size_t next = m + 1;
-      bool ok = false;
-      if (mask[m] == L'?') {
-        ok = true;
-      } else if (mask[m] == L'[') {
-        next = m;
-        ok = match_set(mask, next, c);
-      } else {
-        ok = fold(mask[m]) == c;
-      }
-      if (ok) {
-        m = next;
-        ++n;
-        continue;
-      }
-    }
-    if (star_m == std::wstring::npos) return false;
-    m = star_m;
-    n = ++star_n;
-  }
-  while (m < mask.size() && mask[m] == L'*') ++m;
-  return m == mask.size();
 }
 
 bool is_upload_temp(const std::string& name) {

@@ -86,21 +86,31 @@ void launch_queue_internal::log(std::int32_t op, const client_launch_data& d) {
 void launch_queue_internal::set_callbacks(start_callback start, died_callback) { start_ = std::move(start); }
 
 launch_queue::push_result launch_queue_internal::push(const client_launch_data& d) {
+  return push_async(d, {});
+}
+
+launch_queue::push_result launch_queue_internal::push_async(const client_launch_data& d,
+                                                            std::function<void()> durable) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (d.cores > total_cores_ || d.cores < 0) return refused;
   if (launches_.empty() && d.cores <= free_cores_) {
     free_cores_ -= d.cores;
     return start_now;
   }
+  // A launch queued already (a resent request) is answered once what is written is durable.
+  std::uint64_t seq = journal_.written();
   if (launches_.get<by_client>().count(d.client) == 0) {
     launches_.push_back(d);
     // Written under the lock (so entries keep their order), synced after it, so that
     // concurrent submissions share one disk sync; the caller answers only after the sync.
-    const std::uint64_t seq = journal_.log_change_unsynced(
+    seq = journal_.log_change_unsynced(
         0, encode_launch(d), [this] { return snapshot(); }, false);
-    lock.unlock();
-    journal_.sync(seq);
   }
+  lock.unlock();
+  if (durable)
+    journal_.sync_then(seq, std::move(durable));
+  else
+    journal_.sync(seq);
   return queued;
 }
 

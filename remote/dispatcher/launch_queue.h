@@ -43,6 +43,13 @@ class launch_queue {
   /// start_now: the caller starts the launch (its cores are counted); queued: it will be
   /// started through the start callback; refused: it can never run here.
   virtual push_result push(const client_launch_data& d) = 0;
+  /// As push, but a queued launch is answered through `durable` (called once, perhaps on
+  /// another thread) when it is on disk, instead of push waiting for that.
+  virtual push_result push_async(const client_launch_data& d, std::function<void()> durable) {
+    const push_result r = push(d);
+    if (r == queued && durable) durable();
+    return r;
+  }
   /// A running launch of n cores ended; waiting launches that now fit are started.
   virtual void release_cores(int n) = 0;
   /// Takes a waiting launch out; true when one was removed.
@@ -87,6 +94,7 @@ class launch_queue_internal : public launch_queue {
   launch_queue_internal(const std::string& folder, int total_cores, int max_log_size);
   void set_callbacks(start_callback start, died_callback died) override;
   push_result push(const client_launch_data& d) override;
+  push_result push_async(const client_launch_data& d, std::function<void()> durable) override;
   void release_cores(int n) override;
   bool remove(const GUID& client) override;
   bool contains(const GUID& client) override;

@@ -1,5 +1,6 @@
 // The dispatcher program: reads its settings, builds the launch queue and the launcher of
 // its run mode, the core and the listening server, and serves until SIGTERM or SIGINT.
+#include <signal.h>
 #include <unistd.h>
 
 #include <boost/asio/signal_set.hpp>
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   // --foreground is accepted for service managers that pass it: the program never forks.
+
+  // A peer that resets its connection during a write must end that connection, not the
+  // process: writes report EPIPE instead (solvers get the default back before exec).
+  ::signal(SIGPIPE, SIG_IGN);
 
   const std::string folder = dispatcher_settings::results_folder();
   if (!std::getenv("TARNWELL_LOG_FILE")) platform::SetProductLogFile(folder + "/oxudispatcher.log");

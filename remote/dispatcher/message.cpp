@@ -67,7 +67,10 @@ bool dispatcher_client_info::serialize(CZNQBasicArchive& a) {
 }
 
 bool DispatcherCreateNew::serialize(CZNQBasicArchive& a) {
-  return a.serialize(command_line) && client.serialize(a);
+  if (!a.serialize(command_line) || !client.serialize(a)) return false;
+  if (a.IsStoring()) return secret.empty() || a.serialize(secret);
+  if (!a.serialize(secret)) secret.clear();
+  return true;
 }
 
 bool DispatcherConnectToExisting::serialize(CZNQBasicArchive& a) {

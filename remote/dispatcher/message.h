@@ -85,10 +85,12 @@ struct dispatcher_client_info {
   bool serialize(CZNQBasicArchive& a);
 };
 
-/// First message 28 or 47: command line and the client record.
+/// First message 28 or 47: command line and the client record, then (optional, after the
+/// record; clients that need none leave it out) the secret of `service_client_secret`.
 struct DispatcherCreateNew {
   std::wstring command_line;
   dispatcher_client_info client;
+  std::wstring secret;
   bool serialize(CZNQBasicArchive& a);
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +113,56 @@ persistent_journal::persistent_journal(const std::string& folder, const std::str
       log_path_(folder + "/" + name + ".log"),
       max_log_bytes_(static_cast<std::uint64_t>(max_log_size < 0 ? 0 : max_log_size) << 20) {}
 
-persistent_journal::~persistent_journal() { close_log(); }
+persistent_journal::~persistent_journal() {
+  {
+    std::lock_guard<std::mutex> lock(waiters_mutex_);
+    stopping_ = true;
+  }
+  waiters_cv_.notify_all();
+  if (syncer_.joinable()) syncer_.join();
+  close_log();
+}
+
+void persistent_journal::sync_then(std::uint64_t sequence, std::function<void()> done) {
+  {
+    std::lock_guard<std::mutex> lock(waiters_mutex_);
+    if (synced_ < sequence) {
+      waiters_.push_back({sequence, std::move(done)});
+      if (!syncer_.joinable()) syncer_ = std::thread([this] { sync_loop(); });
+      waiters_cv_.notify_one();
+      return;
+    }
+  }
+  if (done) done();
+}
+
+void persistent_journal::sync_loop() {
+  std::unique_lock<std::mutex> lock(waiters_mutex_);
+  for (;;) {
+    waiters_cv_.wait(lock, [this] { return stopping_ || !waiters_.empty(); });
+    if (waiters_.empty()) return;  // stopping, nobody waits
+    std::uint64_t wanted = 0;
+    for (const auto& w : waiters_) wanted = std::max(wanted, w.sequence);
+    lock.unlock();
+    // One disk sync for every change written so far: the waiters that came while the last
+    // sync ran share this one.
+    sync(wanted);
+    lock.lock();
+    std::vector<std::function<void()>> ready;
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+      if (it->sequence <= synced_) {
+        ready.push_back(std::move(it->done));
+        it = waiters_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    lock.unlock();
+    for (auto& f : ready)
+      if (f) f();
+    lock.lock();
+  }
+}
 
 void persistent_journal::close_log() {
   if (log_fd_ >= 0) ::close(log_fd_);
@@ -190,7 +240,12 @@ bool persistent_journal::load(std::vector<journal_record>& records, std::vector<
     failed_ = true;
     return false;
   }
-  if (exists) {
+  if (exists && data.size() < 16 &&
+      std::memcmp(data.data(), kLogMagic, data.size() < 8 ? data.size() : 8) == 0) {
+    // Created but killed before its header was whole: it holds no change, so nothing is
+    // set aside (a kill loop would otherwise leave one such file per kill).
+    ::unlink(log_path_.c_str());
+  } else if (exists) {
     bool log_ok = data.size() >= 16 && std::memcmp(data.data(), kLogMagic, 8) == 0;
     // A log of another generation was already folded into a later dump.
     if (log_ok && get_u64(data.data() + 8) == generation_) {

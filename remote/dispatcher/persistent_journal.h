@@ -6,11 +6,13 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using journal_record = std::vector<char>;
@@ -54,6 +56,12 @@ class persistent_journal {
                                     bool container_empty);
   /// Makes every change up to `sequence` durable (one sync may cover many changes).
   void sync(std::uint64_t sequence);
+  /// As sync, without waiting: `done` runs once every change up to `sequence` is durable, at
+  /// once when it is already, else on the journal's sync thread, which makes all the changes
+  /// written meanwhile durable with one disk sync.
+  void sync_then(std::uint64_t sequence, std::function<void()> done);
+  /// The sequence number of the last change written.
+  std::uint64_t written() const { return written_; }
   bool failed() const { return failed_; }
   const std::string& dump_path() const { return dump_path_; }
   const std::string& log_path() const { return log_path_; }
@@ -80,6 +88,17 @@ class persistent_journal {
   std::atomic<std::uint64_t> synced_{0};
   std::mutex sync_mutex_;
   std::shared_ptr<int> sync_fd_;
+  // Callers waiting for their changes to be durable, served by one thread made on first use.
+  void sync_loop();
+  struct waiter {
+    std::uint64_t sequence;
+    std::function<void()> done;
+  };
+  std::mutex waiters_mutex_;
+  std::condition_variable waiters_cv_;
+  std::vector<waiter> waiters_;
+  bool stopping_ = false;
+  std::thread syncer_;
 };
 
 /// Test hook: when the environment variable TARNWELL_CRASH_POINT names `point`, the process

@@ -6,13 +6,16 @@
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/base/text.h"
 #include "remote/dispatcher/archive.h"
@@ -71,18 +74,35 @@ int find_process_of(const GUID& client) {
 
 }  // namespace
 
+std::uint64_t start_time_from_stat(const std::string& text) {
+  // A process that ends while its entry is read leaves a short or empty text: it has ended.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos || close + 2 > text.size()) return 0;
+  const char* p = text.c_str() + close + 1;
+  // Fields after the command: state is field 3, start time field 22.
+  for (int field = 3; field <= 22; ++field) {
+    while (*p == ' ') ++p;
+    if (*p == '\0') return 0;
+    if (field == 22) {
+      std::uint64_t v = 0;
+      if (*p < '0' || *p > '9') return 0;
+      for (; *p >= '0' && *p <= '9'; ++p) {
+        if (v > (~std::uint64_t{0} - 9) / 10) return 0;
+        v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+      }
+      return v;
+    }
+    while (*p != ' ' && *p != '\0') ++p;
+  }
+  return 0;
+}
+
 std::uint64_t process_start_time(int pid) {
   if (pid <= 0) return 0;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  if (!in) return 0;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(text.substr(close + 2));
-  std::string field;
-  // Fields after the command: state is field 3, start time field 22.
-  for (int i = 3; i <= 22 && rest >> field; ++i)
-    if (i == 22) return std::stoull(field);
-  return 0;
+  return start_time_from_stat(text);
 }
 
 std::vector<std::string> split_command_line(const std::string& line) {
@@ -119,7 +139,10 @@ std::vector<std::string> split_command_line(const std::string& line) {
 }
 
 process_launcher::process_launcher(const std::string& folder, const std::string& program, int max_log_size)
-    : program_(program), journal_(folder, "dispatcher_pid", max_log_size) {
+    : program_(program),
+      run_folder_(folder + "/dispatcher_run"),
+      journal_(folder, "dispatcher_pid", max_log_size) {
+  ::mkdir(run_folder_.c_str(), 0700);
   epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
   wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   epoll_event ev{};
@@ -193,28 +216,49 @@ void process_launcher::start(ended_callback on_ended) {
     }
   }
   std::vector<GUID> dead;
-  std::vector<client_pid> unstarted;
+  std::vector<GUID> unstarted;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto p : list) {
+      seen_.push_back(p.client);
       if (p.pid == 0) {
         p.pid = find_process_of(p.client);
         p.start_time = process_start_time(p.pid);
         if (p.pid == 0) {
-          // Recorded but never created: the launch is made now.
-          unstarted.push_back(p);
+          if (has_marker(p.client)) {
+            // It passed its gate and has ended since.
+            dead.push_back(p.client);
+            continue;
+          }
+          // Recorded but never let go: it stays recorded and is made now.
+          entries_.push_back({client_pid{p.client, 0, 0, p.command_line}, -1});
+          unstarted.push_back(p.client);
           continue;
         }
       }
+      int fd = -1;
+      // A recorded process that never got past its gate (its dispatcher died first) ends on
+      // its own at once; one that passed it leaves its marker before it runs the solver.
+      for (int i = 0; i < 250; ++i) {
+        const bool alive = p.pid > 0 && p.start_time != 0 && process_start_time(p.pid) == p.start_time;
+        if (!alive || has_marker(p.client)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
       const bool alive = p.pid > 0 && p.start_time != 0 && process_start_time(p.pid) == p.start_time;
-      int fd = alive ? pidfd_open(p.pid) : -1;
+      if (alive) fd = pidfd_open(p.pid);
       // The start time read again after opening: the pid cannot have been reused in between.
       if (fd >= 0 && process_start_time(p.pid) != p.start_time) {
         ::close(fd);
         fd = -1;
       }
       if (fd < 0) {
-        dead.push_back(p.client);
+        if (has_marker(p.client)) {
+          dead.push_back(p.client);
+        } else {
+          // Never ran: made again under the same record.
+          entries_.push_back({client_pid{p.client, 0, 0, p.command_line}, -1});
+          unstarted.push_back(p.client);
+        }
         continue;
       }
       entries_.push_back({p, fd});
@@ -225,15 +269,45 @@ void process_launcher::start(ended_callback on_ended) {
       dlog(0,
            "[client:" + guid_to_string(p.client) + "] solver process " + std::to_string(p.pid) + " adopted");
     }
-    // Ends found now must not be found again at the next start.
-    if (dead.empty() && unstarted.empty() && entries_.size() == list.size())
+    // Ends found now must not be found again at the next start; launches still to be made
+    // stay in the store until their process is recorded.
+    bool same = dead.empty() && entries_.size() == list.size();
+    for (std::size_t i = 0; same && i < list.size(); ++i)
+      same = entries_[i].rec.pid == list[i].pid && entries_[i].rec.start_time == list[i].start_time;
+    if (same)
       journal_.rewrite_after_load(snapshot());
     else
       journal_.rewrite(snapshot());
+    // Markers of launches no longer recorded are left over from a kill after an end.
+    if (DIR* d = ::opendir(run_folder_.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        bool kept = false;
+        for (const auto& en : entries_) kept = kept || guid_to_string(en.rec.client) == n;
+        if (!kept) ::unlinkat(::dirfd(d), n.c_str(), 0);
+      }
+      ::closedir(d);
+    }
+    for (const auto& g : unstarted) spawn(g);
   }
   for (const auto& g : dead) report(g);
   thread_ = std::thread([this] { watch(); });
-  for (const auto& p : unstarted) launch(p.client, p.command_line);
+}
+
+bool process_launcher::has_marker(const GUID& client) const {
+  return ::access((run_folder_ + "/" + guid_to_string(client)).c_str(), F_OK) == 0;
+}
+
+void process_launcher::drop_marker(const GUID& client) {
+  ::unlink((run_folder_ + "/" + guid_to_string(client)).c_str());
+}
+
+bool process_launcher::recorded_at_start(const GUID& client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& g : seen_)
+    if (g == client) return true;
+  return false;
 }
 
 void process_launcher::launch(const GUID& client, const std::wstring& command_line,
@@ -244,6 +318,30 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
     if (committed) committed();
     return report(client);
   }
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (const auto& e : entries_)
+    if (e.rec.client == client) {
+      // A launch is made once: a repeated request finds its record.
+      lock.unlock();
+      if (committed) committed();
+      return;
+    }
+  drop_marker(client);
+  // The launch is recorded before the process exists (write-ahead), so that a crash in
+  // between is resolved at the next start: made then if it never ran, never made twice.
+  entries_.push_back({client_pid{client, 0, 0, command_line}, -1});
+  record(0, entries_.back().rec);
+  if (committed) committed();
+  crash_point("before_spawn");
+  spawn(client);
+}
+
+void process_launcher::spawn(const GUID& client) {
+  entry* found = nullptr;
+  for (auto& e : entries_)
+    if (e.rec.client == client) found = &e;
+  if (!found) return;
+  const std::wstring command_line = found->rec.command_line;
   std::vector<std::string> args = split_command_line(platform::ToUtf8(command_line));
   // The client names its own solver program first; only the configured one ever runs.
   if (!args.empty() && !args.front().empty() && args.front()[0] != '/') args.erase(args.begin());
@@ -258,16 +356,12 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
   std::vector<char*> envp;
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
+  const std::string marker = run_folder_ + "/" + guid_to_string(client);
 
-  std::lock_guard<std::mutex> lock(mutex_);
-  // The launch is recorded before the process exists, so that a crash in between can be
-  // resolved at the next start instead of starting the solver twice.
-  entries_.push_back({client_pid{client, 0, 0, command_line}, -1});
-  record(0, entries_.back().rec);
-  if (committed) committed();
-  crash_point("before_spawn");
   // The child waits on a pipe until its pid is recorded, so a crash in between can never
   // leave a solver that runs without a record; a child whose parent died first never runs.
+  // Past the gate it leaves its marker before it runs the solver: a restarted dispatcher
+  // tells by the marker whether a recorded process that is gone ever ran.
   int go[2];
   if (::pipe2(go, O_CLOEXEC) != 0) go[0] = go[1] = -1;
   const pid_t pid = go[0] >= 0 ? ::fork() : -1;
@@ -290,6 +384,9 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
       got = ::read(go[0], &byte, 1);
     } while (got < 0 && errno == EINTR);
     if (got != 1) ::_exit(127);
+    const int m = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (m < 0) ::_exit(126);
+    ::close(m);
     const int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0 && null != 0) ::dup2(null, 0);
     ::close(go[0]);
@@ -303,14 +400,18 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
     dlog(2, "[client:" + guid_to_string(client) + "] can't start " + program_ + ": " + std::strerror(errno));
     if (fd >= 0) ::close(fd);
     if (go[1] >= 0) ::close(go[1]);
-    client_pid gone = entries_.back().rec;
-    entries_.pop_back();
+    client_pid gone = found->rec;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (it->rec.client == client) {
+        entries_.erase(it);
+        break;
+      }
     record(1, gone);
     if (pid > 0) ::waitpid(pid, nullptr, 0);
-    on_ended_(client);
+    report(client);
     return;
   }
-  entry& e = entries_.back();
+  entry& e = *found;
   e.rec.pid = pid;
   e.rec.start_time = process_start_time(pid);
   e.pidfd = fd;
@@ -357,7 +458,10 @@ void process_launcher::watch() {
           ::waitid(static_cast<idtype_t>(3) /* P_PIDFD */, static_cast<id_t>(fd), &info, WEXITED | WNOHANG);
           ::close(fd);
           entries_.erase(it);
+          // The end is recorded first; the marker goes after it (a kill between leaves a
+          // marker without a record, which the next start removes).
           record(1, rec);
+          drop_marker(rec.client);
           found = true;
           break;
         }

@@ -33,6 +33,9 @@ class client_launcher {
   virtual void resume(const GUID& client) = 0;
   /// True when a process of the client is recorded.
   virtual bool knows(const GUID& client) = 0;
+  /// True when the client's launch was in the launcher's store when this run began (it has
+  /// been adopted, made again or reported ended since): a queue must not start it again.
+  virtual bool recorded_at_start(const GUID&) { return false; }
   /// Whether this launcher can start processes at all.
   virtual bool can_launch() const = 0;
   virtual ~client_launcher() = default;
@@ -74,6 +77,7 @@ class process_launcher : public client_launcher {
   void suspend(const GUID& client) override;
   void resume(const GUID& client) override;
   bool knows(const GUID& client) override;
+  bool recorded_at_start(const GUID& client) override;
   bool can_launch() const override { return true; }
   std::size_t running();
 
@@ -83,6 +87,9 @@ class process_launcher : public client_launcher {
     int pidfd = -1;
   };
   void watch();
+  void spawn(const GUID& client);  // mutex held; the client's entry is recorded
+  bool has_marker(const GUID& client) const;
+  void drop_marker(const GUID& client);
   void record(std::int32_t op, const client_pid& rec,
               const std::function<void()>& visible = {});  // mutex held
   std::vector<journal_record> snapshot();                  // mutex held
@@ -90,9 +97,11 @@ class process_launcher : public client_launcher {
   void report(const GUID& client);
 
   std::string program_;
+  std::string run_folder_;  // one empty file per launch whose process passed its gate
   persistent_journal journal_;
   std::mutex mutex_;
   std::vector<entry> entries_;
+  std::vector<GUID> seen_;  // recorded when this run began
   ended_callback on_ended_;
   int epoll_fd_ = -1;
   int wake_fd_ = -1;
@@ -100,5 +109,8 @@ class process_launcher : public client_launcher {
   std::thread thread_;
 };
 
-/// Start time of a process (field 22 of /proc/pid/stat); 0 when it does not exist.
+/// Start time of a process (field 22 of /proc/pid/stat); 0 when it does not exist or ends
+/// while it is read.
 std::uint64_t process_start_time(int pid);
+/// Field 22 of the text of a /proc/pid/stat; 0 for a short or malformed text.
+std::uint64_t start_time_from_stat(const std::string& text);

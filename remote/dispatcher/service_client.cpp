@@ -16,6 +16,7 @@
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/internal_connection.h"
 #include "remote/dispatcher/log.h"
+#include "remote/dispatcher/mask_expression.h"
 #include "remote/dispatcher/settings.h"
 
 using namespace ZNQCoreMessageUtils;
@@ -114,9 +115,10 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       boost::shared_ptr<file_writer> writer;
       auto rel = normalize_request_path(req.path);
       const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(req.path);
+      std::vector<std::string> created;
       try {
         std::string name;
-        const int dir = rel && !rel->empty() ? create_parent_beneath(root_fd_, *rel, name) : -1;
+        const int dir = rel && !rel->empty() ? create_parent_beneath(root_fd_, *rel, name, &created) : -1;
         if (dir < 0) throw cant_create_file();
         writer = boost::make_shared<file_writer>(dir, name, display, req.size,
                                                  !dispatcher_settings::ignore_disc_space());
@@ -126,6 +128,8 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
         dlog(1, "can't create file: " + display);
         reply.result = kFailed;
         writer.reset();
+        // A refused upload leaves nothing behind, not even the folders made for it.
+        remove_created_beneath(root_fd_, created);
       }
       out = make_frame(32, reply);
       if (writer && writer->remaining() > 0) {
@@ -190,7 +194,19 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       text_request req;
       read_request(*frame, req);
       DispatcherResult r{kFailed};
-      auto rel = normalize_request_path(req.text);
+      // Front ends name the folder as they see it: an absolute path is taken when it lies
+      // below the results folder, and resolved there like every other request path.
+      std::wstring text = req.text;
+      for (auto& ch : text)
+        if (ch == L'\\') ch = L'/';
+      const std::wstring root = platform::FromUtf8(folder_);
+      if (!text.empty() && text[0] == L'/') {
+        const bool below = text.compare(0, root.size(), root) == 0 &&
+                           (text.size() == root.size() || text[root.size()] == L'/');
+        // Anything else absolute stays refused (the normalisation refuses a leading '/').
+        if (below) text = L"." + text.substr(root.size());
+      }
+      auto rel = normalize_request_path(text);
       const int dir = rel ? open_beneath(root_fd_, *rel, O_RDONLY | O_DIRECTORY) : -1;
       if (dir >= 0) {
         std::random_device rd;
@@ -323,13 +339,14 @@ DispatcherFileList service_client::get_recursive_file_list(const std::wstring& d
     list.result = kFailed;
     return list;
   }
-  if (!valid_mask(mask)) {
+  // The mask is a regular expression matched against whole names; an empty one lists all.
+  mask_expression pattern;
+  if (!pattern.compile(mask.empty() ? L".*" : mask)) {
     ::close(fd);
     dlog(1, "[client:service]invalid file mask.");
     list.result = kFailed;
     return list;
   }
-  const std::wstring pattern = mask.empty() ? L"*" : mask;
   list.result = kDone;
   // Depth-first, a folder's entries after the folder; links to folders are not followed.
   struct frame_t {
@@ -359,7 +376,7 @@ DispatcherFileList service_client::get_recursive_file_list(const std::wstring& d
         continue;
       }
       if (!S_ISREG(st.st_mode) || st.st_size <= 0) continue;
-      if (!glob_match(pattern, platform::FromUtf8(n))) continue;
+      if (!pattern.matches(platform::FromUtf8(n))) continue;
       list.files.push_back({platform::FromUtf8(f.prefix + "/" + n), static_cast<std::uint64_t>(st.st_size)});
     }
     ::closedir(d);

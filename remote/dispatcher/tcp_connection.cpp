@@ -3,12 +3,14 @@
 
 #include <sys/sendfile.h>
 
+#include <array>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/make_shared.hpp>
 #include <cerrno>
 
 #include "remote/dispatcher/file_buffer.h"
+#include "remote/dispatcher/log.h"
 #include "remote/dispatcher/message.h"
 
 namespace asio = boost::asio;
@@ -29,14 +31,11 @@ class tcp_buf_waiter : public buffer_waiter {
 };
 }  // namespace
 
-tcp_connection::tcp_connection(asio::io_context& io, boost::shared_ptr<buffer> pool, int handshake_timeout,
-                               int read_ahead, int stall_timeout)
+tcp_connection::tcp_connection(asio::io_context& io, boost::shared_ptr<buffer> pool, int read_ahead,
+                               int stall_timeout)
     : io_(io),
       socket_(io),
-      handshake_timer_(io),
-      stall_timer_(io),
       pool_(std::move(pool)),
-      handshake_timeout_(handshake_timeout),
       read_ahead_(static_cast<std::size_t>(read_ahead < 1 ? 1 : read_ahead)),
       stall_timeout_(stall_timeout) {}
 
@@ -88,9 +87,10 @@ void tcp_connection::send_file(const boost::shared_ptr<file_buffer>& file) {
 void tcp_connection::arm_stall_timer() {
   if (stall_timeout_ <= 0) return;
   const std::uint64_t seen = progress_;
-  stall_timer_.expires_after(std::chrono::seconds(stall_timeout_));
+  if (!stall_timer_) stall_timer_ = std::make_unique<asio::steady_timer>(io_);
+  stall_timer_->expires_after(std::chrono::seconds(stall_timeout_));
   boost::weak_ptr<tcp_connection> weak = shared_from_this();
-  stall_timer_.async_wait([weak, seen](const boost::system::error_code& ec) {
+  stall_timer_->async_wait([weak, seen](const boost::system::error_code& ec) {
     if (ec) return;
     auto self = weak.lock();
     if (!self) return;
@@ -112,11 +112,21 @@ void tcp_connection::write_front() {
   item& f = queue_.front();
   auto self = shared_from_this();
   if (f.file) {
-    socket_.native_non_blocking(true);
+    if (!non_blocking_) socket_.native_non_blocking(true);
+    non_blocking_ = true;
+    in_flight_ = 1;
     file_step();
     return;
   }
-  asio::async_write(socket_, asio::buffer(f.data.data.get(), f.data.size),
+  // The blocks waiting in front (a frame's header and body, relayed chunks) leave in one
+  // gathered write; unused slots are empty.
+  constexpr std::size_t kGather = 16;
+  std::array<asio::const_buffer, kGather> blocks{};
+  std::size_t n = 0;
+  for (; n < kGather && n < queue_.size() && !queue_.at(n).file; ++n)
+    blocks[n] = asio::buffer(queue_.at(n).data.data.get(), queue_.at(n).data.size);
+  in_flight_ = static_cast<std::uint8_t>(n);
+  asio::async_write(socket_, blocks,
                     [self](const boost::system::error_code& ec, std::size_t) { self->handle_write(ec); });
 }
 
@@ -159,19 +169,25 @@ void tcp_connection::handle_write(const boost::system::error_code& ec) {
     ++progress_;
     if (ec || closed_) {
       writing_ = false;
-      stall_timer_.cancel();
+      if (stall_timer_) stall_timer_->cancel();
     } else {
-      queue_.pop_front();
+      queue_.pop_front(in_flight_);
+      in_flight_ = 0;
       if (!queue_.empty()) {
         write_front();
       } else {
         writing_ = false;
-        stall_timer_.cancel();
+        if (stall_timer_) stall_timer_->cancel();
       }
       if (queue_.size() < read_ahead_) resume = peer_.lock();
     }
   }
-  if (ec) return report(ec);
+  if (ec) {
+    // A peer that went away during a write (a reset download, a dead client): that
+    // connection ends, nothing else.
+    close();
+    return report(ec);
+  }
   if (resume) resume->resume_read();
 }
 
@@ -273,8 +289,7 @@ void tcp_connection::close() {
   boost::system::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
-  handshake_timer_.cancel();
-  stall_timer_.cancel();
+  if (stall_timer_) stall_timer_->cancel();
 }
 
 void tcp_connection::report(const boost::system::error_code& ec) {
@@ -285,31 +300,23 @@ void tcp_connection::report(const boost::system::error_code& ec) {
     reported_ = true;
     c = controller_.lock();
   }
+  // An orderly close or our own is not news; a reset or a failed write is.
+  if (ec && ec != asio::error::eof && ec != asio::error::operation_aborted)
+    dlog(1, name() + " connection ended: " + ec.message());
   if (c) c->on_closed(ec, shared_from_this());
 }
 
-void tcp_connection::start_handshake_timer() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  handshake_ = false;
-  handshake_timer_.expires_after(std::chrono::seconds(handshake_timeout_ < 0 ? 0 : handshake_timeout_));
-  boost::weak_ptr<tcp_connection> weak = shared_from_this();
-  handshake_timer_.async_wait([weak](const boost::system::error_code& ec) {
-    if (ec == asio::error::operation_aborted) return;
-    auto self = weak.lock();
-    if (!self) return;
-    bool expired = false;
-    {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      expired = !self->handshake_;
-    }
-    if (expired) self->close();
-  });
+void tcp_connection::handshake_expired() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (handshake_) return;
+  }
+  close();
 }
 
 void tcp_connection::handshake_done() {
   std::lock_guard<std::mutex> lock(mutex_);
   handshake_ = true;
-  handshake_timer_.cancel();
 }
 
 void tcp_connection::read_exact(void* p, std::size_t n,

@@ -8,6 +8,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "remote/dispatcher/buffer_pool.h"
@@ -16,8 +17,8 @@
 class tcp_connection : public connection, public boost::enable_shared_from_this<tcp_connection> {
  public:
   /// `read_ahead` is the setting buffers_per_connection; timeouts in seconds.
-  tcp_connection(boost::asio::io_context& io, boost::shared_ptr<buffer> pool, int handshake_timeout,
-                 int read_ahead, int stall_timeout);
+  tcp_connection(boost::asio::io_context& io, boost::shared_ptr<buffer> pool, int read_ahead,
+                 int stall_timeout);
   ~tcp_connection() override;
 
   boost::asio::ip::tcp::socket& socket() { return socket_; }
@@ -36,12 +37,13 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   /// Items queued or being written.
   std::size_t queued();
 
-  /// Arms the first-frame timer: the connection closes unless `handshake_done` comes first.
-  void start_handshake_timer();
+  /// The first frame's time is up (the server keeps one timer for all new connections): the
+  /// connection closes unless `handshake_done` came first.
+  void handshake_expired();
   /// The first frame has arrived whole: the timer is cancelled.
   void handshake_done();
   /// Reads exactly n bytes into p (the first frame), started under the connection's lock so
-  /// that it cannot race a close by the handshake timer.
+  /// that it cannot race a close at the end of the handshake time.
   void read_exact(void* p, std::size_t n, std::function<void(const boost::system::error_code&)> done);
   /// Called by the pool's waiter with a buffer.
   void read_into(const boost::shared_ptr<char>& b);
@@ -50,6 +52,25 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   struct item {
     shared_bytes data;
     boost::shared_ptr<file_buffer> file;
+  };
+  // The send queue, made on the first write: most connections wait idle, and an empty
+  // standard deque already holds more than half a kilobyte.
+  class send_queue {
+   public:
+    bool empty() const { return !q_ || q_->empty(); }
+    std::size_t size() const { return q_ ? q_->size() : 0; }
+    void push_back(item i) {
+      if (!q_) q_ = std::make_unique<std::deque<item>>();
+      q_->push_back(std::move(i));
+    }
+    item& front() { return q_->front(); }
+    item& at(std::size_t i) { return (*q_)[i]; }
+    void pop_front(std::size_t n = 1) {
+      q_->erase(q_->begin(), q_->begin() + static_cast<std::ptrdiff_t>(n));
+    }
+
+   private:
+    std::unique_ptr<std::deque<item>> q_;
   };
   std::size_t enqueue(item a, item* b);
   void write_front();  // lock held
@@ -62,15 +83,13 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
 
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::socket socket_;
-  boost::asio::steady_timer handshake_timer_;
-  boost::asio::steady_timer stall_timer_;
+  std::unique_ptr<boost::asio::steady_timer> stall_timer_;  // made by the first write
   boost::shared_ptr<buffer> pool_;
-  int handshake_timeout_;
   std::size_t read_ahead_;
   int stall_timeout_;
 
   std::mutex mutex_;
-  std::deque<item> queue_;
+  send_queue queue_;
   bool writing_ = false;
   bool reading_ = false;  // a receive is outstanding or a buffer is awaited
   bool paused_ = false;   // reading stopped because the peer's queue was full
@@ -78,6 +97,8 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   bool handshake_ = false;
   bool reported_ = false;
   bool started_ = false;
+  bool non_blocking_ = false;   // set once, for sendfile
+  std::uint8_t in_flight_ = 0;  // queue items the current write carries
   std::uint64_t progress_ = 0;
   std::string name_;
   boost::weak_ptr<controller> controller_;

@@ -15,7 +15,11 @@ using asio::ip::tcp;
 
 tcp_server::tcp_server(const std::string& address, unsigned short port, boost::shared_ptr<dispatcher> core,
                        std::shared_ptr<processor> proc)
-    : core_(std::move(core)), processor_(std::move(proc)), acceptor_(processor_->io()) {
+    : core_(std::move(core)),
+      processor_(std::move(proc)),
+      acceptor_(processor_->io()),
+      backoff_timer_(processor_->io()),
+      handshake_timer_(processor_->io()) {
   const tcp::endpoint endpoint(asio::ip::make_address(address), port);
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(tcp::acceptor::reuse_address(true));
@@ -37,6 +41,10 @@ void tcp_server::close() {
   closing_ = true;
   boost::system::error_code ec;
   acceptor_.close(ec);
+  backoff_timer_.cancel();
+  std::lock_guard<std::mutex> hs(handshake_mutex_);
+  handshake_timer_.cancel();
+  handshakes_.clear();
 }
 
 unsigned short tcp_server::port() const {
@@ -56,8 +64,7 @@ std::string tcp_server::description() {
 void tcp_server::start_accept() {
   std::lock_guard<std::mutex> lock(acceptor_mutex_);
   if (closing_) return;
-  auto c = boost::make_shared<tcp_connection>(processor_->io(), pool_, handshake_timeout_, read_ahead_,
-                                              stall_timeout_);
+  auto c = boost::make_shared<tcp_connection>(processor_->io(), pool_, read_ahead_, stall_timeout_);
   acceptor_.async_accept(c->socket(),
                          [this, c](const boost::system::error_code& ec) { handle_accept(c, ec); });
 }
@@ -65,9 +72,29 @@ void tcp_server::start_accept() {
 void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
                                const boost::system::error_code& ec) {
   if (closing_) return;
+  if (ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system ||
+      ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
+    constexpr std::chrono::milliseconds kFirst{50}, kLongest{1000};
+    // The line may be lost now (the log needs a descriptor too); its end is logged as well.
+    if (backoff_.count() == 0) {
+      dlog(1, description() + " can't accept: " + ec.message() + "; accepting again after a pause");
+      paused_for_ = ec.message();
+    }
+    backoff_ = backoff_.count() == 0 ? kFirst : std::min(backoff_ * 2, kLongest);
+    std::lock_guard<std::mutex> lock(acceptor_mutex_);
+    if (closing_) return;
+    backoff_timer_.expires_after(backoff_);
+    backoff_timer_.async_wait([this](const boost::system::error_code& e) {
+      if (!e) start_accept();
+    });
+    return;
+  }
   if (ec) {
     dlog(1, c->name() + " initialization error: " + ec.message());
   } else {
+    if (backoff_.count() != 0)
+      dlog(1, description() + " accepting again after a pause: can't accept: " + paused_for_);
+    backoff_ = std::chrono::milliseconds{0};
     boost::system::error_code ignored;
     c->socket().set_option(tcp::no_delay(true), ignored);
     c->socket().set_option(asio::socket_base::keep_alive(true), ignored);
@@ -75,7 +102,7 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
     auto frame = boost::make_shared<CMessage>();
     // The timer runs until the whole first frame has arrived: a peer that sends a valid
     // header and then stalls is closed as well.
-    c->start_handshake_timer();
+    watch_handshake(c);
     auto core = core_;
     c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
       if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
@@ -95,4 +122,34 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
     });
   }
   start_accept();
+}
+
+void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {
+  const auto limit = std::chrono::seconds(handshake_timeout_ < 0 ? 0 : handshake_timeout_);
+  std::lock_guard<std::mutex> lock(handshake_mutex_);
+  if (closing_) return;
+  handshakes_.push_back({c, std::chrono::steady_clock::now() + limit});
+  if (!handshake_armed_) arm_handshake_timer();
+}
+
+void tcp_server::arm_handshake_timer() {
+  handshake_armed_ = true;
+  handshake_timer_.expires_at(handshakes_.front().deadline);
+  handshake_timer_.async_wait([this](const boost::system::error_code& ec) { on_handshake_timer(ec); });
+}
+
+void tcp_server::on_handshake_timer(const boost::system::error_code& ec) {
+  std::vector<boost::shared_ptr<tcp_connection>> expired;
+  {
+    std::lock_guard<std::mutex> lock(handshake_mutex_);
+    handshake_armed_ = false;
+    if (ec == asio::error::operation_aborted || closing_) return;
+    const auto now = std::chrono::steady_clock::now();
+    while (!handshakes_.empty() && handshakes_.front().deadline <= now) {
+      if (auto c = handshakes_.front().connection.lock()) expired.push_back(std::move(c));
+      handshakes_.pop_front();
+    }
+    if (!handshakes_.empty()) arm_handshake_timer();
+  }
+  for (auto& c : expired) c->handshake_expired();
 }

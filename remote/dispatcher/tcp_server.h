@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +36,23 @@ class tcp_server {
   boost::shared_ptr<dispatcher> core_;
   std::shared_ptr<processor> processor_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  // Out of descriptors, accepting again at once would only fail again: the next accept
+  // waits, longer while the shortage lasts.
+  boost::asio::steady_timer backoff_timer_;
+  // One timer for the first frames of all new connections: they expire in accept order.
+  void watch_handshake(const boost::shared_ptr<tcp_connection>& c);
+  void arm_handshake_timer();  // handshake mutex held
+  void on_handshake_timer(const boost::system::error_code& ec);
+  struct pending_handshake {
+    boost::weak_ptr<tcp_connection> connection;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  std::mutex handshake_mutex_;
+  std::deque<pending_handshake> handshakes_;
+  boost::asio::steady_timer handshake_timer_;
+  bool handshake_armed_ = false;
+  std::chrono::milliseconds backoff_{0};
+  std::string paused_for_;
   boost::shared_ptr<buffer> pool_;
   int handshake_timeout_;
   int read_ahead_;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "standin/solver/engine.h"
 
@@ -30,6 +31,16 @@ void Install(int sig, void (*fn)(int)) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(
+          "usage: standin-solver --config FILE | /config:FILE [--iterations N] [--ms-per-iteration N]\n"
+          "                      [--seed N] [--fault OUTCOME[@ITERATION]] [--events-fd FD] [--gate-fd FD]\n"
+          "Runs the stand-in solver on a run configuration; SIGTERM or SIGINT stops it after the\n"
+          "current iteration, SIGUSR1 saves its state.\n",
+          stdout);
+      return 0;
+    }
   std::string error;
   auto options = standin::ParseCommandLine(argc - 1, argv + 1, error);
   if (!options) {

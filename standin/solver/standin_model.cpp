@@ -308,8 +308,17 @@ std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::
     FaultModel fault;
     fault.outcome = Str(f, "outcome");
     fault.at = f.value("at", 1);
-    if (!f.contains("when") || !(fault.when = compile(f["when"], "fault '" + fault.outcome + "'")))
+    // A fault without an outcome is named by its place in the list.
+    const std::string what = fault.outcome.empty() ? "fault " + std::to_string(m.faults_.size() + 1)
+                                                   : "fault '" + fault.outcome + "'";
+    if (!f.contains("when")) {
+      error = what + " has no condition (\"when\")";
       return std::nullopt;
+    }
+    if (!(fault.when = compile(f["when"], what))) {
+      if (error.empty()) error = what + ": its condition cannot be read";
+      return std::nullopt;
+    }
     m.faults_.push_back(std::move(fault));
   }
   for (const auto& a : doc.value("arms", Json::array())) {

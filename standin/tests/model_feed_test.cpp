@@ -52,6 +52,18 @@ TEST(Model, RefusalsSayWhy) {
          d["arms"] = Json::array({{{"name", "A"}, {"massFlow", "{Nope}*2"}}});
        },
        "arm 'A'"},
+      {"fault without anything", [](Json& d) { d["faults"] = Json::array({Json::object()}); },
+       "fault 1 has no condition"},
+      {"fault without a condition",
+       [](Json& d) {
+         d["faults"] = Json::array({{{"outcome", "diverged"}}});
+       },
+       "fault 'diverged' has no condition"},
+      {"fault condition unreadable",
+       [](Json& d) {
+         d["faults"] = Json::array({{{"outcome", "diverged"}, {"when", "1 <"}}});
+       },
+       "fault 'diverged'"},
   };
   for (const auto& c : cases) {
     Json d = ExampleDocument();

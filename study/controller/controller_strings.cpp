@@ -20,6 +20,7 @@ CZNQString ControllerText(int id) {
        L"Scenario results and your changes to the scenario table will be lost. Continue?"},
       {kModeChangeQuestion, L"Changing the study type rebuilds the scenario table."},
       {kStudyFileNotLoaded, L"The study file could not be loaded."},
+      {kLoadLeftOut, L"These entries of the study file could not be read and were left out:"},
       {kNoComputerReachable, L"None of the study's computers can be reached."},
       {kRemoveParameterColumns, L"Removing parameter columns rebuilds the scenario table."},
       {kRemoveGoalColumns, L"Removing goal columns rebuilds the scenario table."},

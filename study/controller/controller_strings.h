@@ -42,6 +42,8 @@ inline constexpr int kExperimentsNotGenerated = 45296;
 inline constexpr int kTooManyScenarios = 45294;
 /// Our own: a study text that could not be read, with the reason.
 inline constexpr int kStudyTextRefused = 45295;
+/// Our own: the heading of the entries a study load left out.
+inline constexpr int kLoadLeftOut = 45389;
 }  // namespace controller_strings
 
 /// The text of a controller resource id: the installed table's, else the built-in one.

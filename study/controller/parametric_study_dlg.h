@@ -208,6 +208,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   StudyOptions& GetStudyOptions() override { return m_studyOptions; }
   StudyRunOptions GetNewScenarioRunOptions() override;
   bool CanStartScenario() override;
+  bool CanStartScenario(int activeRows) override { return activeRows < GetMaxSolvers(); }
   int RunSolver(int row, CZNQString& message) override;
   void OnScenarioFinished(int row) override;
   void SetProgress(double fraction, int total) override;

@@ -248,8 +248,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   for (const auto& left : loaded.leftOut)
     notes += L"\n - " + left.list + L" " + std::to_wstring(left.position + 1);
   for (const auto& left : kept) notes += L"\n - " + left;
+  if (!notes.empty()) notes = ControllerText(kLoadLeftOut).str() + notes;
   CZNQString report;
-  if (Validate(report, false) != 0 && !report.IsEmpty()) notes = report.str() + notes;
+  if (Validate(report, false) != 0 && !report.IsEmpty())
+    notes = report.str() + (notes.empty() ? std::wstring() : L"\n\n" + notes);
   if (!notes.empty()) Ask(CZNQString(notes), mboOk);
 
   UpdateTabsForMode();

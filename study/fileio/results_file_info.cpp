@@ -149,9 +149,10 @@ bool ReadResultFileConfig(const std::wstring& path, int kind, vwr_io::RESULTS_FI
   bool swapped = false;
   if (C_FLD_header_io::ReadFormat(file, version, variant, swapped) != 1) return false;
   if (swapped) {
-    // Its blocks would be read in the wrong byte order: the same answer for every kind.
-    LogSkipped(path, "byte-swapped");
-    return false;
+    // The format word is taken swapped and the rest as stored: a file whose blocks are in the
+    // other byte order then finds none of its blocks and is not read.
+    platform::WriteProductLog(platform::kLogProblem,
+                              L"Result file with a byte-swapped format word, read as stored: " + path);
   }
   if (variant == 2 && kind != 2 && kind != 4) return false;
   GUID g1, g2, g3;

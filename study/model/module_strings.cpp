@@ -46,6 +46,24 @@ const std::map<int, const wchar_t*>& BuiltInTexts() {
       {study_strings::kOnlyMinimumUsed, L"With one value only the minimum is used."},
       {study_strings::kTooManyValues,
        L"These settings give more than %d values, the most a variation may give."},
+      {study_strings::kRunFinished, L"Ready"},
+      {study_strings::kResultsWillBeLost, L"The results of the scenarios will be lost."},
+      {study_strings::kConverged, L"Goal optimization: the goal reached its target."},
+      {study_strings::kIterationLimit,
+       L"Goal optimization: the iteration limit was reached before the goal reached its target."},
+      {study_strings::kNotBracketed,
+       L"Goal optimization: the goal misses its target on the same side at both ends of the parameter's "
+       L"range, so no value in between is sought."},
+      {study_strings::kNoOutputsQuestion,
+       L"The study has no goals and no result summary items, so its runs give no results. Run it anyway?"},
+      {study_strings::kRemoveRowsQuestion, L"The scenarios of the table are removed before the run. Continue?"},
+      {study_strings::kAllSolved, L"Every scenario is solved: there is nothing to run."},
+      {study_strings::kAllSolvedDoe, L"Every experiment of the design is solved: there is nothing to run."},
+      {study_strings::kNoTarget, L"Goal optimization: the goal's target cannot be computed at the trial value."},
+      {study_strings::kNoProgress,
+       L"Goal optimization: the search cannot go on (the goal gave the same value twice, or a value that is "
+       L"not finite)."},
+      {study_strings::kNoGoalValue, L"Goal optimization: a trial ended without a value of the goal."},
   };
   return texts;
 }

@@ -46,6 +46,19 @@ inline constexpr int kObjectiveMaximize = 41722;
 inline constexpr int kOnlyMinimumUsed = 45252;
 /// Our own id: a variation that would give more values than a study may run.
 inline constexpr int kTooManyValues = 45290;
+// The run controllers' texts (their ids are named where they are used, in study/run).
+inline constexpr int kRunFinished = 5119;
+inline constexpr int kResultsWillBeLost = 14018;
+inline constexpr int kConverged = 14035;
+inline constexpr int kIterationLimit = 14036;
+inline constexpr int kNotBracketed = 14037;
+inline constexpr int kNoOutputsQuestion = 14062;
+inline constexpr int kRemoveRowsQuestion = 14063;
+inline constexpr int kAllSolved = 14107;
+inline constexpr int kAllSolvedDoe = 32336;
+inline constexpr int kNoTarget = 45291;
+inline constexpr int kNoProgress = 45292;
+inline constexpr int kNoGoalValue = 45293;
 }  // namespace study_strings
 
 /// The text of a resource id; an unknown id gives an empty text.

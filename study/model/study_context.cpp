@@ -1,5 +1,6 @@
 // Save-once lists, the units state, run options, read funnels and computer names.
 #include "study/model/study_context.h"
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 
 #include <unistd.h>
@@ -226,7 +227,15 @@ void CStudyLoader::LoadRunOptions(const CZNQProjectSettings& node, StudyRunOptio
   int limit = 0;
   const bool haveLimit = Check(node.GetInt(L"CPULimit", limit));
   out.CPULimit.reset();
-  if (useLimit && haveLimit) out.CPULimit = limit;
+  if (!useLimit || !haveLimit) return;
+  // A limit below one core would let the pool hand out more cores than the computer has.
+  if (limit < 1) {
+    CheckWarning(false);
+    platform::WriteProductLog(1, L"A study's processor limit of " + std::to_wstring(limit) +
+                                     L" cores is refused: the row runs without a limit");
+    return;
+  }
+  out.CPULimit = limit;
 }
 
 bool CStudyLoader::LoadNumberUnits(const CZNQProjectSettings& node, CNumber& number) {

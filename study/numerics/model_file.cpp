@@ -1,6 +1,8 @@
 // The body of the response-surface model file: polynomial section, kriging section, design values of the
 // runs and bounds. Every line ends in CR LF (the writer's line end); numbers keep their columns.
+#include <charconv>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -14,6 +16,24 @@
 namespace ZOR {
 
 namespace {
+
+// A run's design value in its 20-character column: ten decimals where they give the value back,
+// else as many more as give it back exactly and fit the column (kriging models interpolate
+// through these points, so a rounded point moves every value of the model).
+std::string designValueText(double value) {
+  std::string text = formatFixedColumn(value, 20, 10);
+  for (int decimals = 11; decimals <= 20; ++decimals) {
+    double back = 0;
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) break;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), back);
+    if (error == std::errc() && back == value) break;
+    const std::string more = formatFixedColumn(value, 20, decimals);
+    if (more == text) break;  // the column holds no more decimals
+    text = more;
+  }
+  return text;
+}
 
 // Writes one model section: heading, count, names, then one block per response of that kind.
 void writeSection(ZORWriter& writer, const char* heading, const std::vector<int>& responses,
@@ -76,7 +96,7 @@ void BasicCMO::exportModelsToViewer(const std::wstring& fileName) {
   writer.writeNewlines(1);
   for (const auto& design : space.runDesigns()) {
     for (int j = 0; j < n; ++j) {
-      writer.writeText(formatFixedColumn(j < static_cast<int>(design.size()) ? design[j] : 0.0, 20, 10));
+      writer.writeText(designValueText(j < static_cast<int>(design.size()) ? design[j] : 0.0));
     }
     writer.writeNewlines(1);
   }

@@ -50,9 +50,15 @@ std::vector<std::string> ModelVariableNames(const ModelInfo& model) {
     if (!suffix.empty()) used.insert("der(" + name + ")");
     return name;
   };
-  for (const auto& o : model.outputs)
-    names.push_back(unique(UTF8Encode(SanitizeName(o.displayName)), " Out"));
-  for (const auto& i : model.inputs) names.push_back(unique(UTF8Encode(SanitizeName(i.displayName)), ""));
+  // A name made only of characters the sanitising removes gets one by its place instead.
+  auto named = [](const std::wstring& displayName, const char* kind, std::size_t place) {
+    const std::string name = UTF8Encode(SanitizeName(displayName));
+    return name.empty() ? kind + std::to_string(place + 1) : name;
+  };
+  for (std::size_t k = 0; k < model.outputs.size(); ++k)
+    names.push_back(unique(named(model.outputs[k].displayName, "output_", k), " Out"));
+  for (std::size_t j = 0; j < model.inputs.size(); ++j)
+    names.push_back(unique(named(model.inputs[j].displayName, "input_", j), ""));
   return names;
 }
 

@@ -95,26 +95,45 @@ class ModelTextAdopter {
     return text;
   }
 
+  // A line that opens a section or a model: never part of a model's paragraphs.
+  static bool IsStructureLine(const std::string& line) {
+    return line == "Polynomial Models:" || line == "Kriging Models:" || line == "Design values:" ||
+           line.compare(0, 9, "Response ") == 0;
+  }
+
+  // A paragraph of a model: at least one line, and none that belongs to the structure (a model
+  // cut short would otherwise take the next model or section into itself).
+  std::string ReadModelParagraph() {
+    std::string text, line;
+    while (Next(line) && !line.empty()) {
+      if (IsStructureLine(line)) throw AdoptException("A model ends before its paragraphs: " + line);
+      text += ConvertBrackets(line) + "\n";
+    }
+    if (text.empty()) throw AdoptException("A model has an empty paragraph");
+    return text;
+  }
+
   void ReadModels(const std::vector<std::string>& names, bool kriging) {
     for (const std::string& name : names) {
+      // Every listed name has its model, next in order; only empty lines may stand between.
       const std::string header = "Response " + name;
       std::string line;
       bool found = false;
       while (Next(line)) {
-        if (ConvertBrackets(line) == header) {
-          found = true;
-          break;
-        }
+        if (line.empty()) continue;
+        if (ConvertBrackets(line) != header) throw AdoptException("Unexpected line. Expected: " + header);
+        found = true;
+        break;
       }
-      if (!found) continue;  // the input ended: nothing more to read
+      if (!found) throw AdoptException("The model of " + name + " is missing");
       std::string block = ConvertBrackets(line) + "\n";
       ExpectEmptyLine();
       block += "\n";
-      for (int p = 0; p < 3; ++p) block += ReadParagraph() + "\n";
+      for (int p = 0; p < 3; ++p) block += ReadModelParagraph() + "\n";
       if (kriging) {
         ExpectEmptyLine();
         block += "\n";
-        block += ReadParagraph() + "\n";
+        block += ReadModelParagraph() + "\n";
       }
       blocks_[name] = block;
     }

@@ -10,6 +10,8 @@ inline constexpr int kRsmNoGoal = 32291;          ///< code 3
 inline constexpr int kRsmTooFewRuns = 46022;      ///< codes 4 and 6
 inline constexpr int kRsmDoeFailed = 46023;       ///< code 5
 inline constexpr int kRsmOptimiserFailed = 6465;  ///< codes above 6
+/// Our own: a goal's or parameter's name the model file cannot hold (%s: the name).
+inline constexpr int kRsmNameNotWritable = 46025;
 inline constexpr int kCharacterisationDone = 6464;
 inline constexpr int kCharacterisationFailed = 6471;
 inline constexpr int kCharacterisationProgress = 6472;

@@ -84,6 +84,18 @@ bool ZorOptimizer::Prepare(const StudyTable& table, std::shared_ptr<objective_an
   zorLogSink = log;
   zorLogMask = 0;
   m_optimizer = std::make_shared<ZOR::CMOOptimizer>();
+  // The model file separates fields by ';' and records by lines: a name holding either is named
+  // to the user instead of failing deep in the fit.
+  std::vector<std::wstring> given;
+  for (const auto& name : names) given.push_back(UTF8Decode(name));
+  for (const auto& c : table.Parameters()) given.push_back(c.name + L"(" + c.itemName + L")");
+  for (const auto& name : given)
+    if (name.find_first_of(L";\r\n") != std::wstring::npos) {
+      std::wstring text = RsmString(rsm_strings::kRsmNameNotWritable);
+      if (const auto at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, name);
+      if (handler) handler(text, 16);
+      return false;
+    }
   if (ReportRsmResult(ConstructDesignSpace(names, table, mode), handler)) return false;
   if (mode != 1) return true;
   return !ReportRsmResult(SetObjective(std::move(objective)), handler);
@@ -255,10 +267,11 @@ std::vector<double> ZorOptimizer::CreateBestRsm(std::wstring& folder) {
     if (written) {
       std::ofstream out(path, std::ios::app);
       out.imbue(std::locale::classic());
-      for (const auto& r : m_responses) out << r.name << ";    " << r.min << ";    " << r.max << "\n";
-      out << "\nResponse Errors\n";
+      // The appendix ends its lines as the model file's body does.
+      for (const auto& r : m_responses) out << r.name << ";    " << r.min << ";    " << r.max << "\r\n";
+      out << "\r\nResponse Errors\r\n";
       for (std::size_t i = 0; i < m_responses.size(); ++i)
-        out << m_responses[i].name << ";    " << (i < RMSE.size() ? RMSE[i] : 0.0) << "\n";
+        out << m_responses[i].name << ";    " << (i < RMSE.size() ? RMSE[i] : 0.0) << "\r\n";
       out.close();
       written = !out.fail();
     }

@@ -154,6 +154,12 @@ bool CComputerPull::AllComputersUnreachable() {
   return true;
 }
 
+bool CComputerPull::AnyFreeCores() const {
+  for (const auto& entry : m_list)
+    if (entry->FreeCores() >= 1 && !entry->IsBlocked()) return true;
+  return false;
+}
+
 std::shared_ptr<CReservedComputer> CComputerPull::AcquireComputer(const std::optional<CZNQString>& name,
                                                                   const std::optional<int>& cores) {
   std::set<CComputer*> failed;
@@ -197,7 +203,8 @@ std::shared_ptr<CReservedComputer> CComputerPull::AcquireComputer(const std::opt
   if (!failedEntries.empty()) m_blocked();
   if (!chosen) return {};
   int take = chosen->FreeCores();
-  if (cores && *cores != 0 && *cores < take) take = *cores;
+  // A limit below one core is no limit (the loader refuses such limits; they may still be set).
+  if (cores && *cores > 0 && *cores < take) take = *cores;
   return std::make_shared<CReservedComputer>(chosen, take);
 }
 

@@ -95,6 +95,9 @@ class CComputerPull {
   bool AllComputersUnreachable();
   /// A reservation on the requested computer, or on the best free one; empty when none is
   /// available now. Computers failing their re-test are blocked for five minutes.
+  /// True when some computer of the list has a free core and is not blocked: without one no
+  /// lease can be had, whatever is asked.
+  bool AnyFreeCores() const;
   std::shared_ptr<CReservedComputer> AcquireComputer(const std::optional<CZNQString>& name,
                                                      const std::optional<int>& cores);
   /// Lifts every pending block.

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
+#include "platform/runtime/clock.h"
 #include "study/fileio/project_settings_text_internal.h"
 
 namespace exchange {
@@ -175,7 +176,8 @@ ReadOutcome ReadExchangeFile(const std::filesystem::path& path, int attempts, st
                              std::string& bytes) {
   bytes.clear();
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(pause);
+    // The process clock's sleep, so that a test can stand in for the optimiser during the pause.
+    if (attempt > 0) platform::runtime::ProcessClock()->sleep_for(pause);
     // No link is followed: the optimiser cannot make the study read a file elsewhere.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;

@@ -276,7 +276,7 @@ bool CExternalOptimizatorCalculationController::ReadInputData(const wchar_t* pat
         Fail(L"\"" + platform::WidePath(file) + L"\" is damaged: " + WideText(why));
         return false;
       }
-      std::this_thread::sleep_for(pause);
+      platform::runtime::ProcessClock()->sleep_for(pause);
       if (exchange::ReadExchangeFile(file, 1, pause, again) != exchange::ReadOutcome::kRead ||
           again == bytes) {
         Fail(L"\"" + platform::WidePath(file) + L"\" is damaged: " + WideText(why));

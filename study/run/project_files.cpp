@@ -200,14 +200,16 @@ boost::shared_ptr<CProjectFiles> CProjectFiles::Load(CStudyLoader& loader, const
     if (!loader.CheckWarning(IsConfinedRelative(*field))) return {};
   }
   if (!studyFolderName.empty()) {
-    // The study's folder name is one plain name.
-    const std::wstring name = Slashes(studyFolderName);
-    if (!loader.CheckWarning(name.find(L'/') == std::wstring::npos && IsConfinedRelative(name) &&
+    // The study's folder name is one plain name; the host writes it with one leading separator
+    // ("/" and the study's title), which names the same folder.
+    std::wstring given = studyFolderName;
+    if (given.front() == L'/' || given.front() == L'\\') given.erase(0, 1);
+    const std::wstring name = Slashes(given);
+    if (!loader.CheckWarning(!name.empty() && name.find(L'/') == std::wstring::npos && IsConfinedRelative(name) &&
                              name != L"."))
       return {};
     const std::size_t cut = files->relativeFolder.find_last_of(L"\\/");
-    if (cut != std::wstring::npos)
-      files->relativeFolder = studyFolderName + files->relativeFolder.substr(cut);
+    if (cut != std::wstring::npos) files->relativeFolder = given + files->relativeFolder.substr(cut);
   }
   if (hostFolder.empty()) return {};
   std::wstring rel = Slashes(files->relativeFolder);

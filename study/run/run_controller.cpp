@@ -1,5 +1,6 @@
 #include "study/run/run_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,6 +41,16 @@ int ToScenarioStatus(int code, int statusBefore) {
 // ---------------------------------------------------------------------------------------------
 // Base
 
+namespace {
+
+// The row of a scenario: where it was, unless rows moved meanwhile.
+int RowOf(CScenarioTable& table, const ScenarioPtr& scenario, int hint) {
+  if (hint >= 0 && hint < table.GetScenarioCount() && table.GetScenario(hint) == scenario) return hint;
+  return table.IndexOf(scenario);
+}
+
+}  // namespace
+
 void ICalculationController::RequestStop() {
   if (m_running && !m_stopRequested) m_stopRequested = true;
 }
@@ -47,7 +58,41 @@ void ICalculationController::RequestStop() {
 void ICalculationController::Start() {
   m_running = true;
   m_startedCount = 0;
+  // Rows active before the run (a stopping row of the last one) count against the solvers too.
+  m_activeRows.clear();
+  m_toCollect.clear();
+  CScenarioTable& table = m_handler->GetScenarioTable();
+  for (int i = 0; i < table.GetScenarioCount(); ++i)
+    if (auto s = table.GetScenario(i); s && s->IsActive()) {
+      m_activeRows.push_back(s);
+      m_toCollect.emplace_back(s, i);
+    }
+  RescanPendingRows();
   m_handler->OnRunStateChanged();
+}
+
+void ICalculationController::PruneActiveRows() const {
+  std::erase_if(m_activeRows, [](const ScenarioPtr& s) { return !s->IsActive(); });
+}
+
+bool ICalculationController::AnyActiveRow(bool stoppingOnly) const {
+  PruneActiveRows();
+  for (const auto& s : m_activeRows)
+    if (!stoppingOnly || s->IsStopping()) return true;
+  return false;
+}
+
+int ICalculationController::NextPendingRow() const {
+  CScenarioTable& table = m_handler->GetScenarioTable();
+  const int count = table.GetScenarioCount();
+  if (m_pendingFrom > count || (m_pendingFrom > 0 && table.GetScenario(m_pendingFrom - 1) != m_pendingAnchor))
+    RescanPendingRows();
+  for (; m_pendingFrom < count; ++m_pendingFrom) {
+    auto s = table.GetScenario(m_pendingFrom);
+    if (s && s->MustCalculate() && !s->IsActive()) return m_pendingFrom;
+    m_pendingAnchor = s;
+  }
+  return -1;
 }
 
 void ICalculationController::Finish() {
@@ -62,19 +107,36 @@ void ICalculationController::Finish() {
   m_handler->TerminateSolverProcess();
 }
 
-void ICalculationController::CollectFinishedScenarios(bool) {
+void ICalculationController::CollectFinishedScenarios(bool final) {
   CScenarioTable& table = m_handler->GetScenarioTable();
-  for (int i = 0; i < table.GetScenarioCount(); ++i) {
-    auto s = table.GetScenario(i);
-    if (s && s->HasHostProject() && !s->IsActive()) QueueCollect(i);
+  if (final) {
+    m_toCollect.clear();
+    for (int i = 0; i < table.GetScenarioCount(); ++i) {
+      auto s = table.GetScenario(i);
+      if (s && s->HasHostProject() && !s->IsActive()) QueueCollect(i);
+    }
+    return;
   }
+  // During the run only the rows it started can have ended; they are handed back once.
+  std::vector<int> rows;
+  std::erase_if(m_toCollect, [&](const std::pair<ScenarioPtr, int>& entry) {
+    if (entry.first->IsActive()) return false;
+    const int row = RowOf(table, entry.first, entry.second);
+    if (row >= 0 && entry.first->HasHostProject()) rows.push_back(row);
+    return true;
+  });
+  std::sort(rows.begin(), rows.end());
+  for (const int row : rows) QueueCollect(row);
 }
 
 void ICalculationController::StartPendingScenarios() {
   if (m_stopRequested) return;
   CScenarioTable& table = m_handler->GetScenarioTable();
-  for (int i = 0; i < table.GetScenarioCount(); ++i) {
-    if (!m_handler->CanStartScenario()) return;
+  const int first = NextPendingRow();
+  if (first < 0) return;
+  for (int i = first; i < table.GetScenarioCount(); ++i) {
+    PruneActiveRows();
+    if (!m_handler->CanStartScenario(static_cast<int>(m_activeRows.size()))) return;
     auto s = table.GetScenario(i);
     if (!s || !s->MustCalculate() || s->IsActive()) continue;
     std::optional<CZNQString> name;
@@ -83,6 +145,9 @@ void ICalculationController::StartPendingScenarios() {
     if (s->runOptions.CPULimit) cores = *s->runOptions.CPULimit;
     auto lease = m_handler->GetComputerPool().AcquireComputer(name, cores);
     if (lease) StartScenario(i, lease);
+    // The first row that got no computer waits; later rows may still get theirs (a row may
+    // ask for a computer of its own).
+    if (!lease && !m_handler->GetComputerPool().AnyFreeCores()) return;
   }
 }
 
@@ -96,20 +161,24 @@ void ICalculationController::StartScenario(int row, const std::shared_ptr<CReser
     if (s->rsmValues) s->rsmValues->Reset();
   }
   s->AssignComputer(lease);
+  m_activeRows.push_back(s);
+  m_toCollect.emplace_back(s, row);
   table.UpdateScenarioRow(row);
-  PostCall([this, s] { RunScenario(s); });
+  PostCall([this, s, row] { RunScenario(s, row); });
   CollectFinishedScenarios(false);
 }
 
-void ICalculationController::RunScenario(const ScenarioPtr& scenario) {
+void ICalculationController::RunScenario(const ScenarioPtr& scenario, int rowHint) {
   CScenarioTable& table = m_handler->GetScenarioTable();
-  const int row = table.IndexOf(scenario);
+  const int row = RowOf(table, scenario, rowHint);
   if (row < 0) return;
   ++m_startedCount;
   CZNQString message;
   const int status = m_handler->RunSolver(row, message);
   if (status != kRunning) {
     scenario->SetStatus(status, message);
+    // A row that did not start stays pending: the scan looks at it again.
+    if (scenario->MustCalculate() && row < m_pendingFrom) RescanPendingRows();
     table.UpdateScenarioRow(row);
     OnScenarioDone();
   }
@@ -137,8 +206,8 @@ void ICalculationController::DrainCalls() {
 void ICalculationController::QueueCollect(int row) {
   auto s = m_handler->GetScenarioTable().GetScenario(row);
   if (!s) return;
-  PostCall([this, s] {
-    const int now = m_handler->GetScenarioTable().IndexOf(s);
+  PostCall([this, s, row] {
+    const int now = RowOf(m_handler->GetScenarioTable(), s, row);
     if (now >= 0 && s->HasHostProject()) m_handler->OnScenarioFinished(now);
   });
 }
@@ -185,17 +254,8 @@ bool CWhatIfAndDoECalculationController::AllScenariosSolved() const {
 }
 
 bool CWhatIfAndDoECalculationController::IsRunComplete() const {
-  CScenarioTable& table = m_handler->GetScenarioTable();
-  for (int i = 0; i < table.GetScenarioCount(); ++i) {
-    auto s = table.GetScenario(i);
-    if (!s) continue;
-    if (m_stopRequested) {
-      if (s->IsStopping()) return false;
-    } else if (s->MustCalculate() || s->IsActive()) {
-      return false;
-    }
-  }
-  return true;
+  if (m_stopRequested) return !AnyActiveRow(true);
+  return !AnyActiveRow(false) && NextPendingRow() < 0;
 }
 
 void CWhatIfAndDoECalculationController::Run(int studyMode) {
@@ -224,7 +284,11 @@ void CWhatIfAndDoECalculationController::Start() {
   ICalculationController::Start();
   m_connections.clear();
   CScenarioTable& table = m_handler->GetScenarioTable();
-  auto recount = [this](int) { RecountScenarios(); };
+  // An edited or moved row may need a start again: the scan for pending rows begins anew.
+  auto recount = [this](int) {
+    RescanPendingRows();
+    RecountScenarios();
+  };
   m_connections.emplace_back(table.ConnectScenarioEdited(recount));
   m_connections.emplace_back(table.ConnectScenarioAdded(recount));
   m_connections.emplace_back(table.ConnectScenarioInserted(recount));

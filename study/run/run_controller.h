@@ -12,6 +12,7 @@
 #include <boost/signals2.hpp>
 
 #include "platform/expr/expression_parser.h"
+#include "study/model/module_strings.h"
 #include "study/model/numeric_parameter.h"
 #include "study/run/computer_pool.h"
 #include "study/run/scenario_table.h"
@@ -28,6 +29,12 @@ class ICalculationControllerEventsHandler {
   virtual StudyRunOptions GetNewScenarioRunOptions() { return GetStudyOptions().RunOptions; }
   /// True while fewer rows are active than solvers may run at once.
   virtual bool CanStartScenario() = 0;
+  /// CanStartScenario when the run controller already knows how many rows are active; a handler
+  /// that counts them itself by walking the table overrides it, so a start costs no walk.
+  virtual bool CanStartScenario(int activeRows) {
+    (void)activeRows;
+    return CanStartScenario();
+  }
   /// Copies and starts the row's project: 1 when started, else a failure status with message.
   virtual int RunSolver(int row, CZNQString& message) = 0;
   virtual void OnScenarioFinished(int row) = 0;
@@ -44,24 +51,25 @@ class ICalculationControllerEventsHandler {
   virtual bool HasComparedItems() = 0;
 };
 
-/// Ids of the texts the run controllers show.
+/// Ids of the texts the run controllers show (their wording is the study module's, in
+/// study/model/module_strings).
 namespace run_strings {
-inline constexpr int kRunFinished = 5119;
-inline constexpr int kNoOutputsQuestion = 14062;
-inline constexpr int kAllSolved = 14107;
-inline constexpr int kAllSolvedDoe = 32336;
-inline constexpr int kRemoveRowsQuestion = 14063;
-inline constexpr int kResultsWillBeLost = 14018;
-inline constexpr int kConverged = 14035;
-inline constexpr int kIterationLimit = 14036;
-inline constexpr int kNotBracketed = 14037;
+inline constexpr int kRunFinished = study_strings::kRunFinished;
+inline constexpr int kNoOutputsQuestion = study_strings::kNoOutputsQuestion;
+inline constexpr int kAllSolved = study_strings::kAllSolved;
+inline constexpr int kAllSolvedDoe = study_strings::kAllSolvedDoe;
+inline constexpr int kRemoveRowsQuestion = study_strings::kRemoveRowsQuestion;
+inline constexpr int kResultsWillBeLost = study_strings::kResultsWillBeLost;
+inline constexpr int kConverged = study_strings::kConverged;
+inline constexpr int kIterationLimit = study_strings::kIterationLimit;
+inline constexpr int kNotBracketed = study_strings::kNotBracketed;
 inline constexpr int kEmptyRange = 14064;
 /// Our own: the target cannot be computed at the trial value.
-inline constexpr int kNoTarget = 45291;
+inline constexpr int kNoTarget = study_strings::kNoTarget;
 /// Our own: the false-position step cannot go on (equal residuals or a value that is not finite).
-inline constexpr int kNoProgress = 45292;
+inline constexpr int kNoProgress = study_strings::kNoProgress;
 /// Our own: a trial ended without a solved goal value.
-inline constexpr int kNoGoalValue = 45293;
+inline constexpr int kNoGoalValue = study_strings::kNoGoalValue;
 }  // namespace run_strings
 
 /// The scenario status a host result code gives. An unknown code is a failure (9), never
@@ -105,13 +113,34 @@ class ICalculationController {
   void QueueCollect(int row);
   /// Rows in status 4 continue from their last state in the next run.
   void MarkStoppedForContinuation();
+  /// The rows are looked at again from the first for rows to start (after edits that may make
+  /// an earlier row pending again); the run's own starts and ends need no call.
+  void RescanPendingRows() const {
+    m_pendingFrom = 0;
+    m_pendingAnchor.reset();
+  }
+  /// True while some row is active (running or stopping); with stopping only those that stop.
+  bool AnyActiveRow(bool stoppingOnly) const;
+  /// The first row at or after the scan position that must be calculated and is not active;
+  /// -1 when none. Rows before it need nothing, so the scan position moves up to it.
+  int NextPendingRow() const;
 
   ICalculationControllerEventsHandler* m_handler;
   bool m_running = false;
   bool m_stopRequested = false;
 
  private:
-  void RunScenario(const ScenarioPtr& scenario);
+  void RunScenario(const ScenarioPtr& scenario, int rowHint);
+  /// Index of the rows this run made active, pruned as they end: counting active rows and
+  /// collecting finished ones costs the active rows, not the table.
+  void PruneActiveRows() const;
+  mutable std::vector<ScenarioPtr> m_activeRows;
+  /// Rows this run made active that were not handed back yet, with the row each was at.
+  std::vector<std::pair<ScenarioPtr, int>> m_toCollect;
+  /// Rows before m_pendingFrom need no start; m_pendingAnchor is the row just before it, so a
+  /// row inserted or removed above it (which shifts the rows) is noticed and the scan restarts.
+  mutable int m_pendingFrom = 0;
+  mutable ScenarioPtr m_pendingAnchor;
   std::list<std::function<void()>> m_pendingCalls;
   bool m_draining = false;
   int m_startedCount = 0;

@@ -2,12 +2,26 @@
 // study's columns; a value that cannot be read drops the whole scenario.
 #include <boost/make_shared.hpp>
 
+#include "platform/base/product_log.h"
 #include "study/fileio/project_settings.h"
 #include "study/model/group.h"
 #include "study/model/parameter.h"
 #include "study/run/scenario.h"
 
 namespace {
+
+// A status as a loaded row may hold it. Nothing runs for a row just loaded: "running" and
+// "stopping" read as the save writes them (not calculated), so a run starts them again instead
+// of waiting for a solver that does not exist; a value outside the known ones is a failed row.
+int LoadedStatus(int saved) {
+  if (saved == kRunning || saved == kStopping) return kNotCalculated;
+  if (saved < kNotCalculated || saved > kFailed) {
+    platform::WriteProductLog(1, L"A scenario of the study has the unknown status " + std::to_wstring(saved) +
+                                     L": it is taken as failed");
+    return kFailed;
+  }
+  return saved;
+}
 
 template <class V>
 void SaveSolvable(const V& value, CZNQProjectSettings& child);
@@ -121,7 +135,7 @@ ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
   auto rsm = rsm::LoadRsmValueList(loader, node);
   auto scenario = boost::make_shared<CScenario>(goalValues, parameterValues, summaryValues, rsm);
   int status = 0;
-  if (loader.Check(node.GetInt(L"Status", status))) scenario->SetStatus(status);
+  if (loader.Check(node.GetInt(L"Status", status))) scenario->SetStatus(LoadedStatus(status));
   StudyRunOptions options;
   loader.LoadRunOptions(node, options);
   scenario->SetRunOptions(options);

@@ -1,8 +1,10 @@
 // ui-present: shows a scenario's windows in real Qt windows on a desktop or under Xvfb. Each
-// top-level window of the window layer becomes a frameless QRasterWindow that shows its
-// rendered surface (popups as Qt popups, tool windows as tool tips); mouse, wheel and keys are
-// forwarded as injected input; the layer's clipboard and the desktop's (QClipboard) are kept
-// the same both ways.
+// top-level window of the window layer becomes a frameless QRasterWindow that shows its kept
+// surface, repainted only when something changed (list drops as Qt popups, menus and tool
+// windows as tool tips); the windows' own frames (caption, buttons, menu bars, scroll bars) work
+// by the mouse, so a window moves by its title bar; mouse, wheel and keys are forwarded as
+// injected input; the layer's clipboard and the desktop's (QClipboard) are kept the same both
+// ways. Message boxes, menus and the file, colour and folder choosers appear as windows too.
 //
 //   ui-present [--scenario demo-dialog] [--frames N] [--script "cmd; cmd; ..."]
 //
@@ -12,6 +14,9 @@
 //   key NAME          tab, return, escape, backspace, ctrl+c, ctrl+v, ctrl+a, alt+LETTER
 //   desktop-copy TEXT puts TEXT on the desktop's clipboard
 //   print-clipboard   prints the desktop's clipboard text
+//   drag X Y DX DY    presses the left button at (X, Y) of the first window, moves by (DX, DY)
+//                     and lets go (the title bar moves the window, a frame edge sizes it)
+//   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
 //   wait MS           lets MS milliseconds pass
 #include <QClipboard>
@@ -115,16 +120,20 @@ class Surface : public QRasterWindow {
     wchar_t cls[64];
     GetClassNameW(h, cls, 64);
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (std::wcscmp(cls, L"tooltips_class32") == 0 || (ex & WS_EX_TOOLWINDOW))
+    // Menus run their own loop with the layer's capture, so they take no Qt grab: a tool tip
+    // window stays on top without taking the keyboard from the window that opened it.
+    if (std::wcscmp(cls, L"tooltips_class32") == 0 || std::wcscmp(cls, L"#32768") == 0 || (ex & WS_EX_TOOLWINDOW))
       flags = Qt::ToolTip | Qt::FramelessWindowHint;
-    else if (std::wcscmp(cls, L"#32768") == 0 || std::wcscmp(cls, L"ComboLBox") == 0)
+    else if (std::wcscmp(cls, L"ComboLBox") == 0)
       flags = Qt::Popup | Qt::FramelessWindowHint;
     setFlags(flags);
     wchar_t title[256];
     GetWindowTextW(h, title, 256);
     setTitle(QString::fromWCharArray(title));
+    gdi::KeepSurface(h_);
     Sync();
   }
+  ~Surface() override { gdi::KeepSurface(h_, false); }
   HWND hwnd() const { return h_; }
   // Follows the layer's window: geometry, then a fresh picture.
   void Sync() {
@@ -135,10 +144,13 @@ class Surface : public QRasterWindow {
       geometry_ = want;
       setGeometry(want);
     }
-    image_ = gdi::RenderWindow(h_);
     setCursor(Shape(GetCursor()));
-    update();
-    ++frames_;
+    // Only what changed is painted again; an unchanged window costs nothing per tick.
+    if (gdi::RepaintSurface(h_)) {
+      image_ = gdi::SurfaceOf(h_);
+      update();
+      ++frames_;
+    }
   }
   int frames() const { return frames_; }
 
@@ -344,6 +356,26 @@ bool Run(const std::string& cmd, Presenter& presenter) {
     QTest::keyClick(s, key, mods);
     for (auto [m, k] : modkeys)
       if (mods & m) QTest::keyRelease(s, k, {});
+  } else if (verb == "drag" && s) {
+    std::stringstream in(arg);
+    int x = 0, y = 0, dx = 0, dy = 0;
+    if (!(in >> x >> y >> dx >> dy)) return false;
+    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(x, y));
+    Drain();
+    // In steps, as a hand moves; each position is the window's own as it follows.
+    for (int k = 1; k <= 4; ++k) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(x + dx * k / 4, y + dy * k / 4) - QPointF(dx * (k - 1) / 4, dy * (k - 1) / 4),
+                       QPointF(), Qt::NoButton, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(s, &move);
+      Drain();
+      presenter.Sync();
+    }
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(x, y));
+  } else if (verb == "where" && s) {
+    RECT r;
+    GetWindowRect(s->hwnd(), &r);
+    std::cout << "window at " << r.left << ',' << r.top << ' ' << (r.right - r.left) << 'x' << (r.bottom - r.top)
+              << std::endl;
   } else if (verb == "desktop-copy") {
     QGuiApplication::clipboard()->setText(QString::fromStdString(arg));
   } else if (verb == "print-clipboard") {

@@ -1,5 +1,8 @@
 // The scenarios: "demo-dialog" is a dialog made from a template with one of each common
-// control, filled the way a program fills its controls in WM_INITDIALOG.
+// control, filled the way a program fills its controls in WM_INITDIALOG; "frame-window" is a
+// captioned, sizable top-level window with an icon, a menu bar, scroll bars on its lists and an
+// edit, a scroll-bar control, a tree with its lines, and the focus and access keys showing as
+// they do once the keyboard has been used.
 #include "tools/ui-snapshot/scenarios.h"
 
 #include <cwchar>
@@ -8,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
 #include "platform/resources/templates.h"
 #include "platform/winapi/modal.h"
 #include "ui-snapshot_res.h"
@@ -255,8 +259,121 @@ Scene DemoDialog() {
   return scene;
 }
 
+LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (LOWORD(wp) == 50009) DestroyWindow(h);  // File > Exit
+      return 0;
+    case WM_CLOSE:
+      if (g_report_end) g_report_end(0);
+      DestroyWindow(h);
+      return 0;
+    case WM_DESTROY:
+      if (HICON icon = reinterpret_cast<HICON>(SendMessageW(h, WM_SETICON, ICON_SMALL, 0))) DestroyIcon(icon);
+      if (HMENU bar = GetMenu(h)) {
+        SetMenu(h, nullptr);
+        DestroyMenu(bar);
+      }
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, wp, lp);
+  }
+}
+
+// A 16 x 16 icon: a blue square with a white cross, transparent at its corners.
+HICON FrameIcon() {
+  std::vector<std::uint8_t> bits(16 * 16 * 4, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      std::uint8_t* px = &bits[static_cast<std::size_t>(y * 16 + x) * 4];
+      const bool cross = x == 7 || x == 8 || y == 7 || y == 8;
+      px[0] = cross ? 255 : 200;
+      px[1] = cross ? 255 : 110;
+      px[2] = cross ? 255 : 30;
+    }
+  const std::uint8_t mask[32] = {0xC0, 0x03, 0x80, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0xC0, 0x03};
+  ICONINFO info;
+  info.hbmColor = CreateBitmap(16, 16, 1, 32, bits.data());
+  info.hbmMask = CreateBitmap(16, 16, 1, 1, mask);
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return icon;
+}
+
+Scene FrameWindow() {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FrameProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"DemoFrame";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  if (!registered) return {};
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu(), view = CreatePopupMenu(), help = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, 50001, L"&Open study...\tCtrl+O");
+  AppendMenuW(file, MF_STRING, 50002, L"&Save\tCtrl+S");
+  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(file, MF_STRING, 50009, L"E&xit");
+  AppendMenuW(view, MF_STRING | MF_CHECKED, 50011, L"&Toolbar");
+  AppendMenuW(view, MF_STRING | MF_CHECKED, 50012, L"&Status bar");
+  AppendMenuW(help, MF_STRING, 50021, L"&About");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
+  HWND top = CreateWindowExW(0, L"DemoFrame", L"Run monitor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 520, 360,
+                             nullptr, bar, nullptr, nullptr);
+  if (!top) return {};
+  SendMessageW(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FrameIcon()));
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id,
+                   DWORD ex = 0) {
+    HWND c = CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, top,
+                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return c;
+  };
+  child(WC_STATICW, L"&Runs:", SS_LEFT, 10, 10, 160, 14, 3000);
+  HWND runs = child(WC_LISTBOXW, L"", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 10, 26, 160, 120, 3001, WS_EX_CLIENTEDGE);
+  for (int i = 1; i <= 30; ++i) {
+    const std::wstring row = L"Run " + std::to_wstring(i) + (i % 3 == 0 ? L" (diverged)" : L" (done)");
+    SendMessageW(runs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+  }
+  SendMessageW(runs, LB_SETCURSEL, 4, 0);
+  SendMessageW(runs, LB_SETTOPINDEX, 3, 0);
+  child(WC_STATICW, L"&Log:", SS_LEFT, 180, 10, 200, 14, 3002);
+  std::wstring log;
+  for (int i = 1; i <= 25; ++i) log += L"iteration " + std::to_wstring(i * 10) + L": residual 1e-" + std::to_wstring(i % 7 + 2) + L"\r\n";
+  child(WC_EDITW, log.c_str(), ES_MULTILINE | ES_READONLY | WS_VSCROLL, 180, 26, 320, 120, 3003, WS_EX_CLIENTEDGE);
+  HWND tree = child(WC_TREEVIEWW, L"", TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | WS_TABSTOP, 10, 156, 160, 110,
+                    3004, WS_EX_CLIENTEDGE);
+  HTREEITEM study = TreeItem(tree, TVI_ROOT, L"Study", true);
+  HTREEITEM mesh = TreeItem(tree, study, L"Mesh", true);
+  TreeItem(tree, mesh, L"Coarse", false);
+  TreeItem(tree, mesh, L"Fine", false);
+  HTREEITEM solver = TreeItem(tree, study, L"Solver", false);
+  TreeItem(tree, solver, L"Steady", false);
+  TreeItem(tree, TVI_ROOT, L"Results", false);
+  child(WC_BUTTONW, L"Stop at &convergence", BS_AUTOCHECKBOX | WS_TABSTOP, 180, 160, 200, 18, 3005);
+  child(WC_STATICW, L"&Zoom:", SS_LEFT, 180, 188, 60, 14, 3006);
+  HWND zoom = child(WC_SCROLLBARW, L"", SBS_HORZ, 240, 186, 200, 17, 3007);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 20, 40, 0};
+  SendMessageW(zoom, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  HWND apply = child(WC_BUTTONW, L"&Apply", BS_DEFPUSHBUTTON | WS_TABSTOP, 330, 236, 80, 24, 3008);
+  child(WC_BUTTONW, L"Close", BS_PUSHBUTTON | WS_TABSTOP, 420, 236, 80, 24, 3009);
+  // As after a Tab press: the focus rectangle and the access keys show.
+  SetFocus(apply);
+  SendMessageW(top, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  return Scene{{top}, {}};
+}
+
 const std::map<std::string, std::function<Scene()>>& Scenarios() {
-  static const std::map<std::string, std::function<Scene()>> s = {{"demo-dialog", DemoDialog}};
+  static const std::map<std::string, std::function<Scene()>> s = {{"demo-dialog", DemoDialog},
+                                                                   {"frame-window", FrameWindow}};
   return s;
 }
 

@@ -88,8 +88,13 @@ TEST_F(Basic, OwnerDrawButtonReportsItsStates) {
   const auto draws = Rec().Of(WM_DRAWITEM);
   ASSERT_GE(draws.size(), 2u);
   EXPECT_EQ(draws.front().code, ODT_BUTTON);
-  EXPECT_EQ(draws.front().value, 0);
-  EXPECT_EQ(draws.back().value, static_cast<int>(ODS_SELECTED | ODS_FOCUS));
+  // Keyboard cues start hidden, which the item state says until the user navigates by keys.
+  const int hidden = static_cast<int>(ODS_NOACCEL | ODS_NOFOCUSRECT);
+  EXPECT_EQ(draws.front().value, hidden);
+  EXPECT_EQ(draws.back().value, static_cast<int>(ODS_SELECTED | ODS_FOCUS) | hidden);
+  SendMessageW(b, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  gdi::RenderWindow(parent_);
+  EXPECT_EQ(Rec().Of(WM_DRAWITEM).back().value, static_cast<int>(ODS_SELECTED | ODS_FOCUS));
 }
 
 TEST_F(Basic, GroupBoxLetsClicksThroughToTheControlsInside) {

@@ -368,10 +368,7 @@ TEST_F(TemplateDialogs, DemoDialogRendersToPng) {
   SendMessageW(Item(1016), PBM_SETPOS, 60, 0);
   ui::test::Pump();
 
-  const std::filesystem::path dir =
-      std::filesystem::path(TARNWELL_BINARY_DIR) / "test-state" / "comctl-basic";
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "demo_controls_basic.png").string();
+  const std::string file = (Folder() / "demo_controls_basic.png").string();  // this test's own folder
   ASSERT_TRUE(present::SaveWindowPng(dlg_, file));
   QImage image(QString::fromStdString(file));
   ASSERT_FALSE(image.isNull());

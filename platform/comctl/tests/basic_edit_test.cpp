@@ -1,7 +1,10 @@
 // The edit control: notifications for programmatic and typed changes, limits, undo, password.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstring>
+
+#include "platform/gdi/gdi.h"
 
 #include "platform/comctl/tests/basic_support.h"
 
@@ -194,6 +197,72 @@ TEST_F(Rich, ChangeOnlyWithEventMaskUndoOfReplaceAndColourReadBack) {
   CHARFORMATW mixed;
   SendMessageW(r, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&mixed));
   EXPECT_FALSE(mixed.dwMask & CFM_COLOR);
+}
+
+// The caret as a person moves it: a click between letters, Shift+arrows, Home and End, a line
+// up and down, a drag, and a double click that takes a word.
+TEST_F(Rich, CaretFollowsClicksKeysAndDoubleClicks) {
+  HWND r = Child(RICHEDIT_CLASSW, L"", ES_MULTILINE, 10, 10, 300, 80, 131);
+  SetWindowTextW(r, L"inlet velocity\r\nwall heat");
+  auto sel = [&] {
+    CHARRANGE cr{};
+    SendMessageW(r, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+    return std::pair<LONG, LONG>{cr.cpMin, cr.cpMax};
+  };
+  POINT at3, at15;
+  SendMessageW(r, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at3), 3);
+  SendMessageW(r, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at15), 15);  // "wall", second line
+  EXPECT_GT(at15.y, at3.y);
+  EXPECT_EQ(SendMessageW(r, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at3)), 3);
+  // A click just right of a boundary puts the caret on it.
+  ui::test::Input::Click(At(r, at3.x + 1, at3.y + 3));
+  EXPECT_EQ(GetFocus(), r);
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{3, 3}));
+  ui::test::Input::Key(VK_RIGHT, ui::test::Input::kShift);
+  ui::test::Input::Key(VK_RIGHT, ui::test::Input::kShift);
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{3, 5}));
+  ui::test::Input::Key(VK_LEFT);  // collapses to the selection's start
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{3, 3}));
+  ui::test::Input::Key(VK_END);
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{14, 14}));  // before the break
+  ui::test::Input::Key(VK_DOWN);
+  EXPECT_EQ(sel().first, 24);  // the second line is shorter: its end
+  ui::test::Input::Key(VK_HOME);
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{15, 15}));
+  ui::test::Input::Key(VK_UP);
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{0, 0}));
+  ui::test::Input::Key(VK_RIGHT, ui::test::Input::kCtrl);
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{6, 6}));  // the start of the next word
+  // A drag selects from the press to the release.
+  POINT at0, at5;
+  SendMessageW(r, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at0), 0);
+  SendMessageW(r, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at5), 5);
+  ui::test::Input::Drag({At(r, at0.x, at0.y + 3), At(r, at5.x, at5.y + 3)});
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{0, 5}));
+  // A double click takes the word with the space after it.
+  ui::test::Advance(1000);
+  ui::test::Input::DoubleClick(At(r, at3.x, at3.y + 3));
+  EXPECT_EQ(sel(), (std::pair<LONG, LONG>{0, 6}));
+  // Delete removes the character after the caret.
+  SendMessageW(r, EM_SETSEL, 0, 0);
+  ui::test::Input::Key(VK_DELETE);
+  EXPECT_EQ(Text(r), L"nlet velocity\r\nwall heat");
+}
+
+// The caret shows as a bar at the insertion point while the control has the focus.
+TEST_F(Rich, CaretIsVisibleWhileFocused) {
+  HWND r = Child(RICHEDIT_CLASSW, L"abc", ES_MULTILINE, 10, 10, 200, 40, 132);
+  SendMessageW(r, EM_SETSEL, 3, 3);  // after the text: nothing else is drawn there
+  POINT p;
+  SendMessageW(r, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 3);
+  auto below_text = [&] {
+    const QImage img = gdi::RenderWindow(r);
+    return img.pixel(p.x, p.y + 2) & 0xFFFFFF;
+  };
+  SetFocus(parent_);
+  EXPECT_EQ(below_text(), 0xFFFFFFu);
+  SetFocus(r);
+  EXPECT_EQ(below_text(), 0u);
 }
 
 }  // namespace

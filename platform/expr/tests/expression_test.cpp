@@ -123,6 +123,45 @@ TEST(Expression, GrammarTable) {
   }
 }
 
+// A variable is checked where the evaluation reads it: the branch of an if that is not taken
+// may use one that is unset or infinite.
+TEST(Expression, AVariableCountsOnlyWhereItsBranchRuns) {
+  teq_expr::SymbolTable symbols;
+  symbols.variables = {L"c", L"a", L"b"};
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const wchar_t* text;
+    std::vector<double> slots;  // c, a, b
+    double value;               // NaN: no value
+  };
+  const Case cases[] = {
+      {L"if({c},{a},{b})", {1, 5, unset}, 5},
+      {L"if({c},{a},{b})", {1, 5, inf}, 5},
+      {L"if({c},{a},{b})", {0, unset, 6}, 6},
+      {L"if({c},{a},{b})", {0, -inf, 6}, 6},
+      {L"if({c},{a},{b})", {1, unset, 6}, no_value},
+      {L"if({c},{a},{b})", {0, 5, inf}, no_value},
+      {L"if({c},{a},{b})", {unset, 5, 6}, no_value},
+      {L"if({c}, 1 + {a}, 2 * {b})", {1, 5, unset}, 6},
+      {L"if({c}, 1 + {a}, 2 * {b})", {0, 5, unset}, no_value},
+      {L"{a} + {b}", {1, 5, unset}, no_value},
+      {L"{a} * 0", {1, inf, 1}, no_value},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.text) + " with c=" + std::to_string(c.slots[0]));
+    const auto compiled = teq_expr::compile(c.text, symbols);
+    ASSERT_TRUE(compiled);
+    const auto value = compiled.program->evaluate(c.slots);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(value.has_value()) << *value;
+    } else {
+      ASSERT_TRUE(value.has_value());
+      EXPECT_EQ(*value, c.value);
+    }
+  }
+}
+
 struct ErrorCase {
   const wchar_t* text;
   std::size_t position;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,14 +363,7 @@ LRESULT CALLBACK PaintRed(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = PaintRed;
-    wc.lpszClassName = L"PaintRed";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-    return RegisterClassExW(&wc) != 0;
-  }();
-  ASSERT_TRUE(registered);
+  RegisterClass(L"PaintRed", PaintRed, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
   HWND top = CreateWindowExW(0, L"PaintRed", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
                              nullptr, nullptr);
   HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, L"PaintRed", L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top,
@@ -384,11 +378,10 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
   EXPECT_EQ(at(10, 10), RGB(255, 255, 255));            // the class background
   EXPECT_EQ(at(20, 10), GetSysColor(COLOR_BTNSHADOW));  // the child's sunken edge
   EXPECT_EQ(at(22 + 2, 12 + 2), RGB(255, 0, 0));        // the child's paint inside its edge
-  const auto path = std::filesystem::temp_directory_path() / "tarnwell_gdi_render.png";
+  const auto path = Folder() / "render.png";
   ASSERT_TRUE(present::SaveWindowPng(top, path.string()));
   QImage back(QString::fromStdString(path.string()));
   EXPECT_EQ(back.size(), QSize(60, 40));
-  std::filesystem::remove(path);
   DestroyWindow(top);
 }
 
@@ -397,13 +390,8 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
 // WS_EX_TRANSPARENT painting after its siblings.
 TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
   for (auto [name, colour] :
-       {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}}) {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = name;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(colour + 1));
-    RegisterClassExW(&wc);
-  }
+       {std::pair{L"FillFirst", COLOR_HIGHLIGHT}, std::pair{L"FillSecond", COLOR_WINDOW}})
+    RegisterClass(name, DefWindowProcW, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(colour + 1)));
   struct Case {
     DWORD first_style, first_ex, second_style;
     int winner;  // 1: the first made (top of the z-order), 2: the second
@@ -429,8 +417,6 @@ TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
     EXPECT_EQ(RGB(qRed(only_first), qGreen(only_first), qBlue(only_first)), GetSysColor(COLOR_HIGHLIGHT));
     DestroyWindow(top);
   }
-  UnregisterClassW(L"FillFirst", nullptr);
-  UnregisterClassW(L"FillSecond", nullptr);
 }
 
 }  // namespace
@@ -512,16 +498,8 @@ LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefW
 
 // A label whose text is wider than its dialog-unit rectangle is reported; one that fits is not.
 TEST_F(Gdi, LabelsWiderThanTheirRectangleAreReported) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = L"TestLabel";
-    RegisterClassExW(&wc);
-    wc.lpszClassName = L"Button";
-    RegisterClassExW(&wc);  // a stand-in: only the name counts here
-    return true;
-  }();
-  (void)registered;
+  RegisterClass(L"TestLabel", PlainProc);
+  RegisterClass(L"Button", PlainProc);  // a stand-in: only the name counts here
   HWND top =
       CreateWindowExW(0, L"TestLabel", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
   struct Case {
@@ -552,7 +530,6 @@ TEST_F(Gdi, LabelsWiderThanTheirRectangleAreReported) {
     EXPECT_EQ(named, c.overflows) << all;
   }
   DestroyWindow(top);
-  UnregisterClassW(L"Button", nullptr);
 }
 
 }  // namespace
@@ -737,7 +714,7 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
   QImage picture(4, 2, QImage::Format_ARGB32);
   picture.fill(qRgba(0, 0, 255, 255));
   picture.setPixel(0, 0, qRgba(255, 0, 0, 0));  // transparent: white behind it
-  const auto path = std::filesystem::temp_directory_path() / "tarnwell_gdi_loadimage.png";
+  const auto path = Folder() / "loadimage.png";
   ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
   const std::wstring wpath = path.wstring();
   struct Case {
@@ -767,7 +744,6 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
   EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), 2, 0, 0, LR_LOADFROMFILE), nullptr);  // cursors: none
   EXPECT_EQ(LoadImageW(nullptr, L"/nonexistent/none.png", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(31999), IMAGE_BITMAP, 0, 0, 0), nullptr);
-  std::filesystem::remove(path);
 }
 
 // When the background is erased: RDW_ERASENOW at once (the paint still waits), a paint after
@@ -786,13 +762,7 @@ LRESULT CALLBACK LogErase(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(Gdi, EraseComesWhenTheFlagsAskForIt) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = LogErase;
-    wc.lpszClassName = L"LogErase";
-    return RegisterClassExW(&wc) != 0;
-  }();
-  ASSERT_TRUE(registered);
+  RegisterClass(L"LogErase", LogErase);
   struct Case {
     const char* name;
     UINT flags;  // RedrawWindow's
@@ -832,6 +802,7 @@ TEST_F(Gdi, DialogFramesShowRaisedEdgesAroundTheCaption) {
       {"modal frame and caption", WS_POPUP | WS_VISIBLE | WS_CAPTION, WS_EX_DLGMODALFRAME},
       {"dialog frame", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0},
   };
+  RegisterClass(L"LogErase", LogErase);
   for (const auto& c : cases) {
     HWND w = CreateWindowExW(c.exstyle, L"LogErase", L"", c.style, 0, 0, 80, 60, nullptr, nullptr, nullptr,
                              nullptr);
@@ -909,6 +880,300 @@ TEST_F(Gdi, ClipRegionsKeepDrawingInside) {
   EXPECT_EQ(GetPixel(dc_, 19, 19), RGB(0, 0, 0));
   EXPECT_EQ(SelectClipRgn(nullptr, nullptr), RGNERROR);
   EXPECT_EQ(ExtSelectClipRgn(dc_, nullptr, RGN_AND), RGNERROR);
+}
+
+}  // namespace
+
+namespace {
+
+// Without the one face every layout would be wrong: the first text measurement stops the
+// program and says which files are missing (in a process of its own).
+TEST(GdiFonts, AMissingFontStopsTheProgramWithTheReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        ::setenv("TARNWELL_FONT_DIR", "/nonexistent-font-folder", 1);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SIZE size;
+        GetTextExtentPoint32W(dc, L"x", 1, &size);
+      },
+      "fonts missing in /nonexistent-font-folder: DejaVuSansCondensed.ttf");
+}
+
+}  // namespace
+
+namespace {
+
+COLORREF At(HDC dc, int x, int y) { return GetPixel(dc, x, y); }
+
+// Shapes: the pen outlines, the brush fills, nothing falls outside l..r-1 x t..b-1.
+TEST_F(Gdi, ShapesOutlineAndFillInsideTheirRectangle) {
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ old_brush = SelectObject(dc_, red), old_pen = SelectObject(dc_, black);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    POINT inside, edge, outside;
+  };
+  const POINT tri[] = {{2, 2}, {18, 2}, {2, 18}};
+  const Case cases[] = {
+      {"ellipse", [&] { Ellipse(dc_, 2, 2, 18, 18); }, {10, 10}, {10, 2}, {3, 3}},
+      {"round rect", [&] { RoundRect(dc_, 2, 2, 18, 18, 8, 8); }, {10, 10}, {10, 2}, {2, 2}},
+      {"polygon", [&] { Polygon(dc_, tri, 3); }, {5, 5}, {10, 2}, {15, 15}},
+  };
+  for (const auto& c : cases) {
+    RECT all{0, 0, 20, 20};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    c.draw();
+    EXPECT_EQ(At(dc_, c.inside.x, c.inside.y), RGB(255, 0, 0)) << c.name;
+    EXPECT_EQ(At(dc_, c.edge.x, c.edge.y), RGB(0, 0, 0)) << c.name;
+    EXPECT_EQ(At(dc_, c.outside.x, c.outside.y), RGB(255, 255, 255)) << c.name;
+    EXPECT_EQ(At(dc_, 18, 10), RGB(255, 255, 255)) << c.name;  // right edge exclusive
+  }
+  // A line through points stops short of its last point, as LineTo does.
+  RECT all{0, 0, 20, 20};
+  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const POINT line[] = {{1, 1}, {10, 1}, {10, 10}};
+  Polyline(dc_, line, 3);
+  EXPECT_EQ(At(dc_, 5, 1), RGB(0, 0, 0));
+  EXPECT_EQ(At(dc_, 10, 5), RGB(0, 0, 0));
+  EXPECT_EQ(At(dc_, 10, 10), RGB(255, 255, 255));
+  SelectObject(dc_, old_brush);
+  SelectObject(dc_, old_pen);
+  DeleteObject(red);
+  DeleteObject(black);
+}
+
+TEST_F(Gdi, ViewportAndWindowOriginsMoveLogicalCoordinates) {
+  POINT old{-1, -1};
+  EXPECT_TRUE(SetViewportOrgEx(dc_, 5, 6, &old));
+  EXPECT_EQ(old, (POINT{0, 0}));
+  SetPixel(dc_, 0, 0, RGB(1, 2, 3));
+  EXPECT_TRUE(SetWindowOrgEx(dc_, 2, 2, nullptr));
+  EXPECT_EQ(GetPixel(dc_, 2, 2), RGB(1, 2, 3));  // logical (2, 2) is device (5, 6)
+  EXPECT_TRUE(OffsetViewportOrgEx(dc_, 1, 1, &old));
+  EXPECT_EQ(old, (POINT{5, 6}));
+  RECT r{2, 2, 3, 3};
+  FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SetViewportOrgEx(dc_, 0, 0, nullptr);
+  SetWindowOrgEx(dc_, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(dc_, 6, 7), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc_, 5, 6), RGB(1, 2, 3));
+  POINT v, w;
+  GetViewportOrgEx(dc_, &v);
+  GetWindowOrgEx(dc_, &w);
+  EXPECT_EQ(v, (POINT{0, 0}));
+  EXPECT_EQ(w, (POINT{0, 0}));
+}
+
+TEST_F(Gdi, SaveDcAndRestoreDcReturnObjectsColoursAndOrigins) {
+  HPEN a = CreatePen(PS_SOLID, 1, RGB(10, 0, 0)), b = CreatePen(PS_SOLID, 1, RGB(20, 0, 0));
+  HGDIOBJ original = SelectObject(dc_, a);
+  SetTextColor(dc_, RGB(1, 1, 1));
+  EXPECT_EQ(SaveDC(dc_), 1);
+  SelectObject(dc_, b);
+  SetTextColor(dc_, RGB(2, 2, 2));
+  SetViewportOrgEx(dc_, 3, 3, nullptr);
+  EXPECT_EQ(SaveDC(dc_), 2);
+  SetTextColor(dc_, RGB(3, 3, 3));
+  EXPECT_TRUE(RestoreDC(dc_, -1));
+  EXPECT_EQ(SetTextColor(dc_, RGB(9, 9, 9)), RGB(2, 2, 2));
+  EXPECT_TRUE(RestoreDC(dc_, 1));
+  EXPECT_EQ(SetTextColor(dc_, RGB(9, 9, 9)), RGB(1, 1, 1));
+  POINT v;
+  GetViewportOrgEx(dc_, &v);
+  EXPECT_EQ(v, (POINT{0, 0}));
+  EXPECT_FALSE(RestoreDC(dc_, -1));  // nothing saved any more
+  EXPECT_FALSE(DeleteObject(a));     // selected again by the restore
+  EXPECT_EQ(SelectObject(dc_, original), a);
+  EXPECT_TRUE(DeleteObject(a));
+  EXPECT_TRUE(DeleteObject(b));
+}
+
+TEST_F(Gdi, CreateBitmapTakesMonochromeAndColourBits) {
+  const std::uint8_t mono[] = {0xA0, 0x00, 0x50, 0x00};  // 4 x 2, rows padded to 16 bits
+  HBITMAP m = CreateBitmap(4, 2, 1, 1, mono);
+  ASSERT_NE(m, nullptr);
+  const QImage mi = gdi::ImageOf(m);
+  EXPECT_EQ(mi.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(mi.pixel(1, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(mi.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+  const std::uint8_t colour[] = {0x30, 0x20, 0x10, 0};  // one BGRX pixel
+  HBITMAP c = CreateBitmap(1, 1, 1, 32, colour);
+  EXPECT_EQ(gdi::ImageOf(c).pixel(0, 0) & 0xFFFFFF, 0x102030u);
+  EXPECT_EQ(CreateBitmap(1, 1, 1, 8, colour), nullptr);
+  DeleteObject(m);
+  DeleteObject(c);
+}
+
+TEST_F(Gdi, ExtTextOutFillsAndClipsAndDrawTextExKeepsMargins) {
+  SetBkColor(dc_, RGB(0, 0, 200));
+  RECT r{2, 2, 10, 10};
+  EXPECT_TRUE(ExtTextOutW(dc_, 2, 2, ETO_OPAQUE, &r, L"", 0, nullptr));
+  EXPECT_EQ(GetPixel(dc_, 5, 5), RGB(0, 0, 200));
+  EXPECT_EQ(GetPixel(dc_, 10, 10), RGB(255, 255, 255));
+  // Clipped: a long text leaves the pixels beyond the rectangle alone.
+  RECT clip{0, 12, 4, 20};
+  ExtTextOutW(dc_, 0, 12, ETO_CLIPPED, &clip, L"WWWW", 4, nullptr);
+  for (int x = 4; x < 20; ++x) EXPECT_EQ(GetPixel(dc_, x, 15), RGB(255, 255, 255)) << x;
+  // Margins widen the measured rectangle by their sum; the handled length comes back.
+  wchar_t text[] = L"Mass flow";
+  RECT plain{0, 0, 200, 0}, wide{0, 0, 200, 0};
+  DrawTextW(dc_, text, -1, &plain, DT_CALCRECT | DT_SINGLELINE);
+  DRAWTEXTPARAMS params;
+  params.iLeftMargin = 5;
+  params.iRightMargin = 7;
+  DrawTextExW(dc_, text, -1, &wide, DT_CALCRECT | DT_SINGLELINE, &params);
+  EXPECT_EQ(wide.right - wide.left, plain.right - plain.left + 12);
+  EXPECT_EQ(params.uiLengthDrawn, 9u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<UINT> g_theme_log;
+LRESULT CALLBACK LogThemeChange(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_THEMECHANGED) g_theme_log.push_back(m);
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+// The theme library loads by its name and is off, so callers draw their classic look; the test
+// switch turns on the flat renderer and tells the windows.
+TEST_F(Gdi, ThemeStandInIsOffUntilSwitchedOn) {
+  HMODULE ux = LoadLibraryW(L"UxTheme.dll");
+  ASSERT_NE(ux, nullptr);
+  using Open = HTHEME (*)(HWND, LPCWSTR);
+  auto open = reinterpret_cast<Open>(GetProcAddress(ux, "OpenThemeData"));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open(nullptr, L"BUTTON"), nullptr);
+  EXPECT_FALSE(IsThemeActive());
+  RegisterClass(L"ThemeWatcher", LogThemeChange);
+  HWND w = CreateWindowExW(0, L"ThemeWatcher", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_theme_log.clear();
+  gdi::SetThemesOn(true);
+  EXPECT_EQ(g_theme_log.size(), 1u);
+  EXPECT_TRUE(IsThemeActive());
+  HTHEME theme = open(nullptr, L"Combobox;Edit");
+  ASSERT_NE(theme, nullptr);
+  RECT r{2, 2, 18, 18};
+  EXPECT_EQ(DrawThemeBackground(theme, dc_, 1, 1, &r, nullptr), S_OK);
+  EXPECT_EQ(GetPixel(dc_, 2, 2), RGB(0xAD, 0xAD, 0xAD));  // the flat border
+  EXPECT_EQ(GetPixel(dc_, 4, 4), RGB(0xF0, 0xF0, 0xF0));
+  EXPECT_EQ(CloseThemeData(theme), S_OK);
+  EXPECT_EQ(CloseThemeData(theme), E_INVALIDARG);
+  gdi::SetThemesOn(false);
+  EXPECT_EQ(g_theme_log.size(), 2u);
+  EXPECT_EQ(OpenThemeData(nullptr, L"BUTTON"), nullptr);
+  DestroyWindow(w);
+  FreeLibrary(ux);
+}
+
+}  // namespace
+
+namespace {
+
+int g_paints = 0;
+LRESULT CALLBACK CountPaints(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    ++g_paints;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+// A kept surface repaints only when something changed, and shows drawing done outside painting
+// (a drag bar) until the next repaint of that part.
+TEST_F(Gdi, KeptSurfacesRepaintOnChangeAndShowDrawingOutsidePaint) {
+  RegisterClass(L"CountPaints", CountPaints);
+  HWND top = CreateWindowExW(0, L"CountPaints", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
+                             nullptr);
+  HWND child = CreateWindowExW(0, L"CountPaints", L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20, top, nullptr, nullptr,
+                               nullptr);
+  ui::test::Pump();
+  gdi::KeepSurface(top);
+  EXPECT_TRUE(gdi::RepaintSurface(top));
+  g_paints = 0;
+  EXPECT_FALSE(gdi::RepaintSurface(top));  // nothing changed: no painting at all
+  EXPECT_EQ(g_paints, 0);
+  // Drawing outside WM_PAINT goes into the surface at the child's place, clipped to the child.
+  HDC dc = GetDC(child);
+  RECT bar{0, 0, 100, 5};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &bar, red);
+  ReleaseDC(child, dc);
+  DeleteObject(red);
+  EXPECT_TRUE(gdi::RepaintSurface(top));
+  EXPECT_EQ(g_paints, 0);  // shown as drawn, not painted over
+  QImage img = gdi::SurfaceOf(top);
+  EXPECT_EQ(img.pixel(25, 12) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(img.pixel(55, 12) & 0xFFFFFF, 0xFFFFFFu);  // beyond the child: untouched
+  // An invalidation repaints, and the bar is gone.
+  InvalidateRect(child, nullptr, TRUE);
+  EXPECT_TRUE(gdi::RepaintSurface(top));
+  EXPECT_GT(g_paints, 0);
+  EXPECT_EQ(gdi::SurfaceOf(top).pixel(25, 12) & 0xFFFFFF, 0xFFFFFFu);
+  ui::test::Pump();
+  // Without a kept surface, drawing outside painting goes nowhere (tests stay fast).
+  gdi::KeepSurface(top, false);
+  EXPECT_TRUE(gdi::SurfaceOf(top).isNull());
+  DestroyWindow(top);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK OwnFrame(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCPAINT) {
+    HDC dc = GetWindowDC(h);
+    RECT wr;
+    GetWindowRect(h, &wr);
+    RECT all{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    HBRUSH b = CreateSolidBrush(RGB(0, 160, 0));
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+    return 0;
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+// A window that answers WM_NCPAINT draws its own frame through a window DC; one that does not
+// gets the default frame: the caption, its buttons and the scroll bar.
+TEST_F(Gdi, NonClientPaintIsTheWindowsOrTheDefaults) {
+  RegisterClass(L"OwnFrame", OwnFrame, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  RegisterClass(L"PlainFrame", DefWindowProcW, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  HWND own = CreateWindowExW(0, L"OwnFrame", L"", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 120, 80, nullptr,
+                             nullptr, nullptr, nullptr);
+  QImage img = gdi::RenderWindow(own);
+  EXPECT_EQ(img.pixel(60, 5) & 0xFFFFFF, 0x00A000u);   // its own caption area
+  EXPECT_EQ(img.pixel(60, 50) & 0xFFFFFF, 0xFFFFFFu);  // the client area stays the window's
+  HWND plain = CreateWindowExW(0, L"PlainFrame", L"frame", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200,
+                               120, nullptr, nullptr, nullptr, nullptr);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+  SetScrollInfo(plain, SB_VERT, &si, TRUE);
+  img = gdi::RenderWindow(plain);
+  platform::winapi::CaptionParts cap;
+  ASSERT_TRUE(platform::winapi::CaptionPartsOf(plain, &cap));
+  const int cx = (cap.close.left + cap.close.right) / 2, cy = (cap.close.top + cap.close.bottom) / 2;
+  EXPECT_EQ(img.pixel(cx, cy) & 0xFFFFFF, 0u);  // the close button's cross
+  EXPECT_EQ(img.pixel(cap.close.left + 1, cap.close.top + 1) & 0xFFFFFF, GetSysColor(COLOR_BTNHIGHLIGHT));
+  platform::winapi::ScrollBarParts bar;
+  ASSERT_TRUE(platform::winapi::ScrollBarPartsOf(plain, SB_VERT, &bar));
+  const QRgb face = img.pixel(bar.arrow1.left + 3, bar.arrow1.top + 3) & 0xFFFFFF;
+  EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE));                                        // an arrow's face
+  EXPECT_EQ(img.pixel(bar.thumb.left + 8, bar.thumb.top + 5) & 0xFFFFFF, GetSysColor(COLOR_BTNFACE));  // the thumb
+  EXPECT_EQ(img.pixel(bar.bar.left + 8, bar.arrow2.top - 3) & 0xFFFFFF, GetSysColor(COLOR_3DLIGHT));  // the track
+  DestroyWindow(own);
+  DestroyWindow(plain);
 }
 
 }  // namespace

@@ -22,12 +22,10 @@ class GdiPlus : public ui::test::Desktop {
     Desktop::SetUp();
     GdiplusStartupInput in;
     ASSERT_EQ(GdiplusStartup(&token_, &in, nullptr), Ok);
-    dir_ = std::filesystem::temp_directory_path() / ("tarnwell_gdiplus_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = Folder();
   }
   void TearDown() override {
     GdiplusShutdown(token_);
-    std::filesystem::remove_all(dir_);
     Desktop::TearDown();
   }
   std::wstring File(const char* name) const { return (dir_ / name).wstring(); }
@@ -171,6 +169,103 @@ TEST_F(GdiPlus, ColourKeyedDrawImageLeavesKeyedPixelsOut) {
   SelectObject(dc, old);
   DeleteObject(target);
   DeleteDC(dc);
+}
+
+// A two-frame animated GIF of one pixel: red for 100 ms, then blue for 200 ms, looping for ever.
+const std::vector<std::uint8_t> kTwoFrames = {
+    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,  // screen 1 x 1, a two-colour table
+    0xFF, 0, 0, 0, 0, 0xFF,                                // red, blue
+    0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,  // loop for ever
+    0x21, 0xF9, 4, 0, 10, 0, 0, 0,                     // 10/100 s
+    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,  // colour 0
+    0x21, 0xF9, 4, 0, 20, 0, 0, 0,                     // 20/100 s
+    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,  // colour 1
+    0x3B};
+
+TEST_F(GdiPlus, AnimatedGifFramesAndTheirDelays) {
+  Bitmap gif(kTwoFrames.data(), kTwoFrames.size());
+  ASSERT_EQ(gif.GetLastStatus(), Ok);
+  GUID dim;
+  ASSERT_EQ(gif.GetFrameDimensionsList(&dim, 1), Ok);
+  EXPECT_EQ(dim, FrameDimensionTime);
+  ASSERT_EQ(gif.GetFrameCount(&FrameDimensionTime), 2u);
+  Color px;
+  gif.GetPixel(0, 0, &px);
+  EXPECT_EQ(px.ToCOLORREF(), RGB(255, 0, 0));
+  ASSERT_EQ(gif.SelectActiveFrame(&FrameDimensionTime, 1), Ok);
+  gif.GetPixel(0, 0, &px);
+  EXPECT_EQ(px.ToCOLORREF(), RGB(0, 0, 255));
+  EXPECT_EQ(gif.SelectActiveFrame(&FrameDimensionTime, 2), InvalidParameter);
+  const UINT size = gif.GetPropertyItemSize(PropertyTagFrameDelay);
+  ASSERT_GT(size, 0u);
+  std::vector<std::uint8_t> buffer(size);
+  auto* item = reinterpret_cast<PropertyItem*>(buffer.data());
+  ASSERT_EQ(gif.GetPropertyItem(PropertyTagFrameDelay, size, item), Ok);
+  ASSERT_EQ(item->length, 2 * sizeof(std::int32_t));
+  EXPECT_EQ(static_cast<const std::int32_t*>(item->value)[0], 10);
+  EXPECT_EQ(static_cast<const std::int32_t*>(item->value)[1], 20);
+  EXPECT_EQ(gif.GetPropertyItem(PropertyTagFrameDelay, size - 1, item), InvalidParameter);
+  // A still image has one frame and no delays.
+  Bitmap still(2, 2);
+  EXPECT_EQ(still.GetFrameCount(&FrameDimensionTime), 1u);
+  EXPECT_EQ(still.GetPropertyItemSize(PropertyTagFrameDelay), 0u);
+  EXPECT_EQ(still.GetPropertyItem(PropertyTagFrameDelay, 64, item), PropertyNotFound);
+}
+
+// What the COM layer will install: here the "stream" is a vector of bytes in disguise.
+bool VectorReader(IStream* stream, std::vector<std::uint8_t>* out) {
+  *out = *reinterpret_cast<const std::vector<std::uint8_t>*>(stream);
+  return true;
+}
+
+TEST_F(GdiPlus, BitmapsFromAStreamGoThroughTheInstalledReader) {
+  auto* stream = reinterpret_cast<IStream*>(const_cast<std::vector<std::uint8_t>*>(&kTwoFrames));
+  gdi::SetStreamReader(nullptr);
+  std::unique_ptr<Bitmap> none(Bitmap::FromStream(stream));
+  EXPECT_EQ(none->GetLastStatus(), UnknownImageFormat);
+  gdi::SetStreamReader(&VectorReader);
+  std::unique_ptr<Bitmap> read(Bitmap::FromStream(stream));
+  EXPECT_EQ(read->GetLastStatus(), Ok);
+  EXPECT_EQ(read->GetFrameCount(&FrameDimensionTime), 2u);
+  std::vector<std::uint8_t> junk = {1, 2, 3};
+  std::unique_ptr<Bitmap> bad(Bitmap::FromStream(reinterpret_cast<IStream*>(&junk)));
+  EXPECT_EQ(bad->GetLastStatus(), UnknownImageFormat);
+  gdi::SetStreamReader(nullptr);
+}
+
+TEST_F(GdiPlus, IconsFromBitmapsKeepTheirTransparency) {
+  // GDI+: alpha goes with the pixels.
+  Bitmap half(2, 1);
+  half.SetPixel(0, 0, Color(255, 0, 128, 0));
+  half.SetPixel(1, 0, Color(0, 0, 0, 0));
+  HICON from_plus = nullptr;
+  ASSERT_EQ(half.GetHICON(&from_plus), Ok);
+  // GDI: a colour bitmap without alpha and a mask whose set bits are transparent.
+  const std::uint8_t colour_bits[] = {0, 0, 200, 0, 0, 0, 200, 0};  // two red pixels, BGRX
+  const std::uint8_t mask_bits[] = {0x40, 0};                     // the second pixel transparent
+  ICONINFO info;
+  info.hbmColor = CreateBitmap(2, 1, 1, 32, colour_bits);
+  info.hbmMask = CreateBitmap(2, 1, 1, 1, mask_bits);
+  HICON from_gdi = CreateIconIndirect(&info);
+  ASSERT_NE(from_gdi, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP canvas = CreateCompatibleBitmap(nullptr, 4, 1);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  RECT all{0, 0, 4, 1};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc, 0, 0, from_plus, 0, 0, 0, nullptr, DI_NORMAL);
+  DrawIconEx(dc, 2, 0, from_gdi, 0, 0, 0, nullptr, DI_NORMAL);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 128, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 3, 0), RGB(255, 255, 255));
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  DestroyIcon(from_plus);
+  DestroyIcon(from_gdi);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
 }
 
 }  // namespace

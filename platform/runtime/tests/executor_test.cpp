@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -360,16 +362,21 @@ TEST(ExecutorTest, AutoAdvanceJumpsOnlyWhileNoOutsideWorkIsOutstanding) {
     fired_at = std::chrono::steady_clock::now();
     EXPECT_TRUE(work_done.load()) << "virtual time overtook outside work";
   });
-  std::thread solver([&] {
-    std::this_thread::sleep_for(200ms);
+  // The solver ends only once the first pump has given up: a gate, so that a slow machine
+  // cannot let it end early.
+  std::promise<void> first_pump_over;
+  std::thread solver([&, gate = first_pump_over.get_future()] {
+    gate.wait();
     work_done_at = std::chrono::steady_clock::now();
     work_done = true;
     ex.remove_outside_work();
   });
   EXPECT_FALSE(ex.pump_until([&] { return fired; }, 100ms)) << "ran while outside work was outstanding";
+  first_pump_over.set_value();
   EXPECT_TRUE(ex.pump_until([&] { return fired; }, 10s));
   solver.join();
-  EXPECT_LT(fired_at - work_done_at, 50ms);
+  // Woken by the end of the outside work, not by the pump's limit.
+  EXPECT_LT(fired_at - work_done_at, 5s);
   EXPECT_EQ(clock->ticks_ms(), 300000u);
 
   // With nothing outstanding the five-minute call lifts at once.
@@ -427,6 +434,40 @@ TEST(ExecutorTest, ScopedDelayedCallBelongsToItsHolder) {
   }  // the holder goes and takes its call with it
   clock->advance(1s);
   EXPECT_EQ(log, (std::vector<std::string>{"second"}));
+}
+
+// Pending closures may hold objects that, as they go, post to or cancel on the executor that is
+// being destroyed: those calls find it closed instead of its queues half torn down.
+TEST(ExecutorTest, DestroyingTheExecutorClosesItBeforeItsPendingClosuresGo) {
+  struct Report {
+    bool posted = true;
+    bool cancelled = true;
+  } report;
+  struct Leaving {
+    Executor* ex;
+    Executor::CallId id;
+    Report* report;
+    ~Leaving() {
+      report->cancelled = ex->cancel(id);
+      report->posted = ex->post([] {});
+    }
+  };
+  {
+    auto ex = std::make_unique<Executor>();
+    const Executor::CallId later = ex->post_delayed(1h, [] {});
+    auto leaving = std::make_shared<Leaving>(Leaving{ex.get(), later, &report});
+    ex->post([leaving] {});
+    ex->post_delayed(2h, [leaving] {});
+    // A scoped call held by a pending closure takes its own call back as the closure goes.
+    auto scoped = std::make_shared<ScopedDelayedCall>(ex.get());
+    scoped->request(3h, [] {});
+    ex->post_delayed(4h, [scoped] {});
+    ex->post([scoped] {});
+    leaving.reset();
+    scoped.reset();
+  }
+  EXPECT_FALSE(report.cancelled);
+  EXPECT_FALSE(report.posted);
 }
 
 }  // namespace

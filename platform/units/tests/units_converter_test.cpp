@@ -201,7 +201,8 @@ TEST(UnitsConverter, ParseReadsNumberAndUnitAndRefusesEverythingElse) {
       L"",    L"   ",    L"abc",          L"12,5",    L"12.5 mm x", L"12.5 MM",   L"inf",
       L"nan", L"1e999",  L"0x10",         L"12.5 kg", L"--1",       L"1 2",       L"12.5 m m",
       L"mm",  L"\u0663", L"12.5\u00a0mm", L"+-1",     L"1e",        L"12.5 degC", L"1.5.2",
-      L"e5",  L"- 1",    L"1e-400 m"};  // too small to hold: refused, not rounded to zero
+      L"e5",  L"- 1",    L"1e-400 m",  // too small to hold: refused, not rounded to zero
+      L"12.5  mm", L"12.5 \tmm", L"12.5\t\tmm"};  // one blank at most between number and unit
   for (const wchar_t* b : bad) {
     double v = 42.0;
     EXPECT_NE(conv->Parse(b, kind_length, v), result_ok) << platform::ToUtf8(b);

@@ -43,6 +43,8 @@ struct Subclass {
 
 struct ScrollBar {
   SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0};
+  UINT disabled = 0;  // ESB_ flags
+  int pressed = -1;   // the part held down, as ScrollBarHit numbers it
 };
 
 struct Queue;
@@ -67,7 +69,15 @@ struct Window {
   std::map<std::wstring, HANDLE> props;
   std::vector<std::shared_ptr<Subclass>> subclasses;  // last added is called first
   std::atomic<std::size_t> subclass_count{0};         // subclasses.size(), readable without the lock
-  ScrollBar scroll[2];
+  ScrollBar scroll[3];  // SB_HORZ, SB_VERT, SB_CTL
+  bool redraw_off = false;  // WM_SETREDRAW FALSE: invalidations wait
+  bool redraw_was_visible = false;
+  HICON icon_big = nullptr, icon_small = nullptr;
+  WORD ui_state = 0;  // UISF_HIDEFOCUS | UISF_HIDEACCEL bits that are set
+  int caption_pressed = 0;  // the caption button held down (its hit-test code)
+  int menu_pressed = -1;    // the menu-bar item whose menu is open
+  bool maximized = false;
+  RECT normal_rect{};  // where a maximised window goes back to
   std::shared_ptr<Queue> queue;  // owner thread; null for the layer's own shell windows
   pid_t tid = 0;
   bool destroying = false;
@@ -176,5 +186,10 @@ DWORD MsgWaitOnHandles(DWORD count, const HANDLE* handles, BOOL all, DWORD ms);
 void ShellWindowsEnsure();
 bool IsShellWindow(HWND h);
 void ReportStorm(const std::string& what);
+/// Hands a dispatched message to the thread's mouse tracker; true when the tracker took it.
+bool OfferToTracker(const MSG& m);
+/// The default procedure's frame, icon, redraw, help and keyboard-cue handling; false when the
+/// message is not one of those.
+bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
 
 }  // namespace platform::winapi::internal

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/uitest/uitest.h"
+#include "platform/winapi/iwinapi.h"
 #include "platform/winapi/tests/test_support.h"
 
 using namespace wintest;
@@ -60,6 +61,73 @@ TEST_F(Hooks, GetMessageHookThatZeroesHidesTheKey) {
   EXPECT_EQ(modes[1], static_cast<WPARAM>(PM_REMOVE));
   platform::winapi::InjectKey('Q', false);
   Loop();
+}
+
+// A module that does not own the loop installs its hooks through the window-API object: kind 3
+// sees the key being taken (and may hide it), operation 0 passes on down the chain, and the
+// hook is gone when the last holder lets go. Other kinds and a null procedure give nothing.
+boost::shared_ptr<platform::IWinApiHook>* g_api_hook = nullptr;
+std::vector<UINT>* g_api_seen = nullptr;
+LRESULT ApiGetMessageProc(int code, WPARAM wp, LPARAM lp) {
+  auto* m = reinterpret_cast<MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE) {
+    g_api_seen->push_back(m->message);
+    if (m->message == WM_KEYDOWN && m->wParam == 'K') {
+      *m = MSG{};
+      return 0;
+    }
+  }
+  return (*g_api_hook)->CallNextHook(code, wp, lp);
+}
+
+TEST_F(Hooks, WindowApiObjectInstallsSharedHooks) {
+  platform::IWinApi* api = ZNQSystem::GetWinApi();
+  ASSERT_NE(api, nullptr);
+  EXPECT_EQ(api, ZNQSystem::GetWinApi());
+  const auto base = platform::winapi::LiveCounts().hooks;
+  boost::shared_ptr<platform::IWinApiHook> hook;
+  std::vector<UINT> seen;
+  g_api_hook = &hook;
+  g_api_seen = &seen;
+  int inner_calls = 0;
+  auto inner = platform::winapi::InstallHook(WH_GETMESSAGE, [&](int, WPARAM, LPARAM) -> LRESULT {
+    ++inner_calls;  // installed first, so reached only through operation 0
+    return 0;
+  });
+  ASSERT_TRUE(api->InstallHook(hook, WH_GETMESSAGE, &ApiGetMessageProc));
+  ASSERT_TRUE(hook);
+  EXPECT_EQ(platform::winapi::LiveCounts().hooks, base + 2);
+  platform::winapi::InjectKey('K', true);
+  platform::winapi::InjectKey('K', false);
+  auto got = Loop();
+  EXPECT_THAT(seen, ::testing::Contains(WM_KEYDOWN));
+  EXPECT_THAT(Messages(top_), ::testing::Not(::testing::Contains(WM_KEYDOWN)));
+  EXPECT_GT(inner_calls, 0);
+  auto holder = hook;
+  hook.reset();
+  EXPECT_EQ(platform::winapi::LiveCounts().hooks, base + 2);  // the second holder keeps it
+  holder.reset();
+  EXPECT_EQ(platform::winapi::LiveCounts().hooks, base + 1);
+  inner.reset();
+  boost::shared_ptr<platform::IWinApiHook> none;
+  EXPECT_FALSE(api->InstallHook(none, WH_GETMESSAGE, nullptr));
+  EXPECT_FALSE(api->InstallHook(none, 13 /* a low-level hook: not offered */, &ApiGetMessageProc));
+  EXPECT_FALSE(none);
+  EXPECT_EQ(platform::winapi::LiveCounts().hooks, base);
+}
+
+// A chord holds its keys in order and lets them go in reverse; the character comes from the
+// keys held (Ctrl+Shift+T is the control character of T).
+TEST_F(Hooks, ChordPressesInOrderAndReleasesInReverse) {
+  ui::test::Input::Chord({VK_CONTROL, VK_SHIFT, 'T'});
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  for (const auto& l : Log())
+    if (l.hwnd == top_ && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR)) keys.emplace_back(l.msg, l.wp);
+  const std::vector<std::pair<UINT, WPARAM>> expected = {
+      {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'T'}, {WM_CHAR, 0x14},
+      {WM_KEYUP, 'T'},          {WM_KEYUP, VK_SHIFT},   {WM_KEYUP, VK_CONTROL}};
+  EXPECT_EQ(keys, expected);
+  EXPECT_FALSE(GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000);
 }
 
 TEST_F(Hooks, KeyboardHookSeesKeystrokeFlags) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
+#include "platform/com/com.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/module.h"
 #include "platform/winapi/tests/test_support.h"

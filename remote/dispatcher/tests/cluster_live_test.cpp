@@ -129,13 +129,27 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
   ASSERT_EQ(launch(c1, d.port(), 28, mine, solver_line(d.port(), 120)), 33);
   ASSERT_EQ(launch(c2, d.port(), 28, theirs, solver_line(d.port(), 120)), 33);
   ASSERT_TRUE(await_notice(mon, 58, mine));
-  // The stop is meant for a running job: a job still waiting is only taken out of the queue,
-  // and its end is not reported as a death.
+  // The stop is meant for a running solver: a job still waiting is only taken out of the
+  // queue, and its end is not reported as a death. The scheduler says RUNNING well before the
+  // solver runs, so the gate is the solver's own connection: a frame sent to the client comes
+  // back from it.
   {
-    int id = 0;
-    std::string name, state;
-    ASSERT_TRUE(eventually([&] { return find_job(mine, id, name, state) && state == "RUNNING"; }, kJobWait))
-        << state;
+    wire_client client;
+    wire_frame f;
+    ASSERT_TRUE(eventually(
+        [&] {
+          client.close();
+          if (!client.connect("127.0.0.1", d.port())) return false;
+          DispatcherConnectToExisting m{mine, L"", L""};
+          client.send(29, m);
+          DispatcherResult r;
+          return client.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
+        },
+        kJobWait));
+    ASSERT_TRUE(client.send_empty(301));
+    bool echoed = false;
+    while (!echoed && client.receive(f, kJobWait)) echoed = f.id == 301;
+    ASSERT_TRUE(echoed) << d.log();
   }
   // The client's own stop cancels the job.
   wire_client service;

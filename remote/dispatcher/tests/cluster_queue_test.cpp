@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/base/text.h"
 #include "remote/dispatcher/cluster_queue.h"
 #include "remote/dispatcher/tests/cluster_fake_tools.h"
 
@@ -248,6 +249,74 @@ TEST_F(ClusterQueue, FollowsAJobThroughItsStatesAndReportsItsEndOnce) {
   EXPECT_EQ(q->job_id(d.client), -1);
 }
 
+TEST_F(ClusterQueue, AJobThatRanBetweenTwoPollsIsReportedRunningOnceBeforeItsEnd) {
+  auto q = open(config());
+  auto d = launch();
+  q->push(d);
+  ASSERT_TRUE(eventually([&] { return q->job_id(d.client) == 101; }));
+  tools.set_state(101, "COMPLETED");
+  ASSERT_TRUE(eventually([&] { return count(died, d.client) == 1; }));
+  EXPECT_EQ(count(started, d.client), 1u);
+  // A job cancelled while it waited, by the queue's own remove, is not reported at all.
+  auto w = launch();
+  q->push(w);
+  ASSERT_TRUE(eventually([&] { return q->job_id(w.client) == 102; }));
+  ASSERT_TRUE(q->remove(w.client));
+  ASSERT_TRUE(eventually([&] { return q->job_id(w.client) == -1; }));
+  EXPECT_EQ(count(started, w.client), 0u);
+  EXPECT_EQ(count(died, w.client), 0u);
+}
+
+TEST(ClusterOptions, TheProjectFileIsFoundBesideItsConfiguration) {
+  struct row {
+    const wchar_t* line;
+    const char* path;
+  } rows[] = {{L"solver /config:/r/p/7.xmlconfig", "/r/p/job.options"},
+              {L"solver /CONFIG:\"/r/my p/7.xmlconfig\" /x", "/r/my p/job.options"},
+              {L"solver /config:/r/p/model12.XmlConfig -y", "/r/p/model1job.options"},
+              {L"solver /x /config:/r/p/x.xmlconfig", ""},
+              {L"solver /x", ""},
+              {L"solver /config:7.xmlconfig", ""}};
+  for (const auto& r : rows) EXPECT_EQ(project_job_options_path(r.line), r.path) << platform::ToUtf8(r.line);
+}
+
+TEST_F(ClusterQueue, ProjectJobOptionsComeOnlyFromBelowTheResultsFolder) {
+  const std::string res = results.path.string();
+  write_file(results.path / "proj/job.options", "# the project's needs\n--time=0:10:00\n--mem=2G\n");
+  write_file(results.path / "bad/job.options", "--output=/etc/cron.d/x\n");
+  write_file(config_dir.path / "elsewhere/job.options", "--time=9:00:00\n");
+  std::filesystem::create_symlink(config_dir.path / "elsewhere", results.path / "link");
+  write_file(config_dir.path / "site.options", "--account=cfd\n");
+  auto c = config();
+  c.job_template = "short";
+  c.job_options = "site.options";
+  launch_queue_cluster q(io, c);
+  auto args_for = [&](const std::string& folder) {
+    auto d = launch(platform::FromUtf8("-x /config:" + folder + "/3.xmlconfig"));
+    return q.submit_arguments(d);
+  };
+  auto a = args_for(res + "/proj");
+  EXPECT_TRUE(has(a, "--time=0:10:00"));
+  EXPECT_TRUE(has(a, "--mem=2G"));
+  // In the template's place, before the configuration's own options (which win) and before
+  // the program (they are sbatch's, not the solver's).
+  auto at = [&](const char* arg) { return std::find(a.begin(), a.end(), arg) - a.begin(); };
+  EXPECT_FALSE(has(a, "--partition=short"));
+  EXPECT_LT(at("--mem=2G"), at("--account=cfd"));
+  EXPECT_LT(at("--account=cfd"), at("/opt/solver/bin/solver"));
+  // A project without its own file gets the template.
+  EXPECT_TRUE(has(args_for(res + "/none"), "--partition=short"));
+  // A folder outside, a link that leads out, an option that names a path: nothing is taken.
+  for (const std::string& folder : {(config_dir.path / "elsewhere").string(), res + "/link", res + "/bad",
+                                    res + "/../" + results.path.filename().string() + "/proj"}) {
+    a = args_for(folder);
+    for (const auto& arg : a) {
+      EXPECT_NE(arg.rfind("--time=", 0), 0u) << folder;
+      EXPECT_NE(arg.rfind("--output=/etc", 0), 0u) << folder;
+    }
+  }
+}
+
 TEST_F(ClusterQueue, AJobTheControllerNoLongerListsHasEnded) {
   auto q = open(config());
   auto d = launch();
@@ -479,6 +548,44 @@ TEST(ClusterDispatcher, StartsOnlyWhenTheClusterQueueCanWork) {
     EXPECT_EQ(with_three, 1);
     EXPECT_EQ(with_count, 1);
   }
+}
+
+TEST(ClusterDispatcher, TheLinkCheckLeavesRunningJobsToTheClusterQueue) {
+  fake_cluster_tools tools;
+  temp_folder folder;
+  dispatcher_process p(folder.path, {{"run_mode", "4"},
+                                     {"cluster_user", "nobody"},
+                                     {"cluster_poll_interval", "100"},
+                                     {"link_timeout", "1"}});
+  ASSERT_GT(p.port(), 0);
+  wire_client mon;
+  ASSERT_EQ(connect_service(mon, p.port()), 0);
+  mon.send_empty(57);
+  wire_frame f;
+  ASSERT_TRUE(mon.receive(f));
+  const GUID client = new_guid();
+  wire_client c;
+  ASSERT_EQ(launch(c, p.port(), 28, client, L"solver /host:x"), 33);
+  c.close();
+  ASSERT_TRUE(eventually([&] { return tools.calls("sbatch").size() == 1; }));
+  tools.set_state(101, "RUNNING");
+  // Reported running; its solver is slow to connect back, which the link check must not take
+  // for an end: over six link periods (four sweep a record whose activator waits unanswered)
+  // nothing but its queueing and its start reach the monitor.
+  auto notices = [&](int ms) {
+    std::vector<int> ids;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (!mon.receive(f, 200)) continue;
+      ZNQCoreMessageUtils::dispatcher_transfer_guid g;
+      decode(f, g);
+      if (g.client == client) ids.push_back(f.id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(notices(6000), (std::vector<int>{68, 58}));
+  tools.set_state(101, "COMPLETED");
+  EXPECT_EQ(notices(1500), (std::vector<int>{59}));
 }
 
 }  // namespace

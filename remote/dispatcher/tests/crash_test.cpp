@@ -12,45 +12,139 @@
 using namespace dispatcher_test;
 using namespace ZNQCoreMessageUtils;
 
+namespace {
+// Every launch whose folder exists ran at most once; every acknowledged one ran exactly once.
+void expect_exactly_once(const std::filesystem::path& folder, const std::set<std::string>& acknowledged,
+                         const std::set<std::string>& sent, const std::string& what) {
+  std::size_t missing = 0, duplicated = 0;
+  for (const auto& g : acknowledged)
+    if (!std::filesystem::exists(folder / g / "started")) {
+      ++missing;
+      std::printf("%s: not run: %s\n", what.c_str(), g.c_str());
+    }
+  for (const auto& g : sent)
+    if (std::filesystem::exists(folder / g / "duplicate")) {
+      ++duplicated;
+      std::printf("%s: run twice: %s\n", what.c_str(), g.c_str());
+    }
+  EXPECT_EQ(missing, 0u) << what;
+  EXPECT_EQ(duplicated, 0u) << what;
+}
+}  // namespace
+
+// The dispatcher's own crash points, each hit in turn: a first run queues launches behind a
+// running one and is killed; then runs that stop at the crash point (at start-up or when the
+// next launch is made) follow one another, each queueing one more launch; a last run without
+// the crash point works the queue off.
+TEST(CrashPoints, KilledAtEachCrashPointEveryAcknowledgedLaunchRunsOnce) {
+  const char* points[] = {"before_spawn", "before_release", "after_log_append", "before_dump_rename",
+                          "after_dump_rename"};
+  for (const char* point : points) {
+    temp_folder t;
+    std::map<std::string, std::string> s{
+        {"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}, {"max_log_size", "0"}};
+    std::set<std::string> acknowledged, sent;
+    auto submit = [&](dispatcher_process& d, double seconds) {
+      const GUID g = new_guid();
+      wire_client c;
+      sent.insert(guid_to_string(g));
+      const int r = launch(c, d.port(), 28, g, solver_line(d.port(), seconds, 1));
+      if (r == 0 || r == 33) acknowledged.insert(guid_to_string(g));
+      return r;
+    };
+    {
+      dispatcher_process d(t.path, s);
+      ASSERT_GT(d.port(), 0);
+      ASSERT_EQ(submit(d, 0.5), 0);
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(submit(d, 0.05), 33);
+      d.stop(SIGKILL);
+    }
+    auto crashing = s;
+    crashing["TARNWELL_CRASH_POINT"] = point;
+    int crashes = 0;
+    for (int round = 0; round < 6; ++round) {
+      dispatcher_process d(t.path, crashing);
+      if (d.port() > 0) submit(d, 0.05);
+      if (d.wait_exit(3000))
+        ++crashes;
+      else
+        d.stop(SIGKILL);
+    }
+    EXPECT_GT(crashes, 0) << point << ": the crash point was never reached";
+    dispatcher_process d(t.path, s);
+    ASSERT_GT(d.port(), 0) << point;
+    EXPECT_TRUE(eventually(
+        [&] {
+          for (const auto& g : acknowledged)
+            if (!std::filesystem::exists(t.path / g / "done")) return false;
+          return true;
+        },
+        30000))
+        << point;
+    expect_exactly_once(t.path, acknowledged, sent, point);
+    // Nothing stays waiting: every recorded launch, acknowledged or not, is resolved.
+    wire_client service;
+    ASSERT_EQ(connect_service(service, d.port()), 0);
+    EXPECT_TRUE(eventually(
+        [&] {
+          service.send_empty(66);
+          wire_frame f;
+          DispatcherTasks tasks;
+          return service.receive(f) && decode(f, tasks) && tasks.tasks.empty();
+        },
+        30000))
+        << point;
+    expect_exactly_once(t.path, acknowledged, sent, point);
+  }
+}
+
 TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
   temp_folder t;
   std::map<std::string, std::string> s{
       {"run_mode", "3"}, {"total_cores", "4"}, {"max_calc_cores", "4"}, {"thread_count", "1"}};
   std::mt19937 rng(12345);
-  std::set<std::string> acknowledged;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  std::set<std::string> acknowledged, sent;
+  constexpr int kClients = 4;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(330);
   // The number of rounds can be lowered by hand when the test is studied.
   const char* wanted = std::getenv("DISPATCHER_CRASH_ROUNDS");
-  const int target = wanted ? std::atoi(wanted) : 200;
+  const int target = wanted ? std::atoi(wanted) : 300;
   int rounds = 0;
   for (; rounds < target && std::chrono::steady_clock::now() < deadline; ++rounds) {
     dispatcher_process d(t.path, s);
     ASSERT_GT(d.port(), 0) << "round " << rounds;
     std::atomic<bool> stop{false};
     std::mutex m;
-    std::thread burst([&] {
-      std::mt19937 local(static_cast<unsigned>(rounds));
-      for (int n = 0; n < 3 && !stop; ++n) {
-        const GUID g = new_guid();
-        wire_client c;
-        const double seconds = 0.02 + (local() % 80) / 1000.0;
-        const int r =
-            launch(c, d.port(), 28, g, solver_line(d.port(), seconds, 1 + static_cast<int>(local() % 2)));
-        if (r == 0 || r == 33) {
-          std::lock_guard<std::mutex> lock(m);
-          acknowledged.insert(guid_to_string(g));
+    // Several clients submit at once, so that kills fall between their writes as well.
+    std::vector<std::thread> clients;
+    for (int k = 0; k < kClients; ++k)
+      clients.emplace_back([&, k] {
+        std::mt19937 local(static_cast<unsigned>(rounds * kClients + k));
+        for (int n = 0; n < 2 && !stop; ++n) {
+          const GUID g = new_guid();
+          {
+            std::lock_guard<std::mutex> lock(m);
+            sent.insert(guid_to_string(g));
+          }
+          wire_client c;
+          const double seconds = 0.02 + (local() % 80) / 1000.0;
+          const int r =
+              launch(c, d.port(), 28, g, solver_line(d.port(), seconds, 1 + static_cast<int>(local() % 2)));
+          if (r == 0 || r == 33) {
+            std::lock_guard<std::mutex> lock(m);
+            acknowledged.insert(guid_to_string(g));
+          }
+          if (r < 0) break;
         }
-        if (r < 0) break;
-      }
-    });
+      });
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 60));
     d.stop(SIGKILL);
     stop = true;
-    burst.join();
+    for (auto& c : clients) c.join();
   }
   // The deadline only bounds the run on a slow or loaded machine (sanitizer builds reach about
   // two thirds of the rounds); the check needs enough kills to mean something, not all of them.
-  EXPECT_GE(rounds, std::min(target, 50)) << "the loop ran out of time";
+  EXPECT_GE(rounds, std::min(target, 150)) << "the loop ran out of time";
   // A last run works the queue off.
   dispatcher_process d(t.path, s);
   const bool all_ran = eventually(
@@ -60,17 +154,8 @@ TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
         return true;
       },
       90000);
-  std::size_t missing = 0, duplicated = 0;
-  for (const auto& g : acknowledged) {
-    if (!std::filesystem::exists(t.path / g / "started")) {
-      ++missing;
-      std::printf("not run: %s\n", g.c_str());
-    }
-    if (std::filesystem::exists(t.path / g / "duplicate")) ++duplicated;
-  }
   EXPECT_TRUE(all_ran);
-  EXPECT_EQ(missing, 0u);
-  EXPECT_EQ(duplicated, 0u);
+  expect_exactly_once(t.path, acknowledged, sent, "kill loop");
   // Every end is reported at most once over all runs.
   const std::string log = d.log();
   std::size_t reported_twice = 0;

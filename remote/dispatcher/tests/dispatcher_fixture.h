@@ -127,6 +127,21 @@ class dispatcher_process {
     pid_ = -1;
     return status;
   }
+  /// Waits up to `ms` for the process to end on its own; true when it has.
+  bool wait_exit(int ms) {
+    if (exited_) return true;
+    if (pid_ <= 0) return true;
+    return eventually(
+        [&] {
+          int status = 0;
+          if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+          exited_ = true;
+          status_ = status;
+          pid_ = -1;
+          return true;
+        },
+        ms);
+  }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
   std::filesystem::path log_path() const { return folder_ / "dispatcher.log"; }
@@ -169,9 +184,11 @@ inline std::wstring solver_line(int port, double seconds, int cores = 1) {
 }
 
 /// Sends first message 28 or 47 for `client`; the DispatcherResult code (-1 on failure).
-inline int launch(wire_client& c, int port, int id, const GUID& client, const std::wstring& line) {
+inline int launch(wire_client& c, int port, int id, const GUID& client, const std::wstring& line,
+                  const std::string& secret = "") {
   if (!c.connect("127.0.0.1", port)) return -1;
-  ZNQCoreMessageUtils::DispatcherCreateNew m{line, {client, L"tester", L"info", 0, 0}};
+  ZNQCoreMessageUtils::DispatcherCreateNew m{
+      line, {client, L"tester", L"info", 0, 0}, platform::FromUtf8(secret)};
   c.send(id, m);
   wire_frame f;
   if (!c.receive(f) || f.id != 30) return -1;

@@ -195,3 +195,81 @@ TEST(Launch, OnlyTheConfiguredProgramRunsAndAModeWithoutLaunchesAnswersFailure) 
   EXPECT_FALSE(std::filesystem::exists(t.path / "pwned"));
   // Run mode 4 (no local launches) is covered with the cluster queue's tests.
 }
+
+TEST(Launch, RequestsAreCheckedBeforeAnySolverStarts) {
+  temp_folder t;
+  dispatcher_process d(t.path, {{"service_client_secret", "s3cret"}});
+  const std::wstring line = solver_line(d.port(), 3);
+  const GUID client = new_guid();
+  struct row {
+    const char* what;
+    int id;
+    GUID client;
+    const char* secret;
+    int result;
+  } rows[] = {{"no secret", 28, client, "", 3},
+              {"wrong secret", 47, client, "s3creT", 3},
+              {"all-zero GUID", 28, GUID{}, "s3cret", 3},
+              {"the service's GUID", 28, dispatcher_settings::service_client_guid(), "s3cret", 3},
+              {"first launch", 28, client, "s3cret", 0},
+              {"resent while it runs", 28, client, "s3cret", 3},
+              {"resent directly while it runs", 47, client, "s3cret", 3}};
+  for (const auto& r : rows) {
+    wire_client c;
+    EXPECT_EQ(launch(c, d.port(), r.id, r.client, line, r.secret), r.result) << r.what;
+  }
+  EXPECT_TRUE(d.log_has("launch refused: wrong or missing secret"));
+  EXPECT_TRUE(d.log_has("launch refused: no client GUID"));
+  EXPECT_TRUE(d.log_has("has a solver already"));
+  EXPECT_TRUE(eventually([&] { return std::filesystem::exists(t.path / guid_to_string(client) / "done"); }));
+  EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(client) / "duplicate"));
+  EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(GUID{})));
+}
+
+namespace {
+// User plus system CPU time of a process, in seconds.
+double cpu_seconds(pid_t pid) {
+  const std::string text = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+}  // namespace
+
+TEST(Handshake, OutOfDescriptorsTheAcceptLoopWaitsAndRecovers) {
+  temp_folder t;
+  // A low descriptor limit for the dispatcher alone, set by a shell that then becomes it.
+  dispatcher_process d(t.path, {{"handshake_timeout", "60"}, {"thread_count", "2"}},
+                       {"/bin/sh", "-c", "ulimit -n 48 && exec \"$0\" \"$@\""});
+  ASSERT_GT(d.port(), 0);
+  // More silent connections than the dispatcher has descriptors left.
+  std::vector<std::unique_ptr<wire_client>> idle;
+  for (int i = 0; i < 80; ++i) {
+    idle.push_back(std::make_unique<wire_client>());
+    ASSERT_TRUE(idle.back()->connect("127.0.0.1", d.port()));
+  }
+  // Every descriptor taken (the log line saying so may be lost for want of one).
+  ASSERT_TRUE(eventually([&] {
+    std::size_t open = 0;
+    for ([[maybe_unused]] auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(d.pid()) + "/fd"))
+      ++open;
+    return open >= 47;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double before = cpu_seconds(d.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const double used = cpu_seconds(d.pid()) - before;
+  std::printf("CPU time of the dispatcher over 2 s without descriptors: %.2f s\n", used);
+  EXPECT_LT(used, 0.2);
+  // Descriptors come back: the waiting connections are served again.
+  idle.clear();
+  wire_client c;
+  EXPECT_EQ(connect_service(c, d.port()), 0);
+  EXPECT_TRUE(d.log_has("accepting again after a pause: can't accept: Too many open files"));
+}

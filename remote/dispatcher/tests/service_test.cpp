@@ -1,6 +1,7 @@
 // The file service over a real service connection: every request with its errors, paths
 // that try to leave the results folder, uploads that stop early, the cleaner, sendfile.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include "dispatcher_fixture.h"
 
@@ -87,7 +88,7 @@ TEST_F(ServiceTest, RequestsAndTheirResults) {
       {"get absolute", 34, body_of(DispatcherGetFile{0, (t.path / "outside/secret.txt").wstring()}), 30, 3},
       {"tree bad mask", 60, body_of(DispatcherRecursiveFileList{L"", L"[abc"}), 36, 3},
       {"tree long mask", 60, body_of(DispatcherRecursiveFileList{L"", std::wstring(300, L'*')}), 36, 3},
-      {"tree ..", 60, body_of(DispatcherRecursiveFileList{L"..", L"*"}), 36, 3},
+      {"tree ..", 60, body_of(DispatcherRecursiveFileList{L"..", L".*"}), 36, 3},
       {"part outside", 61, body_of(DispatcherGetFilePart{0, L"../outside/secret.txt", 0, 1}), 62, 3},
       {"part past end", 61, body_of(DispatcherGetFilePart{0, L"a.txt", 1, 5}), 62, 3},
       {"part overflow", 61, body_of(DispatcherGetFilePart{0, L"a.txt", ~0ULL, 2}), 62, 3},
@@ -117,7 +118,7 @@ TEST_F(ServiceTest, ListingsReadsAndParts) {
   decode(ask(35, text_body(L"sub")), list);
   ASSERT_EQ(list.files.size(), 2u);  // b.TXT and b.txt.bak: not the empty file, not the link
   list = {};
-  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L"*.txt"})), list);
+  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L".*\\.txt"})), list);
   std::vector<std::wstring> names;
   for (auto& e : list.files) names.push_back(e.name);
   std::sort(names.begin(), names.end());
@@ -193,6 +194,62 @@ TEST_F(ServiceTest, UploadsAppearWholeOrNotAtAll) {
   EXPECT_EQ(leading_result(f), 3);
   EXPECT_FALSE(std::filesystem::exists(res() / "huge.bin"));
   EXPECT_TRUE(d->log_has("can't create file: "));
+  // A refused upload into new folders takes them away again; folders that were there stay.
+  f = ask(33, body_of(DispatcherCopyFile{L"fresh/deeper/huge.bin", 1ULL << 60}));
+  EXPECT_EQ(leading_result(f), 3);
+  EXPECT_FALSE(std::filesystem::exists(res() / "fresh"));
+  f = ask(33, body_of(DispatcherCopyFile{L"sub/new/huge.bin", 1ULL << 60}));
+  EXPECT_EQ(leading_result(f), 3);
+  EXPECT_FALSE(std::filesystem::exists(res() / "sub/new"));
+  EXPECT_TRUE(std::filesystem::exists(res() / "sub/b.TXT"));
+}
+
+TEST_F(ServiceTest, WriteTestTakesAbsoluteFoldersOnlyBelowTheResultsFolder) {
+  const std::string root = std::filesystem::canonical(res()).string();
+  struct row {
+    std::string folder;
+    int result;
+  } rows[] = {{root + "/sub", 0},        {root, 0},
+              {root + "\\sub", 0},       {"sub", 0},
+              {root + "/missing", 3},    {(t.path / "outside").string(), 3},
+              {root + "/../outside", 3}, {root + "x/sub", 3},
+              {root + "/linkdir", 3}};
+  for (const auto& r : rows)
+    EXPECT_EQ(leading_result(ask(41, text_body(platform::FromUtf8(r.folder)))), r.result) << r.folder;
+}
+
+TEST(ServiceDownload, AClientResettingItsConnectionMidDownloadEndsOnlyThatConnection) {
+  temp_folder t;
+  write_file(t.path / "big.bin", std::string(32 << 20, 'z'));
+  dispatcher_process d(t.path);
+  ASSERT_GT(d.port(), 0);
+  // Whole-file and part reads, each reset by the client after a few bytes: the dispatcher's
+  // next send meets a reset connection.
+  for (int id : {34, 54, 61, 34}) {
+    wire_client c;
+    ASSERT_EQ(connect_service(c, d.port()), 0);
+    if (id == 34) {
+      DispatcherGetFile req{0, L"big.bin"};
+      c.send(34, req);
+    } else if (id == 54) {
+      text_request req{L"big.bin"};
+      c.send(54, req);
+    } else {
+      DispatcherGetFilePart req{0, L"big.bin", 0, 32 << 20};
+      c.send(61, req);
+    }
+    char some[4096];
+    ASSERT_TRUE(c.receive_exact(some, sizeof some));
+    linger hard{1, 0};
+    ::setsockopt(c.fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    c.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(d.log_has(" connection ended: "));
+  // Still serving.
+  wire_client after;
+  EXPECT_EQ(connect_service(after, d.port()), 0);
+  EXPECT_EQ(::kill(d.pid(), 0), 0);
 }
 
 TEST_F(ServiceTest, CleanerRemovesQueuedFoldersButNothingOutside) {

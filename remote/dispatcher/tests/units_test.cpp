@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -15,6 +16,7 @@
 #include "remote/dispatcher/command_line.h"
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/launch_queue.h"
+#include "remote/dispatcher/mask_expression.h"
 #include "remote/dispatcher/message_reader.h"
 #include "remote/dispatcher/persistent_journal.h"
 #include "remote/dispatcher/process_launcher.h"
@@ -50,6 +52,9 @@ TEST(Settings, WholeNumbersAndFlags) {
   EXPECT_FALSE(dispatcher_settings::ignore_disc_space());
   ::unsetenv("ignore_disc_space");
   EXPECT_EQ(dispatcher_settings::bind_address(), "127.0.0.1");
+  // A connection that has not said who it is may not hold a descriptor for half an hour.
+  EXPECT_LE(dispatcher_settings::handshake_timeout(), 30);
+  EXPECT_GT(dispatcher_settings::handshake_timeout(), 0);
 }
 
 TEST(Settings, RegistryValueWhenTheEnvironmentHasNone) {
@@ -141,18 +146,110 @@ TEST(RequestPaths, SymbolicLinksCannotLeaveTheFolder) {
   ::close(root);
 }
 
-TEST(Masks, GlobMatchingIsWholeNameCaseBlindAndBounded) {
-  EXPECT_TRUE(glob_match(L"*.txt", L"a.TXT"));
-  EXPECT_FALSE(glob_match(L"*.txt", L"a.txt.bak"));
-  EXPECT_TRUE(glob_match(L"r?sult[0-9].*", L"result7.dat"));
-  EXPECT_FALSE(glob_match(L"[!a]*", L"abc"));
-  EXPECT_TRUE(valid_mask(L"*.txt"));
-  EXPECT_FALSE(valid_mask(L"[abc"));
-  EXPECT_FALSE(valid_mask(std::wstring(300, L'*')));
-  // A pathological mask against a long name finishes at once.
+TEST(RequestPaths, TheCleanerRemovesTreesDeeperThanTheDescriptorLimit) {
+  temp_folder t;
+  std::filesystem::create_directories(t.path / "root");
+  const int root = ::open((t.path / "root").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(root, 0);
+  // 3000 levels, with a file and a side folder at some of them; made through descriptors,
+  // as the full path is longer than a path may be.
+  int dir = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::mkdirat(dir, "deep", 0755), 0);
+  for (int level = 0; level < 3000; ++level) {
+    const int next = ::openat(dir, level == 0 ? "deep" : "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(next, 0) << level;
+    ::close(dir);
+    dir = next;
+    ASSERT_EQ(::mkdirat(dir, "d", 0755), 0);
+    if (level % 500 == 0) {
+      ASSERT_EQ(::mkdirat(dir, "side", 0755), 0);
+      ::close(::openat(dir, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+  }
+  ::close(dir);
+  // With few descriptors to spare, a walk that holds one per level cannot finish.
+  rlimit old{};
+  ::getrlimit(RLIMIT_NOFILE, &old);
+  rlimit low = old;
+  low.rlim_cur = 64;
+  ::setrlimit(RLIMIT_NOFILE, &low);
+  const bool removed = remove_tree_beneath(root, "deep");
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_TRUE(removed);
+  EXPECT_FALSE(std::filesystem::exists(t.path / "root/deep"));
+  ::close(root);
+}
+
+TEST(Launcher, StartTimeOfAProcessThatEndsWhileItIsRead) {
+  const std::string full =
+      "4242 (solver (x) y) S 1 4242 4242 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 987654 1000 10";
+  struct row {
+    std::string text;
+    std::uint64_t expected;
+  } rows[] = {{full, 987654},
+              {"", 0},
+              {"4242 (solver)", 0},
+              {"4242 (solver) ", 0},
+              {"4242 (solver) S 1 4242", 0},
+              {"4242 (solver) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 x", 0},
+              {"4242 (solver) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 99999999999999999999999", 0}};
+  for (const auto& r : rows) EXPECT_EQ(start_time_from_stat(r.text), r.expected) << r.text;
+  EXPECT_GT(process_start_time(::getpid()), 0u);
+  EXPECT_EQ(process_start_time(0), 0u);
+}
+
+TEST(Masks, RegularExpressionsMatchWholeNamesCaseBlind) {
+  struct row {
+    const wchar_t* mask;
+    const wchar_t* name;
+    bool match;
+  } rows[] = {
+      {L".*", L"anything.dat", true},
+      {L".*", L"", true},
+      {L".*\\.txt", L"a.TXT", true},
+      {L".*\\.txt", L"a.txt.bak", false},
+      {L".*\\.log", L"solver.log", true},
+      {L"solver(_\\d+)?\\.(log|out)", L"Solver_12.OUT", true},
+      {L"solver(_\\d+)?\\.(log|out)", L"solver_.log", false},
+      {L"r.sult[0-9]\\..*", L"result7.dat", true},
+      {L"[^a].*", L"abc", false},
+      {L"[^a].*", L"bbc", true},
+      {L"a{2,3}", L"aaa", true},
+      {L"a{2,3}", L"aaaa", false},
+      {L"^ab$", L"ab", true},
+      {L"ab", L"xab", false},
+      {L"\\w+\\s\\w+", L"two words", true},
+      {L"(?:x|y)*z", L"xyxz", true},
+  };
+  for (const auto& r : rows) {
+    mask_expression e;
+    ASSERT_TRUE(e.compile(r.mask)) << platform::ToUtf8(r.mask);
+    EXPECT_EQ(e.matches(r.name), r.match) << platform::ToUtf8(r.mask) << " / " << platform::ToUtf8(r.name);
+  }
+  // Invalid, back-tracking-only and oversized expressions are refused.
+  for (const std::wstring& bad :
+       {std::wstring(L"[abc"), std::wstring(L"*.txt"), std::wstring(L"(a"), std::wstring(L"a)"),
+        std::wstring(L"(a)\\1"), std::wstring(L"(?=a)a"), std::wstring(L"\\bword"), std::wstring(300, L'a'),
+        std::wstring(L"((a{1000}){1000}){1000}"),
+        std::wstring(L"(((((){1000}){1000}){1000}){1000}){1000}")}) {
+    mask_expression e;
+    EXPECT_FALSE(e.compile(bad)) << platform::ToUtf8(bad);
+    EXPECT_FALSE(e.matches(L"a"));
+  }
+}
+
+TEST(Masks, HostileExpressionsFinishAtOnce) {
+  // Patterns that take a back-tracking matcher exponential time against a long name.
+  const std::wstring name = std::wstring(255, L'a');
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(glob_match(std::wstring(128, L'*') + L"b", std::wstring(255, L'a')));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+  for (const std::wstring& hostile :
+       {std::wstring(L"(a+)+b"), std::wstring(L"(a|a)*b"), std::wstring(L"(a*)*b"),
+        std::wstring(L"(.*a){20}b"), std::wstring(L"(a?){25}a{25}b")}) {
+    mask_expression e;
+    ASSERT_TRUE(e.compile(hostile)) << platform::ToUtf8(hostile);
+    EXPECT_FALSE(e.matches(name));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 namespace {
@@ -266,6 +363,29 @@ TEST(Journal, TornAndForeignFilesAreSetAsideAndAStaleLogIsNotReplayed) {
     EXPECT_TRUE(j.load(recs, changes));
     EXPECT_EQ(recs.size(), 2u);
     EXPECT_TRUE(changes.empty());
+  }
+}
+
+TEST(Journal, ALogKilledBeforeItsHeaderIsRemovedNotSetAside) {
+  for (const std::string& torn : {std::string(), std::string("TWJL"), std::string("TWJLOG1\n\1\0")}) {
+    temp_folder t;
+    {
+      persistent_journal j(t.path.string(), "store", 1);
+      std::vector<journal_record> recs;
+      std::vector<journal_change> changes;
+      j.load(recs, changes);
+      j.rewrite({{'a'}});
+    }
+    write_file(t.path / "store.log", torn);
+    persistent_journal j(t.path.string(), "store", 1);
+    std::vector<journal_record> recs;
+    std::vector<journal_change> changes;
+    EXPECT_TRUE(j.load(recs, changes));
+    EXPECT_EQ(recs, (std::vector<journal_record>{{'a'}}));
+    EXPECT_TRUE(changes.empty());
+    for (auto& e : std::filesystem::directory_iterator(t.path))
+      EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos) << e.path();
+    EXPECT_FALSE(std::filesystem::exists(t.path / "store.log"));
   }
 }
 

@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
       line += (line.empty() ? "" : " ") + args[i];
     }
     if (!c.connect(host, port)) return fail(c.error());
-    DispatcherCreateNew m{platform::FromUtf8(line), {parse_guid(args[1]), L"dispatcher_client", L"", 0, 0}};
+    DispatcherCreateNew m{platform::FromUtf8(line),
+                          {parse_guid(args[1]), L"dispatcher_client", L"", 0, 0},
+                          platform::FromUtf8(secret)};
     c.send(now ? 47 : 28, m);
     if (!c.receive(f)) return fail(c.error());
     DispatcherResult r;

@@ -351,6 +351,17 @@ TEST(ResultIdentity, ConfigRecordsByKind) {
 
   ASSERT_TRUE(ReadResultFileConfig((FixtureDir() / "orphan" / "y.cpt").wstring(), 1, r));
   EXPECT_TRUE(r.guid2.str().empty());  // an all-zero GUID has no text
+
+  // A format word stored as 00 07 is format 7, and the rest of the file is read as stored.
+  vwr_io::RESULTS_FILE_INFO swapped;
+  ASSERT_TRUE(ReadResultFileConfig((FixtureDir() / "format" / "swapped7.fld").wstring(), 2, swapped));
+  vwr_io::RESULTS_FILE_INFO plain;
+  ASSERT_TRUE(ReadResultFileConfig((FixtureDir() / "format" / "w7.fld").wstring(), 2, plain));
+  EXPECT_EQ(swapped.type, 2);
+  EXPECT_EQ(swapped.time_step, plain.time_step);
+  EXPECT_EQ(swapped.time, plain.time);
+  EXPECT_EQ(swapped.guid1.str(), plain.guid1.str());
+  EXPECT_FALSE(swapped.guid1.str().empty());
 }
 
 TEST(ResultIdentity, ListingSortsByTimeStepAndKeepsNameOrderAmongEquals) {
@@ -456,7 +467,14 @@ TEST(ResultIdentity, UnreadableAndByteSwappedFilesAreSkippedWithALogLineNotHidin
   ASSERT_EQ(ListResultFiles(dir.wstring(), {QJ_RESULTS_ANY}, list), 0);
   std::vector<std::wstring> names;
   for (std::size_t i = 0; i < list.size(); ++i) names.push_back(Name(list[i].path));
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"b.cpt", L"c.cpt", L"run.cfld", L"run.fld"}));
+  // Read as stored, the swapped .cpt finds no time and is left out; the swapped .cfld needs none
+  // and is listed without identity, so it belongs to no .fld.
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"b.cpt", L"c.cpt", L"run.cfld", L"s.cfld", L"run.fld"}));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (Name(list[i].path) == L"s.cfld") {
+      EXPECT_TRUE(list[i].guid1.str().empty());
+      EXPECT_TRUE(list[i].guid3.str().empty());
+    }
   EXPECT_TRUE(log.Mentions(L"a_writing.cpt", L"unreadable"));
   EXPECT_TRUE(log.Mentions(L"s.cpt", L"byte-swapped"));
   EXPECT_TRUE(log.Mentions(L"s.cfld", L"byte-swapped"));

@@ -216,6 +216,18 @@ TEST(RunOptions, KeysAndComputerNameForms) {
   ASSERT_TRUE(back.CPULimit);
   EXPECT_EQ(*back.CPULimit, 6);
 
+  // A limit below one core is refused with a warning of the load.
+  for (const int refused : {0, -3}) {
+    node.SetBool(L"UseCPULimit", true);
+    node.SetInt(L"CPULimit", refused);
+    CStudyLoader strict;
+    StudyRunOptions limited;
+    limited.CPULimit = 2;
+    strict.LoadRunOptions(node, limited);
+    EXPECT_FALSE(limited.CPULimit) << refused;
+    EXPECT_EQ(strict.GetWarnings(), 1) << refused;
+  }
+
   EXPECT_EQ(ToStoredComputerName(L"tHIS cOMPUTER").str(), L"This computer");
   EXPECT_EQ(ToDisplayComputerName(GetLocalMachineName()).str(), local.str());
   EXPECT_EQ(ToDisplayComputerName(L"This Computer").str(), local.str());

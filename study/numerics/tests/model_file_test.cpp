@@ -168,6 +168,35 @@ TEST_F(ModelFileTest, LongNamesWideValuesAndNoRuns) {
   EXPECT_EQ(line, "12000000000.00000000        0.0000000000\r");
 }
 
+// Kriging interpolates through the runs: design values off the ten-decimal grid are written so that
+// they read back exactly, in their 20-character columns.
+TEST_F(ModelFileTest, DesignValuesReadBackExactlyFromTheirColumns) {
+  ZOR::PellwickDesignSpace space({"a", "b"}, {-10.0, 0.0}, {10.0, 1.0}, {0, 0}, {"y"});
+  const std::vector<std::vector<double>> runs = {
+      {1.0 / 3.0, 0.1 + 0.2}, {-2.0 / 7.0, 0.0175}, {9.87654321012345, 0.7 / 3.0}, {0.25, 0.5}};
+  for (const auto& x : runs) space.addRun(x, {x[0] + x[1]});
+  ZOR::PellwickCMO builder;
+  builder.setDesignSpace(&space);
+  const fs::path file = folder_ / "exact.dat";
+  builder.exportModelsToViewer(file.wstring());
+  const std::string text = readBytes(file);
+  const auto at = text.find("Design values:\r\n");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream lines(text.substr(at));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    ASSERT_TRUE(std::getline(lines, line));
+    ASSERT_EQ(line.size(), 41u) << line;  // two columns of 20 and the CR
+    for (std::size_t j = 0; j < 2; ++j) {
+      const std::string column = line.substr(20 * j, 20);
+      EXPECT_EQ(std::strtod(column.c_str(), nullptr), runs[r][j]) << "'" << column << "'";
+    }
+  }
+  EXPECT_NE(line.find(" 0.2500000000 "), std::string::npos) << "values on the grid keep their ten decimals";
+}
+
 TEST_F(ModelFileTest, WideCoefficientsKeepTheirColumns) {
   // Responses of order 1e20: every coefficient needs more than its 30 characters with 15 decimals, yet
   // every row of the model block keeps its width, so the numbers stay in their 30-character slices.

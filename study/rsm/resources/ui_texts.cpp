@@ -16,6 +16,9 @@ const wchar_t* RsmOwnText(int id) {
       {rsm_strings::kRsmTooFewRuns, L"There are too few solved scenarios to build the response surface."},
       {rsm_strings::kRsmDoeFailed, L"The design of experiments could not be generated."},
       {rsm_strings::kRsmOptimiserFailed, L"The optimiser failed. See the log for details."},
+      {rsm_strings::kRsmNameNotWritable,
+       L"The response surface cannot be built: the name \"%s\" holds a ';' or a line break, which the model "
+       L"file cannot keep. Rename it."},
       {rsm_strings::kCharacterisationDone, L"The response surfaces of the component were created."},
       {rsm_strings::kCharacterisationFailed, L"The response surfaces of the component could not be created."},
       {rsm_strings::kCharacterisationProgress, L"Creating the response surfaces of the component..."},

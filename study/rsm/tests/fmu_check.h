@@ -19,6 +19,10 @@
 #include "study/rsm/tests/test_support.h"
 #include "viewer/core/compact_model.h"
 
+#ifndef TARNWELL_FMI_SCHEMA_DIR
+#define TARNWELL_FMI_SCHEMA_DIR ""
+#endif
+
 namespace rsm_test::fmu_check {
 
 namespace fs = std::filesystem;
@@ -60,6 +64,30 @@ inline void Extract(const std::vector<Entry>& entries, const fs::path& to) {
 }
 
 inline int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
+
+// The FMI 1.0 model-description schema: the folder TARNWELL_FMI_SCHEMA_DIR of the environment,
+// else the one the build found beside the source tree. Empty when neither holds it: the schemas
+// are outside data that a clone alone does not have.
+inline fs::path FmiSchemaFile() {
+  std::error_code ec;
+  const char* const folders[] = {std::getenv("TARNWELL_FMI_SCHEMA_DIR"), TARNWELL_FMI_SCHEMA_DIR};
+  for (const char* folder : folders) {
+    if (!folder || !*folder) continue;
+    const fs::path file = fs::path(folder) / "fmi1/fmiModelDescription.xsd";
+    if (fs::is_regular_file(file, ec)) return file;
+  }
+  return {};
+}
+
+inline constexpr const char* kNoFmiSchema =
+    "the FMI 1.0 schemas are not there (../shared/fmi-schemas beside the source tree, or the folder "
+    "named by TARNWELL_FMI_SCHEMA_DIR): the model description is not checked against its schema";
+
+// xmllint's verdict on a model description against the schema; call it with a schema file that
+// FmiSchemaFile() found.
+inline int CheckModelDescription(const fs::path& schema, const fs::path& description) {
+  return Shell("xmllint --noout --schema '" + schema.string() + "' '" + description.string() + "'");
+}
 
 // A response name as the viewer keys it: without leading and trailing blanks.
 inline std::string ViewerName(const std::string& name) {

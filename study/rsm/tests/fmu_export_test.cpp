@@ -92,10 +92,6 @@ TEST_P(FmuExport, PackageCompilesAndAgreesWithTheViewer) {
   // Nothing but the package is packed; nothing is staged beside the destination.
   EXPECT_EQ(std::distance(fs::directory_iterator(e.dir.path), fs::directory_iterator()), 2);
 
-  const std::string schema = std::string(TARNWELL_FMI_SCHEMA_DIR) + "/fmi1/fmiModelDescription.xsd";
-  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" +
-                  (e.unpacked / "modelDescription.xml").string() + "'"),
-            0);
   EXPECT_EQ(Shell("xmllint --noout '" + (e.unpacked / "resources/metadata.xml").string() + "'"), 0);
 
   const fs::path sources = e.unpacked / "sources";
@@ -199,6 +195,11 @@ TEST_P(FmuExport, PackageCompilesAndAgreesWithTheViewer) {
                   (sources / "Veltra_RSMFmu.c").string() + "' -lm"),
             0);
   EXPECT_EQ(Shell("'" + asan.string() + "'"), 0);
+
+  // Last, as it needs outside data: the model description against the FMI 1.0 schema.
+  const fs::path schema = FmiSchemaFile();
+  if (schema.empty()) GTEST_SKIP() << kNoFmiSchema;
+  EXPECT_EQ(CheckModelDescription(schema, e.unpacked / "modelDescription.xml"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HydraulicAndThermal, FmuExport, ::testing::Values(false, true),

@@ -64,6 +64,24 @@ TEST(FmuPieces, ModelDescriptionNamesAreUniqueAndReferencesFollowTheModel) {
   EXPECT_STREQ(doc.child("fmiModelDescription").attribute("numberOfContinuousStates").value(), "2");
 }
 
+TEST(FmuPieces, ANameMadeOnlyOfRemovedCharactersIsNamedByItsPlace) {
+  ModelInfo model;
+  model.name = L"M";
+  model.outputs = {{0, 0, 2, L"()[]", L"", 0, 0}};
+  model.inputs = {{0, 1, L"a", L"", 0, 1}, {0, 1, L"[/]", L"", 0, 1}, {0, 1, L"", L"", 0, 1}};
+  std::ostringstream out;
+  WriteModelDescription(out, model);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(out.str().c_str()));
+  auto vars = doc.select_nodes("/fmiModelDescription/ModelVariables/ScalarVariable");
+  ASSERT_EQ(vars.size(), 5u);
+  EXPECT_STREQ(vars[0].node().attribute("name").value(), "output_1 Out");
+  EXPECT_STREQ(vars[2].node().attribute("name").value(), "a");
+  EXPECT_STREQ(vars[3].node().attribute("name").value(), "input_2");
+  EXPECT_STREQ(vars[4].node().attribute("name").value(), "input_3");
+  for (const auto& v : vars) EXPECT_STRNE(v.node().attribute("name").value(), "");
+}
+
 TEST(FmuPieces, DeclaredStartValuesReadBackAsTheValuesTheSourcesSet) {
   for (double start : {0.25, 1.5e-7, 0.0123456789, -273.15, 1e300, 123456.5}) {
     ModelInfo model;

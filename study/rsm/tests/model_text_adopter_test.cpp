@@ -121,3 +121,39 @@ TEST(ModelTextAdopter, RefusesForeignTextsAndWritesNothing) {
   Adopt("Polynomial Models:\nx\n", false);
   Adopt("Polynomial Models:\n\n-3\n", false);
 }
+
+// A text the adopter takes is one it takes again once adopted; a damaged one is refused on
+// reading rather than written in a form nobody reads.
+TEST(ModelTextAdopter, DamagedModelsAreRefusedOnReadingAndAdoptedTextsReadAgain) {
+  for (const auto& [polynomial, kriging] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    const std::string adopted = Adopt(MakeText(polynomial, kriging));
+    ASSERT_FALSE(adopted.empty());
+    Adopt(adopted);
+  }
+  const std::string text = MakeText(true, true);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    const auto at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+  };
+  // The polynomial model's paragraphs made empty lines.
+  const auto constant = text.find("Constant term");
+  const auto quadratic = text.find("Quadratic terms");
+  ASSERT_NE(constant, std::string::npos);
+  ASSERT_NE(quadratic, std::string::npos);
+  std::string blank = text;
+  const auto quadraticEnd = blank.find("\n\n", quadratic);
+  for (std::size_t i = constant; i < quadraticEnd; ++i)
+    if (blank[i] != '\n') blank[i] = ' ';
+  std::string empties;
+  for (char c : blank.substr(0, quadraticEnd))
+    if (c != ' ') empties += c;
+  empties += blank.substr(quadraticEnd);
+  Adopt(empties, false);
+  // The quadratic paragraph runs into the kriging section's header.
+  Adopt(replaced("\n\n\nKriging Models:", "\nKriging Models:"), false);
+  // A listed model that is missing.
+  Adopt(replaced("Response wave", "Response other"), false);
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/base/text.h"
 #include "study/rsm/rsm_strings.h"
 #include "study/rsm/tests/test_support.h"
 #include "viewer/core/compact_model.h"
@@ -75,9 +76,12 @@ TEST(ZorOptimizer, ShowSequenceWritesTheModelFileWithRangesAndErrors) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(folder, (dir.path / "surface.dat").wstring());
   const std::string text = rsm_test::ReadFile(folder);
-  EXPECT_NE(text.find("T [K];    1;    12\ndp;    -8;    -2\nObjective;    0;    9\n\nResponse Errors\n"),
+  EXPECT_NE(text.find("T [K];    1;    12\r\ndp;    -8;    -2\r\nObjective;    0;    9\r\n\r\nResponse Errors\r\n"),
             std::string::npos)
       << text.substr(text.find("Bounds"));
+  // One line ending throughout: the appendix ends its lines as the body does.
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare line feed at " << at;
   // The design parameter's name arrives as UTF-8.
   EXPECT_NE(text.find("Power(Heater \xC3\xA9)"), std::string::npos);
   plenaro::CompactModel model;
@@ -138,6 +142,20 @@ TEST(ZorOptimizer, Refusals) {
     EXPECT_FALSE(z.Prepare(t, Objective(weights), names, Handler, 1)) << c.what;
     ASSERT_EQ(g_messages.size(), 1u) << c.what;
     EXPECT_EQ(g_messages[0], std::make_pair(RsmString(c.id), 16)) << c.what;
+  }
+  // A name the model file cannot hold is named in the message.
+  for (const auto& [goal, item] : std::vector<std::pair<std::string, std::wstring>>{
+           {"Max;Temperature", L"Sink"}, {"a", L"Sink\nB"}}) {
+    Table t = MakeTable();
+    t.columns[1].itemName = item;
+    g_messages.clear();
+    rsm::ZorOptimizer z;
+    std::vector<std::string> names{goal, "b"};
+    EXPECT_FALSE(z.Prepare(t, Objective({1, 1}), names, Handler, 1)) << goal;
+    ASSERT_EQ(g_messages.size(), 1u) << goal;
+    const std::wstring named = goal == "a" ? L"Fins(Sink\nB)" : L"Max;Temperature";
+    EXPECT_NE(g_messages[0].first.find(L"\"" + named + L"\""), std::wstring::npos)
+        << platform::ToUtf8(g_messages[0].first);
   }
   // Rows that are no runs: a missing goal value, a discrete value not in the list, a Const column.
   Table t = MakeTable();

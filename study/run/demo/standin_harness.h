@@ -84,6 +84,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
     return active < maxSolvers;
   }
+  bool CanStartScenario(int activeRows) override { return activeRows < maxSolvers; }
   int RunSolver(int row, CZNQString& message) override {
     auto scenario = table.GetScenario(row);
     auto project = m_document->CopyProject(platform::WidePath(m_work / "doc" / "study"));

@@ -35,8 +35,11 @@ boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, int kind
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s <example folder> <solver program> <work folder> <model file>\n", argv[0]);
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if (help || argc != 5) {
+    std::fprintf(help ? stdout : stderr, "usage: %s <example folder> <solver program> <work folder> <model file>\n",
+                 argv[0]);
+    if (help) return 0;
     return 2;
   }
   std::filesystem::create_directories(argv[3]);

@@ -134,6 +134,7 @@ TEST(ComputerPoolTest, ChoiceTable) {
        4},
       {"a core limit of 0 is ignored", {Computer(L"a", 6, 6)}, {}, {}, {}, 0, L"a", 6},
       {"a core limit of 2 reserves 2", {Computer(L"a", 6, 6)}, {}, {}, {}, 2, L"a", 2},
+      {"a negative core limit is ignored", {Computer(L"a", 4, 4)}, {}, {}, {}, -3, L"a", 4},
       {"all failing gives none", {Computer(L"a", 4, 4)}, {}, {{L"a", kComputerNoAnswer}}, {}, {}, nullptr, 0},
   };
   for (const auto& c : cases) {

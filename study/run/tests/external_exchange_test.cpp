@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/base/text.h"
+#include "platform/runtime/clock.h"
 #include "run_test_support.h"
 #include "study/run/external_exchange.h"
 
@@ -227,13 +228,16 @@ TEST(ExchangeFiles, ReadingIsBoundedAndFollowsNoLink) {
 TEST(ExchangeFiles, AFileThatComesDuringTheAttemptsIsRead) {
   TempDir dir;
   const fs::path file = dir.path() / "result.xml";
-  std::thread writer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    WriteExchangeFile(file, "<ResultData/>");
+  // The optimiser writes the file during the third pause.
+  int pauses = 0;
+  const auto clock = platform::runtime::ProcessClock();
+  const auto previous = clock->set_sleep_hook([&](platform::runtime::Clock::duration) {
+    if (++pauses == 3) WriteExchangeFile(file, "<ResultData/>");
   });
   std::string bytes;
   EXPECT_EQ(ReadExchangeFile(file, 50, std::chrono::milliseconds(20), bytes), ReadOutcome::kRead);
-  writer.join();
+  clock->set_sleep_hook(previous);
+  EXPECT_EQ(pauses, 3);
   EXPECT_EQ(bytes, "<ResultData/>");
 }
 

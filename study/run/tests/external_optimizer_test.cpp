@@ -415,12 +415,15 @@ TEST(ExternalOptimizerTest, AStillGrowingInputIsReadOnceComplete) {
   ExternalRun run;
   const std::string full = Points({{1, 0, {{0, "1"}}}, {2, 1, {{0, "2"}}}});
   Write(run.File("in.xml"), full.substr(0, full.size() / 2));
-  std::thread writer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    Write(run.File("in.xml"), full);
+  // The optimiser finishes its file while the study pauses between two reads.
+  int pauses = 0;
+  const auto clock = platform::runtime::ProcessClock();
+  const auto previous = clock->set_sleep_hook([&](platform::runtime::Clock::duration) {
+    if (++pauses == 1) Write(run.File("in.xml"), full);
   });
   EXPECT_TRUE(run.controller->ReadInputData(platform::WidePath(run.File("in.xml")).c_str(), 10, 50));
-  writer.join();
+  clock->set_sleep_hook(previous);
+  EXPECT_EQ(pauses, 1);
   EXPECT_EQ(run.Rows(), 2);
 }
 

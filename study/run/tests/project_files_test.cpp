@@ -50,6 +50,13 @@ TEST(ProjectFilesTest, StoredFormAndLoading) {
   ASSERT_TRUE(renamed);
   EXPECT_EQ(renamed->relativeFolder, L"new\\p_1");
   EXPECT_EQ(renamed->folder, L"/host/new/p_1");
+  // The host's own form of the folder name: "/" and the study's title.
+  for (const wchar_t* hostForm : {L"/new", L"\\new"}) {
+    auto leading = LoadText(L"\\old\\p_1|||||||", L"/host", hostForm);
+    ASSERT_TRUE(leading) << platform::ToUtf8(hostForm);
+    EXPECT_EQ(leading->relativeFolder, L"new\\p_1");
+    EXPECT_EQ(leading->folder, L"/host/new/p_1");
+  }
   auto noSeparator = LoadText(L"p_1|||||||", L"/host", L"new");
   ASSERT_TRUE(noSeparator);
   EXPECT_EQ(noSeparator->relativeFolder, L"p_1");
@@ -71,7 +78,9 @@ TEST(ProjectFilesTest, PathsFromTheStudyFileStayBelowTheHostFolder) {
         Case{L"..\\outside|||||||", L"", false}, Case{L"C:\\x|||||||", L"", false},
         Case{L"//server/share|||||||", L"", false}, Case{L"/study/link/p|||||||", L"", false},
         Case{L"/study/p|/../../etc/passwd||||||", L"", false}, Case{L"/study/p|||||||", L"..", false},
-        Case{L"/study/p|||||||", L"a/b", false}, Case{L"/study/p|||||||", L"renamed", true}}) {
+        Case{L"/study/p|||||||", L"a/b", false}, Case{L"/study/p|||||||", L"renamed", true},
+        Case{L"/study/p|||||||", L"/renamed", true}, Case{L"/study/p|||||||", L"//renamed", false},
+        Case{L"/study/p|||||||", L"/", false}, Case{L"/study/p|||||||", L"/..", false}}) {
     SCOPED_TRACE(platform::ToUtf8(c.stored + L" " + c.folderName));
     EXPECT_EQ(static_cast<bool>(LoadText(c.stored, h, c.folderName)), c.loads);
   }

@@ -140,6 +140,42 @@ TEST(WhatIfTest, StopLeavesRowsStoppedAndTheNextRunContinuesThem) {
   EXPECT_EQ(h.events[1], "run0");
 }
 
+// The run keeps its own index of active and pending rows: its count of active rows is what a
+// walk of the table finds at every start, and every row is started exactly once.
+TEST(WhatIfTest, AThousandRowsAreStartedOnceEachWithTheActiveRowsCountedRight) {
+  Design d(8, 0);
+  for (int i = 0; i < 1000; ++i) d.AddRow(1.0 + i, 0.5);
+  ASSERT_TRUE(d.harness.RunToEnd(3, std::chrono::seconds(120)));
+  EXPECT_EQ(d.harness.runSolverCalls, 1009);
+  EXPECT_EQ(d.harness.maxActive, 8);
+  EXPECT_GT(d.harness.countedStarts, 0);
+  EXPECT_EQ(d.harness.countMismatches, 0);
+  for (int r = 0; r < d.harness.table.GetScenarioCount(); ++r) {
+    EXPECT_EQ(d.harness.table.GetScenario(r)->status, kSolved) << r;
+    EXPECT_FALSE(d.harness.table.GetScenario(r)->HasHostProject()) << r;  // collected
+  }
+}
+
+// Rows that need a start above the scan position (one inserted there, one edited to recalculate)
+// are still started: the scan notices that rows moved or were edited.
+TEST(WhatIfTest, RowsInsertedOrEditedAboveTheScanPositionAreStillStarted) {
+  Design d(1, 1);
+  auto& ex = platform::runtime::Executor::Main();
+  d.controller.Run(0);
+  ASSERT_TRUE(ex.pump_until([&] { return d.harness.runSolverCalls == 5; }, std::chrono::seconds(20)));
+  auto inserted = d.harness.table.NewScenario();
+  d.harness.table.InsertScenario(1, inserted);
+  auto again = d.harness.table.GetScenario(0);
+  ASSERT_FALSE(again->IsActive());
+  again->runOptions.Recalculate = true;
+  d.harness.table.NotifyScenarioEdited(0);
+  ASSERT_TRUE(ex.pump_until([&] { return !d.controller.IsRunning(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(d.harness.runSolverCalls, 11);
+  for (int r = 0; r < d.harness.table.GetScenarioCount(); ++r)
+    EXPECT_EQ(d.harness.table.GetScenario(r)->status, kSolved) << r;
+  EXPECT_EQ(d.harness.countMismatches, 0);
+}
+
 // Goal optimisation of p^3 toward a target on [lo, hi].
 struct Optimisation {
   RunHarness harness;

@@ -49,6 +49,16 @@ bool RunHarness::CanStartScenario() {
   return active < maxSolvers;
 }
 
+bool RunHarness::CanStartScenario(int activeRows) {
+  ++countedStarts;
+  if (walkCounts) {
+    int active = 0;
+    for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
+    if (active != activeRows) ++countMismatches;
+  }
+  return activeRows < maxSolvers;
+}
+
 int RunHarness::RunSolver(int row, CZNQString& message) {
   ++runSolverCalls;
   if (m_inRunSolver) nested = true;

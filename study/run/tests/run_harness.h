@@ -40,6 +40,9 @@ class RunHarness : public ICalculationControllerEventsHandler {
 
   // What happened.
   int maxActive = 0;
+  bool walkCounts = true;
+  int countedStarts = 0;
+  int countMismatches = 0;
   int runSolverCalls = 0;
   bool nested = false;
   std::vector<std::string> events;
@@ -59,6 +62,8 @@ class RunHarness : public ICalculationControllerEventsHandler {
   CComputerPull& GetComputerPool() override { return pool; }
   StudyOptions& GetStudyOptions() override { return options; }
   bool CanStartScenario() override;
+  /// Takes the run controller's count; where walkCounts is set it is also checked against a walk.
+  bool CanStartScenario(int activeRows) override;
   int RunSolver(int row, CZNQString& message) override;
   void OnScenarioFinished(int row) override;
   void SetProgress(double fraction, int total) override { progress.emplace_back(fraction, total); }

@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "run_test_support.h"
 #include "study/model/feature.h"
@@ -198,6 +199,49 @@ TEST(StudyFileTest, SavedTreeHasTheLayoutAndLoadsBackEqual) {
   // The running row was saved as not calculated: the first file already says so.
   ASSERT_TRUE(root2.SaveToFile((dir.path() / "again.qjps").wstring()));
   EXPECT_TRUE(ReadFile(dir.path() / "again.qjps") == ReadFile(file));
+}
+
+// A file may hold statuses the save never writes (an older writer, an edited file): a row
+// loaded as running or stopping would wait for a solver that does not exist.
+TEST(StudyFileTest, LoadedStatusesThatMeanARunningSolverOrNoKnownStateAreMadeSafe) {
+  TempDir dir;
+  Study study(dir.path());
+  CZNQProjectSettings root;
+  std::vector<std::wstring> failures;
+  ASSERT_TRUE(SaveStudy(study.Content(), root, failures));
+  const fs::path file = dir.path() / "study.qjps";
+  ASSERT_TRUE(root.SaveToFile(file.wstring()));
+  const int saved[5] = {1, 3, 99, 4, -2};
+  const int loadedAs[5] = {kNotCalculated, kNotCalculated, kFailed, kStopped, kFailed};
+  std::string edits;
+  for (int i = 0; i < 5; ++i)
+    edits += " -u '/settings/Scenarios/Scenario[" + std::to_string(i + 1) + "]/Status/@value' -v " +
+             std::to_string(saved[i]);
+  const fs::path edited = dir.path() / "edited.qjps";
+  ASSERT_EQ(std::system(("xmlstarlet ed" + edits + " " + file.string() + " > " + edited.string()).c_str()), 0);
+  CZNQProjectSettings back;
+  ASSERT_TRUE(back.LoadFromFile(edited.wstring()));
+  CStudyLoader loader;
+  LoadedStudy loaded;
+  std::vector<ScenarioPtr> scenarios;
+  std::vector<std::wstring> lines;
+  auto previous = platform::SetProductLogObserver([&](int, const std::wstring& text) { lines.push_back(text); });
+  const bool read = LoadStudy(loader, back, dir.path().wstring(), loaded, scenarios);
+  platform::SetProductLogObserver(previous);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(scenarios.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(scenarios[i]->status, loadedAs[i]) << "saved as " << saved[i];
+    EXPECT_FALSE(scenarios[i]->IsActive());
+  }
+  // Each unknown status is named in the product log.
+  int named = 0;
+  for (const auto& line : lines)
+    named += line.find(L"unknown status 99") != std::wstring::npos ||
+                     line.find(L"unknown status -2") != std::wstring::npos
+                 ? 1
+                 : 0;
+  EXPECT_EQ(named, 2);
 }
 
 TEST(StudyFileTest, DamagedEntryMidListKeepsReferencesOnTheRightEntity) {

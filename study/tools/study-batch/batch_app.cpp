@@ -137,11 +137,15 @@ bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::st
       why = "the answer for '" + key + "' is none of ok, yes, no, cancel";
       return false;
     }
-    // A key of digits names a text by its resource id (one too large for an id names none).
+    // A key of digits names a text by its resource id.
     std::wstring text = platform::FromUtf8(key);
-    int id = 0;
-    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
-        std::from_chars(key.data(), key.data() + key.size(), id).ec == std::errc()) {
+    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
+      int id = 0;
+      const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
+      if (error != std::errc() || end != key.data() + key.size()) {
+        why = "the answer policy key '" + key + "' is no resource id (too large)";
+        return false;
+      }
       const CZNQString resource = LoadModuleString(id);
       if (!resource.IsEmpty()) text = resource.str();
     }
@@ -186,6 +190,42 @@ class SignalRelay {
   std::function<void(int)> m_onSignal;
   std::thread m_thread;
 };
+
+// The rows a study file holds, as saved ("Scenario" entries of "Scenarios"); -1 when unreadable.
+int SavedRowCount(const fs::path& studyFile) {
+  CZNQProjectSettings root;
+  if (!root.LoadFromFile(Wide(studyFile))) return -1;
+  CZNQProjectSettings scenarios;
+  if (!root.GetChild(L"Scenarios", scenarios, 0)) return 0;
+  std::vector<CZNQProjectSettings> rows;
+  scenarios.GetChildren(L"Scenario", rows);
+  return static_cast<int>(rows.size());
+}
+
+// The last line of a row's solver log ("diverged at step 12"); empty without one.
+std::string LastSolverLogLine(const std::wstring& folder) {
+  std::ifstream in(fs::path(U8(folder)) / "brp_files" / "solver.log");
+  std::string line, last;
+  while (std::getline(in, line))
+    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+  if (!last.empty() && last.back() == '\r') last.pop_back();
+  return last;
+}
+
+// As the panel does when its scenario tab opens: the rows follow the study's parameters and
+// goals (a study saved without rows gets its design's rows). Rows with results are kept unless
+// the answer policy agrees to lose them.
+void RebuildRowsAsThePanelDoes(CParametricStudyDlg& study) { study.OnTabActivated(tabScenarios); }
+
+// --save keeps the file it replaces beside it, as FILE.bak; false (with why) when it cannot.
+bool KeepBackup(const fs::path& studyFile, fs::path& backup, std::string& why) {
+  backup = studyFile;
+  backup += ".bak";
+  std::error_code ec;
+  fs::copy_file(studyFile, backup, fs::copy_options::overwrite_existing, ec);
+  if (ec) why = "the previous study file cannot be kept as " + backup.string() + ": " + ec.message();
+  return !ec;
+}
 
 }  // namespace
 
@@ -264,6 +304,15 @@ int RunBatch(const BatchOptions& options) {
   CZNQString validation;
   if (study->Validate(validation, true) != 0)
     return SetupError("the study does not match the document: " + U8(validation.str()));
+  const int savedRows = SavedRowCount(studyFile);
+  const int loadedRows = study->GetScenarioTable().GetScenarioCount();
+  RebuildRowsAsThePanelDoes(*study);
+  // Optimisers bring their own rows; every other study must have some to run.
+  const VaristadMode mode = study->GetStudyMode();
+  const bool rowsComeFromTheRun =
+      mode == modeGoalOptimization || mode == modeExternalOptimizer || mode == modeVANTOR;
+  if (!rowsComeFromTheRun && study->GetScenarioTable().GetScenarioCount() == 0)
+    return SetupError("the study has no rows to run");
   // No more solvers run at once than the host allows.
   int maxSolvers = options.maxSolvers;
   if (const int hostLimit = study->GetHostSolverLimit(); hostLimit > 0 && maxSolvers > hostLimit) {
@@ -387,7 +436,7 @@ int RunBatch(const BatchOptions& options) {
   summary["solverChoices"] = view.runCount;
   summary["maxSolvers"] = study->GetMaxSolvers();
   Json rows = Json::array();
-  int solved = 0, failed = 0, stoppedRows = 0;
+  int solved = 0, failed = 0, stoppedRows = 0, notRun = 0;
   for (int r = 0; r < table.GetScenarioCount(); ++r) {
     const auto s = table.GetScenario(r);
     Json row;
@@ -395,6 +444,10 @@ int RunBatch(const BatchOptions& options) {
     row["status"] = s->status;
     row["statusText"] = U8(ScenarioStatusText(s->status));
     if (!s->statusText.IsEmpty()) row["message"] = U8(s->statusText.str());
+    // A failed row without a message of its own gives the solver's last word as its reason.
+    if (s->status >= kFailedCode0 && s->statusText.IsEmpty() && s->projectFiles)
+      if (const std::string last = LastSolverLogLine(s->projectFiles->folder); !last.empty())
+        row["reason"] = last;
     if (s->paretoPoint >= 0) row["paretoPoint"] = s->paretoPoint;
     Json parameters = Json::object();
     for (int c = 0; c < table.GetParameterCount(); ++c)
@@ -423,6 +476,8 @@ int RunBatch(const BatchOptions& options) {
       ++solved;
     else if (s->status == kStopped || s->status == kStopping)
       ++stoppedRows;
+    else if (s->status == kNotCalculated)
+      ++notRun;  // never started: not a failure of its own
     else
       ++failed;
   }
@@ -437,6 +492,14 @@ int RunBatch(const BatchOptions& options) {
   summary["solved"] = solved;
   summary["failed"] = failed;
   summary["stopped"] = stoppedRows;
+  summary["notRun"] = notRun;
+  // Rows of the file that the load could not read: they are not run, and the run says so.
+  const int droppedRows = savedRows > loadedRows ? savedRows - loadedRows : 0;
+  if (droppedRows > 0) {
+    summary["rowsNotLoaded"] = droppedRows;
+    std::fprintf(stderr, "study-batch: %d row(s) of the study file could not be read and were not run\n",
+                 droppedRows);
+  }
   summary["maxSolversAlive"] =
       std::max<std::size_t>(peakAlive, static_cast<std::size_t>(runner.PeakCalculations()));
   summary["solversLeft"] = runner.RunningSolverProcesses();
@@ -480,20 +543,34 @@ int RunBatch(const BatchOptions& options) {
     summary["workbook"] = workbook;
   }
   if (options.save) {
-    std::wstring saveWhy;
-    const bool saved = study->SaveSettingsToFile(Wide(studyFile), saveWhy);
-    summary["saved"] = saved;
-    if (!saved) summary["saveError"] = U8(saveWhy);
+    fs::path backup;
+    std::string backupWhy;
+    if (!KeepBackup(studyFile, backup, backupWhy)) {
+      summary["saved"] = false;
+      summary["saveError"] = backupWhy;
+    } else {
+      std::wstring saveWhy;
+      const bool saved = study->SaveSettingsToFile(Wide(studyFile), saveWhy);
+      summary["saved"] = saved;
+      summary["backup"] = backup.string();
+      if (!saved) summary["saveError"] = U8(saveWhy);
+      std::fprintf(stderr, "study-batch: %s; the previous study file is kept as %s\n",
+                   saved ? "the rows as they ended were saved into the study file"
+                         : "the study file could not be saved",
+                   backup.string().c_str());
+    }
   }
   if (options.report) summary["report"] = reportPath.string();
 
   int exitCode = 0;
-  if (stopped)
+  if (stopped) {
     exitCode = 3;
-  else if (result == study_result::kFailed && table.GetScenarioCount() == 0)
+  } else if (table.GetScenarioCount() == 0) {
     exitCode = 2;
-  else if (failed > 0 || stoppedRows > 0 || solved == 0)
+    summary["error"] = "the study has no rows to run";
+  } else if (failed > 0 || stoppedRows > 0 || notRun > 0 || droppedRows > 0 || solved == 0) {
     exitCode = 1;
+  }
   if (stopSignal) summary["signal"] = stopSignal;
   if (timedOut) summary["timedOut"] = true;
   summary["exitCode"] = exitCode;

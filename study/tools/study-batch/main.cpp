@@ -5,11 +5,13 @@
 //                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
 //                   [--io DIR]
 //   study-batch serve --document DIR [--study FILE]
+//   study-batch --help
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "platform/base/text.h"
@@ -17,16 +19,29 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: study-batch run --document DIR --study FILE [--name S] [--max-solvers N]\n"
+    "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
+    "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
+    "                       [--io DIR]\n"
+    "       study-batch serve --document DIR [--study FILE]\n"
+    "       study-batch --help\n"
+    "--save writes the rows as they ended back into FILE, failed rows too (a later run starts\n"
+    "only the rows that are not calculated or were stopped); the previous FILE is kept as FILE.bak.\n";
+
 int Usage(const char* why) {
   std::fprintf(stderr, "study-batch: %s\n", why);
-  std::fprintf(stderr,
-               "usage: study-batch run --document DIR --study FILE [--name S] [--max-solvers N]\n"
-               "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
-               "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
-               "                       [--io DIR]\n"
-               "       study-batch serve --document DIR [--study FILE]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
+
+// Asked for, the usage is the answer: on standard output, and no error.
+int Help() {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
+bool AsksForHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
 std::filesystem::path SelfFolder(const char* argv0) {
   char buffer[4096];
@@ -39,6 +54,7 @@ std::filesystem::path SelfFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage("no command given");
+  if (AsksForHelp(argv[1])) return Help();
   const std::string command = argv[1];
   if (command == "serve") {
     std::fprintf(stderr,
@@ -56,7 +72,9 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     const char* v = nullptr;
-    if (a == "--surface") {
+    if (AsksForHelp(a.c_str())) {
+      return Help();
+    } else if (a == "--surface") {
       options.surface = true;
     } else if (a == "--viewer") {
       options.viewer = true;
@@ -95,5 +113,11 @@ int main(int argc, char** argv) {
     }
   }
   if (options.document.empty() || options.study.empty()) return Usage("--document and --study are required");
-  return RunBatch(options);
+  // Whatever goes wrong ends as a set-up error, so that the private temporary folder goes too.
+  try {
+    return RunBatch(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "study-batch: the run failed: %s\n", e.what());
+    return 2;
+  }
 }

@@ -61,12 +61,13 @@ bool ExtractModelDescription(const fs::path& fmu, const fs::path& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6 && argc != 7 && argc != 8) {
-    std::fprintf(stderr,
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if (help || (argc != 6 && argc != 7 && argc != 8)) {
+    std::fprintf(help ? stdout : stderr,
                  "usage: %s <example folder> <solver program> <work folder> <viewer folder> <fmu file> "
                  "[--viewer-seconds N | --no-viewer]\n",
                  argv[0]);
-    return 2;
+    return help ? 0 : 2;
   }
   int viewerSeconds = 3;
   bool viewer = true;

@@ -185,10 +185,6 @@ TEST(CharacterisationValues, TableAdapterFitsTheCharacterisation) {
       << error;
   const fs::path unpacked = dir.path / "unpacked";
   Extract(ReadZip(package), unpacked);
-  const std::string schema = std::string(TARNWELL_FMI_SCHEMA_DIR) + "/fmi1/fmiModelDescription.xsd";
-  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" +
-                  (unpacked / "modelDescription.xml").string() + "'"),
-            0);
   EXPECT_NE(rsm_test::ReadFile(unpacked / "resources/metadata.xml").find("Thermal"), std::string::npos);
   CompiledFmu compiled(unpacked / "sources", dir.path / "tee.so", records.model);
   ASSERT_TRUE(compiled.ok());
@@ -217,4 +213,9 @@ TEST(CharacterisationValues, TableAdapterFitsTheCharacterisation) {
   EXPECT_EQ(callbacks.messages.back().first, RsmString(rsm_strings::kCharacterisationExists));
   table.RemoveScenario(8, false);
   EXPECT_TRUE(adapter.Surface().pressureDropText.empty());
+
+  // Last, as it needs outside data: the model description against the FMI 1.0 schema.
+  const fs::path schema = FmiSchemaFile();
+  if (schema.empty()) GTEST_SKIP() << kNoFmiSchema;
+  EXPECT_EQ(CheckModelDescription(schema, unpacked / "modelDescription.xml"), 0);
 }

@@ -58,10 +58,6 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
   const fs::path unpacked = dir.path / "unpacked";
   Extract(entries, unpacked);
 
-  const std::string schema = std::string(TARNWELL_FMI_SCHEMA_DIR) + "/fmi1/fmiModelDescription.xsd";
-  EXPECT_EQ(Shell("xmllint --noout --schema '" + schema + "' '" +
-                  (unpacked / "modelDescription.xml").string() + "'"),
-            0);
   EXPECT_EQ(Shell("xmllint --noout '" + (unpacked / "resources/metadata.xml").string() + "'"), 0);
 
   CompiledFmu compiled(unpacked / "sources", dir.path / "model.so", records.model);
@@ -80,4 +76,9 @@ TEST(DesignFmu, RealStudyExportsCompilesAndAgreesWithTheViewer) {
     // And the compiled temperature is the example's formula, in degrees Celsius.
     EXPECT_NEAR(out[0], rsm::adapters::HeatsinkMaxTemperature(x[0], x[1]) - 273.15, 1e-6);
   }
+
+  // Last, as it needs outside data: the model description against the FMI 1.0 schema.
+  const fs::path schema = FmiSchemaFile();
+  if (schema.empty()) GTEST_SKIP() << kNoFmiSchema;
+  EXPECT_EQ(CheckModelDescription(schema, unpacked / "modelDescription.xml"), 0);
 }

@@ -101,6 +101,14 @@ class StudyBatch : public ::testing::Test {
     return run;
   }
   BatchRun Batch(const std::vector<std::string>& args) { return Wait(Start(args)); }
+  // A copy of an example study edited by xmlstarlet (its "ed" arguments).
+  fs::path EditedStudy(const char* name, const std::string& edits, const char* as) {
+    const fs::path out = dir / as;
+    const std::string command = "xmlstarlet ed " + edits + " '" + (kSource / "examples/studies" / name).string() +
+                                "' > '" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return out;
+  }
 
   fs::path dir;
 };
@@ -286,6 +294,9 @@ TEST_F(StudyBatch, FailuresOfTheRowsGiveTheirStatusAndExitOne) {
     EXPECT_EQ(first["status"], c.status);
     if (*c.message) {
       EXPECT_EQ(first.value("message", ""), c.message);
+    } else {
+      // Without a message of its own the row gives the solver's last word as its reason.
+      EXPECT_NE(first.value("reason", "").find("diverged"), std::string::npos) << first.dump();
     }
     EXPECT_EQ(run.summary["solversLeft"], 0);
   }
@@ -308,6 +319,11 @@ TEST_F(StudyBatch, TermStopsTheRunAndTheNextRunContinuesTheStoppedRows) {
   int stopped = 0;
   for (const auto& row : first.summary["rows"]) stopped += row["status"] == 4 ? 1 : 0;
   EXPECT_GE(stopped, 1) << first.summary.dump(2);
+  // Rows the stop kept from starting are counted as not run, not as failed.
+  EXPECT_EQ(first.summary["failed"], 0) << first.summary.dump(2);
+  EXPECT_EQ(first.summary["solved"].get<int>() + first.summary["stopped"].get<int>() +
+                first.summary["notRun"].get<int>(),
+            9);
 
   const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2"});
   ASSERT_EQ(second.exitCode, 0) << second.errors;
@@ -333,6 +349,9 @@ TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
   ASSERT_EQ(trials.size(), expected.size());
   for (std::size_t i = 0; i < trials.size(); ++i) EXPECT_NEAR(trials[i], expected[i], 1e-12) << i;
   EXPECT_NEAR(trials.back(), std::cbrt(2.0), 1e-9);
+  // The optimiser's closing message says how it ended.
+  EXPECT_NE(run.errors.find("answered OK: Goal optimization: the goal reached its target."), std::string::npos)
+      << run.errors;
 }
 
 // The process's own processor time in seconds (its solvers not counted); -1 once it is gone.
@@ -534,6 +553,108 @@ TEST_F(StudyBatch, TheRunCountSelectorOffersTheHostsSolverLimit) {
     EXPECT_EQ(run.summary["maxSolvers"], c.used);
     EXPECT_LE(run.summary["maxSolversAlive"].get<int>(), c.used);
   }
+}
+
+TEST_F(StudyBatch, AskedForHelpTheUsageGoesToStandardOutput) {
+  const std::string program = (kBin / "study-batch").string();
+  for (const char* args : {"--help", "-h", "run --help", "run --document x -h"}) {
+    SCOPED_TRACE(args);
+    const std::string out = Output(program + " " + args + " 2>" + (dir / "help-err.txt").string());
+    EXPECT_NE(out.find("usage: study-batch run"), std::string::npos) << out;
+    EXPECT_NE(out.find("FILE.bak"), std::string::npos) << "--save and its backup are explained";
+    EXPECT_TRUE(ReadAll(dir / "help-err.txt").empty());
+  }
+  // Not asked for, the usage is an error.
+  EXPECT_EQ(WEXITSTATUS(std::system((program + " --bogus >/dev/null 2>&1").c_str())), 2);
+  // The other programs of the study road answer alike.
+  for (const char* other : {"standin-solver", "rsm_study_demo", "study_run_demo"}) {
+    SCOPED_TRACE(other);
+    if (!fs::exists(kBin / other)) continue;  // not part of this build
+    const std::string out = Output((kBin / other).string() + " --help 2>/dev/null");
+    EXPECT_NE(out.find("usage: "), std::string::npos) << out;
+  }
+}
+
+TEST_F(StudyBatch, AnAnswersFileIsReadWithoutTrustingItsKeys) {
+  fs::create_directories(dir / "tmp");
+  std::ofstream(dir / "huge-id.json") << R"({"99999999999999999999": "ok"})";
+  std::ofstream(dir / "fine.json") << R"({"14062": "yes", "Some question": "no"})";
+  const char* previous = std::getenv("TMPDIR");
+  const std::string kept = previous ? previous : "";
+  ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  const BatchRun huge = Batch({"--study", Study("doe-3x3.qjps").string(), "--answers", (dir / "huge-id.json").string()});
+  const BatchRun fine = Batch({"--study", Study("doe-3x3.qjps").string(), "--answers", (dir / "fine.json").string()});
+  if (previous)
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(huge.exitCode, 2) << huge.errors;
+  EXPECT_NE(huge.errors.find("is no resource id"), std::string::npos) << huge.errors;
+  EXPECT_EQ(fine.exitCode, 0) << fine.errors;
+  // The run's private temporary folder goes with it, whatever the answers file held.
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+TEST_F(StudyBatch, SavingKeepsThePreviousStudyFileAndSaysSo) {
+  const fs::path study = Study("doe-3x3.qjps");
+  const std::string before = ReadAll(study);
+  const BatchRun run = Batch({"--study", study.string(), "--save"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.summary["saved"], true);
+  EXPECT_EQ(run.summary["backup"], study.string() + ".bak");
+  EXPECT_EQ(ReadAll(study.string() + ".bak"), before);
+  EXPECT_NE(ReadAll(study), before);
+  EXPECT_NE(run.errors.find("kept as " + study.string() + ".bak"), std::string::npos) << run.errors;
+}
+
+// Statuses a study file may hold that mean a solver is running, or nothing known: the run
+// neither waits for a solver that does not exist nor ignores its time limit.
+TEST_F(StudyBatch, LoadedRunningStoppingAndUnknownStatusesEndTheRun) {
+  const fs::path study = EditedStudy("doe-3x3.qjps",
+                                     "-u '/settings/Scenarios/Scenario[1]/Status/@value' -v 1 "
+                                     "-u '/settings/Scenarios/Scenario[2]/Status/@value' -v 3 "
+                                     "-u '/settings/Scenarios/Scenario[3]/Status/@value' -v 99",
+                                     "odd-statuses.qjps");
+  const BatchRun run = Batch({"--study", study.string(), "--timeout", "120"});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_FALSE(run.summary.contains("timedOut"));
+  const Json& rows = run.summary["rows"];
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[0]["status"], 2);
+  EXPECT_EQ(rows[1]["status"], 2);
+  EXPECT_EQ(rows[2]["status"], 9);
+  EXPECT_EQ(run.summary["solved"], 8);
+  EXPECT_EQ(run.summary["failed"], 1);
+}
+
+TEST_F(StudyBatch, RowsFollowTheStudyAfterTheLoadAndNoRowsIsASetUpError) {
+  // A what-if study saved before its table was built: the table is built as the panel builds it.
+  const fs::path unbuilt = EditedStudy("doe-3x3.qjps",
+                                       "-u '/settings/Globals/StudyMode/@value' -v 0 "
+                                       "-d '/settings/Scenarios/Scenario' "
+                                       "-d '/settings/Parameters/Parameter[Context/@value=\"1\"]' "
+                                       "-d '/settings/Goals/Goal[Context/@value=\"1\"]'",
+                                       "unbuilt.qjps");
+  const BatchRun built = Batch({"--study", unbuilt.string()});
+  EXPECT_EQ(built.exitCode, 0) << built.errors;
+  EXPECT_EQ(built.summary["rows"].size(), 9u);
+  EXPECT_EQ(built.summary["solved"], 9);
+  // A design without experiments has nothing to run: a set-up error that says so.
+  const fs::path empty = EditedStudy("doe-3x3.qjps", "-d '/settings/Scenarios/Scenario'", "empty.qjps");
+  const BatchRun none = Batch({"--study", empty.string()});
+  EXPECT_EQ(none.exitCode, 2) << none.errors;
+  EXPECT_NE(none.errors.find("the study has no rows to run"), std::string::npos) << none.errors;
+}
+
+TEST_F(StudyBatch, ARowTheLoadCannotReadIsNamedAndFailsTheRun) {
+  // The second row loses a goal value: the load leaves it out.
+  const fs::path study =
+      EditedStudy("doe-3x3.qjps", "-d '/settings/Scenarios/Scenario[2]/Goal[1]'", "damaged-row.qjps");
+  const BatchRun run = Batch({"--study", study.string()});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_EQ(run.summary["rowsNotLoaded"], 1);
+  EXPECT_EQ(run.summary["rows"].size(), 8u);
+  EXPECT_NE(run.errors.find("could not be read and were left out:"), std::string::npos) << run.errors;
 }
 
 TEST_F(StudyBatch, ServeIsRefusedAsNotAvailable) {

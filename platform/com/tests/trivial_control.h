@@ -1,0 +1,27 @@
+// Identities of the trivial control the COM tests register, create and script.
+#pragma once
+
+#include "platform/com/types.h"
+
+namespace comtest {
+
+inline constexpr CLSID kTrivialClsid{
+    0x6E0A4C31, 0x52B7, 0x4F0D, {0x9A, 0x61, 0x3C, 0x27, 0x11, 0xD4, 0x8E, 0x05}};
+inline constexpr CLSID kHelperClsid{
+    0x6E0A4C32, 0x52B7, 0x4F0D, {0x9A, 0x61, 0x3C, 0x27, 0x11, 0xD4, 0x8E, 0x05}};
+inline constexpr GUID kLibid{0x6E0A4C30, 0x52B7, 0x4F0D, {0x9A, 0x61, 0x3C, 0x27, 0x11, 0xD4, 0x8E, 0x05}};
+inline constexpr IID kTrivialIid{
+    0x6E0A4C33, 0x52B7, 0x4F0D, {0x9A, 0x61, 0x3C, 0x27, 0x11, 0xD4, 0x8E, 0x05}};
+inline constexpr IID kEventsIid{0x6E0A4C34, 0x52B7, 0x4F0D, {0x9A, 0x61, 0x3C, 0x27, 0x11, 0xD4, 0x8E, 0x05}};
+inline constexpr GUID kAppId{0x6E0A4C35, 0x52B7, 0x4F0D, {0x9A, 0x61, 0x3C, 0x27, 0x11, 0xD4, 0x8E, 0x05}};
+
+// Dispatch members of the control.
+inline constexpr DISPID kDispCaption = 1;  // BSTR property
+inline constexpr DISPID kDispValue = 2;    // I4 property
+inline constexpr DISPID kDispBump = 3;     // method: Value += by (I4), fires kEventChanged(Value)
+inline constexpr DISPID kDispClick = 4;    // method: fires kEventClicked(x, y)
+// Events.
+inline constexpr DISPID kEventChanged = 1;
+inline constexpr DISPID kEventClicked = 2;
+
+}  // namespace comtest
