@@ -1,5 +1,6 @@
-// A fuzz input written to a private temporary file for readers that take a file name; the file
-// is removed when the object goes, so no run leaves files behind.
+// A fuzz input written to a private temporary file for readers that take a file name, and a
+// private temporary folder for targets that make, move or delete files; both are removed when
+// the object goes, so no run leaves files behind and nothing outside them is touched.
 #pragma once
 
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 class ScratchInput {
  public:
@@ -39,4 +41,25 @@ class ScratchInput {
 
  private:
   std::string path_;
+};
+
+class ScratchFolder {
+ public:
+  /// Makes a fresh folder named from `stem` below the temporary folder; `ok()` tells whether it exists.
+  explicit ScratchFolder(const char* stem) {
+    std::string path = (std::filesystem::temp_directory_path() / (std::string(stem) + "_XXXXXX")).string();
+    if (mkdtemp(path.data()) != nullptr) path_ = path;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };

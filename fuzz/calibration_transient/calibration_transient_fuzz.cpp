@@ -1,5 +1,8 @@
 // Any bytes as a goal history and as a measurement file: the readers and the library must not
-// crash or hang, and curves they report must have the sizes they promise.
+// crash or hang, and curves they report must have the sizes they promise. The library must be
+// there (it is built beside the program): without it only its absence would be tested.
+#include <dlfcn.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +11,8 @@
 #include "study/controller/calibration_transient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static void* const library = dlopen("libqlarlib.so", RTLD_NOW | RTLD_LOCAL);
+  if (!library) __builtin_trap();
   ScratchInput input("calibration_fuzz", data, size);
   if (!input.ok()) return 0;
   TransientCurves simulated, measured;

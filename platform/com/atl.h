@@ -125,6 +125,16 @@ class CComObjectRootEx : public CComObjectRootBase {
 #define COM_INTERFACE_ENTRY2(I, Via) \
   {&I::kIid,                         \
    [](void* p) -> void* { return static_cast<I*>(static_cast<Via*>(static_cast<_ComMapClass*>(p))); }},
+// The map's class declares IUnknown's members again (still pure, the object template defines
+// them); clang would want "override" on them beside the class's own overrides.
+#if defined(__clang__)
+#define TARNWELL_COM_REDECLARED_BEGIN \
+  _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Winconsistent-missing-override\"")
+#define TARNWELL_COM_REDECLARED_END _Pragma("clang diagnostic pop")
+#else
+#define TARNWELL_COM_REDECLARED_BEGIN
+#define TARNWELL_COM_REDECLARED_END
+#endif
 #define END_COM_MAP()                                                              \
   { nullptr, nullptr }                                                             \
   }                                                                                \
@@ -134,9 +144,11 @@ class CComObjectRootEx : public CComObjectRootBase {
   HRESULT _InternalQueryInterface(REFIID iid, void** ppv) {                        \
     return ::platform::com::InternalQueryInterface(this, _GetEntries(), iid, ppv); \
   }                                                                                \
+  TARNWELL_COM_REDECLARED_BEGIN                                                    \
   virtual HRESULT QueryInterface(REFIID iid, void** ppv) = 0;                      \
   virtual ULONG AddRef() = 0;                                                      \
-  virtual ULONG Release() = 0;
+  virtual ULONG Release() = 0;                                                     \
+  TARNWELL_COM_REDECLARED_END
 
 /// The creatable form of an object class: counts itself in LiveObjects and in its module, and
 /// deletes itself when the last reference goes.

@@ -148,7 +148,6 @@ bool IsNameChar(wchar_t c) { return IsNameStart(c) || IsDigit(c); }
 constexpr int bp_compare = 10;
 constexpr int bp_add = 20;
 constexpr int bp_mul = 30;
-constexpr int bp_unary = 40;
 
 }  // namespace
 

@@ -155,7 +155,8 @@ Bitmap::Bitmap(const std::uint8_t* data, std::size_t size) {
 
 Bitmap::Bitmap(IStream* stream, BOOL) {
   std::vector<std::uint8_t> bytes;
-  if (!stream || !g_stream_reader || !g_stream_reader(stream, &bytes) || bytes.empty()) {
+  const auto reader = g_stream_reader.load();
+  if (!stream || !reader || !reader(stream, &bytes) || bytes.empty()) {
     status_ = UnknownImageFormat;
     Init();
     return;

@@ -7,20 +7,37 @@
 namespace qlarlib {
 namespace {
 
+// The normal equations of all columns, A^T A (columns x columns) and A^T b, summed once: the
+// active-set loop solves many subsets of them.
+struct NormalEquations {
+  std::vector<double> gram, rhs;
+};
+
+NormalEquations MakeNormalEquations(const std::vector<double>& a, int rows, int columns,
+                                    const std::vector<double>& b) {
+  NormalEquations n{std::vector<double>(static_cast<std::size_t>(columns) * columns, 0.0),
+                    std::vector<double>(columns, 0.0)};
+  for (int i = 0; i < columns; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      double s = 0;
+      for (int r = 0; r < rows; ++r) s += a[r * columns + i] * a[r * columns + j];
+      n.gram[i * columns + j] = n.gram[j * columns + i] = s;
+    }
+    double s = 0;
+    for (int r = 0; r < rows; ++r) s += a[r * columns + i] * b[r];
+    n.rhs[i] = s;
+  }
+  return n;
+}
+
 // Solves the normal equations of the columns in `set` by Cholesky; false when singular.
-bool SolvePassive(const std::vector<double>& a, int rows, int columns, const std::vector<double>& b,
-                  const std::vector<int>& set, std::vector<double>& z) {
+bool SolvePassive(const NormalEquations& n, int columns, const std::vector<int>& set, std::vector<double>& z) {
   const std::size_t k = set.size();
   std::vector<double> g(k * k, 0.0), h(k, 0.0);
   for (std::size_t i = 0; i < k; ++i) {
-    for (std::size_t j = 0; j <= i; ++j) {
-      double s = 0;
-      for (int r = 0; r < rows; ++r) s += a[r * columns + set[i]] * a[r * columns + set[j]];
-      g[i * k + j] = g[j * k + i] = s;
-    }
-    double s = 0;
-    for (int r = 0; r < rows; ++r) s += a[r * columns + set[i]] * b[r];
-    h[i] = s;
+    for (std::size_t j = 0; j <= i; ++j)
+      g[i * k + j] = g[j * k + i] = n.gram[static_cast<std::size_t>(set[i]) * columns + set[j]];
+    h[i] = n.rhs[set[i]];
   }
   // A tiny ridge keeps nearly equal exponentials solvable.
   for (std::size_t i = 0; i < k; ++i) g[i * k + i] *= 1.0 + 1e-12;
@@ -60,6 +77,7 @@ std::vector<double> NonNegativeLeastSquares(const std::vector<double>& a, int ro
   std::vector<double> x(columns, 0.0);
   std::vector<bool> passive(columns, false);
   const double tolerance = 1e-12;
+  const NormalEquations normal = MakeNormalEquations(a, rows, columns, b);
   for (int outer = 0; outer < 3 * columns; ++outer) {
     std::vector<double> residual(b);
     for (int r = 0; r < rows; ++r)
@@ -82,7 +100,7 @@ std::vector<double> NonNegativeLeastSquares(const std::vector<double>& a, int ro
       for (int c = 0; c < columns; ++c)
         if (passive[c]) set.push_back(c);
       std::vector<double> z;
-      if (!SolvePassive(a, rows, columns, b, set, z)) {
+      if (!SolvePassive(normal, columns, set, z)) {
         passive[best] = false;
         return x;
       }

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 // Class styles the templates use (the control library's values).
 constexpr DWORD kStaticLeft = 0x0, kPush = 0x0, kDefPush = 0x1, kEditAuto = 0x80, kListNotify = 0x1;
-constexpr UINT kEditGetText = WM_GETTEXT;
 constexpr UINT kListAdd = 0x0180, kListReset = 0x0184, kListGetCurSel = 0x0188, kListGetText = 0x0189,
                kListGetTextLen = 0x018A;
 constexpr WORD kListDoubleClick = 2, kListSelChange = 1;

@@ -299,7 +299,7 @@ void WaitOn(const std::shared_ptr<Queue>& q, int timeout_ms) {
       if (t < 0 || ms < t) t = static_cast<int>(ms);
     }
   }
-  if (g_waiter && rt::Executor::Main().is_main_thread() && g_waiter.load()(q->eventfd, t)) {
+  if (auto waiter = g_waiter.load(); waiter && rt::Executor::Main().is_main_thread() && waiter(q->eventfd, t)) {
     q->Drain();  // Qt's dispatcher waited (and ran Qt's events) until our descriptor was readable
     return;
   }

@@ -130,6 +130,37 @@ bool parse_scontrol_state(const std::string& out, std::int32_t id, std::string& 
   return ours && !state.empty();
 }
 
+std::int32_t parse_sbatch_job_id(const std::string& out) {
+  try {
+    const int id = std::stoi(out);
+    return id > 0 ? id : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void parse_squeue_listing(const std::string& out, std::unordered_map<std::int32_t, std::string>& states,
+                          std::unordered_map<std::string, std::int32_t>& by_comment) {
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto a = line.find('|');
+    const auto b = line.find('|', a == std::string::npos ? a : a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    std::int32_t id = 0;
+    try {
+      id = std::stoi(line.substr(0, a));
+    } catch (const std::exception&) {
+      continue;
+    }
+    // Job ids are positive: anything else names no job of ours and would read as an option
+    // of the tools it is handed to.
+    if (id <= 0) continue;
+    states[id] = trim(line.substr(a + 1, b - a - 1));
+    by_comment[trim(line.substr(b + 1))] = id;
+  }
+}
+
 namespace {
 // Options a project's own file may set: what the job needs of the cluster, never where it
 // runs from, what it is called, what it writes or whom it runs as.
@@ -153,8 +184,11 @@ bool parse_cluster_options(std::istream& in, const std::string& path, bool proje
       error = "job options file " + path + ": not a long option: " + line;
       return false;
     }
+    // The tools take any unambiguous abbreviation of a long option ("--ui=0" is --uid=0).
     const std::string key = line.substr(0, line.find('='));
-    if (key == "--uid" || key == "--gid" || key == "--wrap" || (project && !project_option(key))) {
+    const auto abbreviates = [&key](const char* option) { return std::string(option).rfind(key, 0) == 0; };
+    if (abbreviates("--uid") || abbreviates("--gid") || abbreviates("--wrap") ||
+        (project && !project_option(key))) {
       error = "job options file " + path + ": option not allowed: " + key;
       return false;
     }
@@ -474,14 +508,7 @@ void launch_queue_cluster::submit(const GUID& g) {
 }
 
 void launch_queue_cluster::submitted(const GUID& g, const tool_result& r) {
-  std::int32_t id = 0;
-  if (r.ok()) {
-    try {
-      id = std::stoi(r.out);
-    } catch (const std::exception&) {
-      id = 0;
-    }
-  }
+  const std::int32_t id = r.ok() ? parse_sbatch_job_id(r.out) : 0;
   died_callback died;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -623,21 +650,7 @@ void launch_queue_cluster::polled(std::uint64_t seq, const tool_result& r) {
     } else {
       std::unordered_map<std::int32_t, std::string> states;
       std::unordered_map<std::string, std::int32_t> by_comment;
-      std::istringstream lines(r.out);
-      std::string line;
-      while (std::getline(lines, line)) {
-        const auto a = line.find('|');
-        const auto b = line.find('|', a == std::string::npos ? a : a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        std::int32_t id = 0;
-        try {
-          id = std::stoi(line.substr(0, a));
-        } catch (const std::exception&) {
-          continue;
-        }
-        states[id] = trim(line.substr(a + 1, b - a - 1));
-        by_comment[trim(line.substr(b + 1))] = id;
-      }
+      parse_squeue_listing(r.out, states, by_comment);
       for (auto it = jobs_.begin(); it != jobs_.end();) {
         job& j = it->second;
         if (j.id == 0) {

@@ -78,6 +78,11 @@ bool parse_sacct_state(const std::string& out, std::int32_t id, std::string& sta
 /// The same from the output of `scontrol --oneliner show job <id>`.
 bool parse_scontrol_state(const std::string& out, std::int32_t id, std::string& state,
                           std::string& exit_code);
+/// The job id that `sbatch --parsable` printed ("<id>" or "<id>;<cluster>"); 0 when it printed none.
+std::int32_t parse_sbatch_job_id(const std::string& out);
+/// The lines of `squeue --format=%i|%T|%k` as job states by job id and job ids by comment.
+void parse_squeue_listing(const std::string& out, std::unordered_map<std::int32_t, std::string>& states,
+                          std::unordered_map<std::string, std::int32_t>& by_comment);
 /// Polls in a row that a job may be missing from the listing while its lookup still says it
 /// waits or runs, before it counts as ended.
 constexpr int kMaxUnlistedPolls = 5;

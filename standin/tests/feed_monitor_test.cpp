@@ -51,8 +51,8 @@ TEST(FeedMonitor, NoticesComeInTheFixedOrderAndSeeTheRowsTheyAnnounce) {
   c.push_back(m.OnMinMaxChanged([&] { seen.push_back("minmax " + std::to_string(m.MinMax().size())); }));
 
   const char* lines[] = {
-      R"({"type":"start","guid":"{0}","goals":[{"id":"a","name":"A","unit":20},{"id":"b","name":"B","unit":0}],)"
-      R"("abscissae":["Iteration","PhysTime","CPU","Cells"]})",
+      (R"({"type":"start","guid":"{0}","goals":[{"id":"a","name":"A","unit":20},{"id":"b","name":"B","unit":0}],)"
+       R"("abscissae":["Iteration","PhysTime","CPU","Cells"]})"),
       R"({"type":"step","it":1,"cpu":0.1,"phys":1,"cells":100,"values":{"a":5,"b":1}})",
       R"({"type":"step","it":2,"cpu":0.2,"phys":2,"cells":100,"values":{"a":3,"b":null}})",
       R"({"type":"step","it":3,"cpu":0.3,"phys":3,"cells":120,"values":{"a":4,"c":9}})",

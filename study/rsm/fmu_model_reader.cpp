@@ -2,6 +2,7 @@
 #include "study/rsm/fmu_model_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "study/numerics/text_reader.h"
@@ -52,9 +53,14 @@ class ModelReader {
   static void CheckName(const std::vector<std::string>& names, const std::string& name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) throw std::runtime_error("Syntax error");
   }
+  // The numbers become C literals of the exported sources: "inf" or "nan" would not compile.
+  static double Finite(double v) {
+    if (!std::isfinite(v)) throw std::runtime_error("Syntax error");
+    return v;
+  }
   static double Value(const std::string& text) {
     std::size_t used = 0;
-    return std::stod(text, &used);
+    return Finite(std::stod(text, &used));
   }
   std::string Field() {
     if (r_.isEmptyLine()) return std::string();
@@ -86,7 +92,7 @@ class ModelReader {
     Next();
     Expect("Constant term");
     Next();
-    m.constant = r_.readDouble();
+    m.constant = Finite(r_.readDouble());
     Next();
     Expect("Linear terms");
     Next();
@@ -119,7 +125,7 @@ class ModelReader {
     Next();
     Expect("C_0");
     Next();
-    m.c0 = r_.readDouble();
+    m.c0 = Finite(r_.readDouble());
     Next();
     Expect("                    Experiment                  C(Experiment)");
     m.c = ReadTable();

@@ -57,8 +57,8 @@ class CVANTORCalculationController : public ICalculationController {
   void UpdateProgress() override;
 
   /// The folder below which the engine keeps its working folder ("VANTOR").
-  void SetWorkFolder(const wchar_t* path) { m_workFolder = path ? path : L""; }
-  CZNQString GetWorkFolder() const { return m_workFolder; }
+  void SetWorkFolder(const wchar_t* path) override { m_workFolder = path ? path : L""; }
+  CZNQString GetWorkFolder() const override { return m_workFolder; }
   /// Asked at each run when no work folder was set (the study folder).
   void SetWorkFolderSource(std::function<std::wstring()> source) { m_workFolderSource = std::move(source); }
   void SetStudyNameSource(StudyNameSource source) { m_studyName = std::move(source); }

@@ -11,6 +11,14 @@
 
 #include "viewer/core/parameters.h"
 
+// An AVX2 and a plain clone of each kernel; g++ is also told to vectorise them whatever the
+// cost model says (clang has no such switch, and vectorises these loops unasked).
+#if defined(__clang__)
+#define TARNWELL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TARNWELL_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic")))
+#endif
+
 namespace plenaro {
 namespace {
 
@@ -21,7 +29,7 @@ inline double powerOf(double d, double p) { return p == 2.0 ? d * d : p == 1.0 ?
 // Adds A^T B to out rows k0 .. k0 + rows - 1 (rows <= 4), with A holding nx values and B ny
 // values per point; every element sums the points in order, so wider vectors give the
 // same numbers. Four rows share each pass over a row of B.
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void productRows(
+TARNWELL_VECTOR_CLONES void productRows(
     const double* A, int nx, const double* B, int ny, size_t points, int k0, int rows, double* out) {
   double* __restrict o0 = out + static_cast<size_t>(k0) * ny;
   double* __restrict o1 = rows > 1 ? o0 + ny : o0;
@@ -51,7 +59,7 @@ __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynam
 // exp of every entry of v, in place, to within a few units in the last place: Cody-Waite
 // reduction to |r| <= ln2 / 2 and the Taylor series to r^13, without a branch so that the
 // loop runs on vectors. Entries outside [-708, 709] (and NaN) come out wrong; expOf mends them.
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void expInPlace(
+TARNWELL_VECTOR_CLONES void expInPlace(
     double* v, size_t n) {
   constexpr double kLog2e = 1.4426950408889634;
   constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
@@ -84,7 +92,7 @@ __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynam
 // p log d for every entry d, in place: the exponent, and the series of atanh on the mantissa
 // moved into [sqrt(1/2), sqrt(2)), without a branch. Right for positive normal d only;
 // powInPlace mends the others.
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void logTimesInPlace(
+TARNWELL_VECTOR_CLONES void logTimesInPlace(
     double* v, size_t n, double factor) {
   constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
   constexpr uint64_t kMantissa = 0x000fffffffffffff, kHalfSqrt2 = 0x3fe6a09e667f3bcd;
@@ -114,13 +122,13 @@ __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynam
 }
 
 // T[k] = |X - values[k]|: the distances of one point to the samples of an axis.
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void distances(
+TARNWELL_VECTOR_CLONES void distances(
     double X, const double* values, int count, double* T) {
   for (int k = 0; k < count; ++k) T[k] = std::fabs(X - values[k]);
 }
 
 // T[k] = r - weight T[k]: a point's exponent with the rest of its parameters.
-__attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic"))) void exponents(
+TARNWELL_VECTOR_CLONES void exponents(
     double r, double weight, size_t count, double* T) {
   for (size_t k = 0; k < count; ++k) T[k] = r - weight * T[k];
 }

@@ -387,7 +387,7 @@ class Navigation : public Modals {
     dlg_ = platform::winapi::CreateDialogFromTemplate(nullptr, t, owner_, nullptr, 0);
     ASSERT_TRUE(dlg_);
     ShowWindow(dlg_, SW_SHOW);
-    Handlers()[WM_GETDLGCODE] = [this](HWND h, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Handlers()[WM_GETDLGCODE] = [](HWND h, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
       switch (GetDlgCtrlID(h)) {
         case kRadioA:
         case kRadioB:

@@ -109,6 +109,8 @@ int SetupError(const std::string& why) {
   return 2;
 }
 
+}  // namespace
+
 bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::string& why) {
   if (answers == "safe") return true;
   if (answers == "yes") {
@@ -151,6 +153,8 @@ bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::st
   }
   return true;
 }
+
+namespace {
 
 /// Posts the stop to the executor when SIGINT or SIGTERM arrives.
 class SignalRelay {

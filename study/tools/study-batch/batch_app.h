@@ -33,6 +33,13 @@ struct BatchOptions {
   std::filesystem::path programFolder;
 };
 
+class CMessageBoxPolicy;
+
+/// Adds the rules of `answers` ("safe", "yes" or the name of a policy file: a JSON object of
+/// message texts, or resource ids in digits, to "ok", "yes", "no" or "cancel") to `policy`;
+/// false with `why` when the file cannot be read or holds something else.
+bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::string& why);
+
 /// Runs the study; writes the JSON summary to standard output and progress lines to standard
 /// error; returns the exit code.
 int RunBatch(const BatchOptions& options);
