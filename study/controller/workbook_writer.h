@@ -1,6 +1,6 @@
 // The scenario-table workbook: the sheet the export lays out (labels, scenario columns, fill
-// colours, one chart per goal), the writer interface that turns it into a file, and a small
-// writer of ".xlsx" files (zip of SpreadsheetML parts) used until a full office layer exists.
+// colours, one chart per goal), the writer interface that turns it into a file, and the
+// ".xlsx" writer that hands the sheet to the office writer.
 #pragma once
 
 #include <filesystem>
@@ -47,7 +47,7 @@ class IWorkbookWriter {
   virtual bool Write(const WorkbookSheet& sheet, const std::filesystem::path& path, std::wstring& why) = 0;
 };
 
-/// Writes ".xlsx" files with libzip and pugixml.
+/// Writes ".xlsx" files through the office writer (one workbook writer in the tree).
 class CXlsxWorkbookWriter : public IWorkbookWriter {
  public:
   bool Write(const WorkbookSheet& sheet, const std::filesystem::path& path, std::wstring& why) override;

@@ -457,11 +457,22 @@ TEST_F(PanelCommands, TwoConfigurationsCompareSideBySideInAWorkbook) {
 
   pugi::xml_document sheet;
   ASSERT_TRUE(sheet.load_string(ZipEntry(out, "xl/worksheets/sheet1.xml").c_str()));
+  // Texts are shared strings: a text cell's value is its index in the strings part.
+  pugi::xml_document strings;
+  ASSERT_TRUE(strings.load_string(ZipEntry(out, "xl/sharedStrings.xml").c_str()));
+  std::vector<std::string> texts;
+  for (auto si : strings.child("sst").children("si")) texts.push_back(si.child("t").text().get());
   std::map<std::string, std::string> cells;
   for (auto c : sheet.select_nodes("//c")) {
     const auto node = c.node();
-    cells[node.attribute("r").value()] =
-        node.child("v") ? node.child("v").text().get() : node.child("is").child("t").text().get();
+    const std::string value = node.child("v").text().get();
+    if (std::string(node.attribute("t").value()) == "s") {
+      const std::size_t index = std::stoul(value);
+      ASSERT_LT(index, texts.size());
+      cells[node.attribute("r").value()] = texts[index];
+    } else {
+      cells[node.attribute("r").value()] = value;
+    }
   }
   const auto name = [&](int row) {
     return platform::ToUtf8(std::static_pointer_cast<platform::core::IZNQConfiguration>(

@@ -1,7 +1,10 @@
 // The scenario-table sheet as the export lays it out: the fit-error column beside the goal rows,
 // the transposed sheet when the scenarios do not fit across, hidden rows keeping their numbers,
-// and a workbook file that holds it.
+// and a workbook file that holds it, its chart reading the turned ranges.
+#include <zip.h>
+
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "controller_fixture.h"
 #include "study/controller/workbook_writer.h"
@@ -10,6 +13,26 @@
 using namespace controller_test;
 
 namespace {
+
+// The parts of a written package whose names start with a prefix, by name.
+std::map<std::string, std::string> WrittenParts(const std::filesystem::path& path, const std::string& prefix) {
+  std::map<std::string, std::string> parts;
+  int error = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!z) return parts;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, i, 0, &st) != 0 || std::string(st.name).rfind(prefix, 0) != 0) continue;
+    std::string data(st.size, '\0');
+    if (zip_file_t* f = zip_fopen_index(z, i, 0)) {
+      zip_fread(f, data.data(), st.size);
+      zip_fclose(f);
+    }
+    parts[st.name] = data;
+  }
+  zip_close(z);
+  return parts;
+}
 
 class WorkbookLayout : public ScratchFolderTest {
  protected:
@@ -98,6 +121,25 @@ TEST_F(WorkbookLayout, ATransposedSheetIsWrittenAsAWorkbook) {
   CXlsxWorkbookWriter writer;
   ASSERT_TRUE(writer.Write(LayOutScenarioTable(s.table(), modeWhatIf, options), dir / "t.xlsx", why)) << why;
   EXPECT_GT(std::filesystem::file_size(dir / "t.xlsx"), 0u);
+  // Scenarios go down: the goal's chart takes its categories from the headers in column B and
+  // its values from the goal's column E, rows 4 to 9 (after the fit-error row 3), and sits
+  // below the table (last row 9) from row 12.
+  const auto charts = WrittenParts(dir / "t.xlsx", "xl/charts/chart");
+  ASSERT_EQ(charts.size(), 1u);
+  pugi::xml_document chart;
+  ASSERT_TRUE(chart.load_string(charts.begin()->second.c_str()));
+  const std::string categories = chart.select_node("//c:ser/c:cat//c:f").node().text().get();
+  const std::string values = chart.select_node("//c:ser/c:val//c:f").node().text().get();
+  EXPECT_NE(categories.find("$B$4:$B$9"), std::string::npos) << categories;
+  EXPECT_NE(values.find("$E$4:$E$9"), std::string::npos) << values;
+  EXPECT_TRUE(chart.select_node("//c:barChart")) << "a column chart";
+  const auto drawings = WrittenParts(dir / "t.xlsx", "xl/drawings/drawing");
+  ASSERT_EQ(drawings.size(), 1u);
+  pugi::xml_document drawing;
+  ASSERT_TRUE(drawing.load_string(drawings.begin()->second.c_str()));
+  const auto from = drawing.select_node("//xdr:twoCellAnchor/xdr:from").node();
+  EXPECT_EQ(from.child("xdr:col").text().as_int(), 1);
+  EXPECT_EQ(from.child("xdr:row").text().as_int(), 11);  // counted from 0
 }
 
 }  // namespace
