@@ -29,6 +29,8 @@ PACKAGES=(
   libeigen3-dev ngspice python3-scipy
   # the calculation queue: SHA-256 of copied results, raw socket tests, file type checks, copy peer
   libssl-dev socat file rsync
+  # the kriging peer of the numerics comparison (bench/numerics/compare_peers.py imports it)
+  python3-sklearn
 )
 
 missing=()

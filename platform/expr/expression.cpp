@@ -119,6 +119,11 @@ inline double Apply2(Op op, double a, double b) {
   }
 }
 
+// How much a binary operation checks of its operands when evaluated (see Program::evaluate).
+constexpr int CheckLevel(Op op) {
+  return op == Op::add || op == Op::sub || op == Op::mul ? 0 : op == Op::div ? 1 : 2;
+}
+
 inline Op WithOperand(Op op, From from) {
   return static_cast<Op>(static_cast<int>(op) + static_cast<int>(from));
 }
@@ -542,8 +547,13 @@ bool Program::uses_slot(std::size_t slot) const {
 
 std::optional<double> Program::evaluate(std::span<const double> slots) const {
   if (slots.size() < slot_count_) return std::nullopt;
-  // A variable is checked where it is read, so that one used only by the branch of an if that
-  // is not taken may be unset.
+  // Finiteness is checked once, on the result, wherever a non-finite value cannot vanish on its
+  // way there: +, -, *, negation, squaring and a division's dividend carry an infinity or NaN
+  // (inf - inf and inf * 0 are NaN), so a non-finite variable, overflow or zero divisor met
+  // on such a path surfaces in the result. Every step that can turn a non-finite operand into
+  // a finite value (a divisor, functions, powers, comparisons, min, max, the condition of an
+  // if) checks its operands itself. A variable is so checked only where it is read, and one
+  // read only by the branch of an if that is not taken may be unset.
   constexpr std::size_t small = 64;
   double local[small];
   std::vector<double> heap;
@@ -567,30 +577,32 @@ std::optional<double> Program::evaluate(std::span<const double> slots) const {
   // clang-format on
 
   static_assert(sizeof handlers / sizeof *handlers == static_cast<std::size_t>(Op::max_v) + 1);
-  double* top = st - 1;  // the top of the stack
+  // The top of the stack lives in acc (a register); the stack holds the values below it.
+  double acc = 0.0;
+  double* top = st - 1;
   const Instr* in = code_.data();
   const double* const vars = slots.data();
 #define TEQ_NEXT() goto* handlers[static_cast<int>((++in)->op)]
   goto* handlers[static_cast<int>(in->op)];
 
 op_push_const:
-  *++top = in->value;
+  *++top = acc;
+  acc = in->value;
   TEQ_NEXT();
 op_push_slot:
-  if (!Finite(vars[in->arg])) return std::nullopt;
-  *++top = vars[in->arg];
+  *++top = acc;
+  acc = vars[in->arg];
   TEQ_NEXT();
 op_neg:
-  *top = -*top;
+  acc = -acc;
   TEQ_NEXT();
-op_sqr : {
-  const double r = *top * *top;
-  if (!Finite(r)) return std::nullopt;
-  *top = r;
+op_sqr:
+  acc = acc * acc;
   TEQ_NEXT();
-}
 op_jump_if_0 : {
-  const double c = *top--;
+  const double c = acc;
+  if (!Finite(c)) return std::nullopt;
+  acc = *top--;
   if (c == 0.0) {
     in = code_.data() + in->arg;
     goto* handlers[static_cast<int>(in->op)];
@@ -600,37 +612,40 @@ op_jump_if_0 : {
 op_jump:
   in = code_.data() + in->arg;
   goto* handlers[static_cast<int>(in->op)];
-#define TEQ_RUN_UNARY(name, expr)        \
-  op_##name : {                          \
-    const double a = *top;               \
-    const double r = expr;               \
-    if (!Finite(r)) return std::nullopt; \
-    *top = r;                            \
-    TEQ_NEXT();                          \
+#define TEQ_RUN_UNARY(name, expr)                       \
+  op_##name : {                                         \
+    const double a = acc;                               \
+    const double r = expr;                              \
+    if (!Finite(a) || !Finite(r)) return std::nullopt;  \
+    acc = r;                                            \
+    TEQ_NEXT();                                         \
   }
   TEQ_UNARY_FUNCTIONS(TEQ_RUN_UNARY)
 #undef TEQ_RUN_UNARY
-#define TEQ_RUN_BINARY_FORM(label, operand, pop, checked, expr) \
-  op_##label : {                                                \
-    const double b = operand;                                   \
-    if (checked && !Finite(b)) return std::nullopt;             \
-    top -= pop;                                                 \
-    const double a = *top;                                      \
-    const double r = expr;                                      \
-    if (!Finite(r)) return std::nullopt;                        \
-    *top = r;                                                   \
-    TEQ_NEXT();                                                 \
+  // check: 0 carries non-finite values on, 1 checks the right operand, 2 both operands and the result.
+#define TEQ_RUN_BINARY_FORM(label, left, right, check, expr)                              \
+  op_##label : {                                                                          \
+    const double b = right;                                                               \
+    const double a = left;                                                                \
+    const double r = expr;                                                                \
+    if (check >= 1 && !Finite(b)) return std::nullopt;                                    \
+    if (check >= 2 && (!Finite(a) || !Finite(r))) return std::nullopt;                    \
+    acc = r;                                                                              \
+    TEQ_NEXT();                                                                           \
   }
-#define TEQ_RUN_BINARY(name, expr)                         \
-  TEQ_RUN_BINARY_FORM(name, *top, 1, false, expr)          \
-  TEQ_RUN_BINARY_FORM(name##_c, in->value, 0, false, expr) \
-  TEQ_RUN_BINARY_FORM(name##_v, vars[in->arg], 0, true, expr)
+#define TEQ_RUN_BINARY_CHECKED(name, check, expr)                  \
+  TEQ_RUN_BINARY_FORM(name, *top--, acc, check, expr)              \
+  TEQ_RUN_BINARY_FORM(name##_c, acc, in->value, check, expr)       \
+  TEQ_RUN_BINARY_FORM(name##_v, acc, vars[in->arg], check, expr)
+#define TEQ_RUN_BINARY(name, expr) TEQ_RUN_BINARY_CHECKED(name, CheckLevel(Op::name), expr)
   TEQ_BINARY_OPERATIONS(TEQ_RUN_BINARY)
 #undef TEQ_RUN_BINARY
+#undef TEQ_RUN_BINARY_CHECKED
 #undef TEQ_RUN_BINARY_FORM
 #undef TEQ_NEXT
 op_end:
-  return st[0];
+  if (!Finite(acc)) return std::nullopt;
+  return acc;
 }
 
 const std::vector<std::wstring>& function_names() {

@@ -108,7 +108,11 @@ bool ExpressionParser::Declare(const wchar_t* name) {
 }
 
 bool ExpressionParser::Set(const wchar_t* name, double value) {
-  const std::wstring bare = BareName(name);
+  // Compared in place: goals set their variables before every evaluation.
+  if (!name) return false;
+  std::wstring_view bare(name);
+  if (bare.size() >= 2 && bare.front() == L'{' && bare.back() == L'}') bare = bare.substr(1, bare.size() - 2);
+  if (bare.empty()) return false;
   for (std::size_t k = 0; k < m_symbols.variables.size(); ++k) {
     if (m_symbols.variables[k] == bare) {
       m_values[k] = value;

@@ -680,12 +680,21 @@ void LHD20::acceptMove() {
   if (!termTable_.empty()) {
     // The new distance rows of a and b, and their columns (the moved pair's entries are unchanged in both).
     const int n = N_;
-    auto store = [&](int mover, const std::vector<int>& dist) {
-      std::copy(dist.begin(), dist.end(), pairDist_.begin() + static_cast<size_t>(mover) * n);
-      for (int r = 0; r < n; ++r) pairDist_[static_cast<size_t>(r) * n + mover] = dist[r];
-    };
-    store(a, rowDistA_);
-    if (bIsRun) store(b, rowDistB_);
+    // Both columns in one pass: a row's two entries often share a cache line.
+    int* const table = pairDist_.data();
+    const int* const rowA = rowDistA_.data();
+    const int* const rowB = rowDistB_.data();
+    std::copy(rowA, rowA + n, table + static_cast<size_t>(a) * n);
+    if (bIsRun) {
+      std::copy(rowB, rowB + n, table + static_cast<size_t>(b) * n);
+      for (int r = 0; r < n; ++r) {
+        int* const row = table + static_cast<size_t>(r) * n;
+        row[a] = rowA[r];
+        row[b] = rowB[r];
+      }
+    } else {
+      for (int r = 0; r < n; ++r) table[static_cast<size_t>(r) * n + a] = rowA[r];
+    }
   }
   for (int r = 0; r < N_ && termTable_.empty(); ++r) {
     if (r == a || (bIsRun && r == b)) continue;

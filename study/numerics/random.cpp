@@ -40,7 +40,11 @@ float randomUniform() { return static_cast<float>(step()) / static_cast<float>(k
 int randomInt(int lo, int hi) {
   const float u = static_cast<float>(step()) / static_cast<float>(kModulus);
   const float t = u * static_cast<float>(hi - lo);
-  return lo + static_cast<int>(floor10(static_cast<double>(t) + 0.5));
+  const double x = static_cast<double>(t) + 0.5;
+  // Below 2^19, x (a float plus one half) is a whole number or at least 2^-25 from one, and
+  // 1e10 * x is exact for a whole x: rounding to ten decimals cannot move the floor.
+  if (hi - lo >= 0 && hi - lo < (1 << 19)) return lo + static_cast<int>(std::floor(x));
+  return lo + static_cast<int>(floor10(x));
 }
 
 void shuffle(std::vector<int>& list) {

@@ -252,6 +252,48 @@ TEST(Expression, EvaluationNeedsEveryUsedSlotFinite) {
   EXPECT_EQ(c.program->evaluate(std::vector<double>{1, no_value, 1, 0}).value_or(-1), 2.0);  // unused slot
 }
 
+// Finiteness is checked on the result where a non-finite value cannot vanish on the way, so
+// every step that could make one vanish (a divisor, functions, powers, comparisons, min, max,
+// a condition) must still refuse it: an infinite or unset variable, an overflow or a zero
+// divisor anywhere gives no value.
+TEST(Expression, ANonFiniteStepIsNotHiddenByALaterOne) {
+  teq_expr::SymbolTable symbols;
+  symbols.variables = {L"x"};
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const wchar_t* text;
+    double x;
+    double value;  // NaN: no value
+  };
+  const Case cases[] = {
+      {L"1/x", inf, no_value},           {L"1/(x*1e300)", 1e300, no_value},
+      {L"2/(1/x)", 0, no_value},         {L"atan(x)", inf, no_value},
+      {L"exp(-x)", inf, no_value},       {L"tanh(x*x)", 1e200, no_value},
+      {L"x^0", no_value, no_value},      {L"(x*10)^0", 1e308, no_value},
+      {L"x > 0", inf, no_value},         {L"(x + x) == 1", 1e308, no_value},
+      {L"min(x, 1)", inf, no_value},     {L"max(-x, 1)", inf, no_value},
+      {L"if(x, 1, 2)", no_value, no_value}, {L"if(x*1e10, 1, 2)", 1e300, no_value},
+      {L"x - x", inf, no_value},         {L"0*x", inf, no_value},
+      {L"-x*x + 1", 1e200, no_value},    {L"x/2", inf, no_value},
+      {L"1/x", 0, no_value},             {L"(1/x)*0", 0, no_value},
+      {L"x^2 - x^2", 1e200, no_value},   {L"x*3 - 2*x", 1e300, 1e300},
+      {L"1/x + x", 4, 4.25},             {L"if(x, 1/x, 2)", 0, 2},
+      {L"min(x, 1) * 2", -3, -6},        {L"(x > 1) + 1/(x + 1)", 3, 1.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + std::wcslen(c.text)) << " at " << c.x);
+    const auto compiled = teq_expr::compile(c.text, symbols);
+    ASSERT_TRUE(compiled);
+    const auto value = compiled.program->evaluate(std::vector<double>{c.x});
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(value.has_value()) << *value;
+    } else {
+      ASSERT_TRUE(value.has_value());
+      EXPECT_DOUBLE_EQ(*value, c.value);
+    }
+  }
+}
+
 // Agreement with Python on random expressions: every value within 1e-12
 // relative, every no-value a no-value there too.
 TEST(Expression, AgreesWithPythonOnRandomExpressions) {

@@ -46,6 +46,22 @@ TEST(RandomTest, RandomIntMapsDrawsToRoundedValues) {
   }
 }
 
+// Small ranges skip the rounding to ten decimals; every draw must still be what the rounded
+// formula gives, on both sides of the largest span that skips it.
+TEST(RandomTest, RandomIntAgreesWithTheRoundedFormula) {
+  const int spans[] = {1, 2, 3, 5, 6, 99, 100, 1000, 4095, 65536, (1 << 19) - 1, 1 << 19, 3000000};
+  for (const int span : spans) {
+    seed(20261217 + span);
+    for (int i = 0; i < 100000; ++i) {
+      const long long next = (static_cast<long long>(randomState()) * 16807) % 2147483647;
+      const float u = static_cast<float>(next) / 2147483647.0f;
+      const float t = u * static_cast<float>(span);
+      const int expected = -7 + static_cast<int>(floor10(static_cast<double>(t) + 0.5));
+      ASSERT_EQ(randomInt(-7, -7 + span), expected) << "span " << span << " draw " << i;
+    }
+  }
+}
+
 TEST(RandomTest, ShuffleIsADeterministicPermutation) {
   std::vector<int> a(50);
   for (int i = 0; i < 50; ++i) a[i] = i;
