@@ -26,7 +26,8 @@ TEST_F(HostFakes, TheRecordingContainerRecordsEveryOperation) {
   ASSERT_EQ(container->CreateSite(site, L"Study", L"study_bmp"), 0);
   ASSERT_TRUE(site);
   HWND w = site->GetSiteWindow();
-  EXPECT_EQ(GetParent(w), container->ViewArea());
+  EXPECT_EQ(GetParent(w), container->TaskPane());
+  EXPECT_EQ(GetParent(container->ViewArea()), container->HostWindow());
   int closed = 0;
   Subscription close_sub = site->SubscribeClose([&] { ++closed; });
   std::vector<std::pair<std::wstring, HWND>> activations;
