@@ -1,10 +1,15 @@
 // The host fakes record every operation, answer as a host would, and a probe module with its
 // own static MFC-like layer makes its control window in a fake site.
+#include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "platform/host/host_fakes.h"
+#include "platform/host/panel_module.h"
+#include "platform/host/progress_strip.h"
 #include "platform/mfc/afx.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/module.h"
@@ -126,6 +131,65 @@ TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), L"probe module attached");
   }
+}
+
+// The host opens a panel module through its CreateTabrix entry; each way it can fail says why
+// and leaves no panel.
+TEST_F(HostFakes, APanelModuleOpensThroughItsEntryOrSaysWhyNot) {
+  struct Case {
+    const wchar_t* module;
+    bool refuse;
+    const char* error;
+  };
+  const Case cases[] = {{L"host_probe.dll", false, ""},
+                        {L"no_such_panel.dll", false, "cannot load no_such_panel.dll"},
+                        {L"ComCtl32.dll", false, "ComCtl32.dll has no CreateTabrix entry"},
+                        {L"host_probe.dll", true, "CreateTabrix answered 3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.module));
+    auto container = MakeRecordingContainer();
+    container->RefuseSites(c.refuse);
+    auto opened = OpenPanelModule(*container, c.module, u"Probe \u00e9");
+    EXPECT_EQ(opened.error, c.error);
+    if (*c.error == 0) {
+      ASSERT_TRUE(opened.panel);
+      EXPECT_EQ(opened.result, 0);
+      EXPECT_EQ(GetParent(GetParent(opened.panel)), container->TaskPane());
+      EXPECT_EQ(container->Calls().front(), "op 0 CreateSite name=Probe \xC3\xA9 bitmap=probe_bitmap");
+    } else {
+      EXPECT_FALSE(opened.panel);
+    }
+    container.reset();
+    if (opened.module) FreeLibrary(opened.module);
+  }
+}
+
+// A worker sets the strip while the window's thread pumps; values outside 0..1 are kept in it.
+TEST_F(HostFakes, TheProgressStripTakesItsStateFromAnyThread) {
+  auto container = MakeRecordingContainer();
+  EXPECT_FALSE(znq_controls::CreateProgressCtrl(boost::any(42)));
+  auto strip = znq_controls::CreateProgressCtrl(boost::any(container->HostWindow()));
+  ASSERT_TRUE(strip);
+  std::thread worker([&] {
+    strip->SetText(L"Loading components");
+    strip->SetPos(0.4);
+    strip->SetStopRequested(true);
+  });
+  worker.join();
+  ui::test::Pump();
+  EXPECT_TRUE(strip->IsStopRequested());
+  auto state = ReadProgress(*strip);
+  EXPECT_DOUBLE_EQ(state.fraction, 0.4);
+  wchar_t text[64] = {};
+  GetWindowTextW(ProgressWindow(*strip), text, 64);
+  EXPECT_EQ(std::wstring(text), L"Loading components");
+  const std::pair<double, double> clamps[] = {{-0.5, 0.0}, {1.5, 1.0}, {std::nan(""), 0.0}, {1.0, 1.0}};
+  for (auto [in, kept] : clamps) {
+    strip->SetPos(in);
+    EXPECT_DOUBLE_EQ(ReadProgress(*strip).fraction, kept) << in;
+  }
+  strip->SetStopRequested(false);
+  EXPECT_FALSE(strip->IsStopRequested());
 }
 
 }  // namespace
