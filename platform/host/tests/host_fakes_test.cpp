@@ -8,9 +8,11 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/host/host_fakes.h"
+#include "platform/host/menu_handler.h"
 #include "platform/host/panel_module.h"
 #include "platform/host/progress_strip.h"
 #include "platform/mfc/afx.h"
+#include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/module.h"
 
@@ -190,6 +192,51 @@ TEST_F(HostFakes, TheProgressStripTakesItsStateFromAnyThread) {
   }
   strip->SetStopRequested(false);
   EXPECT_FALSE(strip->IsStopRequested());
+}
+
+// The menu returns the chosen command, or sends it to the owner as a command, and knows the
+// chosen item's text; a dismissed menu answers 0 and sends nothing.
+std::vector<WPARAM> g_commands;
+LRESULT CALLBACK CommandOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) g_commands.push_back(wp);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(HostFakes, TheMenuAnswersOrSendsTheChosenCommand) {
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = CommandOwnerProc;
+  wc.lpszClassName = L"TarnwellMenuOwner";
+  RegisterClassExW(&wc);
+  HWND owner = CreateWindowExW(0, L"TarnwellMenuOwner", L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  struct Case {
+    bool return_choice;
+    UINT choose;  // 0: dismissed
+    const wchar_t* text;
+    std::vector<WPARAM> sent;
+  };
+  const Case cases[] = {{true, 5062, L"Copy", {}},
+                        {false, 5064, L"Copy all", {5064}},
+                        {true, 0, L"", {}},
+                        {false, 0, L"", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choose);
+    g_commands.clear();
+    auto menu = znq_controls::CreateMenu();
+    menu->AddItem(L"Copy", L"IDB_A_COPY", 5062, false, true, false);
+    menu->AddItem(L"Copy all", L"IDB_A_COPY_ALL", 5064, true, true, false);
+    menu->AddItem(L"Paste", nullptr, 5057, false, false, false);
+    if (c.choose)
+      ui::test::Modal().ExpectMenu().Choose(c.choose);
+    else
+      ui::test::Modal().ExpectMenu().Dismiss();
+    EXPECT_EQ(menu->Track(owner, c.return_choice, 30, 40), c.choose);
+    EXPECT_EQ(menu->GetChosenText(), c.text);
+    ui::test::Pump();
+    EXPECT_EQ(g_commands, c.sent);
+    ui::test::Modal().VerifyAndReset();
+  }
+  DestroyWindow(owner);
 }
 
 }  // namespace
