@@ -34,4 +34,7 @@ void ReportEnd(int code);
 /// headers, colours and a drop-down column, in a captioned window.
 Scene GridDemo();
 
+/// The stand-in CAD host with the probe panel module opened in a site of its task pane.
+Scene HostProbe();
+
 }  // namespace present

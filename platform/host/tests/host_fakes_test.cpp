@@ -1,11 +1,18 @@
 // The host fakes record every operation, answer as a host would, and a probe module with its
 // own static MFC-like layer makes its control window in a fake site.
+#include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "platform/host/host_fakes.h"
+#include "platform/host/menu_handler.h"
+#include "platform/host/panel_module.h"
+#include "platform/host/progress_strip.h"
 #include "platform/mfc/afx.h"
+#include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/module.h"
 
@@ -26,7 +33,8 @@ TEST_F(HostFakes, TheRecordingContainerRecordsEveryOperation) {
   ASSERT_EQ(container->CreateSite(site, L"Study", L"study_bmp"), 0);
   ASSERT_TRUE(site);
   HWND w = site->GetSiteWindow();
-  EXPECT_EQ(GetParent(w), container->ViewArea());
+  EXPECT_EQ(GetParent(w), container->TaskPane());
+  EXPECT_EQ(GetParent(container->ViewArea()), container->HostWindow());
   int closed = 0;
   Subscription close_sub = site->SubscribeClose([&] { ++closed; });
   std::vector<std::pair<std::wstring, HWND>> activations;
@@ -125,6 +133,110 @@ TEST_F(HostFakes, AProbeModuleWithItsOwnLayerMakesAControlWindowInAFakeSite) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), L"probe module attached");
   }
+}
+
+// The host opens a panel module through its CreateTabrix entry; each way it can fail says why
+// and leaves no panel.
+TEST_F(HostFakes, APanelModuleOpensThroughItsEntryOrSaysWhyNot) {
+  struct Case {
+    const wchar_t* module;
+    bool refuse;
+    const char* error;
+  };
+  const Case cases[] = {{L"host_probe.dll", false, ""},
+                        {L"no_such_panel.dll", false, "cannot load no_such_panel.dll"},
+                        {L"ComCtl32.dll", false, "ComCtl32.dll has no CreateTabrix entry"},
+                        {L"host_probe.dll", true, "CreateTabrix answered 3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.module));
+    auto container = MakeRecordingContainer();
+    container->RefuseSites(c.refuse);
+    auto opened = OpenPanelModule(*container, c.module, u"Probe \u00e9");
+    EXPECT_EQ(opened.error, c.error);
+    if (*c.error == 0) {
+      ASSERT_TRUE(opened.panel);
+      EXPECT_EQ(opened.result, 0);
+      EXPECT_EQ(GetParent(GetParent(opened.panel)), container->TaskPane());
+      EXPECT_EQ(container->Calls().front(), "op 0 CreateSite name=Probe \xC3\xA9 bitmap=probe_bitmap");
+    } else {
+      EXPECT_FALSE(opened.panel);
+    }
+    container.reset();
+    if (opened.module) FreeLibrary(opened.module);
+  }
+}
+
+// A worker sets the strip while the window's thread pumps; values outside 0..1 are kept in it.
+TEST_F(HostFakes, TheProgressStripTakesItsStateFromAnyThread) {
+  auto container = MakeRecordingContainer();
+  EXPECT_FALSE(znq_controls::CreateProgressCtrl(boost::any(42)));
+  auto strip = znq_controls::CreateProgressCtrl(boost::any(container->HostWindow()));
+  ASSERT_TRUE(strip);
+  std::thread worker([&] {
+    strip->SetText(L"Loading components");
+    strip->SetPos(0.4);
+    strip->SetStopRequested(true);
+  });
+  worker.join();
+  ui::test::Pump();
+  EXPECT_TRUE(strip->IsStopRequested());
+  auto state = ReadProgress(*strip);
+  EXPECT_DOUBLE_EQ(state.fraction, 0.4);
+  wchar_t text[64] = {};
+  GetWindowTextW(ProgressWindow(*strip), text, 64);
+  EXPECT_EQ(std::wstring(text), L"Loading components");
+  const std::pair<double, double> clamps[] = {{-0.5, 0.0}, {1.5, 1.0}, {std::nan(""), 0.0}, {1.0, 1.0}};
+  for (auto [in, kept] : clamps) {
+    strip->SetPos(in);
+    EXPECT_DOUBLE_EQ(ReadProgress(*strip).fraction, kept) << in;
+  }
+  strip->SetStopRequested(false);
+  EXPECT_FALSE(strip->IsStopRequested());
+}
+
+// The menu returns the chosen command, or sends it to the owner as a command, and knows the
+// chosen item's text; a dismissed menu answers 0 and sends nothing.
+std::vector<WPARAM> g_commands;
+LRESULT CALLBACK CommandOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) g_commands.push_back(wp);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(HostFakes, TheMenuAnswersOrSendsTheChosenCommand) {
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = CommandOwnerProc;
+  wc.lpszClassName = L"TarnwellMenuOwner";
+  RegisterClassExW(&wc);
+  HWND owner = CreateWindowExW(0, L"TarnwellMenuOwner", L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  struct Case {
+    bool return_choice;
+    UINT choose;  // 0: dismissed
+    const wchar_t* text;
+    std::vector<WPARAM> sent;
+  };
+  const Case cases[] = {{true, 5062, L"Copy", {}},
+                        {false, 5064, L"Copy all", {5064}},
+                        {true, 0, L"", {}},
+                        {false, 0, L"", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choose);
+    g_commands.clear();
+    auto menu = znq_controls::CreateMenu();
+    menu->AddItem(L"Copy", L"IDB_A_COPY", 5062, false, true, false);
+    menu->AddItem(L"Copy all", L"IDB_A_COPY_ALL", 5064, true, true, false);
+    menu->AddItem(L"Paste", nullptr, 5057, false, false, false);
+    if (c.choose)
+      ui::test::Modal().ExpectMenu().Choose(c.choose);
+    else
+      ui::test::Modal().ExpectMenu().Dismiss();
+    EXPECT_EQ(menu->Track(owner, c.return_choice, 30, 40), c.choose);
+    EXPECT_EQ(menu->GetChosenText(), c.text);
+    ui::test::Pump();
+    EXPECT_EQ(g_commands, c.sent);
+    ui::test::Modal().VerifyAndReset();
+  }
+  DestroyWindow(owner);
 }
 
 }  // namespace

@@ -1,23 +1,61 @@
-// The recording fakes of the host's container and site.
-#include "platform/host/host_fakes.h"
+// The stand-in CAD host's container and sites, recording every operation.
+#include "platform/host/recording_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/text.h"
+#include "platform/gdi/gdi.h"
 
-namespace host::testing {
+namespace host {
 
 namespace {
 const wchar_t kHostClass[] = L"TarnwellFakeCadHost";
 
-LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
+const wchar_t kContainerProp[] = L"TarnwellHostContainer";
+}  // namespace
+
+// The view area is the model's dark canvas; the host frame, the task pane and its sites are
+// face-coloured until a panel covers them. A container that lives with its host window goes
+// with it.
+LRESULT CALLBACK HostWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCDESTROY) {
+    if (auto* owner = static_cast<RecordingContainer*>(GetPropW(h, kContainerProp)); owner && owner->host_ == h) {
+      RemovePropW(h, kContainerProp);
+      owner->host_ = nullptr;
+      auto last = std::move(owner->self_);
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    wchar_t text[16] = {};
+    GetWindowTextW(h, text, 16);
+    if (std::wstring(text) == L"view") {
+      HBRUSH canvas = CreateSolidBrush(RGB(62, 70, 84));
+      FillRect(dc, &r, canvas);
+      DeleteObject(canvas);
+    } else {
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    EndPaint(h, &ps);
+    return 0;
+  }
+  if (msg == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+namespace {
 
 void EnsureClass() {
   static const bool ok = [] {
     WNDCLASSEXW existing;
     if (GetClassInfoExW(nullptr, kHostClass, &existing)) return true;
     WNDCLASSEXW wc;
-    wc.lpfnWndProc = HostProc;
+    wc.lpfnWndProc = HostWindowProc;
     wc.lpszClassName = kHostClass;
     return RegisterClassExW(&wc) != 0;
   }();
@@ -63,10 +101,14 @@ RecordingContainer::RecordingContainer() {
   EnsureClass();
   host_ = CreateWindowExW(0, kHostClass, L"CAD host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
                           nullptr, nullptr, nullptr);
+  SetPropW(host_, kContainerProp, this);
   RECT c;
   GetClientRect(host_, &c);
-  view_ = CreateWindowExW(0, kHostClass, L"view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right, c.bottom,
-                          host_, nullptr, nullptr, nullptr);
+  const int pane_width = std::min<int>(kTaskPaneWidth, c.right / 2);
+  view_ = CreateWindowExW(0, kHostClass, L"view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                          c.right - pane_width, c.bottom, host_, nullptr, nullptr, nullptr);
+  pane_ = CreateWindowExW(0, kHostClass, L"task pane", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, c.right - pane_width,
+                          0, pane_width, c.bottom, host_, nullptr, nullptr, nullptr);
 }
 
 RecordingContainer::~RecordingContainer() {
@@ -83,9 +125,9 @@ long RecordingContainer::CreateSite(boost::shared_ptr<IZNQModelViewControlSite>&
   site.reset();
   if (refuse_) return znq_result::failed;
   RECT c;
-  GetClientRect(view_, &c);
+  GetClientRect(pane_, &c);
   HWND w = CreateWindowExW(0, kHostClass, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right,
-                           c.bottom, view_, nullptr, nullptr, nullptr);
+                           c.bottom, pane_, nullptr, nullptr, nullptr);
   auto made = boost::shared_ptr<RecordingSite>(new RecordingSite(*this, name.str(), w));
   kept_.push_back(made);
   sites_[name.str()] = made;
@@ -156,4 +198,4 @@ void RecordingContainer::PlaceHostWindow(int x, int y, int width, int height) {
   MoveWindow(host_, x, y, width, height, TRUE);
 }
 
-}  // namespace host::testing
+}  // namespace host

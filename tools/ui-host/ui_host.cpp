@@ -1,0 +1,139 @@
+// ui-host: the stand-in CAD host. It makes the host's main window (view area and task pane),
+// opens panel modules in sites of its container through their CreateTabrix entry, and runs a
+// script of host operations, printing the container's call log on request.
+//
+//   ui-host [--script FILE]
+//
+// Script lines (blank lines and lines from '#' are skipped):
+//   open MODULE SITE      load MODULE ("name.dll") and make its panel in site SITE
+//   find SITE             look the site up (op 1)
+//   place X Y W H         place the host window (op 11)
+//   close SITE            close the site (op 3)
+//   calls                 print the container calls recorded since the last "calls"
+// Without a script: "open host_probe.dll Probe" then "calls".
+// Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
+#include <QGuiApplication>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/panel_module.h"
+#include "platform/host/recording_host.h"
+#include "platform/winapi/modal.h"
+#include "platform/winapi/module.h"
+
+namespace {
+
+struct Host {
+  boost::shared_ptr<host::RecordingContainer> container = host::MakeRecordingContainer();
+  std::vector<HMODULE> modules;
+  std::size_t printed = 0;
+
+  ~Host() {
+    container.reset();  // the panels go with their sites before their modules
+    for (HMODULE m : modules) FreeLibrary(m);
+  }
+
+  // One script line; false when it failed (the reason on stderr).
+  bool Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string op;
+    in >> op;
+    if (op == "open") {
+      std::string module, site;
+      if (!(in >> module >> site)) return Bad(line);
+      auto opened = host::OpenPanelModule(*container, platform::FromUtf8(module),
+                                          platform::ToUtf16(platform::FromUtf8(site)));
+      if (opened.module) modules.push_back(opened.module);
+      if (!opened.panel) return Fail(opened.error);
+      platform::winapi::Pump();
+      RECT r{};
+      GetClientRect(opened.panel, &r);
+      const bool in_pane = GetParent(GetParent(opened.panel)) == container->TaskPane();
+      std::cout << "opened " << site << (in_pane ? " in the task pane " : " outside the task pane ") << r.right
+                << 'x' << r.bottom << '\n';
+      return true;
+    }
+    if (op == "find") {
+      std::string site;
+      if (!(in >> site)) return Bad(line);
+      boost::shared_ptr<host::IZNQModelViewControlSite> found;
+      const long r = container->FindSite(found, platform::FromUtf8(site));
+      std::cout << "find " << site << (r == znq_result::ok ? " found" : " missing") << '\n';
+      return true;
+    }
+    if (op == "place") {
+      int x, y, w, h;
+      if (!(in >> x >> y >> w >> h)) return Bad(line);
+      container->PlaceHostWindow(x, y, w, h);
+      platform::winapi::Pump();
+      return true;
+    }
+    if (op == "close") {
+      std::string site;
+      if (!(in >> site)) return Bad(line);
+      boost::shared_ptr<host::IZNQModelViewControlSite> found;
+      if (container->FindSite(found, platform::FromUtf8(site)) != znq_result::ok || !found)
+        return Fail("no open site " + site);
+      container->CloseSite(found->GetSiteWindow());
+      platform::winapi::Pump();
+      return true;
+    }
+    if (op == "calls") {
+      const auto& calls = container->Calls();
+      for (; printed < calls.size(); ++printed) std::cout << calls[printed] << '\n';
+      return true;
+    }
+    return Bad(line);
+  }
+
+  static bool Fail(const std::string& why) {
+    std::cerr << "ui-host: " << why << '\n';
+    return false;
+  }
+  static bool Bad(const std::string& line) {
+    std::cerr << "ui-host: cannot read script line \"" << line << "\"\n";
+    throw std::invalid_argument(line);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> script = {"open host_probe.dll Probe", "calls"};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+      std::ifstream file(argv[++i]);
+      if (!file) {
+        std::cerr << "ui-host: cannot read " << argv[i] << '\n';
+        return 2;
+      }
+      script.clear();
+      for (std::string line; std::getline(file, line);) {
+        const auto start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        script.push_back(line.substr(start));
+      }
+    } else {
+      std::cerr << "usage: ui-host [--script FILE]\n";
+      return 2;
+    }
+  }
+  QGuiApplication app(argc, argv);
+  gdi::EnsureGuiApp();
+  platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
+  int code = 0;
+  try {
+    Host h;
+    for (const auto& line : script)
+      if (!h.Run(line)) code = 1;
+  } catch (const std::invalid_argument&) {
+    return 2;
+  }
+  return code;
+}
