@@ -80,9 +80,10 @@ bool calculation_queue_impl::add_project(const std::wstring& folder) {
       program_locks::instance().lock();
       program_lock_ = true;
     }
+    // Announced before the runner can take it, so that listeners hear "joined" before "left".
+    send_project_event(folder, 0);
     wake_.notify_all();
   }
-  send_project_event(folder, 0);
   return true;
 }
 

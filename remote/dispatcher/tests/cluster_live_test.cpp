@@ -151,6 +151,18 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
     while (!echoed && client.receive(f, kJobWait)) echoed = f.id == 301;
     ASSERT_TRUE(echoed) << d.log();
   }
+  // The dispatcher learns that the job runs from the scheduler's next listing, which may come
+  // after the solver has connected: until then a stop only takes the job out of the queue.
+  ASSERT_TRUE(eventually(
+      [&] {
+        wire_client s;
+        if (connect_service(s, d.port()) != 0) return false;
+        dispatcher_transfer_guid req{mine};
+        wire_frame f;
+        return s.send(71, req) && s.receive(f) && f.id == 58;
+      },
+      kJobWait))
+      << d.log();
   // The client's own stop cancels the job.
   wire_client service;
   ASSERT_EQ(connect_service(service, d.port()), 0);

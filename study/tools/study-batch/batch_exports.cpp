@@ -11,7 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string U8(const std::wstring& text) { return platform::ToUtf8(text); }
 
 bool ExportComponent(CParametricStudyDlg& study, const fs::path& path, nlohmann::ordered_json& out) {
   out["path"] = path.string();
@@ -41,7 +40,7 @@ bool ExportComponent(CParametricStudyDlg& study, const fs::path& path, nlohmann:
   std::wstring why;
   const bool written = study.ExportCharacterizedComponent(platform::WidePath(path), &why);
   out["written"] = written;
-  if (!written) out["why"] = U8(why);
+  if (!written) out["why"] = platform::ToUtf8(why);
   return written;
 }
 
@@ -51,7 +50,7 @@ bool ExportExperimentFile(CParametricStudyDlg& study, const fs::path& path, nloh
   std::wstring problem;
   if (!study.CollectExperiments(data, problem)) {
     out["written"] = false;
-    out["why"] = U8(problem);
+    out["why"] = platform::ToUtf8(problem);
     return false;
   }
   const bool written = study.WriteExperimentFile(data, path);
@@ -69,7 +68,7 @@ bool CompareRows(CParametricStudyDlg& study, const BatchExportOptions& options, 
   const bool written =
       study.CompareConfigurationsWorkbook(options.compareRows[0] - 1, options.compareRows[1] - 1, path, why);
   out["written"] = written;
-  if (!written) out["why"] = U8(why);
+  if (!written) out["why"] = platform::ToUtf8(why);
   return written;
 }
 
