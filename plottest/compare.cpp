@@ -1,4 +1,4 @@
-#include "plottest/compare.h"
+#include "plottest/plot_test.h"
 
 #include <algorithm>
 #include <cmath>

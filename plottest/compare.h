@@ -42,27 +42,4 @@ IMGAUGE_API float ColourHue(int r, int g, int b);
 /// the largest amount, 0.5.
 IMGAUGE_API float HueDifference(int r1, int g1, int b1, int r2, int g2, int b2);
 
-/// The comparisons of the plot tests. An image that is null or could not be read gives
-/// kCompareMissingImage; images whose sizes differ are different.
-class IMGAUGE_API CGraphicalPlotTest {
- public:
-  /// True: test points are compared by hue; false: by RGB distance.
-  static bool HueCheckAvailable;
-
-  /// Points comparison. Empties `info`; one record per failing point.
-  static long CompareImages(const std::vector<point_t>& points, Gdiplus::Bitmap* image,
-                            Gdiplus::Bitmap* reference, std::vector<test_info_t>& info, float tolerance,
-                            int blurRadius);
-  /// Rectangle comparison over the grid spanned by the first two points; appends to `info`.
-  /// A step below 1 is refused with kCompareTooFewPoints.
-  static long CompareImages(const std::vector<point_t>& points, int step, Gdiplus::Bitmap* image,
-                            Gdiplus::Bitmap* reference, std::vector<test_info_t>& info, float tolerance,
-                            int blurRadius);
-  /// Stencil comparison: black where the pixels agree, white where they differ, then a 5x5
-  /// majority filter that counts what stays white as bad. `blurRadius` is not used.
-  static long CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* reference, Gdiplus::Bitmap* stencil,
-                            std::vector<test_info_t>& info, float tolerance, long maxBadPixels,
-                            int blurRadius);
-};
-
 }  // namespace regression_tests

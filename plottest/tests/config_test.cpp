@@ -10,35 +10,22 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "plottest/tests/log_capture.h"
 
 namespace rt = regression_tests;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Captures the product log lines written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = platform::SetProductLogObserver([this](int level, const std::wstring& text) {
-      lines.push_back(std::to_string(level) + " " + platform::ToUtf8(text));
-    });
-  }
-  ~LogCapture() { platform::SetProductLogObserver(previous_); }
-  std::vector<std::string> lines;
 
- private:
-  platform::ProductLogObserver previous_;
-};
-
-class TempDir {
+class ConfigTempDir {
  public:
-  TempDir() {
+  ConfigTempDir() {
     path = fs::temp_directory_path() / ("imgauge-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::remove_all(path);
     fs::create_directories(path);
   }
-  ~TempDir() { fs::remove_all(path); }
+  ~ConfigTempDir() { fs::remove_all(path); }
   void Write(const std::string& name, const std::string& text) const {
     fs::create_directories((path / name).parent_path());
     std::ofstream(path / name, std::ios::binary) << text;
@@ -144,7 +131,7 @@ TEST(SectionedTestConfig, ErrorLinesTable) {
 }
 
 TEST(SectionedTestConfig, UnopenableFileAndUtf8Names) {
-  TempDir dir;
+  ConfigTempDir dir;
   dir.Write("znq_post_config.txt", "[GENERAL]\nRefDirPath=réfs\n[IMAGES]\nplöt.png\n");
   rt::TestConfigData data;
   LogCapture log;
@@ -221,7 +208,7 @@ TEST(ImageConfig, BlockForm) {
 }
 
 TEST(ImageConfig, NamesPathsAndForms) {
-  TempDir dir;
+  ConfigTempDir dir;
   LogCapture log;
   rt::image_cfg_t cfg;
   cfg.work_dir = dir.Wide();
@@ -248,7 +235,7 @@ TEST(ImageConfig, NamesPathsAndForms) {
 }
 
 TEST(ImageConfig, ReferenceFolderStaysInsideTheWorkingFolder) {
-  TempDir dir;
+  ConfigTempDir dir;
   LogCapture log;
   for (const wchar_t* ref : {L"..", L"../refs", L"refs/../..", L"/tmp", L"a/../../b"}) {
     rt::image_cfg_t cfg;
