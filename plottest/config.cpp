@@ -54,12 +54,6 @@ std::optional<std::int32_t> Truncated(float v) {
   return std::int32_t(t);
 }
 
-std::wstring JoinPath(const std::wstring& a, const std::wstring& b) {
-  if (a.empty()) return b;
-  if (a.back() == L'/') return a + b;
-  return a + L"/" + b;
-}
-
 // A name relative to the working folder that stays inside it: not absolute, no ".." step.
 bool Confined(const std::wstring& name) {
   if (!name.empty() && (name[0] == L'/' || name[0] == L'\\')) return false;
@@ -76,6 +70,12 @@ bool Confined(const std::wstring& name) {
 const std::wstring kBadValue = L"Value can not be converted to a number";
 
 }  // namespace
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == L'/') return folder + name;
+  return folder + L"/" + name;
+}
 
 std::string CheckTestParameters(std::int32_t blur_radius, double tolerance, std::int32_t tolerance2,
                                 std::int32_t rectangle_step, std::int32_t test_type) {

@@ -36,6 +36,9 @@ struct test_params_t {
   std::int32_t test_type = -1;
 };
 
+/// A name inside a folder.
+IMGAUGE_API std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+
 /// Empty when the set is complete and consistent, else the complaint of the first rule broken.
 IMGAUGE_API std::string CheckTestParameters(std::int32_t blur_radius, double tolerance, std::int32_t tolerance2,
                                             std::int32_t rectangle_step, std::int32_t test_type);

@@ -18,10 +18,6 @@ namespace {
 int g_live_tests = 0;
 ULONG_PTR g_token = 0;
 
-std::wstring Join(const std::wstring& a, const std::wstring& b) {
-  if (a.empty()) return b;
-  return a.back() == L'/' ? a + b : a + L"/" + b;
-}
 
 std::string Narrow(const std::wstring& w) { return platform::ToUtf8(w); }
 
@@ -160,18 +156,18 @@ void CGraphicalPlotTest::ReadBlock(const ConfigBlockRow& row) {
   if (type == 1) cfg_.rectangle_step = step;
   cfg_.ref_dir = ref;
   std::error_code ec;
-  if (!fs::is_directory(platform::PathFromWide(Join(cfg_.work_dir, ref)), ec)) {
+  if (!fs::is_directory(platform::PathFromWide(JoinPath(cfg_.work_dir, ref)), ec)) {
     Log(platform::kLogFailure, ": Test refs dir does not exist");
     return;
   }
   cfg_.image_name = image;
-  cfg_.image_path = Join(cfg_.work_dir, image);
+  cfg_.image_path = JoinPath(cfg_.work_dir, image);
   ready_ = true;
 }
 
 bool CGraphicalPlotTest::Execute() {
-  const std::wstring rendered = Join(cfg_.work_dir, cfg_.image_name);
-  const std::wstring reference = Join(Join(cfg_.work_dir, cfg_.ref_dir), cfg_.image_name);
+  const std::wstring rendered = JoinPath(cfg_.work_dir, cfg_.image_name);
+  const std::wstring reference = JoinPath(JoinPath(cfg_.work_dir, cfg_.ref_dir), cfg_.image_name);
   std::error_code ec;
   if (!fs::exists(platform::PathFromWide(rendered), ec) || !fs::exists(platform::PathFromWide(reference), ec)) {
     platform::WriteProductLog(platform::kLogFailure, platform::FromUtf8(name_) + L": Plot \"" + cfg_.image_name +
@@ -208,9 +204,9 @@ bool CGraphicalPlotTest::Execute() {
     Log(platform::kLogFailure, ": ERROR : No points declared in image config for either POINTS or RECTANGLES comparison");
     return false;
   }
-  const std::wstring folder = Join(cfg_.work_dir, known_type ? ResultsFolder(type) : L"gp_test_results_points");
+  const std::wstring folder = JoinPath(cfg_.work_dir, known_type ? ResultsFolder(type) : L"gp_test_results_points");
   fs::create_directories(platform::PathFromWide(folder), ec);
-  LogRedirect redirect(Join(folder, SplitName(cfg_.image_name).first + L".log"));
+  LogRedirect redirect(JoinPath(folder, SplitName(cfg_.image_name).first + L".log"));
   if (!known_type) {
     Log(platform::kLogFailure, ": ERROR : Unsupported value of TestType in image or test config");
   } else if (result == kCompareMissingImage) {
@@ -255,10 +251,10 @@ void CGraphicalPlotTest::StencilReport(Gdiplus::Bitmap& stencil, const test_info
   const double relation = counts.filtered > 0 ? 100.0 * counts.bad / counts.filtered : 0.0;
   platform::WriteProductLog(platform::kLogProgress, Printf("BAD POINTS: %d \t GOOD POINTS: %d \t Relation: %f", counts.bad,
                                                            counts.filtered - counts.bad, relation));
-  const std::wstring folder = Join(cfg_.work_dir, L"gp_test_results_stencil");
+  const std::wstring folder = JoinPath(cfg_.work_dir, L"gp_test_results_stencil");
   std::error_code ec;
   fs::create_directories(platform::PathFromWide(folder), ec);
-  const std::wstring file = Join(folder, SplitName(cfg_.image_name).first + L"_stencil" +
+  const std::wstring file = JoinPath(folder, SplitName(cfg_.image_name).first + L"_stencil" +
                                              platform::FromUtf8(Printf("%f", cfg_.tolerance)) + L".jpg");
   CLSID clsid;
   const CLSID* encoder = EncoderFor(L"image/jpeg", clsid);
@@ -274,17 +270,17 @@ void CGraphicalPlotTest::SaveResultImages(Gdiplus::Bitmap& image, Gdiplus::Bitma
                                                : nullptr;
   CLSID clsid;
   const CLSID* encoder = mime ? EncoderFor(mime, clsid) : nullptr;
-  const std::wstring folder = Join(cfg_.work_dir, ResultsFolder(cfg_.test_type));
+  const std::wstring folder = JoinPath(cfg_.work_dir, ResultsFolder(cfg_.test_type));
   if (cfg_.test_type != 2 && cfg_.test_type != 12) {
     std::error_code ec;
-    fs::copy_file(platform::PathFromWide(Join(Join(cfg_.work_dir, cfg_.ref_dir), stem + L"_config.txt")),
-                  platform::PathFromWide(Join(folder, stem + L"_config.txt")), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(platform::PathFromWide(JoinPath(JoinPath(cfg_.work_dir, cfg_.ref_dir), stem + L"_config.txt")),
+                  platform::PathFromWide(JoinPath(folder, stem + L"_config.txt")), fs::copy_options::overwrite_existing, ec);
     if (ec) std::printf("Copy file exception : %s\n", ec.message().c_str());
   }
-  const std::wstring ref_copy = Join(folder, stem + extension);
+  const std::wstring ref_copy = JoinPath(folder, stem + extension);
   if (!encoder || reference.Save(ref_copy.c_str(), encoder) != Gdiplus::Ok)
     Log(platform::kLogFailure, ": Can't save ref image " + Narrow(ref_copy));
-  const std::wstring run_copy = Join(folder, stem + L"_err" + ResultsSuffix(cfg_.test_type) + L"_" +
+  const std::wstring run_copy = JoinPath(folder, stem + L"_err" + ResultsSuffix(cfg_.test_type) + L"_" +
                                                  platform::FromUtf8(Printf("%f", cfg_.tolerance)) + extension);
   if (!encoder || image.Save(run_copy.c_str(), encoder) != Gdiplus::Ok)
     Log(platform::kLogFailure, ": Can't save run image " + Narrow(run_copy));

@@ -1,6 +1,8 @@
 // Captures the product log lines ("<level> <text>") written while it lives.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,3 +24,12 @@ class LogCapture {
  private:
   platform::ProductLogObserver previous_;
 };
+
+/// The names of the files in a folder, sorted; none when it does not exist.
+inline std::vector<std::string> FolderFiles(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}

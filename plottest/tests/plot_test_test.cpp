@@ -63,13 +63,6 @@ std::unique_ptr<rt::CGraphicalPlotTest> MakeTest(const Folder& f, const char* im
   return t;
 }
 
-std::vector<std::string> Files(const fs::path& dir) {
-  std::vector<std::string> out;
-  if (!fs::exists(dir)) return out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 }  // namespace
 
@@ -81,7 +74,7 @@ TEST(PlotTest, AgreeingPointsWriteOnlyOk) {
   LogCapture log;
   EXPECT_TRUE(t->Execute());
   EXPECT_EQ(log.lines, std::vector<std::string>{"0 plot1: OK"});
-  EXPECT_TRUE(Files(f.path / "gp_test_results_points").empty());
+  EXPECT_TRUE(FolderFiles(f.path / "gp_test_results_points").empty());
 }
 
 TEST(PlotTest, FailingPointsLeaveReportAndMarkedImage) {
@@ -96,7 +89,7 @@ TEST(PlotTest, FailingPointsLeaveReportAndMarkedImage) {
   EXPECT_EQ(log.lines[0], "2 plot1: ERROR : Images are different : Different values in testing points:");
   EXPECT_EQ(log.lines[1], "0 \tPoint: (  5   5) R1_G1_B1: (255   0   0) R2_G2_B2: (255 255 255) Status: "
                           "max_rel_dif=0.000000  curr_dif=0.666667");
-  EXPECT_EQ(Files(f.path / "gp_test_results_points"),
+  EXPECT_EQ(FolderFiles(f.path / "gp_test_results_points"),
             (std::vector<std::string>{"plot1.log", "plot1.png", "plot1_config.txt", "plot1_err_points_0.000000.png"}));
   QImage marked(QString::fromStdString((f.path / "gp_test_results_points/plot1_err_points_0.000000.png").string()));
   EXPECT_EQ(marked.pixel(5, 5), 0xFFFF0000u);    // red: failed
@@ -113,7 +106,7 @@ TEST(PlotTest, FailingStencilSavesStencilWithoutConfigCopy) {
   LogCapture log;
   EXPECT_FALSE(t->Execute());
   EXPECT_EQ(log.lines.front(), "2 plot1: ERROR : Images are different : Different values while comparing entire images:");
-  EXPECT_EQ(Files(f.path / "gp_test_results_stencil"),
+  EXPECT_EQ(FolderFiles(f.path / "gp_test_results_stencil"),
             (std::vector<std::string>{"plot1.log", "plot1.png", "plot1_err_stencil_0.010000.png",
                                       "plot1_stencil0.010000.jpg"}));
 }
