@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -177,8 +178,11 @@ bool ReadConfigBlocks(ConfigBlockRow* rows, int row_count, const std::wstring& p
 
 namespace {
 
-void ReadWithTable(const std::wstring& path, const std::vector<IRTBase*>& objects, int ints, int strings) {
+void ReadWithTable(const std::wstring& path, const std::vector<IRTBase*>& objects, int ints, int doubles,
+                   int strings) {
   std::vector<std::int32_t> int_values(std::size_t(ints), 0);
+  // Unset doubles read as NaN, so a handler can tell them from a value of 0.
+  std::vector<double> double_values(std::size_t(doubles), std::numeric_limits<double>::quiet_NaN());
   std::vector<char*> string_values(std::size_t(strings), nullptr);
   std::vector<ConfigBlockRow> rows;
   for (IRTBase* object : objects) {
@@ -187,6 +191,8 @@ void ReadWithTable(const std::wstring& path, const std::vector<IRTBase*>& object
     row.name = object->GetName();
     row.ints = int_values.data();
     row.int_count = ints;
+    row.doubles = double_values.data();
+    row.double_count = doubles;
     row.strings = string_values.data();
     row.string_count = strings;
     row.handler = [object](const ConfigBlockRow& r) { object->ReadBlock(r); };
@@ -199,11 +205,11 @@ void ReadWithTable(const std::wstring& path, const std::vector<IRTBase*>& object
 }  // namespace
 
 void ReadManagerConfigBlocks(const std::wstring& path, const std::vector<IRTBase*>& objects) {
-  ReadWithTable(path, objects, 1, 1024);
+  ReadWithTable(path, objects, 1, 0, 1024);
 }
 
 void ReadTestConfigBlocks(const std::wstring& path, const std::vector<IRTBase*>& objects) {
-  ReadWithTable(path, objects, 1024, 2);
+  ReadWithTable(path, objects, 1024, 1, 2);
 }
 
 }  // namespace regression_tests

@@ -1,5 +1,6 @@
 #include "plottest/plot_test.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -129,7 +130,9 @@ void CGraphicalPlotTest::ReadBlock(const ConfigBlockRow& row) {
   auto refuse = [&] { Log(platform::kLogFailure, ": Incorrect data in block"); };
   if (row.string_count < 2 || row.int_count < 3 || !row.ints || !row.strings) return refuse();
   const std::int32_t* I = row.ints;
-  const double tolerance = double(I[0]);
+  // D[0], when the block sets it, carries a fractional tolerance; I[0] stays for whole ones.
+  const bool fractional = row.double_count >= 1 && row.doubles && !std::isnan(row.doubles[0]);
+  const double tolerance = fractional ? row.doubles[0] : double(I[0]);
   const int blur = I[1], type = I[2];
   std::vector<point_t> points;
   int step = -1;
@@ -191,7 +194,9 @@ bool CGraphicalPlotTest::Execute() {
       result = CompareImages(cfg_.points, cfg_.rectangle_step, &image, &ref, info, tolerance, cfg_.blur_radius);
       break;
     case 2: case 12:
-      result = CompareImages(&image, &ref, &stencil, info, tolerance, cfg_.tolerance2, cfg_.blur_radius);
+      // Without a second tolerance no differing pixel is allowed (rather than every run failing).
+      result = CompareImages(&image, &ref, &stencil, info, tolerance, std::max(cfg_.tolerance2, 0),
+                             cfg_.blur_radius);
       break;
     default:
       known_type = false;
