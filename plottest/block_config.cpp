@@ -1,5 +1,6 @@
 #include "plottest/block_config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "plottest/plot_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QColor>
+#include <algorithm>
 #include <QImage>
 #include <QPainter>
 #include <climits>
