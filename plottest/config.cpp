@@ -89,6 +89,8 @@ std::string CheckTestParameters(std::int32_t blur_radius, double tolerance, std:
   if ((test_type == 0 || test_type == 1 || test_type == 2 || test_type == 11) && rectangle_step == -1)
     return "RectangleStep value not defined";
   if (test_type == 12 && tolerance2 == -1) return "Tolerance2 value for STENCIL comparison is not defined";
+  // A grid needs a step forward; 0 or a negative step would never end it.
+  if (rectangle_step != -1 && rectangle_step < 1) return "RectangleStep must be at least 1";
   return {};
 }
 

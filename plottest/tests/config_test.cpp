@@ -59,6 +59,8 @@ TEST(CheckTestParameters, RulesInOrder) {
       {2, 0.1, -1, -1, 12, "Tolerance2 value for STENCIL comparison is not defined"},
       {2, 0.1, 5, -1, 12, ""},
       {2, 0.1, -1, -1, 7, ""},
+      {2, 0.1, -1, 0, 11, "RectangleStep must be at least 1"},
+      {2, 10.0, -1, -4, 1, "RectangleStep must be at least 1"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(rt::CheckTestParameters(c.blur, c.tol, c.tol2, c.step, c.type), c.expected) << c.type;
@@ -109,6 +111,8 @@ TEST(SectionedTestConfig, ErrorLinesTable) {
       {head + "[TEST_STENCIL]\nTolerance=0.1\nBlurRadius=2\n", false,
        {"2 cfg Tolerance2 value for STENCIL comparison is not defined"}},
       {head + "[TEST_POINTS]\nTolerance=1.5\nBlurRadius=2\n", false, {"2 cfg Value of Tolerance may be from 0 to 1"}},
+      {head + "[TEST_RECTANGLES]\nTolerance=0.1\nBlurRadius=2\nRectangleStep=0\n", false,
+       {"2 cfg RectangleStep must be at least 1"}},
       // Values the line pattern admits but that are no number of their key's type are refused.
       {head + "[TEST_POINTS]\nTolerance=0.5.1\n", false,
        {"2 cfg: Value can not be converted to a number on line 6"}},

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <QColor>
-#include <algorithm>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
