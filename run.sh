@@ -213,6 +213,15 @@ if [ -x "$BUILD_DIR/bin/kelvane_rod" ]; then
   "$BUILD_DIR/bin/kelvane_rod" "$BUILD_DIR/kelvane-rod" examples/rom/rod-transient.json 2>/dev/null | grep '^kelvane_rod:' ||
     echo "run.sh: the rod's reduced-order model failed; see the solver logs under $BUILD_DIR/kelvane-rod" >&2
 fi
+# The plot tests over the example folder: images drawn, five tests run, the summary from the log.
+if [ -x "$BUILD_DIR/bin/imgauge_example" ]; then
+  rm -rf "$BUILD_DIR/plottest-demo"
+  cp -r examples/plottest "$BUILD_DIR/plottest-demo"
+  TARNWELL_LOG_FILE="$BUILD_DIR/plottest-demo/tarnwell.log" QT_QPA_PLATFORM=offscreen \
+    "$BUILD_DIR/bin/imgauge_example" "$BUILD_DIR/plottest-demo" --run >/dev/null &&
+    grep -o 'Was launched.*' "$BUILD_DIR/plottest-demo/tarnwell.log" ||
+    echo "run.sh: the example plot tests could not run" >&2
+fi
 # The window layer's demo dialog, made from its template, and its frame window, drawn headless
 # with their tree dumps.
 if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then

@@ -1,0 +1,193 @@
+#include "plottest/plot_test.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/gdi/gdiplus.h"
+
+namespace regression_tests {
+
+bool CGraphicalPlotTest::HueCheckAvailable = true;
+
+float ColourHue(int r, int g, int b) {
+  const int hi = std::max({r, g, b});
+  const int lo = std::min({r, g, b});
+  const float d = static_cast<float>(hi - lo);
+  if (hi == lo) return -1.0f;
+  float hue;
+  if (hi == r) {
+    hue = 60.0f * static_cast<float>(g - b) / d;
+    if (hue < 0.0f) hue += 360.0f;
+  } else if (hi == g) {
+    hue = 120.0f + 60.0f * static_cast<float>(b - r) / d;
+  } else {
+    hue = 240.0f + 60.0f * static_cast<float>(r - g) / d;
+  }
+  return hue >= 360.0f ? hue - 360.0f : hue;
+}
+
+float HueDifference(int r1, int g1, int b1, int r2, int g2, int b2) {
+  const float h1 = ColourHue(r1, g1, b1);
+  const float h2 = ColourHue(r2, g2, b2);
+  const bool grey1 = h1 < 0.0f, grey2 = h2 < 0.0f;
+  if (grey1 && grey2) return 0.0f;
+  if (grey1 || grey2) return 0.5f;
+  float d = std::fabs(h1 - h2);
+  if (d > 180.0f) d = 360.0f - d;
+  return d / 360.0f;
+}
+
+namespace {
+
+bool Readable(const Gdiplus::Bitmap* b) { return b && b->GetLastStatus() == Gdiplus::Ok; }
+
+bool SameSize(const Gdiplus::Bitmap* a, const Gdiplus::Bitmap* b) {
+  if (a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight()) return true;
+  std::fputs("ERROR: Images have different size.\n", stdout);
+  return false;
+}
+
+float RgbDistance(int r1, int g1, int b1, int r2, int g2, int b2) {
+  const float dr = static_cast<float>(r1 - r2), dg = static_cast<float>(g1 - g2), db = static_cast<float>(b1 - b2);
+  return (dr * dr + dg * dg + db * db) / 195075.0f;
+}
+
+// Averages the window around the point in both images and judges it; true when it passes.
+bool CheckPoint(Gdiplus::Bitmap* image, Gdiplus::Bitmap* reference, test_info_t& rec, float tolerance,
+                int blur) {
+  const long long w = image->GetWidth(), h = image->GetHeight();
+  const long long b = std::max(blur, 0);
+  const long long x0 = std::max(0LL, rec.x - b), x1 = std::min(w - 1, rec.x + b);
+  const long long y0 = std::max(0LL, rec.y - b), y1 = std::min(h - 1, rec.y + b);
+  if (x0 > x1 || y0 > y1) return false;
+  long long s[6] = {0, 0, 0, 0, 0, 0};
+  long long n = 0;
+  for (long long x = x0; x <= x1; ++x) {
+    for (long long y = y0; y <= y1; ++y) {
+      Gdiplus::Color c1, c2;
+      if (image->GetPixel(int(x), int(y), &c1) != Gdiplus::Ok) return false;
+      if (reference->GetPixel(int(x), int(y), &c2) != Gdiplus::Ok) return false;
+      s[0] += c1.GetR(); s[1] += c1.GetG(); s[2] += c1.GetB();
+      s[3] += c2.GetR(); s[4] += c2.GetG(); s[5] += c2.GetB();
+      ++n;
+    }
+  }
+  rec.r1 = int(s[0] / n); rec.g1 = int(s[1] / n); rec.b1 = int(s[2] / n);
+  rec.r2 = int(s[3] / n); rec.g2 = int(s[4] / n); rec.b2 = int(s[5] / n);
+  float difference, allowed;
+  if (CGraphicalPlotTest::HueCheckAvailable) {
+    if (rec.r1 == rec.r2 && rec.g1 == rec.g2 && rec.b1 == rec.b2) return true;
+    difference = HueDifference(rec.r1, rec.g1, rec.b1, rec.r2, rec.g2, rec.b2);
+    allowed = tolerance / 255.0f;
+  } else {
+    difference = RgbDistance(rec.r1, rec.g1, rec.b1, rec.r2, rec.g2, rec.b2);
+    allowed = tolerance;
+  }
+  if (allowed >= difference) return true;
+  rec.difference = difference;
+  rec.excess = difference - allowed;
+  return false;
+}
+
+void TestPoint(Gdiplus::Bitmap* image, Gdiplus::Bitmap* reference, int x, int y, std::vector<test_info_t>& info,
+               float tolerance, int blur) {
+  test_info_t rec;
+  rec.x = x;
+  rec.y = y;
+  if (!CheckPoint(image, reference, rec, tolerance, blur)) info.push_back(rec);
+}
+
+}  // namespace
+
+long CGraphicalPlotTest::CompareImages(const std::vector<point_t>& points, Gdiplus::Bitmap* image,
+                                       Gdiplus::Bitmap* reference, std::vector<test_info_t>& info, float tolerance,
+                                       int blurRadius) {
+  info.clear();
+  if (!Readable(image) || !Readable(reference)) return kCompareMissingImage;
+  if (points.empty()) return kCompareTooFewPoints;
+  if (!SameSize(image, reference)) return kCompareDifferent;
+  for (const point_t& p : points) TestPoint(image, reference, p.x, p.y, info, tolerance, blurRadius);
+  return info.empty() ? kCompareEqual : kCompareDifferent;
+}
+
+long CGraphicalPlotTest::CompareImages(const std::vector<point_t>& points, int step, Gdiplus::Bitmap* image,
+                                       Gdiplus::Bitmap* reference, std::vector<test_info_t>& info, float tolerance,
+                                       int blurRadius) {
+  if (!Readable(image) || !Readable(reference)) return kCompareMissingImage;
+  if (points.size() < 2 || step < 1) return kCompareTooFewPoints;
+  if (!SameSize(image, reference)) return kCompareDifferent;
+  const std::size_t before = info.size();
+  // Wide counters: a step near the top of int must end the loop, not wrap it.
+  for (long long x = points[0].x; x <= points[1].x; x += step)
+    for (long long y = points[0].y; y <= points[1].y; y += step)
+      TestPoint(image, reference, int(x), int(y), info, tolerance, blurRadius);
+  return info.size() > before ? kCompareDifferent : kCompareEqual;
+}
+
+long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* reference, Gdiplus::Bitmap* stencil,
+                                       std::vector<test_info_t>& info, float tolerance, long maxBadPixels,
+                                       int /*blurRadius*/) {
+  if (!Readable(image) || !Readable(reference) || !Readable(stencil)) return kCompareMissingImage;
+  if (!SameSize(image, reference)) return kCompareDifferent;
+  const int w = int(image->GetWidth()), h = int(image->GetHeight());
+  if (int(stencil->GetWidth()) < w || int(stencil->GetHeight()) < h) return kCompareMissingImage;
+  if (info.empty()) info.emplace_back();
+  info.resize(1);
+  test_info_t& rec = info.front();
+
+  const Gdiplus::Rect area(0, 0, w, h);
+  Gdiplus::BitmapData d1, d2, ds;
+  if (image->LockBits(&area, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &d1) != Gdiplus::Ok)
+    return kCompareMissingImage;
+  if (reference->LockBits(&area, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &d2) != Gdiplus::Ok) {
+    image->UnlockBits(&d1);
+    return kCompareMissingImage;
+  }
+  if (stencil->LockBits(&area, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                        Gdiplus::PixelFormat32bppARGB, &ds) != Gdiplus::Ok) {
+    image->UnlockBits(&d1);
+    reference->UnlockBits(&d2);
+    return kCompareMissingImage;
+  }
+  auto row = [](const Gdiplus::BitmapData& d, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(d.Scan0) + std::ptrdiff_t(y) * d.Stride);
+  };
+  constexpr std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* a = row(d1, y);
+    const std::uint32_t* b = row(d2, y);
+    std::uint32_t* s = row(ds, y);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = a[x], q = b[x];
+      const float dist = RgbDistance(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF),
+                                     int((q >> 16) & 0xFF), int((q >> 8) & 0xFF), int(q & 0xFF));
+      s[x] = dist <= tolerance ? kBlack : kWhite;
+    }
+  }
+  if (w >= 5 && h >= 5) {
+    for (int y = 2; y <= h - 3; ++y) {
+      for (int x = 2; x <= w - 3; ++x) {
+        int white = 0;
+        for (int dy = -2; dy <= 2; ++dy) {
+          const std::uint32_t* s = row(ds, y + dy);
+          for (int dx = -2; dx <= 2; ++dx) white += s[x + dx] == kWhite;
+        }
+        std::uint32_t& px = row(ds, y)[x];
+        if (25 - white > white) {
+          px = kBlack;
+        } else {
+          px = kWhite;
+          ++rec.bad;
+        }
+        ++rec.filtered;
+      }
+    }
+  }
+  image->UnlockBits(&d1);
+  reference->UnlockBits(&d2);
+  stencil->UnlockBits(&ds);
+  return rec.bad > maxBadPixels ? kCompareDifferent : kCompareEqual;
+}
+
+}  // namespace regression_tests
