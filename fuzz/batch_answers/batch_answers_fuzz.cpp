@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "platform/base/text.h"
 #include "study/controller/headless_view.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+using fuzz_support::Check;
 
 }  // namespace
 

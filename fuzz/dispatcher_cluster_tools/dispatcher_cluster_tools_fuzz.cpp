@@ -9,15 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "platform/base/text.h"
 #include "remote/dispatcher/cluster_queue.h"
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+using fuzz_support::Check;
 
 bool OneWord(const std::string& s) {
   return !s.empty() && s.find_first_of(" \t\n") == std::string::npos;

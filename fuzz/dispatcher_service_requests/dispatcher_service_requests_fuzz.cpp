@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/mask_expression.h"
 #include "remote/dispatcher/message.h"
@@ -16,9 +17,7 @@ using namespace ZNQCoreMessageUtils;
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+using fuzz_support::Check;
 
 // Every element of an accepted path is a plain name: no root, no "." or "..", no empty element,
 // no drive or stream name, no NUL.

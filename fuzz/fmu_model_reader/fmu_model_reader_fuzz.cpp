@@ -8,15 +8,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/fmu_model_reader.h"
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+using fuzz_support::Check;
 
 void CheckFinite(const std::vector<double>& values) {
   for (double v : values) Check(std::isfinite(v));

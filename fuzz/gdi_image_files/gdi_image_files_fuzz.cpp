@@ -7,15 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+using fuzz_support::Check;
 
 struct Started {
   Started() {

@@ -8,18 +8,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "study/rsm/rsm_store.h"
+#include "study/run/demo/accepting_view.h"
 #include "study/run/study_file.h"
 
 namespace {
 
-const wchar_t* const kHost = L"/nonexistent/host";
+using fuzz_support::Check;
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+const wchar_t* const kHost = L"/nonexistent/host";
 
 // A loaded study with the loader that read it (it keeps what the later steps ask for).
 struct Study {
@@ -32,29 +32,6 @@ bool Load(const CZNQProjectSettings& tree, Study& study) {
   study.loader.SetUnitsFactory([] { return znq_units::MakeUnitsConverter(); });
   return LoadStudy(study.loader, tree, kHost, study.loaded, study.scenarios);
 }
-
-// A table view that takes every column and row.
-class AcceptingView : public IZNQParametricStudyScenarioTable, public IUIProvider {
- public:
-  IZNQParametricStudyScenarioTable* GetScenarioTableView() override { return this; }
-  int AddParameterColumn(const CZNQString&) override { return 0; }
-  int UpdateParameterColumn(int, const CZNQString&) override { return 0; }
-  int RemoveParameterColumn(int) override { return 0; }
-  int AddGoalColumn(const VaristadGoalRow&) override { return 0; }
-  int UpdateGoalColumn(int, const VaristadGoalRow&) override { return 0; }
-  int RemoveGoalColumn(int) override { return 0; }
-  int AddRow(const ScenarioRow&) override { return 0; }
-  int InsertRow(int, const ScenarioRow&) override { return 0; }
-  int UpdateRow(int, const ScenarioRow&) override { return 0; }
-  int RemoveRow(int) override { return 0; }
-  int SetParetoPoint(int, int) override { return 0; }
-  int SetTargetColumn(const VaristadGoalRow&) override { return 0; }
-  int RemoveAllRows() override { return 0; }
-  int SetCellText(int, int, const CZNQString&) override { return 0; }
-  int AddSummaryColumn(const CZNQString&, const CZNQString&) override { return 0; }
-  int UpdateSummaryColumn(int, const CZNQString&, const CZNQString&) override { return 0; }
-  int RemoveSummaryColumn(int) override { return 0; }
-};
 
 // Saves the loaded study as the panel would after loading it: its columns, rows, target,
 // response-surface parameters and fits in a table, its computers and options.

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "study/run/project_files.h"
 
@@ -18,19 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
-
-void Write(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using fuzz_support::Check;
+using fuzz_support::Write;
+using fuzz_support::Read;
 
 }  // namespace
 

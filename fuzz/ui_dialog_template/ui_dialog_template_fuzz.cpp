@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/resources/templates.h"
 
 namespace {
 
-namespace res = platform::resources;
+using fuzz_support::Check;
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+namespace res = platform::resources;
 
 bool InRect(int x, int y, int cx, int cy) {
   constexpr int kMax = 32767;

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/resources/pack.h"
 
 namespace {
 
-namespace res = platform::resources;
+using fuzz_support::Check;
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+namespace res = platform::resources;
 
 // A key as the writer stores it: a name, or else a number.
 res::Key Stored(const res::Key& k) { return k.name.empty() ? k : res::Key{0, k.name}; }
