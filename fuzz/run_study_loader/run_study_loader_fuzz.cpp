@@ -1,9 +1,7 @@
 // Feeds a settings text to the whole study load: the key tree, every entity reader and the
 // scenario reader against the loaded columns, then saves what was loaded. Nothing may crash,
 // hang or touch anything outside the temporary host folder. A study that loads and saves must
-// load again without losing anything, and save to the same tree a second time. (Two table
-// columns of one identity are saved as one column, while their rows keep a value for each: such
-// a study loses its rows at the next load, a known fault that this target steps around.)
+// load again without losing anything, and save to the same tree a second time.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -116,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CZNQProjectSettings saved;
   if (!Save(study, saved)) return 0;
-  if (TableEntries(saved, L"Goals", L"Goal") != Present(study.loaded.tableGoals) ||
-      TableEntries(saved, L"Parameters", L"Parameter") != Present(study.loaded.tableParameters))
-    return 0;
+  // Every loaded column is a column of the saved table.
+  Check(TableEntries(saved, L"Goals", L"Goal") == Present(study.loaded.tableGoals));
+  Check(TableEntries(saved, L"Parameters", L"Parameter") == Present(study.loaded.tableParameters));
   Study again;
   Check(Load(saved, again));
   Check(again.loaded.leftOut.empty());

@@ -1,6 +1,52 @@
 #include "study/run/study_file.h"
 
+#include <algorithm>
+#include <set>
+
+#include "study/model/goal.h"
+#include "study/model/parameter.h"
 #include "study/rsm/rsm_store.h"
+
+namespace {
+
+// The save writes a table column once per identity (the saver's own comparison), while every
+// row keeps a value per column: a second column of one identity would come back with rows one
+// value too long, and the next load would refuse them all. Such a column is left out here, with
+// a note naming its entry, and the columns kept are returned by their table positions.
+template <class Entity, class Less>
+std::vector<std::size_t> DropRepeatedColumns(std::vector<boost::shared_ptr<Entity>>& columns,
+                                             const std::vector<boost::shared_ptr<Entity>>& whole,
+                                             const wchar_t* list, Less less,
+                                             std::vector<LeftOutEntry>& leftOut) {
+  std::set<boost::shared_ptr<Entity>, Less> seen(less);
+  std::vector<boost::shared_ptr<Entity>> kept;
+  std::vector<std::size_t> dropped;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!columns[i] || seen.insert(columns[i]).second) {
+      kept.push_back(columns[i]);
+      continue;
+    }
+    dropped.push_back(i);
+    const auto at = std::find(whole.begin(), whole.end(), columns[i]);
+    leftOut.push_back({list, static_cast<int>(at - whole.begin())});
+  }
+  if (!dropped.empty()) columns = std::move(kept);
+  return dropped;
+}
+
+// Removes the values of left-out columns (table positions, ascending) from a row's list, when
+// the row has one value per column it was saved with; any other row is left as it is for the
+// scenario reader to judge.
+void DropRowValues(CZNQProjectSettings& row, const wchar_t* key, const std::vector<std::size_t>& dropped,
+                   std::size_t columnsSaved) {
+  if (dropped.empty()) return;
+  const auto list = row.m_children.find(CZNQString(key));
+  if (list == row.m_children.end() || list->second.size() != columnsSaved) return;
+  for (auto i = dropped.rbegin(); i != dropped.rend(); ++i)
+    list->second.erase(list->second.begin() + static_cast<std::ptrdiff_t>(*i));
+}
+
+}  // namespace
 
 bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector<std::wstring>& failures) {
   CStudySaver saver;
@@ -52,6 +98,14 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
 bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std::wstring& hostFolder,
                LoadedStudy& out, std::vector<ScenarioPtr>& scenarios) {
   if (!LoadStudyTree(loader, root, out)) return false;
+  const std::size_t parametersSaved = out.tableParameters.size();
+  const std::size_t goalsSaved = out.tableGoals.size();
+  const auto droppedParameters = DropRepeatedColumns(
+      out.tableParameters, out.parameters, L"Parameter",
+      [](const boost::shared_ptr<CParameter>& a, const boost::shared_ptr<CParameter>& b) { return *a < *b; },
+      out.leftOut);
+  const auto droppedGoals =
+      DropRepeatedColumns(out.tableGoals, out.goals, L"Goal", &CGoal::LessById, out.leftOut);
   if (out.rsm) {
     // Scenario values are made from the study's response-surface parameters.
     const auto rsm = rsm::LoadRsmParameters(loader, *out.rsm);
@@ -68,7 +122,16 @@ bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std:
   columns.studyFolderName = out.folderName;
   const std::size_t rows = out.scenarioNodes ? out.scenarioNodes->size() : 0;
   for (std::size_t i = 0; i < rows; ++i) {
-    auto scenario = LoadScenarios(loader, (*out.scenarioNodes)[i], columns);
+    const CZNQProjectSettings& saved = (*out.scenarioNodes)[i];
+    ScenarioPtr scenario;
+    if (droppedParameters.empty() && droppedGoals.empty()) {
+      scenario = LoadScenarios(loader, saved, columns);
+    } else {
+      CZNQProjectSettings row = saved;
+      DropRowValues(row, L"Parameter", droppedParameters, parametersSaved);
+      DropRowValues(row, L"Goal", droppedGoals, goalsSaved);
+      scenario = LoadScenarios(loader, row, columns);
+    }
     if (scenario)
       scenarios.push_back(scenario);
     else

@@ -3,6 +3,7 @@
 // entity; a scenario that cannot be saved fails the study's save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -284,6 +285,72 @@ TEST(StudyFileTest, DamagedEntryMidListKeepsReferencesOnTheRightEntity) {
   EXPECT_EQ(loaded.studyGoals[0]->targetParameter->GetNameWithUnits(), b_name());
   EXPECT_EQ(loaded.tableParameters.size(), 2u);
   EXPECT_EQ(scenarios.size(), 5u);
+}
+
+// A damaged file can list one table column twice, each row with a value for both. The save
+// writes one column per identity, so the load leaves the second one out (noted) and drops its
+// values from the rows: the rows then survive the next save and load.
+TEST(StudyFileTest, ARepeatedTableColumnIsLeftOutAndTheRowsSurviveTheNextSave) {
+  struct Case {
+    const wchar_t* list;
+    const wchar_t* entry;
+  };
+  for (const Case c : {Case{L"Goals", L"Goal"}, Case{L"Parameters", L"Parameter"}}) {
+    SCOPED_TRACE(platform::ToUtf8(c.entry));
+    TempDir dir;
+    Study study(dir.path());
+    CZNQProjectSettings root;
+    std::vector<std::wstring> failures;
+    ASSERT_TRUE(SaveStudy(study.Content(), root, failures));
+
+    // Repeat the first table entry at the end of its list, and give every row a value for it.
+    auto& entries = root.m_children[CZNQString(c.list)].at(0).m_children[CZNQString(c.entry)];
+    const auto first = std::find_if(entries.begin(), entries.end(), [](const CZNQProjectSettings& e) {
+      int context = -1;
+      return e.GetInt(L"Context", context) && context == 1;
+    });
+    ASSERT_NE(first, entries.end());
+    const int repeatedAt = static_cast<int>(entries.size());
+    entries.push_back(CZNQProjectSettings(*first));
+    auto& rows = root.m_children[CZNQString(L"Scenarios")].at(0).m_children[CZNQString(L"Scenario")];
+    ASSERT_EQ(rows.size(), 5u);
+    for (auto& row : rows) {
+      auto& values = row.m_children[CZNQString(c.entry)];
+      ASSERT_FALSE(values.empty());
+      values.push_back(CZNQProjectSettings(values.front()));
+    }
+
+    CStudyLoader loader;
+    LoadedStudy loaded;
+    std::vector<ScenarioPtr> scenarios;
+    ASSERT_TRUE(LoadStudy(loader, root, dir.path().wstring(), loaded, scenarios));
+    ASSERT_EQ(loaded.leftOut.size(), 1u);
+    EXPECT_EQ(loaded.leftOut[0].list, c.entry);
+    EXPECT_EQ(loaded.leftOut[0].position, repeatedAt);
+    EXPECT_EQ(loaded.tableParameters.size(), 2u);
+    EXPECT_EQ(loaded.tableGoals.size(), 3u);
+    ASSERT_EQ(scenarios.size(), 5u);
+
+    RecordingView view;
+    CScenarioTable table(&view);
+    Install(loaded, scenarios, table);
+    StudyContent content = study.Content();
+    content.table = &table;
+    CZNQProjectSettings saved;
+    ASSERT_TRUE(SaveStudy(content, saved, failures));
+    CStudyLoader again;
+    LoadedStudy reloaded;
+    std::vector<ScenarioPtr> rowsBack;
+    ASSERT_TRUE(LoadStudy(again, saved, dir.path().wstring(), reloaded, rowsBack));
+    EXPECT_TRUE(reloaded.leftOut.empty());
+    ASSERT_EQ(rowsBack.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_EQ(rowsBack[i]->goalValues.size(), 3u);
+      for (int j = 0; j < 3; ++j)
+        EXPECT_DOUBLE_EQ(rowsBack[i]->goalValues[j]->value, study.table.GetScenario(i)->goalValues[j]->value);
+      EXPECT_EQ(rowsBack[i]->parameterValues.size(), 2u);
+    }
+  }
 }
 
 TEST(StudyFileTest, AScenarioThatCannotBeSavedFailsTheStudySave) {
