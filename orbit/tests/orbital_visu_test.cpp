@@ -1,9 +1,11 @@
 #include "orbit/orbital_visu.h"
 
 #include "orbit/kepler.h"
+#include "orbit/render.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -204,6 +206,52 @@ TEST(OrbitalVisuTest, TexturePictureIsLoadedAsRgba) {
   EXPECT_EQ(planet->texture[2], 0);
   EXPECT_EQ(planet->colour, 0xFFFFFFu);
   EXPECT_FALSE(planet->mesh->texCoords.empty());
+}
+
+}  // namespace
+}  // namespace orbitelle
+
+namespace orbitelle {
+namespace {
+
+TEST(OrbitalRenderTest, OffscreenPicturePassesPixelProbes) {
+  // Text needs the font database, which lives in the application object (offscreen platform).
+  static int argc = 1;
+  static char name[] = "orbitelle_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);
+  }
+  OrbitalModuleVisu visu;
+  auto view = std::make_shared<VisuView>();
+  auto source = std::make_shared<EllipseSource>();
+  visu.Initialize(view);
+  visu.SetOrbit(source, "");
+  ASSERT_EQ(visu.Update(), kOk);
+  const QImage image = RenderView(*view, 400, 400);
+  ASSERT_EQ(image.size(), QSize(400, 400));
+  // Corner: the mid background. The orbit's farthest point (E = π) fixes the scale; a line
+  // point between two samples (E = π + 3·2π/120) is drawn in the orbit colour.
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(40, 40, 80));
+  const double extent = 13000 * 1.5 / 6400;
+  const double scale = 0.45 * 400 / extent;
+  const double E = M_PI + 3 * kTwoPi / 120;
+  const double ox = 13000 * (std::cos(E) - 0.5) / 6400, oy = 13000 * std::sqrt(0.75) * std::sin(E) / 6400;
+  EXPECT_EQ(image.pixelColor(static_cast<int>(std::floor(200 + ox * scale)), static_cast<int>(std::floor(200 - oy * scale))),
+            QColor(70, 160, 160));
+  // The planet's side towards the sun (up and right) is brighter than the far side.
+  const auto at = [&](double x, double y) {
+    return image.pixelColor(static_cast<int>(200 + x * scale), static_cast<int>(200 - y * scale));
+  };
+  const QColor lit = at(0.5, 0.6), dark = at(-0.5, -0.6);
+  EXPECT_GT(lit.green(), dark.green() + 40);
+  EXPECT_EQ(dark, QColor(16, 31, 31));  // ambient quarter of (64, 127, 127)
+  // Hiding the planet shows the background where it was.
+  visu.OnButtonClicked(kPlanet);
+  const QImage hidden = RenderView(*view, 400, 400);
+  EXPECT_EQ(hidden.pixelColor(static_cast<int>(200 - 0.5 * scale), static_cast<int>(200 + 0.6 * scale)),
+            QColor(40, 40, 80));
 }
 
 }  // namespace
