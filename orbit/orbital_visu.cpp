@@ -54,7 +54,6 @@ int OwnerOf(int id) {
   return id;
 }
 
-Vec3 Scaled(const Vec3& v, double s) { return {v[0] * s, v[1] * s, v[2] * s}; }
 double Norm(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 Vec3 LabelAnchor(const Vec3& p, const Vec3& v, double s) {
@@ -207,49 +206,68 @@ int OrbitalModuleVisu::Update() {
   planet.textureWidth = picture.width;
   planet.textureHeight = picture.height;
 
-  // Equator circle of radius 1.02 and a polar axis through the poles, as separate segments.
+  // Equator: a circle of the planet's radius; the polar axis: nine dashes from z = -1.2 to 1.2.
   std::vector<float> eq;
-  constexpr int kEquatorSteps = 90;
-  for (int i = 0; i < kEquatorSteps; ++i) {
-    const double a0 = i * kTwoPi / kEquatorSteps, a1 = (i + 1) * kTwoPi / kEquatorSteps;
-    for (double a : {a0, a1}) {
-      eq.push_back(static_cast<float>(1.02 * std::cos(a)));
-      eq.push_back(static_cast<float>(1.02 * std::sin(a)));
-      eq.push_back(0.0f);
-    }
-  }
-  for (int i = 0; i < 15; i += 2)  // dashes from -1.5 to 1.5
+  eq.reserve(414);
+  const float twoPiF = 6.2831855f;
+  for (int i = 0; i < 60; ++i)
     for (int k : {i, i + 1}) {
-      eq.push_back(0.0f);
-      eq.push_back(0.0f);
-      eq.push_back(static_cast<float>(-1.5 + k * 0.2));
+      const float angle = static_cast<float>(k) * twoPiF / 60.0f;
+      eq.insert(eq.end(), {std::cos(angle), std::sin(angle), 0.0f});
     }
+  const float dash = 0.14117648f;  // 2.4 / 17
+  for (int w = 0; w < 9; ++w) {
+    const float z0 = 2.0f * static_cast<float>(w) * dash - 1.2f;
+    eq.insert(eq.end(), {0.0f, 0.0f, z0, 0.0f, 0.0f, z0 + dash});
+  }
   entries_[kEquator].object->SetSegments(std::move(eq), colour(kEquator));
 
-  // Planet axes and the sun direction.
-  const double axisLength = 1.5;
+  // Planet axes and the sun direction, sized by the glyph length.
+  const float L = static_cast<float>(p.glyphLength), uf = static_cast<float>(u);
+  const double axisLength = L * 0.06f / uf, sunLength = L * 0.075f / uf;
   const Vec3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int k = 0; k < 3; ++k) {
     entries_[kPlanetAxes].object->AddArrow({{0, 0, 0}, axes[k], colour(kPlanetX + k), axisLength});
     entries_[kPlanetX + k].label->SetAnchor(LabelAnchor({0, 0, 0}, axes[k], axisLength));
   }
-  const double sunNorm = Norm(p.sun);
-  const Vec3 sunDir = sunNorm > 0 ? Scaled(p.sun, 1.0 / sunNorm) : Vec3{1, 0, 0};
-  entries_[kSun].object->AddArrow({{0, 0, 0}, sunDir, colour(kSun), 2.0});
-  entries_[kSun].label->SetAnchor(LabelAnchor({0, 0, 0}, sunDir, 2.0));
-  view_->SetLights({{{0, 0, 1}, 0x404040}, {sunDir, 0xFFFFFF}});
+  const Vec3 sun{static_cast<float>(p.sun[0]), static_cast<float>(p.sun[1]), static_cast<float>(p.sun[2])};
+  entries_[kSun].object->AddArrow({{0, 0, 0}, sun, colour(kSun), sunLength});
+  entries_[kSun].label->SetAnchor(LabelAnchor({0, 0, 0}, sun, 0.6 * sunLength));
+  // A light shining from the sun, then a soft light without direction.
+  view_->SetLights({{sun, 0xFFFFFF, true}, {{0, 0, 0}, 0xFFFFFF, false}});
 
   // Information lines: period, and the sun's azimuth and elevation in the planet frame.
-  const double azimuth = std::atan2(sunDir[1], sunDir[0]) * 180.0 / M_PI;
-  const double elevation = std::asin(std::clamp(sunDir[2], -1.0, 1.0)) * 180.0 / M_PI;
-  char buf[96];
+  const auto angle = [](const std::array<float, 3>& x, const std::array<float, 3>& y) -> float {
+    const auto tiny = [](const std::array<float, 3>& v) {
+      return std::all_of(v.begin(), v.end(), [](float c) { return c > -1e-5f && c < 1e-5f; });
+    };
+    if (tiny(x) || tiny(y)) return 0.0f;
+    const float c = (x[0] * y[0] + x[1] * y[1] + x[2] * y[2]) /
+                    (std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]) * std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]));
+    if (c > 0.9999999f) return 0.0f;
+    if (c < -0.9999999f) return 3.1415927f;
+    return std::acos(c);
+  };
+  const std::array<float, 3> sf{static_cast<float>(sun[0]), static_cast<float>(sun[1]), static_cast<float>(sun[2])};
+  const std::array<float, 3> flat{sf[0], sf[1], 0.0f};
+  float azimuth = 0.0f, elevation = 0.0f;
+  if (sf[0] > -1e-5f && sf[0] < 1e-5f && sf[1] > -1e-5f && sf[1] < 1e-5f) {
+    elevation = sf[2] * 1.5707964f;
+  } else {
+    elevation = angle(sf, flat);
+    if (sf[2] < 0) elevation = -elevation;
+    azimuth = angle(flat, {1.0f, 0.0f, 0.0f});
+    if (sf[1] < 0) azimuth = twoPiF - azimuth;
+  }
   auto& info = *entries_[kInfoText].object;
-  std::snprintf(buf, sizeof buf, "Period: %.1f min", p.period / 60.0);
-  info.AddLine(buf);
-  std::snprintf(buf, sizeof buf, "Sun azimuth: %.1f deg", azimuth);
-  info.AddLine(buf);
-  std::snprintf(buf, sizeof buf, "Sun elevation: %.1f deg", elevation);
-  info.AddLine(buf);
+  const auto addLine = [&](const char* text, double value, const char* unit) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s: %.3f%s", text, value, unit);
+    info.AddLine(buf);
+  };
+  addLine("Orbital period", p.period, " s");
+  addLine("Sun azimuth", azimuth * 180.0f / 3.141592f, " \u00b0");
+  addLine("Sun elevation", elevation * 180.0f / 3.141592f, " \u00b0");
   info.colour = colour(kInfoText);
 
   // Orbit line: closed, from the last point to the first.

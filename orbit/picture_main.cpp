@@ -16,7 +16,7 @@ class ExampleOrbit : public orbitelle::IOrbitSource {
  public:
   explicit ExampleOrbit(double e) : e_(e) {}
   int GetOrbitParameters(orbitelle::OrbitParameters& p) override {
-    p = {{0.6, 0.8, 0.0}, 6378.0, 2.0 * M_PI * std::sqrt(std::pow(kA, 3) / 398600.4418), 6378.0, e_, 0.0};
+    p = {{0.6, 0.8, 0.0}, 6378.0, 2.0 * M_PI * std::sqrt(std::pow(kA, 3) / 398600.4418), 30000.0, e_, 0.0};
     return 0;
   }
   int GetState(double t, orbitelle::OrbitState& s) override {

@@ -32,7 +32,13 @@ QImage RenderView(const VisuView& view, int width, int height) {
   const auto project = [&](double x, double y) { return QPointF(centre.x() + x * scale, centre.y() - y * scale); };
 
   Vec3 sun{0, 0, 1};
-  if (view.lights.size() > 1) sun = view.lights[1].direction;
+  for (const auto& l : view.lights)
+    if (l.directional) {
+      const double n = std::sqrt(l.direction[0] * l.direction[0] + l.direction[1] * l.direction[1] +
+                                 l.direction[2] * l.direction[2]);
+      if (n > 0) sun = {l.direction[0] / n, l.direction[1] / n, l.direction[2] / n};
+      break;
+    }
 
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, false);

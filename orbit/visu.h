@@ -64,6 +64,7 @@ class ORBITELLE_API VisuObject {
 struct Light {
   Vec3 direction;
   Colour colour;
+  bool directional;  // shines along `direction`; otherwise lights every face alike
 };
 
 struct ToolbarButton {

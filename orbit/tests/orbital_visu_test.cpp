@@ -126,11 +126,18 @@ TEST(OrbitalVisuTest, UpdateDrawsTheSampledOrbit) {
   EXPECT_EQ(Find(*view, "Planet")->mesh->TriangleCount(), 81920u);
   const auto info = Find(*view, "");
   ASSERT_EQ(info->lines.size(), 3u);
-  EXPECT_EQ(info->lines[0], "Period: 90.0 min");
-  EXPECT_EQ(info->lines[1], "Sun azimuth: 53.1 deg");
-  EXPECT_EQ(info->lines[2], "Sun elevation: 0.0 deg");
+  EXPECT_EQ(info->lines[0], "Orbital period: 5400.000 s");
+  EXPECT_EQ(info->lines[1], "Sun azimuth: 53.130 \u00b0");
+  EXPECT_EQ(info->lines[2], "Sun elevation: 0.000 \u00b0");
   ASSERT_EQ(view->lights.size(), 2u);
-  EXPECT_NEAR(view->lights[1].direction[0], 0.6, 1e-12);
+  EXPECT_TRUE(view->lights[0].directional);
+  EXPECT_NEAR(view->lights[0].direction[0], 0.6, 1e-6);
+  // Equator: 60 segments of radius 1; polar axis: 9 dashes from -1.2 to 1.2.
+  const auto equator = Find(*view, "PlanetEquator");
+  ASSERT_EQ(equator->segments.size(), (60u + 9u) * 6);
+  EXPECT_NEAR(std::hypot(equator->segments[180], equator->segments[181]), 1.0, 1e-6);
+  EXPECT_FLOAT_EQ(equator->segments[362], -1.2f);
+  EXPECT_NEAR(equator->segments.back(), 1.2f, 1e-5);
   EXPECT_EQ(view->backgroundTop, 0x502828u);
   // A second update gives the same scene, not twice the arrows.
   ASSERT_EQ(visu.Update(), kOk);
