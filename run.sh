@@ -236,3 +236,9 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario host-probe --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the CAD host with the probe panel" >&2
 fi
+# The orbital view of an example orbit, drawn offscreen to a picture.
+if [ -x "$BUILD_DIR/bin/orbitelle-picture" ]; then
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/orbitelle-picture" "$BUILD_DIR/orbit.png" 2>/dev/null &&
+    echo "run.sh: the orbital view drawn to $BUILD_DIR/orbit.png" ||
+    echo "run.sh: the orbital view could not be drawn" >&2
+fi

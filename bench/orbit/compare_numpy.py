@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""The planet sphere build against numpy in the same run.
+
+Six subdivisions of an icosahedron without shared midpoints (81,920 triangles), positions,
+flat normals and longitude/latitude texture coordinates, in float32. The peer is numpy with
+whole-array subdivision passes. Prints both times and the ratio ours / numpy.
+
+Needs python3-numpy (Debian). Usage:
+  python3 bench/orbit/compare_numpy.py [--binary build/bin/orbit_bench] [--repeats 20]
+"""
+import argparse
+import json
+import subprocess
+import time
+
+import numpy as np
+
+
+def unit(v):
+    n = np.linalg.norm(v, axis=-1, keepdims=True)
+    return np.where(n == 0, v, v / np.where(n == 0, 1, n))
+
+
+def sphere():
+    p = np.float32((1 + np.sqrt(np.float32(5))) * 0.5)
+    v = np.array([(-1, p, 0), (1, p, 0), (-1, -p, 0), (1, -p, 0), (0, -1, p), (0, 1, p), (0, -1, -p),
+                  (0, 1, -p), (p, 0, -1), (p, 0, 1), (-p, 0, -1), (-p, 0, 1)], dtype=np.float32)
+    f = np.array([(0, 11, 5), (0, 5, 1), (0, 1, 7), (0, 7, 10), (0, 10, 11), (1, 5, 9), (5, 11, 4),
+                  (11, 10, 2), (10, 7, 6), (7, 1, 8), (3, 9, 4), (3, 4, 2), (3, 2, 6), (3, 6, 8),
+                  (3, 8, 9), (4, 9, 5), (2, 4, 11), (6, 2, 10), (8, 6, 7), (9, 8, 1)])
+    tri = unit(v)[f]  # T x 3 x 3 corner positions
+    for _ in range(6):
+        a, b, c = tri[:, 0], tri[:, 1], tri[:, 2]
+        ab, bc, ca = unit((a + b) / 2), unit((b + c) / 2), unit((a + c) / 2)
+        tri = np.stack([np.stack([a, ab, ca], 1), np.stack([b, bc, ab], 1), np.stack([c, ca, bc], 1),
+                        np.stack([ab, bc, ca], 1)], 1).reshape(-1, 3, 3)
+    n = unit(np.cross(tri[:, 1] - tri[:, 0], tri[:, 2] - tri[:, 0]))
+    pos = tri.reshape(-1, 3)
+    lon = np.mod(np.arctan2(pos[:, 1], pos[:, 0]), 2 * np.pi)
+    lat = np.arcsin(np.clip(pos[:, 2], -1, 1))
+    uv = np.stack([lon / (2 * np.pi), lat / np.pi + 0.5], 1).astype(np.float32).reshape(-1, 3, 2)
+    d = uv[:, 1:, :] - uv[:, :1, :]
+    uv[:, 1:, :] -= np.sign(d) * (np.abs(d) > 0.5)
+    return pos, np.repeat(n, 3, axis=0), uv
+
+
+def time_numpy(repeats):
+    sphere()
+    times = []
+    for _ in range(repeats):
+        t0 = time.perf_counter()
+        sphere()
+        times.append(time.perf_counter() - t0)
+    return 1000.0 * float(np.median(times))
+
+
+def time_ours(binary):
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_filter=BM_SphereBuild/1",
+                          "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
+                         check=True, capture_output=True, text=True).stdout
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            return float(b["real_time"])
+    raise RuntimeError("no median in the benchmark output")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", default="build/bin/orbit_bench")
+    ap.add_argument("--repeats", type=int, default=20)
+    args = ap.parse_args()
+    ours, peer = time_ours(args.binary), time_numpy(args.repeats)
+    print(f"sphere build: ours {ours:.2f} ms, numpy {peer:.2f} ms, ratio {ours / peer:.2f}")
+
+
+if __name__ == "__main__":
+    main()
