@@ -22,6 +22,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     double median_real = 0, median_cpu = 0;
     bool has_median = false;
     std::map<std::string, double> counters;
+    std::map<std::string, std::vector<double>> counter_runs;  // per iteration run
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -31,7 +32,10 @@ class RecordingReporter : public benchmark::ConsoleReporter {
         if (run.run_type == Run::RT_Iteration) {
           f->real.push_back(run.GetAdjustedRealTime());
           f->cpu.push_back(run.GetAdjustedCPUTime());
-          for (const auto& [key, counter] : run.counters) f->counters[key] = counter.value;
+          for (const auto& [key, counter] : run.counters) {
+            f->counters[key] = counter.value;
+            f->counter_runs[key].push_back(counter.value);
+          }
         } else if (run.aggregate_name == "median") {
           f->median_real = run.GetAdjustedRealTime();
           f->median_cpu = run.GetAdjustedCPUTime();
@@ -65,6 +69,13 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     if (!f) return 0;
     const auto it = f->counters.find(counter);
     return it == f->counters.end() ? 0 : it->second;
+  }
+  /// A counter's value in every iteration run, in run order; empty when absent.
+  std::vector<double> CounterRuns(const std::string& name, const std::string& counter) const {
+    const Figures* f = Find(name);
+    if (!f) return {};
+    const auto it = f->counter_runs.find(counter);
+    return it == f->counter_runs.end() ? std::vector<double>{} : it->second;
   }
 
  private:
