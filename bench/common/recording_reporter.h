@@ -52,11 +52,11 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     if (auto it = by_function_.find(name); it != by_function_.end()) return &it->second;
     return nullptr;
   }
-  /// Median real time when repeated, else the first run's; 0 when it did not run.
+  /// Median real time when repeated, else the median of its runs; 0 when it did not run.
   double RealTime(const std::string& name) const {
     return Typical(name, &Figures::real, &Figures::median_real);
   }
-  /// Median CPU time when repeated, else the first run's; 0 when it did not run.
+  /// Median CPU time when repeated, else the median of its runs; 0 when it did not run.
   double CpuTime(const std::string& name) const { return Typical(name, &Figures::cpu, &Figures::median_cpu); }
   /// The shortest real time of its runs; 0 when it did not run.
   double BestRealTime(const std::string& name) const {
@@ -83,7 +83,11 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     const Figures* f = Find(name);
     if (!f) return 0;
     if (f->has_median) return f->*median;
-    return (f->*runs).empty() ? 0 : (f->*runs).front();
+    std::vector<double> sorted = f->*runs;
+    if (sorted.empty()) return 0;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
   }
 
   std::map<std::string, Figures> by_name_, by_function_;
