@@ -105,7 +105,7 @@ void BM_StudyBatch64(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 64);
 }
-BENCHMARK(BM_StudyBatch64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StudyBatch64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The same 64 solver runs: one folder per row with its project file and run configuration.
 void PreparePeer(const fs::path& root) {
@@ -134,7 +134,8 @@ void PreparePeer(const fs::path& root) {
     }
 }
 
-void BM_Parallel64(benchmark::State& state) {
+// The 64 command lines through `runner` (GNU parallel or xargs -P), 8 at a time.
+void RunPeer64(benchmark::State& state, bool (*runner)(benchmark::State&, const fs::path&, int)) {
   const fs::path root = Work() / "peer";
   const fs::path commands = Work() / "peer-commands.txt";
   for (auto _ : state) {
@@ -147,24 +148,35 @@ void BM_Parallel64(benchmark::State& state) {
       bench::WriteSolverCommands(out, kBin / "standin-solver", configs);
     }
     state.ResumeTiming();
-    if (!bench::RunGnuParallel(state, commands, 8)) break;
+    if (!runner(state, commands, 8)) break;
   }
   state.SetItemsProcessed(state.iterations() * 64);
 }
-BENCHMARK(BM_Parallel64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_Parallel64(benchmark::State& state) { RunPeer64(state, bench::RunGnuParallel); }
+BENCHMARK(BM_Parallel64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_Xargs64(benchmark::State& state) { RunPeer64(state, bench::RunXargs); }
+BENCHMARK(BM_Xargs64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Ours and the peers in turn, three rounds; the ratios are of the medians.
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Parallel64", "BM_Xargs64"}, 3))
+    return 1;
   const double batch = reporter.RealTime("BM_StudyBatch64"), peer = reporter.RealTime("BM_Parallel64");
+  const double xargs = reporter.RealTime("BM_Xargs64");
   if (batch > 0 && peer > 0)
     std::printf(
         "ratio (real time) study-batch 64 rows, 8 solvers / GNU parallel of the same 64 solver runs: %.2f "
         "(target <= 1.5)\n",
         batch / peer);
+  if (batch > 0 && xargs > 0)
+    std::printf(
+        "ratio (real time) study-batch 64 rows, 8 solvers / xargs -P 8 of the same 64 solver runs: %.2f "
+        "(target <= 1.5)\n",
+        batch / xargs);
   benchmark::Shutdown();
   if (!std::getenv("BATCH_BENCH_KEEP")) fs::remove_all(Work());
   return 0;

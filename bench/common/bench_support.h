@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -129,12 +130,49 @@ inline bool RunGnuParallel(benchmark::State& state, const std::filesystem::path&
   return true;
 }
 
+/// Like RunGnuParallel, with `xargs -P jobs -L 1 env` as the runner: each command line is one
+/// program run (env execs it) with no shell in between, which is what a user scripting the
+/// batch by hand gets.
+inline bool RunXargs(benchmark::State& state, const std::filesystem::path& commands, int jobs) {
+  std::vector<std::string> args = {"xargs", "-P", std::to_string(jobs), "-L", "1", "-a", commands.string(), "env"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xargs", nullptr, nullptr, argv.data(), environ) != 0) {
+    state.SkipWithError("xargs is not installed");
+    return false;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("xargs reported a failed run");
+  return true;
+}
+
 /// Reads the benchmark options and runs the benchmarks they select into `reporter`; false on
 /// an option the library does not know (main then returns 1).
 inline bool RunBenchmarks(int& argc, char** argv, RecordingReporter& reporter) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  return true;
+}
+
+/// Reads the benchmark options and runs the benchmarks named in `names` one after the other,
+/// `rounds` times over, so that a busy spell on a shared machine falls on ours and the peers
+/// alike rather than on whichever ran last; the reporter keeps every round.
+inline bool RunAlternating(int& argc, char** argv, RecordingReporter& reporter,
+                           const std::vector<std::string>& names, int rounds) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  // A --benchmark_filter given on the command line picks among the names.
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  std::vector<std::string> chosen;
+  for (const std::string& name : names)
+    if (filter.empty() || filter == "all" || filter == "." || std::regex_search(name, std::regex(filter)))
+      chosen.push_back(name);
+  for (int round = 0; round < rounds; ++round)
+    for (const std::string& name : chosen) benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "(/|$)");
   return true;
 }
 

@@ -22,6 +22,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     double median_real = 0, median_cpu = 0;
     bool has_median = false;
     std::map<std::string, double> counters;
+    std::map<std::string, std::vector<double>> counter_runs;  // per iteration run
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -31,7 +32,10 @@ class RecordingReporter : public benchmark::ConsoleReporter {
         if (run.run_type == Run::RT_Iteration) {
           f->real.push_back(run.GetAdjustedRealTime());
           f->cpu.push_back(run.GetAdjustedCPUTime());
-          for (const auto& [key, counter] : run.counters) f->counters[key] = counter.value;
+          for (const auto& [key, counter] : run.counters) {
+            f->counters[key] = counter.value;
+            f->counter_runs[key].push_back(counter.value);
+          }
         } else if (run.aggregate_name == "median") {
           f->median_real = run.GetAdjustedRealTime();
           f->median_cpu = run.GetAdjustedCPUTime();
@@ -48,11 +52,11 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     if (auto it = by_function_.find(name); it != by_function_.end()) return &it->second;
     return nullptr;
   }
-  /// Median real time when repeated, else the first run's; 0 when it did not run.
+  /// Median real time when repeated, else the median of its runs; 0 when it did not run.
   double RealTime(const std::string& name) const {
     return Typical(name, &Figures::real, &Figures::median_real);
   }
-  /// Median CPU time when repeated, else the first run's; 0 when it did not run.
+  /// Median CPU time when repeated, else the median of its runs; 0 when it did not run.
   double CpuTime(const std::string& name) const { return Typical(name, &Figures::cpu, &Figures::median_cpu); }
   /// The shortest real time of its runs; 0 when it did not run.
   double BestRealTime(const std::string& name) const {
@@ -66,13 +70,24 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     const auto it = f->counters.find(counter);
     return it == f->counters.end() ? 0 : it->second;
   }
+  /// A counter's value in every iteration run, in run order; empty when absent.
+  std::vector<double> CounterRuns(const std::string& name, const std::string& counter) const {
+    const Figures* f = Find(name);
+    if (!f) return {};
+    const auto it = f->counter_runs.find(counter);
+    return it == f->counter_runs.end() ? std::vector<double>{} : it->second;
+  }
 
  private:
   double Typical(const std::string& name, std::vector<double> Figures::*runs, double Figures::*median) const {
     const Figures* f = Find(name);
     if (!f) return 0;
     if (f->has_median) return f->*median;
-    return (f->*runs).empty() ? 0 : (f->*runs).front();
+    std::vector<double> sorted = f->*runs;
+    if (sorted.empty()) return 0;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
   }
 
   std::map<std::string, Figures> by_name_, by_function_;

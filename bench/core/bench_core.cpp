@@ -1,6 +1,7 @@
 // Launch-to-reap of many short stand-in solver runs, eight at a time: through the core's spawn
 // mode (posix_spawn, pidfd watcher, status log read, main-thread delivery) beside GNU parallel
-// running the same solver command lines. Prints the ratio (core time / parallel time).
+// and xargs -P running the same solver command lines, in alternating rounds. Prints both ratios
+// (core time / peer time, medians of the rounds).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -97,7 +98,7 @@ void BM_CoreSpawn(benchmark::State& state) {
   f.core->SetFinishedHandler({});
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
-BENCHMARK(BM_CoreSpawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_CoreSpawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_GnuParallel(benchmark::State& state) {
   Fixture& f = TheFixture();
@@ -106,17 +107,30 @@ void BM_GnuParallel(benchmark::State& state) {
     if (!bench::RunGnuParallel(state, commands, kWidth)) break;
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
-BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_Xargs(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const fs::path commands = f.root / "commands.txt";
+  for (auto _ : state)
+    if (!bench::RunXargs(state, commands, kWidth)) break;
+  state.SetItemsProcessed(state.iterations() * kRuns);
+}
+BENCHMARK(BM_Xargs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_CoreSpawn", "BM_GnuParallel", "BM_Xargs"}, 3)) return 1;
   const double core = reporter.RealTime("BM_CoreSpawn"), parallel = reporter.RealTime("BM_GnuParallel");
+  const double xargs = reporter.RealTime("BM_Xargs");
   if (core > 0 && parallel > 0)
     std::printf("\n%d runs, %d at a time: core %.0f ms, parallel %.0f ms, ratio core / parallel %.2f\n",
                 kRuns, kWidth, core, parallel, core / parallel);
+  if (core > 0 && xargs > 0)
+    std::printf("%d runs, %d at a time: core %.0f ms, xargs -P %.0f ms, ratio core / xargs %.2f (aim <= 1.2)\n",
+                kRuns, kWidth, core, xargs, core / xargs);
   benchmark::Shutdown();
   return 0;
 }

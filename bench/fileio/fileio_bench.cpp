@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/base/guid.h"
 #include "study/fileio/c_file_io.h"
 #include "study/fileio/dynamic_settings.h"
@@ -175,7 +175,6 @@ BENCHMARK(BM_ReadAllAndIdentify200)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   TheFolder();
   // Warm the page cache so that every contender reads from memory.
   for (const auto& file : TheFolder().files) {
@@ -187,7 +186,10 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // cat and ours in turn, three rounds, so that a busy spell does not land on one side only.
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"BM_Cat200", "BM_ReadLoop200", "BM_ListAndIdentify200", "BM_ReadAllAndIdentify200"}, 3))
+    return 1;
   const double cat = reporter.BestRealTime("BM_Cat200");
   const double identify = reporter.BestRealTime("BM_ListAndIdentify200");
   const double read_all = reporter.BestRealTime("BM_ReadAllAndIdentify200");

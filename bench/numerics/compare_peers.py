@@ -6,7 +6,9 @@ GaussianProcessRegressor with an anisotropic RBF kernel and the same number of r
 besides the first start), on the Hartmann-6 function (d = 6) and on a smooth sum of sines (d = 10)
 with N training points; hold-out RMSE on 2000 uniform points. Stepwise regression: our fit (through
 bench_numerics --peer-stepwise) against the same algorithm written with numpy (stepwise_peer.py) for
-N = 400 and d = 2, 6, 12, in processor time (run with OPENBLAS_NUM_THREADS=1: both use one thread). Latin hypercube: our annealed design against
+N = 400 and d = 2, 6, 12, in processor time. Kriging and stepwise run ours and the peer in turn, --rounds
+times, and quote the medians. The script pins BLAS to one thread on both sides (OPENBLAS_NUM_THREADS=1 and
+the like, set before numpy loads and inherited by ours), which is the fair comparison. Latin hypercube: our annealed design against
 scipy.stats.qmc.LatinHypercube(optimization="random-cd") for N = 100 in d = 6; time and minimum pair
 distance, each the median of --lhd-repeats runs that alternate ours and scipy (the machine may be shared);
 --only lhd runs this comparison alone. Prints each figure and the ratio ours/peer.
@@ -14,7 +16,7 @@ distance, each the median of --lhd-repeats runs that alternate ours and scipy (t
 Needs python3-numpy, python3-scipy and python3-sklearn (Debian); numpy should use an optimised BLAS
 (libopenblas0), as users' installations do. Usage:
   python3 bench/numerics/compare_peers.py [--binary build/bin/bench_numerics] [--train 200]
-                                          [--only all|lhd] [--lhd-repeats 5]
+                                          [--only all|lhd] [--lhd-repeats 5] [--rounds 3]
 For a fair numpy, run it with OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE unset in that command alone.
 """
 import argparse
@@ -24,13 +26,17 @@ import subprocess
 import tempfile
 import time
 
-import numpy as np
-from scipy.spatial.distance import pdist
-from scipy.stats import qmc
-from sklearn.gaussian_process import GaussianProcessRegressor
-from sklearn.gaussian_process.kernels import RBF, ConstantKernel
+# One BLAS thread on both sides: set before numpy loads its BLAS, and inherited by ours.
+for _name in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS", "BLIS_NUM_THREADS"):
+    os.environ[_name] = "1"
 
-import stepwise_peer
+import numpy as np  # noqa: E402
+from scipy.spatial.distance import pdist  # noqa: E402
+from scipy.stats import qmc  # noqa: E402
+from sklearn.gaussian_process import GaussianProcessRegressor  # noqa: E402
+from sklearn.gaussian_process.kernels import RBF, ConstantKernel  # noqa: E402
+
+import stepwise_peer  # noqa: E402
 
 ALPHA = np.array([1.0, 1.2, 3.0, 3.2])
 A = np.array([[10, 3, 17, 3.5, 1.7, 8], [0.05, 10, 17, 0.1, 8, 14], [3, 3.5, 1.7, 10, 17, 8],
@@ -106,6 +112,7 @@ def main():
     parser.add_argument("--test", type=int, default=2000)
     parser.add_argument("--only", choices=("all", "lhd"), default="all")
     parser.add_argument("--lhd-repeats", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
     rng = np.random.default_rng(12345)
     with tempfile.TemporaryDirectory() as folder:
@@ -117,20 +124,30 @@ def main():
             yt = function(xt)
             xs = rng.random((args.test, d))
             ys = function(xs)
-            t_ours, p_ours = ours_kriging(args.binary, xt, yt, xs, ys, folder)
-            t_peer, p_peer = sklearn_kriging(xt, yt, xs)
+            times_ours, times_peer = [], []
+            for _ in range(max(1, args.rounds)):
+                t, p_ours = ours_kriging(args.binary, xt, yt, xs, ys, folder)
+                times_ours.append(t)
+                t, p_peer = sklearn_kriging(xt, yt, xs)
+                times_peer.append(t)
+            t_ours, t_peer = statistics.median(times_ours), statistics.median(times_peer)
             rmse_ours = float(np.sqrt(np.mean((p_ours - ys) ** 2)))
             rmse_peer = float(np.sqrt(np.mean((p_peer - ys) ** 2)))
-            print(f"kriging {name} N={args.train}: time ours {t_ours:.3f} s, scikit-learn {t_peer:.3f} s, "
+            print(f"kriging {name} N={args.train}: median time ours {t_ours:.3f} s, scikit-learn {t_peer:.3f} s, "
                   f"ratio {t_ours / t_peer:.3f}")
             print(f"kriging {name} N={args.train}: hold-out RMSE ours {rmse_ours:.5f}, "
                   f"scikit-learn {rmse_peer:.5f}, ratio {rmse_ours / rmse_peer:.3f}")
         for d in (2, 6, 12):
             x, y = stepwise_peer.problem(400, d)
             repeats = 3 if d == 12 else 20
-            s_ours, cv_ours, terms_ours = ours_stepwise(args.binary, x, y, repeats, folder)
-            s_peer, (terms, press, _) = stepwise_peer.timed(x, y, repeats)
-            print(f"stepwise N=400 d={d}: time ours {s_ours * 1e3:.3f} ms, numpy {s_peer * 1e3:.3f} ms, "
+            times_ours, times_peer = [], []
+            for _ in range(max(1, args.rounds)):
+                s, cv_ours, terms_ours = ours_stepwise(args.binary, x, y, repeats, folder)
+                times_ours.append(s)
+                s, (terms, press, _) = stepwise_peer.timed(x, y, repeats)
+                times_peer.append(s)
+            s_ours, s_peer = statistics.median(times_ours), statistics.median(times_peer)
+            print(f"stepwise N=400 d={d}: median time ours {s_ours * 1e3:.3f} ms, numpy {s_peer * 1e3:.3f} ms, "
                   f"ratio {s_ours / s_peer:.3f} (terms {terms_ours} / {len(terms)}, "
                   f"CVRMS {cv_ours:.6f} / {np.sqrt(press / 400):.6f})")
         compare_lhd(args.binary, folder, args.lhd_repeats)

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -202,7 +203,7 @@ void BM_FmuOutputs(benchmark::State& state) {
   freeInstance(c);
   dlclose(handle);
 }
-BENCHMARK(BM_FmuOutputs);
+BENCHMARK(BM_FmuOutputs)->Repetitions(5)->ReportAggregatesOnly(false);
 
 void BM_ViewerOutputs(benchmark::State& state) {
   const fs::path file = F().dir / "viewer.dat";
@@ -222,7 +223,19 @@ void BM_ViewerOutputs(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(model.responseParameters().size()));
 }
-BENCHMARK(BM_ViewerOutputs);
+BENCHMARK(BM_ViewerOutputs)->Repetitions(5)->ReportAggregatesOnly(false);
+
+struct Spread {
+  double median = 0, low = 0, high = 0;
+  size_t runs = 0;
+};
+Spread SpreadOf(std::vector<double> runs) {
+  if (runs.empty()) return {};
+  std::sort(runs.begin(), runs.end());
+  const size_t n = runs.size();
+  const double median = n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
+  return {median, runs.front(), runs.back(), n};
+}
 
 }  // namespace
 
@@ -230,11 +243,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double fmu = reporter.Counter("BM_FmuOutputs", "items_per_second");
-  const double viewer = reporter.Counter("BM_ViewerOutputs", "items_per_second");
-  if (fmu > 0 && viewer > 0)
-    std::cout << "outputs per second: FMU " << fmu << ", viewer core " << viewer << ", ratio FMU/viewer "
-              << fmu / viewer << "\n";
+  // One repetition says little on a shared machine: quote the median and the spread.
+  const Spread fmu = SpreadOf(reporter.CounterRuns("BM_FmuOutputs", "items_per_second"));
+  const Spread viewer = SpreadOf(reporter.CounterRuns("BM_ViewerOutputs", "items_per_second"));
+  if (fmu.median > 0 && viewer.median > 0)
+    std::cout << "outputs per second (median of " << fmu.runs << " / " << viewer.runs << " runs): FMU "
+              << fmu.median << " [" << fmu.low << ", " << fmu.high << "], viewer core " << viewer.median << " ["
+              << viewer.low << ", " << viewer.high << "], ratio FMU/viewer " << fmu.median / viewer.median
+              << " [" << fmu.low / viewer.high << ", " << fmu.high / viewer.low << "]\n";
   benchmark::Shutdown();
   return 0;
 }

@@ -5,18 +5,25 @@ The viewer's re-sample after a slider move: 10 plots of 100 x 100 samples over k
 of 500 experiment points in 3 design parameters, the plots over the first two parameters and
 the third at its slider value. The peer is numpy with the same formula factorised per
 parameter: per plot one table of exp(-theta_x |x - X_x|^P) per x sample, one per y sample,
-and their product through a matrix multiplication. Prints both times and the ratio
-ours / numpy for P = 2 and P = 1.7.
+and their product through a matrix multiplication. Ours and numpy run in turn, --rounds
+times, so that a busy spell on a shared machine falls on both; prints the median times and
+the ratio ours / numpy for P = 2 and P = 1.7. Both sides are pinned to one BLAS thread.
 
 Needs python3-numpy (Debian). Usage:
-  python3 bench/viewer/compare_numpy.py [--binary build/bin/viewer_bench] [--repeats 20]
+  python3 bench/viewer/compare_numpy.py [--binary build/bin/viewer_bench] [--repeats 20] [--rounds 3]
 """
 import argparse
 import json
+import os
+import statistics
 import subprocess
 import time
 
-import numpy as np
+# One BLAS thread on both sides: set before numpy loads its BLAS, and inherited by ours.
+for _name in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS", "BLIS_NUM_THREADS"):
+    os.environ[_name] = "1"
+
+import numpy as np  # noqa: E402
 
 POINTS, PLOTS, SAMPLES = 500, 10, 100
 THETA = np.array([3.0, 2.0, 1.0])
@@ -55,12 +62,12 @@ def time_numpy(p, repeats):
 
 
 def time_ours(binary):
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_min_time=1",
-                          "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
+    """One run of ours: the real time per re-sample in ms, by P."""
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_min_time=1"],
                          check=True, capture_output=True, text=True).stdout
     figures = {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        if b.get("run_type") == "aggregate":
             continue
         arg = int(b["run_name"].split("/")[1])
         scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
@@ -72,12 +79,19 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/bin/viewer_bench")
     parser.add_argument("--repeats", type=int, default=20)
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
-    ours = time_ours(args.binary)
-    print(f"{'P':>5} {'ours (ms)':>10} {'numpy (ms)':>11} {'ours/numpy':>11}")
+    ours_runs = {2.0: [], 1.7: []}
+    peer_runs = {2.0: [], 1.7: []}
+    for _ in range(max(1, args.rounds)):
+        for p, t in time_ours(args.binary).items():
+            ours_runs.setdefault(p, []).append(t)
+        for p in (2.0, 1.7):
+            peer_runs[p].append(time_numpy(p, args.repeats))
+    print(f"{'P':>5} {'ours (ms)':>10} {'numpy (ms)':>11} {'ours/numpy':>11}   (medians of {args.rounds} rounds)")
     for p in (2.0, 1.7):
-        peer = time_numpy(p, args.repeats)
-        print(f"{p:5.1f} {ours[p]:10.1f} {peer:11.1f} {ours[p] / peer:11.2f}")
+        ours, peer = statistics.median(ours_runs[p]), statistics.median(peer_runs[p])
+        print(f"{p:5.1f} {ours:10.1f} {peer:11.1f} {ours / peer:11.2f}")
 
 
 if __name__ == "__main__":
