@@ -13,7 +13,7 @@ namespace {
 
 using std::pow;
 using std::sqrt;
-using P = ParameterSpec;
+using P = ParameterLayout;
 namespace k = kind;
 namespace m = material;
 

@@ -64,7 +64,7 @@ inline constexpr std::int32_t density = 7;
 /// Computes one parameter (by list index) from the values of all, in list order.
 using SolveFn = double (*)(int index, const double* v);
 
-struct ParameterSpec {
+struct ParameterLayout {
   std::int32_t col;
   const char* label;
   const char* symbol;
@@ -77,7 +77,7 @@ struct ParameterSpec {
 struct FormulaKind {
   const char* class_name;
   const char* title;
-  std::span<const ParameterSpec> params;
+  std::span<const ParameterLayout> params;
   SolveFn solve;
 };
 

@@ -62,14 +62,14 @@ CFormula::CFormula(const FormulaKind& kind) : kind_(&kind) {}
 
 CFormula::CFormula(const FormulaKind& kind, std::string title, std::string display_expression, std::int32_t row)
     : m_nRow(row), m_strTitle(std::move(title)), m_strDisplayExpression(std::move(display_expression)), kind_(&kind) {
-  for (const ParameterSpec& spec : kind.params) {
+  for (const ParameterLayout& layout : kind.params) {
     auto& slot = m_pParams[static_cast<std::size_t>(m_nCount++)];
-    if (spec.preset)
-      slot = std::make_unique<CParameter>(spec.label, spec.symbol, spec.expression, spec.col, spec.material,
-                                          spec.unit_kind, *spec.preset);
+    if (layout.preset)
+      slot = std::make_unique<CParameter>(layout.label, layout.symbol, layout.expression, layout.col, layout.material,
+                                          layout.unit_kind, *layout.preset);
     else
-      slot = std::make_unique<CParameter>(spec.label, spec.symbol, spec.expression, spec.col, spec.material,
-                                          spec.unit_kind);
+      slot = std::make_unique<CParameter>(layout.label, layout.symbol, layout.expression, layout.col, layout.material,
+                                          layout.unit_kind);
   }
 }
 

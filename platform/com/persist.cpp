@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/com/com.h"
+#include "platform/com/internal/byte_reader.h"
 #include "platform/com/internal/object.h"
 #include "platform/com/internal/util.h"
 
@@ -122,59 +123,7 @@ class Out {
   }
 };
 
-class In {
- public:
-  std::span<const std::uint8_t> b;
-  std::size_t p = 0;
-  std::string* why;
-  bool Fail(const char* what) {
-    if (why && why->empty()) *why = std::string("property stream: ") + what;
-    return false;
-  }
-  bool Need(std::size_t n) { return b.size() - p >= n ? true : Fail("it ends too early"); }
-  bool U16(std::uint16_t* v) {
-    if (!Need(2)) return false;
-    *v = static_cast<std::uint16_t>(b[p] | (b[p + 1] << 8));
-    p += 2;
-    return true;
-  }
-  bool U32(std::uint32_t* v) {
-    if (!Need(4)) return false;
-    *v = 0;
-    for (int i = 0; i < 4; ++i) *v |= static_cast<std::uint32_t>(b[p + i]) << (8 * i);
-    p += 4;
-    return true;
-  }
-  bool Raw(void* out, std::size_t n) {
-    if (n > b.size() || !Need(n)) return Fail("it ends too early");
-    if (n) std::memcpy(out, b.data() + p, n);
-    p += n;
-    return true;
-  }
-  bool Text(std::wstring* out, std::uint32_t max) {
-    std::uint32_t units;
-    if (!U32(&units)) return false;
-    if (units > max) return Fail("a text is longer than allowed");
-    if (!Need(std::size_t{units} * 2)) return false;
-    std::u16string u(units, u'\0');
-    for (std::uint32_t i = 0; i < units; ++i)
-      u[i] = static_cast<char16_t>(b[p + 2 * i] | (b[p + 2 * i + 1] << 8));
-    p += std::size_t{units} * 2;
-    // Lone surrogates are damage, not text.
-    for (std::size_t i = 0; i < u.size(); ++i) {
-      const char16_t c = u[i];
-      if (c >= 0xD800 && c <= 0xDBFF) {
-        if (i + 1 >= u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF)
-          return Fail("a text holds a broken pair");
-        ++i;
-      } else if (c >= 0xDC00 && c <= 0xDFFF) {
-        return Fail("a text holds a broken pair");
-      }
-    }
-    *out = platform::FromUtf16(u);
-    return true;
-  }
-};
+using In = internal::ByteReader;
 
 HRESULT WriteValue(Out& o, const VARIANT& v) {
   const VARTYPE vt = v.vt;
@@ -302,21 +251,20 @@ HRESULT SavePropertyStream(const PropertyMap& props, IStream* stream) {
 
 HRESULT LoadPropertyBytes(std::span<const std::uint8_t> bytes, PropertyMap* props, std::string* error) {
   if (!props) return E_POINTER;
-  std::string why;
-  In in{bytes, 0, &why};
+  In in(bytes, "property stream: ", "text", kMaxText);
   auto fail = [&](HRESULT hr) {
-    if (error) *error = why.empty() ? "property stream: damaged" : why;
+    if (error) *error = in.why.empty() ? "property stream: damaged" : in.why;
     return hr;
   };
   if (bytes.size() < 6 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
-    why = "property stream: not a property stream";
+    in.Fail("not a property stream");
     return fail(STG_E_INVALIDHEADER);
   }
   in.p = 4;
   std::uint16_t version = 0;
   in.U16(&version);
   if (version != kVersion) {
-    why = "property stream: format version " + std::to_string(version) + " is not known";
+    in.Fail("format version " + std::to_string(version) + " is not known");
     return fail(STG_E_INVALIDHEADER);
   }
   std::uint32_t count;

@@ -11,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/com/com.h"
+#include "platform/com/internal/byte_reader.h"
 #include "platform/com/internal/object.h"
 #include "platform/com/internal/regutil.h"
 #include "platform/com/internal/util.h"
@@ -43,70 +44,7 @@ struct W {
   }
 };
 
-struct R {
-  std::span<const std::uint8_t> b;
-  std::size_t p = 0;
-  std::string why;
-  bool Fail(const std::string& w) {
-    if (why.empty()) why = "type library: " + w;
-    return false;
-  }
-  bool Need(std::size_t n) { return b.size() - p >= n ? true : Fail("it ends too early"); }
-  bool U16(std::uint16_t* v) {
-    if (!Need(2)) return false;
-    *v = static_cast<std::uint16_t>(b[p] | (b[p + 1] << 8));
-    p += 2;
-    return true;
-  }
-  bool U32(std::uint32_t* v) {
-    if (!Need(4)) return false;
-    *v = 0;
-    for (int i = 0; i < 4; ++i) *v |= static_cast<std::uint32_t>(b[p + i]) << (8 * i);
-    p += 4;
-    return true;
-  }
-  bool I32(std::int32_t* v) {
-    std::uint32_t u;
-    if (!U32(&u)) return false;
-    *v = static_cast<std::int32_t>(u);
-    return true;
-  }
-  bool Guid(GUID* g) {
-    if (!Need(16)) return false;
-    *g = GuidFromBytes(b.data() + p);
-    p += 16;
-    return true;
-  }
-  bool Text(std::wstring* s) {
-    std::uint32_t n;
-    if (!U32(&n)) return false;
-    if (n > kMaxText) return Fail("a name is longer than allowed");
-    if (!Need(std::size_t{n} * 2)) return false;
-    std::u16string u(n, u'\0');
-    for (std::uint32_t i = 0; i < n; ++i)
-      u[i] = static_cast<char16_t>(b[p + 2 * i] | (b[p + 2 * i + 1] << 8));
-    p += std::size_t{n} * 2;
-    for (std::size_t i = 0; i < u.size(); ++i) {
-      if (u[i] >= 0xD800 && u[i] <= 0xDBFF) {
-        if (i + 1 >= u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF)
-          return Fail("a name holds a broken pair");
-        ++i;
-      } else if (u[i] >= 0xDC00 && u[i] <= 0xDFFF) {
-        return Fail("a name holds a broken pair");
-      }
-    }
-    *s = platform::FromUtf16(u);
-    return true;
-  }
-  // Every count is checked against the least room its items take, so no count makes us reserve
-  // more than the input could hold.
-  bool Count(std::uint32_t* n, std::uint32_t max, std::size_t least, const char* what) {
-    if (!U32(n)) return false;
-    if (*n > max) return Fail(std::string("more ") + what + " than allowed");
-    if ((b.size() - p) / least < *n) return Fail("it ends too early");
-    return true;
-  }
-};
+using R = internal::ByteReader;
 
 }  // namespace
 
@@ -150,7 +88,7 @@ std::vector<std::uint8_t> SaveTypeLibBytes(const TypeLibData& lib) {
 }
 
 std::optional<TypeLibData> ReadTypeLibBytes(std::span<const std::uint8_t> bytes, std::string* error) {
-  R r{bytes, 0, {}};
+  R r(bytes, "type library: ", "name", kMaxText);
   auto fail = [&]() -> std::optional<TypeLibData> {
     if (error) *error = r.why.empty() ? "type library: damaged" : r.why;
     return std::nullopt;
