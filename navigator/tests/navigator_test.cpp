@@ -61,8 +61,8 @@ class Navigator : public ui::test::Desktop {
     unreg_ = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module_, "DllUnregisterServer"));
     set_bitmaps_ = reinterpret_cast<void (*)(HMODULE)>(GetProcAddress(module_, wayfold::kSetBitmapsModuleExport));
     ASSERT_TRUE(reg_ && unreg_ && set_bitmaps_);
-    steps_ = LoadLibraryW(L"WayfoldTestSteps_res.dll");
-    ASSERT_TRUE(steps_) << "libWayfoldTestSteps_res.so beside the test";
+    steps_ = LoadLibraryW(L"WayfoldSteps_res.dll");
+    ASSERT_TRUE(steps_) << "libWayfoldSteps_res.so beside the test";
     set_bitmaps_(steps_);
     RegisterClass(L"NavigatorHost", DefWindowProcW, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     host_ = CreateWindowExW(0, L"NavigatorHost", L"Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 500, nullptr, nullptr,
