@@ -510,6 +510,25 @@ TEST_F(Navigator, ARowWithoutPicturesStillShowsItsText) {
   ASSERT_EQ(container_->Events().size(), 1u);
 }
 
+TEST_F(Navigator, TheAboutBoxAndThePropertyPageComeFromTheModule) {
+  ASSERT_TRUE(Make());
+  ui::test::Modal().ExpectDialog(L"About Wayfold Control").Do([](ui::test::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1002), L"Wayfold Control, Version 1.0");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(Call(wayfold::kDispAboutBox, {}), S_OK);
+  IUnknown* u = container_->ControlOf(site_);
+  IOleObject* ole = nullptr;
+  ASSERT_EQ(u->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole)), S_OK);
+  u->Release();
+  ui::test::Modal().ExpectDialog(L"Wayfold Control Properties").Do([](ui::test::DialogDriver& d) {
+    EXPECT_TRUE(ui::test::FindByClass(d.hwnd(), L"Static", L"The navigator has no properties to set here."));
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_, nullptr), S_OK);
+  ole->Release();
+}
+
 TEST_F(Navigator, MethodsBeforeTheWindowExistsDoNothing) {
   ASSERT_EQ(reg_(), S_OK);
   IDispatch* d = nullptr;
