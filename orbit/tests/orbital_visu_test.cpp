@@ -3,6 +3,7 @@
 #include "orbit/kepler.h"
 #include "orbit/render.h"
 #include "orbit/visu.h"
+#include "platform/winapi/winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,36 @@ TEST(OrbitalVisuTest, ButtonsToggleVisibilityWithTheirDependentsAndUpdateFollows
   CZNQOrbitalModuleVisu alone;
   alone.OnToolbarClick(kSchemeLight);
   EXPECT_EQ(alone.EntryOf(kBackground0).colour, 0xF0F0F0);
+}
+
+LRESULT CALLBACK OrbitCommandProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+std::vector<WPARAM>& OrbitCommands() {
+  static std::vector<WPARAM> commands;
+  return commands;
+}
+LRESULT CALLBACK OrbitCommandProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) OrbitCommands().push_back(wp);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST(OrbitalVisuTest, RefreshSendsItsCommandToTheCommandWindow) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = OrbitCommandProc;
+  wc.lpszClassName = L"OrbitCommandWindow";
+  RegisterClassExW(&wc);
+  HWND window = CreateWindowExW(0, L"OrbitCommandWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_TRUE(window);
+  Scene s;
+  OrbitCommands().clear();
+  s.view->toolbar->Click(kRefresh);  // no command window yet: nobody hears it
+  EXPECT_TRUE(OrbitCommands().empty());
+  ASSERT_EQ(s.visu->SetCommandWindow(boost::any(window)), kOk);
+  s.view->toolbar->Click(kRefresh);
+  EXPECT_EQ(OrbitCommands(), std::vector<WPARAM>{kRefreshCommand});
+  DestroyWindow(window);
+  UnregisterClassW(L"OrbitCommandWindow", nullptr);
 }
 
 TEST(OrbitalVisuTest, TexturePicturesOfAnyDepthBecomeRgba) {
