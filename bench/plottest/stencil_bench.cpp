@@ -102,6 +102,24 @@ void BM_Stencil(benchmark::State& state) {
 }
 BENCHMARK(BM_Stencil)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The comparison alone, both pictures already read: where the stencil's own time goes.
+void BM_StencilCompareOnly(benchmark::State& state) {
+  const auto& [a, b] = Files().by_height.at(int(state.range(0)));
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput in;
+  Gdiplus::GdiplusStartup(&token, &in, nullptr);
+  {
+    Gdiplus::Bitmap image(a.wstring().c_str()), reference(b.wstring().c_str());
+    Gdiplus::Bitmap stencil(int(image.GetWidth()), int(image.GetHeight()));
+    for (auto _ : state) {
+      std::vector<rt::test_info_t> info;
+      benchmark::DoNotOptimize(rt::CGraphicalPlotTest::CompareImages(&image, &reference, &stencil, info, kTolerance, 0, 0));
+    }
+  }
+  Gdiplus::GdiplusShutdown(token);
+}
+BENCHMARK(BM_StencilCompareOnly)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MagickCompare(benchmark::State& state) {
   const auto& [a, b] = Files().by_height.at(int(state.range(0)));
   // The same per-pixel threshold for a pixel that differs in one channel.
@@ -120,8 +138,9 @@ BENCHMARK(BM_MagickCompare)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunAlternating(argc, argv, reporter, {"BM_Stencil/1080", "BM_MagickCompare/1080", "BM_Stencil/2160",
-                                                    "BM_MagickCompare/2160"},
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"BM_Stencil/1080", "BM_MagickCompare/1080", "BM_Stencil/2160", "BM_MagickCompare/2160",
+                              "BM_StencilCompareOnly/1080", "BM_StencilCompareOnly/2160"},
                              3))
     return 1;
   for (const char* size : {"1080", "2160"}) {
