@@ -39,7 +39,7 @@ class CNavButton : public mfc::CButton {
   void SetState(int state);
   void SetHover(bool hover) { m_bHover = hover; }
   void DrawItem(LPDRAWITEMSTRUCT dis);
-  /// Deletes the row object with its window.
+  /// The panel owns the row object: the end of its window leaves it alone.
   void PostNcDestroy() override {}
 
  protected:
@@ -73,7 +73,7 @@ class CNavDlg : public mfc::CDialog {
   void SetStepText(int step_id, const CString& text);
   void SetTitle(const CString& text);
   int StepToRow(int step_id) const;
-  /// The picture size of rows made from now on (a size below 1 is refused by the control).
+  /// The picture size of rows made from now on (sizes below 1 are ignored; the control refuses them).
   void SetBitmapsSize(int size);
   void SelectRow(int key);
   void HoverRow(int key);
