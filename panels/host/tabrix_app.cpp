@@ -6,6 +6,7 @@
 #include "panels/host/hooks.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/comctl/comctl.h"
 #include "platform/core/product_functions.h"
 
 namespace {
@@ -18,6 +19,8 @@ CTabrixApp& TabrixApp() { return the_tabrix_app; }
 BOOL CTabrixApp::InitInstance() {
   const BOOL ok = mfc::CWinApp::InitInstance();
   if (!ok) return ok;
+  // The panels' bars, buttons, combos and tips are common controls.
+  InitCommonControls();
   SetUIResourceLibraryPath(services::GetPlatformModulePath(L"ZNQ_UI_res.dll").c_str());
   tabrix::CGlobalWindowHook<3>::Install(tabrix::GetMessageHookProc);
   if (auto* functions = platform::core::GetProductDependentFunctionsInterface()) {

@@ -14,7 +14,9 @@ CTabrixsFrame::CTabrixsFrame(CTabrixFrame* owner, const PanelRecord& panels) : f
 
 BOOL CTabrixsFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL ok = mfc::CFrameWnd::OnCreateClient(cs, context);
-  RECT client{0, 0, cs ? cs->cx : 0, cs ? cs->cy : 0};
+  (void)cs;
+  RECT client;
+  GetClientRect(&client);
   for (CMVFrame* f : frames_) f->Create(nullptr, nullptr, owner_, WS_CHILD | WS_CLIPCHILDREN, client, this, nullptr, 0, nullptr);
   for (CMVFrame* f : frames_) f->UpdateContent();
   ShowView(0);
@@ -124,8 +126,12 @@ BOOL CTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* contex
   toolbar->SendMessage(TB_SETMETRICS, 0, reinterpret_cast<LPARAM>(&metrics));
   toolbar->SendMessage(TB_SETEXTENDEDSTYLE, 0, 8);
   stripHeight_ = HIWORD(toolbar->SendMessage(TB_GETBUTTONSIZE)) + 4;
-  savedSize_ = SIZE{cs ? cs->cx : 0, cs ? cs->cy : 0};
-  RECT r{0, stripHeight_, cs ? cs->cx : 0, cs ? cs->cy : 0};
+  RECT window;
+  GetWindowRect(&window);
+  savedSize_ = SIZE{window.right - window.left, window.bottom - window.top};
+  RECT r;
+  GetClientRect(&r);
+  r.top = stripHeight_;
   if (r.bottom < r.top) r.bottom = r.top;
   stack_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, r, this, nullptr, 0, nullptr);
   stack_->ModifyStyleEx(WS_EX_CLIENTEDGE, WS_EX_CONTROLPARENT);
