@@ -132,7 +132,9 @@ void CMVToolBarEx::CreateSystemButton(int type) {
     default: break;
   }
   if (buttons_.count(id)) return;
-  HWND b = ::CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
+  // The product's bitmap library is outside the system: each button shows a glyph instead.
+  const wchar_t* glyph = id == 5091 ? L"\u00D7" : id == 5090 ? L"\u2013" : id == 5132 ? L"?" : id == 5502 ? L"OK" : L"\u2022";
+  HWND b = ::CreateWindowExW(0, L"Button", glyph, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   if (b) buttons_[id] = b;
 }
@@ -152,11 +154,11 @@ HWND CMVToolBarEx::SystemButton(int id) const {
 
 void CMVToolBarEx::UpdateMaximizeButton() {
   if (HWND b = SystemButton(5090))
-    ::SetWindowTextW(b, owner && !owner->PanelsShown() ? L"IDB_A_MAXIMIZE" : L"IDB_A_MINIMIZE");
+    ::SetWindowTextW(b, owner && !owner->PanelsShown() ? L"+" : L"\u2013");
 }
 
 void CMVToolBarEx::UpdatePinButton(bool pinned) {
-  if (HWND b = SystemButton(5503)) ::SetWindowTextW(b, pinned ? L"IDB_A_PIN" : L"IDB_A_UNPIN");
+  if (HWND b = SystemButton(5503)) ::SetWindowTextW(b, pinned ? L"\u2022" : L"\u25E6");
 }
 
 void CMVToolBarEx::InitButtons(const bool& withSystemButtons) {
