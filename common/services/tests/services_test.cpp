@@ -70,6 +70,13 @@ struct EnvVar {
   }
 };
 
+// A registry of the test's own: a fresh store folder for the life of the object.
+struct OwnRegistry {
+  ScratchFolder folder;
+  EnvVar dir;
+  explicit OwnRegistry(const char* tag) : folder(tag), dir("TARNWELL_REGISTRY_DIR", folder.path.c_str()) {}
+};
+
 }  // namespace
 
 TEST(ModuleLoader, JoinAndStripTables) {
@@ -193,6 +200,7 @@ TEST(ProductStrings, PlaceholderTable) {
 }
 
 TEST(ProductStrings, WebHelpCases) {
+  OwnRegistry registry("webhelp");
   const std::wstring online = GetOnlineManualPath(L"UserGuide_HTML");
   const std::wstring local = GetLocalManualPath(L"UserGuide_HTML");
   ASSERT_FALSE(online.empty());
@@ -229,6 +237,7 @@ TEST(ProductStrings, WebHelpCases) {
 }
 
 TEST(ProductSettings, SwitchesAndFolders) {
+  OwnRegistry registry("switches");
   bool on = false;
   ReadCheckUnitsConsistency(on);
   EXPECT_TRUE(on) << "on when never stored";
@@ -255,6 +264,7 @@ TEST(ProductSettings, SwitchesAndFolders) {
 }
 
 TEST(ProductSettings, ResultsFontBothForms) {
+  OwnRegistry registry("font");
   const std::wstring sub = L"\\Results\\Font";
   EnvVar dpi("QVD_SCREEN_LOG_PIXELS", "96");
   // Earlier form only, with the current form's name present but its size missing.
