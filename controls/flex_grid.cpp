@@ -62,7 +62,8 @@ long AsLong(const VARIANT& v, long def) {
 }
 CZNQString AsText(VARIANT& v) {
   CZNQString out;
-  if (v.vt == VT_BSTR && v.bstrVal) out = CZNQString(v.bstrVal, SysStringLen(v.bstrVal));
+  if (v.vt == VT_BSTR && v.bstrVal)
+    out = CZNQString(v.bstrVal, SysStringLen(v.bstrVal));
   else {
     VARIANT x;
     VariantInit(&x);
@@ -102,7 +103,9 @@ long CFlexGrid::GetLong(DISPID id, std::initializer_list<VARIANT> index, long de
   VariantClear(&r);
   return v;
 }
-void CFlexGrid::Put(DISPID id, const VARIANT& value) const { Call(id, DISPATCH_PROPERTYPUT, {value}, nullptr); }
+void CFlexGrid::Put(DISPID id, const VARIANT& value) const {
+  Call(id, DISPATCH_PROPERTYPUT, {value}, nullptr);
+}
 void CFlexGrid::PutAt(DISPID id, long index, const VARIANT& value) const {
   Call(id, DISPATCH_PROPERTYPUT, {VI4(index), value}, nullptr);
 }
@@ -205,7 +208,8 @@ void CFlexGrid::ClearCallbacks() {
 
 bool CFlexGrid::AttachControl(IUnknown* control) {
   gridkit::IGridControl* g = nullptr;
-  if (!control || FAILED(control->QueryInterface(gridkit::IGridControl::kIid, reinterpret_cast<void**>(&g))) || !g)
+  if (!control ||
+      FAILED(control->QueryInterface(gridkit::IGridControl::kIid, reinterpret_cast<void**>(&g))) || !g)
     return false;
   reference_ = std::shared_ptr<gridkit::IGridControl>(g, [](gridkit::IGridControl* p) { p->Release(); });
   grid_ = g;
@@ -244,7 +248,8 @@ bool CFlexGrid::HasOutlineBar() { return GetLong(m::kOutlineBar) != 0; }
 bool CFlexGrid::GetExtendLastCol() { return GetLong(m::kExtendLastCol) != 0; }
 int CFlexGrid::GetEditable() { return static_cast<int>(GetLong(m::kEditable)); }
 
-void CFlexGrid::Setup(int rows, int cols, int selectionStyle, int highLight, bool allowSelection, bool outline) {
+void CFlexGrid::Setup(int rows, int cols, int selectionStyle, int highLight, bool allowSelection,
+                      bool outline) {
   if (!grid_) return;
   grid_->Clear(0, 0);
   grid_->put_Rows(rows);
@@ -368,8 +373,12 @@ void CFlexGrid::SetBeforeEditHandler(const FlexGrid::EditCancelHandler& f) { on_
 void CFlexGrid::SetStartEditHandler(const FlexGrid::EditCancelHandler& f) { on_start_edit_ = f; }
 void CFlexGrid::SetValidateEditHandler(const FlexGrid::EditCancelHandler& f) { on_validate_edit_ = f; }
 void CFlexGrid::SetAfterEditHandler(const FlexGrid::AfterEditHandler& f) { on_after_edit_ = f; }
-void CFlexGrid::SetCellButtonClickHandler(const FlexGrid::CellButtonClickHandler& f) { on_cell_button_click_ = f; }
-void CFlexGrid::SetAfterSelChangeHandler(const FlexGrid::AfterSelChangeHandler& f) { on_after_sel_change_ = f; }
+void CFlexGrid::SetCellButtonClickHandler(const FlexGrid::CellButtonClickHandler& f) {
+  on_cell_button_click_ = f;
+}
+void CFlexGrid::SetAfterSelChangeHandler(const FlexGrid::AfterSelChangeHandler& f) {
+  on_after_sel_change_ = f;
+}
 void CFlexGrid::SetContextMenuHandler(const FlexGrid::ContextMenuHandler& f) { on_context_menu_ = f; }
 void CFlexGrid::SetAfterCollapseHandler(const FlexGrid::AfterCollapseHandler& f) { on_after_collapse_ = f; }
 void CFlexGrid::SetComboCloseUpHandler(const FlexGrid::ComboCloseUpHandler& f) { on_combo_close_up_ = f; }
@@ -423,7 +432,9 @@ void CFlexGrid::SetComboList(int, int, const wchar_t* list) {
 void CFlexGrid::SetCellChecked(int row, int col, bool checked) {
   PutCell(kCellCheckedSetting, row, col, VI4(checked ? 1 : 2));
 }
-void CFlexGrid::SetCellCheckState(int row, int col, int state) { PutCell(kCellCheckedSetting, row, col, VI4(state)); }
+void CFlexGrid::SetCellCheckState(int row, int col, int state) {
+  PutCell(kCellCheckedSetting, row, col, VI4(state));
+}
 short CFlexGrid::GetCellCheckState(int row, int col) {
   if (!grid_) return 6;
   return static_cast<short>(CellLong(kCellCheckedSetting, row, col, 0));
@@ -505,7 +516,8 @@ bool CFlexGrid::Create(HWND parent, const HBITMAP* menuBitmaps) {
     DeleteObject(font_);
     font_ = nullptr;
   }
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0)) font_ = CreateFontIndirectW(&ncm.lfMessageFont);
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0))
+    font_ = CreateFontIndirectW(&ncm.lfMessageFont);
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   grid_->put_FixedCols(0);
   grid_->put_FixedRows(1);
@@ -573,7 +585,8 @@ void CFlexGrid::UpdateWallPaper() {
     // A vertical linear gradient, top colour at the first row, bottom colour at the last.
     const double t = h > 1 ? static_cast<double>(y) / (h - 1) : 0.0;
     const auto mix = [&](int shift) {
-      return static_cast<unsigned char>(chan(wall_top_, shift) + (chan(wall_bottom_, shift) - chan(wall_top_, shift)) * t + 0.5);
+      return static_cast<unsigned char>(chan(wall_top_, shift) +
+                                        (chan(wall_bottom_, shift) - chan(wall_top_, shift)) * t + 0.5);
     };
     const unsigned char r = mix(0), g = mix(8), b = mix(16);
     unsigned char* row = p + static_cast<std::ptrdiff_t>(y) * stride;
@@ -654,7 +667,8 @@ void CFlexGrid::SelectRows(const znq_shared_array<int>& rows, bool plusOne) {
     ~Restore() { flag = value; }
   } restore{suppress_sel_change_, previous};
   Put(m::kSelectionMode, VI4(3));
-  for (std::size_t i = 0; i < rows.size(); ++i) PutAt(m::kIsSelected, rows[i] + (plusOne ? 1 : 0), VBool(true));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    PutAt(m::kIsSelected, rows[i] + (plusOne ? 1 : 0), VBool(true));
 }
 
 void CFlexGrid::SetColumnsLayout(int mode) {
@@ -688,7 +702,8 @@ void CFlexGrid::SetCellComboButton(int row, int col) {
   }
   KeepPicture(row, col, pic);
   PutCell(kCellPictureAlignmentSetting, row, col, VI4(7));
-  PutCell(kCellPictureSetting, row, col, VHandle(reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle))));
+  PutCell(kCellPictureSetting, row, col,
+          VHandle(reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle))));
 }
 
 bool CFlexGrid::GetCellRect(int row, int col, RECT& pixels) {
@@ -716,7 +731,9 @@ void CFlexGrid::SetSelChangeHandler(const FlexGrid::SelChangeHandler& f) { on_se
 void CFlexGrid::SetChangeEditHandler(const FlexGrid::ChangeEditHandler& f) { on_change_edit_ = f; }
 void CFlexGrid::SetDrawCellHandler(const FlexGrid::DrawCellHandler& f) { on_draw_cell_ = f; }
 void CFlexGrid::SetComboDrawItemHandler(const FlexGrid::ComboDrawItemHandler& f) { on_combo_draw_item_ = f; }
-void CFlexGrid::SetBeforeSelChangeHandler(const FlexGrid::BeforeSelChangeHandler& f) { on_before_sel_change_ = f; }
+void CFlexGrid::SetBeforeSelChangeHandler(const FlexGrid::BeforeSelChangeHandler& f) {
+  on_before_sel_change_ = f;
+}
 void CFlexGrid::SetBeforeRowColChangeHandler(const FlexGrid::BeforeRowColChangeHandler& f) {
   on_before_row_col_change_ = f;
 }
@@ -731,7 +748,9 @@ void CFlexGrid::SetTipZone(bool enable, int from, int to) {
 void CFlexGrid::SetMouseDownHandler(const FlexGrid::MouseHandler& f) { on_mouse_down_ = f; }
 void CFlexGrid::SetKeyDownHandler(const FlexGrid::KeyHandler& f) { on_key_down_ = f; }
 void CFlexGrid::SetMouseMoveHandler(const FlexGrid::MouseHandler& f) { on_mouse_move_ = f; }
-void CFlexGrid::SetBeforeMouseDownHandler(const FlexGrid::BeforeMouseDownHandler& f) { on_before_mouse_down_ = f; }
+void CFlexGrid::SetBeforeMouseDownHandler(const FlexGrid::BeforeMouseDownHandler& f) {
+  on_before_mouse_down_ = f;
+}
 void CFlexGrid::SetKeyUpHandler(const FlexGrid::KeyHandler& f) { on_key_up_ = f; }
 void CFlexGrid::SetSelectionStyle(int style) { selection_style_ = style; }
 gridkit::IGridControl* CFlexGrid::GetGrid() { return grid_; }

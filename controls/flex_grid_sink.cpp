@@ -116,8 +116,8 @@ void Ev::DrawCell(HDC hdc, int row, int col, int left, int top, int right, int b
   if (done) *done = r ? -1 : 0;
 }
 
-void Ev::ComboDrawItem(int col, int row, int itemID, int itemAction, int itemState, HDC hdc, int left, int right,
-                       int top, int bottom, short* done) {
+void Ev::ComboDrawItem(int col, int row, int itemID, int itemAction, int itemState, HDC hdc, int left,
+                       int right, int top, int bottom, short* done) {
   if (!owner_->on_combo_draw_item_) return;
   if (done) *done = 0;
   const RECT item{left, top, right, bottom};
@@ -219,8 +219,8 @@ void CFlexGrid::CopySelectionExcept(const std::set<int>& excludedRows, const std
   CopyCells(rows, cols, excludedRows, excludedCols);
 }
 
-void CFlexGrid::CopyCells(const std::set<int>& rows, const std::set<int>& cols, const std::set<int>& excludedRows,
-                          const std::set<int>& excludedCols) {
+void CFlexGrid::CopyCells(const std::set<int>& rows, const std::set<int>& cols,
+                          const std::set<int>& excludedRows, const std::set<int>& excludedCols) {
   const long nrows = Rows(), ncols = Cols();
   std::vector<int> use_cols;
   for (int c : cols)
@@ -272,12 +272,15 @@ void CFlexGrid::ShowContextMenu(POINT screen) {
     return;
   }
   if (menu_bitmaps_[0]) SetMenuItemBitmaps(menu, kContextMenuCopy, MF_BYCOMMAND, menu_bitmaps_[0], nullptr);
-  if (menu_bitmaps_[1]) SetMenuItemBitmaps(menu, kContextMenuCopyAll, MF_BYCOMMAND, menu_bitmaps_[1], nullptr);
+  if (menu_bitmaps_[1])
+    SetMenuItemBitmaps(menu, kContextMenuCopyAll, MF_BYCOMMAND, menu_bitmaps_[1], nullptr);
   const UINT cmd = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, GridWindow(), nullptr));
   DestroyMenu(menu);
-  if (cmd == kContextMenuCopy) CopySelection();
-  else if (cmd == kContextMenuCopyAll) CopyAll();
+  if (cmd == kContextMenuCopy)
+    CopySelection();
+  else if (cmd == kContextMenuCopyAll)
+    CopyAll();
 }
 
 void CFlexGrid::ContextMenuFromKey() {

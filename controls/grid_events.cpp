@@ -87,8 +87,8 @@ class GridEventBridge final : public gridkit::IGridEventSink {
         break;
       case ev::kComboDrawItem:
         // The grid passes (row, col, item, dc, left, top, right, bottom[, &done]).
-        t->ComboDrawItem(L(1), L(0), L(2), 0, 0, reinterpret_cast<HDC>(ArgHandleOf(a, n, 3)), L(4), L(6), L(5),
-                         L(7), R(8));
+        t->ComboDrawItem(L(1), L(0), L(2), 0, 0, reinterpret_cast<HDC>(ArgHandleOf(a, n, 3)), L(4), L(6),
+                         L(5), L(7), R(8));
         break;
       case ev::kBeforeSelChange:
         t->BeforeSelChange(L(0), L(1), L(2), L(3), R(4));

@@ -23,15 +23,20 @@ std::map<HWND, DWORD>& Cookies() {
 
 bool GuiTestRequested() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\GUIAutoTest\\", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\GUIAutoTest\\", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
   DWORD value = 0, type = 0, size = sizeof value;
   const LSTATUS st = RegQueryValueExW(key, L"Test", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   RegCloseKey(key);
   return st == ERROR_SUCCESS && size == sizeof value && value == 1;
 }
 
-void OnGridCreated(gridkit::IGridControl* grid, HWND window) { RegisterGridInRunningObjectTable(grid, window); }
-void OnGridDestroyed(gridkit::IGridControl* grid, HWND window) { RevokeGridFromRunningObjectTable(grid, window); }
+void OnGridCreated(gridkit::IGridControl* grid, HWND window) {
+  RegisterGridInRunningObjectTable(grid, window);
+}
+void OnGridDestroyed(gridkit::IGridControl* grid, HWND window) {
+  RevokeGridFromRunningObjectTable(grid, window);
+}
 
 }  // namespace
 

@@ -34,8 +34,9 @@ CQJToolTip::CQJToolTip(HWND owner, const wchar_t* text, bool balloon, bool hideB
     return InitCommonControlsEx(&icc) != FALSE;
   }();
   (void)controls;
-  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP | (balloon ? TTS_BALLOON : 0),
-                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"",
+                         WS_POPUP | TTS_ALWAYSTIP | (balloon ? TTS_BALLOON : 0), CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
   if (!tip_) return;
   RECT wr{};
   GetWindowRect(owner, &wr);
@@ -146,12 +147,14 @@ bool InstallMenuHook() {
 }  // namespace
 
 KeyboardInputRegistration::~KeyboardInputRegistration() {
-  g_registrations.erase(std::remove(g_registrations.begin(), g_registrations.end(), this), g_registrations.end());
+  g_registrations.erase(std::remove(g_registrations.begin(), g_registrations.end(), this),
+                        g_registrations.end());
   // The window stays registered while another registration of it is alive.
   const bool still = std::any_of(g_registrations.begin(), g_registrations.end(),
                                  [&](const KeyboardInputRegistration* r) { return r->window == window; });
-  if (!still) g_keyboard_windows.erase(std::remove(g_keyboard_windows.begin(), g_keyboard_windows.end(), window),
-                                       g_keyboard_windows.end());
+  if (!still)
+    g_keyboard_windows.erase(std::remove(g_keyboard_windows.begin(), g_keyboard_windows.end(), window),
+                             g_keyboard_windows.end());
   if (g_keyboard_windows.empty()) g_menu_hook.reset();
 }
 

@@ -54,7 +54,9 @@ int GetScreenLogPixels() {
 
 float GetDpiScaleFactor() { return static_cast<float>(GetScreenLogPixels()) / 96.0f; }
 
-int ScaleForDpi(int n) { return IsDpiAware() ? static_cast<int>(static_cast<float>(n) * GetDpiScaleFactor()) : n; }
+int ScaleForDpi(int n) {
+  return IsDpiAware() ? static_cast<int>(static_cast<float>(n) * GetDpiScaleFactor()) : n;
+}
 
 int TwipsPerPixelX() { return Twips(&g_twips_x, LOGPIXELSX); }
 int TwipsPerPixelY() { return Twips(&g_twips_y, LOGPIXELSY); }

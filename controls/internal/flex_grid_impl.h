@@ -40,8 +40,8 @@ class CFlexGrid final : public FlexGrid::IFlexGrid {
     void AfterEdit(int row, int col) override;
     void BeforeEdit(int row, int col, short* cancel) override;
     void DrawCell(HDC hdc, int row, int col, int left, int top, int right, int bottom, short* done) override;
-    void ComboDrawItem(int col, int row, int itemID, int itemAction, int itemState, HDC hdc, int left, int right,
-                       int top, int bottom, short* done) override;
+    void ComboDrawItem(int col, int row, int itemID, int itemAction, int itemState, HDC hdc, int left,
+                       int right, int top, int bottom, short* done) override;
     void BeforeSelChange(int oldRowSel, int oldColSel, int newRowSel, int newColSel, short* cancel) override;
     void BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, short* cancel) override;
     void StartEdit(int row, int col, short* cancel) override;
@@ -83,7 +83,8 @@ class CFlexGrid final : public FlexGrid::IFlexGrid {
   bool HasOutlineBar() override;
   bool GetExtendLastCol() override;
   int GetEditable() override;
-  void Setup(int rows, int cols, int selectionStyle, int highLight, bool allowSelection, bool outline) override;
+  void Setup(int rows, int cols, int selectionStyle, int highLight, bool allowSelection,
+             bool outline) override;
   void SetFixedRows(int n) override;
   void SetFixedCols(int n) override;
   void SetFrozenCols(int n) override;

@@ -48,8 +48,8 @@ long GridLong(gridkit::IGridControl* g, const wchar_t* name) {
 
 void SetGuiTestValue(const DWORD* value) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\GUIAutoTest\\", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\GUIAutoTest\\", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
             ERROR_SUCCESS);
   if (value)
     RegSetValueExW(key, L"Test", 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
@@ -113,8 +113,8 @@ class Wrapper : public ui::test::Desktop {
     widgora::InstallGridRotHooks();
     Desktop::SetUp();
     RegisterClass(L"WrapperTestParent", &DefWindowProcW);
-    parent_ = CreateWindowExW(0, L"WrapperTestParent", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
-                              nullptr, nullptr, nullptr, nullptr);
+    parent_ = CreateWindowExW(0, L"WrapperTestParent", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
+                              500, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent_);
   }
   void TearDown() override {
@@ -235,13 +235,16 @@ TEST_F(Wrapper, AutoSizeKeepsTheSizingModeAndSkipsAnEmptyGrid) {
   EXPECT_GT(w0, 960);
   EXPECT_EQ(GridLong(w_->GetGrid(), L"AutoSizeMode"), 0);
   w_->SetCols(0);
-  InvokeByName(w_->GetGrid(), L"AutoSizeMode", DISPATCH_PROPERTYPUT, std::vector<VARIANT>{[] {
+  InvokeByName(w_->GetGrid(), L"AutoSizeMode", DISPATCH_PROPERTYPUT,
+               std::vector<VARIANT>{[] {
                  VARIANT v;
                  VariantInit(&v);
                  v.vt = VT_I4;
                  v.lVal = 1;
                  return v;
-               }()}.data(), 1, nullptr);
+               }()}
+                   .data(),
+               1, nullptr);
   w_->AutoSize(true, true);
   EXPECT_EQ(GridLong(w_->GetGrid(), L"AutoSizeMode"), 1);
 }
@@ -252,7 +255,8 @@ TEST_F(Wrapper, ACallbackAnswerOverwritesTheIncomingCancel) {
   // A COM client cancels first; the wrapper's callback answers false, and that answer holds.
   CancellingClient client;
   IConnectionPointContainer* cpc = nullptr;
-  ASSERT_EQ(w_->GetGrid()->QueryInterface(IConnectionPointContainer::kIid, reinterpret_cast<void**>(&cpc)), S_OK);
+  ASSERT_EQ(w_->GetGrid()->QueryInterface(IConnectionPointContainer::kIid, reinterpret_cast<void**>(&cpc)),
+            S_OK);
   IConnectionPoint* cp = nullptr;
   ASSERT_EQ(cpc->FindConnectionPoint(gridkit::kGridEventsIid, &cp), S_OK);
   DWORD cookie = 0;
