@@ -1,0 +1,130 @@
+// The grid frames on the control module's grid wrapper (N equal panes, a grid and a T at a
+// fraction) and the splitter that hides and shows columns with their widths.
+#include <gtest/gtest.h>
+
+#include "panels/host/ext_splitter.h"
+#include "panels/host/grid_frames.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+// The control module makes one window of its own for the process when its first grid window is
+// made; made before the tests, it is part of every test's starting desktop.
+class GridModuleWarmUp : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    RECT r{0, 0, 10, 10};
+    (void)r;
+    auto grid = FlexGrid::CreateNew();
+    HWND parent = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    grid->Create(parent, nullptr);
+    grid.reset();
+    DestroyWindow(parent);
+  }
+};
+const auto* const kGridWarmUp = ::testing::AddGlobalTestEnvironment(new GridModuleWarmUp);
+
+class GridFrames : public ui::test::Desktop {
+ protected:
+  mfc::CWnd host;
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    host.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+  }
+  void TearDown() override {
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    host.DestroyWindow();
+    ui::test::Desktop::TearDown();
+  }
+  int PaneWidth(mfc::CWnd* pane) {
+    RECT r;
+    GetWindowRect(pane->m_hWnd, &r);
+    return r.right - r.left;
+  }
+};
+
+class ThreeGrids : public CMV_N_GridFrame {
+ public:
+  ThreeGrids() : CMV_N_GridFrame(3) {}
+  void UpdateContent() override {}
+  bool ShowHelp() override { return false; }
+};
+
+TEST_F(GridFrames, NGridPanesShareTheWidth) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto* frame = new ThreeGrids;  // deleted with its window
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 301, 200}, &host, nullptr, 0,
+                            nullptr));
+  ASSERT_EQ(frame->panes.size(), 3u);
+  for (auto* pane : frame->panes) ASSERT_NE(pane, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    int current = 0, min = 0;
+    frame->splitter.GetColumnInfo(i, current, min);
+    EXPECT_EQ(current, 100) << i;
+  }
+  for (auto& g : frame->grids) {
+    EXPECT_TRUE(g.created);
+    EXPECT_NE(g.grid->GetHwnd(), nullptr);
+  }
+  frame->OnGridPaneResized(-1);
+  frame->OnGridPaneResized(3);
+  EXPECT_FALSE(frame->CanCopy()) << "no grid has the focus";
+  frame->DestroyWindow();
+}
+
+TEST_F(GridFrames, TwoPaneFrameSplitsAtItsFraction) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto* frame = new CMV2ParametrizedGridFrame<CMVFlexGrid>(0.25);
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, &host, nullptr, 0,
+                            nullptr));
+  int left = 0, min = 0;
+  frame->splitter.GetColumnInfo(0, left, min);
+  EXPECT_EQ(left, 100);
+  EXPECT_TRUE(frame->leftGrid.created);
+  EXPECT_TRUE(frame->right.created);
+  frame->DestroyWindow();
+}
+
+TEST_F(GridFrames, SplitterKeepsPaneIdsAndWidths) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  CExtSplitter splitter;
+  ASSERT_TRUE(splitter.CreateStatic(&host, 1, 3));
+  splitter.MoveWindow(0, 0, 600, 200, TRUE);
+  const int widths[] = {120, 200, 0};
+  for (int c = 0; c < 3; ++c) ASSERT_TRUE(splitter.CreateView(0, c, RUNTIME_CLASS(CMVFrameEx), SIZE{widths[c], 200}, nullptr));
+  splitter.RecalcLayout();
+  mfc::CWnd* panes[3] = {splitter.RealPane(0, 0), splitter.RealPane(0, 1), splitter.RealPane(0, 2)};
+  auto id = [&](int real) { return GetDlgCtrlID(panes[real]->m_hWnd); };
+
+  splitter.HideColumn(0);
+  EXPECT_EQ(splitter.GetColumnCount(), 2);
+  EXPECT_EQ(id(1), 0xE900);
+  EXPECT_EQ(id(2), 0xE901);
+  EXPECT_EQ(id(0), 0xE902) << "hidden columns follow the visible ones";
+  EXPECT_FALSE(IsWindowVisible(panes[0]->m_hWnd));
+  splitter.HideColumn(0);  // already hidden: nothing changes
+  EXPECT_EQ(splitter.GetColumnCount(), 2);
+  splitter.HideColumn(2);
+  EXPECT_EQ(splitter.GetColumnCount(), 1);
+  EXPECT_EQ(id(1), 0xE900);
+  EXPECT_EQ(id(0), 0xE901);
+  EXPECT_EQ(id(2), 0xE902);
+  splitter.ShowColumn(2);
+  splitter.ShowColumn(0);
+  splitter.ShowColumn(0);  // already shown: nothing changes
+  EXPECT_EQ(splitter.GetColumnCount(), 3);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(id(c), 0xE900 + c);
+    EXPECT_TRUE(IsWindowVisible(panes[c]->m_hWnd));
+  }
+  int ideal = 0, min = 0, current = 0;
+  splitter.GetVisibleColumnInfo(0, ideal, min, current);
+  EXPECT_EQ(ideal, 120) << "column 0 came back with its width";
+  EXPECT_EQ(current, 120);
+  splitter.GetVisibleColumnInfo(1, ideal, min, current);
+  EXPECT_EQ(ideal, 200);
+  splitter.DestroyWindow();
+}
+
+}  // namespace
