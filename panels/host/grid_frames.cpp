@@ -1,5 +1,6 @@
 #include "panels/host/grid_frames.h"
 
+#include "panels/host/property_grid.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 
@@ -121,3 +122,4 @@ void CMV2ParametrizedGridFrame<T>::OnCommand(int id) {
 }
 
 template class CMV2ParametrizedGridFrame<CMVFlexGrid>;
+template class CMV2ParametrizedGridFrame<CPropertyGrid>;

@@ -4,6 +4,9 @@
 
 #include "panels/host/ext_splitter.h"
 #include "panels/host/grid_frames.h"
+#include "panels/host/property_grid.h"
+
+#include <boost/make_shared.hpp>
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -125,6 +128,80 @@ TEST_F(GridFrames, SplitterKeepsPaneIdsAndWidths) {
   splitter.GetVisibleColumnInfo(1, ideal, min, current);
   EXPECT_EQ(ideal, 200);
   splitter.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+PropertyValue Text(const wchar_t* t) {
+  PropertyValue v;
+  v.text = t;
+  return v;
+}
+PropertyValue Number(double n) {
+  PropertyValue v;
+  v.kind = 2;
+  v.number = n;
+  return v;
+}
+PropertyValue Flag(bool f) {
+  PropertyValue v;
+  v.kind = 3;
+  v.flag = f;
+  return v;
+}
+PropertyItem Item(std::vector<PropertyValue> values, std::vector<PropertyItem> children = {}) {
+  PropertyItem item;
+  item.values = znq_shared_array<PropertyValue>(std::move(values));
+  item.children = znq_shared_array<PropertyItem>(std::move(children));
+  return item;
+}
+
+class Converter : public IZNQUIUnitsConverter {
+ public:
+  void Format(int unit, double value, CZNQString& text) override {
+    text = CZNQString(std::to_wstring(static_cast<int>(value * 1000)) + L" mm" + (unit ? L"!" : L""));
+  }
+};
+
+TEST_F(GridFrames, PropertyGridRows) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  CPropertyGrid props;
+  ASSERT_TRUE(props.Create(&host));
+  auto& g = *props.grid;
+  props.SetupColumns(znq_shared_array<PropertyItem>());
+  EXPECT_EQ(g.GetCols(), 1) << "the empty message";
+  EXPECT_EQ(g.GetRows(), 2);
+  EXPECT_EQ(g.GetText(0, 0).str(), L"Properties");
+  EXPECT_EQ(g.GetText(1, 0).str(), L"Select an object to see its properties.");
+
+  std::vector<PropertyItem> items{
+      Item({Text(L"Name"), Text(L"Inlet")}),
+      Item({Text(L"Small"), Number(0.001)}),
+      Item({Text(L"Large"), Number(1e20)}),
+      Item({Text(L"Lonely")}, {Item({Text(L"Hidden child"), Text(L"x")})}),
+      Item({Text(L"Geometry"), Text(L"")}, {Item({Text(L"Open"), Flag(true)}), Item({Text(L"Closed"), Flag(false)})}),
+  };
+  props.SetupColumns(znq_shared_array<PropertyItem>(items));
+  EXPECT_EQ(g.GetCols(), 2);
+  ASSERT_EQ(g.GetRows(), 2 + 3 + 1 + 2) << "the item with one value is skipped with its children";
+  EXPECT_EQ(g.GetText(0, 0).str(), L"Properties");
+  EXPECT_EQ(g.GetText(1, 0).str(), L"Property");
+  EXPECT_EQ(g.GetText(1, 1).str(), L"Value");
+  EXPECT_EQ(g.GetText(2, 1).str(), L"Inlet");
+  EXPECT_EQ(g.GetText(3, 1).str(), L"0.001");
+  EXPECT_EQ(g.GetText(4, 1).str(), L"1e+20");
+  EXPECT_EQ(g.GetText(5, 0).str(), L"Geometry");
+  EXPECT_EQ(g.GetRowOutlineLevel(5), 0);
+  EXPECT_EQ(g.GetRowOutlineLevel(6), 1);
+  EXPECT_EQ(g.GetIsCollapsed(5), 2) << "groups start collapsed";
+  EXPECT_EQ(g.GetCellCheckState(6, 1), 1);
+  EXPECT_EQ(g.GetText(6, 1).str(), L"");
+
+  props.SetUnitsConverter(boost::make_shared<Converter>());
+  props.SetupColumns(znq_shared_array<PropertyItem>(std::vector<PropertyItem>{Item({Text(L"Gap"), Number(0.25)})}));
+  EXPECT_EQ(g.GetText(2, 1).str(), L"250 mm");
 }
 
 }  // namespace
