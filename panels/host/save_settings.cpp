@@ -190,3 +190,66 @@ INT_PTR CSaveSettingsDlg::DoModal() {
   }
   return result;
 }
+
+CColorButton::CColorButton() : color(::GetSysColor(12 /* the application workspace */)) {}
+
+void CColorButton::SetColor(COLORREF c) {
+  color = c;
+  if (m_hWnd) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CColorButton::Choose() {
+  mfc::CColorDialog dialog(color, CC_ANYCOLOR, GetParent());
+  if (dialog.DoModal() != IDOK) return;
+  SetColor(dialog.GetColor());
+  if (HWND parent = ::GetParent(m_hWnd))
+    ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+BOOL CColorButton::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+    Choose();
+    return TRUE;
+  }
+  return mfc::CButton::OnChildNotify(msg, wp, lp, result);
+}
+
+BOOL CColorButton::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && msg->hwnd == m_hWnd) {
+    Choose();
+    return TRUE;
+  }
+  return mfc::CButton::PreTranslateMessage(msg);
+}
+
+void CColorButton::DrawItem(LPDRAWITEMSTRUCT item) {
+  if (!item) return;
+  HDC dc = item->hDC;
+  RECT r = item->rcItem;
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  const bool disabled = (item->itemState & ODS_DISABLED) != 0;
+  ::DrawFrameControl(dc, &r, DFC_BUTTON,
+                     DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (selected ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+  if (selected) ::OffsetRect(&r, 1, 1);
+  const int edge = ::GetSystemMetrics(SM_CXEDGE);
+  // The arrow at the right, an etched line, then the swatch.
+  const int arrow_right = r.right - edge / 2 - edge;
+  const int mid = (r.top + r.bottom) / 2;
+  HBRUSH arrow = ::CreateSolidBrush(disabled ? ::GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0));
+  RECT row1{arrow_right - 4, mid - 1, arrow_right, mid};
+  RECT row2{arrow_right - 3, mid, arrow_right - 1, mid + 1};
+  ::FillRect(dc, &row1, arrow);
+  ::FillRect(dc, &row2, arrow);
+  ::DeleteObject(arrow);
+  RECT line{r.left, r.top + edge, arrow_right - 4 - edge / 2, r.bottom - edge};
+  ::DrawEdge(dc, &line, EDGE_ETCHED, BF_RIGHT);
+  if (!disabled) {
+    RECT swatch{r.left + edge + 1, r.top + edge + 1, line.right - 2 * edge - 1, r.bottom - edge - 1};
+    HBRUSH fill = ::CreateSolidBrush(color);
+    ::FillRect(dc, &swatch, fill);
+    ::DeleteObject(fill);
+    HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
+    ::FrameRect(dc, &swatch, black);
+    ::DeleteObject(black);
+  }
+}

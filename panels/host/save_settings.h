@@ -58,3 +58,20 @@ class CSaveSettingsDlg {
   int initialIndex_ = 1;
   mfc::CString path_;
 };
+
+/// The colour-picker push button of the save-settings dialog: an owner-drawn face with a colour
+/// swatch; a click or Enter opens the colour chooser and tells the parent.
+class CColorButton : public mfc::CButton {
+ public:
+  CColorButton();
+  /// Stores the colour and redraws at once when the window exists.
+  void SetColor(COLORREF color);
+  COLORREF color;
+  /// Opens the colour chooser; on OK takes its colour and sends the parent WM_COMMAND(id).
+  void Choose();
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+ protected:
+  BOOL OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+};

@@ -99,4 +99,28 @@ TEST_F(SaveSettings, UnsupportedFormatsLeaveTheFilter) {
   EXPECT_STREQ(DefaultImageExtension(8), L"bmp");
 }
 
+TEST_F(SaveSettings, ColourButtonTakesTheChosenColourAndTellsItsParent) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  static int told = 0;
+  told = 0;
+  RegisterClass(L"TabrixColourParent", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND && LOWORD(w) == 5291 && HIWORD(w) == 0) ++told;
+    return DefWindowProcW(h, m, w, l);
+  });
+  HWND parent = CreateWindowExW(0, L"TabrixColourParent", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  CColorButton button;
+  ASSERT_TRUE(button.Create(L"", WS_VISIBLE | BS_OWNERDRAW, RECT{10, 10, 60, 30}, mfc::CWnd::FromHandle(parent), 5291));
+  ui::test::Modal().ExpectColor().AnswerColor(RGB(10, 20, 30));
+  button.Choose();
+  EXPECT_EQ(button.color, RGB(10, 20, 30));
+  EXPECT_EQ(told, 1);
+  ui::test::Modal().ExpectColor().Cancel();
+  button.Choose();
+  EXPECT_EQ(button.color, RGB(10, 20, 30)) << "a cancelled chooser keeps the colour";
+  EXPECT_EQ(told, 1);
+  button.DestroyWindow();
+  DestroyWindow(parent);
+}
+
 }  // namespace
