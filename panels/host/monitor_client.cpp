@@ -5,9 +5,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "common/services/help_strings.h"
 #include "common/services/product_identity.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/message_box.h"
@@ -154,3 +156,47 @@ void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool fl
       [client, message, flag, value, number] { client->OnSolverLogMessage(message, flag, value, number); });
 }
 void CallInfoFlag(CMonitorClient* client, InfoIDs id, bool flag) { client->OnInfoFlag(id, flag); }
+
+namespace {
+
+constexpr UINT kRetryCancelQuestion = 0x5 | 0x30 | MB_TOPMOST;  // Retry and Cancel, exclamation
+
+long AskRetryText(const std::wstring& text, short& answer) {
+  answer = 1;
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  if (!functions) return 0;
+  const int pressed = platform::ShowMessageBox({platform::GetActiveWindow(), text, functions->ProductName(),
+                                                kRetryCancelQuestion});
+  if (pressed == 4 /* Retry */) answer = 0;
+  return 0;
+}
+
+// printf-style formatting of a resource text whose arguments the caller supplies.
+// The texts write "%s" for a wide string, as the wide formatting functions read it elsewhere;
+// here a wide string is "%ls".
+template <class... A>
+std::wstring FormatResourceText(const std::wstring& text, A... args) {
+  std::wstring format;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    format += text[i];
+    if (text[i] == L'%' && i + 1 < text.size()) {
+      if (text[i + 1] == L's') format += L'l';
+      else if (text[i + 1] == L'%') format += text[++i];
+    }
+  }
+  std::wstring out(format.size() + 512, L'\0');
+  const int n = std::swprintf(out.data(), out.size(), format.c_str(), args...);
+  return n < 0 ? format : out.substr(0, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+long AskRetry(const wchar_t* subject, short& answer) {
+  return AskRetryText(FormatResourceText(std::wstring(LoadModuleString(269).GetString()), subject ? subject : L""), answer);
+}
+
+long AskRetryWithSize(const wchar_t* first, const wchar_t* second, double bytes, short& answer) {
+  std::wstring format = services::LoadUIString(224);
+  if (format.empty()) format = LoadModuleString(224).GetString();
+  return AskRetryText(FormatResourceText(format, first ? first : L"", second ? second : L"", bytes / 1024 / 1024), answer);
+}

@@ -10,6 +10,7 @@
 
 #include "panels/host/monitor_client.h"
 #include "platform/base/message_box.h"
+#include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 #include "platform/runtime/executor.h"
 
@@ -182,6 +183,34 @@ TEST_F(MonitorClient, WithoutProductFunctionsNothingIsAsked) {
   EXPECT_TRUE(monitor->commands.empty());
   EXPECT_EQ(questions, 0);
   EXPECT_TRUE(panel.CanStop());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MonitorClient, RetryQuestions) {
+  std::wstring asked;
+  platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    asked = r.text;
+    EXPECT_EQ(r.style & 0xF, 5u) << "Retry and Cancel";
+    return 4;  // Retry
+  });
+  short answer = -1;
+  EXPECT_EQ(AskRetry(L"results.fld", answer), 0);
+  EXPECT_EQ(answer, 0);
+  EXPECT_NE(asked.find(L"results.fld"), std::wstring::npos);
+  platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    asked = r.text;
+    return IDCANCEL;
+  });
+  AskRetryWithSize(L"The solver", L"disk space", 3.0 * 1024 * 1024, answer);
+  EXPECT_EQ(answer, 1);
+  EXPECT_NE(asked.find(L"3.0 MB"), std::wstring::npos) << platform::ToUtf8(asked);
+  platform::core::SetProductDependentFunctionsInterface(nullptr);
+  answer = -1;
+  AskRetry(L"x", answer);
+  EXPECT_EQ(answer, 1) << "no product functions: no question, no retry";
 }
 
 }  // namespace
