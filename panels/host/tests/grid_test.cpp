@@ -5,8 +5,10 @@
 #include "panels/host/ext_splitter.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/property_grid.h"
+#include "panels/host/controls_frame.h"
 
 #include <boost/make_shared.hpp>
+#include "platform/base/text.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -202,6 +204,53 @@ TEST_F(GridFrames, PropertyGridRows) {
   props.SetUnitsConverter(boost::make_shared<Converter>());
   props.SetupColumns(znq_shared_array<PropertyItem>(std::vector<PropertyItem>{Item({Text(L"Gap"), Number(0.25)})}));
   EXPECT_EQ(g.GetText(2, 1).str(), L"250 mm");
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring ClipboardText() {
+  std::wstring out;
+  if (!OpenClipboard(nullptr)) return out;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) out = static_cast<const wchar_t*>(GlobalLock(h));
+  CloseClipboard();
+  return out;
+}
+
+TEST_F(GridFrames, ControlsFrameColumnsAndCopyAll) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  class Controls : public CControlsFrame {};
+  auto* frame = new Controls;
+  frame->SetControlKinds({0, 1, 0});
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &host, nullptr, 0,
+                            nullptr));
+  ASSERT_EQ(frame->controls.size(), 3u);
+  EXPECT_TRUE(frame->controls[0]);
+  EXPECT_FALSE(frame->controls[1]);
+  EXPECT_TRUE(frame->controls[2]);
+  EXPECT_EQ(frame->splitter.GetColumnCount(), 3);
+  EXPECT_EQ(tabrix::KeyboardInputWindows().count(frame->controls[0]->grid->GetHwnd()), 1u)
+      << "grid windows take keys through the hook";
+  auto& left = *frame->controls[0]->grid;
+  auto& right = *frame->controls[2]->grid;
+  left.Setup(2, 2, 0, 0, true, false);
+  right.Setup(1, 1, 0, 0, true, false);
+  left.SetFixedRows(1);
+  right.SetFixedRows(1);
+  left.SetTextMatrix(1, 0, L"a");
+  left.SetTextMatrix(1, 1, L"b");
+  frame->OnCommand(5045);
+  const std::wstring single = ClipboardText();
+  EXPECT_NE(single.find(L"a"), std::wstring::npos) << "the one grid with data copies itself";
+  right.SetRows(2);
+  right.SetTextMatrix(1, 0, L"c");
+  frame->OnCommand(5045);
+  EXPECT_NE(ClipboardText().find(L"a\tb\tc"), std::wstring::npos) << platform::ToUtf8(ClipboardText());
+  frame->SetColumnWidth(5, 10);
+  frame->SetColumnWidth(0, 40);
+  frame->DestroyWindow();
+  EXPECT_TRUE(tabrix::KeyboardInputWindows().empty()) << "the registrations go with the frame";
 }
 
 }  // namespace
