@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "panels/host/monitor_client.h"
+#include "panels/host/tabrix_app.h"
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
@@ -211,6 +212,58 @@ TEST_F(MonitorClient, RetryQuestions) {
   answer = -1;
   AskRetry(L"x", answer);
   EXPECT_EQ(answer, 1) << "no product functions: no question, no retry";
+}
+
+}  // namespace
+
+
+namespace {
+
+class Style : public IZNQProductUIStyle {
+ public:
+  bool split = false;
+  bool GetColor(int id, int& colour) override {
+    colour = id * 1000;
+    return true;
+  }
+  bool GetFlag(int id, bool& flag) override {
+    if (id == 68) flag = split;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& w, int& h) override { w = h = 20; }
+};
+
+TEST_F(MonitorClient, StyleColoursByModeAndFlag) {
+  auto style = boost::make_shared<Style>();
+  SetProductUIStyleProvider([&] { return style; });
+  CTabrixApp& app = TabrixApp();
+  const int mode = app.colourMode;
+  int first = 0, second = 0;
+  app.colourMode = 8;
+  EXPECT_FALSE(app.GetStyleColors(first, second));
+  EXPECT_EQ(first, 0xFFFFFF);
+  app.colourMode = 2;
+  EXPECT_TRUE(app.GetStyleColors(first, second));
+  EXPECT_EQ(first, 99000);
+  EXPECT_EQ(second, 99000) << "flag 68 unset: both are colour 99";
+  style->split = true;
+  EXPECT_TRUE(app.GetStyleColors(first, second));
+  EXPECT_EQ(first, 100000);
+  EXPECT_EQ(second, 101000);
+  EXPECT_EQ(app.GetDefaultFontSettings().color, 123000u);
+  int boxes = 0;
+  platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    ++boxes;
+    EXPECT_EQ(r.caption, L"Can't load bitmap");
+    return IDOK;
+  });
+  EXPECT_EQ(LoadNamedBitmap(L"IDB_A_COPY", false), nullptr);
+  EXPECT_EQ(boxes, 1);
+  SetProductUIStyleProvider({});
+  EXPECT_EQ(LoadNamedBitmap(L"IDB_A_COPY", false), nullptr);
+  EXPECT_EQ(boxes, 1) << "no style: no message";
+  app.colourMode = mode;
 }
 
 }  // namespace
