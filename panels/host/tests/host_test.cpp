@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/services/product_settings.h"
 #include "panels/host/hooks.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
@@ -296,6 +297,36 @@ TEST_F(TabrixHost, WorkAreaClampKeepsTheSize) {
   FitRectIntoWorkArea(low);
   EXPECT_EQ(low.bottom, 1040);
   EXPECT_EQ(low.top, 940);
+}
+
+class Bar : public IBottomBar {
+ public:
+  RECT placed{0, 0, 0, 0};
+  int shows = 0, hides = 0;
+  void Show(bool show) override { ++(show ? shows : hides); }
+  void Place(const RECT& r) override { placed = r; }
+};
+
+TEST_F(TabrixHost, BottomBarIsScaledByDpiAndFollowsCollapse) {
+  const char* old = std::getenv("QVD_SCREEN_LOG_PIXELS");
+  const std::string saved = old ? old : "";
+  ::setenv("QVD_SCREEN_LOG_PIXELS", "144", 1);
+  services::internal::ForgetDpiAwareness();
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  ASSERT_NE(control, nullptr);
+  auto bar = boost::make_shared<Bar>();
+  control->Frame()->SetBottomBar(bar);
+  control->Frame()->LayoutChildren(false);
+  EXPECT_EQ(bar->placed.bottom - bar->placed.top, 36);
+  control->Frame()->ToggleMaximized();
+  EXPECT_EQ(bar->hides, 1);
+  control->Frame()->ToggleMaximized();
+  EXPECT_EQ(bar->shows, 1);
+  if (old)
+    ::setenv("QVD_SCREEN_LOG_PIXELS", saved.c_str(), 1);
+  else
+    ::unsetenv("QVD_SCREEN_LOG_PIXELS");
+  services::internal::ForgetDpiAwareness();
 }
 
 }  // namespace
