@@ -39,7 +39,14 @@ class CTabrixApp : public mfc::CWinApp {
   bool GetStyleColors(int& first, int& second);
   /// Arial 9 pt black, then the user's results font.
   services::FontRecord GetDefaultFontSettings();
+  /// Mouse messages over the current control come here from the module's message hook, so that
+  /// tips and bars see them although the host runs the loop.
+  BOOL PreTranslateMessage(MSG* msg) override {
+    ++preTranslated;
+    return mfc::CWinApp::PreTranslateMessage(msg);
+  }
   int colourMode = 8;
+  int preTranslated = 0;
 };
 
 /// The module's application object.

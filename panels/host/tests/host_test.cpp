@@ -7,6 +7,7 @@
 
 #include "common/services/product_settings.h"
 #include "panels/host/hooks.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/host/tests/tabrix_fakes.h"
@@ -327,6 +328,28 @@ TEST_F(TabrixHost, BottomBarIsScaledByDpiAndFollowsCollapse) {
   else
     ::unsetenv("QVD_SCREEN_LOG_PIXELS");
   services::internal::ForgetDpiAwareness();
+}
+
+TEST_F(TabrixHost, MouseMovesOverTheCurrentControlArePreTranslated) {
+  CTabrixCtrl* first = Open(u"first", MakeHostObject<IZNQXYPlot>());
+  CTabrixCtrl* second = Open(u"second", MakeHostObject<IZNQXYPlot>());
+  ASSERT_TRUE(first && second);
+  tabrix::CurrentTable() = first->Frame();
+  HWND firstBar = first->Frame()->GetPanels().toolbar->m_hWnd;
+  HWND secondBar = second->Frame()->GetPanels().toolbar->m_hWnd;
+  auto seen = [](HWND h, UINT m) {
+    const int before = TabrixApp().preTranslated;
+    PostMessageW(h, m, 0, MAKELPARAM(3, 3));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return TabrixApp().preTranslated - before;
+  };
+  EXPECT_EQ(seen(firstBar, WM_MOUSEMOVE), 1);
+  EXPECT_EQ(seen(firstBar, WM_LBUTTONDOWN), 0) << "left button down and up never are";
+  EXPECT_EQ(seen(firstBar, WM_LBUTTONUP), 0);
+  EXPECT_EQ(seen(secondBar, WM_MOUSEMOVE), 0) << "another control's until it becomes current";
+  tabrix::CurrentTable() = second->Frame();
+  EXPECT_EQ(seen(secondBar, WM_MOUSEMOVE), 1);
 }
 
 }  // namespace
