@@ -25,7 +25,8 @@ BOOL CControlsFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* cont
   const int n = static_cast<int>(kinds.size());
   splitter.CreateStatic(this, 1, n, WS_CHILD | WS_VISIBLE, mfc::AFX_IDW_PANE_FIRST);
   for (int i = 0; i < n; ++i)
-    splitter.CreateView(0, i, RUNTIME_CLASS(CMVFrameEx), SIZE{(r.right - r.left) / n, r.bottom - r.top}, nullptr);
+    splitter.CreateView(0, i, RUNTIME_CLASS(CMVFrameEx), SIZE{(r.right - r.left) / n, r.bottom - r.top},
+                        nullptr);
   controls.assign(kinds.size(), nullptr);
   for (int i = 0; i < n; ++i) {
     if (kinds[static_cast<std::size_t>(i)] != 0) continue;
@@ -46,7 +47,8 @@ void CControlsFrame::OnCommand(int id) {
   if (id == 5044) {
     std::shared_ptr<CMVFlexGrid> target;
     for (auto& c : controls)
-      if (c && c->grid && !target && c->grid->GetHwnd() == ::GetFocus() && c->grid->HasSelection()) target = c;
+      if (c && c->grid && !target && c->grid->GetHwnd() == ::GetFocus() && c->grid->HasSelection())
+        target = c;
     for (auto& c : controls)
       if (c && c->grid && !target) target = c;
     if (target) target->grid->CopySelection();

@@ -7,7 +7,8 @@ BOOL CExtSplitter::CreateStatic(mfc::CWnd* parent, int rows, int cols, DWORD sty
   const BOOL ok = mfc::CSplitterWnd::CreateStatic(parent, rows, cols, style, id);
   maxRows_ = std::max(rows, 0);
   maxCols_ = std::max(cols, 0);
-  panes_.assign(static_cast<std::size_t>(maxRows_), std::vector<mfc::CWnd*>(static_cast<std::size_t>(maxCols_), nullptr));
+  panes_.assign(static_cast<std::size_t>(maxRows_),
+                std::vector<mfc::CWnd*>(static_cast<std::size_t>(maxCols_), nullptr));
   shownRows_.clear();
   shownColumns_.clear();
   hiddenRows_.clear();
@@ -19,7 +20,8 @@ BOOL CExtSplitter::CreateStatic(mfc::CWnd* parent, int rows, int cols, DWORD sty
   return ok;
 }
 
-BOOL CExtSplitter::CreateView(int row, int col, mfc::CRuntimeClass* cls, SIZE init, mfc::CCreateContext* context) {
+BOOL CExtSplitter::CreateView(int row, int col, mfc::CRuntimeClass* cls, SIZE init,
+                              mfc::CCreateContext* context) {
   const BOOL ok = mfc::CSplitterWnd::CreateView(row, col, cls, init, context);
   if (row >= 0 && row < maxRows_ && col >= 0 && col < maxCols_)
     panes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = GetPane(row, col);
@@ -45,7 +47,8 @@ void CExtSplitter::UpdatePanes() {
       if (!pane || !pane->m_hWnd) continue;
       // The base class finds the pane of a visible position by this id.
       pane->SetDlgCtrlID(IdFromRowCol(i, j));
-      const bool shown = std::find(shownColumns_.begin(), shownColumns_.end(), real_col) != shownColumns_.end();
+      const bool shown =
+          std::find(shownColumns_.begin(), shownColumns_.end(), real_col) != shownColumns_.end();
       pane->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     }
   }
@@ -66,7 +69,8 @@ void CExtSplitter::HideColumn(int column) {
 void CExtSplitter::ShowColumn(int column) {
   if (std::find(shownColumns_.begin(), shownColumns_.end(), column) != shownColumns_.end()) return;
   if (std::find(hiddenColumns_.begin(), hiddenColumns_.end(), column) == hiddenColumns_.end()) return;
-  const auto greater = std::find_if(shownColumns_.begin(), shownColumns_.end(), [&](int c) { return c > column; });
+  const auto greater =
+      std::find_if(shownColumns_.begin(), shownColumns_.end(), [&](int c) { return c > column; });
   const int q = static_cast<int>(std::distance(shownColumns_.begin(), greater));
   shownColumns_.push_back(column);
   shownColumns_.sort();

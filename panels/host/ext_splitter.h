@@ -11,7 +11,8 @@ class CExtSplitter : public mfc::CSplitterWnd {
  public:
   BOOL CreateStatic(mfc::CWnd* parent, int rows, int cols, DWORD style = WS_CHILD | WS_VISIBLE,
                     UINT id = mfc::AFX_IDW_PANE_FIRST);
-  BOOL CreateView(int row, int col, mfc::CRuntimeClass* cls, SIZE init, mfc::CCreateContext* context) override;
+  BOOL CreateView(int row, int col, mfc::CRuntimeClass* cls, SIZE init,
+                  mfc::CCreateContext* context) override;
   /// Hides the real column; nothing when it is not shown.
   void HideColumn(int column);
   /// Shows the real column again at its ordered place; nothing when it is shown.

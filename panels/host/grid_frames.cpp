@@ -27,11 +27,14 @@ SIZE GridFrameClientSize(CMVFrame& frame) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-bool GridHasFocus(const CMVFlexGrid& g) { return g.grid && g.grid->GetHwnd() && g.grid->GetHwnd() == ::GetFocus(); }
+bool GridHasFocus(const CMVFlexGrid& g) {
+  return g.grid && g.grid->GetHwnd() && g.grid->GetHwnd() == ::GetFocus();
+}
 
 }  // namespace
 
-CMV_N_GridFrame::CMV_N_GridFrame(int gridCount) : grids(static_cast<std::size_t>(std::max(gridCount, 0))), count(gridCount) {}
+CMV_N_GridFrame::CMV_N_GridFrame(int gridCount)
+    : grids(static_cast<std::size_t>(std::max(gridCount, 0))), count(gridCount) {}
 
 BOOL CMV_N_GridFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL ok = CMVFrame::OnCreateClient(cs, context);
@@ -82,9 +85,10 @@ BOOL CMV2ParametrizedGridFrame<T>::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreat
   const BOOL ok = CMVFrame::OnCreateClient(cs, context);
   const SIZE size = GridFrameClientSize(*this);
   splitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, mfc::AFX_IDW_PANE_FIRST);
-  splitter.CreateView(0, 0, RUNTIME_CLASS(CMVFrameEx), SIZE{static_cast<int>(size.cx * fraction), size.cy}, nullptr);
-  splitter.CreateView(0, 1, RUNTIME_CLASS(CMVFrameEx), SIZE{static_cast<int>((1 - fraction) * size.cx), size.cy},
+  splitter.CreateView(0, 0, RUNTIME_CLASS(CMVFrameEx), SIZE{static_cast<int>(size.cx * fraction), size.cy},
                       nullptr);
+  splitter.CreateView(0, 1, RUNTIME_CLASS(CMVFrameEx),
+                      SIZE{static_cast<int>((1 - fraction) * size.cx), size.cy}, nullptr);
   leftPane = splitter.GetPane(0, 0);
   rightPane = splitter.GetPane(0, 1);
   leftGrid.Create(leftPane);
@@ -112,7 +116,9 @@ bool CMV2ParametrizedGridFrame<T>::CanCopy() {
 
 template <class T>
 void CMV2ParametrizedGridFrame<T>::OnCommand(int id) {
-  CMVFlexGrid* focused = GridHasFocus(leftGrid) ? &leftGrid : GridHasFocus(right) ? static_cast<CMVFlexGrid*>(&right) : nullptr;
+  CMVFlexGrid* focused = GridHasFocus(leftGrid) ? &leftGrid
+                         : GridHasFocus(right)  ? static_cast<CMVFlexGrid*>(&right)
+                                                : nullptr;
   if (id == 5044 && focused) focused->grid->CopySelection();
   if (id == 5045) {
     CMVFlexGrid* target = focused ? focused : &leftGrid;

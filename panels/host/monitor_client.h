@@ -74,7 +74,8 @@ class CMonitorClient {
 void PostMonitorEvent(CMonitorClient* client, InfoIDs id, int value);
 void PostInfoValue(CMonitorClient* client, InfoIDs id, double value);
 void PostInfoText(CMonitorClient* client, InfoIDs id, const CZNQString& text);
-void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool flag, unsigned long long value, int number);
+void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool flag, unsigned long long value,
+                          int number);
 /// Calls OnInfoFlag at once on the calling thread.
 void CallInfoFlag(CMonitorClient* client, InfoIDs id, bool flag);
 /// Asks whether to retry about subject (string 269); answer 0 for Retry, 1 otherwise. Returns 0.

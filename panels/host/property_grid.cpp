@@ -99,7 +99,9 @@ void CPropertyGrid::AddItems(const znq_shared_array<PropertyItem>& items, int le
 void CPropertyGrid::SetCell(int row, int column, const PropertyValue& value) {
   std::wstring text;
   switch (value.kind) {
-    case 0: text = value.text; break;
+    case 0:
+      text = value.text;
+      break;
     case 2:
       if (converter_) {
         CZNQString formatted;
@@ -111,8 +113,11 @@ void CPropertyGrid::SetCell(int row, int column, const PropertyValue& value) {
         text = buf;
       }
       break;
-    case 3: grid->SetCellChecked(row, column, value.flag); return;
-    default: break;
+    case 3:
+      grid->SetCellChecked(row, column, value.flag);
+      return;
+    default:
+      break;
   }
   grid->SetTextMatrix(row, column, text.c_str());
 }
@@ -128,5 +133,3 @@ void CPropertyGrid::ShowEmpty() {
   grid->SetCellProperty(gridkit::kCellForeColor, 1, 0, 1, 0, 0);
   grid->SetColWidth(0, grid->GetClientWidth());
 }
-
-

@@ -37,13 +37,15 @@ class SaveOptionsDialog : public mfc::CDialog {
     bool extra = false;
     if (auto* frame = tabrix::CurrentTable(); frame && frame->GetViewService())
       frame->GetViewService()->GetExtraTimeFrames(extra);
-    for (const Capture& c : {Capture{5148, 4}, Capture{5149, 5}, Capture{5150, 0}, Capture{5151, 1}, Capture{5152, 2}}) {
+    for (const Capture& c :
+         {Capture{5148, 4}, Capture{5149, 5}, Capture{5150, 0}, Capture{5151, 1}, Capture{5152, 2}}) {
       AddEntry(capture, LoadModuleString(c.text), c.data);
     }
     if (extra) AddEntry(capture, LoadModuleString(5177), 3);
     const int n = static_cast<int>(::SendMessageW(capture, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i)
-      if (static_cast<int>(::SendMessageW(capture, CB_GETITEMDATA, i, 0)) == s_.captureCode) ::SendMessageW(capture, CB_SETCURSEL, i, 0);
+      if (static_cast<int>(::SendMessageW(capture, CB_GETITEMDATA, i, 0)) == s_.captureCode)
+        ::SendMessageW(capture, CB_SETCURSEL, i, 0);
     ::SendMessageW(Item(5284), TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
     ::SendMessageW(Item(5284), TBM_SETPOS, TRUE, s_.jpegQuality / 10);
     // The dialog always starts with the colour off.
@@ -79,7 +81,8 @@ class SaveOptionsDialog : public mfc::CDialog {
     }
     if (code == CBN_SELCHANGE) {
       const int sel = static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0));
-      if (id == 5288 && sel >= 0) s_.captureCode = static_cast<int>(::SendMessageW(Item(id), CB_GETITEMDATA, sel, 0));
+      if (id == 5288 && sel >= 0)
+        s_.captureCode = static_cast<int>(::SendMessageW(Item(id), CB_GETITEMDATA, sel, 0));
       if (id == 60000) {
         s_.sizeMode = sel;
         ShowForType();
@@ -132,15 +135,24 @@ class SaveOptionsDialog : public mfc::CDialog {
 
 const wchar_t* DefaultImageExtension(int format) {
   switch (format) {
-    case 1: return L"jpg";
-    case 2: return L"wrl";
-    case 3: return L"vist";
-    case 4: return L"hsf";
-    case 5: return L"png";
-    case 6: return L"gif";
-    case 7: return L"oxuscene";
-    case 9: return L"jt";
-    default: return L"bmp";
+    case 1:
+      return L"jpg";
+    case 2:
+      return L"wrl";
+    case 3:
+      return L"vist";
+    case 4:
+      return L"hsf";
+    case 5:
+      return L"png";
+    case 6:
+      return L"gif";
+    case 7:
+      return L"oxuscene";
+    case 9:
+      return L"jt";
+    default:
+      return L"bmp";
   }
 }
 
@@ -149,7 +161,8 @@ int ClampCustomSize(const std::wstring& text, int stored) {
   errno = 0;
   wchar_t* end = nullptr;
   const long v = std::wcstol(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != L'\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX || std::iswspace(text[0]))
+  if (end == text.c_str() || *end != L'\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX ||
+      std::iswspace(text[0]))
     return stored;
   return static_cast<int>(std::clamp<long>(v, 50, 5000));
 }
@@ -159,7 +172,8 @@ void CSaveSettingsDlg::SetFormatSupport(FormatSupport support) {
   g_support = std::move(support);
 }
 
-CSaveSettingsDlg::CSaveSettingsDlg(ImageExportSettings& settings, const mfc::CString& filter, mfc::CWnd* parent)
+CSaveSettingsDlg::CSaveSettingsDlg(ImageExportSettings& settings, const mfc::CString& filter,
+                                   mfc::CWnd* parent)
     : settings_(settings), filter_(filter), parent_(parent) {
   int index = 0;
   for (int format : services::kImageFormatOrder)
@@ -179,8 +193,8 @@ INT_PTR CSaveSettingsDlg::DoModal() {
     SaveOptionsDialog options(settings_, parent_);
     if (options.DoModal() != IDOK) return IDCANCEL;
   }
-  mfc::CFileDialog chooser(FALSE, DefaultImageExtension(settings_.format), settings_.fileName.c_str(), 0x80C40,
-                           filter_.GetString(), parent_);
+  mfc::CFileDialog chooser(FALSE, DefaultImageExtension(settings_.format), settings_.fileName.c_str(),
+                           0x80C40, filter_.GetString(), parent_);
   chooser.m_ofn.nFilterIndex = static_cast<DWORD>(initialIndex_);
   chooser.m_ofn.lpstrTitle = nullptr;
   const INT_PTR result = chooser.DoModal();
@@ -228,8 +242,9 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT item) {
   RECT r = item->rcItem;
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   const bool disabled = (item->itemState & ODS_DISABLED) != 0;
-  ::DrawFrameControl(dc, &r, DFC_BUTTON,
-                     DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (selected ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+  ::DrawFrameControl(
+      dc, &r, DFC_BUTTON,
+      DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (selected ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
   if (selected) ::OffsetRect(&r, 1, 1);
   const int edge = ::GetSystemMetrics(SM_CXEDGE);
   // The arrow at the right, an etched line, then the swatch.

@@ -50,7 +50,8 @@ bool CMVTabFrame::EnsureItemWindow(CMVTabFrameItem* item) {
   if (item->m_hWnd) return true;
   RECT r;
   GetClientRect(&r);
-  return item->Create(nullptr, L"Tab", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, &tabs_, static_cast<UINT>(-1)) != FALSE;
+  return item->Create(nullptr, L"Tab", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, &tabs_,
+                      static_cast<UINT>(-1)) != FALSE;
 }
 
 void CMVTabFrame::CreatePendingTabs() {

@@ -99,8 +99,8 @@ class StudyPanelRequest : public IZNQParametricStudyDlg,
 
 }  // namespace
 
-extern "C" long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container, const char16_t* siteName,
-                             HWND* panel) {
+extern "C" long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,
+                             const char16_t* siteName, HWND* panel) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   if (panel) *panel = nullptr;
   if (!container || !siteName) return znq_result::failed;

@@ -80,7 +80,9 @@ void CSubclassedWindowBase::Unsubclass() {
 
 // ---- Tooltip ----
 
-Tooltip::Tooltip(HWND owner, const wchar_t* text) : owner_(owner), text_(text ? text : L"") { Subclass(owner); }
+Tooltip::Tooltip(HWND owner, const wchar_t* text) : owner_(owner), text_(text ? text : L"") {
+  Subclass(owner);
+}
 
 Tooltip::~Tooltip() {
   Unsubclass();
@@ -125,7 +127,9 @@ LRESULT Tooltip::WindowProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
   return result;
 }
 
-boost::shared_ptr<Tooltip> CreateTooltip(HWND owner, const wchar_t* text) { return boost::make_shared<Tooltip>(owner, text); }
+boost::shared_ptr<Tooltip> CreateTooltip(HWND owner, const wchar_t* text) {
+  return boost::make_shared<Tooltip>(owner, text);
+}
 
 // ---- Text and fonts ----
 
@@ -214,8 +218,8 @@ IPictureDisp* MakeCellPicture(HWND window, int width, int height, WORD bits, Dra
 
 }  // namespace
 
-IPictureDisp* CreateThemedButtonBitmap(HWND window, int width, int height, bool pressed, const CZNQString& caption,
-                                       HFONT font) {
+IPictureDisp* CreateThemedButtonBitmap(HWND window, int width, int height, bool pressed,
+                                       const CZNQString& caption, HFONT font) {
   return MakeCellPicture(window, width, height, 32, [&](HDC dc, RECT r) {
     HBRUSH white = ::CreateSolidBrush(RGB(255, 255, 255));
     ::FillRect(dc, &r, white);

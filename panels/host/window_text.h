@@ -60,7 +60,7 @@ bool CreateSystemUIFont(mfc::CFont& font);
 /// Draws text centred in the rectangle; the width of the text block (0 for no text or room).
 int DrawCenteredText(HDC dc, const wchar_t* text, const RECT& rect);
 /// A picture of a push button (themed when visual styles are on) with a centred caption.
-IPictureDisp* CreateThemedButtonBitmap(HWND window, int width, int height, bool pressed, const CZNQString& caption,
-                                       HFONT font);
+IPictureDisp* CreateThemedButtonBitmap(HWND window, int width, int height, bool pressed,
+                                       const CZNQString& caption, HFONT font);
 /// A picture of a combo box's drop-down arrow.
 IPictureDisp* CreateComboArrowBitmap(HWND window, int width, int height);

@@ -2,10 +2,10 @@
 // fraction) and the splitter that hides and shows columns with their widths.
 #include <gtest/gtest.h>
 
+#include "panels/host/controls_frame.h"
 #include "panels/host/ext_splitter.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/property_grid.h"
-#include "panels/host/controls_frame.h"
 
 #include <boost/make_shared.hpp>
 #include "platform/base/text.h"
@@ -21,7 +21,8 @@ class GridModuleWarmUp : public ::testing::Environment {
     RECT r{0, 0, 10, 10};
     (void)r;
     auto grid = FlexGrid::CreateNew();
-    HWND parent = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND parent =
+        CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     grid->Create(parent, nullptr);
     grid.reset();
     DestroyWindow(parent);
@@ -59,8 +60,8 @@ class ThreeGrids : public CMV_N_GridFrame {
 TEST_F(GridFrames, NGridPanesShareTheWidth) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   auto* frame = new ThreeGrids;  // deleted with its window
-  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 301, 200}, &host, nullptr, 0,
-                            nullptr));
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 301, 200}, &host,
+                            nullptr, 0, nullptr));
   ASSERT_EQ(frame->panes.size(), 3u);
   for (auto* pane : frame->panes) ASSERT_NE(pane, nullptr);
   for (int i = 0; i < 2; ++i) {
@@ -81,8 +82,8 @@ TEST_F(GridFrames, NGridPanesShareTheWidth) {
 TEST_F(GridFrames, TwoPaneFrameSplitsAtItsFraction) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   auto* frame = new CMV2ParametrizedGridFrame<CMVFlexGrid>(0.25);
-  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, &host, nullptr, 0,
-                            nullptr));
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, &host,
+                            nullptr, 0, nullptr));
   int left = 0, min = 0;
   frame->splitter.GetColumnInfo(0, left, min);
   EXPECT_EQ(left, 100);
@@ -97,7 +98,8 @@ TEST_F(GridFrames, SplitterKeepsPaneIdsAndWidths) {
   ASSERT_TRUE(splitter.CreateStatic(&host, 1, 3));
   splitter.MoveWindow(0, 0, 600, 200, TRUE);
   const int widths[] = {120, 200, 0};
-  for (int c = 0; c < 3; ++c) ASSERT_TRUE(splitter.CreateView(0, c, RUNTIME_CLASS(CMVFrameEx), SIZE{widths[c], 200}, nullptr));
+  for (int c = 0; c < 3; ++c)
+    ASSERT_TRUE(splitter.CreateView(0, c, RUNTIME_CLASS(CMVFrameEx), SIZE{widths[c], 200}, nullptr));
   splitter.RecalcLayout();
   mfc::CWnd* panes[3] = {splitter.RealPane(0, 0), splitter.RealPane(0, 1), splitter.RealPane(0, 2)};
   auto id = [&](int real) { return GetDlgCtrlID(panes[real]->m_hWnd); };
@@ -183,7 +185,8 @@ TEST_F(GridFrames, PropertyGridRows) {
       Item({Text(L"Small"), Number(0.001)}),
       Item({Text(L"Large"), Number(1e20)}),
       Item({Text(L"Lonely")}, {Item({Text(L"Hidden child"), Text(L"x")})}),
-      Item({Text(L"Geometry"), Text(L"")}, {Item({Text(L"Open"), Flag(true)}), Item({Text(L"Closed"), Flag(false)})}),
+      Item({Text(L"Geometry"), Text(L"")},
+           {Item({Text(L"Open"), Flag(true)}), Item({Text(L"Closed"), Flag(false)})}),
   };
   props.SetupColumns(znq_shared_array<PropertyItem>(items));
   EXPECT_EQ(g.GetCols(), 2);
@@ -202,7 +205,8 @@ TEST_F(GridFrames, PropertyGridRows) {
   EXPECT_EQ(g.GetText(6, 1).str(), L"");
 
   props.SetUnitsConverter(boost::make_shared<Converter>());
-  props.SetupColumns(znq_shared_array<PropertyItem>(std::vector<PropertyItem>{Item({Text(L"Gap"), Number(0.25)})}));
+  props.SetupColumns(
+      znq_shared_array<PropertyItem>(std::vector<PropertyItem>{Item({Text(L"Gap"), Number(0.25)})}));
   EXPECT_EQ(g.GetText(2, 1).str(), L"250 mm");
 }
 
@@ -223,8 +227,8 @@ TEST_F(GridFrames, ControlsFrameColumnsAndCopyAll) {
   class Controls : public CControlsFrame {};
   auto* frame = new Controls;
   frame->SetControlKinds({0, 1, 0});
-  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &host, nullptr, 0,
-                            nullptr));
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &host,
+                            nullptr, 0, nullptr));
   ASSERT_EQ(frame->controls.size(), 3u);
   EXPECT_TRUE(frame->controls[0]);
   EXPECT_FALSE(frame->controls[1]);

@@ -31,7 +31,8 @@ class TabrixHost : public ui::test::Desktop {
     // The sites close as the host would close them; the controls go with them.
     for (const auto& name : opened) {
       boost::shared_ptr<host::IZNQModelViewControlSite> site;
-      if (container->FindSite(site, name) == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+      if (container->FindSite(site, name) == znq_result::ok && site)
+        container->CloseSite(site->GetSiteWindow());
     }
     container.reset();
     ui::test::Desktop::TearDown();
@@ -81,7 +82,8 @@ TEST_F(TabrixHost, ProbeOrderFractionsAndFallThrough) {
   };
   for (const auto& c : cases) {
     CTabrixCtrl* control = Open(c.site, c.object);
-    ASSERT_NE(control, nullptr) << platform::ToUtf8(std::wstring(c.site, c.site + std::char_traits<char16_t>::length(c.site)));
+    ASSERT_NE(control, nullptr) << platform::ToUtf8(
+        std::wstring(c.site, c.site + std::char_traits<char16_t>::length(c.site)));
     EXPECT_EQ(control->Frame()->GetPanels().frames.size(), c.frames);
     EXPECT_EQ(FrameHeight(control), c.height);
   }
@@ -172,8 +174,8 @@ TEST_F(TabrixHost, CollapseAndRestore) {
   SIZE collapsed = frame->GetCollapsedSize();
   ASSERT_GE(container->Calls().size(), 4u);
   EXPECT_EQ(container->Calls()[0], "op 6 SetMaximized false");
-  EXPECT_EQ(container->Calls()[1], "op 10 WindowSizeForClient " + std::to_string(collapsed.cx) + "x" +
-                                       std::to_string(collapsed.cy));
+  EXPECT_EQ(container->Calls()[1],
+            "op 10 WindowSizeForClient " + std::to_string(collapsed.cx) + "x" + std::to_string(collapsed.cy));
   container->ClearCalls();
   frame->OnCmdMsg(5090, mfc::CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(frame->PanelsShown());
@@ -250,8 +252,10 @@ TEST_F(TabrixHost, ARoutedKeyReachesTheWindowOnceAndTheHostSeesNull) {
     if (m == WM_KEYDOWN) ++keys;
     return DefWindowProcW(h, m, w, l);
   });
-  HWND input = CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  HWND parent = CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND input =
+      CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND parent =
+      CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(tabrix::CGlobalWindowHook<3>::Installed()) << "installed when the module started";
   {
     std::unique_ptr<tabrix::KeyboardInputRegistration> reg(tabrix::RegisterKeyboardInputWindow(input));

@@ -216,7 +216,6 @@ TEST_F(MonitorClient, RetryQuestions) {
 
 }  // namespace
 
-
 namespace {
 
 class Style : public IZNQProductUIStyle {

@@ -25,8 +25,8 @@ class KeyRouting : public ui::test::Desktop {};
 
 TEST_F(KeyRouting, ShortcutsReachTheFocusedWindow) {
   RegisterClass(L"TabrixKeyTarget", DefWindowProcW);
-  HWND target = CreateWindowExW(0, L"TabrixKeyTarget", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND target = CreateWindowExW(0, L"TabrixKeyTarget", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                nullptr, nullptr, nullptr);
   SetFocus(target);
   {
     Recorder recorder;

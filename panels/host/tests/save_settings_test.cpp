@@ -22,8 +22,9 @@ TEST(SaveSettingsSizes, ClampTable) {
     const wchar_t* text;
     int want;
   };
-  for (const Case& c : {Case{L"20", 50}, Case{L"9000", 5000}, Case{L"1200", 1200}, Case{L"-5", 50}, Case{L"+70", 70},
-                        Case{L"abc", 640}, Case{L"", 640}, Case{L"12x", 640}, Case{L"99999999999", 640}})
+  for (const Case& c :
+       {Case{L"20", 50}, Case{L"9000", 5000}, Case{L"1200", 1200}, Case{L"-5", 50}, Case{L"+70", 70},
+        Case{L"abc", 640}, Case{L"", 640}, Case{L"12x", 640}, Case{L"99999999999", 640}})
     EXPECT_EQ(ClampCustomSize(c.text, 640), c.want) << platform::ToUtf8(c.text);
 }
 
@@ -41,17 +42,21 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
     EXPECT_FALSE(IsWindowVisible(d.Item(5284))) << "no quality for PNG";
     EXPECT_FALSE(IsWindowVisible(d.Item(5290))) << "no colour for PNG";
     d.SetText(16955, L"20");
-    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16955, EN_KILLFOCUS), reinterpret_cast<LPARAM>(d.Item(16955)));
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16955, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(d.Item(16955)));
     EXPECT_EQ(d.Text(16955), L"50");
     d.SetText(16953, L"9000");
-    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16953, EN_KILLFOCUS), reinterpret_cast<LPARAM>(d.Item(16953)));
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16953, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(d.Item(16953)));
     EXPECT_EQ(d.Text(16953), L"5000");
     d.SetText(16953, L"tall");
-    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16953, EN_KILLFOCUS), reinterpret_cast<LPARAM>(d.Item(16953)));
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16953, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(d.Item(16953)));
     EXPECT_EQ(d.Text(16953), L"5000") << "letters bring the stored value back";
     // Screen size hides the image options.
     SendMessageW(d.Item(60000), CB_SETCURSEL, 5, 0);
-    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(60000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(d.Item(60000)));
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(60000, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(d.Item(60000)));
     EXPECT_FALSE(IsWindowVisible(d.Item(60002)));
     EXPECT_FALSE(IsWindowVisible(d.Item(16955)));
     checked = true;
@@ -89,7 +94,8 @@ TEST_F(SaveSettings, UnsupportedFormatsLeaveTheFilter) {
   s.format = 2;
   CSaveSettingsDlg dlg(s, L"", nullptr);
   std::vector<std::pair<int, int>> formats(dlg.Formats().begin(), dlg.Formats().end());
-  EXPECT_EQ(formats, (std::vector<std::pair<int, int>>{{1, 1}, {5, 2}, {3, 3}, {4, 4}, {7, 5}, {9, 6}, {6, 7}}));
+  EXPECT_EQ(formats,
+            (std::vector<std::pair<int, int>>{{1, 1}, {5, 2}, {3, 3}, {4, 4}, {7, 5}, {9, 6}, {6, 7}}));
   EXPECT_EQ(dlg.InitialFilterIndex(), 1) << "an unoffered format keeps the first index";
   dlg.OnTypeChange(7);
   EXPECT_EQ(s.format, 6);
@@ -107,10 +113,11 @@ TEST_F(SaveSettings, ColourButtonTakesTheChosenColourAndTellsItsParent) {
     if (m == WM_COMMAND && LOWORD(w) == 5291 && HIWORD(w) == 0) ++told;
     return DefWindowProcW(h, m, w, l);
   });
-  HWND parent = CreateWindowExW(0, L"TabrixColourParent", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND parent = CreateWindowExW(0, L"TabrixColourParent", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
   CColorButton button;
-  ASSERT_TRUE(button.Create(L"", WS_VISIBLE | BS_OWNERDRAW, RECT{10, 10, 60, 30}, mfc::CWnd::FromHandle(parent), 5291));
+  ASSERT_TRUE(button.Create(L"", WS_VISIBLE | BS_OWNERDRAW, RECT{10, 10, 60, 30},
+                            mfc::CWnd::FromHandle(parent), 5291));
   ui::test::Modal().ExpectColor().AnswerColor(RGB(10, 20, 30));
   button.Choose();
   EXPECT_EQ(button.color, RGB(10, 20, 30));

@@ -57,7 +57,8 @@ TEST_F(TabFrame, ItemsWaitForTheTabControlAndKeepListOrder) {
   mfc::CWnd host;
   host.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
   auto* frame = new StudyTabs;
-  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &host, nullptr, 0, nullptr));
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &host,
+                            nullptr, 0, nullptr));
   Page a(L"Scenarios"), b(L"Goals"), c(L"Charts");
   frame->AddTab(&a);
   EXPECT_FALSE(a.HasTab()) << "no tab control yet";

@@ -14,8 +14,8 @@ class WindowText : public ui::test::Desktop {
   HWND label = nullptr;
   void SetUp() override {
     ui::test::Desktop::SetUp();
-    label = CreateWindowExW(0, L"Static", L"Inlet velocity", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 200, 30, nullptr,
-                            nullptr, nullptr, nullptr);
+    label = CreateWindowExW(0, L"Static", L"Inlet velocity", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 200, 30,
+                            nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     DestroyWindow(label);
