@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "common/services/shared_constants.h"
 #include "panels/host/tabrix_frame.h"
@@ -189,7 +190,12 @@ void CSaveSettingsDlg::OnTypeChange(int filterIndex) {
 
 INT_PTR CSaveSettingsDlg::DoModal() {
   {
-    UIResourceScope scope;
+    // The UI resource library's template when it has one; the module's own otherwise (the
+    // library may be present without the export dialogs).
+    HINSTANCE ui = GetUIResourceLibrary();
+    const bool from_ui = ui && ::FindResourceW(ui, MAKEINTRESOURCEW(5147), RT_DIALOG);
+    std::optional<UIResourceScope> scope;
+    if (from_ui) scope.emplace();
     SaveOptionsDialog options(settings_, parent_);
     if (options.DoModal() != IDOK) return IDCANCEL;
   }
