@@ -5,15 +5,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "calculator/formula.h"
+#include "calculator/relation_eval.h"
 
 namespace numaro {
 
 class Document {
  public:
+  Document();
+  ~Document();
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+
   std::vector<std::unique_ptr<CFormula>> formulas;
   std::vector<std::unique_ptr<CModule>> modules;
   std::vector<std::unique_ptr<CCellText>> cells;
@@ -54,6 +61,9 @@ class Document {
   bool RelinkRelations();
   /// True when the block relations form a cycle (a block following itself included).
   bool HasCycle() const;
+  /// Forgets the propagation orders worked out so far. Call after changing rows,
+  /// labels or the lists directly; the operations above call it themselves.
+  void Modified() { ++revision_; }
 
  private:
   struct Node {
@@ -61,8 +71,14 @@ class Document {
     std::int32_t col;
     bool operator==(const Node&) const = default;
   };
+  struct Plan;
   bool BlockReaches(std::int32_t from_row, std::int32_t target_row) const;
-  void Propagate(std::vector<Node> seeds);
+  void Propagate(std::span<const Node> seeds);
+  std::unique_ptr<Plan> MakePlan(std::span<const Node> seeds);
+  void RunPlan(Plan& plan);
+  bool PlanCurrent(const Plan& plan) const;
+  std::uint64_t revision_ = 0;
+  std::vector<std::unique_ptr<Plan>> plans_;
   void InsertRecord(std::unique_ptr<CRelCells> record);
 };
 

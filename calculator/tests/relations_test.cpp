@@ -159,3 +159,40 @@ TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
 
 }  // namespace
 }  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// A propagation order worked out once is dropped when a relation changes, so the
+// next change follows the new relation.
+TEST(Relations, RelinkedRelationIsFollowedAtOnce) {
+  Document doc;
+  const auto* kind = FindKindByClass("CFormula_Volume_Rate");
+  for (int row : {2, 4, 6}) {
+    auto f = MakeFormula(*kind, row);
+    f->m_pParams[2]->m_dValue = 1.0;
+    f->m_pParams[2]->m_bDefined = true;
+    doc.formulas.push_back(std::move(f));
+  }
+  doc.BlockParameter(6, 3)->m_strLabel = "V=A2*2";
+  doc.LinkRelation(6, 3);
+  doc.SetBlockValue(2, 3, 5.0);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(6, 2)->m_dValue, 10.0);
+  doc.SetBlockValue(2, 3, 6.0);  // the same order again
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(6, 2)->m_dValue, 12.0);
+  doc.RemoveRelationsTo(6, 3);
+  doc.BlockParameter(6, 3)->m_strLabel = "V=A2*3";
+  doc.LinkRelation(6, 3);
+  doc.SetBlockValue(2, 3, 1.0);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(6, 2)->m_dValue, 3.0);
+  // A relation through a free cell's text is read from the text every time.
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2+C9";
+  doc.LinkRelation(4, 3);
+  doc.SetCellText(10, 4, "2,5");
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(4, 3)->m_dValue, 3.5);
+  doc.SetBlockValue(2, 3, 2.0);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(4, 2)->m_dValue, 4.5);
+}
+
+}  // namespace
+}  // namespace numaro
