@@ -31,7 +31,7 @@ CCellText* Document::CellAt(std::int32_t row, std::int32_t col) const {
 
 CModule* Document::ModuleContaining(std::int32_t row) const {
   for (const auto& m : modules)
-    if (row >= m->m_nRow + 1 && row <= m->m_nRow + m->m_nRowCount) return m.get();
+    if (row >= m->m_nRow + 1 && row <= m->m_nRow + m->m_nRowCount - 1) return m.get();
   return nullptr;
 }
 

@@ -29,7 +29,8 @@ class Document {
   CFormula* FormulaAt(std::int32_t header_row) const;
   CModule* ModuleAt(std::int32_t header_row) const;
   CCellText* CellAt(std::int32_t row, std::int32_t col) const;
-  /// The module whose frame holds `row`: header h and row count n hold rows h + 1 .. h + n.
+  /// The module whose frame holds `row` below its header: a module with header h and
+  /// row count n takes rows h .. h + n − 1, the same count for every row operation.
   CModule* ModuleContaining(std::int32_t row) const;
   /// The parameter in `col` of the formula or module whose header row is `header_row`.
   CParameter* BlockParameter(std::int32_t header_row, std::int32_t col) const;

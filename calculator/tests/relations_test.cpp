@@ -141,7 +141,8 @@ TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
   doc.modules.push_back(MakeModule(10));
   doc.modules.push_back(MakeModule(20));
   EXPECT_EQ(doc.ModuleContaining(10), nullptr);
-  EXPECT_EQ(doc.ModuleContaining(13), doc.modules[0].get());
+  EXPECT_EQ(doc.ModuleContaining(12), doc.modules[0].get());
+  EXPECT_EQ(doc.ModuleContaining(13), nullptr);
   EXPECT_EQ(doc.ModuleContaining(22), doc.modules[1].get());
   doc.BlockParameter(10, 3)->m_strLabel = "Pressure=B2*1000";  // the Mach formula's V
   doc.SetBlockValue(10, 3, doc.LinkRelation(10, 3));
