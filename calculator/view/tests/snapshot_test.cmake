@@ -1,0 +1,16 @@
+# Runs the snapshot tool on the calculator and checks its picture and dump.
+execute_process(COMMAND ${SNAPSHOT} --scenario calculator --out ${OUT}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${OUT}/calculator.png)
+  message(FATAL_ERROR "no picture written")
+endif()
+file(READ ${OUT}/calculator.txt dump)
+foreach(expect "\"NumaroFrame\" \"Numaro\"" "\"TarnwellGrid\" id=1000")
+  string(FIND "${dump}" "${expect}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the calculator's dump: ${expect}\n${dump}")
+  endif()
+endforeach()
