@@ -396,6 +396,70 @@ bool RelationProgram::Compile(std::string_view text) {
   return true;
 }
 
+std::string RelationProgram::SpreadsheetFormula(const std::function<std::string(int slot)>& reference) const {
+  if (!code_ || !code_->recorded) return {};
+  // Every operation is bracketed, so the spreadsheet's own precedence (its "^"
+  // binds before a sign, ours goes left to right) never regroups it.
+  std::vector<std::string> stack;
+  for (const Instruction& in : code_->instructions) {
+    std::string text;
+    switch (in.op) {
+      case Op::constant: {
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, in.value).ptr;
+        stack.emplace_back(buffer, end);
+        continue;
+      }
+      case Op::slot: stack.push_back(reference(in.slot)); continue;
+      case Op::replace: return {};  // a value dropped unread: no such formula there
+      case Op::function: {
+        std::string& x = stack.back();
+        switch (in.function) {
+          case f_sin: x = "SIN(" + x + ")"; break;
+          case f_cos: x = "COS(" + x + ")"; break;
+          case f_tan: x = "TAN(" + x + ")"; break;
+          case f_ctan: x = "(COS(" + x + ")/SIN(" + x + "))"; break;
+          case f_arcsin: x = "ASIN(" + x + ")"; break;
+          case f_arccos: x = "ACOS(" + x + ")"; break;
+          case f_atan: x = "ATAN(" + x + ")"; break;
+          case f_arctan: x = "(ATAN(" + x + ")+1.5707963)"; break;
+          case f_log: x = "LN(" + x + ")"; break;
+          case f_log10: x = "LOG10(" + x + ")"; break;
+          case f_exp: x = "EXP(" + x + ")"; break;
+          default: return {};
+        }
+        continue;
+      }
+      default: break;
+    }
+    if (stack.size() < 2) return {};
+    std::string b = std::move(stack.back());
+    stack.pop_back();
+    std::string& a = stack.back();
+    switch (in.op) {
+      case Op::add: a = "(" + a + "+" + b + ")"; break;
+      case Op::subtract: a = "(" + a + "-" + b + ")"; break;
+      case Op::multiply: a = "(" + a + "*" + b + ")"; break;
+      case Op::divide: a = "(" + a + "/" + b + ")"; break;
+      case Op::power: a = "POWER(" + a + "," + b + ")"; break;
+      default: return {};
+    }
+  }
+  if (stack.size() != 1) return {};
+  std::string out = std::move(stack.front());
+  if (out.size() > 2 && out.front() == '(' && out.back() == ')') {
+    // Drop the outermost brackets when they enclose the whole text.
+    int depth = 0;
+    bool whole = true;
+    for (std::size_t i = 0; i + 1 < out.size() && whole; ++i) {
+      depth += out[i] == '(' ? 1 : out[i] == ')' ? -1 : 0;
+      whole = depth > 0;
+    }
+    if (whole) out = out.substr(1, out.size() - 2);
+  }
+  return out;
+}
+
 bool RelationProgram::Run(const double* const* slots, double& value) const {
   if (!code_) return false;
   for (std::size_t i = 0; i < references_.size(); ++i) {

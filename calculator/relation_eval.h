@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ class RelationProgram {
   /// Evaluates with slot i read from *slots[i]; false (nothing written) when a
   /// value is one the written form cannot carry (not finite, negative zero).
   bool Run(const double* const* slots, double& value) const;
+  /// The same computation in a spreadsheet's formula language (without the leading
+  /// "="), each reference written by `reference`(slot); empty when the text has no
+  /// equal-meaning form there (then write its value instead).
+  std::string SpreadsheetFormula(const std::function<std::string(int slot)>& reference) const;
 
  private:
   struct Code;
