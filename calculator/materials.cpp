@@ -89,29 +89,4 @@ double InterpolateTable(double t, std::string_view text) {
   return (y[i + 1] - y[i]) / (x[i + 1] - x[i]) * (t - x[i]) + y[i];
 }
 
-namespace {
-struct Scale {
-  double factor, zero;  // shown = kelvin·factor − zero
-};
-Scale ScaleOf(TemperatureUnit unit) {
-  switch (unit) {
-    case TemperatureUnit::celsius: return {1.0, 273.15};
-    case TemperatureUnit::fahrenheit: return {1.8, 459.67};
-    case TemperatureUnit::rankine: return {1.8, 0.0};
-    default: return {1.0, 0.0};
-  }
-}
-bool Affine(std::int32_t unit_kind) { return unit_kind == kind::temperature || unit_kind == kind::radiative_temperature; }
-}  // namespace
-
-double TemperatureToDisplay(std::int32_t unit_kind, double kelvin, TemperatureUnit unit) {
-  const Scale s = ScaleOf(unit);
-  return kelvin * s.factor - (Affine(unit_kind) ? s.zero : 0.0);
-}
-
-double TemperatureToBase(std::int32_t unit_kind, double shown, TemperatureUnit unit) {
-  const Scale s = ScaleOf(unit);
-  return (shown + (Affine(unit_kind) ? s.zero : 0.0)) / s.factor;
-}
-
 }  // namespace numaro

@@ -29,11 +29,4 @@ double InterpolateTable(double t, std::string_view text);
 /// The i with values[i] ≤ x < values[i+1] by bisection (equal moves right).
 int FindTableInterval(double x, const double* values, int n);
 
-/// Temperature display units.
-enum class TemperatureUnit { kelvin, celsius, fahrenheit, rankine };
-/// A base value (kelvin) of a temperature or temperature-difference kind in a
-/// display unit: temperatures shift by the unit's zero, differences only scale.
-double TemperatureToDisplay(std::int32_t unit_kind, double kelvin, TemperatureUnit unit);
-double TemperatureToBase(std::int32_t unit_kind, double shown, TemperatureUnit unit);
-
 }  // namespace numaro

@@ -55,6 +55,7 @@ const GnuCase gnu_cases[] = {
     {numaro::kind::temperature_difference, L"°C", "10 K", "degC", 10.0},
     {numaro::kind::temperature, L"°F", "tempK(300)", "tempF", 300.0},
     {numaro::kind::temperature, L"°C", "tempK(300)", "tempC", 300.0},
+    {numaro::kind::temperature, L"°R", "tempK(300)", "tempR", 300.0},
     {numaro::kind::radiative_temperature, L"°F", "tempK(1000)", "tempF", 1000.0},
     {numaro::kind::area, L"in²", "m^2", "in^2", 1.0},
     {numaro::kind::acceleration, L"ft/s²", "m/s^2", "ft/s^2", 1.0},

@@ -45,7 +45,7 @@ constexpr double hour = 3600.0;
 
 std::vector<UnitDef> TemperatureUnits() {
   return {Unit(L"K"), Affine(L"°C", 1.0, 1.0, 273.15, 0.0, {L"degC"}),
-          Affine(L"°F", 9.0, 5.0, 273.15, 32.0, {L"degF"})};
+          Affine(L"°F", 9.0, 5.0, 273.15, 32.0, {L"degF"}), Unit(L"°R", 9.0, 5.0, {L"degR"})};
 }
 
 // The calculator's quantities. Ratios (Mach number, velocity coefficient,
