@@ -941,6 +941,36 @@ void CNumaroView::PasteText(const std::wstring& text) {
   modified_ = true;
 }
 
+bool CNumaroView::OnCommand(int id) {
+  const long row = Row(), col = Col();
+  switch (id) {
+    case command::insert_row:
+    case 32781:
+      InsertRow(row);
+      SetCurrent(row, col);
+      return true;
+    case command::delete_row:
+    case 32782: {
+      DeleteRow(row);
+      SetCurrent(std::min(row, Rows() - 1), col);
+      return true;
+    }
+    case command::delete_block:
+    case command::delete_block_popup: DeleteBlockAtCurrent(); return true;
+    case command::start_link:
+    case command::start_link_popup: StartLink(row, col); return true;
+    case command::remove_relation:
+    case command::remove_relation_popup: DropRelationText(row, col); return true;
+    case command::calculate_modules: CalculateModules(); return true;
+    default:
+      if (id >= command::unit_system_first && id <= command::unit_system_last) {
+        SelectUnitSystem(id - command::unit_system_first);
+        return true;
+      }
+      return false;
+  }
+}
+
 bool CNumaroView::CommandEnabled(int id) const {
   const auto row = static_cast<std::int32_t>(Row());
   const auto col = static_cast<std::int32_t>(Col());

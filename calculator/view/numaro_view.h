@@ -134,6 +134,10 @@ class CNumaroView {
   void RefreshValuesAfterUnitChange();
   void PasteText(const std::wstring& text);
 
+  /// Carries out a command at the current cell; false for commands the window handles
+  /// (files, dialogs, clipboard).
+  bool OnCommand(int id);
+
   /// Main-menu state of a command at the current cell.
   bool CommandEnabled(int id) const;
   /// The context menu's items after preparation: of 32776, separator (0), 32789

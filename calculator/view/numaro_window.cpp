@@ -1,8 +1,16 @@
 #include "calculator/view/numaro_window.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "calculator/catalogue.h"
+#include "calculator/document_file.h"
+#include "calculator/view/dialogs.h"
+#include "calculator/view/report.h"
+#include "platform/base/text.h"
+#include "platform/winapi/modal.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 
@@ -50,16 +58,132 @@ class ViewSink : public gridkit::IGridEventSink {
 };
 
 struct WindowState {
+  Document* doc = nullptr;
+  CUnitMain* units = nullptr;
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CNumaroView> view;
   std::unique_ptr<ViewSink> sink;
+  std::filesystem::path path;  // the document's file, empty until saved or opened
+  std::vector<std::string> kind_titles;  // menu ids kind_command_first + i
 };
+
+constexpr UINT kind_command_first = 40000;
+constexpr UINT module_command = 40999;
+constexpr UINT open_command = 57601;
+
+// A file name from the system's file dialog; empty when cancelled.
+std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter) {
+  wchar_t name[1024] = {};
+  OPENFILENAMEW ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = name;
+  ofn.nMaxFile = 1024;
+  ofn.Flags = 6;  // hide read-only, ask before overwriting
+  const BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  return ok ? std::filesystem::path(name) : std::filesystem::path();
+}
+
+constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";
+constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
+
+void Command(HWND h, WindowState& state, UINT id) {
+  CNumaroView& view = *state.view;
+  if (view.OnCommand(static_cast<int>(id))) return;
+  if (id >= kind_command_first && id < kind_command_first + state.kind_titles.size()) {
+    InsertChosenKinds(view, {state.kind_titles[id - kind_command_first]}, {});
+  } else if (id == module_command) {
+    InsertChosenKinds(view, {}, {module_title});
+  } else if (id == command::save || id == command::save_as) {
+    std::filesystem::path path = state.path;
+    if (path.empty() || id == command::save_as) path = AskFile(h, true, sheet_filter);
+    if (path.empty()) return;
+    if (SaveDocumentFile(*state.doc, path)) {
+      state.path = path;
+      view.SetModified(false);
+    }
+  } else if (id == open_command) {
+    const std::filesystem::path path = AskFile(h, false, sheet_filter);
+    if (path.empty()) return;
+    Document loaded;
+    std::string why;
+    if (!OpenDocumentFile(path, loaded, &why)) {
+      MessageBoxW(h, platform::FromUtf8("The file cannot be read: " + why).c_str(), L"Numaro", MB_OK);
+      return;
+    }
+    *state.doc = std::move(loaded);
+    state.path = path;
+    view.OnInitialUpdate();
+  } else if (id == command::report) {
+    const std::filesystem::path path = AskFile(h, true, report_filter);
+    if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
+  }
+}
+
+void UpdateMenu(WindowState& state, HMENU menu) {
+  for (int id : {command::delete_block, command::start_link, command::remove_relation})
+    EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (state.view->CommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
+  for (int id = command::unit_system_first; id <= command::unit_system_last; ++id) {
+    const int checked = state.view->UnitSystemChecked(id);
+    if (checked >= 0) CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+HMENU MakeMenu(WindowState& state) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, open_command, L"&Open...");
+  AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::save), L"&Save");
+  AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::save_as), L"Save &as...");
+  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::report), L"&Report to a workbook...");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  HMENU insert = CreatePopupMenu();
+  for (const PickerGroup& group : FormulaPickerTree()) {
+    HMENU sub = CreatePopupMenu();
+    for (const std::string& title : group.titles) {
+      if (group.modules) {
+        AppendMenuW(sub, MF_STRING, module_command, platform::FromUtf8(title).c_str());
+        continue;
+      }
+      const auto id = kind_command_first + static_cast<UINT>(state.kind_titles.size());
+      state.kind_titles.push_back(title);
+      AppendMenuW(sub, MF_STRING, id, platform::FromUtf8(title).c_str());
+    }
+    AppendMenuW(insert, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), platform::FromUtf8(group.name).c_str());
+  }
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(insert), L"&Insert");
+  HMENU sheet = CreatePopupMenu();
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::insert_row), L"Insert &row");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::delete_row), L"&Delete row");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::delete_block), L"Delete &block");
+  AppendMenuW(sheet, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::start_link), L"&Link from a cell");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::remove_relation), L"Re&move the relation");
+  AppendMenuW(sheet, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::calculate_modules), L"&Calculate modules");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sheet), L"&Sheet");
+  HMENU units = CreatePopupMenu();
+  for (int i = 0; i < state.units->m_pSystems->GetCount() && i < 6; ++i)
+    AppendMenuW(units, MF_STRING, static_cast<UINT_PTR>(command::unit_system_first + i),
+                platform::FromUtf8(state.units->m_pSystems->GetAt(i)->GetName()).c_str());
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"&Units");
+  return bar;
+}
 
 LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_SIZE && state != nullptr && state->grid != nullptr) {
     HWND grid = GetDlgItem(h, kGridId);
     if (grid != nullptr) MoveWindow(grid, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+  }
+  if (msg == WM_COMMAND && state != nullptr && state->view) {
+    Command(h, *state, LOWORD(wp));
+    return 0;
+  }
+  if (msg == WM_INITMENUPOPUP && state != nullptr && state->view) {
+    UpdateMenu(*state, reinterpret_cast<HMENU>(wp));
+    return 0;
   }
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
@@ -88,7 +212,11 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   RECT client{};
   GetClientRect(out.frame, &client);
   auto* state = new WindowState;
+  state->doc = &doc;
+  state->units = &units;
   SetWindowLongPtrW(out.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  SetMenu(out.frame, MakeMenu(*state));
+  GetClientRect(out.frame, &client);
   if (FAILED(gridkit::CreateGridWindow(out.frame, kGridId, RECT{0, 0, client.right, client.bottom}, &state->grid))) {
     DestroyWindow(out.frame);
     return {};
@@ -98,8 +226,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   state->sink = std::make_unique<ViewSink>(*state->view, state->grid);
   state->grid->SetDirectSink(state->sink.get());
   state->view->SetAsk([frame = out.frame](const std::string& text, bool ok_cancel) {
-    const std::wstring wide(text.begin(), text.end());
-    return MessageBoxW(frame, wide.c_str(), L"Numaro", ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
+    return MessageBoxW(frame, platform::FromUtf8(text).c_str(), L"Numaro", ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
   });
   state->view->OnInitialUpdate();
   out.view = state->view.get();

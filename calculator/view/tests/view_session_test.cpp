@@ -264,6 +264,36 @@ TEST(NumaroViewCommands, StateTables) {
   }
 }
 
+// The commands of the menu at the current cell.
+TEST(NumaroViewCommands, CommandsAtTheCurrentCell) {
+  Sheet s;
+  CFormula* f = s.Insert("CFormulaMa", 2);
+  s.view->SetCurrent(2, 3);
+  EXPECT_TRUE(s.view->OnCommand(command::insert_row));
+  EXPECT_EQ(f->m_nRow, 3);
+  s.view->SetCurrent(3, 4);
+  EXPECT_TRUE(s.view->OnCommand(command::start_link));
+  s.view->OnGridClick(10, 5);  // a free cell becomes the source
+  EXPECT_EQ(f->FindParameter(4)->RelationText(), "D9");
+  s.view->SetCurrent(3, 4);
+  EXPECT_TRUE(s.view->OnCommand(command::remove_relation));
+  EXPECT_EQ(f->FindParameter(4)->RelationText(), "");
+  s.view->SetCurrent(2, 1);
+  EXPECT_TRUE(s.view->OnCommand(command::delete_row));
+  EXPECT_EQ(f->m_nRow, 2);
+  EXPECT_TRUE(s.view->OnCommand(command::unit_system_first + 4));
+  EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first + 4), 1);
+  s.answer = false;  // the confirmation refused: the block stays
+  s.view->SetCurrent(3, 2);
+  EXPECT_TRUE(s.view->OnCommand(command::delete_block));
+  EXPECT_EQ(s.doc.formulas.size(), 1u);
+  s.answer = true;
+  EXPECT_TRUE(s.view->OnCommand(command::delete_block));
+  EXPECT_TRUE(s.doc.formulas.empty());
+  EXPECT_EQ(s.Text(2, 1), "");
+  EXPECT_FALSE(s.view->OnCommand(command::save));
+}
+
 // Rows: one rule for a module's rows; rows never open inside a block.
 TEST(NumaroViewRows, ModuleRowsAreOneCountEverywhere) {
   Sheet s;
