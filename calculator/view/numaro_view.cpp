@@ -420,6 +420,27 @@ void CNumaroView::SwapColumns(long row, long down, long up) {
   ShowFormula(*f);
 }
 
+// ---- dragging ----
+
+void CNumaroView::OnGridMouseDown(long row, long col, bool ctrl) {
+  if (link_mode_) return;
+  ctrl_ = ctrl;
+  down_row_ = row;
+  down_col_ = col;
+  dragging_ = col >= 0 && row >= 2;
+}
+
+void CNumaroView::OnGridMouseUp(long row, long col) {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (down_col_ < 2 && col < 2 && row != down_row_) {
+    if (ctrl_) CopyBlock(down_row_, row);
+    else MoveBlock(down_row_, row);
+  } else if (row == down_row_ && col != down_col_) {
+    SwapColumns(row, down_col_, col);
+  }
+}
+
 // ---- links ----
 
 bool CNumaroView::StartLink(long row, long col) {

@@ -96,6 +96,12 @@ class CNumaroView {
   /// header cell (row, col); stored without reading it in display units.
   bool ApplyMaterialValue(long row, long col, double base_value);
 
+  // Dragging: a drag from a row header (columns 0 and 1) to another row moves the
+  // block there, or copies it with Ctrl; a drag along a formula's header row swaps
+  // two of its columns.
+  void OnGridMouseDown(long row, long col, bool ctrl);
+  void OnGridMouseUp(long row, long col);
+
   // Links.
   bool StartLink(long row, long col);
   bool LinkMode() const { return link_mode_; }
@@ -176,6 +182,9 @@ class CNumaroView {
   bool link_mode_ = false;
   long link_row_ = 0, link_col_ = 0;
   bool reanchor_ = true;
+  bool dragging_ = false;
+  bool ctrl_ = false;
+  long down_row_ = 0, down_col_ = 0;
 };
 
 }  // namespace numaro

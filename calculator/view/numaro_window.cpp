@@ -11,6 +11,7 @@
 #include "calculator/view/report.h"
 #include "platform/base/text.h"
 #include "platform/winapi/modal.h"
+#include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 
@@ -34,13 +35,30 @@ long ArgLong(const VARIANT& v) {
 class ViewSink : public gridkit::IGridEventSink {
  public:
   ViewSink(CNumaroView& view, gridkit::IGridControl* grid) : view_(view), grid_(grid) {}
+  long Property(const wchar_t* name) const {
+    VARIANT out;
+    VariantInit(&out);
+    if (FAILED(platform::com::InvokeByName(grid_, name, DISPATCH_PROPERTYGET, nullptr, 0, &out))) return -1;
+    const long v = ArgLong(out);
+    VariantClear(&out);
+    return v;
+  }
+  long MouseRow() const { return Property(L"MouseRow"); }
+  long MouseCol() const { return Property(L"MouseCol"); }
   void OnGridEvent(DISPID id, VARIANT* args, UINT count) override {
     switch (id) {
       case gridkit::event::kBeforeEdit: view_.OnGridBeforeEdit(); break;
       case gridkit::event::kAfterEdit:
         if (count >= 2) view_.OnGridAfterEdit(ArgLong(args[0]), ArgLong(args[1]));
         break;
-      case gridkit::event::kClick: view_.OnGridClick(view_.Row(), view_.Col()); break;
+      case gridkit::event::kClick:
+        // The grid reports no button release of its own; its click comes with it.
+        view_.OnGridMouseUp(MouseRow(), MouseCol());
+        view_.OnGridClick(MouseRow(), MouseCol());
+        break;
+      case gridkit::event::kMouseDown:
+        if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
+        break;
       case gridkit::event::kKeyDown:
         if (count >= 1 && ArgLong(args[0]) == 46) {  // Delete: the free cell goes
           view_.RemoveCell(view_.Row(), view_.Col());
@@ -49,7 +67,6 @@ class ViewSink : public gridkit::IGridEventSink {
         break;
       default: break;
     }
-    (void)grid_;
   }
 
  private:
