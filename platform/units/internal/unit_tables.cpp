@@ -208,7 +208,6 @@ const SystemDef* FindSystem(std::wstring_view name) {
         {kind_velocity, 2},
         {kind_area, 3},
         {kind_volume, 3},
-        {kind_specific_enthalpy, 2},
         {kind_density, 2},
         {kind_dynamic_viscosity, 3},
         {kind_mass, 3},
