@@ -462,11 +462,8 @@ std::string RelationProgram::SpreadsheetFormula(const std::function<std::string(
 
 bool RelationProgram::Run(const double* const* slots, double& value) const {
   if (!code_) return false;
-  for (std::size_t i = 0; i < references_.size(); ++i) {
-    const double v = *slots[i];
-    // Values the written form cannot carry as a plain number are left to it.
-    if (!std::isfinite(v) || (v == 0.0 && std::signbit(v))) return false;
-  }
+  // Values the written form cannot carry as a plain number are left to it.
+  auto unwritable = [](double v) { return !std::isfinite(v) || (v == 0.0 && std::signbit(v)); };
   if (code_->recorded) {
     double stack[max_program_stack];
     int top = -1;
@@ -474,7 +471,10 @@ bool RelationProgram::Run(const double* const* slots, double& value) const {
     for (const Instruction& in : code_->instructions) {
       switch (in.op) {
         case Op::constant: stack[++top] = in.value; break;
-        case Op::slot: stack[++top] = *slots[in.slot]; break;
+        case Op::slot:
+          stack[++top] = *slots[in.slot];
+          if (unwritable(stack[top])) return false;
+          break;
         case Op::add: stack[top - 1] += stack[top]; --top; break;
         case Op::subtract: stack[top - 1] -= stack[top]; --top; break;
         case Op::multiply: stack[top - 1] *= stack[top]; --top; break;
@@ -499,6 +499,8 @@ bool RelationProgram::Run(const double* const* slots, double& value) const {
     }
   }
   // Errors stop the evaluator part-way; its walk gives the value it leaves.
+  for (std::size_t i = 0; i < references_.size(); ++i)
+    if (unwritable(*slots[i])) return false;
   Evaluator evaluator(code_->tokens, slots);
   value = evaluator.Eval(0, code_->tokens.size());
   return true;
