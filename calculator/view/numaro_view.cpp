@@ -579,10 +579,12 @@ void CNumaroView::RemoveRelationsOfBlock(long header_row, bool drop_targets_text
   });
   doc_.Modified();
   if (!drop_targets_text) return;
+  // A label that loses its relation part loses every record it had.
   for (const auto& [row, col] : targets)
     if (row != h)
       if (CParameter* p = doc_.BlockParameter(row, col)) {
         p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
+        doc_.RemoveRelationsTo(row, col);
         ShowParameter(*p, row);
       }
 }
@@ -596,6 +598,7 @@ void CNumaroView::RemoveRelationsOfCell(const CCellText* cell) {
   for (const auto& [row, col] : targets)
     if (CParameter* p = doc_.BlockParameter(row, col)) {
       p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
+      doc_.RemoveRelationsTo(row, col);
       ShowParameter(*p, row);
     }
 }

@@ -297,6 +297,38 @@ TEST(NumaroViewCommands, CommandsAtTheCurrentCell) {
   EXPECT_FALSE(s.view->OnCommand(command::save));
 }
 
+// References follow their sources in one pass: two sources moving by the same
+// rows never pull one reference onto the other's place.
+TEST(NumaroViewRows, ReferencesFollowTheirSourcesOnce) {
+  Sheet s;
+  s.Insert("CFormula_Volume_Rate", 2);
+  s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+  CFormula* sum = s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+  ASSERT_EQ(sum->m_nRow, 6);
+  s.view->Type(3, 3, "1");
+  s.view->Type(3, 4, "1");
+  s.view->Type(5, 3, "2");
+  s.view->Type(5, 4, "1");
+  s.view->Type(7, 4, "1");
+  s.view->Type(10, 3, "0,5");  // a free cell
+  s.view->Type(6, 3, "V=A2+A4+B9");
+  EXPECT_DOUBLE_EQ(sum->FindParameter(2)->m_dValue, 3.5);
+  s.view->InsertRows(2, 3);  // everything moves down by two
+  EXPECT_EQ(sum->m_nRow, 8);
+  EXPECT_EQ(sum->FindParameter(3)->RelationText(), "A4+A6+B11");
+  s.view->SwapFreeCellRows(12, 14);
+  s.view->ReanchorRelations();
+  EXPECT_EQ(sum->FindParameter(3)->RelationText(), "A4+A6+B13");
+  s.view->Type(14, 3, "1,5");
+  EXPECT_DOUBLE_EQ(sum->FindParameter(2)->m_dValue, 4.5);
+  // Deleting a source drops the relation part of the label that followed it.
+  s.view->DeleteRow(4);
+  EXPECT_EQ(s.doc.formulas.size(), 2u);
+  EXPECT_EQ(sum->m_nRow, 6);
+  EXPECT_EQ(sum->FindParameter(3)->m_strLabel, "V");
+  EXPECT_TRUE(s.doc.relations.empty());  // the other sources' records went with the relation
+}
+
 // Rows: one rule for a module's rows; rows never open inside a block.
 TEST(NumaroViewRows, ModuleRowsAreOneCountEverywhere) {
   Sheet s;
