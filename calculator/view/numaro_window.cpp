@@ -9,6 +9,7 @@
 #include "calculator/document_file.h"
 #include "calculator/view/dialogs.h"
 #include "calculator/view/report.h"
+#include "calculator/view/units_window.h"
 #include "platform/base/text.h"
 #include "platform/winapi/modal.h"
 #include "platform/com/dispatch.h"
@@ -131,10 +132,18 @@ void Command(HWND h, WindowState& state, UINT id) {
     *state.doc = std::move(loaded);
     state.path = path;
     view.OnInitialUpdate();
+  } else if (id == command::units_dialog) {
+    CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
   } else if (id == command::report) {
     const std::filesystem::path path = AskFile(h, true, report_filter);
     if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
   }
+}
+
+// After the unit-system dialog's OK, every value shows in the new units.
+void RefreshAfterUnits(HWND frame) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  if (state != nullptr && state->view) state->view->RefreshValuesAfterUnitChange();
 }
 
 void UpdateMenu(WindowState& state, HMENU menu) {
@@ -184,6 +193,8 @@ HMENU MakeMenu(WindowState& state) {
   for (int i = 0; i < state.units->m_pSystems->GetCount() && i < 6; ++i)
     AppendMenuW(units, MF_STRING, static_cast<UINT_PTR>(command::unit_system_first + i),
                 platform::FromUtf8(state.units->m_pSystems->GetAt(i)->GetName()).c_str());
+  AppendMenuW(units, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(units, MF_STRING, static_cast<UINT_PTR>(command::units_dialog), L"Unit &systems...");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"&Units");
   return bar;
 }

@@ -1,5 +1,6 @@
 // The calculator with a few solved formulas.
 #include "calculator/view/numaro_window.h"
+#include "calculator/view/units_window.h"
 #include "platform/present/scenarios.h"
 
 namespace {
@@ -15,8 +16,19 @@ present::Scene CalculatorScene() {
   return {{w.frame}, {}};
 }
 
+// The unit-system dialog over the calculator, on the third system.
+present::Scene UnitsScene() {
+  static numaro::CUnitMain units;
+  units.LoadUnitSystems();
+  units.SelectUnitSystem(*units.m_pSystems->GetAt(2));
+  HWND h = numaro::CreateUnitsWindow(nullptr, units);
+  if (h == nullptr) return {};
+  return {{h}, {}};
+}
+
 const bool registered = [] {
   present::AddScenario("calculator", CalculatorScene);
+  present::AddScenario("calculator-units", UnitsScene);
   return true;
 }();
 

@@ -1,16 +1,21 @@
-# Runs the snapshot tool on the calculator and checks its picture and dump.
-execute_process(COMMAND ${SNAPSHOT} --scenario calculator --out ${OUT}
+# Runs the snapshot tool on a calculator scenario and checks its picture and dump.
+execute_process(COMMAND ${SNAPSHOT} --scenario ${SCENARIO} --out ${OUT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
 endif()
-if(NOT EXISTS ${OUT}/calculator.png)
+if(NOT EXISTS ${OUT}/${SCENARIO}.png)
   message(FATAL_ERROR "no picture written")
 endif()
-file(READ ${OUT}/calculator.txt dump)
-foreach(expect "\"NumaroFrame\" \"Numaro\"" "\"TarnwellGrid\" id=1000")
+file(READ ${OUT}/${SCENARIO}.txt dump)
+if(SCENARIO STREQUAL "calculator")
+  set(expected "\"NumaroFrame\" \"Numaro\"" "\"TarnwellGrid\" id=1000")
+else()
+  set(expected "\"NumaroUnitsDialog\" \"Unit systems\"" "id=1017" "id=1018")
+endif()
+foreach(expect ${expected})
   string(FIND "${dump}" "${expect}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "missing from the calculator's dump: ${expect}\n${dump}")
+    message(FATAL_ERROR "missing from the dump: ${expect}\n${dump}")
   endif()
 endforeach()
