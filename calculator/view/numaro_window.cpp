@@ -105,6 +105,12 @@ std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter) {
 constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";
 constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
 
+// After the unit-system dialog's OK, every value shows in the new units.
+void RefreshAfterUnits(HWND frame) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  if (state != nullptr && state->view) state->view->RefreshValuesAfterUnitChange();
+}
+
 void Command(HWND h, WindowState& state, UINT id) {
   CNumaroView& view = *state.view;
   if (view.OnCommand(static_cast<int>(id))) return;
@@ -138,12 +144,6 @@ void Command(HWND h, WindowState& state, UINT id) {
     const std::filesystem::path path = AskFile(h, true, report_filter);
     if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
   }
-}
-
-// After the unit-system dialog's OK, every value shows in the new units.
-void RefreshAfterUnits(HWND frame) {
-  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
-  if (state != nullptr && state->view) state->view->RefreshValuesAfterUnitChange();
 }
 
 void UpdateMenu(WindowState& state, HMENU menu) {
