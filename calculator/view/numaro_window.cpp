@@ -9,6 +9,7 @@
 #include "calculator/document_file.h"
 #include "calculator/view/dialogs.h"
 #include "calculator/view/report.h"
+#include "calculator/view/picker_window.h"
 #include "calculator/view/units_window.h"
 #include "platform/base/text.h"
 #include "platform/winapi/modal.h"
@@ -111,6 +112,12 @@ void RefreshAfterUnits(HWND frame) {
   if (state != nullptr && state->view) state->view->RefreshValuesAfterUnitChange();
 }
 
+// The picker's OK: its kinds go in at the current row, one below the other.
+void InsertPicked(HWND frame, const std::vector<std::string>& formulas, const std::vector<std::string>& modules) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  if (state != nullptr && state->view) InsertChosenKinds(*state->view, formulas, modules);
+}
+
 void Command(HWND h, WindowState& state, UINT id) {
   CNumaroView& view = *state.view;
   if (view.OnCommand(static_cast<int>(id))) return;
@@ -138,6 +145,8 @@ void Command(HWND h, WindowState& state, UINT id) {
     *state.doc = std::move(loaded);
     state.path = path;
     view.OnInitialUpdate();
+  } else if (id == 32773 || id == command::insert_formula) {
+    if (view.Row() >= 2) CreatePickerWindow(h, &InsertPicked);
   } else if (id == command::units_dialog) {
     CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
   } else if (id == command::report) {
@@ -165,6 +174,8 @@ HMENU MakeMenu(WindowState& state) {
   AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::report), L"&Report to a workbook...");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
   HMENU insert = CreatePopupMenu();
+  AppendMenuW(insert, MF_STRING, 32773, L"&New formula...");
+  AppendMenuW(insert, MF_SEPARATOR, 0, nullptr);
   for (const PickerGroup& group : FormulaPickerTree()) {
     HMENU sub = CreatePopupMenu();
     for (const std::string& title : group.titles) {

@@ -10,10 +10,10 @@ namespace numaro {
 namespace {
 
 constexpr const wchar_t* kUnitsClass = L"NumaroUnitsDialog";
-constexpr int kSystemsId = 1017;
-constexpr int kRowsId = 1018;
-constexpr int kOkId = 1;
-constexpr int kCancelId = 2;
+constexpr int kUnitsSystemsId = 1017;
+constexpr int kUnitsRowsId = 1018;
+constexpr int kUnitsOkId = 1;
+constexpr int kUnitsCancelId = 2;
 
 struct UnitsState {
   std::unique_ptr<CUnitsDlg> dlg;
@@ -22,7 +22,7 @@ struct UnitsState {
 };
 
 void FillRows(HWND h, const CUnitsDlg& dlg) {
-  HWND list = GetDlgItem(h, kRowsId);
+  HWND list = GetDlgItem(h, kUnitsRowsId);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   int i = 0;
   for (const UnitRow& row : dlg.FillUnitRows()) {
@@ -43,19 +43,19 @@ LRESULT CALLBACK UnitsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<UnitsState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
     const int id = LOWORD(wp);
-    if (id == kSystemsId && HIWORD(wp) == LBN_SELCHANGE) {
-      const auto sel = SendMessageW(GetDlgItem(h, kSystemsId), LB_GETCURSEL, 0, 0);
+    if (id == kUnitsSystemsId && HIWORD(wp) == LBN_SELCHANGE) {
+      const auto sel = SendMessageW(GetDlgItem(h, kUnitsSystemsId), LB_GETCURSEL, 0, 0);
       if (sel >= 0) state->dlg->OnSelChangeSystems(static_cast<int>(sel));
       FillRows(h, *state->dlg);
       return 0;
     }
-    if (id == kOkId) {
+    if (id == kUnitsOkId) {
       state->dlg->OnOK();
       if (state->on_ok != nullptr) state->on_ok(state->owner);
       DestroyWindow(h);
       return 0;
     }
-    if (id == kCancelId) {
+    if (id == kUnitsCancelId) {
       DestroyWindow(h);
       return 0;
     }
@@ -83,13 +83,13 @@ HWND CreateUnitsWindow(HWND owner, CUnitMain& units, void (*on_ok)(HWND owner)) 
   auto* state = new UnitsState{std::make_unique<CUnitsDlg>(units), owner, on_ok};
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   HWND systems = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10,
-                                 10, 190, 240, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSystemsId)), nullptr,
+                                 10, 190, 240, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsSystemsId)), nullptr,
                                  nullptr);
   for (const std::string& name : state->dlg->SystemNames())
     SendMessageW(systems, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::FromUtf8(name).c_str()));
   SendMessageW(systems, LB_SETCURSEL, static_cast<WPARAM>(state->dlg->m_nSelected), 0);
   HWND rows = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 210, 10, 330, 240, h,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kRowsId)), nullptr, nullptr);
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsRowsId)), nullptr, nullptr);
   const wchar_t* headings[] = {L"Quantity", L"Unit"};
   for (int c = 0; c < 2; ++c) {
     LVCOLUMNW column;
@@ -100,9 +100,9 @@ HWND CreateUnitsWindow(HWND owner, CUnitMain& units, void (*on_ok)(HWND owner)) 
     SendMessageW(rows, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
   CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 360, 262, 84, 26, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOkId)), nullptr, nullptr);
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsOkId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 456, 262, 84, 26, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)), nullptr, nullptr);
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsCancelId)), nullptr, nullptr);
   FillRows(h, *state->dlg);
   return h;
 }

@@ -1,5 +1,6 @@
 // The calculator with a few solved formulas.
 #include "calculator/view/numaro_window.h"
+#include "calculator/view/picker_window.h"
 #include "calculator/view/units_window.h"
 #include "platform/present/scenarios.h"
 
@@ -26,7 +27,17 @@ present::Scene UnitsScene() {
   return {{h}, {}};
 }
 
+// The formula picker with two kinds checked.
+present::Scene PickerScene() {
+  HWND h = numaro::CreatePickerWindow(nullptr, nullptr);
+  if (h == nullptr) return {};
+  numaro::PickerSetChecked(h, "Mach number", true);
+  numaro::PickerSetChecked(h, "Flow rates", true);
+  return {{h}, {}};
+}
+
 const bool registered = [] {
+  present::AddScenario("calculator-picker", PickerScene);
   present::AddScenario("calculator", CalculatorScene);
   present::AddScenario("calculator-units", UnitsScene);
   return true;
