@@ -9,6 +9,7 @@
 #include "calculator/document_file.h"
 #include "calculator/view/dialogs.h"
 #include "calculator/view/report.h"
+#include "calculator/view/material_window.h"
 #include "calculator/view/picker_window.h"
 #include "calculator/view/units_window.h"
 #include "platform/base/text.h"
@@ -118,6 +119,12 @@ void InsertPicked(HWND frame, const std::vector<std::string>& formulas, const st
   if (state != nullptr && state->view) InsertChosenKinds(*state->view, formulas, modules);
 }
 
+// The material dialog's OK: the value, in the database's units, into the parameter.
+void ApplyMaterial(HWND frame, long row, long col, double value) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  if (state != nullptr && state->view) state->view->ApplyMaterialValue(row, col, value);
+}
+
 void Command(HWND h, WindowState& state, UINT id) {
   CNumaroView& view = *state.view;
   if (view.OnCommand(static_cast<int>(id))) return;
@@ -147,6 +154,12 @@ void Command(HWND h, WindowState& state, UINT id) {
     view.OnInitialUpdate();
   } else if (id == 32773 || id == command::insert_formula) {
     if (view.Row() >= 2) CreatePickerWindow(h, &InsertPicked);
+  } else if (id == command::material) {
+    if (!view.CommandEnabled(command::material)) return;
+    const long row = view.Row(), col = view.Col();
+    const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+    if (p != nullptr)
+      CreateMaterialWindow(h, BuiltInMaterials(), p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
   } else if (id == command::units_dialog) {
     CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
   } else if (id == command::report) {
@@ -156,7 +169,7 @@ void Command(HWND h, WindowState& state, UINT id) {
 }
 
 void UpdateMenu(WindowState& state, HMENU menu) {
-  for (int id : {command::delete_block, command::start_link, command::remove_relation})
+  for (int id : {command::delete_block, command::start_link, command::remove_relation, command::material})
     EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (state.view->CommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
   for (int id = command::unit_system_first; id <= command::unit_system_last; ++id) {
     const int checked = state.view->UnitSystemChecked(id);
@@ -197,6 +210,7 @@ HMENU MakeMenu(WindowState& state) {
   AppendMenuW(sheet, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::start_link), L"&Link from a cell");
   AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::remove_relation), L"Re&move the relation");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::material), L"Value from a &material...");
   AppendMenuW(sheet, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::calculate_modules), L"&Calculate modules");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sheet), L"&Sheet");

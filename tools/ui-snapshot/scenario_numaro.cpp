@@ -1,5 +1,7 @@
 // The calculator with a few solved formulas.
 #include "calculator/view/numaro_window.h"
+#include "calculator/catalogue.h"
+#include "calculator/view/material_window.h"
 #include "calculator/view/picker_window.h"
 #include "calculator/view/units_window.h"
 #include "platform/present/scenarios.h"
@@ -36,7 +38,16 @@ present::Scene PickerScene() {
   return {{h}, {}};
 }
 
+// The material dialog for a viscosity, one liquid's temperature typed.
+present::Scene MaterialScene() {
+  HWND h = numaro::CreateMaterialWindow(nullptr, numaro::BuiltInMaterials(), numaro::material::viscosity,
+                                        "Dynamic viscosity", 2, 6, nullptr);
+  if (h == nullptr) return {};
+  return {{h}, {}};
+}
+
 const bool registered = [] {
+  present::AddScenario("calculator-material", MaterialScene);
   present::AddScenario("calculator-picker", PickerScene);
   present::AddScenario("calculator", CalculatorScene);
   present::AddScenario("calculator-units", UnitsScene);
