@@ -965,6 +965,24 @@ void CNumaroView::PasteText(const std::wstring& text) {
   modified_ = true;
 }
 
+bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
+  if (r1 > r2) std::swap(r1, r2);
+  if (c1 > c2) std::swap(c1, c2);
+  for (long r = r1; r <= r2; ++r) {
+    if (doc_.FormulaAt(static_cast<std::int32_t>(r)) == nullptr) continue;
+    if (!DeleteRow(r)) return false;
+    r2 -= 2;  // the formula's two rows went
+    --r;
+  }
+  for (long r = std::max(r1, 2L); r <= r2; ++r)
+    for (long c = std::max(c1, 1L); c <= c2; ++c) {
+      PutCellText(r, c, {});
+      RemoveCell(r, c);
+    }
+  modified_ = true;
+  return true;
+}
+
 bool CNumaroView::OnCommand(int id) {
   const long row = Row(), col = Col();
   switch (id) {

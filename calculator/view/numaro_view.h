@@ -139,6 +139,10 @@ class CNumaroView {
   void RefreshAllFreeCells();
   void RefreshValuesAfterUnitChange();
   void PasteText(const std::wstring& text);
+  /// Cut of the selection (first and last row and column): formulas whose header row
+  /// lies in it go (each after the user agrees; false when one is refused, and then
+  /// nothing else changes), then its cells are emptied and their free cells removed.
+  bool CutSelection(long r1, long c1, long r2, long c2);
 
   /// Carries out a command at the current cell; false for commands the window handles
   /// (files, dialogs, clipboard).

@@ -1,5 +1,6 @@
 #include "calculator/view/numaro_window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "calculator/view/units_window.h"
 #include "platform/base/text.h"
 #include "platform/winapi/modal.h"
+#include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
@@ -34,18 +36,37 @@ long ArgLong(const VARIANT& v) {
   }
 }
 
+long GridLong(gridkit::IGridControl* grid, const wchar_t* name) {
+  VARIANT out;
+  VariantInit(&out);
+  if (FAILED(platform::com::InvokeByName(grid, name, DISPATCH_PROPERTYGET, nullptr, 0, &out))) return -1;
+  const long v = ArgLong(out);
+  VariantClear(&out);
+  return v;
+}
+
+// The clipboard's text, if it holds any.
+std::wstring ClipboardUnicode(HWND owner) {
+  std::wstring text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      const std::size_t cap = GlobalSize(data) / sizeof(wchar_t);
+      std::size_t n = 0;
+      while (n < cap && p[n] != 0) ++n;
+      text.assign(p, n);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 // Routes the grid's events to the view. Arguments come in the caller's order.
 class ViewSink : public gridkit::IGridEventSink {
  public:
-  ViewSink(CNumaroView& view, gridkit::IGridControl* grid) : view_(view), grid_(grid) {}
-  long Property(const wchar_t* name) const {
-    VARIANT out;
-    VariantInit(&out);
-    if (FAILED(platform::com::InvokeByName(grid_, name, DISPATCH_PROPERTYGET, nullptr, 0, &out))) return -1;
-    const long v = ArgLong(out);
-    VariantClear(&out);
-    return v;
-  }
+  ViewSink(CNumaroView& view, gridkit::IGridControl* grid, HWND frame) : view_(view), grid_(grid), frame_(frame) {}
+  long Property(const wchar_t* name) const { return GridLong(grid_, name); }
   long MouseRow() const { return Property(L"MouseRow"); }
   long MouseCol() const { return Property(L"MouseCol"); }
   void OnGridEvent(DISPID id, VARIANT* args, UINT count) override {
@@ -61,6 +82,7 @@ class ViewSink : public gridkit::IGridEventSink {
         break;
       case gridkit::event::kMouseDown:
         if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
+        if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
         break;
       case gridkit::event::kKeyDown:
         if (count >= 1 && ArgLong(args[0]) == 46) {  // Delete: the free cell goes
@@ -73,8 +95,27 @@ class ViewSink : public gridkit::IGridEventSink {
   }
 
  private:
+  // The context menu of the cell under the mouse, with the items that apply there.
+  void ContextMenu() {
+    const long row = MouseRow(), col = MouseCol();
+    if (row < 2 || col < 1) return;
+    view_.SetCurrent(row, col);
+    HMENU popup = CreatePopupMenu();
+    for (int id : view_.PreparePopup()) {
+      if (id == 0) AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+      else if (id == command::delete_block_popup) AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), L"Delete block");
+      else if (id == command::start_link_popup) AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), L"Link from a cell");
+      else AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), L"Remove the relation");
+    }
+    POINT at{};
+    GetCursorPos(&at);
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, frame_, nullptr);
+    DestroyMenu(popup);
+  }
+
   CNumaroView& view_;
   gridkit::IGridControl* grid_;
+  HWND frame_;
 };
 
 struct WindowState {
@@ -154,6 +195,30 @@ void Command(HWND h, WindowState& state, UINT id) {
     view.OnInitialUpdate();
   } else if (id == 32773 || id == command::insert_formula) {
     if (view.Row() >= 2) CreatePickerWindow(h, &InsertPicked);
+  } else if (id == command::copy) {
+    platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr);
+  } else if (id == command::cut) {
+    const long r1 = GridLong(state.grid, L"Row"), c1 = GridLong(state.grid, L"Col");
+    const long r2 = GridLong(state.grid, L"RowSel"), c2 = GridLong(state.grid, L"ColSel");
+    // The text goes to the clipboard only when the cut goes through.
+    BSTR clip = nullptr;
+    state.grid->get_Clip(&clip);
+    _bstr_t text(clip, false);
+    if (view.CutSelection(r1, c1, r2 < 0 ? r1 : r2, c2 < 0 ? c1 : c2) && OpenClipboard(h)) {
+      EmptyClipboard();
+      const std::wstring w = text.str();
+      HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+      if (auto* p = static_cast<wchar_t*>(GlobalLock(mem))) {
+        std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
+        GlobalUnlock(mem);
+        if (SetClipboardData(CF_UNICODETEXT, mem) == nullptr) GlobalFree(mem);
+      }
+      CloseClipboard();
+    }
+  } else if (id == command::paste) {
+    const std::wstring text = ClipboardUnicode(h);
+    if (!text.empty()) view.PasteText(text);
+    view.SetModified(true);
   } else if (id == command::material) {
     if (!view.CommandEnabled(command::material)) return;
     const long row = view.Row(), col = view.Col();
@@ -186,6 +251,11 @@ HMENU MakeMenu(WindowState& state) {
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::report), L"&Report to a workbook...");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  HMENU edit = CreatePopupMenu();
+  AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::cut), L"Cu&t");
+  AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::copy), L"&Copy");
+  AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::paste), L"&Paste");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
   HMENU insert = CreatePopupMenu();
   AppendMenuW(insert, MF_STRING, 32773, L"&New formula...");
   AppendMenuW(insert, MF_SEPARATOR, 0, nullptr);
@@ -276,7 +346,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   }
   out.grid_window = GetDlgItem(out.frame, kGridId);
   state->view = std::make_unique<CNumaroView>(doc, units, state->grid);
-  state->sink = std::make_unique<ViewSink>(*state->view, state->grid);
+  state->sink = std::make_unique<ViewSink>(*state->view, state->grid, out.frame);
   state->grid->SetDirectSink(state->sink.get());
   state->view->SetAsk([frame = out.frame](const std::string& text, bool ok_cancel) {
     return MessageBoxW(frame, platform::FromUtf8(text).c_str(), L"Numaro", ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;

@@ -356,6 +356,23 @@ TEST(NumaroViewRows, ModuleRowsAreOneCountEverywhere) {
   for (long r = 2; r < 3 + n; ++r) EXPECT_EQ(s.view->CellBackColor(r, 2) != 0, true);
 }
 
+TEST(NumaroViewPaste, CutDeletesFormulasOnlyWhenAllowed) {
+  Sheet s;
+  s.Insert("CFormulaMa", 4);
+  s.view->Type(2, 3, "note");
+  s.view->Type(7, 3, "below");
+  s.answer = false;  // the formula's deletion refused: nothing changes
+  EXPECT_FALSE(s.view->CutSelection(2, 1, 7, 5));
+  EXPECT_EQ(s.doc.formulas.size(), 1u);
+  EXPECT_EQ(s.Text(2, 3), "note");
+  s.answer = true;
+  EXPECT_TRUE(s.view->CutSelection(2, 1, 7, 5));
+  EXPECT_TRUE(s.doc.formulas.empty());
+  EXPECT_EQ(s.doc.CellAt(2, 3), nullptr);
+  EXPECT_EQ(s.Text(2, 3), "");
+  EXPECT_EQ(s.doc.CellAt(5, 3), nullptr);  // "below" moved up into the selection and went with it
+}
+
 TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
   Sheet s;
   s.view->SetCurrent(10, 3);
