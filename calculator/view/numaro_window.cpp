@@ -16,6 +16,7 @@
 #include "platform/base/text.h"
 #include "platform/winapi/modal.h"
 #include "platform/com/comptr.h"
+#include "platform/comctl/comctl.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr const wchar_t* kFrameClass = L"NumaroFrame";
 constexpr int kGridId = 1000;
+constexpr int kToolbarId = 0xE800;
+constexpr int kStatusId = 0xE801;
 
 long ArgLong(const VARIANT& v) {
   switch (v.vt) {
@@ -242,6 +245,47 @@ void UpdateMenu(WindowState& state, HMENU menu) {
   }
 }
 
+// The toolbar with the sheet's commands, as texts, and the status bar's message pane.
+void MakeBars(HWND frame) {
+  InitCommonControls();
+  HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST, 0, 0, 0, 0,
+                                 frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), nullptr, nullptr);
+  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  const struct {
+    int id;
+    const wchar_t* text;
+  } buttons[] = {{open_command, L"Open"},
+                 {command::save, L"Save"},
+                 {0, nullptr},
+                 {command::cut, L"Cut"},
+                 {command::copy, L"Copy"},
+                 {command::paste, L"Paste"},
+                 {0, nullptr},
+                 {32773, L"New formula"},
+                 {command::delete_block, L"Delete formula"},
+                 {command::insert_row, L"Add row"},
+                 {command::delete_row, L"Delete row"},
+                 {command::start_link, L"Add relation"},
+                 {command::remove_relation, L"Delete relation"},
+                 {command::material, L"Material"},
+                 {command::units_dialog, L"Units"}};
+  std::vector<TBBUTTON> list;
+  for (const auto& b : buttons) {
+    TBBUTTON button;
+    button.idCommand = b.id;
+    button.fsState = TBSTATE_ENABLED;
+    button.fsStyle = b.text == nullptr ? BTNS_SEP : static_cast<BYTE>(BTNS_BUTTON | BTNS_SHOWTEXT);
+    button.iBitmap = b.text == nullptr ? 0 : -2;  // no image: the text is the button
+    button.iString = reinterpret_cast<INT_PTR>(b.text);
+    list.push_back(button);
+  }
+  SendMessageW(toolbar, TB_ADDBUTTONSW, list.size(), reinterpret_cast<LPARAM>(list.data()));
+  SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+  HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), nullptr, nullptr);
+  SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"Ready"));
+}
+
 HMENU MakeMenu(WindowState& state) {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -297,8 +341,15 @@ HMENU MakeMenu(WindowState& state) {
 LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_SIZE && state != nullptr && state->grid != nullptr) {
-    HWND grid = GetDlgItem(h, kGridId);
-    if (grid != nullptr) MoveWindow(grid, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+    // Toolbar on top, status bar below, the grid between them.
+    HWND toolbar = GetDlgItem(h, kToolbarId), status = GetDlgItem(h, kStatusId), grid = GetDlgItem(h, kGridId);
+    if (toolbar != nullptr) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    if (status != nullptr) SendMessageW(status, WM_SIZE, wp, lp);
+    RECT t{}, b{};
+    if (toolbar != nullptr) GetWindowRect(toolbar, &t);
+    if (status != nullptr) GetWindowRect(status, &b);
+    const int top = t.bottom - t.top, bottom = b.bottom - b.top;
+    if (grid != nullptr) MoveWindow(grid, 0, top, LOWORD(lp), std::max(0, HIWORD(lp) - top - bottom), TRUE);
   }
   if (msg == WM_COMMAND && state != nullptr && state->view) {
     Command(h, *state, LOWORD(wp));
@@ -339,6 +390,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   state->units = &units;
   SetWindowLongPtrW(out.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   SetMenu(out.frame, MakeMenu(*state));
+  MakeBars(out.frame);
   GetClientRect(out.frame, &client);
   if (FAILED(gridkit::CreateGridWindow(out.frame, kGridId, RECT{0, 0, client.right, client.bottom}, &state->grid))) {
     DestroyWindow(out.frame);
@@ -353,6 +405,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   });
   state->view->OnInitialUpdate();
   out.view = state->view.get();
+  SendMessageW(out.frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
   return out;
 }
 
