@@ -62,8 +62,8 @@ double Document::RelationValue(std::int32_t header_row, std::int32_t col) const 
   while (FindNextReference(text, start, end, row, ref_col)) {
     double value = 0.0;
     if (ref_col == 1) {
-      // A title cell's leading number; the grid is the view's, so it counts as 0 here.
-      value = 0.0;
+      // The leading number of a formula's value row's title cell, which only the grid holds.
+      value = (title_number && FormulaAt(row - 1) != nullptr) ? title_number(row) : 0.0;
     } else if (const CParameter* src = BlockParameter(row - 1, ref_col)) {
       value = src->m_dValue;
     } else if (FormulaAt(row - 1) == nullptr && ModuleAt(row - 1) == nullptr) {
@@ -338,7 +338,7 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
       for (const auto& ref : program.References()) {
         if (!bound) break;
         if (ref.col == 1) {
-          plan->slots.push_back(&zero);
+          bound = false;  // read from the grid each time
         } else if (const CParameter* src = BlockParameter(ref.row - 1, ref.col)) {
           plan->slots.push_back(&src->m_dValue);
         } else if (FormulaAt(ref.row - 1) != nullptr || ModuleAt(ref.row - 1) != nullptr) {

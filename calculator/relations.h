@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,9 @@ class Document {
   std::vector<std::unique_ptr<CModule>> modules;
   std::vector<std::unique_ptr<CCellText>> cells;
   std::vector<std::unique_ptr<CRelCells>> relations;
+  /// The number a title cell of grid row `row` starts with ("@" references); the
+  /// view that holds the grid sets it. Without it such references count as 0.
+  std::function<double(std::int32_t row)> title_number;
 
   CFormula* FormulaAt(std::int32_t header_row) const;
   CModule* ModuleAt(std::int32_t header_row) const;

@@ -42,9 +42,11 @@ CNumaroView::CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl*
     : doc_(doc), units_(units), grid_(grid) {
   if (grid_ != nullptr) grid_->AddRef();
   ask_ = [](const std::string&, bool) { return true; };
+  doc_.title_number = [this](std::int32_t row) { return ReadTitleCellNumber(CellText(row, 1)); };
 }
 
 CNumaroView::~CNumaroView() {
+  doc_.title_number = nullptr;
   if (grid_ != nullptr) grid_->Release();
 }
 
@@ -187,6 +189,8 @@ void CNumaroView::Renumber() {
 
 void CNumaroView::OnInitialUpdate() {
   link_mode_ = false;
+  // A document read anew comes without the grid's title cells.
+  doc_.title_number = [this](std::int32_t row) { return ReadTitleCellNumber(CellText(row, 1)); };
   InitGrid();
   RefreshAllBlocks();
   RefreshAllFreeCells();

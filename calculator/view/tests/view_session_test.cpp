@@ -297,6 +297,21 @@ TEST(NumaroViewCommands, CommandsAtTheCurrentCell) {
   EXPECT_FALSE(s.view->OnCommand(command::save));
 }
 
+// "@" reads the number a formula's value-row title cell starts with.
+TEST(NumaroViewSession, TitleCellNumbers) {
+  Sheet s;
+  CFormula* f = s.Insert("CFormula_Volume_Rate", 2);
+  CFormula* g = s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+  s.view->Type(3, 1, "7.5 litres a second");
+  s.view->Type(4, 3, "V=@2*2");
+  EXPECT_DOUBLE_EQ(g->FindParameter(3)->m_dValue, 15.0);
+  s.view->Type(3, 4, "1");  // a change elsewhere in the first formula re-reads it
+  s.view->Type(3, 1, "3");
+  s.view->Type(3, 3, "1");
+  EXPECT_DOUBLE_EQ(g->FindParameter(3)->m_dValue, 15.0);  // the title cell feeds no relation record
+  (void)f;
+}
+
 // References follow their sources in one pass: two sources moving by the same
 // rows never pull one reference onto the other's place.
 TEST(NumaroViewRows, ReferencesFollowTheirSourcesOnce) {
