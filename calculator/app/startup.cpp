@@ -100,7 +100,7 @@ void CrashHandler(int signal_number, siginfo_t* info, void* /*context*/) {
       backtrace_symbols_fd(frames, count, fd);
       close(fd);
       if (crash_state.mail && crash_state.reporter[0] != '\0') {
-        const pid_t child = fork();
+        const pid_t child = _Fork();  // unlike fork, runs no handlers: safe in a signal handler
         if (child == 0) {
           char* const args[] = {crash_state.reporter, crash_state.path, nullptr};
           execv(crash_state.reporter, args);
