@@ -445,6 +445,23 @@ void CNumaroView::OnGridMouseUp(long row, long col) {
   }
 }
 
+void CNumaroView::OnGridDblClick(long prev_row, long prev_col, long row, long col) {
+  SetCurrent(row, col);
+  const auto r = static_cast<std::int32_t>(prev_row);
+  const CFormula* header = doc_.FormulaAt(r);
+  const bool formula_cell = (header != nullptr && prev_col <= header->m_nCount + 1) ||
+                            (doc_.FormulaAt(r - 1) != nullptr && prev_col == 2);
+  if (formula_cell && col <= 2) {
+    PutProperty(L"Editable", gridkit::kEditNone);
+    return;
+  }
+  if (col >= 1 && row >= 3) {
+    if (grid_ != nullptr) grid_->EditCell();
+  } else {
+    SetCurrent(prev_row, prev_col);
+  }
+}
+
 // ---- links ----
 
 bool CNumaroView::StartLink(long row, long col) {
@@ -937,6 +954,29 @@ void CNumaroView::SelectUnitSystem(int index) {
 void CNumaroView::PasteText(const std::wstring& text) {
   if (grid_ == nullptr) return;
   const long r0 = Row(), c0 = Col();
+  HWND editor = nullptr;
+  grid_->get_EditWindow(&editor);
+  if (editor != nullptr) {
+    // Into the open editor as typing: one line, the text replacing the selection.
+    std::wstring line = text;
+    for (wchar_t& c : line)
+      if (c < 32) c = L' ';
+    VARIANT v;
+    VariantInit(&v);
+    std::wstring typed;
+    if (SUCCEEDED(platform::com::InvokeByName(grid_, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &v)) &&
+        v.vt == VT_BSTR && v.bstrVal != nullptr)
+      typed.assign(v.bstrVal, SysStringLen(v.bstrVal));
+    VariantClear(&v);
+    const auto start = static_cast<std::size_t>(std::clamp(GetProperty(L"EditSelStart"), 0L, static_cast<long>(typed.size())));
+    const auto length = static_cast<std::size_t>(std::clamp(GetProperty(L"EditSelLength"), 0L,
+                                                            static_cast<long>(typed.size() - start)));
+    const std::wstring joined = typed.substr(0, start) + line + typed.substr(start + length);
+    _variant_t value(joined.c_str());
+    platform::com::InvokeByName(grid_, L"EditText", DISPATCH_PROPERTYPUT, &value, 1, nullptr);
+    PutProperty(L"EditSelStart", static_cast<long>(start + line.size()));
+    return;
+  }
   long returns = 0, tabs = 0;
   for (wchar_t c : text) {
     returns += c == 13;

@@ -102,6 +102,11 @@ class CNumaroView {
   void OnGridMouseDown(long row, long col, bool ctrl);
   void OnGridMouseUp(long row, long col);
 
+  /// A double click on (row, col) with (prev_row, prev_col) current before it: on a
+  /// formula's header or unknown value cell, keyboard editing is locked until the
+  /// next layout; elsewhere from row 3 editing starts.
+  void OnGridDblClick(long prev_row, long prev_col, long row, long col);
+
   // Links.
   bool StartLink(long row, long col);
   bool LinkMode() const { return link_mode_; }

@@ -87,6 +87,7 @@ class ViewSink : public gridkit::IGridEventSink {
         if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
         if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
         break;
+      case gridkit::event::kDblClick: view_.OnGridDblClick(view_.Row(), view_.Col(), MouseRow(), MouseCol()); break;
       case gridkit::event::kKeyDown:
         if (count >= 1 && ArgLong(args[0]) == 46) {  // Delete: the free cell goes
           view_.RemoveCell(view_.Row(), view_.Col());

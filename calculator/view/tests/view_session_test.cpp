@@ -13,6 +13,8 @@
 
 #include "calculator/catalogue.h"
 #include "calculator/document_file.h"
+#include "platform/com/comptr.h"
+#include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
 
 namespace numaro {
@@ -403,6 +405,52 @@ TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
   s.view->SetCurrent(3, 3);
   s.view->PasteText(L"340\t340");
   EXPECT_DOUBLE_EQ(f->FindParameter(2)->m_dValue, 1.0);
+}
+
+}  // namespace
+}  // namespace numaro
+
+#include "platform/winapi/winapi.h"
+
+namespace numaro {
+namespace {
+
+// With a window, double clicks start editing or lock it, and a paste goes into an
+// open editor as one typed line.
+TEST(NumaroViewWindowed, DoubleClickAndPasteIntoTheEditor) {
+  HWND top = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  gridkit::IGridControl* grid = nullptr;
+  ASSERT_TRUE(SUCCEEDED(gridkit::CreateGridWindow(top, 1000, RECT{0, 0, 780, 380}, &grid)));
+  Document doc;
+  CUnitMain units;
+  units.LoadUnitSystems();
+  {
+    CNumaroView view(doc, units, grid);
+    view.OnInitialUpdate();
+    view.SetCurrent(2, 1);
+    view.InsertFormula(*FindKindByClass("CFormulaMa"));
+    view.OnGridDblClick(8, 3, 8, 3);  // an ordinary cell: editing starts
+    HWND editor = nullptr;
+    grid->get_EditWindow(&editor);
+    ASSERT_NE(editor, nullptr);
+    view.PasteText(L"12\t34\r\n");
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByName(grid, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &v)));
+    ASSERT_EQ(v.vt, VT_BSTR);
+    EXPECT_EQ(std::wstring(v.bstrVal, SysStringLen(v.bstrVal)), L"12 34  ");
+    VariantClear(&v);
+    grid->FinishEditing(VARIANT_TRUE);
+    // On the unknown's header cell, a double click locks keyboard editing.
+    view.OnGridDblClick(2, 2, 2, 2);
+    VARIANT e;
+    VariantInit(&e);
+    platform::com::InvokeByName(grid, L"Editable", DISPATCH_PROPERTYGET, nullptr, 0, &e);
+    EXPECT_EQ(e.lVal, gridkit::kEditNone);
+  }
+  grid->Release();
+  DestroyWindow(top);
 }
 
 }  // namespace
