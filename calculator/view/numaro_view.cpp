@@ -854,7 +854,11 @@ void CNumaroView::CopyBlock(long a, long b) {
 CFormula* CNumaroView::InsertFormula(const FormulaKind& kind) {
   long r = Row();
   if (r < 2) return nullptr;
-  if (doc_.FormulaAt(static_cast<std::int32_t>(r - 1)) != nullptr) ++r;
+  if (doc_.FormulaAt(static_cast<std::int32_t>(r - 1)) != nullptr) {
+    ++r;  // on a formula's value row: below it
+  } else if (const std::int32_t h = BlockHeaderOf(doc_, r); h != 0 && h != r && doc_.ModuleAt(h) != nullptr) {
+    r = h + ModuleRows(*doc_.ModuleAt(h));  // inside a module's frame: below the frame
+  }
   AddRows(r, 2);
   auto f = MakeFormula(kind, static_cast<std::int32_t>(r));
   CFormula* made = f.get();

@@ -357,6 +357,12 @@ TEST(NumaroViewRows, ModuleRowsAreOneCountEverywhere) {
   ASSERT_EQ(m->m_nRow, 2);
   s.view->InsertRow(3);  // inside the frame: the row opens above the module
   EXPECT_EQ(m->m_nRow, 3);
+  s.view->SetCurrent(4, 1);  // a formula picked inside the frame goes below it, the text after it
+  CFormula* f = s.view->InsertFormula(*FindKindByClass("CFormulaMa"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->m_nRow, 3 + n);
+  EXPECT_EQ(s.Text(5 + n, 4), "after");
+  s.view->DeleteRow(f->m_nRow);
   EXPECT_EQ(s.Text(3 + n, 4), "after");
   s.view->CopyBlock(3, 3 + n);
   ASSERT_EQ(s.doc.modules.size(), 2u);
