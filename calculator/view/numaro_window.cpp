@@ -129,6 +129,7 @@ struct WindowState {
   std::unique_ptr<CNumaroView> view;
   std::unique_ptr<ViewSink> sink;
   std::filesystem::path path;  // the document's file, empty until saved or opened
+  std::wstring folder;         // where the file dialogs start
   std::vector<std::string> kind_titles;  // menu ids kind_command_first + i
 };
 
@@ -137,10 +138,11 @@ constexpr UINT module_command = 40999;
 constexpr UINT open_command = 57601;
 
 // A file name from the system's file dialog; empty when cancelled.
-std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter) {
+std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, const std::wstring& folder) {
   wchar_t name[1024] = {};
   OPENFILENAMEW ofn;
   ofn.hwndOwner = owner;
+  if (!folder.empty()) ofn.lpstrInitialDir = folder.c_str();
   ofn.lpstrFilter = filter;
   ofn.lpstrFile = name;
   ofn.nMaxFile = 1024;
@@ -179,14 +181,14 @@ void Command(HWND h, WindowState& state, UINT id) {
     InsertChosenKinds(view, {}, {module_title});
   } else if (id == command::save || id == command::save_as) {
     std::filesystem::path path = state.path;
-    if (path.empty() || id == command::save_as) path = AskFile(h, true, sheet_filter);
+    if (path.empty() || id == command::save_as) path = AskFile(h, true, sheet_filter, state.folder);
     if (path.empty()) return;
     if (SaveDocumentFile(*state.doc, path)) {
       state.path = path;
       view.SetModified(false);
     }
   } else if (id == open_command) {
-    const std::filesystem::path path = AskFile(h, false, sheet_filter);
+    const std::filesystem::path path = AskFile(h, false, sheet_filter, state.folder);
     if (path.empty()) return;
     Document loaded;
     std::string why;
@@ -232,7 +234,7 @@ void Command(HWND h, WindowState& state, UINT id) {
   } else if (id == command::units_dialog) {
     CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
   } else if (id == command::report) {
-    const std::filesystem::path path = AskFile(h, true, report_filter);
+    const std::filesystem::path path = AskFile(h, true, report_filter, state.folder);
     if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
   }
 }
@@ -373,7 +375,8 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height) {
+CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height,
+                                        const std::string& folder) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &FrameProc;
@@ -389,6 +392,9 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   auto* state = new WindowState;
   state->doc = &doc;
   state->units = &units;
+  // Only a folder that exists is offered to the file dialogs; any other text is ignored.
+  std::error_code error;
+  if (!folder.empty() && std::filesystem::is_directory(folder, error)) state->folder = platform::FromUtf8(folder);
   SetWindowLongPtrW(out.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   SetMenu(out.frame, MakeMenu(*state));
   MakeBars(out.frame);

@@ -3,6 +3,8 @@
 // to it. The program and the snapshot scenario both make it.
 #pragma once
 
+#include <string>
+
 #include "calculator/view/numaro_view.h"
 #include "platform/winapi/winapi.h"
 
@@ -15,7 +17,9 @@ struct CalculatorWindow {
 };
 
 /// Makes the window for `doc` and `units` (both outlive it); a null frame on failure.
-CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420);
+/// File dialogs start in `folder` when it is an existing folder.
+CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420,
+                                        const std::string& folder = {});
 
 /// A sheet with a few solved formulas, as the snapshot shows it.
 void FillSampleSheet(CNumaroView& view);
