@@ -1,5 +1,6 @@
 #include "calculator/formula.h"
 
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -175,9 +176,10 @@ CCellText::CCellText(std::int32_t row, std::int32_t col, std::string text)
 
 CCellText::CCellText(std::int32_t row, std::int32_t col, double value, std::int32_t unit_kind)
     : m_nCol(col), m_nRow(row), m_nUnitKind(unit_kind), m_dValue(value) {
+  // As "%g" writes it, without the locale and format parsing of printf.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  m_strText = buffer;
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  m_strText.assign(buffer, written.ptr);
 }
 
 std::string CellReference(std::int32_t col, std::int32_t row) { return ReferenceText(col, row - 1, false); }

@@ -89,29 +89,55 @@ double InterpolateTable(double t, std::string_view text) {
   return (y[i + 1] - y[i]) / (x[i + 1] - x[i]) * (t - x[i]) + y[i];
 }
 
-namespace {
-struct Scale {
-  double factor, zero;  // shown = kelvin·factor − zero
-};
-Scale ScaleOf(TemperatureUnit unit) {
-  switch (unit) {
-    case TemperatureUnit::celsius: return {1.0, 273.15};
-    case TemperatureUnit::fahrenheit: return {1.8, 459.67};
-    case TemperatureUnit::rankine: return {1.8, 0.0};
-    default: return {1.0, 0.0};
-  }
-}
-bool Affine(std::int32_t unit_kind) { return unit_kind == kind::temperature || unit_kind == kind::radiative_temperature; }
-}  // namespace
-
-double TemperatureToDisplay(std::int32_t unit_kind, double kelvin, TemperatureUnit unit) {
-  const Scale s = ScaleOf(unit);
-  return kelvin * s.factor - (Affine(unit_kind) ? s.zero : 0.0);
+const MaterialItem* MaterialDatabase::Find(ItemKind kind, std::string_view key) const {
+  for (const MaterialItem& item : items)
+    if (item.kind == kind && item.key == key) return &item;
+  return nullptr;
 }
 
-double TemperatureToBase(std::int32_t unit_kind, double shown, TemperatureUnit unit) {
-  const Scale s = ScaleOf(unit);
-  return (shown + (Affine(unit_kind) ? s.zero : 0.0)) / s.factor;
+const MaterialDatabase& BuiltInMaterials() {
+  using M = MaterialItem;
+  auto c = [](double v) { return M::Property{v, false, {}}; };
+  auto t = [](double v, std::string table) { return M::Property{v, true, std::move(table)}; };
+  static const MaterialDatabase db{{
+      {ItemKind::gas, "Air", "Gases", "gas-air", source_product,
+       {{material::adiabatic_index, c(1.4)},
+        {material::molar_mass, c(0.028965)},
+        {material::viscosity, t(1.81e-5, "250\\1.599e-5\\300\\1.846e-5\\400\\2.286e-5\\600\\3.058e-5")},
+        {material::specific_heat, t(1005.0, "250\\1003.0\\300\\1005.0\\400\\1013.0\\600\\1051.0")},
+        {material::conductivity, t(0.0257, "250\\0.0223\\300\\0.0263\\400\\0.0338\\600\\0.0469")}}},
+      {ItemKind::gas, "Nitrogen", "Gases", "gas-n2", source_product,
+       {{material::adiabatic_index, c(1.4)},
+        {material::molar_mass, c(0.0280134)},
+        {material::viscosity, c(1.76e-5)},
+        {material::specific_heat, c(1040.0)},
+        {material::conductivity, c(0.0259)}}},
+      {ItemKind::gas, "Test gas", "Gases\\Mine", "gas-user", source_user,
+       {{material::adiabatic_index, c(1.3)}, {material::molar_mass, c(0.044)}}},
+      {ItemKind::liquid, "Water", "Liquids", "liquid-water", source_product,
+       {{material::viscosity, t(1.0e-3, "275\\1.652e-3\\300\\0.855e-3\\350\\0.365e-3\\370\\0.289e-3")},
+        {material::specific_heat, c(4180.0)},
+        {material::conductivity, t(0.6, "275\\0.574\\300\\0.613\\350\\0.668")},
+        {material::density, t(998.0, "275\\999.9\\300\\996.5\\350\\973.7")}}},
+      {ItemKind::solid, "Steel", "Solids", "solid-steel", source_product,
+       {{material::specific_heat, c(477.0)},
+        {material::conductivity, t(14.9, "300\\14.9\\400\\16.6\\600\\19.8")},
+        {material::density, c(7900.0)}}},
+      {ItemKind::non_newtonian, "Drilling mud", "Non-Newtonian", "nn-mud", source_external,
+       {{material::specific_heat, c(3300.0)}, {material::conductivity, c(0.8)}, {material::density, c(1400.0)}}},
+      {ItemKind::radiative, "Oxidised steel", "Surfaces", "rad-steel", source_product,
+       {{material::emissivity, t(0.79, "300\\0.79\\800\\0.82")}}},
+  }};
+  return db;
+}
+
+std::optional<double> PropertyValue(const MaterialItem& item, std::int32_t property, double t) {
+  const Answer answer = PropertyAnswer(item.kind, property);
+  if (answer == Answer::none) return std::nullopt;
+  const auto it = item.properties.find(property);
+  if (it == item.properties.end()) return std::nullopt;
+  if (answer == Answer::constant_or_table && it->second.table) return InterpolateTable(t, it->second.table_text);
+  return it->second.constant;
 }
 
 }  // namespace numaro

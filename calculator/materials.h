@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,11 +31,35 @@ double InterpolateTable(double t, std::string_view text);
 /// The i with values[i] ≤ x < values[i+1] by bisection (equal moves right).
 int FindTableInterval(double x, const double* values, int n);
 
-/// Temperature display units.
-enum class TemperatureUnit { kelvin, celsius, fahrenheit, rankine };
-/// A base value (kelvin) of a temperature or temperature-difference kind in a
-/// display unit: temperatures shift by the unit's zero, differences only scale.
-double TemperatureToDisplay(std::int32_t unit_kind, double kelvin, TemperatureUnit unit);
-double TemperatureToBase(std::int32_t unit_kind, double shown, TemperatureUnit unit);
+/// One item of the engineering database: values in the database's own units
+/// (the calculator's base units), each a constant or a temperature table.
+struct MaterialItem {
+  struct Property {
+    double constant = 0.0;
+    bool table = false;        // the table answers instead of the constant
+    std::string table_text;    // "t1\y1\t2\y2…"
+  };
+  ItemKind kind = ItemKind::gas;
+  std::string name, folder, key, source;
+  std::map<std::int32_t, Property> properties;  // by material property code
+};
+
+/// The sources the calculator lists.
+inline constexpr const char* source_product = "QJ Defined";
+inline constexpr const char* source_user = "User Defined";
+inline constexpr const char* source_external = "EXTERNAL DATABASE";
+
+/// The database the calculator reads materials from: the items of every kind.
+struct MaterialDatabase {
+  std::vector<MaterialItem> items;
+  const MaterialItem* Find(ItemKind kind, std::string_view key) const;
+};
+/// The database shipped with the calculator.
+const MaterialDatabase& BuiltInMaterials();
+
+/// The value of a property for an item at temperature t (kelvin): the constant, or
+/// the table's value when the item's flag for that property says so; nothing when
+/// the item's kind does not offer the property. Each property's own flag decides.
+std::optional<double> PropertyValue(const MaterialItem& item, std::int32_t property, double t);
 
 }  // namespace numaro

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace numaro {
 
@@ -36,5 +39,38 @@ double ReadTitleCellNumber(std::string_view text);
 /// and end bound the reference, row is the grid row and col the grid column.
 bool FindNextReference(std::string_view text, std::size_t& start, std::size_t& end, std::int32_t& row,
                        std::int32_t& col);
+
+/// A relation text read once: its tokens, with every cell reference a slot that
+/// the caller binds to the address of the referenced value. Running it gives the
+/// value that writing the values into the text and evaluating it gives.
+class RelationProgram {
+ public:
+  struct Reference {
+    std::int32_t row;  // grid row
+    std::int32_t col;  // grid column
+  };
+  RelationProgram();
+  ~RelationProgram();
+  RelationProgram(RelationProgram&&) noexcept;
+  RelationProgram& operator=(RelationProgram&&) noexcept;
+
+  /// False when the text means something only once values are written into it
+  /// (a reference beside a number, a bracket, or a text that is no expression).
+  bool Compile(std::string_view text);
+  /// The references in text order; slot i of Run is reference i.
+  const std::vector<Reference>& References() const { return references_; }
+  /// Evaluates with slot i read from *slots[i]; false (nothing written) when a
+  /// value is one the written form cannot carry (not finite, negative zero).
+  bool Run(const double* const* slots, double& value) const;
+  /// The same computation in a spreadsheet's formula language (without the leading
+  /// "="), each reference written by `reference`(slot); empty when the text has no
+  /// equal-meaning form there (then write its value instead).
+  std::string SpreadsheetFormula(const std::function<std::string(int slot)>& reference) const;
+
+ private:
+  struct Code;
+  std::unique_ptr<Code> code_;
+  std::vector<Reference> references_;
+};
 
 }  // namespace numaro

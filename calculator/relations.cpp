@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "calculator/catalogue.h"
 #include "calculator/relation_eval.h"
 
 namespace numaro {
@@ -30,7 +31,7 @@ CCellText* Document::CellAt(std::int32_t row, std::int32_t col) const {
 
 CModule* Document::ModuleContaining(std::int32_t row) const {
   for (const auto& m : modules)
-    if (row >= m->m_nRow + 1 && row <= m->m_nRow + m->m_nRowCount) return m.get();
+    if (row >= m->m_nRow + 1 && row <= m->m_nRow + m->m_nRowCount - 1) return m.get();
   return nullptr;
 }
 
@@ -61,8 +62,8 @@ double Document::RelationValue(std::int32_t header_row, std::int32_t col) const 
   while (FindNextReference(text, start, end, row, ref_col)) {
     double value = 0.0;
     if (ref_col == 1) {
-      // A title cell's leading number; the grid is the view's, so it counts as 0 here.
-      value = 0.0;
+      // The leading number of a formula's value row's title cell, which only the grid holds.
+      value = (title_number && FormulaAt(row - 1) != nullptr) ? title_number(row) : 0.0;
     } else if (const CParameter* src = BlockParameter(row - 1, ref_col)) {
       value = src->m_dValue;
     } else if (FormulaAt(row - 1) == nullptr && ModuleAt(row - 1) == nullptr) {
@@ -76,6 +77,7 @@ double Document::RelationValue(std::int32_t header_row, std::int32_t col) const 
 }
 
 void Document::InsertRecord(std::unique_ptr<CRelCells> record) {
+  Modified();
   // New records go right after the first one.
   relations.insert(relations.empty() ? relations.end() : relations.begin() + 1, std::move(record));
 }
@@ -135,6 +137,7 @@ bool Document::AddCellRelation(std::int32_t src_col, std::int32_t dst_col, std::
 }
 
 double Document::LinkRelation(std::int32_t header_row, std::int32_t col, bool* accepted) {
+  Modified();
   if (accepted != nullptr) *accepted = true;
   CParameter* p = BlockParameter(header_row, col);
   if (p == nullptr) return 0.0;
@@ -161,6 +164,7 @@ double Document::LinkRelation(std::int32_t header_row, std::int32_t col, bool* a
 }
 
 bool Document::RemoveRelationsTo(std::int32_t header_row, std::int32_t col) {
+  Modified();
   const auto before = relations.size();
   std::erase_if(relations, [&](const std::unique_ptr<CRelCells>& r) {
     return r->m_nDstRow == header_row && r->m_nDstCol == col;
@@ -173,12 +177,14 @@ void Document::SetBlockValue(std::int32_t header_row, std::int32_t col, double v
   if (p == nullptr) return;
   p->m_dValue = value;
   p->m_bDefined = true;
-  Propagate({{header_row, col}});
+  const Node seed{header_row, col};
+  Propagate({&seed, 1});
 }
 
 void Document::SetCellText(std::int32_t row, std::int32_t col, std::string text) {
   CCellText* cell = CellAt(row, col);
   if (cell == nullptr) {
+    Modified();
     cells.push_back(std::make_unique<CCellText>(row, col, std::move(text)));
     cell = cells.back().get();
   } else {
@@ -194,11 +200,57 @@ void Document::SetCellText(std::int32_t row, std::int32_t col, std::string text)
       target->m_bDefined = true;
       seeds.push_back({r->m_nDstRow, r->m_nDstCol});
     }
-  Propagate(std::move(seeds));
+  Propagate(seeds);
 }
 
-void Document::Propagate(std::vector<Node> seeds) {
-  // Everything reachable from the changed cells, each once, in dependency order.
+// A propagation worked out once for a set of changed cells: every cell it reaches,
+// each once, in dependency order, with its relation compiled. It holds addresses
+// into the document, so it is used only while nothing has been relinked,
+// re-labelled or added since.
+struct Document::Plan {
+  struct Step {
+    std::int32_t row = 0, col = 0;
+    CParameter* target = nullptr;  // the parameter at (row, col), if any
+    CFormula* formula = nullptr;   // the formula whose unknown this is (col 2)
+    bool seed = false;
+    std::uint32_t sources_begin = 0, sources_end = 0;  // steps whose change makes this a relation target
+    std::uint32_t inputs_begin = 0, inputs_end = 0;    // steps of the formula's other parameters
+    std::int32_t program = -1;                          // compiled relation, -1: written out and evaluated
+    std::uint32_t slots_begin = 0;
+    std::uint32_t params_begin = 0, params_count = 0;  // the formula's parameters, in list order
+    std::int32_t unknown = -1;                          // the list index of its column 2
+    SolveFn solve = nullptr;
+  };
+  std::vector<Node> seeds;
+  std::uint64_t revision = 0;
+  std::size_t sizes[4] = {};
+  std::vector<Step> steps;
+  std::vector<std::uint32_t> links;  // the sources and inputs lists of the steps
+  std::vector<RelationProgram> programs;
+  std::vector<const double*> slots;
+  std::vector<CParameter*> params;
+  std::vector<char> changed;
+};
+
+Document::Document() = default;
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+bool Document::PlanCurrent(const Plan& plan) const {
+  return plan.revision == revision_ && plan.sizes[0] == formulas.size() && plan.sizes[1] == modules.size() &&
+         plan.sizes[2] == cells.size() && plan.sizes[3] == relations.size();
+}
+
+std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) {
+  auto plan = std::make_unique<Plan>();
+  plan->seeds.assign(seeds.begin(), seeds.end());
+  plan->revision = revision_;
+  plan->sizes[0] = formulas.size();
+  plan->sizes[1] = modules.size();
+  plan->sizes[2] = cells.size();
+  plan->sizes[3] = relations.size();
+
   using Key = std::pair<std::int32_t, std::int32_t>;
   std::map<Key, std::vector<const CRelCells*>> from_source, to_target;
   for (const auto& r : relations) {
@@ -215,8 +267,10 @@ void Document::Propagate(std::vector<Node> seeds) {
     if (n.col != 2 && formula_at.contains(n.row)) out.push_back({n.row, 2});
     return out;
   };
+  // Everything reachable from the changed cells, then Kahn's order over it; cells
+  // on a cycle (only a hostile file has one) never become ready and are left alone.
   std::map<Key, std::vector<Node>> successors;
-  std::vector<Node> stack = seeds;
+  std::vector<Node> stack(seeds.begin(), seeds.end());
   while (!stack.empty()) {
     const Node n = stack.back();
     stack.pop_back();
@@ -230,50 +284,144 @@ void Document::Propagate(std::vector<Node> seeds) {
     in_degree.try_emplace(key, 0);
     for (const Node& s : next) ++in_degree[{s.row, s.col}];
   }
-  std::vector<Key> ready;
+  std::vector<Key> ready, order;
   for (const auto& [key, degree] : in_degree)
     if (degree == 0) ready.push_back(key);
-  std::set<Key> seed_keys;
-  for (const Node& s : seeds) seed_keys.insert({s.row, s.col});
-  std::set<Key> changed = seed_keys;
-
   while (!ready.empty()) {
     const Key key = ready.back();
     ready.pop_back();
-    const auto [row, col] = key;
-    if (!seed_keys.contains(key)) {
-      CParameter* p = BlockParameter(row, col);
-      bool is_target = false;
-      if (auto it = to_target.find(key); it != to_target.end())
-        for (const CRelCells* r : it->second)
-          if (changed.contains({r->m_nSrcRow, r->m_nSrcCol})) is_target = true;
-      if (p != nullptr && is_target) {
-        p->m_dValue = RelationValue(row, col);
-        p->m_bDefined = true;
-        changed.insert(key);
-      }
-      if (col == 2) {
-        CFormula* f = formula_at.contains(row) ? formula_at[row] : nullptr;
-        bool input_changed = false;
-        if (f != nullptr)
-          for (int i = 0; i < f->m_nCount; ++i) {
-            const std::int32_t c = f->m_pParams[static_cast<std::size_t>(i)]->m_nCol;
-            if (c != 2 && changed.contains({row, c})) input_changed = true;
-          }
-        if (input_changed && f->CanSolve(2)) {
-          f->Solve(2);
-          f->FindParameter(2)->m_bDefined = true;
-          changed.insert(key);
-        }
-      }
-    }
+    order.push_back(key);
     for (const Node& s : successors[key])
       if (--in_degree[{s.row, s.col}] == 0) ready.push_back({s.row, s.col});
   }
+
+  std::map<Key, std::uint32_t> step_of;
+  for (const Key& key : order) step_of.emplace(key, static_cast<std::uint32_t>(step_of.size()));
+  std::set<Key> seed_keys;
+  for (const Node& n : seeds) seed_keys.insert({n.row, n.col});
+  for (const Key& key : order) {
+    Plan::Step step;
+    step.row = key.first;
+    step.col = key.second;
+    step.seed = seed_keys.contains(key);
+    step.target = BlockParameter(step.row, step.col);
+    step.sources_begin = static_cast<std::uint32_t>(plan->links.size());
+    if (auto it = to_target.find(key); it != to_target.end())
+      for (const CRelCells* r : it->second)
+        if (auto at = step_of.find({r->m_nSrcRow, r->m_nSrcCol}); at != step_of.end()) plan->links.push_back(at->second);
+    step.sources_end = static_cast<std::uint32_t>(plan->links.size());
+    step.inputs_begin = step.inputs_end = step.sources_end;
+    if (step.col == 2 && formula_at.contains(step.row)) {
+      step.formula = formula_at[step.row];
+      for (int i = 0; i < step.formula->m_nCount; ++i) {
+        const std::int32_t c = step.formula->m_pParams[static_cast<std::size_t>(i)]->m_nCol;
+        if (c == 2) continue;
+        if (auto at = step_of.find({step.row, c}); at != step_of.end()) plan->links.push_back(at->second);
+      }
+      step.inputs_end = static_cast<std::uint32_t>(plan->links.size());
+      step.params_begin = static_cast<std::uint32_t>(plan->params.size());
+      step.params_count = static_cast<std::uint32_t>(step.formula->m_nCount);
+      for (int i = 0; i < step.formula->m_nCount; ++i) {
+        CParameter* p = step.formula->m_pParams[static_cast<std::size_t>(i)].get();
+        if (p->m_nCol == 2) step.unknown = i;
+        plan->params.push_back(p);
+      }
+      step.solve = step.formula->Kind().solve;
+    }
+    // The relation compiled, its references bound to the values RelationValue reads.
+    if (step.target != nullptr && step.sources_end > step.sources_begin &&
+        step.target->m_strLabel.find('=') != std::string::npos) {
+      RelationProgram program;
+      bool bound = program.Compile(step.target->RelationText());
+      const std::uint32_t slots_begin = static_cast<std::uint32_t>(plan->slots.size());
+      static const double zero = 0.0;
+      for (const auto& ref : program.References()) {
+        if (!bound) break;
+        if (ref.col == 1) {
+          bound = false;  // read from the grid each time
+        } else if (const CParameter* src = BlockParameter(ref.row - 1, ref.col)) {
+          plan->slots.push_back(&src->m_dValue);
+        } else if (FormulaAt(ref.row - 1) != nullptr || ModuleAt(ref.row - 1) != nullptr) {
+          plan->slots.push_back(&zero);
+        } else {
+          bound = false;  // a free cell's number is read from its text each time
+        }
+      }
+      if (bound) {
+        step.program = static_cast<std::int32_t>(plan->programs.size());
+        step.slots_begin = slots_begin;
+        plan->programs.push_back(std::move(program));
+      } else {
+        plan->slots.resize(slots_begin);
+      }
+    }
+    plan->steps.push_back(step);
+  }
+  plan->changed.assign(plan->steps.size(), 0);
+  return plan;
+}
+
+void Document::RunPlan(Plan& plan) {
+  char* changed = plan.changed.data();
+  const std::uint32_t* links = plan.links.data();
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    const Plan::Step& step = plan.steps[i];
+    if (step.seed) {
+      changed[i] = 1;
+      continue;
+    }
+    changed[i] = 0;
+    bool is_target = false;
+    for (std::uint32_t k = step.sources_begin; k < step.sources_end && !is_target; ++k) is_target = changed[links[k]];
+    if (is_target && step.target != nullptr) {
+      double value = 0.0;
+      if (step.program < 0 ||
+          !plan.programs[static_cast<std::size_t>(step.program)].Run(plan.slots.data() + step.slots_begin, value))
+        value = RelationValue(step.row, step.col);
+      step.target->m_dValue = value;
+      step.target->m_bDefined = true;
+      changed[i] = 1;
+    }
+    if (step.formula != nullptr && step.unknown >= 0) {
+      bool input_changed = false;
+      for (std::uint32_t k = step.inputs_begin; k < step.inputs_end && !input_changed; ++k)
+        input_changed = changed[links[k]];
+      if (!input_changed) continue;
+      // The formula solves its unknown once every other parameter is defined.
+      CParameter* const* params = plan.params.data() + step.params_begin;
+      double values[max_parameters];
+      std::uint32_t known = 0;
+      for (std::uint32_t k = 0; k < step.params_count; ++k) {
+        values[k] = params[k]->m_dValue;
+        known += (params[k]->m_bDefined && static_cast<std::int32_t>(k) != step.unknown) ? 1u : 0u;
+      }
+      if (known + 1 < step.params_count) continue;
+      CParameter* unknown = params[step.unknown];
+      unknown->m_dValue = step.solve(step.unknown, values);
+      unknown->m_bDefined = true;
+      changed[i] = 1;
+    }
+  }
+}
+
+void Document::Propagate(std::span<const Node> seeds) {
+  if (seeds.empty()) return;
+  std::erase_if(plans_, [&](const std::unique_ptr<Plan>& p) { return !PlanCurrent(*p); });
+  Plan* plan = nullptr;
+  for (const auto& p : plans_)
+    if (std::equal(p->seeds.begin(), p->seeds.end(), seeds.begin(), seeds.end())) plan = p.get();
+  if (plan == nullptr) {
+    // A handful of seed sets recur (the cells the user edits); others are dropped first.
+    if (plans_.size() >= 16) plans_.erase(plans_.begin());
+    plans_.push_back(MakePlan(seeds));
+    plan = plans_.back().get();
+  }
+  RunPlan(*plan);
 }
 
 bool Document::RelinkRelations() {
   // Records that find nothing keep empty links; they change nothing when propagated.
+  Modified();
   for (const auto& r : relations) {
     r->m_pDstFormula = FormulaAt(r->m_nDstRow);
     r->m_pDstModule = r->m_pDstFormula ? nullptr : ModuleAt(r->m_nDstRow);

@@ -4,25 +4,37 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "calculator/formula.h"
+#include "calculator/relation_eval.h"
 
 namespace numaro {
 
 class Document {
  public:
+  Document();
+  ~Document();
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+
   std::vector<std::unique_ptr<CFormula>> formulas;
   std::vector<std::unique_ptr<CModule>> modules;
   std::vector<std::unique_ptr<CCellText>> cells;
   std::vector<std::unique_ptr<CRelCells>> relations;
+  /// The number a title cell of grid row `row` starts with ("@" references); the
+  /// view that holds the grid sets it. Without it such references count as 0.
+  std::function<double(std::int32_t row)> title_number;
 
   CFormula* FormulaAt(std::int32_t header_row) const;
   CModule* ModuleAt(std::int32_t header_row) const;
   CCellText* CellAt(std::int32_t row, std::int32_t col) const;
-  /// The module whose frame holds `row`: header h and row count n hold rows h + 1 .. h + n.
+  /// The module whose frame holds `row` below its header: a module with header h and
+  /// row count n takes rows h .. h + n − 1, the same count for every row operation.
   CModule* ModuleContaining(std::int32_t row) const;
   /// The parameter in `col` of the formula or module whose header row is `header_row`.
   CParameter* BlockParameter(std::int32_t header_row, std::int32_t col) const;
@@ -54,6 +66,9 @@ class Document {
   bool RelinkRelations();
   /// True when the block relations form a cycle (a block following itself included).
   bool HasCycle() const;
+  /// Forgets the propagation orders worked out so far. Call after changing rows,
+  /// labels or the lists directly; the operations above call it themselves.
+  void Modified() { ++revision_; }
 
  private:
   struct Node {
@@ -61,8 +76,14 @@ class Document {
     std::int32_t col;
     bool operator==(const Node&) const = default;
   };
+  struct Plan;
   bool BlockReaches(std::int32_t from_row, std::int32_t target_row) const;
-  void Propagate(std::vector<Node> seeds);
+  void Propagate(std::span<const Node> seeds);
+  std::unique_ptr<Plan> MakePlan(std::span<const Node> seeds);
+  void RunPlan(Plan& plan);
+  bool PlanCurrent(const Plan& plan) const;
+  std::uint64_t revision_ = 0;
+  std::vector<std::unique_ptr<Plan>> plans_;
   void InsertRecord(std::unique_ptr<CRelCells> record);
 };
 

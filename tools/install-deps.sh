@@ -31,6 +31,7 @@ PACKAGES=(
   libssl-dev socat file rsync
   # the kriging peer of the numerics comparison (bench/numerics/compare_peers.py imports it)
   python3-sklearn
+  units  # GNU units: the calculator's unit kinds are checked against it
   libopenblas0  # an optimised BLAS for the numpy peers, as users' installations have
   # the plot tests' stencil checked against, and benchmarked next to, compare -metric AE -fuzz
   imagemagick

@@ -45,21 +45,5 @@ TEST(Materials, MaterialParametersHaveTheirPropertysUnitKind) {
   }
 }
 
-TEST(Units, TemperatureDifferencesConvertWithoutOffset) {
-  struct Case {
-    TemperatureUnit unit;
-    double temperature, difference;  // 283.15 K and 10 K shown in the unit
-  } cases[] = {{TemperatureUnit::kelvin, 283.15, 10},
-               {TemperatureUnit::celsius, 10, 10},
-               {TemperatureUnit::fahrenheit, 50, 18},
-               {TemperatureUnit::rankine, 509.67, 18}};
-  for (const Case& c : cases) {
-    EXPECT_NEAR(TemperatureToDisplay(kind::temperature, 283.15, c.unit), c.temperature, 1e-9);
-    EXPECT_NEAR(TemperatureToDisplay(kind::temperature_difference, 10, c.unit), c.difference, 1e-12);
-    EXPECT_NEAR(TemperatureToBase(kind::temperature, c.temperature, c.unit), 283.15, 1e-9);
-    EXPECT_NEAR(TemperatureToBase(kind::temperature_difference, c.difference, c.unit), 10, 1e-12);
-  }
-}
-
 }  // namespace
 }  // namespace numaro

@@ -103,3 +103,53 @@ TEST(RelationEval, NestedTermsEvaluateOnceAndDeepNestingIsRefused) {
 
 }  // namespace
 }  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// The compiled relation gives exactly the value of writing the values into the
+// text and evaluating it, for every text and value, errors included.
+TEST(RelationProgram, SameValueAsTheWrittenOutText) {
+  const char* texts[] = {"A3+B3",       "A3-B3*C3",    "A3^2",          "-A3^B3",         "2*A3/(B3-C3)",
+                         "log(A3)+B3",  "cos(A3)",     "A3/B3/C3",      "(A3+B3)*(C3-A3)", "exp(-A3)*2e5",
+                         "arcsin(A3)",  "A3*(-B3)",    "tan(A3)+ctan(B3)", "10-A3-B3+C3", "A3 + B3 * 2",
+                         "log10(A3*B3)", "a3+b3",      "@3+A3",         "((((A3))))",      "2e5+A3"};
+  const double values[][3] = {{1.5, 2.0, 0.5}, {-3.0, 2.0, 4.0}, {0.0, 0.0, 0.0},  {-0.0, 1.0, 2.0},
+                              {2.0, 0.0, 2.0}, {1e-300, 1e300, -1e-5}, {1.8e-5, -7.25, 3.0}, {0.25, 0.5, 0.75}};
+  for (const char* text : texts) {
+    RelationProgram program;
+    ASSERT_TRUE(program.Compile(text)) << text;
+    for (const auto& v : values) {
+      std::vector<const double*> slots;
+      std::string written = text;
+      std::size_t start = 0, end = 0;
+      std::int32_t row = 0, col = 0;
+      static const double zero = 0.0;
+      while (FindNextReference(written, start, end, row, col)) {
+        const double* slot = col == 1 ? &zero : &v[(col - 2) % 3];
+        slots.push_back(slot);
+        SubstituteReferenceValue(written, start, end, *slot);
+      }
+      ASSERT_EQ(slots.size(), program.References().size()) << text;
+      double expected = 0.0, got = 0.0;
+      EvaluateExpression(written, expected);
+      if (!program.Run(slots.data(), got)) continue;  // the caller writes the text out
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(got)) << written;
+      } else {
+        EXPECT_EQ(got, expected) << written;
+      }
+    }
+  }
+}
+
+// Texts whose meaning changes once values are written in are not compiled.
+TEST(RelationProgram, TextsThatMergeWithTheirValuesAreLeftWrittenOut) {
+  for (const char* text : {"2A3", "A3 5", "A3(2)", "A3B3", ".5A3", "A3sin(1)", "A3+", "(A3", "A3 E+3", "A3%"}) {
+    RelationProgram program;
+    EXPECT_FALSE(program.Compile(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace numaro

@@ -141,7 +141,8 @@ TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
   doc.modules.push_back(MakeModule(10));
   doc.modules.push_back(MakeModule(20));
   EXPECT_EQ(doc.ModuleContaining(10), nullptr);
-  EXPECT_EQ(doc.ModuleContaining(13), doc.modules[0].get());
+  EXPECT_EQ(doc.ModuleContaining(12), doc.modules[0].get());
+  EXPECT_EQ(doc.ModuleContaining(13), nullptr);
   EXPECT_EQ(doc.ModuleContaining(22), doc.modules[1].get());
   doc.BlockParameter(10, 3)->m_strLabel = "Pressure=B2*1000";  // the Mach formula's V
   doc.SetBlockValue(10, 3, doc.LinkRelation(10, 3));
@@ -155,6 +156,43 @@ TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
   EXPECT_EQ(back.relations[0]->m_pDstModule, back.modules[0].get());
   back.SetBlockValue(2, 3, 300.0);
   EXPECT_EQ(back.BlockParameter(10, 3)->m_dValue, 300000.0);
+}
+
+}  // namespace
+}  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// A propagation order worked out once is dropped when a relation changes, so the
+// next change follows the new relation.
+TEST(Relations, RelinkedRelationIsFollowedAtOnce) {
+  Document doc;
+  const auto* kind = FindKindByClass("CFormula_Volume_Rate");
+  for (int row : {2, 4, 6}) {
+    auto f = MakeFormula(*kind, row);
+    f->m_pParams[2]->m_dValue = 1.0;
+    f->m_pParams[2]->m_bDefined = true;
+    doc.formulas.push_back(std::move(f));
+  }
+  doc.BlockParameter(6, 3)->m_strLabel = "V=A2*2";
+  doc.LinkRelation(6, 3);
+  doc.SetBlockValue(2, 3, 5.0);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(6, 2)->m_dValue, 10.0);
+  doc.SetBlockValue(2, 3, 6.0);  // the same order again
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(6, 2)->m_dValue, 12.0);
+  doc.RemoveRelationsTo(6, 3);
+  doc.BlockParameter(6, 3)->m_strLabel = "V=A2*3";
+  doc.LinkRelation(6, 3);
+  doc.SetBlockValue(2, 3, 1.0);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(6, 2)->m_dValue, 3.0);
+  // A relation through a free cell's text is read from the text every time.
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2+C9";
+  doc.LinkRelation(4, 3);
+  doc.SetCellText(10, 4, "2,5");
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(4, 3)->m_dValue, 3.5);
+  doc.SetBlockValue(2, 3, 2.0);
+  EXPECT_DOUBLE_EQ(doc.BlockParameter(4, 2)->m_dValue, 4.5);
 }
 
 }  // namespace

@@ -78,6 +78,29 @@ const KindCase kind_cases[] = {
     {kind_area, L"cm²", 1e-4, "1.000 cm²"},
     {kind_volume, L"l", 0.002, "2.000 l"},
     {kind_heat_transfer_coefficient, nullptr, 25.0, "25.000 W/(m²·K)"},
+    {kind_density, L"g/cm³", 1000.0, "1.000 g/cm³"},
+    {kind_dynamic_viscosity, L"cP", 1.8e-5, "0.018000 mPa·s"},
+    {kind_mass, L"lb", 0.45359237, "1.000 lb"},
+    {kind_calculator_mass_flow, L"kg/h", 1.0, "3600.000 kg/h"},
+    {kind_molar_mass, L"g/mol", 0.029, "29.0000 g/mol"},
+    {kind_calculator_pressure, L"bar", 1e5, "1.000 bar"},
+    {kind_specific_heat, L"kJ/(kg·K)", 1005.0, "1.005 kJ/(kg·K)"},
+    {kind_heat_flux, L"kW/m²", 2500.0, "2.500 kW/m²"},
+    {kind_calculator_velocity, L"km/h", 10.0, "36.000 km/h"},
+    {kind_thermal_conductivity, nullptr, 0.026, "0.0260 W/(m·K)"},
+    {kind_calculator_volume, L"l", 0.002, "2.0000 l"},
+    {kind_expansion_coefficient, L"1/°F", 0.0036, "0.002000 1/°F"},
+    {kind_adiabatic_index, nullptr, 1.4, "1.4000"},
+    {kind_mach, nullptr, 2.0, "2.0000"},
+    {kind_volume_flow, L"l/s", 0.001, "1.0000 l/s"},
+    {kind_calculator_heat_transfer_coefficient, nullptr, 25.0, "25.000 W/(m²·K)"},
+    {kind_radiative_temperature, nullptr, 1000.0, "1000.00 K"},
+    {kind_emissivity, nullptr, 0.8, "0.800"},
+    {kind_temperature_difference, L"°F", 10.0, "18.00 °F"},
+    {kind_gas_constant, nullptr, 8.314462618, "8.3145 J/(mol·K)"},
+    {kind_per_mole, nullptr, 6.02214076e23, "6.0221e+23 1/mol"},
+    {kind_boltzmann, nullptr, 1.380649e-23, "1.3806e-23 J/K"},
+    {kind_stefan_boltzmann, nullptr, 5.670374419e-8, "5.6704e-08 W/(m²·K⁴)"},
 };
 
 TEST(UnitsConverter, EveryKindFormatsParsesAndConvertsBothWays) {
@@ -105,7 +128,8 @@ TEST(UnitsConverter, EveryKindFormatsParsesAndConvertsBothWays) {
     bool converted = false;
     ASSERT_EQ(conv->ToDisplay(c.kind, shownBack, converted), result_ok);
     ASSERT_TRUE(conv->ToDisplay(c.kind, shown));
-    EXPECT_NEAR(shownBack, shown, 0.51 * std::pow(10.0, -digits));
+    // Fixed notation keeps `digits` decimals; the exponent form keeps that many significant ones.
+    EXPECT_NEAR(shownBack, shown, 0.51 * std::pow(10.0, -digits) * std::max(1.0, std::fabs(shown)));
 
     // Display and back is the identity (to rounding), and always "converted".
     double v = c.base;

@@ -1,0 +1,37 @@
+// The calculator program: reads its command line, installs the crash handler,
+// reads the unit systems and opens the main window on an empty sheet.
+//
+//   Numaro "/tag/selector/folder/help"
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "calculator/app/startup.h"
+#include "calculator/view/numaro_window.h"
+#include "platform/gdi/gdi.h"
+
+int main(int argc, char** argv) {
+  const numaro::CommandLine line = numaro::ParseCommandLine(argc > 1 ? argv[1] : "");
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+  const std::string reporter = error ? std::string() : (self.parent_path() / "Exolar").string();
+  numaro::InstallCrashHandler(std::filesystem::temp_directory_path(error).string(), reporter);
+  // The database selector chooses among databases; the calculator ships one.
+
+  QGuiApplication app(argc, argv);
+  gdi::EnsureGuiApp();
+  numaro::Document doc;
+  numaro::CUnitMain units;
+  units.LoadUnitSystems();
+  const numaro::CalculatorWindow window = numaro::CreateCalculatorWindow(doc, units, 900, 420, line.folder);
+  if (window.frame == nullptr) return 1;
+  MSG m;
+  while (IsWindow(window.frame) && GetMessageW(&m, nullptr, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  numaro::RemoveCrashHandler();
+  return 0;
+}

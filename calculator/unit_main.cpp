@@ -1,0 +1,166 @@
+#include "calculator/unit_main.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <pugixml.hpp>
+
+#include "platform/base/text.h"
+#include "platform/units/units_converter.h"
+
+namespace numaro {
+
+CUnitSystem::CUnitSystem(std::string name, std::string comment, std::string key, std::string path,
+                         std::int32_t protect)
+    : m_strName(std::move(name)),
+      m_strComment(std::move(comment)),
+      m_strKey(std::move(key)),
+      m_strPath(std::move(path)),
+      m_bProtect(protect) {}
+
+std::int32_t CUnitSystem::GetUnit(std::int32_t kind) const {
+  if (kind < 0 || kind >= unit_kind_slots) return 0;
+  return m_nUnits[static_cast<std::size_t>(kind)];
+}
+
+void CUnitSystem::SetTables(const std::array<std::int32_t, unit_kind_slots>& units,
+                            const std::array<std::int32_t, unit_kind_slots>& precisions) {
+  m_nUnits = units;
+  m_nPrecision = precisions;
+}
+
+CUnitSystem* CUnitSystemColl::GetAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return systems_[static_cast<std::size_t>(index)].get();
+}
+
+CUnitMain::CUnitMain() : m_pSystems(std::make_unique<CUnitSystemColl>()) {}
+CUnitMain::~CUnitMain() = default;
+
+IZNQUIUnitsConverterExt& CUnitMain::GetConverter() {
+  if (!converter_) converter_ = ZNQUNVEXA::Instance(nullptr);
+  return *converter_;
+}
+
+namespace {
+// Attribute numbers read as "%d" does: leading digits, else 0.
+std::int32_t ReadUnitNumber(const pugi::xml_attribute& a) {
+  int value = 0;
+  if (!a || std::sscanf(a.value(), "%d", &value) != 1) return 0;
+  return value;
+}
+}  // namespace
+
+bool CUnitMain::LoadUnitSystems() { return LoadUnitSystems(BuiltInUnitDb()); }
+
+bool CUnitMain::LoadUnitSystems(std::string_view xml) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size())) return false;
+  const pugi::xml_node first = doc.first_child();
+  if (!first) return false;
+  const pugi::xml_node db = first.name() == std::string_view("UnitDB") ? first : first.child("UnitDB");
+  if (!db) return false;
+  for (const pugi::xml_node& node : db.children()) {
+    if (node.type() != pugi::node_element) continue;
+    std::array<std::int32_t, unit_kind_slots> units{}, precisions{};
+    char name[32];
+    for (int i = 1; i < unit_kind_slots; ++i) {
+      std::snprintf(name, sizeof name, "system_%i", i);
+      units[static_cast<std::size_t>(i)] = ReadUnitNumber(node.attribute(name));
+      std::snprintf(name, sizeof name, "precision_%i", i);
+      precisions[static_cast<std::size_t>(i)] = ReadUnitNumber(node.attribute(name));
+    }
+    units[42] = plain_number_unit;
+    precisions[42] = 0;
+    const pugi::xml_attribute protect = node.attribute("Protect");
+    auto system = std::make_unique<CUnitSystem>(node.attribute("Material_Name").value(),
+                                                node.attribute("Comment").value(), node.text().get(),
+                                                node.attribute("Path").value(),
+                                                protect && std::string_view(protect.value()) != "0" ? 1 : 0);
+    system->SetTables(units, precisions);
+    CUnitSystem* added = system.get();
+    m_pSystems->Add(std::move(system));
+    if (added->m_strName == "SI (m-kg-s)") SelectUnitSystem(*added);
+  }
+  return !m_strCurrentKey.empty();
+}
+
+void CUnitMain::SelectUnitSystem(const CUnitSystem& system) {
+  IZNQUIUnitsConverterExt& c = GetConverter();
+  std::vector<CZNQString> symbols;
+  for (int kind = 1; kind < unit_kind_slots; ++kind) {
+    int digits = 0;
+    if (c.DecimalDigits(kind, digits) != znq_units::result_ok) continue;
+    if (c.GetUnits(kind, symbols) != znq_units::result_ok || symbols.empty()) continue;
+    const std::int32_t id = system.GetUnit(kind);
+    const std::size_t index = id >= 0 && static_cast<std::size_t>(id) < symbols.size() ? static_cast<std::size_t>(id) : 0;
+    c.SetUnit(kind, symbols[index].c_str(), digits);
+  }
+  m_strCurrentKey = system.GetKey();
+  m_pCurrentSystem = const_cast<CUnitSystem*>(&system);
+}
+
+std::string CUnitMain::FormatValue(std::int32_t kind, double value) {
+  CZNQString text;
+  long status = 0;
+  if (GetConverter().Format(kind, value, text, status) != znq_units::result_ok) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+  }
+  std::string out = platform::ToUtf8(text.str());
+  if (kind == 42) {
+    for (auto at = out.find("UNKNOWN"); at != std::string::npos; at = out.find("UNKNOWN")) out.erase(at, 7);
+  }
+  return out;
+}
+
+double CUnitMain::ToDisplayUnits(std::int32_t kind, double value) {
+  bool converted = false;
+  GetConverter().ToDisplay(kind, value, converted);
+  return value;
+}
+
+double CUnitMain::ToBaseUnits(std::int32_t kind, double value) {
+  bool converted = false;
+  GetConverter().ToBase(kind, value, converted);
+  return value;
+}
+
+double CUnitMain::ParseValue(std::int32_t kind, std::string_view text, short& ok) {
+  std::string typed(text);
+  std::replace(typed.begin(), typed.end(), ',', '.');
+  double value = 0.0;
+  const std::wstring wide = platform::FromUtf8(typed);
+  ok = GetConverter().Parse(wide.c_str(), kind, value) == znq_units::result_ok ? 1 : 0;
+  return ok ? value : 0.0;
+}
+
+std::string CUnitMain::UnitText(std::int32_t kind) {
+  CZNQString text;
+  GetConverter().UnitsText(kind, text);
+  return platform::ToUtf8(text.str());
+}
+
+std::string_view BuiltInUnitDb() {
+  // Unit ids are positions in the converter's unit lists of each kind.
+  static const char text[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<Units><UnitDB>
+<System Material_Name="SI (m-kg-s)" Comment="Base units; temperatures in degrees Celsius" Protect="1" Path="si"
+ system_20="1" system_43="1" system_47="1">si</System>
+<System Material_Name="SI (mm-kg-s)" Comment="Lengths in millimetres, pressures in kilopascals" Protect="1" Path="si-mm"
+ system_10="2" system_14="1" system_20="1" system_43="1" system_47="1">si-mm</System>
+<System Material_Name="Technical (bar, kJ)" Comment="Pressures in bar, energies in kilojoules" Protect="1" Path="tech"
+ system_14="3" system_17="1" system_20="1" system_24="1" system_26="1" system_35="2" system_43="1" system_47="1"
+ system_12="2" system_13="1" system_5="1">tech</System>
+<System Material_Name="Kelvin (m-kg-s)" Comment="Base units throughout" Protect="1" Path="kelvin">kelvin</System>
+<System Material_Name="US (ft-lb-s)" Comment="US customary units" Protect="1" Path="us"
+ system_4="2" system_5="3" system_10="5" system_11="3" system_12="3" system_14="4" system_17="2" system_18="2"
+ system_19="2" system_20="2" system_21="1" system_24="2" system_26="3" system_27="1" system_35="3" system_38="2"
+ system_43="2" system_47="2">us</System>
+</UnitDB></Units>
+)xml";
+  return {text, sizeof text - 1};
+}
+
+}  // namespace numaro

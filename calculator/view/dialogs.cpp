@@ -1,0 +1,93 @@
+#include "calculator/view/dialogs.h"
+
+#include <algorithm>
+#include <map>
+
+#include "calculator/catalogue.h"
+#include "calculator/view/numaro_view.h"
+#include "platform/base/text.h"
+#include "platform/units/units_converter.h"
+
+namespace numaro {
+
+std::vector<PickerGroup> FormulaPickerTree() {
+  struct Group {
+    const char* name;
+    std::vector<const char*> classes;
+  };
+  static const Group groups[] = {
+      {"Similarity numbers",
+       {"CFormulaRe", "CFormulaGr", "CFormulaNu", "CFormulaSt", "CFormulaPr", "CFormulaEu", "CFormulaFr",
+        "CFormulaMa", "CFormulaFo", "CFormulaKn", "CFormulaStanton"}},
+      {"Stagnation parameters",
+       {"CFormula_Stagnation_Temperature", "CFormula_Stagnation_Pressure", "CFormula_Stagnation_Pressure_Losses",
+        "CFormula_Coefficient_Stagnation_Pressure_Losses", "CFormula_Pressure_Coefficient"}},
+      {"Velocities and shocks",
+       {"CFormulaVel_Of_Sound", "CFormula_Superficial_Velocity", "CFormula_Critical_Velocity",
+        "CFormula_Pressure_Shock"}},
+      {"Gas properties and heat transfer",
+       {"CFormulaCp", "CFormulaCv", "CFormula_Thermal_Conductivity", "CFormula_Gaz_Constant", "CFormula_Radiative",
+        "CFormula_Convective"}},
+      {"Flow rates", {"CFormula_Mass_Rate", "CFormula_Volume_Rate"}},
+      {"Gas-dynamic functions",
+       {"CFormula_GDFunc_q", "CFormula_GDFunc_E", "CFormula_GDFunc_T", "CFormula_GDFunc_P"}},
+      {"Physical constants", {"CFormula_Avogadro", "CFormula_Universal_Gaz_Constant", "CFormula_Boltsmann"}},
+  };
+  std::vector<PickerGroup> tree;
+  for (const Group& g : groups) {
+    PickerGroup out{g.name, false, {}};
+    for (const char* cls : g.classes)
+      if (const FormulaKind* k = FindKindByClass(cls)) out.titles.emplace_back(k->title);
+    std::sort(out.titles.begin(), out.titles.end());
+    tree.push_back(std::move(out));
+  }
+  tree.push_back({"Modules", true, {module_title}});
+  std::stable_sort(tree.begin(), tree.end(), [](const PickerGroup& a, const PickerGroup& b) { return a.name < b.name; });
+  return tree;
+}
+
+int InsertChosenKinds(CNumaroView& view, const std::vector<std::string>& formula_titles,
+                      const std::vector<std::string>& module_titles) {
+  int inserted = 0;
+  for (const std::string& title : formula_titles)
+    for (const FormulaKind* kind : AllKinds())
+      if (title == kind->title && view.InsertFormula(*kind) != nullptr) ++inserted;
+  for (const std::string& title : module_titles)
+    if (title == module_title && view.InsertModule() != nullptr) ++inserted;
+  return inserted;
+}
+
+CUnitsDlg::CUnitsDlg(CUnitMain& units) : units_(units) {
+  for (int i = 0; i < units_.m_pSystems->GetCount(); ++i)
+    if (units_.m_pSystems->GetAt(i)->GetKey() == units_.m_strCurrentKey) m_nSelected = i;
+}
+
+std::vector<std::string> CUnitsDlg::SystemNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < units_.m_pSystems->GetCount(); ++i) names.push_back(units_.m_pSystems->GetAt(i)->GetName());
+  return names;
+}
+
+std::vector<UnitRow> CUnitsDlg::FillUnitRows() const {
+  std::vector<UnitRow> rows;
+  const CUnitSystem* system = units_.m_pSystems->GetAt(m_nSelected);
+  if (system == nullptr) return rows;
+  IZNQUIUnitsConverterExt& c = units_.GetConverter();
+  for (std::int32_t kind : {10, 11, 22, 20, 14, 4, 17, 21, 12, 35, 13, 5, 3}) {
+    UnitRow row{kind, platform::ToUtf8(c.GetUnitsName(kind).str()), {}};
+    std::vector<CZNQString> symbols;
+    if (c.GetUnits(kind, symbols) == znq_units::result_ok && !symbols.empty()) {
+      const std::int32_t id = system->GetUnit(kind);
+      const std::size_t index = id >= 0 && static_cast<std::size_t>(id) < symbols.size() ? static_cast<std::size_t>(id) : 0;
+      row.unit = platform::ToUtf8(symbols[index].str());
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void CUnitsDlg::OnOK() {
+  if (const CUnitSystem* s = units_.m_pSystems->GetAt(m_nSelected)) units_.SelectUnitSystem(*s);
+}
+
+}  // namespace numaro

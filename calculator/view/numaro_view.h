@@ -1,0 +1,199 @@
+// The calculator's grid view: draws the document into a grid of the grid kit and
+// turns what the user does there (typed texts, drags, commands) into changes of
+// the document, with propagation, solving and re-anchoring of relations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calculator/relations.h"
+#include "calculator/unit_main.h"
+
+namespace gridkit {
+struct IGridControl;
+}
+
+namespace numaro {
+
+struct FormulaKind;
+
+/// Command identifiers of the view.
+namespace command {
+inline constexpr int delete_block = 32774;
+inline constexpr int delete_block_popup = 32776;
+inline constexpr int insert_formula = 32778;
+inline constexpr int insert_row = 32779;
+inline constexpr int delete_row = 32780;
+inline constexpr int report = 32787;
+inline constexpr int start_link_popup = 32789;
+inline constexpr int remove_relation_popup = 32790;
+inline constexpr int start_link = 32791;
+inline constexpr int remove_relation = 32792;
+inline constexpr int material = 32817;
+inline constexpr int calculate_modules = 32820;
+inline constexpr int units_dialog = 32841;
+inline constexpr int unit_system_first = 32842;
+inline constexpr int unit_system_last = 32847;
+inline constexpr int save = 57603;
+inline constexpr int save_as = 57604;
+inline constexpr int copy = 57634;
+inline constexpr int cut = 57635;
+inline constexpr int paste = 57637;
+}  // namespace command
+
+/// Colours of the grid (COLORREF, 0x00BBGGRR).
+namespace colour {
+inline constexpr std::uint32_t title_column = 0xDCDCDC;
+inline constexpr std::uint32_t unknown_column = 0xE6FFE6;
+inline constexpr std::uint32_t header = 0xFFE6E6;
+}  // namespace colour
+
+/// The view's texts.
+std::string ViewText(int id);
+
+class CNumaroView {
+ public:
+  /// Shows a message; true for OK. `ok_cancel` false: OK only.
+  using Ask = std::function<bool(const std::string& text, bool ok_cancel)>;
+
+  CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl* grid);
+  CNumaroView(const CNumaroView&) = delete;
+  CNumaroView& operator=(const CNumaroView&) = delete;
+  ~CNumaroView();
+
+  void SetAsk(Ask ask) { ask_ = std::move(ask); }
+  /// Lays the grid out and draws the document into it.
+  void OnInitialUpdate();
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+
+  // Grid texts and the current cell.
+  std::string CellText(long row, long col) const;
+  void PutCellText(long row, long col, const std::string& text);
+  std::uint32_t CellBackColor(long row, long col) const;
+  bool CellBold(long row, long col) const;
+  long Rows() const;
+  long Row() const;
+  long Col() const;
+  void SetCurrent(long row, long col);
+
+  // Editing.
+  void OnGridBeforeEdit();
+  /// Commits the text of (row, col) as a label, a value or a free text.
+  void OnGridAfterEdit(long row, long col);
+  /// Types `text` into (row, col) and commits it, as the user does.
+  void Type(long row, long col, const std::string& text);
+  void SetCellText(long row, long col, const std::string& text);
+  void SetLabel(long row, long col, const std::string& text);
+  void SetFormulaValue(long row, long col, double value);
+  void SetModuleValue(long row, long col, double value);
+  /// A drag within a formula's header row from column `down` to column `up`:
+  /// the two parameters exchange columns, so choosing the unknown.
+  void SwapColumns(long row, long down, long up);
+  /// A material value in the database's own (base) units for the parameter at
+  /// header cell (row, col); stored without reading it in display units.
+  bool ApplyMaterialValue(long row, long col, double base_value);
+
+  // Dragging: a drag from a row header (columns 0 and 1) to another row moves the
+  // block there, or copies it with Ctrl; a drag along a formula's header row swaps
+  // two of its columns.
+  void OnGridMouseDown(long row, long col, bool ctrl);
+  void OnGridMouseUp(long row, long col);
+
+  /// A double click on (row, col) with (prev_row, prev_col) current before it: on a
+  /// formula's header or unknown value cell, keyboard editing is locked until the
+  /// next layout; elsewhere from row 3 editing starts.
+  void OnGridDblClick(long prev_row, long prev_col, long row, long col);
+
+  // Links.
+  bool StartLink(long row, long col);
+  bool LinkMode() const { return link_mode_; }
+  /// The click that names the source of a pending link.
+  void OnGridClick(long row, long col);
+  void DropRelationText(long row, long col);
+
+  // Rows and blocks.
+  void InsertRow(long row);
+  void InsertRows(long first, long last);
+  bool DeleteRow(long row);
+  bool DeleteRows(long first, long last);
+  bool DeleteFormula(long row);
+  bool DeleteModule(long row);
+  void RemoveRowCells(long row);
+  void RemoveCell(long row, long col);
+  void MoveBlock(long from, long to);
+  void CopyBlock(long from, long to);
+  void CopyRowCells(long from, long to);
+  void SwapFreeCellRows(long a, long b);
+  void ReanchorRelations();
+  /// Rows a module takes in the grid: its header, input values, result headings and
+  /// result table. Insertion, copy, move and deletion all use this count.
+  static std::int32_t ModuleRows(const CModule& m) { return m.m_nRowCount; }
+
+  // Commands.
+  /// Inserts a formula of `kind` at the current row (below a formula whose value row it is).
+  CFormula* InsertFormula(const FormulaKind& kind);
+  CModule* InsertModule();
+  void DeleteBlockAtCurrent();
+  /// Runs every module; false with a message at the first undefined input.
+  bool CalculateModules();
+  void SelectUnitSystem(int index);
+  void RefreshAllBlocks();
+  void RefreshAllFreeCells();
+  void RefreshValuesAfterUnitChange();
+  void PasteText(const std::wstring& text);
+  /// Cut of the selection (first and last row and column): formulas whose header row
+  /// lies in it go (each after the user agrees; false when one is refused, and then
+  /// nothing else changes), then its cells are emptied and their free cells removed.
+  bool CutSelection(long r1, long c1, long r2, long c2);
+
+  /// Carries out a command at the current cell; false for commands the window handles
+  /// (files, dialogs, clipboard).
+  bool OnCommand(int id);
+
+  /// Main-menu state of a command at the current cell.
+  bool CommandEnabled(int id) const;
+  /// The context menu's items after preparation: of 32776, separator (0), 32789
+  /// and 32790, those that stay, in order.
+  std::vector<int> PreparePopup() const;
+  /// Whether the unit-system command is checked (-1: no such system).
+  int UnitSystemChecked(int id) const;
+
+ private:
+  void ShowParameter(const CParameter& p, long header_row);
+  void ShowFormula(const CFormula& f);
+  void ShowModule(const CModule& m);
+  void ShowCell(const CCellText& c);
+  void ShowAllValues();
+  void InitGrid();
+  void Renumber();
+  void PaintRowColours(long row);
+  void ShiftObjects(long from_row, long delta);
+  void AddRows(long at, long count);
+  void RemoveGridRows(long at, long count);
+  bool IsValidRow(long row) const;
+  bool ReadNumber(const std::string& text, double& value) const;
+  void RemoveRelationsOfCell(const CCellText* cell);
+  void RemoveRelationsOfBlock(long header_row, bool drop_targets_text);
+  void PutProperty(const wchar_t* name, long value);
+  long GetProperty(const wchar_t* name) const;
+  void PutCell(int setting, long row, long col, long value);
+  bool Message(int id, const std::string& extra, bool ok_cancel);
+
+  Document& doc_;
+  CUnitMain& units_;
+  gridkit::IGridControl* grid_;
+  Ask ask_;
+  std::string edit_text_;
+  bool modified_ = false;
+  bool link_mode_ = false;
+  long link_row_ = 0, link_col_ = 0;
+  bool reanchor_ = true;
+  bool dragging_ = false;
+  bool ctrl_ = false;
+  long down_row_ = 0, down_col_ = 0;
+};
+
+}  // namespace numaro

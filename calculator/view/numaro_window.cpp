@@ -1,0 +1,440 @@
+#include "calculator/view/numaro_window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculator/catalogue.h"
+#include "calculator/document_file.h"
+#include "calculator/view/dialogs.h"
+#include "calculator/view/report.h"
+#include "calculator/view/material_window.h"
+#include "calculator/view/picker_window.h"
+#include "calculator/view/units_window.h"
+#include "platform/base/text.h"
+#include "platform/winapi/modal.h"
+#include "platform/com/comptr.h"
+#include "platform/comctl/comctl.h"
+#include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/gdi/gdi.h"
+
+namespace numaro {
+namespace {
+
+constexpr const wchar_t* kFrameClass = L"NumaroFrame";
+constexpr int kGridId = 1000;
+constexpr int kToolbarId = 0xE800;
+constexpr int kStatusId = 0xE801;
+
+long ArgLong(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_I4: return v.lVal;
+    case VT_I2: return v.iVal;
+    case VT_I4 | VT_BYREF: return v.plVal ? *v.plVal : 0;
+    case VT_I2 | VT_BYREF: return v.piVal ? *v.piVal : 0;
+    default: return 0;
+  }
+}
+
+long GridLong(gridkit::IGridControl* grid, const wchar_t* name) {
+  VARIANT out;
+  VariantInit(&out);
+  if (FAILED(platform::com::InvokeByName(grid, name, DISPATCH_PROPERTYGET, nullptr, 0, &out))) return -1;
+  const long v = ArgLong(out);
+  VariantClear(&out);
+  return v;
+}
+
+// The clipboard's text, if it holds any.
+std::wstring ClipboardUnicode(HWND owner) {
+  std::wstring text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      const std::size_t cap = GlobalSize(data) / sizeof(wchar_t);
+      std::size_t n = 0;
+      while (n < cap && p[n] != 0) ++n;
+      text.assign(p, n);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Routes the grid's events to the view. Arguments come in the caller's order.
+class ViewSink : public gridkit::IGridEventSink {
+ public:
+  ViewSink(CNumaroView& view, gridkit::IGridControl* grid, HWND frame) : view_(view), grid_(grid), frame_(frame) {}
+  long Property(const wchar_t* name) const { return GridLong(grid_, name); }
+  long MouseRow() const { return Property(L"MouseRow"); }
+  long MouseCol() const { return Property(L"MouseCol"); }
+  void OnGridEvent(DISPID id, VARIANT* args, UINT count) override {
+    switch (id) {
+      case gridkit::event::kBeforeEdit: view_.OnGridBeforeEdit(); break;
+      case gridkit::event::kAfterEdit:
+        if (count >= 2) view_.OnGridAfterEdit(ArgLong(args[0]), ArgLong(args[1]));
+        break;
+      case gridkit::event::kClick:
+        // The grid reports no button release of its own; its click comes with it.
+        view_.OnGridMouseUp(MouseRow(), MouseCol());
+        view_.OnGridClick(MouseRow(), MouseCol());
+        break;
+      case gridkit::event::kMouseDown:
+        if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
+        if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
+        break;
+      case gridkit::event::kDblClick: view_.OnGridDblClick(view_.Row(), view_.Col(), MouseRow(), MouseCol()); break;
+      case gridkit::event::kKeyDown:
+        if (count >= 1 && ArgLong(args[0]) == 46) {  // Delete: the free cell goes
+          view_.RemoveCell(view_.Row(), view_.Col());
+          view_.PutCellText(view_.Row(), view_.Col(), {});
+        }
+        break;
+      default: break;
+    }
+  }
+
+ private:
+  // The context menu of the cell under the mouse, with the items that apply there.
+  void ContextMenu() {
+    const long row = MouseRow(), col = MouseCol();
+    if (row < 2 || col < 1) return;
+    view_.SetCurrent(row, col);
+    HMENU popup = CreatePopupMenu();
+    for (int id : view_.PreparePopup()) {
+      if (id == 0) AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+      else if (id == command::delete_block_popup) AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), L"Delete block");
+      else if (id == command::start_link_popup) AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), L"Link from a cell");
+      else AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), L"Remove the relation");
+    }
+    POINT at{};
+    GetCursorPos(&at);
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, frame_, nullptr);
+    DestroyMenu(popup);
+  }
+
+  CNumaroView& view_;
+  gridkit::IGridControl* grid_;
+  HWND frame_;
+};
+
+struct WindowState {
+  Document* doc = nullptr;
+  CUnitMain* units = nullptr;
+  gridkit::IGridControl* grid = nullptr;
+  std::unique_ptr<CNumaroView> view;
+  std::unique_ptr<ViewSink> sink;
+  std::filesystem::path path;  // the document's file, empty until saved or opened
+  std::wstring folder;         // where the file dialogs start
+  std::vector<std::string> kind_titles;  // menu ids kind_command_first + i
+};
+
+constexpr UINT kind_command_first = 40000;
+constexpr UINT module_command = 40999;
+constexpr UINT open_command = 57601;
+
+// A file name from the system's file dialog; empty when cancelled.
+std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, const std::wstring& folder) {
+  wchar_t name[1024] = {};
+  OPENFILENAMEW ofn;
+  ofn.hwndOwner = owner;
+  if (!folder.empty()) ofn.lpstrInitialDir = folder.c_str();
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = name;
+  ofn.nMaxFile = 1024;
+  ofn.Flags = 6;  // hide read-only, ask before overwriting
+  const BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  return ok ? std::filesystem::path(name) : std::filesystem::path();
+}
+
+constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";
+constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
+
+// After the unit-system dialog's OK, every value shows in the new units.
+void RefreshAfterUnits(HWND frame) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  if (state != nullptr && state->view) state->view->RefreshValuesAfterUnitChange();
+}
+
+// The picker's OK: its kinds go in at the current row, one below the other.
+void InsertPicked(HWND frame, const std::vector<std::string>& formulas, const std::vector<std::string>& modules) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  if (state != nullptr && state->view) InsertChosenKinds(*state->view, formulas, modules);
+}
+
+// The material dialog's OK: the value, in the database's units, into the parameter.
+void ApplyMaterial(HWND frame, long row, long col, double value) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  if (state != nullptr && state->view) state->view->ApplyMaterialValue(row, col, value);
+}
+
+void Command(HWND h, WindowState& state, UINT id) {
+  CNumaroView& view = *state.view;
+  if (view.OnCommand(static_cast<int>(id))) return;
+  if (id >= kind_command_first && id < kind_command_first + state.kind_titles.size()) {
+    InsertChosenKinds(view, {state.kind_titles[id - kind_command_first]}, {});
+  } else if (id == module_command) {
+    InsertChosenKinds(view, {}, {module_title});
+  } else if (id == command::save || id == command::save_as) {
+    std::filesystem::path path = state.path;
+    if (path.empty() || id == command::save_as) path = AskFile(h, true, sheet_filter, state.folder);
+    if (path.empty()) return;
+    if (SaveDocumentFile(*state.doc, path)) {
+      state.path = path;
+      view.SetModified(false);
+    }
+  } else if (id == open_command) {
+    const std::filesystem::path path = AskFile(h, false, sheet_filter, state.folder);
+    if (path.empty()) return;
+    Document loaded;
+    std::string why;
+    if (!OpenDocumentFile(path, loaded, &why)) {
+      MessageBoxW(h, platform::FromUtf8("The file cannot be read: " + why).c_str(), L"Numaro", MB_OK);
+      return;
+    }
+    *state.doc = std::move(loaded);
+    state.path = path;
+    view.OnInitialUpdate();
+  } else if (id == 32773 || id == command::insert_formula) {
+    if (view.Row() >= 2) CreatePickerWindow(h, &InsertPicked);
+  } else if (id == command::copy) {
+    platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr);
+  } else if (id == command::cut) {
+    const long r1 = GridLong(state.grid, L"Row"), c1 = GridLong(state.grid, L"Col");
+    const long r2 = GridLong(state.grid, L"RowSel"), c2 = GridLong(state.grid, L"ColSel");
+    // The text goes to the clipboard only when the cut goes through.
+    BSTR clip = nullptr;
+    state.grid->get_Clip(&clip);
+    _bstr_t text(clip, false);
+    if (view.CutSelection(r1, c1, r2 < 0 ? r1 : r2, c2 < 0 ? c1 : c2) && OpenClipboard(h)) {
+      EmptyClipboard();
+      const std::wstring w = text.str();
+      HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+      if (auto* p = static_cast<wchar_t*>(GlobalLock(mem))) {
+        std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
+        GlobalUnlock(mem);
+        if (SetClipboardData(CF_UNICODETEXT, mem) == nullptr) GlobalFree(mem);
+      }
+      CloseClipboard();
+    }
+  } else if (id == command::paste) {
+    const std::wstring text = ClipboardUnicode(h);
+    if (!text.empty()) view.PasteText(text);
+    view.SetModified(true);
+  } else if (id == command::material) {
+    if (!view.CommandEnabled(command::material)) return;
+    const long row = view.Row(), col = view.Col();
+    const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+    if (p != nullptr)
+      CreateMaterialWindow(h, BuiltInMaterials(), p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
+  } else if (id == command::units_dialog) {
+    CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
+  } else if (id == command::report) {
+    const std::filesystem::path path = AskFile(h, true, report_filter, state.folder);
+    if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
+  }
+}
+
+void UpdateMenu(WindowState& state, HMENU menu) {
+  for (int id : {command::delete_block, command::start_link, command::remove_relation, command::material})
+    EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (state.view->CommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
+  for (int id = command::unit_system_first; id <= command::unit_system_last; ++id) {
+    const int checked = state.view->UnitSystemChecked(id);
+    if (checked >= 0) CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+// The toolbar with the sheet's commands, as texts, and the status bar's message pane.
+void MakeBars(HWND frame) {
+  InitCommonControls();
+  HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST, 0, 0, 0, 0,
+                                 frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), nullptr, nullptr);
+  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  const struct {
+    int id;
+    const wchar_t* text;
+  } buttons[] = {{open_command, L"Open"},
+                 {command::save, L"Save"},
+                 {0, nullptr},
+                 {command::cut, L"Cut"},
+                 {command::copy, L"Copy"},
+                 {command::paste, L"Paste"},
+                 {0, nullptr},
+                 {32773, L"New formula"},
+                 {command::delete_block, L"Delete formula"},
+                 {command::insert_row, L"Add row"},
+                 {command::delete_row, L"Delete row"},
+                 {command::start_link, L"Add relation"},
+                 {command::remove_relation, L"Delete relation"},
+                 {command::material, L"Material"},
+                 {command::units_dialog, L"Units"}};
+  std::vector<TBBUTTON> list;
+  for (const auto& b : buttons) {
+    TBBUTTON button;
+    button.idCommand = b.id;
+    button.fsState = TBSTATE_ENABLED;
+    button.fsStyle = b.text == nullptr ? BTNS_SEP : static_cast<BYTE>(BTNS_BUTTON | BTNS_SHOWTEXT);
+    button.iBitmap = b.text == nullptr ? 0 : -2;  // no image: the text is the button
+    button.iString = reinterpret_cast<INT_PTR>(b.text);
+    list.push_back(button);
+  }
+  SendMessageW(toolbar, TB_ADDBUTTONSW, list.size(), reinterpret_cast<LPARAM>(list.data()));
+  SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+  HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), nullptr, nullptr);
+  SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"Ready"));
+}
+
+HMENU MakeMenu(WindowState& state) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, open_command, L"&Open...");
+  AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::save), L"&Save");
+  AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::save_as), L"Save &as...");
+  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::report), L"&Report to a workbook...");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  HMENU edit = CreatePopupMenu();
+  AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::cut), L"Cu&t");
+  AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::copy), L"&Copy");
+  AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::paste), L"&Paste");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+  HMENU insert = CreatePopupMenu();
+  AppendMenuW(insert, MF_STRING, 32773, L"&New formula...");
+  AppendMenuW(insert, MF_SEPARATOR, 0, nullptr);
+  for (const PickerGroup& group : FormulaPickerTree()) {
+    HMENU sub = CreatePopupMenu();
+    for (const std::string& title : group.titles) {
+      if (group.modules) {
+        AppendMenuW(sub, MF_STRING, module_command, platform::FromUtf8(title).c_str());
+        continue;
+      }
+      const auto id = kind_command_first + static_cast<UINT>(state.kind_titles.size());
+      state.kind_titles.push_back(title);
+      AppendMenuW(sub, MF_STRING, id, platform::FromUtf8(title).c_str());
+    }
+    AppendMenuW(insert, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), platform::FromUtf8(group.name).c_str());
+  }
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(insert), L"&Insert");
+  HMENU sheet = CreatePopupMenu();
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::insert_row), L"Insert &row");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::delete_row), L"&Delete row");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::delete_block), L"Delete &block");
+  AppendMenuW(sheet, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::start_link), L"&Link from a cell");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::remove_relation), L"Re&move the relation");
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::material), L"Value from a &material...");
+  AppendMenuW(sheet, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(sheet, MF_STRING, static_cast<UINT_PTR>(command::calculate_modules), L"&Calculate modules");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sheet), L"&Sheet");
+  HMENU units = CreatePopupMenu();
+  for (int i = 0; i < state.units->m_pSystems->GetCount() && i < 6; ++i)
+    AppendMenuW(units, MF_STRING, static_cast<UINT_PTR>(command::unit_system_first + i),
+                platform::FromUtf8(state.units->m_pSystems->GetAt(i)->GetName()).c_str());
+  AppendMenuW(units, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(units, MF_STRING, static_cast<UINT_PTR>(command::units_dialog), L"Unit &systems...");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"&Units");
+  return bar;
+}
+
+LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  if (msg == WM_SIZE && state != nullptr && state->grid != nullptr) {
+    // Toolbar on top, status bar below, the grid between them.
+    HWND toolbar = GetDlgItem(h, kToolbarId), status = GetDlgItem(h, kStatusId), grid = GetDlgItem(h, kGridId);
+    if (toolbar != nullptr) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    if (status != nullptr) SendMessageW(status, WM_SIZE, wp, lp);
+    RECT t{}, b{};
+    if (toolbar != nullptr) GetWindowRect(toolbar, &t);
+    if (status != nullptr) GetWindowRect(status, &b);
+    const int top = t.bottom - t.top, bottom = b.bottom - b.top;
+    if (grid != nullptr) MoveWindow(grid, 0, top, LOWORD(lp), std::max(0, HIWORD(lp) - top - bottom), TRUE);
+  }
+  if (msg == WM_COMMAND && state != nullptr && state->view) {
+    Command(h, *state, LOWORD(wp));
+    return 0;
+  }
+  if (msg == WM_INITMENUPOPUP && state != nullptr && state->view) {
+    UpdateMenu(*state, reinterpret_cast<HMENU>(wp));
+    return 0;
+  }
+  if (msg == WM_NCDESTROY && state != nullptr) {
+    SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    if (state->grid != nullptr) state->grid->SetDirectSink(nullptr);
+    state->view.reset();
+    state->sink.reset();
+    if (state->grid != nullptr) state->grid->Release();
+    delete state;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height,
+                                        const std::string& folder) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &FrameProc;
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = kFrameClass;
+  RegisterClassExW(&wc);
+  CalculatorWindow out;
+  out.frame = CreateWindowExW(0, kFrameClass, L"Numaro", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, width, height,
+                              nullptr, nullptr, nullptr, nullptr);
+  if (out.frame == nullptr) return out;
+  RECT client{};
+  GetClientRect(out.frame, &client);
+  auto* state = new WindowState;
+  state->doc = &doc;
+  state->units = &units;
+  // Only a folder that exists is offered to the file dialogs; any other text is ignored.
+  std::error_code error;
+  if (!folder.empty() && std::filesystem::is_directory(folder, error)) state->folder = platform::FromUtf8(folder);
+  SetWindowLongPtrW(out.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  SetMenu(out.frame, MakeMenu(*state));
+  MakeBars(out.frame);
+  GetClientRect(out.frame, &client);
+  if (FAILED(gridkit::CreateGridWindow(out.frame, kGridId, RECT{0, 0, client.right, client.bottom}, &state->grid))) {
+    DestroyWindow(out.frame);
+    return {};
+  }
+  out.grid_window = GetDlgItem(out.frame, kGridId);
+  state->view = std::make_unique<CNumaroView>(doc, units, state->grid);
+  state->sink = std::make_unique<ViewSink>(*state->view, state->grid, out.frame);
+  state->grid->SetDirectSink(state->sink.get());
+  state->view->SetAsk([frame = out.frame](const std::string& text, bool ok_cancel) {
+    return MessageBoxW(frame, platform::FromUtf8(text).c_str(), L"Numaro", ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
+  });
+  state->view->OnInitialUpdate();
+  out.view = state->view.get();
+  SendMessageW(out.frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  return out;
+}
+
+void FillSampleSheet(CNumaroView& view) {
+  view.SetCurrent(2, 1);
+  view.InsertFormula(*FindKindByClass("CFormulaRe"));
+  view.Type(3, 3, "1,2");
+  view.Type(3, 4, "15");
+  view.Type(3, 5, "0,05");
+  view.Type(3, 6, "1,8e-5");
+  view.InsertFormula(*FindKindByClass("CFormulaMa"));
+  view.StartLink(4, 3);
+  view.OnGridClick(2, 4);  // the Mach formula's velocity follows the first one's
+  view.Type(5, 4, "340");
+  view.InsertFormula(*FindKindByClass("CFormula_Stagnation_Temperature"));
+  view.Type(7, 3, "15");
+  view.Type(7, 5, "1005");
+  view.StartLink(6, 4);
+  view.OnGridClick(2, 4);
+  view.SetCurrent(8, 1);
+  view.Type(9, 1, "Free text and a note");
+  view.SetCurrent(2, 1);
+}
+
+}  // namespace numaro

@@ -1,0 +1,27 @@
+// The calculator's main window: a captioned top-level window whose client area is
+// the grid (control 1000), with the view attached and the grid's events routed
+// to it. The program and the snapshot scenario both make it.
+#pragma once
+
+#include <string>
+
+#include "calculator/view/numaro_view.h"
+#include "platform/winapi/winapi.h"
+
+namespace numaro {
+
+struct CalculatorWindow {
+  HWND frame = nullptr;
+  HWND grid_window = nullptr;
+  CNumaroView* view = nullptr;  // owned by the window; gone with it
+};
+
+/// Makes the window for `doc` and `units` (both outlive it); a null frame on failure.
+/// File dialogs start in `folder` when it is an existing folder.
+CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420,
+                                        const std::string& folder = {});
+
+/// A sheet with a few solved formulas, as the snapshot shows it.
+void FillSampleSheet(CNumaroView& view);
+
+}  // namespace numaro

@@ -1,0 +1,23 @@
+// The formula picker's window: a tree of groups and kinds with check boxes (1002),
+// "keep open" (1011), "check all" (1013) and OK. OK hands the checked titles,
+// formulas and modules apart, to `on_chosen`, and closes unless kept open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calculator/view/dialogs.h"
+#include "platform/winapi/winapi.h"
+
+namespace numaro {
+
+using PickerChosen = void (*)(HWND owner, const std::vector<std::string>& formulas,
+                              const std::vector<std::string>& modules);
+
+HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen);
+/// Checks or clears the kind item with `title` (a group's name: every kind under it).
+bool PickerSetChecked(HWND picker, const std::string& title, bool checked);
+/// The checked kinds' titles: formulas first, then modules.
+std::pair<std::vector<std::string>, std::vector<std::string>> PickerChecked(HWND picker);
+
+}  // namespace numaro

@@ -1,0 +1,111 @@
+#include "calculator/view/report.h"
+
+#include <algorithm>
+
+#include <boost/make_shared.hpp>
+
+#include "calculator/relation_eval.h"
+#include "calculator/view/numaro_view.h"
+#include "office/excel_xml.h"
+#include "platform/base/text.h"
+
+namespace numaro {
+
+std::string SpreadsheetColumn(long col) {
+  if (col < 1) col = 1;
+  std::string name;
+  for (long c = col; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return name;
+}
+
+namespace {
+// A grid cell's place in the report.
+std::string ReportCell(std::int32_t grid_col, std::int32_t grid_row) {
+  return SpreadsheetColumn(grid_col) + std::to_string(std::max<std::int32_t>(grid_row + 2, 1));
+}
+}  // namespace
+
+std::string ReportFormula(std::string_view relation_text) {
+  RelationProgram program;
+  if (!program.Compile(relation_text)) return {};
+  // "@" references read a title cell's leading number, which the sheet has no formula for.
+  for (const auto& ref : program.References())
+    if (ref.col == 1) return {};
+  return program.SpreadsheetFormula([&](int slot) {
+    const auto& ref = program.References()[static_cast<std::size_t>(slot)];
+    return ReportCell(ref.col, ref.row);
+  });
+}
+
+bool WriteReport(const Document& doc, const std::string& document_path, const std::filesystem::path& out,
+                 std::string* why) {
+  auto book = boost::make_shared<tabulon::CExcelXml>();
+  if (!book->CreateWorkbook(nullptr, out.wstring().c_str())) {
+    if (why) *why = platform::ToUtf8(book->LastError());
+    return false;
+  }
+  book->AddSheet();
+  book->SetSheetName(L"Report");
+  auto text = [&](long col, long row, const std::string& value) {
+    book->SetCellValue(static_cast<int>(col), static_cast<int>(row), CellValue(platform::FromUtf8(value)));
+  };
+  auto number = [&](long col, long row, double value) {
+    book->SetCellValue(static_cast<int>(col), static_cast<int>(row), CellValue(value));
+  };
+  auto bold = [&](long col, long row) { book->SetFontBold(static_cast<int>(row), static_cast<int>(col), true, true); };
+  text(1, 1, "Calculation report");
+  text(1, 2, document_path);
+  text(1, 3, "Block");
+  bold(1, 3);
+  text(2, 3, "Unknown");
+  bold(2, 3);
+  std::int32_t last_row = 0;
+  for (const auto& c : doc.cells) {
+    text(c->m_nCol, c->m_nRow + 2, c->m_strText);
+    last_row = std::max(last_row, c->m_nRow);
+  }
+  // A parameter: its label (relation references moved to the report's cells when the
+  // relation has an equal-meaning form there) and its value as a number.
+  auto parameter = [&](const CParameter& p, std::int32_t header_row) {
+    if (p.m_bDefined) number(p.m_nCol, header_row + 3, p.m_dValue);
+    std::string label = p.m_strLabel;
+    if (const auto eq = label.find('='); eq != std::string::npos) {
+      const std::string formula = ReportFormula(label.substr(eq + 1));
+      if (!formula.empty()) label = label.substr(0, eq + 1) + formula;
+    }
+    text(p.m_nCol, header_row + 2, label);
+    bold(p.m_nCol, header_row + 2);
+  };
+  for (const auto& f : doc.formulas) {
+    text(1, f->m_nRow + 2, f->m_strTitle);
+    bold(1, f->m_nRow + 2);
+    for (int i = 0; i < f->m_nCount; ++i) parameter(*f->m_pParams[static_cast<std::size_t>(i)], f->m_nRow);
+    last_row = std::max(last_row, f->m_nRow + 1);
+  }
+  for (const auto& m : doc.modules) {
+    text(1, m->m_nRow + 2, m->m_strTitle);
+    bold(1, m->m_nRow + 2);
+    for (int i = 0; i < m->m_nInputCount; ++i) parameter(*m->m_pInputs[static_cast<std::size_t>(i)], m->m_nRow);
+    text(1, m->m_nRow + 4, ViewText(61663));
+    bold(1, m->m_nRow + 4);
+    for (int i = 0; i < m->m_nOutputCount; ++i) {
+      const CParameter& o = *m->m_pOutputs[static_cast<std::size_t>(i)];
+      text(o.m_nCol, m->m_nRow + 4, o.m_strLabel);
+      bold(o.m_nCol, m->m_nRow + 4);
+    }
+    last_row = std::max(last_row, m->m_nRow + m->m_nRowCount - 1);
+  }
+  // The title and unknown columns banded as in the grid, down to the last used row.
+  for (long k = 3; last_row > 0 && k <= last_row + 2; ++k) {
+    book->SetFillColor(static_cast<int>(k), 1, static_cast<int>(colour::title_column), true);
+    book->SetFillColor(static_cast<int>(k), 2, static_cast<int>(colour::unknown_column), true);
+  }
+  book->AutoFitColumns(1, 24, 1, last_row + 2);
+  if (!book->SaveWorkbook(nullptr, out.wstring().c_str(), false, nullptr)) {
+    if (why) *why = platform::ToUtf8(book->LastError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace numaro

@@ -1,0 +1,78 @@
+// The picker's tree and hand-over, and the unit-system dialog's rows.
+#include "calculator/view/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "calculator/catalogue.h"
+#include "calculator/view/numaro_view.h"
+#include "platform/flexgrid/grid.h"
+
+namespace numaro {
+namespace {
+
+TEST(FormulaPicker, GroupsAndKindsAscendingAndTheModuleGroup) {
+  const auto tree = FormulaPickerTree();
+  ASSERT_EQ(tree.size(), 8u);
+  std::size_t kinds = 0;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    if (i > 0) {
+      EXPECT_LT(tree[i - 1].name, tree[i].name);
+    }
+    EXPECT_TRUE(std::is_sorted(tree[i].titles.begin(), tree[i].titles.end()));
+    kinds += tree[i].titles.size();
+  }
+  EXPECT_EQ(kinds, 36u);  // 35 kinds and the module; seven kinds stay outside the tree
+  for (const auto& g : tree) {
+    for (const auto& t : g.titles) {
+      EXPECT_NE(t, "Enthalpy");
+    }
+  }
+}
+
+TEST(FormulaPicker, ChosenKindsGoOneBelowTheOther) {
+  Document doc;
+  CUnitMain units;
+  units.LoadUnitSystems();
+  gridkit::IGridControl* grid = nullptr;
+  ASSERT_TRUE(SUCCEEDED(gridkit::CreateGridControl(&grid)));
+  {
+    CNumaroView view(doc, units, grid);
+    view.OnInitialUpdate();
+    EXPECT_EQ(InsertChosenKinds(view, {"Mach number", "No such kind", "Prandtl number"}, {module_title}), 3);
+    ASSERT_NE(doc.FormulaAt(2), nullptr);
+    EXPECT_EQ(doc.FormulaAt(2)->m_strTitle, "Mach number");
+    ASSERT_NE(doc.FormulaAt(4), nullptr);
+    EXPECT_EQ(doc.FormulaAt(4)->m_strTitle, "Prandtl number");
+    EXPECT_NE(doc.ModuleAt(6), nullptr);
+    // From the heading rows nothing is inserted.
+    view.SetCurrent(1, 1);
+    EXPECT_EQ(InsertChosenKinds(view, {"Mach number"}, {}), 0);
+  }
+  grid->Release();
+}
+
+TEST(UnitsDialog, OpensOnTheCurrentSystemAndOkAppliesTheSelection) {
+  CUnitMain units;
+  ASSERT_TRUE(units.LoadUnitSystems());
+  units.SelectUnitSystem(*units.m_pSystems->GetAt(2));
+  CUnitsDlg dlg(units);
+  EXPECT_EQ(dlg.m_nSelected, 2);
+  EXPECT_EQ(dlg.SystemNames().size(), 5u);
+  const auto rows = dlg.FillUnitRows();
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0].kind, 10);
+  EXPECT_EQ(rows[4].unit, "bar");  // pressure in the third system
+  dlg.OnSelChangeSystems(4);
+  EXPECT_EQ(dlg.FillUnitRows()[4].unit, "psi");
+  dlg.OnOK();
+  EXPECT_EQ(units.m_pCurrentSystem, units.m_pSystems->GetAt(4));
+  // Without systems: no rows, OK changes nothing.
+  CUnitMain none;
+  CUnitsDlg empty(none);
+  EXPECT_TRUE(empty.FillUnitRows().empty());
+  empty.OnOK();
+  EXPECT_EQ(none.m_pCurrentSystem, nullptr);
+}
+
+}  // namespace
+}  // namespace numaro

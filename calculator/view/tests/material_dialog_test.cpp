@@ -1,0 +1,97 @@
+// The material dialog over a real grid and the built-in database: filters, table
+// values at typed temperatures, and the value handed to the view in database units.
+#include "calculator/view/material_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "calculator/catalogue.h"
+#include "calculator/view/numaro_view.h"
+#include "platform/com/comptr.h"
+#include "platform/flexgrid/grid.h"
+
+namespace numaro {
+namespace {
+
+struct Dialog {
+  gridkit::IGridControl* grid = nullptr;
+  std::unique_ptr<CDlgMaterial> dlg;
+  explicit Dialog(std::int32_t property) {
+    EXPECT_TRUE(SUCCEEDED(gridkit::CreateGridControl(&grid)));
+    dlg = std::make_unique<CDlgMaterial>(&BuiltInMaterials(), property, "Label", grid);
+    dlg->OnInitDialog();
+  }
+  ~Dialog() {
+    dlg.reset();
+    grid->Release();
+  }
+  long RowOf(const std::string& name) const {
+    for (long r = 2; r < dlg->Rows(); ++r)
+      if (dlg->CellText(r, 1).ends_with("\\" + name)) return r;
+    return -1;
+  }
+};
+
+TEST(MaterialDialog, RowsFiltersAndTables) {
+  Dialog d(material::viscosity);
+  EXPECT_EQ(d.dlg->CellText(1, 3), "Label");
+  EXPECT_EQ(d.dlg->Rows(), 2 + 7);  // every item, each kind in order
+  const long water = d.RowOf("Water");
+  ASSERT_GT(water, 1);
+  EXPECT_EQ(d.dlg->CellText(water, 0), "Liquid");
+  EXPECT_EQ(d.dlg->CellText(water, 2), "273.15");
+  EXPECT_EQ(d.dlg->CellText(water, 3), "0.001652");  // held at the table's first value
+  const long steel = d.RowOf("Steel");
+  EXPECT_EQ(d.dlg->CellText(steel, 2), "");  // solids have no viscosity
+  EXPECT_EQ(d.dlg->CellText(steel, 3), "");
+  EXPECT_EQ(d.dlg->CellText(d.RowOf("Nitrogen"), 2), "constant");
+  // A typed temperature: the table's value there, with the trailing blank.
+  {
+    _bstr_t t(L"325");
+    d.grid->put_TextMatrix(water, 2, t.GetBSTR());
+  }
+  d.dlg->OnGridAfterEdit(water);
+  EXPECT_EQ(d.dlg->CellText(water, 3), "0.00061 ");
+  d.dlg->OnOK(water);
+  ASSERT_TRUE(d.dlg->m_dResult.has_value());
+  EXPECT_DOUBLE_EQ(*d.dlg->m_dResult, 0.61e-3);
+  // Filters: no user items; no sources at all leaves the headings.
+  const bool kinds[5] = {true, true, true, true, true};
+  const bool no_user[3] = {true, false, true}, none[3] = {false, false, false};
+  d.dlg->OnFilterClicked(kinds, no_user);
+  EXPECT_EQ(d.RowOf("Test gas"), -1);
+  EXPECT_EQ(d.dlg->Rows(), 2 + 6);
+  d.dlg->OnFilterClicked(kinds, none);
+  EXPECT_EQ(d.dlg->Rows(), 2);
+  d.dlg->OnOK(1);
+  EXPECT_EQ(d.dlg->m_strResult, "");
+}
+
+TEST(MaterialDialog, DensityOfAGasGivesNothingAndTheSolidUsesItsOwnFlag) {
+  Dialog density(material::density);
+  density.dlg->OnOK(density.RowOf("Air"));
+  EXPECT_EQ(density.dlg->m_strResult, "");
+  EXPECT_FALSE(density.dlg->m_dResult.has_value());
+  // Steel's specific heat is a constant although its conductivity is a table.
+  Dialog cp(material::specific_heat);
+  EXPECT_EQ(cp.dlg->CellText(cp.RowOf("Steel"), 2), "constant");
+  EXPECT_EQ(cp.dlg->CellText(cp.RowOf("Steel"), 3), "477");
+}
+
+// The chosen value reaches the parameter in database units whatever the display units.
+TEST(MaterialDialog, ValueGoesToTheParameterInDatabaseUnits) {
+  Dialog d(material::viscosity);
+  d.dlg->OnOK(d.RowOf("Air"));
+  ASSERT_TRUE(d.dlg->m_dResult.has_value());
+  Document doc;
+  CUnitMain units;
+  units.LoadUnitSystems();
+  units.SelectUnitSystem(*units.m_pSystems->GetAt(4));  // US units: the text would read as lb/(ft·s)
+  CNumaroView view(doc, units, d.grid);
+  view.SetCurrent(2, 1);
+  CFormula* re = view.InsertFormula(*FindKindByClass("CFormulaRe"));
+  ASSERT_TRUE(view.ApplyMaterialValue(2, 6, *d.dlg->m_dResult));
+  EXPECT_DOUBLE_EQ(re->FindParameter(6)->m_dValue, *d.dlg->m_dResult);
+}
+
+}  // namespace
+}  // namespace numaro

@@ -1,0 +1,113 @@
+// The spreadsheet report: relations translated only where the spreadsheet means
+// the same, everything else values and texts; the workbook read back by openpyxl.
+#include "calculator/view/report.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "calculator/catalogue.h"
+#include "calculator/discharge.h"
+
+namespace numaro {
+namespace {
+
+TEST(Report, FormulasOnlyWhereTheMeaningIsEqual) {
+  const struct {
+    const char* relation;
+    const char* formula;
+  } cases[] = {
+      {"A1*2", "B4*2"},                      // the report's cell of grid (2, 2)
+      {"2*3^2", "POWER((2*3),2)"},           // left to right, not the sheet's precedence
+      {"-A1^2", "0-POWER(B4,2)"},            // the sign applies after the power
+      {"log(A1)+log10(B2)", "LN(B4)+LOG10(C5)"},
+      {"Z5+1", "AA8+1"},
+      {"2e5+A1", "2e+05+B4"},
+      {"arctan(A1)", "ATAN(B4)+1.5707963"},
+      {"@3*2", ""},                          // a title cell's leading number
+      {"(2)3", ""},                          // a value dropped unread
+      {"2A1", ""},                           // means something else once written out
+      {"sqrt(A1)", ""},                      // no such function here
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReportFormula(c.relation), c.formula) << c.relation;
+  EXPECT_EQ(SpreadsheetColumn(0), "A");
+  EXPECT_EQ(SpreadsheetColumn(26), "Z");
+  EXPECT_EQ(SpreadsheetColumn(28), "AB");
+}
+
+bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+
+// Every non-empty cell as "A1<TAB>type<TAB>value" lines, read in read-only mode.
+std::map<std::string, std::pair<std::string, std::string>> ReadBack(const std::filesystem::path& book) {
+  const std::string script =
+      "import sys, openpyxl\n"
+      "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+      "for row in wb.active.iter_rows():\n"
+      "    for c in row:\n"
+      "        if c.value is not None:\n"
+      "            print(f'{c.coordinate}\\t{c.data_type}\\t{c.value!r}')\n";
+  const auto py = book.parent_path() / "read.py";
+  FILE* f = std::fopen(py.c_str(), "w");
+  std::fputs(script.c_str(), f);
+  std::fclose(f);
+  std::map<std::string, std::pair<std::string, std::string>> cells;
+  FILE* pipe = popen(("/usr/bin/python3 '" + py.string() + "' '" + book.string() + "'").c_str(), "r");
+  char line[4096];
+  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string s(line);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    const auto t1 = s.find('\t'), t2 = s.find('\t', t1 + 1);
+    cells[s.substr(0, t1)] = {s.substr(t1 + 1, t2 - t1 - 1), s.substr(t2 + 1)};
+  }
+  if (pipe != nullptr) pclose(pipe);
+  return cells;
+}
+
+TEST(Report, WorkbookReadBack) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "the system's python3 with openpyxl is not installed";
+  const auto dir = std::filesystem::temp_directory_path() / ("numaro_report_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Document doc;
+  auto vol = MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2);
+  doc.formulas.push_back(std::move(vol));
+  doc.SetBlockValue(2, 3, 2.5);
+  doc.SetBlockValue(2, 4, 0.4);
+  auto mach = MakeFormula(*FindKindByClass("CFormulaMa"), 4);
+  doc.formulas.push_back(std::move(mach));
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2*2";
+  doc.SetBlockValue(4, 3, doc.LinkRelation(4, 3));
+  doc.SetBlockValue(4, 4, 1e-7);
+  // A label from a foreign file that a spreadsheet would run: it stays text.
+  doc.BlockParameter(2, 4)->m_strLabel = "=cmd|'/c calc'!A1";
+  doc.cells.push_back(std::make_unique<CCellText>(8, 3, "=HYPERLINK(\"x\")"));
+  doc.modules.push_back(MakeModule(10));
+  const double in[] = {10e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 3};
+  for (int i = 0; i < 9; ++i) doc.SetBlockValue(10, 3 + i, in[i]);
+  ASSERT_TRUE(RunModule(doc, *doc.modules[0]));
+
+  const auto book = dir / "report.xlsx";
+  std::string why;
+  ASSERT_TRUE(WriteReport(doc, "/somewhere/sheet.qjc", book, &why)) << why;
+  const auto cells = ReadBack(book);
+  ASSERT_FALSE(cells.empty());
+  for (const auto& [at, cell] : cells) EXPECT_NE(cell.first, "f") << at << " is a live formula";
+  EXPECT_EQ(cells.at("A2").second, "'/somewhere/sheet.qjc'");
+  EXPECT_EQ(cells.at("A4").second, "'" + doc.formulas[0]->m_strTitle + "'");
+  EXPECT_EQ(cells.at("B5"), (std::pair<std::string, std::string>{"n", "1"}));  // Vol = 2.5 · 0.4
+  EXPECT_EQ(cells.at("C5").second, "2.5");
+  EXPECT_EQ(cells.at("D4").second, "\"=cmd|'/c calc'!A1\"");
+  EXPECT_EQ(cells.at("C6").second, "'V=B5*2'");  // the value cell B5 of the first formula
+  EXPECT_EQ(cells.at("C7").second, "2");
+  EXPECT_EQ(cells.at("D7").second, "1e-07");
+  EXPECT_EQ(cells.at("C10").second, "'=HYPERLINK(\"x\")'");
+  // The module: its results heading, and its table as the free cells hold it.
+  EXPECT_EQ(cells.at("A14").second, "'Results'");
+  EXPECT_EQ(cells.at("A15").second, "'0'");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace numaro

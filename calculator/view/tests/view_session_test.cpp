@@ -1,0 +1,463 @@
+// A scripted session on the calculator's view over a real grid: kinds picked,
+// values typed with decimal commas, the unknown swapped, relations linked (a
+// cycle refused), blocks moved, copied and deleted, a module run, the sheet
+// saved and reopened; asserted on the grid's texts and colours. Then the
+// command-state tables.
+#include "calculator/view/numaro_view.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "calculator/catalogue.h"
+#include "calculator/document_file.h"
+#include "platform/com/comptr.h"
+#include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
+
+namespace numaro {
+namespace {
+
+struct Sheet {
+  Document doc;
+  CUnitMain units;
+  gridkit::IGridControl* grid = nullptr;
+  std::unique_ptr<CNumaroView> view;
+  std::vector<std::string> messages;
+  bool answer = true;
+
+  Sheet() {
+    units.LoadUnitSystems();
+    EXPECT_TRUE(SUCCEEDED(gridkit::CreateGridControl(&grid)));
+    Attach();
+  }
+  void Attach() {
+    view = std::make_unique<CNumaroView>(doc, units, grid);
+    view->SetAsk([this](const std::string& text, bool) {
+      messages.push_back(text);
+      return answer;
+    });
+    view->OnInitialUpdate();
+  }
+  ~Sheet() {
+    view.reset();
+    if (grid) grid->Release();
+  }
+  std::string Text(long r, long c) const { return view->CellText(r, c); }
+  CFormula* Insert(const char* cls, long at) {
+    view->SetCurrent(at, 1);
+    return view->InsertFormula(*FindKindByClass(cls));
+  }
+};
+
+std::filesystem::path TempDir() {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("numaro_view_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(NumaroViewSession, ScriptedSession) {
+  Sheet s;
+  // The layout: headings, row numbers and the two coloured columns.
+  EXPECT_EQ(s.Text(1, 2), "A");
+  EXPECT_EQ(s.Text(5, 0), "4");
+  EXPECT_EQ(s.view->CellBackColor(7, 1), colour::title_column);
+  EXPECT_EQ(s.view->CellBackColor(7, 2), colour::unknown_column);
+
+  // Pick two kinds: a volume flow (Vol = V·A) at row 2, a Mach number below it.
+  CFormula* vol = s.Insert("CFormula_Volume_Rate", 2);
+  ASSERT_NE(vol, nullptr);
+  EXPECT_EQ(vol->m_nRow, 2);
+  EXPECT_EQ(s.view->Row(), 3);  // the cursor on its value row: the next block goes below
+  CFormula* mach = s.view->InsertFormula(*FindKindByClass("CFormulaMa"));
+  ASSERT_NE(mach, nullptr);
+  EXPECT_EQ(mach->m_nRow, 4);
+  EXPECT_EQ(s.Text(2, 1), vol->m_strTitle);
+  EXPECT_EQ(s.view->CellBackColor(2, 1), colour::header);
+  EXPECT_TRUE(s.view->CellBold(2, 3));
+
+  // Comma decimals in display units: V = 2,5 m/s, A = 0,4 m² gives Vol = 1 m³/s.
+  s.view->Type(3, 3, "2,5");
+  s.view->Type(3, 4, "0,4");
+  EXPECT_DOUBLE_EQ(vol->FindParameter(2)->m_dValue, 1.0);
+  EXPECT_EQ(s.Text(3, 2), s.units.FormatValue(vol->FindParameter(2)->m_nUnitKind, 1.0));
+  EXPECT_EQ(s.view->CellBackColor(3, 2), colour::unknown_column);
+  // A text that is no value is refused and the cell shows its old text.
+  const std::string before = s.Text(3, 3);
+  s.view->Type(3, 3, "fast");
+  EXPECT_EQ(s.Text(3, 3), before);
+  ASSERT_EQ(s.messages.size(), 1u);
+  EXPECT_DOUBLE_EQ(vol->FindParameter(3)->m_dValue, 2.5);
+
+  // Swap the unknown: drag V's header onto column 2; V is solved from Vol and A.
+  CParameter* v = vol->FindParameter(3);
+  s.view->OnGridMouseDown(2, 3, false);
+  s.view->OnGridMouseUp(2, 2);
+  EXPECT_EQ(v->m_nCol, 2);
+  s.view->Type(3, 3, "2");  // Vol = 2 now sits in column 3
+  EXPECT_DOUBLE_EQ(v->m_dValue, 5.0);
+  EXPECT_EQ(s.Text(2, 2), v->m_strLabel);
+
+  // Link: the Mach formula's velocity follows V of the first (its value cell A3).
+  ASSERT_TRUE(s.view->StartLink(4, 3));
+  s.view->OnGridClick(2, 2);
+  EXPECT_FALSE(s.view->LinkMode());
+  CParameter* mv = mach->FindParameter(3);
+  EXPECT_EQ(mv->RelationText(), "A2");
+  EXPECT_DOUBLE_EQ(mv->m_dValue, 5.0);
+  s.view->Type(5, 4, "250");  // speed of sound
+  EXPECT_DOUBLE_EQ(mach->FindParameter(2)->m_dValue, 0.02);
+  s.view->Type(3, 3, "4");  // Vol = 4 → V = 10 → Ma = 0.04
+  EXPECT_DOUBLE_EQ(mach->FindParameter(2)->m_dValue, 0.04);
+  // The reverse link would close a cycle: refused with a message, nothing recorded.
+  const auto records = s.doc.relations.size();
+  s.messages.clear();
+  ASSERT_TRUE(s.view->StartLink(2, 4));
+  s.view->OnGridClick(4, 2);
+  EXPECT_EQ(s.doc.relations.size(), records);
+  EXPECT_EQ(s.messages.size(), 1u);
+  EXPECT_EQ(vol->FindParameter(4)->RelationText(), "");
+
+  // Typing into a relation target asks; Cancel brings the related value back.
+  s.answer = false;
+  s.view->Type(5, 3, "7");
+  EXPECT_DOUBLE_EQ(mv->m_dValue, 10.0);
+  s.answer = true;
+
+  // Move the first formula below the second: the reference follows its source.
+  s.view->OnGridMouseDown(2, 0, false);  // the first formula's row number, dragged
+  s.view->OnGridMouseUp(5, 0);           // onto the Mach formula's value row: below it
+  EXPECT_EQ(mach->m_nRow, 2);
+  EXPECT_EQ(vol->m_nRow, 4);
+  EXPECT_EQ(mv->RelationText(), "A4");
+  EXPECT_EQ(s.Text(4, 1), vol->m_strTitle);
+  EXPECT_EQ(s.Text(3, 0), "2");
+  s.view->Type(5, 3, "6");  // Vol = 6 → V = 15 → Ma = 0.06
+  EXPECT_DOUBLE_EQ(mach->FindParameter(2)->m_dValue, 0.06);
+
+  // Copy the Mach formula below: the copy follows the same source.
+  s.view->OnGridMouseDown(3, 1, true);  // Ctrl held: a copy
+  s.view->OnGridMouseUp(6, 1);
+  ASSERT_EQ(s.doc.formulas.size(), 3u);
+  CFormula* copy = s.doc.FormulaAt(6);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->FindParameter(3)->RelationText(), "A4");
+  s.view->Type(5, 3, "8");
+  EXPECT_DOUBLE_EQ(copy->FindParameter(3)->m_dValue, 20.0);
+
+  // A module below everything, run to its table.
+  s.view->SetCurrent(10, 1);
+  CModule* module = s.view->InsertModule();
+  ASSERT_NE(module, nullptr);
+  const std::int32_t mrow = module->m_nRow;
+  const double inputs[] = {10e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 5};
+  for (int i = 0; i < 9; ++i) {
+    const CParameter* p = module->FindInput(3 + i);
+    s.view->Type(mrow + 1, 3 + i, s.units.FormatValue(p->m_nUnitKind, inputs[i]));
+  }
+  EXPECT_NEAR(module->FindInput(3)->m_dValue, 10e5, 1.0);
+  s.view->SetCurrent(mrow + CNumaroView::ModuleRows(*module), 3);
+  s.view->Type(mrow + CNumaroView::ModuleRows(*module), 3, "below the module");
+  ASSERT_TRUE(s.view->CalculateModules());
+  const std::int32_t n = CNumaroView::ModuleRows(*module);
+  EXPECT_GT(n, 8);
+  EXPECT_EQ(s.Text(mrow + 3, 1), "0");
+  EXPECT_EQ(s.Text(mrow + n, 3), "below the module");  // pushed down, not overwritten
+  EXPECT_EQ(s.view->CellBackColor(mrow + n - 1, 1), colour::header);
+
+  // Delete the copy: two rows go, the module moves up by two, its text cell too.
+  s.view->DeleteRow(7);
+  EXPECT_EQ(s.doc.formulas.size(), 2u);
+  EXPECT_EQ(module->m_nRow, mrow - 2);
+  EXPECT_EQ(s.Text(mrow - 2 + n, 3), "below the module");
+
+  // Save, reopen in a fresh sheet: the same texts.
+  const auto dir = TempDir();
+  ASSERT_TRUE(SaveDocumentFile(s.doc, dir / "session.qjc"));
+  Sheet back;
+  ASSERT_TRUE(OpenDocumentFile(dir / "session.qjc", back.doc));
+  back.Attach();
+  // Blocks and texts come back as they were; the result table comes back as the
+  // base-unit texts that the file keeps.
+  const long table = mrow - 2 + 3;
+  for (long r = 2; r < table; ++r)
+    for (long c = 1; c < 12; ++c) EXPECT_EQ(back.Text(r, c), s.Text(r, c)) << r << "," << c;
+  for (long r = table; r < mrow - 2 + n; ++r) EXPECT_EQ(back.Text(r, 1), s.Text(r, 1)) << r;
+  EXPECT_EQ(back.Text(mrow - 2 + n, 3), "below the module");
+  // The relation still works after the reload.
+  back.view->Type(5, 3, "2");
+  EXPECT_DOUBLE_EQ(back.doc.FormulaAt(2)->FindParameter(2)->m_dValue, 0.02);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(NumaroViewSession, UnitSystemRedrawsValues) {
+  Sheet s;
+  CFormula* f = s.Insert("CFormulaMa", 2);
+  s.view->Type(3, 3, "340");
+  s.view->Type(3, 4, "340");
+  EXPECT_EQ(s.Text(3, 3), "340.000 m/s");
+  EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first), 1);
+  s.view->SelectUnitSystem(4);  // US
+  EXPECT_EQ(s.Text(3, 3), s.units.FormatValue(kind::velocity, 340.0));
+  EXPECT_NE(s.Text(3, 3).find("ft/s"), std::string::npos);
+  EXPECT_EQ(s.Text(3, 2), "1.0000");  // the Mach number has no unit in any system
+  EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first), 0);
+  EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first + 4), 1);
+  EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_last), -1);
+  // A value typed in the new units is stored in base units.
+  s.view->Type(3, 3, "1115,4856");
+  EXPECT_NEAR(f->FindParameter(3)->m_dValue, 340.0, 1e-3);
+}
+
+TEST(NumaroViewSession, MaterialValuesAreTakenInDatabaseUnits) {
+  Sheet s;
+  s.view->SelectUnitSystem(4);
+  CFormula* f = s.Insert("CFormulaRe", 2);
+  long mu_col = 0;
+  for (int i = 0; i < f->m_nCount; ++i)
+    if (f->m_pParams[static_cast<std::size_t>(i)]->m_nMaterialProperty == material::viscosity)
+      mu_col = f->m_pParams[static_cast<std::size_t>(i)]->m_nCol;
+  ASSERT_NE(mu_col, 0);
+  ASSERT_TRUE(s.view->ApplyMaterialValue(2, mu_col, 1.8e-5));  // Pa·s, as the database holds it
+  EXPECT_DOUBLE_EQ(f->FindParameter(static_cast<std::int32_t>(mu_col))->m_dValue, 1.8e-5);
+  EXPECT_FALSE(s.view->ApplyMaterialValue(2, 2, 1.0));  // never the unknown
+}
+
+// Command states and the context menu at cells of a formula, a module and nowhere.
+TEST(NumaroViewCommands, StateTables) {
+  Sheet s;
+  CFormula* f = s.Insert("CFormulaRe", 2);
+  s.view->SetCurrent(6, 1);
+  s.view->InsertModule();
+  f->FindParameter(4)->m_strLabel += "=B9";  // a relation onto the velocity
+  s.doc.LinkRelation(2, 4);
+  struct Case {
+    long row, col;
+    bool del, link, unlink, material;
+    std::vector<int> popup;
+  };
+  const int sep = 0, d = command::delete_block_popup, l = command::start_link_popup,
+            u = command::remove_relation_popup;
+  long mu_col = 0;
+  for (int i = 0; i < f->m_nCount; ++i)
+    if (f->m_pParams[static_cast<std::size_t>(i)]->m_nMaterialProperty != 0)
+      mu_col = f->m_pParams[static_cast<std::size_t>(i)]->m_nCol;
+  const Case cases[] = {
+      {2, 4, true, true, true, false, {d, sep, l, u}},       // a header cell with a relation
+      {2, mu_col, true, true, false, true, {d, sep, l}},     // a material parameter
+      {2, 2, true, false, false, false, {d}},                // the unknown's column
+      {3, 4, true, false, false, false, {d}},                // the value row
+      {6, 2, true, false, false, false, {d}},                // module inputs start at column 3
+      {6, 3, true, true, false, false, {d, sep, l}},         // a module input
+      {20, 3, false, false, false, false, {}},               // nowhere
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    ASSERT_NE(c.col, 0);
+    s.view->SetCurrent(c.row, c.col);
+    EXPECT_EQ(s.view->CommandEnabled(command::delete_block), c.del);
+    EXPECT_EQ(s.view->CommandEnabled(command::start_link), c.link);
+    EXPECT_EQ(s.view->CommandEnabled(command::remove_relation), c.unlink);
+    EXPECT_EQ(s.view->CommandEnabled(command::material), c.material);
+    EXPECT_TRUE(s.view->CommandEnabled(command::copy));
+    EXPECT_TRUE(s.view->CommandEnabled(command::calculate_modules));
+    EXPECT_EQ(s.view->PreparePopup(), c.popup);
+  }
+}
+
+// The commands of the menu at the current cell.
+TEST(NumaroViewCommands, CommandsAtTheCurrentCell) {
+  Sheet s;
+  CFormula* f = s.Insert("CFormulaMa", 2);
+  s.view->SetCurrent(2, 3);
+  EXPECT_TRUE(s.view->OnCommand(command::insert_row));
+  EXPECT_EQ(f->m_nRow, 3);
+  s.view->SetCurrent(3, 4);
+  EXPECT_TRUE(s.view->OnCommand(command::start_link));
+  s.view->OnGridClick(10, 5);  // a free cell becomes the source
+  EXPECT_EQ(f->FindParameter(4)->RelationText(), "D9");
+  s.view->SetCurrent(3, 4);
+  EXPECT_TRUE(s.view->OnCommand(command::remove_relation));
+  EXPECT_EQ(f->FindParameter(4)->RelationText(), "");
+  s.view->SetCurrent(2, 1);
+  EXPECT_TRUE(s.view->OnCommand(command::delete_row));
+  EXPECT_EQ(f->m_nRow, 2);
+  EXPECT_TRUE(s.view->OnCommand(command::unit_system_first + 4));
+  EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first + 4), 1);
+  s.answer = false;  // the confirmation refused: the block stays
+  s.view->SetCurrent(3, 2);
+  EXPECT_TRUE(s.view->OnCommand(command::delete_block));
+  EXPECT_EQ(s.doc.formulas.size(), 1u);
+  s.answer = true;
+  EXPECT_TRUE(s.view->OnCommand(command::delete_block));
+  EXPECT_TRUE(s.doc.formulas.empty());
+  EXPECT_EQ(s.Text(2, 1), "");
+  EXPECT_FALSE(s.view->OnCommand(command::save));
+}
+
+// "@" reads the number a formula's value-row title cell starts with.
+TEST(NumaroViewSession, TitleCellNumbers) {
+  Sheet s;
+  CFormula* f = s.Insert("CFormula_Volume_Rate", 2);
+  CFormula* g = s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+  s.view->Type(3, 1, "7.5 litres a second");
+  s.view->Type(4, 3, "V=@2*2");
+  EXPECT_DOUBLE_EQ(g->FindParameter(3)->m_dValue, 15.0);
+  s.view->Type(3, 4, "1");  // a change elsewhere in the first formula re-reads it
+  s.view->Type(3, 1, "3");
+  s.view->Type(3, 3, "1");
+  EXPECT_DOUBLE_EQ(g->FindParameter(3)->m_dValue, 15.0);  // the title cell feeds no relation record
+  (void)f;
+}
+
+// References follow their sources in one pass: two sources moving by the same
+// rows never pull one reference onto the other's place.
+TEST(NumaroViewRows, ReferencesFollowTheirSourcesOnce) {
+  Sheet s;
+  s.Insert("CFormula_Volume_Rate", 2);
+  s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+  CFormula* sum = s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+  ASSERT_EQ(sum->m_nRow, 6);
+  s.view->Type(3, 3, "1");
+  s.view->Type(3, 4, "1");
+  s.view->Type(5, 3, "2");
+  s.view->Type(5, 4, "1");
+  s.view->Type(7, 4, "1");
+  s.view->Type(10, 3, "0,5");  // a free cell
+  s.view->Type(6, 3, "V=A2+A4+B9");
+  EXPECT_DOUBLE_EQ(sum->FindParameter(2)->m_dValue, 3.5);
+  s.view->InsertRows(2, 3);  // everything moves down by two
+  EXPECT_EQ(sum->m_nRow, 8);
+  EXPECT_EQ(sum->FindParameter(3)->RelationText(), "A4+A6+B11");
+  s.view->SwapFreeCellRows(12, 14);
+  s.view->ReanchorRelations();
+  EXPECT_EQ(sum->FindParameter(3)->RelationText(), "A4+A6+B13");
+  s.view->Type(14, 3, "1,5");
+  EXPECT_DOUBLE_EQ(sum->FindParameter(2)->m_dValue, 4.5);
+  // Deleting a source drops the relation part of the label that followed it.
+  s.view->DeleteRow(4);
+  EXPECT_EQ(s.doc.formulas.size(), 2u);
+  EXPECT_EQ(sum->m_nRow, 6);
+  EXPECT_EQ(sum->FindParameter(3)->m_strLabel, "V");
+  EXPECT_TRUE(s.doc.relations.empty());  // the other sources' records went with the relation
+}
+
+// Rows: one rule for a module's rows; rows never open inside a block.
+TEST(NumaroViewRows, ModuleRowsAreOneCountEverywhere) {
+  Sheet s;
+  s.view->SetCurrent(2, 1);
+  CModule* m = s.view->InsertModule();
+  const std::int32_t n = CNumaroView::ModuleRows(*m);
+  ASSERT_EQ(m->m_nRow, 2);
+  s.view->Type(2 + n, 4, "after");
+  ASSERT_EQ(m->m_nRow, 2);
+  s.view->InsertRow(3);  // inside the frame: the row opens above the module
+  EXPECT_EQ(m->m_nRow, 3);
+  s.view->SetCurrent(4, 1);  // a formula picked inside the frame goes below it, the text after it
+  CFormula* f = s.view->InsertFormula(*FindKindByClass("CFormulaMa"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->m_nRow, 3 + n);
+  EXPECT_EQ(s.Text(5 + n, 4), "after");
+  s.view->DeleteRow(f->m_nRow);
+  EXPECT_EQ(s.Text(3 + n, 4), "after");
+  s.view->CopyBlock(3, 3 + n);
+  ASSERT_EQ(s.doc.modules.size(), 2u);
+  EXPECT_EQ(s.Text(3 + 2 * n, 4), "after");
+  // Dropped below the text: everything between moves up by the module's rows.
+  s.view->MoveBlock(3, 3 + 2 * n + 1);
+  EXPECT_EQ(s.Text(3 + n, 4), "after");
+  EXPECT_EQ(m->m_nRow, 3 + n + 2);
+  EXPECT_EQ(s.Text(m->m_nRow + 2, 1), ViewText(61663));
+  s.view->DeleteRow(m->m_nRow + n - 1);  // the last row of a frame deletes its module
+  EXPECT_EQ(s.doc.modules.size(), 1u);
+  EXPECT_EQ(s.Text(3 + n, 4), "after");
+  EXPECT_EQ(s.Text(3 + n + 2, 1), "");
+  for (long r = 2; r < 3 + n; ++r) EXPECT_EQ(s.view->CellBackColor(r, 2) != 0, true);
+}
+
+TEST(NumaroViewPaste, CutDeletesFormulasOnlyWhenAllowed) {
+  Sheet s;
+  s.Insert("CFormulaMa", 4);
+  s.view->Type(2, 3, "note");
+  s.view->Type(7, 3, "below");
+  s.answer = false;  // the formula's deletion refused: nothing changes
+  EXPECT_FALSE(s.view->CutSelection(2, 1, 7, 5));
+  EXPECT_EQ(s.doc.formulas.size(), 1u);
+  EXPECT_EQ(s.Text(2, 3), "note");
+  s.answer = true;
+  EXPECT_TRUE(s.view->CutSelection(2, 1, 7, 5));
+  EXPECT_TRUE(s.doc.formulas.empty());
+  EXPECT_EQ(s.doc.CellAt(2, 3), nullptr);
+  EXPECT_EQ(s.Text(2, 3), "");
+  EXPECT_EQ(s.doc.CellAt(5, 3), nullptr);  // "below" moved up into the selection and went with it
+}
+
+TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
+  Sheet s;
+  s.view->SetCurrent(10, 3);
+  s.view->PasteText(L"1\t2\t3\r\n4\t5\t6\r\n");
+  EXPECT_EQ(s.Text(11, 5), "6");
+  ASSERT_NE(s.doc.CellAt(11, 5), nullptr);
+  EXPECT_EQ(s.doc.CellAt(11, 5)->m_strText, "6");
+  s.view->SetCurrent(s.view->Rows() - 1, 23);  // at the last-but-one column the block is cut
+  s.view->PasteText(L"a\tb\tc");
+  EXPECT_EQ(s.Text(s.view->Rows() - 1, 23), "a");
+  EXPECT_EQ(s.doc.CellAt(static_cast<std::int32_t>(s.view->Rows() - 1), 24), nullptr);
+  CFormula* f = s.Insert("CFormulaMa", 2);
+  s.view->SetCurrent(3, 3);
+  s.view->PasteText(L"340\t340");
+  EXPECT_DOUBLE_EQ(f->FindParameter(2)->m_dValue, 1.0);
+}
+
+}  // namespace
+}  // namespace numaro
+
+#include "platform/winapi/winapi.h"
+
+namespace numaro {
+namespace {
+
+// With a window, double clicks start editing or lock it, and a paste goes into an
+// open editor as one typed line.
+TEST(NumaroViewWindowed, DoubleClickAndPasteIntoTheEditor) {
+  HWND top = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  gridkit::IGridControl* grid = nullptr;
+  ASSERT_TRUE(SUCCEEDED(gridkit::CreateGridWindow(top, 1000, RECT{0, 0, 780, 380}, &grid)));
+  Document doc;
+  CUnitMain units;
+  units.LoadUnitSystems();
+  {
+    CNumaroView view(doc, units, grid);
+    view.OnInitialUpdate();
+    view.SetCurrent(2, 1);
+    view.InsertFormula(*FindKindByClass("CFormulaMa"));
+    view.OnGridDblClick(8, 3, 8, 3);  // an ordinary cell: editing starts
+    HWND editor = nullptr;
+    grid->get_EditWindow(&editor);
+    ASSERT_NE(editor, nullptr);
+    view.PasteText(L"12\t34\r\n");
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByName(grid, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &v)));
+    ASSERT_EQ(v.vt, VT_BSTR);
+    EXPECT_EQ(std::wstring(v.bstrVal, SysStringLen(v.bstrVal)), L"12 34  ");
+    VariantClear(&v);
+    grid->FinishEditing(VARIANT_TRUE);
+    // On the unknown's header cell, a double click locks keyboard editing.
+    view.OnGridDblClick(2, 2, 2, 2);
+    VARIANT e;
+    VariantInit(&e);
+    platform::com::InvokeByName(grid, L"Editable", DISPATCH_PROPERTYGET, nullptr, 0, &e);
+    EXPECT_EQ(e.lVal, gridkit::kEditNone);
+  }
+  grid->Release();
+  DestroyWindow(top);
+}
+
+}  // namespace
+}  // namespace numaro

@@ -1,0 +1,57 @@
+// The calculator with a few solved formulas.
+#include "calculator/view/numaro_window.h"
+#include "calculator/catalogue.h"
+#include "calculator/view/material_window.h"
+#include "calculator/view/picker_window.h"
+#include "calculator/view/units_window.h"
+#include "platform/present/scenarios.h"
+
+namespace {
+
+present::Scene CalculatorScene() {
+  // The sheet lives as long as the process: the window refers to it.
+  static numaro::Document doc;
+  static numaro::CUnitMain units;
+  units.LoadUnitSystems();
+  const numaro::CalculatorWindow w = numaro::CreateCalculatorWindow(doc, units);
+  if (w.frame == nullptr) return {};
+  numaro::FillSampleSheet(*w.view);
+  return {{w.frame}, {}};
+}
+
+// The unit-system dialog over the calculator, on the third system.
+present::Scene UnitsScene() {
+  static numaro::CUnitMain units;
+  units.LoadUnitSystems();
+  units.SelectUnitSystem(*units.m_pSystems->GetAt(2));
+  HWND h = numaro::CreateUnitsWindow(nullptr, units);
+  if (h == nullptr) return {};
+  return {{h}, {}};
+}
+
+// The formula picker with two kinds checked.
+present::Scene PickerScene() {
+  HWND h = numaro::CreatePickerWindow(nullptr, nullptr);
+  if (h == nullptr) return {};
+  numaro::PickerSetChecked(h, "Mach number", true);
+  numaro::PickerSetChecked(h, "Flow rates", true);
+  return {{h}, {}};
+}
+
+// The material dialog for a viscosity, one liquid's temperature typed.
+present::Scene MaterialScene() {
+  HWND h = numaro::CreateMaterialWindow(nullptr, numaro::BuiltInMaterials(), numaro::material::viscosity,
+                                        "Dynamic viscosity", 2, 6, nullptr);
+  if (h == nullptr) return {};
+  return {{h}, {}};
+}
+
+const bool registered = [] {
+  present::AddScenario("calculator-material", MaterialScene);
+  present::AddScenario("calculator-picker", PickerScene);
+  present::AddScenario("calculator", CalculatorScene);
+  present::AddScenario("calculator-units", UnitsScene);
+  return true;
+}();
+
+}  // namespace
