@@ -127,6 +127,7 @@ struct Queue {
   int quit_code = 0;
   int loop_depth = 0;   // inside GetMessage/PeekMessage/Pump
   int in_send = 0;      // handling a cross-thread send
+  bool ended = false;   // the owner thread has ended (under the lock): sends to it fail at once
   std::vector<std::shared_ptr<Hook>> hooks;  // installation order; called last first
   std::atomic<int> hook_count{0};            // hooks.size(), readable without the lock
   MSG last;              // last retrieved message (time, position)
