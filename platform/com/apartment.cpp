@@ -107,6 +107,7 @@ ApartmentRef CurrentApartment() {
   auto a = std::make_shared<Apartment>();
   a->hwnd = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   SetWindowLongPtrW(a->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(a.get()));
+  platform::winapi::ExcludeFromLiveCounts(a->hwnd);  // lives as long as the thread
   t_holder.apartment = a;
   t_current = a.get();
   return a;

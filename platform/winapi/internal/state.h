@@ -87,6 +87,7 @@ struct Window {
   bool erase = false;
   RECT update;
   bool message_only = false;
+  bool uncounted = false;  // left out of LiveCounts (a thread's own hidden window)
 };
 
 /// A cross-thread send waiting for its receiver.
