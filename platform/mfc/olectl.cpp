@@ -321,6 +321,16 @@ DWORD COleControl::MiscStatus() const {
 
 void COleControl::OnDraw(CDC* dc, const CRect& bounds) { dc->FillSolidRect(bounds, TranslateColor(back_color_)); }
 
+LRESULT COleControl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  const UINT reflected = ::OcmToMessage(msg);
+  if (reflected == 0) [[likely]]
+    return CWnd::WindowProc(msg, wp, lp);
+  LRESULT r = 0;
+  if (OnWndMsg(msg, wp, lp, &r)) return r;
+  if (ReflectChildNotify(reflected, wp, lp, &r)) return r;
+  return DefWindowProc(msg, wp, lp);
+}
+
 void COleControl::OnPaint() {
   CPaintDC dc(this);
   CRect r;

@@ -170,6 +170,11 @@ class COleControl : public CWnd,
   BOOL OnEraseBkgnd(HDC) { return TRUE; }
   /// The window belongs to the COM object: it is not deleted with the window.
   void PostNcDestroy() override {}
+  /// OCM_ messages (the container reflecting the control's own notifications) go first to
+  /// explicit entries for them (ON_MESSAGE(OCM_COMMAND, ...)), then to the control's
+  /// reflection entries (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT, ON_WM_CTLCOLOR_REFLECT, ...),
+  /// as if the control's parent had reflected them.
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   HRESULT Exchange(IPropertyBag* bag, bool loading);

@@ -408,3 +408,35 @@ TEST_F(ActiveX, CallsOnAControlWhoseThreadHasEndedFailAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a hosted control's window tells its parent comes back to the control as OCM_ messages:
+// handled by its reflection entries (command, notify, colour) and by an explicit OCM_ entry
+// (draw item), with the control's answers returned to the sender; an unhandled one answers 0.
+TEST_F(ActiveX, TheContainerReflectsTheControlsNotificationsBackToIt) {
+  ASSERT_EQ(reg_(), S_OK);
+  pc::ControlContainer container;
+  HWND site = container.CreateControl(host_.m_hWnd, 501, test_control::kProgId, CRect(10, 10, 110, 40), {});
+  ASSERT_TRUE(site);
+  IDispatch* d = container.DispatchOf(site);
+  ASSERT_TRUE(d);
+  VARIANT out;
+  VariantInit(&out);
+  ASSERT_EQ(pc::InvokeByName(d, L"Notify", DISPATCH_METHOD, nullptr, 0, &out), S_OK);
+  ASSERT_EQ(out.vt, VT_BSTR);
+  EXPECT_EQ(std::wstring(out.bstrVal), L"click 1, notify 7, draw 1, colour 1, scroll 0");
+  VariantClear(&out);
+  // The reflection is the site's doing: sent straight to the site, a menu command (no control
+  // window) is not reflected, and the control's own messages are untouched.
+  HWND control = GetWindow(site, GW_CHILD);
+  EXPECT_EQ(SendMessageW(site, WM_COMMAND, MAKEWPARAM(9, 0), 0), 0);
+  EXPECT_EQ(::OcmToMessage(OCM_COMMAND), static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(::OcmToMessage(OCM_CTLCOLORSTATIC), static_cast<UINT>(WM_CTLCOLORSTATIC));
+  EXPECT_EQ(::OcmToMessage(WM_COMMAND), 0u);
+  EXPECT_EQ(::OcmToMessage(OCM__BASE + WM_PAINT), 0u);
+  EXPECT_TRUE(IsWindow(control));
+  d->Release();
+}
+
+}  // namespace
