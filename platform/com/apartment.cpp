@@ -125,7 +125,10 @@ const std::atomic<bool>* ApartmentAliveFlag(const ApartmentRef& apartment) {
   return apartment ? &apartment->alive_flag : nullptr;
 }
 
-HRESULT CallInApartment(const ApartmentRef& apartment, const std::function<HRESULT()>& fn) {
+HRESULT CallInApartment(const ApartmentRef& owner, const std::function<HRESULT()>& fn) {
+  // Callers pass their object's own member, and the call may delete that object (its last
+  // release): hold the apartment here.
+  const ApartmentRef apartment = owner;
   if (!apartment) return E_POINTER;
   if (apartment.get() == t_current) return fn();
   HWND target;
