@@ -9,6 +9,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/host/host_fakes.h"
+#include "platform/host/service_fakes.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/panel_module.h"
 #include "platform/host/progress_strip.h"
