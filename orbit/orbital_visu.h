@@ -1,39 +1,28 @@
 #pragma once
-// The orbital-module view: fills a visualisation view with the planet, its frame, the sun
-// direction, the orbit line and the module's directions at points sampled by Kepler's equation.
-// Every operation answers with a result code; nothing is thrown across this interface.
+// The orbital-module view: fills the product core's visualisation view with the planet, its
+// frame, the sun direction, the orbit line and the module's directions at points sampled by
+// Kepler's equation, with a column of show/hide buttons and the view's toolbar items. Every
+// update answers with a result code; nothing is thrown from Update.
 #include "orbit/export.h"
-#include "orbit/visu.h"
+#include "orbit/znq_visu.h"
+#include "platform/winapi/types.h"
+#include "platform/znq/znq_string.h"
+#include "platform/znq/znq_unknown.h"
 
+#include <array>
+#include <boost/any.hpp>
+#include <boost/core/noncopyable.hpp>
+#include <boost/enable_shared_from_this.hpp>
+#include <functional>
+#include <list>
 #include <map>
-#include <memory>
-#include <string>
+#include <vector>
 
 namespace orbitelle {
 
-enum Result : int { kOk = 0, kNotSupported = 2, kFailed = 3, kInvalidArgument = 11 };
+enum Result : long { kOk = 0, kNotSupported = 2, kFailed = 3, kInvalidArgument = 11 };
 
-struct OrbitParameters {
-  Vec3 sun{};              // direction from the planet to the sun, planet frame
-  double lengthUnit = 0;   // every position is divided by it
-  double period = 0;       // seconds
-  double glyphLength = 0;  // source units; sizes arrows and the start sphere
-  double eccentricity = 0;
-  double meanAnomaly0 = 0;  // radians
-};
-
-struct OrbitState {
-  Vec3 position{}, aligned{}, constrained{};
-  Vec3 axisX{}, axisY{}, axisZ{};
-  double eccentricAnomaly = 0;
-};
-
-class IOrbitSource {
- public:
-  virtual ~IOrbitSource() = default;
-  virtual int GetOrbitParameters(OrbitParameters& out) = 0;
-  virtual int GetState(double t, OrbitState& out) = 0;
-};
+using Colour = std::uint32_t;  // 0x00BBGGRR
 
 // Entry identifiers of the scene table.
 enum Entry : int {
@@ -45,37 +34,92 @@ enum Entry : int {
   kSchemeLight = 28, kSchemeMid = 29, kSchemeDark = 30, kHelp = 31, kEntryCount = 32
 };
 
-class ORBITELLE_API OrbitalModuleVisu {
- public:
-  OrbitalModuleVisu();
-  int Initialize(const std::shared_ptr<VisuView>& view);
-  int SetOrbit(const std::shared_ptr<IOrbitSource>& source, const std::string& planetId);
-  int Update();
-  // A click on the show/hide button or toolbar item `id`.
-  int OnButtonClicked(int id);
-  void ApplyColourScheme(int scheme);
+/// The command the refresh button sends to the command window.
+inline constexpr UINT kRefreshCommand = 10112;
 
-  Colour ColourOf(int id) const { return entries_[id].colour; }
-  const std::string& TextureName() const { return entries_[kPlanet].texture; }
-  // Where texture pictures are looked for: "<folder>/<texture name>.png".
-  void SetTextureFolder(std::string folder) { textureFolder_ = std::move(folder); }
-
- private:
-  struct EntryData {
-    std::shared_ptr<VisuObject> object;
-    std::shared_ptr<VisuObject> label;
-    Colour colour = 0;
-    std::string bitmap;
-    std::string texture;
-    bool hasButton = false;
-  };
-  std::array<EntryData, kEntryCount> entries_;
-  std::shared_ptr<VisuView> view_;
-  std::shared_ptr<IOrbitSource> source_;
-  std::string planetId_;
-  std::string textureFolder_;
-  std::map<std::string, std::string> textures_;
-  int buttonX_ = 10, buttonY_ = 10;
-};
+/// The product's bitmap look-up, as the view's buttons and the planet's texture need it:
+/// a picture by resource name, sized (toolbar size of the current look) or not. Our stand-in:
+/// the host program (or a test) installs it; without one there are no pictures.
+using BitmapLookup = std::function<boost::shared_ptr<ZNQGraphics::IRawImage>(const std::wstring& name, bool sized)>;
+ORBITELLE_API void SetBitmapLookup(BitmapLookup lookup);
+/// The product's help: opens a topic. Without one, help does nothing.
+ORBITELLE_API void SetHelpHandler(std::function<void(const std::wstring& topic)> handler);
+/// Texts of the product's UI resources by identifier, as the scene uses them.
+ORBITELLE_API std::wstring LoadResourceString(std::uint32_t id);
 
 }  // namespace orbitelle
+
+class IZNQOrbitalModuleVisu : public IZNQUnknown {
+ public:
+  virtual long Initialize(const boost::shared_ptr<IZNQVisuView>& view) = 0;
+  virtual long SetOrbit(const boost::shared_ptr<IZNQOrbitSource>& source, const CZNQString& planetId) = 0;
+  virtual long Update() = 0;
+  /// The argument must hold an HWND (boost::bad_any_cast otherwise).
+  virtual long SetCommandWindow(const boost::any& window) = 0;
+};
+
+class ORBITELLE_API CZNQOrbitalModuleVisu : public CZNQAPIBaseClass<CZNQOrbitalModuleVisu>,
+                                            public boost::enable_shared_from_this<CZNQOrbitalModuleVisu>,
+                                            public IZNQOrbitalModuleVisu,
+                                            private boost::noncopyable {
+ public:
+  struct SceneEntry {
+    std::int32_t colour = 0;
+    boost::shared_ptr<ZNQVisu::IZNQVisualizationObject> object;
+    boost::shared_ptr<IZNQVisuLabel> label;
+    std::vector<std::int32_t> dependents;
+    bool hasButton = false;
+    std::int32_t buttonStyle = 0;
+    boost::shared_ptr<IZNQVisuToolbar> buttonToolbar;
+    const wchar_t* bitmapName = nullptr;
+    std::int32_t parent = 0;
+    const wchar_t* textureName = nullptr;
+    std::uint32_t tooltipText = 0;
+    std::uint32_t labelText = 0;
+  };
+
+  CZNQOrbitalModuleVisu();
+  ~CZNQOrbitalModuleVisu() override;
+
+  long QueryInterface(boost::any& request) override;
+  long Initialize(const boost::shared_ptr<IZNQVisuView>& view) override;
+  long SetOrbit(const boost::shared_ptr<IZNQOrbitSource>& source, const CZNQString& planetId) override;
+  long Update() override;
+  long SetCommandWindow(const boost::any& window) override;
+
+  /// A click on a toolbar item or show/hide button (what the toolbars' signals call).
+  void OnToolbarClick(long id);
+  void ApplyColourScheme(int scheme);
+  const SceneEntry& EntryOf(int id) const { return entries_.at(id); }
+  HWND CommandWindow() const { return commandWindow_; }
+
+ private:
+  void CreateSceneObjects();
+  void CreateLabels();
+  void FillViewToolbar();
+  bool AddShowHideButton(int id);
+  boost::shared_ptr<ZNQGraphics::IRawImage> LoadViewImage(const wchar_t* name, bool sized) const;
+  void SyncVisibility();
+  bool BuildPlanet();
+  bool BuildEquator();
+  bool BuildPlanetFrame(const SOrbitParameters& p);
+  bool AddInfoLine(std::uint32_t textId, double value, const std::wstring& unit);
+  bool BuildOrbitLine(const SOrbitParameters& p, const std::vector<SOrbitState>& states);
+  bool BuildOrbitSamples(const SOrbitParameters& p, const std::vector<SOrbitState>& line,
+                         const std::vector<SOrbitState>& points);
+  /// Asks the source for N points of the orbit; false when it refuses one.
+  bool SampleStates(const SOrbitParameters& p, unsigned count, std::vector<SOrbitState>& out) const;
+
+  std::map<int, SceneEntry> entries_;
+  boost::shared_ptr<IZNQVisuView> view_;
+  std::list<VisuConnection> connections_;
+  boost::shared_ptr<IZNQOrbitSource> source_;
+  std::int32_t marginX_, marginY_, buttonX_, buttonY_, textX_, textY_;
+  bool glyphOption_ = true;
+  HWND commandWindow_ = nullptr;
+  std::map<CZNQString, const wchar_t*> planetTextures_;
+  CZNQString planetId_;
+};
+
+/// The library's one export: a new orbital view behind its interface.
+extern "C++" ORBITELLE_API boost::shared_ptr<IZNQOrbitalModuleVisu> GetCreateOrbitalModuleVisu();

@@ -3,6 +3,9 @@
 #include "orbit/kepler.h"
 #include "orbit/orbital_visu.h"
 #include "orbit/render.h"
+#include "orbit/visu.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QGuiApplication>
 #include <cmath>
@@ -12,33 +15,41 @@
 
 namespace {
 
-class ExampleOrbit : public orbitelle::IOrbitSource {
+class ExampleOrbit : public IZNQOrbitSource {
  public:
   explicit ExampleOrbit(double e) : e_(e) {}
-  int GetOrbitParameters(orbitelle::OrbitParameters& p) override {
-    p = {{0.6, 0.8, 0.0}, 6378.0, 2.0 * M_PI * std::sqrt(std::pow(kA, 3) / 398600.4418), 30000.0, e_, 0.0};
+  int GetOrbitParameters(SOrbitParameters& p) override {
+    p.sunX = 0.6;
+    p.sunY = 0.8;
+    p.sunZ = 0.0;
+    p.lengthUnit = 6378.0;
+    p.period = 2.0 * M_PI * std::sqrt(std::pow(kA, 3) / 398600.4418);
+    p.glyphLength = 30000.0;
+    p.eccentricity = e_;
+    p.meanAnomaly0 = 0.0;
     return 0;
   }
-  int GetState(double t, orbitelle::OrbitState& s) override {
-    orbitelle::OrbitParameters p;
+  int GetState(double t, SOrbitState& s) override {
+    SOrbitParameters p;
     GetOrbitParameters(p);
     const auto E = orbitelle::SolveKepler(orbitelle::kTwoPi * t / p.period, e_);
     if (!E) return 1;
     const double b = kA * std::sqrt(1 - e_ * e_);
-    s.position = {kA * (std::cos(*E) - e_), b * std::sin(*E), 0.0};
-    const Vec v{-kA * std::sin(*E), b * std::cos(*E), 0.0};
-    const double n = std::hypot(v[0], v[1]);
-    s.aligned = {v[0] / n, v[1] / n, 0.0};
-    s.constrained = {0.0, 0.0, 1.0};
-    s.axisX = s.aligned;
-    s.axisY = {-s.aligned[1], s.aligned[0], 0.0};
-    s.axisZ = {0.0, 0.0, 1.0};
+    s.position[0] = kA * (std::cos(*E) - e_);
+    s.position[1] = b * std::sin(*E);
+    const double vx = -kA * std::sin(*E), vy = b * std::cos(*E);
+    const double n = std::hypot(vx, vy);
+    s.aligned[0] = s.axisX[0] = vx / n;
+    s.aligned[1] = s.axisX[1] = vy / n;
+    s.constrained[2] = 1.0;
+    s.axisY[0] = -vy / n;
+    s.axisY[1] = vx / n;
+    s.axisZ[2] = 1.0;
     s.eccentricAnomaly = *E;
     return 0;
   }
 
  private:
-  using Vec = orbitelle::Vec3;
   static constexpr double kA = 16000.0;
   double e_;
 };
@@ -53,11 +64,11 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const double e = argc > 2 ? std::atof(argv[2]) : 0.5;
-  orbitelle::OrbitalModuleVisu visu;
-  auto view = std::make_shared<orbitelle::VisuView>();
-  visu.Initialize(view);
-  visu.SetOrbit(std::make_shared<ExampleOrbit>(e), "");
-  if (visu.Update() != orbitelle::kOk) {
+  auto visu = GetCreateOrbitalModuleVisu();
+  auto view = boost::make_shared<orbitelle::VisuView>();
+  visu->Initialize(view);
+  visu->SetOrbit(boost::make_shared<ExampleOrbit>(e), L"");
+  if (visu->Update() != orbitelle::kOk) {
     std::fprintf(stderr, "orbitelle-picture: the orbit cannot be drawn (eccentricity %g)\n", e);
     return 1;
   }

@@ -34,9 +34,8 @@ QImage RenderView(const VisuView& view, int width, int height) {
   Vec3 sun{0, 0, 1};
   for (const auto& l : view.lights)
     if (l.directional) {
-      const double n = std::sqrt(l.direction[0] * l.direction[0] + l.direction[1] * l.direction[1] +
-                                 l.direction[2] * l.direction[2]);
-      if (n > 0) sun = {l.direction[0] / n, l.direction[1] / n, l.direction[2] / n};
+      const double n = std::sqrt(double(l.x) * l.x + double(l.y) * l.y + double(l.z) * l.z);
+      if (n > 0) sun = {l.x / n, l.y / n, l.z / n};
       break;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "platform/gdi/gdiplus.h"
 
@@ -154,33 +155,48 @@ long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* 
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(d.Scan0) + std::ptrdiff_t(y) * d.Stride);
   };
   constexpr std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  // The first pass, kept beside the stencil as one byte a pixel (1: white) for the filter.
+  std::vector<std::uint8_t> white(std::size_t(w) * h);
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* a = row(d1, y);
     const std::uint32_t* b = row(d2, y);
     std::uint32_t* s = row(ds, y);
+    std::uint8_t* m = &white[std::size_t(y) * w];
     for (int x = 0; x < w; ++x) {
       const std::uint32_t p = a[x], q = b[x];
       const float dist = RgbDistance(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF),
                                      int((q >> 16) & 0xFF), int((q >> 8) & 0xFF), int(q & 0xFF));
-      s[x] = dist <= tolerance ? kBlack : kWhite;
+      m[x] = dist <= tolerance ? 0 : 1;
+      s[x] = m[x] ? kWhite : kBlack;
     }
   }
+  // The majority filter works in place, row by row and left to right: a window sees the pixels
+  // already filtered with their new colour. Column sums of the window's five rows, kept up to
+  // date at every change, give each window's count from its neighbour's in a few steps.
   if (w >= 5 && h >= 5) {
+    std::vector<int> column(std::size_t(w), 0);
+    for (int r = 0; r < 5; ++r)
+      for (int x = 0; x < w; ++x) column[std::size_t(x)] += white[std::size_t(r) * w + x];
     for (int y = 2; y <= h - 3; ++y) {
+      if (y > 2)
+        for (int x = 0; x < w; ++x)
+          column[std::size_t(x)] += white[std::size_t(y + 2) * w + x] - white[std::size_t(y - 3) * w + x];
+      std::uint8_t* m = &white[std::size_t(y) * w];
+      std::uint32_t* s = row(ds, y);
+      int count = column[0] + column[1] + column[2] + column[3] + column[4];
       for (int x = 2; x <= w - 3; ++x) {
-        int white = 0;
-        for (int dy = -2; dy <= 2; ++dy) {
-          const std::uint32_t* s = row(ds, y + dy);
-          for (int dx = -2; dx <= 2; ++dx) white += s[x + dx] == kWhite;
+        // Non-white pixels in the majority (25 - count > count) make the pixel black.
+        const std::uint8_t v = 25 - count > count ? 0 : 1;
+        if (v != m[x]) {
+          const int delta = int(v) - int(m[x]);
+          m[x] = v;
+          s[x] = v ? kWhite : kBlack;
+          column[std::size_t(x)] += delta;
+          count += delta;
         }
-        std::uint32_t& px = row(ds, y)[x];
-        if (25 - white > white) {
-          px = kBlack;
-        } else {
-          px = kWhite;
-          ++rec.bad;
-        }
+        rec.bad += v;
         ++rec.filtered;
+        if (x + 3 < w) count += column[std::size_t(x + 3)] - column[std::size_t(x - 2)];
       }
     }
   }

@@ -32,6 +32,8 @@ PACKAGES=(
   # the kriging peer of the numerics comparison (bench/numerics/compare_peers.py imports it)
   python3-sklearn
   libopenblas0  # an optimised BLAS for the numpy peers, as users' installations have
+  # the plot tests' stencil checked against, and benchmarked next to, compare -metric AE -fuzz
+  imagemagick
 )
 
 missing=()

@@ -353,9 +353,10 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
     echo = std::make_unique<echo_server>();
     socat_port = bench::FreeLoopbackPort();
     // nodelay on both sides, as the dispatcher does: without it every small round trip waits
-    // for a delayed acknowledgement and the comparison means nothing.
+    // for a delayed acknowledgement and the comparison means nothing. A 64 KiB transfer
+    // buffer, so that a 64 KiB block is not cut into socat's default 8 KiB pieces.
     socat = bench::SpawnQuiet(
-        {"socat", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,nodelay,bind=127.0.0.1",
+        {"socat", "-b65536", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,nodelay,bind=127.0.0.1",
          "TCP:127.0.0.1:" + std::to_string(echo->port) + ",nodelay"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto& c : clients) c.connect("127.0.0.1", socat_port);

@@ -3,6 +3,9 @@
 #include "orbit/kepler.h"
 #include "orbit/orbital_visu.h"
 #include "orbit/sphere.h"
+#include "orbit/visu.h"
+
+#include <boost/make_shared.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -15,29 +18,35 @@ void BM_SphereBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-class Ellipse : public orbitelle::IOrbitSource {
+class Ellipse : public IZNQOrbitSource {
  public:
-  int GetOrbitParameters(orbitelle::OrbitParameters& p) override {
-    p = {{0.6, 0.8, 0}, 6378, 5400, 6378, 0.5, 0};
+  int GetOrbitParameters(SOrbitParameters& p) override {
+    p.sunX = 0.6;
+    p.sunY = 0.8;
+    p.lengthUnit = 6378;
+    p.period = 5400;
+    p.glyphLength = 6378;
+    p.eccentricity = 0.5;
     return 0;
   }
-  int GetState(double t, orbitelle::OrbitState& s) override {
+  int GetState(double t, SOrbitState& s) override {
     const double E = *orbitelle::SolveKepler(orbitelle::kTwoPi * t / 5400, 0.5);
-    s.position = {16000 * (std::cos(E) - 0.5), 16000 * std::sqrt(0.75) * std::sin(E), 0};
-    s.aligned = s.axisX = {1, 0, 0};
-    s.constrained = s.axisY = {0, 1, 0};
-    s.axisZ = {0, 0, 1};
+    s.position[0] = 16000 * (std::cos(E) - 0.5);
+    s.position[1] = 16000 * std::sqrt(0.75) * std::sin(E);
+    s.aligned[0] = s.axisX[0] = 1;
+    s.constrained[1] = s.axisY[1] = 1;
+    s.axisZ[2] = 1;
     s.eccentricAnomaly = E;
     return 0;
   }
 };
 
 void BM_Update(benchmark::State& state) {
-  orbitelle::OrbitalModuleVisu visu;
-  auto view = std::make_shared<orbitelle::VisuView>();
-  visu.Initialize(view);
-  visu.SetOrbit(std::make_shared<Ellipse>(), "");
-  for (auto _ : state) benchmark::DoNotOptimize(visu.Update());
+  auto visu = GetCreateOrbitalModuleVisu();
+  auto view = boost::make_shared<orbitelle::VisuView>();
+  visu->Initialize(view);
+  visu->SetOrbit(boost::make_shared<Ellipse>(), L"");
+  for (auto _ : state) benchmark::DoNotOptimize(visu->Update());
 }
 BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond);
 

@@ -8,9 +8,12 @@ parameter: per plot one table of exp(-theta_x |x - X_x|^P) per x sample, one per
 and their product through a matrix multiplication. Ours and numpy run in turn, --rounds
 times, so that a busy spell on a shared machine falls on both; prints the median times and
 the ratio ours / numpy for P = 2 and P = 1.7. Both sides are pinned to one BLAS thread.
+With --one-core both sides are also pinned to the same single core (ours then runs its
+parallel loops on one worker), so the ratio compares the work itself, core for core.
 
 Needs python3-numpy (Debian). Usage:
   python3 bench/viewer/compare_numpy.py [--binary build/bin/viewer_bench] [--repeats 20] [--rounds 3]
+                                        [--one-core [CPU]]
 """
 import argparse
 import json
@@ -80,7 +83,15 @@ def main():
     parser.add_argument("--binary", default="build/bin/viewer_bench")
     parser.add_argument("--repeats", type=int, default=20)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--one-core", type=int, nargs="?", const=-1, default=None, metavar="CPU",
+                        help="pin both sides to one core (default: the last one this process may use)")
     args = parser.parse_args()
+    if args.one_core is not None:
+        allowed = sorted(os.sched_getaffinity(0))
+        cpu = allowed[-1] if args.one_core < 0 else args.one_core
+        # Inherited by ours through the subprocess; its task scheduler sizes itself from it.
+        os.sched_setaffinity(0, {cpu})
+        print(f"both sides pinned to core {cpu}")
     ours_runs = {2.0: [], 1.7: []}
     peer_runs = {2.0: [], 1.7: []}
     for _ in range(max(1, args.rounds)):

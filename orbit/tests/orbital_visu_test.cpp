@@ -2,6 +2,8 @@
 
 #include "orbit/kepler.h"
 #include "orbit/render.h"
+#include "orbit/visu.h"
+#include "platform/winapi/winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +11,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <boost/make_shared.hpp>
 #include <cmath>
+#include <map>
 
 namespace orbitelle {
 namespace {
 
 // An elliptic orbit in the planet's equator plane, in kilometres; the product core's source
 // stands outside the library.
-class EllipseSource : public IOrbitSource {
+class EllipseSource : public IZNQOrbitSource {
  public:
   double a = 13000, e = 0.5, T = 5400, unit = 6400;
   int failParametersWith = 0;
@@ -24,124 +28,281 @@ class EllipseSource : public IOrbitSource {
   int stateCalls = 0;
   std::vector<double> times;
 
-  int GetOrbitParameters(OrbitParameters& p) override {
+  int GetOrbitParameters(SOrbitParameters& p) override {
     if (failParametersWith) return failParametersWith;
-    p = {{0.6, 0.8, 0}, unit, T, 8000, e, 0};
+    p.sunX = 0.6;
+    p.sunY = 0.8;
+    p.sunZ = 0;
+    p.lengthUnit = unit;
+    p.period = T;
+    p.glyphLength = 8000;
+    p.eccentricity = e;
+    p.meanAnomaly0 = 0;
     return 0;
   }
-  int GetState(double t, OrbitState& s) override {
+  int GetState(double t, SOrbitState& s) override {
     if (stateCalls++ == failStateAt) return 5;
     times.push_back(t);
     const double E = *SolveKepler(kTwoPi * t / T, e);
-    s.position = {a * (std::cos(E) - e), a * std::sqrt(1 - e * e) * std::sin(E), 0};
-    s.aligned = {1, 0, 0};
-    s.constrained = {0, 1, 0};
-    s.axisX = {1, 0, 0};
-    s.axisY = {0, 1, 0};
-    s.axisZ = {0, 0, 1};
+    s.position[0] = a * (std::cos(E) - e);
+    s.position[1] = a * std::sqrt(1 - e * e) * std::sin(E);
+    s.aligned[0] = 1;
+    s.constrained[1] = 1;
+    s.axisX[0] = 1;
+    s.axisY[1] = 1;
+    s.axisZ[2] = 1;
     s.eccentricAnomaly = E;
     return 0;
   }
 };
 
-std::shared_ptr<VisuObject> Find(const VisuView& v, const std::string& name) {
-  for (const auto& o : v.objects)
-    if (o->Name() == name && o->Kind() != VisuKind::Label) return o;
-  return nullptr;
+// The product's bitmap look-up: 24-pixel button pictures for every sized name; texture files
+// from a folder.
+struct Bitmaps {
+  std::string folder;
+  bool buttons = true;
+  Bitmaps() {
+    SetBitmapLookup([this](const std::wstring& name, bool sized) -> boost::shared_ptr<ZNQGraphics::IRawImage> {
+      if (sized)
+        return buttons ? boost::make_shared<RawImage>(24, 24, 32, std::vector<std::uint8_t>(24 * 24 * 4, 128))
+                       : nullptr;
+      if (folder.empty()) return nullptr;
+      return LoadRawImage(folder + "/" + Utf8(name) + ".png");
+    });
+  }
+  ~Bitmaps() { SetBitmapLookup(nullptr); }
+};
+
+struct Scene {
+  Bitmaps bitmaps;
+  boost::shared_ptr<CZNQOrbitalModuleVisu> visu =
+      boost::dynamic_pointer_cast<CZNQOrbitalModuleVisu>(GetCreateOrbitalModuleVisu());
+  boost::shared_ptr<VisuView> view;
+  boost::shared_ptr<EllipseSource> source = boost::make_shared<EllipseSource>();
+  explicit Scene(bool toolbar = true, bool update = true) : view(boost::make_shared<VisuView>(toolbar)) {
+    EXPECT_EQ(visu->Initialize(view), kOk);
+    EXPECT_EQ(visu->SetOrbit(source, L""), kOk);
+    if (update) {
+      EXPECT_EQ(visu->Update(), kOk);
+    }
+  }
+  std::shared_ptr<VisuObject> Find(const std::string& name) const { return view->Find(name); }
+  std::shared_ptr<VisuObject> Label(const std::string& name) const { return view->Find(name, true); }
+  /// The one-button toolbar of a show/hide button.
+  std::shared_ptr<VisuToolbar> Button(long id) const {
+    for (const auto& t : view->toolbars)
+      if (t->Item(id)) return t;
+    return nullptr;
+  }
+  std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& c : view->calls)
+      if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    return out;
+  }
+};
+
+TEST(OrbitalVisuTest, TheExportAnswersItsInterfacesAndTheCommandWindowMustBeAWindow) {
+  auto visu = GetCreateOrbitalModuleVisu();
+  ASSERT_TRUE(visu);
+  EXPECT_EQ(QueryZNQInterface<IZNQUnknown>(*visu).get(), static_cast<IZNQUnknown*>(visu.get()));
+  EXPECT_TRUE(QueryZNQInterface<IZNQOrbitalModuleVisu>(*visu));
+  int* unrelated = nullptr;
+  boost::any other(&unrelated);
+  EXPECT_EQ(visu->QueryInterface(other), kNotSupported);
+  EXPECT_EQ(visu->QueryInterfaceById(GUID{}, nullptr), kNotSupported);
+  EXPECT_EQ(visu->SetCommandWindow(boost::any(HWND(nullptr))), kOk);
+  EXPECT_THROW(visu->SetCommandWindow(boost::any(42)), boost::bad_any_cast);
+  EXPECT_EQ(visu->Initialize(nullptr), kInvalidArgument);
 }
 
-TEST(OrbitalVisuTest, InitializeCreatesObjectsThenLabelsThenButtonsInAColumn) {
-  OrbitalModuleVisu visu;
-  EXPECT_EQ(visu.Initialize(nullptr), kInvalidArgument);
-  auto view = std::make_shared<VisuView>();
-  ASSERT_EQ(visu.Initialize(view), kOk);
-  std::vector<std::string> creates;
-  for (const auto& c : view->calls)
-    if (c.rfind("create ", 0) == 0) creates.push_back(c);
-  ASSERT_EQ(creates.size(), 20u);
-  EXPECT_EQ(creates[0], "create display-list Planet");
-  EXPECT_EQ(creates[3], "create triangulation OrbitLine");
-  EXPECT_EQ(creates[10], "create text-2d ");
-  EXPECT_EQ(creates[11], "create label PlanetCS_X");
-  EXPECT_EQ(creates[19], "create label SatelliteStartConstrained");
-  // Toolbar items first, then one show/hide button per drawable in identifier order, stacked.
-  const int expectedIds[] = {kDisplay, kRefresh, kHelp, 3, 4, 8, 9, 10, 13, 17, 18, 22, 25};
-  ASSERT_EQ(view->buttons.size(), std::size(expectedIds));
-  for (std::size_t i = 0; i < view->buttons.size(); ++i) EXPECT_EQ(view->buttons[i].id, expectedIds[i]);
-  for (std::size_t i = 4; i < view->buttons.size(); ++i) {
-    EXPECT_EQ(view->buttons[i].x, view->buttons[3].x);
-    EXPECT_GT(view->buttons[i].y, view->buttons[i - 1].y);
+TEST(OrbitalVisuTest, InitializeCreatesObjectsThenLabelsThenToolbarItemsAndAButtonColumn) {
+  Scene s(true, false);
+  const auto creates = s.CallsStartingWith("create ");
+  const std::vector<std::string> objects = {
+      "create display-list ",        "create glyph-set PlanetCS",   "create glyph-set PlanetToSun",
+      "create triangulation OrbitLine", "create glyph-set SatRefs", "create glyph-set SatCS",
+      "create triangulation SatStart", "create glyph-set SatStartCS", "create glyph-set SatStartRefs",
+      "create triangulation PlanetEquator", "create label PlanetCS_X"};
+  ASSERT_GE(creates.size(), objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(creates[i], objects[i]);
+  EXPECT_EQ(s.Label("SatelliteStartConstrained")->text, "Constrained");
+  EXPECT_EQ(s.Label("PlanetToSun")->colour, 0x6AD4D4u) << "labels take their entry's colour";
+  // The view's toolbar: the display drop-down with the three schemes (mid checked), refresh, help.
+  const auto& items = s.view->toolbar->items;
+  ASSERT_EQ(items.size(), 6u);
+  const long order[] = {kDisplay, kSchemeLight, kSchemeMid, kSchemeDark, kRefresh, kHelp};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(items[i].id, order[i]);
+  EXPECT_EQ(items[0].style, 2);
+  EXPECT_FALSE(items[0].hasImage);
+  EXPECT_EQ(items[1].parent, kDisplay);
+  EXPECT_TRUE(items[2].checked);
+  EXPECT_EQ(items[4].tooltip, L"Refresh");
+  // One checked show/hide button per drawable, in identifier order, 24 + 5 pixels apart.
+  const long buttons[] = {3, 4, 8, 9, 10, 13, 17, 18, 22, 25};
+  ASSERT_EQ(s.view->toolbars.size(), std::size(buttons));
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    const auto& t = *s.view->toolbars[i];
+    ASSERT_EQ(t.items.size(), 1u);
+    EXPECT_EQ(t.items[0].id, buttons[i]);
+    EXPECT_EQ(t.items[0].style, 1);
+    EXPECT_TRUE(t.items[0].checked);
+    EXPECT_TRUE(t.IsVisible());
+    EXPECT_EQ(t.orientation, 0);
+    EXPECT_EQ(t.x, s.view->toolbars[0]->x);
+    if (i > 0) {
+      EXPECT_EQ(t.y - s.view->toolbars[i - 1]->y, 29);
+    }
   }
 }
 
+TEST(OrbitalVisuTest, AViewWithoutToolbarGetsTheButtonsOnlyAndWithoutPicturesNoButtons) {
+  Scene plain(false, true);
+  EXPECT_EQ(plain.view->toolbars.size(), 10u);
+  EXPECT_FALSE(plain.view->toolbar);
+  Bitmaps none;
+  none.buttons = false;
+  auto visu = GetCreateOrbitalModuleVisu();
+  auto view = boost::make_shared<VisuView>();
+  ASSERT_EQ(visu->Initialize(view), kOk);
+  for (const auto& t : view->toolbars) EXPECT_TRUE(t->items.empty()) << "a toolbar without its button";
+  // Without buttons nothing is hidden by them.
+  ASSERT_EQ(visu->SetOrbit(boost::make_shared<EllipseSource>(), L""), kOk);
+  ASSERT_EQ(visu->Update(), kOk);
+  EXPECT_TRUE(view->Find("OrbitLine")->IsVisible());
+}
+
 TEST(OrbitalVisuTest, UpdateWithoutViewOrSourceFailsAndTouchesNothing) {
-  OrbitalModuleVisu visu;
-  EXPECT_EQ(visu.Update(), kFailed);
-  auto view = std::make_shared<VisuView>();
-  visu.Initialize(view);
+  auto visu = GetCreateOrbitalModuleVisu();
+  EXPECT_EQ(visu->Update(), kFailed);
+  Scene s(true, false);
+  auto bare = GetCreateOrbitalModuleVisu();
+  auto view = boost::make_shared<VisuView>();
+  bare->Initialize(view);
   const auto before = view->calls.size();
-  EXPECT_EQ(visu.Update(), kFailed);
+  EXPECT_EQ(bare->Update(), kFailed);
   EXPECT_EQ(view->calls.size(), before);
 }
 
 TEST(OrbitalVisuTest, FreshObjectUsesTheMidScheme) {
-  OrbitalModuleVisu visu;
-  EXPECT_EQ(visu.ColourOf(kBackground0), 0x502828u);
-  EXPECT_EQ(visu.ColourOf(kInfoText), 0xC8C8C8u);
+  CZNQOrbitalModuleVisu visu;
+  EXPECT_EQ(visu.EntryOf(kBackground0).colour, 0x502828);
+  EXPECT_EQ(visu.EntryOf(kInfoText).colour, 0xC8C8C8);
   visu.ApplyColourScheme(7);
-  EXPECT_EQ(visu.ColourOf(kBackground0), 0x502828u);
+  EXPECT_EQ(visu.EntryOf(kBackground0).colour, 0x502828);
   visu.ApplyColourScheme(0);
-  EXPECT_EQ(visu.ColourOf(kBackground1), 0xF0F0F0u);
+  EXPECT_EQ(visu.EntryOf(kBackground1).colour, 0xF0F0F0);
 }
 
 TEST(OrbitalVisuTest, PlanetIdentifierIgnoresCase) {
-  OrbitalModuleVisu visu;
-  EXPECT_EQ(visu.SetOrbit(nullptr, "A75B444D-518B-4E49-B73A-8F8F49C96B67"), kOk);
-  EXPECT_EQ(visu.TextureName(), "IDB_PIC_EARTH_TEXTURE");
-  EXPECT_EQ(visu.SetOrbit(nullptr, "not-a-planet"), kOk);
-  EXPECT_EQ(visu.TextureName(), "");
+  CZNQOrbitalModuleVisu visu;
+  EXPECT_EQ(visu.SetOrbit(nullptr, L"A75B444D-518B-4E49-B73A-8F8F49C96B67"), kOk);
+  ASSERT_TRUE(visu.EntryOf(kPlanet).textureName);
+  EXPECT_EQ(std::wstring(visu.EntryOf(kPlanet).textureName), L"IDB_PIC_EARTH_TEXTURE");
+  EXPECT_EQ(visu.SetOrbit(nullptr, L"not-a-planet"), kOk);
+  EXPECT_EQ(visu.EntryOf(kPlanet).textureName, nullptr);
 }
 
 TEST(OrbitalVisuTest, UpdateDrawsTheSampledOrbit) {
-  OrbitalModuleVisu visu;
-  auto view = std::make_shared<VisuView>();
-  auto source = std::make_shared<EllipseSource>();
-  visu.Initialize(view);
-  visu.SetOrbit(source, "");
-  ASSERT_EQ(visu.Update(), kOk);
-  ASSERT_EQ(source->times.size(), 140u);
+  Scene s;
+  ASSERT_EQ(s.source->times.size(), 140u);
   // The twenty samples are spaced by 2π/20 in eccentric anomaly from the start.
   for (int i = 1; i < 20; ++i) {
     const double E = i * kTwoPi / 20;
-    EXPECT_NEAR(source->times[120 + i], (E - 0.5 * std::sin(E)) * 5400 / kTwoPi, 1e-9);
+    EXPECT_NEAR(s.source->times[120 + i], (E - 0.5 * std::sin(E)) * 5400 / kTwoPi, 1e-9);
   }
-  const auto line = Find(*view, "OrbitLine");
+  const auto line = s.Find("OrbitLine");
   ASSERT_EQ(line->segments.size(), 720u);
   // Closed: the first segment runs from the last point to the first (periapsis, a(1-e)/unit).
   EXPECT_FLOAT_EQ(line->segments[3], static_cast<float>(13000 * 0.5 / 6400));
   EXPECT_FLOAT_EQ(line->segments[0], line->segments[717]);
-  EXPECT_EQ(Find(*view, "SatRefs")->arrows.size(), 38u);
-  EXPECT_EQ(Find(*view, "SatCS")->arrows.size(), 57u);
-  EXPECT_EQ(Find(*view, "SatStartCS")->arrows.size(), 3u);
-  EXPECT_EQ(Find(*view, "Planet")->mesh->TriangleCount(), 81920u);
-  const auto info = Find(*view, "");
+  EXPECT_EQ(line->colour, 0xA0A046u);
+  EXPECT_EQ(s.Find("SatRefs")->arrows.size(), 38u);
+  EXPECT_EQ(s.Find("SatCS")->arrows.size(), 57u);
+  EXPECT_EQ(s.Find("SatStartCS")->arrows.size(), 3u);
+  EXPECT_EQ(s.Find("SatStartRefs")->arrows.size(), 2u);
+  EXPECT_FLOAT_EQ(float(s.Find("SatCS")->arrows[0].length), 8000.0f * 0.05f / 6400.0f);
+  ASSERT_TRUE(s.Find("SatStart")->mesh);
+  EXPECT_EQ(s.Find("SatStart")->mesh->TriangleCount(), 81920u);
+  const auto planet = s.view->objects[0];
+  ASSERT_TRUE(planet->mesh);
+  EXPECT_EQ(planet->mesh->TriangleCount(), 81920u);
+  EXPECT_EQ(planet->colour, 0x7F7F40u);
+  EXPECT_TRUE(planet->mesh->texCoords.empty()) << "no planet identifier: no texture";
+  // The start labels stand beyond their arrows' tips: p + v·a + 0.1·a in every coordinate.
+  const double a = 8000 * 0.05 / 6400, p0 = 13000 * 0.5 / 6400;
+  const Vec3 x = s.Label("SatelliteStartCS_X")->anchor;
+  EXPECT_NEAR(x[0], p0 + 1.1 * a, 1e-5);
+  EXPECT_NEAR(x[1], 0.1 * a, 1e-5);
+  // Glyph settings of the reference and axis sets.
+  const auto& calls = s.view->calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "arrow-shape 64 0.05 2 0.3 1 SatRefs"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "arrow-shape 64 0.1 2 0.5 1 SatStartCS"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "arrow-shape 64 0.1 2 0.25 1 PlanetToSun"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "glyph-option 1 SatCS"), calls.end());
+  // Information lines in the corner.
+  const auto info = s.view->objects.back();
+  ASSERT_EQ(info->Kind(), VisuKind::Text2D);
   ASSERT_EQ(info->lines.size(), 3u);
   EXPECT_EQ(info->lines[0], "Orbital period: 5400.000 s");
   EXPECT_EQ(info->lines[1], "Sun azimuth: 53.130 \u00b0");
   EXPECT_EQ(info->lines[2], "Sun elevation: 0.000 \u00b0");
-  ASSERT_EQ(view->lights.size(), 2u);
-  EXPECT_TRUE(view->lights[0].directional);
-  EXPECT_NEAR(view->lights[0].direction[0], 0.6, 1e-6);
+  EXPECT_EQ(info->colour, 0xC8C8C8u);
+  // The sun's light first, then the soft one.
+  ASSERT_EQ(s.view->lights.size(), 2u);
+  EXPECT_EQ(s.view->lights[0].kind, 1);
+  EXPECT_TRUE(s.view->lights[0].directional);
+  EXPECT_FLOAT_EQ(s.view->lights[0].x, 0.6f);
+  EXPECT_FLOAT_EQ(s.view->lights[1].ambient, 0.6f);
   // Equator: 60 segments of radius 1; polar axis: 9 dashes from -1.2 to 1.2.
-  const auto equator = Find(*view, "PlanetEquator");
+  const auto equator = s.Find("PlanetEquator");
   ASSERT_EQ(equator->segments.size(), (60u + 9u) * 6);
   EXPECT_NEAR(std::hypot(equator->segments[180], equator->segments[181]), 1.0, 1e-6);
   EXPECT_FLOAT_EQ(equator->segments[362], -1.2f);
   EXPECT_NEAR(equator->segments.back(), 1.2f, 1e-5);
-  EXPECT_EQ(view->backgroundTop, 0x502828u);
-  // A second update gives the same scene, not twice the arrows.
-  ASSERT_EQ(visu.Update(), kOk);
-  EXPECT_EQ(Find(*view, "SatRefs")->arrows.size(), 38u);
+  EXPECT_EQ(equator->lineWidth, 3);
+  EXPECT_EQ(s.view->backgroundTop, 0x502828u);
+  // A second update gives the same scene, not twice the arrows or lines.
+  ASSERT_EQ(s.visu->Update(), kOk);
+  EXPECT_EQ(s.Find("SatRefs")->arrows.size(), 38u);
+  EXPECT_EQ(info->lines.size(), 3u);
+}
+
+TEST(OrbitalVisuTest, SunAnglesTable) {
+  struct Case {
+    double x, y, z;
+    const char* azimuth;
+    const char* elevation;
+  } cases[] = {
+      {0, 0, 1, "Sun azimuth: 0.000 \u00b0", "Sun elevation: 90.000 \u00b0"},
+      {0, -1, 0, "Sun azimuth: 270.000 \u00b0", "Sun elevation: 0.000 \u00b0"},
+      {M_SQRT1_2, M_SQRT1_2, 0, "Sun azimuth: 45.000 \u00b0", "Sun elevation: 0.000 \u00b0"},
+      {0, 0, 0, "Sun azimuth: 0.000 \u00b0", "Sun elevation: 0.000 \u00b0"},
+  };
+  for (const Case& c : cases) {
+    class Sun : public EllipseSource {
+     public:
+      double sx = 0, sy = 0, sz = 0;
+      int GetOrbitParameters(SOrbitParameters& p) override {
+        EllipseSource::GetOrbitParameters(p);
+        p.sunX = sx;
+        p.sunY = sy;
+        p.sunZ = sz;
+        return 0;
+      }
+    };
+    Scene s(true, false);
+    auto sun = boost::make_shared<Sun>();
+    sun->sx = c.x;
+    sun->sy = c.y;
+    sun->sz = c.z;
+    s.visu->SetOrbit(sun, L"");
+    ASSERT_EQ(s.visu->Update(), kOk);
+    const auto& lines = s.view->objects.back()->lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], c.azimuth) << c.x << " " << c.y << " " << c.z;
+    EXPECT_EQ(lines[2], c.elevation) << c.x << " " << c.y << " " << c.z;
+  }
 }
 
 TEST(OrbitalVisuTest, FailedUpdateKeepsThePreviousScene) {
@@ -156,63 +317,125 @@ TEST(OrbitalVisuTest, FailedUpdateKeepsThePreviousScene) {
       {"state refused late", [](EllipseSource& s) { s.failStateAt = s.stateCalls + 130; }},
   };
   for (const auto& c : cases) {
-    OrbitalModuleVisu visu;
-    auto view = std::make_shared<VisuView>();
-    auto source = std::make_shared<EllipseSource>();
-    visu.Initialize(view);
-    visu.SetOrbit(source, "");
-    ASSERT_EQ(visu.Update(), kOk);
-    const auto before = view->calls.size();
-    c.spoil(*source);
-    EXPECT_EQ(visu.Update(), kFailed) << c.what;
-    EXPECT_EQ(view->calls.size(), before) << c.what;
-    EXPECT_EQ(Find(*view, "OrbitLine")->segments.size(), 720u) << c.what;
-    EXPECT_TRUE(Find(*view, "Planet")->mesh) << c.what;
+    Scene s;
+    const auto before = s.view->calls.size();
+    c.spoil(*s.source);
+    EXPECT_EQ(s.visu->Update(), kFailed) << c.what;
+    EXPECT_EQ(s.view->calls.size(), before) << c.what;
+    EXPECT_EQ(s.Find("OrbitLine")->segments.size(), 720u) << c.what;
+    EXPECT_TRUE(s.view->objects[0]->mesh) << c.what;
   }
 }
 
-TEST(OrbitalVisuTest, ButtonsToggleVisibilityAndUpdateKeepsIt) {
-  OrbitalModuleVisu visu;
-  auto view = std::make_shared<VisuView>();
-  visu.Initialize(view);
-  visu.SetOrbit(std::make_shared<EllipseSource>(), "");
-  ASSERT_EQ(visu.Update(), kOk);
-  ASSERT_EQ(visu.OnButtonClicked(kStartAxes), kOk);
-  EXPECT_FALSE(Find(*view, "SatStartCS")->IsVisible());
-  for (const auto& o : view->objects)
-    if (o->Name().rfind("SatelliteStartCS_", 0) == 0) {
-      EXPECT_FALSE(o->IsVisible()) << o->Name();
-    }
-  ASSERT_EQ(visu.Update(), kOk);
-  EXPECT_FALSE(Find(*view, "SatStartCS")->IsVisible());
-  EXPECT_TRUE(Find(*view, "OrbitLine")->IsVisible());
-  visu.OnButtonClicked(kStartAxes);
-  EXPECT_TRUE(Find(*view, "SatStartCS")->IsVisible());
-  // The dark scheme item rebuilds with the new background.
-  visu.OnButtonClicked(kSchemeDark);
-  EXPECT_EQ(view->backgroundTop, 0x1E1414u);
+TEST(OrbitalVisuTest, ButtonsToggleVisibilityWithTheirDependentsAndUpdateFollowsTheButtons) {
+  Scene s;
+  s.Button(kStartAxes)->Click(kStartAxes);
+  EXPECT_FALSE(s.Find("SatStartCS")->IsVisible());
+  for (const char* l : {"SatelliteStartCS_X", "SatelliteStartCS_Y", "SatelliteStartCS_Z"})
+    EXPECT_FALSE(s.Label(l)->IsVisible()) << l;
+  EXPECT_TRUE(s.Label("SatelliteStartAligned")->IsVisible());
+  s.Button(kSatAxes)->Click(kSatAxes);
+  EXPECT_FALSE(s.Find("SatCS")->IsVisible());
+  EXPECT_TRUE(s.Find("SatRefs")->IsVisible());
+  ASSERT_EQ(s.visu->Update(), kOk);
+  EXPECT_FALSE(s.Find("SatStartCS")->IsVisible());
+  EXPECT_FALSE(s.Label("SatelliteStartCS_Y")->IsVisible());
+  EXPECT_TRUE(s.Find("OrbitLine")->IsVisible());
+  EXPECT_TRUE(s.view->objects.back()->IsVisible()) << "the information text has no button";
+  s.Button(kStartAxes)->Click(kStartAxes);
+  EXPECT_TRUE(s.Find("SatStartCS")->IsVisible());
+  EXPECT_TRUE(s.Label("SatelliteStartCS_Z")->IsVisible());
+  // The dark scheme item rebuilds with the new background; help opens its topic.
+  s.view->toolbar->Click(kSchemeDark);
+  EXPECT_EQ(s.view->backgroundTop, 0x1E1414u);
+  std::wstring topic;
+  SetHelpHandler([&](const std::wstring& t) { topic = t; });
+  s.view->toolbar->Click(kHelp);
+  SetHelpHandler(nullptr);
+  EXPECT_EQ(topic, L"hlp_gs_orbit_preview");
+  // The scheme items without an orbit source change the colours only.
+  CZNQOrbitalModuleVisu alone;
+  alone.OnToolbarClick(kSchemeLight);
+  EXPECT_EQ(alone.EntryOf(kBackground0).colour, 0xF0F0F0);
 }
 
-TEST(OrbitalVisuTest, TexturePictureIsLoadedAsRgba) {
+LRESULT CALLBACK OrbitCommandProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+std::vector<WPARAM>& OrbitCommands() {
+  static std::vector<WPARAM> commands;
+  return commands;
+}
+LRESULT CALLBACK OrbitCommandProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) OrbitCommands().push_back(wp);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST(OrbitalVisuTest, RefreshSendsItsCommandToTheCommandWindow) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = OrbitCommandProc;
+  wc.lpszClassName = L"OrbitCommandWindow";
+  RegisterClassExW(&wc);
+  HWND window = CreateWindowExW(0, L"OrbitCommandWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_TRUE(window);
+  Scene s;
+  OrbitCommands().clear();
+  s.view->toolbar->Click(kRefresh);  // no command window yet: nobody hears it
+  EXPECT_TRUE(OrbitCommands().empty());
+  ASSERT_EQ(s.visu->SetCommandWindow(boost::any(window)), kOk);
+  s.view->toolbar->Click(kRefresh);
+  EXPECT_EQ(OrbitCommands(), std::vector<WPARAM>{kRefreshCommand});
+  DestroyWindow(window);
+  UnregisterClassW(L"OrbitCommandWindow", nullptr);
+}
+
+TEST(OrbitalVisuTest, TexturePicturesOfAnyDepthBecomeRgba) {
   QTemporaryDir dir;
-  QImage picture(9, 5, QImage::Format_Indexed8);
-  picture.setColorCount(2);
-  picture.setColor(0, qRgb(0, 0, 255));
-  picture.setColor(1, qRgb(255, 0, 0));
-  picture.fill(1);
-  ASSERT_TRUE(picture.save(dir.filePath("IDB_PIC_MARS_TEXTURE.png")));
-  OrbitalModuleVisu visu;
-  auto view = std::make_shared<VisuView>();
-  visu.Initialize(view);
-  visu.SetTextureFolder(dir.path().toStdString());
-  visu.SetOrbit(std::make_shared<EllipseSource>(), "5b498d77-494f-4c5a-add8-bca93a9009a3");
-  ASSERT_EQ(visu.Update(), kOk);
-  const auto planet = Find(*view, "Planet");
+  QImage indexed(9, 5, QImage::Format_Indexed8);
+  indexed.setColorCount(2);
+  indexed.setColor(0, qRgb(0, 0, 255));
+  indexed.setColor(1, qRgb(255, 0, 0));
+  indexed.fill(1);
+  ASSERT_TRUE(indexed.save(dir.filePath("IDB_PIC_MARS_TEXTURE.png")));
+  QImage mono(7, 3, QImage::Format_Mono);
+  mono.fill(1);
+  ASSERT_TRUE(mono.save(dir.filePath("IDB_PIC_MOON_TEXTURE.png")));
+  Scene s(true, false);
+  s.bitmaps.folder = dir.path().toStdString();
+  s.visu->SetOrbit(s.source, L"5b498d77-494f-4c5a-add8-bca93a9009a3");
+  ASSERT_EQ(s.visu->Update(), kOk);
+  const auto planet = s.view->objects[0];
   ASSERT_EQ(planet->texture.size(), 9u * 5 * 4);
   EXPECT_EQ(planet->texture[0], 255);
   EXPECT_EQ(planet->texture[2], 0);
+  EXPECT_EQ(planet->texture[3], 255);
   EXPECT_EQ(planet->colour, 0xFFFFFFu);
   EXPECT_FALSE(planet->mesh->texCoords.empty());
+  s.visu->SetOrbit(s.source, L"cf1b16df-08c6-4abc-b67a-779d94c3ad6b");
+  ASSERT_EQ(s.visu->Update(), kOk);
+  EXPECT_EQ(planet->texture.size(), 7u * 3 * 4) << "a one-bit picture";
+  // 24- and 32-bit pictures of the same colours give the same RGB bytes.
+  std::map<int, std::vector<std::uint8_t>> rgb;
+  for (int bits : {24, 32}) {
+    SetBitmapLookup([bits](const std::wstring&, bool sized) -> boost::shared_ptr<ZNQGraphics::IRawImage> {
+      const int n = bits / 8;
+      std::vector<std::uint8_t> px(2 * 2 * n);
+      for (int i = 0; i < 4; ++i) {
+        px[i * n] = std::uint8_t(10 * i);  // blue
+        px[i * n + 1] = 100;               // green
+        px[i * n + 2] = 200;               // red
+        if (n == 4) px[i * n + 3] = 255;
+      }
+      return sized ? nullptr : boost::make_shared<RawImage>(2, 2, bits, px);
+    });
+    s.visu->SetOrbit(s.source, L"a75b444d-518b-4e49-b73a-8f8f49c96b67");
+    ASSERT_EQ(s.visu->Update(), kOk);
+    rgb[bits] = planet->texture;
+  }
+  EXPECT_EQ(rgb[24], rgb[32]);
+  ASSERT_EQ(rgb[24].size(), 16u);
+  EXPECT_EQ(rgb[24][0], 200);
+  EXPECT_EQ(rgb[24][6], 10);
 }
 
 }  // namespace
@@ -230,13 +453,8 @@ TEST(OrbitalRenderTest, OffscreenPicturePassesPixelProbes) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(argc, argv);
   }
-  OrbitalModuleVisu visu;
-  auto view = std::make_shared<VisuView>();
-  auto source = std::make_shared<EllipseSource>();
-  visu.Initialize(view);
-  visu.SetOrbit(source, "");
-  ASSERT_EQ(visu.Update(), kOk);
-  const QImage image = RenderView(*view, 400, 400);
+  Scene s;
+  const QImage image = RenderView(*s.view, 400, 400);
   ASSERT_EQ(image.size(), QSize(400, 400));
   // Corner: the mid background. The orbit's farthest point (E = π) fixes the scale; a line
   // point between two samples (E = π + 3·2π/120) is drawn in the orbit colour.
@@ -254,9 +472,9 @@ TEST(OrbitalRenderTest, OffscreenPicturePassesPixelProbes) {
   const QColor lit = at(0.5, 0.6), dark = at(-0.5, -0.6);
   EXPECT_GT(lit.green(), dark.green() + 40);
   EXPECT_EQ(dark, QColor(16, 31, 31));  // ambient quarter of (64, 127, 127)
-  // Hiding the planet shows the background where it was.
-  visu.OnButtonClicked(kPlanet);
-  const QImage hidden = RenderView(*view, 400, 400);
+  // Hiding the planet with its button shows the background where it was.
+  s.Button(kPlanet)->Click(kPlanet);
+  const QImage hidden = RenderView(*s.view, 400, 400);
   EXPECT_EQ(hidden.pixelColor(static_cast<int>(200 - 0.5 * scale), static_cast<int>(200 + 0.6 * scale)),
             QColor(40, 40, 80));
 }

@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
 
 #include "platform/gdi/gdiplus.h"
 
@@ -209,6 +212,49 @@ TEST(StencilComparison, MajorityFilterAndCounts) {
   info.clear();
   EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(s1.get(), s2.get(), stencil.get(), info, 0.5f, 0, 0), 0);
   EXPECT_EQ(info[0].filtered, 0);
+}
+
+// The filter as written out: every window counted afresh from the stencil as it stands.
+long PlainMajorityFilter(std::vector<std::vector<int>>& white) {
+  const int h = int(white.size()), w = int(white[0].size());
+  long bad = 0;
+  for (int y = 2; y <= h - 3; ++y)
+    for (int x = 2; x <= w - 3; ++x) {
+      int count = 0;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) count += white[y + dy][x + dx];
+      white[y][x] = 25 - count > count ? 0 : 1;
+      bad += white[y][x];
+    }
+  return bad;
+}
+
+TEST(StencilComparison, FilterMatchesTheWindowCountedAfreshOnNoise) {
+  std::mt19937 rng(97);
+  for (auto [w, h, density] : {std::tuple{5, 5, 50}, {7, 31, 45}, {64, 9, 52}, {40, 40, 48}, {33, 17, 60}}) {
+    auto a = Filled(w, h, Color(0, 0, 0));
+    auto b = Filled(w, h, Color(0, 0, 0));
+    std::vector<std::vector<int>> white(static_cast<std::size_t>(h), std::vector<int>(static_cast<std::size_t>(w)));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (int(rng() % 100) < density) {
+          b->SetPixel(x, y, Color(255, 255, 255));
+          white[std::size_t(y)][std::size_t(x)] = 1;
+        }
+    const long bad = PlainMajorityFilter(white);
+    Bitmap stencil(w, h);
+    std::vector<rt::test_info_t> info;
+    rt::CGraphicalPlotTest::CompareImages(a.get(), b.get(), &stencil, info, 0.1f, 0, 0);
+    EXPECT_EQ(info[0].bad, bad) << w << " x " << h;
+    EXPECT_EQ(info[0].filtered, (w - 4) * (h - 4));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Color c;
+        stencil.GetPixel(x, y, &c);
+        ASSERT_EQ(c.GetValue(), white[std::size_t(y)][std::size_t(x)] ? 0xFFFFFFFFu : 0xFF000000u)
+            << w << " x " << h << " at " << x << ", " << y;
+      }
+  }
 }
 
 TEST(StencilComparison, RefusesMissingUnreadableAndMismatched) {

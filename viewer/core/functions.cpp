@@ -8,15 +8,19 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "viewer/core/parameters.h"
 
-// An AVX2 and a plain clone of each kernel; g++ is also told to vectorise them whatever the
-// cost model says (clang has no such switch, and vectorises these loops unasked).
+// An AVX-512, an AVX2 (with FMA) and a plain clone of each kernel; g++ is also told to
+// vectorise them whatever the cost model says and to fuse multiply-adds (clang does both
+// unasked). Fused steps round once instead of twice, so the clones differ in the last bits.
 #if defined(__clang__)
-#define TARNWELL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define TARNWELL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
-#define TARNWELL_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic")))
+#define TARNWELL_VECTOR_CLONES                                                  \
+  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), \
+                 optimize("vect-cost-model=dynamic", "fp-contract=fast")))
 #endif
 
 namespace plenaro {
@@ -28,19 +32,52 @@ inline double powerOf(double d, double p) { return p == 2.0 ? d * d : p == 1.0 ?
 
 // Adds A^T B to out rows k0 .. k0 + rows - 1 (rows <= 4), with A holding nx values and B ny
 // values per point; every element sums the points in order, so wider vectors give the
-// same numbers. Four rows share each pass over a row of B.
+// same numbers. Four rows go in tiles of eight columns that stay in registers over all the
+// points, so each output is read and written once rather than once per point.
 TARNWELL_VECTOR_CLONES void productRows(
     const double* A, int nx, const double* B, int ny, size_t points, int k0, int rows, double* out) {
   double* __restrict o0 = out + static_cast<size_t>(k0) * ny;
   double* __restrict o1 = rows > 1 ? o0 + ny : o0;
   double* __restrict o2 = rows > 2 ? o0 + 2 * ny : o0;
   double* __restrict o3 = rows > 3 ? o0 + 3 * ny : o0;
+  int l0 = 0;
+  if (rows == 4) {
+    typedef double Lane __attribute__((vector_size(4 * sizeof(double))));
+    constexpr int kLane = 4;
+    constexpr size_t kBytes = sizeof(Lane);
+    for (; l0 + 2 * kLane <= ny; l0 += 2 * kLane) {
+      Lane s0, s1, s2, s3, t0, t1, t2, t3;
+      std::memcpy(&s0, o0 + l0, kBytes), std::memcpy(&t0, o0 + l0 + kLane, kBytes);
+      std::memcpy(&s1, o1 + l0, kBytes), std::memcpy(&t1, o1 + l0 + kLane, kBytes);
+      std::memcpy(&s2, o2 + l0, kBytes), std::memcpy(&t2, o2 + l0 + kLane, kBytes);
+      std::memcpy(&s3, o3 + l0, kBytes), std::memcpy(&t3, o3 + l0 + kLane, kBytes);
+      for (size_t i = 0; i < points; ++i) {
+        Lane b, c;
+        std::memcpy(&b, B + i * ny + l0, kBytes);
+        std::memcpy(&c, B + i * ny + l0 + kLane, kBytes);
+        const double* a = A + i * nx + k0;
+        s0 += a[0] * b;
+        t0 += a[0] * c;
+        s1 += a[1] * b;
+        t1 += a[1] * c;
+        s2 += a[2] * b;
+        t2 += a[2] * c;
+        s3 += a[3] * b;
+        t3 += a[3] * c;
+      }
+      std::memcpy(o0 + l0, &s0, kBytes), std::memcpy(o0 + l0 + kLane, &t0, kBytes);
+      std::memcpy(o1 + l0, &s1, kBytes), std::memcpy(o1 + l0 + kLane, &t1, kBytes);
+      std::memcpy(o2 + l0, &s2, kBytes), std::memcpy(o2 + l0 + kLane, &t2, kBytes);
+      std::memcpy(o3 + l0, &s3, kBytes), std::memcpy(o3 + l0 + kLane, &t3, kBytes);
+    }
+  }
+  if (l0 == ny) return;
   for (size_t i = 0; i < points; ++i) {
     const double* __restrict b = B + i * ny;
     const double* a = A + i * nx + k0;
     if (rows == 4) {
       const double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
-      for (int l = 0; l < ny; ++l) {
+      for (int l = l0; l < ny; ++l) {
         o0[l] += a0 * b[l];
         o1[l] += a1 * b[l];
         o2[l] += a2 * b[l];
@@ -50,7 +87,7 @@ TARNWELL_VECTOR_CLONES void productRows(
       for (int r = 0; r < rows; ++r) {
         double* __restrict o = o0 + static_cast<size_t>(r) * ny;
         const double ar = a[r];
-        for (int l = 0; l < ny; ++l) o[l] += ar * b[l];
+        for (int l = l0; l < ny; ++l) o[l] += ar * b[l];
       }
     }
   }
