@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <boost/enable_shared_from_this.hpp>
 
@@ -22,7 +23,11 @@ class ViewWindow : public Interface, public boost::enable_shared_from_this<Self>
  public:
   ~ViewWindow() override {
     SetAutoFit(false);
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+    // The derived control is gone already: the window must not reach it while it goes.
+    if (HWND w = std::exchange(window_, nullptr); w && IsWindow(w)) {
+      SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+      DestroyWindow(w);
+    }
   }
   long QueryInterface(boost::any& request) override {
     return this->template AnswerQuery<IZNQUnknown, IZNQControlWindow, Interface>(request);
