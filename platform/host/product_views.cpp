@@ -19,9 +19,9 @@ using namespace znq_controls;
 // The window part: the control's child window, auto-fit through a subclass of the parent, the
 // colours, the folder. The drawing and the input are the derived control's.
 template <class Self, class Interface>
-class ViewWindow : public Interface, public boost::enable_shared_from_this<Self>, public CZNQAPIBaseClass<Self> {
+class StandinViewWindow : public Interface, public boost::enable_shared_from_this<Self>, public CZNQAPIBaseClass<Self> {
  public:
-  ~ViewWindow() override {
+  ~StandinViewWindow() override {
     SetAutoFit(false);
     // The derived control is gone already: the window must not reach it while it goes.
     if (HWND w = std::exchange(window_, nullptr); w && IsWindow(w)) {
@@ -146,9 +146,9 @@ class ViewWindow : public Interface, public boost::enable_shared_from_this<Self>
 
 // ---- The chart ----
 
-class Chart final : public ViewWindow<Chart, IZNQChartCtrl> {
+class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl> {
  public:
-  Chart(HWND parent, boost::any units) : units_(std::move(units)) { Make(parent, L"TarnwellChart"); }
+  StandinChart(HWND parent, boost::any units) : units_(std::move(units)) { Make(parent, L"TarnwellChart"); }
   void SetChartOption(bool option) override {
     legend_ = option;
     Repaint();
@@ -294,11 +294,11 @@ class Chart final : public ViewWindow<Chart, IZNQChartCtrl> {
 
 // ---- Thumbnails ----
 
-class Thumbnail final : public IZNQThumbnail,
-                        public boost::enable_shared_from_this<Thumbnail>,
-                        public CZNQAPIBaseClass<Thumbnail> {
+class StandinThumbnail final : public IZNQThumbnail,
+                               public boost::enable_shared_from_this<StandinThumbnail>,
+                               public CZNQAPIBaseClass<StandinThumbnail> {
  public:
-  explicit Thumbnail(const wchar_t* text) : caption_(text ? text : L"") {}
+  explicit StandinThumbnail(const wchar_t* text) : caption_(text ? text : L"") {}
   long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQThumbnail>(request); }
   void SetFilePath(const wchar_t* path) override { file_ = path ? path : L""; }
   void SetPictureFile(const wchar_t* path) override { picture_ = path ? path : L""; }
@@ -314,17 +314,17 @@ class Thumbnail final : public IZNQThumbnail,
   int format_ = 0;
 };
 
-constexpr int kTileW = 120, kTileH = 110, kGap = 8, kPictureH = 80;
+constexpr int kThumbTileW = 120, kThumbTileH = 110, kThumbGap = 8, kThumbPictureH = 80;
 
-class ThumbnailList final : public ViewWindow<ThumbnailList, IZNQThumbnailCtrl> {
+class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList, IZNQThumbnailCtrl> {
  public:
   // The pictures are GDI+ bitmaps: the list is one user of GDI+ while it lives.
-  explicit ThumbnailList(HWND parent) {
+  explicit StandinThumbnailList(HWND parent) {
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
     Make(parent, L"TarnwellThumbnails");
   }
-  ~ThumbnailList() override {
+  ~StandinThumbnailList() override {
     items_.clear();
     if (gdiplus_) Gdiplus::GdiplusShutdown(gdiplus_);
   }
@@ -361,9 +361,9 @@ class ThumbnailList final : public ViewWindow<ThumbnailList, IZNQThumbnailCtrl> 
     if (i < 0 || i >= static_cast<int>(items_.size()) || !window_) return {};
     RECT c;
     GetClientRect(window_, &c);
-    const int columns = std::max(1, static_cast<int>((c.right - kGap) / (kTileW + kGap)));
-    const int x = kGap + (i % columns) * (kTileW + kGap), y = kGap + (i / columns) * (kTileH + kGap);
-    return {x, y, x + kTileW, y + kTileH};
+    const int columns = std::max(1, static_cast<int>((c.right - kThumbGap) / (kThumbTileW + kThumbGap)));
+    const int x = kThumbGap + (i % columns) * (kThumbTileW + kThumbGap), y = kThumbGap + (i / columns) * (kThumbTileH + kThumbGap);
+    return {x, y, x + kThumbTileW, y + kThumbTileH};
   }
 
   void Paint(HDC dc, const RECT&) {
@@ -372,7 +372,7 @@ class ThumbnailList final : public ViewWindow<ThumbnailList, IZNQThumbnailCtrl> 
       const Item& item = items_[static_cast<std::size_t>(i)];
       const RECT tile = Tile(i);
       if (item.selected) FillRect(dc, &tile, GetSysColorBrush(COLOR_HIGHLIGHT));
-      RECT box{tile.left + 6, tile.top + 6, tile.right - 6, tile.top + 6 + kPictureH};
+      RECT box{tile.left + 6, tile.top + 6, tile.right - 6, tile.top + 6 + kThumbPictureH};
       if (item.picture) {
         // Scaled into the box, keeping its proportions, centred.
         const double pw = item.picture->GetWidth(), ph = item.picture->GetHeight();
@@ -437,7 +437,7 @@ class ThumbnailList final : public ViewWindow<ThumbnailList, IZNQThumbnailCtrl> 
   std::function<void(const std::wstring&)> explore_;
 };
 
-HWND ParentOf(const boost::any& parent) {
+HWND StandinParentOf(const boost::any& parent) {
   const HWND* window = boost::any_cast<HWND>(&parent);
   return window && IsWindow(*window) ? *window : nullptr;
 }
@@ -447,19 +447,19 @@ HWND ParentOf(const boost::any& parent) {
 namespace znq_controls {
 
 boost::shared_ptr<IZNQChartCtrl> CreateChartCtrl(const boost::any& parent, const boost::any& unitsConverter) {
-  HWND p = ParentOf(parent);
+  HWND p = StandinParentOf(parent);
   if (!p) return {};
-  auto chart = boost::shared_ptr<Chart>(new Chart(p, unitsConverter));
+  auto chart = boost::shared_ptr<StandinChart>(new StandinChart(p, unitsConverter));
   if (!chart->Window()) return {};
   return chart;
 }
 
-boost::shared_ptr<IZNQThumbnail> CreateThumbnail(const wchar_t* text) { return boost::make_shared<Thumbnail>(text); }
+boost::shared_ptr<IZNQThumbnail> CreateThumbnail(const wchar_t* text) { return boost::make_shared<StandinThumbnail>(text); }
 
 boost::shared_ptr<IZNQThumbnailCtrl> CreateThumbnailCtrl(const boost::any& parent) {
-  HWND p = ParentOf(parent);
+  HWND p = StandinParentOf(parent);
   if (!p) return {};
-  auto list = boost::shared_ptr<ThumbnailList>(new ThumbnailList(p));
+  auto list = boost::shared_ptr<StandinThumbnailList>(new StandinThumbnailList(p));
   if (!list->Window()) return {};
   return list;
 }
@@ -469,7 +469,7 @@ boost::shared_ptr<IZNQThumbnailCtrl> CreateThumbnailCtrl(const boost::any& paren
 namespace host {
 
 RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i) {
-  auto* ours = dynamic_cast<ThumbnailList*>(&list);
+  auto* ours = dynamic_cast<StandinThumbnailList*>(&list);
   return ours ? ours->Tile(i) : RECT{};
 }
 

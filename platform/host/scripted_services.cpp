@@ -9,8 +9,8 @@
 namespace host {
 
 namespace {
-std::string Utf8(const CZNQString& s) { return platform::ToUtf8(s.str()); }
-const char* YesNo(bool b) { return b ? "true" : "false"; }
+std::string ScriptedUtf8(const CZNQString& s) { return platform::ToUtf8(s.str()); }
+const char* ScriptedYesNo(bool b) { return b ? "true" : "false"; }
 }  // namespace
 
 void CallLog::Add(std::string line) {
@@ -30,7 +30,7 @@ void CallLog::Clear() {
 
 boost::shared_ptr<IZNQUnknown> ScriptedFeatureList::FindFeature(const CZNQString& name) {
   auto it = features.find(name.str());
-  Record("feature list op 0 FindFeature name=" + Utf8(name) + (it == features.end() ? " -> none" : " -> found"));
+  Record("feature list op 0 FindFeature name=" + ScriptedUtf8(name) + (it == features.end() ? " -> none" : " -> found"));
   return it == features.end() ? nullptr : it->second;
 }
 
@@ -41,7 +41,7 @@ boost::shared_ptr<IZNQFeatureList> ScriptedGUIProject::GetFeatureList() {
 
 void ScriptedViewService::GetExtraTimeFrames(bool& out) {
   out = extra_time_frames;
-  Record(std::string("view service op 100 GetExtraTimeFrames -> ") + YesNo(out));
+  Record(std::string("view service op 100 GetExtraTimeFrames -> ") + ScriptedYesNo(out));
 }
 
 void ScriptedViewService::GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) {
@@ -52,11 +52,11 @@ void ScriptedViewService::GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) 
 void ScriptedViewService::FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) {
   auto it = post_features.find(name.str());
   out = it == post_features.end() ? nullptr : it->second;
-  Record("view service op 63 FindPostFeature name=" + Utf8(name) + (out ? " -> found" : " -> none"));
+  Record("view service op 63 FindPostFeature name=" + ScriptedUtf8(name) + (out ? " -> found" : " -> none"));
 }
 
 bool ScriptedDataSource::Refresh() {
-  Record(std::string("data source op 3 Refresh -> ") + YesNo(refresh_answer));
+  Record(std::string("data source op 3 Refresh -> ") + ScriptedYesNo(refresh_answer));
   return refresh_answer;
 }
 
@@ -66,7 +66,7 @@ boost::signals2::connection ScriptedDataSource::SubscribeDataChanged(std::functi
 }
 
 void ScriptedDataSource::DataChanged(const CZNQString& name) {
-  Record("data source changed name=" + Utf8(name));
+  Record("data source changed name=" + ScriptedUtf8(name));
   on_changed_(name);
 }
 

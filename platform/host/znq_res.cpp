@@ -9,7 +9,7 @@ std::mutex g_bitmaps_mu;
 HMODULE g_bitmaps = nullptr;
 bool g_bitmaps_tried = false;
 
-bool HasPng(HMODULE module, const std::wstring& name) {
+bool BitmapLibraryHasPng(HMODULE module, const std::wstring& name) {
   return module && FindResourceW(module, name.c_str(), L"PNG") != nullptr;
 }
 }  // namespace
@@ -21,7 +21,7 @@ std::wstring FindBitmapNameRC(const std::wstring& name, int look, int size) {
   HMODULE library = GetBitmapsResDLL();
   const std::wstring sized = name + L"_" + std::to_wstring(size);
   for (const std::wstring& candidate : {name + L"_" + std::to_wstring(look) + L"_" + std::to_wstring(size), sized})
-    if (HasPng(library, candidate)) return candidate;
+    if (BitmapLibraryHasPng(library, candidate)) return candidate;
   return name;
 }
 
