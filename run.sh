@@ -243,6 +243,8 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
     echo "run.sh: ui-snapshot could not draw the calculator's material dialog" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario host-probe --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the CAD host with the probe panel" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario host-views --out "$BUILD_DIR/ui-snapshot" ||
+    echo "run.sh: ui-snapshot could not draw the CAD host with its chart and thumbnails" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario navigator --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the step navigator" >&2
 fi

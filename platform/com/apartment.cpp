@@ -107,6 +107,7 @@ ApartmentRef CurrentApartment() {
   auto a = std::make_shared<Apartment>();
   a->hwnd = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   SetWindowLongPtrW(a->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(a.get()));
+  platform::winapi::ExcludeFromLiveCounts(a->hwnd);  // lives as long as the thread
   t_holder.apartment = a;
   t_current = a.get();
   return a;
@@ -124,7 +125,10 @@ const std::atomic<bool>* ApartmentAliveFlag(const ApartmentRef& apartment) {
   return apartment ? &apartment->alive_flag : nullptr;
 }
 
-HRESULT CallInApartment(const ApartmentRef& apartment, const std::function<HRESULT()>& fn) {
+HRESULT CallInApartment(const ApartmentRef& owner, const std::function<HRESULT()>& fn) {
+  // Callers pass their object's own member, and the call may delete that object (its last
+  // release): hold the apartment here.
+  const ApartmentRef apartment = owner;
   if (!apartment) return E_POINTER;
   if (apartment.get() == t_current) return fn();
   HWND target;

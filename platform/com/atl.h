@@ -290,11 +290,17 @@ class IDispatchImpl : public Itf {
     T* self = static_cast<T*>(this);
     if (self->OnOwnerThread()) [[likely]]
       return InvokeHere(self, id, flags, params, result, excep, arg_err);
-    return CallInApartment(self->OwnerApartment(),
-                           [&] { return InvokeHere(self, id, flags, params, result, excep, arg_err); });
+    return InvokeOnOwner(self, id, flags, params, result, excep, arg_err);
   }
 
  private:
+  // Out of line, so that the direct path keeps a small frame (the carried call's closure
+  // would otherwise need the arguments in memory on every call).
+  [[gnu::noinline, gnu::cold]] static HRESULT InvokeOnOwner(T* self, DISPID id, WORD flags, DISPPARAMS* params,
+                                                           VARIANT* result, EXCEPINFO* excep, UINT* arg_err) {
+    return CallInApartment(self->OwnerApartment(),
+                           [&] { return InvokeHere(self, id, flags, params, result, excep, arg_err); });
+  }
   static HRESULT InvokeHere(T* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
                             EXCEPINFO* excep, UINT* arg_err) {
     if constexpr (T::kOwnedByThread) {

@@ -167,6 +167,35 @@ LRESULT CALLBACK SiteProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       return 0;
+    case WM_COMMAND:
+      // Menu and accelerator commands (no control window) are not the control's notifications.
+      if (lp == 0) return DefWindowProcW(h, msg, wp, lp);
+      [[fallthrough]];
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case 0x002D:  // WM_DELETEITEM
+    case 0x002E:  // WM_VKEYTOITEM
+    case 0x002F:  // WM_CHARTOITEM
+    case 0x0039:  // WM_COMPAREITEM
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_PARENTNOTIFY:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      // The site's only child is the control's window: whatever it tells its parent goes back to
+      // it as the OCM_ message, and its answer is the answer.
+      HWND control = GetWindow(h, GW_CHILD);
+      if (!control) return DefWindowProcW(h, msg, wp, lp);
+      const LRESULT r = SendMessageW(control, OCM__BASE + msg, wp, lp);
+      if (r == 0 && msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) return DefWindowProcW(h, msg, wp, lp);
+      return r;
+    }
     case WM_DESTROY:
       if (site) {
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);

@@ -32,6 +32,41 @@ inline constexpr DWORD OLEMISC_SETCLIENTSITEFIRST = 0x20000;
 
 inline constexpr DWORD GUIDKIND_DEFAULT_SOURCE_DISP_IID = 1;
 
+/// Notifications a hosted control's window sends its parent (the container's site) come back to
+/// the control's window as OCM__BASE + the message, so the control handles its own
+/// notifications wherever it is hosted.
+inline constexpr UINT OCM__BASE = 0x0400 + 0x1C00;
+inline constexpr UINT OCM_COMMAND = OCM__BASE + 0x0111;
+inline constexpr UINT OCM_CTLCOLORBTN = OCM__BASE + 0x0135;
+inline constexpr UINT OCM_CTLCOLOREDIT = OCM__BASE + 0x0133;
+inline constexpr UINT OCM_CTLCOLORDLG = OCM__BASE + 0x0136;
+inline constexpr UINT OCM_CTLCOLORLISTBOX = OCM__BASE + 0x0134;
+inline constexpr UINT OCM_CTLCOLORMSGBOX = OCM__BASE + 0x0132;
+inline constexpr UINT OCM_CTLCOLORSCROLLBAR = OCM__BASE + 0x0137;
+inline constexpr UINT OCM_CTLCOLORSTATIC = OCM__BASE + 0x0138;
+inline constexpr UINT OCM_DRAWITEM = OCM__BASE + 0x002B;
+inline constexpr UINT OCM_MEASUREITEM = OCM__BASE + 0x002C;
+inline constexpr UINT OCM_DELETEITEM = OCM__BASE + 0x002D;
+inline constexpr UINT OCM_VKEYTOITEM = OCM__BASE + 0x002E;
+inline constexpr UINT OCM_CHARTOITEM = OCM__BASE + 0x002F;
+inline constexpr UINT OCM_COMPAREITEM = OCM__BASE + 0x0039;
+inline constexpr UINT OCM_HSCROLL = OCM__BASE + 0x0114;
+inline constexpr UINT OCM_VSCROLL = OCM__BASE + 0x0115;
+inline constexpr UINT OCM_PARENTNOTIFY = OCM__BASE + 0x0210;
+inline constexpr UINT OCM_NOTIFY = OCM__BASE + 0x004E;
+/// The window message a reflected OCM_ message stands for; 0 when it is none.
+constexpr UINT OcmToMessage(UINT ocm) {
+  switch (ocm) {
+    case OCM_COMMAND: case OCM_CTLCOLORBTN: case OCM_CTLCOLOREDIT: case OCM_CTLCOLORDLG:
+    case OCM_CTLCOLORLISTBOX: case OCM_CTLCOLORMSGBOX: case OCM_CTLCOLORSCROLLBAR: case OCM_CTLCOLORSTATIC:
+    case OCM_DRAWITEM: case OCM_MEASUREITEM: case OCM_DELETEITEM: case OCM_VKEYTOITEM: case OCM_CHARTOITEM:
+    case OCM_COMPAREITEM: case OCM_HSCROLL: case OCM_VSCROLL: case OCM_PARENTNOTIFY: case OCM_NOTIFY:
+      return ocm - OCM__BASE;
+    default:
+      return 0;
+  }
+}
+
 /// What a control knows of its container.
 struct IOleClientSite : IUnknown {
   static constexpr IID kIid{0x00000118, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};

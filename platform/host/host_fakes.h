@@ -1,5 +1,6 @@
 // Fakes of the CAD host's container and site for tests (host::testing): the recording host
-// under its test names, and gmock twins for tests that script answers.
+// under its test names, and gmock twins for tests that script answers. The panel services'
+// fakes are in service_fakes.h.
 #pragma once
 
 #include <gmock/gmock.h>

@@ -150,7 +150,14 @@ const pc::DispatchTable& StockMembers() {
 }
 }  // namespace
 
-COleControl::COleControl() {
+// Runs the rest of a member on the control's owner thread when called from another one.
+#define OLECTL_ON_OWNER(call)                                                                    \
+  if (!OnOwnerThread()) [[unlikely]]                                                             \
+    return pc::CallInApartment(owner_, [&]() -> HRESULT { return call; });                       \
+  do {                                                                                           \
+  } while (0)
+
+COleControl::COleControl() : owner_(pc::CurrentApartment()) {
   events_ = pc::ConnectionPoint::Create(this, IID_IDispatch);  // replaced once EventIID is known
   pc::CountObject(+1);
   ++ControlModuleLocks();
@@ -188,9 +195,18 @@ ULONG COleControl::AddRef() { return static_cast<ULONG>(++refs_); }
 
 ULONG COleControl::Release() {
   const long r = --refs_;
-  if (r == 0) delete this;
-  return static_cast<ULONG>(r);
+  if (r != 0) return static_cast<ULONG>(r);
+  // The control and its window go on the owner thread; when that thread has ended there is
+  // nobody else to do it.
+  if (OnOwnerThread() || pc::CallInApartment(owner_, [this] {
+                           delete this;
+                           return S_OK;
+                         }) == RPC_E_DISCONNECTED)
+    delete this;
+  return 0;
 }
+
+bool COleControl::OnOwnerThread() const { return pc::IsCurrentApartment(owner_); }
 
 // ---- Dispatch ----
 HRESULT COleControl::GetTypeInfoCount(UINT* count) {
@@ -204,8 +220,9 @@ HRESULT COleControl::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
   return TYPE_E_ELEMENTNOTFOUND;
 }
 
-HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+HRESULT COleControl::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
   if (!names || !ids || count == 0) return E_INVALIDARG;
+  OLECTL_ON_OWNER(GetIDsOfNames(riid, names, count, lcid, ids));
   if (const auto* own = DispatchMembers()) {
     const HRESULT hr = own->GetIDsOfNames(names, count, ids);
     if (hr != DISP_E_UNKNOWNNAME || ids[0] != DISPID_UNKNOWN) return hr;
@@ -215,6 +232,13 @@ HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DI
 
 HRESULT COleControl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                             EXCEPINFO* excep, UINT* arg_err) {
+  if (OnOwnerThread()) [[likely]]
+    return InvokeHere(id, flags, params, result, excep, arg_err);
+  return pc::CallInApartment(owner_, [&] { return InvokeHere(id, flags, params, result, excep, arg_err); });
+}
+
+HRESULT COleControl::InvokeHere(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                                UINT* arg_err) {
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   if (!params) params = &none;
   void* self = static_cast<COleControl*>(this);
@@ -282,6 +306,8 @@ BOOL COleControl::SetControlSize(int cx, int cy) {
 }
 
 HRESULT COleControl::FireEvent(DISPID id, std::initializer_list<_variant_t> args) {
+  // Sinks hear the control's events on its owner thread, whoever fires them.
+  OLECTL_ON_OWNER(FireEvent(id, args));
   if (frozen_ > 0) return S_FALSE;
   std::vector<VARIANT> list;
   for (const _variant_t& a : args) list.push_back(static_cast<const VARIANT&>(a));
@@ -295,6 +321,16 @@ DWORD COleControl::MiscStatus() const {
 
 void COleControl::OnDraw(CDC* dc, const CRect& bounds) { dc->FillSolidRect(bounds, TranslateColor(back_color_)); }
 
+LRESULT COleControl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  const UINT reflected = ::OcmToMessage(msg);
+  if (reflected == 0) [[likely]]
+    return CWnd::WindowProc(msg, wp, lp);
+  LRESULT r = 0;
+  if (OnWndMsg(msg, wp, lp, &r)) return r;
+  if (ReflectChildNotify(reflected, wp, lp, &r)) return r;
+  return DefWindowProc(msg, wp, lp);
+}
+
 void COleControl::OnPaint() {
   CPaintDC dc(this);
   CRect r;
@@ -304,6 +340,7 @@ void COleControl::OnPaint() {
 
 // ---- IOleObject ----
 HRESULT COleControl::SetClientSite(IOleClientSite* site) {
+  OLECTL_ON_OWNER(SetClientSite(site));
   if (site) site->AddRef();
   if (site_) site_->Release();
   site_ = site;
@@ -318,12 +355,18 @@ HRESULT COleControl::GetClientSite(IOleClientSite** site) {
   return S_OK;
 }
 
-HRESULT COleControl::Close(DWORD) {
+HRESULT COleControl::Close(DWORD save_option) {
+  OLECTL_ON_OWNER(Close(save_option));
   if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
   return S_OK;
 }
 
 HRESULT COleControl::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT position) {
+  OLECTL_ON_OWNER(DoVerbHere(verb, site, parent, position));
+  return DoVerbHere(verb, site, parent, position);
+}
+
+HRESULT COleControl::DoVerbHere(LONG verb, IOleClientSite* site, HWND parent, LPCRECT position) {
   if (site && site != site_) SetClientSite(site);
   switch (verb) {
     case OLEIVERB_PRIMARY:
@@ -366,6 +409,7 @@ HRESULT COleControl::GetUserClassID(CLSID* clsid) { return GetClassID(clsid); }
 HRESULT COleControl::SetExtent(DWORD aspect, SIZEL* size) {
   if (aspect != DVASPECT_CONTENT) return E_INVALIDARG;
   if (!size) return E_POINTER;
+  OLECTL_ON_OWNER(SetExtent(aspect, size));
   extent_ = *size;
   if (m_hWnd) {
     const int dpi = platform::winapi::LogPixels();
@@ -395,18 +439,21 @@ HRESULT COleControl::GetWindow(HWND* hwnd) {
   return m_hWnd ? S_OK : E_FAIL;
 }
 
-HRESULT COleControl::SetObjectRects(LPCRECT position, LPCRECT) {
+HRESULT COleControl::SetObjectRects(LPCRECT position, LPCRECT clip) {
   if (!position) return E_POINTER;
+  OLECTL_ON_OWNER(SetObjectRects(position, clip));
   if (m_hWnd) MoveWindow(*position);
   return S_OK;
 }
 
 HRESULT COleControl::OnAmbientPropertyChange(DISPID id) {
+  OLECTL_ON_OWNER(OnAmbientPropertyChange(id));
   OnAmbientPropertyChanged(id);
   return S_OK;
 }
 
 HRESULT COleControl::FreezeEvents(BOOL freeze) {
+  OLECTL_ON_OWNER(FreezeEvents(freeze));
   frozen_ = std::max(0, frozen_ + (freeze ? 1 : -1));
   return S_OK;
 }
@@ -451,16 +498,22 @@ HRESULT COleControl::Exchange(IPropertyBag* bag, bool loading) {
 }
 
 HRESULT COleControl::InitNew() {
+  OLECTL_ON_OWNER(InitNew());
   back_color_ = AmbientBackColor();
   OnResetState();
   SetModifiedFlag(FALSE);
   return S_OK;
 }
 
-HRESULT COleControl::Load(IPropertyBag* bag, IErrorLog*) { return bag ? Exchange(bag, true) : E_POINTER; }
-
-HRESULT COleControl::Save(IPropertyBag* bag, BOOL clear_dirty, BOOL) {
+HRESULT COleControl::Load(IPropertyBag* bag, IErrorLog* log) {
   if (!bag) return E_POINTER;
+  OLECTL_ON_OWNER(Load(bag, log));
+  return Exchange(bag, true);
+}
+
+HRESULT COleControl::Save(IPropertyBag* bag, BOOL clear_dirty, BOOL save_all) {
+  if (!bag) return E_POINTER;
+  OLECTL_ON_OWNER(Save(bag, clear_dirty, save_all));
   const HRESULT hr = Exchange(bag, false);
   if (SUCCEEDED(hr) && clear_dirty) SetModifiedFlag(FALSE);
   return hr;
@@ -468,6 +521,7 @@ HRESULT COleControl::Save(IPropertyBag* bag, BOOL clear_dirty, BOOL) {
 
 HRESULT COleControl::Load(IStream* stream) {
   if (!stream) return E_POINTER;
+  OLECTL_ON_OWNER(Load(stream));
   pc::PropertyMap props;
   std::string error;
   HRESULT hr = pc::LoadPropertyStream(stream, &props, &error);
@@ -482,6 +536,7 @@ HRESULT COleControl::Load(IStream* stream) {
 
 HRESULT COleControl::Save(IStream* stream, BOOL clear_dirty) {
   if (!stream) return E_POINTER;
+  OLECTL_ON_OWNER(Save(stream, clear_dirty));
   IPropertyBag* bag = nullptr;
   HRESULT hr = pc::CreatePropertyBag({}, &bag);
   if (FAILED(hr)) return hr;
@@ -756,3 +811,4 @@ void DDP_Check(CDataExchange* dx, int, int& member, const wchar_t* property) {
 }
 
 }  // namespace mfc
+#undef OLECTL_ON_OWNER

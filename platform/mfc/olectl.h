@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/com/apartment.h"
 #include "platform/com/atl.h"
 #include "platform/com/comptr.h"
 #include "platform/com/connection.h"
@@ -108,6 +109,11 @@ class COleControl : public CWnd,
   BOOL IsModified() const { return modified_; }
   IOleClientSite* ClientSite() const { return site_; }
   int FrozenEvents() const { return frozen_; }
+  /// True on the thread that made the control. Calls through the control's interfaces from
+  /// any other thread run there (as cross-thread sends), and fail with RPC_E_DISCONNECTED
+  /// once that thread has ended.
+  bool OnOwnerThread() const;
+  const platform::com::ApartmentRef& OwnerApartment() const { return owner_; }
   /// The control a dispatch handler's self stands for.
   template <class T>
   static T* ControlOf(void* self) {
@@ -164,9 +170,17 @@ class COleControl : public CWnd,
   BOOL OnEraseBkgnd(HDC) { return TRUE; }
   /// The window belongs to the COM object: it is not deleted with the window.
   void PostNcDestroy() override {}
+  /// OCM_ messages (the container reflecting the control's own notifications) go first to
+  /// explicit entries for them (ON_MESSAGE(OCM_COMMAND, ...)), then to the control's
+  /// reflection entries (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT, ON_WM_CTLCOLOR_REFLECT, ...),
+  /// as if the control's parent had reflected them.
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   HRESULT Exchange(IPropertyBag* bag, bool loading);
+  HRESULT InvokeHere(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT* arg_err);
+  HRESULT DoVerbHere(LONG verb, IOleClientSite* site, HWND parent, LPCRECT position);
+  platform::com::ApartmentRef owner_;
   std::atomic<long> refs_{0};
   IOleClientSite* site_ = nullptr;
   std::shared_ptr<platform::com::ConnectionPoint> events_;

@@ -54,7 +54,7 @@ struct CacheSlot {
 thread_local std::array<CacheSlot, 256> t_cache;
 
 /// The entry for a window message in a map chain.
-const AFX_MSGMAP_ENTRY* FindWindowEntry(const AFX_MSGMAP* top, UINT msg, UINT code) {
+[[gnu::always_inline]] inline const AFX_MSGMAP_ENTRY* FindWindowEntry(const AFX_MSGMAP* top, UINT msg, UINT code) {
   const bool coded = msg == WM_REFLECT_BASE + WM_COMMAND || msg == WM_REFLECT_BASE + WM_NOTIFY;
   if (coded) return ScanWindowEntry(top, msg, code, true);
   const auto h = (reinterpret_cast<std::uintptr_t>(top) >> 4) ^ (msg * 2654435761u);
@@ -230,7 +230,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
 
 // ---- The handle map ----
 namespace {
-CWnd* LookUpPermanent(internal::ThreadState& t, HWND h) {
+[[gnu::always_inline]] inline CWnd* LookUpPermanent(internal::ThreadState& t, HWND h) {
   if (!h) return nullptr;
   const std::uint64_t gen = g_map_generation.load(std::memory_order_acquire);
   if (t.last_h == h && t.last_gen == gen) return t.last_w;
@@ -432,12 +432,13 @@ BOOL CWnd::DestroyWindow() {
 }
 
 // ---- Dispatch ----
-LRESULT CALLBACK AfxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+// The message path of every window of the layer: its helpers are inlined into it.
+[[gnu::flatten]] LRESULT CALLBACK AfxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   internal::ThreadState& t = internal::t_state;
   // The module's own state is selected while its window procedure runs (no selection at all
   // already means the module's own state).
   ModuleState* const previous = t.module;
-  ModuleState* const own = AfxGetStaticModuleState();
+  ModuleState* const own = previous ? AfxGetStaticModuleState() : nullptr;
   const bool select = previous && previous != own;
   struct Restore {
     internal::ThreadState& t;
@@ -519,6 +520,13 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 BOOL CWnd::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   LRESULT r = 0;
+  // Application and registered messages need none of the routing below: straight to the map.
+  if (msg >= WM_USER && (msg < WM_REFLECT_BASE || msg >= 0xC000)) {
+    const AFX_MSGMAP_ENTRY* e = FindWindowEntry(GetMessageMap(), msg, 0);
+    if (!e || !e->pfn(this, msg, wp, lp, &r, nullptr)) return FALSE;
+    *result = r;
+    return TRUE;
+  }
   switch (msg) {
     case WM_COMMAND:
       if (OnCommand(wp, lp)) {

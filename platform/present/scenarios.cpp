@@ -8,7 +8,7 @@ namespace {
 void (*g_report_end)(int) = nullptr;
 
 std::map<std::string, std::function<Scene()>>& Registry() {
-  static std::map<std::string, std::function<Scene()>> s = {{"grid-demo", GridDemo}, {"host-probe", HostProbe}};
+  static std::map<std::string, std::function<Scene()>> s = {{"grid-demo", GridDemo}, {"host-probe", HostProbe}, {"host-views", HostViews}};
   return s;
 }
 

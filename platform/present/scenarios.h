@@ -37,4 +37,8 @@ Scene GridDemo();
 /// The stand-in CAD host with the probe panel module opened in a site of its task pane.
 Scene HostProbe();
 
+/// The stand-in CAD host showing a chart in its view area and a thumbnail list with a progress
+/// strip in a site of its task pane.
+Scene HostViews();
+
 }  // namespace present

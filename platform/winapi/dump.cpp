@@ -88,11 +88,18 @@ Counts LiveCounts() {
   State& s = S();
   std::lock_guard lock(s.mu);
   for (auto& [k, w] : s.windows)
-    if (w->queue) ++c.windows;
+    if (w->queue && !w->uncounted) ++c.windows;
   c.timers = s.timers.size();
   for (auto& [tid, weak] : s.queues)
     if (auto q = weak.lock()) c.hooks += q->hooks.size();
   return c;
+}
+
+void ExcludeFromLiveCounts(HWND h) {
+  if (auto w = Find(h)) {
+    std::lock_guard lock(S().mu);
+    w->uncounted = true;
+  }
 }
 
 }  // namespace platform::winapi

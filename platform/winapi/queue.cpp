@@ -54,9 +54,19 @@ struct ThreadQueueHolder {
   std::shared_ptr<Queue> q;
   ~ThreadQueueHolder() {
     if (!q) return;
-    State& s = S();
-    std::lock_guard lock(s.mu);
-    s.queues.erase(q->tid);
+    // Windows of this thread may outlive it: whoever is sending to them, or sends later, must
+    // not wait for a thread that will never look at its queue again.
+    std::deque<std::shared_ptr<SentItem>> orphans;
+    {
+      State& s = S();
+      std::lock_guard lock(s.mu);
+      s.queues.erase(q->tid);
+      q->ended = true;
+      orphans.swap(q->sent);
+      for (auto& item : orphans) item->done = true;  // result stays 0
+    }
+    for (auto& item : orphans)
+      if (item->sender) item->sender->Wake();
   }
 };
 thread_local ThreadQueueHolder t_queue;
@@ -428,20 +438,20 @@ LRESULT SendMessageW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto item = std::make_shared<SentItem>();
   item->msg = MSG{h, msg, wp, lp, NowMs(), {}};
   item->sender = self;
-  std::weak_ptr<Queue> target = w->queue;
+  std::shared_ptr<Queue> target = w->queue;
   {
     std::lock_guard lock(S().mu);
-    w->queue->sent.push_back(item);
+    if (target->ended) return 0;  // the receiver's thread has ended: nobody would answer
+    target->sent.push_back(item);
   }
-  w->queue->Wake();
+  target->Wake();
   w.reset();
   for (;;) {
     HandleSent(self);
     {
       std::lock_guard lock(S().mu);
-      if (item->done) return item->result;
+      if (item->done) return item->result;  // answered, or failed as the receiver's thread ended
     }
-    if (target.expired()) return 0;  // the receiver's thread has ended
     WaitOn(self, 50);
   }
 }

@@ -324,6 +324,9 @@ struct Counts {
   bool operator==(const Counts&) const = default;
 };
 PLATFORM_WINAPI_API Counts LiveCounts();
+/// Leaves a window out of LiveCounts(): a thread's own hidden window that lives as long as the
+/// thread (the landing place of calls from other threads), not something a test made.
+PLATFORM_WINAPI_API void ExcludeFromLiveCounts(HWND h);
 /// Lets the drawing layer report its live objects in LiveCounts() (it registers at load).
 PLATFORM_WINAPI_API void SetGdiObjectCounter(std::size_t (*counter)());
 /// The drawing layer's reader of a region's bounding box (RedrawWindow with a region).

@@ -363,8 +363,12 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR cls_name, LPCWSTR name, DWORD style,
 BOOL DestroyWindow(HWND h) {
   auto w = Find(h);
   if (!w || w->destroying) return FALSE;
-  if (w->queue && w->tid != CurrentTid()) return FALSE;
   State& s = S();
+  if (w->queue && w->tid != CurrentTid()) {
+    // Only the owner destroys its windows, unless it has ended and left them behind.
+    std::lock_guard lock(s.mu);
+    if (!w->queue->ended) return FALSE;
+  }
   if ((w->style & WS_CHILD) && !(w->exstyle & WS_EX_NOPARENTNOTIFY))
     NotifyParents(h, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(w->id)), reinterpret_cast<LPARAM>(h));
   // Owned windows go first.

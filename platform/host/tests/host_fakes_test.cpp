@@ -1,5 +1,6 @@
 // The host fakes record every operation, answer as a host would, and a probe module with its
 // own static MFC-like layer makes its control window in a fake site.
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/host/host_fakes.h"
+#include "platform/host/service_fakes.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/panel_module.h"
 #include "platform/host/progress_strip.h"
@@ -237,6 +239,147 @@ TEST_F(HostFakes, TheMenuAnswersOrSendsTheChosenCommand) {
     ui::test::Modal().VerifyAndReset();
   }
   DestroyWindow(owner);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace host;
+using namespace host::testing;
+
+// A panel of the product's own, which the scripted host object answers without knowing it.
+class IZNQTestPanel : public virtual IZNQUnknown {};
+
+// The way the panel host walks the services: the view service's flag, project, feature list and
+// post feature; the data source's refresh and subscription; the host application's objects and
+// state; the host object's queries. Every answer is the scripted one and every call is logged.
+TEST_F(HostFakes, TheScriptedServicesAnswerAsScriptedAndRecordEveryCall) {
+  ScriptedServices s = MakeScriptedServices();
+  s.view_service->extra_time_frames = true;
+  auto wall = boost::make_shared<ScriptedUIFeature>(s.log, L"Wall");
+  s.feature_list->features[L"Wall"] = wall;
+  s.view_service->post_features[L"Cut Plot 1"] = boost::make_shared<ScriptedPostFeature>(s.log, L"Cut Plot 1");
+  s.host_application->first_object = wall;
+  s.host_application->study_state[6] = 1;
+  s.host_application->study_state[8] = 2;
+  s.host_object->AnswerProbe<IZNQTestPanel>();
+  s.host_object->Answer<IZNQUIFeature>(wall);
+
+  boost::shared_ptr<IZNQViewService> view = s.view_service;
+  bool extra = false;
+  view->GetExtraTimeFrames(extra);
+  EXPECT_TRUE(extra);
+  boost::shared_ptr<IZNQGUIProject> project;
+  view->GetGUIProject(project);
+  ASSERT_TRUE(project);
+  auto list = project->GetFeatureList();
+  ASSERT_TRUE(list);
+  auto feature = QueryZNQInterface<IZNQUIFeature>(list->FindFeature(L"Wall"));
+  ASSERT_TRUE(feature);
+  EXPECT_EQ(feature->GetFeatureName().str(), L"Wall");
+  EXPECT_FALSE(list->FindFeature(L"wall")) << "names are exact";
+  boost::shared_ptr<IZNQUnknown> post;
+  view->FindPostFeature(post, L"Cut Plot 1");
+  auto post_feature = QueryZNQInterface<IZNQPostFeature>(post);
+  ASSERT_TRUE(post_feature);
+  EXPECT_EQ(post_feature->GetFeature()->GetName().str(), L"Cut Plot 1");
+  view->FindPostFeature(post, L"Nothing");
+  EXPECT_FALSE(post);
+
+  boost::shared_ptr<IZNQDataSource> data = s.data_source;
+  s.data_source->refresh_answer = false;
+  EXPECT_FALSE(data->Refresh());
+  std::vector<std::wstring> heard;
+  auto sub = data->SubscribeDataChanged([&](const CZNQString& n) { heard.push_back(n.str()); });
+  s.data_source->DataChanged(L"Goals");
+  sub.disconnect();  // ending the subscription: no more calls
+  s.data_source->DataChanged(L"Goals");
+  EXPECT_EQ(heard, std::vector<std::wstring>{L"Goals"});
+  EXPECT_EQ(s.data_source->Subscribers(), 0u);
+
+  boost::shared_ptr<IZNQHostApplication> app = s.host_application;
+  boost::shared_ptr<IZNQUnknown> first, second;
+  app->GetFirstObject(first);
+  app->GetSecondObject(second);
+  EXPECT_EQ(first, wall);
+  EXPECT_FALSE(second);
+  std::array<std::uint8_t, 32> state{};
+  app->GetStudyState(state);
+  EXPECT_EQ(state[6], 1);
+  EXPECT_EQ(state[8], 2);
+  EXPECT_EQ(app->GetRawObject(), nullptr);
+
+  EXPECT_TRUE(QueryZNQInterface<IZNQTestPanel>(s.host_object));
+  EXPECT_TRUE(QueryZNQInterface<IZNQUIFeature>(s.host_object));
+  EXPECT_FALSE(QueryZNQInterface<IZNQPostFeature>(s.host_object));
+  s.host_object->Answer<IZNQUIFeature>(boost::shared_ptr<IZNQUIFeature>());
+  EXPECT_FALSE(QueryZNQInterface<IZNQUIFeature>(s.host_object)) << "an answer can be withdrawn";
+
+  EXPECT_THAT(s.log->Lines(), ::testing::ElementsAre(
+      "view service op 100 GetExtraTimeFrames -> true",
+      "view service op 93 GetGUIProject -> project",
+      "GUI project op 9 GetFeatureList -> list",
+      "feature list op 0 FindFeature name=Wall -> found",
+      "UI feature GetFeatureName -> Wall",
+      "feature list op 0 FindFeature name=wall -> none",
+      "view service op 63 FindPostFeature name=Cut Plot 1 -> found",
+      "post feature op 19 GetFeature",
+      "post feature object op 6 GetName -> Cut Plot 1",
+      "view service op 63 FindPostFeature name=Nothing -> none",
+      "data source op 3 Refresh -> false",
+      "data source op 6 SubscribeDataChanged",
+      "data source changed name=Goals",
+      "data source changed name=Goals",
+      "host application op 3 GetFirstObject -> object",
+      "host application op 5 GetSecondObject -> none",
+      "host application op 22 GetStudyState",
+      "host application op 23 GetRawObject -> null",
+      "host object query (anonymous namespace)::IZNQTestPanel -> answered",
+      "host object query IZNQUIFeature -> answered",
+      "host object query IZNQPostFeature -> refused",
+      "host object query IZNQUIFeature -> refused"));
+}
+
+// Panels subscribe on the UI thread while the host reports changes from its own threads: the
+// log and the subscriptions take calls from several threads at once.
+TEST_F(HostFakes, TheScriptedDataSourceTakesChangesFromSeveralThreads) {
+  ScriptedServices s = MakeScriptedServices();
+  std::atomic<int> heard{0};
+  auto sub = s.data_source->SubscribeDataChanged([&](const CZNQString&) { ++heard; });
+  std::vector<std::thread> hosts;
+  for (int t = 0; t < 4; ++t)
+    hosts.emplace_back([&] {
+      for (int i = 0; i < 50; ++i) s.data_source->DataChanged(L"Results");
+    });
+  for (auto& t : hosts) t.join();
+  EXPECT_EQ(heard.load(), 200);
+  EXPECT_EQ(s.log->Lines().size(), 201u);
+  sub.disconnect();
+}
+
+// The gmock twins script answers call by call, for tests that check the order of the panel
+// host's calls themselves.
+TEST_F(HostFakes, TheServiceMocksScriptAnswers) {
+  auto view = boost::make_shared<MockViewService>();
+  auto project = boost::make_shared<MockGUIProject>();
+  boost::shared_ptr<IZNQGUIProject> as_project = project;
+  EXPECT_CALL(*view, GetExtraTimeFrames(_)).WillOnce(SetArgReferee<0>(true));
+  EXPECT_CALL(*view, GetGUIProject(_)).WillOnce(SetArgReferee<0>(as_project));
+  EXPECT_CALL(*project, GetFeatureList()).WillOnce(Return(nullptr));
+  bool extra = false;
+  view->GetExtraTimeFrames(extra);
+  boost::shared_ptr<IZNQGUIProject> got;
+  view->GetGUIProject(got);
+  EXPECT_TRUE(extra);
+  ASSERT_EQ(got, as_project);
+  EXPECT_FALSE(got->GetFeatureList());
+  MockDataSource data;
+  EXPECT_CALL(data, Refresh()).WillOnce(Return(true));
+  EXPECT_TRUE(data.Refresh());
+  MockHostApplication app;
+  EXPECT_CALL(app, GetRawObject()).WillOnce(Return(&data));
+  EXPECT_EQ(app.GetRawObject(), &data);
 }
 
 }  // namespace

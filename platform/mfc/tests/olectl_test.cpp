@@ -4,7 +4,9 @@
 // template hosting it applies the template's properties and routes its events to ON_EVENT.
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -322,6 +324,119 @@ TEST_F(ActiveX, ADialogTemplateHostingTheControlByProgIdAppliesItsPropertiesAndR
     gauge.DestroyWindow();
   }
   AfxDisableControlContainer();
+}
+
+}  // namespace
+
+namespace {
+
+// A worker calls a hosted control while the UI thread waits: every call, the event it fires and
+// the move of its window run on the UI thread, and the worker's release, the last one, destroys
+// the control there too.
+TEST_F(ActiveX, CallsFromAWorkerRunOnTheControlsOwnerThread) {
+  ASSERT_EQ(reg_(), S_OK);
+  pc::ControlContainer container;
+  HWND site = container.CreateControl(host_.m_hWnd, 501, test_control::kProgId, CRect(10, 10, 110, 40), {});
+  ASSERT_TRUE(site);
+  HWND control = GetWindow(site, GW_CHILD);
+  const DWORD ui_tid = GetCurrentThreadId();
+  std::vector<DWORD> event_threads;
+  container.SetEventHandler([&](HWND, const pc::RecordedEvent&) { event_threads.push_back(GetCurrentThreadId()); });
+  IDispatch* d = container.DispatchOf(site);  // the worker's own reference
+  ASSERT_TRUE(d);
+  std::atomic<bool> calls_done{false}, closed{false}, released{false};
+  HRESULT put = E_FAIL, by_name = E_FAIL, moved = E_FAIL, after_close = S_OK;
+  long read_back = -1;
+  std::thread worker([&] {
+    _variant_t v(33L);
+    put = pc::InvokeByDispid(d, test_control::kDispValue, DISPATCH_PROPERTYPUT, &v, 1, nullptr);
+    VARIANT out;
+    VariantInit(&out);
+    by_name = pc::InvokeByName(d, L"Value", DISPATCH_PROPERTYGET, nullptr, 0, &out);
+    read_back = out.vt == VT_I4 ? out.lVal : -1;
+    IOleInPlaceObject* place = nullptr;
+    if (SUCCEEDED(d->QueryInterface(IOleInPlaceObject::kIid, reinterpret_cast<void**>(&place)))) {
+      const RECT r{0, 0, 50, 20};
+      moved = place->SetObjectRects(&r, &r);
+      place->Release();
+    }
+    calls_done = true;
+    while (!closed) std::this_thread::yield();
+    // The container has let go: the worker's reference is the last one.
+    after_close = pc::InvokeByDispid(d, test_control::kDispReset, DISPATCH_METHOD, nullptr, 0, nullptr);
+    d->Release();
+    released = true;
+  });
+  while (!calls_done) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT), ui::test::Pump();
+  EXPECT_EQ(put, S_OK);
+  EXPECT_EQ(by_name, S_OK);
+  EXPECT_EQ(read_back, 33);
+  EXPECT_EQ(moved, S_OK);
+  RECT r{};
+  GetWindowRect(control, &r);
+  EXPECT_EQ(r.right - r.left, 50) << "the window was moved on its own thread";
+  ASSERT_EQ(event_threads.size(), 1u) << "the put fired ValueChanged";
+  EXPECT_EQ(event_threads[0], ui_tid);
+  container.Close(site);
+  closed = true;
+  while (!released) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT), ui::test::Pump();
+  worker.join();
+  EXPECT_EQ(after_close, S_OK) << "the object outlives its window while referenced";
+  EXPECT_EQ(pc::LiveObjects(), live_) << "the last release destroyed the control";
+}
+
+// A control made on a thread that has ended: calls fail with RPC_E_DISCONNECTED at once, and the
+// last release still frees it.
+TEST_F(ActiveX, CallsOnAControlWhoseThreadHasEndedFailAtOnce) {
+  ASSERT_EQ(reg_(), S_OK);
+  IDispatch* d = nullptr;
+  HRESULT made = E_FAIL;
+  std::thread([&] {
+    made = CoCreateInstance(test_control::kClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                reinterpret_cast<void**>(&d));
+  }).join();
+  ASSERT_EQ(made, S_OK);
+  ASSERT_TRUE(d);
+  _variant_t v(5L);
+  EXPECT_EQ(pc::InvokeByDispid(d, test_control::kDispValue, DISPATCH_PROPERTYPUT, &v, 1, nullptr),
+            RPC_E_DISCONNECTED);
+  DISPID id = 0;
+  LPOLESTR name = const_cast<LPOLESTR>(L"Value");
+  EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), RPC_E_DISCONNECTED);
+  EXPECT_EQ(d->Release(), 0u);
+  EXPECT_EQ(pc::LiveObjects(), live_);
+}
+
+}  // namespace
+
+namespace {
+
+// What a hosted control's window tells its parent comes back to the control as OCM_ messages:
+// handled by its reflection entries (command, notify, colour) and by an explicit OCM_ entry
+// (draw item), with the control's answers returned to the sender; an unhandled one answers 0.
+TEST_F(ActiveX, TheContainerReflectsTheControlsNotificationsBackToIt) {
+  ASSERT_EQ(reg_(), S_OK);
+  pc::ControlContainer container;
+  HWND site = container.CreateControl(host_.m_hWnd, 501, test_control::kProgId, CRect(10, 10, 110, 40), {});
+  ASSERT_TRUE(site);
+  IDispatch* d = container.DispatchOf(site);
+  ASSERT_TRUE(d);
+  VARIANT out;
+  VariantInit(&out);
+  ASSERT_EQ(pc::InvokeByName(d, L"Notify", DISPATCH_METHOD, nullptr, 0, &out), S_OK);
+  ASSERT_EQ(out.vt, VT_BSTR);
+  EXPECT_EQ(std::wstring(out.bstrVal), L"click 1, notify 7, draw 1, colour 1, scroll 0");
+  VariantClear(&out);
+  // The reflection is the site's doing: sent straight to the site, a menu command (no control
+  // window) is not reflected, and the control's own messages are untouched.
+  HWND control = GetWindow(site, GW_CHILD);
+  EXPECT_EQ(SendMessageW(site, WM_COMMAND, MAKEWPARAM(9, 0), 0), 0);
+  EXPECT_EQ(::OcmToMessage(OCM_COMMAND), static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(::OcmToMessage(OCM_CTLCOLORSTATIC), static_cast<UINT>(WM_CTLCOLORSTATIC));
+  EXPECT_EQ(::OcmToMessage(WM_COMMAND), 0u);
+  EXPECT_EQ(::OcmToMessage(OCM__BASE + WM_PAINT), 0u);
+  EXPECT_TRUE(IsWindow(control));
+  d->Release();
 }
 
 }  // namespace

@@ -73,8 +73,45 @@ class Gauge : public COleControl {
            g->InvalidateControl();
            return S_OK;
          }},
+        {test_control::kDispNotify, L"Notify", DISPATCH_METHOD,
+         [](void* self, WORD, DISPPARAMS*, VARIANT* result) -> HRESULT {
+           auto* g = ControlOf<Gauge>(self);
+           if (result) {
+             result->vt = VT_BSTR;
+             result->bstrVal = SysAllocString(g->TellParent());
+           }
+           return S_OK;
+         }},
     };
     return &table;
+  }
+  // What the container reflected back, through the reflection entries and an OCM_ entry.
+  int clicks = 0;
+  int draws = 0;
+  void OnReflectedClick() { ++clicks; }
+  void OnReflectedNotify(NMHDR* hdr, LRESULT* result) { *result = hdr->code == NM_CLICK ? 7 : 0; }
+  LRESULT OnOcmDrawItem(WPARAM, LPARAM lp) {
+    draws += reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->hwndItem == m_hWnd;
+    return TRUE;
+  }
+  HBRUSH CtlColor(HDC, UINT type) { return type == WM_CTLCOLORBTN ? GetSysColorBrush(COLOR_BTNFACE) : nullptr; }
+  CString TellParent() {
+    HWND parent = ::GetParent(m_hWnd);
+    const int id = GetDlgCtrlID();
+    ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+    NMHDR hdr{m_hWnd, static_cast<UINT_PTR>(id), NM_CLICK};
+    const LRESULT notify = ::SendMessageW(parent, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&hdr));
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(id);
+    dis.hwndItem = m_hWnd;
+    ::SendMessageW(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+    const LRESULT brush = ::SendMessageW(parent, WM_CTLCOLORBTN, 0, reinterpret_cast<LPARAM>(m_hWnd));
+    const LRESULT scroll = ::SendMessageW(parent, WM_HSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(m_hWnd));
+    CString out;
+    out.Format(L"click %d, notify %ld, draw %d, colour %d, scroll %ld", clicks, static_cast<long>(notify), draws,
+               brush == reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)) ? 1 : 0, static_cast<long>(scroll));
+    return out;
   }
   void SetValue(LONG v) {
     if (v == value) return;
@@ -106,6 +143,10 @@ class Gauge : public COleControl {
 };
 BEGIN_MESSAGE_MAP(Gauge, COleControl)
   ON_WM_LBUTTONDOWN()
+  ON_CONTROL_REFLECT(BN_CLICKED, &Gauge::OnReflectedClick)
+  ON_NOTIFY_REFLECT(NM_CLICK, &Gauge::OnReflectedNotify)
+  ON_MESSAGE(OCM_DRAWITEM, &Gauge::OnOcmDrawItem)
+  ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 COleControlModule& Module() {

@@ -87,6 +87,7 @@ struct Window {
   bool erase = false;
   RECT update;
   bool message_only = false;
+  bool uncounted = false;  // left out of LiveCounts (a thread's own hidden window)
 };
 
 /// A cross-thread send waiting for its receiver.
@@ -127,6 +128,7 @@ struct Queue {
   int quit_code = 0;
   int loop_depth = 0;   // inside GetMessage/PeekMessage/Pump
   int in_send = 0;      // handling a cross-thread send
+  bool ended = false;   // the owner thread has ended (under the lock): sends to it fail at once
   std::vector<std::shared_ptr<Hook>> hooks;  // installation order; called last first
   std::atomic<int> hook_count{0};            // hooks.size(), readable without the lock
   MSG last;              // last retrieved message (time, position)

@@ -307,3 +307,48 @@ TEST_F(Queue, EventsResetAsAskedAndWaitsTimeOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window outlives the thread that made it. Whoever is blocked sending to it when the thread
+// ends, and whoever sends to it later, gets 0 back at once instead of waiting for a queue that
+// nobody will read again.
+TEST_F(Queue, SendToAWindowWhoseThreadHasEndedFailsAtOnce) {
+  std::atomic<HWND> left{nullptr};
+  std::atomic<int> handled{0};
+  std::atomic<bool> may_end{false};
+  std::atomic<bool> sender_done{false};
+  std::atomic<LRESULT> blocked_result{-1};
+  std::thread owner([&] {
+    HWND w = CreateWindowExW(0, L"Recorder", L"left", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    left = w;
+    // Ends without ever reading its queue once a send is waiting there.
+    while (!may_end) std::this_thread::yield();
+    while (!(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE)) std::this_thread::yield();
+  });
+  while (!left) std::this_thread::yield();
+  Handlers()[WM_USER + 7] = [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    ++handled;
+    return 5;
+  };
+  std::thread sender([&] {
+    blocked_result = SendMessageW(left.load(), WM_USER + 7, 0, 0);
+    sender_done = true;
+  });
+  may_end = true;
+  owner.join();
+  sender.join();  // returns because the owner ended, not because anyone answered
+  EXPECT_TRUE(sender_done);
+  EXPECT_EQ(blocked_result.load(), 0);
+  // Later sends, from this thread and from a new one, do not wait either.
+  EXPECT_EQ(SendMessageW(left.load(), WM_USER + 7, 0, 0), 0);
+  LRESULT from_new = -1;
+  std::thread([&] { from_new = SendMessageW(left.load(), WM_USER + 7, 0, 0); }).join();
+  EXPECT_EQ(from_new, 0);
+  EXPECT_EQ(handled.load(), 0);
+  // What the ended thread left behind can be cleared by anyone.
+  EXPECT_TRUE(DestroyWindow(left.load()));
+  EXPECT_FALSE(IsWindow(left.load()));
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+// The chart and thumbnail-list stand-ins: one window part, two drawings.
+#include "platform/host/product_views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include <boost/enable_shared_from_this.hpp>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
+
+namespace {
+
+using namespace znq_controls;
+
+// The window part: the control's child window, auto-fit through a subclass of the parent, the
+// colours, the folder. The drawing and the input are the derived control's.
+template <class Self, class Interface>
+class StandinViewWindow : public Interface, public boost::enable_shared_from_this<Self>, public CZNQAPIBaseClass<Self> {
+ public:
+  ~StandinViewWindow() override {
+    SetAutoFit(false);
+    // The derived control is gone already: the window must not reach it while it goes.
+    if (HWND w = std::exchange(window_, nullptr); w && IsWindow(w)) {
+      SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+      DestroyWindow(w);
+    }
+  }
+  long QueryInterface(boost::any& request) override {
+    return this->template AnswerQuery<IZNQUnknown, IZNQControlWindow, Interface>(request);
+  }
+  void SetAutoFit(bool fit) override {
+    if (!window_ || fit == fit_) return;
+    fit_ = fit;
+    if (fit) {
+      SetWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(window_));
+      Fit(parent_, window_);
+    } else {
+      RemoveWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this));
+    }
+  }
+  void Show(bool show) override {
+    if (window_) ShowWindow(window_, show ? SW_SHOW : SW_HIDE);
+  }
+  void SetColors(int first, int second) override {
+    colours_set_ = true;
+    first_ = static_cast<COLORREF>(first);
+    second_ = static_cast<COLORREF>(second);
+    Repaint();
+  }
+  void SetTextColor(int colour) override {
+    text_ = static_cast<COLORREF>(colour);
+    Repaint();
+  }
+  void GetWindow(boost::any& out) override { out = window_; }
+  void SetFolder(const wchar_t* folder) override { folder_ = folder ? folder : L""; }
+  HWND Window() const { return window_; }
+
+ protected:
+  bool Make(HWND parent, const wchar_t* cls) {
+    Register(cls);
+    parent_ = parent;
+    RECT c;
+    GetClientRect(parent, &c);
+    window_ = CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, c.right, c.bottom, parent, nullptr,
+                              nullptr, nullptr);
+    if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Self*>(this)));
+    return window_ != nullptr;
+  }
+  void Repaint() {
+    if (window_) InvalidateRect(window_, nullptr, TRUE);
+  }
+  // The background: the two colours top to bottom, or the window colour.
+  void PaintBackground(HDC dc, const RECT& r) const {
+    if (!colours_set_) {
+      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+      return;
+    }
+    auto channel = [](COLORREF c, int shift) { return static_cast<COLOR16>(((c >> shift) & 0xFF) << 8); };
+    TRIVERTEX v[2] = {{r.left, r.top, channel(first_, 0), channel(first_, 8), channel(first_, 16), 0xFF00},
+                      {r.right, r.bottom, channel(second_, 0), channel(second_, 8), channel(second_, 16), 0xFF00}};
+    GRADIENT_RECT g{0, 1};
+    GradientFill(dc, v, 2, &g, 1, GRADIENT_FILL_RECT_V);
+  }
+  static Self* From(HWND h) { return reinterpret_cast<Self*>(GetWindowLongPtrW(h, GWLP_USERDATA)); }
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Self* self = From(h);
+    if (msg == WM_NCDESTROY) {
+      if (self) {
+        self->SetAutoFit(false);
+        self->window_ = nullptr;
+      }
+      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+      return DefWindowProcW(h, msg, wp, lp);
+    }
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      if (self) {
+        self->PaintBackground(dc, r);
+        self->Paint(dc, r);
+      }
+      EndPaint(h, &ps);
+      return 0;
+    }
+    if (self) {
+      LRESULT result = 0;
+      if (self->Input(msg, wp, lp, &result)) return result;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+
+  HWND parent_ = nullptr;
+  HWND window_ = nullptr;
+  bool fit_ = false;
+  bool colours_set_ = false;
+  COLORREF first_ = 0, second_ = 0;
+  COLORREF text_ = RGB(0, 0, 0);
+  std::wstring folder_;
+
+ private:
+  static void Register(const wchar_t* cls) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &Proc;
+    wc.lpszClassName = cls;
+    RegisterClassExW(&wc);  // fails harmlessly once the class exists
+  }
+  static void Fit(HWND parent, HWND child) {
+    RECT c;
+    GetClientRect(parent, &c);
+    SetWindowPos(child, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+    if (msg == WM_SIZE) Fit(h, reinterpret_cast<HWND>(ref));
+    return r;
+  }
+};
+
+// ---- The chart ----
+
+class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl> {
+ public:
+  StandinChart(HWND parent, boost::any units) : units_(std::move(units)) { Make(parent, L"TarnwellChart"); }
+  void SetChartOption(bool option) override {
+    legend_ = option;
+    Repaint();
+  }
+  void SetLineDrawing(bool lines) override {
+    lines_ = lines;
+    Repaint();
+  }
+  void SetCharts(const std::vector<ChartSeries>& series) override {
+    series_ = series;
+    Repaint();
+  }
+  std::vector<ChartSeries> GetCharts() override { return series_; }
+  void SetTitles(const std::wstring& x_title, const std::wstring& y_title) override {
+    x_title_ = x_title;
+    y_title_ = y_title;
+    Repaint();
+  }
+
+  // The plot area inside the client rectangle: room for the value labels on the left, the
+  // abscissa labels and title below, and the legend when it is on.
+  RECT PlotArea(const RECT& client) const {
+    RECT p{client.left + 56, client.top + 12, client.right - 12, client.bottom - 34 - (legend_ ? 18 : 0)};
+    if (p.right <= p.left) p.right = p.left + 1;
+    if (p.bottom <= p.top) p.bottom = p.top + 1;
+    return p;
+  }
+
+  void Paint(HDC dc, const RECT& client) {
+    const RECT plot = PlotArea(client);
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const auto& s : series_) {
+      const std::size_t n = std::min(s.x.size(), s.y.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+        x0 = std::min(x0, s.x[i]);
+        x1 = std::max(x1, s.x[i]);
+        y0 = std::min(y0, s.y[i]);
+        y1 = std::max(y1, s.y[i]);
+      }
+    }
+    if (!lines_ && y0 > 0) y0 = 0;  // bars stand on zero
+    if (!(x0 <= x1)) x0 = 0, x1 = 1;
+    if (!(y0 <= y1)) y0 = 0, y1 = 1;
+    if (x0 == x1) x0 -= 1, x1 += 1;
+    if (y0 == y1) y0 -= 1, y1 += 1;
+    const double w = plot.right - plot.left - 1, h = plot.bottom - plot.top - 1;
+    auto px = [&](double x) { return plot.left + static_cast<LONG>(std::lround((x - x0) / (x1 - x0) * w)); };
+    auto py = [&](double y) { return plot.bottom - 1 - static_cast<LONG>(std::lround((y - y0) / (y1 - y0) * h)); };
+
+    HPEN axis = CreatePen(PS_SOLID, 1, text_);
+    HGDIOBJ old_pen = SelectObject(dc, axis);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, plot.left - 1, plot.top - 1, plot.right + 1, plot.bottom + 1);
+    SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, text_);
+    Label(dc, {client.left, plot.top - 6, plot.left - 4, plot.top + 10}, y1, DT_RIGHT);
+    Label(dc, {client.left, plot.bottom - 10, plot.left - 4, plot.bottom + 6}, y0, DT_RIGHT);
+    Label(dc, {plot.left - 30, plot.bottom + 2, plot.left + 30, plot.bottom + 18}, x0, DT_CENTER);
+    Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
+    RECT xt{plot.left, plot.bottom + 16, plot.right, plot.bottom + 32};
+    DrawTextW(dc, x_title_.c_str(), -1, &xt, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    RECT yt{client.left + 2, plot.top, plot.left - 4, plot.top + 40};
+    if (!y_title_.empty()) {
+      yt.top = plot.top + (plot.bottom - plot.top) / 2 - 8;
+      yt.bottom = yt.top + 16;
+      DrawTextW(dc, y_title_.c_str(), -1, &yt, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
+    SelectObject(dc, old_pen);
+    DeleteObject(axis);
+
+    HRGN clip = CreateRectRgn(plot.left, plot.top, plot.right, plot.bottom);
+    SelectClipRgn(dc, clip);
+    const std::size_t count = std::max<std::size_t>(1, series_.size());
+    for (std::size_t k = 0; k < series_.size(); ++k) {
+      const auto& s = series_[k];
+      const std::size_t n = std::min(s.x.size(), s.y.size());
+      if (lines_) {
+        HPEN pen = CreatePen(PS_SOLID, 2, s.colour);
+        HGDIOBJ prev = SelectObject(dc, pen);
+        std::vector<POINT> run;
+        auto flush = [&] {
+          if (run.size() >= 2) Polyline(dc, run.data(), static_cast<int>(run.size()));
+          else if (run.size() == 1) SetPixel(dc, run[0].x, run[0].y, s.colour);
+          run.clear();
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+          if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) {
+            flush();  // a gap in the data is a gap in the line
+            continue;
+          }
+          run.push_back({px(s.x[i]), py(s.y[i])});
+        }
+        flush();
+        SelectObject(dc, prev);
+        DeleteObject(pen);
+      } else {
+        HBRUSH fill = CreateSolidBrush(s.colour);
+        const LONG slot = std::max<LONG>(3, static_cast<LONG>(w / std::max<std::size_t>(1, n) / count) - 1);
+        const LONG base = py(std::clamp(0.0, y0, y1));
+        for (std::size_t i = 0; i < n; ++i) {
+          if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+          const LONG left = px(s.x[i]) - slot * static_cast<LONG>(count) / 2 + slot * static_cast<LONG>(k);
+          const LONG top = py(s.y[i]);
+          RECT bar{left, std::min(top, base), left + slot, std::max(top, base) + 1};
+          FillRect(dc, &bar, fill);
+        }
+        DeleteObject(fill);
+      }
+    }
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+
+    if (legend_) {
+      LONG x = plot.left;
+      const LONG y = client.bottom - 18;
+      for (const auto& s : series_) {
+        RECT swatch{x, y + 4, x + 12, y + 12};
+        HBRUSH b = CreateSolidBrush(s.colour);
+        FillRect(dc, &swatch, b);
+        DeleteObject(b);
+        RECT text{x + 16, y, x + 136, y + 16};
+        DrawTextW(dc, s.name.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        x += 140;
+      }
+    }
+    SelectObject(dc, old_brush);
+  }
+  bool Input(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+
+ private:
+  static void Label(HDC dc, RECT r, double v, UINT align) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%g", v);
+    DrawTextW(dc, text, -1, &r, align | DT_SINGLELINE | DT_VCENTER);
+  }
+  boost::any units_;
+  bool legend_ = false;
+  bool lines_ = true;
+  std::vector<ChartSeries> series_;
+  std::wstring x_title_, y_title_;
+};
+
+// ---- Thumbnails ----
+
+class StandinThumbnail final : public IZNQThumbnail,
+                               public boost::enable_shared_from_this<StandinThumbnail>,
+                               public CZNQAPIBaseClass<StandinThumbnail> {
+ public:
+  explicit StandinThumbnail(const wchar_t* text) : caption_(text ? text : L"") {}
+  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQThumbnail>(request); }
+  void SetFilePath(const wchar_t* path) override { file_ = path ? path : L""; }
+  void SetPictureFile(const wchar_t* path) override { picture_ = path ? path : L""; }
+  void SetCaption(const wchar_t* caption) override { caption_ = caption ? caption : L""; }
+  void SetFormat(int format) override { format_ = format; }
+  std::wstring GetFilePath() override { return file_; }
+  std::wstring GetPictureFile() override { return picture_; }
+  std::wstring GetCaption() override { return caption_; }
+  int GetFormat() override { return format_; }
+
+ private:
+  std::wstring file_, picture_, caption_;
+  int format_ = 0;
+};
+
+constexpr int kThumbTileW = 120, kThumbTileH = 110, kThumbGap = 8, kThumbPictureH = 80;
+
+class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList, IZNQThumbnailCtrl> {
+ public:
+  // The pictures are GDI+ bitmaps: the list is one user of GDI+ while it lives.
+  explicit StandinThumbnailList(HWND parent) {
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
+    Make(parent, L"TarnwellThumbnails");
+  }
+  ~StandinThumbnailList() override {
+    items_.clear();
+    if (gdiplus_) Gdiplus::GdiplusShutdown(gdiplus_);
+  }
+  void Add(const boost::shared_ptr<IZNQThumbnail>& t) override {
+    if (!t) return;
+    items_.push_back({t, Load(t->GetPictureFile()), false});
+    Repaint();
+  }
+  void Clear() override {
+    items_.clear();
+    Repaint();
+  }
+  int GetCount() override { return static_cast<int>(items_.size()); }
+  void GetSelectedCount(int& count) override {
+    count = static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.selected; }));
+  }
+  std::vector<std::wstring> GetSelectedNames() override {
+    std::vector<std::wstring> names;
+    for (const auto& i : items_)
+      if (i.selected) names.push_back(i.thumbnail->GetFilePath());
+    return names;
+  }
+  void ExploreSelected() override {
+    if (!explore_) return;
+    for (const auto& name : GetSelectedNames()) explore_(name);
+  }
+  void Refresh() override {
+    for (auto& i : items_) i.picture = Load(i.thumbnail->GetPictureFile());
+    Repaint();
+  }
+  void SetExploreHandler(std::function<void(const std::wstring&)> handler) override { explore_ = std::move(handler); }
+
+  RECT Tile(int i) const {
+    if (i < 0 || i >= static_cast<int>(items_.size()) || !window_) return {};
+    RECT c;
+    GetClientRect(window_, &c);
+    const int columns = std::max(1, static_cast<int>((c.right - kThumbGap) / (kThumbTileW + kThumbGap)));
+    const int x = kThumbGap + (i % columns) * (kThumbTileW + kThumbGap), y = kThumbGap + (i / columns) * (kThumbTileH + kThumbGap);
+    return {x, y, x + kThumbTileW, y + kThumbTileH};
+  }
+
+  void Paint(HDC dc, const RECT&) {
+    SetBkMode(dc, TRANSPARENT);
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+      const Item& item = items_[static_cast<std::size_t>(i)];
+      const RECT tile = Tile(i);
+      if (item.selected) FillRect(dc, &tile, GetSysColorBrush(COLOR_HIGHLIGHT));
+      RECT box{tile.left + 6, tile.top + 6, tile.right - 6, tile.top + 6 + kThumbPictureH};
+      if (item.picture) {
+        // Scaled into the box, keeping its proportions, centred.
+        const double pw = item.picture->GetWidth(), ph = item.picture->GetHeight();
+        const double k = std::min((box.right - box.left) / pw, (box.bottom - box.top) / ph);
+        const int w = std::max(1, static_cast<int>(pw * k)), h = std::max(1, static_cast<int>(ph * k));
+        const int x = box.left + ((box.right - box.left) - w) / 2, y = box.top + ((box.bottom - box.top) - h) / 2;
+        Gdiplus::Graphics g(dc);
+        g.DrawImage(item.picture.get(), x, y, w, h);
+      } else {
+        // A picture that is missing or does not decode still leaves its tile: grey with a cross.
+        FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+        HGDIOBJ prev = SelectObject(dc, pen);
+        MoveToEx(dc, box.left, box.top, nullptr);
+        LineTo(dc, box.right, box.bottom);
+        MoveToEx(dc, box.right, box.top, nullptr);
+        LineTo(dc, box.left, box.bottom);
+        SelectObject(dc, prev);
+        DeleteObject(pen);
+      }
+      RECT caption{tile.left + 2, box.bottom + 2, tile.right - 2, tile.bottom - 2};
+      ::SetTextColor(dc, item.selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text_);
+      const std::wstring text = item.thumbnail->GetCaption();
+      DrawTextW(dc, text.c_str(), -1, &caption, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    }
+  }
+
+  // A click selects the tile under it (nothing on empty space); with Ctrl it adds or removes it.
+  bool Input(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    if (msg != WM_LBUTTONDOWN) return false;
+    SetFocus(window_);
+    const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    int hit = -1;
+    for (int i = 0; i < static_cast<int>(items_.size()) && hit < 0; ++i) {
+      const RECT t = Tile(i);
+      if (PtInRect(&t, p)) hit = i;
+    }
+    if ((wp & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0) {
+      if (hit >= 0) items_[static_cast<std::size_t>(hit)].selected = !items_[static_cast<std::size_t>(hit)].selected;
+    } else {
+      for (int i = 0; i < static_cast<int>(items_.size()); ++i) items_[static_cast<std::size_t>(i)].selected = i == hit;
+    }
+    Repaint();
+    *result = 0;
+    return true;
+  }
+
+ private:
+  struct Item {
+    boost::shared_ptr<IZNQThumbnail> thumbnail;
+    std::shared_ptr<Gdiplus::Bitmap> picture;
+    bool selected = false;
+  };
+  static std::shared_ptr<Gdiplus::Bitmap> Load(const std::wstring& file) {
+    if (file.empty()) return nullptr;
+    std::shared_ptr<Gdiplus::Bitmap> b(Gdiplus::Bitmap::FromFile(file.c_str()));
+    if (!b || b->GetLastStatus() != Gdiplus::Ok || b->GetWidth() == 0 || b->GetHeight() == 0) return nullptr;
+    return b;
+  }
+  ULONG_PTR gdiplus_ = 0;
+  std::vector<Item> items_;
+  std::function<void(const std::wstring&)> explore_;
+};
+
+HWND StandinParentOf(const boost::any& parent) {
+  const HWND* window = boost::any_cast<HWND>(&parent);
+  return window && IsWindow(*window) ? *window : nullptr;
+}
+
+}  // namespace
+
+namespace znq_controls {
+
+boost::shared_ptr<IZNQChartCtrl> CreateChartCtrl(const boost::any& parent, const boost::any& unitsConverter) {
+  HWND p = StandinParentOf(parent);
+  if (!p) return {};
+  auto chart = boost::shared_ptr<StandinChart>(new StandinChart(p, unitsConverter));
+  if (!chart->Window()) return {};
+  return chart;
+}
+
+boost::shared_ptr<IZNQThumbnail> CreateThumbnail(const wchar_t* text) { return boost::make_shared<StandinThumbnail>(text); }
+
+boost::shared_ptr<IZNQThumbnailCtrl> CreateThumbnailCtrl(const boost::any& parent) {
+  HWND p = StandinParentOf(parent);
+  if (!p) return {};
+  auto list = boost::shared_ptr<StandinThumbnailList>(new StandinThumbnailList(p));
+  if (!list->Window()) return {};
+  return list;
+}
+
+}  // namespace znq_controls
+
+namespace host {
+
+RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i) {
+  auto* ours = dynamic_cast<StandinThumbnailList*>(&list);
+  return ours ? ours->Tile(i) : RECT{};
+}
+
+}  // namespace host

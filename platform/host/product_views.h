@@ -1,0 +1,102 @@
+// The chart and thumbnail-list stand-ins of the product's control library, enough for a panel to
+// show something: both are windows with the window part the product's controls share (auto-fit
+// to the parent, shown, coloured, a text colour, the window, a folder).
+//  - The chart draws named series as polylines (or bars) over a plot area with its axes'
+//    ranges taken from the data.
+//  - The thumbnail list shows thumbnails (picture and caption) as tiles in rows; clicks select
+//    (Ctrl adds or removes), and the selection can be read back.
+// Windows live on the thread that made them; call the controls there.
+#pragma once
+
+#include <boost/any.hpp>
+#include <boost/shared_ptr.hpp>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/winapi/winapi.h"
+#include "platform/znq/znq_unknown.h"
+
+namespace znq_controls {
+
+/// The window part of the product's chart, grid and thumbnail controls.
+class IZNQControlWindow : public virtual IZNQUnknown {
+ public:
+  /// True: the control fills its parent's client area and follows its size.
+  virtual void SetAutoFit(bool fit) = 0;
+  virtual void Show(bool show) = 0;
+  /// The background runs from first (top) to second (bottom), both COLORREF values.
+  virtual void SetColors(int first, int second) = 0;
+  virtual void SetTextColor(int colour) = 0;
+  /// out receives the control's HWND.
+  virtual void GetWindow(boost::any& out) = 0;
+  /// The folder of the open project (where opening and exploring start).
+  virtual void SetFolder(const wchar_t* folder) = 0;
+};
+
+/// One series of a chart: points in data units, drawn in order.
+struct ChartSeries {
+  std::wstring name;
+  COLORREF colour = RGB(0, 90, 200);
+  std::vector<double> x, y;  ///< the same length; the shorter one limits the points drawn
+};
+
+class IZNQChartCtrl : public virtual IZNQControlWindow {
+ public:
+  /// The chart's option flag (a legend under the plot when true).
+  virtual void SetChartOption(bool option) = 0;
+  /// Lines (true, the default) or bars.
+  virtual void SetLineDrawing(bool lines) = 0;
+  virtual void SetCharts(const std::vector<ChartSeries>& series) = 0;
+  virtual std::vector<ChartSeries> GetCharts() = 0;
+  virtual void SetTitles(const std::wstring& x_title, const std::wstring& y_title) = 0;
+};
+
+/// Makes the chart as a child of the window in `parent` (an HWND); empty when `parent` holds no
+/// window. `unitsConverter` is kept for the axis texts of callers that pass one.
+boost::shared_ptr<IZNQChartCtrl> CreateChartCtrl(const boost::any& parent, const boost::any& unitsConverter = {});
+
+/// One thumbnail: the picture shown, the file it stands for, its caption and export format.
+class IZNQThumbnail : public virtual IZNQUnknown {
+ public:
+  virtual void SetFilePath(const wchar_t* path) = 0;
+  virtual void SetPictureFile(const wchar_t* path) = 0;
+  virtual void SetCaption(const wchar_t* caption) = 0;
+  virtual void SetFormat(int format) = 0;
+  virtual std::wstring GetFilePath() = 0;
+  virtual std::wstring GetPictureFile() = 0;
+  virtual std::wstring GetCaption() = 0;
+  virtual int GetFormat() = 0;
+};
+
+/// Makes a thumbnail; `text` (may be null) is its first caption.
+boost::shared_ptr<IZNQThumbnail> CreateThumbnail(const wchar_t* text);
+
+class IZNQThumbnailCtrl : public virtual IZNQControlWindow {
+ public:
+  /// Appends a thumbnail (kept by the control); a null one is ignored.
+  virtual void Add(const boost::shared_ptr<IZNQThumbnail>& thumbnail) = 0;
+  virtual void Clear() = 0;
+  virtual int GetCount() = 0;
+  virtual void GetSelectedCount(int& count) = 0;
+  /// The files of the selected thumbnails, in list order.
+  virtual std::vector<std::wstring> GetSelectedNames() = 0;
+  /// Runs the explore action on the selected thumbnails' files (see SetExploreHandler).
+  virtual void ExploreSelected() = 0;
+  /// Reloads the pictures from their files and repaints.
+  virtual void Refresh() = 0;
+  /// What exploring does: called with each selected file. None set: nothing happens.
+  virtual void SetExploreHandler(std::function<void(const std::wstring&)> handler) = 0;
+};
+
+/// Makes the thumbnail list as a child of the window in `parent` (an HWND); empty when `parent`
+/// holds no window.
+boost::shared_ptr<IZNQThumbnailCtrl> CreateThumbnailCtrl(const boost::any& parent);
+
+}  // namespace znq_controls
+
+namespace host {
+/// The list's tile rectangle of thumbnail i in the list's client coordinates (for tests and the
+/// presenter's scripts); empty when i is out of range.
+RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i);
+}  // namespace host

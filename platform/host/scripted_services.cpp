@@ -1,0 +1,138 @@
+// The scripted panel services: answers as set, every call recorded.
+#include "platform/host/scripted_services.h"
+
+#include <boost/core/demangle.hpp>
+#include <boost/make_shared.hpp>
+
+#include "platform/base/text.h"
+
+namespace host {
+
+namespace {
+std::string ScriptedUtf8(const CZNQString& s) { return platform::ToUtf8(s.str()); }
+const char* ScriptedYesNo(bool b) { return b ? "true" : "false"; }
+}  // namespace
+
+void CallLog::Add(std::string line) {
+  std::lock_guard lock(mu_);
+  lines_.push_back(std::move(line));
+}
+
+std::vector<std::string> CallLog::Lines() const {
+  std::lock_guard lock(mu_);
+  return lines_;
+}
+
+void CallLog::Clear() {
+  std::lock_guard lock(mu_);
+  lines_.clear();
+}
+
+boost::shared_ptr<IZNQUnknown> ScriptedFeatureList::FindFeature(const CZNQString& name) {
+  auto it = features.find(name.str());
+  Record("feature list op 0 FindFeature name=" + ScriptedUtf8(name) + (it == features.end() ? " -> none" : " -> found"));
+  return it == features.end() ? nullptr : it->second;
+}
+
+boost::shared_ptr<IZNQFeatureList> ScriptedGUIProject::GetFeatureList() {
+  Record(std::string("GUI project op 9 GetFeatureList -> ") + (feature_list ? "list" : "none"));
+  return feature_list;
+}
+
+void ScriptedViewService::GetExtraTimeFrames(bool& out) {
+  out = extra_time_frames;
+  Record(std::string("view service op 100 GetExtraTimeFrames -> ") + ScriptedYesNo(out));
+}
+
+void ScriptedViewService::GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) {
+  out = project;
+  Record(std::string("view service op 93 GetGUIProject -> ") + (out ? "project" : "none"));
+}
+
+void ScriptedViewService::FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) {
+  auto it = post_features.find(name.str());
+  out = it == post_features.end() ? nullptr : it->second;
+  Record("view service op 63 FindPostFeature name=" + ScriptedUtf8(name) + (out ? " -> found" : " -> none"));
+}
+
+bool ScriptedDataSource::Refresh() {
+  Record(std::string("data source op 3 Refresh -> ") + ScriptedYesNo(refresh_answer));
+  return refresh_answer;
+}
+
+boost::signals2::connection ScriptedDataSource::SubscribeDataChanged(std::function<void(const CZNQString&)> callback) {
+  Record("data source op 6 SubscribeDataChanged");
+  return on_changed_.connect(std::move(callback));
+}
+
+void ScriptedDataSource::DataChanged(const CZNQString& name) {
+  Record("data source changed name=" + ScriptedUtf8(name));
+  on_changed_(name);
+}
+
+void ScriptedHostApplication::GetFirstObject(boost::shared_ptr<IZNQUnknown>& out) {
+  out = first_object;
+  Record(std::string("host application op 3 GetFirstObject -> ") + (out ? "object" : "none"));
+}
+
+void ScriptedHostApplication::GetSecondObject(boost::shared_ptr<IZNQUnknown>& out) {
+  out = second_object;
+  Record(std::string("host application op 5 GetSecondObject -> ") + (out ? "object" : "none"));
+}
+
+void ScriptedHostApplication::GetStudyState(std::array<std::uint8_t, 32>& state) {
+  state = study_state;
+  Record("host application op 22 GetStudyState");
+}
+
+void* ScriptedHostApplication::GetRawObject() {
+  Record(std::string("host application op 23 GetRawObject -> ") + (raw_object ? "pointer" : "null"));
+  return raw_object;
+}
+
+CZNQString ScriptedUIFeature::GetFeatureName() {
+  Record("UI feature GetFeatureName -> " + platform::ToUtf8(name));
+  return name;
+}
+
+boost::shared_ptr<IZNQPostFeatureObject> ScriptedPostFeature::GetFeature() {
+  Record("post feature op 19 GetFeature");
+  return boost::shared_ptr<IZNQPostFeatureObject>(shared_from_this(), this);
+}
+
+CZNQString ScriptedPostFeature::GetName() {
+  Record("post feature object op 6 GetName -> " + platform::ToUtf8(name));
+  return name;
+}
+
+long ScriptedHostObject::QueryInterface(boost::any& request) {
+  // The request holds a pointer to the caller's boost::shared_ptr<I>: name I in the log.
+  std::string asked = boost::core::demangle(request.type().name());
+  if (auto open = asked.find('<'), close = asked.rfind('>'); open != std::string::npos && close > open)
+    asked = asked.substr(open + 1, close - open - 1);
+  std::function<void(boost::any&)> answer;
+  {
+    std::lock_guard lock(mu_);
+    auto it = answers_.find(std::type_index(request.type()));
+    if (it != answers_.end()) answer = it->second;
+  }
+  if (answer) answer(request);
+  if (log_) log_->Add("host object query " + asked + (answer ? " -> answered" : " -> refused"));
+  return answer ? znq_result::ok : znq_result::not_supported;
+}
+
+ScriptedServices MakeScriptedServices() {
+  ScriptedServices s;
+  s.log = std::make_shared<CallLog>();
+  s.host_object = boost::make_shared<ScriptedHostObject>(s.log);
+  s.feature_list = boost::make_shared<ScriptedFeatureList>(s.log);
+  s.project = boost::make_shared<ScriptedGUIProject>(s.log);
+  s.project->feature_list = s.feature_list;
+  s.view_service = boost::make_shared<ScriptedViewService>(s.log);
+  s.view_service->project = s.project;
+  s.data_source = boost::make_shared<ScriptedDataSource>(s.log);
+  s.host_application = boost::make_shared<ScriptedHostApplication>(s.log);
+  return s;
+}
+
+}  // namespace host

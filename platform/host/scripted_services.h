@@ -1,0 +1,179 @@
+// Scripted fakes of the product core's panel services: the view service, the GUI project with
+// its feature list, the data source, the host-application service and the host object. A test
+// sets their answers (public members, or Answer for the host object's interfaces) and reads back
+// every call they received, in order, from the log the set shares. They can be called from any
+// thread. Their gmock twins are in host::testing (host_fakes.h).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "platform/host/host_services.h"
+
+namespace host {
+
+/// The calls a set of scripted services received, one line each ("view service op 93 GetGUIProject").
+class CallLog {
+ public:
+  void Add(std::string line);
+  std::vector<std::string> Lines() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::string> lines_;
+};
+
+/// The base of the scripted fakes: the shared log, and the query answered for the fake's own
+/// interfaces from its shared self pointer.
+template <class T, class... Interfaces>
+class ScriptedObject : public Interfaces...,
+                       public boost::enable_shared_from_this<T>,
+                       public CZNQAPIBaseClass<T> {
+ public:
+  explicit ScriptedObject(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+  long QueryInterface(boost::any& request) override {
+    return this->template AnswerQuery<IZNQUnknown, Interfaces...>(request);
+  }
+  CallLog& Log() const { return *log_; }
+
+ protected:
+  void Record(std::string line) const {
+    if (log_) log_->Add(std::move(line));
+  }
+
+ private:
+  std::shared_ptr<CallLog> log_;
+};
+
+class ScriptedFeatureList : public ScriptedObject<ScriptedFeatureList, IZNQFeatureList> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  /// Op 0 answers these by name (exact text); empty for any other name.
+  std::map<std::wstring, boost::shared_ptr<IZNQUnknown>> features;
+  boost::shared_ptr<IZNQUnknown> FindFeature(const CZNQString& name) override;
+};
+
+class ScriptedGUIProject : public ScriptedObject<ScriptedGUIProject, IZNQGUIProject> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  boost::shared_ptr<IZNQFeatureList> feature_list;  ///< op 9's answer
+  boost::shared_ptr<IZNQFeatureList> GetFeatureList() override;
+};
+
+class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewService> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  bool extra_time_frames = false;                                        ///< op 100's answer
+  boost::shared_ptr<IZNQGUIProject> project;                             ///< op 93's answer
+  std::map<std::wstring, boost::shared_ptr<IZNQUnknown>> post_features;  ///< op 63's answers by name
+  void GetExtraTimeFrames(bool& out) override;
+  void GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) override;
+  void FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) override;
+};
+
+class ScriptedDataSource : public ScriptedObject<ScriptedDataSource, IZNQDataSource> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  bool refresh_answer = true;  ///< op 3's answer
+  bool Refresh() override;
+  boost::signals2::connection SubscribeDataChanged(std::function<void(const CZNQString&)> callback) override;
+  /// The host's side: the data of that name changed; every live subscriber hears it.
+  void DataChanged(const CZNQString& name);
+  /// Subscriptions still connected.
+  std::size_t Subscribers() const { return on_changed_.num_slots(); }
+
+ private:
+  boost::signals2::signal<void(const CZNQString&)> on_changed_;
+};
+
+class ScriptedHostApplication : public ScriptedObject<ScriptedHostApplication, IZNQHostApplication> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  boost::shared_ptr<IZNQUnknown> first_object;   ///< op 3's answer
+  boost::shared_ptr<IZNQUnknown> second_object;  ///< op 5's answer
+  std::array<std::uint8_t, 32> study_state{};    ///< op 22's record
+  void* raw_object = nullptr;                    ///< op 23's answer
+  void GetFirstObject(boost::shared_ptr<IZNQUnknown>& out) override;
+  void GetSecondObject(boost::shared_ptr<IZNQUnknown>& out) override;
+  void GetStudyState(std::array<std::uint8_t, 32>& state) override;
+  void* GetRawObject() override;
+};
+
+/// A feature of the host document, as the host object or the feature list gives it: answers
+/// IZNQUIFeature with its name.
+class ScriptedUIFeature : public ScriptedObject<ScriptedUIFeature, IZNQUIFeature> {
+ public:
+  ScriptedUIFeature(std::shared_ptr<CallLog> log, std::wstring name) : ScriptedObject(std::move(log)), name(std::move(name)) {}
+  std::wstring name;
+  CZNQString GetFeatureName() override;
+};
+
+/// A post-processing feature: answers IZNQPostFeature, whose op 19 gives an object named `name`.
+class ScriptedPostFeature : public ScriptedObject<ScriptedPostFeature, IZNQPostFeature, IZNQPostFeatureObject> {
+ public:
+  ScriptedPostFeature(std::shared_ptr<CallLog> log, std::wstring name) : ScriptedObject(std::move(log)), name(std::move(name)) {}
+  std::wstring name;
+  boost::shared_ptr<IZNQPostFeatureObject> GetFeature() override;
+  CZNQString GetName() override;
+};
+
+/// An object of interface I with nothing but the query: lets a host object answer the marker
+/// interfaces the panel host only probes for.
+template <class I>
+class ProbeOnly final : public I {
+ public:
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+};
+
+/// The object a panel shows: it answers exactly the interfaces it was given (any interface of
+/// the product, the panels' own included), and records every query with the interface asked.
+class ScriptedHostObject : public boost::enable_shared_from_this<ScriptedHostObject>, public IZNQUnknown {
+ public:
+  explicit ScriptedHostObject(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+  /// Answers queries for I with `object` (null: stops answering I).
+  template <class I>
+  void Answer(const boost::shared_ptr<I>& object) {
+    std::lock_guard lock(mu_);
+    const std::type_index key(typeid(boost::shared_ptr<I>*));
+    if (!object) {
+      answers_.erase(key);
+      return;
+    }
+    answers_[key] = [object](boost::any& request) { **boost::any_cast<boost::shared_ptr<I>*>(&request) = object; };
+  }
+  /// Answers queries for a marker interface I (only whether the object answers matters).
+  template <class I>
+  void AnswerProbe() {
+    Answer<I>(boost::shared_ptr<I>(new ProbeOnly<I>));
+  }
+  long QueryInterface(boost::any& request) override;
+
+ private:
+  std::shared_ptr<CallLog> log_;
+  std::mutex mu_;
+  std::map<std::type_index, std::function<void(boost::any&)>> answers_;
+};
+
+/// One set of services as the host passes them with a panel request, wired together: the view
+/// service gives the project, the project the feature list; all record into one log.
+struct ScriptedServices {
+  std::shared_ptr<CallLog> log;
+  boost::shared_ptr<ScriptedHostObject> host_object;
+  boost::shared_ptr<ScriptedViewService> view_service;
+  boost::shared_ptr<ScriptedGUIProject> project;
+  boost::shared_ptr<ScriptedFeatureList> feature_list;
+  boost::shared_ptr<ScriptedDataSource> data_source;
+  boost::shared_ptr<ScriptedHostApplication> host_application;
+};
+ScriptedServices MakeScriptedServices();
+
+}  // namespace host

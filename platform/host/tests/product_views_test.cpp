@@ -1,0 +1,182 @@
+// The product-UI stand-ins a panel shows something with: the chart draws its series where the
+// data put them and fills its parent; the thumbnail list lays out, selects by click and reports
+// the selected files; the bitmap-name lookup finds the most particular picture the library has.
+#include <QImage>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/host/product_views.h"
+#include "platform/host/znq_res.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/uitest.h"
+#include "platform/winapi/module.h"
+
+namespace {
+
+using namespace znq_controls;
+
+class ProductViews : public ui::test::Desktop {
+ protected:
+  HWND Parent(int w, int h) {
+    RegisterClass(L"ViewsParent", DefWindowProcW);
+    return CreateWindowExW(0, L"ViewsParent", L"", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
+                           nullptr);
+  }
+  static HWND WindowOf(IZNQControlWindow& c) {
+    boost::any w;
+    c.GetWindow(w);
+    return boost::any_cast<HWND>(w);
+  }
+  // True when a pixel within one of (x, y) has the colour's dominant channel (lines are drawn
+  // 2 px wide and rounded to whole pixels).
+  static bool Near(const QImage& img, int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((img.pixel(x + dx, y + dy) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    return false;
+  }
+};
+
+TEST_F(ProductViews, TheChartFillsItsParentAndDrawsEachSeriesWhereItsDataLie) {
+  HWND parent = Parent(400, 300);
+  EXPECT_FALSE(CreateChartCtrl(boost::any(static_cast<HWND>(nullptr))));
+  EXPECT_FALSE(CreateChartCtrl(boost::any(42)));
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  HWND w = WindowOf(*chart);
+  EXPECT_EQ(GetParent(w), parent);
+  chart->SetAutoFit(true);
+  chart->Show(true);
+  EXPECT_TRUE(IsWindowVisible(w));
+  SetWindowPos(parent, nullptr, 0, 0, 500, 320, SWP_NOZORDER | SWP_NOMOVE);
+  RECT c{};
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.right, 500) << "the chart follows its parent's size";
+  EXPECT_EQ(c.bottom, 320);
+  chart->SetColors(RGB(255, 255, 255), RGB(255, 255, 255));
+  chart->SetTextColor(RGB(0, 0, 0));
+  chart->SetCharts({{L"flat", RGB(255, 0, 0), {0, 10}, {5, 5}}, {L"rising", RGB(0, 0, 255), {0, 10}, {0, 10}}});
+  ASSERT_EQ(chart->GetCharts().size(), 2u);
+  // The plot area of a 500 x 320 chart runs from (56, 12) to (488, 286); 0..10 on both axes.
+  const auto px = [](double x) { return 56 + static_cast<int>(std::lround(x / 10 * 431)); };
+  const auto py = [](double y) { return 285 - static_cast<int>(std::lround(y / 10 * 273)); };
+  QImage img = gdi::RenderWindow(parent);
+  EXPECT_TRUE(Near(img, px(2), py(5), qRgb(255, 0, 0)));
+  EXPECT_TRUE(Near(img, px(8), py(5), qRgb(255, 0, 0)));
+  EXPECT_TRUE(Near(img, px(2.5), py(2.5), qRgb(0, 0, 255)));
+  EXPECT_TRUE(Near(img, px(9), py(9), qRgb(0, 0, 255)));
+  EXPECT_EQ(img.pixel(px(2), py(8)) & 0xFFFFFF, 0xFFFFFFu) << "away from the lines the background shows";
+  // Bars stand on zero: the middle of the bar of x = 2 (of 1..3, values up to 3) is filled.
+  chart->SetLineDrawing(false);
+  chart->SetCharts({{L"bars", RGB(0, 160, 0), {1, 2, 3}, {1, 2, 3}}});
+  img = gdi::RenderWindow(parent);
+  const int bar_x = 56 + static_cast<int>(std::lround(0.5 * 431));
+  const int bar_top = 285 - static_cast<int>(std::lround(2.0 / 3 * 273));
+  EXPECT_EQ(img.pixel(bar_x, (bar_top + 285) / 2) & 0xFFFFFF, qRgb(0, 160, 0) & 0xFFFFFF);
+  EXPECT_EQ(img.pixel(bar_x, bar_top - 10) & 0xFFFFFF, 0xFFFFFFu);
+  // Data with no finite point still draw (axes only), and the chart goes with its last owner.
+  chart->SetCharts({{L"none", RGB(0, 0, 0), {NAN}, {INFINITY}}});
+  gdi::RenderWindow(parent);
+  chart.reset();
+  EXPECT_FALSE(IsWindow(w));
+  DestroyWindow(parent);
+}
+
+TEST_F(ProductViews, TheThumbnailListSelectsByClickAndReportsTheSelectedFiles) {
+  HWND parent = Parent(420, 300);
+  auto list = CreateThumbnailCtrl(boost::any(parent));
+  ASSERT_TRUE(list);
+  list->SetAutoFit(true);
+  list->Show(true);
+  HWND w = WindowOf(*list);
+  struct Entry {
+    const char* picture;  // null: no such file
+    QRgb colour;
+    const wchar_t* caption;
+  };
+  const Entry entries[] = {{"a.png", qRgb(0, 0, 255), L"a"}, {"b.png", qRgb(0, 200, 0), L"b"},
+                           {nullptr, 0, L"lost"}};
+  for (const Entry& e : entries) {
+    const auto picture = Folder() / (e.picture ? e.picture : "missing.png");
+    if (e.picture) {
+      QImage img(40, 30, QImage::Format_RGB32);
+      img.fill(e.colour);
+      ASSERT_TRUE(img.save(QString::fromStdString(picture.string()), "PNG"));
+    }
+    auto t = CreateThumbnail(nullptr);
+    const std::wstring saved = (Folder() / (std::wstring(e.caption) + L".scene")).wstring();
+    t->SetFilePath(saved.c_str());
+    t->SetPictureFile(picture.wstring().c_str());
+    t->SetCaption(e.caption);
+    t->SetFormat(2);
+    list->Add(t);
+  }
+  list->Add(nullptr);
+  EXPECT_EQ(list->GetCount(), 3);
+  // Three tiles fit in a row of 420 px; the picture sits centred in its tile.
+  const RECT t0 = host::ThumbnailTile(*list, 0), t1 = host::ThumbnailTile(*list, 1), t2 = host::ThumbnailTile(*list, 2);
+  EXPECT_EQ(t0.top, t2.top);
+  EXPECT_LT(t0.right, t1.left);
+  EXPECT_EQ(host::ThumbnailTile(*list, 3).right, 0);
+  QImage img = gdi::RenderWindow(parent);
+  EXPECT_EQ(img.pixel((t0.left + t0.right) / 2, t0.top + 46) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+  EXPECT_EQ(img.pixel((t1.left + t1.right) / 2, t1.top + 46) & 0xFFFFFF, qRgb(0, 200, 0) & 0xFFFFFF);
+  auto centre = [&](const RECT& r) { return ui::test::Input::At(w, (r.left + r.right) / 2, r.top + 20); };
+  int count = -1;
+  ui::test::Input::Click(centre(t1));
+  list->GetSelectedCount(count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{(Folder() / L"b.scene").wstring()});
+  // Ctrl adds the missing-picture tile, a second Ctrl click takes it away again, a plain click
+  // on empty space clears.
+  platform::winapi::InjectKey(VK_CONTROL, true);
+  ui::test::Input::Click(centre(t2));
+  platform::winapi::InjectKey(VK_CONTROL, false);
+  ui::test::Pump();
+  list->GetSelectedCount(count);
+  EXPECT_EQ(count, 2);
+  std::vector<std::wstring> explored;
+  list->SetExploreHandler([&](const std::wstring& f) { explored.push_back(f); });
+  list->ExploreSelected();
+  EXPECT_EQ(explored, (std::vector<std::wstring>{(Folder() / L"b.scene").wstring(), (Folder() / L"lost.scene").wstring()}));
+  ui::test::Input::Click(ui::test::Input::At(w, 400, 280));
+  list->GetSelectedCount(count);
+  EXPECT_EQ(count, 0);
+  list->Refresh();
+  list->Clear();
+  EXPECT_EQ(list->GetCount(), 0);
+  list.reset();
+  EXPECT_FALSE(IsWindow(w));
+  DestroyWindow(parent);
+}
+
+// The test's own resources stand for the bitmap library: IDB_A_COPY (sized 16 and 20) and
+// IDB_A_COPY_2 (look 2, sized 20).
+TEST_F(ProductViews, TheBitmapNameLookupFindsTheMostParticularPicture) {
+  znq_res::SetBitmapsResDLL(GetModuleHandleW(nullptr));
+  struct Case {
+    const wchar_t* name;
+    int look, size;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {L"IDB_A_COPY", -1, 20, L"IDB_A_COPY"},     // by name alone
+      {L"IDB_A_COPY", 2, 20, L"IDB_A_COPY_2_20"},  // the look's own picture
+      {L"IDB_A_COPY", 1, 20, L"IDB_A_COPY_20"},    // no picture of look 1: the sized one
+      {L"IDB_A_COPY", 2, 16, L"IDB_A_COPY_16"},    // look 2 has no 16: the sized one
+      {L"IDB_A_COPY", 1, 24, L"IDB_A_COPY"},       // no 24 at all: the plain name
+      {L"IDB_A_PIN", 1, 16, L"IDB_A_PIN"},         // unknown names stay as they are
+      {L"", 1, 16, L""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(znq_res::FindBitmapNameRC(c.name, c.look, c.size), c.expected) << c.look << " " << c.size;
+  EXPECT_EQ(znq_res::FindBitmapNameRC(L"IDB_A_COPY"), L"IDB_A_COPY");
+  EXPECT_TRUE(FindResourceW(znq_res::GetBitmapsResDLL(), L"IDB_A_COPY_2_20", L"PNG"));
+  const std::pair<int, int> steps[] = {{0, 16}, {16, 20}, {18, 20}, {20, 24}, {24, 32}, {32, 48}, {48, 48}, {100, 48}};
+  for (auto [size, next] : steps) EXPECT_EQ(znq_res::GetNextBitmapsSize(size), next) << size;
+  znq_res::SetBitmapsResDLL(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "platform/host/znq_res.h"
+
+#include <mutex>
+
+namespace znq_res {
+
+namespace {
+std::mutex g_bitmaps_mu;
+HMODULE g_bitmaps = nullptr;
+bool g_bitmaps_tried = false;
+
+bool BitmapLibraryHasPng(HMODULE module, const std::wstring& name) {
+  return module && FindResourceW(module, name.c_str(), L"PNG") != nullptr;
+}
+}  // namespace
+
+std::wstring FindBitmapNameRC(const std::wstring& name) { return name; }
+
+std::wstring FindBitmapNameRC(const std::wstring& name, int look, int size) {
+  if (name.empty() || look < 0) return name;
+  HMODULE library = GetBitmapsResDLL();
+  const std::wstring sized = name + L"_" + std::to_wstring(size);
+  for (const std::wstring& candidate : {name + L"_" + std::to_wstring(look) + L"_" + std::to_wstring(size), sized})
+    if (BitmapLibraryHasPng(library, candidate)) return candidate;
+  return name;
+}
+
+int GetNextBitmapsSize(int size) {
+  for (int s : kBitmapSizes)
+    if (s > size) return s;
+  return kBitmapSizes[std::size(kBitmapSizes) - 1];
+}
+
+HMODULE GetBitmapsResDLL() {
+  std::lock_guard lock(g_bitmaps_mu);
+  if (!g_bitmaps && !g_bitmaps_tried) {
+    g_bitmaps_tried = true;
+    g_bitmaps = LoadLibraryExW(L"ZNQ_Bitmaps_res.dll", nullptr, 0);
+  }
+  return g_bitmaps;
+}
+
+void SetBitmapsResDLL(HMODULE module) {
+  std::lock_guard lock(g_bitmaps_mu);
+  g_bitmaps = module;
+  g_bitmaps_tried = module != nullptr;
+}
+
+}  // namespace znq_res
