@@ -1,82 +1,14 @@
-// The product core's objects that a panel control reaches through its initialisation record:
-// the view service, the data source, the host-application service and the GUI project, and the
-// interfaces of the host object that the panel factory probes. They belong to the product core;
-// these declarations name only the operations the panel host uses (operation numbers in the
-// comments).
+// The interfaces of the host object that the panel factory probes. The product core's objects
+// a panel control reaches through its initialisation record (view service, data source,
+// host-application service, GUI project) are declared once in the platform's host layer.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <functional>
-
-#include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
-
-#include "platform/znq/znq_string.h"
-#include "platform/znq/znq_unknown.h"
+#include "platform/host/host_services.h"
 
 namespace host {
 class IZNQModelViewControlContainerForActiveX;
 class IZNQModelViewControlSite;
 }  // namespace host
-
-/// A feature list of the GUI project (op 0: the object of a feature name).
-class IZNQFeatureList : public virtual IZNQUnknown {
- public:
-  virtual boost::shared_ptr<IZNQUnknown> FindFeature(const CZNQString& name) = 0;  // 0
-};
-
-/// The GUI project of the view (op 9: its feature list).
-class IZNQGUIProject : public virtual IZNQUnknown {
- public:
-  virtual boost::shared_ptr<IZNQFeatureList> GetFeatureList() = 0;  // 9
-};
-
-/// The host's 3D-view service of a panel.
-class IZNQViewService : public virtual IZNQUnknown {
- public:
-  /// Op 100: whether the parameter panels show their extra time frame.
-  virtual void GetExtraTimeFrames(bool& out) = 0;
-  /// Op 93: the GUI project.
-  virtual void GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) = 0;
-  /// Op 63: the object of a post feature's name; empty when there is none.
-  virtual void FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) = 0;
-};
-
-/// The data source of a panel.
-class IZNQDataSource : public virtual IZNQUnknown {
- public:
-  /// Op 3: refreshes the data; true when done.
-  virtual bool Refresh() = 0;
-  /// Op 6: callback(name) runs when the data of that name change.
-  virtual boost::signals2::connection SubscribeDataChanged(
-      std::function<void(const CZNQString&)> callback) = 0;
-};
-
-/// The host-application service.
-class IZNQHostApplication : public virtual IZNQUnknown {
- public:
-  virtual void GetFirstObject(boost::shared_ptr<IZNQUnknown>& out) = 0;   // 3
-  virtual void GetSecondObject(boost::shared_ptr<IZNQUnknown>& out) = 0;  // 5
-  /// Op 22: the study panel's 32-byte state record.
-  virtual void GetStudyState(std::array<std::uint8_t, 32>& state) = 0;
-  /// Op 23: a raw object pointer (not owned).
-  virtual void* GetRawObject() = 0;
-};
-
-/// The feature interfaces that OpenHostFeature asks the host object for.
-class IZNQUIFeature : public virtual IZNQUnknown {
- public:
-  virtual CZNQString GetFeatureName() = 0;
-};
-class IZNQPostFeatureObject : public virtual IZNQUnknown {
- public:
-  virtual CZNQString GetName() = 0;  // 6
-};
-class IZNQPostFeature : public virtual IZNQUnknown {
- public:
-  virtual boost::shared_ptr<IZNQPostFeatureObject> GetFeature() = 0;  // 19
-};
 
 /// The host object's panel interfaces, in the factory's probe order. Only whether the object
 /// answers each matters to the panel host; their operations are the panels' business.
