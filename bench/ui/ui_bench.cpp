@@ -3,6 +3,7 @@
 // postEvent/sendPostedEvents), a full repaint of a 1920 x 1080 window with 500 painted child
 // windows (peer: the same drawing with QPainter on a QImage) and the extents of 10^5 strings
 // (peer: QFontMetrics). Prints the ratios (layer time / peer time) after the table.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/winapi.h"
 
@@ -224,25 +225,33 @@ BENCHMARK(BM_TextExtentQt)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   gdi::EnsureGuiApp();  // offscreen unless a platform is set; loads the dialog face
   SIZE warm;
   HDC dc = CreateCompatibleDC(nullptr);
   GetTextExtentPoint32W(dc, L"x", 1, &warm);
   DeleteDC(dc);
-  bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_SendMessage", "BM_SendEventQt"},
       {"BM_PostGetMessage", "BM_PostEventQt"},
       {"BM_Repaint1080p", "BM_Repaint1080pQt"},
       {"BM_TextExtent", "BM_TextExtentQt"},
   };
-  std::printf("\nratio layer / Qt (time; the aim is 1.5 or below):\n");
+  // Ours and Qt in turn, five rounds, so that a busy spell on a shared machine falls on both;
+  // each round's pair gives one ratio.
+  std::vector<std::string> names;
+  for (const auto& [ours, peer] : pairs) names.insert(names.end(), {ours, peer});
+  bench::RecordingReporter reporter;
+  constexpr int kRounds = 5;
+  if (!bench::RunAlternating(argc, argv, reporter, names, kRounds)) return 1;
+  std::printf("\nratio layer / Qt (time; the aim is 1.5 or below): median [range] of %d rounds\n", kRounds);
   for (const auto& [ours, peer] : pairs) {
-    const double a = reporter.RealTime(ours), b = reporter.RealTime(peer);
-    if (a > 0 && b > 0) std::printf("  %-20s %.2f\n", ours, a / b);
+    const auto* a = reporter.Find(ours);
+    const auto* b = reporter.Find(peer);
+    if (!a || !b || a->real.size() != b->real.size() || a->real.empty()) continue;
+    std::vector<double> r;
+    for (std::size_t k = 0; k < a->real.size(); ++k) r.push_back(a->real[k] / b->real[k]);
+    std::sort(r.begin(), r.end());
+    std::printf("  %-20s %.2f [%.2f, %.2f]\n", ours, r[r.size() / 2], r.front(), r.back());
   }
   benchmark::Shutdown();
   return 0;

@@ -753,7 +753,12 @@ void RenderInto(HWND h, QImage& image) {
   GetClassNameW(h, cls, 256);
   bool has_background = false;
   if (GetClassInfoExW(nullptr, cls, &wc)) BrushColor(wc.hbrBackground, &has_background);
-  image.fill(has_background ? Qt::white : Color(GetSysColor(COLOR_BTNFACE)));
+  // A background that the client area covers whole is filled once, by the painting below.
+  RECT wr, cr;
+  const bool client_is_window = GetWindowRect(h, &wr) && GetClientRect(h, &cr) &&
+                                cr.right == wr.right - wr.left && cr.bottom == wr.bottom - wr.top;
+  if (!(has_background && client_is_window && platform::winapi::RedrawEnabled(h)))
+    image.fill(has_background ? Qt::white : Color(GetSysColor(COLOR_BTNFACE)));
   {
     QPainter painter(&image);
     SharedPainterScope lend(&image, &painter);
