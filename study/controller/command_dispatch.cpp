@@ -541,8 +541,18 @@ void CParametricStudyDlg::SeparateParameters() {
 }
 
 void CParametricStudyDlg::OnTabActivated(int tab) {
+  // Destroyed directly: a tab change does not bring the options flyout back.
   CloseOpenFlyout();
-  if (tab != tabScenarios) return;
+  if (tab == tabScenarios) {
+    // Edited goals change what the objective weighs: it is made anew when next asked for.
+    if (goalsChanged) DropObjectiveAndConstraints();
+    ScenarioTabActivated();
+    ShowOptionsFlyout(OptionsFlyoutOfMode(m_mode));
+  }
+  m_currentTab = tab;
+}
+
+void CParametricStudyDlg::ScenarioTabActivated() {
   const int answer = ConfirmScenarioReset(0);
   if (answer == 2) {
     if (m_mode >= modeDesignOfExperiments && parameterValuesChanged) CopyVariationsToTable();
@@ -565,6 +575,9 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
   }
   ChangeStudyMode(mode);
   RebuildScenarioTable(4, answer == 1 ? 1 : 0);
+  // On the scenario tab the new mode's options flyout replaces the old one's.
+  if (m_currentTab == tabScenarios) OnTabActivated(tabScenarios);
+  DropObjectiveAndConstraints();
 }
 
 void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibration) {

@@ -25,13 +25,61 @@ void CParametricStudyDlg::WireUnits() {
   });
   m_hostReader = std::make_unique<CHostDataReader>(m_hostData);
   m_hostCore.BindRequests(m_hostData);
-  m_flyouts.SetReopenHandler([this](OptionsFlyoutKind kind) {
-    FlyoutRequest request;
-    request.command = btnComputers;
-    request.pane = paneScenarios;
-    request.options = kind;
-    OpenFlyout(request);
-  });
+  m_flyouts.SetReopenHandler([this](OptionsFlyoutKind kind) { ShowOptionsFlyout(kind); });
+}
+
+namespace {
+constexpr int kStudyOptionsTitle = 14033;
+constexpr int kExperimentsOptionsTitle = 32447;
+constexpr int kOptionsTitle = 14034;
+constexpr int kCharacterizationOptionsTitle = 14038;
+
+FlyoutRequest OptionsRequest(OptionsFlyoutKind kind, int title) {
+  FlyoutRequest request;
+  request.command = btnComputers;
+  request.pane = paneScenarios;
+  request.options = kind;
+  request.titleId = title;
+  return request;
+}
+}  // namespace
+
+void CParametricStudyDlg::ShowOptionsFlyout(OptionsFlyoutKind kind) {
+  switch (kind) {
+    case OptionsFlyoutKind::StudyOptions:
+      ShowStudyOptions();
+      break;
+    case OptionsFlyoutKind::ExperimentsOptions:
+      ShowExperimentsOptions();
+      break;
+    case OptionsFlyoutKind::CharacterizationOptions:
+      ShowCharacterizationOptions();
+      break;
+    case OptionsFlyoutKind::None:
+      break;
+  }
+}
+
+void CParametricStudyDlg::ShowStudyOptions() {
+  FlyoutRequest request = OptionsRequest(OptionsFlyoutKind::StudyOptions, kStudyOptionsTitle);
+  znq_shared_array<VaristadComputer> computers;
+  m_pool.GetComputers(computers);
+  for (const auto& c : computers) request.names.push_back(c.name);
+  OpenFlyout(request);
+}
+
+void CParametricStudyDlg::ShowExperimentsOptions() {
+  if (m_experimentCount == 0) m_experimentCount = 5 * m_definition.CountVariedParameters();
+  const bool experiments = m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration;
+  OpenFlyout(OptionsRequest(OptionsFlyoutKind::ExperimentsOptions,
+                            experiments ? kExperimentsOptionsTitle : kOptionsTitle));
+  UpdateScenarioTabButtons();
+}
+
+void CParametricStudyDlg::ShowCharacterizationOptions() {
+  if (m_experimentCount == 0) m_experimentCount = 10 * m_definition.CountVariedParameters();
+  OpenFlyout(OptionsRequest(OptionsFlyoutKind::CharacterizationOptions, kCharacterizationOptionsTitle));
+  UpdateScenarioTabButtons();
 }
 
 IFlyoutHost& CParametricStudyDlg::GetFlyoutHost() { return *m_flyoutHost; }

@@ -11,6 +11,7 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
@@ -272,13 +273,36 @@ void CParametricStudyDlg::ResetRunOptions() {
 }
 
 ZNQMessageBoxResults_e CParametricStudyDlg::Ask(const CZNQString& text, int options) {
+  // Read by the close checks: the panel stays while a box waits for its answer.
+  struct Shown {
+    bool& flag;
+    bool previous;
+    explicit Shown(bool& f) : flag(f), previous(f) { flag = true; }
+    ~Shown() { flag = previous; }
+  } shown{m_messageBoxShown};
+  if (!m_view) return mbrCancel;
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  if (!functions) return mbrCancel;
+  const std::wstring caption = functions->ProductName() + L" " + functions->VersionText();
+  if (m_hostUiObject) {
+    int answer = mbrCancel;
+    if (m_hostUiObject->MessageBox(text.str(), caption, static_cast<unsigned>(options), answer) != 0)
+      return mbrCancel;
+    return static_cast<ZNQMessageBoxResults_e>(answer);
+  }
   ZNQMessageBoxResults_e result = mbrCancel;
-  if (!m_view) return result;
-  const CZNQString caption = m_title;
-  if (m_view->ShowMessage(text.c_str(), caption.c_str(), static_cast<ZNQMessageBoxOptions_e>(options),
-                          result) != 0)
+  if (m_view->ShowMessage(text.c_str(), caption.c_str(), static_cast<ZNQMessageBoxOptions_e>(options), result) != 0)
     return mbrCancel;
   return result;
+}
+
+boost::signals2::connection CParametricStudyDlg::ConnectHostSelectionChanged(const std::function<void()>& slot) {
+  const bool stands = m_selectionSubscription.subscription && m_selectionSubscription.connection.connected();
+  if (!stands && m_hostUiObject) {
+    if (auto service = m_hostUiObject->SelectionService())
+      m_selectionSubscription = service->Subscribe([this] { m_selectionChanged(); });
+  }
+  return m_selectionChanged.connect(slot);
 }
 
 ZNQMessageBoxResults_e CParametricStudyDlg::ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) {
@@ -457,10 +481,23 @@ void CParametricStudyDlg::UpdateOutputTabButtons() {
 }
 void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }
 
-void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }
+void CParametricStudyDlg::QueryClose(bool& busy) {
+  busy = IsRunning() || m_messageBoxShown || m_runner->IsCreatingProject();
+  if (busy) return;
+  // Scenario folders set aside by edits that were never saved come back.
+  if (m_backups) m_backups->RestoreBackedUpFiles();
+  m_closing();
+}
+
 void CParametricStudyDlg::QueryCommand5502(bool& busy) {
-  busy = IsRunning();
-  if (!busy) SetCompareFolder();  // the comparison is stored with the study folder
+  busy = IsRunning() || m_messageBoxShown || !CheckStudyName() || m_runner->IsCreatingProject();
+  if (busy) return;
+  std::wstring why;
+  m_runner->StudyFolder(why);
+  m_runStarting();
+  // The project is saved with the study as it is: what edits set aside goes for good.
+  if (m_backups) m_backups->DiscardBackups();
+  SetCompareFolder();  // the comparison is stored with the study folder
 }
 
 void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(mode); }

@@ -45,6 +45,9 @@ class ScenarioTableAdapter;
 class ICalibrationSetup;
 struct ParameterOffer;
 struct objective_and_constraints;
+namespace rsm {
+class ZorOptimizer;
+}
 
 /// The port of the solver dispatcher: the product's registry value "PortForStandAloneSolver",
 /// 30951 when it is missing or no port number.
@@ -156,6 +159,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool IsScenarioProject(const CalculationIdentity& identity) override;
   void OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) override;
   boost::signals2::connection ConnectRunStarting(const std::function<void()>& slot) override;
+  /// Connects to the host's selection notices, subscribing to the host's selection service once
+  /// (again only when the earlier subscription has ended).
+  boost::signals2::connection ConnectHostSelectionChanged(const std::function<void()>& slot);
+  /// True while a message box waits for its answer.
+  bool IsMessageBoxShown() const { return m_messageBoxShown; }
   long SaveSettings(znq_shared_array<char>& bytes) override;
   long LoadSettings(const znq_shared_array<char>& bytes) override;
   long RunCommand(const wchar_t* command, const wchar_t* reportPath, long unused) override;
@@ -288,6 +296,17 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OnFlyoutOpened() { m_hostCore.OnFlyoutOpened(); }
   void OnFlyoutClosed() { m_hostCore.OnFlyoutClosed(); }
   void SetReopenOptionsFlyout(bool reopen) { m_flyouts.SetReopenOptions(reopen); }
+  /// The options flyouts of the scenario tab: the study options (goal optimisation, external
+  /// optimiser, engine) with the computers, the experiments options (design of experiments,
+  /// calibration) and the characterization options. The two experiment flyouts first give an
+  /// unset experiment count its default from the varied parameters (5 or 10 each).
+  void ShowStudyOptions();
+  void ShowExperimentsOptions();
+  void ShowCharacterizationOptions();
+  /// The options flyout of a kind (nothing for None).
+  void ShowOptionsFlyout(OptionsFlyoutKind kind);
+  /// The tab the panel last reported (input until it reports one).
+  int GetCurrentTab() const { return m_currentTab; }
   CFlyoutDlg* GetOpenFlyout() const { return m_flyouts.Get(); }
   /// What the flyout frame holds of the controller.
   IFlyoutHost& GetFlyoutHost();
@@ -456,6 +475,17 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SetObjectiveRecord(std::shared_ptr<objective_and_constraints> objective) {
     m_objective = std::move(objective);
   }
+  /// The objective record, made with the study's defaults on first use and kept until the
+  /// study definition changes: calibration fits its two criteria (weights 1 and 0.1), other
+  /// modes every goal column with weight 1; every target 0.
+  std::shared_ptr<objective_and_constraints> GetObjectiveAndConstraints();
+  /// Forgets the kept objective record; the next use makes it anew from the study.
+  void DropObjectiveAndConstraints() { m_objective.reset(); }
+  /// The runner's optimiser made ready for the study (the objective flyout and the viewer
+  /// command use it with runs, the experiment generation without); null after a reported failure.
+  rsm::ZorOptimizer* PrepareRsmOptimizer(int withRuns);
+  /// A fresh response surface with the fit's errors becomes the table's.
+  void StoreRsmErrors(const std::vector<double>& errors);
   /// The material database of the study (its root group); null until one is needed.
   const boost::shared_ptr<CMaterialGroup>& GetMaterialDatabase() const { return m_hostData.materials; }
   /// The calibration study's set-up (calibrated parameter, measured goal); the controller's
@@ -501,6 +531,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
   void TrimForMode();
+  // The scenario tab's own step of a tab change: the table rebuilt, kept or refreshed.
+  void ScenarioTabActivated();
   void UpdateScenarioTabButtons();
   /// The input and output tabs' buttons after a selection change.
   void UpdateInputTabButtons();
@@ -541,7 +573,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CZNQString m_title;
   std::vector<boost::signals2::scoped_connection> m_hostConnections;
   boost::shared_ptr<IZNQApp> m_app;
-  std::shared_ptr<void> m_hostUiObject;
+  std::shared_ptr<platform::core::IZNQHostUI> m_hostUiObject;
+  // The host selection service's subscription, while one stands.
+  platform::core::SelectionSubscription m_selectionSubscription;
+  bool m_messageBoxShown = false;
   // The container owns the panel and through it this controller: a strong reference back would
   // keep both alive for ever.
   boost::weak_ptr<IZNQModelViewControlContainerForActiveX> m_container;
@@ -591,6 +626,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   HostDataContext m_hostData;
   std::unique_ptr<CHostDataReader> m_hostReader;
   int m_experimentCount = 10;
+  int m_currentTab = tabInput;
   ICalibrationSetup* m_calibrationSetup = nullptr;
   std::unique_ptr<CCalibrationRowHandlers> m_calibrationRows;
   std::shared_ptr<objective_and_constraints> m_objective;

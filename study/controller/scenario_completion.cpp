@@ -22,6 +22,18 @@ constexpr int kRunFinishedText = 5119;
 constexpr unsigned kArmsWithoutProject = kNoReferenceType;
 }  // namespace
 
+void ReadArmsIntoTable(const CZNQString& path, CScenarioTable& table) {
+  fmu::proj::ResponseSurface& surface = table.GetResponseSurface();
+  surface.arms.clear();  // a reader holding the old list keeps it
+  znq_shared_array<fmu::proj::Arm> arms;
+  if (!ReadProjectArms(path, arms)) return;
+  for (const auto& arm : arms) surface.AddArm(arm.name, arm.area);
+}
+
+const znq_shared_array<fmu::proj::Arm>& CStudyRunner::TableArms() const {
+  return m_study.GetScenarioTable().GetResponseSurface().arms;
+}
+
 ProjectFeatures CStudyRunner::CharacterizationFeatures() {
   const auto host = m_study.GetHostProject();
   if (!host) return {};
@@ -156,8 +168,6 @@ bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring
             1, L"CParametricStudyDlg::ReadScenarioResults: " + platform::FromUtf8(failure));
     }
   }
-  m_tableArms = znq_shared_array<fmu::proj::Arm>();
-  znq_shared_array<fmu::proj::Arm> arms;
-  if (ReadProjectArms(CZNQString(path), arms)) m_tableArms = arms;
+  ReadArmsIntoTable(CZNQString(path), m_study.GetScenarioTable());
   return true;
 }
