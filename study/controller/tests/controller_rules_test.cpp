@@ -1,0 +1,268 @@
+// The controller's own rules on the stand-in core and the windowless panel: message boxes with
+// the product's caption through the host's UI object, the host selection notices, the close
+// checks with the folder backups, the options flyout a scenario-tab change opens, and the
+// objective record and fit errors the response-surface commands keep.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "controller_fixture.h"
+#include "platform/base/text.h"
+#include "platform/core/product_functions.h"
+#include "standin/standin_app.h"
+#include "standin_host.h"
+#include "study/controller/calibration_criteria.h"
+#include "study/rsm/zor_optimization.h"
+
+using namespace controller_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The host's UI object: answers boxes as told, runs a step while a box is up, and hands out
+/// the stand-in's selection service.
+class ScriptedHostUi : public platform::core::IZNQHostUI {
+ public:
+  struct Box {
+    std::wstring text, caption;
+    unsigned options = 0;
+  };
+  std::shared_ptr<platform::core::IZNQSelectionService> SelectionService() override {
+    ++servicesAsked;
+    return selection;
+  }
+  long MessageBox(const std::wstring& text, const std::wstring& caption, unsigned options, int& result) override {
+    boxes.push_back({text, caption, options});
+    if (whileShown) whileShown();
+    result = answer;
+    return code;
+  }
+  std::vector<Box> boxes;
+  std::function<void()> whileShown;
+  int answer = mbrYes;
+  long code = 0;
+  int servicesAsked = 0;
+  std::shared_ptr<standin::StandinSelectionService> selection = std::make_shared<standin::StandinSelectionService>();
+};
+
+class ControllerRules : public StandinStudyTest {
+ protected:
+  void SetUp() override {
+    StandinStudyTest::SetUp();
+    app->hostUi = hostUi;
+    ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kInline));
+    study->Hooks().makeFlyout = [this](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r) {
+      requests.push_back(r);
+      return std::make_unique<Silent>(&host, r);
+    };
+  }
+  struct Silent : CFlyoutDlg {
+    Silent(IFlyoutHost* host, const FlyoutRequest& r) : CFlyoutDlg(host, L"", r.pane, true) {}
+    bool Apply(CZNQString&) override { return true; }
+  };
+  std::shared_ptr<ScriptedHostUi> hostUi = std::make_shared<ScriptedHostUi>();
+  std::vector<FlyoutRequest> requests;
+};
+
+TEST_F(ControllerRules, MessageBoxesGoThroughTheHostWithTheProductsCaptionAndHoldTheClose) {
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  ASSERT_NE(functions, nullptr);
+  bool closeBusy = false, saveBusy = false;
+  hostUi->whileShown = [&] {
+    study->QueryClose(closeBusy);
+    study->QueryCommand5502(saveBusy);
+  };
+  int closings = 0;
+  study->ConnectClosing([&] { ++closings; });
+  EXPECT_EQ(study->ShowMessageBox(L"Keep the results?", mboYesNo), mbrYes);
+  ASSERT_EQ(hostUi->boxes.size(), 1u);
+  EXPECT_EQ(hostUi->boxes[0].caption, functions->ProductName() + L" " + functions->VersionText());
+  EXPECT_EQ(hostUi->boxes[0].options, static_cast<unsigned>(mboYesNo));
+  EXPECT_TRUE(view.messages.empty()) << "the host showed it";
+  EXPECT_TRUE(closeBusy);
+  EXPECT_TRUE(saveBusy);
+  EXPECT_EQ(closings, 0);
+  EXPECT_FALSE(study->IsMessageBoxShown());
+
+  // A box the host could not show is a Cancel.
+  hostUi->whileShown = nullptr;
+  hostUi->code = 5;
+  EXPECT_EQ(study->ShowMessage(L"x", mboOk), mbrCancel);
+
+  // Without the product's functions no box is shown at all.
+  auto* saved = platform::core::SetProductDependentFunctionsInterface(nullptr);
+  EXPECT_EQ(study->ShowMessageBox(L"y", mboOk), mbrCancel);
+  platform::core::SetProductDependentFunctionsInterface(saved);
+  EXPECT_EQ(hostUi->boxes.size(), 2u);
+
+  bool busy = true;
+  study->QueryClose(busy);
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(closings, 1);
+}
+
+TEST(ControllerMessages, WithoutAHostUiTheBoxIsThePanelsWithTheSameCaption) {
+  StudyOnHeadlessView s;
+  s.view.policy.AnswerAll(-1, mbrNo);
+  EXPECT_EQ(s.study->ShowMessageBox(L"Question", mboYesNo), mbrNo);
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  ASSERT_NE(functions, nullptr);
+  EXPECT_EQ(s.view.messages[0].caption, functions->ProductName() + L" " + functions->VersionText());
+}
+
+TEST_F(ControllerRules, OneSubscriptionToTheHostSelectionServesEverySlot) {
+  int first = 0, second = 0;
+  auto a = study->ConnectHostSelectionChanged([&] { ++first; });
+  auto b = study->ConnectHostSelectionChanged([&] { ++second; });
+  EXPECT_EQ(hostUi->servicesAsked, 1);
+  EXPECT_EQ(hostUi->selection->subscribers(), 1u);
+  hostUi->selection->Fire();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  a.disconnect();
+  hostUi->selection->Fire();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+}
+
+TEST_F(ControllerRules, ClosingPutsBackSetAsideFoldersAndSavingDropsThem) {
+  const fs::path host = platform::PathFromWide(study->HostFolder());
+  ASSERT_FALSE(host.empty());
+  study->studyFolderName = L"Study 1";
+  const fs::path scenario = host / "Study 1" / "Scenario 1";
+  fs::create_directories(scenario);
+  std::ofstream(scenario / "project_results.xml") << "<r/>";
+  study->EnsureFolderBackups();
+  ASSERT_NE(study->GetFolderBackups(), nullptr);
+
+  ASSERT_TRUE(study->GetFolderBackups()->BackUpScenarioFolder(scenario.wstring()));
+  ASSERT_FALSE(fs::exists(scenario));
+  bool busy = true;
+  study->QueryClose(busy);
+  EXPECT_FALSE(busy);
+  EXPECT_TRUE(fs::exists(scenario / "project_results.xml")) << "put back";
+
+  ASSERT_TRUE(study->GetFolderBackups()->BackUpScenarioFolder(scenario.wstring()));
+  const auto aside = study->GetFolderBackups()->BackupOf(scenario);
+  ASSERT_TRUE(aside);
+  int starts = 0;
+  study->ConnectRunStarting([&] { ++starts; });
+  study->QueryCommand5502(busy);
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(starts, 1);
+  EXPECT_FALSE(fs::exists(*aside)) << "dropped for good";
+  EXPECT_FALSE(fs::exists(scenario));
+  EXPECT_EQ(study->GetFolderBackups()->Count(), 0u);
+}
+
+TEST_F(ControllerRules, TheScenarioTabOpensTheOptionsFlyoutOfTheStudyMode) {
+  view.policy.AnswerAll(-1, mbrYes);
+  struct Case {
+    VaristadMode mode;
+    OptionsFlyoutKind kind;
+    int title;
+  };
+  const std::vector<Case> cases = {
+      {modeWhatIf, OptionsFlyoutKind::None, 0},
+      {modeGoalOptimization, OptionsFlyoutKind::StudyOptions, 14033},
+      {modeExternalOptimizer, OptionsFlyoutKind::StudyOptions, 14033},
+      {modeDesignOfExperiments, OptionsFlyoutKind::ExperimentsOptions, 32447},
+      {modeCharacterization, OptionsFlyoutKind::CharacterizationOptions, 14038},
+      {modeCalibration, OptionsFlyoutKind::ExperimentsOptions, 32447},
+      {modeVANTOR, OptionsFlyoutKind::StudyOptions, 14033},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    study->OnTabActivated(tabInput);
+    study->SetStudyMode(c.mode);
+    requests.clear();
+    study->OnTabActivated(tabScenarios);
+    EXPECT_EQ(study->GetCurrentTab(), tabScenarios);
+    if (c.kind == OptionsFlyoutKind::None) {
+      EXPECT_TRUE(requests.empty());
+      EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+      continue;
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].options, c.kind);
+    EXPECT_EQ(requests[0].titleId, c.title);
+    EXPECT_EQ(requests[0].pane, paneScenarios);
+    EXPECT_NE(study->GetOpenFlyout(), nullptr);
+    if (c.kind == OptionsFlyoutKind::StudyOptions) {
+      EXPECT_FALSE(requests[0].names.empty()) << "the computers";
+    }
+  }
+  // A mode change on the scenario tab brings the new mode's options.
+  requests.clear();
+  study->SetStudyMode(modeDesignOfExperiments);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().options, OptionsFlyoutKind::ExperimentsOptions);
+}
+
+TEST_F(ControllerRules, AnUnsetExperimentCountTakesItsDefaultFromTheVariedParameters) {
+  view.policy.AnswerAll(-1, mbrYes);
+  study->SetStudyMode(modeCharacterization);
+  for (const wchar_t* name : {L"A", L"B"}) {
+    auto p = Discrete(name, {0});
+    p->SetVariation(boost::make_shared<CVariationMinMax>(0.0, 1.0));
+    study->GetStudyDefinition().AddParameter(p);
+  }
+  study->SetExperimentCount(0);
+  study->ShowCharacterizationOptions();
+  EXPECT_EQ(study->GetExperimentCount(), 20);
+  study->SetExperimentCount(0);
+  study->ShowExperimentsOptions();
+  EXPECT_EQ(study->GetExperimentCount(), 10);
+  study->ShowCharacterizationOptions();
+  EXPECT_EQ(study->GetExperimentCount(), 10) << "a set count stays";
+}
+
+TEST(ControllerObjective, TheObjectiveIsMadeOnceFromTheStudyAndMadeAgainAfterItsGoalsChange) {
+  StudyOnHeadlessView s;
+  s.view.policy.AnswerAll(-1, mbrYes);
+  s.WhatIf2x3();
+  s.definition().AddGoal(Goal(L"Tmin"));
+  s.study->OnTabActivated(tabScenarios);
+  const auto first = s.study->GetObjectiveAndConstraints();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->weights, (std::vector<double>{1, 1}));
+  EXPECT_EQ(first->targets, (std::vector<double>{0, 0}));
+  EXPECT_EQ(first->objective, 0);
+  EXPECT_TRUE(first->constraints.empty());
+  EXPECT_EQ(s.study->GetObjectiveAndConstraints(), first) << "kept";
+  s.study->OnTabActivated(tabInput);
+  s.study->OnTabActivated(tabScenarios);
+  EXPECT_EQ(s.study->GetObjectiveAndConstraints(), first) << "nothing changed";
+
+  s.definition().RemoveGoal(1);
+  s.study->goalsChanged = true;
+  s.study->OnTabActivated(tabScenarios);
+  const auto second = s.study->GetObjectiveAndConstraints();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->weights, std::vector<double>{1});
+
+  s.study->SetStudyMode(modeCalibration);
+  const auto calibration = s.study->GetObjectiveAndConstraints();
+  EXPECT_NE(calibration, second) << "a mode change drops it";
+  EXPECT_EQ(calibration->weights, GetCalibrationCriteriaWeights());
+  EXPECT_EQ(calibration->targets, std::vector<double>(GetCalibrationCriteriaWeights().size(), 0.0));
+}
+
+TEST(ControllerObjective, StoredFitErrorsComeOnAFreshSurfaceThatTheTableShows) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  fmu::proj::ResponseSurface& before = s.table().GetResponseSurface();
+  before.AddArm(L"inlet", 1.0);
+  const int changes = s.table().GetResponseSurfaceChanges();
+  s.study->StoreRsmErrors({0.5, 0.125});
+  const fmu::proj::ResponseSurface& after = s.table().GetResponseSurface();
+  EXPECT_NE(&after, &before);
+  EXPECT_GT(s.table().GetResponseSurfaceChanges(), changes);
+  EXPECT_TRUE(after.arms.empty()) << "a fresh surface";
+  ASSERT_EQ(after.errors.size(), 2u);
+  EXPECT_TRUE(after.errors[0] && after.errors[1]);
+  EXPECT_DOUBLE_EQ(*after.errors[1], 0.125);
+}
+
+}  // namespace
