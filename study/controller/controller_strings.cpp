@@ -8,12 +8,6 @@ CZNQString ControllerText(int id) {
   using namespace controller_strings;
   static const std::map<int, const wchar_t*> builtIn = {
       {kDefaultTitle, L"Parametric Study"},
-      {kChartDesigns, L"Designs"},
-      {kChartDependency, L"Dependency"},
-      {kChartAllPoints, L"All points"},
-      {kSeriesPareto, L"Pareto points"},
-      {kSeriesFeasible, L"Feasible points"},
-      {kSeriesOutsideBounds, L"Points outside a bound"},
       {kDesignLabel, L"Design"},
       {kParetoPointLabel, L"Pareto point"},
       {kCannotStartRun, L"The study cannot be run with the current project."},

@@ -65,13 +65,7 @@ inline constexpr int kArmTargetProblemComponent = 6487;
 inline constexpr int kStudyFileNotSaved = 45297;
 /// Our own: the filter of the workbook chooser.
 inline constexpr int kWorkbookFilter = 45298;
-/// The optimisation plots: the three charts, the dependency chart's categories and the labels.
-inline constexpr int kChartDesigns = 5821;
-inline constexpr int kChartDependency = 14032;
-inline constexpr int kChartAllPoints = 14052;
-inline constexpr int kSeriesPareto = 5824;
-inline constexpr int kSeriesFeasible = 5825;
-inline constexpr int kSeriesOutsideBounds = 5826;
+/// The labels of designs in the optimisation plots.
 inline constexpr int kDesignLabel = 6459;
 inline constexpr int kParetoPointLabel = 46021;
 }  // namespace controller_strings

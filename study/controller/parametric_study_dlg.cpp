@@ -16,6 +16,7 @@
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/file_choice.h"
+#include "study/controller/module_startup.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
@@ -23,6 +24,7 @@
 #include "study/controller/view_state.h"
 #include "study/run/external_optimizer.h"
 #include "study/rsm/adapters/study_tables.h"
+#include "study/rsm/resource_library.h"
 
 using namespace controller_strings;
 
@@ -33,6 +35,9 @@ namespace ZNQ_UI {
 long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
                                const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container) {
   if (!container) return study_result::kBadArgument;
+  // The module starts with its first panel: the text library's path comes from the product.
+  if (GetResourceLibraryPath().empty() && !SetUpResourceLibrary())
+    platform::WriteProductLog(2, L"The study module's text library was not found; its own texts stand in.");
   // The export's own pointer goes at return: when nobody else took one, the controller is
   // destroyed before the caller sees the result.
   boost::shared_ptr<CParametricStudyDlg> study(new CParametricStudyDlg(),

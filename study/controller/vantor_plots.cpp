@@ -11,9 +11,11 @@
 #include "study/model/param_value.h"
 #include "study/model/parameter.h"
 #include "study/model/study_context.h"
+#include "study/rsm/rsm_strings.h"
 #include "study/run/scenario_table.h"
 
 using namespace controller_strings;
+using namespace rsm_strings;
 
 namespace {
 
@@ -178,14 +180,14 @@ znq_shared_array<znq_controls::ChartDataPtr> CVantorPlots::BuildCharts() {
   using namespace znq_controls;
   znq_shared_array<ChartDataPtr> none;
   if (m_table.GetScenarioCount() == 0) return none;
-  const ChartDataPtr designs = CreateChartData(ControllerText(kChartDesigns).c_str());
-  const ChartDataPtr dependency = CreateChartData(ControllerText(kChartDependency).c_str());
-  const ChartDataPtr points = CreateChartData(ControllerText(kChartAllPoints).c_str());
+  const ChartDataPtr designs = CreateChartData(RsmString(kChartDesigns).c_str());
+  const ChartDataPtr dependency = CreateChartData(RsmString(kChartDependency).c_str());
+  const ChartDataPtr points = CreateChartData(RsmString(kChartAllPoints).c_str());
   if (!designs || !dependency || !points) return none;
   std::array<ChartSeriesPtr, 3> series;
   for (int c = 0; c < 3; ++c)
-    series[c] = dependency->CreateSeries(ControllerText(kCategoryNames[c]).str(), kCategoryColours[c]);
-  const ChartSeriesPtr pointSet = points->PointSet(ControllerText(kChartAllPoints).str());
+    series[c] = dependency->CreateSeries(RsmString(kCategoryNames[c]), kCategoryColours[c]);
+  const ChartSeriesPtr pointSet = points->PointSet(RsmString(kChartAllPoints));
 
   UpdateChoices();
   const auto count = static_cast<std::size_t>(m_choiceCount);

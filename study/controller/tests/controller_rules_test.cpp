@@ -12,6 +12,10 @@
 #include "standin/standin_app.h"
 #include "standin_host.h"
 #include "study/controller/calibration_criteria.h"
+#include "study/controller/module_startup.h"
+#include "study/rsm/resource_library.h"
+#include "study/rsm/resources/ui_texts.h"
+#include "study/rsm/rsm_strings.h"
 #include "study/rsm/zor_optimization.h"
 
 using namespace controller_test;
@@ -263,6 +267,32 @@ TEST(ControllerObjective, StoredFitErrorsComeOnAFreshSurfaceThatTheTableShows) {
   ASSERT_EQ(after.errors.size(), 2u);
   EXPECT_TRUE(after.errors[0] && after.errors[1]);
   EXPECT_DOUBLE_EQ(*after.errors[1], 0.125);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModuleStartup, TheTextLibraryIsFoundThroughTheProductsModuleLookup) {
+  const std::wstring before = GetResourceLibraryPath();
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  ASSERT_NE(functions, nullptr);
+  SetResourceLibraryPath(L"");
+  ASSERT_TRUE(SetUpResourceLibrary());
+  std::wstring expected;
+  ASSERT_EQ(functions->GetModulePath(kResourceLibraryName, expected), 0);
+  EXPECT_EQ(GetResourceLibraryPath(), expected);
+  // The test program's folder is the bin folder, where the library is built beside it.
+  EXPECT_EQ(LoadResourceText(rsm_strings::kChartDependency), RsmOwnText(rsm_strings::kChartDependency));
+
+  // Without the product's functions nothing is set.
+  SetResourceLibraryPath(L"");
+  auto* saved = platform::core::SetProductDependentFunctionsInterface(nullptr);
+  EXPECT_FALSE(SetUpResourceLibrary());
+  platform::core::SetProductDependentFunctionsInterface(saved);
+  EXPECT_TRUE(GetResourceLibraryPath().empty());
+  FreeResourceLibrary();
+  SetResourceLibraryPath(before);
 }
 
 }  // namespace

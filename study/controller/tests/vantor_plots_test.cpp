@@ -6,6 +6,7 @@
 #include "controller_fixture.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/vantor_plots.h"
+#include "study/rsm/rsm_strings.h"
 #include "study/model/material.h"
 #include "study/model/material_parameter.h"
 
@@ -112,9 +113,9 @@ TEST(VantorPlots, SolvedDesignsArePlottedInTheirCategoriesWithTheirRowNumbers) {
   const auto& dependency = charts[0];
   const auto& designs = charts[1];
   const auto& points = charts[2];
-  EXPECT_EQ(dependency->Title(), ControllerText(controller_strings::kChartDependency).str());
-  EXPECT_EQ(designs->Title(), ControllerText(controller_strings::kChartDesigns).str());
-  EXPECT_EQ(points->Title(), ControllerText(controller_strings::kChartAllPoints).str());
+  EXPECT_EQ(dependency->Title(), RsmString(rsm_strings::kChartDependency));
+  EXPECT_EQ(designs->Title(), RsmString(rsm_strings::kChartDesigns));
+  EXPECT_EQ(points->Title(), RsmString(rsm_strings::kChartAllPoints));
 
   // The designs chart: one curve per solved row, over the goal and parameter axes.
   const std::vector<std::pair<std::wstring, int>> designAxes = {
@@ -142,8 +143,8 @@ TEST(VantorPlots, SolvedDesignsArePlottedInTheirCategoriesWithTheirRowNumbers) {
 
   // The dependency chart: a series per category, an axis per choice (Tmax, A, B, design).
   ASSERT_EQ(dependency->Series().size(), 3u);
-  EXPECT_EQ(dependency->Series()[0]->Name(), Text(kSeriesPareto));
-  EXPECT_EQ(dependency->Series()[2]->Name(), Text(kSeriesOutsideBounds));
+  EXPECT_EQ(dependency->Series()[0]->Name(), RsmString(rsm_strings::kSeriesPareto));
+  EXPECT_EQ(dependency->Series()[2]->Name(), RsmString(rsm_strings::kSeriesOutsideBounds));
   EXPECT_EQ(dependency->Series()[0]->Colour(), 0x00FF00u);
   EXPECT_EQ(dependency->Series()[1]->Colour(), 0xFF0000u);
   EXPECT_EQ(dependency->Series()[2]->Colour(), 0x0000FFu);
