@@ -4,11 +4,14 @@
 // objective record and fit errors the response-surface commands keep.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
+#include "platform/winapi/modal.h"
+#include "study/controller/controller_strings.h"
 #include "standin/standin_app.h"
 #include "standin_host.h"
 #include "study/controller/calibration_criteria.h"
@@ -293,6 +296,83 @@ TEST(ModuleStartup, TheTextLibraryIsFoundThroughTheProductsModuleLookup) {
   EXPECT_TRUE(GetResourceLibraryPath().empty());
   FreeResourceLibrary();
   SetResourceLibraryPath(before);
+}
+
+}  // namespace
+
+namespace {
+
+/// Answers the file dialogs of the modal driver from a queue (nothing queued: Cancel).
+class SaveDialogAnswers : public platform::winapi::IModalDriver {
+ public:
+  int MessageBox(const platform::MessageBoxRequest&) override { return IDOK; }
+  UINT Menu(const platform::winapi::MenuRequest&) override { return 0; }
+  void Dialog(const platform::winapi::DialogRequest& r) override { EndDialog(r.dialog, IDCANCEL); }
+  std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& r) override {
+    requests.push_back(r);
+    if (answers.empty()) return std::nullopt;
+    const std::wstring path = answers.front();
+    answers.pop_front();
+    return platform::winapi::FileAnswer{path, 1};
+  }
+  std::optional<COLORREF> Color(const platform::winapi::ColorRequest&) override { return std::nullopt; }
+  std::optional<std::wstring> Folder(const platform::winapi::FolderRequest&) override { return std::nullopt; }
+  std::deque<std::wstring> answers;
+  std::vector<platform::winapi::FileRequest> requests;
+};
+
+TEST_F(ControllerRules, TheSaveDialogOffersTheDocumentsFolderFirstAndThenTheLastChosenFile) {
+  auto dialogs = std::make_shared<SaveDialogAnswers>();
+  const auto previous = platform::winapi::SetModalDriver(dialogs);
+  struct Restore {
+    std::shared_ptr<platform::winapi::IModalDriver> driver;
+    ~Restore() { platform::winapi::SetModalDriver(driver); }
+  } restore{previous};
+  study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+  study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+  study->RebuildScenarioTable(1, 0);
+
+  // Cancelled: nothing written, nothing remembered.
+  EXPECT_FALSE(study->SaveSettingsAs());
+  ASSERT_EQ(dialogs->requests.size(), 1u);
+  const auto& first = dialogs->requests[0];
+  EXPECT_TRUE(first.save);
+  EXPECT_EQ(first.default_ext, L"qjps");
+  EXPECT_EQ(first.flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT),
+            OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  const std::wstring folder = study->GetHostDocumentFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(platform::PathFromWide(first.initial_dir.empty() ? first.file : first.initial_dir + L"/" + first.file),
+            platform::PathFromWide(folder + L"/" + ControllerText(controller_strings::kDefaultStudyFileName).str()));
+  EXPECT_TRUE(study->settingsFilePath.empty());
+
+  // Chosen: written there, read back equal, and offered again next time.
+  const fs::path chosen = dir / "kept.qjps";
+  dialogs->answers.push_back(platform::WidePath(chosen));
+  ASSERT_TRUE(study->SaveSettingsAs());
+  ASSERT_TRUE(fs::exists(chosen));
+  EXPECT_EQ(study->settingsFilePath, platform::WidePath(chosen));
+  StudyOnHeadlessView loaded;
+  std::wstring why;
+  ASSERT_TRUE(loaded.study->LoadStudyFile(platform::WidePath(chosen), why)) << platform::ToUtf8(why);
+  EXPECT_EQ(loaded.table().GetScenarioCount(), study->GetScenarioTable().GetScenarioCount());
+  EXPECT_EQ(loaded.definition().GetParameterCount(), 1);
+  EXPECT_FALSE(study->SaveSettingsAs());
+  ASSERT_EQ(dialogs->requests.size(), 3u);
+  EXPECT_EQ(platform::PathFromWide(dialogs->requests[2].initial_dir.empty()
+                                       ? dialogs->requests[2].file
+                                       : dialogs->requests[2].initial_dir + L"/" + dialogs->requests[2].file),
+            chosen);
+
+  // A place that cannot be written is said, and the file chosen is still remembered.
+  const fs::path nowhere = dir / "missing" / "x.qjps";
+  dialogs->answers.push_back(platform::WidePath(nowhere));
+  hostUi->boxes.clear();
+  EXPECT_FALSE(study->SaveSettingsAs());
+  EXPECT_FALSE(fs::exists(nowhere));
+  ASSERT_EQ(hostUi->boxes.size(), 1u);
+  EXPECT_NE(hostUi->boxes[0].text.find(ControllerText(controller_strings::kStudyFileNotSaved).str()), std::wstring::npos);
+  EXPECT_EQ(study->settingsFilePath, platform::WidePath(nowhere));
 }
 
 }  // namespace
