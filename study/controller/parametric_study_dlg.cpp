@@ -420,8 +420,26 @@ void CParametricStudyDlg::RefreshScenarioRows() {
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
 }
 
-void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<void>& provider) {
+void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<IZNQStudyFolderNameProvider>& provider) {
   m_folderNameProvider = provider;
+}
+
+CZNQString CParametricStudyDlg::GetStudySubFolder(const std::wstring& projectFolder) {
+  if (m_studySubFolder.IsEmpty()) {
+    if (const auto provider = m_folderNameProvider.lock()) {
+      std::wstring text;
+      if (provider->GetStudySubFolder(projectFolder, true, text) == 0) m_studySubFolder = text.c_str();
+    }
+  }
+  return m_studySubFolder;
+}
+
+znq_shared_array<CZNQString> CParametricStudyDlg::GetHostItemNames() const {
+  znq_shared_array<CZNQString> names;
+  if (!m_hostDocument) return names;
+  for (const auto& item : m_hostDocument->AllItems())
+    if (item) names.push_back(CZNQString(item->GetName()));
+  return names;
 }
 
 long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {

@@ -183,7 +183,13 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   long SetIOFolder(const CZNQString& folder, int flags) override;
   boost::signals2::connection ConnectClosing(const std::function<void()>& slot) override;
   void RefreshScenarioRows() override;
-  void SetExternalObject(const boost::weak_ptr<void>& folderNameProvider) override;
+  void SetExternalObject(const boost::weak_ptr<IZNQStudyFolderNameProvider>& folderNameProvider) override;
+  /// The study's sub-folder as the host's external object names it for the project folder;
+  /// asked until it gives a text, then kept. Empty without the object or its answer.
+  CZNQString GetStudySubFolder(const std::wstring& projectFolder);
+  /// The names of the host document's items, in its order (a repeated name kept twice); empty
+  /// without a host document.
+  znq_shared_array<CZNQString> GetHostItemNames() const;
   /// The study's compare session, made on first need from the host project's factory;
   /// empty without a host project or a factory.
   boost::shared_ptr<IZNQCompareSession> GetCompareSession() override;
@@ -610,7 +616,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   // The status line's connections to the study and the table, made when a view attaches.
   std::vector<boost::signals2::scoped_connection> m_viewConnections;
   std::unique_ptr<CCalibration> m_calibration;
-  boost::weak_ptr<void> m_folderNameProvider;
+  boost::weak_ptr<IZNQStudyFolderNameProvider> m_folderNameProvider;
+  CZNQString m_studySubFolder;
   int m_runOption = 1;
   StudyControllerHooks m_hooks;
   std::wstring m_rebuildRefusal;

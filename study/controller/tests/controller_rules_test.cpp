@@ -376,3 +376,74 @@ TEST_F(ControllerRules, TheSaveDialogOffersTheDocumentsFolderFirstAndThenTheLast
 }
 
 }  // namespace
+
+namespace {
+
+/// The host's external object: names the study's sub-folder, counting the questions.
+class FolderNames : public IZNQStudyFolderNameProvider {
+ public:
+  long GetStudySubFolder(const std::wstring& projectFolder, bool create, std::wstring& subFolder) override {
+    asked.push_back(projectFolder);
+    EXPECT_TRUE(create);
+    if (answer.empty()) return 1;
+    subFolder = answer;
+    return 0;
+  }
+  std::wstring answer;
+  std::vector<std::wstring> asked;
+};
+
+TEST_F(ControllerRules, TheStudyFolderIsNamedByTheHostsExternalObjectOnceAndStaysInsideTheProject) {
+  const fs::path host = platform::PathFromWide(study->HostFolder());
+  auto names = boost::make_shared<FolderNames>();
+  names->answer = L"Fin study";
+  study->SetExternalObject(names);
+  std::wstring why;
+  const auto folder = study->Runner().StudyFolder(why);
+  ASSERT_TRUE(folder) << platform::ToUtf8(why);
+  EXPECT_EQ(*folder, host / "Fin study");
+  EXPECT_TRUE(fs::is_directory(*folder));
+  EXPECT_EQ(study->studyFolderName, CZNQString(L"Fin study"));
+  ASSERT_EQ(names->asked.size(), 1u);
+  EXPECT_EQ(platform::PathFromWide(names->asked[0]), host);
+  names->answer = L"Other";
+  EXPECT_EQ(study->GetStudySubFolder(host.wstring()), CZNQString(L"Fin study")) << "kept once given";
+  EXPECT_EQ(names->asked.size(), 1u);
+}
+
+TEST_F(ControllerRules, AStudyFolderNameLeadingOutOfTheProjectIsRefused) {
+  const fs::path host = platform::PathFromWide(study->HostFolder());
+  auto names = boost::make_shared<FolderNames>();
+  names->answer = L"../escaped";
+  study->SetExternalObject(names);
+  std::wstring why;
+  EXPECT_FALSE(study->Runner().StudyFolder(why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(fs::exists(host.parent_path() / "escaped"));
+}
+
+TEST_F(ControllerRules, WithoutTheExternalObjectTheStudyFolderTakesTheTitle) {
+  {
+    auto gone = boost::make_shared<FolderNames>();
+    gone->answer = L"Never";
+    study->SetExternalObject(gone);
+  }  // expired before it is asked
+  std::wstring why;
+  const auto folder = study->Runner().StudyFolder(why);
+  ASSERT_TRUE(folder) << platform::ToUtf8(why);
+  EXPECT_EQ(folder->filename(), fs::path(platform::ToUtf8(study->GetTitle().str())));
+}
+
+TEST_F(ControllerRules, TheHostItemNamesComeInTheDocumentsOrder) {
+  const auto names = study->GetHostItemNames();
+  const auto items = document->AllItems();
+  ASSERT_FALSE(items.empty());
+  ASSERT_EQ(names.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(names[i], CZNQString(items[i]->GetName()));
+  study->ReleaseUI();
+  StudyOnHeadlessView detached;
+  EXPECT_TRUE(detached.study->GetHostItemNames().empty());
+  study->SetUI(&view);
+}
+
+}  // namespace
