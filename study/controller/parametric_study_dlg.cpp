@@ -251,6 +251,38 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   AttachHostProject();
 }
 
+void CParametricStudyDlg::SetStudyOptions(const StudyOptions& options) {
+  m_studyOptions = options;
+  if (m_runController && m_runController->IsRunning()) m_runController->ApplyStudyOptions();
+}
+
+void CParametricStudyDlg::SyncStudyOptionsComputer() {
+  znq_shared_array<VaristadComputer> computers;
+  m_pool.GetComputers(computers);
+  if (computers.empty() || computers[0].name == m_studyOptions.RunOptions.Computer) return;
+  m_studyOptions.RunOptions.Computer = computers[0].name;
+  m_studyOptions.RunOptions.CPULimit = computers[0].cores;
+}
+
+void CParametricStudyDlg::SetComputers(const znq_shared_array<VaristadComputer>& computers) {
+  m_pool.SetComputers(computers);
+  if (!m_view) return;
+  if (varistad::IZNQParametricStudyScenarioTable* table = m_view->GetScenarioTable()) table->SetChoiceList(computers);
+  if (IZNQParametricStudyMaxRunSelector* selector = m_view->GetMaxRunSelector())
+    selector->SetAllowAll(m_pool.HasNonLocalRunMode());
+  std::set<CZNQString> listed;
+  for (const auto& c : computers) listed.insert(c.name);
+  for (int row = 0; row < m_table.GetScenarioCount(); ++row) {
+    const auto scenario = m_table.GetScenario(row);
+    if (!scenario || !scenario->MustCalculate() || !scenario->runOptions.UseComputer ||
+        listed.count(scenario->runOptions.Computer))
+      continue;
+    scenario->ClearComputer();
+    m_table.UpdateScenarioRow(row);
+  }
+  SyncStudyOptionsComputer();
+}
+
 void CParametricStudyDlg::ResetComputersToThisOne() {
   m_pool.SetComputers(znq_shared_array<VaristadComputer>{LocalComputerRecord()});
   if (varistad::IZNQParametricStudyScenarioTable* table = m_view ? m_view->GetScenarioTable() : nullptr) {

@@ -227,6 +227,15 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CScenarioTable& GetScenarioTable() override { return m_table; }
   CComputerPull& GetComputerPool() override { return m_pool; }
   StudyOptions& GetStudyOptions() override { return m_studyOptions; }
+  /// Takes every field of the options (the options flyout, a loaded study); a running run
+  /// takes them too.
+  void SetStudyOptions(const StudyOptions& options);
+  /// The options' computer becomes the first of the pool's list (with its cores) when it differs.
+  void SyncStudyOptionsComputer();
+  /// The pool takes the list; the panel's computer cells and run-count selector follow; rows
+  /// still to be calculated drop a named computer that is no longer listed; then the options'
+  /// computer follows the list.
+  void SetComputers(const znq_shared_array<VaristadComputer>& computers);
   StudyRunOptions GetNewScenarioRunOptions() override;
   bool CanStartScenario() override;
   bool CanStartScenario(int activeRows) override { return activeRows < GetMaxSolvers(); }

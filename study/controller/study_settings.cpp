@@ -186,10 +186,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     m_definition.AddCriterion(m_definition.GetGoal(0));
 
   if (!loaded.computers.empty())
-    m_pool.SetComputers(znq_shared_array<VaristadComputer>(loaded.computers.begin(), loaded.computers.end()));
+    SetComputers(znq_shared_array<VaristadComputer>(loaded.computers.begin(), loaded.computers.end()));
   if (m_mode == modeGoalOptimization || m_mode == modeExternalOptimizer || m_mode == modeVANTOR) {
     StudyOptions options;
-    if (loader.GetStudyOptions(options)) m_studyOptions = options;
+    if (loader.GetStudyOptions(options)) SetStudyOptions(options);
   }
 
   for (const auto& p : loaded.tableParameters)

@@ -447,3 +447,51 @@ TEST_F(ControllerRules, TheHostItemNamesComeInTheDocumentsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+VaristadComputer ListedComputer(const wchar_t* name, int cores, int runMode) {
+  VaristadComputer c;
+  c.name = name;
+  c.cores = cores;
+  c.runMode = runMode;
+  return c;
+}
+
+TEST(ControllerComputers, ANewListReachesThePanelAndRowsToRunDropAComputerNoLongerListed) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  ASSERT_GE(s.table().GetScenarioCount(), 3);
+  s.table().GetScenario(0)->SetComputer(true, L"far");
+  s.table().GetScenario(1)->SetComputer(true, L"far");
+  s.Solve(1);
+  s.table().GetScenario(2)->SetComputer(true, L"near");
+
+  const znq_shared_array<VaristadComputer> list{ListedComputer(L"near", 6, 0), ListedComputer(L"big", 32, 1)};
+  s.study->SetComputers(list);
+  ASSERT_EQ(s.view.table.choices.size(), 2u);
+  EXPECT_EQ(s.view.table.choices[1].name, CZNQString(L"big"));
+  EXPECT_TRUE(s.view.allowAll) << "a computer with a launch mode allows all runs";
+  EXPECT_FALSE(s.table().GetScenario(0)->runOptions.UseComputer);
+  EXPECT_TRUE(s.table().GetScenario(0)->runOptions.Computer.IsEmpty());
+  EXPECT_TRUE(s.table().GetScenario(1)->runOptions.UseComputer) << "a solved row keeps what it ran on";
+  EXPECT_EQ(s.table().GetScenario(2)->runOptions.Computer, CZNQString(L"near"));
+  EXPECT_EQ(s.study->GetStudyOptions().RunOptions.Computer, CZNQString(L"near"));
+  ASSERT_TRUE(s.study->GetStudyOptions().RunOptions.CPULimit);
+  EXPECT_EQ(*s.study->GetStudyOptions().RunOptions.CPULimit, 6);
+
+  // Options set as a whole keep their own computer until the list changes again.
+  StudyOptions options;
+  options.MaxIterations = 7;
+  options.RunOptions.Computer = L"big";
+  options.RunOptions.CPULimit = 2;
+  s.study->SetStudyOptions(options);
+  EXPECT_EQ(s.study->GetStudyOptions().MaxIterations, 7);
+  EXPECT_EQ(s.study->GetStudyOptions().RunOptions.Computer, CZNQString(L"big"));
+  s.study->SetComputers(znq_shared_array<VaristadComputer>{ListedComputer(L"near", 6, 0)});
+  EXPECT_FALSE(s.view.allowAll);
+  EXPECT_EQ(s.study->GetStudyOptions().RunOptions.Computer, CZNQString(L"near"));
+  EXPECT_EQ(s.study->GetStudyOptions().MaxIterations, 7);
+}
+
+}  // namespace
