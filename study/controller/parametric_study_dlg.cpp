@@ -389,8 +389,27 @@ bool CParametricStudyDlg::IsSystemLinkEnabled() {
 }
 
 long CParametricStudyDlg::OnUnitsChanged() {
-  if (!m_units) m_units = CreateUnitsConverter();
-  return m_units ? study_result::kDone : study_result::kFailed;
+  // A converter in base units first, so a study without the host's units still shows numbers.
+  PrepareHostData();
+  if (!m_hostProject) return m_units ? study_result::kDone : study_result::kFailed;
+  std::wstring why;
+  const long result = RequestUnitsState(
+      *m_hostReader, m_hostData, m_units, [this] { return CreateUnitsConverter(); }, [this] { RefreshAllRows(); },
+      why);
+  m_hostData.converter = m_units;
+  if (result != study_result::kDone)
+    platform::WriteProductLog(2, L"CParametricStudyDlg::OnUnitsChanged: " + why);
+  return result;
+}
+
+void CParametricStudyDlg::RefreshAllRows() {
+  if (!m_view) return;
+  for (int i = 0; i < m_definition.GetParameterCount(); ++i) m_definition.UpdateParameterRow(i);
+  for (int i = 0; i < m_definition.GetGoalCount(); ++i) m_definition.UpdateGoalRow(i);
+  m_definition.UpdateCriterionRow();
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
+  for (int i = 0; i < m_table.GetParameterCount(); ++i) m_table.UpdateParameterColumn(i);
+  for (int i = 0; i < m_table.GetGoalCount(); ++i) m_table.UpdateGoalColumn(i);
 }
 
 long CParametricStudyDlg::SetStudyModeNames(const znq_shared_array<int>& modes,

@@ -536,6 +536,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OpenParameterEditor(const boost::shared_ptr<CParameter>& parameter);
   /// Fills the reader context from the study before a request.
   void PrepareHostData();
+  // Every row and column header sent to the panel again, in the units now in force.
+  void RefreshAllRows();
   /// The answer of an offer: its message, its parameters added at once, or its flyout.
   void FinishParameterOffer(const ParameterOffer& offer, VaristadButton command);
   /// Makes the adapters the units work through and binds the host link; called once.

@@ -495,3 +495,47 @@ TEST(ControllerComputers, ANewListReachesThePanelAndRowsToRunDropAComputerNoLong
 }
 
 }  // namespace
+
+namespace {
+
+class HostUnits : public StandinStudyTest {};
+
+TEST_F(HostUnits, TheHostsUnitsAreTakenOnceAndEveryRowShownAgainInThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kInline, dir, [](standin::Json& json) {
+    json["units"]["display"]["20"] = "\xC2\xB0" "F";
+  }));
+  app->document = document;
+  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+  study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+  ASSERT_NE(study, nullptr);
+  study->SetUI(&view);
+  core->AddAllowedRoot(study->HostDataFolder());  // where the core may write its answers
+  study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+  study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+  study->RebuildScenarioTable(1, 0);
+  ASSERT_EQ(study->GetScenarioTable().GetScenarioCount(), 2);
+
+  view.journal.recording = true;
+  view.journal.calls.clear();
+  EXPECT_EQ(study->OnUnitsChanged(), 0);
+  const auto converter = study->GetUnitsConverter();
+  ASSERT_TRUE(converter);
+  znq_shared_array<unsigned char> state;
+  ASSERT_EQ(converter->GetState(state), 0);
+  EXPECT_NE(std::string(state.begin(), state.end()).find("\xC2\xB0" "F"), std::string::npos);
+  const std::vector<std::string> shown = {"SetParameter(0)",         "output.SetGoalRow(0)",     "table.SetRow(0)",
+                                          "table.SetRow(1)",         "table.SetParameterColumn(0)", "table.SetGoalColumn(0)"};
+  std::vector<std::string> calls;
+  for (const auto& c : view.journal.calls)
+    if (c != "SetProgressText()") calls.push_back(c);
+  EXPECT_EQ(calls, shown) << "inputs, outputs, rows, then the column headers";
+
+  // The same units again: nothing is shown anew.
+  view.journal.calls.clear();
+  EXPECT_EQ(study->OnUnitsChanged(), 0);
+  EXPECT_EQ(study->GetUnitsConverter(), converter);
+
+  EXPECT_EQ(view.journal.Count("table.SetRow"), 0);
+}
+
+}  // namespace
