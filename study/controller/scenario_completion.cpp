@@ -52,11 +52,9 @@ unsigned CStudyRunner::GetCharacterizationArms(CZNQString& reference, std::vecto
   if (!host) return kArmsWithoutProject;
   // The host project's boundary conditions (its arms) against the study's parameters.
   const ProjectFeatures features = CharacterizationFeatures();
-  CScenarioTable& table = m_study.GetScenarioTable();
-  std::vector<boost::shared_ptr<CParameter>> parameters;
-  for (int c = 0; c < table.GetParameterCount(); ++c) parameters.push_back(table.GetParameter(c));
-  const unsigned code =
-      CParameterTargetLookup(features, UnitsConverterPtr(), parameters).Validate(reference, names);
+  const unsigned code = CParameterTargetLookup(features, m_study.GetUnitsConverter(),
+                                               m_study.GetStudyDefinition().Parameters())
+                            .Validate(reference, names);
   if (code != 0) {
     // A caller never sees partial names.
     reference.clear();
@@ -118,6 +116,8 @@ void CStudyRunner::SetScenarioStatus(int row, int status) {
   }
   table.UpdateScenarioRow(row);
   m_study.NotifyResultsChanged();
+  // What the comparer knew of the row's earlier results no longer holds.
+  m_study.ForgetCompareScenario(scenario->GetId(false).c_str());
   if (onScenarioEnded) onScenarioEnded(row, scenario->status);
 }
 
