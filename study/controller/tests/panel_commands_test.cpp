@@ -26,6 +26,7 @@
 #include "standin/comparer.h"
 #include "standin/standin_core.h"
 #include "study/controller/controller_strings.h"
+#include "study/rsm/zor_optimization.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
@@ -404,6 +405,9 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(fs::exists(t.Dir() / "doc/heatsink/study/surface.dat"));
          ASSERT_FALSE(t.viewerArgs.empty());
          EXPECT_EQ(t.study->Runner().RsmErrors().size(), 2u);
+         for (const auto& error : t.table().GetResponseSurface().errors) EXPECT_TRUE(error) << "every fit made";
+         ASSERT_TRUE(t.study->GetObjectiveRecord()) << "the objective the fit used is kept";
+         EXPECT_EQ(t.study->GetObjectiveRecord()->weights.size(), 2u);
        }},
       {btnOpenCalibrationMeasurement, "the measurement chooser opens", {},
        [](P& t) {
