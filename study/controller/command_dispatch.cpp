@@ -580,10 +580,23 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
   DropObjectiveAndConstraints();
 }
 
+std::vector<CZNQString> CParametricStudyDlg::GetCharacterizationItemNames() {
+  std::vector<CZNQString> names;
+  if (!m_hostProject) return names;
+  for (const auto& item : m_hostProject->Items(1, 0))
+    if (item && item->GetKind() >= 0 && item->GetKind() <= 2) names.push_back(CZNQString(item->GetName()));
+  return names;
+}
+
 void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibration) {
   CloseOpenFlyout();
   m_mode = mode;
   if (m_view) m_view->SetStudyType(mode);
+  // A characterization sets its arms' quantities beyond the ranges a plain study allows.
+  if (mode == modeCharacterization)
+    m_definition.SetLimitFreeFeatures(GetCharacterizationItemNames());
+  else
+    m_definition.ClearLimitFreeFeatures();
   // A loaded study brings its own parameters, variations and goals.
   if (initCalibration) {
     // Parameters the mode does not take go, in list order.

@@ -548,6 +548,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
   void TrimForMode();
+  // The names of the host project's items a characterization may take as arms (kinds 0 to 2).
+  std::vector<CZNQString> GetCharacterizationItemNames();
   // The scenario tab's own step of a tab change: the table rebuilt, kept or refreshed.
   void ScenarioTabActivated();
   void UpdateScenarioTabButtons();

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <fstream>
+#include <limits>
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
@@ -536,6 +537,51 @@ TEST_F(HostUnits, TheHostsUnitsAreTakenOnceAndEveryRowShownAgainInThem) {
   EXPECT_EQ(study->GetUnitsConverter(), converter);
 
   EXPECT_EQ(view.journal.Count("table.SetRow"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CharacterizationLimits : public StandinStudyTest {};
+
+TEST_F(CharacterizationLimits, ParametersOfTheHostsArmItemsLeaveTheirRangesOnlyInACharacterization) {
+  ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kInline, dir, [](standin::Json& json) {
+    json["arms"] = standin::Json::array({{{"name", "Body"}, {"kind", 200}}, {{"name", "Lid"}, {"kind", 207}}});
+  }));
+  app->document = document;
+  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+  study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+  ASSERT_NE(study, nullptr);
+  study->SetUI(&view);
+  view.policy.AnswerAll(-1, mbrYes);
+
+  const auto bounded = [](const wchar_t* feature) {
+    CParameterDefinition def;
+    def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Inlets"), L"{F-X}", feature);
+    def.Name = L"Velocity";
+    def.Type = 7;
+    auto p = CNumericParameter::Create(
+        def, CNumber(znq_units::kind_length, Units()),
+        {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::INCLUSIVE, 1}, 0.5,
+        VARIATION_MIN_MAX);
+    p->SetVariation(boost::make_shared<CVariationMinMax>(0.0, 1.0));
+    return p;
+  };
+  const auto arm = bounded(L"Body");   // an item of kind 0
+  const auto other = bounded(L"Lid");  // kind 7: no arm
+  study->GetStudyDefinition().AddParameter(arm);
+  study->GetStudyDefinition().AddParameter(other);
+  ASSERT_FALSE(arm->CheckValue(5));
+
+  study->SetStudyMode(modeCharacterization);
+  ASSERT_EQ(study->GetStudyMode(), modeCharacterization);
+  EXPECT_TRUE(arm->CheckValue(5));
+  EXPECT_FALSE(other->CheckValue(5));
+  EXPECT_FALSE(arm->CheckValue(std::numeric_limits<double>::infinity())) << "a number still";
+
+  study->SetStudyMode(modeDesignOfExperiments);
+  EXPECT_FALSE(arm->CheckValue(5)) << "back to its range";
 }
 
 }  // namespace
