@@ -29,12 +29,12 @@ void CParametricStudyDlg::WireUnits() {
 }
 
 namespace {
-constexpr int kStudyOptionsTitle = 14033;
-constexpr int kExperimentsOptionsTitle = 32447;
-constexpr int kOptionsTitle = 14034;
-constexpr int kCharacterizationOptionsTitle = 14038;
+constexpr int kOpenerStudyOptionsTitle = 14033;
+constexpr int kOpenerExperimentsTitle = 32447;
+constexpr int kOpenerOptionsTitle = 14034;
+constexpr int kOpenerCharacterizationTitle = 14038;
 
-FlyoutRequest OptionsRequest(OptionsFlyoutKind kind, int title) {
+FlyoutRequest OptionsFlyoutRequest(OptionsFlyoutKind kind, int title) {
   FlyoutRequest request;
   request.command = btnComputers;
   request.pane = paneScenarios;
@@ -61,7 +61,7 @@ void CParametricStudyDlg::ShowOptionsFlyout(OptionsFlyoutKind kind) {
 }
 
 void CParametricStudyDlg::ShowStudyOptions() {
-  FlyoutRequest request = OptionsRequest(OptionsFlyoutKind::StudyOptions, kStudyOptionsTitle);
+  FlyoutRequest request = OptionsFlyoutRequest(OptionsFlyoutKind::StudyOptions, kOpenerStudyOptionsTitle);
   znq_shared_array<VaristadComputer> computers;
   m_pool.GetComputers(computers);
   for (const auto& c : computers) request.names.push_back(c.name);
@@ -71,14 +71,14 @@ void CParametricStudyDlg::ShowStudyOptions() {
 void CParametricStudyDlg::ShowExperimentsOptions() {
   if (m_experimentCount == 0) m_experimentCount = 5 * m_definition.CountVariedParameters();
   const bool experiments = m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration;
-  OpenFlyout(OptionsRequest(OptionsFlyoutKind::ExperimentsOptions,
-                            experiments ? kExperimentsOptionsTitle : kOptionsTitle));
+  OpenFlyout(OptionsFlyoutRequest(OptionsFlyoutKind::ExperimentsOptions,
+                            experiments ? kOpenerExperimentsTitle : kOpenerOptionsTitle));
   UpdateScenarioTabButtons();
 }
 
 void CParametricStudyDlg::ShowCharacterizationOptions() {
   if (m_experimentCount == 0) m_experimentCount = 10 * m_definition.CountVariedParameters();
-  OpenFlyout(OptionsRequest(OptionsFlyoutKind::CharacterizationOptions, kCharacterizationOptionsTitle));
+  OpenFlyout(OptionsFlyoutRequest(OptionsFlyoutKind::CharacterizationOptions, kOpenerCharacterizationTitle));
   UpdateScenarioTabButtons();
 }
 

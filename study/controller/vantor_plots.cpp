@@ -19,27 +19,27 @@ using namespace rsm_strings;
 
 namespace {
 
-constexpr int kDesignNumberUnitKind = 42;
-constexpr std::uint32_t kCategoryColours[3] = {0x00FF00, 0xFF0000, 0x0000FF};
-constexpr int kCategoryNames[3] = {kSeriesPareto, kSeriesFeasible, kSeriesOutsideBounds};
+constexpr int kPlotDesignNumberUnitKind = 42;
+constexpr std::uint32_t kPlotCategoryColours[3] = {0x00FF00, 0xFF0000, 0x0000FF};
+constexpr int kPlotCategoryNames[3] = {kSeriesPareto, kSeriesFeasible, kSeriesOutsideBounds};
 const wchar_t* const kPlotAxisKeys[] = {L"AxisType", L"AxisIndex", L"AxisEntity"};
 
-using EntityList = std::vector<boost::shared_ptr<IEntity>>;
+using PlotEntityList = std::vector<boost::shared_ptr<IEntity>>;
 
-EntityList TableGoals(const CScenarioTable& table) {
-  EntityList out;
+PlotEntityList PlotGoalColumns(const CScenarioTable& table) {
+  PlotEntityList out;
   for (int i = 0; i < table.GetGoalCount(); ++i) out.push_back(table.GetGoal(i));
   return out;
 }
 
-EntityList TableParameters(const CScenarioTable& table) {
-  EntityList out;
+PlotEntityList PlotParameterColumns(const CScenarioTable& table) {
+  PlotEntityList out;
   for (int i = 0; i < table.GetParameterCount(); ++i) out.push_back(table.GetParameter(i));
   return out;
 }
 
 // Finds the axis's entity among the columns: at its index, else anywhere, else the first column.
-bool ResolvePlotAxis(AxisSelection& axis, const EntityList& list) {
+bool ResolvePlotAxis(AxisSelection& axis, const PlotEntityList& list) {
   if (axis.entity) {
     if (axis.index >= 0 && axis.index < static_cast<int>(list.size()) && list[axis.index] &&
         list[axis.index]->IsSame(axis.entity))
@@ -56,7 +56,7 @@ bool ResolvePlotAxis(AxisSelection& axis, const EntityList& list) {
   return true;
 }
 
-double GoalValueOrZero(const ScenarioPtr& scenario, int goal) {
+double PlotGoalValue(const ScenarioPtr& scenario, int goal) {
   const auto value = scenario->GetGoalValue(goal);
   return value && value->state != 0 ? value->value : 0.0;
 }
@@ -142,8 +142,8 @@ void CVantorPlots::SetAxis(int choice, int which) {
 }
 
 int CVantorPlots::ChoiceOf(AxisSelection& axis) const {
-  if (axis.kind == 1 && ResolvePlotAxis(axis, TableGoals(m_table))) return axis.index + m_firstGoalChoice;
-  if (axis.kind == 0 && ResolvePlotAxis(axis, TableParameters(m_table)))
+  if (axis.kind == 1 && ResolvePlotAxis(axis, PlotGoalColumns(m_table))) return axis.index + m_firstGoalChoice;
+  if (axis.kind == 0 && ResolvePlotAxis(axis, PlotParameterColumns(m_table)))
     return axis.index + m_firstParameterChoice;
   axis = AxisSelection{};
   return m_designNumberChoice;
@@ -167,7 +167,7 @@ int CVantorPlots::PointCategory(int row) const {
   int category = s->paretoPoint == -1 ? 1 : 0;
   for (int j = 0; j < m_table.GetGoalCount() && j < static_cast<int>(s->GoalCount()); ++j) {
     const auto goal = m_table.GetGoal(j);
-    const double v = GoalValueOrZero(s, j);
+    const double v = PlotGoalValue(s, j);
     if (goal && ((goal->upperBoundOn && v > goal->upperBound) || (goal->lowerBoundOn && v < goal->lowerBound))) {
       category = 2;
       break;
@@ -186,7 +186,7 @@ znq_shared_array<znq_controls::ChartDataPtr> CVantorPlots::BuildCharts() {
   if (!designs || !dependency || !points) return none;
   std::array<ChartSeriesPtr, 3> series;
   for (int c = 0; c < 3; ++c)
-    series[c] = dependency->CreateSeries(RsmString(kCategoryNames[c]), kCategoryColours[c]);
+    series[c] = dependency->CreateSeries(RsmString(kPlotCategoryNames[c]), kPlotCategoryColours[c]);
   const ChartSeriesPtr pointSet = points->PointSet(RsmString(kChartAllPoints));
 
   UpdateChoices();
@@ -211,7 +211,7 @@ znq_shared_array<znq_controls::ChartDataPtr> CVantorPlots::BuildCharts() {
       unitKinds[k] = parameter ? parameter->GetUnitsType() : 0;
     } else {
       captions[k] = ControllerText(kDesignLabel).str();
-      unitKinds[k] = kDesignNumberUnitKind;
+      unitKinds[k] = kPlotDesignNumberUnitKind;
     }
     if (k != m_designNumberChoice) designs->AddAxis(captions[k], unitKinds[k]);
   }
@@ -241,12 +241,12 @@ znq_shared_array<znq_controls::ChartDataPtr> CVantorPlots::BuildCharts() {
       append(m_firstParameterChoice + j, value);
     }
     for (int n = 0; n < m_table.GetGoalCount(); ++n) {
-      const double value = n < static_cast<int>(s->GoalCount()) ? GoalValueOrZero(s, n) : 0.0;
+      const double value = n < static_cast<int>(s->GoalCount()) ? PlotGoalValue(s, n) : 0.0;
       curve->AddPoint(captions[m_firstGoalChoice + n], value);
       append(m_firstGoalChoice + n, value);
     }
     append(m_designNumberChoice, r + 1);
-    curve->SetColour(kCategoryColours[category]);
+    curve->SetColour(kPlotCategoryColours[category]);
     designs->AddCurve(curve);
   }
 

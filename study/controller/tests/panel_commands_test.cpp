@@ -26,7 +26,6 @@
 #include "standin/comparer.h"
 #include "standin/standin_core.h"
 #include "study/controller/controller_strings.h"
-#include "study/rsm/zor_optimization.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
@@ -34,6 +33,7 @@
 #include "study/controller/tests/controller_fixture.h"
 #include "study/controller/tests/test_support.h"
 #include "study/model/complex_parameter.h"
+#include "study/rsm/zor_optimization.h"
 
 namespace fs = std::filesystem;
 using namespace controller_strings;
