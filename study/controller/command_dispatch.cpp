@@ -543,11 +543,23 @@ void CParametricStudyDlg::SeparateParameters() {
 void CParametricStudyDlg::OnTabActivated(int tab) {
   // Destroyed directly: a tab change does not bring the options flyout back.
   CloseOpenFlyout();
+  // Leaving the inputs of a calibration: the calibrated parameter must be among them.
+  if (m_mode == modeCalibration && m_currentTab == tabInput && tab != tabInput && m_calibrationSetup)
+    m_calibrationSetup->EnsureCalibrationParameter();
   if (tab == tabScenarios) {
     // Edited goals change what the objective weighs: it is made anew when next asked for.
     if (goalsChanged) DropObjectiveAndConstraints();
     ScenarioTabActivated();
     ShowOptionsFlyout(OptionsFlyoutOfMode(m_mode));
+  } else if (tab == tabCalibration && m_mode == modeCalibration) {
+    if (!m_units) OnUnitsChanged();
+    std::wstring message;
+    if (!m_calibration->Validate(message))
+      ShowMessage(message.c_str(), mboErrorIcon);
+    else
+      m_calibration->UpdateFlyout(m_view ? m_view->GetCalibrationFlyout() : nullptr, m_units);
+  } else if (tab == tabPlots && goalsChanged) {
+    SyncGoalColumns();
   }
   m_currentTab = tab;
 }

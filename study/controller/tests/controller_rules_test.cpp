@@ -585,3 +585,31 @@ TEST_F(CharacterizationLimits, ParametersOfTheHostsArmItemsLeaveTheirRangesOnlyI
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControllerTabs, TheCalibrationTabSaysWhatTheCalibrationLacksAndThePlotsTabTakesNewGoals) {
+  StudyOnHeadlessView calibration;
+  calibration.view.policy.AnswerAll(-1, mbrYes);
+  calibration.study->SetStudyMode(modeCalibration);
+  ASSERT_EQ(calibration.study->GetStudyMode(), modeCalibration);
+  std::wstring lacking;
+  ASSERT_FALSE(calibration.study->GetCalibration().Validate(lacking));
+  calibration.view.messages.clear();
+  calibration.study->OnTabActivated(tabCalibration);
+  ASSERT_EQ(calibration.view.messages.size(), 1u);
+  EXPECT_EQ(calibration.view.messages[0].text, lacking);
+  EXPECT_EQ(calibration.view.messages[0].options, mboErrorIcon);
+  EXPECT_EQ(calibration.study->GetCurrentTab(), tabCalibration);
+
+  StudyOnHeadlessView plots;
+  plots.WhatIf2x3();
+  plots.definition().AddGoal(Goal(L"Tmin"));
+  plots.study->goalsChanged = true;
+  ASSERT_EQ(plots.table().GetGoalCount(), 1);
+  plots.study->OnTabActivated(tabPlots);
+  EXPECT_EQ(plots.table().GetGoalCount(), 2);
+  EXPECT_FALSE(plots.study->goalsChanged);
+}
+
+}  // namespace
