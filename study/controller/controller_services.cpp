@@ -274,21 +274,14 @@ bool CParametricStudyDlg::GenerateExperiments() {
 }
 
 void CParametricStudyDlg::GenerateDesignOfExperiments(int count) {
-  // The response-surface optimiser over the table's columns, without runs, lays out the design.
+  // The study's optimiser without runs lays out the design around the rows already there; a
+  // failure to prepare it has been told.
+  rsm::ZorOptimizer* optimizer = PrepareRsmOptimizer(0);
+  if (!optimizer) return;
   rsm::adapters::StudyTableAdapter columns(m_table);
-  rsm::ZorOptimizer optimizer;
-  auto objective = std::make_shared<objective_and_constraints>();
-  std::vector<std::string> names;
-  for (int g = 0; g < m_table.GetGoalCount(); ++g) {
-    names.push_back(UTF8Encode(m_table.GetGoal(g)->GetName()));
-    objective->weights.push_back(1.0);
-    objective->targets.push_back(0.0);
-  }
-  const rsm::MessageHandler handler = [this](const std::wstring& text, int style) {
+  rsm::ReportRsmResult(optimizer->GenerateDoE(columns, count), [this](const std::wstring& text, int style) {
     ShowMessageBox(text.c_str(), style);
-  };
-  if (!optimizer.Prepare(columns, objective, names, handler, 0)) return;
-  rsm::ReportRsmResult(optimizer.GenerateDoE(columns, count), handler);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
