@@ -587,6 +587,10 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
   }
   ChangeStudyMode(mode);
   RebuildScenarioTable(4, answer == 1 ? 1 : 0);
+  // The mode decides which selections may be grouped, removed or edited.
+  UpdateInputTabButtons();
+  UpdateOutputTabButtons();
+  UpdateScenarioTabButtons();
   // On the scenario tab the new mode's options flyout replaces the old one's.
   if (m_currentTab == tabScenarios) OnTabActivated(tabScenarios);
   DropObjectiveAndConstraints();

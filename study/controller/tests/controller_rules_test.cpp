@@ -613,3 +613,20 @@ TEST(ControllerTabs, TheCalibrationTabSaysWhatTheCalibrationLacksAndThePlotsTabT
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControllerTabs, AModeChangeSetsTheInputButtonsForTheSelectionAsItStands) {
+  StudyOnHeadlessView s;
+  s.view.policy.AnswerAll(-1, mbrYes);
+  s.WhatIf2x3();
+  s.view.selectedParameters = {0, 1};
+  s.study->OnParameterSelectionChanged();
+  EXPECT_TRUE(s.view.buttonEnabled[btnCombineParameters]) << "two single parameters combine in a what-if study";
+  s.study->SetStudyMode(modeDesignOfExperiments);
+  ASSERT_EQ(s.study->GetStudyMode(), modeDesignOfExperiments);
+  ASSERT_EQ(s.view.selectedParameters.size(), 2u);
+  EXPECT_FALSE(s.view.buttonEnabled[btnCombineParameters]) << "no groups in a design of experiments";
+}
+
+}  // namespace
