@@ -66,6 +66,12 @@ void CParametricStudyDlg::ShowStudyOptions() {
   m_pool.GetComputers(computers);
   for (const auto& c : computers) request.names.push_back(c.name);
   OpenFlyout(request);
+  if (IsRunning()) EnableStudyOptionsFlyout(false);
+}
+
+void CParametricStudyDlg::EnableStudyOptionsFlyout(bool enable) {
+  if (m_mode != modeGoalOptimization) return;
+  if (auto* pane = dynamic_cast<IStudyOptionsPane*>(GetOpenFlyout())) pane->EnableOptions(enable);
 }
 
 void CParametricStudyDlg::ShowExperimentsOptions() {

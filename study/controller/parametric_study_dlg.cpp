@@ -604,6 +604,7 @@ void CParametricStudyDlg::SetProgress(double fraction, int total) {
 void CParametricStudyDlg::OnRunStateChanged() {
   m_runEvent();
   UpdateScenarioTabButtons();
+  EnableStudyOptionsFlyout(!IsRunning());
 }
 
 void CParametricStudyDlg::SetStatusText(const wchar_t* text) {

@@ -61,6 +61,13 @@ long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wcha
                                const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container);
 }  // namespace ZNQ_UI
 
+/// The study-options flyout as the controller reaches it: its options control follows the run.
+class IStudyOptionsPane {
+ public:
+  virtual ~IStudyOptionsPane() = default;
+  virtual void EnableOptions(bool enable) = 0;
+};
+
 /// What opening a flyout asks of the flyout module: the command that opens it, its title text
 /// id, the pane, and the parameter or goal it edits.
 struct FlyoutRequest {
@@ -320,6 +327,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void ShowCharacterizationOptions();
   /// The options flyout of a kind (nothing for None).
   void ShowOptionsFlyout(OptionsFlyoutKind kind);
+  /// In goal optimisation, the open study-options flyout's control is enabled or disabled (a
+  /// run in progress keeps its options).
+  void EnableStudyOptionsFlyout(bool enable);
   /// The tab the panel last reported (input until it reports one).
   int GetCurrentTab() const { return m_currentTab; }
   CFlyoutDlg* GetOpenFlyout() const { return m_flyouts.Get(); }

@@ -630,3 +630,45 @@ TEST(ControllerTabs, AModeChangeSetsTheInputButtonsForTheSelectionAsItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A study-options flyout that records what the controller tells its options control.
+class RecordingOptionsPane : public CFlyoutDlg, public IStudyOptionsPane {
+ public:
+  RecordingOptionsPane(IFlyoutHost* host, const FlyoutRequest& r, std::vector<bool>& log)
+      : CFlyoutDlg(host, L"", r.pane, true), m_log(log) {}
+  bool Apply(CZNQString&) override { return true; }
+  void EnableOptions(bool enable) override { m_log.push_back(enable); }
+
+ private:
+  std::vector<bool>& m_log;
+};
+
+TEST_F(ControllerRules, TheRunStateReachesTheStudyOptionsOfAGoalOptimisationOnly) {
+  std::vector<bool> enabled;
+  study->Hooks().makeFlyout = [&](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r)
+      -> std::unique_ptr<CFlyoutDlg> {
+    if (r.options == OptionsFlyoutKind::StudyOptions) return std::make_unique<RecordingOptionsPane>(&host, r, enabled);
+    return std::make_unique<Silent>(&host, r);
+  };
+  view.policy.AnswerAll(-1, mbrYes);
+  for (const VaristadMode mode : {modeGoalOptimization, modeVANTOR}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    enabled.clear();
+    study->OnTabActivated(tabInput);
+    study->SetStudyMode(mode);
+    study->OnTabActivated(tabScenarios);
+    ASSERT_NE(dynamic_cast<RecordingOptionsPane*>(study->GetOpenFlyout()), nullptr);
+    ASSERT_FALSE(study->IsRunning());
+    study->OnRunStateChanged();
+    study->EnableStudyOptionsFlyout(false);
+    if (mode == modeGoalOptimization) {
+      EXPECT_EQ(enabled, (std::vector<bool>{true, false}));
+    } else {
+      EXPECT_TRUE(enabled.empty()) << "only a goal optimisation locks its options";
+    }
+  }
+}
+
+}  // namespace
