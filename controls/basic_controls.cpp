@@ -527,7 +527,7 @@ class IconComboBoxCtrl final : public ChildControl {
  public:
   IconComboBoxCtrl()
       : ChildControl({&clsid::kIconComboBoxCtrl, &iid::kIconComboBoxCtrlEvents, L"TEQIconComboBox Control"},
-                     WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL) {}
+                     WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS) {}
   ~IconComboBoxCtrl() override {
     for (HBITMAP b : pictures_)
       if (b) DeleteObject(b);
@@ -635,7 +635,7 @@ class PaletteComboBoxCtrl final : public ChildControl {
   PaletteComboBoxCtrl()
       : ChildControl(
             {&clsid::kPaletteComboBoxCtrl, &iid::kPaletteComboBoxCtrlEvents, L"TEQPaletteComboBox Control"},
-            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL) {}
+            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED) {}
   int bands = 10;
   const Table* DispatchMembers() const override {
     using C = PaletteComboBoxCtrl;
