@@ -460,6 +460,18 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
   EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(0, 0, 255));
   EXPECT_EQ(EventCount(1), 1);
+  // Escape cancels: the colour stays and nothing is fired.
+  Input::Click(Input::At(button, 5, 5));
+  popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(popup);
+  RECT pr{};
+  GetWindowRect(popup, &pr);
+  EXPECT_EQ(pr.right - pr.left, 2 * 2 + 8 * 18 + 2) << "eight 18-pixel cells, margins and border";
+  SetFocus(popup);
+  Input::Key(VK_ESCAPE);
+  EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+  EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(0, 0, 255));
+  EXPECT_EQ(EventCount(1), 1);
   // An owner that is gone: no window, no message, nothing left alive.
   HWND gone = CreateWindowExW(0, L"ModuleTestParent", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                               nullptr, nullptr);
