@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "controls/hooked_window.h"
 #include "controls/relay.h"
 #include "controls/window_helpers.h"
 #include "platform/uitest/uitest.h"
@@ -88,6 +89,52 @@ TEST(ColorMode, AskedUntilThePlatformAnswers) {
   EXPECT_EQ(widgora::GetUIColorMode(), 3) << "kept";
   EXPECT_EQ(asked, 3);
   widgora::internal::SetUIColorModeSource([] { return 8; });
+}
+
+}  // namespace
+
+namespace {
+
+struct Swallower final : widgora::CHookedWindowBase<WH_GETMESSAGE> {
+  int seen = 0;
+  void OnHookedMessage(HWND, UINT msg, WPARAM, LPARAM, bool& handled) override {
+    if (msg != WM_KEYDOWN) return;
+    ++seen;
+    handled = true;
+  }
+};
+
+int g_window_keys = 0;
+LRESULT CALLBACK KeyCountingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN) ++g_window_keys;
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(Helpers, AKeySwallowedByAHookedWindowNeverReachesTheWindow) {
+  RegisterClass(L"HelpersKeyWindow", &KeyCountingProc);
+  HWND w = CreateWindowExW(0, L"HelpersKeyWindow", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                           nullptr, nullptr, nullptr, nullptr);
+  HWND other = Make(nullptr, 200, 0, 100, 100);
+  g_window_keys = 0;
+  {
+    Swallower s;
+    s.window_filter = w;
+    ASSERT_TRUE(s.InstallHook());
+    SetFocus(w);
+    ui::test::Input::Key('A');
+    EXPECT_EQ(s.seen, 1);
+    EXPECT_EQ(g_window_keys, 0) << "swallowed";
+    SetFocus(other);
+    ui::test::Input::Key('B');
+    EXPECT_EQ(s.seen, 1) << "another window's keys are not offered";
+  }
+  EXPECT_FALSE(widgora::CHookedWindowBase<WH_GETMESSAGE>::HookInstalled())
+      << "the last object removes the hook";
+  SetFocus(w);
+  ui::test::Input::Key('C');
+  EXPECT_EQ(g_window_keys, 1);
+  DestroyWindow(w);
+  DestroyWindow(other);
 }
 
 }  // namespace

@@ -612,6 +612,9 @@ TEST_F(Module, ListAndTreeHoldTheirItems) {
   EXPECT_EQ(AsText(Call(list, L"GetText", {_variant_t(1L)})), L"two");
   EXPECT_EQ(AsText(Call(list, L"GetText", {_variant_t(5L)})), L"");
   EXPECT_EQ(AsLong(Call(list, L"GetCount")), 2);
+  SetFocus(GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD));
+  Input::Key(VK_DOWN);
+  EXPECT_EQ(EventCount(-602), 1) << "the list's keys reach the host";
   IDispatch* tree = Make(L"WIDGORA.TEQTreeCtrlCtrl.1", RECT{10, 120, 310, 300});
   ASSERT_TRUE(tree);
   _variant_t root = Call(tree, L"InsertItem", {_variant_t(L"root"), _variant_t(), _variant_t()});
