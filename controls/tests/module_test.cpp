@@ -538,6 +538,34 @@ TEST_F(Module, EditSpinLayoutGivesTheSliderAQuarterOfTheHeight) {
   EXPECT_EQ(slr.bottom - slr.top, 10);
 }
 
+TEST_F(Module, EditSpinComboTakesAQuarterAndReachesOverItsListInStyleOne) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  EXPECT_EQ(AsLong(Call(d, L"GetItemCountCombo")), 0) << "no combo yet";
+  Call(d, L"ShowCombo", {_variant_t(1L)});
+  HWND combo = AsWindow(Call(d, L"PartWindow", {_variant_t(3L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(combo);
+  struct Case {
+    long style;
+    int items;
+    int height;  // of the combo window
+  } cases[] = {{0, 0, 24}, {1, 0, 24 + 100}};
+  for (const Case& c : cases) {
+    Call(d, L"SetDisplayStyle", {_variant_t(c.style)});
+    RECT r{};
+    GetWindowRect(combo, &r);
+    EXPECT_EQ(r.right - r.left, 50) << "a quarter of 200";
+    // The height given to a drop-list combo is that of the field with its open list.
+    EXPECT_EQ(AsLong(Call(d, L"ComboLayoutHeight", {}, DISPATCH_PROPERTYGET)), c.height) << c.style;
+  }
+  Call(d, L"AddItemCombo", {_variant_t(L"Steady"), _variant_t(L"")});
+  Call(d, L"AddItemCombo", {_variant_t(L"Transient"), _variant_t(L"")});
+  EXPECT_EQ(AsLong(Call(d, L"GetItemCountCombo")), 2);
+  Call(d, L"SetCurSelCombo", {_variant_t(1L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetCurSelCombo")), 1);
+  EXPECT_EQ(EventCount(8), 0) << "a programmatic selection fires nothing";
+}
+
 // ---- progress bar, icon combo, palette combo, wheel, list, tree --------------------------------------
 
 TEST_F(Module, ProgressBarAnswersPreviousValues) {
