@@ -233,6 +233,8 @@ HRESULT Run(const std::function<HRESULT(bool)>& f, bool reg) { return f ? f(reg)
 }  // namespace
 
 HRESULT RunRegisterServer(const SelfRegistration& steps) {
+  // Every key and value of the registration goes to the store's file in one write.
+  platform::RegistryWriteBatch batch;
   Run(steps.register_type_library);
   Run(steps.register_factories);
   const LCID saved = GetThreadLocale();
@@ -240,10 +242,12 @@ HRESULT RunRegisterServer(const SelfRegistration& steps) {
   HRESULT hr = Run(steps.script, true);
   if (SUCCEEDED(hr)) hr = Run(steps.object_map, true);
   SetThreadLocale(saved);
+  if (batch.Finish() != ERROR_SUCCESS && SUCCEEDED(hr)) hr = SELFREG_E_CLASS;
   return hr;
 }
 
 HRESULT RunUnregisterServer(const SelfRegistration& steps) {
+  platform::RegistryWriteBatch batch;
   if (FAILED(Run(steps.unregister_type_library))) return SELFREG_E_TYPELIB;
   if (FAILED(Run(steps.unregister_factories))) return SELFREG_E_CLASS;
   const LCID saved = GetThreadLocale();
@@ -251,6 +255,7 @@ HRESULT RunUnregisterServer(const SelfRegistration& steps) {
   HRESULT hr = Run(steps.object_map, false);
   if (SUCCEEDED(hr)) hr = Run(steps.script, false);
   SetThreadLocale(saved);
+  if (batch.Finish() != ERROR_SUCCESS && SUCCEEDED(hr)) hr = SELFREG_E_CLASS;
   return hr;
 }
 

@@ -392,4 +392,14 @@ LSTATUS SetRegistryKeyDenied(HKEY hKey, const wchar_t* lpSubKey, bool denied) {
   });
 }
 
+RegistryWriteBatch::RegistryWriteBatch() { Store().BeginBatch(); }
+
+RegistryWriteBatch::~RegistryWriteBatch() { Finish(); }
+
+LSTATUS RegistryWriteBatch::Finish() {
+  if (!open_) return ERROR_SUCCESS;
+  open_ = false;
+  return Store().EndBatch();
+}
+
 }  // namespace platform

@@ -138,4 +138,22 @@ PLATFORM_REGISTRY_API LSTATUS SetRegistryKeyDenied(HKEY hKey, const wchar_t* lpS
 /// File name of the store inside RegistryFolder().
 inline constexpr const char* kRegistryStoreFile = "store.json";
 
+
+/// Writes of this thread while it lives reach the store's file together, once, when it ends
+/// (or at Finish): many values written in a row (a self-registration) then cost one write to
+/// the disk instead of one each. Other threads' registry calls wait meanwhile. Nested batches
+/// join the outermost one.
+class PLATFORM_REGISTRY_API RegistryWriteBatch {
+ public:
+  RegistryWriteBatch();
+  ~RegistryWriteBatch();
+  RegistryWriteBatch(const RegistryWriteBatch&) = delete;
+  RegistryWriteBatch& operator=(const RegistryWriteBatch&) = delete;
+  /// Ends the batch now: ERROR_SUCCESS when its changes reached the file (or there were none);
+  /// otherwise none of them is kept.
+  LSTATUS Finish();
+
+ private:
+  bool open_ = true;
+};
 }  // namespace platform

@@ -167,33 +167,50 @@ long FileStore::Save(const std::string& dir) {
 
 long FileStore::Read(const std::function<long(const Tree&)>& fn) {
   std::lock_guard lock(mutex_);
-  const std::string dir = RegistryFolder();
-  if (dir != dir_) {
-    dir_ = dir;
-    loaded_.reset();
+  if (batch_depth_ == 0) {
+    const std::string dir = RegistryFolder();
+    if (dir != dir_) {
+      dir_ = dir;
+      loaded_.reset();
+    }
+    if (const long rc = Refresh(dir); rc != ERROR_SUCCESS) return rc;
   }
-  if (const long rc = Refresh(dir); rc != ERROR_SUCCESS) return rc;
   return fn(tree_);
+}
+
+long FileStore::LockFile(const std::string& dir, int* fd) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string lock_path = dir + "/store.lock";
+  *fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (*fd < 0) return ERROR_CANTWRITE;
+  while (::flock(*fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(*fd);
+      *fd = -1;
+      return ERROR_CANTWRITE;
+    }
+  }
+  return ERROR_SUCCESS;
 }
 
 long FileStore::Write(const std::function<long(Tree&, bool* changed)>& fn) {
   std::lock_guard lock(mutex_);
+  if (batch_depth_ > 0) {
+    // Inside a batch the tree was read under the lock the batch holds; the disk comes at its end.
+    if (batch_rc_ != ERROR_SUCCESS) return batch_rc_;
+    bool changed = false;
+    const long rc = fn(tree_, &changed);
+    if (rc == ERROR_SUCCESS && changed) batch_changed_ = true;
+    return rc;
+  }
   const std::string dir = RegistryFolder();
   if (dir != dir_) {
     dir_ = dir;
     loaded_.reset();
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  const std::string lock_path = dir + "/store.lock";
-  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock_fd < 0) return ERROR_CANTWRITE;
-  while (::flock(lock_fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(lock_fd);
-      return ERROR_CANTWRITE;
-    }
-  }
+  int lock_fd = -1;
+  if (LockFile(dir, &lock_fd) != ERROR_SUCCESS) return ERROR_CANTWRITE;
   // Always re-read under the lock: another process may have replaced the file since our last look.
   loaded_.reset();
   long rc = Refresh(dir);
@@ -210,6 +227,42 @@ long FileStore::Write(const std::function<long(Tree&, bool* changed)>& fn) {
     }
   }
   ::close(lock_fd);  // releases the lock
+  return rc;
+}
+
+void FileStore::BeginBatch() {
+  mutex_.lock();  // held until the matching EndBatch
+  if (batch_depth_++ > 0) return;
+  const std::string dir = RegistryFolder();
+  if (dir != dir_) dir_ = dir;
+  batch_changed_ = false;
+  batch_rc_ = LockFile(dir_, &batch_lock_fd_);
+  if (batch_rc_ == ERROR_SUCCESS) {
+    loaded_.reset();
+    batch_rc_ = Refresh(dir_);
+  }
+}
+
+long FileStore::EndBatch() {
+  long rc = ERROR_SUCCESS;
+  if (--batch_depth_ == 0) {
+    rc = batch_rc_;
+    if (rc == ERROR_SUCCESS && batch_changed_) {
+      rc = Save(dir_);
+      if (rc != ERROR_SUCCESS) {
+        loaded_.reset();
+        Refresh(dir_);
+      }
+    } else if (rc != ERROR_SUCCESS && batch_changed_) {
+      loaded_.reset();
+      Refresh(dir_);
+    }
+    if (batch_lock_fd_ >= 0) ::close(batch_lock_fd_);
+    batch_lock_fd_ = -1;
+    batch_changed_ = false;
+    batch_rc_ = ERROR_SUCCESS;
+  }
+  mutex_.unlock();
   return rc;
 }
 

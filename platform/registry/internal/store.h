@@ -68,12 +68,25 @@ class FileStore {
   /// *changed, the tree is written back. A failed write undoes the change and answers an error.
   long Write(const std::function<long(Tree&, bool* changed)>& fn);
 
+  /// From BeginBatch to the matching EndBatch, this thread's writes change the tree under one
+  /// file lock and reach the disk once, at the end (other threads wait); batches nest. EndBatch
+  /// answers whether that one write succeeded; when it fails, every change of the batch is
+  /// forgotten.
+  void BeginBatch();
+  long EndBatch();
+
  private:
   FileStore() = default;
   long Refresh(const std::string& dir);
   long Save(const std::string& dir);
 
-  std::mutex mutex_;
+  long LockFile(const std::string& dir, int* fd);
+
+  std::recursive_mutex mutex_;  // a batch holds it across calls of its thread
+  int batch_depth_ = 0;
+  int batch_lock_fd_ = -1;
+  bool batch_changed_ = false;
+  long batch_rc_ = 0;
   std::string dir_;
   Tree tree_;
   bool corrupt_ = false;

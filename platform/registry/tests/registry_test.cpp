@@ -325,6 +325,49 @@ TEST_F(RegistryTest, FailedRenameReportsAnErrorAndForgetsTheChange) {
   RegCloseKey(key);
 }
 
+// A registration writes hundreds of values: in a batch they reach the file once, at its end.
+TEST_F(RegistryTest, BatchedWritesReachTheFileOnceAndAFailedEndKeepsNone) {
+  HKEY key = Create(HKEY_CURRENT_USER, L"SOFTWARE\\Batch");
+  ASSERT_EQ(SetText(key, L"Before", L"kept"), ERROR_SUCCESS);
+  const auto file_text = [&] {
+    std::ifstream in(StoreFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = file_text();
+  {
+    platform::RegistryWriteBatch batch;
+    ASSERT_EQ(SetText(key, L"A", L"one"), ERROR_SUCCESS);
+    {
+      platform::RegistryWriteBatch inner;  // joins the outer batch
+      ASSERT_EQ(SetText(key, L"B", L"two"), ERROR_SUCCESS);
+      EXPECT_EQ(inner.Finish(), ERROR_SUCCESS);
+    }
+    HKEY sub = Create(key, L"Sub");
+    ASSERT_EQ(SetText(sub, L"C", L"three"), ERROR_SUCCESS);
+    RegCloseKey(sub);
+    EXPECT_EQ(GetText(HKEY_CURRENT_USER, L"SOFTWARE\\Batch", L"B"), L"two") << "the batch reads its own writes";
+    EXPECT_EQ(file_text(), before) << "nothing reaches the file before the end";
+    EXPECT_EQ(batch.Finish(), ERROR_SUCCESS);
+  }
+  EXPECT_NE(file_text(), before);
+  // Another process reads what the batch wrote.
+  EXPECT_EQ(RunWriter({"expect", "HKCU", "SOFTWARE\\Batch\\Sub", "C", "three"}), 0);
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, L"SOFTWARE\\Batch\\Sub", L"C"), L"three");
+
+  // The end's one write fails: every change of the batch is forgotten.
+  {
+    platform::RegistryWriteBatch batch;
+    ASSERT_EQ(SetText(key, L"A", L"lost"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, L"D", L"lost"), ERROR_SUCCESS);
+    ::setenv("TARNWELL_FAIL_POINT", "rename", 1);
+    EXPECT_EQ(batch.Finish(), ERROR_CANTWRITE);
+    ::unsetenv("TARNWELL_FAIL_POINT");
+  }
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, L"SOFTWARE\\Batch", L"A"), L"one");
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, L"SOFTWARE\\Batch", L"D"), L"<error 2>");
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, ConcurrentWritersInSeparateProcessesLoseNothing) {
   constexpr int kPerWriter = 40;
   const std::string program = std::string(TARNWELL_BINARY_DIR) + "/bin/platform_registry_test_writer";

@@ -18,7 +18,7 @@ LSTATUS SetText(HKEY key, const std::wstring& name, const std::wstring& text) {
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::fprintf(stderr, "usage: %s set|fill HKCU|HKLM key name text|count\n", argv[0]);
+    std::fprintf(stderr, "usage: %s set|fill|expect HKCU|HKLM key name text|count\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -30,6 +30,17 @@ int main(int argc, char** argv) {
                       nullptr, &key, nullptr) != ERROR_SUCCESS)
     return 1;
   int failures = 0;
+  if (mode == "expect") {
+    // 0 when the value holds the text, 3 when it does not.
+    DWORD size = 0, type = 0;
+    LSTATUS rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    std::wstring text(size / 2, L'\0');
+    if (rc == ERROR_SUCCESS)
+      rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && text == platform::FromUtf8(argv[5]) ? 0 : 3;
+  }
   if (mode == "set") {
     failures += SetText(key, name, platform::FromUtf8(argv[5])) != ERROR_SUCCESS;
   } else {
