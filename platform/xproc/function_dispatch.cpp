@@ -13,6 +13,7 @@ struct FunctionDispatch::State {
   std::mutex mu;
   std::map<DISPID, Member> members;
   std::vector<std::pair<IID, IUnknown*>> others;
+  std::vector<IID> own;
 };
 
 FunctionDispatch::FunctionDispatch() : state_(new State) { platform::com::CountObject(+1); }
@@ -37,10 +38,20 @@ void FunctionDispatch::Answer(REFIID iid, IUnknown* object) {
   state_->others.emplace_back(iid, object);
 }
 
+void FunctionDispatch::Implements(REFIID iid) {
+  std::lock_guard lock(state_->mu);
+  state_->own.push_back(iid);
+}
+
 HRESULT FunctionDispatch::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDispatch) {
+  bool own = riid == IID_IUnknown || riid == IID_IDispatch;
+  {
+    std::lock_guard lock(state_->mu);
+    for (const IID& i : state_->own) own = own || i == riid;
+  }
+  if (own) {
     AddRef();
     *ppv = static_cast<IDispatch*>(this);
     return S_OK;

@@ -61,6 +61,8 @@ class PLATFORM_XPROC_API FunctionDispatch final : public IDispatch {
   void On(DISPID id, Member member);
   /// QueryInterface for iid gives object (AddRef'd at each ask); null: E_NOINTERFACE.
   void Answer(REFIID iid, IUnknown* object);
+  /// QueryInterface for iid gives this object (a dispatch interface it stands for).
+  void Implements(REFIID iid);
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
   ULONG AddRef() override;
