@@ -207,7 +207,9 @@ class Endpoint {
   void Serve(int fd) {
     while (auto frame = wire::ReadFrame(fd)) {
       std::string reply;
-      if (!Answer(fd, *frame, reply) || !wire::SendFrame(fd, reply)) break;
+      if (!Answer(fd, *frame, reply)) break;
+      // A release is not answered: the caller does not wait for a busy owner thread.
+      if (!reply.empty() && !wire::SendFrame(fd, reply)) break;
     }
     // What the connection held goes with it.
     std::vector<IUnknown*> held;
@@ -249,7 +251,8 @@ class Endpoint {
         o->Release();
         RunCall([&] { Unexport(id); });
       }
-      out.I32(S_OK);
+      reply.clear();
+      return true;
     } else if (op == static_cast<std::uint8_t>(Op::kQueryInterface)) {
       IID iid{};
       if (!in.Raw(&iid, sizeof iid)) return false;
@@ -361,6 +364,11 @@ class Channel {
     if (!reply) broken_ = true;
     return reply;
   }
+  /// Sends a request that has no answer.
+  void Post(const std::string& request) {
+    std::lock_guard lock(mu_);
+    if (!broken_ && !wire::SendFrame(fd_, request)) broken_ = true;
+  }
   long pid() const { return pid_; }
 
  private:
@@ -469,7 +477,7 @@ class Proxy final : public IDispatch {
     wire::Writer w;
     w.U8(static_cast<std::uint8_t>(Op::kRelease));
     w.U64(id_);
-    channel_->Call(w.bytes());
+    channel_->Post(w.bytes());
     platform::com::CountObject(-1);
   }
   std::shared_ptr<Channel> channel_;
