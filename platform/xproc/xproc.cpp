@@ -144,6 +144,10 @@ class Endpoint {
   }
 
   const std::string& path() const { return path_; }
+  int Connections() {
+    std::lock_guard lock(mu_);
+    return static_cast<int>(connections_.size());
+  }
 
   /// A new id for object (AddRef'd); owner 0: a table registration, else a connection.
   std::uint64_t Export(IUnknown* object, int owner) {
@@ -723,6 +727,8 @@ void StopServing() {
   if (shared) shared->RemoveAllMine();
   Endpoint::Get().Stop();
 }
+
+int ServingConnections() { return Endpoint::Get().Connections(); }
 
 bool IsProxy(IUnknown* obj) {
   void* p = nullptr;

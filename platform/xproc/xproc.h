@@ -33,6 +33,9 @@ PLATFORM_XPROC_API void SetCallRunner(CallRunner runner);
 /// False with why when the runtime folder or the endpoint cannot be had.
 PLATFORM_XPROC_API bool UseSharedRunningObjectTable(std::string* why = nullptr);
 
+/// Connections from other processes open on this process's endpoint now.
+PLATFORM_XPROC_API int ServingConnections();
+
 /// Ends this process's endpoint and removes its table entries (also done at exit).
 PLATFORM_XPROC_API void StopServing();
 
