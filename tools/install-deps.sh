@@ -32,6 +32,7 @@ PACKAGES=(
   # the kriging peer of the numerics comparison (bench/numerics/compare_peers.py imports it)
   python3-sklearn
   libopenblas0  # an optimised BLAS for the numpy peers, as users' installations have
+  desktop-file-utils  # the CAD-host launcher's desktop entry checked with desktop-file-validate
 )
 
 missing=()
