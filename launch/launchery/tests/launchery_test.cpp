@@ -88,7 +88,7 @@ bool ServerRuns() {
   return found;
 }
 
-class LaucheryTest : public ::testing::Test {
+class LauncheryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("TARNWELL_XPROC_DIR", (TableFolder() + "/run").c_str(), 1);
@@ -127,7 +127,7 @@ class LaucheryTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LaucheryTest, RunProductReturnsTheNewInstanceAndNotOneThatRanBefore) {
+TEST_F(LauncheryTest, RunProductReturnsTheNewInstanceAndNotOneThatRanBefore) {
   // A product that runs before the call.
   std::ofstream{args_};
   ASSERT_EQ(std::system(("'" + std::string(LAUNCHERY_FAKE_PRODUCT) + "' '" + record_.string() + "' &").c_str()), 0);
@@ -167,7 +167,7 @@ TEST_F(LaucheryTest, RunProductReturnsTheNewInstanceAndNotOneThatRanBefore) {
   launcher->Release();
 }
 
-TEST_F(LaucheryTest, TwoConcurrentCallersGetDifferentInstances) {
+TEST_F(LauncheryTest, TwoConcurrentCallersGetDifferentInstances) {
   auto call = [&] {
     IDispatch* launcher = Launcher();
     if (!launcher) return -1L;
@@ -189,7 +189,7 @@ TEST_F(LaucheryTest, TwoConcurrentCallersGetDifferentInstances) {
   EXPECT_NE(pa, pb);
 }
 
-TEST_F(LaucheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) {
+TEST_F(LauncheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) {
   const fs::path hosts = folders_.root() / "hosts";
   fs::create_directories(hosts / "2024");
   fs::create_directories(hosts / "2025");
@@ -243,7 +243,7 @@ TEST_F(LaucheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) {
   launcher->Release();
 }
 
-TEST(LaucheryRegistration, TheClassKeysAndTheirRemoval) {
+TEST(LauncheryRegistration, TheClassKeysAndTheirRemoval) {
   launch_testing::PrivateFolders folders;
   platform::com::SetClassesRoot({HKEY_CURRENT_USER, L"Software\\Classes"});
   ASSERT_EQ(launchery::UpdateRegistry(true, L"/opt/Tarnwell/bin/Launchery"), S_OK);
