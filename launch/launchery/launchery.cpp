@@ -213,8 +213,8 @@ IDispatch* MakeLauncher(const Waits& waits) {
   using platform::xproc::FunctionDispatch;
   FunctionDispatch* launcher = FunctionDispatch::Create();
   launcher->Implements(kIOXULauncherIid);
-  launcher->On(kRunProduct, [waits](DISPPARAMS*, VARIANT* r) { return Launch(waits, L"", r); });
-  launcher->On(kRunProductSpecificVersion, [waits](DISPPARAMS* p, VARIANT* r) {
+  launcher->On(kRunProduct, L"RunProduct", [waits](DISPPARAMS*, VARIANT* r) { return Launch(waits, L"", r); });
+  launcher->On(kRunProductSpecificVersion, L"RunProductSpecificVersion", [waits](DISPPARAMS* p, VARIANT* r) {
     VARIANT v;
     VariantInit(&v);
     const HRESULT hr = platform::com::GetDispatchArg(p, 0, VT_BSTR, &v);
@@ -227,7 +227,7 @@ IDispatch* MakeLauncher(const Waits& waits) {
     const std::wstring host = platform::FromUtf8((fs::path(platform::ToUtf8(FolderOfVersion(version))) / "KDMILL.exe").string());
     return Launch(waits, host, r);
   });
-  launcher->On(kGetAvailableCADVersions, [](DISPPARAMS*, VARIANT* r) {
+  launcher->On(kGetAvailableCADVersions, L"GetAvailableCADVersions", [](DISPPARAMS*, VARIANT* r) {
     const auto names = AvailableCadVersions();
     if (!r) return S_OK;
     if (names.empty()) {
@@ -244,7 +244,7 @@ IDispatch* MakeLauncher(const Waits& waits) {
     r->parray = sa;
     return S_OK;
   });
-  launcher->On(kAttach2RunningCADInstance, [](DISPPARAMS* p, VARIANT* r) {
+  launcher->On(kAttach2RunningCADInstance, L"Attach2RunningCADInstance", [](DISPPARAMS* p, VARIANT* r) {
     VARIANT v;
     VariantInit(&v);
     const HRESULT hr = platform::com::GetDispatchArg(p, 0, VT_I4, &v);

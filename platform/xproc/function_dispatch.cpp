@@ -1,8 +1,11 @@
 // An IDispatch whose members are functions.
+#include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <map>
 #include <mutex>
 
+#include "platform/base/text.h"
 #include "platform/com/com.h"
 #include "platform/xproc/xproc.h"
 
@@ -14,6 +17,7 @@ struct FunctionDispatch::State {
   std::map<DISPID, Member> members;
   std::vector<std::pair<IID, IUnknown*>> others;
   std::vector<IID> own;
+  std::vector<std::pair<std::wstring, DISPID>> names;
 };
 
 FunctionDispatch::FunctionDispatch() : state_(new State) { platform::com::CountObject(+1); }
@@ -30,6 +34,12 @@ FunctionDispatch* FunctionDispatch::Create() { return new FunctionDispatch(); }
 void FunctionDispatch::On(DISPID id, Member member) {
   std::lock_guard lock(state_->mu);
   state_->members[id] = std::move(member);
+}
+
+void FunctionDispatch::On(DISPID id, const wchar_t* name, Member member) {
+  On(id, std::move(member));
+  std::lock_guard lock(state_->mu);
+  state_->names.emplace_back(name ? name : L"", id);
 }
 
 void FunctionDispatch::Answer(REFIID iid, IUnknown* object) {
@@ -78,9 +88,24 @@ HRESULT FunctionDispatch::GetTypeInfoCount(UINT* count) {
 
 HRESULT FunctionDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) { return TYPE_E_LIBNOTREGISTERED; }
 
-HRESULT FunctionDispatch::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) {
-  for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  return DISP_E_UNKNOWNNAME;
+HRESULT FunctionDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (!ids || (count && !names)) return E_POINTER;
+  // Only the member's name is known; argument names are not.
+  HRESULT hr = count ? S_OK : DISP_E_UNKNOWNNAME;
+  for (UINT i = 0; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    if (i == 0 && names[0]) {
+      std::lock_guard lock(state_->mu);
+      for (const auto& [name, id] : state_->names)
+        if (name.size() == std::wcslen(names[0]) &&
+            std::equal(name.begin(), name.end(), names[0], [](wchar_t a, wchar_t b) {
+              return platform::ToLowerChar(a) == platform::ToLowerChar(b);
+            }))
+          ids[0] = id;
+    }
+    if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+  }
+  return hr;
 }
 
 HRESULT FunctionDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,

@@ -12,7 +12,7 @@
 
 namespace platform::xproc::wire {
 
-enum class Op : std::uint8_t { kInvoke = 1, kQueryInterface = 2, kRelease = 3, kOpen = 4, kPing = 5 };
+enum class Op : std::uint8_t { kInvoke = 1, kQueryInterface = 2, kRelease = 3, kOpen = 4, kPing = 5, kNames = 6 };
 
 /// Largest frame either end accepts; a longer announced length ends the connection.
 inline constexpr std::uint32_t kMaxFrame = 16u << 20;

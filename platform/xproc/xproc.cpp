@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -276,6 +277,29 @@ class Endpoint {
       }
       out.I32(hr);
       out.U64(got);
+    } else if (op == static_cast<std::uint8_t>(Op::kNames)) {
+      std::uint32_t count = 0;
+      if (!in.U32(count) || count > 64) return false;
+      std::vector<std::wstring> names(count);
+      for (auto& n : names)
+        if (!in.Wide(n)) return false;
+      std::vector<DISPID> ids(count, DISPID_UNKNOWN);
+      HRESULT hr = RPC_E_DISCONNECTED;
+      if (IUnknown* o = Lookup(id, fd)) {
+        RunCall([&] {
+          IDispatch* d = nullptr;
+          hr = o->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d));
+          if (SUCCEEDED(hr) && d) {
+            std::vector<LPOLESTR> pointers;
+            for (auto& n : names) pointers.push_back(n.data());
+            hr = d->GetIDsOfNames(IID_NULL, pointers.data(), count, 0, ids.data());
+            d->Release();
+          }
+          o->Release();
+        });
+      }
+      out.I32(hr);
+      for (DISPID i : ids) out.I32(i);
     } else if (op == static_cast<std::uint8_t>(Op::kInvoke)) {
       return AnswerInvoke(fd, id, in, out, reply);
     } else {
@@ -430,9 +454,24 @@ class Proxy final : public IDispatch {
     return S_OK;
   }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return TYPE_E_LIBNOTREGISTERED; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
-    for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return DISP_E_UNKNOWNNAME;
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (!ids || (count && !names)) return E_POINTER;
+    wire::Writer w;
+    w.U8(static_cast<std::uint8_t>(Op::kNames));
+    w.U64(id_);
+    w.U32(count);
+    for (UINT i = 0; i < count; ++i) w.Wide(names[i] ? names[i] : L"", names[i] ? std::wcslen(names[i]) : 0);
+    auto reply = channel_->Call(w.bytes());
+    if (!reply) return RPC_E_DISCONNECTED;
+    wire::Reader r(*reply);
+    std::int32_t hr = E_FAIL;
+    if (!r.I32(hr)) return RPC_E_DISCONNECTED;
+    for (UINT i = 0; i < count; ++i) {
+      std::int32_t got = DISPID_UNKNOWN;
+      if (!r.I32(got)) return RPC_E_DISCONNECTED;
+      ids[i] = got;
+    }
+    return hr;
   }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                  UINT*) override {

@@ -62,6 +62,8 @@ class PLATFORM_XPROC_API FunctionDispatch final : public IDispatch {
   /// A new object with one reference, owned by the caller.
   static FunctionDispatch* Create();
   void On(DISPID id, Member member);
+  /// The same, with the member's name for callers that go by name (matched without case).
+  void On(DISPID id, const wchar_t* name, Member member);
   /// QueryInterface for iid gives object (AddRef'd at each ask); null: E_NOINTERFACE.
   void Answer(REFIID iid, IUnknown* object);
   /// QueryInterface for iid gives this object (a dispatch interface it stands for).

@@ -203,8 +203,8 @@ TEST_F(LauncheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) 
   ASSERT_NE(launcher, nullptr);
   VARIANT r;
   VariantInit(&r);
-  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kGetAvailableCADVersions, DISPATCH_METHOD, nullptr, 0, &r),
-            S_OK);
+  // Scripts call by name.
+  ASSERT_EQ(platform::com::InvokeByName(launcher, L"GetAvailableCADVersions", DISPATCH_METHOD, nullptr, 0, &r), S_OK);
   ASSERT_EQ(r.vt, VT_ARRAY | VT_BSTR);
   LONG hi = -1;
   SafeArrayGetUBound(r.parray, 1, &hi);

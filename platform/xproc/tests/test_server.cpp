@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   FunctionDispatch* root = FunctionDispatch::Create();
-  root->On(1, [](DISPPARAMS* p, VARIANT* r) {
+  root->On(1, L"Reverse", [](DISPPARAMS* p, VARIANT* r) {
     VARIANT text;
     VariantInit(&text);
     const HRESULT hr = platform::com::GetDispatchArg(p, 0, VT_BSTR, &text);

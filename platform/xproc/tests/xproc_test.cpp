@@ -194,6 +194,18 @@ TEST(XprocSharedTable, EntriesOfAnotherProcessAreSeenAndCalled) {
   VariantClear(&r);
   VariantClear(&arg);
 
+  // Members go by name too, as the serving object names them.
+  arg.vt = VT_BSTR;
+  arg.bstrVal = SysAllocString(L"abc");
+  IDispatch* by_name = nullptr;
+  ASSERT_EQ(api->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&by_name)), S_OK);
+  ASSERT_EQ(platform::com::InvokeByName(by_name, L"reverse", DISPATCH_METHOD, &arg, 1, &r), S_OK);
+  EXPECT_EQ(std::wstring(r.bstrVal), L"cba");
+  VariantClear(&r);
+  EXPECT_EQ(platform::com::InvokeByName(by_name, L"Missing", DISPATCH_METHOD, &arg, 1, &r), DISP_E_UNKNOWNNAME);
+  by_name->Release();
+  VariantClear(&arg);
+
   // An object handed back is a proxy of its own.
   ASSERT_EQ(Call(api, 2, &r), S_OK);
   ASSERT_EQ(r.vt, VT_DISPATCH);
