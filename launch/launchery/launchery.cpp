@@ -177,7 +177,8 @@ Waits WaitsFromEnvironment() {
   Waits w;
   if (const char* p = std::getenv("TARNWELL_LAUNCHERY_POLL_MS"); p && std::atoi(p) > 0)
     w.poll = std::chrono::milliseconds(std::atoi(p));
-  if (const char* r = std::getenv("TARNWELL_LAUNCHERY_ROUNDS"); r && std::atoi(r) > 0) w.rounds = std::atoi(r);
+  if (const char* r = std::getenv("TARNWELL_LAUNCHERY_ROUNDS"); r && std::atoi(r) > 0)
+    w.rounds = std::atoi(r);
   return w;
 }
 
@@ -197,7 +198,8 @@ std::vector<std::wstring> AvailableCadVersions() {
   std::vector<std::wstring> out;
   const key root = open_subkey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Kadmill", KEY_READ);
   static const std::wregex pattern(L"^Kadmill \\d+$", std::regex::ECMAScript | std::regex::icase);
-  for (auto it = registry::details::subkeys(root, KEY_READ); !(it == registry::details::key_iterator::end()); ++it) {
+  for (auto it = registry::details::subkeys(root, KEY_READ); !(it == registry::details::key_iterator::end());
+       ++it) {
     const std::wstring& name = it->name;
     if (name.empty() || !std::regex_match(name, pattern)) continue;
     const key setup = open_subkey(it->get(), L"Setup", KEY_READ);
@@ -213,7 +215,8 @@ IDispatch* MakeLauncher(const Waits& waits) {
   using platform::xproc::FunctionDispatch;
   FunctionDispatch* launcher = FunctionDispatch::Create();
   launcher->Implements(kIOXULauncherIid);
-  launcher->On(kRunProduct, L"RunProduct", [waits](DISPPARAMS*, VARIANT* r) { return Launch(waits, L"", r); });
+  launcher->On(kRunProduct, L"RunProduct",
+               [waits](DISPPARAMS*, VARIANT* r) { return Launch(waits, L"", r); });
   launcher->On(kRunProductSpecificVersion, L"RunProductSpecificVersion", [waits](DISPPARAMS* p, VARIANT* r) {
     VARIANT v;
     VariantInit(&v);
@@ -224,7 +227,8 @@ IDispatch* MakeLauncher(const Waits& waits) {
     // Only a version the machine has is put into a registry path.
     const auto known = AvailableCadVersions();
     if (std::find(known.begin(), known.end(), version) == known.end()) return E_INVALIDARG;
-    const std::wstring host = platform::FromUtf8((fs::path(platform::ToUtf8(FolderOfVersion(version))) / "KDMILL.exe").string());
+    const std::wstring host =
+        platform::FromUtf8((fs::path(platform::ToUtf8(FolderOfVersion(version))) / "KDMILL.exe").string());
     return Launch(waits, host, r);
   });
   launcher->On(kGetAvailableCADVersions, L"GetAvailableCADVersions", [](DISPPARAMS*, VARIANT* r) {
@@ -299,7 +303,8 @@ HRESULT UpdateRegistry(bool registering, const std::wstring& module_path) {
   registrar.AddReplacement(L"APPID", platform::GuidToString(kLauncheryAppId));
   registrar.AddReplacement(L"MODULE", L"\"" + module_path + L"\"");
   registrar.AddReplacement(L"MODULE_RAW", module_path);
-  return registering ? registrar.StringRegister(RegistryScript()) : registrar.StringUnregister(RegistryScript());
+  return registering ? registrar.StringRegister(RegistryScript())
+                     : registrar.StringUnregister(RegistryScript());
 }
 
 }  // namespace launchery

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
       // Machine-wide registration goes below the machine's classes; per user below the user's.
       if (!per_user) platform::com::SetClassesRoot({HKEY_LOCAL_MACHINE, L"Software\\Classes"});
       const HRESULT hr = launchery::UpdateRegistry(reg, SelfPath());
-      if (FAILED(hr)) std::fprintf(stderr, "Launchery: the registration failed (0x%08x)\n", static_cast<unsigned>(hr));
+      if (FAILED(hr))
+        std::fprintf(stderr, "Launchery: the registration failed (0x%08x)\n", static_cast<unsigned>(hr));
       return FAILED(hr) ? 1 : 0;
     }
   }
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   // The server ends 5 seconds after its last client went (or 5 seconds after its start
   // when none came); TARNWELL_LAUNCHERY_IDLE_MS sets another time.
   const char* idle_text = std::getenv("TARNWELL_LAUNCHERY_IDLE_MS");
-  const auto idle = std::chrono::milliseconds(idle_text && std::atoi(idle_text) > 0 ? std::atoi(idle_text) : 5000);
+  const auto idle =
+      std::chrono::milliseconds(idle_text && std::atoi(idle_text) > 0 ? std::atoi(idle_text) : 5000);
   auto idle_since = std::chrono::steady_clock::now();
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -49,7 +49,8 @@ FunctionDispatch* MakeProject(const std::shared_ptr<Handlers>& h) {
     if (h->set_io_folder) h->set_io_folder(folder);
     return S_OK;
   });
-  project->On(kStartCalculation, [h](DISPPARAMS*, VARIANT* r) { return GiveBool(r, h->start && h->start()); });
+  project->On(kStartCalculation,
+              [h](DISPPARAMS*, VARIANT* r) { return GiveBool(r, h->start && h->start()); });
   if (h->has_study_control) {
     FunctionDispatch* control = FunctionDispatch::Create();
     control->Implements(kStudyControlIid);

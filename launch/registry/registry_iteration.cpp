@@ -13,7 +13,9 @@ std::shared_ptr<HKEY__> own_handle(HKEY h) {
 
 }  // namespace
 
-key root_key(HKEY hive) { return key{L"", std::shared_ptr<HKEY__>(hive, [](HKEY) {})}; }
+key root_key(HKEY hive) {
+  return key{L"", std::shared_ptr<HKEY__>(hive, [](HKEY) {})};
+}
 
 key open_subkey(HKEY parent, const std::wstring& name, REGSAM access) {
   HKEY h = nullptr;
@@ -30,8 +32,8 @@ std::wstring read_string_value(const key& k, const std::wstring& value_name) {
   if (rc == ERROR_MORE_DATA) {
     buffer.assign(bytes / 2 + 1, L'\0');
     bytes = static_cast<DWORD>((buffer.size() - 1) * 2);
-    rc = RegQueryValueExW(k.get(), value_name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
-                          &bytes);
+    rc = RegQueryValueExW(k.get(), value_name.c_str(), nullptr, nullptr,
+                          reinterpret_cast<BYTE*>(buffer.data()), &bytes);
   }
   if (rc != ERROR_SUCCESS) return {};
   std::wstring out(buffer.data(), std::min<std::size_t>(bytes / 2, buffer.size()));

@@ -59,7 +59,9 @@ class key_iterator : public iterator_facade<key_iterator, key> {
   const key& operator*() const;
   const key* operator->() const { return &**this; }
   /// Same parent handle and same index (any two ends are equal).
-  bool operator==(const key_iterator& o) const { return parent_.handle == o.parent_.handle && index_ == o.index_; }
+  bool operator==(const key_iterator& o) const {
+    return parent_.handle == o.parent_.handle && index_ == o.index_;
+  }
   /// The shared end of every walk.
   static const key_iterator& end();
 

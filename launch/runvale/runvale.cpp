@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 namespace api = launch::product_api;
 
 const char kUsageLine[] =
-    "usage: Runvale.exe <taskfile> -action (start, stop, erase_all_designs) [-io <path to io folder>] [-wait]\n";
+    "usage: Runvale.exe <taskfile> -action (start, stop, erase_all_designs) [-io <path to io folder>] "
+    "[-wait]\n";
 const char kTimeoutLine[] = "       [-timeout <seconds>]: how long -wait waits for the exchange file\n";
 
 enum class Action { kStart, kStartAndWait, kStop, kStopAndWait, kErase };
@@ -168,7 +169,8 @@ bool GetBool(IDispatch* target, DISPID n, std::initializer_list<VARIANT> args) {
   const HRESULT hr = Op(target, n, args, &r);
   VARIANT b;
   VariantInit(&b);
-  const bool yes = SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&b, &r, 0, VT_BOOL)) && b.boolVal != VARIANT_FALSE;
+  const bool yes =
+      SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&b, &r, 0, VT_BOOL)) && b.boolVal != VARIANT_FALSE;
   VariantClear(&r);
   return yes;
 }
@@ -197,8 +199,8 @@ void CreateBaseApi(const Timing& timing, Obj& base) {
   HRESULT hr = CoCreateInstance(api::kBaseApiClsid, nullptr, CLSCTX_ALL, IID_IUnknown,
                                 reinterpret_cast<void**>(&unknown));
   if (FAILED(hr) || !unknown)
-    hr = platform::xproc::GetLocalServerObject(api::kBaseApiClsid, IID_IUnknown, reinterpret_cast<void**>(&unknown),
-                                               timing.server_start);
+    hr = platform::xproc::GetLocalServerObject(api::kBaseApiClsid, IID_IUnknown,
+                                               reinterpret_cast<void**>(&unknown), timing.server_start);
   if (FAILED(hr) || !unknown) return;
   void* p = nullptr;
   unknown->QueryInterface(api::kBaseApiIid, &p);
@@ -222,7 +224,8 @@ std::string Quoted(const std::string& path) {
   return out + "\"";
 }
 
-int Start(const CommandLine& cl, const TaskFile& task, IDispatch* project, std::ostream& out, const Timing& timing) {
+int Start(const CommandLine& cl, const TaskFile& task, IDispatch* project, std::ostream& out,
+          const Timing& timing) {
   out << "starting calculation\n";
   std::string folder = cl.io_folder.empty() ? platform::ToUtf8(task.work_path) : cl.io_folder;
   if (folder.empty()) {
@@ -246,9 +249,10 @@ int Start(const CommandLine& cl, const TaskFile& task, IDispatch* project, std::
   out << "waiting " << Quoted(exchange.string()) << "\n";
   out.flush();
   const auto deadline =
-      cl.timeout_seconds ? std::optional(std::chrono::steady_clock::now() +
-                                         std::chrono::milliseconds(static_cast<long long>(*cl.timeout_seconds * 1000)))
-                         : std::nullopt;
+      cl.timeout_seconds
+          ? std::optional(std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long long>(*cl.timeout_seconds * 1000)))
+          : std::nullopt;
   for (;;) {
     if (fs::exists(exchange, ec)) return kExitDone;
     if (deadline && std::chrono::steady_clock::now() >= *deadline) {
@@ -273,7 +277,8 @@ int Stop(const CommandLine& cl, IDispatch* project, std::ostream& out) {
   out << "stopping calculation\n";
   Obj control;
   StudyControl(project, control);
-  if (control) Op(control.p, api::kStopCalculation, {IntArg(cl.action == Action::kStopAndWait ? 1 : 0)}, nullptr);
+  if (control)
+    Op(control.p, api::kStopCalculation, {IntArg(cl.action == Action::kStopAndWait ? 1 : 0)}, nullptr);
   return kExitDone;
 }
 

@@ -47,9 +47,12 @@ void EnableAddIn(const Context& ctx, DWORD value) {
 std::string EntryString(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -84,8 +87,8 @@ void PlaceShortcut(const Context& ctx, const std::string& target) {
 // The installed CAD host, newest first.
 void StartInstalledHost(const Context& ctx) {
   for (const wchar_t* version : {L"2026", L"2025", L"2024", L"2023"}) {
-    const key setup =
-        open_subkey(HKEY_LOCAL_MACHINE, std::wstring(L"SOFTWARE\\KADMILL\\KADMILL ") + version + L"\\Setup", KEY_READ);
+    const key setup = open_subkey(
+        HKEY_LOCAL_MACHINE, std::wstring(L"SOFTWARE\\KADMILL\\KADMILL ") + version + L"\\Setup", KEY_READ);
     if (setup.empty()) continue;
     const std::wstring folder = read_string_value(setup, L"KADMILL Folder");
     if (folder.empty()) return;
@@ -119,8 +122,8 @@ void StartSecondHost(const Context& ctx) {
   // The host finds the product's registration file in its current folder: the one it is
   // given when that holds the file, else the product's folder for the host's release.
   if (!Exists(folder + "/zirpa.dat") && !ctx.common_data_folder.empty()) {
-    const std::string release_folder =
-        ctx.common_data_folder + "/" + platform::ToUtf8(ctx.product_name) + platform::ToUtf8(ReleaseSuffix(platform::FromUtf8(host)));
+    const std::string release_folder = ctx.common_data_folder + "/" + platform::ToUtf8(ctx.product_name) +
+                                       platform::ToUtf8(ReleaseSuffix(platform::FromUtf8(host)));
     if (Exists(release_folder + "/zirpa.dat")) folder = release_folder;
   }
   ctx.spawn({host}, folder);
@@ -143,10 +146,12 @@ std::wstring ReleaseSuffix(const std::wstring& host_program) {
   for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
     const key root = open_subkey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\HBX\\HBX Korvo Parametric", KEY_READ | view);
     if (root.empty()) continue;
-    for (registry::details::tree_iterator<registry::details::dfs> it(root, KEY_READ | view); !it.at_end(); ++it) {
+    for (registry::details::tree_iterator<registry::details::dfs> it(root, KEY_READ | view); !it.at_end();
+         ++it) {
       const std::wstring dir = read_string_value(*it, L"InstallDir");
       const std::wstring release = read_string_value(*it, L"Release");
-      if (!dir.empty() && !release.empty() && host.find(Upper(dir)) != std::wstring::npos) return L"/" + release;
+      if (!dir.empty() && !release.empty() && host.find(Upper(dir)) != std::wstring::npos)
+        return L"/" + release;
     }
   }
   return {};
@@ -162,8 +167,8 @@ int Run(const Context& ctx) {
   EnableAddIn(ctx, shipped_host ? 2 : 1);
   if (shipped_host) {
     HKEY general = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, (ctx.host_root + L"\\General").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &general, nullptr) == ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (ctx.host_root + L"\\General").c_str(), 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &general, nullptr) == ERROR_SUCCESS)
       RegCloseKey(general);
     const std::string host = (fs::path(ctx.module_folder).parent_path() / "KADMILL" / "kdmill.exe").string();
     if (::access(host.c_str(), R_OK) == 0) PlaceShortcut(ctx, host);
@@ -193,13 +198,14 @@ bool ProcessContext(int argc, char** argv, Context& out, std::string& why) {
   out.product_key = text(13);
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  out.module_folder = n > 0 ? fs::path(std::string(self, static_cast<std::size_t>(n))).parent_path().string() : ".";
+  out.module_folder =
+      n > 0 ? fs::path(std::string(self, static_cast<std::size_t>(n))).parent_path().string() : ".";
   for (int i = 1; i < argc; ++i) out.args.push_back(argv[i]);
   std::error_code ec;
   out.current_folder = fs::current_path(ec).string();
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  out.applications_folder = data && *data ? std::string(data) + "/applications"
+  out.applications_folder = data && *data   ? std::string(data) + "/applications"
                             : home && *home ? std::string(home) + "/.local/share/applications"
                                             : std::string();
   const char* common = std::getenv("TARNWELL_COMMON_DATA_DIR");

@@ -14,16 +14,16 @@ namespace startiva {
 /// What a run needs: the identity's answers, where it runs, and how it starts a program.
 struct Context {
   int alias = 0;
-  std::string module_folder;           ///< the folder of Startiva itself
-  std::vector<std::string> args;       ///< after the program's name
-  std::wstring addins_key;             ///< the CAD host's add-in start-up key (below HKCU)
-  std::wstring addins_guid;            ///< the add-in's class id, in braces
-  std::wstring host_root;              ///< the CAD host's key (below HKCU)
-  std::wstring product_name;           ///< the product's name with its year
-  std::wstring product_key;            ///< the product's key (below HKLM)
-  std::string applications_folder;     ///< where desktop entries go
-  std::string common_data_folder;      ///< the machine's shared data of applications
-  std::string current_folder;          ///< the folder Startiva was started in
+  std::string module_folder;        ///< the folder of Startiva itself
+  std::vector<std::string> args;    ///< after the program's name
+  std::wstring addins_key;          ///< the CAD host's add-in start-up key (below HKCU)
+  std::wstring addins_guid;         ///< the add-in's class id, in braces
+  std::wstring host_root;           ///< the CAD host's key (below HKCU)
+  std::wstring product_name;        ///< the product's name with its year
+  std::wstring product_key;         ///< the product's key (below HKLM)
+  std::string applications_folder;  ///< where desktop entries go
+  std::string common_data_folder;   ///< the machine's shared data of applications
+  std::string current_folder;       ///< the folder Startiva was started in
   /// Starts argv[0] with argv in folder; whether it started.
   std::function<bool(const std::vector<std::string>& argv, const std::string& folder)> spawn;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/bstr.h"
+#include "platform/com/dispatch.h"
 
 namespace platform::xproc::wire {
 
@@ -155,8 +156,8 @@ bool Writer::Variant(const VARIANT& in, const std::function<std::uint64_t(IUnkno
         hr = SafeArrayGetElement(v.parray, &i, &e);
       } else {
         e.vt = ev;
-        hr = SafeArrayGetElement(v.parray, &i, ev == VT_BSTR ? static_cast<void*>(&e.bstrVal)
-                                                             : static_cast<void*>(&e.lVal));
+        hr = SafeArrayGetElement(
+            v.parray, &i, ev == VT_BSTR ? static_cast<void*>(&e.bstrVal) : static_cast<void*>(&e.lVal));
       }
       const bool ok = SUCCEEDED(hr) && Variant(e, export_object);
       VariantClear(&e);
@@ -186,9 +187,10 @@ bool Reader::Wide(std::wstring& out) {
   return true;
 }
 
-bool Reader::Variant(VARIANT* out, const std::function<IUnknown*(std::uint64_t)>& import_object) {
+bool Reader::Variant(VARIANT* out, const std::function<IUnknown*(std::uint64_t)>& import_object, int depth) {
   std::uint16_t vt = 0;
-  if (!U16(vt)) return false;
+  VariantInit(out);
+  if (depth > kMaxDepth || !U16(vt)) return false;
   VariantInit(out);
   switch (vt) {
     case VT_EMPTY:
@@ -272,7 +274,7 @@ bool Reader::Variant(VARIANT* out, const std::function<IUnknown*(std::uint64_t)>
   for (std::uint32_t i = 0; i < n; ++i) {
     VARIANT e;
     LONG at = lo + static_cast<LONG>(i);
-    if (!Variant(&e, import_object)) {
+    if (!Variant(&e, import_object, depth + 1)) {
       SafeArrayDestroy(sa);
       return false;
     }
@@ -280,7 +282,8 @@ bool Reader::Variant(VARIANT* out, const std::function<IUnknown*(std::uint64_t)>
     if (ev == VT_VARIANT)
       hr = SafeArrayPutElement(sa, &at, &e);
     else if (e.vt == ev)
-      hr = SafeArrayPutElement(sa, &at, ev == VT_BSTR ? static_cast<void*>(e.bstrVal) : static_cast<void*>(&e.lVal));
+      hr = SafeArrayPutElement(sa, &at,
+                               ev == VT_BSTR ? static_cast<void*>(e.bstrVal) : static_cast<void*>(&e.lVal));
     else
       hr = DISP_E_TYPEMISMATCH;
     VariantClear(&e);

@@ -12,7 +12,14 @@
 
 namespace platform::xproc::wire {
 
-enum class Op : std::uint8_t { kInvoke = 1, kQueryInterface = 2, kRelease = 3, kOpen = 4, kPing = 5, kNames = 6 };
+enum class Op : std::uint8_t {
+  kInvoke = 1,
+  kQueryInterface = 2,
+  kRelease = 3,
+  kOpen = 4,
+  kPing = 5,
+  kNames = 6
+};
 
 /// Largest frame either end accepts; a longer announced length ends the connection.
 inline constexpr std::uint32_t kMaxFrame = 16u << 20;
@@ -56,7 +63,9 @@ class Reader {
   bool Wide(std::wstring& out);
   /// A variant into *out (VariantInit'd by the caller); an object id goes to import_object,
   /// which gives the (AddRef'd) object or null. False when the bytes do not form one.
-  bool Variant(VARIANT* out, const std::function<IUnknown*(std::uint64_t)>& import_object);
+  /// Arrays nest at most kMaxDepth deep.
+  bool Variant(VARIANT* out, const std::function<IUnknown*(std::uint64_t)>& import_object, int depth = 0);
+  static constexpr int kMaxDepth = 8;
   bool AtEnd() const { return p_ == end_; }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -12,7 +13,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -487,10 +487,11 @@ class Proxy final : public IDispatch {
     for (UINT i = 0; i < named; ++i) w.I32(params->rgdispidNamedArgs[i]);
     bool objects = false;
     for (UINT i = 0; i < count; ++i)
-      if (!w.Variant(params->rgvarg[i], [&](IUnknown*) {
-            objects = true;
-            return std::uint64_t{0};
-          }) ||
+      if (!w.Variant(params->rgvarg[i],
+                     [&](IUnknown*) {
+                       objects = true;
+                       return std::uint64_t{0};
+                     }) ||
           objects)
         return DISP_E_TYPEMISMATCH;
     auto reply = channel_->Call(w.bytes());
@@ -707,7 +708,7 @@ bool MakePrivateFolder(const std::string& path, std::string* why) {
     if (why) *why = "cannot make " + path + ": " + std::strerror(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     if (why) *why = path + " is no folder";
     return false;

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (argc == 3)
-    return remsetta::run_command_line(identity, platform::FromUtf8(argv[1]), platform::FromUtf8(argv[2]), std::cerr);
+    return remsetta::run_command_line(identity, platform::FromUtf8(argv[1]), platform::FromUtf8(argv[2]),
+                                      std::cerr);
   return remsetta::run_setup_dialog(identity);
 }

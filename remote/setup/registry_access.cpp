@@ -21,8 +21,8 @@ registry_key open_registry_key(const std::wstring& path, REGSAM access) {
 
 registry_key create_registry_key(const std::wstring& path) {
   HKEY h = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                      nullptr, &h, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_READ | KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
     return {};
   return own_key(path, h);
 }
@@ -32,13 +32,13 @@ bool read_registry_string(const registry_key& key, const std::wstring& name, std
   if (!key.handle()) return false;
   std::vector<wchar_t> buffer(260);
   DWORD bytes = 520;
-  LSTATUS rc = RegQueryValueExW(key.handle(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
-                                &bytes);
+  LSTATUS rc = RegQueryValueExW(key.handle(), name.c_str(), nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(buffer.data()), &bytes);
   if (rc == ERROR_MORE_DATA) {
     buffer.assign(bytes / 2 + 1, L'\0');
     bytes = static_cast<DWORD>((buffer.size() - 1) * 2);
-    rc = RegQueryValueExW(key.handle(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
-                          &bytes);
+    rc = RegQueryValueExW(key.handle(), name.c_str(), nullptr, nullptr,
+                          reinterpret_cast<BYTE*>(buffer.data()), &bytes);
   }
   if (rc != ERROR_SUCCESS) return false;
   text.assign(buffer.data(), std::min<std::size_t>(bytes / 2, buffer.size()));

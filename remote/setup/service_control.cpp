@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -79,8 +80,9 @@ std::string service_run_folder() {
   else
     folder = "/tmp/tarnwell-services-" + std::to_string(::geteuid());
   ::mkdir(folder.c_str(), 0700);
-  struct stat st{};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077))
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 077))
     return {};
   return folder;
 }
@@ -118,10 +120,15 @@ long service_pid(const std::string& name) {
   long pid = 0;
   if (!(in >> pid) || pid <= 0) return 0;
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return 0;
-  // A pid taken over by another program is not the service.
+  // A pid taken over by another program is not the service: its command line or its program
+  // file must be the unit's program.
   const auto unit = read_service_unit(name);
-  if (unit && ProgramOf(pid) != unit->argv[0]) return 0;
-  return pid;
+  if (!unit) return pid;
+  if (ProgramOf(pid) == unit->argv[0]) return pid;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+  if (!ec && exe == std::filesystem::weakly_canonical(unit->argv[0], ec)) return pid;
+  return 0;
 }
 
 restart_result restart_service(const std::string& name, const std::map<std::string, std::string>& environment,

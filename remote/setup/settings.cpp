@@ -41,7 +41,8 @@ std::wstring TrimBlanksAndQuotes(const std::wstring& text) {
 bool IsFolderUsable(const std::wstring& folder) {
   const std::string path = platform::ToUtf8(folder);
   std::error_code ec;
-  return !folder.empty() && std::filesystem::is_directory(path, ec) && ::access(path.c_str(), R_OK | W_OK) == 0;
+  return !folder.empty() && std::filesystem::is_directory(path, ec) &&
+         ::access(path.c_str(), R_OK | W_OK) == 0;
 }
 
 std::wstring ComputerName() {
@@ -109,7 +110,8 @@ class temp_dir_setting final : public parameter_base {
     return true;
   }
   std::wstring edit(HWND owner) override {
-    if (auto chosen = setting_editors().folder ? setting_editors().folder(owner, title(), value_) : std::nullopt)
+    if (auto chosen =
+            setting_editors().folder ? setting_editors().folder(owner, title(), value_) : std::nullopt)
       set_text(owner, *chosen);
     return value_;
   }
@@ -198,7 +200,8 @@ class head_node_setting final : public cluster_setting {
 // this machine's users, and no secret is asked for or kept.
 class cluster_user_setting final : public cluster_setting {
  public:
-  cluster_user_setting(parameter* head_node, parameter* run_mode) : cluster_setting(run_mode), head_(head_node) {}
+  cluster_user_setting(parameter* head_node, parameter* run_mode)
+      : cluster_setting(run_mode), head_(head_node) {}
   int edit_kind() override { return 2; }
   bool set_text(HWND owner, const std::wstring& text) override {
     if (!validate(owner, text)) return false;
@@ -224,7 +227,8 @@ class cluster_user_setting final : public cluster_setting {
     std::wstring offered = value_;
     if (offered.empty())
       if (const passwd* p = ::getpwuid(::geteuid())) offered = platform::FromUtf8(p->pw_name);
-    if (auto entered = setting_editors().user ? setting_editors().user(owner, head_->value(), offered) : std::nullopt)
+    if (auto entered =
+            setting_editors().user ? setting_editors().user(owner, head_->value(), offered) : std::nullopt)
       set_text(owner, *entered);
     return value_;
   }
@@ -235,7 +239,8 @@ class cluster_user_setting final : public cluster_setting {
 
 class solver_path_setting final : public cluster_setting {
  public:
-  solver_path_setting(parameter* run_mode, std::wstring name) : cluster_setting(run_mode), name_(std::move(name)) {}
+  solver_path_setting(parameter* run_mode, std::wstring name)
+      : cluster_setting(run_mode), name_(std::move(name)) {}
   int edit_kind() override { return 2; }
   std::wstring from_display(const std::wstring& text) override { return TrimBlanksAndQuotes(text); }
   bool validate(HWND owner, const std::wstring& v) override {
@@ -363,9 +368,9 @@ parameter_set::parameter_set(const std::wstring& settings_key_path, const std::w
   auto job = std::make_unique<job_template_setting>(mode.get());
   job->load(key, L"cluster_job_template", 156);
   // Grid order: results folder first, then the port and the rest in creation order.
-  grid_ = {temp.get(), port.get(), clean.get(), max_cores.get(), mode.get(),
+  grid_ = {temp.get(),  port.get(), clean.get(), max_cores.get(), mode.get(),
            total.get(), head.get(), user.get(),  solver.get(),    job.get()};
-  owned_ = {std::move(temp), std::move(port), std::move(clean), std::move(max_cores), std::move(mode),
+  owned_ = {std::move(temp),  std::move(port), std::move(clean), std::move(max_cores), std::move(mode),
             std::move(total), std::move(head), std::move(user),  std::move(solver),    std::move(job)};
 }
 

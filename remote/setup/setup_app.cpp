@@ -45,10 +45,14 @@ std::map<std::string, std::string> dispatcher_environment(const std::wstring& se
   const registry_key key = open_registry_key(settings_key_path, KEY_READ);
   if (!key.handle()) return env;
   // The dispatcher's settings, read by their names.
-  static const wchar_t* const kNames[] = {L"PortForStandAloneSolver", L"PathForStandAloneResults",
-                                          L"disable_temp_clean",      L"max_calc_cores",
-                                          L"run_mode",                L"total_cores",
-                                          L"cluster_name",            L"cluster_user",
+  static const wchar_t* const kNames[] = {L"PortForStandAloneSolver",
+                                          L"PathForStandAloneResults",
+                                          L"disable_temp_clean",
+                                          L"max_calc_cores",
+                                          L"run_mode",
+                                          L"total_cores",
+                                          L"cluster_name",
+                                          L"cluster_user",
                                           L"cluster_job_template"};
   for (const wchar_t* name : kNames) {
     std::wstring text;
@@ -69,7 +73,8 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
                      std::ostream& err, std::chrono::milliseconds stop_limit) {
   const int n = is_whole_number(port) ? wtoi(port) : 0;
   if (n < 1 || n > 65534) {
-    err << "Remsetta: the port \"" << platform::ToUtf8(port) << "\" is not a number from 1 to 65534; nothing written\n";
+    err << "Remsetta: the port \"" << platform::ToUtf8(port)
+        << "\" is not a number from 1 to 65534; nothing written\n";
     return kExitRefused;
   }
   if (folder.empty() || ::access(platform::ToUtf8(folder).c_str(), F_OK) != 0) {
@@ -95,13 +100,16 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
   for (const auto& [name, text] : writes)
     if (!write_registry_string(key, name, *text)) {
       err << "Remsetta: " << platform::ToUtf8(name) << " cannot be written under " << where;
-      err << (take_back() ? "; the previous values are kept\n" : "; the previous values could not all be put back\n");
+      err << (take_back() ? "; the previous values are kept\n"
+                          : "; the previous values could not all be put back\n");
       return kExitWriteFailed;
     }
   std::string why;
   if (!restart_dispatcher(identity.service_name, path, stop_limit, &why)) {
-    err << "Remsetta: the service \"" << platform::ToUtf8(identity.service_name) << "\" was not restarted: " << why;
-    err << (take_back() ? "; the previous values are back\n" : "; the previous values could not all be put back\n");
+    err << "Remsetta: the service \"" << platform::ToUtf8(identity.service_name)
+        << "\" was not restarted: " << why;
+    err << (take_back() ? "; the previous values are back\n"
+                        : "; the previous values could not all be put back\n");
     return kExitRestartFailed;
   }
   return kExitDone;

@@ -22,9 +22,9 @@ bool load_identity(product_identity& out, std::string& why);
 
 // Exit codes of command-line mode.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitRefused = 1;       ///< a port or folder refused: nothing written
-inline constexpr int kExitWriteFailed = 2;   ///< a value could not be written: nothing kept
-inline constexpr int kExitRestartFailed = 3; ///< the service did not restart: the old values are back
+inline constexpr int kExitRefused = 1;        ///< a port or folder refused: nothing written
+inline constexpr int kExitWriteFailed = 2;    ///< a value could not be written: nothing kept
+inline constexpr int kExitRestartFailed = 3;  ///< the service did not restart: the old values are back
 
 /// Command-line mode: checks, writes both values, restarts the service. Every failure is said
 /// on err and in the exit code; after a failed write or restart the previous values are back.

@@ -8,7 +8,8 @@
 
 namespace remsetta {
 
-setup_dialog::setup_dialog(const product_identity& identity, HWND window, std::chrono::milliseconds stop_limit)
+setup_dialog::setup_dialog(const product_identity& identity, HWND window,
+                           std::chrono::milliseconds stop_limit)
     : identity_(identity),
       window_(window),
       stop_limit_(stop_limit),

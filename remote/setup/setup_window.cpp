@@ -2,9 +2,9 @@
 #include "remote/setup/setup_window.h"
 
 #include "platform/base/bstr.h"
+#include "platform/com/comptr.h"
 #include "platform/comctl/comctl.h"
 #include "platform/comctl/comctl_basic.h"
-#include "platform/com/comptr.h"
 #include "remote/setup/strings.h"
 
 namespace remsetta {
@@ -60,8 +60,9 @@ setup_window::setup_window(const product_identity& identity, std::chrono::millis
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   wc.lpszClassName = kSetupClass;
   RegisterClassExW(&wc);
-  window_ = CreateWindowExW(0, kSetupClass, load_string(kTitleString).c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
-                            60, 520, 380, nullptr, nullptr, nullptr, nullptr);
+  window_ =
+      CreateWindowExW(0, kSetupClass, load_string(kTitleString).c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                      60, 520, 380, nullptr, nullptr, nullptr, nullptr);
   if (!window_) return;
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   dialog_ = std::make_unique<setup_dialog>(identity, window_, stop_limit);
@@ -73,8 +74,9 @@ setup_window::setup_window(const product_identity& identity, std::chrono::millis
     return;
   ok_ = CreateWindowExW(0, WC_BUTTONW, L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 26, window_,
                         reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDOK)), nullptr, nullptr);
-  cancel_ = CreateWindowExW(0, WC_BUTTONW, L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 26, window_,
-                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDCANCEL)), nullptr, nullptr);
+  cancel_ =
+      CreateWindowExW(0, WC_BUTTONW, L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 26, window_,
+                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDCANCEL)), nullptr, nullptr);
   PutLong(grid_, L"Redraw", gridkit::kRedrawNone);
   grid_->put_Rows(dialog_->grid().rows());
   grid_->put_Cols(2);

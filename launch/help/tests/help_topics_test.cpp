@@ -34,7 +34,8 @@ TEST(HelpTopics, RepeatsSharedIdsAndTopicsWithoutNumber) {
   EXPECT_EQ(FindHelpTopic(" hlp_plot_min_max_callout")->id, 17000);
   EXPECT_EQ(FindHelpTopic("hlp_plot_min_max_callout"), nullptr);
   EXPECT_EQ(FindHelpTopic("manual title")->id, 0);
-  for (const char* unnumbered : {"hlp_igbt", "hlp_gs_orbit_preview"}) EXPECT_EQ(FindHelpTopic(unnumbered)->id, -1);
+  for (const char* unnumbered : {"hlp_igbt", "hlp_gs_orbit_preview"})
+    EXPECT_EQ(FindHelpTopic(unnumbered)->id, -1);
   // The last four records have no number.
   for (std::size_t i = kHelpTopicCount - 4; i < kHelpTopicCount; ++i) EXPECT_EQ(kHelpTopics[i].id, -1);
 }

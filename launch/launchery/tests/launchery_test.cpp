@@ -32,8 +32,9 @@ namespace {
 
 void SetString(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
   HKEY h = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+      ERROR_SUCCESS);
   RegSetValueExW(h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * 2));
   RegCloseKey(h);
@@ -79,7 +80,8 @@ bool ServerRuns() {
   while (e && e->Next(1, &m, &got) == S_OK && got == 1 && m) {
     LPOLESTR name = nullptr;
     m->GetDisplayName(nullptr, nullptr, &name);
-    found = found || (name && std::wstring(name) == L"!" + platform::GuidToString(launchery::kOXULauncherClsid));
+    found =
+        found || (name && std::wstring(name) == L"!" + platform::GuidToString(launchery::kOXULauncherClsid));
     CoTaskMemFree(name);
     m->Release();
   }
@@ -104,7 +106,8 @@ class LauncheryTest : public ::testing::Test {
                                     << LAUNCHERY_FAKE_PRODUCT << "' '" << record_.string()
                                     << "' </dev/null >/dev/null 2>&1 &\nexit 0\n";
     fs::permissions(bin / "Startiva", fs::perms::owner_all);
-    SetString(L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026", L"Path", platform::FromUtf8((folders_.root() / "inst").string()));
+    SetString(L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026", L"Path",
+              platform::FromUtf8((folders_.root() / "inst").string()));
     SetString(L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026", L"BIN", L"bin");
     // The class is registered for this user, so that a client's request starts the server.
     ASSERT_EQ(launch_testing::RunProgram(LAUNCHERY_PROGRAM, {"-RegServerPerUser"}).code, 0);
@@ -130,7 +133,8 @@ class LauncheryTest : public ::testing::Test {
 TEST_F(LauncheryTest, RunProductReturnsTheNewInstanceAndNotOneThatRanBefore) {
   // A product that runs before the call.
   std::ofstream{args_};
-  ASSERT_EQ(std::system(("'" + std::string(LAUNCHERY_FAKE_PRODUCT) + "' '" + record_.string() + "' &").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("'" + std::string(LAUNCHERY_FAKE_PRODUCT) + "' '" + record_.string() + "' &").c_str()), 0);
   ASSERT_TRUE(launch_testing::WaitFor([&] { return Pids(record_).size() == 1; }));
   const long earlier = Pids(record_)[0];
 
@@ -138,7 +142,8 @@ TEST_F(LauncheryTest, RunProductReturnsTheNewInstanceAndNotOneThatRanBefore) {
   ASSERT_NE(launcher, nullptr);
   VARIANT r;
   VariantInit(&r);
-  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProduct, DISPATCH_METHOD, nullptr, 0, &r), S_OK);
+  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProduct, DISPATCH_METHOD, nullptr, 0, &r),
+            S_OK);
   ASSERT_EQ(r.vt, VT_DISPATCH);
   const long started = PidOf(r.pdispVal);
   EXPECT_NE(started, earlier);
@@ -152,17 +157,20 @@ TEST_F(LauncheryTest, RunProductReturnsTheNewInstanceAndNotOneThatRanBefore) {
   VARIANT arg;
   arg.vt = VT_I4;
   arg.lVal = started;
-  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kAttach2RunningCADInstance, DISPATCH_METHOD, &arg, 1, &r),
+  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kAttach2RunningCADInstance, DISPATCH_METHOD,
+                                          &arg, 1, &r),
             S_OK);
   EXPECT_EQ(PidOf(r.pdispVal), started);
   VariantClear(&r);
   arg.lVal = 0;
-  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kAttach2RunningCADInstance, DISPATCH_METHOD, &arg, 1, &r),
+  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kAttach2RunningCADInstance, DISPATCH_METHOD,
+                                          &arg, 1, &r),
             S_OK);
   EXPECT_EQ(PidOf(r.pdispVal), earlier);
   VariantClear(&r);
   arg.lVal = 999999;
-  EXPECT_EQ(platform::com::InvokeByDispid(launcher, launchery::kAttach2RunningCADInstance, DISPATCH_METHOD, &arg, 1, &r),
+  EXPECT_EQ(platform::com::InvokeByDispid(launcher, launchery::kAttach2RunningCADInstance, DISPATCH_METHOD,
+                                          &arg, 1, &r),
             E_FAIL);
   launcher->Release();
 }
@@ -174,7 +182,8 @@ TEST_F(LauncheryTest, TwoConcurrentCallersGetDifferentInstances) {
     VARIANT r;
     VariantInit(&r);
     long pid = -1;
-    if (platform::com::InvokeByDispid(launcher, launchery::kRunProduct, DISPATCH_METHOD, nullptr, 0, &r) == S_OK &&
+    if (platform::com::InvokeByDispid(launcher, launchery::kRunProduct, DISPATCH_METHOD, nullptr, 0, &r) ==
+            S_OK &&
         r.vt == VT_DISPATCH)
       pid = PidOf(r.pdispVal);
     VariantClear(&r);
@@ -193,10 +202,14 @@ TEST_F(LauncheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) 
   const fs::path hosts = folders_.root() / "hosts";
   fs::create_directories(hosts / "2024");
   fs::create_directories(hosts / "2025");
-  SetString(L"SOFTWARE\\Kadmill\\Kadmill 2023\\Setup", L"Kadmill Folder", platform::FromUtf8((hosts / "gone").string()));
-  SetString(L"SOFTWARE\\Kadmill\\Kadmill 2024\\Setup", L"Kadmill Folder", platform::FromUtf8((hosts / "2024").string()));
-  SetString(L"SOFTWARE\\Kadmill\\KADMILL 2025\\Setup", L"Kadmill Folder", platform::FromUtf8((hosts / "2025").string()));
-  SetString(L"SOFTWARE\\Kadmill\\Kadmill 2026 beta\\Setup", L"Kadmill Folder", platform::FromUtf8(hosts.string()));
+  SetString(L"SOFTWARE\\Kadmill\\Kadmill 2023\\Setup", L"Kadmill Folder",
+            platform::FromUtf8((hosts / "gone").string()));
+  SetString(L"SOFTWARE\\Kadmill\\Kadmill 2024\\Setup", L"Kadmill Folder",
+            platform::FromUtf8((hosts / "2024").string()));
+  SetString(L"SOFTWARE\\Kadmill\\KADMILL 2025\\Setup", L"Kadmill Folder",
+            platform::FromUtf8((hosts / "2025").string()));
+  SetString(L"SOFTWARE\\Kadmill\\Kadmill 2026 beta\\Setup", L"Kadmill Folder",
+            platform::FromUtf8(hosts.string()));
   EXPECT_EQ(launchery::AvailableCadVersions(), (std::vector<std::wstring>{L"Kadmill 2024", L"KADMILL 2025"}));
 
   IDispatch* launcher = Launcher();
@@ -204,7 +217,9 @@ TEST_F(LauncheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) 
   VARIANT r;
   VariantInit(&r);
   // Scripts call by name.
-  ASSERT_EQ(platform::com::InvokeByName(launcher, L"GetAvailableCADVersions", DISPATCH_METHOD, nullptr, 0, &r), S_OK);
+  ASSERT_EQ(
+      platform::com::InvokeByName(launcher, L"GetAvailableCADVersions", DISPATCH_METHOD, nullptr, 0, &r),
+      S_OK);
   ASSERT_EQ(r.vt, VT_ARRAY | VT_BSTR);
   LONG hi = -1;
   SafeArrayGetUBound(r.parray, 1, &hi);
@@ -215,15 +230,15 @@ TEST_F(LauncheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) 
   VARIANT version;
   version.vt = VT_BSTR;
   version.bstrVal = SysAllocString(L"Kadmill 2024\\..\\..\\UVEK");
-  EXPECT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProductSpecificVersion, DISPATCH_METHOD, &version, 1,
-                                          &r),
+  EXPECT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProductSpecificVersion, DISPATCH_METHOD,
+                                          &version, 1, &r),
             E_INVALIDARG);
   VariantClear(&version);
   // A known one starts Startiva with the host's program.
   version.vt = VT_BSTR;
   version.bstrVal = SysAllocString(L"KADMILL 2025");
-  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProductSpecificVersion, DISPATCH_METHOD, &version, 1,
-                                          &r),
+  ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProductSpecificVersion, DISPATCH_METHOD,
+                                          &version, 1, &r),
             S_OK);
   VariantClear(&version);
   VariantClear(&r);
@@ -231,14 +246,17 @@ TEST_F(LauncheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) 
 
   // Without the product's Path the launcher is not looked for anywhere else.
   HKEY product = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026", 0, KEY_ALL_ACCESS, &product),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026", 0, KEY_ALL_ACCESS, &product),
+      ERROR_SUCCESS);
   RegDeleteValueW(product, L"Path");
   RegCloseKey(product);
   const auto before = Pids(record_).size();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProduct, DISPATCH_METHOD, nullptr, 0, &r), E_FAIL);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "no waiting without a launch";
+  EXPECT_EQ(platform::com::InvokeByDispid(launcher, launchery::kRunProduct, DISPATCH_METHOD, nullptr, 0, &r),
+            E_FAIL);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+      << "no waiting without a launch";
   EXPECT_EQ(Pids(record_).size(), before);
   launcher->Release();
 }

@@ -26,13 +26,15 @@ class RegistryIterationTest : public ::testing::Test {
   }
   static void Make(const std::wstring& path) {
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
+                              nullptr),
               ERROR_SUCCESS);
     RegCloseKey(h);
   }
   static void SetBytes(const std::wstring& path, const std::wstring& name, const std::wstring& data) {
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
+                              nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
                    static_cast<DWORD>(data.size() * 2));
@@ -51,7 +53,8 @@ std::vector<std::wstring> Walk(const std::wstring& root_path) {
 }  // namespace
 
 TEST_F(RegistryIterationTest, DepthFirstInPreOrderWithoutTheRoot) {
-  for (const wchar_t* p : {L"SOFTWARE\\T\\A\\A1\\A11", L"SOFTWARE\\T\\A\\A2", L"SOFTWARE\\T\\B", L"SOFTWARE\\T\\C\\C1"})
+  for (const wchar_t* p :
+       {L"SOFTWARE\\T\\A\\A1\\A11", L"SOFTWARE\\T\\A\\A2", L"SOFTWARE\\T\\B", L"SOFTWARE\\T\\C\\C1"})
     Make(p);
   EXPECT_EQ(Walk(L"SOFTWARE\\T"), (std::vector<std::wstring>{L"A", L"A1", L"A11", L"A2", L"B", L"C", L"C1"}));
   // Direct sub-keys only, in index order.

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   }
   IDispatch* base = launch::product_api::MakeBaseApi(h);
   DWORD cookie = 0;
-  if (RegisterActiveObject(base, launch::product_api::kBaseApiClsid, ACTIVEOBJECT_STRONG, &cookie) != S_OK) return 2;
+  if (RegisterActiveObject(base, launch::product_api::kBaseApiClsid, ACTIVEOBJECT_STRONG, &cookie) != S_OK)
+    return 2;
   std::printf("ready\n");
   std::fflush(stdout);
   char c;

@@ -26,9 +26,10 @@ class RunvaleTest : public ::testing::Test {
     fs::create_directories(work_);
     fs::create_directories(io_);
     task_ = folders_.root() / "task.xml";
-    std::ofstream(task_) << "<?xml version=\"1.0\"?>\n<Project product_key=\"SOFTWARE\\UVEK\\PELTAR_Halvex 2026\" "
-                            "workpath=\""
-                         << work_.string() << "\"><Other/></Project>\n";
+    std::ofstream(task_)
+        << "<?xml version=\"1.0\"?>\n<Project product_key=\"SOFTWARE\\UVEK\\PELTAR_Halvex 2026\" "
+           "workpath=\""
+        << work_.string() << "\"><Other/></Project>\n";
     record_ = folders_.root() / "calls.txt";
   }
   std::unique_ptr<Server> Product(std::vector<std::string> flags = {}) {
@@ -48,7 +49,8 @@ class RunvaleTest : public ::testing::Test {
 };
 
 const std::string kUsage =
-    "usage: Runvale.exe <taskfile> -action (start, stop, erase_all_designs) [-io <path to io folder>] [-wait]\n"
+    "usage: Runvale.exe <taskfile> -action (start, stop, erase_all_designs) [-io <path to io folder>] "
+    "[-wait]\n"
     "       [-timeout <seconds>]: how long -wait waits for the exchange file\n";
 
 }  // namespace
@@ -66,8 +68,12 @@ TEST_F(RunvaleTest, CommandLinesThatEndBeforeTheProduct) {
       {{task_.string()}, -1, kUsage},
       {{task_.string(), "-action"}, -1, "-action needs one of start, stop, erase_all_designs\n" + kUsage},
       {{task_.string(), "-action", "pause"}, -1, "unknown action: pause\n" + kUsage},
-      {{task_.string(), "-action", "stop", "-erase_all_designs"}, -1, "more than one action asked for\n" + kUsage},
-      {{task_.string(), "-wait", "-timeout", "soon"}, -1, "-timeout needs a positive number of seconds\n" + kUsage},
+      {{task_.string(), "-action", "stop", "-erase_all_designs"},
+       -1,
+       "more than one action asked for\n" + kUsage},
+      {{task_.string(), "-wait", "-timeout", "soon"},
+       -1,
+       "-timeout needs a positive number of seconds\n" + kUsage},
       {{"/nonexistent/task.xml", "-wait"}, 1, "reading task file:/nonexistent/task.xml\ncan't open file\n"},
       {{wrong.string(), "-wait"}, 1, "reading task file:" + wrong.string() + "\nwrong file format\n"},
       {{broken.string(), "-wait"}, 1, "reading task file:" + broken.string() + "\nwrong file format\n"},
@@ -103,7 +109,9 @@ TEST_F(RunvaleTest, ActionWordsAreHonoured) {
       {{"-action", "STOP", "-wait"}, "stopping calculation\n", "stop 1\n"},
       {{"-stop", "-wait"}, "stopping calculation\n", "stop 1\n"},
       {{"-erase_all_designs", "-wait"}, "cleaning parametric study\n", "erase\n"},
-      {{"-action", "start", "-io", io_.string()}, "starting calculation\n", "io " + io_.string() + "\nstart\n"},
+      {{"-action", "start", "-io", io_.string()},
+       "starting calculation\n",
+       "io " + io_.string() + "\nstart\n"},
   };
   for (const auto& c : cases) {
     fs::remove(record_);
@@ -136,7 +144,9 @@ TEST_F(RunvaleTest, EraseNeverFollowsALinkNorLeavesTheWorkFolder) {
 
 TEST_F(RunvaleTest, StartAndWaitEndsWhenTheExchangeFileAppears) {
   auto product = Product();
-  auto run = std::async(std::launch::async, [&] { return Runvale({task_.string(), "-wait", "-io", io_.string()}); });
+  auto run = std::async(std::launch::async, [&] {
+    return Runvale({task_.string(), "-wait", "-io", io_.string()});
+  });
   // Gate: the product was asked to start; then the study's exchange file appears.
   ASSERT_TRUE(launch_testing::WaitFor([&] { return Calls().find("start\n") != std::string::npos; }));
   std::ofstream(io_ / "out.xml") << "<out/>";
@@ -181,9 +191,10 @@ TEST_F(RunvaleTest, FailuresOfTheProductGiveTheirLines) {
   std::ofstream(task_) << "<Project product_key=\"K\"/>";
   Outcome o = Runvale({task_.string(), "-wait"});
   EXPECT_EQ(o.code, 3);
-  EXPECT_EQ(o.out, Attached() +
-                       "starting calculation\nto run parametric study please specify io folder path (-io <path>) in "
-                       "command line\n");
+  EXPECT_EQ(o.out,
+            Attached() +
+                "starting calculation\nto run parametric study please specify io folder path (-io <path>) in "
+                "command line\n");
   o = Runvale({task_.string(), "-io", "/nonexistent/io"});
   EXPECT_EQ(o.code, 3);
   EXPECT_EQ(o.out, Attached() + "starting calculation\ncan't access io folder: /nonexistent/io\n");

@@ -49,9 +49,11 @@ class StartivaTest : public ::testing::Test {
       return true;
     };
   }
-  static void SetString(HKEY hive, const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+  static void SetString(HKEY hive, const std::wstring& path, const std::wstring& name,
+                        const std::wstring& value) {
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
     RegSetValueExW(h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * 2));
     RegCloseKey(h);
@@ -129,7 +131,8 @@ TEST_F(StartivaTest, TheShippedHostGetsAValidDesktopEntryAndNoStart) {
   EXPECT_TRUE(started_.empty());
   ASSERT_TRUE(fs::exists(entry));
   const std::string text = launch_testing::ReadText(entry);
-  EXPECT_NE(text.find("Exec=\"" + (root_ / "inst" / "KADMILL" / "kdmill.exe").string() + "\"\n"), std::string::npos)
+  EXPECT_NE(text.find("Exec=\"" + (root_ / "inst" / "KADMILL" / "kdmill.exe").string() + "\"\n"),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("Icon=" + ctx_.module_folder + "/oxu.ico\n"), std::string::npos) << text;
   if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
@@ -137,10 +140,13 @@ TEST_F(StartivaTest, TheShippedHostGetsAValidDesktopEntryAndNoStart) {
   const auto check = launch_testing::RunProgram("/usr/bin/env", {"desktop-file-validate", entry.string()});
   EXPECT_EQ(check.code, 0) << check.out;
   // A host path with characters the entry must quote still validates.
-  const std::string odd = startiva::DesktopEntry(L"Tarnwell 2026", "/opt/odd $dir/\"x\" 50%/kdmill.exe", "/i.ico");
+  const std::string odd =
+      startiva::DesktopEntry(L"Tarnwell 2026", "/opt/odd $dir/\"x\" 50%/kdmill.exe", "/i.ico");
   std::ofstream(root_ / "odd.desktop") << odd;
-  EXPECT_EQ(launch_testing::RunProgram("/usr/bin/env", {"desktop-file-validate", (root_ / "odd.desktop").string()}).code,
-            0)
+  EXPECT_EQ(
+      launch_testing::RunProgram("/usr/bin/env", {"desktop-file-validate", (root_ / "odd.desktop").string()})
+          .code,
+      0)
       << odd;
 }
 
@@ -176,7 +182,7 @@ TEST_F(StartivaTest, TheSecondHostStartsByArgvOnlyAndOnlyWhenItExists) {
             platform::FromUtf8(root_.string()));
   SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\HBX\\HBX Korvo Parametric\\C", L"Release", L"R9");
   EXPECT_EQ(startiva::ReleaseSuffix(platform::FromUtf8(host)), L"/R7") << "the first key depth first wins";
-  const fs::path release = root_ / "common" / "Tarnwell 2026" ;
+  const fs::path release = root_ / "common" / "Tarnwell 2026";
   fs::create_directories(root_ / "common");
   fs::create_directories(release.string() + "/R7");
   std::ofstream(release.string() + "/R7/zirpa.dat") << "r";
@@ -191,14 +197,16 @@ TEST_F(StartivaTest, TheProgramStartsTheHostItself) {
   const fs::path host_folder = root_ / "hosts" / "2026";
   fs::create_directories(host_folder);
   const fs::path record = root_ / "host-started.txt";
-  std::ofstream(host_folder / "kdmill.exe") << "#!/bin/sh\necho \"$0|$#|$(pwd)\" > '" << record.string() << "'\n";
+  std::ofstream(host_folder / "kdmill.exe")
+      << "#!/bin/sh\necho \"$0|$#|$(pwd)\" > '" << record.string() << "'\n";
   fs::permissions(host_folder / "kdmill.exe", fs::perms::owner_all);
   SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KADMILL\\KADMILL 2026\\Setup", L"KADMILL Folder",
             platform::FromUtf8(host_folder.string() + "/"));
   ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
   EXPECT_EQ(launch_testing::RunProgram(STARTIVA_PROGRAM, {}).code, 0);
-  ASSERT_TRUE(launch_testing::WaitFor([&] { return launch_testing::ReadText(record).find('\n') != std::string::npos; }));
-  EXPECT_EQ(launch_testing::ReadText(record),
-            (host_folder / "kdmill.exe").string() + "|0|" + fs::path(STARTIVA_PROGRAM).parent_path().string() + "\n");
+  ASSERT_TRUE(launch_testing::WaitFor(
+      [&] { return launch_testing::ReadText(record).find('\n') != std::string::npos; }));
+  EXPECT_EQ(launch_testing::ReadText(record), (host_folder / "kdmill.exe").string() + "|0|" +
+                                                  fs::path(STARTIVA_PROGRAM).parent_path().string() + "\n");
   EXPECT_EQ(AddInValue(), 1);
 }

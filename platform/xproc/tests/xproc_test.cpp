@@ -139,7 +139,7 @@ TEST(XprocFolderRules, MadePrivateAndRefusedWhenOpenOrALink) {
   std::string why;
   const std::string made = platform::xproc::RuntimeFolder(&why);
   ASSERT_EQ(made, dir.run().string()) << why;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(made.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -202,7 +202,8 @@ TEST(XprocSharedTable, EntriesOfAnotherProcessAreSeenAndCalled) {
   ASSERT_EQ(platform::com::InvokeByName(by_name, L"reverse", DISPATCH_METHOD, &arg, 1, &r), S_OK);
   EXPECT_EQ(std::wstring(r.bstrVal), L"cba");
   VariantClear(&r);
-  EXPECT_EQ(platform::com::InvokeByName(by_name, L"Missing", DISPATCH_METHOD, &arg, 1, &r), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(platform::com::InvokeByName(by_name, L"Missing", DISPATCH_METHOD, &arg, 1, &r),
+            DISP_E_UNKNOWNNAME);
   by_name->Release();
   VariantClear(&arg);
 

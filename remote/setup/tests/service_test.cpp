@@ -26,10 +26,10 @@
 extern char** environ;
 
 using namespace remsetta;
-using remsetta_test::SetupFolders;
 using remsetta_test::FreePort;
 using remsetta_test::kProductKey;
 using remsetta_test::Read;
+using remsetta_test::SetupFolders;
 
 namespace {
 
@@ -73,7 +73,8 @@ int RunRemsetta(const std::vector<std::string>& args, std::string* err = nullptr
   ::close(pipefd[1]);
   std::string text;
   char buf[1024];
-  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<std::size_t>(n));
   ::close(pipefd[0]);
   if (err) *err = text;
   if (rc != 0) return -1;
@@ -94,8 +95,8 @@ struct StopAtEnd {
 };
 
 void WriteUnit(const SetupFolders& f, const std::string& exec_start) {
-  std::ofstream(f.root() / "units" / (kService + ".service")) << "[Service]\nExecStart=" << exec_start
-                                                              << "\nEnvironment=thread_count=2\n";
+  std::ofstream(f.root() / "units" / (kService + ".service"))
+      << "[Service]\nExecStart=" << exec_start << "\nEnvironment=thread_count=2\n";
 }
 
 }  // namespace
@@ -135,8 +136,8 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
     std::vector<std::string> args;
     int code;
   } cases[] = {
-      {{"0", results}, 1},     {{"65535", results}, 1}, {{"65536", results}, 1},
-      {{"abc", results}, 1},   {{"8080x", results}, 1}, {{"30951", results + "/missing"}, 1},
+      {{"0", results}, 1},   {{"65535", results}, 1}, {{"65536", results}, 1},
+      {{"abc", results}, 1}, {{"8080x", results}, 1}, {{"30951", results + "/missing"}, 1},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -167,17 +168,15 @@ TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSet
   SetupFolders folders;
   StopAtEnd stop;
   const std::string results = (folders.root() / "results").string();
-  // Takes a second to end on SIGTERM: longer than a fixed half second of waiting.
-  WriteUnit(folders, "/bin/sh -c \"trap 'sleep 1; exit 0' TERM; while :; do sleep 0.05; done\"");
+  // Takes a second to end on SIGTERM: longer than a fixed half second of waiting. The shell
+  // says when its trap is set.
+  const std::string armed = (folders.root() / "armed").string();
+  WriteUnit(folders, "/bin/sh -c \"trap 'sleep 1; exit 0' TERM; touch " + armed +
+                         "; while :; do sleep 0.05; done\"");
   ASSERT_EQ(RunRemsetta({"31001", results}), 0);
-  const long slow = service_pid(kService);
-  ASSERT_GT(slow, 0);
-  ASSERT_TRUE(WaitFor([&] {
-    std::ifstream in("/proc/" + std::to_string(slow) + "/cmdline");
-    std::string s((std::istreambuf_iterator<char>(in)), {});
-    return s.find("trap") != std::string::npos;
-  }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the shell has set its trap
+  long slow = 0;
+  ASSERT_TRUE(WaitFor([&] { return (slow = service_pid(kService)) > 0; }));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(armed); }));
   ASSERT_EQ(RunRemsetta({"31002", results}), 0);
   const long next = service_pid(kService);
   EXPECT_GT(next, 0);
@@ -186,10 +185,11 @@ TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSet
 
   // One that ignores SIGTERM is not restarted within the limit: the old values come back.
   ::kill(static_cast<pid_t>(next), SIGKILL);
-  WriteUnit(folders, "/bin/sh -c \"trap '' TERM; while :; do sleep 0.05; done\"");
+  std::filesystem::remove(armed);
+  WriteUnit(folders, "/bin/sh -c \"trap '' TERM; touch " + armed + "; while :; do sleep 0.05; done\"");
   ASSERT_TRUE(restart_service(kService, {}, std::chrono::seconds(1)).started);
   const long stubborn = service_pid(kService);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(armed); }));
   std::ostringstream err;
   EXPECT_EQ(run_command_line(remsetta_test::Identity(), L"31003", platform::FromUtf8(results), err,
                              std::chrono::milliseconds(300)),

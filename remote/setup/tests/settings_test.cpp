@@ -18,14 +18,13 @@
 #include "remote/setup/tests/setup_fixture.h"
 
 using namespace remsetta;
-using remsetta_test::Identity;
-using remsetta_test::SetupFolders;
 using remsetta_test::FreePort;
+using remsetta_test::Identity;
 using remsetta_test::kProductKey;
 using remsetta_test::Read;
+using remsetta_test::SetupFolders;
 
 namespace {
-
 
 enum Row { kTempDir, kPort, kTempClean, kMaxCores, kRunMode, kTotalCores, kHeadNode, kUser, kSolver, kJob };
 
@@ -40,8 +39,9 @@ TEST(SetupSettings, WholeNumbersAndTheKeyRule) {
     std::wstring text;
     int value;
     bool whole;
-  } cases[] = {{L"30951", 30951, true}, {L"  +12", 12, true}, {L"-7", -7, false}, {L"8080x", 8080, false},
-               {L"abc", 0, false},      {L"", 0, false},     {L"99999999999", 2147483647, true}};
+  } cases[] = {{L"30951", 30951, true},           {L"  +12", 12, true}, {L"-7", -7, false},
+               {L"8080x", 8080, false},           {L"abc", 0, false},   {L"", 0, false},
+               {L"99999999999", 2147483647, true}};
   for (const auto& c : cases) {
     EXPECT_EQ(wtoi(c.text), c.value) << platform::ToUtf8(c.text);
     EXPECT_EQ(is_whole_number(c.text), c.whole) << platform::ToUtf8(c.text);
@@ -215,7 +215,8 @@ TEST(SetupDialog, TheGridFollowsTheSettings) {
   ASSERT_TRUE(dialog.on_validate_edit(5, 1, load_string(137)));
   set_cluster_command_runner(nullptr);
   dialog.on_after_edit(5, 1);
-  EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false, false, true, false, false, false, false}));
+  EXPECT_EQ(hidden(),
+            (std::vector<bool>{false, false, false, false, false, true, false, false, false, false}));
   // A refused port keeps the cell in edit mode and the setting its value.
   EXPECT_FALSE(dialog.on_validate_edit(2, 1, L"80"));
   EXPECT_EQ(dialog.settings().at(kPort).value(), L"30951");

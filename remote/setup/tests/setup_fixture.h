@@ -22,7 +22,8 @@ class SetupFolders {
   SetupFolders() {
     char pattern[] = "/tmp/remsetta-test-XXXXXX";
     root_ = ::mkdtemp(pattern);
-    for (const char* d : {"registry", "units", "run", "results"}) std::filesystem::create_directory(root_ / d);
+    for (const char* d : {"registry", "units", "run", "results"})
+      std::filesystem::create_directory(root_ / d);
     ::chmod((root_ / "run").c_str(), 0700);
     ::setenv("TARNWELL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
     ::setenv("TARNWELL_SERVICE_DIR", (root_ / "units").c_str(), 1);
@@ -69,7 +70,8 @@ inline std::wstring Read(const std::wstring& name) {
 }
 
 inline remsetta::product_identity Identity(int alias = 1002) {
-  return {alias, L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026", L"Remote Solver for Tarnwell 2026", L"Tarnwell 2026_0"};
+  return {alias, L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026", L"Remote Solver for Tarnwell 2026",
+          L"Tarnwell 2026_0"};
 }
 
 }  // namespace remsetta_test
