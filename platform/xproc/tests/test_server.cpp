@@ -2,10 +2,13 @@
 // line in the shared table, says "ready" on standard output and serves until its standard
 // input closes.
 //   member 1(text) -> the text reversed; 2 -> a child object whose member 1 gives 42;
-//   3 -> this process's id; QueryInterface of the test IID -> an object whose member 1 gives 7.
+//   3 -> this process's id; 5(path) makes path.entered, then waits (at most 10 s) for path;
+//   QueryInterface of the test IID -> an object whose member 1 gives 7.
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 
@@ -66,6 +69,20 @@ int main(int argc, char** argv) {
       r->vt = VT_I4;
       r->lVal = static_cast<long>(::getpid());
     }
+    return S_OK;
+  });
+  root->On(5, [](DISPPARAMS* p, VARIANT*) {
+    VARIANT path;
+    VariantInit(&path);
+    const HRESULT hr = platform::com::GetDispatchArg(p, 0, VT_BSTR, &path);
+    if (FAILED(hr)) return hr;
+    const std::string file = platform::ToUtf8(std::wstring(path.bstrVal, SysStringLen(path.bstrVal)));
+    VariantClear(&path);
+    std::FILE* entered = std::fopen((file + ".entered").c_str(), "w");
+    if (entered) std::fclose(entered);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::access(file.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return S_OK;
   });
   FunctionDispatch* other = Constant(7);

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <future>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/bstr.h"
+#include "platform/base/text.h"
 #include "platform/com/com.h"
 #include "platform/xproc/xproc.h"
 
@@ -47,6 +51,14 @@ class XprocFolder {
  private:
   fs::path path_;
 };
+
+// The folder of the tests that use the shared table: the table is one per process, so they
+// share one folder, kept until the program ends.
+XprocFolder& TableFolder() {
+  static XprocFolder folder;
+  ::setenv("TARNWELL_XPROC_DIR", folder.run().c_str(), 1);
+  return folder;
+}
 
 // The test server as a child process: started with names to register, ready once it says so,
 // ended by closing its standard input.
@@ -157,7 +169,7 @@ TEST(XprocFolderRules, MadePrivateAndRefusedWhenOpenOrALink) {
 
 // One test holds the shared table for the rest of the process (the backend is per process).
 TEST(XprocSharedTable, EntriesOfAnotherProcessAreSeenAndCalled) {
-  XprocFolder dir;
+  TableFolder();
   std::string why;
   ASSERT_TRUE(platform::xproc::UseSharedRunningObjectTable(&why)) << why;
 
@@ -250,6 +262,42 @@ TEST(XprocSharedTable, EntriesOfAnotherProcessAreSeenAndCalled) {
   m->Release();
   rot->Release();
   mine->Release();
+}
+
+// Letting go of a proxy never waits for the serving process, even while its objects are busy
+// with another caller's call.
+TEST(XprocSharedTable, AReleaseDoesNotWaitForABusyServer) {
+  XprocFolder& dir = TableFolder();
+  ASSERT_TRUE(platform::xproc::UseSharedRunningObjectTable());
+  ServerProcess server({"Busy"});
+  ASSERT_TRUE(server.ready());
+  IUnknown* caller = RunningObject(L"Busy");
+  IUnknown* other = RunningObject(L"Busy");  // a second connection
+  ASSERT_NE(caller, nullptr);
+  ASSERT_NE(other, nullptr);
+  const std::string gate = (dir.path() / "gate").string();
+  auto busy = std::async(std::launch::async, [&] {
+    VARIANT arg;
+    arg.vt = VT_BSTR;
+    arg.bstrVal = SysAllocString(platform::FromUtf8(gate).c_str());
+    VARIANT r;
+    VariantInit(&r);
+    const HRESULT hr = Call(caller, 5, &r, &arg, 1);
+    VariantClear(&arg);
+    return hr;
+  });
+  // Gate: the server is inside the busy call.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(gate + ".entered") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(gate + ".entered"));
+  auto released = std::async(std::launch::async, [&] { other->Release(); });
+  const bool prompt = released.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  std::ofstream(gate) << "open";
+  EXPECT_TRUE(prompt) << "the release waited for the busy server";
+  EXPECT_EQ(busy.get(), S_OK);
+  released.wait();
+  caller->Release();
 }
 
 // A process of another user that reaches the socket (the folder opened by mistake) is dropped
