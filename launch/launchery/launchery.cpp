@@ -179,6 +179,8 @@ Waits WaitsFromEnvironment() {
     w.poll = std::chrono::milliseconds(std::atoi(p));
   if (const char* r = std::getenv("TARNWELL_LAUNCHERY_ROUNDS"); r && std::atoi(r) > 0)
     w.rounds = std::atoi(r);
+  if (const char* t = std::getenv("TARNWELL_LAUNCHERY_TURN_MS"); t && std::atoi(t) > 0)
+    w.turn = std::chrono::milliseconds(std::atoi(t));
   return w;
 }
 

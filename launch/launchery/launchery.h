@@ -37,7 +37,8 @@ struct Waits {
   int rounds = 100;
   std::chrono::milliseconds turn{std::chrono::minutes(5)};
 };
-/// The waits, with TARNWELL_LAUNCHERY_POLL_MS and TARNWELL_LAUNCHERY_ROUNDS over the defaults.
+/// The waits, with TARNWELL_LAUNCHERY_POLL_MS, TARNWELL_LAUNCHERY_ROUNDS and
+/// TARNWELL_LAUNCHERY_TURN_MS over the defaults.
 Waits WaitsFromEnvironment();
 
 /// The server's object (one reference).

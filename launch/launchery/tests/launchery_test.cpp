@@ -3,6 +3,8 @@
 // ignored, concurrent callers served one after the other, the installed versions, attaching,
 // and registration.
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -258,6 +260,28 @@ TEST_F(LauncheryTest, VersionsAreCheckedAndNothingStartsOutsideTheInstallation) 
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
       << "no waiting without a launch";
   EXPECT_EQ(Pids(record_).size(), before);
+  launcher->Release();
+}
+
+TEST_F(LauncheryTest, ALaunchThatDoesNotGetItsTurnEndsInTime) {
+  // Another launch holds the turn for longer than the server waits for it.
+  const int held = ::open((TableFolder() + "/run/LauncheryLauncherMutex.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ::setenv("TARNWELL_LAUNCHERY_TURN_MS", "300", 1);
+  IDispatch* launcher = Launcher();
+  ::unsetenv("TARNWELL_LAUNCHERY_TURN_MS");
+  ASSERT_NE(launcher, nullptr);
+  VARIANT r;
+  VariantInit(&r);
+  auto call = std::async(std::launch::async, [&] {
+    return platform::com::InvokeByDispid(launcher, launchery::kRunProduct, DISPATCH_METHOD, nullptr, 0, &r);
+  });
+  const bool ended = call.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  ::close(held);  // lets a launch that waits on go
+  EXPECT_TRUE(ended) << "the launch waited for its turn without a limit";
+  EXPECT_EQ(call.get(), E_FAIL);
+  EXPECT_TRUE(Pids(record_).empty()) << "nothing was started";
   launcher->Release();
 }
 
