@@ -83,15 +83,17 @@ int RunRemsetta(const std::vector<std::string>& args, std::string* err = nullptr
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Ends the service's instance at the end of a test.
+// Ends the service's instance at the end of a test: the process its pid file names.
 struct StopAtEnd {
+  explicit StopAtEnd(const SetupFolders& folders) : pid_file(folders.root() / "run" / (kService + ".pid")) {}
   ~StopAtEnd() {
-    const long pid = service_pid(kService);
-    if (pid > 0) {
-      ::kill(static_cast<pid_t>(pid), SIGKILL);
-      WaitFor([&] { return !Alive(pid) || ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) > 0; });
-    }
+    std::ifstream in(pid_file);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) return;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    WaitFor([&] { return !Alive(pid) || ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) > 0; });
   }
+  std::filesystem::path pid_file;
 };
 
 void WriteUnit(const SetupFolders& f, const std::string& exec_start) {
@@ -103,7 +105,7 @@ void WriteUnit(const SetupFolders& f, const std::string& exec_start) {
 
 TEST(RemsettaService, CommandLineModeRestartsTheDispatcherOnTheNewPort) {
   SetupFolders folders;
-  StopAtEnd stop;
+  StopAtEnd stop(folders);
   WriteUnit(folders, DISPATCHER_PROGRAM);
   const std::string results = (folders.root() / "results").string();
   const int first = FreePort();
@@ -147,7 +149,7 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
   EXPECT_EQ(service_pid(kService), 0) << "nothing was started";
   // A file passes the folder check, as the dispatcher's own setting allows.
-  StopAtEnd stop;
+  StopAtEnd stop(folders);
   EXPECT_EQ(RunRemsetta({std::to_string(FreePort()), file}), 0);
 }
 
@@ -166,7 +168,7 @@ TEST(RemsettaService, AKeyThatCannotBeWrittenExitsTwo) {
 
 TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSettings) {
   SetupFolders folders;
-  StopAtEnd stop;
+  StopAtEnd stop(folders);
   const std::string results = (folders.root() / "results").string();
   // Takes a second to end on SIGTERM: longer than a fixed half second of waiting. The shell
   // says when its trap is set.
