@@ -1,6 +1,7 @@
 // Registry key iteration over the registry store.
 #include "launch/registry/registry_iteration.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace registry::details {
@@ -23,22 +24,26 @@ key open_subkey(HKEY parent, const std::wstring& name, REGSAM access) {
   return key{name, own_handle(h)};
 }
 
-std::wstring read_string_value(const key& k, const std::wstring& value_name) {
-  if (k.empty()) return {};
+std::optional<std::wstring> query_string_value(HKEY handle, const std::wstring& value_name) {
+  if (!handle) return std::nullopt;
   std::vector<wchar_t> buffer(260);
   DWORD bytes = static_cast<DWORD>(buffer.size() * 2);
-  LSTATUS rc = RegQueryValueExW(k.get(), value_name.c_str(), nullptr, nullptr,
+  LSTATUS rc = RegQueryValueExW(handle, value_name.c_str(), nullptr, nullptr,
                                 reinterpret_cast<BYTE*>(buffer.data()), &bytes);
   if (rc == ERROR_MORE_DATA) {
     buffer.assign(bytes / 2 + 1, L'\0');
     bytes = static_cast<DWORD>((buffer.size() - 1) * 2);
-    rc = RegQueryValueExW(k.get(), value_name.c_str(), nullptr, nullptr,
+    rc = RegQueryValueExW(handle, value_name.c_str(), nullptr, nullptr,
                           reinterpret_cast<BYTE*>(buffer.data()), &bytes);
   }
-  if (rc != ERROR_SUCCESS) return {};
+  if (rc != ERROR_SUCCESS) return std::nullopt;
   std::wstring out(buffer.data(), std::min<std::size_t>(bytes / 2, buffer.size()));
   while (!out.empty() && out.back() == L'\0') out.pop_back();
   return out;
+}
+
+std::wstring read_string_value(const key& k, const std::wstring& value_name) {
+  return query_string_value(k.get(), value_name).value_or(std::wstring());
 }
 
 key_iterator::key_iterator(const key& parent, REGSAM access) : access_(access) {

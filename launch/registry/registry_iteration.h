@@ -7,6 +7,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,8 @@ key root_key(HKEY hive);
 key open_subkey(HKEY parent, const std::wstring& name, REGSAM access);
 /// The string value (null characters at its end removed; the type is not looked at); empty on failure.
 std::wstring read_string_value(const key& k, const std::wstring& value_name);
+/// The same read of an open handle, telling a failed read (nullopt) from an empty value.
+std::optional<std::wstring> query_string_value(HKEY handle, const std::wstring& value_name);
 
 /// The increment is the one operation a derived iterator supplies; the rest follows from it.
 template <class Derived, class Value>

@@ -1,7 +1,7 @@
 // Registry primitives of the setup program.
 #include "remote/setup/registry_access.h"
 
-#include <vector>
+#include "launch/registry/registry_iteration.h"
 
 namespace remsetta {
 
@@ -28,22 +28,10 @@ registry_key create_registry_key(const std::wstring& path) {
 }
 
 bool read_registry_string(const registry_key& key, const std::wstring& name, std::wstring& text) {
-  text.clear();
-  if (!key.handle()) return false;
-  std::vector<wchar_t> buffer(260);
-  DWORD bytes = 520;
-  LSTATUS rc = RegQueryValueExW(key.handle(), name.c_str(), nullptr, nullptr,
-                                reinterpret_cast<BYTE*>(buffer.data()), &bytes);
-  if (rc == ERROR_MORE_DATA) {
-    buffer.assign(bytes / 2 + 1, L'\0');
-    bytes = static_cast<DWORD>((buffer.size() - 1) * 2);
-    rc = RegQueryValueExW(key.handle(), name.c_str(), nullptr, nullptr,
-                          reinterpret_cast<BYTE*>(buffer.data()), &bytes);
-  }
-  if (rc != ERROR_SUCCESS) return false;
-  text.assign(buffer.data(), std::min<std::size_t>(bytes / 2, buffer.size()));
-  while (!text.empty() && text.back() == L'\0') text.pop_back();
-  return true;
+  // The launchers' reader: whatever is stored, as characters, with trailing NULs cut.
+  auto value = registry::details::query_string_value(key.handle(), name);
+  text = value.value_or(std::wstring());
+  return value.has_value();
 }
 
 bool write_registry_string(const registry_key& key, const std::wstring& name, const std::wstring& text) {

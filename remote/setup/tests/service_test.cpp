@@ -173,8 +173,8 @@ TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSet
   // Takes a second to end on SIGTERM: longer than a fixed half second of waiting. The shell
   // says when its trap is set.
   const std::string armed = (folders.root() / "armed").string();
-  WriteUnit(folders, "/bin/sh -c \"trap 'sleep 1; exit 0' TERM; touch " + armed +
-                         "; while :; do sleep 0.05; done\"");
+  WriteUnit(folders,
+            "/bin/sh -c \"trap 'sleep 1; exit 0' TERM; touch " + armed + "; while :; do sleep 0.05; done\"");
   ASSERT_EQ(RunRemsetta({"31001", results}), 0);
   long slow = 0;
   ASSERT_TRUE(WaitFor([&] { return (slow = service_pid(kService)) > 0; }));

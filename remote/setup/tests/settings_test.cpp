@@ -51,6 +51,44 @@ TEST(SetupSettings, WholeNumbersAndTheKeyRule) {
   EXPECT_EQ(settings_key_path(1100, kProductKey), kDispatcherKeyPath);
 }
 
+TEST(SetupRegistry, StringValuesReadWhateverTheirForm) {
+  SetupFolders folders;
+  const registry_key key = create_registry_key(kProductKey);
+  ASSERT_TRUE(key.handle());
+  auto put = [&](const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
+    ASSERT_EQ(RegSetValueExW(key.handle(), name, 0, type, static_cast<const BYTE*>(data), bytes),
+              ERROR_SUCCESS);
+  };
+  const std::wstring long_text(300, L'x');
+  ASSERT_TRUE(write_registry_string(key, L"long", long_text));
+  put(L"bare", REG_SZ, L"abc", 6);  // written without its terminator
+  put(L"one", REG_SZ, L"z", 4);
+  put(L"empty", REG_SZ, L"", 2);
+  const DWORD number = 0x00410042;  // two characters' worth of bytes
+  put(L"number", REG_DWORD, &number, 4);
+  struct Case {
+    const wchar_t* name;
+    bool read;
+    std::wstring text;
+  } cases[] = {{L"long", true, long_text},
+               {L"bare", true, L"abc"},
+               {L"one", true, L"z"},
+               {L"empty", true, L""},
+               {L"missing", false, L""}};
+  for (const auto& c : cases) {
+    std::wstring text = L"stale";
+    EXPECT_EQ(read_registry_string(key, c.name, text), c.read) << platform::ToUtf8(c.name);
+    EXPECT_EQ(text, c.text) << platform::ToUtf8(c.name);
+  }
+  std::wstring text;
+  EXPECT_TRUE(read_registry_string(key, L"number", text)) << "another type is not refused";
+  EXPECT_FALSE(text.empty());
+  // Copies share the handle; the key closes when the last goes.
+  registry_key copy = key;
+  EXPECT_EQ(copy.handle(), key.handle());
+  EXPECT_EQ(key.owner.use_count(), 2);
+}
+
 TEST(SetupSettings, EachSettingsCheckAndConversion) {
   SetupFolders folders;
   const std::string solver = (folders.root() / "OXUSOLVER.EXE").string();
