@@ -33,6 +33,7 @@ PACKAGES=(
   python3-sklearn
   libopenblas0  # an optimised BLAS for the numpy peers, as users' installations have
   desktop-file-utils  # the CAD-host launcher's desktop entry checked with desktop-file-validate
+  iproute2  # ss -ltn: the setup program's tests see the restarted dispatcher listen
 )
 
 missing=()
