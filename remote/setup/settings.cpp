@@ -94,7 +94,6 @@ class port_setting final : public parameter_base {
 
 class temp_dir_setting final : public parameter_base {
  public:
-  explicit temp_dir_setting(parameter* port) : port_(port) {}
   int edit_kind() override { return 2; }
   std::wstring from_display(const std::wstring& text) override { return TrimBlanksAndQuotes(text); }
   std::wstring default_value() override {
@@ -102,7 +101,8 @@ class temp_dir_setting final : public parameter_base {
     return platform::FromUtf8(t && *t ? t : "/tmp");
   }
   bool validate(HWND owner, const std::wstring& v) override {
-    // The folder must be one this user may read and write.
+    // The folder must be one this user may read and write (the product core's check through a
+    // running dispatcher is not at hand in this program).
     if (!IsFolderUsable(v)) {
       show_message(owner, load_string(146));
       return false;
@@ -115,9 +115,6 @@ class temp_dir_setting final : public parameter_base {
       set_text(owner, *chosen);
     return value_;
   }
-
- private:
-  [[maybe_unused]] parameter* port_;
 };
 
 class choice_setting : public parameter_base {
@@ -349,7 +346,7 @@ parameter_set::parameter_set(const std::wstring& settings_key_path, const std::w
   const registry_key key = open_registry_key(settings_key_path, KEY_READ);
   auto port = std::make_unique<port_setting>();
   port->load(key, L"PortForStandAloneSolver", 131);
-  auto temp = std::make_unique<temp_dir_setting>(port.get());
+  auto temp = std::make_unique<temp_dir_setting>();
   temp->load(key, L"PathForStandAloneResults", 130);
   auto clean = std::make_unique<disable_temp_clean_setting>();
   clean->load(key, L"disable_temp_clean", 157);
