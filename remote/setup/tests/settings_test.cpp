@@ -312,6 +312,36 @@ TEST_F(SetupCluster, HeadNodeAndUserAreCheckedAgainstTheController) {
   EXPECT_EQ(folders.messages[0], load_string(149));
 }
 
+// The cluster user's prompt asks for a user name only: the scheduler takes no password, so
+// none is asked for, kept between prompts or handed on.
+TEST(SetupClusterOffline, TheUserPromptOffersTheLoggedOnUserAndKeepsNoSecret) {
+  SetupFolders folders;
+  Write(L"run_mode", L"4");
+  parameter_set set(kProductKey, L"Tarnwell 2026_0");
+  std::vector<std::pair<std::wstring, std::wstring>> asked;  // (target, offered)
+  setting_editors().user = [&](HWND, const std::wstring& target, const std::wstring& offered) {
+    asked.emplace_back(target, offered);
+    return std::optional<std::wstring>();  // cancelled
+  };
+  const std::wstring before = set.at(kUser).value();
+  EXPECT_EQ(set.at(kUser).edit(nullptr), before);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, set.at(kHeadNode).value());
+  const passwd* me = ::getpwuid(::geteuid());
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(asked[0].second, platform::FromUtf8(me->pw_name));
+  // An entered name goes through the full check: here the controller does not answer.
+  setting_editors().user = [](HWND, const std::wstring&, const std::wstring&) {
+    return std::optional<std::wstring>(L"someone");
+  };
+  set_cluster_command_runner([](const std::vector<std::string>&) { return cluster_command_result{1, ""}; });
+  EXPECT_EQ(set.at(kUser).edit(nullptr), before);
+  set_cluster_command_runner(nullptr);
+  setting_editors() = {};
+  ASSERT_EQ(folders.messages.size(), 1u);
+  EXPECT_EQ(folders.messages[0], load_string(143) + L" " + set.at(kHeadNode).value());
+}
+
 TEST(SetupClusterOffline, AControllerThatDoesNotAnswerRefusesTheHeadNode) {
   SetupFolders folders;
   Write(L"run_mode", L"4");
