@@ -35,6 +35,8 @@ PACKAGES=(
   libopenblas0  # an optimised BLAS for the numpy peers, as users' installations have
   # the plot tests' stencil checked against, and benchmarked next to, compare -metric AE -fuzz
   imagemagick
+  desktop-file-utils  # the CAD-host launcher's desktop entry checked with desktop-file-validate
+  iproute2  # ss -ltn: the setup program's tests see the restarted dispatcher listen
 )
 
 missing=()

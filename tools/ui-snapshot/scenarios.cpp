@@ -372,11 +372,13 @@ Scene FrameWindow() {
 }  // namespace
 
 Scene MfcDemo();  // scenario_mfc.cpp
+Scene RemsettaSetup();  // scenario_remsetta.cpp
 
 void AddToolScenarios() {
   AddScenario("demo-dialog", DemoDialog);
   AddScenario("frame-window", FrameWindow);
   AddScenario("mfc-demo", MfcDemo);
+  AddScenario("remsetta-setup", RemsettaSetup);
 }
 
 }  // namespace present

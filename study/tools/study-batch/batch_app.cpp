@@ -31,6 +31,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/workbook_writer.h"
+#include "study/tools/study-batch/serve.h"
 #include "study/model/module_strings.h"
 
 namespace fs = std::filesystem;
@@ -299,20 +300,22 @@ int RunBatch(const BatchOptions& options) {
   // Values are read in the units of the study; the converter must exist before the load.
   if (study->OnUnitsChanged() != 0) return SetupError("the units converter cannot be made");
   std::wstring loadWhy;
-  const fs::path studyFile = fs::absolute(options.study);
-  if (!study->LoadStudyFile(Wide(studyFile), loadWhy))
+  // A host that only serves may start without a study.
+  const bool withStudy = !options.serve || !options.study.empty();
+  const fs::path studyFile = withStudy ? fs::absolute(options.study) : fs::path();
+  if (withStudy && !study->LoadStudyFile(Wide(studyFile), loadWhy))
     return SetupError("the study cannot be loaded: " + U8(loadWhy));
   CZNQString validation;
-  if (study->Validate(validation, true) != 0)
+  if (withStudy && study->Validate(validation, true) != 0)
     return SetupError("the study does not match the document: " + U8(validation.str()));
-  const int savedRows = SavedRowCount(studyFile);
+  const int savedRows = withStudy ? SavedRowCount(studyFile) : 0;
   const int loadedRows = study->GetScenarioTable().GetScenarioCount();
   RebuildRowsAsThePanelDoes(*study);
   // Optimisers bring their own rows; every other study must have some to run.
   const VaristadMode mode = study->GetStudyMode();
   const bool rowsComeFromTheRun =
       mode == modeGoalOptimization || mode == modeExternalOptimizer || mode == modeVANTOR;
-  if (!rowsComeFromTheRun && study->GetScenarioTable().GetScenarioCount() == 0)
+  if (!options.serve && !rowsComeFromTheRun && study->GetScenarioTable().GetScenarioCount() == 0)
     return SetupError("the study has no rows to run");
   // No more solvers run at once than the host allows.
   int maxSolvers = options.maxSolvers;
@@ -402,6 +405,12 @@ int RunBatch(const BatchOptions& options) {
           study->StopCalculation(0);
         },
         std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000)));
+
+  if (options.serve) {
+    const int code = ServeProductApi(*study, runner, executor, stopSignal);
+    ::close(signalFd);
+    return code;
+  }
 
   // The run command needs a report; without --report it goes to a private temporary file.
   fs::path reportPath;

@@ -29,6 +29,8 @@ struct BatchOptions {
   std::optional<std::filesystem::path> ioFolder;
   /// Exports after the run (component FMU, experiment file).
   BatchExportOptions exports;
+  /// Serve the product API to other processes instead of running (study-batch serve).
+  bool serve = false;
   /// The folder of this program (the solver and the viewer lie beside it).
   std::filesystem::path programFolder;
 };

@@ -58,14 +58,9 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage("no command given");
   if (AsksForHelp(argv[1])) return Help();
   const std::string command = argv[1];
-  if (command == "serve") {
-    std::fprintf(stderr,
-                 "study-batch: serve is not available: it needs the cross-process object layer of the "
-                 "launchers, which this build does not have\n");
-    return 2;
-  }
-  if (command != "run") return Usage(("unknown command " + command).c_str());
+  if (command != "run" && command != "serve") return Usage(("unknown command " + command).c_str());
   BatchOptions options;
+  options.serve = command == "serve";
   options.programFolder = SelfFolder(argv[0]);
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -120,7 +115,9 @@ int main(int argc, char** argv) {
       return Usage(("unknown option " + a).c_str());
     }
   }
-  if (options.document.empty() || options.study.empty()) return Usage("--document and --study are required");
+  if (options.serve && options.document.empty()) return Usage("serve needs --document");
+  if (!options.serve && (options.document.empty() || options.study.empty()))
+    return Usage("--document and --study are required");
   // Whatever goes wrong ends as a set-up error, so that the private temporary folder goes too.
   try {
     return RunBatch(options);

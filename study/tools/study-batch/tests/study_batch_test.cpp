@@ -772,7 +772,7 @@ TEST_F(StudyBatch, ARowTheLoadCannotReadIsNamedAndFailsTheRun) {
   EXPECT_NE(run.errors.find("could not be read and were left out:"), std::string::npos) << run.errors;
 }
 
-TEST_F(StudyBatch, ServeIsRefusedAsNotAvailable) {
+TEST_F(StudyBatch, ServeWithoutADocumentIsASetUpError) {
   const std::string command = (kBin / "study-batch").string() + " serve --document x 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
 }

@@ -1,0 +1,78 @@
+// Launchery: the launcher server (see launchery.h).
+//   Launchery -RegServer | -UnregServer | -RegServerPerUser | -UnregServerPerUser
+//   Launchery [-Embedding]   serves until no client has been connected for 5 seconds
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "launch/launchery/launchery.h"
+#include "platform/base/text.h"
+#include "platform/com/com.h"
+#include "platform/com/registration.h"
+#include "platform/com/rot.h"
+#include "platform/xproc/xproc.h"
+
+namespace {
+
+std::wstring SelfPath() {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? platform::FromUtf8(std::string(buffer, static_cast<std::size_t>(n))) : L"";
+}
+
+// "-Name" and "/Name", without regard to case.
+bool Is(const char* arg, const char* name) {
+  return (arg[0] == '-' || arg[0] == '/') && ::strcasecmp(arg + 1, name) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const bool per_user = Is(argv[1], "RegServerPerUser") || Is(argv[1], "UnregServerPerUser");
+    const bool reg = Is(argv[1], "RegServer") || Is(argv[1], "RegServerPerUser");
+    const bool unreg = Is(argv[1], "UnregServer") || Is(argv[1], "UnregServerPerUser");
+    if (reg || unreg) {
+      // Machine-wide registration goes below the machine's classes; per user below the user's.
+      if (!per_user) platform::com::SetClassesRoot({HKEY_LOCAL_MACHINE, L"Software\\Classes"});
+      const HRESULT hr = launchery::UpdateRegistry(reg, SelfPath());
+      if (FAILED(hr))
+        std::fprintf(stderr, "Launchery: the registration failed (0x%08x)\n", static_cast<unsigned>(hr));
+      return FAILED(hr) ? 1 : 0;
+    }
+  }
+  std::string why;
+  if (!platform::xproc::UseSharedRunningObjectTable(&why)) {
+    std::fprintf(stderr, "Launchery: %s\n", why.c_str());
+    return 1;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IDispatch* launcher = launchery::MakeLauncher(launchery::WaitsFromEnvironment());
+  DWORD cookie = 0;
+  if (RegisterActiveObject(launcher, launchery::kOXULauncherClsid, ACTIVEOBJECT_STRONG, &cookie) != S_OK) {
+    std::fprintf(stderr, "Launchery: the class cannot be registered as running\n");
+    return 1;
+  }
+  // The server ends 5 seconds after its last client went (or 5 seconds after its start
+  // when none came); TARNWELL_LAUNCHERY_IDLE_MS sets another time.
+  const char* idle_text = std::getenv("TARNWELL_LAUNCHERY_IDLE_MS");
+  const auto idle =
+      std::chrono::milliseconds(idle_text && std::atoi(idle_text) > 0 ? std::atoi(idle_text) : 5000);
+  auto idle_since = std::chrono::steady_clock::now();
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (platform::xproc::ServingConnections() > 0)
+      idle_since = std::chrono::steady_clock::now();
+    else if (std::chrono::steady_clock::now() - idle_since > idle)
+      break;
+  }
+  RevokeActiveObject(cookie, nullptr);
+  platform::xproc::StopServing();
+  launcher->Release();
+  return 0;
+}

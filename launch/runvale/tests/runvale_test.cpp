@@ -1,0 +1,201 @@
+// Runvale's command lines against a fake running product in another process: the exact output
+// lines, the exit codes and the operations the product was asked for.
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "launch/testing/child_process.h"
+
+namespace fs = std::filesystem;
+using launch_testing::Outcome;
+using launch_testing::ReadText;
+using launch_testing::RunProgram;
+using launch_testing::Server;
+
+namespace {
+
+class RunvaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = folders_.root() / "study";
+    io_ = folders_.root() / "io";
+    fs::create_directories(work_);
+    fs::create_directories(io_);
+    task_ = folders_.root() / "task.xml";
+    std::ofstream(task_)
+        << "<?xml version=\"1.0\"?>\n<Project product_key=\"SOFTWARE\\UVEK\\PELTAR_Halvex 2026\" "
+           "workpath=\""
+        << work_.string() << "\"><Other/></Project>\n";
+    record_ = folders_.root() / "calls.txt";
+  }
+  std::unique_ptr<Server> Product(std::vector<std::string> flags = {}) {
+    flags.insert(flags.begin(), record_.string());
+    auto s = std::make_unique<Server>(RUNVALE_FAKE_PRODUCT, flags);
+    EXPECT_TRUE(s->ready());
+    return s;
+  }
+  Outcome Runvale(std::vector<std::string> args) { return RunProgram(RUNVALE_PROGRAM, args); }
+  std::string Calls() { return ReadText(record_); }
+  std::string Attached() const {
+    return "reading task file:" + task_.string() + "\nconnecting to parametric study\n";
+  }
+
+  launch_testing::PrivateFolders folders_;
+  fs::path work_, io_, task_, record_;
+};
+
+const std::string kUsage =
+    "usage: Runvale.exe <taskfile> -action (start, stop, erase_all_designs) [-io <path to io folder>] "
+    "[-wait]\n"
+    "       [-timeout <seconds>]: how long -wait waits for the exchange file\n";
+
+}  // namespace
+
+TEST_F(RunvaleTest, CommandLinesThatEndBeforeTheProduct) {
+  const fs::path wrong = folders_.root() / "wrong.xml";
+  std::ofstream(wrong) << "<Study workpath=\"x\"/>";
+  const fs::path broken = folders_.root() / "broken.xml";
+  std::ofstream(broken) << "<Project";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+  } cases[] = {
+      {{task_.string()}, -1, kUsage},
+      {{task_.string(), "-action"}, -1, "-action needs one of start, stop, erase_all_designs\n" + kUsage},
+      {{task_.string(), "-action", "pause"}, -1, "unknown action: pause\n" + kUsage},
+      {{task_.string(), "-action", "stop", "-erase_all_designs"},
+       -1,
+       "more than one action asked for\n" + kUsage},
+      {{task_.string(), "-wait", "-timeout", "soon"},
+       -1,
+       "-timeout needs a positive number of seconds\n" + kUsage},
+      {{"/nonexistent/task.xml", "-wait"}, 1, "reading task file:/nonexistent/task.xml\ncan't open file\n"},
+      {{wrong.string(), "-wait"}, 1, "reading task file:" + wrong.string() + "\nwrong file format\n"},
+      {{broken.string(), "-wait"}, 1, "reading task file:" + broken.string() + "\nwrong file format\n"},
+      // No product runs.
+      {{task_.string(), "-wait"}, 2, Attached() + "can't load base api\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Runvale(c.args);
+    EXPECT_EQ(o.code, c.code) << c.args.back();
+    EXPECT_EQ(o.out, c.out) << c.args.back();
+  }
+}
+
+TEST_F(RunvaleTest, StartHandsTheFolderOverWithoutItsTrailingSeparator) {
+  auto product = Product();
+  const Outcome o = Runvale({task_.string(), "-IO", io_.string() + "/"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out, Attached() + "starting calculation\n");
+  EXPECT_EQ(Calls(), "load UVEK\\PELTAR_Halvex 2026\nio " + io_.string() + "\nstart\n");
+}
+
+TEST_F(RunvaleTest, ActionWordsAreHonoured) {
+  auto product = Product();
+  fs::create_directories(work_ / "results" / "row1");
+  std::ofstream(work_ / "results" / "row1" / "r.dat") << "x";
+  std::ofstream(work_ / "keep.txt") << "x";
+  struct Case {
+    std::vector<std::string> options;
+    std::string line;
+    std::string calls;
+  } cases[] = {
+      {{"-action", "stop"}, "stopping calculation\n", "stop 0\n"},
+      {{"-action", "STOP", "-wait"}, "stopping calculation\n", "stop 1\n"},
+      {{"-stop", "-wait"}, "stopping calculation\n", "stop 1\n"},
+      {{"-erase_all_designs", "-wait"}, "cleaning parametric study\n", "erase\n"},
+      {{"-action", "start", "-io", io_.string()},
+       "starting calculation\n",
+       "io " + io_.string() + "\nstart\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(record_);
+    std::vector<std::string> args{task_.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome o = Runvale(args);
+    EXPECT_EQ(o.code, 0) << c.options[0];
+    EXPECT_EQ(o.out, Attached() + c.line) << c.options[0];
+    EXPECT_EQ(Calls(), "load UVEK\\PELTAR_Halvex 2026\n" + c.calls) << c.options[0];
+  }
+  // The erase took the results folder below the work path, and only that.
+  EXPECT_FALSE(fs::exists(work_ / "results"));
+  EXPECT_TRUE(fs::exists(work_ / "keep.txt"));
+}
+
+TEST_F(RunvaleTest, EraseNeverFollowsALinkNorLeavesTheWorkFolder) {
+  auto product = Product();
+  const fs::path precious = folders_.root() / "precious";
+  fs::create_directories(precious);
+  std::ofstream(precious / "data.txt") << "x";
+  fs::create_directory_symlink(precious, io_ / "results");
+  EXPECT_EQ(Runvale({task_.string(), "-erase_all_designs", "-io", io_.string()}).code, 0);
+  EXPECT_TRUE(fs::exists(precious / "data.txt"));
+  // A relative folder is no checked work path.
+  fs::create_directories(folders_.root() / "rel" / "results");
+  std::ofstream(folders_.root() / "rel" / "results" / "f") << "x";
+  EXPECT_EQ(Runvale({task_.string(), "-erase_all_designs", "-io", "rel"}).code, 0);
+  EXPECT_TRUE(fs::exists(folders_.root() / "rel" / "results" / "f"));
+}
+
+TEST_F(RunvaleTest, StartAndWaitEndsWhenTheExchangeFileAppears) {
+  auto product = Product();
+  auto run = std::async(std::launch::async, [&] {
+    return Runvale({task_.string(), "-wait", "-io", io_.string()});
+  });
+  // Gate: the product was asked to start; then the study's exchange file appears.
+  ASSERT_TRUE(launch_testing::WaitFor([&] { return Calls().find("start\n") != std::string::npos; }));
+  std::ofstream(io_ / "out.xml") << "<out/>";
+  const Outcome o = run.get();
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out, Attached() + "starting calculation\nwaiting \"" + (io_ / "out.xml").string() + "\"\n");
+}
+
+TEST_F(RunvaleTest, StartAndWaitStopsAtItsTimeLimit) {
+  auto product = Product();
+  const Outcome o = Runvale({task_.string(), "-wait", "-timeout", "0.2", "-io", io_.string()});
+  EXPECT_EQ(o.code, 3);
+  EXPECT_EQ(o.out, Attached() + "starting calculation\nwaiting \"" + (io_ / "out.xml").string() +
+                       "\"\ntime limit reached before the exchange file appeared\n");
+}
+
+TEST_F(RunvaleTest, FailuresOfTheProductGiveTheirLines) {
+  struct Case {
+    std::string flag;
+    std::vector<std::string> options;
+    int code;
+    std::string tail;
+  } cases[] = {
+      {"api-false", {"-wait"}, 2, "can't load api: UVEK\\PELTAR_Halvex 2026\n"},
+      {"no-cad", {"-wait"}, 2, "can't connect to cad: UVEK\\PELTAR_Halvex 2026\n"},
+      {"no-document", {"-wait"}, 2, "can't access active document\n"},
+      {"no-configuration", {"-wait"}, 2, "can't access active configuration\n"},
+      {"no-project", {"-wait"}, 2, "can't access active project\n"},
+      {"start-false", {"-io", io_.string()}, 3, "starting calculation\nfailed to start calculation\n"},
+      {"no-study-control", {"-stop"}, 0, "stopping calculation\n"},
+  };
+  for (const auto& c : cases) {
+    auto product = Product({c.flag});
+    std::vector<std::string> args{task_.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome o = Runvale(args);
+    EXPECT_EQ(o.code, c.code) << c.flag;
+    EXPECT_EQ(o.out, Attached() + c.tail) << c.flag;
+  }
+  // Start without any folder, and with one that is missing.
+  auto product = Product();
+  std::ofstream(task_) << "<Project product_key=\"K\"/>";
+  Outcome o = Runvale({task_.string(), "-wait"});
+  EXPECT_EQ(o.code, 3);
+  EXPECT_EQ(o.out,
+            Attached() +
+                "starting calculation\nto run parametric study please specify io folder path (-io <path>) in "
+                "command line\n");
+  o = Runvale({task_.string(), "-io", "/nonexistent/io"});
+  EXPECT_EQ(o.code, 3);
+  EXPECT_EQ(o.out, Attached() + "starting calculation\ncan't access io folder: /nonexistent/io\n");
+}

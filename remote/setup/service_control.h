@@ -1,0 +1,46 @@
+// Services as this system runs them on Linux: a unit file names the service's program
+// ("<name>.service" with ExecStart= and Environment= lines, in TARNWELL_SERVICE_DIR or
+// ~/.config/tarnwell/services), and the running instance is recorded in a pid file under the
+// user's runtime folder (TARNWELL_SERVICE_RUN_DIR, else $XDG_RUNTIME_DIR/tarnwell-services,
+// else /tmp/tarnwell-services-UID; 0700). A restart stops the recorded instance with SIGTERM,
+// waits for its end through a pidfd for a bounded time, and only then starts the program again.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace remsetta {
+
+/// What a unit file says.
+struct service_unit {
+  std::vector<std::string> argv;  ///< ExecStart split at blanks (double quotes group), no shell
+  std::map<std::string, std::string> environment;
+};
+
+/// The folder of the unit files.
+std::string service_unit_folder();
+/// The folder of the pid files (made 0700 when missing); empty when it is not private.
+std::string service_run_folder();
+/// Reads "<name>.service"; nullopt (with why) when it is missing or names no absolute program.
+std::optional<service_unit> read_service_unit(const std::string& name, std::string* why = nullptr);
+/// The pid of the running instance of the service, or 0.
+long service_pid(const std::string& name);
+
+/// How a restart went.
+struct restart_result {
+  bool started = false;
+  long old_pid = 0;
+  long new_pid = 0;
+  std::string why;  ///< why it was not started
+};
+
+/// Stops the running instance (when one runs) and waits for its end at most stop_limit; then
+/// starts the program with the unit's environment and `environment` over the process's own.
+/// Nothing is started when the old instance is still running at the limit.
+restart_result restart_service(const std::string& name, const std::map<std::string, std::string>& environment,
+                               std::chrono::milliseconds stop_limit = std::chrono::seconds(10));
+
+}  // namespace remsetta

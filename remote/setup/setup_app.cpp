@@ -1,0 +1,118 @@
+// Remsetta's entry: identity, command-line mode and the service restart with the settings.
+#include "remote/setup/setup_app.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/base/bstr.h"
+#include "platform/base/text.h"
+#include "remote/setup/registry_access.h"
+#include "remote/setup/service_control.h"
+#include "remote/setup/settings.h"
+
+namespace remsetta {
+
+bool load_identity(product_identity& out, std::string& why) {
+  void* library = ::dlopen("libPathora.so", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    why = std::string("the identity library cannot be loaded: ") + ::dlerror();
+    return false;
+  }
+  auto by_ordinal = reinterpret_cast<void* (*)(int)>(::dlsym(library, "Pathora_ordinal"));
+  if (!by_ordinal) {
+    why = "the identity library has no ordinal table";
+    return false;
+  }
+  auto alias = reinterpret_cast<int (*)()>(by_ordinal(16));
+  auto soft = reinterpret_cast<const wchar_t* (*)()>(by_ordinal(13));
+  auto service = reinterpret_cast<const wchar_t* (*)()>(by_ordinal(17));
+  auto solver = reinterpret_cast<const wchar_t* (*)()>(by_ordinal(59));
+  if (!alias || !soft || !service || !solver) {
+    why = "the identity library lacks an ordinal the setup needs";
+    return false;
+  }
+  out.alias_id = alias();
+  out.soft_name = soft();
+  out.service_name = service();
+  out.solver_registry_name = solver();
+  return true;
+}
+
+std::map<std::string, std::string> dispatcher_environment(const std::wstring& settings_key_path) {
+  std::map<std::string, std::string> env;
+  const registry_key key = open_registry_key(settings_key_path, KEY_READ);
+  if (!key.handle()) return env;
+  // The dispatcher's settings, read by their names.
+  static const wchar_t* const kNames[] = {L"PortForStandAloneSolver",
+                                          L"PathForStandAloneResults",
+                                          L"disable_temp_clean",
+                                          L"max_calc_cores",
+                                          L"run_mode",
+                                          L"total_cores",
+                                          L"cluster_name",
+                                          L"cluster_user",
+                                          L"cluster_job_template"};
+  for (const wchar_t* name : kNames) {
+    std::wstring text;
+    if (read_registry_string(key, name, text)) env[platform::ToUtf8(name)] = platform::ToUtf8(text);
+  }
+  return env;
+}
+
+bool restart_dispatcher(const std::wstring& service_name, const std::wstring& settings_key_path,
+                        std::chrono::milliseconds stop_limit, std::string* why) {
+  const restart_result r =
+      restart_service(platform::ToUtf8(service_name), dispatcher_environment(settings_key_path), stop_limit);
+  if (why) *why = r.why;
+  return r.started;
+}
+
+int run_command_line(const product_identity& identity, const std::wstring& port, const std::wstring& folder,
+                     std::ostream& err, std::chrono::milliseconds stop_limit) {
+  const int n = is_whole_number(port) ? wtoi(port) : 0;
+  if (n < 1 || n > 65534) {
+    err << "Remsetta: the port \"" << platform::ToUtf8(port)
+        << "\" is not a number from 1 to 65534; nothing written\n";
+    return kExitRefused;
+  }
+  if (folder.empty() || ::access(platform::ToUtf8(folder).c_str(), F_OK) != 0) {
+    err << "Remsetta: \"" << platform::ToUtf8(folder) << "\" does not exist; nothing written\n";
+    return kExitRefused;
+  }
+  const std::wstring path = settings_key_path(identity.alias_id, identity.soft_name);
+  const std::string where = "HKEY_LOCAL_MACHINE\\" + platform::ToUtf8(path);
+  const registry_key key = create_registry_key(path);
+  if (!key.handle()) {
+    err << "Remsetta: " << where << " cannot be opened for writing; nothing written\n";
+    return kExitWriteFailed;
+  }
+  const std::vector<saved_value> before = {save_value(key, L"PortForStandAloneSolver"),
+                                           save_value(key, L"PathForStandAloneResults")};
+  auto take_back = [&] {
+    bool all = true;
+    for (const auto& v : before) all = restore_value(key, v) && all;
+    return all;
+  };
+  const std::pair<const wchar_t*, const std::wstring*> writes[] = {{L"PortForStandAloneSolver", &port},
+                                                                   {L"PathForStandAloneResults", &folder}};
+  for (const auto& [name, text] : writes)
+    if (!write_registry_string(key, name, *text)) {
+      err << "Remsetta: " << platform::ToUtf8(name) << " cannot be written under " << where;
+      err << (take_back() ? "; the previous values are kept\n"
+                          : "; the previous values could not all be put back\n");
+      return kExitWriteFailed;
+    }
+  std::string why;
+  if (!restart_dispatcher(identity.service_name, path, stop_limit, &why)) {
+    err << "Remsetta: the service \"" << platform::ToUtf8(identity.service_name)
+        << "\" was not restarted: " << why;
+    err << (take_back() ? "; the previous values are back\n"
+                        : "; the previous values could not all be put back\n");
+    return kExitRestartFailed;
+  }
+  return kExitDone;
+}
+
+}  // namespace remsetta

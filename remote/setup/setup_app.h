@@ -1,0 +1,41 @@
+// Remsetta: the administrator's setup of the remote solver dispatcher. With a port and a
+// results folder on the command line it writes both and restarts the dispatcher's service;
+// otherwise it opens the setup dialog over all settings.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace remsetta {
+
+/// What the program takes from the product identity library.
+struct product_identity {
+  int alias_id = 0;
+  std::wstring soft_name;
+  std::wstring service_name;
+  std::wstring solver_registry_name;
+};
+/// Loads the identity library beside the program and imports by ordinal; false with why.
+bool load_identity(product_identity& out, std::string& why);
+
+// Exit codes of command-line mode.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitRefused = 1;        ///< a port or folder refused: nothing written
+inline constexpr int kExitWriteFailed = 2;    ///< a value could not be written: nothing kept
+inline constexpr int kExitRestartFailed = 3;  ///< the service did not restart: the old values are back
+
+/// Command-line mode: checks, writes both values, restarts the service. Every failure is said
+/// on err and in the exit code; after a failed write or restart the previous values are back.
+int run_command_line(const product_identity& identity, const std::wstring& port, const std::wstring& folder,
+                     std::ostream& err, std::chrono::milliseconds stop_limit = std::chrono::seconds(10));
+
+/// The dispatcher's environment from the settings key: every value there, under its own name.
+std::map<std::string, std::string> dispatcher_environment(const std::wstring& settings_key_path);
+
+/// Restarts the named service with the settings of the key; false when it did not start.
+bool restart_dispatcher(const std::wstring& service_name, const std::wstring& settings_key_path,
+                        std::chrono::milliseconds stop_limit, std::string* why = nullptr);
+
+}  // namespace remsetta

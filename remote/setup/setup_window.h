@@ -1,0 +1,42 @@
+// The setup dialog as a window: the settings grid (the grid kit's control) over a 50-pixel
+// strip with OK and Cancel in its bottom-right corner; the grid's edit events go to the
+// dialog's handlers, OK checks, writes and restarts, and the window closes after it.
+#pragma once
+
+#include <memory>
+
+#include "platform/flexgrid/grid.h"
+#include "platform/winapi/winapi.h"
+#include "remote/setup/setup_dialog.h"
+
+namespace remsetta {
+
+inline constexpr int kSetupGridId = 1001;
+
+class setup_window final : public gridkit::IGridEventSink {
+ public:
+  /// Makes the window (shown) and fills the grid; window() is null when that failed.
+  explicit setup_window(const product_identity& identity,
+                        std::chrono::milliseconds stop_limit = std::chrono::seconds(10));
+  ~setup_window();
+  HWND window() const { return window_; }
+  gridkit::IGridControl* grid() const { return grid_; }
+  setup_dialog& dialog() { return *dialog_; }
+  /// Set when the window closed: 1 by OK, 2 by Cancel.
+  int result() const { return result_; }
+
+  void OnGridEvent(DISPID id, VARIANT* args, UINT count) override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  void Layout();
+  void ShowModel();
+  HWND window_ = nullptr;
+  HWND ok_ = nullptr;
+  HWND cancel_ = nullptr;
+  gridkit::IGridControl* grid_ = nullptr;
+  std::unique_ptr<setup_dialog> dialog_;
+  int result_ = 0;
+};
+
+}  // namespace remsetta

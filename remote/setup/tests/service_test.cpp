@@ -1,0 +1,210 @@
+// Remsetta's command-line mode against the real dispatcher started as a service: both values
+// written, the dispatcher restarted (new pid, new port listening per ss -ltn); refused
+// arguments and failed writes or restarts said in the exit code, with the old values kept.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/text.h"
+#include "remote/setup/registry_access.h"
+#include "remote/setup/service_control.h"
+#include "remote/setup/settings.h"
+#include "remote/setup/tests/setup_fixture.h"
+
+extern char** environ;
+
+using namespace remsetta;
+using remsetta_test::FreePort;
+using remsetta_test::kProductKey;
+using remsetta_test::Read;
+using remsetta_test::SetupFolders;
+
+namespace {
+
+const std::string kService = "Remote Solver for Tarnwell 2026";
+
+// Whether ss lists a TCP socket listening on the port.
+bool Listening(int port) {
+  FILE* p = ::popen("ss -ltnH", "r");
+  if (!p) return false;
+  std::string all;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) all.append(buf, n);
+  ::pclose(p);
+  return all.find(":" + std::to_string(port) + " ") != std::string::npos;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+bool Alive(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+int RunRemsetta(const std::vector<std::string>& args, std::string* err = nullptr) {
+  int pipefd[2];
+  if (::pipe2(pipefd, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
+  std::vector<std::string> copy(args);
+  std::vector<char*> argv{const_cast<char*>(REMSETTA_PROGRAM)};
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, REMSETTA_PROGRAM, &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(pipefd[1]);
+  std::string text;
+  char buf[1024];
+  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<std::size_t>(n));
+  ::close(pipefd[0]);
+  if (err) *err = text;
+  if (rc != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Ends the service's instance at the end of a test: the process its pid file names.
+struct StopAtEnd {
+  explicit StopAtEnd(const SetupFolders& folders) : pid_file(folders.root() / "run" / (kService + ".pid")) {}
+  ~StopAtEnd() {
+    std::ifstream in(pid_file);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) return;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    WaitFor([&] { return !Alive(pid) || ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) > 0; });
+  }
+  std::filesystem::path pid_file;
+};
+
+void WriteUnit(const SetupFolders& f, const std::string& exec_start) {
+  std::ofstream(f.root() / "units" / (kService + ".service"))
+      << "[Service]\nExecStart=" << exec_start << "\nEnvironment=thread_count=2\n";
+}
+
+}  // namespace
+
+TEST(RemsettaService, CommandLineModeRestartsTheDispatcherOnTheNewPort) {
+  SetupFolders folders;
+  StopAtEnd stop(folders);
+  WriteUnit(folders, DISPATCHER_PROGRAM);
+  const std::string results = (folders.root() / "results").string();
+  const int first = FreePort();
+  ASSERT_EQ(RunRemsetta({std::to_string(first), results}), 0);
+  const long first_pid = service_pid(kService);
+  ASSERT_GT(first_pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return Listening(first); })) << "the dispatcher does not listen on " << first;
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), std::to_wstring(first));
+  EXPECT_EQ(Read(L"PathForStandAloneResults"), platform::FromUtf8(results));
+
+  const int second = FreePort();
+  std::string err;
+  ASSERT_EQ(RunRemsetta({std::to_string(second), results}, &err), 0) << err;
+  const long second_pid = service_pid(kService);
+  EXPECT_GT(second_pid, 0);
+  EXPECT_NE(second_pid, first_pid);
+  EXPECT_FALSE(Alive(first_pid) && ::waitpid(static_cast<pid_t>(first_pid), nullptr, WNOHANG) == 0);
+  ASSERT_TRUE(WaitFor([&] { return Listening(second); })) << "the dispatcher does not listen on " << second;
+  EXPECT_FALSE(Listening(first));
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), std::to_wstring(second));
+}
+
+TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
+  SetupFolders folders;
+  WriteUnit(folders, DISPATCHER_PROGRAM);
+  const std::string results = (folders.root() / "results").string();
+  const std::string file = (folders.root() / "a-file").string();
+  std::ofstream(file) << "x";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"0", results}, 1},   {{"65535", results}, 1}, {{"65536", results}, 1},
+      {{"abc", results}, 1}, {{"8080x", results}, 1}, {{"30951", results + "/missing"}, 1},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_EQ(RunRemsetta(c.args, &err), c.code) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(err.find("nothing written"), std::string::npos) << err;
+  }
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
+  EXPECT_EQ(service_pid(kService), 0) << "nothing was started";
+  // A file passes the folder check, as the dispatcher's own setting allows.
+  StopAtEnd stop(folders);
+  EXPECT_EQ(RunRemsetta({std::to_string(FreePort()), file}), 0);
+}
+
+TEST(RemsettaService, AKeyThatCannotBeWrittenExitsTwo) {
+  SetupFolders folders;
+  ASSERT_TRUE(create_registry_key(L"SOFTWARE\\UVEK").handle());
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\UVEK", 0, KEY_ALL_ACCESS, &parent), ERROR_SUCCESS);
+  ASSERT_TRUE(create_registry_key(kProductKey).handle());
+  ASSERT_EQ(platform::SetRegistryKeyDenied(parent, L"PELTAR_Halvex 2026", true), ERROR_SUCCESS);
+  RegCloseKey(parent);
+  std::string err;
+  EXPECT_EQ(RunRemsetta({"30951", (folders.root() / "results").string()}, &err), 2);
+  EXPECT_NE(err.find("cannot be opened for writing"), std::string::npos) << err;
+}
+
+TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSettings) {
+  SetupFolders folders;
+  StopAtEnd stop(folders);
+  const std::string results = (folders.root() / "results").string();
+  // Takes a second to end on SIGTERM: longer than a fixed half second of waiting. The shell
+  // says when its trap is set.
+  const std::string armed = (folders.root() / "armed").string();
+  WriteUnit(folders,
+            "/bin/sh -c \"trap 'sleep 1; exit 0' TERM; touch " + armed + "; while :; do sleep 0.05; done\"");
+  ASSERT_EQ(RunRemsetta({"31001", results}), 0);
+  long slow = 0;
+  ASSERT_TRUE(WaitFor([&] { return (slow = service_pid(kService)) > 0; }));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(armed); }));
+  ASSERT_EQ(RunRemsetta({"31002", results}), 0);
+  const long next = service_pid(kService);
+  EXPECT_GT(next, 0);
+  EXPECT_NE(next, slow);
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"31002");
+
+  // One that ignores SIGTERM is not restarted within the limit: the old values come back.
+  ::kill(static_cast<pid_t>(next), SIGKILL);
+  std::filesystem::remove(armed);
+  WriteUnit(folders, "/bin/sh -c \"trap '' TERM; touch " + armed + "; while :; do sleep 0.05; done\"");
+  ASSERT_TRUE(restart_service(kService, {}, std::chrono::seconds(1)).started);
+  const long stubborn = service_pid(kService);
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(armed); }));
+  std::ostringstream err;
+  EXPECT_EQ(run_command_line(remsetta_test::Identity(), L"31003", platform::FromUtf8(results), err,
+                             std::chrono::milliseconds(300)),
+            kExitRestartFailed);
+  EXPECT_NE(err.str().find("did not end within 300 ms"), std::string::npos) << err.str();
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"31002");
+  EXPECT_EQ(service_pid(kService), stubborn);
+}
+
+TEST(RemsettaService, AServiceThatIsNotInstalledKeepsTheOldSettings) {
+  SetupFolders folders;
+  std::string err;
+  EXPECT_EQ(RunRemsetta({"31005", (folders.root() / "results").string()}, &err), 3);
+  EXPECT_NE(err.find("is not installed"), std::string::npos) << err;
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
+}
