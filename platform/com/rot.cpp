@@ -149,7 +149,11 @@ class MonikerEnum final : public Simple<IEnumMoniker> {
     ULONG n = 0;
     for (; n < count && pos_ < names_.size(); ++n, ++pos_) {
       ULONG eaten = 0;
-      MkParseDisplayName(nullptr, names_[pos_].c_str(), &eaten, &out[n]);
+      // A name that is not "!item" (another process's entry, a moniker of another delimiter)
+      // still comes out as a moniker whose display name is that name.
+      if (FAILED(MkParseDisplayName(nullptr, names_[pos_].c_str(), &eaten, &out[n])) &&
+          FAILED(CreateItemMoniker(L"", names_[pos_].c_str(), &out[n])))
+        break;
     }
     if (fetched) *fetched = n;
     return n == count ? S_OK : S_FALSE;

@@ -55,6 +55,22 @@ std::vector<std::wstring> RunningNames() {
 
 class Running : public ComTest {};
 
+// Every entry is enumerated as a moniker, whatever its name looks like.
+TEST_F(Running, EntriesNotNamedBangItemAreEnumeratedToo) {
+  IRunningObjectTable* rot = nullptr;
+  ASSERT_EQ(GetRunningObjectTable(0, &rot), S_OK);
+  IUnknown* a = NewThing();
+  IMoniker* plain = nullptr;
+  CreateItemMoniker(L"", L"4242OXUApiLibROT", &plain);
+  DWORD cookie = 0;
+  ASSERT_EQ(rot->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, a, plain, &cookie), S_OK);
+  EXPECT_EQ(RunningNames(), (std::vector<std::wstring>{L"4242OXUApiLibROT"}));
+  EXPECT_EQ(rot->Revoke(cookie), S_OK);
+  plain->Release();
+  a->Release();
+  rot->Release();
+}
+
 TEST_F(Running, RegisterEnumerateBindRevoke) {
   IRunningObjectTable* rot = nullptr;
   ASSERT_EQ(GetRunningObjectTable(0, &rot), S_OK);
