@@ -194,7 +194,7 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
     if (uploaded_any) {
       std::wstring ignored;
       auto c = service && service->fd() >= 0 ? service : OpenServiceClient(what.host, what.port, ignored);
-      text_request del{run->remote_};
+      text_request del{run->remote_.substr(0, run->remote_.find(L'/'))};  // the run's whole folder there
       wire_frame f;
       if (c && c->send(37, del)) c->receive(f, reply_ms);
     }
