@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -58,15 +59,17 @@ std::string hash_file(const fs::path& p, std::uint64_t length) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   sha256 h;
-  std::vector<char> buf(1 << 20);
+  // Sized to the file, and not cleared first: a small file costs no large buffer.
+  const std::size_t size = static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, 1 << 20));
+  std::unique_ptr<char[]> buf(new char[size]);
   std::uint64_t left = length;
   while (left > 0) {
-    const ssize_t got = ::read(fd, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size())));
+    const ssize_t got = ::read(fd, buf.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, size)));
     if (got <= 0) {
       ::close(fd);
       return {};
     }
-    h.add(buf.data(), static_cast<std::size_t>(got));
+    h.add(buf.get(), static_cast<std::size_t>(got));
     left -= static_cast<std::uint64_t>(got);
   }
   ::close(fd);
@@ -147,6 +150,7 @@ class directory_copier {
     const copier_options o = opts();
     std::chrono::milliseconds delay = o.first_delay;
     while (!conn_.is_connected() || !conn_.is_same_endpoint(c.host, c.port)) {
+      inflight_.clear();  // what was asked on a lost connection is asked again
       if (stopping()) return false;
       if (conn_.connect(c.host, c.port, static_cast<int>(o.reply_timeout.count()))) return true;
       if (attempts++ == 0 || attempts % 100 == 0) log_line() << "can't connect to " << conn_.endpoint_text() << ": " << conn_.error();
@@ -158,6 +162,11 @@ class directory_copier {
   }
 
   long copy(copy_info& c) {
+    // Answers still owed from a copy that ended early would be taken for this one's.
+    if (!inflight_.empty()) {
+      conn_.close();
+      inflight_.clear();
+    }
     const copier_options o = opts();
     const int timeout = static_cast<int>(o.reply_timeout.count());
     std::wstring remote = c.remote_folder;
@@ -241,13 +250,17 @@ class directory_copier {
     const fs::path mirror_top = local / platform::PathFromWide(calvora::first_path_component(remote));
     std::vector<std::pair<fs::path, fs::path>> moves;
     std::deque<check> checks;
-    for (auto& e : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const auto& e = files[i];
       const fs::path mirror = local / platform::PathFromWide(e.name.substr(1));
       file_outcome r = file_outcome::lost;
       std::string stream_hash;
       while (r == file_outcome::lost) {
         if (!ensure_connected(c, attempts)) return stopping() ? kStopped : kFilesFailed;
-        r = fetch(e, mirror, o, stream_hash);
+        ask_ahead(files, i, local, o);
+        const bool asked = !inflight_.empty() && inflight_.front() == i;
+        r = fetch(e, mirror, o, stream_hash, asked);
+        if (asked && !inflight_.empty()) inflight_.pop_front();
         if (r == file_outcome::lost) {
           log_line() << "connection with " << e.name << " lost";
           if (o.max_attempts > 0 && ++attempts >= o.max_attempts) return kFilesFailed;
@@ -322,25 +335,32 @@ class directory_copier {
   // Fetches one file into `mirror` through "<mirror>.part". A partial ".part" (only this copier
   // writes one) is resumed from its last whole block, after its kept bytes were read again
   // from the dispatcher and found equal.
+  // With `asked`, the whole file was asked for ahead (ask_ahead) and its answer is the next on
+  // the connection: it is read here whatever else fails, so that the connection stays in step.
   file_outcome fetch(const DispatcherFileList::entry& e, const fs::path& mirror, const copier_options& o,
-                     std::string& stream_hash) {
+                     std::string& stream_hash, bool asked) {
     const int timeout = static_cast<int>(o.reply_timeout.count());
     const fs::path part = mirror.string() + ".part";
+    auto give_up = [&] {
+      sha256 ignored;
+      const file_outcome r = asked ? receive(e, 0, e.size, -1, ignored, o, timeout, true) : file_outcome::done;
+      return r == file_outcome::done ? file_outcome::failed : r;
+    };
     std::error_code ec;
     fs::create_directories(mirror.parent_path(), ec);
     const int fd = ::open(part.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
       log_line() << part.string() << " can't open for writing";
-      return file_outcome::failed;
+      return give_up();
     }
     struct stat st {};
     ::fstat(fd, &st);
     std::uint64_t have = static_cast<std::uint64_t>(st.st_size);
-    if (have > e.size) have = 0;  // not a part of this file
+    if (have > e.size || asked) have = 0;  // not a part of this file; or asked for whole
     std::uint64_t offset = have / kResumeBlock * kResumeBlock;
     if (::ftruncate(fd, static_cast<off_t>(offset)) != 0) {
       ::close(fd);
-      return file_outcome::failed;
+      return give_up();
     }
     sha256 stream;
     if (offset > 0) {
@@ -376,12 +396,45 @@ class directory_copier {
         }
       }
     }
-    const file_outcome r = receive(e, offset, e.size - offset, fd, stream, o, timeout);
+    const file_outcome r = receive(e, offset, e.size - offset, fd, stream, o, timeout, asked);
     const bool closed = ::close(fd) == 0;
     if (r != file_outcome::done) return r;
     if (!closed) return file_outcome::failed;
     stream_hash = stream.done();
     return file_outcome::done;
+  }
+
+  // Sends the request for [offset, offset + length) of a listed file.
+  bool ask_part(const DispatcherFileList::entry& e, std::uint64_t offset, std::uint64_t length,
+                const copier_options& o) {
+    if (o.on_request) o.on_request(e.name, offset, length);
+    // Listed names start at the results folder with a '/'; requests name them relative to it.
+    const std::wstring name = e.name.substr(e.name.find_first_not_of(L'/'));
+    DispatcherGetFilePart req{0, name, offset, length};
+    return conn_.send(61, req);
+  }
+
+  // Asks ahead for the next whole files from file i on, so that the dispatcher sends one while
+  // the one before is written and no round trip waits between files. Only files without a
+  // partial copy here are asked for ahead (a partial one resumes with requests of its own), and
+  // only an unbroken run of them from file i, so that the answers come in the order they are read.
+  void ask_ahead(const std::vector<DispatcherFileList::entry>& files, std::size_t i, const fs::path& local,
+                 const copier_options& o) {
+    if (!inflight_.empty() && inflight_.front() != i) return;  // never so; kept in step all the same
+    std::size_t next = inflight_.empty() ? i : inflight_.back() + 1;
+    std::uint64_t bytes = 0;
+    for (std::size_t k : inflight_) bytes += files[k].size;
+    while (next < files.size() && inflight_.size() < kAskAheadFiles && (inflight_.empty() || bytes < kAskAheadBytes)) {
+      const auto& e = files[next];
+      std::error_code ec;
+      if (e.size == 0 || e.size > kAskAheadBytes ||
+          fs::symlink_status(local / platform::PathFromWide(e.name.substr(1) + L".part"), ec).type() !=
+              fs::file_type::not_found)
+        break;
+      if (!ask_part(e, 0, e.size, o)) break;  // the loss shows when the answer is read
+      inflight_.push_back(next++);
+      bytes += e.size;
+    }
   }
 
   // A fetched file is checked apart from the fetching, so reading it back overlaps the next
@@ -397,14 +450,11 @@ class directory_copier {
 
   // Requests [offset, offset + length) and feeds it to the hash and, with fd >= 0, the file.
   file_outcome receive(const DispatcherFileList::entry& e, std::uint64_t offset, std::uint64_t length, int fd,
-                       sha256& hash, const copier_options& o, int timeout) {
-    if (length == 0 && fd >= 0) return file_outcome::done;
-    if (o.on_request) o.on_request(e.name, offset, length);
-    // Listed names start at the results folder with a '/'; requests name them relative to it.
-    const std::wstring name = e.name.substr(e.name.find_first_not_of(L'/'));
-    DispatcherGetFilePart req{0, name, offset, length};
+                       sha256& hash, const copier_options& o, int timeout, bool asked = false) {
+    if (length == 0 && fd >= 0 && !asked) return file_outcome::done;
+    if (!asked && !ask_part(e, offset, length, o)) return file_outcome::lost;
     wire_frame f;
-    if (!conn_.send(61, req) || !conn_.read_frame(f, timeout, length)) return file_outcome::lost;
+    if (!conn_.read_frame(f, timeout, length)) return file_outcome::lost;
     if (f.id != 62) {
       conn_.close();
       return file_outcome::lost;
@@ -419,8 +469,14 @@ class directory_copier {
       conn_.close();
       return file_outcome::lost;
     }
-    // Two buffers: one is hashed on a helper thread while the other is written and refilled.
-    std::vector<char> bufs[2] = {std::vector<char>(16 * kResumeBlock), std::vector<char>(16 * kResumeBlock)};
+    // Two buffers, made once for the copier and never cleared: one is hashed on a helper thread
+    // while the other is written and refilled. A part that fits one buffer is hashed here, as
+    // there is nothing to overlap it with.
+    if (!bufs_[0]) {
+      bufs_[0].reset(new char[kBufferBytes]);
+      bufs_[1].reset(new char[kBufferBytes]);
+    }
+    const bool overlap = length > kBufferBytes;
     std::future<void> hashing;
     int cur = 0;
     std::uint64_t at = offset;
@@ -432,18 +488,21 @@ class directory_copier {
         outcome = file_outcome::stopped;
         break;
       }
-      std::vector<char>& buf = bufs[cur];
-      const std::size_t got = conn_.read_raw(buf.data(), buf.size(), timeout);
+      char* const buf = bufs_[cur].get();
+      const std::size_t got = conn_.read_raw(buf, kBufferBytes, timeout);
       if (got == 0) {
         outcome = file_outcome::lost;
         break;
       }
       if (hashing.valid()) hashing.get();
-      hashing = std::async(std::launch::async, [&hash, p = buf.data(), got] { hash.add(p, got); });
+      if (overlap)
+        hashing = std::async(std::launch::async, [&hash, buf, got] { hash.add(buf, got); });
+      else
+        hash.add(buf, got);
       if (fd >= 0 && !write_failed) {
         std::size_t off = 0;
         while (off < got) {
-          const ssize_t w = ::pwrite(fd, buf.data() + off, got - off, static_cast<off_t>(at + off));
+          const ssize_t w = ::pwrite(fd, buf + off, got - off, static_cast<off_t>(at + off));
           if (w <= 0) {
             log_line() << "error occur during writing " << e.name << " error: " << static_cast<long long>(errno);
             write_failed = true;  // the rest is still taken off the connection
@@ -461,6 +520,12 @@ class directory_copier {
     return write_failed ? file_outcome::failed : file_outcome::done;
   }
 
+  static constexpr std::size_t kBufferBytes = 64 * kResumeBlock;
+  // At most this many files, and about this many bytes, asked for and not yet read.
+  static constexpr std::size_t kAskAheadFiles = 16;
+  static constexpr std::uint64_t kAskAheadBytes = 64ull << 20;
+  std::deque<std::size_t> inflight_;  // indices into the copy's file list, in asking order
+  std::unique_ptr<char[]> bufs_[2];  // the copier's thread only
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::shared_ptr<copy_info>> jobs_;
