@@ -58,6 +58,9 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   /// Binds this object to the running solver `pid` of another core (its folder's status log
   /// gives the outcome); false when that process is gone or runs something else.
   bool Attach(int pid);
+  /// Binds this object to the run `GetGuid()` on the dispatcher at (host, port); false when the
+  /// dispatcher cannot be reached or holds no such run.
+  bool AttachRemote(const std::string& host, int port);
 
   // study face
   long Stop(int mode) override;

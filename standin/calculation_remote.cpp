@@ -59,6 +59,38 @@ bool StandinCalculation::StartRemote(const std::string& host, int port, int proc
   return true;
 }
 
+bool StandinCalculation::AttachRemote(const std::string& host, int port) {
+  auto core = core_.lock();
+  if (!core || host.empty() || port <= 0 || port > 65535) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (started_) return false;
+    started_ = true;
+    attached_ = true;
+    host_ = host;
+  }
+  port_ = port;
+  auto self = shared_from_this();
+  if (!core->Started(self)) return false;
+  std::weak_ptr<StandinCalculation> weak = self;
+  std::wstring error;
+  auto run = RemoteRun::Connect(
+      host, port, guid_,
+      [weak](const RemoteEnd& end) {
+        if (auto calc = weak.lock()) calc->FinishRemote(end);
+      },
+      error);
+  if (!run) {
+    platform::WriteProductLog(platform::kLogProblem, error);
+    // Not bound: nothing ends here, and the run there stays as it is.
+    FinishRemote(RemoteEnd{platform::core::Outcome::kCrash, 2, false, {}});
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  remote_ = std::move(run);
+  return true;
+}
+
 void StandinCalculation::FinishRemote(const RemoteEnd& end) {
   // Told before the finished callbacks run: they ask where the results are.
   if (!end.results_remote) {
@@ -74,7 +106,7 @@ void StandinCalculation::FinishRemote(const RemoteEnd& end) {
     platform::WriteProductLog(platform::kLogProblem,
                               L"calculation " + platform::GuidToString(guid_) + L": " + end.message);
   }
-  if (!end.results_remote) {
+  if (!end.results_remote && !config_.empty()) {
     // Nothing comes back from there: the status log here tells how the run ended, and why.
     WriteFileAtomic(folder() / "calculation_status.log",
                     std::to_string(end.finish_code) + " " +

@@ -276,13 +276,66 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
   run->monitor_ = std::move(monitor);
   run->service_ = std::move(service);
   run->running_ = answer.result == kDone;
-  try {
-    run->follower_ = std::thread([run] { run->Follow(); });
-  } catch (const std::system_error&) {
+  if (!run->StartFollowing()) {
     // Launched but not followed: the run stays there, unwatched; it is ended again.
     run->Stop();
     run->SendStop();
     return fail(L"cannot follow the run launched on " + run->Where());
+  }
+  return run;
+}
+
+bool RemoteRun::StartFollowing() {
+  try {
+    auto self = shared_from_this();
+    follower_ = std::thread([self] { self->Follow(); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+std::shared_ptr<RemoteRun> RemoteRun::Connect(const std::string& host, int port, const GUID& guid, EndHandler on_end,
+                                              std::wstring& error) {
+  const int reply_ms = static_cast<int>(GetRemoteRunTimings().reply.count());
+  std::shared_ptr<RemoteRun> run(new RemoteRun(RemoteLaunch{host, port, {}, guid, 1}, std::move(on_end)));
+  auto service = OpenServiceClient(host, port, error);
+  if (!service) {
+    error = L"cannot reach " + run->Where() + L": " + error;
+    return nullptr;
+  }
+  // The run's folder there is the one that holds its configuration, below its GUID's folder.
+  const std::wstring top = platform::FromUtf8(guid_to_string(guid));
+  DispatcherRecursiveFileList req{top, L".*\\.xmlconfig"};
+  wire_frame f;
+  DispatcherFileList list;
+  if (!service->send(60, req) || !service->receive(f, reply_ms) || f.id != 36 || !decode(f, list) ||
+      list.result != kDone || list.files.empty()) {
+    error = run->Where() + L" holds no run " + platform::GuidToString(guid);
+    return nullptr;
+  }
+  const std::wstring& name = list.files.front().name;  // "/<guid>/.../<stem>.xmlconfig"
+  const std::size_t from = name.find_first_not_of(L'/');
+  const std::size_t to = name.find_last_of(L'/');
+  if (from == std::wstring::npos || to == std::wstring::npos || to <= from) {
+    error = run->Where() + L" lists the run " + platform::GuidToString(guid) + L" oddly";
+    return nullptr;
+  }
+  run->remote_ = name.substr(from, to - from);
+  service.reset();
+  // Subscribed, and whether it still runs: a run that has ended there reads as ended at once.
+  bool ended = false;
+  if (!run->Resubscribe(ended)) {
+    error = L"cannot follow runs on " + run->Where();
+    return nullptr;
+  }
+  if (ended) {
+    run->on_end_(run->ReadEnd());
+    return run;
+  }
+  if (!run->StartFollowing()) {
+    error = L"cannot follow the run on " + run->Where();
+    return nullptr;
   }
   return run;
 }

@@ -64,6 +64,11 @@ class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
   /// ended. Null, with the reason in `failure`, when no solver was launched; nothing is then
   /// left on the dispatcher's computer that this call put there.
   static std::shared_ptr<RemoteRun> Launch(const RemoteLaunch& what, EndHandler on_end, RemoteEnd& failure);
+  /// Follows a run that another process launched on the dispatcher at (host, port) under
+  /// `guid`, found there by its run configuration; null with the reason in `error` when the
+  /// dispatcher cannot be reached or holds no such run.
+  static std::shared_ptr<RemoteRun> Connect(const std::string& host, int port, const GUID& guid, EndHandler on_end,
+                                            std::wstring& error);
   ~RemoteRun();
   RemoteRun(const RemoteRun&) = delete;
   RemoteRun& operator=(const RemoteRun&) = delete;
@@ -81,6 +86,7 @@ class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
   RemoteRun(RemoteLaunch what, EndHandler on_end);
   void Follow();
   bool Resubscribe(bool& ended);
+  bool StartFollowing();
   bool SendStop();
   RemoteEnd ReadEnd();
   std::wstring Where() const;

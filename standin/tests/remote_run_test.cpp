@@ -42,14 +42,46 @@ TEST(RemoteRunCore, AStopReachesTheSolverThereAndTheRunEndsStopped) {
     return false;
   }, 20000));
   EXPECT_FALSE(calc->finished());
+  // Another process finds the run through the dispatcher and follows it too.
+  auto attached = std::dynamic_pointer_cast<standin::StandinCalculation>(
+      env.core->ConnectCalculation("127.0.0.1", static_cast<unsigned>(d.port()), calc->GetGuid()));
+  ASSERT_TRUE(attached);
+  EXPECT_FALSE(attached->finished());
+  EXPECT_EQ(attached->GetPort(), d.port());
   EXPECT_EQ(calc->Stop(0), 0);
   ASSERT_TRUE(env.Wait(calc, std::chrono::seconds(30)));
+  ASSERT_TRUE(env.Wait(attached, std::chrono::seconds(30)));
+  EXPECT_NE(attached->finish_code(), 0);
   EXPECT_EQ(calc->finish_code(), 5);
   EXPECT_EQ(calc->outcome(), platform::core::Outcome::kStopped);
   // The results wait there for the queue's copier.
   EXPECT_EQ(calc->GetPort(), d.port());
   EXPECT_TRUE(calc->remote_error().empty());
   EXPECT_FALSE(fs::exists(prepared->folder() / "calculation_status.log"));
+}
+
+TEST(RemoteRunCore, ARunThatHasEndedThereIsFoundEndedWithItsOwnStatus) {
+  temp_folder results;
+  dispatcher_process d(results.path, {{"solver_program", Solver()}});
+  ASSERT_GT(d.port(), 0);
+  standin_test::Env env;
+  auto prepared = env.Prepare();
+  ASSERT_TRUE(prepared);
+  auto calc = std::dynamic_pointer_cast<standin::StandinCalculation>(env.core->CreateCalculation());
+  ASSERT_EQ(calc->Start((prepared->folder() / "heatsink.xmlconfig").wstring(), 1, false, true, false, "127.0.0.1",
+                        d.port()),
+            0)
+      << calc->remote_error();
+  ASSERT_TRUE(env.Wait(calc, std::chrono::seconds(30)));
+  EXPECT_EQ(calc->finish_code(), 0);
+  auto attached = std::dynamic_pointer_cast<standin::StandinCalculation>(
+      env.core->ConnectCalculation("127.0.0.1", static_cast<unsigned>(d.port()), calc->GetGuid()));
+  ASSERT_TRUE(attached);
+  ASSERT_TRUE(env.Wait(attached, std::chrono::seconds(10)));
+  EXPECT_EQ(attached->finish_code(), 0);
+  EXPECT_EQ(attached->outcome(), platform::core::Outcome::kSolved);
+  // A run the dispatcher never had is not found.
+  EXPECT_FALSE(env.core->ConnectCalculation("127.0.0.1", static_cast<unsigned>(d.port()), platform::NewGuid()));
 }
 
 TEST(RemoteRunCore, AnAddressWithoutHostOrPortIsRefused) {
