@@ -480,6 +480,7 @@ class directory_copier {
     std::future<void> hashing;
     int cur = 0;
     std::uint64_t at = offset;
+    std::uint64_t flushed = offset;
     bool write_failed = false;
     file_outcome outcome = file_outcome::done;
     while (conn_.raw_left() > 0) {
@@ -512,15 +513,25 @@ class directory_copier {
         }
       }
       at += got;
+      // The written bytes start for the disk now, while the rest arrives: the one flush
+      // before the remote folder may go then finds little left to write. It only starts the
+      // writes; nothing waits for them here.
+      if (fd >= 0 && !write_failed && at - flushed >= kWritebackBytes) {
+        ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
+        flushed = at;
+      }
       if (fd >= 0 && o.on_chunk) o.on_chunk(e.name, at);
       cur = 1 - cur;
     }
+    if (fd >= 0 && !write_failed && at > flushed)
+      ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
     if (hashing.valid()) hashing.get();
     if (outcome != file_outcome::done) return outcome;
     return write_failed ? file_outcome::failed : file_outcome::done;
   }
 
   static constexpr std::size_t kBufferBytes = 64 * kResumeBlock;
+  static constexpr std::uint64_t kWritebackBytes = 8ull << 20;
   // At most this many files, and about this many bytes, asked for and not yet read.
   static constexpr std::size_t kAskAheadFiles = 16;
   static constexpr std::uint64_t kAskAheadBytes = 64ull << 20;
