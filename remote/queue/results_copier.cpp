@@ -78,6 +78,90 @@ std::string hash_file(const fs::path& p, std::uint64_t length) {
 
 enum class file_outcome { done, failed, lost, stopped };
 
+// Hashes received chunks on a thread of its own, in the order they are handed over, from a ring
+// of buffers: the copier's thread fills the next free buffer while the earlier ones are hashed,
+// across the ends of files, so that neither waits for the other.
+class copier_hash_ring {
+ public:
+  static constexpr int kSlots = 8;
+  explicit copier_hash_ring(std::size_t bytes) {
+    for (auto& b : bufs_) b.reset(new char[bytes]);  // not cleared: every byte hashed was received
+    thread_ = std::thread([this] { run(); });
+  }
+  ~copier_hash_ring() {
+    {
+      std::lock_guard g(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  copier_hash_ring(const copier_hash_ring&) = delete;
+  copier_hash_ring& operator=(const copier_hash_ring&) = delete;
+
+  /// The next free buffer; waits while every one is still to be hashed.
+  int acquire() {
+    std::unique_lock g(m_);
+    cv_.wait(g, [&] { return busy_ < kSlots; });
+    const int slot = (head_ + busy_) % kSlots;
+    ++busy_;
+    return slot;
+  }
+  char* buffer(int slot) { return bufs_[slot].get(); }
+  /// Gives back the buffer acquired last, unused.
+  void cancel() {
+    std::lock_guard g(m_);
+    --busy_;
+    cv_.notify_all();
+  }
+  /// Adds the first n bytes of the buffer to h, after everything handed over before.
+  void submit(sha256* h, int slot, std::size_t n) {
+    std::lock_guard g(m_);
+    queue_.push_back({h, slot, n});
+    cv_.notify_all();
+  }
+  /// Returns once everything handed over is hashed.
+  void drain() {
+    std::unique_lock g(m_);
+    cv_.wait(g, [&] { return queue_.empty() && !working_; });
+  }
+
+ private:
+  struct job {
+    sha256* h;
+    int slot;
+    std::size_t n;
+  };
+  void run() {
+    for (;;) {
+      job j{};
+      {
+        std::unique_lock g(m_);
+        cv_.wait(g, [&] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        j = queue_.front();
+        queue_.pop_front();
+        working_ = true;
+      }
+      j.h->add(bufs_[j.slot].get(), j.n);
+      {
+        std::lock_guard g(m_);
+        working_ = false;
+        head_ = (head_ + 1) % kSlots;
+        --busy_;
+      }
+      cv_.notify_all();
+    }
+  }
+  std::unique_ptr<char[]> bufs_[kSlots];
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<job> queue_;
+  int head_ = 0, busy_ = 0;
+  bool working_ = false, stop_ = false;
+  std::thread thread_;
+};
+
 class directory_copier {
  public:
   directory_copier() : thread_([this] { run(); }) {}
@@ -250,11 +334,16 @@ class directory_copier {
     const fs::path mirror_top = local / platform::PathFromWide(calvora::first_path_component(remote));
     std::vector<std::pair<fs::path, fs::path>> moves;
     std::deque<check> checks;
+    // Hashes still owed go before the hashes they add to (in `checks`) on every way out.
+    struct owed_hashes {
+      copier_hash_ring& ring;
+      ~owed_hashes() { ring.drain(); }
+    } owed{ring_};
     for (std::size_t i = 0; i < files.size(); ++i) {
       const auto& e = files[i];
       const fs::path mirror = local / platform::PathFromWide(e.name.substr(1));
       file_outcome r = file_outcome::lost;
-      std::string stream_hash;
+      std::unique_ptr<sha256> stream_hash;
       while (r == file_outcome::lost) {
         if (!ensure_connected(c, attempts)) return stopping() ? kStopped : kFilesFailed;
         ask_ahead(files, i, local, o);
@@ -289,9 +378,10 @@ class directory_copier {
       if (::syncfs(dfd) != 0) ++failed;
       ::close(dfd);
     }
+    ring_.drain();
     for (auto& k : checks) {
       std::error_code sec;
-      if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash) {
+      if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash->done()) {
         log_line() << "error occur during writing " << k.part.string() << " error: " << static_cast<long long>(EIO);
         ++failed;
         continue;
@@ -338,7 +428,7 @@ class directory_copier {
   // With `asked`, the whole file was asked for ahead (ask_ahead) and its answer is the next on
   // the connection: it is read here whatever else fails, so that the connection stays in step.
   file_outcome fetch(const DispatcherFileList::entry& e, const fs::path& mirror, const copier_options& o,
-                     std::string& stream_hash, bool asked) {
+                     std::unique_ptr<sha256>& stream_hash, bool asked) {
     const int timeout = static_cast<int>(o.reply_timeout.count());
     const fs::path part = mirror.string() + ".part";
     auto give_up = [&] {
@@ -362,7 +452,8 @@ class directory_copier {
       ::close(fd);
       return give_up();
     }
-    sha256 stream;
+    auto owned = std::make_unique<sha256>();
+    sha256& stream = *owned;
     if (offset > 0) {
       // The kept bytes must equal the dispatcher's: read them again and compare.
       const std::string kept = hash_file(part, offset);
@@ -398,9 +489,11 @@ class directory_copier {
     }
     const file_outcome r = receive(e, offset, e.size - offset, fd, stream, o, timeout, asked);
     const bool closed = ::close(fd) == 0;
-    if (r != file_outcome::done) return r;
-    if (!closed) return file_outcome::failed;
-    stream_hash = stream.done();
+    if (r != file_outcome::done || !closed) {
+      ring_.drain();  // nothing is still added to the hash that goes now
+      return r != file_outcome::done ? r : file_outcome::failed;
+    }
+    stream_hash = std::move(owned);  // completed, with the hashes still owed, before it is read
     return file_outcome::done;
   }
 
@@ -442,7 +535,7 @@ class directory_copier {
   struct check {
     fs::path part, mirror;
     std::uint64_t size = 0;
-    std::string stream_hash;
+    std::unique_ptr<sha256> stream_hash;
     std::future<std::string> disk_hash;
     std::wstring name;
     std::wstring rel;
@@ -469,16 +562,6 @@ class directory_copier {
       conn_.close();
       return file_outcome::lost;
     }
-    // Two buffers, made once for the copier and never cleared: one is hashed on a helper thread
-    // while the other is written and refilled. A part that fits one buffer is hashed here, as
-    // there is nothing to overlap it with.
-    if (!bufs_[0]) {
-      bufs_[0].reset(new char[kBufferBytes]);
-      bufs_[1].reset(new char[kBufferBytes]);
-    }
-    const bool overlap = length > kBufferBytes;
-    std::future<void> hashing;
-    int cur = 0;
     std::uint64_t at = offset;
     std::uint64_t flushed = offset;
     bool write_failed = false;
@@ -489,17 +572,14 @@ class directory_copier {
         outcome = file_outcome::stopped;
         break;
       }
-      char* const buf = bufs_[cur].get();
+      const int slot = ring_.acquire();
+      char* const buf = ring_.buffer(slot);
       const std::size_t got = conn_.read_raw(buf, kBufferBytes, timeout);
       if (got == 0) {
+        ring_.cancel();
         outcome = file_outcome::lost;
         break;
       }
-      if (hashing.valid()) hashing.get();
-      if (overlap)
-        hashing = std::async(std::launch::async, [&hash, buf, got] { hash.add(buf, got); });
-      else
-        hash.add(buf, got);
       if (fd >= 0 && !write_failed) {
         std::size_t off = 0;
         while (off < got) {
@@ -520,12 +600,14 @@ class directory_copier {
         ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
         flushed = at;
       }
+      ring_.submit(&hash, slot, got);
       if (fd >= 0 && o.on_chunk) o.on_chunk(e.name, at);
-      cur = 1 - cur;
     }
     if (fd >= 0 && !write_failed && at > flushed)
       ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
-    if (hashing.valid()) hashing.get();
+    // A hash of the caller's that is not kept (a check of kept bytes, a drained answer, a
+    // failure) is complete before the caller reads or drops it.
+    if (fd < 0 || outcome != file_outcome::done || write_failed) ring_.drain();
     if (outcome != file_outcome::done) return outcome;
     return write_failed ? file_outcome::failed : file_outcome::done;
   }
@@ -536,12 +618,12 @@ class directory_copier {
   static constexpr std::size_t kAskAheadFiles = 16;
   static constexpr std::uint64_t kAskAheadBytes = 64ull << 20;
   std::deque<std::size_t> inflight_;  // indices into the copy's file list, in asking order
-  std::unique_ptr<char[]> bufs_[2];  // the copier's thread only
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::shared_ptr<copy_info>> jobs_;
   bool stopping_ = false;
   copier_options options_;
+  copier_hash_ring ring_{kBufferBytes};
   calvora::CZNQMessenger conn_;
   std::thread thread_;
 };
