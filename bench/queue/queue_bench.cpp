@@ -57,6 +57,9 @@ std::string make_tree(int files) {
       left -= n;
     }
   }
+  // The new tree on disk before any peer is timed: whichever runs first would otherwise be
+  // slowed by its write-back.
+  bench::RunQuiet({"sync", "-f", dir.string()});
   return top;
 }
 
