@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "remote/queue/events.h"
 #include "remote/queue/pipe_channel.h"
+#include "remote/queue/queue_log.h"
 #include "remote/queue/run_info.h"
 #include "remote/dispatcher/tests/dispatcher_fixture.h"
 #include "remote/queue/tests/calvora_process.h"
@@ -178,9 +179,11 @@ struct remote_case {
     plat = platform_folder(t);
   }
 
-  /// Queues the project in a Calvora and collects its events until the calculation has left.
+  /// Queues the project in a Calvora (`command` 3; 5 takes over a run started elsewhere) and
+  /// collects its events until the calculation has left.
   std::vector<std::pair<std::uint32_t, std::int32_t>> run(std::string& log, std::map<std::string, std::string> extra = {},
-                                                          const std::function<void()>& while_running = {}) {
+                                                          const std::function<void()>& while_running = {},
+                                                          std::uint32_t command = 3) {
     extra.emplace("TARNWELL_STANDIN_ROOTS", env.dir.string());
     extra.emplace("LD_LIBRARY_PATH", bin_dir().string());
     calvora_process p(dir, {"/serverid:remote"}, extra, plat / "Calvora");
@@ -189,7 +192,7 @@ struct remote_case {
     pipe_client events, c;
     if (!events.connect(p.socket("events_remote")) || !c.connect(p.socket("remote"))) return seen;
     events.call(0, "");
-    c.send(3, pstr(L"q") + pstr(folder.wstring()));
+    c.send(command, pstr(L"q") + pstr(folder.wstring()));
     for (;;) {
       auto e = events.next_event(std::chrono::seconds(120));
       if (!e) break;
@@ -304,4 +307,37 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
       }, 15000)) << rc.dispatcher->log();
     }
   }
+}
+
+TEST(RemoteRun, ARunThatEndedThereWhileNoQueueFollowedItIsTakenOverAndBroughtBack) {
+  temp_dir t;
+  remote_case rc(t.path, 0, {{"solver_program", (bin_dir() / "standin-solver").string()}});
+  ASSERT_GT(rc.dispatcher->port(), 0);
+  // Started there by a core of this test, which goes before the results come back.
+  GUID guid{};
+  {
+    auto calc = std::dynamic_pointer_cast<standin::StandinCalculation>(rc.env.core->CreateCalculation());
+    ASSERT_EQ(calc->Start((rc.folder / "heatsink.xmlconfig").wstring(), 1, false, true, false, "127.0.0.1",
+                          rc.dispatcher->port()),
+              0)
+        << calc->remote_error();
+    ASSERT_TRUE(rc.env.Wait(calc));
+    ASSERT_EQ(calc->finish_code(), 0);
+    guid = calc->GetGuid();
+  }
+  EXPECT_FALSE(fs::exists(rc.folder / "project_results.xml"));
+  run_info r;
+  r.computer_name = L"127.0.0.1";
+  r.port = static_cast<std::uint32_t>(rc.dispatcher->port());
+  r.id = guid;
+  r.close_monitor = 1;
+  ASSERT_TRUE(write_run_info(rc.folder.wstring(), r));
+  // Taken over by a queue: it finds the run ended there and brings its results back.
+  std::string log;
+  const auto seen = rc.run(log, {}, {}, 5);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{2, 2}, {2, 3}})) << log;
+  EXPECT_NE(log.find("running calculation added " + rc.folder.string()), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(rc.folder / "project_results.xml"));
+  EXPECT_EQ(slurp(rc.folder / "calculation_status.log"), "0 solved\n");
+  EXPECT_TRUE(eventually([&] { return !fs::exists(rc.res / platform::ToUtf8(calvora::guid_text(guid, false))); }, 15000));
 }
