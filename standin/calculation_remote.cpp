@@ -106,8 +106,9 @@ void StandinCalculation::FinishRemote(const RemoteEnd& end) {
     platform::WriteProductLog(platform::kLogProblem,
                               L"calculation " + platform::GuidToString(guid_) + L": " + end.message);
   }
-  if (!end.results_remote && !config_.empty()) {
-    // Nothing comes back from there: the status log here tells how the run ended, and why.
+  if ((!end.results_remote || !end.message.empty()) && !config_.empty()) {
+    // The status log here tells how the run ended, and why: nothing comes back from there, or
+    // what does (the logs of a failed run) brings no status of its own, or a truer one.
     WriteFileAtomic(folder() / "calculation_status.log",
                     std::to_string(end.finish_code) + " " +
                         std::string(platform::core::OutcomeName(end.outcome)) + "\n" +

@@ -257,6 +257,8 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
     bool dies;
     std::string status;  // the status log's first line here
     std::string reason;  // in its second line
+    bool copied_back = false;  // the failed run's logs are fetched from there all the same
+    std::string solver = (bin_dir() / "standin-solver").string();
   };
   for (const failure& f : {
            failure{"launch refused", {{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "4"}}, 2, 0, false,
@@ -264,11 +266,13 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
            failure{"service refused", {{"service_client_secret", "not-ours"}}, 1, 0, false, "7 refused",
                    "refuses this client's service connection"},
            failure{"dies mid-run", {}, 1, 25, true, "2 crash", "went away during the run"},
+           failure{"no solver there", {}, 1, 0, false, "2 crash", "ended without a status log", true,
+                   (bin_dir() / "no-such-solver").string()},
        }) {
     SCOPED_TRACE(f.name);
     temp_dir t;
     auto settings = f.settings;
-    settings.emplace("solver_program", (bin_dir() / "standin-solver").string());
+    settings.emplace("solver_program", f.solver);
     remote_case rc(t.path, f.ms_per_iteration, settings, f.processors);
     ASSERT_GT(rc.dispatcher->port(), 0);
     const auto before = tree_hashes(rc.folder);
@@ -286,8 +290,10 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
     });
     ASSERT_FALSE(seen.empty()) << log;
     EXPECT_EQ(seen.back().second, 3) << log;
-    // Never taken for a run whose results come back.
-    for (const auto& s : seen) EXPECT_NE(s, (std::pair<std::uint32_t, std::int32_t>{2, 2})) << log;
+    // Copied back (2) only when the dispatcher holds the run's folder.
+    bool copying = false;
+    for (const auto& s : seen) copying = copying || s == std::pair<std::uint32_t, std::int32_t>{2, 2};
+    EXPECT_EQ(copying, f.copied_back) << log;
     const std::string status = slurp(rc.folder / "calculation_status.log");
     EXPECT_EQ(status.substr(0, status.find('\n')), f.status);
     EXPECT_NE(status.find(f.reason), std::string::npos) << status;
@@ -299,7 +305,7 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
     }
     EXPECT_FALSE(fs::exists(rc.folder / "project_results.xml"));
     if (!f.dies) {
-      // What went up for a launch that never was goes again.
+      // What went up for a launch that never was goes again; so does a copied-back folder.
       EXPECT_TRUE(eventually([&] {
         for (auto& e : fs::directory_iterator(rc.res))
           if (e.is_directory() && e.path().filename().string().size() == 36) return false;
