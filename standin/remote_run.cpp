@@ -188,6 +188,18 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
   // 1. The inputs, each into the run's folder there, then listed back with their sizes.
   auto service = OpenServiceClient(what.host, what.port, error);
   if (!service) return fail(L"cannot reach " + run->Where() + L": " + error);
+  {
+    // A folder of this run there already (an earlier run under the same identity, perhaps
+    // still waiting for its removal) would mix with this one's results, or go with them.
+    DispatcherRecursiveFileList req{run->remote_.substr(0, run->remote_.find(L'/')), L".*"};
+    wire_frame f;
+    DispatcherFileList list;
+    if (!service->send(60, req) || !service->receive(f, reply_ms) || f.id != 36 || !decode(f, list))
+      return fail(L"no answer from " + run->Where() + L" about the run's folder");
+    if (list.result == kDone && !list.files.empty())
+      return fail(run->Where() + L" holds files of a run " + platform::GuidToString(what.guid) +
+                  L" already; the run needs a new identity (prepare it again)");
+  }
   bool uploaded_any = false;
   // What this call put there goes again when the run does not start.
   auto fail_and_clean = [&](std::wstring message) {

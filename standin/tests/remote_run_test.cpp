@@ -80,6 +80,17 @@ TEST(RemoteRunCore, ARunThatHasEndedThereIsFoundEndedWithItsOwnStatus) {
   ASSERT_TRUE(env.Wait(attached, std::chrono::seconds(10)));
   EXPECT_EQ(attached->finish_code(), 0);
   EXPECT_EQ(attached->outcome(), platform::core::Outcome::kSolved);
+  // The same identity again while its folder is there: refused, and that folder left as it is.
+  std::size_t files_there = 0;
+  for (auto& e : fs::recursive_directory_iterator(results.path)) files_there += e.is_regular_file() ? 1 : 0;
+  auto again = std::dynamic_pointer_cast<standin::StandinCalculation>(env.core->CreateCalculation());
+  EXPECT_NE(again->Start((prepared->folder() / "heatsink.xmlconfig").wstring(), 1, false, true, false, "127.0.0.1",
+                         d.port()),
+            0);
+  EXPECT_NE(again->remote_error().find(L"already"), std::wstring::npos);
+  std::size_t files_after = 0;
+  for (auto& e : fs::recursive_directory_iterator(results.path)) files_after += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files_after, files_there);
   // A run the dispatcher never had is not found.
   EXPECT_FALSE(env.core->ConnectCalculation("127.0.0.1", static_cast<unsigned>(d.port()), platform::NewGuid()));
 }
