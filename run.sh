@@ -124,21 +124,23 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client"
   kill -TERM "$demo_pid" && wait "$demo_pid" || true
   rm -rf "$demo_dir"
 fi
-# The calculation queue: the heatsink project queued in a Calvora and run locally through the
-# stand-in core, then the same results as a remote run leaves them on a dispatcher on loopback,
-# brought back by the queue's results copier; where each landed is printed.
-if [ -x "$BUILD_DIR/bin/calvora-demo" ] && [ -x "$BUILD_DIR/bin/dispatcher" ]; then
+# The calculation queue: the heatsink project queued twice in a Calvora, once run here through
+# the stand-in core and once on a dispatcher on loopback, which starts the stand-in solver with
+# the inputs the core uploaded; its results come back through the queue's copier. Where each
+# landed is printed.
+if [ -x "$BUILD_DIR/bin/calvora-demo" ] && [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/standin-solver" ]; then
   queue_dir=$(mktemp -d)
   rm -rf "$BUILD_DIR/calvora-demo"
   mkdir -p "$queue_dir/results" "$queue_dir/run" && chmod 700 "$queue_dir/run"
   PathForStandAloneResults="$queue_dir/results" PortForStandAloneSolver=0 link_timeout=1 \
+    solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
     TARNWELL_LOG_FILE="$queue_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$queue_dir/registry" \
     "$BUILD_DIR/bin/dispatcher" > "$queue_dir/stdout" 2>&1 &
   queue_pid=$!
   for _ in $(seq 50); do grep -q ' port ' "$queue_dir/stdout" 2>/dev/null && break; sleep 0.1; done
   queue_port=$(awk '/ port /{print $5}' "$queue_dir/stdout")
   XDG_RUNTIME_DIR="$queue_dir/run" TMPDIR="$queue_dir" "$BUILD_DIR/bin/calvora-demo" examples/standin/heatsink \
-    "$BUILD_DIR/calvora-demo" "$queue_port" "$queue_dir/results" ||
+    "$BUILD_DIR/calvora-demo" "$queue_port" ||
     echo "run.sh: the calculation queue's demonstration failed" >&2
   kill -TERM "$queue_pid" && wait "$queue_pid" || true
   rm -rf "$queue_dir"

@@ -19,6 +19,7 @@
 #include "platform/base/text.h"
 #include "standin/core_shared.h"
 #include "standin/feed_monitor.h"
+#include "standin/remote_run.h"
 #include "standin/solver/safe_files.h"
 #include "platform/runtime/child_watcher.h"
 #include "platform/runtime/executor.h"
@@ -62,6 +63,7 @@ StandinCalculation::StandinCalculation(std::weak_ptr<CoreShared> core, fs::path 
     : core_(std::move(core)), config_(std::move(config)), guid_(identity) {}
 
 StandinCalculation::~StandinCalculation() {
+  if (remote_) remote_->Close();
   if (worker_.joinable()) {
     if (worker_.get_id() == std::this_thread::get_id())
       worker_.detach();  // the worker dropped the last reference on its way out
@@ -111,10 +113,12 @@ bool StandinCalculation::Start() {
   return ok;
 }
 
-long StandinCalculation::Start(const std::wstring& config, int /*processors*/, bool /*capture*/,
+long StandinCalculation::Start(const std::wstring& config, int processors, bool /*capture*/,
                                bool /*solver*/, bool /*continue_run*/, const std::string& host, int port) {
   auto core = core_.lock();
-  if (!core || !host.empty() || port != 0) return 1;  // remote runs go through the dispatcher
+  const bool remote = !host.empty() || port != 0;
+  // A run on another computer needs both its dispatcher's host and port.
+  if (!core || (remote && (host.empty() || port <= 0 || port > 65535))) return 1;
   {
     std::lock_guard lock(mutex_);
     if (started_ || !config_.empty()) return 1;
@@ -128,6 +132,7 @@ long StandinCalculation::Start(const std::wstring& config, int /*processors*/, b
   if (!id) return 1;
   config_ = path;
   guid_ = *id;
+  if (remote) return StartRemote(host, port, processors) ? 0 : 1;
   return Start() ? 0 : 1;
 }
 
@@ -382,6 +387,15 @@ void StandinCalculation::CloseGate() {
 long StandinCalculation::Stop(int /*mode*/) {
   auto core = core_.lock();
   if (finished()) return 0;
+  std::shared_ptr<RemoteRun> remote;
+  {
+    std::lock_guard lock(mutex_);
+    remote = remote_;
+  }
+  if (remote) {
+    remote->Stop();  // its dispatcher ends the solver there
+    return 0;
+  }
   if (core && core->options.mode == SolverMode::kInline) {
     control_.stop = true;
   } else {

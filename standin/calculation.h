@@ -26,6 +26,8 @@ namespace standin {
 
 struct CoreShared;
 class StandinRun;
+class RemoteRun;
+struct RemoteEnd;
 
 /// One calculation. Its finished callbacks run once, on the child watcher's thread (the worker
 /// thread inline); the core's finished handler runs on the main thread.
@@ -40,19 +42,25 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   // remote-run face
   bool Start() override;
   void Activate() override { activations_.fetch_add(1); }
-  int GetPort() const override { return 0; }
-  std::wstring GetHost() const override { return {}; }
+  /// For a run on another computer, its dispatcher's port and host while the results wait there
+  /// (0 and empty once the run has failed without leaving results there).
+  int GetPort() const override { return port_.load(); }
+  std::wstring GetHost() const override;
   GUID GetGuid() const override { return guid_; }
   std::uint64_t SubscribeFinished(platform::core::FinishedCallback cb) override;
   bool UnsubscribeFinished(std::uint64_t token) override;
   int GetSolverProcessId() const override { return pid_.load(); }
   /// For a calculation made without a run configuration: takes `config` (it must lie below the
-  /// allowed folders) and its identity from it, then starts; 0 when started.
+  /// allowed folders) and its identity from it, then starts; 0 when started. With a host and a
+  /// port the run goes to that computer's dispatcher (remote_run.h).
   long Start(const std::wstring& config, int processors, bool capture, bool solver, bool continue_run,
              const std::string& host, int port) override;
   /// Binds this object to the running solver `pid` of another core (its folder's status log
   /// gives the outcome); false when that process is gone or runs something else.
   bool Attach(int pid);
+  /// Binds this object to the run `GetGuid()` on the dispatcher at (host, port); false when the
+  /// dispatcher cannot be reached or holds no such run.
+  bool AttachRemote(const std::string& host, int port);
 
   // study face
   long Stop(int mode) override;
@@ -80,6 +88,8 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   platform::core::Outcome outcome() const;
   /// The finish code (valid once finished).
   int finish_code() const;
+  /// Why a remote run failed on the way; empty otherwise.
+  std::wstring remote_error() const;
   /// The project folder the calculation runs in.
   std::filesystem::path folder() const { return config_.parent_path(); }
 
@@ -88,6 +98,8 @@ class StandinCalculation : public platform::core::IZNQCalculation,
     std::uint64_t token;
     platform::core::FinishedCallback cb;
   };
+  bool StartRemote(const std::string& host, int port, int processors);
+  void FinishRemote(const RemoteEnd& end);
   bool StartSpawn();
   bool StartInline();
   void OnExit(const platform::runtime::ChildExit& exit);
@@ -118,6 +130,12 @@ class StandinCalculation : public platform::core::IZNQCalculation,
 
   std::shared_ptr<StandinRun> run_;
   boost::signals2::signal<void()> state_changed_;  // fired on the main thread
+
+  // remote mode
+  std::atomic<int> port_{0};
+  std::string host_;           // under mutex_
+  std::wstring remote_error_;  // under mutex_
+  std::shared_ptr<RemoteRun> remote_;
 
   EngineControl control_;  // inline mode
   std::thread worker_;

@@ -152,6 +152,19 @@ DispatcherAnswer AskDispatcher(const std::string& host, int port, std::chrono::m
   return answer;
 }
 
+std::shared_ptr<wire_client> OpenServiceClient(const std::string& host, int port, std::wstring& error,
+                                               std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  auto c = ConnectWithin(host, port, deadline, error);
+  if (!c || Greet(*c, host, port, deadline, error) != Greeting::kAccepted) return nullptr;
+  return c;
+}
+
+std::shared_ptr<wire_client> OpenDispatcherConnection(const std::string& host, int port, std::wstring& error,
+                                                      std::chrono::milliseconds timeout) {
+  return ConnectWithin(host, port, Clock::now() + timeout, error);
+}
+
 bool DispatcherComputer::GetError(std::wstring& text) {
   if (answer_.error.empty()) return false;
   text = answer_.error;

@@ -33,6 +33,14 @@ struct DispatcherAnswer {
 DispatcherAnswer AskDispatcher(const std::string& host, int port,
                                std::chrono::milliseconds timeout = kDispatcherTimeout);
 
+/// Connects to the dispatcher at (host, port) and greets it as a service client, both within
+/// `timeout`; null with the reason in `error` when either fails.
+std::shared_ptr<wire_client> OpenServiceClient(const std::string& host, int port, std::wstring& error,
+                                               std::chrono::milliseconds timeout = kDispatcherTimeout);
+/// Connects to the dispatcher at (host, port) within `timeout`, without a first message.
+std::shared_ptr<wire_client> OpenDispatcherConnection(const std::string& host, int port, std::wstring& error,
+                                                      std::chrono::milliseconds timeout = kDispatcherTimeout);
+
 /// A computer as its dispatcher answered.
 class DispatcherComputer : public platform::core::IZNQRemoteComputer {
  public:

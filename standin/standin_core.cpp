@@ -252,7 +252,12 @@ std::shared_ptr<platform::core::IZNQCalculation> StandinCore::CreateCalculation(
 std::shared_ptr<platform::core::IZNQCalculation> StandinCore::ConnectCalculation(const std::string& host,
                                                                                  unsigned port,
                                                                                  const GUID& identity) {
-  // Only calculations of this machine are listed; a remote one needs its dispatcher.
+  // A run on another computer is found through its dispatcher; this machine's are listed here.
+  if (!host.empty() && port != 0) {
+    auto calc = std::make_shared<StandinCalculation>(shared_, fs::path(), identity);
+    if (!calc->AttachRemote(host, static_cast<int>(port))) return nullptr;
+    return calc;
+  }
   if (!host.empty() && host != "localhost") return nullptr;
   if (port != 0) return nullptr;
   std::string text;

@@ -1,7 +1,8 @@
 // The results copier against rsync over loopback, on the same results tree (in 1,000 files and
 // in 10 files) served by the dispatcher and by an rsync daemon; and queue commands per second
 // over the socket. The copier flushes every file to disk and reads it back to check it, which
-// rsync does not. Size: TARNWELL_QUEUE_BENCH_MIB (default 1024).
+// plain rsync does not; the fair peer is rsync followed by a sync of the destination's file
+// system, the same durability. Size: TARNWELL_QUEUE_BENCH_MIB (default 1024).
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -56,6 +57,9 @@ std::string make_tree(int files) {
       left -= n;
     }
   }
+  // The new tree on disk before any peer is timed: whichever runs first would otherwise be
+  // slowed by its write-back.
+  bench::RunQuiet({"sync", "-f", dir.string()});
   return top;
 }
 
@@ -151,6 +155,25 @@ void BM_CopyTree_Rsync(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
 }
 
+// rsync, then the destination's file system synced: its data on disk as the copier's is.
+void BM_CopyTree_RsyncSynced(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  const std::string top = make_tree(files);
+  if (!srv().rport) return state.SkipWithError("no rsync daemon");
+  const fs::path dest = work() / "rdest";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    state.ResumeTiming();
+    if (!bench::RunQuiet({"rsync", "-a", "rsync://127.0.0.1:" + std::to_string(srv().rport) + "/res/" + top + "/",
+                          dest.string() + "/"}) ||
+        !bench::RunQuiet({"sync", "-f", dest.string()}))
+      return state.SkipWithError("rsync did not run");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
+}
+
 void BM_QueueCommands(benchmark::State& state) {
   ::setenv("XDG_RUNTIME_DIR", work().c_str(), 1);
   auto group = std::make_shared<calvora::transport_group>();
@@ -172,6 +195,7 @@ void BM_QueueCommands(benchmark::State& state) {
 
 BENCHMARK(BM_CopyTree_Calvora)->Arg(1000)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyTree_Rsync)->Arg(1000)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyTree_RsyncSynced)->Arg(1000)->Arg(10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueueCommands)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
@@ -185,7 +209,10 @@ int main(int argc, char** argv) {
                                       "bytes_per_second");
     const double b = reporter.Counter(std::string("BM_CopyTree_Rsync/") + files + "/iterations:3/real_time",
                                       "bytes_per_second");
+    const double c = reporter.Counter(std::string("BM_CopyTree_RsyncSynced/") + files + "/iterations:3/real_time",
+                                      "bytes_per_second");
     if (a > 0 && b > 0) std::printf("results tree in %-5s files: copier/rsync = %.2f\n", files, a / b);
+    if (a > 0 && c > 0) std::printf("results tree in %-5s files: copier/(rsync + sync) = %.2f\n", files, a / c);
   }
   remote_results_copier::shutdown();
   std::error_code ec;

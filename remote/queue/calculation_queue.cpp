@@ -236,10 +236,6 @@ start_result start_calculation(const std::wstring& folder) {
   return result;
 }
 
-std::wstring remote_folder_for(const GUID& guid, const std::wstring& folder) {
-  return guid_text(guid, false) + path_tail(folder, 3);
-}
-
 int read_finish_code(const std::wstring& folder, bool& exists) {
   std::ifstream in(platform::PathFromWide(join_path(folder, L"calculation_status.log")));
   exists = static_cast<bool>(in);

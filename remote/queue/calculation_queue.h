@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/guid.h"
+#include "remote/queue/paths.h"
 
 namespace platform::core {
 class IZNQCalculation;
@@ -84,8 +85,6 @@ struct start_result {
   std::shared_ptr<platform::core::IZNQCalculation> calculation;
 };
 start_result start_calculation(const std::wstring& folder);
-/// The remote folder of a run: the GUID without braces and the folder's last three components.
-std::wstring remote_folder_for(const GUID& guid, const std::wstring& folder);
 /// The finish code at the start of the folder's "calculation_status.log"; 4 when unreadable.
 int read_finish_code(const std::wstring& folder, bool& exists);
 

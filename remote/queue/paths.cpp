@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/base/text.h"
+#include "remote/dispatcher/message.h"
 
 namespace calvora {
 
@@ -45,6 +46,14 @@ std::wstring path_tail(const std::wstring& text, std::size_t n) {
   if (text.size() < 2 || n == 0) return text;
   const std::size_t at = nth_boundary(text, n, text.size() - 1, 1);
   return at == std::wstring::npos ? text : text.substr(at);
+}
+
+std::wstring remote_folder_for(const GUID& guid, const std::wstring& folder) {
+  // A trailing separator names the same folder; without it both ends find the same tail.
+  std::wstring text = folder;
+  while (text.size() > 1 && is_path_separator(text.back()))
+    text.pop_back();
+  return platform::FromUtf8(guid_to_string(guid)) + path_tail(text, 3);
 }
 
 std::wstring first_path_component(const std::wstring& text) {

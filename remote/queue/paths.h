@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/base/guid.h"
+
 namespace calvora {
 
 bool is_path_separator(wchar_t c);
@@ -28,6 +30,11 @@ bool path_contains_components(const std::wstring& text, const std::wstring& part
 /// A name listed by a dispatcher that may be joined below a local folder: relative, no '\',
 /// no "." or ".." component, no NUL, no empty component (a single leading '/' is allowed).
 bool is_safe_relative_name(const std::wstring& name);
+
+/// The folder of a remote run below the dispatcher's results folder: the GUID without braces
+/// and the project folder's last three components. The product core uploads a run's inputs
+/// there and the queue copies its results back from there, so both take it from here.
+std::wstring remote_folder_for(const GUID& guid, const std::wstring& folder);
 
 /// The value of an option on a command line: the first occurrence counts; after a double
 /// quote the value runs to the next double quote, otherwise to the next blank, else to the end.

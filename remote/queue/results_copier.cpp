@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -58,15 +59,17 @@ std::string hash_file(const fs::path& p, std::uint64_t length) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   sha256 h;
-  std::vector<char> buf(1 << 20);
+  // Sized to the file, and not cleared first: a small file costs no large buffer.
+  const std::size_t size = static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, 1 << 20));
+  std::unique_ptr<char[]> buf(new char[size]);
   std::uint64_t left = length;
   while (left > 0) {
-    const ssize_t got = ::read(fd, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size())));
+    const ssize_t got = ::read(fd, buf.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, size)));
     if (got <= 0) {
       ::close(fd);
       return {};
     }
-    h.add(buf.data(), static_cast<std::size_t>(got));
+    h.add(buf.get(), static_cast<std::size_t>(got));
     left -= static_cast<std::uint64_t>(got);
   }
   ::close(fd);
@@ -74,6 +77,90 @@ std::string hash_file(const fs::path& p, std::uint64_t length) {
 }
 
 enum class file_outcome { done, failed, lost, stopped };
+
+// Hashes received chunks on a thread of its own, in the order they are handed over, from a ring
+// of buffers: the copier's thread fills the next free buffer while the earlier ones are hashed,
+// across the ends of files, so that neither waits for the other.
+class copier_hash_ring {
+ public:
+  static constexpr int kSlots = 8;
+  explicit copier_hash_ring(std::size_t bytes) {
+    for (auto& b : bufs_) b.reset(new char[bytes]);  // not cleared: every byte hashed was received
+    thread_ = std::thread([this] { run(); });
+  }
+  ~copier_hash_ring() {
+    {
+      std::lock_guard g(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  copier_hash_ring(const copier_hash_ring&) = delete;
+  copier_hash_ring& operator=(const copier_hash_ring&) = delete;
+
+  /// The next free buffer; waits while every one is still to be hashed.
+  int acquire() {
+    std::unique_lock g(m_);
+    cv_.wait(g, [&] { return busy_ < kSlots; });
+    const int slot = (head_ + busy_) % kSlots;
+    ++busy_;
+    return slot;
+  }
+  char* buffer(int slot) { return bufs_[slot].get(); }
+  /// Gives back the buffer acquired last, unused.
+  void cancel() {
+    std::lock_guard g(m_);
+    --busy_;
+    cv_.notify_all();
+  }
+  /// Adds the first n bytes of the buffer to h, after everything handed over before.
+  void submit(sha256* h, int slot, std::size_t n) {
+    std::lock_guard g(m_);
+    queue_.push_back({h, slot, n});
+    cv_.notify_all();
+  }
+  /// Returns once everything handed over is hashed.
+  void drain() {
+    std::unique_lock g(m_);
+    cv_.wait(g, [&] { return queue_.empty() && !working_; });
+  }
+
+ private:
+  struct job {
+    sha256* h;
+    int slot;
+    std::size_t n;
+  };
+  void run() {
+    for (;;) {
+      job j{};
+      {
+        std::unique_lock g(m_);
+        cv_.wait(g, [&] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        j = queue_.front();
+        queue_.pop_front();
+        working_ = true;
+      }
+      j.h->add(bufs_[j.slot].get(), j.n);
+      {
+        std::lock_guard g(m_);
+        working_ = false;
+        head_ = (head_ + 1) % kSlots;
+        --busy_;
+      }
+      cv_.notify_all();
+    }
+  }
+  std::unique_ptr<char[]> bufs_[kSlots];
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<job> queue_;
+  int head_ = 0, busy_ = 0;
+  bool working_ = false, stop_ = false;
+  std::thread thread_;
+};
 
 class directory_copier {
  public:
@@ -147,6 +234,7 @@ class directory_copier {
     const copier_options o = opts();
     std::chrono::milliseconds delay = o.first_delay;
     while (!conn_.is_connected() || !conn_.is_same_endpoint(c.host, c.port)) {
+      inflight_.clear();  // what was asked on a lost connection is asked again
       if (stopping()) return false;
       if (conn_.connect(c.host, c.port, static_cast<int>(o.reply_timeout.count()))) return true;
       if (attempts++ == 0 || attempts % 100 == 0) log_line() << "can't connect to " << conn_.endpoint_text() << ": " << conn_.error();
@@ -158,6 +246,11 @@ class directory_copier {
   }
 
   long copy(copy_info& c) {
+    // Answers still owed from a copy that ended early would be taken for this one's.
+    if (!inflight_.empty()) {
+      conn_.close();
+      inflight_.clear();
+    }
     const copier_options o = opts();
     const int timeout = static_cast<int>(o.reply_timeout.count());
     std::wstring remote = c.remote_folder;
@@ -241,13 +334,22 @@ class directory_copier {
     const fs::path mirror_top = local / platform::PathFromWide(calvora::first_path_component(remote));
     std::vector<std::pair<fs::path, fs::path>> moves;
     std::deque<check> checks;
-    for (auto& e : files) {
+    // Hashes still owed go before the hashes they add to (in `checks`) on every way out.
+    struct owed_hashes {
+      copier_hash_ring& ring;
+      ~owed_hashes() { ring.drain(); }
+    } owed{ring_};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const auto& e = files[i];
       const fs::path mirror = local / platform::PathFromWide(e.name.substr(1));
       file_outcome r = file_outcome::lost;
-      std::string stream_hash;
+      std::unique_ptr<sha256> stream_hash;
       while (r == file_outcome::lost) {
         if (!ensure_connected(c, attempts)) return stopping() ? kStopped : kFilesFailed;
-        r = fetch(e, mirror, o, stream_hash);
+        ask_ahead(files, i, local, o);
+        const bool asked = !inflight_.empty() && inflight_.front() == i;
+        r = fetch(e, mirror, o, stream_hash, asked);
+        if (asked && !inflight_.empty()) inflight_.pop_front();
         if (r == file_outcome::lost) {
           log_line() << "connection with " << e.name << " lost";
           if (o.max_attempts > 0 && ++attempts >= o.max_attempts) return kFilesFailed;
@@ -276,9 +378,10 @@ class directory_copier {
       if (::syncfs(dfd) != 0) ++failed;
       ::close(dfd);
     }
+    ring_.drain();
     for (auto& k : checks) {
       std::error_code sec;
-      if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash) {
+      if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash->done()) {
         log_line() << "error occur during writing " << k.part.string() << " error: " << static_cast<long long>(EIO);
         ++failed;
         continue;
@@ -322,27 +425,35 @@ class directory_copier {
   // Fetches one file into `mirror` through "<mirror>.part". A partial ".part" (only this copier
   // writes one) is resumed from its last whole block, after its kept bytes were read again
   // from the dispatcher and found equal.
+  // With `asked`, the whole file was asked for ahead (ask_ahead) and its answer is the next on
+  // the connection: it is read here whatever else fails, so that the connection stays in step.
   file_outcome fetch(const DispatcherFileList::entry& e, const fs::path& mirror, const copier_options& o,
-                     std::string& stream_hash) {
+                     std::unique_ptr<sha256>& stream_hash, bool asked) {
     const int timeout = static_cast<int>(o.reply_timeout.count());
     const fs::path part = mirror.string() + ".part";
+    auto give_up = [&] {
+      sha256 ignored;
+      const file_outcome r = asked ? receive(e, 0, e.size, -1, ignored, o, timeout, true) : file_outcome::done;
+      return r == file_outcome::done ? file_outcome::failed : r;
+    };
     std::error_code ec;
     fs::create_directories(mirror.parent_path(), ec);
     const int fd = ::open(part.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
       log_line() << part.string() << " can't open for writing";
-      return file_outcome::failed;
+      return give_up();
     }
     struct stat st {};
     ::fstat(fd, &st);
     std::uint64_t have = static_cast<std::uint64_t>(st.st_size);
-    if (have > e.size) have = 0;  // not a part of this file
+    if (have > e.size || asked) have = 0;  // not a part of this file; or asked for whole
     std::uint64_t offset = have / kResumeBlock * kResumeBlock;
     if (::ftruncate(fd, static_cast<off_t>(offset)) != 0) {
       ::close(fd);
-      return file_outcome::failed;
+      return give_up();
     }
-    sha256 stream;
+    auto owned = std::make_unique<sha256>();
+    sha256& stream = *owned;
     if (offset > 0) {
       // The kept bytes must equal the dispatcher's: read them again and compare.
       const std::string kept = hash_file(part, offset);
@@ -376,12 +487,47 @@ class directory_copier {
         }
       }
     }
-    const file_outcome r = receive(e, offset, e.size - offset, fd, stream, o, timeout);
+    const file_outcome r = receive(e, offset, e.size - offset, fd, stream, o, timeout, asked);
     const bool closed = ::close(fd) == 0;
-    if (r != file_outcome::done) return r;
-    if (!closed) return file_outcome::failed;
-    stream_hash = stream.done();
+    if (r != file_outcome::done || !closed) {
+      ring_.drain();  // nothing is still added to the hash that goes now
+      return r != file_outcome::done ? r : file_outcome::failed;
+    }
+    stream_hash = std::move(owned);  // completed, with the hashes still owed, before it is read
     return file_outcome::done;
+  }
+
+  // Sends the request for [offset, offset + length) of a listed file.
+  bool ask_part(const DispatcherFileList::entry& e, std::uint64_t offset, std::uint64_t length,
+                const copier_options& o) {
+    if (o.on_request) o.on_request(e.name, offset, length);
+    // Listed names start at the results folder with a '/'; requests name them relative to it.
+    const std::wstring name = e.name.substr(e.name.find_first_not_of(L'/'));
+    DispatcherGetFilePart req{0, name, offset, length};
+    return conn_.send(61, req);
+  }
+
+  // Asks ahead for the next whole files from file i on, so that the dispatcher sends one while
+  // the one before is written and no round trip waits between files. Only files without a
+  // partial copy here are asked for ahead (a partial one resumes with requests of its own), and
+  // only an unbroken run of them from file i, so that the answers come in the order they are read.
+  void ask_ahead(const std::vector<DispatcherFileList::entry>& files, std::size_t i, const fs::path& local,
+                 const copier_options& o) {
+    if (!inflight_.empty() && inflight_.front() != i) return;  // never so; kept in step all the same
+    std::size_t next = inflight_.empty() ? i : inflight_.back() + 1;
+    std::uint64_t bytes = 0;
+    for (std::size_t k : inflight_) bytes += files[k].size;
+    while (next < files.size() && inflight_.size() < kAskAheadFiles && (inflight_.empty() || bytes < kAskAheadBytes)) {
+      const auto& e = files[next];
+      std::error_code ec;
+      if (e.size == 0 || e.size > kAskAheadBytes ||
+          fs::symlink_status(local / platform::PathFromWide(e.name.substr(1) + L".part"), ec).type() !=
+              fs::file_type::not_found)
+        break;
+      if (!ask_part(e, 0, e.size, o)) break;  // the loss shows when the answer is read
+      inflight_.push_back(next++);
+      bytes += e.size;
+    }
   }
 
   // A fetched file is checked apart from the fetching, so reading it back overlaps the next
@@ -389,7 +535,7 @@ class directory_copier {
   struct check {
     fs::path part, mirror;
     std::uint64_t size = 0;
-    std::string stream_hash;
+    std::unique_ptr<sha256> stream_hash;
     std::future<std::string> disk_hash;
     std::wstring name;
     std::wstring rel;
@@ -397,14 +543,11 @@ class directory_copier {
 
   // Requests [offset, offset + length) and feeds it to the hash and, with fd >= 0, the file.
   file_outcome receive(const DispatcherFileList::entry& e, std::uint64_t offset, std::uint64_t length, int fd,
-                       sha256& hash, const copier_options& o, int timeout) {
-    if (length == 0 && fd >= 0) return file_outcome::done;
-    if (o.on_request) o.on_request(e.name, offset, length);
-    // Listed names start at the results folder with a '/'; requests name them relative to it.
-    const std::wstring name = e.name.substr(e.name.find_first_not_of(L'/'));
-    DispatcherGetFilePart req{0, name, offset, length};
+                       sha256& hash, const copier_options& o, int timeout, bool asked = false) {
+    if (length == 0 && fd >= 0 && !asked) return file_outcome::done;
+    if (!asked && !ask_part(e, offset, length, o)) return file_outcome::lost;
     wire_frame f;
-    if (!conn_.send(61, req) || !conn_.read_frame(f, timeout, length)) return file_outcome::lost;
+    if (!conn_.read_frame(f, timeout, length)) return file_outcome::lost;
     if (f.id != 62) {
       conn_.close();
       return file_outcome::lost;
@@ -419,11 +562,8 @@ class directory_copier {
       conn_.close();
       return file_outcome::lost;
     }
-    // Two buffers: one is hashed on a helper thread while the other is written and refilled.
-    std::vector<char> bufs[2] = {std::vector<char>(16 * kResumeBlock), std::vector<char>(16 * kResumeBlock)};
-    std::future<void> hashing;
-    int cur = 0;
     std::uint64_t at = offset;
+    std::uint64_t flushed = offset;
     bool write_failed = false;
     file_outcome outcome = file_outcome::done;
     while (conn_.raw_left() > 0) {
@@ -432,18 +572,18 @@ class directory_copier {
         outcome = file_outcome::stopped;
         break;
       }
-      std::vector<char>& buf = bufs[cur];
-      const std::size_t got = conn_.read_raw(buf.data(), buf.size(), timeout);
+      const int slot = ring_.acquire();
+      char* const buf = ring_.buffer(slot);
+      const std::size_t got = conn_.read_raw(buf, kBufferBytes, timeout);
       if (got == 0) {
+        ring_.cancel();
         outcome = file_outcome::lost;
         break;
       }
-      if (hashing.valid()) hashing.get();
-      hashing = std::async(std::launch::async, [&hash, p = buf.data(), got] { hash.add(p, got); });
       if (fd >= 0 && !write_failed) {
         std::size_t off = 0;
         while (off < got) {
-          const ssize_t w = ::pwrite(fd, buf.data() + off, got - off, static_cast<off_t>(at + off));
+          const ssize_t w = ::pwrite(fd, buf + off, got - off, static_cast<off_t>(at + off));
           if (w <= 0) {
             log_line() << "error occur during writing " << e.name << " error: " << static_cast<long long>(errno);
             write_failed = true;  // the rest is still taken off the connection
@@ -453,19 +593,37 @@ class directory_copier {
         }
       }
       at += got;
+      // The written bytes start for the disk now, while the rest arrives: the one flush
+      // before the remote folder may go then finds little left to write. It only starts the
+      // writes; nothing waits for them here.
+      if (fd >= 0 && !write_failed && at - flushed >= kWritebackBytes) {
+        ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
+        flushed = at;
+      }
+      ring_.submit(&hash, slot, got);
       if (fd >= 0 && o.on_chunk) o.on_chunk(e.name, at);
-      cur = 1 - cur;
     }
-    if (hashing.valid()) hashing.get();
+    if (fd >= 0 && !write_failed && at > flushed)
+      ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
+    // A hash of the caller's that is not kept (a check of kept bytes, a drained answer, a
+    // failure) is complete before the caller reads or drops it.
+    if (fd < 0 || outcome != file_outcome::done || write_failed) ring_.drain();
     if (outcome != file_outcome::done) return outcome;
     return write_failed ? file_outcome::failed : file_outcome::done;
   }
 
+  static constexpr std::size_t kBufferBytes = 64 * kResumeBlock;
+  static constexpr std::uint64_t kWritebackBytes = 8ull << 20;
+  // At most this many files, and about this many bytes, asked for and not yet read.
+  static constexpr std::size_t kAskAheadFiles = 16;
+  static constexpr std::uint64_t kAskAheadBytes = 64ull << 20;
+  std::deque<std::size_t> inflight_;  // indices into the copy's file list, in asking order
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::shared_ptr<copy_info>> jobs_;
   bool stopping_ = false;
   copier_options options_;
+  copier_hash_ring ring_{kBufferBytes};
   calvora::CZNQMessenger conn_;
   std::thread thread_;
 };

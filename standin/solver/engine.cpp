@@ -177,9 +177,15 @@ std::optional<EngineOptions> ParseCommandLine(int argc, const char* const* argv,
         v = v.substr(0, at);
       }
       o.fault = v;
-    } else if (a.rfind("/processors:", 0) == 0 || a.rfind("/host:", 0) == 0 || a.rfind("/port:", 0) == 0 ||
-               a.rfind("/guid:", 0) == 0 || a.rfind("/user:", 0) == 0) {
-      // accepted for the remote mode (the dispatcher adds the client's user name to every launch)
+    } else if (a.rfind("/host:", 0) == 0) {
+      o.dispatcher_host = a.substr(6);
+    } else if (a.rfind("/port:", 0) == 0) {
+      if (!number(a.substr(6), n) || n <= 0 || n > 65535) return error = "bad port in " + a, std::nullopt;
+      o.dispatcher_port = n;
+    } else if (a.rfind("/guid:", 0) == 0) {
+      o.client_guid = a.substr(6);
+    } else if (a.rfind("/processors:", 0) == 0 || a.rfind("/user:", 0) == 0) {
+      // accepted (the dispatcher adds the client's user name to every launch)
     } else {
       return error = "unknown argument '" + a + "'", std::nullopt;
     }

@@ -21,6 +21,10 @@ struct EngineOptions {
   std::optional<int> fault_at;       // iteration of the fault
   std::optional<int> iterations;
   std::optional<int> ms_per_iteration;
+  // Started by a dispatcher: where to report back, and the client this run is there.
+  std::string dispatcher_host;
+  int dispatcher_port = 0;
+  std::string client_guid;
 };
 
 /// Flags another thread (or a signal handler) sets while the engine runs.

@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "platform/base/guid.h"
+#include "platform/base/text.h"
+#include "standin/solver/dispatcher_return.h"
 #include "standin/solver/engine.h"
 
 namespace {
@@ -63,7 +67,18 @@ int main(int argc, char** argv) {
     signal(SIGINT, SIG_IGN);
     for (;;) pause();
   };
+  // Launched by a dispatcher: it hears from us while we run.
+  std::unique_ptr<standin::DispatcherReturn> dispatcher;
+  if (options->dispatcher_port > 0) {
+    const char* env_guid = std::getenv("TARNWELL_CLIENT_GUID");
+    const std::string text = !options->client_guid.empty() ? options->client_guid : env_guid ? env_guid : "";
+    if (const auto client = platform::GuidFromString(platform::FromUtf8(text)))
+      dispatcher = std::make_unique<standin::DispatcherReturn>(
+          options->dispatcher_host.empty() ? "127.0.0.1" : options->dispatcher_host, options->dispatcher_port,
+          *client);
+  }
   const standin::EngineResult result = standin::RunEngine(*options, control);
+  dispatcher.reset();
   if (result.abort_process) std::abort();
   return result.exit_code();
 }

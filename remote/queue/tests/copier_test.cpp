@@ -139,6 +139,64 @@ TEST(Copier, AKilledDispatcherResumesAtAWholeBlock) {
   remote_results_copier::shutdown();
 }
 
+TEST(Copier, FilesAskedForAheadKeepTheirAnswersThroughAPartialFileAndALostDispatcher) {
+  dispatcher_test::temp_folder t;
+  const fs::path res = t.path / "res", local = t.path / "w" / "a" / "b" / "c";
+  const fs::path remote = res / fs::path(kGuid) / "a" / "b" / "c";
+  std::map<std::string, std::string> files;
+  for (int i = 10; i < 40; ++i) files["f" + std::to_string(i) + ".bin"] = random_bytes(300000 + i * 1000, i);
+  for (auto& [n, b] : files) dispatcher_test::write_file(remote / n, b);
+  // One file in the middle was partly fetched before: it resumes with requests of its own.
+  fs::create_directories(local);
+  dispatcher_test::write_file(local / fs::path(kGuid) / "a" / "b" / "c" / "f20.bin.part",
+                              files["f20.bin"].substr(0, remote_results_copier::kResumeBlock + 100));
+  const int port = free_port();
+  dispatcher_test::dispatcher_process d(res, {{"PortForStandAloneSolver", std::to_string(port)}});
+  ASSERT_EQ(d.port(), port);
+  std::mutex m;
+  std::vector<std::pair<std::wstring, std::uint64_t>> requests;  // name, offset
+  std::atomic<bool> killed{false};
+  std::thread restarter;
+  auto o = fast();
+  o.on_request = [&](const std::wstring& name, std::uint64_t off, std::uint64_t) {
+    std::lock_guard g(m);
+    requests.emplace_back(name.substr(name.find_last_of(L'/') + 1), off);
+  };
+  // The dispatcher goes in the middle of a later file, with files after it asked for already.
+  std::atomic<bool> asked_ahead{false};
+  o.on_chunk = [&](const std::wstring& name, std::uint64_t written) {
+    {
+      std::lock_guard g(m);
+      const std::wstring base = name.substr(name.find_last_of(L'/') + 1);
+      for (std::size_t i = requests.size(); i-- > 0;)
+        if (requests[i].first == base) {
+          if (i + 1 < requests.size()) asked_ahead = true;
+          break;
+        }
+    }
+    if (name.ends_with(L"/f30.bin") && written > 100000 && !killed.exchange(true)) {
+      d.stop(SIGKILL);
+      restarter = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        d.start();
+      });
+    }
+  };
+  remote_results_copier::set_options(o);
+  EXPECT_EQ(copy_and_wait("127.0.0.1", port, local, kGuid + L"/a/b/c"), 0);
+  if (restarter.joinable()) restarter.join();
+  ASSERT_TRUE(killed);
+  for (auto& [n, b] : files) EXPECT_TRUE(dispatcher_test::read_file(local / n) == b) << n;
+  std::lock_guard g(m);
+  // The partial file: its kept block read again, then the rest from that block.
+  std::vector<std::uint64_t> f20;
+  for (auto& [n, off] : requests)
+    if (n == L"f20.bin") f20.push_back(off);
+  EXPECT_EQ(f20, (std::vector<std::uint64_t>{0, remote_results_copier::kResumeBlock}));
+  EXPECT_TRUE(asked_ahead);  // other files were asked for while one was read
+  remote_results_copier::shutdown();
+}
+
 TEST(Copier, NamesLeavingTheProjectAreRefusedAndFailuresKeepTheRemoteFolder) {
   dispatcher_test::temp_folder t;
   const fs::path local = t.path / "deep" / "x" / "y" / "proj";

@@ -1,8 +1,7 @@
 // calvora-demo: queues the heatsink example in a Calvora of its own and shows where the results
-// land. Usage: calvora-demo <example document folder> <work folder> [<dispatcher port>
-// <dispatcher results folder>]. With a dispatcher, the finished run's results are also laid in
-// the dispatcher's results folder as a remote run leaves them and brought back by the results
-// copier, into a second project folder.
+// land. Usage: calvora-demo <example document folder> <work folder> [<dispatcher port>]. With a
+// dispatcher, a second copy of the project runs on its computer: the stand-in core uploads it,
+// the dispatcher starts its solver, and the queue's copier brings the results back.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <future>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "platform/base/guid.h"
@@ -21,7 +21,6 @@
 #include "remote/queue/events.h"
 #include "remote/queue/pipe_channel.h"
 #include "remote/queue/queue_log.h"
-#include "remote/queue/results_copier.h"
 #include "remote/queue/run_info.h"
 #include "standin/standin_core.h"
 
@@ -44,32 +43,71 @@ int fail(const std::string& why) {
 
 }  // namespace
 
+namespace {
+
+// Queues `folder` in the Calvora and waits until its calculation has left; its GUID.
+bool run_one(pipe_client& commands, pipe_client& events, const fs::path& folder, GUID& guid, bool& copied) {
+  commands.send(3, pstr(L"heatsink") + pstr(folder.wstring()));
+  copied = false;
+  for (;;) {
+    auto e = events.next_event(std::chrono::seconds(120));
+    if (!e) return false;
+    if (e->number != 2 || e->bytes.size() != 20) continue;
+    std::int32_t v = 0;
+    std::memcpy(&v, e->bytes.data() + 16, 4);
+    guid = platform::GuidFromBytes(reinterpret_cast<const std::uint8_t*>(e->bytes.data()));
+    if (v == 2) copied = true;
+    if (v == 3) return true;
+  }
+}
+
+std::string landed(const fs::path& folder) {
+  std::string status;
+  std::ifstream in(folder / "calculation_status.log");
+  std::getline(in, status);
+  return (fs::exists(folder / "project_results.xml") ? "project_results.xml" : "no results") +
+         std::string(", status \"") + status + "\"";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) return fail("usage: calvora-demo <document> <work> [<port> <results folder>]");
+  if (argc != 3 && argc != 4) return fail("usage: calvora-demo <document> <work> [<dispatcher port>]");
   const fs::path work = fs::absolute(argv[2]);
-  const fs::path doc_dir = work / "heatsink";
+  const int port = argc == 4 ? std::atoi(argv[3]) : 0;
   std::error_code ec;
   fs::create_directories(work, ec);
-  fs::copy(argv[1], doc_dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-  if (ec) return fail("cannot copy the example: " + ec.message());
 
-  // The project's run configuration, as the product writes it before queueing.
-  fs::path folder, config;
-  {
+  // Two copies of the example: one runs here, one on the dispatcher's computer. Each project's
+  // run configuration and run information as the product writes them before queueing.
+  struct project {
+    fs::path folder;
+    const char* where;
+  };
+  std::vector<project> projects;
+  for (const char* where : {"local", "remote"}) {
+    if (std::strcmp(where, "remote") == 0 && port <= 0) continue;
+    const fs::path doc_dir = work / where / "heatsink";
+    fs::create_directories(doc_dir, ec);
+    fs::copy(argv[1], doc_dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) return fail("cannot copy the example: " + ec.message());
     platform::runtime::Executor executor;
     standin::StandinCore core(standin::CoreOptions{}, executor);
     std::string error;
     auto doc = core.OpenDocument(doc_dir, error);
     if (!doc) return fail("cannot open the example: " + error);
-    const auto rc = doc->HostProject()->GetSetup()->PrepareRunConfiguration(L"", 0, 1, false, L"", false);
+    const bool remote = std::strcmp(where, "remote") == 0;
+    const auto rc = doc->HostProject()->GetSetup()->PrepareRunConfiguration(
+        remote ? L"127.0.0.1" : L"", remote ? port : 0, 1, false, L"", false);
     if (rc.status != 0) return fail("no run configuration");
-    config = platform::PathFromWide(rc.path);
-    folder = config.parent_path();
+    const fs::path folder = platform::PathFromWide(rc.path).parent_path();
+    run_info info;
+    info.computer_name = remote ? L"127.0.0.1" : L"";
+    info.port = remote ? static_cast<std::uint32_t>(port) : 0;
+    info.processors_to_use = 1;
+    if (!write_run_info(folder.wstring(), info)) return fail("cannot write the run information");
+    projects.push_back({folder, where});
   }
-  run_info info;
-  info.port = 0;
-  info.processors_to_use = 1;
-  if (!write_run_info(folder.wstring(), info)) return fail("cannot write the run information");
 
   // Calvora, beside this program.
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
@@ -101,42 +139,20 @@ int main(int argc, char** argv) {
   if (!events.connect(sock.parent_path() / ("events_" + id + ".sock")) || !commands.connect(sock))
     return fail("cannot reach Calvora");
   if (!events.call(0, "")) return fail("the event server does not answer");
-  commands.send(3, pstr(L"heatsink") + pstr(folder.wstring()));
-  GUID guid{};
-  for (;;) {
-    auto e = events.next_event(std::chrono::seconds(120));
-    if (!e) return fail("the queued run did not end");
-    if (e->number != 2 || e->bytes.size() != 20) continue;
-    std::int32_t v = 0;
-    std::memcpy(&v, e->bytes.data() + 16, 4);
-    guid = platform::GuidFromBytes(reinterpret_cast<const std::uint8_t*>(e->bytes.data()));
-    if (v == 3) break;
+  for (const auto& p : projects) {
+    GUID guid{};
+    bool copied = false;
+    if (!run_one(commands, events, p.folder, guid, copied)) return fail(std::string("the ") + p.where + " run did not end");
+    const std::string g = platform::ToUtf8(platform::GuidToString(guid));
+    if (std::strcmp(p.where, "local") == 0)
+      std::printf("local run %s: results in %s (%s)\n", g.c_str(), p.folder.c_str(), landed(p.folder).c_str());
+    else
+      std::printf("remote run %s: solved by the dispatcher at 127.0.0.1:%d, %s into %s (%s)\n", g.c_str(), port,
+                  copied ? "results copied back" : "nothing copied back", p.folder.c_str(), landed(p.folder).c_str());
   }
-  std::printf("local run %s: results in %s (%s)\n", platform::ToUtf8(platform::GuidToString(guid)).c_str(),
-              folder.c_str(), fs::exists(folder / "project_results.xml") ? "project_results.xml" : "no results");
   commands.close();
   events.close();
   int status = 0;
   ::waitpid(pid, &status, 0);
-
-  if (argc == 5) {
-    // The same results as a remote run leaves them on the dispatcher's computer, copied back.
-    const int port = std::atoi(argv[3]);
-    const fs::path results = argv[4];
-    const fs::path local = work / "remote" / "study" / "scenario" / "heatsink";
-    std::string remote = platform::ToUtf8(guid_text(guid, false)) + "/study/scenario/heatsink";
-    fs::create_directories(results / remote, ec);
-    for (auto& f : fs::directory_iterator(folder))
-      if (f.is_regular_file()) fs::copy_file(f.path(), results / remote / f.path().filename(), fs::copy_options::overwrite_existing, ec);
-    fs::create_directories(local, ec);
-    std::promise<long> done;
-    remote_results_copier::copy_results("127.0.0.1", port, local.wstring(), platform::FromUtf8(remote), L".*",
-                                        [&](long code) { done.set_value(code); });
-    const long code = done.get_future().get();
-    remote_results_copier::shutdown();
-    std::printf("remote run %s: results copied from 127.0.0.1:%d into %s (code %ld, %s)\n",
-                platform::ToUtf8(platform::GuidToString(guid)).c_str(), port, local.c_str(), code,
-                fs::exists(local / "project_results.xml") ? "project_results.xml" : "no results");
-  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -1,0 +1,110 @@
+// A calculation run on another computer through its solver dispatcher: the run's inputs go up to
+// the dispatcher's file service, the dispatcher starts its solver with the run's command line,
+// and the run is followed through the dispatcher's notices until it ends. The results stay on
+// that computer, in the folder the queue copies them back from.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/guid.h"
+#include "platform/core/outcome.h"
+
+class wire_client;
+
+namespace standin {
+
+/// What a remote run needs to start.
+struct RemoteLaunch {
+  std::string host;
+  int port = 0;
+  /// The local run configuration (".xmlconfig"); its folder is the project folder.
+  std::filesystem::path config;
+  GUID guid{};
+  int processors = 1;
+};
+
+/// How a remote run ended.
+struct RemoteEnd {
+  platform::core::Outcome outcome = platform::core::Outcome::kCrash;
+  int finish_code = 2;
+  /// The run's folder is on the dispatcher's computer, for the results copier to fetch; false
+  /// when nothing ran there or the dispatcher is out of reach.
+  bool results_remote = false;
+  /// Why the run failed on the way (empty when the solver's own status tells).
+  std::wstring message;
+};
+
+/// Time limits of a remote run.
+struct RemoteRunTimings {
+  /// One answer of the dispatcher (uploads included: per request).
+  std::chrono::milliseconds reply{30000};
+  /// How long a lost dispatcher is sought again before the run counts as failed.
+  std::chrono::milliseconds reconnect{10000};
+};
+/// The limits every remote run takes from now on (tests shorten them). The environment's
+/// TARNWELL_STANDIN_RECONNECT_MS sets the reconnect window at start.
+void SetRemoteRunTimings(const RemoteRunTimings& timings);
+RemoteRunTimings GetRemoteRunTimings();
+
+class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
+ public:
+  using EndHandler = std::function<void(const RemoteEnd&)>;
+
+  /// Uploads the run's inputs, subscribes to the dispatcher's notices and asks it to launch the
+  /// solver; then follows the run on a thread of its own and calls `on_end` once when it has
+  /// ended. Null, with the reason in `failure`, when no solver was launched; nothing is then
+  /// left on the dispatcher's computer that this call put there.
+  static std::shared_ptr<RemoteRun> Launch(const RemoteLaunch& what, EndHandler on_end, RemoteEnd& failure);
+  /// Follows a run that another process launched on the dispatcher at (host, port) under
+  /// `guid`, found there by its run configuration; null with the reason in `error` when the
+  /// dispatcher cannot be reached or holds no such run.
+  static std::shared_ptr<RemoteRun> Connect(const std::string& host, int port, const GUID& guid, EndHandler on_end,
+                                            std::wstring& error);
+  ~RemoteRun();
+  RemoteRun(const RemoteRun&) = delete;
+  RemoteRun& operator=(const RemoteRun&) = delete;
+
+  /// Asks the dispatcher to end the solver; the end is reported as usual.
+  void Stop();
+  /// Stops following: `on_end` is not called after this returns.
+  void Close();
+  /// The run's folder below the dispatcher's results folder ('/' separators).
+  const std::wstring& remote_folder() const { return remote_; }
+  /// The dispatcher has started the solver (it may have ended since).
+  bool running() const { return running_.load(); }
+
+ private:
+  RemoteRun(RemoteLaunch what, EndHandler on_end);
+  void Follow();
+  bool Resubscribe(bool& ended);
+  bool StartFollowing();
+  bool SendStop();
+  RemoteEnd ReadEnd();
+  std::wstring Where() const;
+  /// Waits up to `d` unless the run is closed meanwhile; false when closed.
+  bool Pause(std::chrono::milliseconds d);
+
+  const RemoteLaunch what_;
+  std::wstring remote_;
+  EndHandler on_end_;
+  std::shared_ptr<wire_client> monitor_, service_;  // the follower's own, once it runs
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stop_asked_{false};
+  bool stop_sent_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool closing_ = false;
+  std::thread follower_;
+};
+
+}  // namespace standin
