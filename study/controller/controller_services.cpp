@@ -7,6 +7,7 @@
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
 #include "study/controller/host_offers.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/validation_checks.h"
@@ -185,11 +186,23 @@ void CParametricStudyDlg::GetSelectedDimensionParameters(std::vector<boost::shar
 
 void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
   CloseOpenFlyout();
-  if (m_hooks.makeFlyout) {
-    m_flyouts.Open([&] { return m_hooks.makeFlyout(*this, *m_flyoutHost, request); });
+  if (m_hooks.openFlyout) {
+    m_openFlyout = m_hooks.openFlyout(*this, request);
     return;
   }
-  if (m_hooks.openFlyout) m_openFlyout = m_hooks.openFlyout(*this, request);
+  if (!m_flyoutFactory)
+    m_flyoutFactory = [](CParametricStudyDlg& controller, IFlyoutHost&, const FlyoutRequest& r) {
+      return MakeStudyFlyout(controller, r);
+    };
+  m_flyouts.Open([&] { return m_flyoutFactory(*this, *m_flyoutHost, request); });
+}
+
+void CParametricStudyDlg::ShowStudyOptions() {
+  FlyoutRequest request;
+  request.command = btnComputers;
+  request.pane = paneScenarios;
+  request.options = OptionsFlyoutKind::StudyOptions;
+  OpenFlyout(request);
 }
 
 void CParametricStudyDlg::CloseFlyout() {

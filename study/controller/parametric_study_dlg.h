@@ -85,11 +85,8 @@ struct FlyoutRequest {
 /// Work the controller hands to other units of the study module. An empty hook leaves the
 /// command without effect (logged) or gives the stated default.
 struct StudyControllerHooks {
-  /// The flyout classes' factory: makes the flyout logic object of a request on the given
-  /// host; the controller keeps it as its one open flyout. Used before openFlyout.
-  std::function<std::unique_ptr<CFlyoutDlg>(CParametricStudyDlg&, IFlyoutHost&, const FlyoutRequest&)>
-      makeFlyout;
-  /// Opens a flyout; the returned object is the open flyout until another opens.
+  /// Opens a flyout in place of the controller's flyout factory; the returned object is the
+  /// open flyout until another opens.
   std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
   /// Copies and starts a row's project; 1 when started, else a failure status with message.
   std::function<int(CParametricStudyDlg&, int row, CZNQString& message)> runSolver;
@@ -213,6 +210,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CScenarioTable& GetScenarioTable() override { return m_table; }
   CComputerPull& GetComputerPool() override { return m_pool; }
   StudyOptions& GetStudyOptions() override { return m_studyOptions; }
+  /// The run-option fields beyond a scenario's own options (the study-options flyout edits them).
+  RunOptionsExtra& GetRunOptionsExtra() { return m_runOptionsExtra; }
   StudyRunOptions GetNewScenarioRunOptions() override;
   bool CanStartScenario() override;
   bool CanStartScenario(int activeRows) override { return activeRows < GetMaxSolvers(); }
@@ -291,6 +290,13 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CFlyoutDlg* GetOpenFlyout() const { return m_flyouts.Get(); }
   /// What the flyout frame holds of the controller.
   IFlyoutHost& GetFlyoutHost();
+  /// Makes the flyout logic object of a request on the given host; the controller keeps it as
+  /// its one open flyout. The controller's own makes the study flyouts.
+  using FlyoutFactory =
+      std::function<std::unique_ptr<CFlyoutDlg>(CParametricStudyDlg&, IFlyoutHost&, const FlyoutRequest&)>;
+  void SetFlyoutFactory(FlyoutFactory factory) { m_flyoutFactory = std::move(factory); }
+  /// The study-options flyout of the scenario tab (the optimisation modes' options).
+  void ShowStudyOptions();
 
   // Experiments.
   void SetExperimentCount(int count) { m_experimentCount = count; }
@@ -398,6 +404,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// project.
   long PrepareHostTargets();
   bool CombineParameters();
+  /// Joins the given parameters into one group (the selection's rule, for the add flyout).
+  bool CombineParameterSet(const std::vector<boost::shared_ptr<CParameter>>& parameters);
   void SeparateParameters();
   bool CheckStudyName();
   /// The run-count selector's choice, read once and kept until the selector reports a change
@@ -587,6 +595,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CAddServices> m_addServices;
   std::unique_ptr<FlyoutHost> m_flyoutHost;
   COpenFlyout m_flyouts;
+  FlyoutFactory m_flyoutFactory;
   CStudyHostCore m_hostCore;
   HostDataContext m_hostData;
   std::unique_ptr<CHostDataReader> m_hostReader;

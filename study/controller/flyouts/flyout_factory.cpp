@@ -1,0 +1,50 @@
+// The controller's flyout factory: a request's command, or the options kind it reopens,
+// picks the flyout class.
+#include "study/controller/flyouts/flyout_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
+#include "study/controller/parametric_study_dlg.h"
+
+namespace {
+
+constexpr int kStudyOptionsTitle = 14033;
+
+CZNQString FlyoutTitle(int id) { return id ? FlyoutText(id) : CZNQString(); }
+
+}  // namespace
+
+std::unique_ptr<CFlyoutDlg> MakeStudyFlyout(CParametricStudyDlg& controller, const FlyoutRequest& request) {
+  if (request.options == OptionsFlyoutKind::StudyOptions) {
+    znq_shared_array<VaristadComputer> computers;
+    controller.GetComputerPool().GetComputers(computers);
+    auto flyout = std::make_unique<CEditStudyOptionsFlyoutDlg>(
+        &controller, FlyoutText(kStudyOptionsTitle).c_str(), computers, StudyOptionsOf(controller));
+    // A running goal optimisation keeps its options as they are.
+    if (controller.IsRunning() && controller.GetStudyMode() == modeGoalOptimization) flyout->EnableOptions(false);
+    return flyout;
+  }
+  if (request.options != OptionsFlyoutKind::None) return nullptr;
+  const CZNQString title = FlyoutTitle(request.titleId);
+  switch (request.command) {
+    case btnImportHostParameters:
+    case btnAddCadVariables:
+    case btnAddDesignTableParameters:
+      return std::make_unique<CAddParamFlyoutDlg>(&controller, title.c_str(), request.candidates,
+                                                  request.preChecked, request.collapsed,
+                                                  request.multipleSelection);
+    case btnAddGoals:
+    case btnAddCriteriaGoal:
+      return std::make_unique<CAddGoalFlyoutDlg>(&controller, title.c_str(), request.goalCandidates,
+                                                 request.multipleSelection, request.pane);
+    case btnAddCellSummary:
+      return std::make_unique<CAddSummaryFlyoutDlg>(&controller, title.c_str(), request.summaryCandidates);
+    case btnAddCompareFeatures:
+      return std::make_unique<CAddCompareFeatureFlyoutDlg>(&controller, title.c_str(), request.compareSession);
+    case btnComputers: {
+      znq_shared_array<VaristadComputer> computers;
+      controller.GetComputerPool().GetComputers(computers);
+      return std::make_unique<CAddComputerFlyoutDlg>(&controller, title.c_str(), computers);
+    }
+    default:
+      return nullptr;
+  }
+}

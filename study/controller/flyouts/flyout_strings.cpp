@@ -1,0 +1,47 @@
+#include "study/controller/flyouts/flyout_strings.h"
+
+#include <map>
+
+#include "study/controller/controller_strings.h"
+
+CZNQString FlyoutText(int id) {
+  CZNQString text = ControllerText(id);
+  if (!text.IsEmpty()) return text;
+  static const std::map<int, const wchar_t*> builtIn = {
+      {238, L"Check the items to add, then press OK."},
+      {240, L"Check the goals to add, then press OK."},
+      {271, L"Check the features to compare, then press OK."},
+      {14003, L"Add Parameters"},
+      {14009, L"Add Goals"},
+      {14010, L"Add Summary Items"},
+      {14011, L"Computers"},
+      {14033, L"Study Options"},
+      {14065, L"Number of runs"},
+      {14066, L"Number of cores"},
+      {14067, L"The value of '%s' is not valid."},
+      {16006, L"Add Compare Features"},
+      {32312, L"Keep at least one computer in the list."},
+      {41510, L"Check the similar parameters"},
+      {2187, L"Result summary"},
+      {12404, L"Scenes"},
+      {15040, L"Cut plots"},
+      {15041, L"Surface plots"},
+      {15042, L"Flow trajectories"},
+      {15043, L"Surface parameters"},
+      {15044, L"Volume parameters"},
+      {15045, L"Point parameters"},
+      {15046, L"Isosurfaces"},
+      {15047, L"Goal plots"},
+      {15048, L"XY plots"},
+      {15049, L"Particle studies"},
+      {15099, L"Input data"},
+      {16601, L"Mesh"},
+      {16621, L"Ray plots"},
+      {16935, L"Scene views"},
+      {17201, L"Results export"},
+      {23002, L"Noise prediction"},
+      {47615, L"Board results"},
+  };
+  const auto found = builtIn.find(id);
+  return found == builtIn.end() ? CZNQString() : CZNQString(found->second);
+}

@@ -1,0 +1,155 @@
+// The study controller's flyouts: the add flyouts of parameters, goals, summary items,
+// compare features and computers, and the options flyout of the optimisation modes. Each
+// fills its pane when it is constructed, follows its controls while open, and on OK hands
+// what the user chose to the controller. The factory makes the flyout of a request.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "study/controller/flyouts/flyout_controls.h"
+#include "study/controller/flyouts/flyout_dlg.h"
+
+class CParametricStudyDlg;
+class CParameter;
+class CGoal;
+class CResultSummaryItem;
+class IZNQCompareSession;
+class IZNQCompareFeature;
+struct FlyoutRequest;
+
+/// Ids of the add flyouts' own buttons and texts.
+namespace flyout_ids {
+inline constexpr int kShowSimilarButton = 41510;
+inline constexpr wchar_t kShowSimilarBitmap[] = L"IDB_A_PS_SHOW_SIMILAR";
+/// The view's button the study options disable while they are shown.
+inline constexpr int kOptionsLockedButton = 22;
+}  // namespace flyout_ids
+
+/// Picks host parameters to add, as a checkable tree of groups, features and parameters.
+class CAddParamFlyoutDlg : public CFlyoutDlg {
+ public:
+  CAddParamFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                     const std::vector<boost::shared_ptr<CParameter>>& candidates,
+                     const std::set<boost::shared_ptr<CParameter>>& preChecked, bool collapse, bool several);
+  ~CAddParamFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+
+  void OnShowSimilar();
+  void OnCheckChanged(std::uint32_t item);
+  void OnSelectionChanged(std::uint32_t item);
+
+  /// The parameter items in id order (tests read them).
+  const std::map<std::uint32_t, boost::shared_ptr<CParameter>>& Items() const { return m_items; }
+  bool SimilarShown() const { return m_similarShown; }
+
+ private:
+  void FillSelector(const std::vector<boost::shared_ptr<CParameter>>& candidates,
+                    const std::set<boost::shared_ptr<CParameter>>& preChecked);
+  bool IsChecked(std::uint32_t item) const;
+
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector> m_selector;
+  std::map<std::uint32_t, boost::shared_ptr<CParameter>> m_items;
+  bool m_several;
+  std::map<std::uint32_t, std::set<std::uint32_t>> m_similar;
+  std::int64_t m_current = -1;
+  bool m_similarShown = false;
+};
+
+/// Picks host goals: any number for the output tab (target 1), the one criterion goal for the
+/// criteria tab (target 3).
+class CAddGoalFlyoutDlg : public CFlyoutDlg {
+ public:
+  CAddGoalFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                    const std::vector<boost::shared_ptr<CGoal>>& candidates, bool several, int target);
+  ~CAddGoalFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void FillSelector(const std::vector<boost::shared_ptr<CGoal>>& candidates);
+  void OnCheckChanged(int row);
+  const std::vector<boost::shared_ptr<CGoal>>& Goals() const { return m_goals; }
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector> m_selector;
+  std::vector<boost::shared_ptr<CGoal>> m_goals;
+  bool m_several;
+  int m_target;
+};
+
+/// Picks the mesh summary items the study does not have yet, grouped by type.
+class CAddSummaryFlyoutDlg : public CFlyoutDlg {
+ public:
+  CAddSummaryFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                       const std::vector<boost::shared_ptr<CResultSummaryItem>>& candidates);
+  ~CAddSummaryFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector> m_selector;
+  std::vector<boost::shared_ptr<CResultSummaryItem>> m_items;
+};
+
+/// The caption string of a compare-feature kind's group (15040 for kinds it does not list).
+int GetCompareFeatureCaptionId(int kind);
+/// The kinds the add-compare-feature flyout offers, in the order it shows them.
+const std::vector<int>& CompareFeatureKindsShown();
+
+/// Includes more result features of the study's compare session.
+class CAddCompareFeatureFlyoutDlg : public CFlyoutDlg {
+ public:
+  CAddCompareFeatureFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                              const boost::shared_ptr<IZNQCompareSession>& session);
+  ~CAddCompareFeatureFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQCompareSession> m_session;
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> m_offered;
+  boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector> m_selector;
+};
+
+/// Edits the study's solver computers; OK replaces them.
+class CAddComputerFlyoutDlg : public CFlyoutDlg {
+ public:
+  CAddComputerFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                        const znq_shared_array<VaristadComputer>& computers);
+  ~CAddComputerFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutComputerList> m_list;
+};
+
+/// The run options of the optimisation modes: every valid change is applied at once, and the
+/// pane shows neither OK nor Cancel.
+class CEditStudyOptionsFlyoutDlg : public CFlyoutDlg {
+ public:
+  CEditStudyOptionsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                             const znq_shared_array<VaristadComputer>& computers,
+                             const StudyOptionsRecord& options);
+  ~CEditStudyOptionsFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnValueChanged();
+  void EnableOptions(bool enable);
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions> m_options;
+};
+
+/// The controller's run options as the options control shows them, and back.
+StudyOptionsRecord StudyOptionsOf(CParametricStudyDlg& controller);
+void ApplyStudyOptions(CParametricStudyDlg& controller, const StudyOptionsRecord& options);
+
+/// Makes the flyout of a request: the command (or the options kind) picks the class. Empty for
+/// a request no flyout of this folder answers.
+std::unique_ptr<CFlyoutDlg> MakeStudyFlyout(CParametricStudyDlg& controller, const FlyoutRequest& request);

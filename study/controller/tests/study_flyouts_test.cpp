@@ -1,0 +1,372 @@
+// The study flyouts opened by the controller's own factory: on the stand-in core's heatsink
+// (add goal to saved study file, add parameter, computers, study options) and on hand-made
+// candidates for the add-parameter tree and its rules.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "controller_fixture.h"
+#include "flyout_control_fakes.h"
+#include "platform/base/text.h"
+#include "standin_host.h"
+#include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/flyout_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
+#include "study/model/complex_parameter.h"
+
+using namespace controller_test;
+using namespace flyout_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A controller on the heatsink document whose panel has scriptable flyout panes.
+class StandinFlyouts : public StandinStudyTest {
+ protected:
+  void SetUp() override {
+    StandinStudyTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kInline));
+    const fs::path folder = study->HostDataFolder();
+    ASSERT_FALSE(folder.empty());
+    core->AddAllowedRoot(folder);
+    study->SetUI(&panel);
+    study->GetHostCore().SetFlyoutNoticeHandler(
+        [this](bool opened) { notices.push_back(opened ? "opened" : "closed"); });
+  }
+  ControlPane& Pane(int pane) { return panel.panes[pane]; }
+  bool Shown(int id) const {
+    const std::wstring text = FlyoutText(id).str();
+    for (const auto& m : panel.messages)
+      if (m.text == text) return true;
+    return false;
+  }
+
+  PanesView panel;
+  std::vector<std::string> notices;
+};
+
+TEST_F(StandinFlyouts, AGoalPickedInTheAddGoalFlyoutIsInTheSavedStudyFile) {
+  study->OnButton(btnAddGoals);
+  auto* flyout = dynamic_cast<CAddGoalFlyoutDlg*>(study->GetOpenFlyout());
+  ASSERT_NE(flyout, nullptr);
+  ControlPane& pane = Pane(paneOutput);
+  ASSERT_TRUE(pane.goals);
+  EXPECT_TRUE(pane.shown);
+  EXPECT_EQ(pane.title, FlyoutText(14009).str());
+  ASSERT_EQ(pane.goals->rows.size(), 3u);
+  EXPECT_TRUE(pane.goals->multiple);
+  EXPECT_EQ(study->OpenEditFlyouts(), 1);
+
+  const std::wstring picked = pane.goals->rows[1].first;
+  pane.goals->UserCheck(1, true);
+  ASSERT_TRUE(pane.Click(flyout_button::kOk));
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+  EXPECT_FALSE(pane.shown);
+  EXPECT_EQ(study->OpenEditFlyouts(), 0);
+  EXPECT_EQ(notices, (std::vector<std::string>{"opened", "closed"}));
+  ASSERT_EQ(study->GetStudyDefinition().GetGoalCount(), 1);
+  EXPECT_EQ(study->GetStudyDefinition().GetGoal(0)->GetName().str(), picked);
+
+  const fs::path file = dir / "picked.qjps";
+  std::wstring why;
+  ASSERT_TRUE(study->SaveSettingsToFile(file.wstring(), why)) << platform::ToUtf8(why);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_file(file.c_str()));
+  const auto names = xml.select_nodes("/settings/Goals/Goal/Name/@value");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(std::string(names.first().attribute().value()), platform::ToUtf8(picked));
+}
+
+TEST_F(StandinFlyouts, CriteriaGoalIsOneChoiceAndBecomesTheCriterion) {
+  study->OnButton(btnAddCriteriaGoal);
+  ControlPane& pane = Pane(paneCriteria);
+  ASSERT_TRUE(pane.goals);
+  ASSERT_GE(pane.goals->rows.size(), 2u);
+  EXPECT_FALSE(pane.goals->multiple);
+  pane.goals->UserCheck(0, true);
+  pane.goals->UserCheck(1, true);
+  EXPECT_FALSE(pane.goals->rows[0].second) << "checking a second row unchecks the first";
+  ASSERT_TRUE(pane.Click(flyout_button::kOk));
+  ASSERT_TRUE(study->GetStudyDefinition().GetTargetGoal());
+  EXPECT_EQ(study->GetStudyDefinition().GetTargetGoal()->GetName().str(), pane.goals->rows[1].first);
+}
+
+TEST_F(StandinFlyouts, AddParameterFlyoutListsTheHostTreeAndAddsTheCheckedParameter) {
+  study->OnButton(btnImportHostParameters);
+  auto* flyout = dynamic_cast<CAddParamFlyoutDlg*>(study->GetOpenFlyout());
+  ASSERT_NE(flyout, nullptr);
+  ControlPane& pane = Pane(paneInput);
+  ASSERT_TRUE(pane.params);
+  EXPECT_EQ(pane.flat, 0);
+  EXPECT_EQ(pane.params->collapses, 1);
+  EXPECT_EQ(pane.params->layouts, 1);
+  EXPECT_FALSE(pane.Visible(flyout_ids::kShowSimilarButton));
+  const std::uint32_t power = pane.params->Find(L"Heat Power");
+  ASSERT_NE(power, 0u);
+  EXPECT_NE(pane.params->items[power].parent, 0u) << "a parameter sits under its feature";
+
+  CZNQString message;
+  EXPECT_FALSE(flyout->Apply(message)) << "nothing checked";
+  EXPECT_TRUE(message.IsEmpty());
+  pane.params->UserCheck(power, true);
+  ASSERT_TRUE(pane.Click(flyout_button::kOk));
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+  ASSERT_EQ(study->GetStudyDefinition().GetParameterCount(), 1);
+  EXPECT_EQ(study->GetStudyDefinition().GetParameter(0)->Name, CZNQString(L"Heat Power"));
+}
+
+TEST_F(StandinFlyouts, ComputersFlyoutRefusesAnEmptyListAndInstallsAnEditedOne) {
+  study->OnButton(btnComputers);
+  auto* flyout = dynamic_cast<CAddComputerFlyoutDlg*>(study->GetOpenFlyout());
+  ASSERT_NE(flyout, nullptr);
+  ControlPane& pane = Pane(paneScenarios);
+  ASSERT_TRUE(pane.computers);
+  EXPECT_EQ(pane.computers->defaultPort, GetStandAloneSolverPort());
+  EXPECT_TRUE(pane.computers->tester);
+  EXPECT_EQ(panel.states[btnComputers], 0) << "the command waits while its flyout is open";
+  ASSERT_FALSE(pane.computers->computers.empty());
+  for (const auto& c : pane.computers->computers) EXPECT_NE(c.name, PlaceholderComputerName());
+
+  VaristadComputer kept = pane.computers->computers.front();
+  pane.computers->computers.clear();
+  ASSERT_TRUE(pane.Click(flyout_button::kOk));
+  EXPECT_TRUE(Shown(32312));
+  EXPECT_EQ(study->GetOpenFlyout(), flyout) << "stays open";
+
+  kept.cores = 3;
+  pane.computers->computers = {kept};
+  ASSERT_TRUE(pane.Click(flyout_button::kOk));
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr) << "a what-if study reopens no options";
+  EXPECT_EQ(panel.states[btnComputers], 1);
+  znq_shared_array<VaristadComputer> now;
+  study->GetComputerPool().GetComputers(now);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].name, kept.name);
+}
+
+TEST_F(StandinFlyouts, StudyOptionsApplyEveryValidChangeAtOnceWithoutOkOrCancel) {
+  study->ShowStudyOptions();
+  auto* flyout = dynamic_cast<CEditStudyOptionsFlyoutDlg*>(study->GetOpenFlyout());
+  ASSERT_NE(flyout, nullptr);
+  EXPECT_TRUE(notices.empty()) << "the options are silent";
+  ControlPane& pane = Pane(paneScenarios);
+  ASSERT_TRUE(pane.options);
+  EXPECT_FALSE(pane.Visible(flyout_button::kOk));
+  EXPECT_FALSE(pane.Visible(flyout_button::kCancel));
+  EXPECT_EQ(panel.states[flyout_ids::kOptionsLockedButton], 0);
+  EXPECT_EQ(pane.options->record.count, study->GetRunOptionsExtra().count);
+
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.count = 40; });
+  EXPECT_EQ(study->GetRunOptionsExtra().count, 40);
+  pane.options->UserEdit([](StudyOptionsRecord& r) {
+    r.useNamedComputer = true;
+    r.computer = L"node7";
+  });
+  EXPECT_EQ(study->GetStudyOptions().RunOptions.Computer, CZNQString(L"node7"));
+
+  const std::size_t before = panel.messages.size();
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.count = 0; });
+  ASSERT_EQ(panel.messages.size(), before + 1);
+  EXPECT_NE(panel.messages.back().text.find(FlyoutText(14065).str()), std::wstring::npos);
+  EXPECT_EQ(study->GetRunOptionsExtra().count, 40) << "the last valid count stays";
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.cores = -1; r.count = 5; });
+  ASSERT_EQ(panel.messages.size(), before + 2);
+  EXPECT_NE(panel.messages.back().text.find(FlyoutText(14066).str()), std::wstring::npos);
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.cores = 0; r.count = 7; }, false);
+  EXPECT_EQ(panel.messages.size(), before + 2) << "text that is no number is passed over";
+  EXPECT_EQ(study->GetRunOptionsExtra().count, 40);
+
+  study->OnTabActivated(tabInput);
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+  EXPECT_EQ(panel.states[flyout_ids::kOptionsLockedButton], 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The add-parameter tree and its rules on hand-made candidates.
+
+boost::shared_ptr<CNumericParameter> HostParameter(const wchar_t* name, const wchar_t* group, int groupType,
+                                                   const wchar_t* feature, int type, double value) {
+  auto p = Discrete(name, {value});
+  p->Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, groupType, group),
+                                std::wstring(L"{") + feature + L"}", feature);
+  p->Parent.reset();
+  p->CParameterDefinition::Type = type;
+  return p;
+}
+
+struct AddParamCase {
+  StudyOnHeadlessView s;
+  PanesView panel;
+  std::unique_ptr<CAddParamFlyoutDlg> flyout;
+  AddParamCase() { s.study->SetUI(&panel); }
+  ~AddParamCase() {
+    flyout.reset();
+    s.study->SetUI(&s.view);
+  }
+  void Open(std::vector<boost::shared_ptr<CParameter>> candidates, bool several,
+            std::set<boost::shared_ptr<CParameter>> checked = {}) {
+    flyout = std::make_unique<CAddParamFlyoutDlg>(s.study.get(), L"Add", candidates, checked, false, several);
+  }
+  FakeParamSelector& Tree() { return *panel.panes[paneInput].params; }
+  bool Checked(const wchar_t* name) { return Tree().items[Tree().Find(name)].checked; }
+};
+
+TEST(AddParamFlyout, TreeHasOneGroupAndFeatureItemPerHostGroupAndFeature) {
+  AddParamCase c;
+  c.Open({HostParameter(L"w", L"Fins", 3, L"Fin", 7, 1), HostParameter(L"h", L"Fins", 3, L"Fin", 7, 2),
+          HostParameter(L"q", L"", 4, L"Source", 7, 3)},
+         true);
+  auto& tree = c.Tree();
+  ASSERT_EQ(tree.items.size(), 6u);
+  const auto group = tree.Find(L"Fins"), fin = tree.Find(L"Fin"), source = tree.Find(L"Source");
+  EXPECT_EQ(tree.items[group].parent, 0u);
+  EXPECT_EQ(tree.items[fin].parent, group);
+  EXPECT_EQ(tree.items[tree.Find(L"w")].parent, fin);
+  EXPECT_EQ(tree.items[tree.Find(L"h")].parent, fin);
+  EXPECT_EQ(tree.items[source].parent, 0u) << "a group without a name adds no item";
+  EXPECT_EQ(c.flyout->Items().size(), 3u);
+}
+
+TEST(AddParamFlyout, OneChoiceKeepsOneCheckAndPreCheckedTwoAreRefused) {
+  AddParamCase c;
+  auto a = HostParameter(L"a", L"G", 1, L"F", 7, 1), b = HostParameter(L"b", L"G", 1, L"F", 7, 2);
+  c.Open({a, b}, false, {a, b});
+  CZNQString message;
+  EXPECT_TRUE(c.Checked(L"a"));
+  EXPECT_FALSE(c.flyout->Apply(message)) << "two pre-checked in a one-choice flyout";
+  EXPECT_TRUE(message.IsEmpty());
+  c.Tree().UserCheck(c.Tree().Find(L"b"), true);
+  EXPECT_FALSE(c.Checked(L"a"));
+  EXPECT_TRUE(c.flyout->Apply(message));
+  ASSERT_EQ(c.s.definition().GetParameterCount(), 1);
+  EXPECT_EQ(c.s.definition().GetParameter(0), b);
+}
+
+TEST(AddParamFlyout, HostTypeExclusionRunsOnSelection) {
+  struct Row {
+    int selected, other;
+    bool otherStaysChecked;
+  };
+  const Row rows[] = {{1209, 1397, false}, {1397, 1209, false}, {1209, 1401, true}, {1209, 1400, false},
+                      {1395, 1396, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.selected) + " beside " + std::to_string(row.other));
+    AddParamCase c;
+    c.Open({HostParameter(L"x", L"G", 1, L"F", row.selected, 1), HostParameter(L"y", L"G", 1, L"F", row.other, 2)},
+           true);
+    auto& tree = c.Tree();
+    tree.UserCheck(tree.Find(L"y"), true);
+    tree.UserCheck(tree.Find(L"x"), true);
+    EXPECT_TRUE(c.Checked(L"y")) << "checking alone applies no rule";
+    tree.UserSelect(tree.Find(L"x"));
+    EXPECT_EQ(c.Checked(L"y"), row.otherStaysChecked);
+    EXPECT_TRUE(c.Checked(L"x"));
+  }
+}
+
+TEST(AddParamFlyout, ShowSimilarThenOkJoinsTheAddedParametersIntoOneGroup) {
+  for (const bool touchedBetween : {false, true}) {
+    SCOPED_TRACE(touchedBetween ? "a check in between" : "show similar, then OK");
+    AddParamCase c;
+    c.Open({HostParameter(L"w1", L"G", 1, L"Fin 1", 7, 2), HostParameter(L"w2", L"G", 1, L"Fin 2", 7, 2),
+            HostParameter(L"d", L"G", 1, L"Fin 3", 7, 5)},
+           true);
+    auto& tree = c.Tree();
+    ControlPane& pane = c.panel.panes[paneInput];
+    tree.UserSelect(tree.Find(L"d"));
+    EXPECT_FALSE(pane.Visible(flyout_ids::kShowSimilarButton)) << "no similar parameter";
+    tree.UserSelect(tree.Find(L"w1"));
+    EXPECT_TRUE(pane.Visible(flyout_ids::kShowSimilarButton));
+    ASSERT_TRUE(pane.Click(flyout_ids::kShowSimilarButton));
+    EXPECT_TRUE(c.Checked(L"w1"));
+    EXPECT_TRUE(c.Checked(L"w2"));
+    EXPECT_FALSE(c.Checked(L"d"));
+    if (touchedBetween) tree.UserCheck(tree.Find(L"d"), false);
+    CZNQString message;
+    ASSERT_TRUE(c.flyout->Apply(message));
+    auto w1 = c.flyout->Items().begin()->second;
+    EXPECT_EQ(static_cast<bool>(c.s.definition().FindOwnerGroup(w1)), !touchedBetween);
+  }
+}
+
+TEST(AddParamFlyout, ShowSimilarStaysHiddenOutsideWhatIfStudies) {
+  AddParamCase c;
+  c.s.study->SetStudyMode(modeDesignOfExperiments);
+  c.Open({HostParameter(L"w1", L"G", 1, L"Fin 1", 7, 2), HostParameter(L"w2", L"G", 1, L"Fin 2", 7, 2)}, true);
+  c.Tree().UserSelect(c.Tree().Find(L"w1"));
+  EXPECT_FALSE(c.panel.panes[paneInput].Visible(flyout_ids::kShowSimilarButton));
+}
+
+TEST(AddParamFlyout, RefusedItemLeavesAPartialTreeThatStillWorks) {
+  AddParamCase c;
+  c.panel.panes[paneInput].paramRefuseAfter = 3;  // G, F and a are listed; F2 is refused
+  auto a = HostParameter(L"a", L"G", 1, L"F", 7, 1), b = HostParameter(L"b", L"G", 1, L"F2", 7, 2);
+  c.Open({a, b}, true);
+  EXPECT_EQ(c.Tree().items.size(), 3u);
+  EXPECT_EQ(c.Tree().layouts, 0) << "filling stopped at the refusal";
+  ASSERT_EQ(c.flyout->Items().size(), 1u);
+  c.Tree().UserCheck(c.Tree().Find(L"a"), true);
+  CZNQString message;
+  EXPECT_TRUE(c.flyout->Apply(message));
+  EXPECT_EQ(c.s.definition().GetParameterCount(), 1);
+}
+
+TEST(AddParamFlyout, LocksTheImportCommandWhileOpen) {
+  AddParamCase c;
+  c.Open({HostParameter(L"a", L"G", 1, L"F", 7, 1)}, true);
+  EXPECT_EQ(c.s.study->AddLocks().Count(CAddCommandLocks::kImportParameters), 1);
+  EXPECT_EQ(c.s.study->OpenEditFlyouts(), 1);
+  c.flyout.reset();
+  EXPECT_EQ(c.s.study->AddLocks().Count(CAddCommandLocks::kImportParameters), 0);
+  EXPECT_EQ(c.s.study->OpenEditFlyouts(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Goals, summary items and compare features on the windowless panel.
+
+TEST(AddSummaryFlyout, CandidatesAreGroupedByTypeLastGroupIncluded) {
+  StudyOnHeadlessView s;
+  PanesView panel;
+  s.study->SetUI(&panel);
+  {
+    auto m1 = CResultSummaryItem::Create(L"Fluid cells", L"Mesh", L"fluid_cells");
+    auto p1 = CResultSummaryItem::Create(L"Parts", L"Count", L"parts");
+    auto m2 = CResultSummaryItem::Create(L"Solid cells", L"Mesh", L"solid_cells");
+    CAddSummaryFlyoutDlg flyout(s.study.get(), L"Add", {m1, p1, m2});
+    auto& selector = *panel.panes[paneOutput].features;
+    ASSERT_EQ(selector.groups.size(), 2u);
+    EXPECT_EQ(selector.groups[0].name, CZNQString(L"Count"));
+    EXPECT_EQ(selector.groups[1].name, CZNQString(L"Mesh"));
+    ASSERT_EQ(selector.groups[1].features.size(), 2u);
+    EXPECT_EQ(selector.groups[1].features[1].name, CZNQString(L"Solid cells"));
+    EXPECT_EQ(s.study->AddLocks().Count(CAddCommandLocks::kCompareFeatures), 1);
+    CZNQString message;
+    EXPECT_FALSE(flyout.Apply(message));
+    selector.checked[L"Solid cells"] = true;
+    EXPECT_TRUE(flyout.Apply(message));
+    ASSERT_EQ(s.definition().SummaryItems().size(), 1u);
+    EXPECT_EQ(s.definition().SummaryItems()[0], m2);
+  }
+  EXPECT_EQ(s.study->AddLocks().Count(CAddCommandLocks::kCompareFeatures), 0);
+  s.study->SetUI(&s.view);
+}
+
+/// A compare session of features by kind.
+struct FakeFeature : IZNQCompareFeature {
+  FakeFeature(std::wstring n, bool in) : name(std::move(n)), included(in) {}
+  std::wstring GetDisplayName() override { return name; }
+  bool IsIncluded() override { return included; }
+  void SetIncluded(bool in) override { included = in; }
+  bool IsMissing() override { return false; }
+  std::wstring name;
+  bool included;
+};
+
+TEST(CompareFeatureCaptions, KindsAreShownInTheirFixedOrderWithTheirCaptions) {
+  EXPECT_EQ(CompareFeatureKindsShown(),
+            (std::vector<int>{19, 17, 1, 2, 18, 14, 3, 4, 5, 6, 20, 7, 8, 9, 10, 11, 12, 15, 16}));
+  const std::pair<int, int> captions[] = {{19, 47615}, {17, 2187}, {3, 15040}, {4, 15041}, {13, 15040},
+                                          {16, 17201}, {99, 15040}};
+  for (const auto& [kind, id] : captions) EXPECT_EQ(GetCompareFeatureCaptionId(kind), id) << kind;
+}
+
+}  // namespace
