@@ -279,10 +279,12 @@ StudyOptionsRecord StudyOptionsOf(CParametricStudyDlg& controller) {
   record.computer = run.Computer;
   record.limitCores = run.CPULimit.has_value();
   record.cores = run.CPULimit.value_or(0);
-  record.count = extra.count;
-  record.engineMode = extra.engineMode;
-  record.engineCount = extra.engineCount;
-  record.keepResults = extra.keepResults;
+  // The saved study options win once they hold a count; the run's own fields otherwise.
+  const StudyOptions& saved = controller.GetStudyOptions();
+  record.count = saved.MaxIterations > 0 ? saved.MaxIterations : extra.count;
+  record.engineMode = saved.MaxIterations > 0 ? saved.OptimizationMethod : extra.engineMode;
+  record.engineCount = saved.MaxIterations > 0 ? saved.ParetoCount : extra.engineCount;
+  record.keepResults = saved.MaxIterations > 0 ? saved.SaveOnlyFinalProject : extra.keepResults;
   return record;
 }
 
@@ -303,6 +305,12 @@ void ApplyStudyOptions(CParametricStudyDlg& controller, const StudyOptionsRecord
   extra.engineMode = record.engineMode;
   extra.engineCount = record.engineCount;
   extra.keepResults = record.keepResults;
+  // What the study file keeps of them.
+  StudyOptions& saved = controller.GetStudyOptions();
+  saved.MaxIterations = record.count;
+  saved.OptimizationMethod = record.engineMode;
+  saved.ParetoCount = record.engineCount;
+  saved.SaveOnlyFinalProject = record.keepResults;
 }
 
 CEditStudyOptionsFlyoutDlg::CEditStudyOptionsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,

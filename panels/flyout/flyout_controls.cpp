@@ -1,0 +1,439 @@
+#include "panels/flyout/flyout_controls.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/services/product_settings.h"
+#include "platform/comctl/comctl.h"
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+
+namespace tpl = templates;
+
+std::wstring WindowTextOf(HWND window) {
+  if (!window) return {};
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+/// The size a window's text needs in its font.
+SIZE MeasureChildText(HWND window) {
+  HDC dc = ::GetDC(window);
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  RECT r{0, 0, 0, 0};
+  const std::wstring text = WindowTextOf(window);
+  ::DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(window, dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Check box
+
+CheckBox::CheckBox() : m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id != kButtonId || code != BN_CLICKED) return false;
+    m_clicked();
+    return true;
+  };
+  // The check box keeps its background mode; only the brush follows the content.
+  m_dialog.onColor = [this](HDC, HWND, UINT) { return m_dialog.BackgroundBrush(); };
+}
+
+CheckBox::~CheckBox() { m_clicked.disconnect_all_slots(); }
+
+bool CheckBox::Create(Content* content) {
+  if (!m_dialog.Make(templates::Child({tpl::Item(kButtonId, WC_BUTTONW, L"", BS_AUTOCHECKBOX | WS_TABSTOP)}),
+                     content))
+    return false;
+  return Control::Create(content);
+}
+
+HWND CheckBox::ButtonWindow() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kButtonId) : nullptr; }
+
+int CheckBox::GetHeight() {
+  if (!ButtonWindow()) return 6;
+  return 2 * ::GetSystemMetrics(SM_CYEDGE) + ::GetSystemMetrics(SM_CYMENUCHECK) + 6;
+}
+
+void CheckBox::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 7, r.bottom - r.top - 6);
+  RECT client{};
+  m_dialog.GetClientRect(&client);
+  if (HWND button = ButtonWindow()) ::MoveWindow(button, 0, 0, client.right, client.bottom, TRUE);
+}
+
+long CheckBox::SetText(const wchar_t* text) {
+  if (!m_content) return 3;
+  HWND button = ButtonWindow();
+  if (!button) return 3;
+  if (!text) return 11;
+  ::SetWindowTextW(button, text);
+  return 0;
+}
+
+long CheckBox::SetCheck(bool checked) {
+  if (!m_content) return 3;
+  HWND button = ButtonWindow();
+  if (!button) return 3;
+  ::SendMessageW(button, BM_SETCHECK, checked ? 1 : 0, 0);
+  return 0;
+}
+
+long CheckBox::GetCheck(bool& checked) {
+  if (!m_content) return 3;
+  HWND button = ButtonWindow();
+  if (!button) return 3;
+  checked = ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return 0;
+}
+
+FlyoutConnection CheckBox::ConnectClicked(const std::function<void()>& handler) {
+  if (!m_content) return FlyoutConnection();
+  return MakeFlyoutConnection(m_clicked.connect(handler));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Study options
+
+StudyOptions::StudyOptions(int mode) : m_mode(mode), m_dialog(*this) {
+  m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
+  m_dialog.onCommand = [this](int id, int code) { return OnCommand(id, code); };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS) return false;
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    if (header->idFrom == kIterationsSpin) Spin(kIterations, change->iDelta);
+    else if (header->idFrom == kParetoSpin) Spin(kPareto, change->iDelta);
+    else return false;
+    *result = 0;
+    return true;
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kIterations) && m_invalid) {
+      ::SetBkMode(dc, TRANSPARENT);
+      return m_invalidBrush;
+    }
+    return nullptr;
+  };
+}
+
+StudyOptions::~StudyOptions() {
+  m_changed.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
+}
+
+bool StudyOptions::Create(Content* content) {
+  const DWORD label = SS_LEFT;
+  const DWORD box = BS_AUTOCHECKBOX | WS_TABSTOP;
+  const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+  const DWORD edit = ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER;
+  const DWORD spin = UDS_ARROWKEYS;
+  auto t = templates::Child({
+      tpl::Item(kIterationsLabel, WC_STATICW, L"Iterations:", label),
+      tpl::Item(kIterations, WC_EDITW, L"", edit),
+      tpl::Item(kIterationsSpin, UPDOWN_CLASSW, L"", spin),
+      tpl::Item(kMethodLabel, WC_STATICW, L"Method:", label),
+      tpl::Item(kMethod, WC_COMBOBOXW, L"", list),
+      tpl::Item(kParetoLabel, WC_STATICW, L"Pareto count:", label),
+      tpl::Item(kPareto, WC_EDITW, L"", edit),
+      tpl::Item(kParetoSpin, UPDOWN_CLASSW, L"", spin),
+      tpl::Item(kComputerLabel, WC_STATICW, L"Computer:", label),
+      tpl::Item(kComputer, WC_COMBOBOXW, L"", list),
+      tpl::Item(kCoresLabel, WC_STATICW, L"Cores:", label),
+      tpl::Item(kCores, WC_COMBOBOXW, L"", list),
+      tpl::Item(kReuseLabel, WC_STATICW, L"Reuse previous results", label),
+      tpl::Item(kReuse, WC_BUTTONW, L"", box),
+      tpl::Item(kSaveLabel, WC_STATICW, L"Save scenario projects", label),
+      tpl::Item(kSave, WC_BUTTONW, L"", box),
+      tpl::Item(kFinalLabel, WC_STATICW, L"Save only the final project", label),
+      tpl::Item(kFinal, WC_BUTTONW, L"", box),
+      tpl::Item(kMonitorLabel, WC_STATICW, L"Close the solver monitor", label),
+      tpl::Item(kMonitor, WC_BUTTONW, L"", box),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  Measure();
+  // Rows by study mode: the external optimiser has no iterations and no final-project row;
+  // the engine's method row shows in mode 6 only, its Pareto row with method 1.
+  auto hide = [&](int id) { ::ShowWindow(Item(id), SW_HIDE); };
+  for (int id : {int(kMethodLabel), int(kMethod), int(kParetoLabel), int(kPareto), int(kParetoSpin)}) hide(id);
+  if (m_mode == modeExternalOptimizer)
+    for (int id : {int(kIterationsLabel), int(kIterations), int(kIterationsSpin), int(kFinalLabel), int(kFinal)})
+      hide(id);
+  if (m_mode == modeVANTOR) {
+    hide(kFinalLabel);
+    hide(kFinal);
+    ::ShowWindow(Item(kMethodLabel), SW_SHOW);
+    ::ShowWindow(Item(kMethod), SW_SHOW);
+  }
+  ::SendMessageW(Item(kIterationsSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kIterations)), 0);
+  ::SendMessageW(Item(kParetoSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kPareto)), 0);
+  return Control::Create(content);
+}
+
+void StudyOptions::Measure() {
+  int width = 0, height = 0;
+  for (int id : {int(kIterationsLabel), int(kComputerLabel), int(kCoresLabel), int(kReuseLabel), int(kSaveLabel),
+                 int(kFinalLabel), int(kMonitorLabel), int(kMethodLabel)}) {
+    const SIZE size = MeasureChildText(Item(id));
+    width = std::max<int>(width, size.cx);
+    height = std::max<int>(height, size.cy);
+  }
+  m_labelWidth = width;
+  RECT list{};
+  ::GetWindowRect(Item(kComputer), &list);
+  const int listHeight = list.bottom - list.top;
+  m_checkWidth = 2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXMENUCHECK);
+  m_checkHeight = 2 * ::GetSystemMetrics(SM_CYEDGE) + ::GetSystemMetrics(SM_CYMENUCHECK);
+  m_editHeight = std::max(RowHeight(), height);
+  m_listRowHeight = std::max(listHeight, height);
+  m_checkRowHeight = std::max(m_checkHeight, height);
+  m_rowHeight = std::max({m_listRowHeight, m_editHeight, m_checkRowHeight});
+}
+
+void StudyOptions::Layout() {
+  if (!m_dialog.m_hWnd) return;
+  RECT client{};
+  m_dialog.GetClientRect(&client);
+  const int x2 = m_labelWidth + 10;
+  const int w = std::max<int>(client.right - client.left - m_labelWidth - 10, 0);
+  int y = client.top;
+  int lastTop = y;
+  auto row = [&](int labelId, int fieldId, int height, int fieldWidth, int dropHeight) {
+    const int top = y + (m_rowHeight - height) / 2;
+    ::MoveWindow(Item(labelId), 0, top, m_labelWidth, height, TRUE);
+    ::MoveWindow(Item(fieldId), x2, top, fieldWidth, dropHeight ? dropHeight : height, TRUE);
+    lastTop = y;
+    y += m_rowHeight + 4;
+  };
+  if (m_mode != modeExternalOptimizer) {
+    row(kIterationsLabel, kIterations, m_editHeight, w, 0);
+    ::SendMessageW(Item(kIterationsSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kIterations)), 0);
+  }
+  if (m_mode == modeVANTOR) {
+    row(kMethodLabel, kMethod, m_listRowHeight, w, 200);
+    const bool pareto = ::SendMessageW(Item(kMethod), CB_GETCURSEL, 0, 0) == 1;
+    for (int id : {int(kParetoLabel), int(kPareto), int(kParetoSpin)})
+      ::ShowWindow(Item(id), pareto ? SW_SHOW : SW_HIDE);
+    if (pareto) {
+      row(kParetoLabel, kPareto, m_editHeight, w, 0);
+      ::SendMessageW(Item(kParetoSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kPareto)), 0);
+    }
+  }
+  row(kComputerLabel, kComputer, m_listRowHeight, w, 200);
+  row(kCoresLabel, kCores, m_editHeight, w, 200);
+  row(kReuseLabel, kReuse, m_checkRowHeight, m_checkWidth, 0);
+  row(kSaveLabel, kSave, m_checkRowHeight, m_checkWidth, 0);
+  if (m_mode != modeExternalOptimizer && m_mode != modeVANTOR) row(kFinalLabel, kFinal, m_checkRowHeight, m_checkWidth, 0);
+  row(kMonitorLabel, kMonitor, m_checkRowHeight, m_checkWidth, 0);
+  m_total = lastTop - client.top + m_rowHeight + 4;
+}
+
+int StudyOptions::GetHeight() {
+  if (m_total == 0) Layout();
+  return m_total + 10;
+}
+
+void StudyOptions::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  Layout();
+}
+
+long StudyOptions::Enable(bool enable) {
+  if (!m_content) return 3;
+  for (int id : {int(kIterations), int(kIterationsSpin), int(kComputer), int(kCores), int(kReuse), int(kSave),
+                 int(kMonitor), int(kMethod)})
+    ::EnableWindow(Item(id), enable);
+  ::EnableWindow(Item(kFinal), enable && ::SendMessageW(Item(kSave), BM_GETCHECK, 0, 0) == BST_CHECKED);
+  return 0;
+}
+
+long StudyOptions::SetOptions(const znq_shared_array<VaristadComputer>& computers, const StudyOptionsRecord& o) {
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  ::SetWindowTextW(Item(kIterations), std::to_wstring(o.count).c_str());
+  HWND computer = Item(kComputer);
+  ::SendMessageW(computer, CB_RESETCONTENT, 0, 0);
+  int chosen = 0, largest = 0;
+  for (std::size_t i = 0; i < computers.size(); ++i) {
+    ::SendMessageW(computer, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(computers[i].name.c_str()));
+    if (o.useNamedComputer && computers[i].name == o.computer) chosen = static_cast<int>(i);
+    largest = std::max(largest, computers[i].cores);
+  }
+  ::SendMessageW(computer, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+  // The cores choice grows on every call, as the list is not emptied first.
+  HWND cores = Item(kCores);
+  ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"All cores"));
+  for (int n = 1; n <= largest; ++n)
+    ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(n).c_str()));
+  ::SendMessageW(cores, CB_SETCURSEL, static_cast<WPARAM>(o.limitCores ? o.cores : 0), 0);
+  ::SendMessageW(Item(kReuse), BM_SETCHECK, o.reuseBaseResults ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(Item(kSave), BM_SETCHECK, o.saveProject ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(Item(kFinal), BM_SETCHECK, o.keepResults ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::EnableWindow(Item(kFinal), o.saveProject);
+  ::SendMessageW(Item(kMonitor), BM_SETCHECK, o.closeMonitor ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (m_mode == modeVANTOR) {
+    HWND method = Item(kMethod);
+    ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Single objective"));
+    ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Pareto front"));
+    ::SendMessageW(method, CB_SETCURSEL, static_cast<WPARAM>(o.engineMode), 0);
+    ::SetWindowTextW(Item(kPareto), std::to_wstring(o.engineCount).c_str());
+    Layout();
+  }
+  return 0;
+}
+
+long StudyOptions::GetOptions(StudyOptionsRecord& o, bool& valid) {
+  valid = false;
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  int iterations = 0;
+  if (!ParseFlyoutInt(WindowTextOf(Item(kIterations)), iterations)) return 0;
+  o.count = iterations;
+  o.engineMode = static_cast<int>(::SendMessageW(Item(kMethod), CB_GETCURSEL, 0, 0));
+  int pareto = 0;
+  o.engineCount = ParseFlyoutInt(WindowTextOf(Item(kPareto)), pareto) ? pareto : 0;
+  const int cores = static_cast<int>(::SendMessageW(Item(kCores), CB_GETCURSEL, 0, 0));
+  o.limitCores = cores != 0;
+  o.cores = cores;
+  HWND computer = Item(kComputer);
+  const int chosen = static_cast<int>(::SendMessageW(computer, CB_GETCURSEL, 0, 0));
+  o.useNamedComputer = chosen != 0;
+  o.computer = CZNQString();
+  if (chosen >= 0) {
+    const auto length = ::SendMessageW(computer, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
+    std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    ::SendMessageW(computer, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
+    o.computer = CZNQString(text.c_str());
+  }
+  auto checked = [&](int id) { return ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  o.reuseBaseResults = checked(kReuse);
+  o.saveProject = checked(kSave);
+  o.keepResults = checked(kFinal);
+  o.closeMonitor = checked(kMonitor);
+  valid = true;
+  return 0;
+}
+
+FlyoutConnection StudyOptions::ConnectChanged(const std::function<void()>& handler) {
+  if (!m_content) return FlyoutConnection();
+  return MakeFlyoutConnection(m_changed.connect(handler));
+}
+
+void StudyOptions::SyncFinalCheck() {
+  ::EnableWindow(Item(kFinal), ::SendMessageW(Item(kSave), BM_GETCHECK, 0, 0) == BST_CHECKED);
+}
+
+void StudyOptions::Spin(int edit, int delta) {
+  int value = 0;
+  if (!ParseFlyoutInt(WindowTextOf(Item(edit)), value)) value = 0;
+  value += delta <= 0 ? 1 : -1;
+  if (value >= 1) ::SetWindowTextW(Item(edit), std::to_wstring(value).c_str());
+  m_changed();
+}
+
+bool StudyOptions::OnCommand(int id, int code) {
+  switch (id) {
+    case kIterations:
+      if (code == EN_CHANGE) {
+        m_invalid = false;
+        ::InvalidateRect(Item(kIterations), nullptr, TRUE);
+        m_changed();
+        return true;
+      }
+      if (code == EN_KILLFOCUS) {
+        int value = 0;
+        if (!ParseFlyoutInt(WindowTextOf(Item(kIterations)), value)) {
+          m_invalid = true;
+          ::InvalidateRect(Item(kIterations), nullptr, TRUE);
+        }
+        return true;
+      }
+      return false;
+    case kMethod:
+      if (code != CBN_SELCHANGE) return false;
+      if (m_mode == modeVANTOR) {
+        Layout();
+        RequestLayout();
+      }
+      m_changed();
+      return true;
+    case kComputer:
+    case kCores:
+      if (code != CBN_SELCHANGE) return false;
+      SyncFinalCheck();
+      m_changed();
+      return true;
+    case kReuse:
+    case kSave:
+    case kFinal:
+    case kMonitor:
+      if (code != BN_CLICKED) return false;
+      SyncFinalCheck();
+      m_changed();
+      return true;
+    case kPareto:
+      if (code != EN_KILLFOCUS) return false;
+      SyncFinalCheck();
+      m_changed();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules of the grid-based controls
+
+bool ParseComputerPort(const std::wstring& text, int& port) {
+  int value = 0;
+  if (!ParseFlyoutInt(text, value) || value < 1 || value > 65535) return false;
+  port = value;
+  return true;
+}
+
+namespace {
+std::uint32_t& LastItemId() {
+  static std::uint32_t last = 0;
+  return last;
+}
+}  // namespace
+
+std::uint32_t ItemTree::NextId() {
+  std::uint32_t& last = LastItemId();
+  // 0 stands for the top level; a counter that went round the whole range starts at 1 again.
+  if (++last == 0) ++last;
+  return last;
+}
+
+void ItemTree::ContinueCountingFrom(std::uint32_t last) { LastItemId() = last; }
+
+std::uint32_t ItemTree::Add(std::uint32_t parent, int row) {
+  if (parent != 0 && !m_items.count(parent)) return 0;
+  const std::uint32_t id = NextId();
+  m_items[id] = Item{parent, row};
+  m_rows[row] = id;
+  return id;
+}
+
+const ItemTree::Item* ItemTree::Find(std::uint32_t id) const {
+  const auto found = m_items.find(id);
+  return found == m_items.end() ? nullptr : &found->second;
+}
+
+std::uint32_t ItemTree::AtRow(int row) const {
+  const auto found = m_rows.find(row);
+  return found == m_rows.end() ? 0 : found->second;
+}
+
+}  // namespace ParametricStudy::Flyout

@@ -1,0 +1,117 @@
+// The flyout controls built on the window layer alone: the check box, the run options of the
+// optimisation modes, and the rules the grid-based controls share (computer ports, tree item
+// ids).
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <boost/enable_shared_from_this.hpp>
+
+#include "panels/flyout/control_dialog.h"
+
+namespace ParametricStudy::Flyout {
+
+/// A single check box row.
+class CheckBox : public Control,
+                 public IZNQParametricStudyFlyoutCheckBox,
+                 public boost::enable_shared_from_this<CheckBox> {
+ public:
+  static constexpr int kButtonId = 6423;
+  CheckBox();
+  ~CheckBox() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetText(const wchar_t* text) override;
+  long SetCheck(bool checked) override;
+  long GetCheck(bool& checked) override;
+  FlyoutConnection ConnectClicked(const std::function<void()>& handler) override;
+  HWND ButtonWindow() const;
+
+ private:
+  ControlDialog m_dialog;
+  boost::signals2::signal<void()> m_clicked;
+};
+
+/// The run options of the optimisation modes: iterations, computer, core limit, the project
+/// check boxes and, for the optimisation engine, its method and Pareto count.
+class StudyOptions : public Control,
+                     public IZNQParametricStudyFlyoutStudyOptions,
+                     public boost::enable_shared_from_this<StudyOptions> {
+ public:
+  enum Ids : int {
+    kIterationsLabel = 7080, kIterations = 7081, kIterationsSpin = 7082,
+    kComputerLabel = 7083, kComputer = 7084, kCoresLabel = 7085, kCores = 7086,
+    kReuseLabel = 7102, kReuse = 7103, kSaveLabel = 7087, kSave = 7088,
+    kFinalLabel = 41512, kFinal = 41513, kMonitorLabel = 7089, kMonitor = 7090,
+    kMethodLabel = 5802, kMethod = 5803, kParetoLabel = 5810, kPareto = 5809, kParetoSpin = 5811,
+  };
+  /// The background of an iterations text that is no whole number.
+  static constexpr COLORREF kInvalidColor = 0xC0D9FE;
+
+  explicit StudyOptions(int mode);
+  ~StudyOptions() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override;
+  int GetMinPaneWidth() override { return 500; }
+  void SetRect(const RECT& rect) override;
+
+  long Enable(bool enable) override;
+  long Show(bool) override { return 14; }
+  long SetOptions(const znq_shared_array<VaristadComputer>& computers, const StudyOptionsRecord& options) override;
+  long GetOptions(StudyOptionsRecord& options, bool& valid) override;
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
+
+  HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  bool IterationsInvalid() const { return m_invalid; }
+
+ private:
+  void Measure();
+  void Layout();
+  bool OnCommand(int id, int code);
+  void Spin(int edit, int delta);
+  void SyncFinalCheck();
+
+  int m_mode;
+  ControlDialog m_dialog;
+  HBRUSH m_invalidBrush = nullptr;
+  bool m_invalid = false;
+  int m_labelWidth = 0, m_rowHeight = 0, m_editHeight = 0, m_listRowHeight = 0, m_checkRowHeight = 0,
+      m_checkWidth = 0, m_checkHeight = 0, m_total = 0;
+  boost::signals2::signal<void()> m_changed;
+};
+
+/// The computer list's port rule: a decimal number from 1 to 65535. False (text that is no
+/// number, or out of range) shows the list's message.
+bool ParseComputerPort(const std::wstring& text, int& port);
+
+/// The tree of the parameter selectors: items by 32-bit id from one process-wide counter that
+/// starts at 1 and never hands out an id twice, with their parent and row.
+class ItemTree {
+ public:
+  struct Item {
+    std::uint32_t parent = 0;
+    int row = 0;
+  };
+  /// The next id of the process (never 0).
+  static std::uint32_t NextId();
+  /// Test seam: the counter continues from this value.
+  static void ContinueCountingFrom(std::uint32_t last);
+  /// Adds an item under parent (0: the top level) at row; 0 when the parent is unknown.
+  std::uint32_t Add(std::uint32_t parent, int row);
+  const Item* Find(std::uint32_t id) const;
+  std::uint32_t AtRow(int row) const;
+  std::size_t Size() const { return m_items.size(); }
+
+ private:
+  std::map<std::uint32_t, Item> m_items;
+  std::map<int, std::uint32_t> m_rows;
+};
+
+}  // namespace ParametricStudy::Flyout

@@ -1,0 +1,44 @@
+// The dialog's Add operations: each makes its control, has the content admit it, and hands
+// the caller the control's interface (a refused control is gone when the call returns).
+#include <boost/make_shared.hpp>
+
+#include "panels/flyout/flyout_controls.h"
+#include "panels/flyout/flyout_dialog.h"
+
+namespace ParametricStudy::Flyout {
+
+long Dialog::AddCheckBox(boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox>& out) {
+  return Admit(boost::make_shared<CheckBox>(), out);
+}
+
+long Dialog::AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions>& out, int mode) {
+  return Admit(boost::make_shared<StudyOptions>(mode), out);
+}
+
+// The controls that stand on the grid wrapper are not built into this framework yet: the
+// content refuses them.
+long Dialog::AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>&, int) { return 3; }
+long Dialog::AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>&) { return 3; }
+long Dialog::AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>&) { return 3; }
+long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
+long Dialog::AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputerList>&) { return 3; }
+long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
+long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, int) { return 3; }
+long Dialog::AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>&, int) {
+  return 3;
+}
+long Dialog::AddCharacterizationOptions(boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions>&, int) {
+  return 3;
+}
+long Dialog::AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>&) { return 3; }
+long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
+long Dialog::AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>&) { return 3; }
+long Dialog::AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>&) {
+  return 3;
+}
+long Dialog::AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>&,
+                                  const boost::shared_ptr<objective_and_constraints>&, int) {
+  return 3;
+}
+
+}  // namespace ParametricStudy::Flyout

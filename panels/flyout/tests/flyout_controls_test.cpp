@@ -1,0 +1,220 @@
+// The check box and the run options in a flyout, and the rules the grid controls share: the
+// computer port range and the tree's 32-bit item ids.
+#include "flyout_fixture.h"
+
+#include "platform/comctl/comctl.h"
+
+namespace flyout_ui_test {
+namespace {
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  return text;
+}
+
+TEST_F(FlyoutTest, CheckBoxTextStateAndClicks) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox> box;
+  ASSERT_EQ(dialog->AddCheckBox(box), 0);
+  auto* control = dynamic_cast<CheckBox*>(box.get());
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(box->Enable(false), 14);
+  EXPECT_EQ(box->Show(false), 14);
+  EXPECT_EQ(box->SetText(nullptr), 11);
+  ASSERT_EQ(box->SetText(L"Keep results"), 0);
+  EXPECT_EQ(TextOf(control->ButtonWindow()), L"Keep results");
+  ASSERT_EQ(box->SetCheck(true), 0);
+  bool checked = false;
+  ASSERT_EQ(box->GetCheck(checked), 0);
+  EXPECT_TRUE(checked);
+  int clicks = 0;
+  FlyoutConnection c = box->ConnectClicked([&] { ++clicks; });
+  Click(::GetParent(control->ButtonWindow()), CheckBox::kButtonId);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(control->GetHeight(),
+            2 * ::GetSystemMetrics(SM_CYEDGE) + ::GetSystemMetrics(SM_CYMENUCHECK) + 6);
+
+  CheckBox loose;
+  EXPECT_EQ(loose.SetText(L"x"), 3);
+  EXPECT_EQ(loose.GetHeight(), 6);
+  EXPECT_FALSE(loose.ConnectClicked([] {}));
+}
+
+class OptionsTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    options.reset();
+    FlyoutTest::TearDown();
+  }
+  Flyout::StudyOptions& Open(int mode) {
+    EXPECT_EQ(dialog->AddStudyOptions(options, mode), 0);
+    return *dynamic_cast<Flyout::StudyOptions*>(options.get());
+  }
+  static znq_shared_array<VaristadComputer> Computers() {
+    znq_shared_array<VaristadComputer> list;
+    VaristadComputer a, b;
+    a.name = L"This computer";
+    a.cores = 4;
+    b.name = L"node7";
+    b.cores = 6;
+    list.push_back(a);
+    list.push_back(b);
+    return list;
+  }
+  bool Visible(Flyout::StudyOptions& o, int id) { return ::IsWindowVisible(o.Item(id)); }
+  void Spin(Flyout::StudyOptions& o, int spinId, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = o.Item(spinId);
+    change.hdr.idFrom = static_cast<UINT_PTR>(spinId);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    ::SendMessageW(::GetParent(o.Item(spinId)), WM_NOTIFY, static_cast<WPARAM>(spinId),
+                   reinterpret_cast<LPARAM>(&change));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions> options;
+};
+
+TEST_F(OptionsTest, RowsFollowTheStudyMode) {
+  struct Row {
+    int mode;
+    bool iterations, final, method;
+  };
+  const Row rows[] = {{modeGoalOptimization, true, true, false},
+                      {modeExternalOptimizer, false, false, false},
+                      {modeVANTOR, true, false, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    Flyout::StudyOptions& o = Open(row.mode);
+    EXPECT_EQ(Visible(o, Flyout::StudyOptions::kIterations), row.iterations);
+    EXPECT_EQ(Visible(o, Flyout::StudyOptions::kFinal), row.final);
+    EXPECT_EQ(Visible(o, Flyout::StudyOptions::kMethod), row.method);
+    EXPECT_FALSE(Visible(o, Flyout::StudyOptions::kPareto));
+    EXPECT_TRUE(Visible(o, Flyout::StudyOptions::kComputer));
+    options.reset();
+  }
+}
+
+TEST_F(OptionsTest, EngineParetoRowFollowsTheMethod) {
+  Flyout::StudyOptions& o = Open(modeVANTOR);
+  StudyOptionsRecord record;
+  record.engineMode = 1;
+  record.engineCount = 12;
+  ASSERT_EQ(options->SetOptions(Computers(), record), 0);
+  EXPECT_TRUE(Visible(o, Flyout::StudyOptions::kPareto));
+  ::SendMessageW(o.Item(Flyout::StudyOptions::kMethod), CB_SETCURSEL, 0, 0);
+  ::SendMessageW(::GetParent(o.Item(Flyout::StudyOptions::kMethod)), WM_COMMAND,
+                 MAKEWPARAM(Flyout::StudyOptions::kMethod, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(o.Item(Flyout::StudyOptions::kMethod)));
+  EXPECT_FALSE(Visible(o, Flyout::StudyOptions::kPareto));
+
+  ::SetWindowTextW(o.Item(Flyout::StudyOptions::kPareto), L"many");
+  StudyOptionsRecord read;
+  bool valid = false;
+  ASSERT_EQ(options->GetOptions(read, valid), 0);
+  EXPECT_TRUE(valid) << "a Pareto count that is no number does not make the options invalid";
+  EXPECT_EQ(read.engineCount, 0);
+  EXPECT_EQ(read.engineMode, 0);
+}
+
+TEST_F(OptionsTest, FillingAndReadingBack) {
+  Flyout::StudyOptions& o = Open(modeGoalOptimization);
+  StudyOptionsRecord record;
+  record.count = 25;
+  record.useNamedComputer = false;
+  record.computer = L"node7";
+  record.limitCores = true;
+  record.cores = 3;
+  record.saveProject = false;
+  record.keepResults = true;
+  ASSERT_EQ(options->SetOptions(Computers(), record), 0);
+  EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kComputer), CB_GETCURSEL, 0, 0), 0)
+      << "without the named flag the first computer is chosen";
+  EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kCores), CB_GETCOUNT, 0, 0), 7) << "all, then 1 to 6";
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(Flyout::StudyOptions::kFinal)));
+  ASSERT_EQ(options->SetOptions(Computers(), record), 0);
+  EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kCores), CB_GETCOUNT, 0, 0), 14) << "the cores choice grows";
+
+  StudyOptionsRecord read;
+  read.recalculate = true;
+  bool valid = false;
+  ASSERT_EQ(options->GetOptions(read, valid), 0);
+  ASSERT_TRUE(valid);
+  EXPECT_EQ(read.count, 25);
+  EXPECT_TRUE(read.limitCores);
+  EXPECT_EQ(read.cores, 3);
+  EXPECT_FALSE(read.useNamedComputer);
+  EXPECT_EQ(read.computer, CZNQString(L"This computer"));
+  EXPECT_TRUE(read.keepResults) << "a disabled box keeps its check";
+  EXPECT_TRUE(read.recalculate) << "not shown, left as it was";
+
+  for (const wchar_t* bad : {L"", L"12a", L"99999999999", L"-"}) {
+    ::SetWindowTextW(o.Item(Flyout::StudyOptions::kIterations), bad);
+    StudyOptionsRecord untouched;
+    untouched.count = 77;
+    ASSERT_EQ(options->GetOptions(untouched, valid), 0);
+    EXPECT_FALSE(valid) << platform::ToUtf8(bad);
+    EXPECT_EQ(untouched.count, 77);
+  }
+}
+
+TEST_F(OptionsTest, EditsRaiseChangedAndSpinsStayAboveZero) {
+  Flyout::StudyOptions& o = Open(modeGoalOptimization);
+  ASSERT_EQ(options->SetOptions(Computers(), StudyOptionsRecord{}), 0);
+  int changes = 0;
+  FlyoutConnection c = options->ConnectChanged([&] { ++changes; });
+  HWND iterations = o.Item(Flyout::StudyOptions::kIterations);
+  ::SetWindowTextW(iterations, L"1");
+  const int afterTyping = changes;
+  EXPECT_GE(afterTyping, 1);
+  Spin(o, Flyout::StudyOptions::kIterationsSpin, 1);
+  EXPECT_EQ(TextOf(iterations), L"1") << "spinning down from 1 leaves 1";
+  ::SetWindowTextW(iterations, L"");
+  Spin(o, Flyout::StudyOptions::kIterationsSpin, -1);
+  EXPECT_EQ(TextOf(iterations), L"1") << "spinning an empty field up writes 1";
+  EXPECT_GT(changes, afterTyping);
+
+  ::SetWindowTextW(iterations, L"x");
+  ::SendMessageW(::GetParent(iterations), WM_COMMAND, MAKEWPARAM(Flyout::StudyOptions::kIterations, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(iterations));
+  EXPECT_TRUE(o.IterationsInvalid());
+  ::SetWindowTextW(iterations, L"5");
+  EXPECT_FALSE(o.IterationsInvalid()) << "a new text clears the mark";
+
+  ::SendMessageW(o.Item(Flyout::StudyOptions::kSave), BM_SETCHECK, BST_UNCHECKED, 0);
+  Click(::GetParent(iterations), Flyout::StudyOptions::kSave);
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(Flyout::StudyOptions::kFinal)));
+  ASSERT_EQ(options->Enable(false), 0);
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(Flyout::StudyOptions::kComputer)));
+  EXPECT_EQ(o.GetMinPaneWidth(), 500);
+}
+
+TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {
+  const std::pair<const wchar_t*, int> good[] = {{L"1", 1}, {L"30951", 30951}, {L"65535", 65535}, {L"+80", 80}};
+  for (const auto& [text, port] : good) {
+    int read = 0;
+    EXPECT_TRUE(ParseComputerPort(text, read)) << platform::ToUtf8(text);
+    EXPECT_EQ(read, port);
+  }
+  for (const wchar_t* text : {L"65536", L"70000", L"0", L"-1", L"", L"80a", L"4294967377"}) {
+    int read = 5;
+    EXPECT_FALSE(ParseComputerPort(text, read)) << platform::ToUtf8(text);
+    EXPECT_EQ(read, 5);
+  }
+}
+
+TEST(ItemTree, IdsStayUniqueAndNonZeroPastTheSixteenBitRange) {
+  ItemTree::ContinueCountingFrom(65534);
+  ItemTree tree;
+  const std::uint32_t a = tree.Add(0, 1), b = tree.Add(a, 2), c = tree.Add(a, 3);
+  EXPECT_EQ(a, 65535u);
+  EXPECT_EQ(b, 65536u) << "no wrap to the refused 0";
+  EXPECT_EQ(c, 65537u);
+  EXPECT_EQ(tree.Find(c)->parent, a);
+  EXPECT_EQ(tree.AtRow(2), b);
+  EXPECT_EQ(tree.Add(424242, 4), 0u) << "an unknown parent";
+  ItemTree::ContinueCountingFrom(0xFFFFFFFFu);
+  EXPECT_EQ(ItemTree::NextId(), 1u);
+}
+
+}  // namespace
+}  // namespace flyout_ui_test
