@@ -223,6 +223,11 @@ HRESULT CreateGridWindow(HWND parent, int id, const RECT& rect, IGridControl** o
 /// Makes the grid's class known to this process (CoCreateInstance by CLSID and ProgID);
 /// the cookie revokes it.
 HRESULT RegisterGridClass(DWORD* cookie);
+/// Called on the grid window's thread when a grid window is created (WM_CREATE, before the
+/// grid's own work) and destroyed (WM_DESTROY, before its clean-up). Null: nothing.
+using GridWindowHook = void (*)(IGridControl* grid, HWND window);
+/// Installs both hooks for the process (the module that hosts the grid decides what they do).
+void SetGridWindowHooks(GridWindowHook created, GridWindowHook destroyed);
 /// Loads persisted properties into a grid: each one a member put by name; unknown names and
 /// refused values are skipped. The count applied.
 int ApplyGridProperties(IDispatch* grid, const platform::com::PropertyMap& props);

@@ -72,6 +72,13 @@ VARIANT RefI2(SHORT* p) {
 }
 
 LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// The shift state events carry: 1 Shift, 2 Ctrl, 4 Alt.
+long ShiftState() {
+  return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+         (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+}
+GridWindowHook g_grid_created = nullptr;
+GridWindowHook g_grid_destroyed = nullptr;
 LRESULT CALLBACK EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 struct WindowClass {
@@ -169,12 +176,17 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   HRESULT get_FixedRows(long* v) override { return Out(v, m_.fixed_rows); }
   HRESULT put_FixedRows(long v) override {
     GRID_ON_OWNER(put_FixedRows(v));
-    return Changed(m_.SetFixedRows(v), true);
+    // A new count of fixed rows scrolls back to the first scrollable row.
+    const HRESULT hr = m_.SetFixedRows(v);
+    if (SUCCEEDED(hr)) top_row_ = FirstScrollRow();
+    return Changed(hr, true);
   }
   HRESULT get_FixedCols(long* v) override { return Out(v, m_.fixed_cols); }
   HRESULT put_FixedCols(long v) override {
     GRID_ON_OWNER(put_FixedCols(v));
-    return Changed(m_.SetFixedCols(v), true);
+    const HRESULT hr = m_.SetFixedCols(v);
+    if (SUCCEEDED(hr)) left_col_ = FirstScrollCol();
+    return Changed(hr, true);
   }
   HRESULT AddItem(BSTR text, long row) override {
     GRID_ON_OWNER(AddItem(text, row));
@@ -406,6 +418,9 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   long long font_size_cy_ = 82500;  // points x 10000: 8.25 pt, 11 px at 96 pixels per inch
   bool font_bold_ = false, font_italic_ = false;
   bool owner_draw_ = false;
+  // Kept for callers that read them back; row heights are not measured.
+  int auto_size_mode_ = 0, allow_user_resizing_ = 0, outline_bar_mode_ = 0;
+  bool auto_resize_ = false, auto_size_mouse_ = false, scroll_track_ = true, tool_tips_ = false;
   COLORREF back_ = Rgb(255, 255, 255), back_bkg_ = Rgb(128, 128, 128), back_fixed_ = Rgb(212, 208, 200);
   COLORREF back_sel_ = Rgb(10, 36, 106), fore_ = Rgb(0, 0, 0), fore_sel_ = Rgb(255, 255, 255);
   COLORREF sheet_border_ = Rgb(0, 0, 0), grid_color_ = Rgb(192, 192, 192),
@@ -1507,12 +1522,30 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      // Only the events: the other buttons neither move the cursor nor edit.
+      const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+      long r, c;
+      const bool in_cell = HitTest(x, y, &r, &c);
+      mouse_row_ = in_cell ? r : -1;
+      mouse_col_ = in_cell ? c : -1;
+      VARIANT args[5] = {I4(msg == WM_RBUTTONDOWN ? 2 : 4), I4(ShiftState()),
+                         R4(static_cast<float>(PixelsToTwips(x, dpi_))),
+                         R4(static_cast<float>(PixelsToTwips(y, dpi_))), I4(0)};
+      SHORT cancel = 0;
+      args[4] = RefI2(&cancel);
+      Fire(event::kBeforeMouseDown, args, 5);
+      if (cancel || !hwnd_) return 0;
+      Fire(event::kMouseDown, args, 4);
+      return 0;
+    }
     case WM_LBUTTONUP:
       Fire0(event::kClick);
       return 0;
     case WM_KEYDOWN: {
       SHORT key = static_cast<SHORT>(wp);
-      VARIANT args[2] = {RefI2(&key), I4((GetKeyState(VK_SHIFT) < 0) ? 1 : 0)};
+      VARIANT args[2] = {RefI2(&key), I4(ShiftState())};
       Fire(event::kKeyDown, args, 2);
       if (!key || !hwnd_) return 0;
       long r = m_.row, c = m_.col;
@@ -1563,7 +1596,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_KEYUP: {
       SHORT key = static_cast<SHORT>(wp);
-      VARIANT args[2] = {RefI2(&key), I4((GetKeyState(VK_SHIFT) < 0) ? 1 : 0)};
+      VARIANT args[2] = {RefI2(&key), I4(ShiftState())};
       Fire(event::kKeyUp, args, 2);
       return 0;
     }
@@ -1571,7 +1604,11 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp >= 0x20 && wp != 0x7F && !editing_ && m_.Style(m_.row, m_.col).checked == kCheckNone)
         BeginEdit(m_.row, m_.col, static_cast<wchar_t>(wp));
       return 0;
+    case WM_CREATE:
+      if (g_grid_created) g_grid_created(this, h);
+      return 0;
     case WM_DESTROY:
+      if (g_grid_destroyed) g_grid_destroyed(this, h);
       dropdown_ = nullptr;  // a child: it goes with the grid
       if (editor_) {
         HWND e = std::exchange(editor_, nullptr);
@@ -1818,7 +1855,9 @@ const DispatchTable& GridControl::DispatchMembers() {
         g->Invalidate();
         return S_OK;
       }),
-      LONG_PROP(kOutlineBar, L"OutlineBar", g->outline_bar_ ? 1 : 0, {
+      LONG_PROP(kOutlineBar, L"OutlineBar", g->outline_bar_mode_, {
+        if (v < 0 || v > 5) return E_INVALIDARG;
+        g->outline_bar_mode_ = static_cast<int>(v);
         g->outline_bar_ = v != 0;
         g->Invalidate();
         return S_OK;
@@ -2180,10 +2219,24 @@ const DispatchTable& GridControl::DispatchMembers() {
          if (Positional(p) > 3) ArgLong(p, 3, &extra);
          return static_cast<GridControl*>(s)->AutoSize(c1, c2, equal ? VARIANT_TRUE : VARIANT_FALSE, extra);
        }},
-      LONG_PROP(kAutoSizeMode, L"AutoSizeMode", 0, return S_OK),
-      LONG_PROP(kAutoResize, L"AutoResize", 0, return S_OK),
-      LONG_PROP(kAutoSizeMouse, L"AutoSizeMouse", 0, return S_OK),
-      LONG_PROP(kAllowUserResizing, L"AllowUserResizing", 0, return S_OK),
+      LONG_PROP(kAutoSizeMode, L"AutoSizeMode", g->auto_size_mode_, {
+        if (v < 0 || v > 1) return E_INVALIDARG;
+        g->auto_size_mode_ = static_cast<int>(v);
+        return S_OK;
+      }),
+      LONG_PROP(kAutoResize, L"AutoResize", g->auto_resize_ ? -1 : 0, {
+        g->auto_resize_ = v != 0;
+        return S_OK;
+      }),
+      LONG_PROP(kAutoSizeMouse, L"AutoSizeMouse", g->auto_size_mouse_ ? -1 : 0, {
+        g->auto_size_mouse_ = v != 0;
+        return S_OK;
+      }),
+      LONG_PROP(kAllowUserResizing, L"AllowUserResizing", g->allow_user_resizing_, {
+        if (v < 0 || v > 3) return E_INVALIDARG;
+        g->allow_user_resizing_ = static_cast<int>(v);
+        return S_OK;
+      }),
       BOOL_PROP(kWordWrap, L"WordWrap", word_wrap_),
       LONG_PROP(kEllipsis, L"Ellipsis", g->ellipsis_ ? 1 : 0, {
         g->ellipsis_ = v != 0;
@@ -2207,7 +2260,10 @@ const DispatchTable& GridControl::DispatchMembers() {
         g->Invalidate();
         return S_OK;
       }),
-      LONG_PROP(kScrollTrack, L"ScrollTrack", 1, return S_OK),
+      LONG_PROP(kScrollTrack, L"ScrollTrack", g->scroll_track_ ? -1 : 0, {
+        g->scroll_track_ = v != 0;
+        return S_OK;
+      }),
       LONG_PROP(kScrollBars, L"ScrollBars", g->scroll_bars_, {
         if (v < kScrollNone || v > kScrollBoth) return E_INVALIDARG;
         g->scroll_bars_ = static_cast<int>(v);
@@ -2290,7 +2346,10 @@ const DispatchTable& GridControl::DispatchMembers() {
         g->Invalidate();
         return S_OK;
       }),
-      LONG_PROP(kToolTips, L"ToolTips", 0, return S_OK),
+      LONG_PROP(kToolTips, L"ToolTips", g->tool_tips_ ? -1 : 0, {
+        g->tool_tips_ = v != 0;
+        return S_OK;
+      }),
       {member::kToolTipText, L"ToolTipText", kGetPut,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* g = static_cast<GridControl*>(s);
@@ -2373,6 +2432,11 @@ HRESULT CreateGridWindow(HWND parent, int id, const RECT& rect, IGridControl** o
   }
   *out = g;
   return S_OK;
+}
+
+void SetGridWindowHooks(GridWindowHook created, GridWindowHook destroyed) {
+  g_grid_created = created;
+  g_grid_destroyed = destroyed;
 }
 
 HRESULT RegisterGridClass(DWORD* cookie) {
