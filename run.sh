@@ -236,6 +236,13 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario host-probe --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the CAD host with the probe panel" >&2
 fi
+# The panel host in the stand-in CAD host: the study panel's empty frame in the task pane.
+if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-host" --script tools/ui-host/study.script \
+    --picture "$BUILD_DIR/ui-host/study-panel.png" >/dev/null &&
+    echo "run.sh: the CAD host with the study panel drawn to $BUILD_DIR/ui-host/study-panel.png" ||
+    echo "run.sh: ui-host could not show the study panel" >&2
+fi
 # The orbital view of an example orbit, drawn offscreen to a picture.
 if [ -x "$BUILD_DIR/bin/orbitelle-picture" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/orbitelle-picture" "$BUILD_DIR/orbit.png" 2>/dev/null &&

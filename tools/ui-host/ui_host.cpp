@@ -2,7 +2,7 @@
 // opens panel modules in sites of its container through their CreateTabrix entry, and runs a
 // script of host operations, printing the container's call log on request.
 //
-//   ui-host [--script FILE]
+//   ui-host [--script FILE] [--picture PNG]
 //
 // Script lines (blank lines and lines from '#' are skipped):
 //   open MODULE SITE      load MODULE ("name.dll") and make its panel in site SITE
@@ -10,7 +10,8 @@
 //   place X Y W H         place the host window (op 11)
 //   close SITE            close the site (op 3)
 //   calls                 print the container calls recorded since the last "calls"
-// Without a script: "open host_probe.dll Probe" then "calls".
+// Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
+// window is drawn into PNG after the script.
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
 #include <QGuiApplication>
 #include <cstring>
@@ -26,6 +27,10 @@
 #include "platform/host/recording_host.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
+
+namespace ui_host {
+bool WriteHostPicture(host::RecordingContainer& container, const std::string& path);
+}
 
 namespace {
 
@@ -106,7 +111,12 @@ struct Host {
 
 int main(int argc, char** argv) {
   std::vector<std::string> script = {"open host_probe.dll Probe", "calls"};
+  std::string picture;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) {
+      picture = argv[++i];
+      continue;
+    }
     if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
       std::ifstream file(argv[++i]);
       if (!file) {
@@ -120,7 +130,7 @@ int main(int argc, char** argv) {
         script.push_back(line.substr(start));
       }
     } else {
-      std::cerr << "usage: ui-host [--script FILE]\n";
+      std::cerr << "usage: ui-host [--script FILE] [--picture PNG]\n";
       return 2;
     }
   }
@@ -132,6 +142,7 @@ int main(int argc, char** argv) {
     Host h;
     for (const auto& line : script)
       if (!h.Run(line)) code = 1;
+    if (!picture.empty() && !ui_host::WriteHostPicture(*h.container, picture)) code = 1;
   } catch (const std::invalid_argument&) {
     return 2;
   }

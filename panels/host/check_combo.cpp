@@ -1,0 +1,126 @@
+#include "panels/host/check_combo.h"
+
+#include "common/services/help_strings.h"
+#include "panels/host/tabrix_module.h"
+
+BOOL CCheckComboBox::Create(DWORD style, const RECT& rect, mfc::CWnd* parent, UINT id) {
+  if (!mfc::CComboBox::Create(style, rect, parent, id)) return FALSE;
+  AttachList();
+  return TRUE;
+}
+
+void CCheckComboBox::AttachList() {
+  if (!entries_.empty()) return;
+  std::wstring text = LoadModuleString(kCheckComboSummaryStringId).GetString();
+  if (text.empty()) text = LoadModuleString(7054).GetString();
+  entries_.push_back({L"(" + text + L")", 0, true});
+  if (m_hWnd) {
+    SendMessage(CB_SETMINVISIBLE, 10);
+    InsertString(0, entries_[0].text.c_str());
+  }
+  UpdateSummary();
+}
+
+std::wstring CCheckComboBox::EntryText(int e) const { return ValidEntry(e) ? entries_[static_cast<std::size_t>(e)].text : L""; }
+int CCheckComboBox::EntryCheck(int e) const { return ValidEntry(e) ? entries_[static_cast<std::size_t>(e)].check : 0; }
+bool CCheckComboBox::EntryEnabled(int e) const { return ValidEntry(e) && entries_[static_cast<std::size_t>(e)].enabled; }
+
+void CCheckComboBox::SetItem(int index, const wchar_t* text, bool checked) {
+  AttachList();
+  const std::wstring t = text ? text : L"";
+  const int count = EntryCount();
+  int entry;
+  if (index == -1 || index >= count - 1) {
+    entries_.push_back({t, 0, true});
+    entry = EntryCount() - 1;
+    if (m_hWnd) AddString(t.c_str());
+  } else {
+    entry = index + 1;
+    if (entries_[static_cast<std::size_t>(entry)].text != t) {
+      entries_.insert(entries_.begin() + entry, Entry{t, 0, true});
+      if (m_hWnd) InsertString(entry, t.c_str());
+    }
+  }
+  entries_[static_cast<std::size_t>(entry)].check = checked ? 1 : 0;
+  UpdateSummary();
+}
+
+void CCheckComboBox::SetItemText(int index, const wchar_t* text) {
+  const int e = index + 1;
+  if (index < 0 || !ValidEntry(e)) return;
+  entries_[static_cast<std::size_t>(e)].text = text ? text : L"";
+  if (m_hWnd) {
+    DeleteString(static_cast<UINT>(e));
+    InsertString(e, text ? text : L"");
+  }
+}
+
+bool CCheckComboBox::DeleteItem(int index) {
+  const int e = index + 1;
+  if (index < 0 || !ValidEntry(e)) return false;
+  const bool was = entries_[static_cast<std::size_t>(e)].check == 1;
+  entries_.erase(entries_.begin() + e);
+  if (m_hWnd) DeleteString(static_cast<UINT>(e));
+  UpdateSummary();
+  return was;
+}
+
+bool CCheckComboBox::GetCheck(int index) const {
+  const int e = index + 1;
+  return index >= 0 && ValidEntry(e) && entries_[static_cast<std::size_t>(e)].check == 1;
+}
+
+bool CCheckComboBox::IsChecked(int index) const {
+  // Item i is list entry i + 1: every item, the first included, and nothing past the last.
+  return index >= 0 && index < EntryCount() - 1 && entries_[static_cast<std::size_t>(index + 1)].check == 1;
+}
+
+std::vector<int> CCheckComboBox::GetCheckedItems() const {
+  std::vector<int> out;
+  for (int e = 1; e < EntryCount(); ++e)
+    if (entries_[static_cast<std::size_t>(e)].check == 1) out.push_back(e - 1);
+  return out;
+}
+
+void CCheckComboBox::ToggleEntry(int e) {
+  if (!ValidEntry(e) || !entries_[static_cast<std::size_t>(e)].enabled) return;
+  const int old = entries_[static_cast<std::size_t>(e)].check;
+  const int now = old != 1 ? 1 : 0;
+  if (e > 0) {
+    entries_[static_cast<std::size_t>(e)].check = now;
+  } else {
+    for (auto& entry : entries_) entry.check = now;
+  }
+  UpdateSummary();
+}
+
+CCheckComboBox::Summary CCheckComboBox::SummaryState() const {
+  if (EntryCount() < 2) return Summary::kEmpty;
+  const bool first = entries_[1].check == 1;
+  for (int e = 2; e < EntryCount(); ++e)
+    if ((entries_[static_cast<std::size_t>(e)].check == 1) != first) return Summary::kMixed;
+  return first ? Summary::kAll : Summary::kNone;
+}
+
+void CCheckComboBox::UpdateSummary() {
+  if (entries_.empty()) return;
+  Entry& summary = entries_[0];
+  switch (SummaryState()) {
+    case Summary::kAll: summary.check = 1, summary.enabled = true; break;
+    case Summary::kNone: summary.check = 0, summary.enabled = true; break;
+    case Summary::kMixed: summary.check = 2, summary.enabled = true; break;
+    case Summary::kEmpty: summary.check = 0, summary.enabled = false; break;
+  }
+}
+
+void CCheckComboBox::OnCloseUp() {
+  if (handler_ && m_hWnd) handler_();
+}
+
+BOOL CCheckComboBox::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  if (msg == WM_COMMAND && HIWORD(wp) == CBN_CLOSEUP) {
+    OnCloseUp();
+    return TRUE;
+  }
+  return mfc::CComboBox::OnChildNotify(msg, wp, lp, result);
+}

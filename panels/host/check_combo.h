@@ -1,0 +1,65 @@
+// A drop-down combo box whose list holds check boxes: entry 0 is a summary entry that checks or
+// unchecks everything and shows whether all, none or some entries are checked; public item i
+// is list entry i + 1. The owner is called back once each time the list closes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/afx.h"
+
+/// The string id of the summary entry's text in the module's own strings. The UI resource
+/// string 7054 also serves the scenario table's "uncheck all" command; the summary reads its
+/// own id first so that both texts stay reachable.
+inline constexpr UINT kCheckComboSummaryStringId = 27054;
+
+class CCheckComboBox : public mfc::CComboBox {
+ public:
+  enum class Summary { kEmpty, kNone, kAll, kMixed };
+
+  /// Creates the combo and attaches its list with the summary entry.
+  BOOL Create(DWORD style, const RECT& rect, mfc::CWnd* parent, UINT id);
+  /// Appends (index -1 or past the end) or inserts before an entry of another text; then sets
+  /// the check of entry index + 1 and updates the summary.
+  void SetItem(int index, const wchar_t* text, bool checked);
+  /// Replaces the text of item index, keeping its check.
+  void SetItemText(int index, const wchar_t* text);
+  /// Deletes item index; whether it was checked.
+  bool DeleteItem(int index);
+  bool GetCheck(int index) const;
+  /// Whether item index is checked; false for an index outside the items.
+  bool IsChecked(int index) const;
+  std::vector<int> GetCheckedItems() const;
+  void SetCheckChangedHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+  void SetButtonStyle(bool on) { buttonStyle_ = on; }
+  void SetCaption(const mfc::CString& caption) { caption_ = caption; }
+
+  /// A click on list entry e (0: the summary).
+  void ToggleEntry(int entry);
+  /// The list has closed: the handler runs once.
+  void OnCloseUp();
+  Summary SummaryState() const;
+  /// The list entries' count (the summary included), text, check (0, 1, 2) and enabled state.
+  int EntryCount() const { return static_cast<int>(entries_.size()); }
+  std::wstring EntryText(int entry) const;
+  int EntryCheck(int entry) const;
+  bool EntryEnabled(int entry) const;
+
+ protected:
+  BOOL OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+
+ private:
+  struct Entry {
+    std::wstring text;
+    int check = 0;
+    bool enabled = true;
+  };
+  void AttachList();
+  void UpdateSummary();
+  bool ValidEntry(int e) const { return e >= 0 && e < static_cast<int>(entries_.size()); }
+  std::vector<Entry> entries_;
+  std::function<void()> handler_;
+  bool buttonStyle_ = false;
+  mfc::CString caption_;
+};

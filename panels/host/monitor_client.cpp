@@ -1,0 +1,156 @@
+#include "panels/host/monitor_client.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/services/product_identity.h"
+#include "panels/host/tabrix_module.h"
+#include "platform/base/message_box.h"
+#include "platform/base/product_log.h"
+#include "platform/core/product_functions.h"
+#include "platform/runtime/main_thread.h"
+
+namespace tabrix {
+
+unsigned long long ProcessStartTime(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!in || !std::getline(in, line)) return 0;
+  // The command name may hold blanks and parentheses: fields start after the last ')'.
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  // Field 3 (state) is the first after the name; the start time is field 22.
+  for (int i = 3; i < 22; ++i)
+    if (!(fields >> field)) return 0;
+  unsigned long long start = 0;
+  fields >> start;
+  return start;
+}
+
+bool KillProcessIfSame(int pid, unsigned long long startTime) {
+  if (pid <= 0 || startTime == 0) return false;
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return false;
+  bool killed = false;
+  // The pidfd pins this process: should the id be reused after this point, the signal still
+  // goes to the process whose start time was read, or to nobody.
+  if (ProcessStartTime(pid) == startTime) killed = ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0;
+  ::close(fd);
+  return killed;
+}
+
+}  // namespace tabrix
+
+CMonitorClient::CMonitorClient() : alive_(std::make_shared<CMonitorClient*>(this)) {}
+
+CMonitorClient::~CMonitorClient() {
+  notify.disconnect_all_slots();
+  subscription_.disconnect();
+  monitor_.reset();
+}
+
+void CMonitorClient::OnMonitorEvent(InfoIDs id, int value) {
+  if (id != 44 && id != 45) return;
+  finished_ = true;
+  monitorGone_ = stopRequested_ = closeRequested_ = false;
+  OnCalculationFinished(id - 44, value);
+}
+
+void CMonitorClient::OnMonitorClosed(bool) {
+  monitorGone_ = true;
+  stopRequested_ = true;
+}
+
+bool CMonitorClient::AttachMonitor(const boost::shared_ptr<IZNQCalculationMonitor>& monitor) {
+  monitor_ = monitor;
+  if (monitor_) subscription_ = monitor_->SubscribeGone([this](bool flag) { OnMonitorGone(flag); });
+  return static_cast<bool>(monitor_);
+}
+
+void CMonitorClient::OnMonitorGone(bool flag) {
+  finished_ = monitorGone_ = stopRequested_ = closeRequested_ = false;
+  monitor_.reset();
+  std::weak_ptr<CMonitorClient*> alive = alive_;
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([alive, flag] {
+    if (auto self = alive.lock()) (*self)->OnMonitorClosed(flag);
+  });
+}
+
+bool CMonitorClient::AskToStop() {
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  if (!monitor_ || !functions) return false;
+  monitor_->command(2);
+  return true;
+}
+
+void CMonitorClient::ConfirmClose() {
+  if (monitorGone_) {
+    OnCloseConfirmed();
+    return;
+  }
+  if (!AskToStop()) return;
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  const int answer = platform::ShowMessageBox({platform::GetActiveWindow(), LoadModuleString(5128).GetString(),
+                                               functions->ProductName(), MB_YESNO | MB_ICONQUESTION});
+  if (answer == IDYES) {
+    monitor_->command(3);
+    monitor_->command(0);
+    stopRequested_ = closeRequested_ = true;
+  } else {
+    monitor_->command(3);
+  }
+}
+
+void CMonitorClient::StopCalculation(bool kill) {
+  if (!AskToStop()) return;
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  const int answer = platform::ShowMessageBox({platform::GetActiveWindow(), LoadModuleString(5128).GetString(),
+                                               functions->ProductName(), MB_YESNO | MB_ICONQUESTION});
+  if (answer != IDYES) {
+    monitor_->command(3);
+    return;
+  }
+  if (!kill) {
+    monitor_->command(3);
+    monitor_->command(0);
+  } else {
+    unsigned pid = 0;
+    if (monitor_->GetSolverProcessId(pid) == 0 && pid != 0) {
+      if (tabrix::KillProcessIfSame(static_cast<int>(pid), monitor_->GetSolverStartTime())) {
+        OnMonitorEvent(11, 36);
+        OnInfoFlag(24, true);
+      } else {
+        // The id is stale, or names a process we cannot prove to be the solver: the monitor
+        // stops its solver itself.
+        platform::WriteProductLog(platform::kLogProblem, "solver process " + std::to_string(pid) +
+                                                             " is not the monitored solver; asking the monitor to stop it");
+        monitor_->command(3);
+        monitor_->command(0);
+      }
+    }
+  }
+  stopRequested_ = true;
+}
+
+void PostMonitorEvent(CMonitorClient* client, InfoIDs id, int value) {
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([client, id, value] { client->OnMonitorEvent(id, value); });
+}
+void PostInfoValue(CMonitorClient* client, InfoIDs id, double value) {
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([client, id, value] { client->OnInfoValue(id, value); });
+}
+void PostInfoText(CMonitorClient* client, InfoIDs id, const CZNQString& text) {
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([client, id, text] { client->OnInfoText(id, text); });
+}
+void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool flag, unsigned long long value,
+                          int number) {
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait(
+      [client, message, flag, value, number] { client->OnSolverLogMessage(message, flag, value, number); });
+}
+void CallInfoFlag(CMonitorClient* client, InfoIDs id, bool flag) { client->OnInfoFlag(id, flag); }

@@ -1,0 +1,105 @@
+// The toolbar bases of the panels: CToolBarEx (own tooltip with a title line), CMVToolBarEx
+// (buttons, system buttons at the right edge, an optional progress control, and the operations
+// the outer frame routes to it), CMVToolBarRefresh and CMVParamsToolBar.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/comctl/comctl.h"
+#include "platform/mfc/afx.h"
+
+class CTabrixFrame;
+
+/// A two-part tip: the text before the first line feed is the title, the rest the body.
+struct TooltipParts {
+  std::wstring title;
+  std::wstring body;
+};
+TooltipParts SplitTooltipText(const std::wstring& text);
+
+class CToolBarEx : public mfc::CToolBar {
+ public:
+  /// The text of a button's tip; FALSE leaves the tip request unanswered.
+  virtual BOOL GetButtonText(UINT id, mfc::CString& text) = 0;
+  /// Answers a tip request: sets the tip's title from the first line and returns the body.
+  bool AnswerTipRequest(NMTTDISPINFOW& info);
+  HWND TipWindow() const { return tip_; }
+  /// The title the last answered tip got (empty when it has none).
+  const std::wstring& LastTipTitle() const { return last_title_; }
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  HWND tip_ = nullptr;
+  std::wstring last_title_;
+};
+
+class CMVToolBarEx : public CToolBarEx {
+ public:
+  explicit CMVToolBarEx(int systemButtonMask);
+  ~CMVToolBarEx() override;
+  BOOL CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, const RECT& borders, UINT id);
+  BOOL GetButtonText(UINT id, mfc::CString& text) override;
+  virtual bool OwnsWindow(const HWND& window);
+  virtual SIZE& GetRequiredSize(SIZE& size);
+  virtual void OnActivate(bool) {}
+  virtual void OnCreated() {}
+  virtual void RepositionControls();
+  virtual void AddSystemButtons();
+  virtual void UpdateMaximizeButton();
+  virtual void OnCommand(const int&) {}
+  virtual void UpdateCommandUI(mfc::CCmdUI*) {}
+  virtual bool ShowHelp() { return false; }
+  virtual void OnDataChanged() {}
+  virtual void OnContentUpdated() {}
+  virtual void OnDropDown(NMTOOLBARW&) {}
+  virtual void InitButtons(const bool& withSystemButtons);
+  virtual void UpdatePinButton(bool pinned);
+
+  /// Appends a button (style 1: a separator with the next separator id).
+  void AddButton(int id, int style, const wchar_t* bitmapName, const wchar_t* overlayName);
+  /// Hides separators with no visible button between them and the previous separator.
+  void UpdateSeparators();
+  /// The image index of a named bitmap (with an overlay); -1 when it cannot be found.
+  int AddBitmap(const wchar_t* bitmapName, const wchar_t* overlayName);
+  int SystemButtonCount() const { return static_cast<int>(buttons_.size()); }
+  HWND SystemButton(int id) const;
+  HWND ProgressWindow() const { return progress_; }
+
+  CTabrixFrame* owner = nullptr;
+  bool buttonUp = true;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void CreateSystemButton(int type);
+  int mask_;
+  std::map<int, HWND> buttons_;
+  HWND progress_ = nullptr;
+  std::map<int, int> separators_;
+  std::map<std::pair<std::wstring, std::wstring>, int> image_cache_;
+};
+
+class CMVToolBarRefresh : public CMVToolBarEx {
+ public:
+  explicit CMVToolBarRefresh(int systemButtonMask) : CMVToolBarEx(systemButtonMask) {}
+  BOOL GetButtonText(UINT id, mfc::CString& text) override;
+  void OnCommand(const int& id) override;
+  void UpdateCommandUI(mfc::CCmdUI* ui) override;
+  void OnDataChanged() override { refreshNeeded = true; }
+  void OnContentUpdated() override { refreshNeeded = false; }
+  void InitButtons(const bool& withSystemButtons) override;
+  bool refreshNeeded = false;
+};
+
+class CMVParamsToolBar : public CMVToolBarRefresh {
+ public:
+  CMVParamsToolBar() : CMVToolBarRefresh(7) {}
+  BOOL GetButtonText(UINT id, mfc::CString& text) override;
+  void OnCommand(const int& id) override;
+  void UpdateCommandUI(mfc::CCmdUI* ui) override;
+  void InitButtons(const bool& withSystemButtons) override;
+};

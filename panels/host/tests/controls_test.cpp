@@ -1,0 +1,186 @@
+// The toolbar base (system buttons, required size, two-line tips) and the check combo box
+// (summary states, item indexing, the summary's own text, the close callback).
+#include <gtest/gtest.h>
+
+#include "panels/host/check_combo.h"
+#include "panels/host/mv_toolbar.h"
+#include "panels/host/tabrix_module.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+class TabrixControls : public ui::test::Desktop {
+ protected:
+  mfc::CWnd parentWnd;  // an MFC window, so control notifications are reflected
+  HWND parent = nullptr;
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    parentWnd.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 200, nullptr, nullptr);
+    parent = parentWnd.m_hWnd;
+  }
+  void TearDown() override {
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    parentWnd.DestroyWindow();
+    ui::test::Desktop::TearDown();
+  }
+};
+
+TEST_F(TabrixControls, SystemButtonMasksAndRequiredSize) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  struct Case {
+    int mask;
+    int buttons;
+    bool progress;
+  };
+  for (const Case& c : {Case{0x3F, 5, true}, Case{0, 0, false}, Case{0x7, 3, false}, Case{0x10, 0, true}}) {
+    CMVToolBarEx bar(c.mask);
+    ASSERT_TRUE(bar.CreateEx(mfc::CWnd::FromHandle(parent), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+    bar.AddButton(5044, 0, L"IDB_A_COPY", nullptr);
+    EXPECT_EQ(bar.SystemButtonCount(), c.buttons) << c.mask;
+    EXPECT_EQ(bar.ProgressWindow() != nullptr, c.progress) << c.mask;
+    SIZE max{0, 0};
+    bar.SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&max));
+    SIZE need{0, 0};
+    bar.GetRequiredSize(need);
+    EXPECT_EQ(need.cy, max.cy + 2);
+    EXPECT_EQ(need.cx, max.cx + (max.cy + 2) * c.buttons + (c.progress ? 300 : 100)) << c.mask;
+    // Asking again for the same picture gives the same image.
+    EXPECT_EQ(bar.AddBitmap(L"IDB_A_COPY", nullptr), bar.AddBitmap(L"IDB_A_COPY", nullptr));
+    bar.AddSystemButtons();
+    EXPECT_EQ(bar.SystemButtonCount(), c.buttons) << "adding again makes no second set";
+    if (c.buttons) {
+      EXPECT_TRUE(bar.OwnsWindow(bar.SystemButton(5091)));
+    }
+    bar.DestroyWindow();
+  }
+}
+
+TEST_F(TabrixControls, SystemButtonsSitAtTheRightEdgeInOrder) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  CMVToolBarEx bar(0x3F);
+  ASSERT_TRUE(bar.CreateEx(mfc::CWnd::FromHandle(parent), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+  bar.MoveWindow(0, 0, 500, 24, TRUE);
+  bar.RepositionControls();
+  RECT close, collapse, pin;
+  GetWindowRect(bar.SystemButton(5091), &close);
+  GetWindowRect(bar.SystemButton(5090), &collapse);
+  GetWindowRect(bar.SystemButton(5503), &pin);
+  EXPECT_EQ(close.right - close.left, close.bottom - close.top);
+  EXPECT_EQ(collapse.right, close.left);
+  EXPECT_EQ(pin.right, collapse.left);
+  bar.DestroyWindow();
+}
+
+TEST_F(TabrixControls, TwoLineTipsSplitIntoTitleAndBody) {
+  struct Case {
+    const wchar_t *text, *title, *body;
+  };
+  for (const Case& c : {Case{L"Copy\nCopy the selected cells", L"Copy", L"Copy the selected cells"},
+                        Case{L"Refresh", L"", L"Refresh"}, Case{L"a\nb\nc", L"a", L"b\nc"}}) {
+    const TooltipParts parts = SplitTooltipText(c.text);
+    EXPECT_EQ(parts.title, c.title);
+    EXPECT_EQ(parts.body, c.body);
+  }
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  CMVToolBarEx bar(0x1);
+  ASSERT_TRUE(bar.CreateEx(mfc::CWnd::FromHandle(parent), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+  NMTTDISPINFOW info;
+  info.hdr.idFrom = 5044;
+  info.hdr.code = TTN_NEEDTEXTW;
+  ASSERT_TRUE(bar.AnswerTipRequest(info));
+  EXPECT_EQ(bar.LastTipTitle(), L"Copy");
+  EXPECT_STREQ(info.lpszText, L"Copy the selected cells");
+  info.hdr.idFrom = 0;
+  EXPECT_FALSE(bar.AnswerTipRequest(info)) << "id 0 has no tip";
+  bar.DestroyWindow();
+}
+
+class CheckCombo : public TabrixControls {
+ protected:
+  CCheckComboBox combo;
+  void SetUp() override {
+    TabrixControls::SetUp();
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                             RECT{10, 10, 200, 200}, mfc::CWnd::FromHandle(parent), 300));
+  }
+  void TearDown() override {
+    combo.DestroyWindow();
+    TabrixControls::TearDown();
+  }
+};
+
+TEST_F(CheckCombo, SummaryStates) {
+  using S = CCheckComboBox::Summary;
+  EXPECT_EQ(combo.SummaryState(), S::kEmpty);
+  EXPECT_EQ(combo.EntryCheck(0), 0);
+  EXPECT_FALSE(combo.EntryEnabled(0)) << "an empty combo's summary is disabled";
+  for (const wchar_t* t : {L"Pressure", L"Velocity", L"Temperature"}) combo.SetItem(-1, t, false);
+  EXPECT_EQ(combo.SummaryState(), S::kNone);
+  EXPECT_TRUE(combo.EntryEnabled(0));
+  combo.ToggleEntry(1);
+  combo.ToggleEntry(2);
+  EXPECT_EQ(combo.SummaryState(), S::kMixed);
+  EXPECT_EQ(combo.EntryCheck(0), 2);
+  combo.ToggleEntry(3);
+  EXPECT_EQ(combo.SummaryState(), S::kAll);
+  EXPECT_EQ(combo.EntryCheck(0), 1);
+  combo.ToggleEntry(2);
+  EXPECT_EQ(combo.EntryCheck(0), 2);
+  combo.ToggleEntry(0);  // the indeterminate summary checks everything
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2}));
+  combo.ToggleEntry(0);  // the checked summary unchecks everything
+  EXPECT_TRUE(combo.GetCheckedItems().empty());
+  EXPECT_EQ(combo.GetCount(), 4) << "the list holds the summary and the three items";
+}
+
+// Item i is list entry i + 1 for every item: the first is readable and the last is not read past.
+TEST_F(CheckCombo, IsCheckedReadsItsOwnEntryWithinBounds) {
+  combo.SetItem(-1, L"first", true);
+  combo.SetItem(-1, L"second", false);
+  combo.SetItem(-1, L"third", true);
+  struct Case {
+    int index;
+    bool checked;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, true}, Case{3, false}, Case{-1, false}, Case{99, false}})
+    EXPECT_EQ(combo.IsChecked(c.index), c.checked) << c.index;
+  EXPECT_TRUE(combo.GetCheck(0));
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(combo.DeleteItem(2));
+  EXPECT_FALSE(combo.IsChecked(2)) << "past the end after the delete";
+}
+
+TEST_F(CheckCombo, SetItemInsertsBeforeAnotherTextAndKeepsTheSame) {
+  combo.SetItem(-1, L"a", false);
+  combo.SetItem(-1, L"b", false);
+  combo.SetItem(0, L"a", true);
+  EXPECT_EQ(combo.EntryCount(), 3);
+  EXPECT_TRUE(combo.IsChecked(0));
+  combo.SetItem(1, L"x", true);
+  EXPECT_EQ(combo.EntryCount(), 4);
+  EXPECT_EQ(combo.EntryText(2), L"x");
+  EXPECT_EQ(combo.EntryText(3), L"b");
+  combo.SetItemText(1, L"y");
+  EXPECT_EQ(combo.EntryText(2), L"y");
+  EXPECT_TRUE(combo.IsChecked(1)) << "the check stays with a new text";
+}
+
+// The summary entry and the scenario table's "uncheck all" command share UI string 7054; the
+// summary reads its own id first, so both wordings stay reachable.
+TEST_F(CheckCombo, SummaryAndUncheckAllKeepTheirOwnTexts) {
+  EXPECT_EQ(combo.EntryText(0), L"(All)");
+  EXPECT_EQ(std::wstring(LoadModuleString(7054).GetString()), L"Uncheck all");
+}
+
+TEST_F(CheckCombo, TheHandlerRunsOnEveryClose) {
+  int closes = 0;
+  combo.SetCheckChangedHandler([&] { ++closes; });
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(300, CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo.m_hWnd));
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(300, CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo.m_hWnd));
+  combo.OnCloseUp();
+  EXPECT_EQ(closes, 3);
+}
+
+}  // namespace

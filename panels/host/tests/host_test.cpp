@@ -1,0 +1,301 @@
+// The panel host against the host fakes: the factory's probe order, fractions and fall-through,
+// the control's life in its site, deferred layout, collapse and restore, command routing, the
+// idle update and keyboard routing through the get-message hook.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "panels/host/hooks.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_module.h"
+#include "panels/host/tests/tabrix_fakes.h"
+#include "platform/base/text.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using namespace tabrix_test;
+
+class TabrixHost : public ui::test::Desktop {
+ protected:
+  boost::shared_ptr<TallViewContainer> container;
+  ITabrixCtrl::InitializeData data;
+
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    container = MakeTallContainer();
+  }
+  void TearDown() override {
+    // The sites close as the host would close them; the controls go with them.
+    for (const auto& name : opened) {
+      boost::shared_ptr<host::IZNQModelViewControlSite> site;
+      if (container->FindSite(site, name) == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+    }
+    container.reset();
+    ui::test::Desktop::TearDown();
+  }
+
+  std::vector<std::wstring> opened;
+
+  CTabrixCtrl* Open(const char16_t* name, boost::shared_ptr<IZNQUnknown> hostObject) {
+    opened.push_back(platform::FromUtf16(std::u16string_view(name)));
+    data.hostObject = std::move(hostObject);
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(name, u"bmp", container, data, exposed);
+    auto found = Tabrix::FindTabrix(name, container);
+    return dynamic_cast<CTabrixCtrl*>(found.get());
+  }
+
+  static int FrameHeight(CTabrixCtrl* control) {
+    RECT r;
+    GetWindowRect(control->Frame()->m_hWnd, &r);
+    return r.bottom - r.top;
+  }
+
+  int CountCalls(const std::string& prefix) const {
+    const auto& calls = container->Calls();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  }
+};
+
+TEST_F(TabrixHost, ProbeOrderFractionsAndFallThrough) {
+  auto app = boost::make_shared<FakeHostApplication>();
+  data.hostApplication = app;
+  struct Case {
+    const char16_t* site;
+    boost::shared_ptr<IZNQUnknown> object;
+    std::size_t frames;
+    int height;
+  };
+  const Case cases[] = {
+      // Goals before XY: the grid and the chart frames, a quarter of the view.
+      {u"goals", MakeHostObject<IZNQXYPlot, IZNQGoalsPlot>(), 2, 200},
+      {u"xy", MakeHostObject<IZNQXYPlot>(), 1, 200},
+      {u"study", MakeHostObject<IZNQParametricStudyDlg, IZNQFluxBalance>(), 1, 264},
+      {u"equation", MakeHostObject<IZNQUIEquationGoalUserInterface>(), 1, 216},
+      // CAD to 1D without the host application's objects falls through to the flux balance.
+      {u"cad-missing", MakeHostObject<IZNQUICadTo1D, IZNQFluxBalance>(), 1, 264},
+  };
+  for (const auto& c : cases) {
+    CTabrixCtrl* control = Open(c.site, c.object);
+    ASSERT_NE(control, nullptr) << platform::ToUtf8(std::wstring(c.site, c.site + std::char_traits<char16_t>::length(c.site)));
+    EXPECT_EQ(control->Frame()->GetPanels().frames.size(), c.frames);
+    EXPECT_EQ(FrameHeight(control), c.height);
+  }
+  app->first = MakeHostObject<>();
+  app->second = MakeHostObject<>();
+  CTabrixCtrl* cad = Open(u"cad", MakeHostObject<IZNQUICadTo1D, IZNQFluxBalance>());
+  ASSERT_NE(cad, nullptr);
+  EXPECT_EQ(FrameHeight(cad), 320);
+  // Nothing answered: no control, and the site is never reported as created.
+  container->ClearCalls();
+  EXPECT_EQ(Open(u"none", MakeHostObject<>()), nullptr);
+  EXPECT_EQ(CountCalls("op 2 SiteCreated"), 0);
+  EXPECT_EQ(CountCalls("op 0 CreateSite"), 1);
+}
+
+TEST_F(TabrixHost, ExtraFrameFlagStacksTwoParameterFrames) {
+  auto view = boost::make_shared<FakeViewService>();
+  data.viewService = view;
+  EXPECT_EQ(Open(u"one", MakeHostObject<IZNQPointParametersPlot>())->Frame()->GetPanels().frames.size(), 1u);
+  view->extra = true;
+  EXPECT_EQ(Open(u"two", MakeHostObject<IZNQPointParametersPlot>())->Frame()->GetPanels().frames.size(), 2u);
+}
+
+TEST_F(TabrixHost, NullArgumentsMakeNothing) {
+  boost::shared_ptr<IZNQUnknown> exposed;
+  data.hostObject = MakeHostObject<IZNQXYPlot>();
+  Tabrix::CreateTabrix(u"x", nullptr, container, data, exposed);
+  Tabrix::CreateTabrix(nullptr, u"b", container, data, exposed);
+  Tabrix::CreateTabrix(u"x", u"b", nullptr, data, exposed);
+  EXPECT_EQ(CountCalls("op 0"), 0) << "a null bitmap name does not ask for a site";
+  EXPECT_FALSE(Tabrix::FindTabrix(nullptr, container));
+  EXPECT_FALSE(Tabrix::FindTabrix(u"x", nullptr));
+  EXPECT_FALSE(Tabrix::FindTabrix(u"x", container));
+}
+
+TEST_F(TabrixHost, FindIsEmptyAfterTheSiteClosesWhileAHandleKeepsTheControl) {
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  ASSERT_NE(control, nullptr);
+  auto held = Tabrix::FindTabrix(u"panel", container);
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  container->FindSite(site, L"panel");
+  ASSERT_TRUE(site);
+  container->CloseSite(site->GetSiteWindow());
+  EXPECT_FALSE(Tabrix::FindTabrix(u"panel", container));
+  EXPECT_TRUE(held) << "the host's handle keeps the control";
+  boost::shared_ptr<IZNQUnknown> object;
+  held->GetObject(object);
+  EXPECT_FALSE(object) << "the frame went with the site's window";
+}
+
+TEST_F(TabrixHost, GetObjectAnswersTheRecordsHostObject) {
+  auto hostObject = MakeHostObject<IZNQXYPlot>();
+  CTabrixCtrl* control = Open(u"panel", hostObject);
+  ASSERT_NE(control, nullptr);
+  control->SetObject(MakeHostObject<>());
+  boost::shared_ptr<IZNQUnknown> out;
+  control->GetObject(out);
+  EXPECT_EQ(out.get(), static_cast<IZNQUnknown*>(hostObject.get()));
+}
+
+TEST_F(TabrixHost, ASizeBurstGivesOneLayout) {
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  ASSERT_NE(control, nullptr);
+  ui::test::Pump();
+  const int before = control->layouts;
+  for (int w : {300, 310, 320, 330}) control->MoveWindow(0, 0, w, 500, TRUE);
+  EXPECT_EQ(control->layouts, before);
+  ui::test::Pump();
+  EXPECT_EQ(control->layouts, before + 1);
+  RECT r;
+  GetClientRect(control->Frame()->m_hWnd, &r);
+  EXPECT_EQ(r.right, 330);
+  EXPECT_EQ(r.bottom, 500);
+}
+
+TEST_F(TabrixHost, CollapseAndRestore) {
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  ASSERT_NE(control, nullptr);
+  control->MoveWindow(0, 0, 320, 400, TRUE);
+  ui::test::Pump();
+  CTabrixFrame* frame = control->Frame();
+  const SIZE saved = frame->SavedSize();
+  EXPECT_EQ(saved.cx, 320);
+  container->ClearCalls();
+  frame->OnCmdMsg(5090, mfc::CN_COMMAND, nullptr, nullptr);
+  EXPECT_FALSE(frame->PanelsShown());
+  EXPECT_FALSE(IsWindowVisible(frame->Stack()->m_hWnd));
+  SIZE collapsed = frame->GetCollapsedSize();
+  ASSERT_GE(container->Calls().size(), 4u);
+  EXPECT_EQ(container->Calls()[0], "op 6 SetMaximized false");
+  EXPECT_EQ(container->Calls()[1], "op 10 WindowSizeForClient " + std::to_string(collapsed.cx) + "x" +
+                                       std::to_string(collapsed.cy));
+  container->ClearCalls();
+  frame->OnCmdMsg(5090, mfc::CN_COMMAND, nullptr, nullptr);
+  EXPECT_TRUE(frame->PanelsShown());
+  EXPECT_TRUE(IsWindowVisible(frame->Stack()->m_hWnd));
+  EXPECT_EQ(container->Calls()[0], "op 6 SetMaximized true");
+  EXPECT_EQ(container->Calls()[1], "op 10 WindowSizeForClient 320x400");
+}
+
+// A panel that closes its control while a command is routed stops the routing.
+class ClosingFrame : public CEmptyPanelFrame {
+ public:
+  explicit ClosingFrame(int* seen) : CEmptyPanelFrame(L"closing"), seen_(seen) {}
+  void OnCommand(int id) override {
+    ++*seen_;
+    if (id == 777) ClosePanel();
+  }
+
+ private:
+  int* seen_;
+};
+
+TEST_F(TabrixHost, RoutingStopsWhenAPanelCloses) {
+  int first = 0, second = 0;
+  tabrix::RegisterPanelEntry(11, [&](tabrix::PanelBuild& b) {
+    b.record.toolbar.reset(new CMVToolBarEx(0x7));
+    b.record.frames.push_back(new ClosingFrame(&first));
+    b.record.frames.push_back(new ClosingFrame(&second));
+  });
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  tabrix::RegisterPanelEntry(11, {});
+  ASSERT_NE(control, nullptr);
+  CTabrixFrame* frame = control->Frame();
+  frame->Stack()->GetPanel(1)->ActivateFrame(SW_SHOW);  // both shown: both would see the command
+  tabrix::CurrentTable() = frame;
+  frame->OnCmdMsg(776, mfc::CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  container->ClearCalls();
+  EXPECT_TRUE(frame->OnCmdMsg(777, mfc::CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 1) << "the second panel is not asked after the first closed the control";
+  EXPECT_EQ(CountCalls("op 3 CloseSite"), 1);
+}
+
+TEST_F(TabrixHost, NoIdleUpdateWhileAToolbarButtonIsHeld) {
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  ASSERT_NE(control, nullptr);
+  CTabrixFrame* frame = control->Frame();
+  tabrix::CurrentTable() = frame;
+  ui::test::Advance(500);
+  const int after_first = frame->idleUpdatesSent;
+  EXPECT_GE(after_first, 1);
+  auto toolbar = frame->GetPanels().toolbar;
+  SendMessageW(toolbar->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  ui::test::Advance(1000);
+  EXPECT_EQ(frame->idleUpdatesSent, after_first);
+  SendMessageW(toolbar->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  ui::test::Advance(500);
+  EXPECT_GT(frame->idleUpdatesSent, after_first);
+  tabrix::CurrentTable() = nullptr;
+  ui::test::Advance(500);
+  const int idle = frame->idleUpdatesSent;
+  ui::test::Advance(1000);
+  EXPECT_EQ(frame->idleUpdatesSent, idle) << "no current table, no idle update";
+}
+
+// The host's loop takes a key for a registered input window: the window gets it once, straight,
+// and the host retrieves a null message in its place.
+TEST_F(TabrixHost, ARoutedKeyReachesTheWindowOnceAndTheHostSeesNull) {
+  static int keys = 0;
+  keys = 0;
+  const std::wstring cls = L"TabrixKeyInput";
+  RegisterClass(cls.c_str(), [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_KEYDOWN) ++keys;
+    return DefWindowProcW(h, m, w, l);
+  });
+  HWND input = CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND parent = CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(tabrix::CGlobalWindowHook<3>::Installed()) << "installed when the module started";
+  {
+    std::unique_ptr<tabrix::KeyboardInputRegistration> reg(tabrix::RegisterKeyboardInputWindow(input));
+    std::unique_ptr<tabrix::KeyboardInputRegistration> again(tabrix::RegisterKeyboardInputWindow(input));
+    EXPECT_EQ(tabrix::KeyboardInputWindows().count(input), 1u);
+    PostMessageW(input, WM_KEYDOWN, 'A', 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_NULL);
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_EQ(keys, 1);
+    // The key was translated: its character follows for the window.
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_CHAR);
+    EXPECT_EQ(msg.hwnd, input);
+    // Only the exact handle counts.
+    PostMessageW(parent, WM_KEYDOWN, 'B', 0);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    // An open menu leaves keys to the host.
+    CWPSTRUCT idle{0, MSGF_MENU, WM_ENTERIDLE, nullptr};
+    tabrix::MenuLoopWatchHook(0, 0, reinterpret_cast<LPARAM>(&idle));
+    PostMessageW(input, WM_KEYDOWN, 'C', 0);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(keys, 1);
+    CWPSTRUCT select{0, 0, WM_MENUSELECT, nullptr};
+    tabrix::MenuLoopWatchHook(0, 0, reinterpret_cast<LPARAM>(&select));
+    EXPECT_FALSE(tabrix::InMenuLoop());
+    again.reset();
+    EXPECT_TRUE(tabrix::KeyboardInputWindows().empty()) << "the first unregistration removes it";
+    EXPECT_FALSE(tabrix::CGlobalWindowHook<4>::Installed());
+  }
+  DestroyWindow(input);
+  DestroyWindow(parent);
+}
+
+TEST_F(TabrixHost, WorkAreaClampKeepsTheSize) {
+  RECT wide{-50, 100, 2050, 300};
+  FitRectIntoWorkArea(wide);
+  EXPECT_EQ(wide.right, 1920);
+  EXPECT_EQ(wide.left, 1920 - 2100);
+  RECT low{100, 1000, 300, 1100};
+  FitRectIntoWorkArea(low);
+  EXPECT_EQ(low.bottom, 1040);
+  EXPECT_EQ(low.top, 940);
+}
+
+}  // namespace
