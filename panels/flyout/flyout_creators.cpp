@@ -4,6 +4,7 @@
 
 #include "panels/flyout/flyout_controls.h"
 #include "panels/flyout/flyout_dialog.h"
+#include "panels/flyout/grid_controls.h"
 
 namespace ParametricStudy::Flyout {
 
@@ -15,10 +16,15 @@ long Dialog::AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOpt
   return Admit(boost::make_shared<StudyOptions>(mode), out);
 }
 
-// The controls that stand on the grid wrapper are not built into this framework yet: the
-// content refuses them.
-long Dialog::AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>&, int) { return 3; }
-long Dialog::AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>&) { return 3; }
+long Dialog::AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, int flat) {
+  return Admit(boost::make_shared<ParamSelector>(flat != 0), out);
+}
+
+long Dialog::AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>& out) {
+  return Admit(boost::make_shared<GoalSelector>(), out);
+}
+
+// Controls this framework does not build yet: the content refuses them.
 long Dialog::AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>&) { return 3; }
 long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
 long Dialog::AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputerList>&) { return 3; }

@@ -1,0 +1,99 @@
+// The flyout controls shown in a grid: the goal selector (checkable goals under an all-goals
+// row) and the parameter selector (a checkable outline of groups, features and parameters).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <boost/enable_shared_from_this.hpp>
+
+#include "controls/flex_grid.h"
+#include "panels/flyout/flyout_controls.h"
+
+namespace ParametricStudy::Flyout {
+
+/// The kit's check values.
+enum GridCheck : int { kNoCheck = 0, kGridChecked = 1, kGridUnchecked = 2, kGridGreyed = 5, kGridTriUnchecked = 4 };
+
+/// Goals with a check box each, under an all-goals row that checks or clears them together.
+/// Single choice hides the all-goals row.
+class GoalSelector : public Control,
+                     public IZNQParametricStudyFlyoutGoalSelector,
+                     public boost::enable_shared_from_this<GoalSelector> {
+ public:
+  GoalSelector();
+  ~GoalSelector() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long AddGoal(const wchar_t* text) override;
+  long GetCheck(int row, bool& checked) override;
+  long SetCheck(int row, bool checked) override;
+  FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& handler) override;
+  long SetMultipleChoice(bool multiple) override;
+  long ClearGoals();
+
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+
+ private:
+  bool HasWindow() const { return m_content && m_grid && m_grid->GetGrid(); }
+  void OnBeforeEdit(int row, int col, bool& cancel);
+  void OnAfterEdit(int row, int col);
+  void UpdateAllRow();
+  void ApplyAllRow();
+
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  boost::signals2::signal<void(int)> m_clicked;
+};
+
+/// A checkable outline; with the top-level flag top-level items carry check boxes too (a flat
+/// list). Item ids are 32-bit, from one counter of the process.
+class ParamSelector : public Control,
+                      public IZNQParametricStudyFlyoutParamSelector,
+                      public boost::enable_shared_from_this<ParamSelector> {
+ public:
+  explicit ParamSelector(bool topLevelChecks);
+  ~ParamSelector() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) override;
+  long GetCheck(std::uint32_t id, bool& checked) override;
+  long SetCheck(std::uint32_t id, bool checked) override;
+  FlyoutConnection ConnectCheckChanged(const std::function<void(std::uint32_t)>& handler) override;
+  FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) override;
+  /// Collapses every group, then opens those a previous selector left open.
+  long CollapseAll() override;
+  long UpdateLayout() override;
+
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+  int RowOf(std::uint32_t id) const;
+  /// The expansion state selectors leave behind, by row text.
+  static std::map<std::wstring, bool>& SavedExpansionState();
+
+ private:
+  bool HasWindow() const { return m_content && m_grid && m_grid->GetGrid(); }
+  std::uint32_t IdOfRow(int row) const;
+  int LastRowOfSubtree(std::uint32_t id) const;
+  int VisibleCount(std::uint32_t id) const;
+  void Expand(int row);
+
+  bool m_topLevelChecks;
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  std::map<std::uint32_t, int> m_rowOfItem;
+  std::map<std::uint32_t, std::vector<std::uint32_t>> m_children;
+  std::map<std::uint32_t, std::uint32_t> m_parent;
+  std::vector<std::uint32_t> m_order;
+  boost::signals2::signal<void(std::uint32_t)> m_checkChanged, m_selectionChanged;
+};
+
+}  // namespace ParametricStudy::Flyout
