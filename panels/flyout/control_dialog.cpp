@@ -67,6 +67,17 @@ HBRUSH ControlDialog::BackgroundBrush() {
 
 BOOL ControlDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   switch (msg) {
+    case WM_PAINT: {
+      // Painted here rather than left to the dialog manager, whose background is its own.
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(m_hWnd, &ps);
+      RECT client{};
+      GetClientRect(&client);
+      ::FillRect(dc, &client, BackgroundBrush());
+      ::EndPaint(m_hWnd, &ps);
+      *result = 0;
+      return TRUE;
+    }
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(wp);
       RECT clip{};

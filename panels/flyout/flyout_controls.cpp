@@ -136,7 +136,7 @@ StudyOptions::~StudyOptions() {
 bool StudyOptions::Create(Content* content) {
   const DWORD label = SS_LEFT;
   const DWORD box = BS_AUTOCHECKBOX | WS_TABSTOP;
-  const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+  const DWORD list = CBS_DROPDOWNLIST | WS_TABSTOP;
   const DWORD edit = ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER;
   const DWORD spin = UDS_ARROWKEYS;
   auto t = templates::Child({
@@ -216,9 +216,15 @@ void StudyOptions::Layout() {
     lastTop = y;
     y += m_rowHeight + 4;
   };
+  // A field with arrows leaves their width at its right end.
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  auto arrowsOf = [&](int spinId) {
+    ::MoveWindow(Item(spinId), x2 + std::max(w - arrows, 0), lastTop + (m_rowHeight - m_editHeight) / 2, arrows,
+                 m_editHeight, TRUE);
+  };
   if (m_mode != modeExternalOptimizer) {
-    row(kIterationsLabel, kIterations, m_editHeight, w, 0);
-    ::SendMessageW(Item(kIterationsSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kIterations)), 0);
+    row(kIterationsLabel, kIterations, m_editHeight, std::max(w - arrows, 0), 0);
+    arrowsOf(kIterationsSpin);
   }
   if (m_mode == modeVANTOR) {
     row(kMethodLabel, kMethod, m_listRowHeight, w, 200);
@@ -226,8 +232,8 @@ void StudyOptions::Layout() {
     for (int id : {int(kParetoLabel), int(kPareto), int(kParetoSpin)})
       ::ShowWindow(Item(id), pareto ? SW_SHOW : SW_HIDE);
     if (pareto) {
-      row(kParetoLabel, kPareto, m_editHeight, w, 0);
-      ::SendMessageW(Item(kParetoSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kPareto)), 0);
+      row(kParetoLabel, kPareto, m_editHeight, std::max(w - arrows, 0), 0);
+      arrowsOf(kParetoSpin);
     }
   }
   row(kComputerLabel, kComputer, m_listRowHeight, w, 200);

@@ -157,6 +157,7 @@ void Hint::OnPaint() {
 BEGIN_MESSAGE_MAP(Content, mfc::CWnd)
   ON_WM_VSCROLL()
   ON_WM_ERASEBKGND()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 Content::Content(Dialog& owner) : m_owner(owner), m_hint(*this) {
@@ -335,6 +336,15 @@ void Content::OnVScroll(UINT code, UINT position, HWND) {
   Default();
 }
 
+void Content::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  GetClientRect(&client);
+  ::FillRect(dc, &client, m_brush);
+  ::EndPaint(m_hWnd, &ps);
+}
+
 BOOL Content::OnEraseBkgnd(HDC dc) {
   RECT clip{};
   ::GetClipBox(dc, &clip);
@@ -373,7 +383,10 @@ void Header::Draw(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   ::FillRect(dc, &item.rcItem, m_brush);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(255, 255, 255));
+  // White text on the coloured band; on a light band (the white and light kinds) the text
+  // takes the window text colour, or it could not be read.
+  const int light = GetRValue(m_color) * 299 + GetGValue(m_color) * 587 + GetBValue(m_color) * 114;
+  ::SetTextColor(dc, light > 200000 ? ::GetSysColor(COLOR_WINDOWTEXT) : RGB(255, 255, 255));
   HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
   const mfc::CString text = GetWindowText();
   RECT measured = item.rcItem;

@@ -134,6 +134,7 @@ class Content : public mfc::CWnd, public EventsHandler {
 
   void OnVScroll(UINT code, UINT position, HWND bar);
   BOOL OnEraseBkgnd(HDC dc);
+  void OnPaint();
 
  private:
   Dialog& m_owner;
