@@ -24,10 +24,13 @@ long Dialog::AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSele
   return Admit(boost::make_shared<GoalSelector>(), out);
 }
 
+long Dialog::AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputerList>& out) {
+  return Admit(boost::make_shared<ComputerList>(), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
 long Dialog::AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>&) { return 3; }
 long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
-long Dialog::AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputerList>&) { return 3; }
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
 long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, int) { return 3; }
 long Dialog::AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>&, int) {

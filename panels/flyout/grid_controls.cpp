@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "common/services/product_settings.h"
+#include "panels/flyout/flyout_pictures.h"
+#include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
+#include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy::Flyout {
 
@@ -329,6 +333,286 @@ int ParamSelector::GetHeight() {
 
 void ParamSelector::SetRect(const RECT& r) {
   if (m_grid && m_grid->GetHwnd()) PlaceGrid(*m_grid, r);
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Computer list
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+constexpr const wchar_t* kNamePlaceholder = L"Computer name";
+
+std::wstring TextOfWindow(HWND window) {
+  if (!window) return {};
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+std::wstring ReplaceFirst(std::wstring text, const std::wstring& value) {
+  const auto at = text.find(L"%s");
+  if (at != std::wstring::npos) text.replace(at, 2, value);
+  return text;
+}
+
+}  // namespace
+
+const wchar_t* const ComputerList::kPortInvalidText = L"The port must be a number from 1 to 65535.";
+const wchar_t* const ComputerList::kListedText = L"This computer is in the list already.";
+const wchar_t* const ComputerList::kUnreachableText = L"The computer cannot be reached by %s.";
+const wchar_t* const ComputerList::kRefusedText = L"The computer answered %s with an error.";
+const wchar_t* const ComputerList::kLimitNotNumberText = L"The number of cores must be a whole number.";
+const wchar_t* const ComputerList::kLimitRangeText = L"The number of cores must lie between %s and %s.";
+
+ComputerList::ComputerList() : m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) { return OnCommand(id, code); };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kName))
+      ::SetTextColor(dc, m_placeholder ? RGB(128, 128, 128) : RGB(0, 0, 0));
+    return nullptr;
+  };
+}
+
+ComputerList::~ComputerList() {
+  m_grid.reset();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool ComputerList::Create(Content* content) {
+  namespace tpl = templates;
+  auto t = tpl::Child({
+      tpl::Item(kBrowse, WC_BUTTONW, L"...", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kName, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kPortLabel, WC_STATICW, L"Port:", SS_LEFT),
+      tpl::Item(kPort, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  HDC dc = ::GetDC(Item(kPortLabel));
+  RECT r{0, 0, 0, 0};
+  ::DrawTextW(dc, L"Port:", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  ::ReleaseDC(Item(kPortLabel), dc);
+  m_labelWidth = static_cast<int>((r.right - r.left) * 1.1);
+  m_grid = FlexGrid::CreateNew();
+  if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr)) return false;
+  if (m_grid->GetGrid()) {
+    m_grid->Setup(1, 4, 1, 1, true, false);
+    m_grid->SetFixedRows(1);
+    m_grid->SetEditable(2);
+    const wchar_t* headers[] = {L"Computer", L"Cores per run", L"Memory", L"Port"};
+    for (int c = 0; c < 4; ++c) m_grid->SetTextMatrix(0, c, headers[c]);
+    m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
+      cancel = !(col == 1 && row >= 1 && row - 1 < static_cast<int>(m_records.size()));
+    });
+    m_grid->SetStartEditHandler([this](int row, int col, bool&) { m_savedCell = m_grid->GetText(row, col).str(); });
+    m_grid->SetAfterEditHandler([this](int row, int col) {
+      if (col != 1 || row < 1 || row - 1 >= static_cast<int>(m_records.size())) return;
+      VaristadComputer& record = m_records[static_cast<std::size_t>(row - 1)];
+      int limit = 0;
+      if (!ParseFlyoutInt(m_grid->GetText(row, col).str(), limit)) {
+        Message(kLimitNotNumberText);
+        m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
+        return;
+      }
+      if (limit < 1 || limit > record.cores) {
+        Message(ReplaceFirst(ReplaceFirst(kLimitRangeText, L"1"), std::to_wstring(record.cores)));
+        m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
+        return;
+      }
+      record.cpuLimit = limit;
+    });
+    m_grid->SetKeyDownHandler([this](short& key, short, bool& handled) {
+      if (key != kDeleteKey) return;
+      RemoveSelected();
+      handled = true;
+    });
+    m_grid->Show(SW_SHOW);
+  }
+  ShowPlaceholder();
+  return Control::Create(content);
+}
+
+void ComputerList::ShowPlaceholder() {
+  HWND name = Item(kName);
+  if (!name || !TextOfWindow(name).empty()) return;
+  m_placeholder = true;
+  ::SetWindowTextW(name, kNamePlaceholder);
+}
+
+bool ComputerList::OnCommand(int id, int code) {
+  switch (id) {
+    case kAdd:
+      if (code != BN_CLICKED) return false;
+      if (!m_placeholder) AddComputer(TextOfWindow(Item(kName)));
+      return true;
+    case kBrowse:
+      return code == BN_CLICKED;
+    case kName:
+      if (code == EN_SETFOCUS && m_placeholder) {
+        m_placeholder = false;
+        ::SetWindowTextW(Item(kName), L"");
+        return true;
+      }
+      if (code == EN_KILLFOCUS) {
+        ShowPlaceholder();
+        return true;
+      }
+      return false;
+    case kPort:
+      if (code == EN_SETFOCUS) {
+        m_savedPort = TextOfWindow(Item(kPort));
+        return true;
+      }
+      if (code == EN_KILLFOCUS) {
+        int port = 0;
+        if (!ReadPort(port)) ::SetWindowTextW(Item(kPort), m_savedPort.c_str());
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void ComputerList::Message(const std::wstring& text) {
+  if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
+    handler->ShowMessage(text.c_str(), static_cast<ZNQMessageBoxOptions_e>(0));
+}
+
+bool ComputerList::ReadPort(int& port) {
+  // A port beyond the TCP range would reach no dispatcher: it is refused like letters.
+  if (ParseComputerPort(TextOfWindow(Item(kPort)), port)) return true;
+  Message(kPortInvalidText);
+  return false;
+}
+
+void ComputerList::AddComputer(const std::wstring& name) {
+  if (name.empty()) return;
+  int port = 0;
+  if (!ReadPort(port) || !m_tester) return;
+  for (const auto& record : m_records)
+    if (record.name == CZNQString(name.c_str())) {
+      Message(kListedText);
+      return;
+    }
+  VaristadComputer record;
+  switch (m_tester(CZNQString(name.c_str()), port, record)) {
+    case kComputerNoAnswer:
+      Message(ReplaceFirst(kUnreachableText, L"this product"));
+      return;
+    case kComputerRefused:
+      Message(ReplaceFirst(kRefusedText, L"this product"));
+      return;
+    default:
+      break;
+  }
+  for (const auto& known : m_records)
+    if (known.name == record.name) return;
+  AddRow(record);
+  RequestLayout();
+}
+
+void ComputerList::AddRow(const VaristadComputer& record) {
+  const std::wstring text = record.name.str() + L" (cores = " + std::to_wstring(record.cores) + L")\t" +
+                            std::to_wstring(record.cpuLimit) + L"\t" + std::to_wstring(record.memory) + L" GB\t" +
+                            std::to_wstring(record.port);
+  const int row = m_grid->AddItem(text.c_str());
+  if (row >= 0) m_grid->SetRowHidden(row, record.cpuLimit == 0 && record.port == 0);
+  m_grid->AutoSize(true, false);
+  m_records.push_back(record);
+}
+
+void ComputerList::RemoveSelected() {
+  znq_shared_array<int> rows;
+  const int rounds = m_grid->GetSelectedRows(rows, false);
+  for (int round = 0; round < rounds; ++round) {
+    if (m_grid->GetSelectedRows(rows, false) == 0) break;
+    const int row = rows[0];
+    if (row < 1 || row - 1 >= static_cast<int>(m_records.size())) break;
+    m_grid->RemoveItem(row);
+    m_records.erase(m_records.begin() + (row - 1));
+  }
+  RequestLayout();
+}
+
+long ComputerList::SetConnectionTester(const ComputerTester& tester) {
+  if (!m_content) return 3;
+  m_tester = tester;
+  return 0;
+}
+
+long ComputerList::GetComputers(znq_shared_array<VaristadComputer>& computers) {
+  if (!m_content) return 3;
+  computers = znq_shared_array<VaristadComputer>();
+  for (const auto& record : m_records) computers.push_back(record);
+  return 0;
+}
+
+long ComputerList::SetComputers(const znq_shared_array<VaristadComputer>& computers) {
+  if (!m_content) return 3;
+  if (m_grid->GetGrid()) m_grid->SetRows(1);
+  m_records.clear();
+  for (const auto& record : computers) {
+    bool known = false;
+    for (const auto& added : m_records) known = known || added.name == record.name;
+    if (!known) AddRow(record);
+  }
+  RequestLayout();
+  return 0;
+}
+
+long ComputerList::SetDefaultPort(int port) {
+  if (!m_content || !Item(kPort)) return 3;
+  ::SetWindowTextW(Item(kPort), std::to_wstring(port).c_str());
+  return 0;
+}
+
+int ComputerList::GetHeight() {
+  const SIZE image = FlyoutImageSize();
+  int gridPart = 7;
+  if (m_grid && m_grid->GetGrid()) {
+    int d = 0;
+    if (m_grid->GetRows() >= 1) {
+      long twips = 0;
+      m_grid->GetGrid()->get_RowHeight(0, &twips);
+      d = static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() +
+          2 * ::GetSystemMetrics(SM_CYBORDER);
+    }
+    gridPart = std::max(d, 30) + 7;
+  }
+  return 2 * ::GetSystemMetrics(SM_CYEDGE) + image.cy + gridPart + 10;
+}
+
+void ComputerList::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  Layout();
+}
+
+void ComputerList::Layout() {
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  const SIZE image = FlyoutImageSize();
+  const int bw = image.cx + 2 * ::GetSystemMetrics(SM_CXEDGE) + 4;
+  const int bh = image.cy + 2 * ::GetSystemMetrics(SM_CYEDGE) + 2;
+  static const int pw = services::ScaleForDpi(40);
+  ::MoveWindow(Item(kBrowse), c.left, c.top, bw, bh, TRUE);
+  ::MoveWindow(Item(kAdd), c.right - bw, c.top, bw, bh, TRUE);
+  const int portX = c.right - bw - pw - 5;
+  ::MoveWindow(Item(kPort), portX, c.top, pw, bh, TRUE);
+  const int labelX = portX - m_labelWidth - 5;
+  ::MoveWindow(Item(kPortLabel), labelX, c.top, m_labelWidth, bh, TRUE);
+  ::MoveWindow(Item(kName), c.left + bw + 5, c.top, std::max(labelX - 10 - (c.left + bw + 5), 0), bh, TRUE);
+  if (m_grid && m_grid->GetHwnd()) {
+    m_grid->Move(c.left, c.top + bh + 5, c.right - c.left, std::max(c.bottom - c.top - bh - 5, 0));
+  }
 }
 
 }  // namespace ParametricStudy::Flyout

@@ -96,4 +96,58 @@ class ParamSelector : public Control,
   boost::signals2::signal<void(std::uint32_t)> m_checkChanged, m_selectionChanged;
 };
 
+/// The study's solver computers: a name and port to add one (tested first), and a grid of the
+/// computers with the cores a run may use.
+class ComputerList : public Control,
+                     public IZNQParametricStudyFlyoutComputerList,
+                     public boost::enable_shared_from_this<ComputerList> {
+ public:
+  enum Ids : int { kName = 6373, kPort = 7064, kPortLabel = 7065, kBrowse = 6374, kAdd = 6375 };
+  ComputerList();
+  ~ComputerList() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override;
+  int GetMinPaneWidth() override { return 360; }
+  void SetRect(const RECT& rect) override;
+
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetConnectionTester(const ComputerTester& tester) override;
+  long GetComputers(znq_shared_array<VaristadComputer>& computers) override;
+  long SetComputers(const znq_shared_array<VaristadComputer>& computers) override;
+  long SetDefaultPort(int port) override;
+
+  /// Adds the computer of that name at the port in the port field, as the add button does.
+  void AddComputer(const std::wstring& name);
+  /// Removes the selected rows, as the Delete key does.
+  void RemoveSelected();
+  HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+  bool PlaceholderShown() const { return m_placeholder; }
+  /// The texts of the messages the list shows.
+  static const wchar_t* const kPortInvalidText;
+  static const wchar_t* const kListedText;
+  static const wchar_t* const kUnreachableText;
+  static const wchar_t* const kRefusedText;
+  static const wchar_t* const kLimitNotNumberText;
+  static const wchar_t* const kLimitRangeText;
+
+ private:
+  bool OnCommand(int id, int code);
+  bool ReadPort(int& port);
+  void AddRow(const VaristadComputer& record);
+  void Message(const std::wstring& text);
+  void Layout();
+  void ShowPlaceholder();
+
+  ControlDialog m_dialog;
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  ComputerTester m_tester;
+  std::vector<VaristadComputer> m_records;
+  bool m_placeholder = false;
+  std::wstring m_savedCell, m_savedPort;
+  int m_labelWidth = 40;
+};
+
 }  // namespace ParametricStudy::Flyout

@@ -7,6 +7,7 @@
 #include "panels/flyout/flyout_controls.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "study/controller/study_interfaces.h"
 #include "common/services/product_settings.h"
 #include "platform/base/text.h"
 #include "platform/uitest/uitest.h"
@@ -16,9 +17,35 @@ namespace flyout_ui_test {
 using namespace ParametricStudy;
 using namespace ParametricStudy::Flyout;
 
-/// The panel side: records pane widths and visibility; no study events handler.
+/// The study's events handler as the controls reach it: records the messages shown.
+struct FakeEvents : IZNQParametricStudyEventsHandler {
+  void OnTabActivated(int) override {}
+  void OnButton(VaristadButton) override {}
+  void OnParameterSelectionChanged() override {}
+  void OnGoalSelectionChanged() override {}
+  void SetScenarioRunOptions(int, StudyRunOptions&, bool) override {}
+  bool SetScenarioValue(int, int, const wchar_t*) override { return false; }
+  bool CheckScenarioValue(int, int, const wchar_t*, CZNQString&) override { return false; }
+  void OnScenarioSelectionChanged() override {}
+  void OnRemoveParameterColumns() override {}
+  void OnRemoveGoalColumns() override {}
+  void OnRemoveScenarios() override {}
+  void GetScenarioValueFlag(int, int, bool&, znq_shared_array<CZNQString>&) override {}
+  void SetStudyMode(VaristadMode) override {}
+  ZNQMessageBoxResults_e ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e) override {
+    messages.push_back(text ? text : L"");
+    return mbrOk;
+  }
+  void QueryClose(bool&) override {}
+  void QueryCommand5502(bool&) override {}
+  void StopCalculation(int) override {}
+  std::vector<std::wstring> messages;
+};
+
+/// The panel side: records pane widths and visibility; its events handler records messages.
 struct FakePanel : EventsHandler, FlyoutPaneManipulator {
-  IZNQParametricStudyEventsHandler* GetEventsHandler() override { return nullptr; }
+  IZNQParametricStudyEventsHandler* GetEventsHandler() override { return &events; }
+  FakeEvents events;
   void ShowFlyoutPane(bool show) override { shown.push_back(show); }
   int GetFlyoutPaneWidth() override { return width; }
   void SetFlyoutPaneWidth(int w) override {

@@ -148,5 +148,120 @@ TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 2) << "the saved state is used once";
 }
 
+class ComputerListTest : public GridControlsTest {
+ protected:
+  void SetUp() override {
+    GridControlsTest::SetUp();
+    ASSERT_EQ(dialog->AddComputerList(list), 0);
+    ASSERT_EQ(list->SetConnectionTester([this](const CZNQString& host, int port, VaristadComputer& out) {
+      tested.push_back(host.str() + L":" + std::to_wstring(port));
+      if (answer == kComputerOk) {
+        out.name = reported.empty() ? host : CZNQString(reported.c_str());
+        out.port = port;
+        out.cores = 8;
+        out.cpuLimit = 8;
+        out.memory = 32;
+      }
+      return answer;
+    }), 0);
+    ASSERT_EQ(list->SetDefaultPort(30951), 0);
+  }
+  void TearDown() override {
+    list.reset();
+    GridControlsTest::TearDown();
+  }
+  ComputerList& List() { return *dynamic_cast<ComputerList*>(list.get()); }
+  void Port(const wchar_t* text) { ::SetWindowTextW(List().Item(ComputerList::kPort), text); }
+  std::vector<std::wstring> Names() {
+    znq_shared_array<VaristadComputer> out;
+    EXPECT_EQ(list->GetComputers(out), 0);
+    std::vector<std::wstring> names;
+    for (const auto& c : out) names.push_back(c.name.str());
+    return names;
+  }
+  static VaristadComputer Record(const wchar_t* name, int port, int limit) {
+    VaristadComputer c;
+    c.name = name;
+    c.port = port;
+    c.cpuLimit = limit;
+    c.cores = 4;
+    return c;
+  }
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutComputerList> list;
+  std::vector<std::wstring> tested;
+  ZNQ_ComputerConnectionStatus answer = kComputerOk;
+  std::wstring reported;
+};
+
+TEST_F(ComputerListTest, PortsOutsideTheTcpRangeAreRefusedBeforeAnyTest) {
+  for (const wchar_t* port : {L"70000", L"65536", L"0", L"-5", L"port"}) {
+    SCOPED_TRACE(platform::ToUtf8(port));
+    Port(port);
+    panel.events.messages.clear();
+    List().AddComputer(L"node7");
+    ASSERT_EQ(panel.events.messages.size(), 1u);
+    EXPECT_EQ(panel.events.messages[0], ComputerList::kPortInvalidText);
+    EXPECT_TRUE(tested.empty()) << "a refused port reaches no computer";
+    EXPECT_TRUE(Names().empty());
+  }
+  Port(L"65535");
+  List().AddComputer(L"node7");
+  EXPECT_EQ(tested, (std::vector<std::wstring>{L"node7:65535"}));
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"node7"}));
+}
+
+TEST_F(ComputerListTest, AddingChecksTheListAndTheTestersAnswer) {
+  List().AddComputer(L"node7");
+  ASSERT_EQ(Names().size(), 1u);
+  panel.events.messages.clear();
+  List().AddComputer(L"node7");
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ComputerList::kListedText}));
+  EXPECT_EQ(tested.size(), 1u) << "a listed name is not tested again";
+
+  reported = L"node7";  // the tester names the machine in the listed form
+  List().AddComputer(L"NODE7.lab");
+  EXPECT_EQ(Names().size(), 1u);
+  reported.clear();
+
+  panel.events.messages.clear();
+  answer = kComputerNoAnswer;
+  List().AddComputer(L"node8");
+  answer = kComputerRefused;
+  List().AddComputer(L"node9");
+  ASSERT_EQ(panel.events.messages.size(), 2u);
+  EXPECT_NE(panel.events.messages[0].find(L"cannot be reached"), std::wstring::npos);
+  EXPECT_NE(panel.events.messages[1].find(L"with an error"), std::wstring::npos);
+  EXPECT_EQ(Names().size(), 1u);
+
+  List().AddComputer(L"");
+  EXPECT_EQ(tested.size(), 4u) << "an empty name is not tested";
+}
+
+TEST_F(ComputerListTest, SetComputersKeepsHiddenRecordsAndTheFirstOfEachName) {
+  znq_shared_array<VaristadComputer> in;
+  in.push_back(Record(L"This computer", 30951, 4));
+  in.push_back(Record(L"spare", 0, 0));
+  in.push_back(Record(L"This computer", 1234, 2));
+  ASSERT_EQ(list->SetComputers(in), 0);
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"This computer", L"spare"}));
+  znq_shared_array<VaristadComputer> out;
+  ASSERT_EQ(list->GetComputers(out), 0);
+  EXPECT_EQ(out[0].port, 30951);
+  EXPECT_TRUE(List().Grid()->GetRowHidden(2)) << "port and limit 0: kept, not shown";
+  EXPECT_FALSE(List().Grid()->GetRowHidden(1));
+  EXPECT_EQ(List().Grid()->GetText(1, 3), CZNQString(L"30951"));
+
+  // The add button does nothing while the name field shows its placeholder.
+  EXPECT_TRUE(List().PlaceholderShown());
+  Click(::GetParent(List().Item(ComputerList::kAdd)), ComputerList::kAdd);
+  EXPECT_TRUE(tested.empty());
+
+  ComputerList loose;
+  EXPECT_EQ(loose.SetComputers(in), 3);
+  EXPECT_EQ(loose.GetComputers(out), 3);
+  EXPECT_EQ(loose.SetDefaultPort(1), 3);
+}
+
 }  // namespace
 }  // namespace flyout_ui_test
