@@ -548,6 +548,7 @@ void CParametricStudyDlg::SeparateParameters() {
 void CParametricStudyDlg::OnTabActivated(int tab) {
   CloseOpenFlyout();
   if (tab != tabScenarios) return;
+  ShowOptionsOfMode();
   const int answer = ConfirmScenarioReset(0);
   if (answer == 2) {
     if (m_mode >= modeDesignOfExperiments && parameterValuesChanged) CopyVariationsToTable();

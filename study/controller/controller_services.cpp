@@ -205,6 +205,63 @@ void CParametricStudyDlg::ShowStudyOptions() {
   OpenFlyout(request);
 }
 
+void CParametricStudyDlg::ShowOptionsOfMode() {
+  switch (OptionsFlyoutOfMode(m_mode)) {
+    case OptionsFlyoutKind::StudyOptions:
+      ShowStudyOptions();
+      break;
+    case OptionsFlyoutKind::ExperimentsOptions:
+      ShowExperimentsOptions();
+      break;
+    case OptionsFlyoutKind::CharacterizationOptions:
+      ShowCharacterizationOptions();
+      break;
+    case OptionsFlyoutKind::None:
+      break;
+  }
+}
+
+void CParametricStudyDlg::ShowExperimentsOptions() {
+  if (m_experimentCount == 0) m_experimentCount = 5 * m_definition.CountVariedParameters();
+  FlyoutRequest request;
+  request.command = btnComputers;
+  request.pane = paneScenarios;
+  request.options = OptionsFlyoutKind::ExperimentsOptions;
+  OpenFlyout(request);
+  UpdateScenarioTabButtons();
+}
+
+void CParametricStudyDlg::ShowCharacterizationOptions() {
+  if (m_experimentCount == 0) m_experimentCount = 10 * m_definition.CountVariedParameters();
+  FlyoutRequest request;
+  request.command = btnComputers;
+  request.pane = paneScenarios;
+  request.options = OptionsFlyoutKind::CharacterizationOptions;
+  OpenFlyout(request);
+  UpdateScenarioTabButtons();
+}
+
+void CParametricStudyDlg::ShowObjectiveFunctionFromOptions() {
+  SetReopenOptionsFlyout(true);
+  FlyoutRequest request;
+  request.pane = paneScenarios;
+  request.titleId = 46003;
+  request.objective = true;
+  OpenFlyout(request);
+}
+
+std::shared_ptr<objective_and_constraints> CParametricStudyDlg::GetObjectiveAndConstraints() {
+  if (!m_objective && m_mode != modeCalibration) {
+    auto objective = std::make_shared<objective_and_constraints>();
+    for (int g = 0; g < m_table.GetGoalCount(); ++g) {
+      objective->weights.push_back(1.0);
+      objective->targets.push_back(0.0);
+    }
+    m_objective = objective;
+  }
+  return m_objective;
+}
+
 void CParametricStudyDlg::CloseFlyout() {
   m_openFlyout.reset();
   FinishParameterEdit(false);

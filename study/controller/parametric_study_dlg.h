@@ -80,6 +80,8 @@ struct FlyoutRequest {
   /// The add-summary flyout's new items; the add-compare-feature flyout's session.
   std::vector<boost::shared_ptr<CResultSummaryItem>> summaryCandidates;
   boost::shared_ptr<IZNQCompareSession> compareSession;
+  /// The objective-function flyout of the experiment studies (opened from their options).
+  bool objective = false;
 };
 
 /// Work the controller hands to other units of the study module. An empty hook leaves the
@@ -297,6 +299,19 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SetFlyoutFactory(FlyoutFactory factory) { m_flyoutFactory = std::move(factory); }
   /// The study-options flyout of the scenario tab (the optimisation modes' options).
   void ShowStudyOptions();
+  /// The experiment-count flyouts of the scenario tab; a count of 0 becomes 5 (experiments)
+  /// or 10 (characterization) per varied parameter first.
+  void ShowExperimentsOptions();
+  void ShowCharacterizationOptions();
+  /// The objective-function flyout, whose closing brings the experiments options back.
+  void ShowObjectiveFunctionFromOptions();
+  /// The study's objective record, made with one unit weight per goal when the study has none
+  /// (a calibration keeps none).
+  std::shared_ptr<objective_and_constraints> GetObjectiveAndConstraints();
+  /// The scenario tab's options flyout of the study mode (none in what-if studies).
+  void ShowOptionsOfMode();
+  /// What the experiment flyouts call after they generated rows.
+  void OnExperimentsGenerated() { UpdateScenarioTabButtons(); }
 
   // Experiments.
   void SetExperimentCount(int count) { m_experimentCount = count; }

@@ -22,7 +22,22 @@ std::unique_ptr<CFlyoutDlg> MakeStudyFlyout(CParametricStudyDlg& controller, con
     if (controller.IsRunning() && controller.GetStudyMode() == modeGoalOptimization) flyout->EnableOptions(false);
     return flyout;
   }
+  if (request.options == OptionsFlyoutKind::ExperimentsOptions || request.options == OptionsFlyoutKind::CharacterizationOptions) {
+    const int count = controller.GetExperimentCount();
+    CParametricStudyDlg* self = &controller;
+    auto generated = [self] { self->OnExperimentsGenerated(); };
+    if (request.options == OptionsFlyoutKind::CharacterizationOptions)
+      return std::make_unique<CEditCharacterizationOptionsFlyoutDlg>(&controller, FlyoutText(14038).c_str(), &count,
+                                                                     generated);
+    const VaristadMode mode = controller.GetStudyMode();
+    const int title = mode >= modeDesignOfExperiments && mode <= modeCalibration ? 32447 : 14034;
+    return std::make_unique<CEditExperimentsOptionsFlyoutDlg>(&controller, FlyoutText(title).c_str(), &count,
+                                                              generated);
+  }
   if (request.options != OptionsFlyoutKind::None) return nullptr;
+  if (request.objective)
+    return std::make_unique<CCreateObjectiveFunctionFlyoutDlg>(&controller, FlyoutText(request.titleId).c_str(),
+                                                               controller.GetObjectiveAndConstraints());
   const CZNQString title = FlyoutTitle(request.titleId);
   switch (request.command) {
     case btnImportHostParameters:

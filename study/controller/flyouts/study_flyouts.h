@@ -146,6 +146,70 @@ class CEditStudyOptionsFlyoutDlg : public CFlyoutDlg {
   boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions> m_options;
 };
 
+/// The experiment count of design-of-experiments and calibration studies, with their run and
+/// optimise commands. OK and Cancel are hidden: a committed count is applied at once.
+class CEditExperimentsOptionsFlyoutDlg : public CFlyoutDlg {
+ public:
+  CEditExperimentsOptionsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title, const int* count,
+                                   std::function<void()> onGenerated);
+  ~CEditExperimentsOptionsFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnValueChanged();
+  void OnRun(bool& started);
+  void OnOptimize(bool& handled);
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions> m_control;
+  std::function<void()> m_onGenerated;
+};
+
+/// The experiment count of characterization studies, with run, build-surfaces and export.
+class CEditCharacterizationOptionsFlyoutDlg : public CFlyoutDlg {
+ public:
+  CEditCharacterizationOptionsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title, const int* count,
+                                        std::function<void()> onGenerated);
+  ~CEditCharacterizationOptionsFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnValueChanged();
+  void OnRun(bool& started);
+  void OnBuildSurfaces();
+  bool CanBuildSurfaces();
+  void OnExport();
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions> m_control;
+  std::function<void()> m_onGenerated;
+};
+
+/// The objective of the experiment studies: the control edits the study's own record; its
+/// optimise command fits the surfaces and adds the optimum as a new scenario.
+class CCreateObjectiveFunctionFlyoutDlg : public CFlyoutDlg {
+ public:
+  CCreateObjectiveFunctionFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                                    const std::shared_ptr<objective_and_constraints>& objective);
+  bool Apply(CZNQString&) override { return true; }
+  void OnOptimize();
+
+ private:
+  CParametricStudyDlg* m_controller;
+  std::shared_ptr<objective_and_constraints> m_objective;
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> m_control;
+  int m_mode = 0;
+};
+
+/// The texts of the options flyouts' messages (our own where the product's table has none).
+namespace options_text {
+inline constexpr int kInvalidValue = 14067;
+inline constexpr int kExperimentsField = 32338;
+inline constexpr int kManyExperiments = 32337;
+inline constexpr int kRunning = 6473;
+inline constexpr int kNotSolved = 6467;
+inline constexpr int kNoSurfaces = 6470;
+inline constexpr int kExportFilter = 14112;
+}  // namespace options_text
+
 /// The controller's run options as the options control shows them, and back.
 StudyOptionsRecord StudyOptionsOf(CParametricStudyDlg& controller);
 void ApplyStudyOptions(CParametricStudyDlg& controller, const StudyOptionsRecord& options);

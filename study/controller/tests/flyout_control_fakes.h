@@ -192,6 +192,75 @@ struct FakeStudyOptions : IZNQParametricStudyFlyoutStudyOptions {
   Signal<> changed;
 };
 
+/// The experiment-count controls: a count field and the commands' signals.
+template <class Interface>
+struct FakeCountControl : Interface {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetExperimentCount(const int* count) override {
+    if (count) text = std::to_wstring(*count);
+    return 0;
+  }
+  long GetExperimentCount(int& count, bool& valid) override {
+    valid = false;
+    try {
+      std::size_t used = 0;
+      count = text.empty() ? 0 : std::stoi(text, &used);
+      if (used != text.size()) return 3;
+    } catch (...) {
+      return 3;
+    }
+    valid = true;
+    return 0;
+  }
+  FlyoutConnection ConnectCountEntered(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(entered.connect(h));
+  }
+  FlyoutConnection ConnectRun(const std::function<void(bool&)>& h) override {
+    return MakeFlyoutConnection(run.connect(h));
+  }
+  /// The user types text and leaves the field.
+  void UserEnter(const std::wstring& typed) {
+    text = typed;
+    entered();
+  }
+  bool UserRun() {
+    bool started = false;
+    run(started);
+    return started;
+  }
+  std::wstring text;
+  Signal<> entered;
+  Signal<bool&> run;
+};
+
+struct FakeExperimentsOptions : FakeCountControl<IZNQParametricStudyFlyoutExperimentsOptions> {
+  FlyoutConnection ConnectOptimize(const std::function<void(bool&)>& h) override {
+    return MakeFlyoutConnection(optimize.connect(h));
+  }
+  Signal<bool&> optimize;
+};
+
+struct FakeCharacterizationOptions : FakeCountControl<IZNQParametricStudyFlyoutCharacterizationOptions> {
+  FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(build.connect(h));
+  }
+  FlyoutConnection ConnectExport(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(exporting.connect(h));
+  }
+  Signal<> build, exporting;
+};
+
+struct FakeObjective : IZNQParametricStudyFlyoutObjectiveFunction {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  FlyoutConnection ConnectOptimize(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(optimize.connect(h));
+  }
+  boost::shared_ptr<objective_and_constraints> record;
+  Signal<> optimize;
+};
+
 /// A pane that hands out the fakes above (one of each kind, kept for the test) and records
 /// which buttons are shown.
 class ControlPane : public FakePane {
@@ -225,6 +294,24 @@ class ControlPane : public FakePane {
     out = options;
     return 0;
   }
+  long AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>& out, int) override {
+    experiments = boost::make_shared<FakeExperimentsOptions>();
+    out = experiments;
+    return 0;
+  }
+  long AddCharacterizationOptions(boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions>& out,
+                                  int) override {
+    characterization = boost::make_shared<FakeCharacterizationOptions>();
+    out = characterization;
+    return 0;
+  }
+  long AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>& out,
+                            const boost::shared_ptr<objective_and_constraints>& record, int) override {
+    objective = boost::make_shared<FakeObjective>();
+    objective->record = record;
+    out = objective;
+    return 0;
+  }
   long ShowButton(int id, bool show) override {
     visible[id] = show;
     return 0;
@@ -239,6 +326,9 @@ class ControlPane : public FakePane {
   boost::shared_ptr<FakeCompareSelector> features;
   boost::shared_ptr<FakeComputerList> computers;
   boost::shared_ptr<FakeStudyOptions> options;
+  boost::shared_ptr<FakeExperimentsOptions> experiments;
+  boost::shared_ptr<FakeCharacterizationOptions> characterization;
+  boost::shared_ptr<FakeObjective> objective;
   std::map<int, bool> visible;
   int flat = -1, optionsMode = -1;
   /// The next parameter selector refuses items once it holds this many.

@@ -369,4 +369,108 @@ TEST(CompareFeatureCaptions, KindsAreShownInTheirFixedOrderWithTheirCaptions) {
   for (const auto& [kind, id] : captions) EXPECT_EQ(GetCompareFeatureCaptionId(kind), id) << kind;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The experiment-count flyouts of the scenario tab.
+
+struct OptionsCase {
+  StudyOnHeadlessView s;
+  PanesView panel;
+  explicit OptionsCase(VaristadMode mode) {
+    s.study->SetUI(&panel);
+    s.study->SetStudyMode(mode);
+    auto constant = Discrete(L"C", {4});
+    constant->ChangeVariationKind(VARIATION_CONST);
+    for (const auto& p : std::vector<boost::shared_ptr<CParameter>>{Discrete(L"A", {1, 2}), Discrete(L"B", {3, 4}),
+                                                                     constant})
+      s.definition().AddParameter(p);
+  }
+  ~OptionsCase() {
+    s.study->OnTabActivated(tabInput);
+    s.study->SetUI(&s.view);
+  }
+  ControlPane& Pane() { return panel.panes[paneScenarios]; }
+};
+
+TEST(OptionsFlyouts, OpeningSetsAnUnsetCountFromTheVariedParameters) {
+  struct Row {
+    VaristadMode mode;
+    int count;
+    bool characterization;
+  };
+  for (const Row row : {Row{modeDesignOfExperiments, 10, false}, Row{modeCalibration, 10, false},
+                        Row{modeCharacterization, 20, true}}) {
+    SCOPED_TRACE(row.mode);
+    OptionsCase c(row.mode);
+    c.s.study->SetExperimentCount(0);
+    c.s.study->OnTabActivated(tabScenarios);
+    EXPECT_EQ(c.s.study->GetExperimentCount(), row.count);
+    if (row.characterization) {
+      ASSERT_TRUE(c.Pane().characterization);
+      EXPECT_EQ(c.Pane().characterization->text, std::to_wstring(row.count));
+    } else {
+      ASSERT_TRUE(c.Pane().experiments);
+      EXPECT_EQ(c.Pane().experiments->text, std::to_wstring(row.count));
+    }
+    EXPECT_FALSE(c.Pane().Visible(flyout_button::kOk));
+    EXPECT_FALSE(c.Pane().Visible(flyout_button::kCancel));
+    c.s.study->SetExperimentCount(33);
+    c.s.study->OnTabActivated(tabScenarios);
+    EXPECT_EQ(c.s.study->GetExperimentCount(), 33) << "a set count is kept";
+  }
+}
+
+TEST(OptionsFlyouts, CommittedCountsAreStoredAndZeroIsRefused) {
+  OptionsCase c(modeDesignOfExperiments);
+  c.s.study->OnTabActivated(tabScenarios);
+  ASSERT_TRUE(c.Pane().experiments);
+  auto& control = *c.Pane().experiments;
+  control.UserEnter(L"7");
+  EXPECT_EQ(c.s.study->GetExperimentCount(), 7);
+  EXPECT_TRUE(c.s.view.messages.empty());
+  const std::size_t before = c.panel.messages.size();
+  control.UserEnter(L"0");
+  EXPECT_EQ(c.s.study->GetExperimentCount(), 7);
+  EXPECT_EQ(control.text, L"1");
+  ASSERT_EQ(c.panel.messages.size(), before + 1);
+  EXPECT_NE(c.panel.messages.back().text.find(FlyoutText(32338).str()), std::wstring::npos);
+  control.UserEnter(L"seven");
+  EXPECT_EQ(c.panel.messages.size(), before + 1) << "text that is no count is passed over";
+  EXPECT_EQ(c.s.study->GetExperimentCount(), 7);
+}
+
+TEST(OptionsFlyouts, ManyExperimentsAskFirst) {
+  OptionsCase c(modeDesignOfExperiments);
+  c.s.study->OnTabActivated(tabScenarios);
+  auto& control = *c.Pane().experiments;
+  c.panel.policy.AnswerAll(mboYesNo, mbrNo);
+  control.UserEnter(L"201");
+  const int rows = c.s.table().GetScenarioCount();
+  const std::size_t before = c.panel.messages.size();
+  EXPECT_FALSE(control.UserRun());
+  ASSERT_EQ(c.panel.messages.size(), before + 1);
+  EXPECT_EQ(c.panel.messages.back().text, FlyoutText(32337).str());
+  EXPECT_EQ(c.s.table().GetScenarioCount(), rows) << "no answer, no experiments";
+  control.UserEnter(L"6");
+  EXPECT_TRUE(control.UserRun());
+  EXPECT_EQ(c.panel.messages.size(), before + 1) << "200 and fewer ask nothing";
+}
+
+TEST(OptionsFlyouts, ObjectiveFlyoutFromTheOptionsBringsThemBack) {
+  OptionsCase c(modeDesignOfExperiments);
+  c.s.definition().AddGoal(Goal(L"Tmax"));
+  c.s.study->OnTabActivated(tabScenarios);
+  ASSERT_TRUE(c.Pane().experiments);
+  bool handled = false;
+  c.Pane().experiments->optimize(handled);
+  EXPECT_TRUE(handled);
+  ASSERT_NE(dynamic_cast<CCreateObjectiveFunctionFlyoutDlg*>(c.s.study->GetOpenFlyout()), nullptr);
+  ASSERT_TRUE(c.Pane().objective);
+  ASSERT_TRUE(c.Pane().objective->record);
+  EXPECT_EQ(c.Pane().objective->record.get(), c.s.study->GetObjectiveRecord().get())
+      << "the control edits the study's own record";
+  EXPECT_TRUE(c.Pane().Visible(flyout_button::kOk));
+  ASSERT_TRUE(c.Pane().Click(flyout_button::kOk));
+  EXPECT_NE(dynamic_cast<CEditExperimentsOptionsFlyoutDlg*>(c.s.study->GetOpenFlyout()), nullptr);
+}
+
 }  // namespace
