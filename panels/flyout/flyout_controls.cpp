@@ -399,6 +399,188 @@ bool StudyOptions::OnCommand(int id, int code) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Experiment-count options
+
+namespace {
+int CountRowHeight() {
+  static const int row = services::ScaleForDpi(22);
+  return row;
+}
+int CountButtonHeight() {
+  static const int button = services::ScaleForDpi(26);
+  return button;
+}
+}  // namespace
+
+CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> buttons, int minWidth, int gap)
+    : m_dialog(*this), m_buttons(std::move(buttons)), m_minWidth(minWidth), m_gap(gap) {
+  m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kCount && code == EN_CHANGE) {
+      UpdateValidity();
+      return true;
+    }
+    if (id == kCount && code == EN_KILLFOCUS) {
+      m_changed();
+      return true;
+    }
+    if (code != BN_CLICKED) return false;
+    if (id == kDesign) {
+      RaiseHandled(m_design);
+      return true;
+    }
+    for (const auto& [button, caption] : m_buttons)
+      if (button == id) {
+        OnButton(id);
+        return true;
+      }
+    return false;
+  };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
+    int value = 0;
+    std::wstring text = WindowTextOf(Item(kCount));
+    if (text.empty()) text = L"0";
+    if (ParseFlyoutInt(text, value)) {
+      value += reinterpret_cast<const NMUPDOWN*>(header)->iDelta <= 0 ? 1 : -1;
+      ::SetWindowTextW(Item(kCount), std::to_wstring(value).c_str());
+      m_changed();
+      UpdateValidity();
+    }
+    *result = 0;
+    return true;
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kCount) && m_invalid) {
+      ::SetBkMode(dc, TRANSPARENT);
+      return m_invalidBrush;
+    }
+    return nullptr;
+  };
+}
+
+CountOptionsBase::~CountOptionsBase() {
+  m_changed.disconnect_all_slots();
+  m_design.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
+}
+
+bool CountOptionsBase::Create(Content* content) {
+  std::vector<platform::resources::ControlTemplate> items = {
+      tpl::Item(kLabel, WC_STATICW, L"Experiments:", SS_LEFT),
+      tpl::Item(kCount, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
+  };
+  for (const auto& [id, caption] : m_buttons) items.push_back(tpl::Item(id, WC_BUTTONW, caption, BS_PUSHBUTTON | WS_TABSTOP));
+  if (!m_dialog.Make(templates::Child(items), content)) return false;
+  m_labelWidth = MeasureChildText(Item(kLabel)).cx;
+  return Control::Create(content);
+}
+
+void CountOptionsBase::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  Layout();
+}
+
+void CountOptionsBase::Layout() {
+  RECT client{};
+  m_dialog.GetClientRect(&client);
+  const int R = CountRowHeight(), B = CountButtonHeight();
+  const int L = m_labelWidth;
+  const int w = client.right - client.left - L - 10;
+  const bool fits = w > 10;
+  ::MoveWindow(Item(kLabel), 0, 0, L, R, TRUE);
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  ::MoveWindow(Item(kCount), L + 10, 0, std::max(w - arrows, 0), R, TRUE);
+  ::MoveWindow(Item(kSpin), L + 10 + std::max(w - arrows, 0), 0, arrows, R, TRUE);
+  for (int id : {int(kCount), int(kSpin)}) ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
+  int y = R + m_gap;
+  for (const auto& [id, caption] : m_buttons) {
+    ::MoveWindow(Item(id), L + 10, y, std::max(w, 0), B, TRUE);
+    ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
+    y += R + m_gap;
+  }
+}
+
+long CountOptionsBase::SetCount(const int* count) {
+  if (!m_content || !Item(kCount)) return 3;
+  if (count) ::SetWindowTextW(Item(kCount), std::to_wstring(*count).c_str());
+  UpdateValidity();
+  return 0;
+}
+
+long CountOptionsBase::GetCount(int& count, bool& valid) {
+  valid = false;
+  if (!m_content || !Item(kCount)) return 3;
+  std::wstring text = WindowTextOf(Item(kCount));
+  if (text.empty()) text = L"0";
+  int value = 0;
+  if (!ParseFlyoutInt(text, value)) return 3;
+  count = value;
+  valid = true;
+  return 0;
+}
+
+void CountOptionsBase::UpdateValidity() {
+  std::wstring text = WindowTextOf(Item(kCount));
+  if (text.empty()) text = L"0";
+  int value = 0;
+  const bool invalid = !ParseFlyoutInt(text, value) || value < 1;
+  if (invalid == m_invalid) return;
+  m_invalid = invalid;
+  ::InvalidateRect(Item(kCount), nullptr, TRUE);
+  ::EnableWindow(Item(kDesign), !invalid);
+}
+
+void CountOptionsBase::RaiseHandled(boost::signals2::signal<void(bool&)>& signal) {
+  bool handled = false;
+  signal(handled);
+  if (!handled) ::SetFocus(Item(kCount));
+}
+
+ExperimentsOptions::ExperimentsOptions(int)
+    : CountOptionsBase({{kDesign, L"Create experiments"}, {kOptimize, L"Optimize"}}, 360, 4) {}
+
+void ExperimentsOptions::OnButton(int id) {
+  if (id == kOptimize) RaiseHandled(m_optimize);
+}
+
+FlyoutConnection ExperimentsOptions::ConnectCountEntered(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection ExperimentsOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+  return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection ExperimentsOptions::ConnectOptimize(const std::function<void(bool&)>& handler) {
+  return m_content ? MakeFlyoutConnection(m_optimize.connect(handler)) : FlyoutConnection();
+}
+
+CharacterizationOptions::CharacterizationOptions(int)
+    : CountOptionsBase({{kDesign, L"Create experiments"}, {kCharacterize, L"Characterize"},
+                        {kExport, L"Export component"}},
+                       300, 8) {}
+
+void CharacterizationOptions::OnButton(int id) {
+  if (id == kCharacterize) m_characterize();
+  if (id == kExport) m_export();
+}
+
+FlyoutConnection CharacterizationOptions::ConnectCountEntered(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection CharacterizationOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+  return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection CharacterizationOptions::ConnectBuildSurfaces(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_characterize.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection CharacterizationOptions::ConnectExport(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_export.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Rules of the grid-based controls
 
 bool ParseComputerPort(const std::wstring& text, int& port) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
 
@@ -85,6 +87,86 @@ class StudyOptions : public Control,
   int m_labelWidth = 0, m_rowHeight = 0, m_editHeight = 0, m_listRowHeight = 0, m_checkRowHeight = 0,
       m_checkWidth = 0, m_checkHeight = 0, m_total = 0;
   boost::signals2::signal<void()> m_changed;
+};
+
+/// The experiment-count field with its spin button and the command buttons below it, shared
+/// by the experiments and the characterization options.
+class CountOptionsBase : public Control {
+ public:
+  enum Ids : int { kLabel = 7139, kCount = 7140, kSpin = 7141, kDesign = 7142, kOptimize = 46004,
+                   kCharacterize = 7144, kExport = 7146 };
+  static constexpr COLORREF kInvalidColor = 0xC0D9FE;
+  /// buttons: the ids and captions of the buttons in their order below the field.
+  CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> buttons, int minWidth, int gapAfterRow);
+  ~CountOptionsBase() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override { return 50; }
+  int GetMinPaneWidth() override { return m_minWidth; }
+  void SetRect(const RECT& rect) override;
+
+  long SetCount(const int* count);
+  /// 3 (valid false) for text that is no number; an empty field reads 0.
+  long GetCount(int& count, bool& valid);
+  HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  bool CountInvalid() const { return m_invalid; }
+
+ protected:
+  /// A button other than the design one was pressed.
+  virtual void OnButton(int id) = 0;
+  void Layout();
+  void UpdateValidity();
+  /// The design (or optimise) signal with its handled flag; the focus goes to the field when
+  /// no slot handled it.
+  void RaiseHandled(boost::signals2::signal<void(bool&)>& signal);
+
+  ControlDialog m_dialog;
+  std::vector<std::pair<int, const wchar_t*>> m_buttons;
+  int m_minWidth, m_gap;
+  int m_labelWidth = 100;
+  bool m_invalid = false;
+  HBRUSH m_invalidBrush = nullptr;
+  boost::signals2::signal<void()> m_changed;
+  boost::signals2::signal<void(bool&)> m_design;
+};
+
+class ExperimentsOptions : public CountOptionsBase,
+                           public IZNQParametricStudyFlyoutExperimentsOptions,
+                           public boost::enable_shared_from_this<ExperimentsOptions> {
+ public:
+  explicit ExperimentsOptions(int mode);
+  bool IsExclusive() override { return true; }
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long SetExperimentCount(const int* count) override { return SetCount(count); }
+  long GetExperimentCount(int& count, bool& valid) override { return GetCount(count, valid); }
+  FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectRun(const std::function<void(bool&)>& handler) override;
+  FlyoutConnection ConnectOptimize(const std::function<void(bool&)>& handler) override;
+
+ private:
+  void OnButton(int id) override;
+  boost::signals2::signal<void(bool&)> m_optimize;
+};
+
+class CharacterizationOptions : public CountOptionsBase,
+                                public IZNQParametricStudyFlyoutCharacterizationOptions,
+                                public boost::enable_shared_from_this<CharacterizationOptions> {
+ public:
+  explicit CharacterizationOptions(int mode);
+  bool IsExclusive() override { return true; }
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long SetExperimentCount(const int* count) override { return SetCount(count); }
+  long GetExperimentCount(int& count, bool& valid) override { return GetCount(count, valid); }
+  FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectRun(const std::function<void(bool&)>& handler) override;
+  FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectExport(const std::function<void()>& handler) override;
+
+ private:
+  void OnButton(int id) override;
+  boost::signals2::signal<void()> m_characterize, m_export;
 };
 
 /// The computer list's port rule: a decimal number from 1 to 65535. False (text that is no

@@ -28,17 +28,21 @@ long Dialog::AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputer
   return Admit(boost::make_shared<ComputerList>(), out);
 }
 
+long Dialog::AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>& out,
+                                   int mode) {
+  return Admit(boost::make_shared<ExperimentsOptions>(mode), out);
+}
+
+long Dialog::AddCharacterizationOptions(boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions>& out,
+                                        int mode) {
+  return Admit(boost::make_shared<CharacterizationOptions>(mode), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
 long Dialog::AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>&) { return 3; }
 long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
 long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, int) { return 3; }
-long Dialog::AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>&, int) {
-  return 3;
-}
-long Dialog::AddCharacterizationOptions(boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions>&, int) {
-  return 3;
-}
 long Dialog::AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>&) { return 3; }
 long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
 long Dialog::AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>&) { return 3; }

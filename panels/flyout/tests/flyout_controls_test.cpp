@@ -188,6 +188,95 @@ TEST_F(OptionsTest, EditsRaiseChangedAndSpinsStayAboveZero) {
   EXPECT_EQ(o.GetMinPaneWidth(), 500);
 }
 
+class CountTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    experiments.reset();
+    characterization.reset();
+    FlyoutTest::TearDown();
+  }
+  void Spin(CountOptionsBase& o, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = o.Item(CountOptionsBase::kSpin);
+    change.hdr.idFrom = CountOptionsBase::kSpin;
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    ::SendMessageW(::GetParent(o.Item(CountOptionsBase::kSpin)), WM_NOTIFY, CountOptionsBase::kSpin,
+                   reinterpret_cast<LPARAM>(&change));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions> experiments;
+  boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions> characterization;
+};
+
+TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
+  ASSERT_EQ(dialog->AddExperimentsOptions(experiments, modeDesignOfExperiments), 0);
+  auto& o = *dynamic_cast<ExperimentsOptions*>(experiments.get());
+  HWND count = o.Item(CountOptionsBase::kCount), design = o.Item(CountOptionsBase::kDesign);
+  const int five = 5;
+  ASSERT_EQ(experiments->SetExperimentCount(&five), 0);
+  EXPECT_TRUE(::IsWindowEnabled(design));
+
+  ::SetWindowTextW(count, L"");
+  int n = -1;
+  bool valid = false;
+  ASSERT_EQ(experiments->GetExperimentCount(n, valid), 0);
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(n, 0) << "an empty field reads 0";
+  EXPECT_TRUE(o.CountInvalid());
+  EXPECT_FALSE(::IsWindowEnabled(design));
+
+  ::SetWindowTextW(count, L"ten");
+  EXPECT_EQ(experiments->GetExperimentCount(n, valid), 3);
+  EXPECT_FALSE(valid);
+
+  ::SetWindowTextW(count, L"1");
+  EXPECT_TRUE(::IsWindowEnabled(design));
+  int entered = 0;
+  FlyoutConnection c = experiments->ConnectCountEntered([&] { ++entered; });
+  Spin(o, 1);
+  EXPECT_EQ(TextOf(count), L"0") << "no lower bound on the arrows";
+  EXPECT_FALSE(::IsWindowEnabled(design));
+  EXPECT_EQ(entered, 1);
+
+  // Nobody handles the design button: the focus goes to the count.
+  ::SetWindowTextW(count, L"3");
+  Click(::GetParent(design), CountOptionsBase::kDesign);
+  EXPECT_EQ(::GetFocus(), count);
+  bool optimizeSeen = false;
+  FlyoutConnection opt = experiments->ConnectOptimize([&](bool& handled) {
+    optimizeSeen = true;
+    handled = true;
+  });
+  Click(::GetParent(design), CountOptionsBase::kOptimize);
+  EXPECT_TRUE(optimizeSeen);
+
+  ExperimentsOptions loose(0);
+  EXPECT_EQ(loose.SetExperimentCount(&five), 3);
+  EXPECT_FALSE(loose.ConnectRun([](bool&) {}));
+}
+
+TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
+  ASSERT_EQ(dialog->AddCharacterizationOptions(characterization, modeCharacterization), 0);
+  auto& o = *dynamic_cast<CharacterizationOptions*>(characterization.get());
+  ::SetWindowTextW(o.Item(CountOptionsBase::kCount), L"x");
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(CountOptionsBase::kDesign)));
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kCharacterize)));
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kExport)));
+  int built = 0, exported = 0;
+  FlyoutConnection a = characterization->ConnectBuildSurfaces([&] { ++built; });
+  FlyoutConnection b = characterization->ConnectExport([&] { ++exported; });
+  HWND parent = ::GetParent(o.Item(CountOptionsBase::kCount));
+  Click(parent, CountOptionsBase::kCharacterize);
+  Click(parent, CountOptionsBase::kExport);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(exported, 1);
+  EXPECT_EQ(o.GetMinPaneWidth(), 300);
+
+  o.SetRect(RECT{0, 0, 30, 200});
+  EXPECT_FALSE(::IsWindowVisible(o.Item(CountOptionsBase::kCount))) << "too narrow: hidden, not squeezed";
+  EXPECT_FALSE(::IsWindowVisible(o.Item(CountOptionsBase::kExport)));
+}
+
 TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {
   const std::pair<const wchar_t*, int> good[] = {{L"1", 1}, {L"30951", 30951}, {L"65535", 65535}, {L"+80", 80}};
   for (const auto& [text, port] : good) {
