@@ -221,6 +221,19 @@ void CParametricStudyDlg::ShowOptionsOfMode() {
   }
 }
 
+void CParametricStudyDlg::OnCriterionChanged(const boost::shared_ptr<CGoal>& goal) {
+  if (!goal) return;
+  const boost::shared_ptr<CGoal> target = m_definition.GetTargetGoal();
+  if (target && target->IsSameId(*goal)) {
+    if (m_mode == modeGoalOptimization) m_table.SetTargetGoal(target);
+  } else {
+    unsigned index = 0;
+    if (!m_definition.FindGoal(goal, index)) return;
+    m_definition.UpdateGoalRow(static_cast<int>(index));
+  }
+  if (m_mode == modeVANTOR) goalsChanged = true;
+}
+
 void CParametricStudyDlg::ShowExperimentsOptions() {
   if (m_experimentCount == 0) m_experimentCount = 5 * m_definition.CountVariedParameters();
   FlyoutRequest request;

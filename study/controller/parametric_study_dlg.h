@@ -310,6 +310,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::shared_ptr<objective_and_constraints> GetObjectiveAndConstraints();
   /// The scenario tab's options flyout of the study mode (none in what-if studies).
   void ShowOptionsOfMode();
+  /// After a goal's optimisation data changed: re-sends the rows that show it (the criterion
+  /// also to the scenario table in goal optimisation); marks the goals changed in mode 6.
+  void OnCriterionChanged(const boost::shared_ptr<CGoal>& goal);
   /// What the experiment flyouts call after they generated rows.
   void OnExperimentsGenerated() { UpdateScenarioTabButtons(); }
 

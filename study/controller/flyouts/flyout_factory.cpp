@@ -59,6 +59,18 @@ std::unique_ptr<CFlyoutDlg> MakeStudyFlyout(CParametricStudyDlg& controller, con
       controller.GetComputerPool().GetComputers(computers);
       return std::make_unique<CAddComputerFlyoutDlg>(&controller, title.c_str(), computers);
     }
+    case btnEditGoalConstraints:
+    case btnEditCriteriaConstraints:
+      return std::make_unique<CEditGoalConstraintsFlyoutDlg>(&controller, title.c_str(), request.goal, request.pane);
+    case btnEditGoalTarget:
+      if (controller.GetStudyMode() != modeGoalOptimization)
+        return std::make_unique<CEditOptimizationParameterTargetValueFlyoutDlg>(&controller, title.c_str(),
+                                                                                request.goal);
+      return std::make_unique<CEditGoalTargetValueFlyoutDlg>(&controller, title.c_str(), request.goal, request.pane);
+    case btnEditCriteriaTarget:
+      return std::make_unique<CEditGoalTargetValueFlyoutDlg>(&controller, title.c_str(), request.goal, request.pane);
+    case btnEditGoalBounds:
+      return std::make_unique<CEditOptimizationParameterBoundsFlyoutDlg>(&controller, title.c_str(), request.goal);
     default:
       return nullptr;
   }

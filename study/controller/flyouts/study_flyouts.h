@@ -14,6 +14,7 @@
 
 #include "study/controller/flyouts/flyout_controls.h"
 #include "study/controller/flyouts/flyout_dlg.h"
+#include "study/controller/flyouts/spin_edit_bindings.h"
 
 class CParametricStudyDlg;
 class CParameter;
@@ -197,6 +198,90 @@ class CCreateObjectiveFunctionFlyoutDlg : public CFlyoutDlg {
   std::shared_ptr<objective_and_constraints> m_objective;
   boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> m_control;
   int m_mode = 0;
+};
+
+/// A goal's two optimisation constraints, each a check box and a value; committed on OK.
+class CEditGoalConstraintsFlyoutDlg : public CFlyoutDlg {
+ public:
+  CEditGoalConstraintsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                                const boost::shared_ptr<CGoal>& goal, int pane);
+  ~CEditGoalConstraintsFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnCheckChanged();
+
+ private:
+  struct Row {
+    boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox> check;
+    std::unique_ptr<CSpinEdit_AbsoluteParam> field;
+  };
+  bool AddConstraintRow(IZNQParametricStudyFlyout* pane, int icon, int textId, int tooltipId, Row& row);
+  void LoadConstraintRow(double value, bool enabled, Row& row);
+  bool ReadConstraintRow(Row& row, double& value, bool& enabled);
+  void UpdateRowEnabled(Row& row);
+
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<CGoal> m_goal;
+  Row m_lower, m_upper;
+};
+
+/// A goal's target value (a constant; tables and definitions come from the wizard) and its
+/// allowed deviation; committed on OK.
+class CEditGoalTargetValueFlyoutDlg : public CFlyoutDlg {
+ public:
+  CEditGoalTargetValueFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                                const boost::shared_ptr<CGoal>& goal, int pane);
+  ~CEditGoalTargetValueFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+
+ private:
+  void UpdateTargetField();
+  bool ReadTargetField();
+
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<CGoal> m_goal;
+  boost::shared_ptr<CParameter> m_parameter;
+  std::unique_ptr<CSpinEdit_AbsoluteParam> m_target;
+  std::unique_ptr<CSpinEdit_RelativeParam> m_deviation;
+  int m_type = 0;
+  double m_value = 0;
+  bool m_targetMade = false, m_deviationMade = false;
+};
+
+/// An optimisation parameter's bounds, applied at once and undone unless OK closed the flyout.
+class CEditOptimizationParameterBoundsFlyoutDlg : public CFlyoutDlg {
+ public:
+  CEditOptimizationParameterBoundsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                                            const boost::shared_ptr<CGoal>& goal);
+  ~CEditOptimizationParameterBoundsFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnValueChanged();
+  void OnStep(IZNQParametricStudyFlyoutSpinEdit* edit, int step);
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<CGoal> m_goal;
+  boost::shared_ptr<IZNQParametricStudyFlyoutComboBox> m_list;
+  boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit> m_upperEdit, m_lowerEdit;
+  double m_lower = 0, m_upper = 0;
+  bool m_lowerOn = false, m_upperOn = false;
+};
+
+/// An optimisation parameter's objective kind and importance, applied at once and undone
+/// unless OK closed the flyout.
+class CEditOptimizationParameterTargetValueFlyoutDlg : public CFlyoutDlg {
+ public:
+  CEditOptimizationParameterTargetValueFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                                                 const boost::shared_ptr<CGoal>& goal);
+  ~CEditOptimizationParameterTargetValueFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnValueChanged();
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<CGoal> m_goal;
+  boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties> m_control;
+  int m_kind = 0;
+  double m_importance = 1.0;
 };
 
 /// The texts of the options flyouts' messages (our own where the product's table has none).

@@ -261,6 +261,140 @@ struct FakeObjective : IZNQParametricStudyFlyoutObjectiveFunction {
   Signal<> optimize;
 };
 
+struct FakeSpinEdit : IZNQParametricStudyFlyoutSpinEdit {
+  long Enable(bool e) override {
+    enabled = e;
+    return 0;
+  }
+  long Show(bool) override { return 14; }
+  long SetIcon(int kind) override {
+    icon = kind;
+    return 0;
+  }
+  long SetText(const wchar_t* t) override {
+    if (!t) return 11;
+    text = t;
+    invalid = false;
+    return 0;
+  }
+  long GetText(CZNQString& out) override {
+    out = text.c_str();
+    return 0;
+  }
+  long MarkInvalid() override {
+    invalid = true;
+    return 0;
+  }
+  long ShowFxButton(bool) override { return 0; }
+  long SetReadOnly(bool r) override {
+    readOnly = r;
+    return 0;
+  }
+  long SetTooltip(const wchar_t*) override { return 0; }
+  FlyoutConnection ConnectValueEntered(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(entered.connect(h));
+  }
+  FlyoutConnection ConnectStepUp(const std::function<void()>& h) override { return MakeFlyoutConnection(up.connect(h)); }
+  FlyoutConnection ConnectStepDown(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(down.connect(h));
+  }
+  FlyoutConnection ConnectFxClicked(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(fx.connect(h));
+  }
+  void UserEnter(const std::wstring& t) {
+    text = t;
+    invalid = false;
+    entered();
+  }
+  std::wstring text;
+  int icon = -1;
+  bool enabled = true, invalid = false, readOnly = false;
+  Signal<> entered, up, down, fx;
+};
+
+struct FakeCheckBox : IZNQParametricStudyFlyoutCheckBox {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetText(const wchar_t* t) override {
+    text = t ? t : L"";
+    return 0;
+  }
+  long SetCheck(bool c) override {
+    checked = c;
+    return 0;
+  }
+  long GetCheck(bool& c) override {
+    c = checked;
+    return 0;
+  }
+  FlyoutConnection ConnectClicked(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(clicked.connect(h));
+  }
+  void UserClick() {
+    checked = !checked;
+    clicked();
+  }
+  std::wstring text;
+  bool checked = false;
+  Signal<> clicked;
+};
+
+struct FakeComboBox : IZNQParametricStudyFlyoutComboBox {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetItems(const znq_shared_array<CZNQString>& in) override {
+    items.assign(in.begin(), in.end());
+    return 0;
+  }
+  long SetCurSel(int i) override {
+    selected = i;
+    return 0;
+  }
+  long GetCurSel(int& i) override {
+    if (selected < 0) return 3;
+    i = selected;
+    return 0;
+  }
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(changed.connect(h));
+  }
+  void UserSelect(int i) {
+    selected = i;
+    changed();
+  }
+  std::vector<CZNQString> items;
+  int selected = -1;
+  Signal<> changed;
+};
+
+struct FakeOptimizeProperties : IZNQParametricStudyFlyoutOptimizeProperties {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long SetTargetKind(int k) override {
+    kind = k;
+    return 0;
+  }
+  long GetTargetKind(int& k) override {
+    if (kind < 0 || kind > 2) return 3;
+    k = kind;
+    return 0;
+  }
+  long GetImportance(double& v) override {
+    v = importance;
+    return 0;
+  }
+  long SetImportance(double v) override {
+    importance = v;
+    return 0;
+  }
+  FlyoutConnection ConnectChanged(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(changed.connect(h));
+  }
+  int kind = -1;
+  double importance = 0;
+  Signal<> changed;
+};
+
 /// A pane that hands out the fakes above (one of each kind, kept for the test) and records
 /// which buttons are shown.
 class ControlPane : public FakePane {
@@ -312,6 +446,26 @@ class ControlPane : public FakePane {
     out = objective;
     return 0;
   }
+  long AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>& out) override {
+    spins.push_back(boost::make_shared<FakeSpinEdit>());
+    out = spins.back();
+    return 0;
+  }
+  long AddCheckBox(boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox>& out) override {
+    checks.push_back(boost::make_shared<FakeCheckBox>());
+    out = checks.back();
+    return 0;
+  }
+  long AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>& out) override {
+    combo = boost::make_shared<FakeComboBox>();
+    out = combo;
+    return 0;
+  }
+  long AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>& out) override {
+    optimize = boost::make_shared<FakeOptimizeProperties>();
+    out = optimize;
+    return 0;
+  }
   long ShowButton(int id, bool show) override {
     visible[id] = show;
     return 0;
@@ -329,6 +483,10 @@ class ControlPane : public FakePane {
   boost::shared_ptr<FakeExperimentsOptions> experiments;
   boost::shared_ptr<FakeCharacterizationOptions> characterization;
   boost::shared_ptr<FakeObjective> objective;
+  std::vector<boost::shared_ptr<FakeSpinEdit>> spins;
+  std::vector<boost::shared_ptr<FakeCheckBox>> checks;
+  boost::shared_ptr<FakeComboBox> combo;
+  boost::shared_ptr<FakeOptimizeProperties> optimize;
   std::map<int, bool> visible;
   int flat = -1, optionsMode = -1;
   /// The next parameter selector refuses items once it holds this many.

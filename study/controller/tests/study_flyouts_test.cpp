@@ -473,4 +473,160 @@ TEST(OptionsFlyouts, ObjectiveFlyoutFromTheOptionsBringsThemBack) {
   EXPECT_NE(dynamic_cast<CEditExperimentsOptionsFlyoutDlg*>(c.s.study->GetOpenFlyout()), nullptr);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The goal editors.
+
+struct GoalCase {
+  StudyOnHeadlessView s;
+  PanesView panel;
+  boost::shared_ptr<CGoal> goal = Goal(L"Tmax");
+  GoalCase() {
+    s.study->SetUI(&panel);
+    s.definition().AddGoal(goal);
+  }
+  ~GoalCase() { s.study->SetUI(&s.view); }
+  ControlPane& Pane() { return panel.panes[paneOutput]; }
+  std::wstring Text(double value) {
+    CZNQString text;
+    goal->FormatValue(value, true, text);
+    return text.str();
+  }
+};
+
+TEST(GoalFlyouts, ConstraintsCommitOnlyConsistentLimits) {
+  GoalCase c;
+  c.goal->constraint1 = 1;
+  c.goal->constraint2 = 9;
+  c.goal->constraint2On = true;
+  CEditGoalConstraintsFlyoutDlg flyout(c.s.study.get(), L"Limits", c.goal, paneOutput);
+  ASSERT_EQ(c.Pane().checks.size(), 2u);
+  ASSERT_EQ(c.Pane().spins.size(), 2u);
+  auto& lowerBox = *c.Pane().checks[0];
+  auto& lower = *c.Pane().spins[0];
+  auto& upper = *c.Pane().spins[1];
+  EXPECT_EQ(lower.icon, 10);
+  EXPECT_EQ(upper.icon, 11);
+  EXPECT_FALSE(lower.enabled) << "an unchecked limit's field is off";
+  EXPECT_TRUE(upper.enabled);
+  lowerBox.UserClick();
+  EXPECT_TRUE(lower.enabled);
+
+  CZNQString message;
+  lower.text = c.Text(9);
+  EXPECT_FALSE(flyout.Apply(message)) << "equal limits";
+  EXPECT_TRUE(message.IsEmpty());
+  lower.text = c.Text(12);
+  ASSERT_TRUE(flyout.Apply(message)) << "a lower limit above the upper one is the user's choice";
+  EXPECT_DOUBLE_EQ(c.goal->constraint1, 12);
+  EXPECT_TRUE(c.goal->constraint1On);
+
+  lowerBox.UserClick();
+  lower.text = L"garbage";
+  ASSERT_TRUE(flyout.Apply(message)) << "a disabled limit's text is not read";
+  EXPECT_FALSE(c.goal->constraint1On);
+  EXPECT_DOUBLE_EQ(c.goal->constraint1, 12) << "and keeps its value";
+  upper.text = L"garbage";
+  EXPECT_FALSE(flyout.Apply(message));
+}
+
+TEST(GoalFlyouts, TargetValueOfATableNeedsItsParameter) {
+  GoalCase c;
+  c.goal->targetType = TARGET_TABLE;
+  c.goal->deviation = 0.5;
+  {
+    CEditGoalTargetValueFlyoutDlg flyout(c.s.study.get(), L"Target", c.goal, paneOutput);
+    ASSERT_EQ(c.Pane().spins.size(), 2u);
+    auto& target = *c.Pane().spins[0];
+    EXPECT_TRUE(target.readOnly);
+    EXPECT_EQ(target.text, FlyoutText(14032).str());
+    CZNQString message;
+    EXPECT_FALSE(flyout.Apply(message)) << "no parameter to hold the table";
+  }
+  c.Pane().spins.clear();
+  c.goal->targetType = TARGET_CONSTANT;
+  c.goal->targetParameter = Discrete(L"A", {1});
+  CEditGoalTargetValueFlyoutDlg flyout(c.s.study.get(), L"Target", c.goal, paneOutput);
+  auto& target = *c.Pane().spins[0];
+  EXPECT_FALSE(target.readOnly);
+  target.text = c.Text(42);
+  CZNQString message;
+  ASSERT_TRUE(flyout.Apply(message));
+  EXPECT_DOUBLE_EQ(c.goal->targetConstant, 42);
+  EXPECT_DOUBLE_EQ(c.goal->deviation, 0.5);
+  EXPECT_FALSE(c.goal->targetParameter) << "a constant target stands over no parameter";
+}
+
+TEST(GoalFlyouts, BoundsPreviewAtOnceAndComeBackWithoutOk) {
+  GoalCase c;
+  c.goal->upperBound = 80;
+  c.goal->upperBoundOn = true;
+  c.goal->constraint1On = true;
+  {
+    CEditOptimizationParameterBoundsFlyoutDlg flyout(c.s.study.get(), L"Bounds", c.goal);
+    ASSERT_TRUE(c.Pane().combo);
+    ASSERT_EQ(c.Pane().spins.size(), 2u);
+    auto& list = *c.Pane().combo;
+    auto& lower = *c.Pane().spins[0];
+    auto& upper = *c.Pane().spins[1];
+    EXPECT_EQ(list.items.size(), 4u);
+    EXPECT_EQ(list.selected, 2) << "only the upper bound is set";
+    EXPECT_TRUE(lower.text.empty());
+    EXPECT_FALSE(upper.text.empty());
+    EXPECT_FALSE(lower.enabled);
+    EXPECT_TRUE(upper.enabled);
+
+    list.UserSelect(3);
+    lower.up();
+    EXPECT_TRUE(c.goal->lowerBoundOn) << "an arrow on an empty field applies 1 at once";
+    EXPECT_DOUBLE_EQ(c.goal->lowerBound, 1);
+    EXPECT_FALSE(c.goal->constraint1On) << "bounds switch the goal-optimisation limits off";
+    list.UserSelect(0);
+    EXPECT_FALSE(c.goal->lowerBoundOn);
+    EXPECT_FALSE(c.goal->upperBoundOn);
+  }
+  EXPECT_TRUE(c.goal->upperBoundOn) << "closed without OK: the bounds come back";
+  EXPECT_DOUBLE_EQ(c.goal->upperBound, 80);
+  EXPECT_FALSE(c.goal->lowerBoundOn);
+}
+
+TEST(GoalFlyouts, ObjectiveKindComesBackWithoutOk) {
+  GoalCase c;
+  c.goal->objective = OBJECTIVE_MINIMIZE;
+  c.goal->weight = 1.5;
+  {
+    CEditOptimizationParameterTargetValueFlyoutDlg flyout(c.s.study.get(), L"Objective", c.goal);
+    auto& control = *c.Pane().optimize;
+    EXPECT_EQ(control.kind, 1);
+    EXPECT_DOUBLE_EQ(control.importance, 1.5);
+    control.kind = 2;
+    control.importance = 1.25;
+    control.changed();
+    EXPECT_EQ(c.goal->objective, OBJECTIVE_MAXIMIZE);
+    EXPECT_DOUBLE_EQ(c.goal->weight, 1.25);
+  }
+  EXPECT_EQ(c.goal->objective, OBJECTIVE_MINIMIZE);
+  EXPECT_DOUBLE_EQ(c.goal->weight, 1.5);
+}
+
+TEST(SpinEditBindings, IntegerFieldsTakeWholeNumbersOnly) {
+  Log log;
+  ControlPane pane(log, "pane");
+  CSpinEdit_IntegerParam field;
+  ASSERT_TRUE(field.Create(&pane, 2, L"n"));
+  auto& edit = *pane.spins[0];
+  const std::pair<const wchar_t*, const wchar_t*> rows[] = {{L"12", L"12"}, {L" 12", L"12"}};
+  for (const auto& [typed, shown] : rows) {
+    edit.UserEnter(typed);
+    EXPECT_EQ(edit.text, shown);
+    EXPECT_FALSE(edit.invalid);
+  }
+  for (const wchar_t* typed : {L"12 ", L"12a", L""}) {
+    edit.UserEnter(typed);
+    EXPECT_TRUE(edit.invalid) << platform::ToUtf8(typed);
+  }
+  edit.UserEnter(L"0");
+  edit.down();
+  EXPECT_EQ(edit.text, L"-1");
+}
+
 }  // namespace
