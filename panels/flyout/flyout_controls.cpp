@@ -1,9 +1,13 @@
 #include "panels/flyout/flyout_controls.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <locale>
+#include <sstream>
 #include <string>
 
 #include "common/services/product_settings.h"
+#include "panels/flyout/flyout_pictures.h"
 #include "platform/comctl/comctl.h"
 
 namespace ParametricStudy::Flyout {
@@ -578,6 +582,337 @@ FlyoutConnection CharacterizationOptions::ConnectBuildSurfaces(const std::functi
 }
 FlyoutConnection CharacterizationOptions::ConnectExport(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_export.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spin edit
+
+SpinEdit::SpinEdit() : m_dialog(*this) {
+  m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kEdit && code == EN_KILLFOCUS) {
+      m_entered();
+      return true;
+    }
+    if (id == kEdit && code == EN_CHANGE) {
+      if (m_invalid) {
+        m_invalid = false;
+        m_dialog.Invalidate();
+      }
+      return true;
+    }
+    if (id == kFx && code == BN_CLICKED) {
+      m_fxClicked();
+      return true;
+    }
+    return false;
+  };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
+    if (reinterpret_cast<const NMUPDOWN*>(header)->iDelta < 1)
+      m_up();
+    else
+      m_down();
+    *result = 0;
+    return true;
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kEdit) && m_invalid) {
+      ::SetBkMode(dc, TRANSPARENT);
+      return m_invalidBrush;
+    }
+    return nullptr;
+  };
+}
+
+SpinEdit::~SpinEdit() {
+  for (auto* signal : {&m_entered, &m_up, &m_down, &m_fxClicked}) signal->disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_picture) ::DeleteObject(m_picture);
+  if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
+}
+
+bool SpinEdit::Create(Content* content) {
+  auto t = templates::Child({
+      tpl::Item(kPicture, WC_STATICW, L"", SS_BITMAP),
+      tpl::Item(kEdit, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
+      tpl::Item(kFx, WC_BUTTONW, L"f(x)", BS_PUSHBUTTON),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  ::ShowWindow(Item(kFx), SW_HIDE);
+  return Control::Create(content);
+}
+
+void SpinEdit::Layout() {
+  if (!Item(kEdit) || !Item(kSpin) || !Item(kPicture) || !Item(kFx)) return;
+  RECT r{};
+  m_dialog.GetClientRect(&r);
+  const SIZE picture = FlyoutImageSize();
+  const int H = RowHeight();
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  int width = r.right - r.left - picture.cx - 12 - (m_fx ? picture.cx + 5 : 0);
+  width = std::max(width, 0);
+  ::MoveWindow(Item(kEdit), r.left + picture.cx + 12, r.top, std::max(width - arrows, 0), H, TRUE);
+  ::MoveWindow(Item(kSpin), r.left + picture.cx + 12 + std::max(width - arrows, 0), r.top, arrows, H, TRUE);
+  ::MoveWindow(Item(kPicture), r.left, r.top + (H - picture.cy) / 2, picture.cx, picture.cy, TRUE);
+  if (m_fx) ::MoveWindow(Item(kFx), r.right - picture.cx, r.top, picture.cx, H, TRUE);
+}
+
+void SpinEdit::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  Layout();
+}
+
+long SpinEdit::Enable(bool enable) {
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  m_enabled = enable;
+  ::EnableWindow(Item(kEdit), enable && !m_locked);
+  ::EnableWindow(Item(kSpin), enable && !m_locked);
+  ::EnableWindow(Item(kPicture), enable);
+  ::EnableWindow(Item(kFx), enable);
+  return 0;
+}
+
+long SpinEdit::SetIcon(int kind) {
+  if (!m_content || !Item(kPicture)) return 3;
+  const CZNQString name = GetVariationBitmapName(kind);
+  HBITMAP picture = name.IsEmpty() ? nullptr : LoadFlyoutPicture(name.c_str());
+  if (!picture) return 3;
+  if (m_picture) ::DeleteObject(m_picture);
+  m_picture = picture;
+  ::SendMessageW(Item(kPicture), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_picture));
+  ::ShowWindow(Item(kPicture), SW_SHOW);
+  return 0;
+}
+
+long SpinEdit::SetText(const wchar_t* text) {
+  if (!m_content || !Item(kEdit)) return 3;
+  if (!text) return 11;
+  ::SetWindowTextW(Item(kEdit), text);
+  return 0;
+}
+
+long SpinEdit::GetText(CZNQString& text) {
+  if (!m_content || !Item(kEdit)) return 3;
+  text = CZNQString(WindowTextOf(Item(kEdit)).c_str());
+  return 0;
+}
+
+long SpinEdit::MarkInvalid() {
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  m_invalid = true;
+  m_dialog.Invalidate();
+  ::InvalidateRect(Item(kEdit), nullptr, TRUE);
+  return 0;
+}
+
+long SpinEdit::ShowFxButton(bool show) {
+  if (!m_content || !Item(kFx)) return 3;
+  m_fx = show;
+  ::ShowWindow(Item(kFx), show ? SW_SHOW : SW_HIDE);
+  Layout();
+  return 0;
+}
+
+long SpinEdit::SetReadOnly(bool locked) {
+  if (!m_content) return 3;
+  m_locked = locked;
+  return Enable(m_enabled);
+}
+
+long SpinEdit::SetTooltip(const wchar_t* text) {
+  m_tooltip = text ? text : L"";
+  return 0;
+}
+
+FlyoutConnection SpinEdit::ConnectValueEntered(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_entered.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection SpinEdit::ConnectStepUp(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_up.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection SpinEdit::ConnectStepDown(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_down.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection SpinEdit::ConnectFxClicked(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_fxClicked.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combo box
+
+ComboBox::ComboBox() : m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id != kList || code != CBN_SELCHANGE) return false;
+    m_changed();
+    return true;
+  };
+}
+
+ComboBox::~ComboBox() {
+  m_changed.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool ComboBox::Create(Content* content) {
+  if (!m_dialog.Make(templates::Child({tpl::Item(kList, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP)}), content))
+    return false;
+  return Control::Create(content);
+}
+
+void ComboBox::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  ::MoveWindow(List(), 0, 0, c.right, 200, TRUE);
+}
+
+long ComboBox::Enable(bool enable) {
+  if (!m_content || !List()) return 3;
+  ::EnableWindow(List(), enable);
+  return 0;
+}
+
+long ComboBox::SetItems(const znq_shared_array<CZNQString>& items) {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), CB_RESETCONTENT, 0, 0);
+  for (const auto& item : items) ::SendMessageW(List(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  return 0;
+}
+
+long ComboBox::SetCurSel(int index) {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  return 0;
+}
+
+long ComboBox::GetCurSel(int& index) {
+  if (!m_content || !List()) return 3;
+  index = static_cast<int>(::SendMessageW(List(), CB_GETCURSEL, 0, 0));
+  return 0;
+}
+
+FlyoutConnection ComboBox::ConnectSelectionChanged(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Optimisation properties
+
+COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if ((id == kFirst || id == kSecond || id == kThird) && code == BN_CLICKED) {
+      m_changed();
+      EnableFactor();
+      return true;
+    }
+    if (id == kFactor && code == EN_KILLFOCUS) {
+      m_changed();
+      return true;
+    }
+    return false;
+  };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
+    double value = 1;
+    GetImportance(value);
+    value += reinterpret_cast<const NMUPDOWN*>(header)->iDelta < 1 ? 0.01 : -0.01;
+    SetImportance(std::clamp(value, 1.0, 2.0));
+    m_changed();
+    *result = 0;
+    return true;
+  };
+}
+
+COptimizeProperties::~COptimizeProperties() {
+  m_changed.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool COptimizeProperties::Create(Content* content) {
+  const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+  auto t = templates::Child({
+      tpl::Item(kFirst, WC_BUTTONW, L"Use the goal as it is", radio | WS_GROUP),
+      tpl::Item(kSecond, WC_BUTTONW, L"Minimize the goal", radio),
+      tpl::Item(kThird, WC_BUTTONW, L"Maximize the goal", radio),
+      tpl::Item(kFactor, WC_EDITW, L"1.00", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  return Control::Create(content);
+}
+
+int COptimizeProperties::GetHeight() { return 3 * RowHeight() + RowHeight() + 122; }
+
+void COptimizeProperties::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  const int H = RowHeight();
+  int y = c.top;
+  for (int id : {int(kFirst), int(kSecond), int(kThird)}) {
+    ::MoveWindow(Item(id), 4, y, c.right - 8, H, TRUE);
+    y += H + 16;
+  }
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  ::MoveWindow(Item(kFactor), 24, y + 16, std::max(static_cast<int>(c.right) - 24 - arrows, 0), H, TRUE);
+  ::MoveWindow(Item(kSpin), std::max(static_cast<int>(c.right) - arrows, 24), y + 16, arrows, H, TRUE);
+}
+
+void COptimizeProperties::EnableFactor() {
+  const bool on = ::SendMessageW(Item(kFirst), BM_GETCHECK, 0, 0) != BST_CHECKED;
+  ::EnableWindow(Item(kFactor), on);
+  ::EnableWindow(Item(kSpin), on);
+}
+
+long COptimizeProperties::SetTargetKind(int kind) {
+  if (!m_content) return 3;
+  const int ids[] = {kFirst, kSecond, kThird};
+  if (kind >= 0 && kind <= 2) ::SendMessageW(Item(ids[kind]), BM_SETCHECK, BST_CHECKED, 0);
+  const bool on = kind != 0;
+  ::EnableWindow(Item(kFactor), on);
+  ::EnableWindow(Item(kSpin), on);
+  return 0;
+}
+
+long COptimizeProperties::GetTargetKind(int& kind) {
+  if (!m_content) return 3;
+  const int ids[] = {kFirst, kSecond, kThird};
+  for (int i = 0; i < 3; ++i)
+    if (::SendMessageW(Item(ids[i]), BM_GETCHECK, 0, 0) == BST_CHECKED) {
+      kind = i;
+      return 0;
+    }
+  return 3;
+}
+
+long COptimizeProperties::GetImportance(double& importance) {
+  if (!m_content) return 3;
+  std::wstring text = WindowTextOf(Item(kFactor));
+  std::replace(text.begin(), text.end(), L',', L'.');
+  // The "C" reading: the leading number, 0 without one.
+  std::wistringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  if (!(in >> value)) value = 0;
+  importance = value;
+  return 0;
+}
+
+long COptimizeProperties::SetImportance(double importance) {
+  if (!m_content) return 3;
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%.2f", importance);
+  ::SetWindowTextW(Item(kFactor), text);
+  return 0;
+}
+
+FlyoutConnection COptimizeProperties::ConnectChanged(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
 }
 
 // ---------------------------------------------------------------------------------------------

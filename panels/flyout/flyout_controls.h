@@ -169,6 +169,103 @@ class CharacterizationOptions : public CountOptionsBase,
   boost::signals2::signal<void()> m_characterize, m_export;
 };
 
+/// A one-line value field: picture, edit box with arrows, optional f(x) button. It reports
+/// editing, steps and f(x) clicks; the caller parses and writes the text.
+class SpinEdit : public Control,
+                 public IZNQParametricStudyFlyoutSpinEdit,
+                 public boost::enable_shared_from_this<SpinEdit> {
+ public:
+  enum Ids : int { kEdit = 6398, kSpin = 6399, kPicture = 6400, kFx = 6425 };
+  static constexpr COLORREF kInvalidColor = 0xC0D9FE;
+  SpinEdit();
+  ~SpinEdit() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override { return RowHeight() + 6; }
+  void SetRect(const RECT& rect) override;
+
+  long Enable(bool enable) override;
+  long Show(bool) override { return 14; }
+  long SetIcon(int kind) override;
+  long SetText(const wchar_t* text) override;
+  long GetText(CZNQString& text) override;
+  long MarkInvalid() override;
+  long ShowFxButton(bool show) override;
+  long SetReadOnly(bool locked) override;
+  long SetTooltip(const wchar_t* text) override;
+  FlyoutConnection ConnectValueEntered(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectStepUp(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectStepDown(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectFxClicked(const std::function<void()>& handler) override;
+
+  HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  bool Invalid() const { return m_invalid; }
+  const std::wstring& Tooltip() const { return m_tooltip; }
+
+ private:
+  void Layout();
+  ControlDialog m_dialog;
+  HBRUSH m_invalidBrush = nullptr;
+  HBITMAP m_picture = nullptr;
+  bool m_invalid = false, m_fx = false, m_enabled = true, m_locked = false;
+  std::wstring m_tooltip;
+  boost::signals2::signal<void()> m_entered, m_up, m_down, m_fxClicked;
+};
+
+/// A drop-down list.
+class ComboBox : public Control,
+                 public IZNQParametricStudyFlyoutComboBox,
+                 public boost::enable_shared_from_this<ComboBox> {
+ public:
+  static constexpr int kList = 6430;
+  ComboBox();
+  ~ComboBox() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override { return RowHeight() + 6; }
+  void SetRect(const RECT& rect) override;
+  long Enable(bool enable) override;
+  long Show(bool) override { return 14; }
+  long SetItems(const znq_shared_array<CZNQString>& items) override;
+  long SetCurSel(int index) override;
+  long GetCurSel(int& index) override;
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
+  HWND List() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kList) : nullptr; }
+
+ private:
+  ControlDialog m_dialog;
+  boost::signals2::signal<void()> m_changed;
+};
+
+/// How an optimisation parameter's target counts: three options, and for the second and third
+/// a factor from 1 to 2 the arrows step by 0.01.
+class COptimizeProperties : public Control,
+                            public IZNQParametricStudyFlyoutOptimizeProperties,
+                            public boost::enable_shared_from_this<COptimizeProperties> {
+ public:
+  enum Ids : int { kFirst = 41708, kSecond = 41709, kThird = 41710, kFactor = 41717, kSpin = 41718 };
+  COptimizeProperties();
+  ~COptimizeProperties() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override;
+  int GetMinPaneWidth() override { return 300; }
+  void SetRect(const RECT& rect) override;
+  long Enable(bool) override { return m_content ? 0 : 3; }
+  long Show(bool) override { return 14; }
+  long SetTargetKind(int kind) override;
+  long GetTargetKind(int& kind) override;
+  long GetImportance(double& importance) override;
+  long SetImportance(double importance) override;
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
+  HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+
+ private:
+  void EnableFactor();
+  ControlDialog m_dialog;
+  boost::signals2::signal<void()> m_changed;
+};
+
 /// The computer list's port rule: a decimal number from 1 to 65535. False (text that is no
 /// number, or out of range) shows the list's message.
 bool ParseComputerPort(const std::wstring& text, int& port);

@@ -38,14 +38,23 @@ long Dialog::AddCharacterizationOptions(boost::shared_ptr<IZNQParametricStudyFly
   return Admit(boost::make_shared<CharacterizationOptions>(mode), out);
 }
 
+long Dialog::AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>& out) {
+  return Admit(boost::make_shared<SpinEdit>(), out);
+}
+
+long Dialog::AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>& out) {
+  return Admit(boost::make_shared<ComboBox>(), out);
+}
+
+long Dialog::AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>& out) {
+  return Admit(boost::make_shared<COptimizeProperties>(), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
-long Dialog::AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>&) { return 3; }
 long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
 long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, int) { return 3; }
-long Dialog::AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>&) { return 3; }
 long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
-long Dialog::AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>&) { return 3; }
 long Dialog::AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>&) {
   return 3;
 }

@@ -277,6 +277,114 @@ TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
   EXPECT_FALSE(::IsWindowVisible(o.Item(CountOptionsBase::kExport)));
 }
 
+class FieldsTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    spin.reset();
+    combo.reset();
+    optimize.reset();
+    FlyoutTest::TearDown();
+  }
+  static void Delta(HWND spinWindow, int id, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = spinWindow;
+    change.hdr.idFrom = static_cast<UINT_PTR>(id);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    ::SendMessageW(::GetParent(spinWindow), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&change));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit> spin;
+  boost::shared_ptr<IZNQParametricStudyFlyoutComboBox> combo;
+  boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties> optimize;
+};
+
+TEST_F(FieldsTest, SpinEditReportsStepsEditsAndItsInvalidMark) {
+  ASSERT_EQ(dialog->AddSpinEdit(spin), 0);
+  auto& s = *dynamic_cast<SpinEdit*>(spin.get());
+  std::vector<std::string> seen;
+  FlyoutConnection a = spin->ConnectStepUp([&] { seen.push_back("up"); });
+  FlyoutConnection b = spin->ConnectStepDown([&] { seen.push_back("down"); });
+  FlyoutConnection c = spin->ConnectValueEntered([&] { seen.push_back("entered"); });
+  Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, -1);
+  Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, 0);
+  Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, 1);
+  ::SendMessageW(::GetParent(s.Item(SpinEdit::kEdit)), WM_COMMAND, MAKEWPARAM(SpinEdit::kEdit, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(s.Item(SpinEdit::kEdit)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"up", "up", "down", "entered"}));
+
+  EXPECT_EQ(spin->SetText(nullptr), 11);
+  ASSERT_EQ(spin->SetText(L"2.5 mm"), 0);
+  CZNQString text;
+  ASSERT_EQ(spin->GetText(text), 0);
+  EXPECT_EQ(text, CZNQString(L"2.5 mm"));
+  ASSERT_EQ(spin->MarkInvalid(), 0);
+  EXPECT_TRUE(s.Invalid());
+  ::SetWindowTextW(s.Item(SpinEdit::kEdit), L"3 mm");
+  EXPECT_FALSE(s.Invalid()) << "a new text clears the mark";
+
+  ASSERT_EQ(spin->ShowFxButton(true), 0);
+  ASSERT_EQ(spin->SetReadOnly(true), 0);
+  EXPECT_FALSE(::IsWindowEnabled(s.Item(SpinEdit::kEdit)));
+  EXPECT_FALSE(::IsWindowEnabled(s.Item(SpinEdit::kSpin)));
+  EXPECT_TRUE(::IsWindowEnabled(s.Item(SpinEdit::kFx))) << "f(x) stays usable on a locked field";
+  EXPECT_EQ(s.GetHeight(), RowHeight() + 6);
+
+  SpinEdit loose;
+  EXPECT_EQ(loose.SetText(L"1"), 3);
+  EXPECT_EQ(loose.Enable(true), 3);
+  EXPECT_FALSE(loose.ConnectStepUp([] {}));
+}
+
+TEST_F(FieldsTest, ComboBoxItemsAndSelection) {
+  ASSERT_EQ(dialog->AddComboBox(combo), 0);
+  auto& box = *dynamic_cast<ComboBox*>(combo.get());
+  znq_shared_array<CZNQString> items;
+  for (const wchar_t* t : {L"No bounds", L"Lower bound", L"Upper bound"}) items.push_back(CZNQString(t));
+  ASSERT_EQ(combo->SetItems(items), 0);
+  ASSERT_EQ(combo->SetCurSel(2), 0);
+  int selected = -1;
+  ASSERT_EQ(combo->GetCurSel(selected), 0);
+  EXPECT_EQ(selected, 2);
+  int changes = 0;
+  FlyoutConnection c = combo->ConnectSelectionChanged([&] { ++changes; });
+  ::SendMessageW(::GetParent(box.List()), WM_COMMAND, MAKEWPARAM(ComboBox::kList, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(box.List()));
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(combo->SetItems(items), 0);
+  EXPECT_EQ(::SendMessageW(box.List(), CB_GETCOUNT, 0, 0), 3) << "items replace the old ones";
+}
+
+TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
+  ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
+  auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
+  int kind = 7;
+  EXPECT_EQ(optimize->GetTargetKind(kind), 3) << "no option chosen yet";
+  EXPECT_EQ(kind, 7);
+  ASSERT_EQ(optimize->SetTargetKind(0), 0);
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
+  ASSERT_EQ(optimize->GetTargetKind(kind), 0);
+  EXPECT_EQ(kind, 0);
+  ::SendMessageW(o.Item(COptimizeProperties::kFirst), BM_SETCHECK, BST_UNCHECKED, 0);
+  ASSERT_EQ(optimize->SetTargetKind(2), 0);
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
+
+  ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"1,25");
+  double factor = 0;
+  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  EXPECT_DOUBLE_EQ(factor, 1.25) << "a comma reads as the decimal point";
+  ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"abc");
+  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  EXPECT_DOUBLE_EQ(factor, 0);
+  ASSERT_EQ(optimize->SetImportance(2), 0);
+  int changes = 0;
+  FlyoutConnection c = optimize->ConnectChanged([&] { ++changes; });
+  Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, -1);
+  EXPECT_EQ(TextOf(o.Item(COptimizeProperties::kFactor)), L"2.00") << "the factor stays within 1 to 2";
+  Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, 1);
+  EXPECT_EQ(TextOf(o.Item(COptimizeProperties::kFactor)), L"1.99");
+  EXPECT_EQ(changes, 2);
+}
+
 TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {
   const std::pair<const wchar_t*, int> good[] = {{L"1", 1}, {L"30951", 30951}, {L"65535", 65535}, {L"+80", 80}};
   for (const auto& [text, port] : good) {
