@@ -1,0 +1,812 @@
+// The module's smaller controls: animation-show, placeholder and view shells, list box, tree,
+// progress bar, thumb wheel, colour button and colour box, icon combo box and palette combo
+// box; and the property pages' class objects.
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "common/palette/palette_schemes.h"
+#include "controls/color_popup.h"
+#include "controls/control_base.h"
+#include "controls/controls.h"
+#include "controls/controls_internal.h"
+#include "controls/internal/control_ids.h"
+#include "controls/slider_window.h"
+#include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
+
+namespace widgora {
+namespace {
+
+using Table = platform::com::DispatchTable;
+constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
+
+void EnsureCommonControls() {
+  static const bool done = [] {
+    const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    return InitCommonControlsEx(&icc) != FALSE;
+  }();
+  (void)done;
+}
+
+/// A control whose work is done by one child window of a common-control class filling it.
+class ChildControl : public WidgoraControl {
+ public:
+  ChildControl(const ControlIdentity& id, const wchar_t* cls, DWORD style)
+      : WidgoraControl(id), cls_(cls), style_(style) {}
+  HWND child_ = nullptr;
+
+ protected:
+  bool CreateParts() override {
+    EnsureCommonControls();
+    child_ = ::CreateWindowExW(0, cls_, L"", WS_CHILD | WS_VISIBLE | style_, 0, 0, 10, 10, m_hWnd,
+                               reinterpret_cast<HMENU>(202), nullptr, nullptr);
+    return child_ != nullptr;
+  }
+  void LayoutParts(int w, int h) override {
+    if (child_) ::MoveWindow(child_, 0, 0, w, h, TRUE);
+  }
+  LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const {
+    return child_ ? ::SendMessageW(child_, msg, wp, lp) : 0;
+  }
+
+ private:
+  const wchar_t* cls_;
+  DWORD style_;
+};
+
+// ---- shells: animation show, placeholder, view ------------------------------------------------
+
+class AnimationShowCtrl final : public ChildControl {
+ public:
+  AnimationShowCtrl()
+      : ChildControl(
+            {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"},
+            WC_STATICW, SS_CENTER) {}
+};
+class EmptyActiveXCtrl final : public WidgoraControl {
+ public:
+  EmptyActiveXCtrl() : WidgoraControl({&clsid::kEmptyActiveX, &iid::kEmptyActiveXEvents, L"EmptyActiveX"}) {}
+};
+class QJViewCtrl final : public ChildControl {
+ public:
+  QJViewCtrl()
+      : ChildControl({&clsid::kQJViewCtrl, &iid::kQJViewCtrlEvents, L"QJView Control"}, WC_STATICW, 0) {}
+};
+
+// ---- list box -------------------------------------------------------------------------------------
+
+class ListBoxCtrl final : public ChildControl {
+ public:
+  ListBoxCtrl()
+      : ChildControl({&clsid::kListBoxCtrl, &iid::kListBoxCtrlEvents, L"TEQListBox Control"}, WC_LISTBOXW,
+                     LBS_NOTIFY | WS_VSCROLL | WS_BORDER) {}
+  const Table* DispatchMembers() const override {
+    using C = ListBoxCtrl;
+    static const Table t{
+        {2, L"ResetContent", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT*) -> HRESULT {
+           return ControlOf<C>(s)->Send(LB_RESETCONTENT), S_OK;
+         }},
+        {3, L"AddString", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring text;
+           DispText(p, 0, &text);
+           return RetLong(r, c->child_ ? static_cast<long>(
+                                             c->Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())))
+                                       : -1),
+                  S_OK;
+         }},
+        {4, L"GetText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           long i = -1;
+           DispLong(p, 0, &i);
+           std::wstring text;
+           if (i >= 0 && i < static_cast<long>(c->Send(LB_GETCOUNT))) {
+             text.resize(static_cast<std::size_t>(c->Send(LB_GETTEXTLEN, static_cast<WPARAM>(i))) + 1);
+             c->Send(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+             text.resize(wcslen(text.c_str()));
+           }
+           return RetText(r, text), S_OK;
+         }},
+        {5, L"GetCount", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetLong(r, static_cast<long>(ControlOf<C>(s)->Send(LB_GETCOUNT))), S_OK;
+         }},
+        {8, L"GetCurrentSelection", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           return RetLong(r, c->child_ ? static_cast<long>(c->Send(LB_GETCURSEL)) : -1), S_OK;
+         }},
+        {9, L"PutCurrentSelection", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long i = 0;
+           DispLong(p, 0, &i);
+           return ControlOf<C>(s)->Send(LB_SETCURSEL, static_cast<WPARAM>(i)), S_OK;
+         }},
+        {11, L"DeleteString", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long i = 0;
+           DispLong(p, 0, &i);
+           return ControlOf<C>(s)->Send(LB_DELETESTRING, static_cast<WPARAM>(i)), S_OK;
+         }},
+    };
+    return &t;
+  }
+
+ protected:
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) override {
+    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == LBN_SELCHANGE) {
+      FireEvent(3);
+      *result = 0;
+      return true;
+    }
+    return false;
+  }
+};
+
+// ---- tree -----------------------------------------------------------------------------------------
+
+_variant_t PackItem(HTREEITEM h) {
+  _variant_t v;
+  v.vt = VT_I8;
+  v.llVal = reinterpret_cast<std::intptr_t>(h);
+  return v;
+}
+HTREEITEM UnpackItem(DISPPARAMS* p, UINT i) {
+  if (i >= p->cArgs) return nullptr;
+  const VARIANT& a = p->rgvarg[p->cArgs - 1 - i];
+  const VARIANT* v = (a.vt & VT_BYREF) ? a.pvarVal : &a;
+  if (!v) return nullptr;
+  if (v->vt == VT_I8 || v->vt == VT_UI8)
+    return reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(v->llVal));
+  VARIANT x;
+  VariantInit(&x);
+  if (FAILED(VariantChangeType(&x, v, 0, VT_I8))) return nullptr;
+  return reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(x.llVal));
+}
+
+class TreeCtrl final : public ChildControl {
+ public:
+  TreeCtrl()
+      : ChildControl({&clsid::kTreeCtrl, &iid::kTreeCtrlEvents, L"TEQTreeCtrl Control"}, WC_TREEVIEWW,
+                     TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER) {}
+  const Table* DispatchMembers() const override {
+    using C = TreeCtrl;
+    static const Table t{
+        {1, L"InsertItem", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring text;
+           DispText(p, 0, &text);
+           TVINSERTSTRUCTW ins{};
+           ins.hParent = UnpackItem(p, 1);
+           ins.hInsertAfter = UnpackItem(p, 2);
+           if (!ins.hInsertAfter) ins.hInsertAfter = TVI_LAST;
+           ins.item.mask = TVIF_TEXT;
+           ins.item.pszText = text.data();
+           auto h = reinterpret_cast<HTREEITEM>(c->Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+           if (r) *r = PackItem(h).Detach();
+           return S_OK;
+         }},
+        {2, L"ItemHasChildren", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           return RetBool(r, c->Send(TVM_GETNEXTITEM, TVGN_CHILD,
+                                     reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
+                  S_OK;
+         }},
+        {4, L"GetSelectedItem", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           auto h = reinterpret_cast<HTREEITEM>(ControlOf<C>(s)->Send(TVM_GETNEXTITEM, TVGN_CARET, 0));
+           if (r) *r = PackItem(h).Detach();
+           return S_OK;
+         }},
+        {5, L"SelectItem", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           return RetBool(r, c->Send(TVM_SELECTITEM, TVGN_CARET,
+                                     reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
+                  S_OK;
+         }},
+        {6, L"EnsureVisible", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           return RetBool(r, c->Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
+                  S_OK;
+         }},
+        {7, L"DeleteAllItems", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetBool(r,
+                          ControlOf<C>(s)->Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)) != 0),
+                  S_OK;
+         }},
+    };
+    return &t;
+  }
+
+ protected:
+  bool OnChildMessage(UINT msg, WPARAM, LPARAM lp, LRESULT* result) override {
+    if (msg != WM_NOTIFY) return false;
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+    if (hdr->idFrom != 202) return false;
+    if (hdr->code == TVN_SELCHANGEDW) {
+      const auto* tv = reinterpret_cast<const NMTREEVIEWW*>(lp);
+      FireEvent(1, {PackItem(tv->itemNew.hItem), PackItem(tv->itemOld.hItem)});
+    } else if (hdr->code == NM_DBLCLK) {
+      FireEvent(3);
+    } else {
+      return false;
+    }
+    *result = 0;
+    return true;
+  }
+};
+
+// ---- progress bar ---------------------------------------------------------------------------------
+
+class ProgressBarCtrl final : public ChildControl {
+ public:
+  ProgressBarCtrl()
+      : ChildControl({&clsid::kProgressBarCtrl, &iid::kProgressBarCtrlEvents, L"TEQProgressBar Control"},
+                     PROGRESS_CLASSW, 0) {}
+  const Table* DispatchMembers() const override {
+    using C = ProgressBarCtrl;
+    static const Table t{
+        {1, L"StepSize", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           long size = 0;
+           DispLong(p, 0, &size);
+           const auto sz = static_cast<short>(size);
+           if (r) VariantInit(r);
+           if (sz == 0) {
+             if (r) r->vt = VT_I2, r->iVal = -1;
+             return S_OK;
+           }
+           const auto prev =
+               static_cast<short>(c->Send(PBM_SETSTEP, static_cast<WPARAM>(static_cast<int>(sz))));
+           if (r) r->vt = VT_I2, r->iVal = prev;
+           return S_OK;
+         }},
+        {2, L"StepMake", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           const auto prev = static_cast<unsigned char>(ControlOf<C>(s)->Send(PBM_STEPIT) & 0xFF);
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_UI1;
+             r->bVal = prev;
+           }
+           return S_OK;
+         }},
+        {3, L"SetPos", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           long pos = 0;
+           DispLong(p, 0, &pos);
+           return RetLong(r, static_cast<long>(ControlOf<C>(s)->Send(PBM_SETPOS, static_cast<WPARAM>(pos)))),
+                  S_OK;
+         }},
+    };
+    return &t;
+  }
+};
+
+// ---- thumb wheel ----------------------------------------------------------------------------------
+
+/// A wheel turned by dragging: every 4 pixels of travel is one step of position.
+class WheelWindow final : public SliderWindow {
+ protected:
+  void Draw(HDC dc, const RECT& client) override {
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    RECT body = client;
+    InflateRect(&body, -1, -2);
+    DrawEdge(dc, &body, EDGE_SUNKEN, BF_RECT);
+    const int phase = ((Position() % 8) + 8) % 8;
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(110, 110, 110));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int x = body.left + 2 + phase; x < body.right - 2; x += 8) {
+      MoveToEx(dc, x, body.top + 2, nullptr);
+      LineTo(dc, x, body.bottom - 2);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+};
+
+class ThumbwheelCtrl final : public WidgoraControl {
+ public:
+  ThumbwheelCtrl()
+      : WidgoraControl({&clsid::kThumbwheelCtrl, &iid::kThumbwheelCtrlEvents, L"TeqThumbwheel Control"}) {}
+  WheelWindow wheel;
+  const Table* DispatchMembers() const override {
+    static const Table t{
+        {1, L"Position", kGetPut,
+         [](void* s, WORD f, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<ThumbwheelCtrl>(s);
+           if (f & DISPATCH_PROPERTYGET) RetLong(r, c->wheel.hwnd() ? c->wheel.Position() : 0);
+           return S_OK;  // a put is accepted and ignored
+         }},
+    };
+    return &t;
+  }
+
+ protected:
+  bool CreateParts() override {
+    if (wheel.hwnd()) return true;
+    wheel.SetRange(-100000, 100000);
+    wheel.SetPosition(0);
+    if (!wheel.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, m_hWnd)) return false;
+    wheel.SetCallbacks([this] { FireEvent(1); }, [this] { FireEvent(2); });
+    return true;
+  }
+  void LayoutParts(int w, int h) override {
+    if (wheel.hwnd()) ::MoveWindow(wheel.hwnd(), 0, 0, w, h, TRUE);
+  }
+};
+
+// ---- colour button and colour box ----------------------------------------------------------------
+
+class ColorPickCtrl : public ChildControl {
+ public:
+  ColorPickCtrl(const ControlIdentity& id, bool box)
+      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW), box_(box) {}
+  COLORREF colour = 0;
+  std::wstring default_text, custom_text;
+  bool track = false;
+  HWND popup = nullptr;
+
+  void Open() {
+    RECT r{};
+    ::GetWindowRect(child_, &r);
+    popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str());
+    if (box_ && popup) FireEvent(3);
+  }
+
+ protected:
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    switch (msg) {
+      case WM_COMMAND:
+        if (LOWORD(wp) == 202 && HIWORD(wp) == BN_CLICKED) {
+          Open();
+          *result = 0;
+          return true;
+        }
+        return false;
+      case WM_DRAWITEM: {
+        const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        RECT rc = di->rcItem;
+        DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED,
+                 BF_RECT | BF_MIDDLE);
+        InflateRect(&rc, -4, -4);
+        HBRUSH b = CreateSolidBrush(colour == kClrDefault ? GetSysColor(COLOR_WINDOWTEXT) : colour);
+        FillRect(di->hDC, &rc, b);
+        DeleteObject(b);
+        *result = TRUE;
+        return true;
+      }
+      default:
+        break;
+    }
+    if (msg == WM_COLORPICK_ACCEPTED || msg == WM_COLORPICK_CANCELLED) {
+      popup = nullptr;
+      if (msg == WM_COLORPICK_ACCEPTED && static_cast<COLORREF>(wp) != colour) {
+        colour = static_cast<COLORREF>(wp);
+        ::InvalidateRect(child_, nullptr, TRUE);
+        FireEvent(1, {_variant_t(static_cast<long>(colour))});
+      }
+      *result = 0;
+      return true;
+    }
+    return false;
+  }
+  bool box_;
+};
+
+class ColorButtonCtrl final : public ColorPickCtrl {
+ public:
+  ColorButtonCtrl()
+      : ColorPickCtrl({&clsid::kColorButtonCtrl, &iid::kColorButtonCtrlEvents, L"ColorButton Control"},
+                      false) {}
+  const Table* DispatchMembers() const override {
+    using C = ColorButtonCtrl;
+    static const Table t{
+        {1, L"SetColor", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long v = 0;
+           DispLong(p, 0, &v);
+           auto* c = ControlOf<C>(s);
+           c->colour = static_cast<COLORREF>(v);
+           if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
+           return S_OK;
+         }},
+        {2, L"GetColor", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
+         }},
+        {3, L"SetDefaultText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
+         }},
+        {4, L"SetCustomText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           return DispText(p, 0, &ControlOf<C>(s)->custom_text), S_OK;
+         }},
+        {6, L"SetEnable", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long v = 0;
+           DispLong(p, 0, &v);
+           if (HWND h = ControlOf<C>(s)->child_) ::EnableWindow(h, v != 0);
+           return S_OK;
+         }},
+        // For tests: a popup for any owner, and the popups alive.
+        {101, L"OpenPopupFor", DISPATCH_METHOD,
+         [](void*, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           VARIANT v;
+           VariantInit(&v);
+           platform::com::GetDispatchArg(p, 0, VT_I8, &v);
+           HWND h = CColorPopup::Open(POINT{0, 0}, 0,
+                                      reinterpret_cast<HWND>(static_cast<std::intptr_t>(v.llVal)), nullptr);
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(h);
+           }
+           return S_OK;
+         }},
+        {102, L"LivePopups", DISPATCH_PROPERTYGET,
+         [](void*, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetLong(r, CColorPopup::LiveCount()), S_OK;
+         }},
+        {100, L"PopupWindow", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->popup);
+           }
+           return S_OK;
+         }},
+    };
+    return &t;
+  }
+};
+
+class ColorComboBoxCtrl final : public ColorPickCtrl {
+ public:
+  ColorComboBoxCtrl()
+      : ColorPickCtrl(
+            {&clsid::kColorComboBoxCtrl, &iid::kColorComboBoxCtrlEvents, L"TEQColorComboBox Control"}, true) {
+  }
+  const Table* DispatchMembers() const override {
+    using C = ColorComboBoxCtrl;
+    static const Table t{
+        {1, L"GetColor", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
+         }},
+        {2, L"SetColor", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long v = 0;
+           DispLong(p, 0, &v);
+           auto* c = ControlOf<C>(s);
+           c->colour = static_cast<COLORREF>(v);
+           if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
+           return S_OK;
+         }},
+        {3, L"SetDefaultText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
+         }},
+        {4, L"SetCustomText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           return DispText(p, 0, &ControlOf<C>(s)->custom_text), S_OK;
+         }},
+        {5, L"SetTrackSelection", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long v = 0;
+           DispLong(p, 0, &v);
+           ControlOf<C>(s)->track = v != 0;
+           return S_OK;
+         }},
+        {6, L"GetTrackSelection", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetBool(r, ControlOf<C>(s)->track), S_OK;
+         }},
+    };
+    return &t;
+  }
+};
+
+// ---- icon combo box -------------------------------------------------------------------------------
+
+class IconComboBoxCtrl final : public ChildControl {
+ public:
+  IconComboBoxCtrl()
+      : ChildControl({&clsid::kIconComboBoxCtrl, &iid::kIconComboBoxCtrlEvents, L"TEQIconComboBox Control"},
+                     WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL) {}
+  ~IconComboBoxCtrl() override {
+    for (HBITMAP b : pictures_)
+      if (b) DeleteObject(b);
+  }
+  GdiplusUser gdiplus_;
+  int largest_w = 23, largest_h = 15;
+  std::vector<HBITMAP> pictures_;
+
+  void AddItem(const std::wstring& text, const std::wstring& file) {
+    HBITMAP bmp = nullptr;
+    int w = 0, h = 0;
+    if (!file.empty()) {
+      Gdiplus::Bitmap pic(file.c_str());
+      if (pic.GetLastStatus() == Gdiplus::Ok && pic.GetWidth() > 0) {
+        pic.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bmp);
+        w = static_cast<int>(pic.GetWidth());
+        h = static_cast<int>(pic.GetHeight());
+      }
+    }
+    Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    pictures_.push_back(bmp);
+    // Every item, the selection field included, is as high as the largest picture + 2.
+    largest_w = std::max(largest_w, w);
+    largest_h = std::max(largest_h, h);
+    const int n = static_cast<int>(Send(CB_GETCOUNT));
+    for (int i = -1; i < n; ++i)
+      Send(CB_SETITEMHEIGHT, static_cast<WPARAM>(i), static_cast<LPARAM>(largest_h + 2));
+  }
+  const Table* DispatchMembers() const override {
+    using C = IconComboBoxCtrl;
+    static const Table t{
+        {1, L"AddItem", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           std::wstring text, file;
+           DispText(p, 0, &text);
+           DispText(p, 1, &file);
+           auto* c = ControlOf<C>(s);
+           if (c->child_) c->AddItem(text, file);
+           return S_OK;
+         }},
+        {2, L"SetCurSel", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long i = 0;
+           DispLong(p, 0, &i);
+           return ControlOf<C>(s)->Send(CB_SETCURSEL, static_cast<WPARAM>(i)), S_OK;
+         }},
+        {3, L"GetCurSel", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           return RetLong(r, c->child_ ? static_cast<long>(c->Send(CB_GETCURSEL)) : -1), S_OK;
+         }},
+        {100, L"ItemHeight", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           long i = -1;
+           DispLong(p, 0, &i);
+           return RetLong(r,
+                          static_cast<long>(ControlOf<C>(s)->Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(i)))),
+                  S_OK;
+         }},
+    };
+    return &t;
+  }
+
+ protected:
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_DRAWITEM) {
+      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      const bool selected = di->itemState & ODS_SELECTED;
+      FillRect(di->hDC, &di->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+      const int i = static_cast<int>(di->itemID);
+      if (i >= 0 && i < static_cast<int>(pictures_.size())) {
+        const int h = di->rcItem.bottom - di->rcItem.top;
+        if (HBITMAP b = pictures_[static_cast<std::size_t>(i)]) {
+          HDC mem = CreateCompatibleDC(di->hDC);
+          HGDIOBJ old = SelectObject(mem, b);
+          BitBlt(di->hDC, di->rcItem.left + 2, di->rcItem.top + h / 2 - largest_h / 2, largest_w, largest_h,
+                 mem, 0, 0, SRCCOPY);
+          SelectObject(mem, old);
+          DeleteDC(mem);
+        }
+        std::wstring text(static_cast<std::size_t>(Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(i))) + 1, L'\0');
+        Send(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        RECT tr = di->rcItem;
+        tr.left += largest_w + 4;
+        SetBkMode(di->hDC, TRANSPARENT);
+        SetTextColor(di->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawTextW(di->hDC, text.c_str(), -1, &tr, DT_VCENTER | DT_SINGLELINE);
+      }
+      *result = TRUE;
+      return true;
+    }
+    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == CBN_SELCHANGE) {
+      FireEvent(1);
+      *result = 0;
+      return true;
+    }
+    return false;
+  }
+};
+
+// ---- palette combo box ----------------------------------------------------------------------------
+
+class PaletteComboBoxCtrl final : public ChildControl {
+ public:
+  PaletteComboBoxCtrl()
+      : ChildControl(
+            {&clsid::kPaletteComboBoxCtrl, &iid::kPaletteComboBoxCtrlEvents, L"TEQPaletteComboBox Control"},
+            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL) {}
+  int bands = 10;
+  const Table* DispatchMembers() const override {
+    using C = PaletteComboBoxCtrl;
+    static const Table t{
+        {1, L"GetSelectedPaletteIndex", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           const long sel = static_cast<long>(c->Send(CB_GETCURSEL));
+           const auto& list = palette::GetOfferedPaletteSchemes();
+           return RetLong(r, sel >= 0 && sel < static_cast<long>(list.size())
+                                 ? list[static_cast<std::size_t>(sel)]
+                                 : -1),
+                  S_OK;
+         }},
+        {2, L"SetSelectedPaletteIndex", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long scheme = 0;
+           DispLong(p, 0, &scheme);
+           const auto& list = palette::GetOfferedPaletteSchemes();
+           for (std::size_t i = 0; i < list.size(); ++i)
+             if (list[i] == scheme) {
+               ControlOf<C>(s)->Send(CB_SETCURSEL, i);
+               break;
+             }
+           return S_OK;
+         }},
+        {3, L"SetColorCountInPalette", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long n = 0;
+           DispLong(p, 0, &n);
+           auto* c = ControlOf<C>(s);
+           c->bands = static_cast<int>(n);
+           if (c->child_) {
+             ::InvalidateRect(c->child_, nullptr, TRUE);
+             ::UpdateWindow(c->child_);
+           }
+           return S_OK;
+         }},
+        {4, L"SetTooltipText", DISPATCH_METHOD,
+         [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
+    };
+    return &t;
+  }
+
+ protected:
+  bool CreateParts() override {
+    if (!ChildControl::CreateParts()) return false;
+    for (std::size_t i = 0; i < palette::GetOfferedPaletteSchemes().size(); ++i) Send(CB_ADDSTRING, 0, 0);
+    Send(CB_SETCURSEL, 0);
+    return true;
+  }
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_DRAWITEM) {
+      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      FillRect(di->hDC, &di->rcItem,
+               GetSysColorBrush((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+      const auto& list = palette::GetOfferedPaletteSchemes();
+      const int i = static_cast<int>(di->itemID);
+      if (i >= 0 && i < static_cast<int>(list.size()) && bands > 0) {
+        RECT r = di->rcItem;
+        InflateRect(&r, -2, -2);
+        const int w = r.right - r.left;
+        for (int b = 0; b < bands; ++b) {
+          // Band b shows the colour at its middle.
+          float rgb[3] = {0, 0, 0};
+          const float t = bands > 1 ? static_cast<float>(b) / static_cast<float>(bands - 1) : 0.0f;
+          palette::GetPaletteColor(t, rgb, bands, list[static_cast<std::size_t>(i)]);
+          auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+          RECT band{r.left + w * b / bands, r.top, r.left + w * (b + 1) / bands, r.bottom};
+          HBRUSH br = CreateSolidBrush(RGB(byte(rgb[0]), byte(rgb[1]), byte(rgb[2])));
+          FillRect(di->hDC, &band, br);
+          DeleteObject(br);
+        }
+      }
+      *result = TRUE;
+      return true;
+    }
+    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == CBN_SELCHANGE) {
+      FireEvent(1);
+      *result = 0;
+      return true;
+    }
+    return false;
+  }
+};
+
+// ---- property pages -------------------------------------------------------------------------------
+
+/// A property page's class object makes this: the page has no controls of its own.
+class PropertyPageObject final : public IUnknown {
+ public:
+  PropertyPageObject() { ++ModuleObjectCount(); }
+  ~PropertyPageObject() { --ModuleObjectCount(); }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown) {
+      *ppv = this;
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG n = --refs_;
+    if (n == 0) delete this;
+    return n;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+HRESULT CreateAnimationShow(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<AnimationShowCtrl>(o, riid, ppv);
+}
+HRESULT CreateEmptyActiveX(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<EmptyActiveXCtrl>(o, riid, ppv);
+}
+HRESULT CreateQJView(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<QJViewCtrl>(o, riid, ppv);
+}
+HRESULT CreateListBox(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<ListBoxCtrl>(o, riid, ppv);
+}
+HRESULT CreateTree(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<TreeCtrl>(o, riid, ppv);
+}
+HRESULT CreateProgressBar(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<ProgressBarCtrl>(o, riid, ppv);
+}
+HRESULT CreateThumbwheel(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<ThumbwheelCtrl>(o, riid, ppv);
+}
+HRESULT CreateColorButton(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<ColorButtonCtrl>(o, riid, ppv);
+}
+HRESULT CreateColorComboBox(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<ColorComboBoxCtrl>(o, riid, ppv);
+}
+HRESULT CreateIconComboBox(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<IconComboBoxCtrl>(o, riid, ppv);
+}
+HRESULT CreatePaletteComboBox(IUnknown* o, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<PaletteComboBoxCtrl>(o, riid, ppv);
+}
+HRESULT CreatePropertyPage(IUnknown* outer, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  auto* p = new PropertyPageObject;
+  const HRESULT hr = p->QueryInterface(riid, ppv);
+  p->Release();
+  return hr;
+}
+
+// ---- the class table's creators and the UI colour mode ----------------------------------------------
+
+platform::com::CreatorFn CreatorOf(std::size_t k) {
+  static constexpr platform::com::CreatorFn kCreators[] = {
+      &CreateAnimationShow, &CreatePropertyPage, &CreateColorButton,   &CreateEmptyActiveX,
+      &CreateQJView,        &CreatePropertyPage, &CreateColorComboBox, &CreateCustomDrawSlider,
+      &CreateDisplayChart,  &CreateEditSpin,     &CreatePropertyPage,  &CreateIconComboBox,
+      &CreateImageList,     &CreateListBox,      &CreatePropertyPage,  &CreatePaletteComboBox,
+      &CreateProgressBar,   &CreatePropertyPage, &CreateThumbwheel,    &CreatePropertyPage,
+      &CreateTree,          &CreatePropertyPage, &CreateXLParamChart};
+  static_assert(std::size(kCreators) == std::size(kModuleClasses));
+  return k < std::size(kCreators) ? kCreators[k] : nullptr;
+}
+
+}  // namespace widgora

@@ -1,0 +1,248 @@
+// The custom-draw slider control: a grooved track, a thumb, the range's ends and the value as
+// labels, and a tick for every integer of the range.
+#include <algorithm>
+#include <string>
+
+#include "controls/control_base.h"
+#include "controls/controls_internal.h"
+#include "controls/internal/control_ids.h"
+#include "controls/internal/dpi.h"
+#include "controls/slider_window.h"
+#include "platform/gdi/gdi.h"
+
+namespace widgora {
+namespace {
+
+/// Whether a part is shown by its own style (its parent may not be visible yet).
+bool SliderPartShown(HWND h) { return h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+/// The drawing of the custom-draw slider.
+class CustomDrawSlider final : public SliderWindow {
+ public:
+  int thumb_w = 14, thumb_h = 14, thumb_style = 0;
+  bool large = false;
+  COLORREF label_colour = 0;
+  std::wstring tip;
+  /// Ticks drawn by the last paint (tests read them).
+  int last_ticks = 0;
+  std::vector<std::wstring> last_labels;
+
+  bool CreateSlider(DWORD style, const RECT& r, HWND parent) {
+    if (IsDpiAware() && GetDpiScaleFactor() >= 1.5f) {
+      thumb_w = thumb_h = 22;
+      large = true;
+    }
+    return Create(style, r, parent);
+  }
+
+ protected:
+  void Draw(HDC dc, const RECT& client) override {
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    const int L = w - thumb_w, x0 = thumb_w / 2;
+    // A window of no width has its thumb at the left end; an empty range one tick at x0.
+    const int xc = w > 0 ? x0 + static_cast<int>(static_cast<long long>(L) * ThumbX() / w) : x0;
+    const int y0 = h / 2 + 1;
+    HBRUSH track = CreateSolidBrush(RGB(242, 242, 242));
+    RECT left{x0, y0, x0 + xc, y0 + 3}, right{xc, y0, std::max(xc, L), y0 + 3};
+    FillRect(dc, &left, track);
+    FillRect(dc, &right, track);
+    DeleteObject(track);
+    HPEN light = CreatePen(PS_SOLID, 1, RGB(250, 250, 250)),
+         grey = CreatePen(PS_SOLID, 1, RGB(180, 180, 180));
+    HGDIOBJ old_pen = SelectObject(dc, light);
+    MoveToEx(dc, x0, y0 + 3, nullptr);
+    LineTo(dc, L - 1, y0 + 3);
+    LineTo(dc, L - 1, y0);
+    SelectObject(dc, grey);
+    LineTo(dc, x0, y0);
+    LineTo(dc, x0, y0 + 3);
+    // The thumb: a pointer or a ball.
+    HBRUSH thumb = CreateSolidBrush(pressed() ? RGB(90, 120, 200) : RGB(60, 90, 170));
+    RECT t{xc - thumb_w / 2, y0 - (large ? 9 : 5), xc - thumb_w / 2 + thumb_w,
+           y0 - (large ? 9 : 5) + thumb_h};
+    if (thumb_style == 0) {
+      FillRect(dc, &t, thumb);
+    } else {
+      HGDIOBJ ob = SelectObject(dc, thumb);
+      Ellipse(dc, t.left, t.top, t.right, t.bottom);
+      SelectObject(dc, ob);
+    }
+    DeleteObject(thumb);
+    // Labels.
+    last_labels.clear();
+    SetBkMode(dc, TRANSPARENT);
+    const COLORREF old_colour = SetTextColor(dc, label_colour);
+    auto label = [&](int value, int at) {
+      const std::wstring s = std::to_wstring(value);
+      SIZE e{};
+      GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &e);
+      TextOutW(dc, at - e.cx / 2, 0, s.c_str(), static_cast<int>(s.size()));
+      last_labels.push_back(s);
+    };
+    label(Min(), x0);
+    label(Max(), L);
+    if (Position() != Min() && Position() != Max()) label(Position(), xc);
+    SetTextColor(dc, old_colour);
+    // Ticks.
+    last_ticks = 0;
+    const int span = Max() - Min();
+    for (int i = Min(); i <= Max(); ++i) {
+      const int x =
+          span > 0 ? x0 + static_cast<int>(static_cast<long long>(i - Min()) * (L - x0) / span) : x0;
+      MoveToEx(dc, x, y0 + 4 + 2 * (h - y0 - 4) / 3, nullptr);
+      LineTo(dc, x, h);
+      ++last_ticks;
+    }
+    SelectObject(dc, old_pen);
+    DeleteObject(light);
+    DeleteObject(grey);
+  }
+};
+
+class CustomDrawSliderCtrl final : public WidgoraControl {
+ public:
+  CustomDrawSliderCtrl()
+      : WidgoraControl({&clsid::kCustomDrawSliderCtrl, &iid::kCustomDrawSliderCtrlEvents,
+                        L"TEQCustomDrawSlider Control"}) {}
+  CustomDrawSlider slider;
+
+  const platform::com::DispatchTable* DispatchMembers() const override;
+
+ protected:
+  bool CreateParts() override {
+    GetSlider();
+    slider.SetRange(0, 1);
+    slider.SetPosition(0);
+    ::ShowWindow(slider.hwnd(), SW_SHOW);
+    Reposition();
+    return true;
+  }
+  void LayoutParts(int, int) override { Reposition(); }
+
+ public:
+  CustomDrawSlider& GetSlider() {
+    if (!slider.hwnd()) {
+      slider.CreateSlider(WS_CHILD, RECT{0, 0, 10, 10}, m_hWnd);
+      slider.SetCallbacks(
+          [this] {
+            InvalidateControl();
+            FireEvent(1);
+          },
+          [this] { FireEvent(2); });
+    }
+    return slider;
+  }
+  void Reposition() {
+    RECT r{};
+    ::GetClientRect(m_hWnd, &r);
+    if (slider.hwnd() && SliderPartShown(slider.hwnd()))
+      ::MoveWindow(slider.hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    InvalidateControl();
+  }
+};
+
+const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() const {
+  using S = CustomDrawSliderCtrl;
+  static const platform::com::DispatchTable table{
+      {1, L"Enabled", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<S>(self);
+         if (f & DISPATCH_PROPERTYGET) return RetBool(r, c->m_hWnd && ::IsWindowEnabled(c->m_hWnd)), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         if (c->slider.hwnd()) ::EnableWindow(c->slider.hwnd(), v != 0);
+         return S_OK;
+       }},
+      {2, L"LineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<S>(self);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.line_size), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.line_size = static_cast<int>(v);
+         return S_OK;
+       }},
+      {3, L"PageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<S>(self);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.page_size), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.page_size = static_cast<int>(v);
+         return S_OK;
+       }},
+      {4, L"Position", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<S>(self);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.Position()), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.SetPosition(static_cast<int>(v));
+         return S_OK;
+       }},
+      {5, L"Show", DISPATCH_METHOD,
+       [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<S>(self);
+         long show = 0;
+         DispLong(p, 0, &show);
+         if (!show && !c->slider.hwnd()) return S_OK;
+         ::ShowWindow(c->GetSlider().hwnd(), show ? SW_SHOWNORMAL : SW_HIDE);
+         return S_OK;
+       }},
+      {6, L"SetRange", DISPATCH_METHOD,
+       [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         long a = 0, b = 0;
+         if (!DispLong(p, 0, &a) || !DispLong(p, 1, &b)) return DISP_E_BADPARAMCOUNT;
+         ControlOf<S>(self)->slider.SetRange(static_cast<int>(a), static_cast<int>(b));
+         return S_OK;
+       }},
+      {7, L"SetTumbStyle", DISPATCH_METHOD,
+       [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         long v = 0;
+         DispLong(p, 0, &v);
+         ControlOf<S>(self)->slider.thumb_style = static_cast<int>(v);
+         return S_OK;
+       }},
+      {8, L"SetToolTipText", DISPATCH_METHOD,
+       [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         DispText(p, 0, &ControlOf<S>(self)->slider.tip);
+         return S_OK;
+       }},
+      {9, L"SetFontColor", DISPATCH_METHOD,
+       [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         long v = 0;
+         DispLong(p, 0, &v);
+         ControlOf<S>(self)->slider.label_colour = static_cast<COLORREF>(v);
+         return S_OK;
+       }},
+      // For tests and the gallery: what the last paint drew.
+      {100, L"DrawnTicks", DISPATCH_PROPERTYGET,
+       [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         return RetLong(r, ControlOf<S>(self)->slider.last_ticks), S_OK;
+       }},
+      {101, L"DrawnLabels", DISPATCH_PROPERTYGET,
+       [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         std::wstring all;
+         for (const auto& s : ControlOf<S>(self)->slider.last_labels) all += (all.empty() ? L"" : L",") + s;
+         return RetText(r, all), S_OK;
+       }},
+      {102, L"SliderWindow", DISPATCH_PROPERTYGET,
+       [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         if (r) {
+           VariantInit(r);
+           r->vt = VT_I8;
+           r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<S>(self)->slider.hwnd());
+         }
+         return S_OK;
+       }},
+  };
+  return &table;
+}
+
+}  // namespace
+
+HRESULT CreateCustomDrawSlider(IUnknown* outer, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<CustomDrawSliderCtrl>(outer, riid, ppv);
+}
+
+}  // namespace widgora

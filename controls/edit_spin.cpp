@@ -1,0 +1,323 @@
+// The edit-spin control: a one-line edit field with a spin button, an optional picture button,
+// and an optional slider or thumb wheel strip under the field. It holds no value: the user's
+// actions go to the host as events and the host decides what the field shows.
+#include <algorithm>
+#include <string>
+
+#include "controls/control_base.h"
+#include "controls/controls.h"
+#include "controls/controls_internal.h"
+#include "controls/internal/control_ids.h"
+#include "controls/slider_window.h"
+#include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
+
+namespace widgora {
+namespace {
+
+/// Whether a part is shown by its own style (its parent may not be visible yet).
+bool EditSpinPartShown(HWND h) { return h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+constexpr int kButtonId = 201, kEditId = 202, kSpinId = 203;
+using Table = platform::com::DispatchTable;
+
+class EditSpinCtrl final : public WidgoraControl {
+ public:
+  EditSpinCtrl()
+      : WidgoraControl(
+            {&clsid::kEditSpinButtonCtrl, &iid::kEditSpinButtonCtrlEvents, L"TEQEditSpinButton Control"}) {}
+  SliderWindow slider;
+  SliderWindow wheel;
+  int style = 0;
+  HWND edit = nullptr, button = nullptr, spin = nullptr;
+  bool setting_text = false, setting_sel = false;
+  bool edit_on = true, spin_on = true;
+
+  int Gap() const { return style == 1 ? 4 : style == 2 ? 2 : 5; }
+
+  void Layout(bool narrower) {
+    const SIZE s = ClientSize();
+    const int W = s.cx, H = s.cy;
+    int E = H, S = 12;
+    if (style == 0 && (slider.hwnd() || wheel.hwnd())) {
+      E = static_cast<int>(H * 0.75);
+      S = H - E;
+    }
+    int taken = 0;
+    if (button && EditSpinPartShown(button)) {
+      ::MoveWindow(button, W - H, 0, H, H, TRUE);
+      taken += H + Gap();
+    }
+    RECT sr{};
+    if (spin) ::GetWindowRect(spin, &sr);
+    const bool spin_visible = spin && EditSpinPartShown(spin);
+    const int spin_w = spin_visible && style == 0 ? std::max<int>(13, sr.right - sr.left) : 0;
+    int ew = std::max(0, W - spin_w - taken);
+    if (narrower && ew > 0) --ew;
+    ::MoveWindow(edit, 0, 0, ew, E, TRUE);
+    if (spin_visible) {
+      if (style == 0) {
+        ::MoveWindow(spin, ew, 0, spin_w, E, TRUE);
+      } else {
+        const int nw = static_cast<int>(E * 0.7);
+        ::MoveWindow(edit, 0, 0, ew - nw, H, TRUE);
+        ::MoveWindow(spin, ew - nw, 0, nw, H, TRUE);
+      }
+    }
+    for (SliderWindow* part : {&slider, &wheel})
+      if (part->hwnd() && EditSpinPartShown(part->hwnd())) ::MoveWindow(part->hwnd(), 0, E, W, S, TRUE);
+  }
+
+  void EnsureStrip(SliderWindow& part, DISPID moved, DISPID done) {
+    if (part.hwnd()) return;
+    part.Create(WS_CHILD, RECT{0, 0, 10, 10}, m_hWnd);
+    part.SetCallbacks([this, moved] { FireEvent(moved); }, [this, done] { FireEvent(done); });
+  }
+
+  const Table* DispatchMembers() const override;
+
+ protected:
+  bool CreateParts() override {
+    static const bool controls = [] {
+      const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+      return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)controls;
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"",
+                             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_NOHIDESEL, 0, 0, 277, 18, m_hWnd,
+                             reinterpret_cast<HMENU>(kEditId), nullptr, nullptr);
+    spin = ::CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT, 278, 0, 13, 18,
+                             m_hWnd, reinterpret_cast<HMENU>(kSpinId), nullptr, nullptr);
+    button = ::CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_TABSTOP, 295, 0, 17, 18, m_hWnd,
+                               reinterpret_cast<HMENU>(kButtonId), nullptr, nullptr);
+    if (!edit || !spin || !button) return false;
+    ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+    return true;
+  }
+  void LayoutParts(int, int) override { Layout(false); }
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_COMMAND) {
+      const int id = LOWORD(wp), code = HIWORD(wp);
+      if (id == kEditId && code == EN_CHANGE && !setting_text)
+        FireEvent(1);
+      else if (id == kEditId && code == EN_SETFOCUS)
+        FireEvent(5);
+      else if (id == kEditId && code == EN_KILLFOCUS && !setting_sel)
+        FireEvent(6);
+      else if (id == kButtonId && code == BN_CLICKED)
+        FireEvent(4);
+      else
+        return false;
+      *result = 0;
+      return true;
+    }
+    if (msg == WM_NOTIFY) {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+      if (hdr->idFrom == kSpinId && hdr->code == UDN_DELTAPOS) {
+        const auto* ud = reinterpret_cast<const NMUPDOWN*>(lp);
+        if (ud->iDelta < 0)
+          FireEvent(2);
+        else if (ud->iDelta > 0)
+          FireEvent(3);
+        *result = 0;  // the spin always moves
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+const Table* EditSpinCtrl::DispatchMembers() const {
+  using C = EditSpinCtrl;
+  static const Table t{
+      {1, L"Enabled", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         if (f & DISPATCH_PROPERTYGET) return RetBool(r, c->m_hWnd && ::IsWindowEnabled(c->m_hWnd)), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         // The parts follow; the control's own window keeps its state.
+         if (c->edit) ::EnableWindow(c->edit, v && c->edit_on);
+         if (c->button) ::EnableWindow(c->button, v != 0);
+         if (c->spin) ::EnableWindow(c->spin, v && c->spin_on);
+         if (c->slider.hwnd()) ::EnableWindow(c->slider.hwnd(), v != 0);
+         if (c->wheel.hwnd()) ::EnableWindow(c->wheel.hwnd(), v != 0);
+         return S_OK;
+       }},
+      {2, L"SpinVisible", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         if (f & DISPATCH_PROPERTYGET) return RetBool(r, c->spin && EditSpinPartShown(c->spin)), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         if (c->spin) ::ShowWindow(c->spin, v ? SW_SHOW : SW_HIDE);
+         c->Layout(false);
+         c->InvalidateControl();
+         c->SetModifiedFlag();
+         return S_OK;
+       }},
+      {3, L"GetText", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         std::wstring text;
+         if (c->edit) {
+           text.resize(static_cast<std::size_t>(::GetWindowTextLengthW(c->edit)) + 1);
+           ::GetWindowTextW(c->edit, text.data(), static_cast<int>(text.size()));
+           text.resize(wcslen(text.c_str()));
+         }
+         return RetText(r, text), S_OK;
+       }},
+      {4, L"ShowButton", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         if (c->button) ::ShowWindow(c->button, v == 1 ? SW_SHOW : SW_HIDE);
+         c->Layout(false);
+         return S_OK;
+       }},
+      {5, L"SetButtonBitMap", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         ControlOf<C>(s)->InvalidateControl();
+         return RetBool(r, true), S_OK;
+       }},
+      {6, L"SetText", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         std::wstring text;
+         DispText(p, 0, &text);
+         c->setting_text = true;
+         if (c->edit) ::SetWindowTextW(c->edit, text.c_str());
+         c->setting_text = false;
+         return S_OK;
+       }},
+      {7, L"EnableEdit", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         c->edit_on = v != 0;
+         if (c->edit) ::EnableWindow(c->edit, v != 0);
+         return S_OK;
+       }},
+      {8, L"SetSel", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long a = 0, b = 0;
+         DispLong(p, 0, &a);
+         DispLong(p, 1, &b);
+         c->setting_sel = true;
+         if (c->edit) {
+           ::SetFocus(c->edit);
+           ::SendMessageW(c->edit, EM_SETSEL, static_cast<WPARAM>(a), b);
+           ::SendMessageW(c->edit, EM_SCROLLCARET, 0, 0);
+         }
+         c->setting_sel = false;
+         return S_OK;
+       }},
+      {10, L"SetFocus", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS*, VARIANT*) -> HRESULT {
+         if (HWND e = ControlOf<C>(s)->edit) ::SetFocus(e);
+         return S_OK;
+       }},
+      {12, L"EnableSpin", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         c->spin_on = v != 0;
+         if (c->spin) ::EnableWindow(c->spin, v != 0);
+         return S_OK;
+       }},
+      {14, L"ReplaceSel", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         std::wstring text;
+         DispText(p, 0, &text);
+         if (HWND e = ControlOf<C>(s)->edit)
+           ::SendMessageW(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+         return S_OK;
+       }},
+      {24, L"SetDisplayStyle", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         c->style = static_cast<int>(v);
+         c->Layout(false);
+         c->InvalidateControl();
+         return S_OK;
+       }},
+      {25, L"ShowSlider", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         if (!v && !c->slider.hwnd()) return S_OK;
+         c->EnsureStrip(c->slider, 9, 10);
+         ::ShowWindow(c->slider.hwnd(), v ? SW_SHOW : SW_HIDE);
+         if (v && c->wheel.hwnd()) ::ShowWindow(c->wheel.hwnd(), SW_HIDE);
+         return S_OK;
+       }},
+      {26, L"SetSliderRange", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         long a = 0, b = 0;
+         DispLong(p, 0, &a);
+         DispLong(p, 1, &b);
+         ControlOf<C>(s)->slider.SetRange(static_cast<int>(a), static_cast<int>(b));
+         return S_OK;
+       }},
+      {29, L"SliderPosition", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.Position()), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.SetPosition(static_cast<int>(v));
+         return S_OK;
+       }},
+      {31, L"ShowThumbwheel", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         if (!v && !c->wheel.hwnd()) return S_OK;
+         c->EnsureStrip(c->wheel, 11, 12);
+         ::ShowWindow(c->wheel.hwnd(), v ? SW_SHOW : SW_HIDE);
+         if (v && c->slider.hwnd()) ::ShowWindow(c->slider.hwnd(), SW_HIDE);
+         return S_OK;
+       }},
+      {32, L"GetWheelPosition", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         return RetLong(r, ControlOf<C>(s)->wheel.Position()), S_OK;
+       }},
+      // For tests: the parts' windows by control id.
+      {100, L"PartWindow", DISPATCH_PROPERTYGET,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long id = 0;
+         DispLong(p, 0, &id);
+         HWND h = id == kEditId     ? c->edit
+                  : id == kSpinId   ? c->spin
+                  : id == kButtonId ? c->button
+                  : id == 1         ? c->slider.hwnd()
+                  : id == 2         ? c->wheel.hwnd()
+                                    : nullptr;
+         if (r) {
+           VariantInit(r);
+           r->vt = VT_I8;
+           r->llVal = reinterpret_cast<std::intptr_t>(h);
+         }
+         return S_OK;
+       }},
+  };
+  return &t;
+}
+
+}  // namespace
+
+HRESULT CreateEditSpin(IUnknown* outer, REFIID riid, void** ppv) {
+  return mfc::CreateControlObject<EditSpinCtrl>(outer, riid, ppv);
+}
+
+}  // namespace widgora

@@ -1,0 +1,612 @@
+// The control module through its exports, as a host uses it: registration into a classes root
+// of the test's own, class objects and DllCanUnloadNow, and every control made by ProgID in the
+// test container and driven through dispatch and synthesised input.
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/chart_host.h"
+#include "controls/color_popup.h"
+#include "controls/module_classes.h"
+#include "platform/base/text.h"
+#include "platform/com/apartment.h"
+#include "platform/com/com.h"
+#include "platform/com/comptr.h"
+#include "platform/com/container.h"
+#include "platform/com/registration.h"
+#include "platform/com/typelib.h"
+#include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
+#include "platform/registry/registry.h"
+#include "platform/uitest/uitest.h"
+#include "platform/winapi/modal.h"
+
+extern "C" HRESULT DllRegisterServer();
+extern "C" HRESULT DllUnregisterServer();
+extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv);
+extern "C" HRESULT DllCanUnloadNow();
+
+using platform::com::InvokeByName;
+using ui::test::Input;
+
+namespace {
+
+const std::wstring kRootKey = L"Software\\WidgoraModuleTests";
+
+void DumpKeys(HKEY hive, const std::wstring& path, const std::wstring& shown, std::set<std::wstring>* out) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return;
+  out->insert(shown);
+  std::vector<std::wstring> kids;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD len = 256;
+    if (RegEnumKeyExW(k, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    kids.emplace_back(name, len);
+  }
+  RegCloseKey(k);
+  for (const auto& c : kids) DumpKeys(hive, path + L"\\" + c, shown + L"\\" + c, out);
+}
+std::set<std::wstring> Classes() {
+  std::set<std::wstring> out;
+  DumpKeys(HKEY_CURRENT_USER, kRootKey, L"", &out);
+  return out;
+}
+void DeleteTree(const std::wstring& path) {
+  std::set<std::wstring> keys;
+  DumpKeys(HKEY_CURRENT_USER, path, L"", &keys);
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+    RegDeleteKeyExW(HKEY_CURRENT_USER, (path + *it).c_str(), 0, 0);
+}
+
+_variant_t Call(IDispatch* d, const wchar_t* name, std::vector<_variant_t> args = {},
+                WORD flags = DISPATCH_METHOD) {
+  _variant_t r;
+  EXPECT_EQ(InvokeByName(d, name, flags, args.data(), static_cast<UINT>(args.size()), &r), S_OK)
+      << platform::ToUtf8(name);
+  return r;
+}
+long AsLong(const _variant_t& v) {
+  VARIANT x;
+  VariantInit(&x);
+  if (v.vt == VT_I8) return static_cast<long>(v.llVal);
+  VariantChangeType(&x, &v, 0, VT_I4);
+  return x.lVal;
+}
+HWND AsWindow(const _variant_t& v) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(v.llVal)); }
+std::wstring AsText(const _variant_t& v) {
+  return v.vt == VT_BSTR && v.bstrVal ? std::wstring(v.bstrVal) : L"";
+}
+
+/// A picture file of w x h pixels in the given format ("BMP", "PNG", "JPG").
+void WritePicture(const std::filesystem::path& p, int w, int h, const char* format) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(200, 60, 40));
+  ASSERT_TRUE(img.save(QString::fromStdString(p.string()), format)) << p;
+}
+
+class Module : public ui::test::Desktop {
+ protected:
+  // Registering writes a few hundred values: the suite registers once into a classes root of
+  // its own, and the registration tests leave it registered as they found it.
+  static void SetUpTestSuite() {
+    platform::com::CurrentApartment();
+    saved_ = platform::com::GetClassesRoot();
+    DeleteTree(kRootKey);
+    platform::com::SetClassesRoot({HKEY_CURRENT_USER, kRootKey});
+    HKEY k = nullptr;
+    // A classes root as the system has it: its CLSID key exists and is never removed.
+    RegCreateKeyExW(HKEY_CURRENT_USER, (kRootKey + L"\\CLSID").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &k, nullptr);
+    RegCloseKey(k);
+    registered_ = DllRegisterServer() == S_OK;
+  }
+  static void TearDownTestSuite() {
+    DllUnregisterServer();
+    DeleteTree(kRootKey);
+    platform::com::SetClassesRoot(saved_);
+  }
+  void SetUp() override {
+    const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    platform::com::CurrentApartment();
+    Desktop::SetUp();
+    ASSERT_TRUE(registered_);
+    RegisterClass(L"ModuleTestParent", &DefWindowProcW);
+    parent_ = CreateWindowExW(0, L"ModuleTestParent", L"gallery", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800,
+                              600, nullptr, nullptr, nullptr, nullptr);
+    container_ = std::make_unique<platform::com::ControlContainer>();
+  }
+  void TearDown() override {
+    for (HWND s : container_->Sites()) container_->Close(s);
+    container_.reset();
+    if (IsWindow(parent_)) DestroyWindow(parent_);
+    Desktop::TearDown();
+  }
+  /// Registers the module and makes the control of progid at rect; its dispatch (held by the test).
+  IDispatch* Make(const wchar_t* progid, RECT rect = RECT{10, 10, 310, 110}) {
+    HRESULT hr = E_FAIL;
+    site_ = container_->CreateControl(parent_, 100 + static_cast<int>(container_->Sites().size()), progid,
+                                      rect, {}, &hr);
+    EXPECT_TRUE(site_) << platform::ToUtf8(progid) << " " << std::hex << hr;
+    if (!site_) return nullptr;
+    IDispatch* d = container_->DispatchOf(site_);
+    if (d) d->Release();  // the container keeps it
+    ui::test::Pump();
+    return d;
+  }
+  int EventCount(DISPID id) const {
+    int n = 0;
+    for (const auto& e : container_->Events())
+      if (e.id == id) ++n;
+    return n;
+  }
+  static inline platform::com::ClassesRoot saved_;
+  static inline bool registered_ = false;
+  HWND parent_ = nullptr;
+  HWND site_ = nullptr;
+  std::unique_ptr<platform::com::ControlContainer> container_;
+};
+
+// ---- registration ----------------------------------------------------------------------------------
+
+TEST_F(Module, RegistrationWritesEveryRegisteredClassAndUnregistrationRemovesExactlyIt) {
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  const auto before = Classes();
+  EXPECT_EQ(before, (std::set<std::wstring>{L"", L"\\CLSID"}));
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  std::wstring value;
+  for (const auto& c : widgora::kModuleClasses) {
+    const std::wstring key = L"CLSID\\" + platform::GuidToString(c.clsid);
+    const bool has = platform::com::ReadClassesString(key, L"", &value);
+    EXPECT_EQ(has, c.kind != widgora::ClassKind::kUnregistered) << c.name;
+    if (c.kind == widgora::ClassKind::kControl) {
+      CLSID back{};
+      EXPECT_EQ(CLSIDFromProgID(c.prog_id, &back), S_OK) << c.name;
+      EXPECT_TRUE(IsEqualCLSID(back, c.clsid)) << c.name;
+      EXPECT_TRUE(platform::com::ReadClassesString(key + L"\\MiscStatus\\1", L"", &value)) << c.name;
+      EXPECT_EQ(value, std::to_wstring(c.misc_status)) << c.name;
+    }
+  }
+  // The grid class through its script, and the type library.
+  EXPECT_TRUE(platform::com::ReadClassesString(
+      L"CLSID\\{3EC94FE2-1859-4D1B-9408-F09B5D386570}\\MiscStatus\\1", L"", &value));
+  EXPECT_EQ(value, L"229777");
+  EXPECT_TRUE(platform::com::ReadClassesString(L"TEQFlexGrid8.TEQFlexGridL", L"CurVer", &value) ||
+              platform::com::ReadClassesString(L"TEQFlexGrid8.TEQFlexGridL\\CurVer", L"", &value));
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(widgora::kWidgoraLibId, 1, 0, 0, &lib), S_OK);
+  lib->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(Classes(), before);
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+}
+
+TEST_F(Module, UnregistrationStopsWhenTheTypeLibraryIsNotRegistered) {
+  ASSERT_EQ(UnRegisterTypeLib(widgora::kWidgoraLibId, 1, 0, 0, SYS_WIN64), S_OK);
+  const auto before = Classes();
+  EXPECT_EQ(DllUnregisterServer(), static_cast<HRESULT>(0x80040200));  // SELFREG_E_TYPELIB
+  EXPECT_EQ(Classes(), before) << "nothing else removed";
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+}
+
+TEST_F(Module, ClassObjectsAndUnloading) {
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  IClassFactory* grid = nullptr;
+  ASSERT_EQ(DllGetClassObject(widgora::kModuleGridClsid, IID_IClassFactory, reinterpret_cast<void**>(&grid)),
+            S_OK);
+  EXPECT_EQ(DllCanUnloadNow(), S_OK) << "the cached grid class object alone does not hold the module";
+  grid->LockServer(TRUE);
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  grid->LockServer(FALSE);
+  grid->Release();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  void* none = nullptr;
+  EXPECT_EQ(DllGetClassObject(GUID{0x1, 0x2, 0x3, {}}, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+  // An unregistered class still has its class object.
+  IClassFactory* f = nullptr;
+  ASSERT_EQ(DllGetClassObject(widgora::clsid::kEmptyActiveX, IID_IClassFactory, reinterpret_cast<void**>(&f)),
+            S_OK);
+  IUnknown* obj = nullptr;
+  ASSERT_EQ(f->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&obj)), S_OK);
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE) << "a live object holds the module";
+  obj->Release();
+  f->Release();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+TEST_F(Module, EveryRegisteredControlIsMadeByProgId) {
+  for (const auto& c : widgora::kModuleClasses) {
+    if (c.kind != widgora::ClassKind::kControl) continue;
+    IDispatch* d = Make(c.prog_id);
+    ASSERT_TRUE(d) << c.name;
+    HWND child = GetWindow(site_, GW_CHILD);
+    EXPECT_TRUE(child) << c.name << ": the control's window fills its site";
+  }
+}
+
+// ---- image list ------------------------------------------------------------------------------------
+
+TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
+  IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  struct Case {
+    const char* name;
+    const char* format;  // null: not a picture
+    int w, h;
+    bool added;
+    const wchar_t* fit;  // x,y,w,h
+  } cases[] = {
+      {"wide.bmp", "BMP", 200, 100, true, L"1,20,82,41"},
+      {"tall.jpg", "JPG", 100, 200, true, L"20,1,41,82"},
+      {"shot.png", "PNG", 50, 50, true, L"1,0,82,82"},
+      {"fake.jpg", nullptr, 0, 0, false, nullptr},
+  };
+  long expected = 0;
+  for (const Case& c : cases) {
+    const auto p = dir / c.name;
+    if (c.format) {
+      WritePicture(p, c.w, c.h, c.format);
+    } else {
+      std::ofstream(p) << "not a picture";
+    }
+    EXPECT_EQ(AsLong(Call(d, L"AddImageFromFile", {_variant_t(platform::WidePath(p).c_str())})), -1)
+        << c.name;
+    if (c.added) ++expected;
+    EXPECT_EQ(AsLong(Call(d, L"ReturnItemCount")), expected) << c.name;
+    if (c.fit) {
+      EXPECT_EQ(AsText(Call(d, L"LastFit", {}, DISPATCH_PROPERTYGET)), c.fit) << c.name;
+    }
+  }
+  EXPECT_EQ(AsText(Call(d, L"ReturnFileName", {_variant_t(2L)})), platform::WidePath(dir / "shot.png"));
+  const _variant_t past = Call(d, L"ReturnFileName", {_variant_t(3L)});
+  EXPECT_TRUE(past.vt == VT_BSTR && past.bstrVal == nullptr);
+  _variant_t negative;
+  _variant_t arg(-1L);
+  EXPECT_EQ(InvokeByName(d, L"ReturnFileName", DISPATCH_METHOD, &arg, 1, &negative), E_INVALIDARG);
+  // SetNewNames writes the paths as a string array.
+  VARIANT names;
+  VariantInit(&names);
+  VARIANT byref;
+  VariantInit(&byref);
+  byref.vt = VT_VARIANT | VT_BYREF;
+  byref.pvarVal = &names;
+  _variant_t ok;
+  ASSERT_EQ(InvokeByName(d, L"SetNewNames", DISPATCH_METHOD, &byref, 1, &ok), S_OK);
+  ASSERT_EQ(names.vt, VT_ARRAY | VT_BSTR);
+  LONG ub = -1;
+  SafeArrayGetUBound(names.parray, 1, &ub);
+  EXPECT_EQ(ub, 2);
+  VariantClear(&names);
+}
+
+TEST_F(Module, ImageListAsksBeforeItDeletesFiles) {
+  IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  std::vector<std::filesystem::path> files{dir / "a.bmp", dir / "b.bmp", dir / "c.bmp"};
+  for (const auto& f : files) {
+    WritePicture(f, 20, 20, "BMP");
+    Call(d, L"AddImageFromFile", {_variant_t(platform::WidePath(f).c_str())});
+  }
+  HWND list = AsWindow(Call(d, L"ListWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(list);
+  LVITEMW sel{};
+  sel.state = sel.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&sel));
+  SetFocus(list);
+  // Refused: nothing goes.
+  ui::test::Modal().ExpectMessageBox(L"selected").Answer(IDNO);
+  Input::Key(VK_DELETE);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(AsLong(Call(d, L"ReturnItemCount")), 3);
+  EXPECT_TRUE(std::filesystem::exists(files[1]));
+  // Confirmed: the middle picture and its file go; the others keep their paths.
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&sel));
+  ui::test::Modal().ExpectMessageBox(L"selected").Answer(IDYES);
+  Input::Key(VK_DELETE);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(AsLong(Call(d, L"ReturnItemCount")), 2);
+  EXPECT_FALSE(std::filesystem::exists(files[1]));
+  EXPECT_EQ(AsText(Call(d, L"ReturnFileName", {_variant_t(1L)})), platform::WidePath(files[2]));
+  // Delete all from the menu, refused then confirmed.
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  const POINT at{lr.left + 30, lr.top + 30};
+  ui::test::Modal().ExpectMenu().Choose(227);
+  ui::test::Modal().ExpectMessageBox(L"all").Answer(IDNO);
+  Input::RightClick(at);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(std::filesystem::exists(files[0]));
+  ui::test::Modal().ExpectMenu().Choose(227);
+  ui::test::Modal().ExpectMessageBox(L"all").Answer(IDYES);
+  Input::RightClick(at);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(AsLong(Call(d, L"ReturnItemCount")), 0);
+  EXPECT_FALSE(std::filesystem::exists(files[0]));
+  EXPECT_FALSE(std::filesystem::exists(files[2]));
+}
+
+TEST_F(Module, ImageListCleaningLeavesFilesAndHeightsHaveAFloor) {
+  IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
+  ASSERT_TRUE(d);
+  const auto f = Folder() / "keep.bmp";
+  WritePicture(f, 30, 30, "BMP");
+  Call(d, L"AddImageFromFile", {_variant_t(platform::WidePath(f).c_str())});
+  EXPECT_EQ(AsLong(Call(d, L"CleanImageList")), -1);
+  EXPECT_EQ(AsLong(Call(d, L"ReturnItemCount")), 0);
+  EXPECT_TRUE(std::filesystem::exists(f));
+  EXPECT_EQ(AsLong(Call(d, L"RefreshImageList")), 0) << "an empty list";
+}
+
+// ---- custom-draw slider ----------------------------------------------------------------------------
+
+TEST_F(Module, CustomSliderTicksAndLabelsFollowTheRange) {
+  IDispatch* d = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
+  ASSERT_TRUE(d);
+  HWND slider = AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(slider);
+  struct Case {
+    long min, max, pos;
+    long ticks;
+    const wchar_t* labels;
+  } cases[] = {{0, 10, 0, 11, L"0,10"},
+               {0, 10, 4, 11, L"0,10,4"},
+               {0, 10, 10, 11, L"0,10"},
+               // An empty range draws one tick and no division by zero.
+               {5, 5, 5, 1, L"5,5"}};
+  for (const Case& c : cases) {
+    Call(d, L"SetRange", {_variant_t(c.min), _variant_t(c.max)});
+    _variant_t pos(c.pos);
+    InvokeByName(d, L"Position", DISPATCH_PROPERTYPUT, &pos, 1, nullptr);
+    RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ui::test::Pump();
+    EXPECT_EQ(AsLong(Call(d, L"DrawnTicks", {}, DISPATCH_PROPERTYGET)), c.ticks) << c.max;
+    EXPECT_EQ(AsText(Call(d, L"DrawnLabels", {}, DISPATCH_PROPERTYGET)), c.labels) << c.pos;
+  }
+  EXPECT_EQ(EventCount(1), 0) << "programmatic changes fire nothing";
+  // A window of no width still paints.
+  MoveWindow(slider, 0, 0, 0, 40, TRUE);
+  RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ui::test::Pump();
+}
+
+TEST_F(Module, DraggingTheSliderFiresMovesAndOneRelease) {
+  IDispatch* d = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
+  ASSERT_TRUE(d);
+  Call(d, L"SetRange", {_variant_t(0L), _variant_t(10L)});
+  HWND slider = AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  Input::Drag({Input::At(slider, 0, 20), Input::At(slider, 90, 20), Input::At(slider, 150, 20)});
+  EXPECT_GE(EventCount(1), 2);
+  EXPECT_EQ(EventCount(2), 1);
+  EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 5);
+}
+
+// ---- chart ------------------------------------------------------------------------------------------
+
+TEST_F(Module, AChartHandedOutLivesWhileItsHandleDoes) {
+  IClassFactory* f = nullptr;
+  ASSERT_EQ(
+      DllGetClassObject(widgora::clsid::kDisplayChartCtrl, IID_IClassFactory, reinterpret_cast<void**>(&f)),
+      S_OK);
+  f->Release();
+  // The display chart registers nothing: host it by CLSID through a registration of the test's own.
+  platform::com::ClassRegistration r;
+  r.clsid = widgora::clsid::kDisplayChartCtrl;
+  r.type_name = L"chart";
+  std::wstring module;
+  platform::com::ReadClassesString(
+      L"CLSID\\" + platform::GuidToString(widgora::clsid::kTreeCtrl) + L"\\InprocServer32", L"", &module);
+  r.module_path = module;
+  ASSERT_EQ(platform::com::RegisterClassKeys(r), S_OK);
+  auto get_chart = [](IDispatch* d) -> widgora::IWidgoraChartHandle* {
+    VARIANT chart;
+    VariantInit(&chart);
+    VARIANT byref;
+    VariantInit(&byref);
+    byref.vt = VT_VARIANT | VT_BYREF;
+    byref.pvarVal = &chart;
+    _variant_t ok;
+    EXPECT_EQ(InvokeByName(d, L"GetChart", DISPATCH_METHOD, &byref, 1, &ok), S_OK);
+    EXPECT_EQ(ok.vt, VT_BOOL);
+    widgora::IWidgoraChartHandle* h = nullptr;
+    if (chart.vt == VT_UNKNOWN)
+      chart.punkVal->QueryInterface(widgora::IWidgoraChartHandle::kIid, reinterpret_cast<void**>(&h));
+    VariantClear(&chart);
+    return h;
+  };
+  IDispatch* first = Make(platform::GuidToString(widgora::clsid::kDisplayChartCtrl).c_str());
+  ASSERT_TRUE(first);
+  HWND first_site = site_;
+  IDispatch* second =
+      Make(platform::GuidToString(widgora::clsid::kDisplayChartCtrl).c_str(), RECT{10, 200, 300, 300});
+  ASSERT_TRUE(second);
+  widgora::IWidgoraChartHandle* handle = get_chart(first);
+  widgora::IWidgoraChartHandle* other = get_chart(second);
+  ASSERT_TRUE(handle && other);
+  const int charts = handle->LiveCharts();
+  EXPECT_GE(charts, 2);
+  EXPECT_TRUE(IsWindow(handle->ChartWindowHandle()));
+  container_->Close(first_site);
+  ui::test::Pump();
+  EXPECT_EQ(other->LiveCharts(), charts) << "the handle keeps the chart";
+  EXPECT_FALSE(handle->ChartWindowHandle()) << "its window went with the control's";
+  handle->SetAxisNames(L"x", L"y");  // still safe to call
+  handle->Release();
+  EXPECT_EQ(other->LiveCharts(), charts - 1);
+  other->Release();
+  platform::com::UnregisterClassKeys(r);
+}
+
+// ---- colour popup -----------------------------------------------------------------------------------
+
+TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(button);
+  Input::Click(Input::At(button, 5, 5));
+  HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 1);
+  // Cell 13: row 1, column 5 of 18-pixel cells inside a 2-pixel margin; pure blue.
+  Input::Click(Input::At(popup, 2 + 5 * 18 + 9, 2 + 18 + 9));
+  EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+  EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(0, 0, 255));
+  EXPECT_EQ(EventCount(1), 1);
+  // An owner that is gone: no window, no message, nothing left alive.
+  HWND gone = CreateWindowExW(0, L"ModuleTestParent", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+  DestroyWindow(gone);
+  _variant_t owner;
+  owner.vt = VT_I8;
+  owner.llVal = reinterpret_cast<std::intptr_t>(gone);
+  EXPECT_FALSE(AsWindow(Call(d, L"OpenPopupFor", {owner})));
+  EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+}
+
+// ---- edit-spin --------------------------------------------------------------------------------------
+
+TEST_F(Module, EditSpinReportsUserActionsOnly) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
+  ASSERT_TRUE(d);
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  HWND spin = AsWindow(Call(d, L"PartWindow", {_variant_t(203L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(edit && spin);
+  Call(d, L"SetText", {_variant_t(L"12")});
+  EXPECT_EQ(EventCount(1), 0) << "SetText fires no OnChange";
+  EXPECT_EQ(AsText(Call(d, L"GetText")), L"12");
+  SetFocus(edit);
+  Input::Type(L"3");
+  EXPECT_EQ(EventCount(1), 1);
+  RECT sr{};
+  GetWindowRect(spin, &sr);
+  Input::Click(POINT{(sr.left + sr.right) / 2, sr.top + 2});  // the up arrow proposes -1
+  EXPECT_EQ(EventCount(2), 1);
+  Input::Click(POINT{(sr.left + sr.right) / 2, sr.bottom - 2});
+  EXPECT_EQ(EventCount(3), 1);
+  _variant_t off(0L);
+  InvokeByName(d, L"SpinVisible", DISPATCH_PROPERTYPUT, &off, 1, nullptr);
+  EXPECT_EQ(AsLong(Call(d, L"SpinVisible", {}, DISPATCH_PROPERTYGET)), 0);
+  InvokeByName(d, L"Enabled", DISPATCH_PROPERTYPUT, &off, 1, nullptr);
+  EXPECT_NE(AsLong(Call(d, L"Enabled", {}, DISPATCH_PROPERTYGET)), 0)
+      << "the control's own window keeps its state";
+  EXPECT_FALSE(IsWindowEnabled(edit));
+}
+
+TEST_F(Module, EditSpinLayoutGivesTheSliderAQuarterOfTheHeight) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
+  ASSERT_TRUE(d);
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  RECT er{};
+  GetClientRect(GetParent(edit), &er);
+  ASSERT_EQ(er.bottom, 40);
+  GetWindowRect(edit, &er);
+  EXPECT_EQ(er.bottom - er.top, 40) << "no strip: the edit takes the height";
+  Call(d, L"ShowSlider", {_variant_t(1L)});
+  HWND control = GetParent(edit);
+  MoveWindow(GetParent(control), 10, 10, 200, 41, TRUE);
+  MoveWindow(control, 0, 0, 200, 40, TRUE);
+  ui::test::Pump();
+  HWND slider = AsWindow(Call(d, L"PartWindow", {_variant_t(1L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(slider);
+  GetWindowRect(edit, &er);
+  EXPECT_EQ(er.bottom - er.top, 30);
+  RECT slr{};
+  GetWindowRect(slider, &slr);
+  POINT top{slr.left, slr.top};
+  ScreenToClient(control, &top);
+  EXPECT_EQ(top.y, 30);
+  EXPECT_EQ(slr.bottom - slr.top, 10);
+}
+
+// ---- progress bar, icon combo, palette combo, wheel, list, tree --------------------------------------
+
+TEST_F(Module, ProgressBarAnswersPreviousValues) {
+  IDispatch* d = Make(L"WIDGORA5.TEQProgressBarCtrl.1");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(AsLong(Call(d, L"StepSize", {_variant_t(short{0})})), -1);
+  EXPECT_EQ(AsLong(Call(d, L"StepSize", {_variant_t(short{5})})), 10);
+  EXPECT_EQ(AsLong(Call(d, L"SetPos", {_variant_t(40L)})), 0);
+  EXPECT_EQ(AsLong(Call(d, L"StepMake")), 40);
+  EXPECT_EQ(AsLong(Call(d, L"SetPos", {_variant_t(0L)})), 45);
+}
+
+TEST_F(Module, IconComboItemsAreAsHighAsTheLargestPicture) {
+  IDispatch* d = Make(L"TEQICONCOMBOBOX.TEQICONComboBoxCtrl.1", RECT{10, 10, 200, 40});
+  ASSERT_TRUE(d);
+  const auto small = Folder() / "small.png", big = Folder() / "big.png";
+  WritePicture(small, 16, 10, "PNG");
+  WritePicture(big, 32, 24, "PNG");
+  struct Case {
+    std::filesystem::path file;
+    long height;
+  } cases[] = {{small, 17}, {big, 26}, {small, 26}};
+  for (const Case& c : cases) {
+    Call(d, L"AddItem", {_variant_t(L"item"), _variant_t(platform::WidePath(c.file).c_str())});
+    EXPECT_EQ(AsLong(Call(d, L"ItemHeight", {_variant_t(-1L)}, DISPATCH_PROPERTYGET)), c.height);
+    EXPECT_EQ(AsLong(Call(d, L"ItemHeight", {_variant_t(0L)}, DISPATCH_PROPERTYGET)), c.height);
+  }
+  Call(d, L"SetCurSel", {_variant_t(1L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetCurSel")), 1);
+}
+
+TEST_F(Module, PaletteComboDrawsTheSchemesBands) {
+  IDispatch* d = Make(L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", RECT{10, 10, 210, 40});
+  ASSERT_TRUE(d);
+  Call(d, L"SetSelectedPaletteIndex", {_variant_t(4L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), 4);
+  Call(d, L"SetColorCountInPalette", {_variant_t(4L)});
+  HWND combo = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(combo);
+  RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  // Scheme 4 in four bands: blue at the left end, red in the last band before the button.
+  const QImage img = gdi::RenderWindow(combo);
+  ASSERT_FALSE(img.isNull());
+  const QRgb left = img.pixel(8, img.height() / 2);
+  EXPECT_EQ(qRed(left), 0);
+  EXPECT_EQ(qBlue(left), 255);
+  // The last band ends where the drop button begins.
+  RECT r{};
+  GetClientRect(combo, &r);
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  const QRgb right = img.pixel(r.right - button - 8, img.height() / 2);
+  EXPECT_EQ(qRed(right), 255);
+  EXPECT_EQ(qBlue(right), 0);
+}
+
+TEST_F(Module, ThumbWheelDragSignals) {
+  IDispatch* d = Make(L"THUMBWHEEL.TeqThumbwheelCtrl.1", RECT{10, 10, 210, 40});
+  ASSERT_TRUE(d);
+  HWND wheel = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(wheel);
+  Input::Drag({Input::At(wheel, 100, 10), Input::At(wheel, 110, 10), Input::At(wheel, 120, 10)});
+  EXPECT_GE(EventCount(1), 1);
+  EXPECT_EQ(EventCount(2), 1);
+  EXPECT_NE(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 0);
+}
+
+TEST_F(Module, ListAndTreeHoldTheirItems) {
+  IDispatch* list = Make(L"WIDGORA.TEQListBoxCtrl.1");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(AsLong(Call(list, L"AddString", {_variant_t(L"one")})), 0);
+  EXPECT_EQ(AsLong(Call(list, L"AddString", {_variant_t(L"two")})), 1);
+  EXPECT_EQ(AsText(Call(list, L"GetText", {_variant_t(1L)})), L"two");
+  EXPECT_EQ(AsText(Call(list, L"GetText", {_variant_t(5L)})), L"");
+  EXPECT_EQ(AsLong(Call(list, L"GetCount")), 2);
+  IDispatch* tree = Make(L"WIDGORA.TEQTreeCtrlCtrl.1", RECT{10, 120, 310, 300});
+  ASSERT_TRUE(tree);
+  _variant_t root = Call(tree, L"InsertItem", {_variant_t(L"root"), _variant_t(), _variant_t()});
+  Call(tree, L"InsertItem", {_variant_t(L"leaf"), root, _variant_t()});
+  EXPECT_NE(AsLong(Call(tree, L"ItemHasChildren", {root})), 0);
+  Call(tree, L"SelectItem", {root});
+  EXPECT_EQ(EventCount(1), 1) << "OnSelchanged also for a programmatic selection";
+}
+
+}  // namespace
