@@ -90,7 +90,8 @@ bool UseWebHelp() {
   HKEY h = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return true;
   DWORD value = 0, size = sizeof value;
-  const LSTATUS r = RegQueryValueExW(h, L"Use Web Help", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size);
+  const LSTATUS r =
+      RegQueryValueExW(h, L"Use Web Help", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size);
   RegCloseKey(h);
   if (r != ERROR_SUCCESS) return true;
   return value != 0;
@@ -100,8 +101,8 @@ std::wstring GetUserGuidePath() {
   return UseWebHelp() ? GetOnlineManualPath(L"UserGuide_HTML") : GetLocalManualPath(L"UserGuide_HTML");
 }
 
-void ReplaceProductNamePlaceholders(std::wstring& text, const std::wstring& withYear, const std::wstring& shortName,
-                                    const std::wstring& branded) {
+void ReplaceProductNamePlaceholders(std::wstring& text, const std::wstring& withYear,
+                                    const std::wstring& shortName, const std::wstring& branded) {
   if (ReplaceAllIn(text, L"__PRODUCT_NAME__", withYear) > 0) return;
   if (ReplaceAllIn(text, L"__PRODUCT_NAME_SHORT__", shortName) > 0) return;
   ReplaceAllIn(text, L"__PRODUCT_NAME_BRANDED__", branded);

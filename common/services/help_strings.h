@@ -40,8 +40,8 @@ std::wstring GetUserGuidePath();
 /// there was none of those either, "__PRODUCT_NAME_BRANDED__".
 void ReplaceProductNamePlaceholders(std::wstring& text);
 /// As above with the names given (the live form reads them from the identity library).
-void ReplaceProductNamePlaceholders(std::wstring& text, const std::wstring& withYear, const std::wstring& shortName,
-                                    const std::wstring& branded);
+void ReplaceProductNamePlaceholders(std::wstring& text, const std::wstring& withYear,
+                                    const std::wstring& shortName, const std::wstring& branded);
 
 /// The platform UI resource string of that id; replaceable source, default: the platform's UI
 /// resource library. Empty when missing.

@@ -36,8 +36,9 @@ std::size_t FindFolderMarker(const std::wstring& s, const std::wstring& name, bo
 }
 
 bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+           return std::towlower(x) == std::towlower(y);
+         });
 }
 
 }  // namespace
@@ -105,7 +106,8 @@ std::vector<std::wstring> BuildLibrarySearchPath(const LibrarySearchInputs& in) 
   const std::wstring& folder = in.moduleFolder;
   list.push_back(folder);
   const std::size_t bin = FindFolderMarker(folder, L"bin", true);
-  if (bin != std::wstring::npos && bin + 5 != folder.size()) list.push_back(JoinPath(folder.substr(0, bin), L"/bin/"));
+  if (bin != std::wstring::npos && bin + 5 != folder.size())
+    list.push_back(JoinPath(folder.substr(0, bin), L"/bin/"));
   list.push_back(in.anchorFolder);
   {
     // The variable's pieces, split the same way as the live environment's.
@@ -126,7 +128,8 @@ std::vector<std::wstring> BuildLibrarySearchPath(const LibrarySearchInputs& in) 
   // The first occurrence of an entry wins, whatever its letter case.
   std::vector<std::wstring> out;
   for (auto& entry : list)
-    if (std::none_of(out.begin(), out.end(), [&](const std::wstring& kept) { return EqualNoCase(kept, entry); }))
+    if (std::none_of(out.begin(), out.end(),
+                     [&](const std::wstring& kept) { return EqualNoCase(kept, entry); }))
       out.push_back(std::move(entry));
   return out;
 }
@@ -152,7 +155,8 @@ std::wstring GetProductAnchorModulePath() {
 }
 
 std::vector<std::wstring> BuildLibrarySearchPath() {
-  return BuildLibrarySearchPath({GetModuleFolder(), GetProductAnchorModulePath(), GetEnvironmentString("OXU_LIBRARY_PATH")});
+  return BuildLibrarySearchPath(
+      {GetModuleFolder(), GetProductAnchorModulePath(), GetEnvironmentString("OXU_LIBRARY_PATH")});
 }
 
 bool IsTrustedLibraryFolder(const std::wstring& folder) {
@@ -164,7 +168,9 @@ bool IsTrustedLibraryFolder(const std::wstring& folder) {
   return (st.st_mode & S_IWOTH) == 0;
 }
 
-HMODULE LoadLibraryFromPath(const std::wstring& path) { return LoadLibraryExW(path.c_str(), nullptr, 0x1700); }
+HMODULE LoadLibraryFromPath(const std::wstring& path) {
+  return LoadLibraryExW(path.c_str(), nullptr, 0x1700);
+}
 
 HMODULE LoadProductLibraryFrom(const char* name, const std::vector<std::wstring>& searchList) {
   if (!name) return nullptr;
@@ -189,7 +195,9 @@ HMODULE LoadProductLibraryFrom(const char* name, const std::vector<std::wstring>
   return nullptr;
 }
 
-HMODULE LoadProductLibrary(const char* name) { return LoadProductLibraryFrom(name, BuildLibrarySearchPath()); }
+HMODULE LoadProductLibrary(const char* name) {
+  return LoadProductLibraryFrom(name, BuildLibrarySearchPath());
+}
 
 HMODULE DelayLoadProductHook(unsigned notification, const DelayLoadInfo* info) {
   if (notification != 1 || !info) return nullptr;

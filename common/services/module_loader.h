@@ -13,9 +13,9 @@ namespace services {
 
 /// What one search list is built from (the live loader fills it from the running process).
 struct LibrarySearchInputs {
-  std::wstring moduleFolder;   ///< folder of the module holding the loader, no trailing separator
-  std::wstring anchorFolder;   ///< folder of the loaded identity library, empty when none is loaded
-  std::wstring libraryPath;    ///< value of OXU_LIBRARY_PATH, empty when unset
+  std::wstring moduleFolder;  ///< folder of the module holding the loader, no trailing separator
+  std::wstring anchorFolder;  ///< folder of the loaded identity library, empty when none is loaded
+  std::wstring libraryPath;   ///< value of OXU_LIBRARY_PATH, empty when unset
 };
 
 /// Joins a folder and a name with one separator ('/' when neither side brings one).

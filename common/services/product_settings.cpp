@@ -38,7 +38,8 @@ HKEY OpenForWrite(const std::wstring& path) {
 bool ReadTextValue(HKEY h, const std::wstring& name, std::wstring& out) {
   std::vector<wchar_t> buf(260, L'\0');
   DWORD bytes = static_cast<DWORD>(buf.size() * 2);
-  LSTATUS r = RegQueryValueExW(h, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(buf.data()), &bytes);
+  LSTATUS r =
+      RegQueryValueExW(h, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(buf.data()), &bytes);
   if (r == ERROR_MORE_DATA) {
     buf.assign(bytes / 2 + 1, L'\0');
     bytes = static_cast<DWORD>(buf.size() * 2);
@@ -62,8 +63,8 @@ std::optional<int> VariableLogPixels() {
   const int n = std::atoi(v);
   if (n <= 0) {
     // Scaling by it would divide by zero or flip every length.
-    platform::WriteProductLog(platform::kLogProblem,
-                              std::string("QVD_SCREEN_LOG_PIXELS=\"") + v + "\" is not a positive number; ignored");
+    platform::WriteProductLog(platform::kLogProblem, std::string("QVD_SCREEN_LOG_PIXELS=\"") + v +
+                                                         "\" is not a positive number; ignored");
     return std::nullopt;
   }
   return n;
@@ -81,7 +82,8 @@ bool ReadProductDword(const std::wstring& name, const std::wstring& subKey, std:
   if (!h) return false;
   std::uint32_t value = 0;
   DWORD size = sizeof value;
-  const LSTATUS r = RegQueryValueExW(h, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size);
+  const LSTATUS r =
+      RegQueryValueExW(h, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size);
   RegCloseKey(h);
   if (r != ERROR_SUCCESS) return false;
   out = value;
@@ -149,7 +151,9 @@ void ReadCheckUnitsConsistency(bool& out) {
   if (ReadProductDword(L"CheckUnitsConsistency", L"\\Units", v)) out = v != 0;
 }
 
-void SetCheckUnitsConsistency(bool on) { WriteProductDword(L"CheckUnitsConsistency", L"\\Units", on ? 1 : 0); }
+void SetCheckUnitsConsistency(bool on) {
+  WriteProductDword(L"CheckUnitsConsistency", L"\\Units", on ? 1 : 0);
+}
 
 namespace {
 std::wstring FolderValueName(const std::wstring& kind) {
@@ -219,7 +223,8 @@ int ScaleForDpi(int n) { return ScaleForDpiAt(n, IsDpiAware(), GetScreenLogPixel
 
 int PixelsToPointsAt(int height, int logPixels) {
   if (logPixels <= 0) logPixels = 96;
-  return static_cast<int>(std::floor(static_cast<float>(std::abs(height)) * 72.0f / static_cast<float>(logPixels) + 0.5f));
+  return static_cast<int>(
+      std::floor(static_cast<float>(std::abs(height)) * 72.0f / static_cast<float>(logPixels) + 0.5f));
 }
 
 int PixelsToPoints(int height) { return PixelsToPointsAt(height, GetScreenLogPixels()); }

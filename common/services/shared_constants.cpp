@@ -9,15 +9,16 @@ namespace services {
 const LayoutLengths& ScaledLayoutLengths() {
   static const LayoutLengths lengths = [] {
     LayoutLengths l;
-    for (int* v : {&l.studySplitter, &l.studyToolbar, &l.imageSaveToolbar, &l.runCountSelector, &l.runCountSelectorGap,
-                   &l.computerList, &l.flyoutRow})
+    for (int* v : {&l.studySplitter, &l.studyToolbar, &l.imageSaveToolbar, &l.runCountSelector,
+                   &l.runCountSelectorGap, &l.computerList, &l.flyoutRow})
       *v = ScaleForDpi(*v);
     return l;
   }();
   return lengths;
 }
 
-bool TryGetPtreeString(const boost::property_tree::wptree& tree, const std::wstring& path, std::wstring& out) {
+bool TryGetPtreeString(const boost::property_tree::wptree& tree, const std::wstring& path,
+                       std::wstring& out) {
   auto node = tree.get_child_optional(boost::property_tree::wpath(path, L'.'));
   if (!node) return false;
   out = node->data();

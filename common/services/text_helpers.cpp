@@ -91,7 +91,8 @@ bool ValidateComputerName(const wchar_t* name, int port) {
   if (!core) return false;
   const std::wstring product = ProductNameWithYear();
   auto refuse = [&](unsigned id) {
-    platform::ShowMessageBox({platform::GetActiveWindow(), FormatWithName(LoadUIString(id), product), product, MB_OK});
+    platform::ShowMessageBox(
+        {platform::GetActiveWindow(), FormatWithName(LoadUIString(id), product), product, MB_OK});
     return false;
   };
   auto computer = core->ConnectDispatcher(platform::ToUtf8(wanted), port);

@@ -21,9 +21,15 @@ void CCheckComboBox::AttachList() {
   UpdateSummary();
 }
 
-std::wstring CCheckComboBox::EntryText(int e) const { return ValidEntry(e) ? entries_[static_cast<std::size_t>(e)].text : L""; }
-int CCheckComboBox::EntryCheck(int e) const { return ValidEntry(e) ? entries_[static_cast<std::size_t>(e)].check : 0; }
-bool CCheckComboBox::EntryEnabled(int e) const { return ValidEntry(e) && entries_[static_cast<std::size_t>(e)].enabled; }
+std::wstring CCheckComboBox::EntryText(int e) const {
+  return ValidEntry(e) ? entries_[static_cast<std::size_t>(e)].text : L"";
+}
+int CCheckComboBox::EntryCheck(int e) const {
+  return ValidEntry(e) ? entries_[static_cast<std::size_t>(e)].check : 0;
+}
+bool CCheckComboBox::EntryEnabled(int e) const {
+  return ValidEntry(e) && entries_[static_cast<std::size_t>(e)].enabled;
+}
 
 void CCheckComboBox::SetItem(int index, const wchar_t* text, bool checked) {
   AttachList();
@@ -106,10 +112,18 @@ void CCheckComboBox::UpdateSummary() {
   if (entries_.empty()) return;
   Entry& summary = entries_[0];
   switch (SummaryState()) {
-    case Summary::kAll: summary.check = 1, summary.enabled = true; break;
-    case Summary::kNone: summary.check = 0, summary.enabled = true; break;
-    case Summary::kMixed: summary.check = 2, summary.enabled = true; break;
-    case Summary::kEmpty: summary.check = 0, summary.enabled = false; break;
+    case Summary::kAll:
+      summary.check = 1, summary.enabled = true;
+      break;
+    case Summary::kNone:
+      summary.check = 0, summary.enabled = true;
+      break;
+    case Summary::kMixed:
+      summary.check = 2, summary.enabled = true;
+      break;
+    case Summary::kEmpty:
+      summary.check = 0, summary.enabled = false;
+      break;
   }
 }
 

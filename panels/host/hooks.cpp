@@ -82,7 +82,9 @@ KeyboardInputRegistration::~KeyboardInputRegistration() {
   if (InputWindows().empty() && CGlobalWindowHook<4>::Installed()) CGlobalWindowHook<4>::Release();
 }
 
-KeyboardInputRegistration* RegisterKeyboardInputWindow(HWND window) { return new KeyboardInputRegistration(window); }
+KeyboardInputRegistration* RegisterKeyboardInputWindow(HWND window) {
+  return new KeyboardInputRegistration(window);
+}
 const std::multiset<HWND>& KeyboardInputWindows() { return InputWindows(); }
 bool InMenuLoop() { return g_menu_loop; }
 
@@ -90,7 +92,8 @@ template <>
 bool CHookedWindowBase<2>::InstallHook(CHookedWindowBase<2>* window) {
   if (!CGlobalWindowHook<2>::Installed()) {
     AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-    if (auto* api = ZNQSystem::GetWinApi()) api->InstallHook(CGlobalWindowHook<2>::Hook(), 2, HookedWindowsKeyboardProc);
+    if (auto* api = ZNQSystem::GetWinApi())
+      api->InstallHook(CGlobalWindowHook<2>::Hook(), 2, HookedWindowsKeyboardProc);
     if (!CGlobalWindowHook<2>::Installed()) LogHookFailure("CHookedWindowBase<2>::InstallHook", 2);
   }
   if (window) Registered().insert(window);
@@ -132,7 +135,12 @@ void KeystrokeWindowBase::OnKey(WPARAM key, LPARAM flags, bool& handled) {
   }
   if ((GetKeyState(VK_CONTROL) & 0x8000) && !repeat) {
     switch (key) {
-      case 0x41: case 0x43: case 0x56: case 0x58: case 0x59: case 0x5A:
+      case 0x41:
+      case 0x43:
+      case 0x56:
+      case 0x58:
+      case 0x59:
+      case 0x5A:
         ForwardToFocus(WM_KEYDOWN, key, flags);
         handled = true;
         break;

@@ -24,7 +24,9 @@ class CGlobalWindowHook {
   /// Releases the hook object, which removes the hook.
   static void Release() { Hook().reset(); }
   /// Passes an event on to the next hook; 0 when not installed.
-  static LRESULT CallNext(int code, WPARAM wp, LPARAM lp) { return Hook() ? Hook()->CallNextHook(code, wp, lp) : 0; }
+  static LRESULT CallNext(int code, WPARAM wp, LPARAM lp) {
+    return Hook() ? Hook()->CallNextHook(code, wp, lp) : 0;
+  }
   static boost::shared_ptr<platform::IWinApiHook>& Hook() {
     static boost::shared_ptr<platform::IWinApiHook> hook;
     return hook;

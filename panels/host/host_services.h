@@ -49,7 +49,8 @@ class IZNQDataSource : public virtual IZNQUnknown {
   /// Op 3: refreshes the data; true when done.
   virtual bool Refresh() = 0;
   /// Op 6: callback(name) runs when the data of that name change.
-  virtual boost::signals2::connection SubscribeDataChanged(std::function<void(const CZNQString&)> callback) = 0;
+  virtual boost::signals2::connection SubscribeDataChanged(
+      std::function<void(const CZNQString&)> callback) = 0;
 };
 
 /// The host-application service.

@@ -5,9 +5,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "common/services/help_strings.h"
 #include "common/services/product_identity.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/message_box.h"
@@ -41,7 +43,8 @@ bool KillProcessIfSame(int pid, unsigned long long startTime) {
   bool killed = false;
   // The pidfd pins this process: should the id be reused after this point, the signal still
   // goes to the process whose start time was read, or to nobody.
-  if (ProcessStartTime(pid) == startTime) killed = ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0;
+  if (ProcessStartTime(pid) == startTime)
+    killed = ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0;
   ::close(fd);
   return killed;
 }
@@ -97,8 +100,9 @@ void CMonitorClient::ConfirmClose() {
   }
   if (!AskToStop()) return;
   auto* functions = platform::core::GetProductDependentFunctionsInterface();
-  const int answer = platform::ShowMessageBox({platform::GetActiveWindow(), LoadModuleString(5128).GetString(),
-                                               functions->ProductName(), MB_YESNO | MB_ICONQUESTION});
+  const int answer =
+      platform::ShowMessageBox({platform::GetActiveWindow(), LoadModuleString(5128).GetString(),
+                                functions->ProductName(), MB_YESNO | MB_ICONQUESTION});
   if (answer == IDYES) {
     monitor_->command(3);
     monitor_->command(0);
@@ -111,8 +115,9 @@ void CMonitorClient::ConfirmClose() {
 void CMonitorClient::StopCalculation(bool kill) {
   if (!AskToStop()) return;
   auto* functions = platform::core::GetProductDependentFunctionsInterface();
-  const int answer = platform::ShowMessageBox({platform::GetActiveWindow(), LoadModuleString(5128).GetString(),
-                                               functions->ProductName(), MB_YESNO | MB_ICONQUESTION});
+  const int answer =
+      platform::ShowMessageBox({platform::GetActiveWindow(), LoadModuleString(5128).GetString(),
+                                functions->ProductName(), MB_YESNO | MB_ICONQUESTION});
   if (answer != IDYES) {
     monitor_->command(3);
     return;
@@ -129,8 +134,9 @@ void CMonitorClient::StopCalculation(bool kill) {
       } else {
         // The id is stale, or names a process we cannot prove to be the solver: the monitor
         // stops its solver itself.
-        platform::WriteProductLog(platform::kLogProblem, "solver process " + std::to_string(pid) +
-                                                             " is not the monitored solver; asking the monitor to stop it");
+        platform::WriteProductLog(platform::kLogProblem,
+                                  "solver process " + std::to_string(pid) +
+                                      " is not the monitored solver; asking the monitor to stop it");
         monitor_->command(3);
         monitor_->command(0);
       }
@@ -154,3 +160,51 @@ void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool fl
       [client, message, flag, value, number] { client->OnSolverLogMessage(message, flag, value, number); });
 }
 void CallInfoFlag(CMonitorClient* client, InfoIDs id, bool flag) { client->OnInfoFlag(id, flag); }
+
+namespace {
+
+constexpr UINT kRetryCancelQuestion = 0x5 | 0x30 | MB_TOPMOST;  // Retry and Cancel, exclamation
+
+long AskRetryText(const std::wstring& text, short& answer) {
+  answer = 1;
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  if (!functions) return 0;
+  const int pressed = platform::ShowMessageBox(
+      {platform::GetActiveWindow(), text, functions->ProductName(), kRetryCancelQuestion});
+  if (pressed == 4 /* Retry */) answer = 0;
+  return 0;
+}
+
+// printf-style formatting of a resource text whose arguments the caller supplies.
+// The texts write "%s" for a wide string, as the wide formatting functions read it elsewhere;
+// here a wide string is "%ls".
+template <class... A>
+std::wstring FormatResourceText(const std::wstring& text, A... args) {
+  std::wstring format;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    format += text[i];
+    if (text[i] == L'%' && i + 1 < text.size()) {
+      if (text[i + 1] == L's')
+        format += L'l';
+      else if (text[i + 1] == L'%')
+        format += text[++i];
+    }
+  }
+  std::wstring out(format.size() + 512, L'\0');
+  const int n = std::swprintf(out.data(), out.size(), format.c_str(), args...);
+  return n < 0 ? format : out.substr(0, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+long AskRetry(const wchar_t* subject, short& answer) {
+  return AskRetryText(
+      FormatResourceText(std::wstring(LoadModuleString(269).GetString()), subject ? subject : L""), answer);
+}
+
+long AskRetryWithSize(const wchar_t* first, const wchar_t* second, double bytes, short& answer) {
+  std::wstring format = services::LoadUIString(224);
+  if (format.empty()) format = LoadModuleString(224).GetString();
+  return AskRetryText(
+      FormatResourceText(format, first ? first : L"", second ? second : L"", bytes / 1024 / 1024), answer);
+}

@@ -74,9 +74,14 @@ class CMonitorClient {
 void PostMonitorEvent(CMonitorClient* client, InfoIDs id, int value);
 void PostInfoValue(CMonitorClient* client, InfoIDs id, double value);
 void PostInfoText(CMonitorClient* client, InfoIDs id, const CZNQString& text);
-void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool flag, unsigned long long value, int number);
+void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool flag, unsigned long long value,
+                          int number);
 /// Calls OnInfoFlag at once on the calling thread.
 void CallInfoFlag(CMonitorClient* client, InfoIDs id, bool flag);
+/// Asks whether to retry about subject (string 269); answer 0 for Retry, 1 otherwise. Returns 0.
+long AskRetry(const wchar_t* subject, short& answer);
+/// The same with two texts and a size in bytes shown in megabytes (string 224).
+long AskRetryWithSize(const wchar_t* first, const wchar_t* second, double bytes, short& answer);
 
 namespace tabrix {
 /// The start time of a live process (clock ticks after boot); 0 when it cannot be read.

@@ -5,7 +5,7 @@
 #include "panels/host/tabrix_module.h"
 
 BEGIN_MESSAGE_MAP(CMVFrame, mfc::CFrameWnd)
-  ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CMVFrame::CMVFrame() { tabrix::AddGdiplusUse(); }
@@ -19,8 +19,8 @@ BOOL CMVFrame::Create(const wchar_t* className, const wchar_t* windowName, CTabr
                       const RECT& rect, mfc::CWnd* parent, const wchar_t* menuName, DWORD exStyle,
                       mfc::CCreateContext* context) {
   owner_ = owner;
-  return mfc::CFrameWnd::Create(className, windowName, style, rect, parent, menuName, exStyle | WS_EX_CONTROLPARENT,
-                                context);
+  return mfc::CFrameWnd::Create(className, windowName, style, rect, parent, menuName,
+                                exStyle | WS_EX_CONTROLPARENT, context);
 }
 
 void CMVFrame::OnCommand(int id) {
@@ -61,8 +61,7 @@ LRESULT CMVFrameEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_SIZE) {
     const LRESULT r = mfc::CFrameWnd::WindowProc(msg, wp, lp);
     if (fitChild) {
-      if (HWND child = ::GetWindow(m_hWnd, GW_CHILD))
-        ::MoveWindow(child, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+      if (HWND child = ::GetWindow(m_hWnd, GW_CHILD)) ::MoveWindow(child, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
     }
     if (resize_) resize_(false);
     return r;

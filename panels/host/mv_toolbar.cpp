@@ -19,7 +19,8 @@ std::wstring& SharedTipText() {
 
 bool CToolBarEx::AnswerTipRequest(NMTTDISPINFOW& info) {
   UINT id = static_cast<UINT>(info.hdr.idFrom);
-  if (info.uFlags & TTF_IDISHWND) id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(info.hdr.idFrom)));
+  if (info.uFlags & TTF_IDISHWND)
+    id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(info.hdr.idFrom)));
   if (id == 0) return false;
   mfc::CString text;
   if (!GetButtonText(id, text)) return false;
@@ -28,7 +29,8 @@ bool CToolBarEx::AnswerTipRequest(NMTTDISPINFOW& info) {
   if (tip_) ::SendMessageW(tip_, TTM_SETTITLEW, 0, reinterpret_cast<LPARAM>(parts.title.c_str()));
   SharedTipText() = parts.body;
   info.lpszText = SharedTipText().data();
-  if (tip_) ::SetWindowPos(tip_, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  if (tip_)
+    ::SetWindowPos(tip_, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   return true;
 }
 
@@ -36,8 +38,8 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) {
     const LRESULT r = mfc::CToolBar::WindowProc(msg, wp, lp);
     if (r == -1) return r;
-    tip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0, 0,
-                             m_hWnd, nullptr, nullptr, nullptr);
+    tip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0,
+                             0, m_hWnd, nullptr, nullptr, nullptr);
     if (tip_) {
       ::SendMessageW(tip_, TTM_SETTIPTEXTCOLOR, RGB(50, 50, 100), 0);
       ::SendMessageW(tip_, TTM_SETTIPBKCOLOR, RGB(250, 250, 250), 0);
@@ -47,7 +49,8 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_NOTIFY) {
     auto* hdr = reinterpret_cast<NMHDR*>(lp);
-    if (hdr && hdr->code == TTN_NEEDTEXTW) return AnswerTipRequest(*reinterpret_cast<NMTTDISPINFOW*>(lp)) ? 0 : 0;
+    if (hdr && hdr->code == TTN_NEEDTEXTW)
+      return AnswerTipRequest(*reinterpret_cast<NMTTDISPINFOW*>(lp)) ? 0 : 0;
   }
   if (msg == WM_DESTROY && tip_) {
     ::DestroyWindow(tip_);
@@ -125,15 +128,28 @@ void CMVToolBarEx::RepositionControls() {
 void CMVToolBarEx::CreateSystemButton(int type) {
   int id = 5091;
   switch (type) {
-    case 0x2: id = 5090; break;
-    case 0x4: id = 5132; break;
-    case 0x8: id = 5502; break;
-    case 0x20: id = 5503; break;
-    default: break;
+    case 0x2:
+      id = 5090;
+      break;
+    case 0x4:
+      id = 5132;
+      break;
+    case 0x8:
+      id = 5502;
+      break;
+    case 0x20:
+      id = 5503;
+      break;
+    default:
+      break;
   }
   if (buttons_.count(id)) return;
   // The product's bitmap library is outside the system: each button shows a glyph instead.
-  const wchar_t* glyph = id == 5091 ? L"\u00D7" : id == 5090 ? L"\u2013" : id == 5132 ? L"?" : id == 5502 ? L"OK" : L"\u2022";
+  const wchar_t* glyph = id == 5091   ? L"\u00D7"
+                         : id == 5090 ? L"\u2013"
+                         : id == 5132 ? L"?"
+                         : id == 5502 ? L"OK"
+                                      : L"\u2022";
   HWND b = ::CreateWindowExW(0, L"Button", glyph, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   if (b) buttons_[id] = b;
@@ -143,8 +159,8 @@ void CMVToolBarEx::AddSystemButtons() {
   for (int bit : {0x1, 0x2, 0x4, 0x8, 0x20})
     if (mask_ & bit) CreateSystemButton(bit);
   if ((mask_ & 0x10) && !progress_)
-    progress_ = ::CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd, nullptr,
-                                  nullptr, nullptr);
+    progress_ = ::CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
+                                  nullptr, nullptr, nullptr);
 }
 
 HWND CMVToolBarEx::SystemButton(int id) const {
@@ -153,8 +169,7 @@ HWND CMVToolBarEx::SystemButton(int id) const {
 }
 
 void CMVToolBarEx::UpdateMaximizeButton() {
-  if (HWND b = SystemButton(5090))
-    ::SetWindowTextW(b, owner && !owner->PanelsShown() ? L"+" : L"\u2013");
+  if (HWND b = SystemButton(5090)) ::SetWindowTextW(b, owner && !owner->PanelsShown() ? L"+" : L"\u2013");
 }
 
 void CMVToolBarEx::UpdatePinButton(bool pinned) {
@@ -169,7 +184,8 @@ void CMVToolBarEx::InitButtons(const bool& withSystemButtons) {
 }
 
 int CMVToolBarEx::AddBitmap(const wchar_t* bitmapName, const wchar_t* overlayName) {
-  const auto key = std::make_pair(std::wstring(bitmapName ? bitmapName : L""), std::wstring(overlayName ? overlayName : L""));
+  const auto key = std::make_pair(std::wstring(bitmapName ? bitmapName : L""),
+                                  std::wstring(overlayName ? overlayName : L""));
   if (auto it = image_cache_.find(key); it != image_cache_.end()) return it->second;
   // The product's bitmap library is not part of this system: every named image is the blank
   // image of its slot, so buttons keep their places and texts.

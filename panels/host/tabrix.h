@@ -16,10 +16,10 @@ class TABRIX_API ITabrixCtrl {
  public:
   /// The record the host passes with a panel request; the outer frame keeps a copy.
   struct InitializeData {
-    boost::shared_ptr<IZNQUnknown> hostObject;      ///< what the panel shows; the factory probes it
-    boost::shared_ptr<IZNQUnknown> contextObject;   ///< replaced by SetObject
+    boost::shared_ptr<IZNQUnknown> hostObject;     ///< what the panel shows; the factory probes it
+    boost::shared_ptr<IZNQUnknown> contextObject;  ///< replaced by SetObject
     boost::shared_ptr<IZNQViewService> viewService;
-    boost::weak_ptr<IZNQUnknown> auxiliaryObject;   ///< not owned
+    boost::weak_ptr<IZNQUnknown> auxiliaryObject;  ///< not owned
     boost::shared_ptr<IZNQDataSource> dataSource;
     boost::shared_ptr<IZNQHostApplication> hostApplication;
   };
@@ -38,17 +38,19 @@ using Container = host::IZNQModelViewControlContainerForActiveX;
 /// exposes to the host, or stays empty. Nothing is reported: a null name, bitmap name or
 /// container, a refused site or no matching panel leave no control.
 TABRIX_API void CreateTabrix(const char16_t* name, const char16_t* bitmapName,
-                             const boost::shared_ptr<Container>& container, const ITabrixCtrl::InitializeData& data,
+                             const boost::shared_ptr<Container>& container,
+                             const ITabrixCtrl::InitializeData& data,
                              boost::shared_ptr<IZNQUnknown>& exposedObject);
 /// The live control in the site of that name; empty for null arguments, an unknown site or a
 /// site without a live control.
-TABRIX_API boost::shared_ptr<ITabrixCtrl> FindTabrix(const char16_t* name, const boost::shared_ptr<Container>& container);
+TABRIX_API boost::shared_ptr<ITabrixCtrl> FindTabrix(const char16_t* name,
+                                                     const boost::shared_ptr<Container>& container);
 
 }  // namespace Tabrix
 
 extern "C" {
 /// The host stand-in's entry (as every panel module has): opens the study panel with an empty
 /// study frame in a new site of that name; 0 with the control's window in *panel, else 3.
-TABRIX_API long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container, const char16_t* siteName,
-                             HWND* panel);
+TABRIX_API long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,
+                             const char16_t* siteName, HWND* panel);
 }

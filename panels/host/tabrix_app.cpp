@@ -6,6 +6,7 @@
 #include "panels/host/hooks.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/core/product_functions.h"
 
@@ -37,16 +38,51 @@ int CTabrixApp::ExitInstance() {
   return mfc::CWinApp::ExitInstance();
 }
 
+namespace {
+ProductUIStyleProvider& StyleProvider() {
+  static ProductUIStyleProvider provider;
+  return provider;
+}
+}  // namespace
+
+void SetProductUIStyleProvider(ProductUIStyleProvider provider) { StyleProvider() = std::move(provider); }
+
+boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle() {
+  if (!platform::core::GetProductDependentFunctionsInterface() || !StyleProvider()) return {};
+  return StyleProvider()();
+}
+
+HBITMAP LoadNamedBitmap(const wchar_t* bitmapName, bool) {
+  if (!GetProductUIStyle()) return nullptr;
+  // The product's bitmap library is outside the system: no named bitmap can be found.
+  ::MessageBoxW(nullptr, bitmapName ? bitmapName : L"", L"Can't load bitmap", 0x10);
+  return nullptr;
+}
+
 bool CTabrixApp::GetStyleColors(int& first, int& second) {
   first = second = 0xFFFFFF;
-  // The platform offers no product UI style object: the colours stay white.
-  return false;
+  auto style = GetProductUIStyle();
+  if (!style || colourMode != 2) return false;
+  bool split = false;
+  style->GetFlag(68, split);
+  if (split) {
+    style->GetColor(100, first);
+    style->GetColor(101, second);
+  } else {
+    style->GetColor(99, first);
+    second = first;
+  }
+  return true;
 }
 
 services::FontRecord CTabrixApp::GetDefaultFontSettings() {
   services::FontRecord record;
   record.faceName = CZNQString(L"Arial");
   record.size = 9;
+  if (auto style = GetProductUIStyle()) {
+    int colour = 0;
+    if (style->GetColor(123, colour)) record.color = static_cast<std::uint32_t>(colour);
+  }
   services::ReadResultsFont(record);
   return record;
 }
@@ -63,8 +99,8 @@ class StudyPanelRequest : public IZNQParametricStudyDlg,
 
 }  // namespace
 
-extern "C" long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container, const char16_t* siteName,
-                             HWND* panel) {
+extern "C" long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,
+                             const char16_t* siteName, HWND* panel) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   if (panel) *panel = nullptr;
   if (!container || !siteName) return znq_result::failed;

@@ -2,8 +2,33 @@
 // and shutdown, and the small UI-style services the panels share.
 #pragma once
 
+#include <functional>
+
+#include <boost/shared_ptr.hpp>
+
 #include "common/services/product_settings.h"
 #include "platform/mfc/afx.h"
+
+/// The product's UI style object, as the panel host asks it (operation numbers in comments).
+class IZNQProductUIStyle {
+ public:
+  virtual ~IZNQProductUIStyle() = default;
+  virtual bool GetColor(int id, int& colour) = 0;  // 13
+  virtual bool GetFlag(int id, bool& flag) = 0;    // 15
+  /// Op 21: the CAD look and two further values; op 25: the icon size.
+  virtual void GetCadLook(int& look, int& a, int& b) = 0;
+  virtual void GetIconSize(int& width, int& height) = 0;
+};
+
+/// Where the UI style comes from: the product's functions hand it out; the platform's
+/// declaration of those functions carries no such operation, so the host installs it here.
+using ProductUIStyleProvider = std::function<boost::shared_ptr<IZNQProductUIStyle>()>;
+void SetProductUIStyleProvider(ProductUIStyleProvider provider);
+/// The product's UI style; empty without one.
+boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle();
+/// A named bitmap of the product's bitmap library in the style's look and size; null (after a
+/// "Can't load bitmap" message) when it cannot be loaded, null without a message without a style.
+HBITMAP LoadNamedBitmap(const wchar_t* bitmapName, bool opaque);
 
 class CTabrixApp : public mfc::CWinApp {
  public:
@@ -14,7 +39,14 @@ class CTabrixApp : public mfc::CWinApp {
   bool GetStyleColors(int& first, int& second);
   /// Arial 9 pt black, then the user's results font.
   services::FontRecord GetDefaultFontSettings();
+  /// Mouse messages over the current control come here from the module's message hook, so that
+  /// tips and bars see them although the host runs the loop.
+  BOOL PreTranslateMessage(MSG* msg) override {
+    ++preTranslated;
+    return mfc::CWinApp::PreTranslateMessage(msg);
+  }
   int colourMode = 8;
+  int preTranslated = 0;
 };
 
 /// The module's application object.

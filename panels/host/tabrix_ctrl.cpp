@@ -31,9 +31,7 @@ RECT GetWorkAreaAtPoint(POINT point) {
 void FitRectIntoWorkArea(RECT& r) {
   const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   const RECT work = GetWorkAreaAtPoint(centre);
-  auto shift = [&](int dx, int dy) {
-    r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
-  };
+  auto shift = [&](int dx, int dy) { r.left += dx, r.right += dx, r.top += dy, r.bottom += dy; };
   if (work.left > r.left) shift(work.left - r.left, 0);
   if (work.top > r.top) shift(0, work.top - r.top);
   if (r.right > work.right) shift(work.right - r.right, 0);
@@ -253,9 +251,10 @@ void RegisterPanelEntry(int entry, PanelEntryBuilder builder) {
 
 }  // namespace tabrix
 
-bool CTabrixCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
-                             const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container,
-                             const InitializeData& data, boost::shared_ptr<IZNQUnknown>& exposedObject) {
+bool CTabrixCtrl::Initialize(
+    const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
+    const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container,
+    const InitializeData& data, boost::shared_ptr<IZNQUnknown>& exposedObject) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   exposedObject.reset();
   if (!data.hostObject || !container || !site) return false;
@@ -296,8 +295,8 @@ bool CTabrixCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlS
   RECT rect;
   GetClientRect(&rect);
   rect.bottom = static_cast<int>(std::trunc((view.bottom - view.top) * fraction));
-  frame_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, this, nullptr, 0,
-                 nullptr);
+  frame_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, this,
+                 nullptr, 0, nullptr);
   frame_->ModifyStyleEx(WS_EX_CLIENTEDGE, WS_EX_CONTROLPARENT);
   if (!exposedObject && !record.frames.empty()) exposedObject = record.frames[0]->GetExposedObject();
   container->ControlComplete(site->GetSiteWindow());
@@ -328,8 +327,9 @@ std::wstring Wide(const char16_t* s) { return platform::FromUtf16(std::u16string
 
 namespace Tabrix {
 
-void CreateTabrix(const char16_t* name, const char16_t* bitmapName, const boost::shared_ptr<Container>& container,
-                  const ITabrixCtrl::InitializeData& data, boost::shared_ptr<IZNQUnknown>& exposedObject) {
+void CreateTabrix(const char16_t* name, const char16_t* bitmapName,
+                  const boost::shared_ptr<Container>& container, const ITabrixCtrl::InitializeData& data,
+                  boost::shared_ptr<IZNQUnknown>& exposedObject) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   if (!name || !container || !bitmapName) return;
   boost::shared_ptr<host::IZNQModelViewControlSite> site;
@@ -338,7 +338,8 @@ void CreateTabrix(const char16_t* name, const char16_t* bitmapName, const boost:
   if (CreateTabrixCtrl(site, container, data, exposedObject)) container->SiteCreated(CZNQString(Wide(name)));
 }
 
-boost::shared_ptr<ITabrixCtrl> FindTabrix(const char16_t* name, const boost::shared_ptr<Container>& container) {
+boost::shared_ptr<ITabrixCtrl> FindTabrix(const char16_t* name,
+                                          const boost::shared_ptr<Container>& container) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   if (!name || !container) return {};
   boost::shared_ptr<host::IZNQModelViewControlSite> site;

@@ -10,14 +10,16 @@ constexpr UINT_PTR kIdleTimerId = 0x7AB1;
 
 // ---- The stack of panel frames ----
 
-CTabrixsFrame::CTabrixsFrame(CTabrixFrame* owner, const PanelRecord& panels) : frames_(panels.frames), owner_(owner) {}
+CTabrixsFrame::CTabrixsFrame(CTabrixFrame* owner, const PanelRecord& panels)
+    : frames_(panels.frames), owner_(owner) {}
 
 BOOL CTabrixsFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL ok = mfc::CFrameWnd::OnCreateClient(cs, context);
   (void)cs;
   RECT client;
   GetClientRect(&client);
-  for (CMVFrame* f : frames_) f->Create(nullptr, nullptr, owner_, WS_CHILD | WS_CLIPCHILDREN, client, this, nullptr, 0, nullptr);
+  for (CMVFrame* f : frames_)
+    f->Create(nullptr, nullptr, owner_, WS_CHILD | WS_CLIPCHILDREN, client, this, nullptr, 0, nullptr);
   for (CMVFrame* f : frames_) f->UpdateContent();
   ShowView(0);
   return ok;
@@ -31,7 +33,8 @@ void CTabrixsFrame::ShowView(int index) {
 }
 
 CMVFrame* CTabrixsFrame::GetPanel(int index) const {
-  return index >= 0 && index < static_cast<int>(frames_.size()) ? frames_[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < static_cast<int>(frames_.size()) ? frames_[static_cast<std::size_t>(index)]
+                                                                : nullptr;
 }
 
 bool CTabrixsFrame::IsPanelVisible(int index) const {
@@ -91,11 +94,13 @@ CTabrixFrame::CTabrixFrame(CTabrixCtrl* control, const PanelRecord& panels,
   tabrix::CurrentTable() = this;
   if (container_ && control_ && control_->m_hWnd) {
     activationSubscription_ = container_->SubscribeActivation(
-        CZNQString(L""), control_->m_hWnd, [this](const CZNQString& name, HWND window) { OnContainerActivation(name, window); });
+        CZNQString(L""), control_->m_hWnd,
+        [this](const CZNQString& name, HWND window) { OnContainerActivation(name, window); });
   }
   if (record_.viewService) record_.viewService->GetGUIProject(guiProject_);
   if (record_.viewService && record_.dataSource)
-    dataSubscription_ = record_.dataSource->SubscribeDataChanged([this](const CZNQString& name) { OnDataSourceChanged(name); });
+    dataSubscription_ = record_.dataSource->SubscribeDataChanged(
+        [this](const CZNQString& name) { OnDataSourceChanged(name); });
   stack_ = new CTabrixsFrame(this, panels_);
 }
 
@@ -133,7 +138,8 @@ BOOL CTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* contex
   GetClientRect(&r);
   r.top = stripHeight_;
   if (r.bottom < r.top) r.bottom = r.top;
-  stack_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, r, this, nullptr, 0, nullptr);
+  stack_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, r, this,
+                 nullptr, 0, nullptr);
   stack_->ModifyStyleEx(WS_EX_CLIENTEDGE, WS_EX_CONTROLPARENT);
   toolbar->OnCreated();
   timerRunning_ = SetTimer(kIdleTimerId, 500) != 0;

@@ -24,7 +24,7 @@ struct PanelRecord {
 class IBottomBar {
  public:
   virtual ~IBottomBar() = default;
-  virtual void Show(bool show) = 0;           // 0
+  virtual void Show(bool show) = 0;          // 0
   virtual void Place(const RECT& rect) = 0;  // 11
 };
 

@@ -15,7 +15,8 @@ bool WriteHostPicture(host::RecordingContainer& container, const std::string& pa
   std::error_code ec;
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  RedrawWindow(container.HostWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(container.HostWindow(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   if (!present::SaveWindowPng(container.HostWindow(), path)) {
     std::cerr << "ui-host: cannot write the picture " << path << '\n';
     return false;

@@ -60,8 +60,8 @@ struct Host {
       RECT r{};
       GetClientRect(opened.panel, &r);
       const bool in_pane = GetParent(GetParent(opened.panel)) == container->TaskPane();
-      std::cout << "opened " << site << (in_pane ? " in the task pane " : " outside the task pane ") << r.right
-                << 'x' << r.bottom << '\n';
+      std::cout << "opened " << site << (in_pane ? " in the task pane " : " outside the task pane ")
+                << r.right << 'x' << r.bottom << '\n';
       return true;
     }
     if (op == "find") {

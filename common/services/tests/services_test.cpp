@@ -70,6 +70,13 @@ struct EnvVar {
   }
 };
 
+// A registry of the test's own: a fresh store folder for the life of the object.
+struct OwnRegistry {
+  ScratchFolder folder;
+  EnvVar dir;
+  explicit OwnRegistry(const char* tag) : folder(tag), dir("TARNWELL_REGISTRY_DIR", folder.path.c_str()) {}
+};
+
 }  // namespace
 
 TEST(ModuleLoader, JoinAndStripTables) {
@@ -77,17 +84,17 @@ TEST(ModuleLoader, JoinAndStripTables) {
     const wchar_t *a, *b, *want;
   };
   for (const Join& c : {Join{L"dir\\", L"\\x.dll", L"dir\\x.dll"}, Join{L"dir", L"x.dll", L"dir/x.dll"},
-                        Join{L"dir/", L"x.dll", L"dir/x.dll"}, Join{L"", L"x.dll", L"x.dll"}, Join{L"dir", L"", L"dir"},
-                        Join{L"/opt/P/bin", L"/bin/", L"/opt/P/bin/bin/"}})
+                        Join{L"dir/", L"x.dll", L"dir/x.dll"}, Join{L"", L"x.dll", L"x.dll"},
+                        Join{L"dir", L"", L"dir"}, Join{L"/opt/P/bin", L"/bin/", L"/opt/P/bin/bin/"}})
     EXPECT_EQ(JoinPath(c.a, c.b), c.want) << platform::ToUtf8(c.a) << " + " << platform::ToUtf8(c.b);
   struct Strip {
     const wchar_t* path;
     int n;
     const wchar_t* want;
   };
-  for (const Strip& c : {Strip{L"/opt/P/bin/m.so", 1, L"/opt/P/bin"}, Strip{L"/opt/P/bin/", 1, L"/opt/P"},
-                         Strip{L"/w/out/x/win_b64/code/bin", 4, L"/w/out"}, Strip{L"a/b", 3, L"a/b"},
-                         Strip{L"/a", 1, L"/a"}})
+  for (const Strip& c :
+       {Strip{L"/opt/P/bin/m.so", 1, L"/opt/P/bin"}, Strip{L"/opt/P/bin/", 1, L"/opt/P"},
+        Strip{L"/w/out/x/win_b64/code/bin", 4, L"/w/out"}, Strip{L"a/b", 3, L"a/b"}, Strip{L"/a", 1, L"/a"}})
     EXPECT_EQ(StripPathComponents(c.path, c.n), c.want) << platform::ToUtf8(c.path);
 }
 
@@ -99,11 +106,13 @@ TEST(ModuleLoader, SearchListTable) {
     L want;
   };
   const Case cases[] = {
-      {"variable pieces after the anchor", {L"/opt/P/lib", L"/opt/P/anchor", L";a;;b;"},
+      {"variable pieces after the anchor",
+       {L"/opt/P/lib", L"/opt/P/anchor", L";a;;b;"},
        L{L"", L"/opt/P/lib", L"/opt/P/anchor", L"a", L"b"}},
       {"module below a bin folder", {L"/P/bin/plug", L"", L""}, L{L"", L"/P/bin/plug", L"/P/bin/"}},
       {"module directly in bin", {L"/P/bin", L"", L""}, L{L"", L"/P/bin"}},
-      {"duplicates by case tried once, first place", {L"/opt/P/lib", L"/OPT/p/LIB", L"/x;/X;/opt/p/lib"},
+      {"duplicates by case tried once, first place",
+       {L"/opt/P/lib", L"/OPT/p/LIB", L"/x;/X;/opt/p/lib"},
        L{L"", L"/opt/P/lib", L"/x"}},
       {"installed code folder gets its common twin",
        {L"/I/halvex/win_b64/code/bin", L"", L""},
@@ -111,7 +120,8 @@ TEST(ModuleLoader, SearchListTable) {
       {"installed common folder gets its code twin",
        {L"/I/halvex/win_b64_common", L"", L""},
        L{L"", L"/I/halvex/win_b64_common", L"/I/HALVEX/64/bin/", L"/I/halvex/win_b64/code"}},
-      {"build tree four levels up", {L"/w/out/x/win_b64/code/bin", L"", L""},
+      {"build tree four levels up",
+       {L"/w/out/x/win_b64/code/bin", L"", L""},
        L{L"", L"/w/out/x/win_b64/code/bin", L"/w/out/bin/"}},
   };
   for (const auto& c : cases) EXPECT_EQ(BuildLibrarySearchPath(c.in), c.want) << c.what;
@@ -145,7 +155,8 @@ TEST(ModuleLoader, LoadsOnlyFromFoldersOthersCannotWrite) {
   EXPECT_FALSE(IsTrustedLibraryFolder(L"relative/bin"));
   {
     CapturedBoxes boxes;
-    EXPECT_EQ(LoadProductLibraryFrom("Planted.dll", {L"", platform::FromUtf8(open.path.string()), L"."}), nullptr);
+    EXPECT_EQ(LoadProductLibraryFrom("Planted.dll", {L"", platform::FromUtf8(open.path.string()), L"."}),
+              nullptr);
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text.rfind(L"Failed to load Planted.dll. Error ", 0), 0u);
     EXPECT_EQ(boxes.seen[0].caption, L"VELTRA");
@@ -175,12 +186,13 @@ TEST(ProductStrings, PlaceholderTable) {
   struct Case {
     const wchar_t *in, *want;
   };
-  for (const Case& c : {Case{L"About __PRODUCT_NAME__", L"About Flow 2026"},
-                        Case{L"__PRODUCT_NAME__ and __PRODUCT_NAME_SHORT__", L"Flow 2026 and __PRODUCT_NAME_SHORT__"},
-                        Case{L"__PRODUCT_NAME_SHORT__/__PRODUCT_NAME_SHORT__", L"Flow/Flow"},
-                        Case{L"__PRODUCT_NAME_BRANDED__", L"Brand Flow 2026"},
-                        Case{L"__PRODUCT_NAME_SHORT__ __PRODUCT_NAME_BRANDED__", L"Flow __PRODUCT_NAME_BRANDED__"},
-                        Case{L"plain", L"plain"}}) {
+  for (const Case& c :
+       {Case{L"About __PRODUCT_NAME__", L"About Flow 2026"},
+        Case{L"__PRODUCT_NAME__ and __PRODUCT_NAME_SHORT__", L"Flow 2026 and __PRODUCT_NAME_SHORT__"},
+        Case{L"__PRODUCT_NAME_SHORT__/__PRODUCT_NAME_SHORT__", L"Flow/Flow"},
+        Case{L"__PRODUCT_NAME_BRANDED__", L"Brand Flow 2026"},
+        Case{L"__PRODUCT_NAME_SHORT__ __PRODUCT_NAME_BRANDED__", L"Flow __PRODUCT_NAME_BRANDED__"},
+        Case{L"plain", L"plain"}}) {
     std::wstring text = c.in;
     ReplaceProductNamePlaceholders(text, L"Flow 2026", L"Flow", L"Brand Flow 2026");
     EXPECT_EQ(text, c.want);
@@ -193,6 +205,7 @@ TEST(ProductStrings, PlaceholderTable) {
 }
 
 TEST(ProductStrings, WebHelpCases) {
+  OwnRegistry registry("webhelp");
   const std::wstring online = GetOnlineManualPath(L"UserGuide_HTML");
   const std::wstring local = GetLocalManualPath(L"UserGuide_HTML");
   ASSERT_FALSE(online.empty());
@@ -211,7 +224,8 @@ TEST(ProductStrings, WebHelpCases) {
   EXPECT_TRUE(UseWebHelp()) << "no value for the running host";
   const wchar_t* key = L"SOFTWARE\\KADMILL\\KADMILL 2025\\User Interface\\Settings\\WebHelp\\";
   HKEY h = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
   struct Case {
     DWORD value;
     bool web;
@@ -229,6 +243,7 @@ TEST(ProductStrings, WebHelpCases) {
 }
 
 TEST(ProductSettings, SwitchesAndFolders) {
+  OwnRegistry registry("switches");
   bool on = false;
   ReadCheckUnitsConsistency(on);
   EXPECT_TRUE(on) << "on when never stored";
@@ -255,6 +270,7 @@ TEST(ProductSettings, SwitchesAndFolders) {
 }
 
 TEST(ProductSettings, ResultsFontBothForms) {
+  OwnRegistry registry("font");
   const std::wstring sub = L"\\Results\\Font";
   EnvVar dpi("QVD_SCREEN_LOG_PIXELS", "96");
   // Earlier form only, with the current form's name present but its size missing.

@@ -102,8 +102,9 @@ class CheckCombo : public TabrixControls {
   void SetUp() override {
     TabrixControls::SetUp();
     AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
-                             RECT{10, 10, 200, 200}, mfc::CWnd::FromHandle(parent), 300));
+    ASSERT_TRUE(combo.Create(
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+        RECT{10, 10, 200, 200}, mfc::CWnd::FromHandle(parent), 300));
   }
   void TearDown() override {
     combo.DestroyWindow();
@@ -144,7 +145,8 @@ TEST_F(CheckCombo, IsCheckedReadsItsOwnEntryWithinBounds) {
     int index;
     bool checked;
   };
-  for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, true}, Case{3, false}, Case{-1, false}, Case{99, false}})
+  for (const Case& c :
+       {Case{0, true}, Case{1, false}, Case{2, true}, Case{3, false}, Case{-1, false}, Case{99, false}})
     EXPECT_EQ(combo.IsChecked(c.index), c.checked) << c.index;
   EXPECT_TRUE(combo.GetCheck(0));
   EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 2}));

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "common/services/product_settings.h"
 #include "panels/host/hooks.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/host/tests/tabrix_fakes.h"
@@ -29,7 +31,8 @@ class TabrixHost : public ui::test::Desktop {
     // The sites close as the host would close them; the controls go with them.
     for (const auto& name : opened) {
       boost::shared_ptr<host::IZNQModelViewControlSite> site;
-      if (container->FindSite(site, name) == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+      if (container->FindSite(site, name) == znq_result::ok && site)
+        container->CloseSite(site->GetSiteWindow());
     }
     container.reset();
     ui::test::Desktop::TearDown();
@@ -79,7 +82,8 @@ TEST_F(TabrixHost, ProbeOrderFractionsAndFallThrough) {
   };
   for (const auto& c : cases) {
     CTabrixCtrl* control = Open(c.site, c.object);
-    ASSERT_NE(control, nullptr) << platform::ToUtf8(std::wstring(c.site, c.site + std::char_traits<char16_t>::length(c.site)));
+    ASSERT_NE(control, nullptr) << platform::ToUtf8(
+        std::wstring(c.site, c.site + std::char_traits<char16_t>::length(c.site)));
     EXPECT_EQ(control->Frame()->GetPanels().frames.size(), c.frames);
     EXPECT_EQ(FrameHeight(control), c.height);
   }
@@ -170,8 +174,8 @@ TEST_F(TabrixHost, CollapseAndRestore) {
   SIZE collapsed = frame->GetCollapsedSize();
   ASSERT_GE(container->Calls().size(), 4u);
   EXPECT_EQ(container->Calls()[0], "op 6 SetMaximized false");
-  EXPECT_EQ(container->Calls()[1], "op 10 WindowSizeForClient " + std::to_string(collapsed.cx) + "x" +
-                                       std::to_string(collapsed.cy));
+  EXPECT_EQ(container->Calls()[1],
+            "op 10 WindowSizeForClient " + std::to_string(collapsed.cx) + "x" + std::to_string(collapsed.cy));
   container->ClearCalls();
   frame->OnCmdMsg(5090, mfc::CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(frame->PanelsShown());
@@ -248,8 +252,10 @@ TEST_F(TabrixHost, ARoutedKeyReachesTheWindowOnceAndTheHostSeesNull) {
     if (m == WM_KEYDOWN) ++keys;
     return DefWindowProcW(h, m, w, l);
   });
-  HWND input = CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  HWND parent = CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND input =
+      CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND parent =
+      CreateWindowExW(0, cls.c_str(), L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(tabrix::CGlobalWindowHook<3>::Installed()) << "installed when the module started";
   {
     std::unique_ptr<tabrix::KeyboardInputRegistration> reg(tabrix::RegisterKeyboardInputWindow(input));
@@ -296,6 +302,58 @@ TEST_F(TabrixHost, WorkAreaClampKeepsTheSize) {
   FitRectIntoWorkArea(low);
   EXPECT_EQ(low.bottom, 1040);
   EXPECT_EQ(low.top, 940);
+}
+
+class Bar : public IBottomBar {
+ public:
+  RECT placed{0, 0, 0, 0};
+  int shows = 0, hides = 0;
+  void Show(bool show) override { ++(show ? shows : hides); }
+  void Place(const RECT& r) override { placed = r; }
+};
+
+TEST_F(TabrixHost, BottomBarIsScaledByDpiAndFollowsCollapse) {
+  const char* old = std::getenv("QVD_SCREEN_LOG_PIXELS");
+  const std::string saved = old ? old : "";
+  ::setenv("QVD_SCREEN_LOG_PIXELS", "144", 1);
+  services::internal::ForgetDpiAwareness();
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  ASSERT_NE(control, nullptr);
+  auto bar = boost::make_shared<Bar>();
+  control->Frame()->SetBottomBar(bar);
+  control->Frame()->LayoutChildren(false);
+  EXPECT_EQ(bar->placed.bottom - bar->placed.top, 36);
+  control->Frame()->ToggleMaximized();
+  EXPECT_EQ(bar->hides, 1);
+  control->Frame()->ToggleMaximized();
+  EXPECT_EQ(bar->shows, 1);
+  if (old)
+    ::setenv("QVD_SCREEN_LOG_PIXELS", saved.c_str(), 1);
+  else
+    ::unsetenv("QVD_SCREEN_LOG_PIXELS");
+  services::internal::ForgetDpiAwareness();
+}
+
+TEST_F(TabrixHost, MouseMovesOverTheCurrentControlArePreTranslated) {
+  CTabrixCtrl* first = Open(u"first", MakeHostObject<IZNQXYPlot>());
+  CTabrixCtrl* second = Open(u"second", MakeHostObject<IZNQXYPlot>());
+  ASSERT_TRUE(first && second);
+  tabrix::CurrentTable() = first->Frame();
+  HWND firstBar = first->Frame()->GetPanels().toolbar->m_hWnd;
+  HWND secondBar = second->Frame()->GetPanels().toolbar->m_hWnd;
+  auto seen = [](HWND h, UINT m) {
+    const int before = TabrixApp().preTranslated;
+    PostMessageW(h, m, 0, MAKELPARAM(3, 3));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return TabrixApp().preTranslated - before;
+  };
+  EXPECT_EQ(seen(firstBar, WM_MOUSEMOVE), 1);
+  EXPECT_EQ(seen(firstBar, WM_LBUTTONDOWN), 0) << "left button down and up never are";
+  EXPECT_EQ(seen(firstBar, WM_LBUTTONUP), 0);
+  EXPECT_EQ(seen(secondBar, WM_MOUSEMOVE), 0) << "another control's until it becomes current";
+  tabrix::CurrentTable() = second->Frame();
+  EXPECT_EQ(seen(secondBar, WM_MOUSEMOVE), 1);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "panels/host/monitor_client.h"
+#include "panels/host/tabrix_app.h"
 #include "platform/base/message_box.h"
+#include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 #include "platform/runtime/executor.h"
 
@@ -182,6 +184,85 @@ TEST_F(MonitorClient, WithoutProductFunctionsNothingIsAsked) {
   EXPECT_TRUE(monitor->commands.empty());
   EXPECT_EQ(questions, 0);
   EXPECT_TRUE(panel.CanStop());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MonitorClient, RetryQuestions) {
+  std::wstring asked;
+  platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    asked = r.text;
+    EXPECT_EQ(r.style & 0xF, 5u) << "Retry and Cancel";
+    return 4;  // Retry
+  });
+  short answer = -1;
+  EXPECT_EQ(AskRetry(L"results.fld", answer), 0);
+  EXPECT_EQ(answer, 0);
+  EXPECT_NE(asked.find(L"results.fld"), std::wstring::npos);
+  platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    asked = r.text;
+    return IDCANCEL;
+  });
+  AskRetryWithSize(L"The solver", L"disk space", 3.0 * 1024 * 1024, answer);
+  EXPECT_EQ(answer, 1);
+  EXPECT_NE(asked.find(L"3.0 MB"), std::wstring::npos) << platform::ToUtf8(asked);
+  platform::core::SetProductDependentFunctionsInterface(nullptr);
+  answer = -1;
+  AskRetry(L"x", answer);
+  EXPECT_EQ(answer, 1) << "no product functions: no question, no retry";
+}
+
+}  // namespace
+
+namespace {
+
+class Style : public IZNQProductUIStyle {
+ public:
+  bool split = false;
+  bool GetColor(int id, int& colour) override {
+    colour = id * 1000;
+    return true;
+  }
+  bool GetFlag(int id, bool& flag) override {
+    if (id == 68) flag = split;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& w, int& h) override { w = h = 20; }
+};
+
+TEST_F(MonitorClient, StyleColoursByModeAndFlag) {
+  auto style = boost::make_shared<Style>();
+  SetProductUIStyleProvider([&] { return style; });
+  CTabrixApp& app = TabrixApp();
+  const int mode = app.colourMode;
+  int first = 0, second = 0;
+  app.colourMode = 8;
+  EXPECT_FALSE(app.GetStyleColors(first, second));
+  EXPECT_EQ(first, 0xFFFFFF);
+  app.colourMode = 2;
+  EXPECT_TRUE(app.GetStyleColors(first, second));
+  EXPECT_EQ(first, 99000);
+  EXPECT_EQ(second, 99000) << "flag 68 unset: both are colour 99";
+  style->split = true;
+  EXPECT_TRUE(app.GetStyleColors(first, second));
+  EXPECT_EQ(first, 100000);
+  EXPECT_EQ(second, 101000);
+  EXPECT_EQ(app.GetDefaultFontSettings().color, 123000u);
+  int boxes = 0;
+  platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    ++boxes;
+    EXPECT_EQ(r.caption, L"Can't load bitmap");
+    return IDOK;
+  });
+  EXPECT_EQ(LoadNamedBitmap(L"IDB_A_COPY", false), nullptr);
+  EXPECT_EQ(boxes, 1);
+  SetProductUIStyleProvider({});
+  EXPECT_EQ(LoadNamedBitmap(L"IDB_A_COPY", false), nullptr);
+  EXPECT_EQ(boxes, 1) << "no style: no message";
+  app.colourMode = mode;
 }
 
 }  // namespace

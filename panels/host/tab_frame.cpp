@@ -1,0 +1,153 @@
+#include "panels/host/tab_frame.h"
+
+#include <algorithm>
+
+CMVTabFrameItem::CMVTabFrameItem(const mfc::CString& title, const wchar_t* bitmapName)
+    : title_(title), bitmapName_(bitmapName ? bitmapName : L"") {}
+
+LRESULT CMVTabFrameItem::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) {
+    const LRESULT r = mfc::CWnd::WindowProc(msg, wp, lp);
+    if (r == -1) return r;
+    return CreateContent() ? 0 : -1;
+  }
+  if (msg == WM_ERASEBKGND) {
+    RECT r;
+    ::GetClientRect(m_hWnd, &r);
+    ::FillRect(reinterpret_cast<HDC>(wp), &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
+  }
+  return mfc::CWnd::WindowProc(msg, wp, lp);
+}
+
+int CMVTabFrame::TabIndex(const CMVTabFrameItem* item) const {
+  if (!item || !item->hasTab_) return -1;
+  int index = 0;
+  for (auto* i : items_) {
+    if (i == item) return index;
+    if (i->hasTab_) ++index;
+  }
+  return -1;
+}
+
+void CMVTabFrame::AddTab(CMVTabFrameItem* item) {
+  if (!item || item->hasTab_) return;
+  if (std::find(items_.begin(), items_.end(), item) == items_.end()) items_.push_back(item);
+  CreatePendingTabs();
+}
+
+bool CMVTabFrame::CreateTabCtrl() {
+  if (!m_hWnd) return false;
+  if (tabs_.m_hWnd) return true;
+  RECT r{0, 0, 0, 0};
+  if (!tabs_.Create(WS_CHILD | WS_VISIBLE, r, this, static_cast<UINT>(-1))) return false;
+  tabs_.SetNotify(this);
+  CreatePendingTabs();
+  return true;
+}
+
+bool CMVTabFrame::EnsureItemWindow(CMVTabFrameItem* item) {
+  if (item->m_hWnd) return true;
+  RECT r;
+  GetClientRect(&r);
+  return item->Create(nullptr, L"Tab", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, &tabs_,
+                      static_cast<UINT>(-1)) != FALSE;
+}
+
+void CMVTabFrame::CreatePendingTabs() {
+  if (!tabs_.m_hWnd) return;
+  for (auto* item : items_) {
+    if (item->hasTab_) continue;
+    EnsureItemWindow(item);
+    item->hasTab_ = true;
+    tabs_.InsertTab(TabIndex(item), std::wstring(item->title_.GetString()));
+  }
+  RebuildTabImages();
+  tabs_.Invalidate();
+}
+
+void CMVTabFrame::RebuildTabImages() {
+  // The bitmap library is outside the system: each item keeps the image slot of its position.
+  int i = 0;
+  for (auto* item : items_) item->imageIndex = i++;
+}
+
+void CMVTabFrame::InsertTabBefore(CMVTabFrameItem* item, CMVTabFrameItem* reference) {
+  if (!item || !reference || !tabs_.m_hWnd || !reference->hasTab_) return;
+  if (std::find(items_.begin(), items_.end(), item) != items_.end()) return;
+  auto at = std::find(items_.begin(), items_.end(), reference);
+  if (at == items_.end()) return;
+  EnsureItemWindow(item);
+  items_.insert(at, item);
+  item->hasTab_ = true;
+  tabs_.InsertTab(TabIndex(item), std::wstring(item->title_.GetString()));
+  RebuildTabImages();
+  tabs_.Invalidate();
+}
+
+void CMVTabFrame::InsertTabAfter(CMVTabFrameItem* item, CMVTabFrameItem* reference) {
+  if (!item || !reference || !tabs_.m_hWnd || !reference->hasTab_) return;
+  if (std::find(items_.begin(), items_.end(), item) != items_.end()) return;
+  EnsureItemWindow(item);
+  auto at = std::find(items_.begin(), items_.end(), reference);
+  items_.insert(at == items_.end() ? at : std::next(at), item);
+  item->hasTab_ = true;
+  tabs_.InsertTab(TabIndex(item), std::wstring(item->title_.GetString()));
+  RebuildTabImages();
+  tabs_.Invalidate();
+}
+
+void CMVTabFrame::RemoveTab(CMVTabFrameItem* item) {
+  if (!item || !tabs_.m_hWnd || !item->hasTab_) return;
+  auto at = std::find(items_.begin(), items_.end(), item);
+  if (at == items_.end()) return;
+  tabs_.DeleteTab(TabIndex(item));
+  items_.erase(at);
+  item->hasTab_ = false;
+  item->imageIndex = -1;
+  RebuildTabImages();
+  tabs_.Invalidate();
+}
+
+void CMVTabFrame::EnableTab(CMVTabFrameItem* item, bool enable) {
+  if (!item || !tabs_.m_hWnd || !item->hasTab_) return;
+  tabs_.EnableTab(TabIndex(item), enable);
+  if (item->m_hWnd) item->EnableWindow(enable);
+  tabs_.Invalidate();
+}
+
+void CMVTabFrame::ActivateTab(CMVTabFrameItem* item) {
+  if (!item || !tabs_.m_hWnd || !item->hasTab_) return;
+  tabs_.SelectTab(TabIndex(item));
+  tabs_.Invalidate();
+}
+
+void CMVTabFrame::OnLayout(bool flag) {
+  if (tabs_.m_hWnd) {
+    RECT r;
+    GetClientRect(&r);
+    tabs_.MoveWindow(r, TRUE);
+    const RECT page = tabs_.PageRect();
+    for (auto* item : items_)
+      if (item->m_hWnd) {
+        RECT local = page;
+        ::MapWindowPoints(m_hWnd, tabs_.m_hWnd, reinterpret_cast<POINT*>(&local), 2);
+        item->MoveWindow(local, TRUE);
+      }
+  }
+  for (auto* item : items_)
+    if (item->m_hWnd) item->OnLayout(flag);
+}
+
+void CMVTabFrame::OnTabSelected(int index) {
+  int i = 0;
+  for (auto* item : items_) {
+    if (!item->hasTab_) continue;
+    if (i++ == index) {
+      for (auto* other : items_)
+        if (other->m_hWnd) other->ShowWindow(other == item ? SW_SHOW : SW_HIDE);
+      item->OnTabSelected();
+      return;
+    }
+  }
+}

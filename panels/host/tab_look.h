@@ -1,0 +1,31 @@
+// The product's tab look: a flat, light strip in system colours, a vertical gradient on
+// unselected tabs and a light-blue tint on marked ones. The colours and insets the tab kit asks
+// its style for; a marked tab differs only in its gradient, not in its text.
+#pragma once
+
+#include "platform/kits/tab_ctrl.h"
+
+class TabCtrlStyleOXU : public ui::TabStyleDefault {
+ public:
+  std::wstring ItemText(const std::wstring& text, bool) const override { return text; }
+
+  /// mix(a, b, p): p percent of a and the rest of b, per channel, in integers.
+  static COLORREF Mix(COLORREF a, COLORREF b, int p);
+  COLORREF BorderColor() const;
+  COLORREF BackgroundColor() const;
+  /// The page area without a tab or without a selected tab.
+  COLORREF EmptyPageColor() const;
+  COLORREF TabTextColor(bool disabled) const;
+  COLORREF ButtonGlyphColor(bool hasSelectedTab) const;
+  COLORREF TabBorderColor(bool active) const;
+  /// The gradient of an unselected tab: at its outer edge, and at the edge facing the pages.
+  COLORREF TabOuterGradient(bool marked) const;
+  COLORREF TabPageSideGradient(bool hovered, bool disabled) const;
+  /// Insets (left, top, right, bottom) for tabs on the top edge or on the bottom edge.
+  RECT TabsAreaInset(bool tabsOnTop) const;
+  RECT PageAreaInset(bool tabsOnTop, bool singleTabStripHidden) const;
+  RECT TabContentInset(bool tabsOnTop) const;
+  int BorderWidth() const { return 0; }
+  /// The frame colours of a system button: nothing when neither hovered nor pressed.
+  bool ButtonFrame(bool hovered, bool pressed, COLORREF& fill, COLORREF& frame) const;
+};

@@ -1,0 +1,133 @@
+// The save-settings dialog under the scripted modal driver: custom sizes clamped and bad text
+// put back, the colour off at the start, the options of each file type, and the file types the
+// product does not offer left out of the filter.
+#include <gtest/gtest.h>
+
+#include "panels/host/save_settings.h"
+#include "platform/uitest/modals.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+class SaveSettings : public ui::test::Desktop {
+ protected:
+  void TearDown() override {
+    CSaveSettingsDlg::SetFormatSupport({});
+    ui::test::Desktop::TearDown();
+  }
+};
+
+TEST(SaveSettingsSizes, ClampTable) {
+  struct Case {
+    const wchar_t* text;
+    int want;
+  };
+  for (const Case& c :
+       {Case{L"20", 50}, Case{L"9000", 5000}, Case{L"1200", 1200}, Case{L"-5", 50}, Case{L"+70", 70},
+        Case{L"abc", 640}, Case{L"", 640}, Case{L"12x", 640}, Case{L"99999999999", 640}})
+    EXPECT_EQ(ClampCustomSize(c.text, 640), c.want) << platform::ToUtf8(c.text);
+}
+
+TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
+  ImageExportSettings s;
+  s.format = 5;
+  s.sizeMode = 6;
+  s.useColor = true;
+  s.customSize1 = 640;
+  s.customSize2 = 480;
+  CSaveSettingsDlg dlg(s, L"PNG (*.png)|*.png||", nullptr);
+  bool checked = false;
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    EXPECT_TRUE(IsWindowVisible(d.Item(16955))) << "size mode 6 shows the custom size";
+    EXPECT_FALSE(IsWindowVisible(d.Item(5284))) << "no quality for PNG";
+    EXPECT_FALSE(IsWindowVisible(d.Item(5290))) << "no colour for PNG";
+    d.SetText(16955, L"20");
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16955, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(d.Item(16955)));
+    EXPECT_EQ(d.Text(16955), L"50");
+    d.SetText(16953, L"9000");
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16953, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(d.Item(16953)));
+    EXPECT_EQ(d.Text(16953), L"5000");
+    d.SetText(16953, L"tall");
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(16953, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(d.Item(16953)));
+    EXPECT_EQ(d.Text(16953), L"5000") << "letters bring the stored value back";
+    // Screen size hides the image options.
+    SendMessageW(d.Item(60000), CB_SETCURSEL, 5, 0);
+    SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(60000, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(d.Item(60000)));
+    EXPECT_FALSE(IsWindowVisible(d.Item(60002)));
+    EXPECT_FALSE(IsWindowVisible(d.Item(16955)));
+    checked = true;
+    d.Click(IDOK);
+  });
+  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.png", 1);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(s.customSize1, 50);
+  EXPECT_EQ(s.customSize2, 5000);
+  EXPECT_EQ(s.sizeMode, 5);
+  EXPECT_FALSE(s.useColor) << "the dialog starts with the colour off";
+  EXPECT_EQ(std::wstring(dlg.GetPathName().GetString()), L"/tmp/picture.png");
+}
+
+TEST_F(SaveSettings, GifShowsTheColourDisabledUntilChecked) {
+  ImageExportSettings s;
+  s.format = 6;
+  CSaveSettingsDlg dlg(s, L"GIF (*.gif)|*.gif||", nullptr);
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    EXPECT_TRUE(IsWindowVisible(d.Item(5291)));
+    EXPECT_FALSE(IsWindowEnabled(d.Item(5291)));
+    SendMessageW(d.Item(5290), BM_SETCHECK, BST_CHECKED, 0);
+    d.Click(5290);
+    EXPECT_TRUE(IsWindowEnabled(d.Item(5291)));
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(s.useColor);
+}
+
+TEST_F(SaveSettings, UnsupportedFormatsLeaveTheFilter) {
+  CSaveSettingsDlg::SetFormatSupport([](int f) { return f != 0 && f != 2; });
+  ImageExportSettings s;
+  s.format = 2;
+  CSaveSettingsDlg dlg(s, L"", nullptr);
+  std::vector<std::pair<int, int>> formats(dlg.Formats().begin(), dlg.Formats().end());
+  EXPECT_EQ(formats,
+            (std::vector<std::pair<int, int>>{{1, 1}, {5, 2}, {3, 3}, {4, 4}, {7, 5}, {9, 6}, {6, 7}}));
+  EXPECT_EQ(dlg.InitialFilterIndex(), 1) << "an unoffered format keeps the first index";
+  dlg.OnTypeChange(7);
+  EXPECT_EQ(s.format, 6);
+  dlg.OnTypeChange(99);
+  EXPECT_EQ(s.format, 6);
+  EXPECT_STREQ(DefaultImageExtension(7), L"oxuscene");
+  EXPECT_STREQ(DefaultImageExtension(8), L"bmp");
+}
+
+TEST_F(SaveSettings, ColourButtonTakesTheChosenColourAndTellsItsParent) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  static int told = 0;
+  told = 0;
+  RegisterClass(L"TabrixColourParent", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND && LOWORD(w) == 5291 && HIWORD(w) == 0) ++told;
+    return DefWindowProcW(h, m, w, l);
+  });
+  HWND parent = CreateWindowExW(0, L"TabrixColourParent", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+  CColorButton button;
+  ASSERT_TRUE(button.Create(L"", WS_VISIBLE | BS_OWNERDRAW, RECT{10, 10, 60, 30},
+                            mfc::CWnd::FromHandle(parent), 5291));
+  ui::test::Modal().ExpectColor().AnswerColor(RGB(10, 20, 30));
+  button.Choose();
+  EXPECT_EQ(button.color, RGB(10, 20, 30));
+  EXPECT_EQ(told, 1);
+  ui::test::Modal().ExpectColor().Cancel();
+  button.Choose();
+  EXPECT_EQ(button.color, RGB(10, 20, 30)) << "a cancelled chooser keeps the colour";
+  EXPECT_EQ(told, 1);
+  button.DestroyWindow();
+  DestroyWindow(parent);
+}
+
+}  // namespace

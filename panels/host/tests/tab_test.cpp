@@ -1,0 +1,90 @@
+// The product's tab look (colours and insets, mirrored for tabs at the bottom) and the tab
+// frame: items added before the tab control wait for it, tabs inserted and removed in list
+// order, selection reaches the item.
+#include <gtest/gtest.h>
+
+#include "panels/host/tab_frame.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(TabLook, ColoursAndInsets) {
+  TabCtrlStyleOXU style;
+  EXPECT_EQ(TabCtrlStyleOXU::Mix(RGB(100, 0, 200), RGB(200, 100, 0), 75), RGB(125, 25, 150));
+  EXPECT_EQ(style.TabOuterGradient(true), RGB(206, 227, 255));
+  EXPECT_EQ(style.TabOuterGradient(false), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(style.TabTextColor(true), GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_EQ(style.TabPageSideGradient(true, true), style.TabPageSideGradient(false, false))
+      << "a disabled tab never takes the hover gradient";
+  EXPECT_NE(style.TabPageSideGradient(true, false), style.TabPageSideGradient(false, false));
+  EXPECT_TRUE(SameRect(style.TabsAreaInset(true), RECT{0, 1, 0, 0}));
+  EXPECT_TRUE(SameRect(style.TabsAreaInset(false), RECT{0, 0, 0, 1}));
+  EXPECT_TRUE(SameRect(style.PageAreaInset(true, false), RECT{1, 0, 1, 1}));
+  EXPECT_TRUE(SameRect(style.PageAreaInset(false, false), RECT{1, 1, 1, 0}));
+  EXPECT_TRUE(SameRect(style.PageAreaInset(false, true), RECT{1, 1, 1, 1}));
+  EXPECT_TRUE(SameRect(style.TabContentInset(false), RECT{3, 2, 3, 4}));
+  COLORREF fill = 0, frame = 0;
+  EXPECT_FALSE(style.ButtonFrame(false, false, fill, frame));
+  ASSERT_TRUE(style.ButtonFrame(true, true, fill, frame));
+  EXPECT_EQ(fill, TabCtrlStyleOXU::Mix(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOW), 22));
+  EXPECT_EQ(style.ItemText(L"Goals", true), L"Goals") << "marking changes the gradient only";
+}
+
+class Page : public CMVTabFrameItem {
+ public:
+  explicit Page(const wchar_t* title) : CMVTabFrameItem(title, L"IDB_TAB") {}
+  bool CreateContent() override { return true; }
+  void OnLayout(bool) override { ++layouts; }
+  void OnTabSelected() override { ++selected; }
+  int layouts = 0, selected = 0;
+};
+
+class StudyTabs : public CMVTabFrame {
+ public:
+  void UpdateContent() override {}
+  bool CanCopy() override { return false; }
+  bool ShowHelp() override { return false; }
+};
+
+class TabFrame : public ui::test::Desktop {};
+
+TEST_F(TabFrame, ItemsWaitForTheTabControlAndKeepListOrder) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd host;
+  host.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+  auto* frame = new StudyTabs;
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &host,
+                            nullptr, 0, nullptr));
+  Page a(L"Scenarios"), b(L"Goals"), c(L"Charts");
+  frame->AddTab(&a);
+  EXPECT_FALSE(a.HasTab()) << "no tab control yet";
+  ASSERT_TRUE(frame->CreateTabCtrl());
+  EXPECT_TRUE(a.HasTab());
+  EXPECT_NE(a.m_hWnd, nullptr);
+  frame->InsertTabBefore(&b, &a);
+  frame->InsertTabAfter(&c, &a);
+  EXPECT_EQ(frame->Tabs().TabCount(), 3);
+  EXPECT_EQ(frame->TabIndex(&b), 0);
+  EXPECT_EQ(frame->TabIndex(&a), 1);
+  EXPECT_EQ(frame->TabIndex(&c), 2);
+  EXPECT_EQ(c.imageIndex, 2);
+  frame->ActivateTab(&c);
+  EXPECT_EQ(c.selected, 1);
+  frame->RemoveTab(&a);
+  EXPECT_FALSE(a.HasTab());
+  EXPECT_EQ(frame->Tabs().TabCount(), 2);
+  frame->AddTab(&a);
+  EXPECT_EQ(frame->TabIndex(&a), 2) << "added again at the end with a new tab";
+  frame->EnableTab(&b, false);
+  EXPECT_FALSE(frame->Tabs().IsTabEnabled(0));
+  frame->OnLayout(false);
+  EXPECT_GE(a.layouts, 1);
+  frame->DestroyWindow();
+  host.DestroyWindow();
+}
+
+}  // namespace
