@@ -50,14 +50,15 @@ long Dialog::AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOp
   return Admit(boost::make_shared<COptimizeProperties>(), out);
 }
 
+long Dialog::AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>& out) {
+  return Admit(boost::make_shared<CompareFeatureSelector>(), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
 long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
 long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, int) { return 3; }
 long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
-long Dialog::AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>&) {
-  return 3;
-}
 long Dialog::AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>&,
                                   const boost::shared_ptr<objective_and_constraints>&, int) {
   return 3;

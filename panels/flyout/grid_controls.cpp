@@ -149,6 +149,112 @@ void GoalSelector::ApplyAllRow() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Compare-feature selector
+
+namespace {
+constexpr int kTriChecked = 3, kTriUnchecked = 4, kTriGreyed = 5;
+constexpr const wchar_t* kAllFeaturesText = L"All features";
+bool ChosenState(int state) { return state == kGridChecked || state == kTriChecked; }
+}  // namespace
+
+bool CompareFeatureSelector::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 2, 1, 2, false, true);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetColWidth(1, FlexGrid::XPixelsToTwips(kCheckColumnPixels));
+  m_grid->SetFixedRows(0);
+  m_grid->SetEditable(2);
+  m_grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
+  m_grid->SetAfterEditHandler([this](int row, int) { OnFeatureCheckChanged(row); });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int CompareFeatureSelector::GetHeight() {
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return kLeastGridHeight;
+  return GridHeight(*m_grid, m_grid->GetRows());
+}
+
+void CompareFeatureSelector::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) PlaceGrid(*m_grid, r);
+}
+
+long CompareFeatureSelector::SetFeatures(const znq_shared_array<Features>& groups) {
+  if (!m_grid || !m_grid->GetGrid()) return 3;
+  auto append = [&](const CZNQString& text, int state, int level) {
+    const int row = m_grid->AddItem((text.str() + L"\t").c_str());
+    m_grid->SetCellCheckState(row, 1, state);
+    m_grid->SetIsSubtotal(row, true);
+    m_grid->SetRowOutlineLevel(row, level);
+  };
+  append(CZNQString(kAllFeaturesText), kGridUnchecked, 0);
+  for (const auto& group : groups) {
+    append(group.name, kGridUnchecked, 1);
+    for (const auto& feature : group.features) append(feature.name, feature.checked ? kGridChecked : kGridUnchecked, 2);
+  }
+  for (int row = 1; row < m_grid->GetRows(); ++row)
+    if (m_grid->GetRowOutlineLevel(row) == 1) m_grid->SetIsCollapsed(row, kOutlineCollapsed);
+  UpdateParentChecks();
+  RequestLayout();
+  return 0;
+}
+
+long CompareFeatureSelector::IsFeatureChecked(const wchar_t* name, bool& checked) {
+  if (!m_grid || !m_grid->GetGrid() || !name) return 3;
+  for (int row = 0; row < m_grid->GetRows(); ++row)
+    if (m_grid->GetText(row, 0) == CZNQString(name)) {
+      checked = ChosenState(m_grid->GetCellCheckState(row, 1));
+      return 0;
+    }
+  return 3;
+}
+
+void CompareFeatureSelector::UpdateParentChecks() {
+  int groups = 0, full = 0;
+  int row = m_grid->GetRows() - 1;
+  while (row >= 1) {
+    if (m_grid->GetRowOutlineLevel(row) != 2) {
+      --row;
+      continue;
+    }
+    int count = 0, chosen = 0;
+    while (row >= 1 && m_grid->GetRowOutlineLevel(row) == 2) {
+      ++count;
+      if (ChosenState(m_grid->GetCellCheckState(row, 1))) ++chosen;
+      --row;
+    }
+    if (row < 0) break;
+    const int state = chosen == count ? kTriChecked : chosen > 0 ? kTriGreyed : kTriUnchecked;
+    m_grid->SetCellCheckState(row, 1, state);
+    ++groups;
+    if (chosen == count) ++full;
+    --row;
+  }
+  const int root = full > 0 && full < groups ? kTriGreyed : (groups > 0 && full == 0 ? kTriUnchecked : kTriChecked);
+  if (m_grid->GetRows() > 0) m_grid->SetCellCheckState(0, 1, root);
+}
+
+void CompareFeatureSelector::OnFeatureCheckChanged(int row) {
+  const int level = m_grid->GetRowOutlineLevel(row);
+  if (level == 0 || level == 1) {
+    int state = m_grid->GetCellCheckState(row, 1);
+    if (state == kTriGreyed) {
+      state = kGridUnchecked;
+      m_grid->SetCellCheckState(row, 1, state);
+    }
+    if (level == 0) {
+      for (int r = 1; r < m_grid->GetRows(); ++r) m_grid->SetCellCheckState(r, 1, state);
+    } else {
+      for (int r = row + 1; r < m_grid->GetRows() && m_grid->GetRowOutlineLevel(r) == 2; ++r)
+        m_grid->SetCellCheckState(r, 1, state);
+    }
+  }
+  UpdateParentChecks();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Parameter selector
 
 std::map<std::wstring, bool>& ParamSelector::SavedExpansionState() {

@@ -96,6 +96,32 @@ class ParamSelector : public Control,
   boost::signals2::signal<void(std::uint32_t)> m_checkChanged, m_selectionChanged;
 };
 
+/// A check-box tree of all features, their groups and the features, for picking what to
+/// compare. A group without features is one checkable entry of its own name.
+class CompareFeatureSelector : public Control,
+                               public IZNQParametricStudyFlyoutCompareFeatureSelector,
+                               public boost::enable_shared_from_this<CompareFeatureSelector> {
+ public:
+  CompareFeatureSelector() = default;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetFeatures(const znq_shared_array<Features>& groups) override;
+  /// 0 with the state of the first row of that name; 3 when no row carries it.
+  long IsFeatureChecked(const wchar_t* name, bool& checked) override;
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+  /// Sets the parents' states from their features' (what a click leaves behind).
+  void UpdateParentChecks();
+  /// What a user's click on the check box of a row does after the grid cycled it.
+  void OnFeatureCheckChanged(int row);
+
+ private:
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+};
+
 /// The study's solver computers: a name and port to add one (tested first), and a grid of the
 /// computers with the cores a run may use.
 class ComputerList : public Control,

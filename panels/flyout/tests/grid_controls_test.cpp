@@ -148,6 +148,50 @@ TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 2) << "the saved state is used once";
 }
 
+TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector> selector;
+  ASSERT_EQ(dialog->AddCompareFeatureSelector(selector), 0);
+  auto& control = *dynamic_cast<CompareFeatureSelector*>(selector.get());
+  using F = IZNQParametricStudyFlyoutCompareFeatureSelector;
+  znq_shared_array<F::Features> groups;
+  F::Features plots{CZNQString(L"Surface plots"), {}};
+  plots.features.push_back(F::Feature{CZNQString(L"Top"), true});
+  plots.features.push_back(F::Feature{CZNQString(L"Side"), false});
+  F::Features mesh{CZNQString(L"Mesh"), {}};  // a group that is its own entry
+  F::Features cuts{CZNQString(L"Cut plots"), {}};
+  cuts.features.push_back(F::Feature{CZNQString(L"Mid"), true});
+  groups.push_back(plots);
+  groups.push_back(mesh);
+  groups.push_back(cuts);
+  ASSERT_EQ(selector->SetFeatures(groups), 0);
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  ASSERT_EQ(grid.GetRows(), 7);
+  EXPECT_EQ(grid.GetCellCheckState(1, 1), 5) << "Surface plots: partly chosen";
+  EXPECT_EQ(grid.GetCellCheckState(5, 1), 3) << "Cut plots: fully chosen";
+  EXPECT_EQ(grid.GetCellCheckState(0, 1), 5) << "the root: some groups fully chosen";
+  EXPECT_EQ(grid.GetIsCollapsed(1), 2);
+
+  bool checked = false;
+  ASSERT_EQ(selector->IsFeatureChecked(L"Top", checked), 0);
+  EXPECT_TRUE(checked);
+  ASSERT_EQ(selector->IsFeatureChecked(L"Mesh", checked), 0);
+  EXPECT_FALSE(checked);
+  EXPECT_NE(selector->IsFeatureChecked(L"Nowhere", checked), 0);
+
+  // The user clicks the partly chosen group: the kit cycles it to unchecked, its features follow.
+  grid.SetCellCheckState(1, 1, 4);
+  control.OnFeatureCheckChanged(1);
+  ASSERT_EQ(selector->IsFeatureChecked(L"Top", checked), 0);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(grid.GetCellCheckState(1, 1), 4);
+  // A greyed root clicked clears everything.
+  grid.SetCellCheckState(0, 1, 5);
+  control.OnFeatureCheckChanged(0);
+  ASSERT_EQ(selector->IsFeatureChecked(L"Mid", checked), 0);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(grid.GetCellCheckState(0, 1), 4);
+}
+
 class ComputerListTest : public GridControlsTest {
  protected:
   void SetUp() override {
