@@ -313,6 +313,12 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// After a goal's optimisation data changed: re-sends the rows that show it (the criterion
   /// also to the scenario table in goal optimisation); marks the goals changed in mode 6.
   void OnCriterionChanged(const boost::shared_ptr<CGoal>& goal);
+  /// The host's selection changes, as the add-dimension flyout follows them.
+  boost::signals2::connection ConnectHostSelectionChanged(const std::function<void()>& slot) {
+    return m_hostSelectionChanged.connect(slot);
+  }
+  /// What the host's selection subscription calls.
+  void NotifyHostSelectionChanged() { m_hostSelectionChanged(); }
   /// What the experiment flyouts call after they generated rows.
   void OnExperimentsGenerated() { UpdateScenarioTabButtons(); }
 
@@ -614,6 +620,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<FlyoutHost> m_flyoutHost;
   COpenFlyout m_flyouts;
   FlyoutFactory m_flyoutFactory;
+  boost::signals2::signal<void()> m_hostSelectionChanged;
   CStudyHostCore m_hostCore;
   HostDataContext m_hostData;
   std::unique_ptr<CHostDataReader> m_hostReader;

@@ -40,9 +40,13 @@ std::unique_ptr<CFlyoutDlg> MakeStudyFlyout(CParametricStudyDlg& controller, con
                                                                controller.GetObjectiveAndConstraints());
   const CZNQString title = FlyoutTitle(request.titleId);
   switch (request.command) {
+    case btnAddDimensions:
+      return std::make_unique<CAddDimensionFlyoutDlg>(&controller, title.c_str(), request.multipleSelection);
+    case btnAddDesignTableParameters:
+      return std::make_unique<CAddDesignTableParamFlyoutDlg>(&controller, title.c_str(), request.candidates,
+                                                             request.multipleSelection);
     case btnImportHostParameters:
     case btnAddCadVariables:
-    case btnAddDesignTableParameters:
       return std::make_unique<CAddParamFlyoutDlg>(&controller, title.c_str(), request.candidates,
                                                   request.preChecked, request.collapsed,
                                                   request.multipleSelection);

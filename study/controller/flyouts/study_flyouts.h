@@ -63,6 +63,39 @@ class CAddParamFlyoutDlg : public CFlyoutDlg {
   bool m_similarShown = false;
 };
 
+/// Follows the host's selection: the new parameters of each selection are listed in a box the
+/// user can prune; OK adds what is listed.
+class CAddDimensionFlyoutDlg : public CFlyoutDlg {
+ public:
+  CAddDimensionFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title, bool several);
+  ~CAddDimensionFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnHostSelectionChanged();
+  void OnItemsChanged();
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> m_box;
+  std::map<int, boost::shared_ptr<CParameter>> m_entries;
+  bool m_several;
+};
+
+/// The host's design-table parameters as a flat checkable list.
+class CAddDesignTableParamFlyoutDlg : public CFlyoutDlg {
+ public:
+  CAddDesignTableParamFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
+                                const std::vector<boost::shared_ptr<CParameter>>& candidates, bool several);
+  ~CAddDesignTableParamFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
+  void OnCheckChanged(std::uint32_t item);
+
+ private:
+  CParametricStudyDlg* m_controller;
+  boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector> m_selector;
+  std::map<std::uint32_t, boost::shared_ptr<CParameter>> m_entries;
+  bool m_several;
+};
+
 /// Picks host goals: any number for the output tab (target 1), the one criterion goal for the
 /// criteria tab (target 3).
 class CAddGoalFlyoutDlg : public CFlyoutDlg {

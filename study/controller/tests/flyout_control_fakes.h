@@ -395,6 +395,41 @@ struct FakeOptimizeProperties : IZNQParametricStudyFlyoutOptimizeProperties {
   Signal<> changed;
 };
 
+struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 0; }
+  long Clear() override {
+    items.clear();
+    return 0;
+  }
+  long AddItem(const wchar_t* text, int& id) override {
+    if (!text) return 11;
+    id = ++next;
+    items.push_back({id, text});
+    return 0;
+  }
+  long GetItems(znq_shared_array<int>& ids) override {
+    ids = znq_shared_array<int>();
+    for (const auto& item : items) ids.push_back(item.first);
+    return 0;
+  }
+  FlyoutConnection ConnectItemsChanged(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(changed.connect(h));
+  }
+  long Activate(bool) override {
+    active = true;
+    return 0;
+  }
+  void UserRemove(std::size_t index) {
+    items.erase(items.begin() + static_cast<long>(index));
+    changed();
+  }
+  std::vector<std::pair<int, std::wstring>> items;
+  int next = 0;
+  bool active = false;
+  Signal<> changed;
+};
+
 /// A pane that hands out the fakes above (one of each kind, kept for the test) and records
 /// which buttons are shown.
 class ControlPane : public FakePane {
@@ -446,6 +481,11 @@ class ControlPane : public FakePane {
     out = objective;
     return 0;
   }
+  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, int) override {
+    box = boost::make_shared<FakeSelectionBox>();
+    out = box;
+    return 0;
+  }
   long AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>& out) override {
     spins.push_back(boost::make_shared<FakeSpinEdit>());
     out = spins.back();
@@ -487,6 +527,7 @@ class ControlPane : public FakePane {
   std::vector<boost::shared_ptr<FakeCheckBox>> checks;
   boost::shared_ptr<FakeComboBox> combo;
   boost::shared_ptr<FakeOptimizeProperties> optimize;
+  boost::shared_ptr<FakeSelectionBox> box;
   std::map<int, bool> visible;
   int flat = -1, optionsMode = -1;
   /// The next parameter selector refuses items once it holds this many.

@@ -114,6 +114,55 @@ TEST_F(StandinFlyouts, AddParameterFlyoutListsTheHostTreeAndAddsTheCheckedParame
   EXPECT_EQ(study->GetStudyDefinition().GetParameter(0)->Name, CZNQString(L"Heat Power"));
 }
 
+TEST_F(StandinFlyouts, AddDimensionListsTheHostSelectionOnceAndAddsWhatIsLeft) {
+  study->OnButton(btnAddDimensions);
+  ASSERT_NE(dynamic_cast<CAddDimensionFlyoutDlg*>(study->GetOpenFlyout()), nullptr);
+  ControlPane& pane = Pane(paneInput);
+  ASSERT_TRUE(pane.box);
+  EXPECT_TRUE(pane.box->active);
+  ASSERT_EQ(pane.box->items.size(), 1u) << "the host's selection is listed at once";
+  EXPECT_EQ(pane.box->items[0].second, L"FinHeight");
+  EXPECT_EQ(study->AddLocks().Count(CAddCommandLocks::kDimensions), 1);
+  study->NotifyHostSelectionChanged();
+  EXPECT_EQ(pane.box->items.size(), 1u) << "a listed parameter is not listed again";
+
+  pane.box->UserRemove(0);
+  CZNQString message;
+  EXPECT_FALSE(study->GetOpenFlyout()->Apply(message)) << "nothing left to add";
+  study->NotifyHostSelectionChanged();
+  ASSERT_EQ(pane.box->items.size(), 1u);
+  ASSERT_TRUE(pane.Click(flyout_button::kOk));
+  ASSERT_EQ(study->GetStudyDefinition().GetParameterCount(), 1);
+  EXPECT_EQ(study->GetStudyDefinition().GetParameter(0)->Name, CZNQString(L"FinHeight"));
+  EXPECT_EQ(study->AddLocks().Count(CAddCommandLocks::kDimensions), 0);
+  study->NotifyHostSelectionChanged();  // nobody listens any more
+}
+
+TEST(DesignTableFlyout, OneChoiceListSkipsRefusedCandidates) {
+  StudyOnHeadlessView s;
+  PanesView panel;
+  s.study->SetUI(&panel);
+  {
+    panel.panes[paneInput].paramRefuseAfter = 1;  // only the first candidate is taken
+    auto a = Discrete(L"A", {1}), b = Discrete(L"B", {2});
+    CAddDesignTableParamFlyoutDlg refusing(s.study.get(), L"Table", {a, b}, false);
+    EXPECT_EQ(panel.panes[paneInput].flat, 1);
+    EXPECT_EQ(panel.panes[paneInput].params->items.size(), 1u);
+  }
+  panel.panes[paneInput].paramRefuseAfter = -1;
+  auto a = Discrete(L"A", {1}), b = Discrete(L"B", {2});
+  CAddDesignTableParamFlyoutDlg flyout(s.study.get(), L"Table", {a, b}, false);
+  auto& list = *panel.panes[paneInput].params;
+  list.UserCheck(list.Find(L"A"), true);
+  list.UserCheck(list.Find(L"B"), true);
+  EXPECT_FALSE(list.items[list.Find(L"A")].checked);
+  CZNQString message;
+  ASSERT_TRUE(flyout.Apply(message));
+  ASSERT_EQ(s.definition().GetParameterCount(), 1);
+  EXPECT_EQ(s.definition().GetParameter(0), b);
+  s.study->SetUI(&s.view);
+}
+
 TEST_F(StandinFlyouts, ComputersFlyoutRefusesAnEmptyListAndInstallsAnEditedOne) {
   study->OnButton(btnComputers);
   auto* flyout = dynamic_cast<CAddComputerFlyoutDlg*>(study->GetOpenFlyout());
