@@ -74,6 +74,7 @@ BOOL ControlDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
       RECT client{};
       GetClientRect(&client);
       ::FillRect(dc, &client, BackgroundBrush());
+      if (onPaint) onPaint(dc, client);
       ::EndPaint(m_hWnd, &ps);
       *result = 0;
       return TRUE;

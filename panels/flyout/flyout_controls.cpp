@@ -916,6 +916,159 @@ FlyoutConnection COptimizeProperties::ConnectChanged(const std::function<void()>
 }
 
 // ---------------------------------------------------------------------------------------------
+// Selection box
+
+namespace {
+int& SelectionBoxLastId() {
+  static int last = 0;
+  return last;
+}
+}  // namespace
+
+SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this) {
+  m_dialog.onPaint = [this](HDC dc, const RECT& client) {
+    HBRUSH band = ::CreateSolidBrush(BandColor());
+    ::FillRect(dc, &client, band);
+    ::DeleteObject(band);
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message != WM_CTLCOLORLISTBOX || child != List()) return nullptr;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    if (m_listBrush) ::DeleteObject(m_listBrush);
+    m_listBrush = ::CreateSolidBrush(ListColor());
+    return m_listBrush;
+  };
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kList && code == LBN_SETFOCUS && !m_active) {
+      Activate(false);
+      m_activated();
+      return true;
+    }
+    return false;
+  };
+}
+
+SelectionBox::~SelectionBox() {
+  m_removed.disconnect_all_slots();
+  m_activated.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_listBrush) ::DeleteObject(m_listBrush);
+}
+
+bool SelectionBox::Create(Content* content) {
+  const DWORD style = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                      (m_multiple ? LBS_EXTENDEDSEL : 0);
+  if (!m_dialog.Make(templates::Child({tpl::Item(kList, WC_LISTBOXW, L"", style)}), content)) return false;
+  return Control::Create(content);
+}
+
+COLORREF SelectionBox::ListColor() const {
+  if (m_dialog.m_hWnd && !m_dialog.IsWindowEnabled()) return ::GetSysColor(COLOR_BTNFACE);
+  return m_active ? kActiveList : ::GetSysColor(COLOR_WINDOW);
+}
+
+COLORREF SelectionBox::BandColor() const {
+  // The inactive band: the light 3D colour (the platform's colour table has no active-border
+  // entry).
+  return m_active ? kActiveBand : ::GetSysColor(COLOR_3DLIGHT);
+}
+
+int SelectionBox::GetHeight() {
+  HWND list = List();
+  if (!list) return services::ScaleForDpi(50) + 10;
+  const int itemHeight = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  return services::ScaleForDpi(std::max(itemHeight * count + 6, 50)) + 10;
+}
+
+void SelectionBox::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  ::MoveWindow(List(), c.left + 3, c.top + 3, std::max<int>(c.right - c.left - 6, 0), std::max<int>(c.bottom - c.top - 6, 0),
+               TRUE);
+  m_dialog.Invalidate();
+}
+
+long SelectionBox::Enable(bool enable) {
+  if (!m_content) return 3;
+  m_dialog.EnableWindow(enable);
+  ::InvalidateRect(List(), nullptr, TRUE);
+  m_dialog.Invalidate();
+  return 0;
+}
+
+long SelectionBox::Show(bool show) {
+  if (!m_content) return 3;
+  m_dialog.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  return 0;
+}
+
+long SelectionBox::Clear() {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), LB_RESETCONTENT, 0, 0);
+  return 0;
+}
+
+long SelectionBox::AddItem(const wchar_t* text, int& id) {
+  if (!m_content || !List()) return 3;
+  if (!text) return 11;
+  const auto index = ::SendMessageW(List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (index < 0) return 3;
+  id = ++SelectionBoxLastId();
+  ::SendMessageW(List(), LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(id));
+  RequestLayout();
+  return 0;
+}
+
+long SelectionBox::GetItems(znq_shared_array<int>& ids) {
+  if (!m_content || !List()) return 3;
+  ids = znq_shared_array<int>();
+  const int count = static_cast<int>(::SendMessageW(List(), LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    ids.push_back(static_cast<int>(::SendMessageW(List(), LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+  return 0;
+}
+
+FlyoutConnection SelectionBox::ConnectItemsChanged(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_removed.connect(handler));
+}
+
+FlyoutConnection SelectionBox::ConnectActivated(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_activated.connect(handler));
+}
+
+void SelectionBox::Deactivate() {
+  if (!m_active) return;
+  m_active = false;
+  ::InvalidateRect(List(), nullptr, TRUE);
+  m_dialog.Invalidate();
+}
+
+long SelectionBox::Activate(bool notify) {
+  if (m_active) return 0;
+  m_active = true;
+  if (!m_content) return 3;
+  for (Control* other : m_content->Controls())
+    if (auto* box = dynamic_cast<SelectionBox*>(other); box && box != this) box->Deactivate();
+  ::InvalidateRect(List(), nullptr, TRUE);
+  m_dialog.Invalidate();
+  if (notify) m_activated();
+  return 0;
+}
+
+void SelectionBox::RemoveCurrent() {
+  HWND list = List();
+  if (!list) return;
+  const auto current = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (current < 0) return;
+  ::SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(current), 0);
+  m_removed();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Rules of the grid-based controls
 
 bool ParseComputerPort(const std::wstring& text, int& port) {

@@ -266,6 +266,47 @@ class COptimizeProperties : public Control,
   boost::signals2::signal<void()> m_changed;
 };
 
+/// A sorted list of named items with ids; one selection box of a content is the active one,
+/// drawn in blue. The Delete key removes the current item.
+class SelectionBox : public Control,
+                     public IZNQParametricStudyFlyoutSelectionBox,
+                     public boost::enable_shared_from_this<SelectionBox> {
+ public:
+  static constexpr int kList = 6392;
+  static constexpr COLORREF kActiveList = 0xF7E4CF, kActiveBand = 0xE4B053;
+  explicit SelectionBox(bool multiple);
+  ~SelectionBox() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+
+  long Enable(bool enable) override;
+  long Show(bool show) override;
+  long Clear() override;
+  long AddItem(const wchar_t* text, int& id) override;
+  long GetItems(znq_shared_array<int>& ids) override;
+  FlyoutConnection ConnectItemsChanged(const std::function<void()>& handler) override;
+  /// Makes this box the content's active one; notify fires the activated signal.
+  long Activate(bool notify) override;
+  bool IsActive() const { return m_active; }
+  FlyoutConnection ConnectActivated(const std::function<void()>& handler);
+  /// The Delete key on the list: the current item goes, and the caller hears of it.
+  void RemoveCurrent();
+  /// The colours the box paints with now.
+  COLORREF ListColor() const;
+  COLORREF BandColor() const;
+  HWND List() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kList) : nullptr; }
+
+ private:
+  void Deactivate();
+  bool m_multiple;
+  bool m_active = false;
+  ControlDialog m_dialog;
+  HBRUSH m_listBrush = nullptr;
+  boost::signals2::signal<void()> m_removed, m_activated;
+};
+
 /// The computer list's port rule: a decimal number from 1 to 65535. False (text that is no
 /// number, or out of range) shows the list's message.
 bool ParseComputerPort(const std::wstring& text, int& port);

@@ -54,10 +54,13 @@ long Dialog::AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyo
   return Admit(boost::make_shared<CompareFeatureSelector>(), out);
 }
 
+long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, int flag) {
+  return Admit(boost::make_shared<SelectionBox>(flag != 0), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
 long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
-long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, int) { return 3; }
 long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
 long Dialog::AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>&,
                                   const boost::shared_ptr<objective_and_constraints>&, int) {

@@ -2,7 +2,10 @@
 // computer port range and the tree's 32-bit item ids.
 #include "flyout_fixture.h"
 
+#include <QImage>
+
 #include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
 
 namespace flyout_ui_test {
 namespace {
@@ -383,6 +386,64 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, 1);
   EXPECT_EQ(TextOf(o.Item(COptimizeProperties::kFactor)), L"1.99");
   EXPECT_EQ(changes, 2);
+}
+
+class BoxesTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    first.reset();
+    second.reset();
+    FlyoutTest::TearDown();
+  }
+  /// The colour painted at a point of a window.
+  static COLORREF Pixel(HWND window, int x, int y) {
+    const QImage image = gdi::RenderWindow(window);
+    const QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> first, second;
+};
+
+TEST_F(BoxesTest, ItemsAreSortedAndTheActiveBoxIsBlue) {
+  ASSERT_EQ(dialog->AddSelectionBox(first, 0), 0);
+  ASSERT_EQ(dialog->AddSelectionBox(second, 1), 0);
+  int b = 0, a = 0, c = 0;
+  ASSERT_EQ(first->AddItem(L"b", b), 0);
+  ASSERT_EQ(first->AddItem(L"a", a), 0);
+  ASSERT_EQ(first->AddItem(L"c", c), 0);
+  EXPECT_EQ(first->AddItem(nullptr, c), 11);
+  EXPECT_LT(b, a);
+  znq_shared_array<int> ids;
+  ASSERT_EQ(first->GetItems(ids), 0);
+  EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{a, b, c})) << "in list order";
+
+  auto& one = *dynamic_cast<SelectionBox*>(first.get());
+  auto& two = *dynamic_cast<SelectionBox*>(second.get());
+  int activated = 0;
+  FlyoutConnection conn = two.ConnectActivated([&] { ++activated; });
+  ASSERT_EQ(first->Activate(false), 0);
+  EXPECT_EQ(one.BandColor(), SelectionBox::kActiveBand);
+  EXPECT_EQ(one.ListColor(), SelectionBox::kActiveList);
+  EXPECT_EQ(Pixel(::GetParent(one.List()), 1, 1), SelectionBox::kActiveBand) << "the band as painted";
+  ASSERT_EQ(second->Activate(true), 0);
+  EXPECT_EQ(activated, 1);
+  ASSERT_EQ(second->Activate(true), 0);
+  EXPECT_EQ(activated, 1) << "an active box fires nothing";
+  EXPECT_FALSE(one.IsActive());
+  EXPECT_EQ(one.ListColor(), ::GetSysColor(COLOR_WINDOW));
+  EXPECT_NE(Pixel(::GetParent(one.List()), 1, 1), SelectionBox::kActiveBand);
+  ASSERT_EQ(first->Enable(false), 0);
+  EXPECT_EQ(one.ListColor(), ::GetSysColor(COLOR_BTNFACE)) << "a disabled box whatever its state";
+
+  int removed = 0;
+  FlyoutConnection r = first->ConnectItemsChanged([&] { ++removed; });
+  one.RemoveCurrent();
+  EXPECT_EQ(removed, 0) << "no current item: nothing goes";
+  ::SendMessageW(one.List(), LB_SETCURSEL, 1, 0);
+  one.RemoveCurrent();
+  EXPECT_EQ(removed, 1);
+  ASSERT_EQ(first->GetItems(ids), 0);
+  EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{a, c}));
 }
 
 TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {
