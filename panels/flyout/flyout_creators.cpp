@@ -58,13 +58,14 @@ long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectio
   return Admit(boost::make_shared<SelectionBox>(flag != 0), out);
 }
 
+long Dialog::AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>& out,
+                                  const boost::shared_ptr<objective_and_constraints>& objective, int mode) {
+  return Admit(boost::make_shared<CObjectiveFunction>(objective, mode), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
 long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
 long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
-long Dialog::AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>&,
-                                  const boost::shared_ptr<objective_and_constraints>&, int) {
-  return 3;
-}
 
 }  // namespace ParametricStudy::Flyout

@@ -1,9 +1,12 @@
 #include "panels/flyout/grid_controls.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <sstream>
 
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/objective_formula.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "study/controller/study_interfaces.h"
@@ -719,6 +722,313 @@ void ComputerList::Layout() {
   if (m_grid && m_grid->GetHwnd()) {
     m_grid->Move(c.left, c.top + bh + 5, c.right - c.left, std::max(c.bottom - c.top - bh - 5, 0));
   }
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Objective function
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+
+constexpr const wchar_t* kObjectiveText = L"Objective";
+constexpr const wchar_t* kWeightText = L"Weight";
+constexpr const wchar_t* kTargetText = L"Target";
+constexpr const wchar_t* kConstraintText = L"Constraint";
+constexpr const wchar_t* kBoundText = L"Bound";
+constexpr const wchar_t* kSummaryText = L"Summary";
+constexpr const wchar_t* kTypeTexts[] = {L"Minimize", L"Maximize", L"Reach the targets"};
+constexpr const wchar_t* kBelowText = L"Below";
+constexpr const wchar_t* kAboveText = L"Above";
+constexpr const wchar_t* kNotANumberText = L"Enter a number.";
+
+std::wstring Number(double value) {
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%f", value);
+  return text;
+}
+
+int TypeOfText(const std::wstring& text) {
+  if (::wcscasecmp(text.c_str(), kTypeTexts[1]) == 0) return 1;
+  if (::wcscasecmp(text.c_str(), kTypeTexts[2]) == 0) return 2;
+  return 0;
+}
+
+}  // namespace
+
+CObjectiveFunction::CObjectiveFunction(const boost::shared_ptr<objective_and_constraints>& record, int mode)
+    : m_record(record), m_mode(mode), m_dialog(*this) {
+  if (m_record)
+    for (std::size_t i = 0; i < m_record->weights.size(); ++i) m_names.push_back(L"Response " + std::to_wstring(i + 1));
+  m_dialog.onCommand = [this](int id, int code) {
+    if (code != BN_CLICKED) return false;
+    if (id == kApply) ApplyTable();
+    else if (id == kAddConstraint) AddConstraint();
+    else if (id == kRemoveConstraint) {
+      int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+      m_grid->GetSelection(r1, c1, r2, c2);
+      RemoveConstraintAt(r2);
+    } else
+      return false;
+    return true;
+  };
+}
+
+CObjectiveFunction::~CObjectiveFunction() {
+  // What the table holds reaches the record also when the flyout closes.
+  if (m_grid && m_grid->GetGrid() && m_record) {
+    boost::signals2::signal<void()> none;
+    m_changed.swap(none);
+    ApplyTable();
+  }
+  m_changed.disconnect_all_slots();
+  m_grid.reset();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool CObjectiveFunction::Create(Content* content) {
+  auto t = templates::Child({
+      tpl::Item(kAddConstraint, WC_BUTTONW, L"+", BS_PUSHBUTTON),
+      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"-", BS_PUSHBUTTON),
+      tpl::Item(kApply, WC_BUTTONW, L"Optimize", BS_PUSHBUTTON),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  m_grid = FlexGrid::CreateNew();
+  if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr) || !m_grid->GetGrid()) return false;
+  m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
+    cancel = col != 2 || (row == 0 && m_mode == 5);
+    if (cancel) return;
+    const int n = ConstraintCount();
+    bool boundRow = false;
+    for (int k = 0; k < n; ++k) boundRow = boundRow || row == 2 * B() + 1 + k * (B() + 2);
+    if (row == 0)
+      m_grid->SetComboList(row, col, (std::wstring(kTypeTexts[0]) + L"|" + kTypeTexts[1] + L"|" + kTypeTexts[2]).c_str());
+    else if (boundRow)
+      m_grid->SetComboList(row, col, (std::wstring(kBelowText) + L"|" + kAboveText).c_str());
+    else if (row >= SummaryRow())
+      cancel = true;
+    else
+      m_grid->SetComboList(row, col, L"");
+  });
+  m_grid->SetValidateEditHandler([this](int row, int col, bool& cancel) {
+    if (col != 2 || row == 0 || row >= SummaryRow()) return;
+    for (int k = 0; k < ConstraintCount(); ++k)
+      if (row == 2 * B() + 1 + k * (B() + 2)) return;
+    std::wstring text = m_grid->GetEditText().str();
+    double value = 0;
+    if (ParseNumber(text, value)) return;
+    const bool dot = text.find(L'.') != std::wstring::npos;
+    std::replace(text.begin(), text.end(), dot ? L'.' : L',', dot ? L',' : L'.');
+    if (ParseNumber(text, value)) {
+      m_grid->SetEditText(text.c_str());
+      return;
+    }
+    if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
+      handler->ShowMessage(kNotANumberText, static_cast<ZNQMessageBoxOptions_e>(0));
+    cancel = true;
+  });
+  m_grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
+  m_grid->SetAfterCollapseHandler([this](int, int) { UpdateTargetRows(); });
+  Fill();
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+bool CObjectiveFunction::ParseNumber(const std::wstring& text, double& value) {
+  std::wistringstream in(text);
+  if (!(in >> value)) return false;
+  return in.peek() == std::char_traits<wchar_t>::eof();
+}
+
+void CObjectiveFunction::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  ::MoveWindow(Item(kAddConstraint), c.right - 31, c.top, 26, 26, TRUE);
+  ::MoveWindow(Item(kRemoveConstraint), c.right - 31, c.top + 31, 26, 26, TRUE);
+  ::MoveWindow(Item(kApply), c.left, c.bottom - 31, std::max<int>(c.right - c.left - 36, 0), 26, TRUE);
+  if (m_grid) m_grid->Move(c.left, c.top, std::max<int>(c.right - c.left - 36, 0), std::max<int>(c.bottom - c.top - 36, 0));
+}
+
+FlyoutConnection CObjectiveFunction::ConnectOptimize(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_changed.connect(handler));
+}
+
+long CObjectiveFunction::SetResponseNames(const znq_shared_array<CZNQString>& names) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  m_names.clear();
+  for (const auto& name : names) m_names.push_back(name.str());
+  Fill();
+  RequestLayout();
+  return 0;
+}
+
+int CObjectiveFunction::ConstraintCount() const {
+  if (!m_grid) return 0;
+  return (m_grid->GetRows() - 2 * B() - 3) / (B() + 3);
+}
+
+void CObjectiveFunction::Put(int row, int col, const std::wstring& text) { m_grid->SetTextMatrix(row, col, text.c_str()); }
+
+double CObjectiveFunction::Value(int row) const { return std::wcstod(m_grid->GetText(row, 2).c_str(), nullptr); }
+
+int CObjectiveFunction::TypeOfTable() const { return TypeOfText(m_grid->GetText(0, 2).str()); }
+
+void CObjectiveFunction::Fill() {
+  const int b = B();
+  const int n = m_record ? static_cast<int>(m_record->constraints.size()) : 0;
+  m_grid->Setup(2 * b + 3 + n * (b + 3), 3, 1, 1, true, false);
+  m_grid->SetFixedRows(0);
+  m_grid->SetEditable(2);
+  m_grid->SetOutlineCol(0);
+  m_grid->SetOutlineBar(5);
+  m_grid->SetMergeCells(1);
+  m_grid->SetExtendLastCol(true);
+  const int type = m_record ? m_record->objective : 0;
+  Put(0, 0, kObjectiveText);
+  Put(0, 1, kObjectiveText);
+  Put(0, 2, kTypeTexts[type >= 0 && type <= 2 ? type : 0]);
+  m_grid->SetCellProperty(kFontBoldSetting, 0, 0, 0, 1, 1);
+  m_grid->SetIsSubtotal(0, true);
+  m_grid->SetRowOutlineLevel(0, 0);
+  m_grid->SetMergeRow(0, true);
+  for (int i = 0; i < b; ++i) {
+    const double w = m_record && i < static_cast<int>(m_record->weights.size()) ? m_record->weights[i] : 0;
+    const double t = m_record && i < static_cast<int>(m_record->targets.size()) ? m_record->targets[i] : 0;
+    Put(2 * i + 1, 0, m_names[i]);
+    Put(2 * i + 1, 1, kWeightText);
+    Put(2 * i + 1, 2, Number(w));
+    Put(2 * i + 2, 0, m_names[i]);
+    Put(2 * i + 2, 1, kTargetText);
+    Put(2 * i + 2, 2, Number(t));
+  }
+  for (int k = 0; k < n; ++k) FillConstraint(k, m_record->constraints[static_cast<std::size_t>(k)]);
+  FillSummary();
+  UpdateTargetRows();
+}
+
+void CObjectiveFunction::FillConstraint(int k, const objective_and_constraints::constraint_defenition& c) {
+  const int b = B();
+  const int s = 2 * b + 1 + k * (b + 2);
+  Put(s, 0, kConstraintText);
+  Put(s, 1, kConstraintText);
+  Put(s, 2, c.type == 1 ? kAboveText : kBelowText);
+  m_grid->SetCellProperty(kFontBoldSetting, s, 0, s, 1, 1);
+  m_grid->SetMergeRow(s, true);
+  m_grid->SetIsSubtotal(s, true);
+  m_grid->SetRowOutlineLevel(s, 0);
+  Put(s + 1, 0, kBoundText);
+  Put(s + 1, 1, kBoundText);
+  Put(s + 1, 2, Number(c.bound));
+  m_grid->SetMergeRow(s + 1, true);
+  for (int l = 0; l < b; ++l) {
+    Put(s + 2 + l, 0, m_names[l]);
+    Put(s + 2 + l, 1, kWeightText);
+    Put(s + 2 + l, 2, Number(l < static_cast<int>(c.weights.size()) ? c.weights[l] : 0));
+  }
+}
+
+void CObjectiveFunction::FillSummary() {
+  const int e = SummaryRow();
+  Put(e, 0, kSummaryText);
+  Put(e, 1, kSummaryText);
+  Put(e, 2, kSummaryText);
+  m_grid->SetMergeRow(e, true);
+  m_grid->SetCellProperty(kFontBoldSetting, e, 0, e, 2, 1);
+  m_grid->SetIsSubtotal(e, true);
+  m_grid->SetRowOutlineLevel(e, 0);
+  WriteObjectiveFormula();
+  for (int k = 0; k < ConstraintCount(); ++k) WriteConstraintFormula(k);
+}
+
+void CObjectiveFunction::UpdateTargetRows() {
+  const bool targets = TypeOfTable() == 2;
+  for (int i = 0; i < B(); ++i) m_grid->SetRowHidden(2 * i + 2, !targets);
+}
+
+void CObjectiveFunction::WriteObjectiveFormula() {
+  const int type = TypeOfTable();
+  std::vector<double> weights, targets;
+  for (int i = 0; i < B(); ++i) {
+    weights.push_back(Value(2 * i + 1));
+    targets.push_back(Value(2 * i + 2));
+  }
+  const int e = SummaryRow();
+  Put(e + 1, 0, type == 2 ? kTypeTexts[0] : m_grid->GetText(0, 2).str());
+  const std::wstring formula = ObjectiveFormula(type, weights, targets, m_names);
+  Put(e + 1, 1, formula);
+  Put(e + 1, 2, formula);
+  m_grid->SetMergeRow(e + 1, true);
+}
+
+void CObjectiveFunction::WriteConstraintFormula(int k) {
+  const int b = B();
+  const int s = 2 * b + 1 + k * (b + 2);
+  std::vector<double> weights;
+  for (int l = 0; l < b; ++l) weights.push_back(Value(s + 2 + l));
+  const int boundType = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+  const std::wstring formula = ConstraintFormula(weights, m_names, boundType, m_grid->GetText(s + 1, 2).str());
+  const int row = SummaryRow() + 2 + k;
+  Put(row, 0, kConstraintText);
+  Put(row, 1, formula);
+  Put(row, 2, formula);
+  m_grid->SetMergeRow(row, true);
+}
+
+void CObjectiveFunction::OnAfterEdit(int row, int col) {
+  if (col != 2) return;
+  const int b = B();
+  if (row < 2 * b + 1) {
+    if (row == 0) UpdateTargetRows();
+    WriteObjectiveFormula();
+    return;
+  }
+  if (row < SummaryRow()) WriteConstraintFormula((row - 2 * b - 1) / (b + 2));
+}
+
+void CObjectiveFunction::AddConstraint() {
+  const int b = B();
+  for (int i = 0; i < b + 3; ++i) m_grid->AddItem(L"");
+  objective_and_constraints::constraint_defenition fresh;
+  fresh.weights.assign(static_cast<std::size_t>(b), 0.0);
+  FillConstraint(ConstraintCount() - 1, fresh);
+  FillSummary();
+}
+
+void CObjectiveFunction::RemoveConstraintAt(int row) {
+  const int b = B();
+  const int n = ConstraintCount();
+  if (row < 2 * b + 1 || row >= SummaryRow()) return;
+  const int e = (row - 2 * b - 1) / (b + 2);
+  if (e < 0 || e >= n) return;
+  m_grid->RemoveItem(SummaryRow() + 2 + e);
+  for (int i = 0; i < b + 2; ++i) m_grid->RemoveItem(2 * b + 1 + e * (b + 2));
+}
+
+void CObjectiveFunction::ApplyTable() {
+  if (!m_record || !m_grid || !m_grid->GetGrid()) return;
+  const int b = B();
+  m_record->objective = TypeOfTable();
+  m_record->weights.resize(static_cast<std::size_t>(b));
+  m_record->targets.resize(static_cast<std::size_t>(b));
+  for (int i = 0; i < b; ++i) {
+    m_record->weights[static_cast<std::size_t>(i)] = Value(2 * i + 1);
+    m_record->targets[static_cast<std::size_t>(i)] = Value(2 * i + 2);
+  }
+  const int n = ConstraintCount();
+  m_record->constraints.resize(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    auto& c = m_record->constraints[static_cast<std::size_t>(k)];
+    const int s = 2 * b + 1 + k * (b + 2);
+    c.weights.resize(static_cast<std::size_t>(b));
+    c.type = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+    c.bound = Value(s + 1);
+    for (int l = 0; l < b; ++l) c.weights[static_cast<std::size_t>(l)] = Value(s + 2 + l);
+  }
+  m_changed();
 }
 
 }  // namespace ParametricStudy::Flyout

@@ -10,6 +10,7 @@
 
 #include "controls/flex_grid.h"
 #include "panels/flyout/flyout_controls.h"
+#include "study/rsm/zor_optimization.h"
 
 namespace ParametricStudy::Flyout {
 
@@ -120,6 +121,61 @@ class CompareFeatureSelector : public Control,
 
  private:
   boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+};
+
+/// What an optimisation over the response surfaces is to achieve: an outline table of the
+/// objective (type, weights, targets), the linear constraints and the formulas, with buttons
+/// that add and remove a constraint and one that writes the table into the study's record.
+class CObjectiveFunction : public Control,
+                           public IZNQParametricStudyFlyoutObjectiveFunction,
+                           public boost::enable_shared_from_this<CObjectiveFunction> {
+ public:
+  enum Ids : int { kApply = 46010, kAddConstraint = 46006, kRemoveConstraint = 46008 };
+  CObjectiveFunction(const boost::shared_ptr<objective_and_constraints>& record, int mode);
+  ~CObjectiveFunction() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override { return 60; }
+  int GetMinPaneWidth() override { return 360; }
+  void SetRect(const RECT& rect) override;
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  FlyoutConnection ConnectOptimize(const std::function<void()>& handler) override;
+  long SetResponseNames(const znq_shared_array<CZNQString>& names) override;
+
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+  HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  /// The table's constraint count.
+  int ConstraintCount() const;
+  /// The formula rows' first row.
+  int SummaryRow() const { return 2 * B() + 1 + ConstraintCount() * (B() + 2); }
+  void AddConstraint();
+  /// Removes the constraint block holding the row (nothing for another row).
+  void RemoveConstraintAt(int row);
+  /// Writes the table into the record, then raises the optimise signal.
+  void ApplyTable();
+  /// After a value cell was edited: the target rows and the formulas follow.
+  void OnAfterEdit(int row, int col);
+
+ private:
+  int B() const { return static_cast<int>(m_names.size()); }
+  static bool ParseNumber(const std::wstring& text, double& value);
+  void Fill();
+  void FillConstraint(int k, const objective_and_constraints::constraint_defenition& c);
+  void FillSummary();
+  void UpdateTargetRows();
+  void WriteObjectiveFormula();
+  void WriteConstraintFormula(int k);
+  int TypeOfTable() const;
+  double Value(int row) const;
+  void Put(int row, int col, const std::wstring& text);
+
+  boost::shared_ptr<objective_and_constraints> m_record;
+  int m_mode;
+  std::vector<std::wstring> m_names;
+  ControlDialog m_dialog;
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  boost::signals2::signal<void()> m_changed;
 };
 
 /// The study's solver computers: a name and port to add one (tested first), and a grid of the

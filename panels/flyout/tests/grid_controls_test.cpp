@@ -192,6 +192,53 @@ TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
   EXPECT_EQ(grid.GetCellCheckState(0, 1), 4);
 }
 
+TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
+  auto record = boost::make_shared<objective_and_constraints>();
+  record->weights = {2.5, -0.5};
+  record->targets = {1, -2};
+  objective_and_constraints::constraint_defenition limit;
+  limit.type = 0;
+  limit.bound = 4;
+  limit.weights = {1, 1};
+  record->constraints.push_back(limit);
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
+  ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
+  znq_shared_array<CZNQString> names;
+  names.push_back(CZNQString(L"a"));
+  names.push_back(CZNQString(L"b"));
+  ASSERT_EQ(objective->SetResponseNames(names), 0);
+  auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  ASSERT_EQ(grid.GetRows(), 2 * 2 + 3 + 1 * (2 + 3));
+  EXPECT_EQ(control.ConstraintCount(), 1);
+  const int e = control.SummaryRow();
+  EXPECT_EQ(grid.GetText(e + 1, 1), CZNQString(L"2.5*a - 0.5*b"));
+  EXPECT_EQ(grid.GetText(e + 2, 1), CZNQString(L"a + b < 4.000000"));
+  EXPECT_TRUE(grid.GetRowHidden(2)) << "targets show only for the target objective";
+
+  grid.SetTextMatrix(0, 2, L"Reach the targets");
+  control.OnAfterEdit(0, 2);
+  EXPECT_FALSE(grid.GetRowHidden(2));
+  EXPECT_EQ(grid.GetText(e + 1, 1), CZNQString(L"2.5*|a - 1| - 0.5*|b + 2|"));
+
+  control.AddConstraint();
+  EXPECT_EQ(control.ConstraintCount(), 2);
+  int optimized = 0;
+  FlyoutConnection c = objective->ConnectOptimize([&] { ++optimized; });
+  grid.SetTextMatrix(1, 2, L"3");
+  Click(::GetParent(control.Item(CObjectiveFunction::kApply)), CObjectiveFunction::kApply);
+  EXPECT_EQ(optimized, 1);
+  EXPECT_EQ(record->objective, 2);
+  EXPECT_DOUBLE_EQ(record->weights[0], 3);
+  ASSERT_EQ(record->constraints.size(), 2u);
+  EXPECT_EQ(record->constraints[1].weights, (std::vector<double>{0, 0}));
+
+  control.RemoveConstraintAt(2 * 2 + 1);  // the first block's head row
+  EXPECT_EQ(control.ConstraintCount(), 1);
+  control.RemoveConstraintAt(0);
+  EXPECT_EQ(control.ConstraintCount(), 1) << "a row outside the blocks removes nothing";
+}
+
 class ComputerListTest : public GridControlsTest {
  protected:
   void SetUp() override {

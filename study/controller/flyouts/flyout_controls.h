@@ -106,6 +106,8 @@ class IZNQParametricStudyFlyoutObjectiveFunction : public IZNQParametricStudyFly
  public:
   /// Raised by the optimise command after the edited record was written back.
   virtual FlyoutConnection ConnectOptimize(const std::function<void()>& handler) = 0;
+  /// The names of the responses (one per weight of the record); the table is filled anew.
+  virtual long SetResponseNames(const znq_shared_array<CZNQString>& names) = 0;
 };
 
 /// The experiment count and the commands of a characterization study.

@@ -257,6 +257,11 @@ struct FakeObjective : IZNQParametricStudyFlyoutObjectiveFunction {
   FlyoutConnection ConnectOptimize(const std::function<void()>& h) override {
     return MakeFlyoutConnection(optimize.connect(h));
   }
+  long SetResponseNames(const znq_shared_array<CZNQString>& in) override {
+    names.assign(in.begin(), in.end());
+    return 0;
+  }
+  std::vector<CZNQString> names;
   boost::shared_ptr<objective_and_constraints> record;
   Signal<> optimize;
 };
