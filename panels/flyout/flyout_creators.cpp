@@ -63,8 +63,11 @@ long Dialog::AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObj
   return Admit(boost::make_shared<CObjectiveFunction>(objective, mode), out);
 }
 
+long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>& out) {
+  return Admit(boost::make_shared<ListEdit>(), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
-long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) { return 3; }
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
 long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
 

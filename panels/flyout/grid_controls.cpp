@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/services/product_settings.h"
+#include "common/services/text_helpers.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/objective_formula.h"
 #include "platform/comctl/comctl.h"
@@ -1029,6 +1030,195 @@ void CObjectiveFunction::ApplyTable() {
     for (int l = 0; l < b; ++l) c.weights[static_cast<std::size_t>(l)] = Value(s + 2 + l);
   }
   m_changed();
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// List edit
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+constexpr int kGridGrey = 0xC0C0C0;
+constexpr short kKeyDelete = 46, kKeyV = 0x56;
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
+    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = chars;
+      ::GlobalUnlock(data);
+    }
+  ::CloseClipboard();
+  return text;
+}
+}  // namespace
+
+const wchar_t* const ListEdit::kNewValueText = L"<new value>";
+const wchar_t* const ListEdit::kPasteRefusedText = L"The pasted text holds values that are not valid.";
+
+ListEdit::~ListEdit() { m_grid.reset(); }
+
+bool ListEdit::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 2, 1, 1, true, false);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetFixedRows(0);
+  m_grid->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
+  m_grid->SetExtendLastCol(true);
+  m_grid->SetEditable(2);
+  m_grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
+  m_grid->SetStartEditHandler([this](int row, int, bool&) { StartEdit(row); });
+  m_grid->SetAfterEditHandler([this](int row, int) { FinishEdit(row); });
+  m_grid->SetKeyDownHandler([this](short& key, short shift, bool& handled) {
+    if (key == kKeyDelete) {
+      RemoveSelected();
+      handled = true;
+    } else if (key == kKeyV && (shift & 2)) {
+      int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+      m_grid->GetSelection(r1, c1, r2, c2);
+      PasteText(ClipboardText(), r1);
+      handled = true;
+    }
+  });
+  m_grid->Show(SW_SHOW);
+  AppendNewRow();
+  Renumber(0);
+  return Control::Create(content);
+}
+
+int ListEdit::GetHeight() {
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return 30;
+  long twips = 0;
+  m_grid->GetGrid()->get_RowHeight(0, &twips);
+  return std::max(static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() + 6, 30);
+}
+
+void ListEdit::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+}
+
+void ListEdit::AppendNewRow() {
+  const int row = m_grid->AddItem((std::wstring(L"\t") + kNewValueText).c_str());
+  m_newRow = row;
+  m_grid->SetCellTextState(row, 1, 2);
+  m_grid->SetCellBackColor(row, 0, kGridGrey);
+  RequestLayout();
+}
+
+void ListEdit::AppendValueRow(const std::wstring& text) {
+  const int row = m_grid->AddItem((L"\t" + text).c_str());
+  m_count = m_grid->GetRows();
+  m_grid->SetCellTextState(row, 1, 1);
+  m_grid->SetCellBackColor(row, 0, kGridGrey);
+}
+
+void ListEdit::Renumber(int from) {
+  for (int row = std::max(from, 0); row < m_grid->GetRows(); ++row)
+    m_grid->SetTextMatrix(row, 0, std::to_wstring(row + 1).c_str());
+}
+
+long ListEdit::SetItems(const znq_shared_array<CZNQString>& items) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  m_grid->SetRows(0);
+  m_count = 0;
+  m_newRow = -1;
+  for (const auto& item : items) AppendValueRow(item.str());
+  AppendNewRow();
+  Renumber(0);
+  return 0;
+}
+
+long ListEdit::GetItems(znq_shared_array<CZNQString>& items) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  items = znq_shared_array<CZNQString>();
+  for (int row = 0; row < m_count; ++row) {
+    CZNQString text = m_grid->GetText(row, 1);
+    if (m_validator && m_validator(true, text)) items.push_back(text);
+  }
+  return 0;
+}
+
+long ListEdit::SetValidator(const Validator& validator) {
+  if (!m_content) return 3;
+  m_validator = validator;
+  return 0;
+}
+
+void ListEdit::StartEdit(int row) {
+  m_saved = m_grid->GetText(row, 1).str();
+  if (row == m_newRow) {
+    m_grid->SetTextMatrix(row, 1, L"");
+    m_grid->SetCellTextState(row, 1, 1);
+  }
+}
+
+void ListEdit::FinishEdit(int row) {
+  CZNQString text = m_grid->GetText(row, 1);
+  if (m_validator && m_validator(true, text)) {
+    m_grid->SetTextMatrix(row, 1, text.c_str());
+    if (row == m_newRow) {
+      ++m_count;
+      AppendNewRow();
+      Renumber(m_newRow);
+    }
+    return;
+  }
+  m_grid->SetTextMatrix(row, 1, m_saved.c_str());
+  if (row == m_newRow) m_grid->SetCellTextState(row, 1, 2);
+}
+
+void ListEdit::PasteText(const std::wstring& text, int atRow) {
+  services::TextTable table;
+  if (!services::ParseTabSeparatedText(text.c_str(), table, 0)) return;
+  if (table.shape()[0] < 1 || table.shape()[1] != 1) return;
+  std::vector<std::wstring> values;
+  for (std::size_t r = 0; r < table.shape()[0]; ++r) {
+    CZNQString cell = table[r][0];
+    if (!m_validator || !m_validator(false, cell)) {
+      if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
+        handler->ShowMessage(kPasteRefusedText, static_cast<ZNQMessageBoxOptions_e>(0));
+      return;
+    }
+    values.push_back(cell.str());
+  }
+  if (atRow < 0 || atRow > m_newRow) return;
+  int row = atRow;
+  for (const auto& value : values) {
+    m_grid->AddItemAt((L"\t" + value).c_str(), row);
+    m_grid->SetCellTextState(row, 1, 1);
+    m_grid->SetCellBackColor(row, 0, kGridGrey);
+    ++m_count;
+    ++m_newRow;
+    ++row;
+  }
+  Renumber(0);
+  RequestLayout();
+}
+
+void ListEdit::RemoveSelected() {
+  znq_shared_array<int> rows;
+  const int rounds = m_grid->GetSelectedRows(rows, false);
+  int smallest = m_grid->GetRows();
+  for (int round = 0; round < rounds; ++round) {
+    if (m_grid->GetSelectedRows(rows, false) == 0) break;
+    int victim = -1;
+    for (const int row : rows)
+      if (row != m_newRow) {
+        victim = row;
+        break;
+      }
+    if (victim < 0) break;
+    m_grid->RemoveItem(victim);
+    --m_count;
+    --m_newRow;
+    smallest = std::min(smallest, victim);
+  }
+  Renumber(smallest);
+  RequestLayout();
 }
 
 }  // namespace ParametricStudy::Flyout

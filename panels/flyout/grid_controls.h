@@ -178,6 +178,50 @@ class CObjectiveFunction : public Control,
   boost::signals2::signal<void()> m_changed;
 };
 
+/// A numbered list of text values with an empty row at the end for a new one; every value
+/// passes the owner's validator, which may also rewrite it.
+class ListEdit : public Control,
+                 public IZNQParametricStudyFlyoutListEdit,
+                 public boost::enable_shared_from_this<ListEdit> {
+ public:
+  static const wchar_t* const kNewValueText;
+  static const wchar_t* const kPasteRefusedText;
+  ListEdit() = default;
+  ~ListEdit() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return true; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetItems(const znq_shared_array<CZNQString>& items) override;
+  long GetItems(znq_shared_array<CZNQString>& items) override;
+  long SetValidator(const Validator& validator) override;
+
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+  int Count() const { return m_count; }
+  int NewRow() const { return m_newRow; }
+  /// What the grid does when the user edits a value cell (after the edit ended).
+  void StartEdit(int row);
+  void FinishEdit(int row);
+  /// The keyboard paste of clipboard text: one column, every cell valid, inserted at the
+  /// current row; otherwise the list's message and nothing pasted.
+  void PasteText(const std::wstring& text, int atRow);
+  /// The Delete key: the selected value rows go (never the new-value row).
+  void RemoveSelected();
+
+ private:
+  void AppendNewRow();
+  void AppendValueRow(const std::wstring& text);
+  void Renumber(int from);
+
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  Validator m_validator;
+  std::wstring m_saved;
+  int m_count = 0;
+  int m_newRow = -1;
+};
+
 /// The study's solver computers: a name and port to add one (tested first), and a grid of the
 /// computers with the cores a run may use.
 class ComputerList : public Control,

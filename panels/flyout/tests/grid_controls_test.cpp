@@ -239,6 +239,60 @@ TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
   EXPECT_EQ(control.ConstraintCount(), 1) << "a row outside the blocks removes nothing";
 }
 
+TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutListEdit> list;
+  ASSERT_EQ(dialog->AddListEdit(list), 0);
+  auto& control = *dynamic_cast<ListEdit*>(list.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  EXPECT_EQ(control.Count(), 0);
+  EXPECT_EQ(grid.GetText(0, 0), CZNQString(L"1")) << "only the new-value row, numbered 1";
+
+  znq_shared_array<CZNQString> values;
+  for (const wchar_t* v : {L"10", L"20", L"x"}) values.push_back(CZNQString(v));
+  ASSERT_EQ(list->SetItems(values), 0);
+  EXPECT_EQ(control.Count(), 3);
+  EXPECT_EQ(control.NewRow(), 3);
+  znq_shared_array<CZNQString> read;
+  ASSERT_EQ(list->GetItems(read), 0);
+  EXPECT_EQ(read.size(), 0u) << "without a validator nothing is valid";
+
+  // Numbers only, written back with their unit.
+  ASSERT_EQ(list->SetValidator([](bool, CZNQString& text) {
+    wchar_t* end = nullptr;
+    const double v = std::wcstod(text.c_str(), &end);
+    if (end == text.c_str()) return false;
+    text = CZNQString((std::to_wstring(static_cast<int>(v)) + L" mm").c_str());
+    return true;
+  }), 0);
+  ASSERT_EQ(list->GetItems(read), 0);
+  EXPECT_EQ(std::vector<CZNQString>(read.begin(), read.end()),
+            (std::vector<CZNQString>{CZNQString(L"10 mm"), CZNQString(L"20 mm")}));
+
+  // Typing into the new-value row makes it value row 4 and a new row 5.
+  control.StartEdit(3);
+  grid.SetTextMatrix(3, 1, L"30");
+  control.FinishEdit(3);
+  EXPECT_EQ(control.Count(), 4);
+  EXPECT_EQ(grid.GetText(3, 1), CZNQString(L"30 mm"));
+  EXPECT_EQ(grid.GetText(4, 0), CZNQString(L"5"));
+  control.StartEdit(0);
+  grid.SetTextMatrix(0, 1, L"ten");
+  control.FinishEdit(0);
+  EXPECT_EQ(grid.GetText(0, 1), CZNQString(L"10")) << "a refused edit takes back the old text";
+
+  control.PasteText(L"1\t2\n3\t4\n", 0);
+  EXPECT_EQ(control.Count(), 4) << "two columns paste nothing";
+  panel.events.messages.clear();
+  control.PasteText(L"5\nfive\n", 0);
+  EXPECT_EQ(control.Count(), 4);
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ListEdit::kPasteRefusedText}));
+  control.PasteText(L"5\n6\n", 1);
+  EXPECT_EQ(control.Count(), 6);
+  EXPECT_EQ(grid.GetText(1, 1), CZNQString(L"5 mm"));
+  EXPECT_EQ(grid.GetText(2, 1), CZNQString(L"6 mm"));
+  EXPECT_EQ(grid.GetText(6, 0), CZNQString(L"7"));
+}
+
 class ComputerListTest : public GridControlsTest {
  protected:
   void SetUp() override {
