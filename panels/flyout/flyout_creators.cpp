@@ -67,8 +67,11 @@ long Dialog::AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>& o
   return Admit(boost::make_shared<ListEdit>(), out);
 }
 
+long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>& out) {
+  return Admit(boost::make_shared<TableEdit>(), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
 long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
-long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) { return 3; }
 
 }  // namespace ParametricStudy::Flyout

@@ -1222,3 +1222,190 @@ void ListEdit::RemoveSelected() {
 }
 
 }  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Table edit
+
+namespace ParametricStudy::Flyout {
+
+const wchar_t* const TableEdit::kNewRowText = L"<new row>";
+
+bool TableEdit::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(1, 1, 1, 1, true, false);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
+  m_grid->SetExtendLastCol(true);
+  m_grid->SetEditable(2);
+  m_grid->SetBeforeEditHandler([](int, int column, bool& cancel) { cancel = column < 1; });
+  m_grid->SetStartEditHandler([this](int row, int column, bool& cancel) { OnStartEdit(row, column, cancel); });
+  m_grid->SetAfterEditHandler([this](int row, int column) { CommitCell(row, column); });
+  m_grid->SetBeforeRowColChangeHandler([this](int oldRow, int oldColumn, int row, int column, bool& cancel) {
+    m_currentCell(oldRow - 1, oldColumn - 1, row - 1, column - 1);
+    if (column == 0) cancel = true;  // the row numbers are never the current cell
+  });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int TableEdit::GetHeight() {
+  if (!m_visible || !m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return 130;
+  long twips = 0;
+  m_grid->GetGrid()->get_RowHeight(0, &twips);
+  return std::max(static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() + 6, 130);
+}
+
+void TableEdit::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+}
+
+long TableEdit::Show(bool show) {
+  if (m_grid) m_grid->Show(show ? SW_SHOW : SW_HIDE);
+  m_visible = show;
+  RequestLayout();
+  return 0;
+}
+
+void TableEdit::SetRowColors(int row, COLORREF text) {
+  if (row <= 0 || row >= m_grid->GetRows()) return;
+  m_grid->SetCellBackColor(row, 0, kGridGrey);
+  m_grid->SetCellBackColor(row, 1, RGB(255, 255, 255));
+  m_grid->SetCellTextState(row, 1, text == RGB(0, 0, 0) ? 1 : 2);
+}
+
+void TableEdit::AppendDataRow() {
+  m_grid->SetRows(m_grid->GetRows() + 1);
+  m_lastDataRow = m_grid->GetRows() - 1;
+  SetRowColors(m_lastDataRow, RGB(0, 0, 0));
+  RequestLayout();
+}
+
+void TableEdit::AddNewRowRow() {
+  m_grid->AddItem((std::wstring(L"\t") + kNewRowText).c_str());
+  m_newRow = m_grid->GetRows() - 1;
+  SetRowColors(m_newRow, kGridGrey);
+  m_prompt = true;
+  RequestLayout();
+}
+
+void TableEdit::RenumberRows(int start) {
+  if (start < 1) return;
+  for (int row = start; row < m_grid->GetRows(); ++row) m_grid->SetTextMatrix(row, 0, std::to_wstring(row).c_str());
+}
+
+bool TableEdit::WriteCell(int row, int column, const std::wstring& text) {
+  if (row + 1 < 0 || row + 1 >= m_grid->GetRows() || column + 1 < 1 || column + 1 >= m_grid->GetCols()) return false;
+  m_grid->SetTextMatrix(row + 1, column + 1, text.c_str());
+  return true;
+}
+
+bool TableEdit::ReadCell(int row, int column, CZNQString& text, bool& accepted) {
+  if (!m_grid->GetGrid() || row + 1 < 1 || row + 1 >= m_grid->GetRows() || column + 1 < 1 ||
+      column + 1 >= m_grid->GetCols())
+    return false;
+  text = m_grid->GetText(row + 1, column + 1);
+  accepted = m_validator && m_validator(true, text, column);
+  return true;
+}
+
+long TableEdit::SetTable(const Columns& columns) {
+  if (!m_content || !m_grid || !m_grid->GetGrid() || columns.size() == 0) return 0;
+  m_columns = static_cast<int>(columns.size());
+  m_grid->SetRows(1);
+  m_grid->SetCols(m_columns + 1);
+  for (int c = 0; c <= m_columns; ++c) m_grid->SetCellBackColor(0, c, kGridGrey);
+  for (int c = 1; c <= m_columns; ++c) m_grid->SetTextMatrix(0, c, (L"<" + std::to_wstring(c) + L">").c_str());
+  const std::size_t rows = columns[0].size();
+  for (std::size_t j = 0; j < rows; ++j) {
+    AppendDataRow();
+    for (int k = 0; k < m_columns; ++k) {
+      if (columns[static_cast<std::size_t>(k)].size() < j + 1) return 0;
+      WriteCell(m_lastDataRow - 1, k, columns[static_cast<std::size_t>(k)][j].str());
+    }
+  }
+  AddNewRowRow();
+  RenumberRows(1);
+  return 0;
+}
+
+long TableEdit::GetTable(Columns& columns) {
+  if (!m_content) return 3;
+  columns = Columns();
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  const int rows = m_grid->GetRows() - 1 - (m_prompt ? 1 : 0);
+  for (int i = 0; i < m_columns; ++i) {
+    znq_shared_array<CZNQString> column;
+    for (int j = 0; j < rows; ++j) {
+      CZNQString text;
+      bool accepted = false;
+      if (!ReadCell(j, i, text, accepted) || !accepted) {
+        columns.push_back(column);
+        return 3;
+      }
+      column.push_back(text);
+    }
+    columns.push_back(column);
+  }
+  return 0;
+}
+
+long TableEdit::SetValidator(const Validator& validator) {
+  if (!m_content) return 3;
+  m_validator = validator;
+  return 0;
+}
+
+FlyoutConnection TableEdit::ConnectCellClicked(const std::function<void(int, int, bool&)>& handler) {
+  return MakeFlyoutConnection(m_startEdit.connect(handler));
+}
+
+FlyoutConnection TableEdit::ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& handler) {
+  return MakeFlyoutConnection(m_currentCell.connect(handler));
+}
+
+long TableEdit::SetCellText(int row, int column, const wchar_t* text) {
+  if (!m_grid || !text) return 0;
+  WriteCell(row, column, text);
+  CommitCell(row + 1, column + 1);
+  return 0;
+}
+
+long TableEdit::ShowCellPicker(int row, int column, bool show) {
+  // The picker's picture comes from the product's bitmaps; without them only the cell is selected.
+  if (m_grid && show) m_grid->SelectRow(row + 1);
+  (void)column;
+  return 0;
+}
+
+void TableEdit::OnStartEdit(int row, int column, bool& cancel) {
+  cancel = false;
+  m_saved = m_grid->GetText(row, column).str();
+  if (row == m_newRow && m_prompt) {
+    m_grid->SetTextMatrix(row, 1, L"");
+    SetRowColors(row, RGB(0, 0, 0));
+    m_prompt = false;
+  }
+  m_startEdit(row - 1, column - 1, cancel);
+}
+
+void TableEdit::CommitCell(int row, int column) {
+  CZNQString text;
+  bool accepted = false;
+  if (!ReadCell(row - 1, column - 1, text, accepted)) return;
+  if (!accepted) {
+    m_grid->SetTextMatrix(row, column, m_saved.c_str());
+    return;
+  }
+  WriteCell(row - 1, column - 1, text.str());
+  if (m_newRow < 0 || row < m_newRow) return;
+  for (int c = 1; c <= m_columns; ++c)
+    if (m_grid->GetText(row, c).IsEmpty()) return;  // the row waits for its other cells
+  m_newRow = -1;
+  ++m_lastDataRow;
+  AddNewRowRow();
+  RenumberRows(m_newRow);
+}
+
+}  // namespace ParametricStudy::Flyout

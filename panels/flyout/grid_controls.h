@@ -222,6 +222,52 @@ class ListEdit : public Control,
   int m_newRow = -1;
 };
 
+/// An editable table of texts: numbered rows under a header, and a new-row row at the bottom
+/// through which rows are appended once all their cells are filled.
+class TableEdit : public Control,
+                  public IZNQParametricStudyFlyoutTableEdit,
+                  public boost::enable_shared_from_this<TableEdit> {
+ public:
+  static const wchar_t* const kNewRowText;
+  TableEdit() = default;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+  long Enable(bool) override { return 14; }
+  long Show(bool show) override;
+  long SetTable(const Columns& columns) override;
+  long GetTable(Columns& columns) override;
+  long SetValidator(const Validator& validator) override;
+  FlyoutConnection ConnectCellClicked(const std::function<void(int, int, bool&)>& handler) override;
+  FlyoutConnection ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& handler) override;
+  long SetCellText(int row, int column, const wchar_t* text) override;
+  long ShowCellPicker(int row, int column, bool show) override;
+
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+  int NewRow() const { return m_newRow; }
+  /// The grid's edit events, in grid coordinates.
+  void OnStartEdit(int row, int column, bool& cancel);
+  /// After an edit: a refused value is taken back; a filled new-row row becomes a data row.
+  void CommitCell(int row, int column);
+
+ private:
+  void SetRowColors(int row, COLORREF text);
+  void AppendDataRow();
+  void AddNewRowRow();
+  void RenumberRows(int start);
+  bool WriteCell(int row, int column, const std::wstring& text);
+  bool ReadCell(int row, int column, CZNQString& text, bool& accepted);
+
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  Validator m_validator;
+  std::wstring m_saved;
+  int m_lastDataRow = 0, m_newRow = -1, m_columns = 0;
+  bool m_prompt = false, m_visible = true;
+  boost::signals2::signal<void(int, int, bool&)> m_startEdit;
+  boost::signals2::signal<void(int, int, int, int)> m_currentCell;
+};
+
 /// The study's solver computers: a name and port to add one (tested first), and a grid of the
 /// computers with the cores a run may use.
 class ComputerList : public Control,

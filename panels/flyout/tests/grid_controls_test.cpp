@@ -293,6 +293,53 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
   EXPECT_EQ(grid.GetText(6, 0), CZNQString(L"7"));
 }
 
+TEST_F(GridControlsTest, TableEditAppendsARowOnceItsCellsAreFilled) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit> table;
+  ASSERT_EQ(dialog->AddTableEdit(table), 0);
+  auto& control = *dynamic_cast<TableEdit*>(table.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  IZNQParametricStudyFlyoutTableEdit::Columns columns;
+  for (const auto& values : {std::vector<const wchar_t*>{L"1", L"2"}, std::vector<const wchar_t*>{L"10", L"20"}}) {
+    znq_shared_array<CZNQString> column;
+    for (const wchar_t* v : values) column.push_back(CZNQString(v));
+    columns.push_back(column);
+  }
+  ASSERT_EQ(table->SetTable(columns), 0);
+  ASSERT_EQ(grid.GetRows(), 4) << "header, two rows, the new-row row";
+  EXPECT_EQ(grid.GetText(0, 2), CZNQString(L"<2>"));
+  EXPECT_EQ(grid.GetText(2, 0), CZNQString(L"2"));
+  EXPECT_EQ(control.NewRow(), 3);
+  EXPECT_EQ(grid.GetText(3, 1), CZNQString(TableEdit::kNewRowText));
+
+  IZNQParametricStudyFlyoutTableEdit::Columns read;
+  EXPECT_EQ(table->GetTable(read), 3) << "without a validator nothing is valid";
+  ASSERT_EQ(table->SetValidator([](bool, CZNQString& text, int) {
+    wchar_t* end = nullptr;
+    std::wcstod(text.c_str(), &end);
+    return end != text.c_str() && *end == 0;
+  }), 0);
+  ASSERT_EQ(table->GetTable(read), 0);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1][1], CZNQString(L"20"));
+
+  // The user fills the new-row row: the first cell alone keeps it the new-row row.
+  bool cancel = false;
+  control.OnStartEdit(3, 1, cancel);
+  grid.SetTextMatrix(3, 1, L"3");
+  control.CommitCell(3, 1);
+  EXPECT_EQ(control.NewRow(), 3);
+  control.OnStartEdit(3, 2, cancel);
+  grid.SetTextMatrix(3, 2, L"thirty");
+  control.CommitCell(3, 2);
+  EXPECT_TRUE(grid.GetText(3, 2).IsEmpty()) << "a refused value is taken back";
+  ASSERT_EQ(table->SetCellText(2, 1, L"30"), 0);
+  EXPECT_EQ(control.NewRow(), 4) << "a full row becomes a data row";
+  EXPECT_EQ(grid.GetText(4, 0), CZNQString(L"4"));
+  ASSERT_EQ(table->GetTable(read), 0);
+  ASSERT_EQ(read[0].size(), 3u);
+  EXPECT_EQ(read[1][2], CZNQString(L"30"));
+}
+
 class ComputerListTest : public GridControlsTest {
  protected:
   void SetUp() override {
