@@ -371,6 +371,9 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   ASSERT_EQ(optimize->SetTargetKind(2), 0);
   EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
 
+  // Enable does nothing once the control is made: the factor follows the chosen option alone.
+  EXPECT_EQ(optimize->Enable(false), 0);
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
   ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"1,25");
   double factor = 0;
   ASSERT_EQ(optimize->GetImportance(factor), 0);

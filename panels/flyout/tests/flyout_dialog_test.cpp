@@ -209,6 +209,22 @@ TEST_F(FlyoutTest, HeaderAndPaneOperations) {
   EXPECT_FALSE(dialog->IsCheckBoxChecked());
 }
 
+TEST_F(FlyoutTest, CheckBoxSitsInTheButtonRowLeftOfOkAndCancel) {
+  ASSERT_EQ(dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1), 0);
+  ASSERT_EQ(dialog->AddButton(1, L"IDB_DB_OK", nullptr, 1), 0);
+  dialog->ShowCheckBox(true, L"Apply to all", false);
+  const RECT box = PlaceOf(dialog->CheckBoxWindow().m_hWnd);
+  const RECT ok = PlaceOf(dialog->Button(1)->m_hWnd);
+  EXPECT_EQ(box.top, ok.top) << "in the bottom row";
+  EXPECT_LE(box.right, ok.left) << "left of the buttons";
+  EXPECT_GT(box.right - box.left, 0);
+  RECT content{};
+  ::GetWindowRect(dialog->GetContent().m_hWnd, &content);
+  POINT below{0, content.bottom};
+  ::ScreenToClient(dialog->m_hWnd, &below);
+  EXPECT_GE(box.top, below.y) << "below the controls";
+}
+
 TEST_F(FlyoutTest, ControlsOutlivingTheDialogDoNotReachBack) {
   boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox> box;
   ASSERT_EQ(dialog->AddCheckBox(box), 0);
