@@ -41,71 +41,75 @@ SIZE MeasureChildText(HWND window) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Check box
+// One-row controls
 
-CheckBox::CheckBox() : m_dialog(*this) {
+SingleRowControl::SingleRowControl(int innerId, const wchar_t* cls, DWORD style, bool transparentText)
+    : m_innerId(innerId), m_cls(cls), m_style(style), m_dialog(*this) {
   m_dialog.onCommand = [this](int id, int code) {
-    if (id != kButtonId || code != BN_CLICKED) return false;
+    if (id != m_innerId || code != BN_CLICKED) return false;
     m_clicked();
     return true;
   };
-  // The check box keeps its background mode; only the brush follows the content.
-  m_dialog.onColor = [this](HDC, HWND, UINT) { return m_dialog.BackgroundBrush(); };
+  // The radio button and the text draw without a background; the check box keeps its mode.
+  m_dialog.onColor = [this, transparentText](HDC dc, HWND, UINT) {
+    if (transparentText) ::SetBkMode(dc, TRANSPARENT);
+    return m_dialog.BackgroundBrush();
+  };
 }
 
-CheckBox::~CheckBox() { m_clicked.disconnect_all_slots(); }
+SingleRowControl::~SingleRowControl() { m_clicked.disconnect_all_slots(); }
 
-bool CheckBox::Create(Content* content) {
-  if (!m_dialog.Make(templates::Child({tpl::Item(kButtonId, WC_BUTTONW, L"", BS_AUTOCHECKBOX | WS_TABSTOP)}),
-                     content))
-    return false;
+bool SingleRowControl::Create(Content* content) {
+  if (!m_dialog.Make(templates::Child({tpl::Item(m_innerId, m_cls, L"", m_style)}), content)) return false;
   return Control::Create(content);
 }
 
-HWND CheckBox::ButtonWindow() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kButtonId) : nullptr; }
-
-int CheckBox::GetHeight() {
-  if (!ButtonWindow()) return 6;
+int SingleRowControl::GetHeight() {
+  if (!Inner()) return 6;
   return 2 * ::GetSystemMetrics(SM_CYEDGE) + ::GetSystemMetrics(SM_CYMENUCHECK) + 6;
 }
 
-void CheckBox::SetRect(const RECT& r) {
+void SingleRowControl::SetRect(const RECT& r) {
   if (!m_dialog.m_hWnd) return;
   m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 7, r.bottom - r.top - 6);
   RECT client{};
   m_dialog.GetClientRect(&client);
-  if (HWND button = ButtonWindow()) ::MoveWindow(button, 0, 0, client.right, client.bottom, TRUE);
+  if (HWND inner = Inner()) ::MoveWindow(inner, 0, 0, client.right, client.bottom, TRUE);
 }
 
-long CheckBox::SetText(const wchar_t* text) {
-  if (!m_content) return 3;
-  HWND button = ButtonWindow();
-  if (!button) return 3;
+long SingleRowControl::SetInnerText(const wchar_t* text) {
+  if (!m_content || !Inner()) return 3;
   if (!text) return 11;
-  ::SetWindowTextW(button, text);
+  ::SetWindowTextW(Inner(), text);
   return 0;
 }
 
-long CheckBox::SetCheck(bool checked) {
+long SingleRowControl::SetInnerCheck(bool checked) {
+  if (!m_content || !Inner()) return 3;
+  ::SendMessageW(Inner(), BM_SETCHECK, checked ? 1 : 0, 0);
+  return 0;
+}
+
+long SingleRowControl::GetInnerCheck(bool& checked) {
+  if (!m_content || !Inner()) return 3;
+  checked = ::SendMessageW(Inner(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return 0;
+}
+
+long SingleRowControl::SetOwnColor(int kind) {
   if (!m_content) return 3;
-  HWND button = ButtonWindow();
-  if (!button) return 3;
-  ::SendMessageW(button, BM_SETCHECK, checked ? 1 : 0, 0);
+  m_dialog.SetOwnColor(ColorOfKind(kind));
   return 0;
 }
 
-long CheckBox::GetCheck(bool& checked) {
-  if (!m_content) return 3;
-  HWND button = ButtonWindow();
-  if (!button) return 3;
-  checked = ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  return 0;
-}
-
-FlyoutConnection CheckBox::ConnectClicked(const std::function<void()>& handler) {
+FlyoutConnection SingleRowControl::ConnectInnerClicked(const std::function<void()>& handler) {
   if (!m_content) return FlyoutConnection();
   return MakeFlyoutConnection(m_clicked.connect(handler));
 }
+
+CheckBox::CheckBox() : SingleRowControl(kButtonId, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, false) {}
+RadioBtn::RadioBtn() : SingleRowControl(kButtonId, WC_BUTTONW, BS_AUTORADIOBUTTON | WS_TABSTOP, true) {}
+StaticBox::StaticBox() : SingleRowControl(kTextId, WC_STATICW, SS_LEFT, true) {}
 
 // ---------------------------------------------------------------------------------------------
 // Study options

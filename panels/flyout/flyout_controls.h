@@ -14,30 +14,79 @@
 
 namespace ParametricStudy::Flyout {
 
+/// The one-row controls: a dialog holding one button or text filling the row.
+class SingleRowControl : public Control {
+ public:
+  SingleRowControl(int innerId, const wchar_t* cls, DWORD style, bool transparentText);
+  ~SingleRowControl() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+  HWND Inner() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, m_innerId) : nullptr; }
+  /// The colour the row paints with now (the content's, else its own).
+  COLORREF Background() { return m_dialog.Background(); }
+
+ protected:
+  long SetInnerText(const wchar_t* text);
+  long SetInnerCheck(bool checked);
+  long GetInnerCheck(bool& checked);
+  long SetOwnColor(int kind);
+  FlyoutConnection ConnectInnerClicked(const std::function<void()>& handler);
+
+  int m_innerId;
+  const wchar_t* m_cls;
+  DWORD m_style;
+  ControlDialog m_dialog;
+  boost::signals2::signal<void()> m_clicked;
+};
+
 /// A single check box row.
-class CheckBox : public Control,
+class CheckBox : public SingleRowControl,
                  public IZNQParametricStudyFlyoutCheckBox,
                  public boost::enable_shared_from_this<CheckBox> {
  public:
   static constexpr int kButtonId = 6423;
   CheckBox();
-  ~CheckBox() override;
-  bool Create(Content* content) override;
   bool IsExclusive() override { return false; }
-  int GetHeight() override;
-  void SetRect(const RECT& rect) override;
-
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long SetText(const wchar_t* text) override;
-  long SetCheck(bool checked) override;
-  long GetCheck(bool& checked) override;
-  FlyoutConnection ConnectClicked(const std::function<void()>& handler) override;
-  HWND ButtonWindow() const;
+  long SetText(const wchar_t* text) override { return SetInnerText(text); }
+  long SetCheck(bool checked) override { return SetInnerCheck(checked); }
+  long GetCheck(bool& checked) override { return GetInnerCheck(checked); }
+  FlyoutConnection ConnectClicked(const std::function<void()>& handler) override { return ConnectInnerClicked(handler); }
+  HWND ButtonWindow() const { return Inner(); }
+};
 
- private:
-  ControlDialog m_dialog;
-  boost::signals2::signal<void()> m_clicked;
+/// A single radio button row.
+class RadioBtn : public SingleRowControl,
+                 public IZNQParametricStudyFlyoutRadioBtn,
+                 public boost::enable_shared_from_this<RadioBtn> {
+ public:
+  static constexpr int kButtonId = 6539;
+  RadioBtn();
+  bool IsExclusive() override { return false; }
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetText(const wchar_t* text) override { return SetInnerText(text); }
+  long SetCheck(bool checked) override { return SetInnerCheck(checked); }
+  long GetCheck(bool& checked) override { return GetInnerCheck(checked); }
+  FlyoutConnection ConnectClicked(const std::function<void()>& handler) override { return ConnectInnerClicked(handler); }
+  long SetBackgroundColor(int kind) override { return SetOwnColor(kind); }
+};
+
+/// A single text row.
+class StaticBox : public SingleRowControl,
+                  public IZNQParametricStudyFlyoutStaticBox,
+                  public boost::enable_shared_from_this<StaticBox> {
+ public:
+  static constexpr int kTextId = 6537;
+  StaticBox();
+  bool IsExclusive() override { return false; }
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetText(const wchar_t* text) override { return SetInnerText(text); }
+  long SetBackgroundColor(int kind) override { return SetOwnColor(kind); }
 };
 
 /// The run options of the optimisation modes: iterations, computer, core limit, the project

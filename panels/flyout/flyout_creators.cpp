@@ -12,6 +12,14 @@ long Dialog::AddCheckBox(boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox>& o
   return Admit(boost::make_shared<CheckBox>(), out);
 }
 
+long Dialog::AddRadioBtn(boost::shared_ptr<IZNQParametricStudyFlyoutRadioBtn>& out) {
+  return Admit(boost::make_shared<RadioBtn>(), out);
+}
+
+long Dialog::AddStaticBox(boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>& out) {
+  return Admit(boost::make_shared<StaticBox>(), out);
+}
+
 long Dialog::AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions>& out, int mode) {
   return Admit(boost::make_shared<StudyOptions>(mode), out);
 }

@@ -43,6 +43,28 @@ TEST_F(FlyoutTest, CheckBoxTextStateAndClicks) {
   EXPECT_FALSE(loose.ConnectClicked([] {}));
 }
 
+TEST_F(FlyoutTest, RadioButtonsStayApartAndTakeTheContentsColour) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutRadioBtn> first, second;
+  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> text;
+  ASSERT_EQ(dialog->AddRadioBtn(first), 0);
+  ASSERT_EQ(dialog->AddRadioBtn(second), 0);
+  ASSERT_EQ(dialog->AddStaticBox(text), 0);
+  ASSERT_EQ(first->SetCheck(true), 0);
+  ASSERT_EQ(second->SetCheck(true), 0);
+  bool checked = false;
+  ASSERT_EQ(first->GetCheck(checked), 0);
+  EXPECT_TRUE(checked) << "two radio buttons live in two dialogs: the caller keeps them exclusive";
+  auto& radio = *dynamic_cast<RadioBtn*>(first.get());
+  EXPECT_EQ(radio.Background(), RGB(255, 255, 255));
+  ASSERT_EQ(dialog->SetBackgroundColor(2), 0);
+  EXPECT_EQ(radio.Background(), RGB(255, 255, 224));
+  ASSERT_EQ(first->SetBackgroundColor(1), 0);
+  EXPECT_EQ(radio.Background(), RGB(255, 255, 224)) << "the content's colour wins";
+  EXPECT_EQ(text->SetText(nullptr), 11);
+  ASSERT_EQ(text->SetText(L"Goals are compared at the last iteration."), 0);
+  EXPECT_EQ(TextOf(dynamic_cast<StaticBox*>(text.get())->Inner()), L"Goals are compared at the last iteration.");
+}
+
 class OptionsTest : public FlyoutTest {
  protected:
   void TearDown() override {

@@ -141,6 +141,23 @@ class IZNQParametricStudyFlyoutCheckBox : public IZNQParametricStudyFlyoutContro
   virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
 };
 
+/// A single radio button; several stay exclusive through their click handlers.
+class IZNQParametricStudyFlyoutRadioBtn : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetText(const wchar_t* text) = 0;
+  virtual long SetCheck(bool checked) = 0;
+  virtual long GetCheck(bool& checked) = 0;
+  virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
+  virtual long SetBackgroundColor(int kind) = 0;
+};
+
+/// A single line of text.
+class IZNQParametricStudyFlyoutStaticBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetText(const wchar_t* text) = 0;
+  virtual long SetBackgroundColor(int kind) = 0;
+};
+
 class IZNQParametricStudyFlyoutComboBox : public IZNQParametricStudyFlyoutControl {
  public:
   virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
