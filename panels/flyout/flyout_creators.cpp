@@ -79,7 +79,10 @@ long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&
   return Admit(boost::make_shared<TableEdit>(), out);
 }
 
+long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, int flag) {
+  return Admit(boost::make_shared<MaterialSelector>(flag != 0), out);
+}
+
 // Controls this framework does not build yet: the content refuses them.
-long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) { return 3; }
 
 }  // namespace ParametricStudy::Flyout

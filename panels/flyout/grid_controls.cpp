@@ -1409,3 +1409,236 @@ void TableEdit::CommitCell(int row, int column) {
 }
 
 }  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Material selector
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+int& MaterialLastId() {
+  static int last = 0;
+  return last;
+}
+}  // namespace
+
+MaterialSelector::MaterialSelector(bool chosenList) : m_chosenList(chosenList), m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kAdd && code == BN_CLICKED) {
+      AddChosen();
+      return true;
+    }
+    if (id == kCombo && code == CBN_SELCHANGE) {
+      m_selection();
+      return true;
+    }
+    return false;
+  };
+}
+
+MaterialSelector::~MaterialSelector() {
+  m_selection.disconnect_all_slots();
+  m_added.disconnect_all_slots();
+  m_tree.reset();
+  m_list.reset();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool MaterialSelector::Create(Content* content) {
+  auto t = templates::Child({
+      tpl::Item(kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP),
+      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  m_tree = FlexGrid::CreateNew();
+  if (!m_tree || !m_tree->Create(m_dialog.m_hWnd, nullptr) || !m_tree->GetGrid()) return false;
+  m_tree->Setup(0, 1, 1, 1, false, true);
+  m_tree->SetFixedRows(0);
+  m_tree->SetExtendLastCol(true);
+  m_tree->SetContextMenuHandler([](POINT) {});
+  m_tree->SetDblClickHandler([this] {
+    znq_shared_array<int> rows;
+    if (m_tree->GetSelectedRows(rows, false) == 0) return;
+    for (const auto& [id, row] : m_row)
+      if (row == rows[0]) {
+        bool leaf = true;
+        for (const auto& [child, parent] : m_parent) leaf = leaf && parent != id;
+        if (leaf) Append(TreeText(id), id);
+      }
+  });
+  m_tree->Show(SW_SHOW);
+  if (m_chosenList) {
+    m_list = FlexGrid::CreateNew();
+    if (!m_list || !m_list->Create(m_dialog.m_hWnd, nullptr) || !m_list->GetGrid()) return false;
+    m_list->Setup(0, 2, 1, 1, true, false);
+    m_list->SetFixedRows(0);
+    m_list->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
+    m_list->SetExtendLastCol(true);
+    m_list->SetKeyDownHandler([this](short& key, short, bool& handled) {
+      if (key != 46) return;
+      RemoveChosen();
+      handled = true;
+    });
+    m_list->Show(SW_SHOW);
+  }
+  return Control::Create(content);
+}
+
+void MaterialSelector::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 12);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  const int row = RowHeight();
+  const int w = c.right - c.left;
+  const int listHeight = m_list ? (c.bottom - c.top - row - 8) / 2 : 0;
+  if (m_list) m_list->Move(0, 0, w, listHeight);
+  m_tree->Move(0, listHeight + (m_list ? 4 : 0), w, std::max<int>(c.bottom - c.top - row - 8 - listHeight, 0));
+  ::MoveWindow(Item(kCombo), 0, c.bottom - row, std::max(w - row - 4, 0), 200, TRUE);
+  ::MoveWindow(Item(kAdd), c.right - row, c.bottom - row, row, row, TRUE);
+}
+
+long MaterialSelector::Show(bool show) {
+  if (m_dialog.m_hWnd) m_dialog.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  m_visible = show;
+  RequestLayout();
+  return 0;
+}
+
+int MaterialSelector::LastRowOfSubtree(int id) const {
+  int last = m_row.at(id);
+  for (const auto& [child, parent] : m_parent)
+    if (parent == id) last = std::max(last, LastRowOfSubtree(child));
+  return last;
+}
+
+std::wstring MaterialSelector::TreeText(int id) const { return m_tree->GetText(m_row.at(id), 0).str(); }
+
+long MaterialSelector::AddItem(const wchar_t* text, int parent, int& index) {
+  if (!m_content || !m_tree || !m_tree->GetGrid()) return 3;
+  if (!text || (parent != 0 && !m_row.count(parent))) return 11;
+  int row = m_tree->GetRows();
+  int level = 0;
+  if (parent != 0) {
+    row = LastRowOfSubtree(parent) + 1;
+    level = m_tree->GetRowOutlineLevel(m_row[parent]) + 1;
+  }
+  index = ++MaterialLastId();
+  m_parent[index] = parent;
+  if (row >= m_tree->GetRows())
+    m_tree->AddItem(text);
+  else
+    m_tree->AddItemAt(text, row);
+  m_tree->SetIsSubtotal(row, true);
+  m_tree->SetRowOutlineLevel(row, level);
+  for (auto& [id, r] : m_row)
+    if (r >= row) ++r;
+  m_row[index] = row;
+  if (m_comboFilled) {
+    ::SendMessageW(Item(kCombo), CB_RESETCONTENT, 0, 0);
+    m_comboFilled = false;
+  }
+  return 0;
+}
+
+void MaterialSelector::FillCombo() {
+  if (m_comboFilled) return;
+  std::vector<std::pair<int, int>> leaves;  // row, id
+  for (const auto& [id, row] : m_row) {
+    bool leaf = true;
+    for (const auto& [child, parent] : m_parent) leaf = leaf && parent != id;
+    if (leaf) leaves.push_back({row, id});
+  }
+  std::sort(leaves.begin(), leaves.end());
+  for (const auto& [row, id] : leaves) {
+    std::vector<std::wstring> path;
+    for (int up = m_parent[id]; up != 0; up = m_parent[up]) path.insert(path.begin(), TreeText(up));
+    std::wstring text = TreeText(id) + L" [";
+    for (std::size_t i = 0; i < path.size(); ++i) text += (i ? L"\\" : L"") + path[i];
+    text += L"]";
+    const auto at = ::SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(Item(kCombo), CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(id));
+  }
+  m_comboFilled = true;
+}
+
+void MaterialSelector::Renumber(int from) {
+  for (int row = from; row < m_list->GetRows(); ++row)
+    m_list->SetTextMatrix(row, 0, std::to_wstring(row + 1).c_str());
+}
+
+void MaterialSelector::Append(const std::wstring& text, int id) {
+  if (m_list && m_list->GetGrid()) {
+    const int row = m_list->GetRows();
+    m_list->SetRows(row + 1);
+    m_list->SetTextMatrix(row, 1, text.c_str());
+    m_list->SetCellBackColor(row, 0, 0xC0C0C0);
+    m_chosen.push_back(id);
+    Renumber(row);
+  }
+  m_added(CZNQString(text.c_str()));
+}
+
+long MaterialSelector::GetSelectedItems(znq_shared_array<int>& items) {
+  if (!m_content || !m_list) return 3;
+  items = znq_shared_array<int>();
+  for (const int id : m_chosen) items.push_back(id);
+  return 0;
+}
+
+long MaterialSelector::SelectItems(const znq_shared_array<int>& items) {
+  if (!m_content || !m_tree) return 3;
+  FillCombo();
+  for (const auto& [id, row] : m_row) {
+    bool parent = false;
+    for (const auto& [child, up] : m_parent) parent = parent || up == id;
+    if (parent) m_tree->SetIsCollapsed(row, 2);
+  }
+  for (const int id : items) {
+    if (!m_row.count(id)) return 11;
+    Append(TreeText(id), id);
+  }
+  return 0;
+}
+
+FlyoutConnection MaterialSelector::ConnectSelectionChanged(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_selection.connect(handler));
+}
+
+FlyoutConnection MaterialSelector::ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) {
+  return MakeFlyoutConnection(m_added.connect(handler));
+}
+
+long MaterialSelector::SelectItem(int index) {
+  HWND combo = Item(kCombo);
+  if (!combo) return 0;
+  const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if (::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == index) {
+      ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return 0;
+    }
+  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  return 0;
+}
+
+void MaterialSelector::AddChosen() {
+  HWND combo = Item(kCombo);
+  const auto at = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return;
+  const int id = static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  if (m_row.count(id)) Append(TreeText(id), id);
+}
+
+void MaterialSelector::RemoveChosen() {
+  if (!m_list) return;
+  znq_shared_array<int> rows;
+  if (m_list->GetSelectedRows(rows, false) == 0) return;
+  const int row = rows[0];
+  if (row < 0 || row >= static_cast<int>(m_chosen.size())) return;
+  m_list->RemoveItem(row);
+  m_chosen.erase(m_chosen.begin() + row);
+  Renumber(row);
+}
+
+}  // namespace ParametricStudy::Flyout

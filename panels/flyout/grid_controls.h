@@ -268,6 +268,57 @@ class TableEdit : public Control,
   boost::signals2::signal<void(int, int, int, int)> m_currentCell;
 };
 
+/// The ordered list of a material parameter's materials: the chosen list, the tree of the
+/// material database under it, and a combo box of every material with its group path beside an
+/// add button. Item ids come from one counter of the process (its own).
+class MaterialSelector : public Control,
+                         public IZNQParametricStudyFlyoutMaterialSelector,
+                         public boost::enable_shared_from_this<MaterialSelector> {
+ public:
+  enum Ids : int { kAdd = 6389, kCombo = 6390 };
+  explicit MaterialSelector(bool chosenList);
+  ~MaterialSelector() override;
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override { return m_visible ? 162 : 0; }
+  void SetRect(const RECT& rect) override;
+  long Enable(bool) override { return 14; }
+  long Show(bool show) override;
+  long AddItem(const wchar_t* text, int parent, int& index) override;
+  /// The chosen materials, from the top.
+  long GetSelectedItems(znq_shared_array<int>& items) override;
+  /// Appends the materials to the chosen list; 11 at the first id the tree does not hold.
+  long SelectItems(const znq_shared_array<int>& items) override;
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) override;
+  long SelectItem(int index) override;
+
+  FlexGrid::IFlexGrid* Tree() const { return m_tree.get(); }
+  FlexGrid::IFlexGrid* List() const { return m_list.get(); }
+  HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  /// The add button: the combo box's material joins the chosen list.
+  void AddChosen();
+  /// The Delete key on the chosen list.
+  void RemoveChosen();
+
+ private:
+  void FillCombo();
+  void Append(const std::wstring& text, int id);
+  void Renumber(int from);
+  int LastRowOfSubtree(int id) const;
+  std::wstring TreeText(int id) const;
+
+  bool m_chosenList;
+  bool m_visible = true;
+  bool m_comboFilled = false;
+  ControlDialog m_dialog;
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_tree, m_list;
+  std::map<int, int> m_parent, m_row;
+  std::vector<int> m_chosen;
+  boost::signals2::signal<void()> m_selection;
+  boost::signals2::signal<void(const CZNQString&)> m_added;
+};
+
 /// The study's solver computers: a name and port to add one (tested first), and a grid of the
 /// computers with the cores a run may use.
 class ComputerList : public Control,

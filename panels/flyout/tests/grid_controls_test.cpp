@@ -340,6 +340,53 @@ TEST_F(GridControlsTest, TableEditAppendsARowOnceItsCellsAreFilled) {
   EXPECT_EQ(read[1][2], CZNQString(L"30"));
 }
 
+TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> selector;
+  ASSERT_EQ(dialog->AddMaterialSelector(selector, 1), 0);
+  auto& control = *dynamic_cast<MaterialSelector*>(selector.get());
+  int metals = 0, pure = 0, copper = 0, aluminium = 0, air = 0;
+  ASSERT_EQ(selector->AddItem(L"Metals", 0, metals), 0);
+  ASSERT_EQ(selector->AddItem(L"Pure", metals, pure), 0);
+  ASSERT_EQ(selector->AddItem(L"Copper", pure, copper), 0);
+  ASSERT_EQ(selector->AddItem(L"Air", 0, air), 0);
+  ASSERT_EQ(selector->AddItem(L"Aluminium", metals, aluminium), 0) << "inserted inside the Metals group";
+  int none = 0;
+  EXPECT_EQ(selector->AddItem(L"x", 999999, none), 11);
+  EXPECT_EQ(control.Tree()->GetText(4, 0), CZNQString(L"Air")) << "a later group member goes above the next group";
+
+  znq_shared_array<int> chosen;
+  chosen.push_back(air);
+  chosen.push_back(copper);
+  ASSERT_EQ(selector->SelectItems(chosen), 0);
+  HWND combo = control.Item(MaterialSelector::kCombo);
+  ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 3) << "the leaves only";
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < 3; ++i) {
+    wchar_t text[128] = {};
+    ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    texts.push_back(text);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"Copper [Metals\\Pure]"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"Air []"), texts.end());
+
+  std::vector<std::wstring> added;
+  FlyoutConnection c = selector->ConnectItemPicked([&](const CZNQString& t) { added.push_back(t.str()); });
+  ASSERT_EQ(selector->SelectItem(aluminium), 0);
+  Click(::GetParent(combo), MaterialSelector::kAdd);
+  EXPECT_EQ(added, (std::vector<std::wstring>{L"Aluminium"}));
+  znq_shared_array<int> read;
+  ASSERT_EQ(selector->GetSelectedItems(read), 0);
+  EXPECT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{air, copper, aluminium}));
+  EXPECT_EQ(control.List()->GetText(2, 0), CZNQString(L"3"));
+
+  znq_shared_array<int> unknown;
+  unknown.push_back(424242);
+  EXPECT_EQ(selector->SelectItems(unknown), 11);
+  EXPECT_EQ(control.GetHeight(), 162);
+  ASSERT_EQ(selector->Show(false), 0);
+  EXPECT_EQ(control.GetHeight(), 0);
+}
+
 class ComputerListTest : public GridControlsTest {
  protected:
   void SetUp() override {
