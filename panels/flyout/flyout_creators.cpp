@@ -20,6 +20,14 @@ long Dialog::AddStaticBox(boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>&
   return Admit(boost::make_shared<StaticBox>(), out);
 }
 
+long Dialog::AddListBox(boost::shared_ptr<IZNQParametricStudyFlyoutListBox>& out) {
+  return Admit(boost::make_shared<GridListBox>(false), out);
+}
+
+long Dialog::AddTreeListBox(boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox>& out) {
+  return Admit(boost::make_shared<GridListBox>(true), out);
+}
+
 long Dialog::AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions>& out, int mode) {
   return Admit(boost::make_shared<StudyOptions>(mode), out);
 }

@@ -244,6 +244,8 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
   long SetBorder(bool on);
   long AddRadioBtn(boost::shared_ptr<IZNQParametricStudyFlyoutRadioBtn>& out);
   long AddStaticBox(boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>& out);
+  long AddListBox(boost::shared_ptr<IZNQParametricStudyFlyoutListBox>& out);
+  long AddTreeListBox(boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox>& out);
   /// Admits a control made by the caller (the creators' common step): 0, or 3 when refused
   /// (the control is then destroyed when the caller drops it).
   template <class T, class I>

@@ -1642,3 +1642,93 @@ void MaterialSelector::RemoveChosen() {
 }
 
 }  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// List box and tree list box
+
+namespace ParametricStudy::Flyout {
+
+bool GridListBox::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 1, 1, 1, false, m_outline);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetFixedRows(0);
+  m_grid->SetExtendLastCol(true);
+  m_grid->SetEditable(0);
+  m_grid->SetDblClickHandler([this] { m_doubleClicked(); });
+  if (m_outline) m_grid->SetSelChangeHandler([this] { m_selection(); });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int GridListBox::GetHeight() {
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return 30;
+  long twips = 0;
+  m_grid->GetGrid()->get_RowHeight(0, &twips);
+  return std::max(static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() + 6, 30);
+}
+
+void GridListBox::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+}
+
+long GridListBox::AddItem(const wchar_t* text, int level) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  if (!text) return 11;
+  const int row = m_grid->AddItem(text);
+  if (m_outline) {
+    m_grid->SetRowOutlineLevel(row, level);
+    m_grid->SetIsSubtotal(row, true);
+    if (level == 0) m_grid->SetCellProperty(kFontBoldSetting, row, 0, row, 0, 1);
+  }
+  return 0;
+}
+
+long GridListBox::IsSelected(int row, bool& selected) {
+  if (!m_grid || !m_grid->GetGrid()) return 3;
+  znq_shared_array<int> rows;
+  m_grid->GetSelectedRows(rows, false);
+  selected = std::find(rows.begin(), rows.end(), row) != rows.end();
+  return 0;
+}
+
+long GridListBox::GetSelectedRow(int& row) {
+  row = -1;
+  if (!m_grid || !m_grid->GetGrid()) return 3;
+  znq_shared_array<int> rows;
+  if (m_grid->GetSelectedRows(rows, false) > 0) row = rows[0];
+  return 0;
+}
+
+long GridListBox::ExpandToRow(int row) {
+  if (!m_grid || row < 0 || row >= m_grid->GetRows()) return 0;
+  m_grid->SetIsCollapsed(row, kOutlineExpanded);
+  int lowest = m_grid->GetRowOutlineLevel(row);
+  for (int r = row - 1; r >= 0; --r) {
+    const int level = m_grid->GetRowOutlineLevel(r);
+    if (level < lowest) {
+      m_grid->SetIsCollapsed(r, kOutlineExpanded);
+      lowest = level;
+    }
+  }
+  return 0;
+}
+
+long GridListBox::CollapseAll() {
+  if (!m_grid) return 0;
+  for (int row = 0; row < m_grid->GetRows(); ++row) m_grid->SetIsCollapsed(row, kOutlineCollapsed);
+  return 0;
+}
+
+FlyoutConnection GridListBox::ConnectDoubleClicked(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_doubleClicked.connect(handler));
+}
+
+FlyoutConnection GridListBox::ConnectSelectionChanged(const std::function<void()>& handler) {
+  if (!m_content) return FlyoutConnection();
+  return MakeFlyoutConnection(m_selection.connect(handler));
+}
+
+}  // namespace ParametricStudy::Flyout

@@ -319,6 +319,35 @@ class MaterialSelector : public Control,
   boost::signals2::signal<void(const CZNQString&)> m_added;
 };
 
+/// A one-column list of strings, or (outline) a one-column outline; rows go by grid row.
+class GridListBox : public Control,
+                    public IZNQParametricStudyFlyoutListBox,
+                    public IZNQParametricStudyFlyoutTreeListBox,
+                    public boost::enable_shared_from_this<GridListBox> {
+ public:
+  explicit GridListBox(bool outline) : m_outline(outline) {}
+  bool Create(Content* content) override;
+  bool IsExclusive() override { return false; }
+  int GetHeight() override;
+  void SetRect(const RECT& rect) override;
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long AddItem(const wchar_t* text) override { return AddItem(text, 0); }
+  long IsSelected(int row, bool& selected) override;
+  long AddItem(const wchar_t* text, int level) override;
+  long GetSelectedRow(int& row) override;
+  long ExpandToRow(int row) override;
+  long CollapseAll() override;
+  FlyoutConnection ConnectDoubleClicked(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+
+ private:
+  bool m_outline;
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  boost::signals2::signal<void()> m_doubleClicked, m_selection;
+};
+
 /// The study's solver computers: a name and port to add one (tested first), and a grid of the
 /// computers with the cores a run may use.
 class ComputerList : public Control,

@@ -387,6 +387,31 @@ TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
   EXPECT_EQ(control.GetHeight(), 0);
 }
 
+TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox> tree;
+  ASSERT_EQ(dialog->AddTreeListBox(tree), 0);
+  auto& control = *dynamic_cast<GridListBox*>(tree.get());
+  const std::pair<const wchar_t*, int> rows[] = {{L"Fans", 0}, {L"Axial", 1}, {L"Model 60", 2}, {L"Pumps", 0}};
+  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level), 0);
+  EXPECT_EQ(tree->AddItem(nullptr, 0), 11);
+  ASSERT_EQ(tree->CollapseAll(), 0);
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(control.Grid()->GetIsCollapsed(r), 2);
+  ASSERT_EQ(tree->ExpandToRow(2), 0);
+  EXPECT_EQ(control.Grid()->GetIsCollapsed(0), 0);
+  EXPECT_EQ(control.Grid()->GetIsCollapsed(1), 0);
+  EXPECT_EQ(control.Grid()->GetIsCollapsed(3), 2) << "another group stays closed";
+  int row = 7;
+  ASSERT_EQ(tree->GetSelectedRow(row), 0);
+  EXPECT_EQ(row, -1);
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutListBox> list;
+  ASSERT_EQ(dialog->AddListBox(list), 0);
+  ASSERT_EQ(list->AddItem(L"first"), 0);
+  bool selected = true;
+  ASSERT_EQ(list->IsSelected(0, selected), 0);
+  EXPECT_FALSE(selected);
+}
+
 class ComputerListTest : public GridControlsTest {
  protected:
   void SetUp() override {

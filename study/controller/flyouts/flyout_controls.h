@@ -158,6 +158,27 @@ class IZNQParametricStudyFlyoutStaticBox : public IZNQParametricStudyFlyoutContr
   virtual long SetBackgroundColor(int kind) = 0;
 };
 
+/// A one-column list of strings.
+class IZNQParametricStudyFlyoutListBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long AddItem(const wchar_t* text) = 0;
+  virtual long IsSelected(int row, bool& selected) = 0;
+  virtual FlyoutConnection ConnectDoubleClicked(const std::function<void()>& handler) = 0;
+};
+
+/// A one-column outline of strings.
+class IZNQParametricStudyFlyoutTreeListBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long AddItem(const wchar_t* text, int level) = 0;
+  /// -1 when no row is selected.
+  virtual long GetSelectedRow(int& row) = 0;
+  /// Opens the row and every outline ancestor above it.
+  virtual long ExpandToRow(int row) = 0;
+  virtual long CollapseAll() = 0;
+  virtual FlyoutConnection ConnectDoubleClicked(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
+};
+
 class IZNQParametricStudyFlyoutComboBox : public IZNQParametricStudyFlyoutControl {
  public:
   virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
