@@ -546,9 +546,30 @@ void CParametricStudyDlg::SeparateParameters() {
 }
 
 void CParametricStudyDlg::OnTabActivated(int tab) {
+  // Destroyed directly: a tab change does not bring the options flyout back.
   CloseOpenFlyout();
-  if (tab != tabScenarios) return;
-  ShowOptionsOfMode();
+  // Leaving the inputs of a calibration: the calibrated parameter must be among them.
+  if (m_mode == modeCalibration && m_currentTab == tabInput && tab != tabInput && m_calibrationSetup)
+    m_calibrationSetup->EnsureCalibrationParameter();
+  if (tab == tabScenarios) {
+    // Edited goals change what the objective weighs: it is made anew when next asked for.
+    if (goalsChanged) DropObjectiveAndConstraints();
+    ScenarioTabActivated();
+    ShowOptionsFlyout(OptionsFlyoutOfMode(m_mode));
+  } else if (tab == tabCalibration && m_mode == modeCalibration) {
+    if (!m_units) OnUnitsChanged();
+    std::wstring message;
+    if (!m_calibration->Validate(message))
+      ShowMessage(message.c_str(), mboErrorIcon);
+    else
+      m_calibration->UpdateFlyout(m_view ? m_view->GetCalibrationFlyout() : nullptr, m_units);
+  } else if (tab == tabPlots && goalsChanged) {
+    SyncGoalColumns();
+  }
+  m_currentTab = tab;
+}
+
+void CParametricStudyDlg::ScenarioTabActivated() {
   const int answer = ConfirmScenarioReset(0);
   if (answer == 2) {
     if (m_mode >= modeDesignOfExperiments && parameterValuesChanged) CopyVariationsToTable();
@@ -571,12 +592,32 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
   }
   ChangeStudyMode(mode);
   RebuildScenarioTable(4, answer == 1 ? 1 : 0);
+  // The mode decides which selections may be grouped, removed or edited.
+  UpdateInputTabButtons();
+  UpdateOutputTabButtons();
+  UpdateScenarioTabButtons();
+  // On the scenario tab the new mode's options flyout replaces the old one's.
+  if (m_currentTab == tabScenarios) OnTabActivated(tabScenarios);
+  DropObjectiveAndConstraints();
+}
+
+std::vector<CZNQString> CParametricStudyDlg::GetCharacterizationItemNames() {
+  std::vector<CZNQString> names;
+  if (!m_hostProject) return names;
+  for (const auto& item : m_hostProject->Items(1, 0))
+    if (item && item->GetKind() >= 0 && item->GetKind() <= 2) names.push_back(CZNQString(item->GetName()));
+  return names;
 }
 
 void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibration) {
   CloseOpenFlyout();
   m_mode = mode;
   if (m_view) m_view->SetStudyType(mode);
+  // A characterization sets its arms' quantities beyond the ranges a plain study allows.
+  if (mode == modeCharacterization)
+    m_definition.SetLimitFreeFeatures(GetCharacterizationItemNames());
+  else
+    m_definition.ClearLimitFreeFeatures();
   // A loaded study brings its own parameters, variations and goals.
   if (initCalibration) {
     // Parameters the mode does not take go, in list order.

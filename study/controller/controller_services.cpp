@@ -26,13 +26,67 @@ void CParametricStudyDlg::WireUnits() {
   });
   m_hostReader = std::make_unique<CHostDataReader>(m_hostData);
   m_hostCore.BindRequests(m_hostData);
-  m_flyouts.SetReopenHandler([this](OptionsFlyoutKind kind) {
-    FlyoutRequest request;
-    request.command = btnComputers;
-    request.pane = paneScenarios;
-    request.options = kind;
-    OpenFlyout(request);
-  });
+  m_flyouts.SetReopenHandler([this](OptionsFlyoutKind kind) { ShowOptionsFlyout(kind); });
+}
+
+namespace {
+constexpr int kOpenerStudyOptionsTitle = 14033;
+constexpr int kOpenerExperimentsTitle = 32447;
+constexpr int kOpenerOptionsTitle = 14034;
+constexpr int kOpenerCharacterizationTitle = 14038;
+
+FlyoutRequest OptionsFlyoutRequest(OptionsFlyoutKind kind, int title) {
+  FlyoutRequest request;
+  request.command = btnComputers;
+  request.pane = paneScenarios;
+  request.options = kind;
+  request.titleId = title;
+  return request;
+}
+}  // namespace
+
+void CParametricStudyDlg::ShowOptionsFlyout(OptionsFlyoutKind kind) {
+  switch (kind) {
+    case OptionsFlyoutKind::StudyOptions:
+      ShowStudyOptions();
+      break;
+    case OptionsFlyoutKind::ExperimentsOptions:
+      ShowExperimentsOptions();
+      break;
+    case OptionsFlyoutKind::CharacterizationOptions:
+      ShowCharacterizationOptions();
+      break;
+    case OptionsFlyoutKind::None:
+      break;
+  }
+}
+
+void CParametricStudyDlg::ShowStudyOptions() {
+  FlyoutRequest request = OptionsFlyoutRequest(OptionsFlyoutKind::StudyOptions, kOpenerStudyOptionsTitle);
+  znq_shared_array<VaristadComputer> computers;
+  m_pool.GetComputers(computers);
+  for (const auto& c : computers) request.names.push_back(c.name);
+  OpenFlyout(request);
+  if (IsRunning()) EnableStudyOptionsFlyout(false);
+}
+
+void CParametricStudyDlg::EnableStudyOptionsFlyout(bool enable) {
+  if (m_mode != modeGoalOptimization) return;
+  if (auto* pane = dynamic_cast<IStudyOptionsPane*>(GetOpenFlyout())) pane->EnableOptions(enable);
+}
+
+void CParametricStudyDlg::ShowExperimentsOptions() {
+  if (m_experimentCount == 0) m_experimentCount = 5 * m_definition.CountVariedParameters();
+  const bool experiments = m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration;
+  OpenFlyout(OptionsFlyoutRequest(OptionsFlyoutKind::ExperimentsOptions,
+                            experiments ? kOpenerExperimentsTitle : kOpenerOptionsTitle));
+  UpdateScenarioTabButtons();
+}
+
+void CParametricStudyDlg::ShowCharacterizationOptions() {
+  if (m_experimentCount == 0) m_experimentCount = 10 * m_definition.CountVariedParameters();
+  OpenFlyout(OptionsFlyoutRequest(OptionsFlyoutKind::CharacterizationOptions, kOpenerCharacterizationTitle));
+  UpdateScenarioTabButtons();
 }
 
 IFlyoutHost& CParametricStudyDlg::GetFlyoutHost() { return *m_flyoutHost; }
@@ -197,30 +251,6 @@ void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
   m_flyouts.Open([&] { return m_flyoutFactory(*this, *m_flyoutHost, request); });
 }
 
-void CParametricStudyDlg::ShowStudyOptions() {
-  FlyoutRequest request;
-  request.command = btnComputers;
-  request.pane = paneScenarios;
-  request.options = OptionsFlyoutKind::StudyOptions;
-  OpenFlyout(request);
-}
-
-void CParametricStudyDlg::ShowOptionsOfMode() {
-  switch (OptionsFlyoutOfMode(m_mode)) {
-    case OptionsFlyoutKind::StudyOptions:
-      ShowStudyOptions();
-      break;
-    case OptionsFlyoutKind::ExperimentsOptions:
-      ShowExperimentsOptions();
-      break;
-    case OptionsFlyoutKind::CharacterizationOptions:
-      ShowCharacterizationOptions();
-      break;
-    case OptionsFlyoutKind::None:
-      break;
-  }
-}
-
 void CParametricStudyDlg::OnCriterionChanged(const boost::shared_ptr<CGoal>& goal) {
   if (!goal) return;
   const boost::shared_ptr<CGoal> target = m_definition.GetTargetGoal();
@@ -234,26 +264,6 @@ void CParametricStudyDlg::OnCriterionChanged(const boost::shared_ptr<CGoal>& goa
   if (m_mode == modeVANTOR) goalsChanged = true;
 }
 
-void CParametricStudyDlg::ShowExperimentsOptions() {
-  if (m_experimentCount == 0) m_experimentCount = 5 * m_definition.CountVariedParameters();
-  FlyoutRequest request;
-  request.command = btnComputers;
-  request.pane = paneScenarios;
-  request.options = OptionsFlyoutKind::ExperimentsOptions;
-  OpenFlyout(request);
-  UpdateScenarioTabButtons();
-}
-
-void CParametricStudyDlg::ShowCharacterizationOptions() {
-  if (m_experimentCount == 0) m_experimentCount = 10 * m_definition.CountVariedParameters();
-  FlyoutRequest request;
-  request.command = btnComputers;
-  request.pane = paneScenarios;
-  request.options = OptionsFlyoutKind::CharacterizationOptions;
-  OpenFlyout(request);
-  UpdateScenarioTabButtons();
-}
-
 void CParametricStudyDlg::ShowObjectiveFunctionFromOptions() {
   SetReopenOptionsFlyout(true);
   FlyoutRequest request;
@@ -261,18 +271,6 @@ void CParametricStudyDlg::ShowObjectiveFunctionFromOptions() {
   request.titleId = 46003;
   request.objective = true;
   OpenFlyout(request);
-}
-
-std::shared_ptr<objective_and_constraints> CParametricStudyDlg::GetObjectiveAndConstraints() {
-  if (!m_objective && m_mode != modeCalibration) {
-    auto objective = std::make_shared<objective_and_constraints>();
-    for (int g = 0; g < m_table.GetGoalCount(); ++g) {
-      objective->weights.push_back(1.0);
-      objective->targets.push_back(0.0);
-    }
-    m_objective = objective;
-  }
-  return m_objective;
 }
 
 void CParametricStudyDlg::CloseFlyout() {
@@ -309,21 +307,14 @@ bool CParametricStudyDlg::GenerateExperiments() {
 }
 
 void CParametricStudyDlg::GenerateDesignOfExperiments(int count) {
-  // The response-surface optimiser over the table's columns, without runs, lays out the design.
+  // The study's optimiser without runs lays out the design around the rows already there; a
+  // failure to prepare it has been told.
+  rsm::ZorOptimizer* optimizer = PrepareRsmOptimizer(0);
+  if (!optimizer) return;
   rsm::adapters::StudyTableAdapter columns(m_table);
-  rsm::ZorOptimizer optimizer;
-  auto objective = std::make_shared<objective_and_constraints>();
-  std::vector<std::string> names;
-  for (int g = 0; g < m_table.GetGoalCount(); ++g) {
-    names.push_back(UTF8Encode(m_table.GetGoal(g)->GetName()));
-    objective->weights.push_back(1.0);
-    objective->targets.push_back(0.0);
-  }
-  const rsm::MessageHandler handler = [this](const std::wstring& text, int style) {
+  rsm::ReportRsmResult(optimizer->GenerateDoE(columns, count), [this](const std::wstring& text, int style) {
     ShowMessageBox(text.c_str(), style);
-  };
-  if (!optimizer.Prepare(columns, objective, names, handler, 0)) return;
-  rsm::ReportRsmResult(optimizer.GenerateDoE(columns, count), handler);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@ CZNQString ControllerText(int id) {
   using namespace controller_strings;
   static const std::map<int, const wchar_t*> builtIn = {
       {kDefaultTitle, L"Parametric Study"},
+      {kDesignLabel, L"Design"},
+      {kParetoPointLabel, L"Pareto point"},
       {kCannotStartRun, L"The study cannot be run with the current project."},
       {kBadStudyName, L"The study name is empty, holds '@' or '/', or is refused by the project."},
       {kRemoveActiveRows, L"Scenarios that are being calculated were not removed."},

@@ -65,6 +65,9 @@ inline constexpr int kArmTargetProblemComponent = 6487;
 inline constexpr int kStudyFileNotSaved = 45297;
 /// Our own: the filter of the workbook chooser.
 inline constexpr int kWorkbookFilter = 45298;
+/// The labels of designs in the optimisation plots.
+inline constexpr int kDesignLabel = 6459;
+inline constexpr int kParetoPointLabel = 46021;
 }  // namespace controller_strings
 
 /// The text of a controller resource id: the installed table's, else the built-in one.

@@ -48,9 +48,18 @@ bool ApplyUnitsState(UnitsConverterPtr& converter, const std::function<UnitsConv
                      const std::function<void()>& refreshAllRows) {
   if (converter) {
     znq_shared_array<unsigned char> current;
-    if (converter->GetState(current) == 0 && current.size() == state.size() &&
-        std::equal(current.begin(), current.end(), state.begin()))
-      return true;
+    if (converter->GetState(current) == 0) {
+      const auto same = [&](const znq_shared_array<unsigned char>& other) {
+        return current.size() == other.size() && std::equal(current.begin(), current.end(), other.begin());
+      };
+      if (same(state)) return true;
+      // The host may spell out what the converter leaves as its defaults: the same state is
+      // the same once a scratch converter has taken it.
+      if (const UnitsConverterPtr scratch = create ? create() : nullptr) {
+        znq_shared_array<unsigned char> canonical;
+        if (scratch->SetState(state) == 0 && scratch->GetState(canonical) == 0 && same(canonical)) return true;
+      }
+    }
   } else {
     if (create) converter = create();
     if (!converter) return false;

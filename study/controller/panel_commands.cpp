@@ -101,8 +101,8 @@ long CParametricStudyDlg::ExportScenarioTable() {
 bool CParametricStudyDlg::WriteScenarioWorkbook(const fs::path& path, std::wstring* why) {
   WorkbookLayoutOptions layout;
   // The fits' errors, one per goal, stand beside the goal rows.
-  for (const double error : m_runner->RsmErrors())
-    layout.fitErrors.push_back(std::isfinite(error) ? std::optional<double>(error) : std::nullopt);
+  for (const auto& error : m_runner->RsmErrors())
+    layout.fitErrors.push_back(error && std::isfinite(*error) ? std::optional<double>(*error) : std::nullopt);
   CXlsxWorkbookWriter writer;
   std::wstring failure;
   const bool written = writer.Write(LayOutScenarioTable(m_table, m_mode, layout), path, failure);

@@ -11,10 +11,12 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/file_choice.h"
+#include "study/controller/module_startup.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
@@ -22,6 +24,7 @@
 #include "study/controller/view_state.h"
 #include "study/run/external_optimizer.h"
 #include "study/rsm/adapters/study_tables.h"
+#include "study/rsm/resource_library.h"
 
 using namespace controller_strings;
 
@@ -32,6 +35,9 @@ namespace ZNQ_UI {
 long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
                                const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container) {
   if (!container) return study_result::kBadArgument;
+  // The module starts with its first panel: the text library's path comes from the product.
+  if (GetResourceLibraryPath().empty() && !SetUpResourceLibrary())
+    platform::WriteProductLog(2, L"The study module's text library was not found; its own texts stand in.");
   // The export's own pointer goes at return: when nobody else took one, the controller is
   // destroyed before the caller sees the result.
   boost::shared_ptr<CParametricStudyDlg> study(new CParametricStudyDlg(),
@@ -245,6 +251,38 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   AttachHostProject();
 }
 
+void CParametricStudyDlg::SetStudyOptions(const StudyOptions& options) {
+  m_studyOptions = options;
+  if (m_runController && m_runController->IsRunning()) m_runController->ApplyStudyOptions();
+}
+
+void CParametricStudyDlg::SyncStudyOptionsComputer() {
+  znq_shared_array<VaristadComputer> computers;
+  m_pool.GetComputers(computers);
+  if (computers.empty() || computers[0].name == m_studyOptions.RunOptions.Computer) return;
+  m_studyOptions.RunOptions.Computer = computers[0].name;
+  m_studyOptions.RunOptions.CPULimit = computers[0].cores;
+}
+
+void CParametricStudyDlg::SetComputers(const znq_shared_array<VaristadComputer>& computers) {
+  m_pool.SetComputers(computers);
+  if (!m_view) return;
+  if (varistad::IZNQParametricStudyScenarioTable* table = m_view->GetScenarioTable()) table->SetChoiceList(computers);
+  if (IZNQParametricStudyMaxRunSelector* selector = m_view->GetMaxRunSelector())
+    selector->SetAllowAll(m_pool.HasNonLocalRunMode());
+  std::set<CZNQString> listed;
+  for (const auto& c : computers) listed.insert(c.name);
+  for (int row = 0; row < m_table.GetScenarioCount(); ++row) {
+    const auto scenario = m_table.GetScenario(row);
+    if (!scenario || !scenario->MustCalculate() || !scenario->runOptions.UseComputer ||
+        listed.count(scenario->runOptions.Computer))
+      continue;
+    scenario->ClearComputer();
+    m_table.UpdateScenarioRow(row);
+  }
+  SyncStudyOptionsComputer();
+}
+
 void CParametricStudyDlg::ResetComputersToThisOne() {
   m_pool.SetComputers(znq_shared_array<VaristadComputer>{LocalComputerRecord()});
   if (varistad::IZNQParametricStudyScenarioTable* table = m_view ? m_view->GetScenarioTable() : nullptr) {
@@ -272,13 +310,36 @@ void CParametricStudyDlg::ResetRunOptions() {
 }
 
 ZNQMessageBoxResults_e CParametricStudyDlg::Ask(const CZNQString& text, int options) {
+  // Read by the close checks: the panel stays while a box waits for its answer.
+  struct Shown {
+    bool& flag;
+    bool previous;
+    explicit Shown(bool& f) : flag(f), previous(f) { flag = true; }
+    ~Shown() { flag = previous; }
+  } shown{m_messageBoxShown};
+  if (!m_view) return mbrCancel;
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  if (!functions) return mbrCancel;
+  const std::wstring caption = functions->ProductName() + L" " + functions->VersionText();
+  if (m_hostUiObject) {
+    int answer = mbrCancel;
+    if (m_hostUiObject->MessageBox(text.str(), caption, static_cast<unsigned>(options), answer) != 0)
+      return mbrCancel;
+    return static_cast<ZNQMessageBoxResults_e>(answer);
+  }
   ZNQMessageBoxResults_e result = mbrCancel;
-  if (!m_view) return result;
-  const CZNQString caption = m_title;
-  if (m_view->ShowMessage(text.c_str(), caption.c_str(), static_cast<ZNQMessageBoxOptions_e>(options),
-                          result) != 0)
+  if (m_view->ShowMessage(text.c_str(), caption.c_str(), static_cast<ZNQMessageBoxOptions_e>(options), result) != 0)
     return mbrCancel;
   return result;
+}
+
+boost::signals2::connection CParametricStudyDlg::ConnectHostSelectionChanged(const std::function<void()>& slot) {
+  const bool stands = m_selectionSubscription.subscription && m_selectionSubscription.connection.connected();
+  if (!stands && m_hostUiObject) {
+    if (auto service = m_hostUiObject->SelectionService())
+      m_selectionSubscription = service->Subscribe([this] { m_selectionChanged(); });
+  }
+  return m_selectionChanged.connect(slot);
 }
 
 ZNQMessageBoxResults_e CParametricStudyDlg::ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) {
@@ -328,8 +389,27 @@ bool CParametricStudyDlg::IsSystemLinkEnabled() {
 }
 
 long CParametricStudyDlg::OnUnitsChanged() {
-  if (!m_units) m_units = CreateUnitsConverter();
-  return m_units ? study_result::kDone : study_result::kFailed;
+  // A converter in base units first, so a study without the host's units still shows numbers.
+  PrepareHostData();
+  if (!m_hostProject) return m_units ? study_result::kDone : study_result::kFailed;
+  std::wstring why;
+  const long result = RequestUnitsState(
+      *m_hostReader, m_hostData, m_units, [this] { return CreateUnitsConverter(); }, [this] { RefreshAllRows(); },
+      why);
+  m_hostData.converter = m_units;
+  if (result != study_result::kDone)
+    platform::WriteProductLog(2, L"CParametricStudyDlg::OnUnitsChanged: " + why);
+  return result;
+}
+
+void CParametricStudyDlg::RefreshAllRows() {
+  if (!m_view) return;
+  for (int i = 0; i < m_definition.GetParameterCount(); ++i) m_definition.UpdateParameterRow(i);
+  for (int i = 0; i < m_definition.GetGoalCount(); ++i) m_definition.UpdateGoalRow(i);
+  m_definition.UpdateCriterionRow();
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
+  for (int i = 0; i < m_table.GetParameterCount(); ++i) m_table.UpdateParameterColumn(i);
+  for (int i = 0; i < m_table.GetGoalCount(); ++i) m_table.UpdateGoalColumn(i);
 }
 
 long CParametricStudyDlg::SetStudyModeNames(const znq_shared_array<int>& modes,
@@ -391,8 +471,26 @@ void CParametricStudyDlg::RefreshScenarioRows() {
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
 }
 
-void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<void>& provider) {
+void CParametricStudyDlg::SetExternalObject(const boost::weak_ptr<IZNQStudyFolderNameProvider>& provider) {
   m_folderNameProvider = provider;
+}
+
+CZNQString CParametricStudyDlg::GetStudySubFolder(const std::wstring& projectFolder) {
+  if (m_studySubFolder.IsEmpty()) {
+    if (const auto provider = m_folderNameProvider.lock()) {
+      std::wstring text;
+      if (provider->GetStudySubFolder(projectFolder, true, text) == 0) m_studySubFolder = text.c_str();
+    }
+  }
+  return m_studySubFolder;
+}
+
+znq_shared_array<CZNQString> CParametricStudyDlg::GetHostItemNames() const {
+  znq_shared_array<CZNQString> names;
+  if (!m_hostDocument) return names;
+  for (const auto& item : m_hostDocument->AllItems())
+    if (item) names.push_back(CZNQString(item->GetName()));
+  return names;
 }
 
 long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
@@ -457,10 +555,23 @@ void CParametricStudyDlg::UpdateOutputTabButtons() {
 }
 void CParametricStudyDlg::OnScenarioSelectionChanged() { UpdateScenarioTabButtons(); }
 
-void CParametricStudyDlg::QueryClose(bool& busy) { busy = IsRunning(); }
+void CParametricStudyDlg::QueryClose(bool& busy) {
+  busy = IsRunning() || m_messageBoxShown || m_runner->IsCreatingProject();
+  if (busy) return;
+  // Scenario folders set aside by edits that were never saved come back.
+  if (m_backups) m_backups->RestoreBackedUpFiles();
+  m_closing();
+}
+
 void CParametricStudyDlg::QueryCommand5502(bool& busy) {
-  busy = IsRunning();
-  if (!busy) SetCompareFolder();  // the comparison is stored with the study folder
+  busy = IsRunning() || m_messageBoxShown || !CheckStudyName() || m_runner->IsCreatingProject();
+  if (busy) return;
+  std::wstring why;
+  m_runner->StudyFolder(why);
+  m_runStarting();
+  // The project is saved with the study as it is: what edits set aside goes for good.
+  if (m_backups) m_backups->DiscardBackups();
+  SetCompareFolder();  // the comparison is stored with the study folder
 }
 
 void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(mode); }
@@ -493,6 +604,7 @@ void CParametricStudyDlg::SetProgress(double fraction, int total) {
 void CParametricStudyDlg::OnRunStateChanged() {
   m_runEvent();
   UpdateScenarioTabButtons();
+  EnableStudyOptionsFlyout(!IsRunning());
 }
 
 void CParametricStudyDlg::SetStatusText(const wchar_t* text) {

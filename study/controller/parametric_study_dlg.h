@@ -45,6 +45,9 @@ class ScenarioTableAdapter;
 class ICalibrationSetup;
 struct ParameterOffer;
 struct objective_and_constraints;
+namespace rsm {
+class ZorOptimizer;
+}
 
 /// The port of the solver dispatcher: the product's registry value "PortForStandAloneSolver",
 /// 30951 when it is missing or no port number.
@@ -57,6 +60,13 @@ namespace ZNQ_UI {
 long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
                                const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container);
 }  // namespace ZNQ_UI
+
+/// The study-options flyout as the controller reaches it: its options control follows the run.
+class IStudyOptionsPane {
+ public:
+  virtual ~IStudyOptionsPane() = default;
+  virtual void EnableOptions(bool enable) = 0;
+};
 
 /// What opening a flyout asks of the flyout module: the command that opens it, its title text
 /// id, the pane, and the parameter or goal it edits.
@@ -155,6 +165,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool IsScenarioProject(const CalculationIdentity& identity) override;
   void OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) override;
   boost::signals2::connection ConnectRunStarting(const std::function<void()>& slot) override;
+  /// Connects to the host's selection notices, subscribing to the host's selection service once
+  /// (again only when the earlier subscription has ended).
+  boost::signals2::connection ConnectHostSelectionChanged(const std::function<void()>& slot);
+  /// True while a message box waits for its answer.
+  bool IsMessageBoxShown() const { return m_messageBoxShown; }
   long SaveSettings(znq_shared_array<char>& bytes) override;
   long LoadSettings(const znq_shared_array<char>& bytes) override;
   long RunCommand(const wchar_t* command, const wchar_t* reportPath, long unused) override;
@@ -174,7 +189,13 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   long SetIOFolder(const CZNQString& folder, int flags) override;
   boost::signals2::connection ConnectClosing(const std::function<void()>& slot) override;
   void RefreshScenarioRows() override;
-  void SetExternalObject(const boost::weak_ptr<void>& folderNameProvider) override;
+  void SetExternalObject(const boost::weak_ptr<IZNQStudyFolderNameProvider>& folderNameProvider) override;
+  /// The study's sub-folder as the host's external object names it for the project folder;
+  /// asked until it gives a text, then kept. Empty without the object or its answer.
+  CZNQString GetStudySubFolder(const std::wstring& projectFolder);
+  /// The names of the host document's items, in its order (a repeated name kept twice); empty
+  /// without a host document.
+  znq_shared_array<CZNQString> GetHostItemNames() const;
   /// The study's compare session, made on first need from the host project's factory;
   /// empty without a host project or a factory.
   boost::shared_ptr<IZNQCompareSession> GetCompareSession() override;
@@ -214,6 +235,15 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   StudyOptions& GetStudyOptions() override { return m_studyOptions; }
   /// The run-option fields beyond a scenario's own options (the study-options flyout edits them).
   RunOptionsExtra& GetRunOptionsExtra() { return m_runOptionsExtra; }
+  /// Takes every field of the options (the options flyout, a loaded study); a running run
+  /// takes them too.
+  void SetStudyOptions(const StudyOptions& options);
+  /// The options' computer becomes the first of the pool's list (with its cores) when it differs.
+  void SyncStudyOptionsComputer();
+  /// The pool takes the list; the panel's computer cells and run-count selector follow; rows
+  /// still to be calculated drop a named computer that is no longer listed; then the options'
+  /// computer follows the list.
+  void SetComputers(const znq_shared_array<VaristadComputer>& computers);
   StudyRunOptions GetNewScenarioRunOptions() override;
   bool CanStartScenario() override;
   bool CanStartScenario(int activeRows) override { return activeRows < GetMaxSolvers(); }
@@ -289,6 +319,20 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OnFlyoutOpened() { m_hostCore.OnFlyoutOpened(); }
   void OnFlyoutClosed() { m_hostCore.OnFlyoutClosed(); }
   void SetReopenOptionsFlyout(bool reopen) { m_flyouts.SetReopenOptions(reopen); }
+  /// The options flyouts of the scenario tab: the study options (goal optimisation, external
+  /// optimiser, engine) with the computers, the experiments options (design of experiments,
+  /// calibration) and the characterization options. The two experiment flyouts first give an
+  /// unset experiment count its default from the varied parameters (5 or 10 each).
+  void ShowStudyOptions();
+  void ShowExperimentsOptions();
+  void ShowCharacterizationOptions();
+  /// The options flyout of a kind (nothing for None).
+  void ShowOptionsFlyout(OptionsFlyoutKind kind);
+  /// In goal optimisation, the open study-options flyout's control is enabled or disabled (a
+  /// run in progress keeps its options).
+  void EnableStudyOptionsFlyout(bool enable);
+  /// The tab the panel last reported (input until it reports one).
+  int GetCurrentTab() const { return m_currentTab; }
   CFlyoutDlg* GetOpenFlyout() const { return m_flyouts.Get(); }
   /// What the flyout frame holds of the controller.
   IFlyoutHost& GetFlyoutHost();
@@ -297,28 +341,13 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   using FlyoutFactory =
       std::function<std::unique_ptr<CFlyoutDlg>(CParametricStudyDlg&, IFlyoutHost&, const FlyoutRequest&)>;
   void SetFlyoutFactory(FlyoutFactory factory) { m_flyoutFactory = std::move(factory); }
-  /// The study-options flyout of the scenario tab (the optimisation modes' options).
-  void ShowStudyOptions();
-  /// The experiment-count flyouts of the scenario tab; a count of 0 becomes 5 (experiments)
-  /// or 10 (characterization) per varied parameter first.
-  void ShowExperimentsOptions();
-  void ShowCharacterizationOptions();
   /// The objective-function flyout, whose closing brings the experiments options back.
   void ShowObjectiveFunctionFromOptions();
-  /// The study's objective record, made with one unit weight per goal when the study has none
-  /// (a calibration keeps none).
-  std::shared_ptr<objective_and_constraints> GetObjectiveAndConstraints();
-  /// The scenario tab's options flyout of the study mode (none in what-if studies).
-  void ShowOptionsOfMode();
   /// After a goal's optimisation data changed: re-sends the rows that show it (the criterion
   /// also to the scenario table in goal optimisation); marks the goals changed in mode 6.
   void OnCriterionChanged(const boost::shared_ptr<CGoal>& goal);
-  /// The host's selection changes, as the add-dimension flyout follows them.
-  boost::signals2::connection ConnectHostSelectionChanged(const std::function<void()>& slot) {
-    return m_hostSelectionChanged.connect(slot);
-  }
-  /// What the host's selection subscription calls.
-  void NotifyHostSelectionChanged() { m_hostSelectionChanged(); }
+  /// What the host's selection service reports: the selection listeners hear of it.
+  void NotifyHostSelectionChanged() { m_selectionChanged(); }
   /// What the experiment flyouts call after they generated rows.
   void OnExperimentsGenerated() { UpdateScenarioTabButtons(); }
 
@@ -488,6 +517,17 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SetObjectiveRecord(std::shared_ptr<objective_and_constraints> objective) {
     m_objective = std::move(objective);
   }
+  /// The objective record, made with the study's defaults on first use and kept until the
+  /// study definition changes: calibration fits its two criteria (weights 1 and 0.1), other
+  /// modes every goal column with weight 1; every target 0.
+  std::shared_ptr<objective_and_constraints> GetObjectiveAndConstraints();
+  /// Forgets the kept objective record; the next use makes it anew from the study.
+  void DropObjectiveAndConstraints() { m_objective.reset(); }
+  /// The runner's optimiser made ready for the study (the objective flyout and the viewer
+  /// command use it with runs, the experiment generation without); null after a reported failure.
+  rsm::ZorOptimizer* PrepareRsmOptimizer(int withRuns);
+  /// A fresh response surface with the fit's errors becomes the table's.
+  void StoreRsmErrors(const std::vector<double>& errors);
   /// The material database of the study (its root group); null until one is needed.
   const boost::shared_ptr<CMaterialGroup>& GetMaterialDatabase() const { return m_hostData.materials; }
   /// The calibration study's set-up (calibrated parameter, measured goal); the controller's
@@ -523,6 +563,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OpenParameterEditor(const boost::shared_ptr<CParameter>& parameter);
   /// Fills the reader context from the study before a request.
   void PrepareHostData();
+  // Every row and column header sent to the panel again, in the units now in force.
+  void RefreshAllRows();
   /// The answer of an offer: its message, its parameters added at once, or its flyout.
   void FinishParameterOffer(const ParameterOffer& offer, VaristadButton command);
   /// Makes the adapters the units work through and binds the host link; called once.
@@ -533,6 +575,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
   void TrimForMode();
+  // The names of the host project's items a characterization may take as arms (kinds 0 to 2).
+  std::vector<CZNQString> GetCharacterizationItemNames();
+  // The scenario tab's own step of a tab change: the table rebuilt, kept or refreshed.
+  void ScenarioTabActivated();
   void UpdateScenarioTabButtons();
   /// The input and output tabs' buttons after a selection change.
   void UpdateInputTabButtons();
@@ -573,7 +619,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CZNQString m_title;
   std::vector<boost::signals2::scoped_connection> m_hostConnections;
   boost::shared_ptr<IZNQApp> m_app;
-  std::shared_ptr<void> m_hostUiObject;
+  std::shared_ptr<platform::core::IZNQHostUI> m_hostUiObject;
+  // The host selection service's subscription, while one stands.
+  platform::core::SelectionSubscription m_selectionSubscription;
+  bool m_messageBoxShown = false;
   // The container owns the panel and through it this controller: a strong reference back would
   // keep both alive for ever.
   boost::weak_ptr<IZNQModelViewControlContainerForActiveX> m_container;
@@ -607,7 +656,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   // The status line's connections to the study and the table, made when a view attaches.
   std::vector<boost::signals2::scoped_connection> m_viewConnections;
   std::unique_ptr<CCalibration> m_calibration;
-  boost::weak_ptr<void> m_folderNameProvider;
+  boost::weak_ptr<IZNQStudyFolderNameProvider> m_folderNameProvider;
+  CZNQString m_studySubFolder;
   int m_runOption = 1;
   StudyControllerHooks m_hooks;
   std::wstring m_rebuildRefusal;
@@ -620,11 +670,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<FlyoutHost> m_flyoutHost;
   COpenFlyout m_flyouts;
   FlyoutFactory m_flyoutFactory;
-  boost::signals2::signal<void()> m_hostSelectionChanged;
   CStudyHostCore m_hostCore;
   HostDataContext m_hostData;
   std::unique_ptr<CHostDataReader> m_hostReader;
   int m_experimentCount = 10;
+  int m_currentTab = tabInput;
   ICalibrationSetup* m_calibrationSetup = nullptr;
   std::unique_ptr<CCalibrationRowHandlers> m_calibrationRows;
   std::shared_ptr<objective_and_constraints> m_objective;

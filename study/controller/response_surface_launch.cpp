@@ -72,46 +72,19 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
     why = L"the study has no parameters";
     return false;
   }
-  std::vector<std::string> names;
-  auto objective = std::make_shared<objective_and_constraints>();
-  // A calibration fits its two criteria over the experiments; other studies fit their goals.
-  const bool calibration = mode == modeCalibration;
-  std::vector<rsm::ZorOptimizer::Run> runs;
-  if (calibration) {
-    names = GetIntegralStructureFunctionNames();
-    objective->weights = GetCalibrationCriteriaWeights();
-    objective->targets.assign(names.size(), 0.0);
-    IZNQParametricStudyUI* view = m_study.GetUI();
-    for (auto& fit :
-         ComputeExperimentFits(m_study.GetCalibration(), table, view ? view->GetCalibrationFlyout() : nullptr,
-                               m_study.GetUnitsConverter()))
-      runs.push_back({std::move(fit.designValues), std::move(fit.criteria)});
-  }
-  for (int g = 0; !calibration && g < table.GetGoalCount(); ++g) {
-    names.push_back(UTF8Encode(table.GetGoal(g)->GetName()));
-    objective->weights.push_back(1.0);
-    objective->targets.push_back(0.0);
-  }
-  std::wstring reported;
-  const rsm::MessageHandler handler = [&](const std::wstring& text, int style) {
-    reported = text;
-    m_study.ShowMessageBox(text.c_str(), style);
-  };
-  rsm::adapters::StudyTableAdapter columns(table);
-  rsm::ZorOptimizer optimizer;
-  if (!optimizer.Prepare(columns, objective, names, handler, 1) ||
-      rsm::ReportRsmResult(calibration ? optimizer.AddRun(runs) : optimizer.AddRuns(columns, 1), handler)) {
-    why = reported.empty() ? L"the optimiser could not take the study's rows" : reported;
+  rsm::ZorOptimizer* optimizer = PrepareRsmOptimizer(1);
+  if (!optimizer) {
+    why = L"the optimiser could not take the study's rows";
     return false;
   }
   std::wstring model = platform::FromUtf8(folder->string());
-  const std::vector<double> errors = optimizer.CreateBestRsm(model);
+  const std::vector<double> errors = optimizer->CreateBestRsm(model);
   if (errors.empty() || model.empty()) {
-    rsm::ReportRsmResult(6, handler);
+    rsm::ReportRsmResult(6, RsmMessages());
     why = L"the response surfaces could not be fitted";
     return false;
   }
-  m_rsmErrors = errors;
+  StoreRsmErrors(errors);
   if (!StartViewer(m_binFolder / "Plenaro", fs::path(platform::ToUtf8(model)))) {
     m_study.ShowMessageBox(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
                            kErrorIcon);
@@ -120,3 +93,66 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
   }
   return true;
 }
+
+rsm::MessageHandler CStudyRunner::RsmMessages() {
+  return [this](const std::wstring& text, int style) { m_study.ShowMessageBox(text.c_str(), style); };
+}
+
+rsm::ZorOptimizer* CStudyRunner::PrepareRsmOptimizer(int withRuns) {
+  if (!m_study.GetUnitsConverter()) m_study.OnUnitsChanged();
+  CScenarioTable& table = m_study.GetScenarioTable();
+  const bool calibration = m_study.GetStudyMode() == modeCalibration;
+  // Calibration fits its two criteria over the experiments; other studies fit their goals.
+  std::vector<std::string> names;
+  if (calibration)
+    names = GetIntegralStructureFunctionNames();
+  else
+    for (int g = 0; g < table.GetGoalCount(); ++g) names.push_back(UTF8Encode(table.GetGoal(g)->GetName()));
+  rsm::adapters::StudyTableAdapter columns(table);
+  if (!m_rsmOptimizer) m_rsmOptimizer = std::make_unique<rsm::ZorOptimizer>();
+  const rsm::MessageHandler handler = RsmMessages();
+  if (!m_rsmOptimizer->Prepare(columns, m_study.GetObjectiveAndConstraints(), names, handler, withRuns))
+    return nullptr;
+  if (withRuns == 1 && calibration) {
+    IZNQParametricStudyUI* view = m_study.GetUI();
+    std::vector<rsm::ZorOptimizer::Run> runs;
+    for (auto& fit : ComputeExperimentFits(m_study.GetCalibration(), table,
+                                           view ? view->GetCalibrationFlyout() : nullptr, m_study.GetUnitsConverter()))
+      runs.push_back({std::move(fit.designValues), std::move(fit.criteria)});
+    if (runs.empty()) return nullptr;  // nothing to fit, and nothing to say
+    return rsm::ReportRsmResult(m_rsmOptimizer->AddRun(runs), handler) ? nullptr : m_rsmOptimizer.get();
+  }
+  return rsm::ReportRsmResult(m_rsmOptimizer->AddRuns(columns, withRuns), handler) ? nullptr
+                                                                                    : m_rsmOptimizer.get();
+}
+
+void CStudyRunner::StoreRsmErrors(const std::vector<double>& errors) {
+  auto surface = boost::make_shared<fmu::proj::ResponseSurface>();
+  CScenarioTable& table = m_study.GetScenarioTable();
+  table.SetResponseSurface(surface);
+  surface->SetErrorValues(errors);
+}
+
+const fmu::proj::ResponseSurface::ErrorArray& CStudyRunner::RsmErrors() const {
+  return m_study.GetScenarioTable().GetResponseSurface().errors;
+}
+
+std::shared_ptr<objective_and_constraints> CParametricStudyDlg::GetObjectiveAndConstraints() {
+  if (m_objective) return m_objective;
+  auto objective = std::make_shared<objective_and_constraints>();
+  if (m_mode == modeCalibration) {
+    objective->weights = GetCalibrationCriteriaWeights();
+    objective->targets.assign(objective->weights.size(), 0.0);
+  } else {
+    objective->weights.assign(static_cast<std::size_t>(m_table.GetGoalCount()), 1.0);
+    objective->targets.assign(static_cast<std::size_t>(m_table.GetGoalCount()), 0.0);
+  }
+  m_objective = objective;
+  return objective;
+}
+
+rsm::ZorOptimizer* CParametricStudyDlg::PrepareRsmOptimizer(int withRuns) {
+  return m_runner->PrepareRsmOptimizer(withRuns);
+}
+
+void CParametricStudyDlg::StoreRsmErrors(const std::vector<double>& errors) { m_runner->StoreRsmErrors(errors); }

@@ -22,6 +22,18 @@ constexpr int kRunFinishedText = 5119;
 constexpr unsigned kArmsWithoutProject = kNoReferenceType;
 }  // namespace
 
+void ReadArmsIntoTable(const CZNQString& path, CScenarioTable& table) {
+  fmu::proj::ResponseSurface& surface = table.GetResponseSurface();
+  surface.arms.clear();  // a reader holding the old list keeps it
+  znq_shared_array<fmu::proj::Arm> arms;
+  if (!ReadProjectArms(path, arms)) return;
+  for (const auto& arm : arms) surface.AddArm(arm.name, arm.area);
+}
+
+const znq_shared_array<fmu::proj::Arm>& CStudyRunner::TableArms() const {
+  return m_study.GetScenarioTable().GetResponseSurface().arms;
+}
+
 ProjectFeatures CStudyRunner::CharacterizationFeatures() {
   const auto host = m_study.GetHostProject();
   if (!host) return {};
@@ -40,11 +52,9 @@ unsigned CStudyRunner::GetCharacterizationArms(CZNQString& reference, std::vecto
   if (!host) return kArmsWithoutProject;
   // The host project's boundary conditions (its arms) against the study's parameters.
   const ProjectFeatures features = CharacterizationFeatures();
-  CScenarioTable& table = m_study.GetScenarioTable();
-  std::vector<boost::shared_ptr<CParameter>> parameters;
-  for (int c = 0; c < table.GetParameterCount(); ++c) parameters.push_back(table.GetParameter(c));
-  const unsigned code =
-      CParameterTargetLookup(features, UnitsConverterPtr(), parameters).Validate(reference, names);
+  const unsigned code = CParameterTargetLookup(features, m_study.GetUnitsConverter(),
+                                               m_study.GetStudyDefinition().Parameters())
+                            .Validate(reference, names);
   if (code != 0) {
     // A caller never sees partial names.
     reference.clear();
@@ -106,6 +116,8 @@ void CStudyRunner::SetScenarioStatus(int row, int status) {
   }
   table.UpdateScenarioRow(row);
   m_study.NotifyResultsChanged();
+  // What the comparer knew of the row's earlier results no longer holds.
+  m_study.ForgetCompareScenario(scenario->GetId(false).c_str());
   if (onScenarioEnded) onScenarioEnded(row, scenario->status);
 }
 
@@ -156,8 +168,6 @@ bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring
             1, L"CParametricStudyDlg::ReadScenarioResults: " + platform::FromUtf8(failure));
     }
   }
-  m_tableArms = znq_shared_array<fmu::proj::Arm>();
-  znq_shared_array<fmu::proj::Arm> arms;
-  if (ReadProjectArms(CZNQString(path), arms)) m_tableArms = arms;
+  ReadArmsIntoTable(CZNQString(path), m_study.GetScenarioTable());
   return true;
 }

@@ -201,8 +201,7 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeProjectInNewConfiguratio
   const CZNQString configurationName = MakeGeometryVariationName(1, configurations);
   std::set<CZNQString> names;
   if (uniqueAmongItems)
-    for (const auto& item : document->AllItems())
-      if (item) names.insert(CZNQString(item->GetName()));
+    for (const auto& item : m_study.GetHostItemNames()) names.insert(item);
   const auto scenario = m_study.GetScenarioTable().GetScenario(number - 1);
   const bool designPoint = scenario && scenario->externalPoint;
   const CZNQString name =

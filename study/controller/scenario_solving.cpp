@@ -140,7 +140,10 @@ std::optional<fs::path> CStudyRunner::StudyFolder(std::wstring& why) {
     why = L"the study has no host project";
     return std::nullopt;
   }
+  // A loaded study keeps its folder; a new one takes the name the host's external object
+  // gives, and without that object the study's title.
   CZNQString name = m_study.studyFolderName;
+  if (name.IsEmpty()) name = m_study.GetStudySubFolder(host);
   if (name.IsEmpty()) name = m_study.GetTitle();
   CStudyFolder folder([host] { return std::optional<std::wstring>(host); },
                       [name](const std::wstring&) { return std::optional<std::wstring>(name.str()); });

@@ -22,8 +22,8 @@ class IZNQApp {
   virtual ~IZNQApp() = default;
   /// Op 3: the active document; empty when none is open.
   virtual std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() = 0;
-  /// Op 5: the host UI object (opaque to the study).
-  virtual std::shared_ptr<void> GetHostUIObject() = 0;
+  /// Op 5: the host UI object (its message boxes and selection service); empty without one.
+  virtual std::shared_ptr<platform::core::IZNQHostUI> GetHostUIObject() = 0;
   /// Op 22: fills the record with the most solvers the host runs at once; 0 when it did. An
   /// application that keeps no such limit cannot tell (non-zero, the record untouched).
   virtual long GetSolverLimit(platform::core::SolverLimitRecord& /*record*/) { return kCannotTell; }

@@ -26,6 +26,15 @@
 #include "study/run/run_controller.h"  // ICalculationControllerEventsHandler of the run controllers
 #include "study/run/scenario_table.h"  // IUIProvider
 
+/// The host's external object of a study: names the study's sub-folder of a project folder.
+class IZNQStudyFolderNameProvider {
+ public:
+  virtual ~IZNQStudyFolderNameProvider() = default;
+  /// Op 4: the sub-folder text for the project folder (create: the host may make it); 0 when
+  /// subFolder was filled.
+  virtual long GetStudySubFolder(const std::wstring& projectFolder, bool create, std::wstring& subFolder) = 0;
+};
+
 class CComputerPool;
 class CScenarioTable;
 class IZNQParametricStudyFlyout;
@@ -303,7 +312,7 @@ class IZNQParametricStudyDlg : public IZNQUnknown {
   virtual long SetIOFolder(const CZNQString& folder, int flags) = 0;
   virtual boost::signals2::connection ConnectClosing(const std::function<void()>& slot) = 0;
   virtual void RefreshScenarioRows() = 0;
-  virtual void SetExternalObject(const boost::weak_ptr<void>& folderNameProvider) = 0;
+  virtual void SetExternalObject(const boost::weak_ptr<IZNQStudyFolderNameProvider>& folderNameProvider) = 0;
   virtual boost::shared_ptr<IZNQCompareSession> GetCompareSession() = 0;
   /// 0, or 12 when there is no scenario at the row.
   virtual long OpenScenarioResults(std::uint64_t row, void* hostResults) = 0;

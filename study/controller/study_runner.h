@@ -19,11 +19,21 @@
 #include "study/controller/study_host.h"
 #include "study/controller/study_interfaces.h"
 #include "study/model/characterisation.h"
+#include "study/rsm/fmu_records.h"
 #include "study/rsm/results_xml.h"
 #include "study/run/scenario.h"
 
 class CParametricStudyDlg;
 class CHostDataTempFolder;
+class CScenarioTable;
+namespace rsm {
+class ZorOptimizer;
+}
+
+/// Refills the arm list of the table's response surface from a results file, in file order; the
+/// list stays empty when the file lists none. The surface is changed in place, so every holder of
+/// it sees the new arms.
+void ReadArmsIntoTable(const CZNQString& path, CScenarioTable& table);
 
 /// A started calculation as a scenario keeps it.
 struct ScenarioCalculation {
@@ -101,7 +111,7 @@ class CStudyRunner {
   /// conditions are the arms); empty without a host project.
   ProjectFeatures CharacterizationFeatures();
   /// The arms (name, area) of the last imported results file; empty when it listed none.
-  const znq_shared_array<fmu::proj::Arm>& TableArms() const { return m_tableArms; }
+  const znq_shared_array<fmu::proj::Arm>& TableArms() const;
 
   // Run control.
   /// Runs the study (or the compare command) and writes the report; 0 when every row ended
@@ -123,8 +133,16 @@ class CStudyRunner {
   bool ShowResponseSurface(std::wstring& why);
   /// Starts the viewer program with "3D" and the model file; true when started.
   bool StartViewer(const std::filesystem::path& program, const std::filesystem::path& model);
-  /// The errors of the last fit, one per goal.
-  const std::vector<double>& RsmErrors() const { return m_rsmErrors; }
+  /// The errors kept with the table's response surface (one per goal after the viewer's fit;
+  /// absent entries where a fit was not made).
+  const fmu::proj::ResponseSurface::ErrorArray& RsmErrors() const;
+  /// The runner's one optimiser made ready for the study: design space from the parameters,
+  /// the objective when withRuns is 1, and the solved rows (calibration: the experiments' runs)
+  /// added. Null after a failure, which has been reported to the user (a calibration without
+  /// runs reports nothing).
+  rsm::ZorOptimizer* PrepareRsmOptimizer(int withRuns);
+  /// A fresh response surface holding the fit's errors becomes the table's.
+  void StoreRsmErrors(const std::vector<double>& errors);
 
   // Projects from scenarios.
   /// The toolbar command: projects for the selected rows, asking first when their geometry
@@ -186,8 +204,9 @@ class CStudyRunner {
   // Rows stopped in an earlier run and the folder whose last state they continue from.
   std::map<const CScenario*, boost::shared_ptr<CProjectFiles>> m_continueFrom;
   std::shared_ptr<platform::core::IZNQGUIProject> m_scratch;
-  std::vector<double> m_rsmErrors;
-  znq_shared_array<fmu::proj::Arm> m_tableArms;
+  std::unique_ptr<rsm::ZorOptimizer> m_rsmOptimizer;
+  // The optimiser's messages go to the user through the study's message box.
+  std::function<void(const std::wstring&, int)> RsmMessages();
   std::unique_ptr<CHostDataTempFolder> m_temp;  // private folder of the parameter files
   std::optional<std::filesystem::path> m_studyFolder;
   std::wstring m_studyFolderKey;

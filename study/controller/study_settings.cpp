@@ -33,10 +33,12 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
     content.options = m_studyOptions;
   content.folderName = studyFolderName.str();
   content.originalConfigurationName = originalConfigurationName.str();
+  // The plot axes save their parameters and goals with the study's own entities.
+  if (m_mode == modeVANTOR)
+    content.saveExtras = [this](CStudySaver& saver) { m_vantorPlots->SaveDependencyAxes(saver, saver.GetGlobals()); };
   if (!SaveStudy(content, root, failures)) return false;
   // What the study keeps beside its entities: the objective record (an empty node when there
-  // is none), the calibration's measurement in calibration studies and the dependency-plot
-  // axes in external-engine studies.
+  // is none) and the calibration's measurement in calibration studies.
   // Filled in place: the globals node is not copied out of the tree and back.
   const auto list = root.m_children.find(CZNQString(L"Globals"));
   if (list == root.m_children.end() || list->second.empty()) {
@@ -52,7 +54,6 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
                        m_calibration->SaveCalibrationSettings(
                            m_view ? m_view->GetCalibrationFlyout() : nullptr, HostFolder()),
                        0);
-  if (m_mode == modeVANTOR) m_vantorPlots->SaveDependencyAxes(globals);
   return true;
 }
 
@@ -185,10 +186,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     m_definition.AddCriterion(m_definition.GetGoal(0));
 
   if (!loaded.computers.empty())
-    m_pool.SetComputers(znq_shared_array<VaristadComputer>(loaded.computers.begin(), loaded.computers.end()));
+    SetComputers(znq_shared_array<VaristadComputer>(loaded.computers.begin(), loaded.computers.end()));
   if (m_mode == modeGoalOptimization || m_mode == modeExternalOptimizer || m_mode == modeVANTOR) {
     StudyOptions options;
-    if (loader.GetStudyOptions(options)) m_studyOptions = options;
+    if (loader.GetStudyOptions(options)) SetStudyOptions(options);
   }
 
   for (const auto& p : loaded.tableParameters)
@@ -232,7 +233,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     InitCalibration();
     m_calibration->RecomputeAllExperiments(pane);
   }
-  if (m_mode == modeVANTOR && !m_vantorPlots->LoadDependencyAxes(loader.GetGlobals())) m_vantorPlots->Reset();
+  if (m_mode == modeVANTOR) m_vantorPlots->LoadDependencyAxes(loader, loader.GetGlobals());
 
   parametersChanged = ParametersDifferFromTable();
   goalsChanged = GoalsDifferFromTable();

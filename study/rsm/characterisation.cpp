@@ -145,7 +145,7 @@ class ResponseSurfaceBuilder {
     s.pressureDropText = std::move(pressureText_);
     s.enthalpyDefinitions = std::move(definitions_);
     s.netHeatFlowText = std::move(netText_);
-    s.SetErrors(std::move(errors_));
+    s.SetErrors(fmu::proj::ResponseSurface::ErrorArray(std::move(errors_)));
     callbacks_.OnResponseSurfaceUpdated();
   }
 

@@ -53,24 +53,45 @@ namespace proj {
 /// The characterisation result kept by the study: model texts, enthalpy definitions, arms and the
 /// fit errors (absent where no fit was made).
 struct ResponseSurface {
+  using ErrorArray = znq_shared_array<boost::optional<double>>;
   std::string pressureDropText;
   std::vector<rsm::EnthalpyResponseSurfaceDefinition> enthalpyDefinitions;
   std::string netHeatFlowText;
-  std::vector<Arm> arms;
-  std::vector<boost::optional<double>> errors;
-  std::function<void(const std::vector<boost::optional<double>>&)> changeCallback;
+  znq_shared_array<Arm> arms;
+  ErrorArray errors;
+  std::function<void(const ErrorArray&)> changeCallback;
 
-  /// Replaces the errors and tells the change callback.
-  void SetErrors(std::vector<boost::optional<double>> e) {
+  /// Takes the errors (sharing the caller's array) and tells the change callback.
+  void SetErrors(ErrorArray e) {
     errors = std::move(e);
     if (changeCallback) changeCallback(errors);
+  }
+  /// Errors that are all present, from plain values.
+  void SetErrorValues(std::vector<double> values) {
+    ErrorArray e;
+    e.reserve(values.size());
+    for (double v : values) e.push_back(v);
+    SetErrors(std::move(e));
+  }
+  void SetChangeCallback(std::function<void(const ErrorArray&)> callback) { changeCallback = std::move(callback); }
+  /// Appends an arm. Shared or full storage is first copied into a block half as large again, so
+  /// a reader holding the list keeps the arms it saw and a list filled one by one grows seldom.
+  void AddArm(const CZNQString& name, double area) {
+    const std::size_t n = arms.size();
+    if (arms.is_shared() || n == arms.capacity()) {
+      znq_shared_array<Arm> grown;
+      grown.reserve(n + n / 2 + 1);
+      for (const auto& a : arms) grown.push_back(a);
+      arms = std::move(grown);
+    }
+    arms.push_back({name, area});
   }
   /// Empties everything but the arms and the callback.
   void Clear() {
     pressureDropText.clear();
     enthalpyDefinitions.clear();
     netHeatFlowText.clear();
-    SetErrors({});
+    SetErrors(ErrorArray());
   }
   bool operator==(const ResponseSurface& o) const {
     if (pressureDropText != o.pressureDropText || netHeatFlowText != o.netHeatFlowText ||

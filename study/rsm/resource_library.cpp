@@ -46,6 +46,11 @@ void SetResourceLibraryPath(const std::wstring& path) {
   S().path = path;
 }
 
+std::wstring GetResourceLibraryPath() {
+  std::lock_guard lock(S().mutex);
+  return S().path;
+}
+
 void SetResourceInstallationFolder(const std::wstring& folder) {
   std::lock_guard lock(S().mutex);
   S().installation = folder;

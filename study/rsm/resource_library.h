@@ -7,6 +7,8 @@
 
 /// Sets the library's full path (done once at start-up).
 void SetResourceLibraryPath(const std::wstring& path);
+/// The path set at start-up; empty until then.
+std::wstring GetResourceLibraryPath();
 /// Loads the library once. Only a path inside the installation folder (the running program's
 /// folder, or the one given to SetResourceInstallationFolder) is loaded; there is no search by
 /// bare name, so no other library of that name can be picked up.

@@ -82,9 +82,9 @@ boost::shared_ptr<ResponseSurface> LoadEnthalpyRsms(CStudyLoader& loader, const 
       for (const auto& child : children) {
         double e = 0;
         if (loader.Check(child.GetDouble(L"Error", e)))
-          surface->errors.emplace_back(e);
+          surface->errors.push_back(e);
         else
-          surface->errors.emplace_back();
+          surface->errors.push_back(boost::none);
       }
     }
     loader.Check(ReadBase64(node, L"ZorFile", surface->pressureDropText));
@@ -121,7 +121,7 @@ boost::shared_ptr<ResponseSurface> LoadEnthalpyRsms(CStudyLoader& loader, const 
           surface->arms.clear();
           break;
         }
-        surface->arms.push_back({name, area});
+        surface->AddArm(name, area);
       }
     }
   } catch (...) {

@@ -18,6 +18,13 @@ inline constexpr int kCharacterisationProgress = 6472;
 inline constexpr int kCharacterisationMissingValue = 6483;
 inline constexpr int kCharacterisationExists = 6488;
 inline constexpr int kViewerFailed = 6476;
+/// The optimisation plots: the three charts and the dependency chart's categories.
+inline constexpr int kChartDesigns = 5821;
+inline constexpr int kChartDependency = 14032;
+inline constexpr int kChartAllPoints = 14052;
+inline constexpr int kSeriesPareto = 5824;
+inline constexpr int kSeriesFeasible = 5825;
+inline constexpr int kSeriesOutsideBounds = 5826;
 }  // namespace rsm_strings
 
 /// The text of id (empty for an id nobody knows).

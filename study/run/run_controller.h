@@ -93,6 +93,9 @@ class ICalculationController {
   virtual void UpdateProgress() = 0;
   virtual void Start();
   virtual void CollectFinishedScenarios(bool final);
+  /// The study options changed during the run. The run controllers read them from the handler
+  /// when they need them, so by default there is nothing to take over.
+  virtual void ApplyStudyOptions() {}
 
   /// The external optimiser's exchange folder; when it is empty the work folder stands in.
   virtual void SetIOFolder(const wchar_t* path) { m_ioFolder = path ? path : L""; }

@@ -38,9 +38,9 @@ void CScenarioTable::InvalidateResponseSurface() {
 }
 
 void CScenarioTable::BindResponseSurface() {
-  m_surface->changeCallback = [this](const std::vector<boost::optional<double>>& values) {
-    if (auto* view = View()) view->SetResponseValues(znq_shared_array<boost::optional<double>>(values));
-  };
+  m_surface->SetChangeCallback([this](const fmu::proj::ResponseSurface::ErrorArray& values) {
+    if (auto* view = View()) view->SetResponseValues(values);  // the view shares the array
+  });
 }
 
 void CScenarioTable::SetResponseSurface(const boost::shared_ptr<fmu::proj::ResponseSurface>& surface) {

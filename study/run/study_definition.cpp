@@ -101,9 +101,12 @@ int CStudyDefinition::IndexOfObject(const boost::shared_ptr<CParameter>& p) cons
 
 void CStudyDefinition::ApplyLimitFreedom(const boost::shared_ptr<CParameter>& p) const {
   if (!p || !p->Feature) return;
-  if (std::find(m_limitFreeFeatures.begin(), m_limitFreeFeatures.end(), p->Feature->UUID) !=
-      m_limitFreeFeatures.end())
-    p->SuspendLimitCheck();
+  // The host names its characterization items by name, a stored study by the feature's identity.
+  for (const auto& free : m_limitFreeFeatures)
+    if (free == p->Feature->UUID || free == p->Feature->Name) {
+      p->SuspendLimitCheck();
+      return;
+    }
 }
 
 void CStudyDefinition::AddParameter(const boost::shared_ptr<CParameter>& p) {

@@ -114,6 +114,7 @@ class CStudyDefinition {
   /// changed or was set. An empty p clears all marks.
   void MarkParameter(const boost::shared_ptr<CParameter>& p);
   /// Parameters of these features (identity texts) do not check real-value limits.
+  /// Parameters of the features with these identities or names check no real-value limits.
   void SetLimitFreeFeatures(const std::vector<CZNQString>& identities);
   void ClearLimitFreeFeatures();
 

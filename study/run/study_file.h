@@ -2,6 +2,7 @@
 // the study's key tree fixes, with the scenarios read against the loaded table columns.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct StudyContent {
   std::optional<StudyOptions> options;
   std::wstring folderName;
   std::wstring originalConfigurationName;
+  /// Writes what the caller keeps beside the study into the saver's globals, through the same
+  /// saver, so entities it saves land in the study's lists; called before the tree is written.
+  std::function<void(CStudySaver&)> saveExtras;
 };
 
 /// Writes the study into root. False when any entity, scenario included, could not be saved:

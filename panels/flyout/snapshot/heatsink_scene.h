@@ -28,7 +28,7 @@ class SceneApp : public IZNQApp {
  public:
   std::shared_ptr<platform::core::IZNQDocument> document;
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
+  std::shared_ptr<platform::core::IZNQHostUI> GetHostUIObject() override { return {}; }
   bool RefusesRuns() override { return false; }
 };
 

@@ -260,7 +260,7 @@ bool CAddComputerFlyoutDlg::Apply(CZNQString& message) {
     message = FlyoutText(kNoComputerLeft);
     return false;
   }
-  m_controller->GetComputerPool().SetComputers(computers);
+  m_controller->SetComputers(computers);
   return true;
 }
 
@@ -289,7 +289,8 @@ StudyOptionsRecord StudyOptionsOf(CParametricStudyDlg& controller) {
 }
 
 void ApplyStudyOptions(CParametricStudyDlg& controller, const StudyOptionsRecord& record) {
-  StudyRunOptions& run = controller.GetStudyOptions().RunOptions;
+  StudyOptions options = controller.GetStudyOptions();
+  StudyRunOptions& run = options.RunOptions;
   run.Recalculate = record.recalculate;
   run.TakePreviousResults = record.reuseBaseResults;
   run.SaveProject = record.saveProject;
@@ -300,17 +301,17 @@ void ApplyStudyOptions(CParametricStudyDlg& controller, const StudyOptionsRecord
     run.CPULimit = record.cores;
   else
     run.CPULimit.reset();
+  options.MaxIterations = record.count;
+  options.OptimizationMethod = record.engineMode;
+  options.ParetoCount = record.engineCount;
+  options.SaveOnlyFinalProject = record.keepResults;
   CParametricStudyDlg::RunOptionsExtra& extra = controller.GetRunOptionsExtra();
   extra.count = record.count;
   extra.engineMode = record.engineMode;
   extra.engineCount = record.engineCount;
   extra.keepResults = record.keepResults;
-  // What the study file keeps of them.
-  StudyOptions& saved = controller.GetStudyOptions();
-  saved.MaxIterations = record.count;
-  saved.OptimizationMethod = record.engineMode;
-  saved.ParetoCount = record.engineCount;
-  saved.SaveOnlyFinalProject = record.keepResults;
+  // The controller takes them as a whole and tells a running run.
+  controller.SetStudyOptions(options);
 }
 
 CEditStudyOptionsFlyoutDlg::CEditStudyOptionsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,

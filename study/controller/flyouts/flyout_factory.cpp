@@ -16,11 +16,9 @@ std::unique_ptr<CFlyoutDlg> MakeStudyFlyout(CParametricStudyDlg& controller, con
   if (request.options == OptionsFlyoutKind::StudyOptions) {
     znq_shared_array<VaristadComputer> computers;
     controller.GetComputerPool().GetComputers(computers);
-    auto flyout = std::make_unique<CEditStudyOptionsFlyoutDlg>(
-        &controller, FlyoutText(kStudyOptionsTitle).c_str(), computers, StudyOptionsOf(controller));
-    // A running goal optimisation keeps its options as they are.
-    if (controller.IsRunning() && controller.GetStudyMode() == modeGoalOptimization) flyout->EnableOptions(false);
-    return flyout;
+    // A running goal optimisation disables the options through the controller, once opened.
+    return std::make_unique<CEditStudyOptionsFlyoutDlg>(&controller, FlyoutText(kStudyOptionsTitle).c_str(), computers,
+                                                        StudyOptionsOf(controller));
   }
   if (request.options == OptionsFlyoutKind::ExperimentsOptions || request.options == OptionsFlyoutKind::CharacterizationOptions) {
     const int count = controller.GetExperimentCount();

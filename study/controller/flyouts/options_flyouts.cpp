@@ -237,23 +237,19 @@ CCreateObjectiveFunctionFlyoutDlg::CCreateObjectiveFunctionFlyoutDlg(
 }
 
 void CCreateObjectiveFunctionFlyoutDlg::OnOptimize() {
-  CScenarioTable& table = m_controller->GetScenarioTable();
+  rsm::ZorOptimizer* optimizer = m_controller->PrepareRsmOptimizer(true);
+  if (!optimizer) return;  // it said why
   const rsm::MessageHandler handler = [this](const std::wstring& text, int style) {
     m_controller->ShowMessageBox(text.c_str(), style);
   };
-  std::vector<std::string> names;
-  for (int g = 0; g < table.GetGoalCount(); ++g) names.push_back(UTF8Encode(table.GetGoal(g)->GetName()));
-  rsm::adapters::StudyTableAdapter columns(table);
-  rsm::ZorOptimizer optimizer;
-  if (!m_objective || !optimizer.Prepare(columns, m_objective, names, handler, 1) ||
-      rsm::ReportRsmResult(optimizer.AddRuns(columns, 1), handler))
-    return;
   std::wstring noModelFile;
-  const std::vector<double> errors = optimizer.CreateBestRsm(noModelFile);
+  const std::vector<double> errors = optimizer->CreateBestRsm(noModelFile);
   if (errors.empty()) {
     rsm::ReportRsmResult(6, handler);
     return;
   }
-  rsm::ReportRsmResult(optimizer.OptimizeRsm(columns, m_mode != modeCalibration), handler);
+  m_controller->StoreRsmErrors(errors);
+  rsm::adapters::StudyTableAdapter columns(m_controller->GetScenarioTable());
+  rsm::ReportRsmResult(optimizer->OptimizeRsm(columns, m_mode != modeCalibration), handler);
   m_controller->NotifyResultsChanged();
 }

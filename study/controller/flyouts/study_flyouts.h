@@ -15,6 +15,7 @@
 #include "study/controller/flyouts/flyout_controls.h"
 #include "study/controller/flyouts/flyout_dlg.h"
 #include "study/controller/flyouts/spin_edit_bindings.h"
+#include "study/controller/parametric_study_dlg.h"
 
 class CParametricStudyDlg;
 class CParameter;
@@ -165,7 +166,7 @@ class CAddComputerFlyoutDlg : public CFlyoutDlg {
 
 /// The run options of the optimisation modes: every valid change is applied at once, and the
 /// pane shows neither OK nor Cancel.
-class CEditStudyOptionsFlyoutDlg : public CFlyoutDlg {
+class CEditStudyOptionsFlyoutDlg : public CFlyoutDlg, public IStudyOptionsPane {
  public:
   CEditStudyOptionsFlyoutDlg(CParametricStudyDlg* controller, const wchar_t* title,
                              const znq_shared_array<VaristadComputer>& computers,
@@ -173,7 +174,7 @@ class CEditStudyOptionsFlyoutDlg : public CFlyoutDlg {
   ~CEditStudyOptionsFlyoutDlg() override;
   bool Apply(CZNQString& message) override;
   void OnValueChanged();
-  void EnableOptions(bool enable);
+  void EnableOptions(bool enable) override;
 
  private:
   CParametricStudyDlg* m_controller;

@@ -139,8 +139,20 @@ TEST_F(CharacterisationRun, EveryRowIsSolvedAndItsValuesDerivedFromItsArms) {
     // Mass flow and pressure drop of each arm but the reference.
     EXPECT_EQ(derived, 2) << r;
   }
-  // The table's arm list follows the last imported results: every arm of the component.
-  EXPECT_EQ(study->Runner().TableArms().size(), 2u);
+  // The table's arm list follows the last imported results: every arm of the component, kept
+  // in the table's response surface and so saved with the study.
+  const auto arms = study->Runner().TableArms();
+  ASSERT_EQ(arms.size(), 2u);
+  znq_shared_array<char> bytes;
+  ASSERT_EQ(study->SaveSettings(bytes), 0);
+  StudyOnHeadlessView loaded;
+  ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
+  const auto& read = loaded.table().GetResponseSurface().arms;
+  ASSERT_EQ(read.size(), arms.size());
+  for (std::size_t i = 0; i < arms.size(); ++i) {
+    EXPECT_EQ(read[i].name, arms[i].name);
+    EXPECT_DOUBLE_EQ(read[i].area, arms[i].area);
+  }
 }
 
 TEST_F(CharacterisationRun, ARunMakesTheResponseSurfaceParametersWhenTheStudyHasNone) {

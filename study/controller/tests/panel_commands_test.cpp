@@ -33,6 +33,7 @@
 #include "study/controller/tests/controller_fixture.h"
 #include "study/controller/tests/test_support.h"
 #include "study/model/complex_parameter.h"
+#include "study/rsm/zor_optimization.h"
 
 namespace fs = std::filesystem;
 using namespace controller_strings;
@@ -404,6 +405,9 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(fs::exists(t.Dir() / "doc/heatsink/study/surface.dat"));
          ASSERT_FALSE(t.viewerArgs.empty());
          EXPECT_EQ(t.study->Runner().RsmErrors().size(), 2u);
+         for (const auto& error : t.table().GetResponseSurface().errors) EXPECT_TRUE(error) << "every fit made";
+         ASSERT_TRUE(t.study->GetObjectiveRecord()) << "the objective the fit used is kept";
+         EXPECT_EQ(t.study->GetObjectiveRecord()->weights.size(), 2u);
        }},
       {btnOpenCalibrationMeasurement, "the measurement chooser opens", {},
        [](P& t) {

@@ -104,8 +104,9 @@ class StandinApp : public IZNQApp {
  public:
   std::shared_ptr<platform::core::IZNQDocument> document;
   bool refuses = false;
+  std::shared_ptr<platform::core::IZNQHostUI> hostUi;
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
+  std::shared_ptr<platform::core::IZNQHostUI> GetHostUIObject() override { return hostUi; }
   bool RefusesRuns() override { return refuses; }
 };
 

@@ -271,37 +271,3 @@ TEST(StudySettingsApply, CalibrationMeasurementTravelsInCalibrationStudies) {
   }
 }
 
-TEST(StudySettingsApply, DependencyAxesTravelInExternalEngineStudiesAndStayInsideTheTable) {
-  StudyOnHeadlessView source;
-  source.view.policy.AnswerAll(-1, mbrYes);
-  source.study->SetStudyMode(modeVANTOR);
-  source.table().AddParameter(Discrete(L"A", {1, 2}));
-  source.table().AddGoal(Goal(L"Tmax"));
-  IZNQParametricStudyVANTORPlots* plots = source.study->GetVantorPlots();
-  ASSERT_NE(plots, nullptr);
-  EXPECT_EQ(plots->SetAxis(1, 0), 0);
-  EXPECT_EQ(plots->SetAxis(0, 3), 0);
-  EXPECT_EQ(plots->SetAxis(2, 1), 11) << "no third column";
-  EXPECT_EQ(plots->SetAxis(0, 4), 11) << "no fifth axis";
-  auto loaded = SaveAndLoad(source);
-  std::array<int, 4> axes{};
-  ASSERT_EQ(loaded->study->GetVantorPlots()->GetAxes(axes), 0);
-  EXPECT_EQ(axes, (std::array<int, 4>{1, -1, -1, 0}));
-
-  // A saved axis beyond the loaded table's columns shows nothing.
-  CZNQProjectSettings root;
-  std::vector<std::wstring> failures;
-  ASSERT_TRUE(source.study->BuildSettingsTree(root, failures));
-  CZNQProjectSettings globals, node;
-  ASSERT_TRUE(root.GetChild(L"Globals", globals, 0));
-  ASSERT_TRUE(globals.GetChild(L"DependencyAxes", node, 0));
-  node.SetValue(L"Axis0", 7);
-  node.SetValue(L"Axis2", -9);
-  globals.SetChildAt(L"DependencyAxes", node, 0);
-  root.SetChildAt(L"Globals", globals, 0);
-  StudyOnHeadlessView damaged;
-  std::wstring why;
-  ASSERT_TRUE(damaged.study->ApplySettingsTree(root, why)) << platform::ToUtf8(why);
-  ASSERT_EQ(damaged.study->GetVantorPlots()->GetAxes(axes), 0);
-  EXPECT_EQ(axes, (std::array<int, 4>{-1, -1, -1, 0}));
-}

@@ -73,7 +73,7 @@ void MakeCharacterisationFmu(ScenarioTable& table, const std::wstring& modelName
 
   out.surface = surface;
   out.surface.changeCallback = nullptr;  // the copy tells nobody
-  out.surface.arms = arms;
+  out.surface.arms = znq_shared_array<fmu::proj::Arm>(arms);
   out.model = fmu::ModelInfo{};
   out.model.name = modelName;
   out.model.inputs = MakeFmuInputs(inputs);

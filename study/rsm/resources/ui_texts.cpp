@@ -27,6 +27,12 @@ const wchar_t* RsmOwnText(int id) {
       {rsm_strings::kCharacterisationExists,
        L"The component already has response surfaces. Run the study again to create new ones."},
       {rsm_strings::kViewerFailed, L"The response surface viewer could not be started."},
+      {rsm_strings::kChartDesigns, L"Designs"},
+      {rsm_strings::kChartDependency, L"Dependency"},
+      {rsm_strings::kChartAllPoints, L"All points"},
+      {rsm_strings::kSeriesPareto, L"Pareto points"},
+      {rsm_strings::kSeriesFeasible, L"Feasible points"},
+      {rsm_strings::kSeriesOutsideBounds, L"Points outside a bound"},
   };
   auto it = texts.find(id);
   return it == texts.end() ? nullptr : it->second.c_str();

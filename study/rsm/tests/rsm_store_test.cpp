@@ -84,3 +84,37 @@ TEST(RsmStore, ClearKeepsArmsAndTellsTheCallbackOnce) {
   EXPECT_EQ(s.arms.size(), 2u);
   EXPECT_TRUE(s.pressureDropText.empty() && s.enthalpyDefinitions.empty() && s.netHeatFlowText.empty());
 }
+
+TEST(RsmStore, AnArmAddedBesideAReaderLeavesTheReadersListAsItWas) {
+  ResponseSurface s;
+  s.AddArm(L"inlet", 1e-4);
+  EXPECT_EQ(s.arms.capacity(), 1u) << "an empty list grows to n + n/2 + 1";
+  s.AddArm(L"outlet", 2e-4);
+  EXPECT_EQ(s.arms.capacity(), 2u);
+  s.AddArm(L"bypass", 3e-4);
+  EXPECT_EQ(s.arms.capacity(), 4u);
+  const znq_shared_array<fmu::proj::Arm> reader = s.arms;  // shares the storage
+  s.AddArm(L"drain", 4e-4);
+  ASSERT_EQ(reader.size(), 3u);
+  ASSERT_EQ(s.arms.size(), 4u);
+  EXPECT_FALSE(s.arms.shares_with(reader));
+  EXPECT_EQ(s.arms.capacity(), 5u) << "a shared list is copied into a block of n + n/2 + 1";
+  EXPECT_EQ(s.arms[3].name, CZNQString(L"drain"));
+  EXPECT_DOUBLE_EQ(s.arms[0].area, 1e-4);
+}
+
+TEST(RsmStore, PlainErrorValuesArriveAllPresentAndTheCallbackSharesTheArray) {
+  ResponseSurface s;
+  std::vector<ResponseSurface::ErrorArray> seen;
+  s.SetChangeCallback([&](const ResponseSurface::ErrorArray& errors) { seen.push_back(errors); });
+  s.SetErrorValues({0.5, 0.25});
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_EQ(s.errors.size(), 2u);
+  EXPECT_TRUE(s.errors[0] && s.errors[1]);
+  EXPECT_DOUBLE_EQ(*s.errors[1], 0.25);
+  EXPECT_TRUE(seen[0].shares_with(s.errors)) << "no copy for the listener";
+  const ResponseSurface::ErrorArray mine{0.1, boost::none};
+  s.SetErrors(mine);
+  EXPECT_TRUE(s.errors.shares_with(mine));
+  EXPECT_EQ(seen.size(), 2u);
+}

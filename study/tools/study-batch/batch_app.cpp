@@ -50,8 +50,9 @@ std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p)
 class BatchApp : public IZNQApp {
  public:
   std::shared_ptr<platform::core::IZNQDocument> document;
+  std::shared_ptr<platform::core::IZNQHostUI> hostUi;
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
-  std::shared_ptr<void> GetHostUIObject() override { return {}; }
+  std::shared_ptr<platform::core::IZNQHostUI> GetHostUIObject() override { return hostUi; }
   // The stand-in tells the machine's cores, or the document's own limit when it sets one.
   long GetSolverLimit(platform::core::SolverLimitRecord& record) override {
     return core ? core->GetSolverLimit(record) : kCannotTell;
@@ -517,7 +518,9 @@ int RunBatch(const BatchOptions& options) {
       const auto folder = runner.StudyFolder(folderWhy);
       surface["written"] = true;
       if (folder) surface["path"] = (*folder / "surface.dat").string();
-      surface["errors"] = runner.RsmErrors();
+      Json errors = Json::array();
+      for (const auto& error : runner.RsmErrors()) errors.push_back(error ? Json(*error) : Json());
+      surface["errors"] = errors;
       surface["viewer"] = options.viewer ? "started" : "not started";
       if (!viewerArgs.empty()) surface["viewerCommand"] = viewerArgs;
     } else {
@@ -533,8 +536,8 @@ int RunBatch(const BatchOptions& options) {
     CXlsxWorkbookWriter writer;
     // The fits' errors, one per goal, stand beside the goal rows.
     WorkbookLayoutOptions layout;
-    for (const double error : runner.RsmErrors())
-      layout.fitErrors.push_back(std::isfinite(error) ? std::optional<double>(error) : std::nullopt);
+    for (const auto& error : runner.RsmErrors())
+      layout.fitErrors.push_back(error && std::isfinite(*error) ? std::optional<double>(*error) : std::nullopt);
     const bool written =
         writer.Write(LayOutScenarioTable(table, study->GetStudyMode(), layout), out, workbookWhy);
     workbook["path"] = out.string();
