@@ -229,6 +229,18 @@ TEST_F(StandinFlyouts, StudyOptionsApplyEveryValidChangeAtOnceWithoutOkOrCancel)
   EXPECT_EQ(panel.states[flyout_ids::kOptionsLockedButton], 1);
 }
 
+TEST_F(StandinFlyouts, AGoalOptimisationRunLocksTheOpenOptions) {
+  study->SetStudyMode(modeGoalOptimization);
+  study->ShowStudyOptions();
+  ControlPane& pane = Pane(paneScenarios);
+  ASSERT_TRUE(pane.options);
+  EXPECT_TRUE(pane.options->enabled);
+  study->EnableStudyOptionsFlyout(false);
+  EXPECT_FALSE(pane.options->enabled) << "the controller reaches the real flyout's control";
+  study->EnableStudyOptionsFlyout(true);
+  EXPECT_TRUE(pane.options->enabled);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The add-parameter tree and its rules on hand-made candidates.
 
