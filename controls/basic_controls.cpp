@@ -11,6 +11,7 @@
 #include "controls/control_base.h"
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
+#include "controls/hooked_window.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
 #include "platform/comctl/comctl.h"
@@ -82,7 +83,20 @@ class ListBoxCtrl final : public ChildControl {
  public:
   ListBoxCtrl()
       : ChildControl({&clsid::kListBoxCtrl, &iid::kListBoxCtrlEvents, L"TEQListBox Control"}, WC_LISTBOXW,
-                     LBS_NOTIFY | WS_VSCROLL | WS_BORDER) {}
+                     LBS_NOTIFY | WS_VSCROLL | WS_BORDER) {
+    hook_.owner = this;
+  }
+  /// Keys meant for the list reach the host as the stock key-down event before the list sees them.
+  struct ListKeys final : CHookedWindowBase<WH_GETMESSAGE> {
+    ListBoxCtrl* owner = nullptr;
+    void OnHookedMessage(HWND, UINT msg, WPARAM wp, LPARAM, bool&) override {
+      if (msg != WM_KEYDOWN) return;
+      const short shift =
+          static_cast<short>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+                             (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+      owner->FireEvent(-602, {_variant_t(static_cast<short>(wp)), _variant_t(shift)});
+    }
+  } hook_;
   const Table* DispatchMembers() const override {
     using C = ListBoxCtrl;
     static const Table t{
@@ -128,6 +142,13 @@ class ListBoxCtrl final : public ChildControl {
            DispLong(p, 0, &i);
            return ControlOf<C>(s)->Send(LB_SETCURSEL, static_cast<WPARAM>(i)), S_OK;
          }},
+        {7, L"Enable", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           long v = 0;
+           DispLong(p, 0, &v);
+           ControlOf<C>(s)->SetEnabled(v != 0);
+           return S_OK;
+         }},
         {11, L"DeleteString", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long i = 0;
@@ -139,6 +160,11 @@ class ListBoxCtrl final : public ChildControl {
   }
 
  protected:
+  void LayoutParts(int w, int h) override {
+    ChildControl::LayoutParts(w, h);
+    hook_.window_filter = child_;
+    hook_.InstallHook();
+  }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) override {
     if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == LBN_SELCHANGE) {
       FireEvent(3);
@@ -527,7 +553,7 @@ class IconComboBoxCtrl final : public ChildControl {
  public:
   IconComboBoxCtrl()
       : ChildControl({&clsid::kIconComboBoxCtrl, &iid::kIconComboBoxCtrlEvents, L"TEQIconComboBox Control"},
-                     WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL) {}
+                     WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS) {}
   ~IconComboBoxCtrl() override {
     for (HBITMAP b : pictures_)
       if (b) DeleteObject(b);
@@ -635,7 +661,7 @@ class PaletteComboBoxCtrl final : public ChildControl {
   PaletteComboBoxCtrl()
       : ChildControl(
             {&clsid::kPaletteComboBoxCtrl, &iid::kPaletteComboBoxCtrlEvents, L"TEQPaletteComboBox Control"},
-            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL) {}
+            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED) {}
   int bands = 10;
   const Table* DispatchMembers() const override {
     using C = PaletteComboBoxCtrl;

@@ -29,7 +29,9 @@ class EditSpinCtrl final : public WidgoraControl {
   SliderWindow slider;
   SliderWindow wheel;
   int style = 0;
-  HWND edit = nullptr, button = nullptr, spin = nullptr;
+  HWND edit = nullptr, button = nullptr, spin = nullptr, combo = nullptr;
+  bool combo_on = true;
+  int combo_height = 0;  ///< the height the last layout gave the combo (field and open list)
   bool setting_text = false, setting_sel = false;
   bool edit_on = true, spin_on = true;
 
@@ -47,6 +49,20 @@ class EditSpinCtrl final : public WidgoraControl {
     if (button && EditSpinPartShown(button)) {
       ::MoveWindow(button, W - H, 0, H, H, TRUE);
       taken += H + Gap();
+    }
+    if (combo && EditSpinPartShown(combo)) {
+      const int C = W / 4;
+      int ch = H;
+      if (style == 1) {
+        // The selection field is the field's height less 6; the window reaches down over the list.
+        ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), H - 6);
+        const int n = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        const int L = n > 0 ? n * static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0)) : 50;
+        ch = H + 2 * L;
+      }
+      ::MoveWindow(combo, W - C, 0, C, ch, TRUE);
+      combo_height = ch;
+      taken += C + Gap();
     }
     RECT sr{};
     if (spin) ::GetWindowRect(spin, &sr);
@@ -107,6 +123,8 @@ class EditSpinCtrl final : public WidgoraControl {
         FireEvent(6);
       else if (id == kButtonId && code == BN_CLICKED)
         FireEvent(4);
+      else if (id == 1 && code == CBN_SELCHANGE)
+        FireEvent(8);
       else
         return false;
       *result = 0;
@@ -141,6 +159,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->edit) ::EnableWindow(c->edit, v && c->edit_on);
          if (c->button) ::EnableWindow(c->button, v != 0);
          if (c->spin) ::EnableWindow(c->spin, v && c->spin_on);
+         if (c->combo) ::EnableWindow(c->combo, v && c->combo_on);
          if (c->slider.hwnd()) ::EnableWindow(c->slider.hwnd(), v != 0);
          if (c->wheel.hwnd()) ::EnableWindow(c->wheel.hwnd(), v != 0);
          return S_OK;
@@ -238,6 +257,69 @@ const Table* EditSpinCtrl::DispatchMembers() const {
            ::SendMessageW(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
          return S_OK;
        }},
+      {16, L"ShowCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         if (v && !c->combo) {
+           c->combo = ::CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0,
+                                        0, 50, 50, c->m_hWnd, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+           if (c->combo) {
+             ::SendMessageW(c->combo, CB_SETDROPPEDWIDTH, 100, 0);
+             ::SendMessageW(c->combo, CB_RESETCONTENT, 0, 0);
+           }
+         }
+         if (!c->combo) return S_OK;
+         ::ShowWindow(c->combo, v ? SW_SHOW : SW_HIDE);
+         c->Layout(false);
+         return S_OK;
+       }},
+      {17, L"AddItemCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         std::wstring text;
+         DispText(p, 0, &text);
+         if (c->combo) ::SendMessageW(c->combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+         c->Layout(false);
+         return S_OK;
+       }},
+      {18, L"SetCurSelCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         long i = 0;
+         DispLong(p, 0, &i);
+         if (HWND cb = ControlOf<C>(s)->combo) ::SendMessageW(cb, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+         return S_OK;
+       }},
+      {19, L"GetCurSelCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         HWND cb = ControlOf<C>(s)->combo;
+         return RetLong(r, cb ? static_cast<long>(::SendMessageW(cb, CB_GETCURSEL, 0, 0)) : 0), S_OK;
+       }},
+      {20, L"EnableCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         if (!c->combo) return S_OK;
+         c->combo_on = v != 0;
+         ::EnableWindow(c->combo, v != 0);
+         return S_OK;
+       }},
+      {22, L"DeleteItemCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long i = 0;
+         DispLong(p, 0, &i);
+         if (c->combo) ::SendMessageW(c->combo, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
+         c->Layout(false);
+         return S_OK;
+       }},
+      {23, L"GetItemCountCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         HWND cb = ControlOf<C>(s)->combo;
+         return RetLong(r, cb ? static_cast<long>(::SendMessageW(cb, CB_GETCOUNT, 0, 0)) : 0), S_OK;
+       }},
       {24, L"SetDisplayStyle", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -292,6 +374,10 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          return RetLong(r, ControlOf<C>(s)->wheel.Position()), S_OK;
        }},
       // For tests: the parts' windows by control id.
+      {101, L"ComboLayoutHeight", DISPATCH_PROPERTYGET,
+       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         return RetLong(r, ControlOf<C>(s)->combo_height), S_OK;
+       }},
       {100, L"PartWindow", DISPATCH_PROPERTYGET,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -302,6 +388,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
                   : id == kButtonId ? c->button
                   : id == 1         ? c->slider.hwnd()
                   : id == 2         ? c->wheel.hwnd()
+                  : id == 3         ? c->combo
                                     : nullptr;
          if (r) {
            VariantInit(r);

@@ -12,6 +12,7 @@
 #include "controls/internal/grid_rot.h"
 #include "controls/internal/typelib_data.h"
 #include "controls/module_classes.h"
+#include "controls/relay.h"
 #include "platform/base/text.h"
 #include "platform/com/com.h"
 #include "platform/com/registration.h"
@@ -215,8 +216,12 @@ extern "C" WIDGORA_API HRESULT DllUnregisterServer() {
 }
 
 namespace {
-__attribute__((constructor)) void WidgoraLoad() { widgora::InstallGridRotHooks(); }
+__attribute__((constructor)) void WidgoraLoad() {
+  widgora::InstallGridRotHooks();
+  widgora::InstallRelayHook();
+}
 __attribute__((destructor)) void WidgoraUnload() {
+  widgora::RemoveRelayHook();
   gridkit::SetGridWindowHooks(nullptr, nullptr);
   if (g_grid_factory) g_grid_factory->Release();
   g_grid_factory = nullptr;

@@ -127,7 +127,6 @@ namespace {
 std::vector<HWND> g_keyboard_windows;  // ordered, each once
 boost::shared_ptr<platform::IWinApiHook> g_menu_hook;
 bool g_in_menu_loop = false;
-std::vector<KeyboardInputRegistration*> g_registrations;
 
 LRESULT MenuLoopWatchHook(int code, WPARAM wp, LPARAM lp) {
   if (const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lp)) {
@@ -147,14 +146,9 @@ bool InstallMenuHook() {
 }  // namespace
 
 KeyboardInputRegistration::~KeyboardInputRegistration() {
-  g_registrations.erase(std::remove(g_registrations.begin(), g_registrations.end(), this),
-                        g_registrations.end());
-  // The window stays registered while another registration of it is alive.
-  const bool still = std::any_of(g_registrations.begin(), g_registrations.end(),
-                                 [&](const KeyboardInputRegistration* r) { return r->window == window; });
-  if (!still)
-    g_keyboard_windows.erase(std::remove(g_keyboard_windows.begin(), g_keyboard_windows.end(), window),
-                             g_keyboard_windows.end());
+  // The set holds a handle once: any registration of it going removes it.
+  g_keyboard_windows.erase(std::remove(g_keyboard_windows.begin(), g_keyboard_windows.end(), window),
+                           g_keyboard_windows.end());
   if (g_keyboard_windows.empty()) g_menu_hook.reset();
 }
 
@@ -165,7 +159,6 @@ boost::shared_ptr<KeyboardInputRegistration> RegisterKeyboardInputWindow(HWND wi
   }
   auto reg = boost::shared_ptr<KeyboardInputRegistration>(new KeyboardInputRegistration(window));
   if (window) {
-    g_registrations.push_back(reg.get());
     if (std::find(g_keyboard_windows.begin(), g_keyboard_windows.end(), window) == g_keyboard_windows.end())
       g_keyboard_windows.push_back(window);
   }

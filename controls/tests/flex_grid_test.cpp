@@ -363,6 +363,62 @@ TEST_F(Wrapper, RightClickOpensTheMenuAndItsCommandsCopy) {
   EXPECT_EQ(Clipboard(), L"r2c0\tr2c1");
 }
 
+TEST_F(Wrapper, EdgesOfCellRectsClicksAndColumnCopies) {
+  Make(4, 3, 1);  // whole-row style: no column-0 switch changes the mode under the test
+  RECT rc{7, 7, 7, 7};
+  EXPECT_FALSE(w_->GetCellRect(4, 0, rc)) << "row = Rows";
+  EXPECT_FALSE(w_->GetCellRect(0, 3, rc));
+  EXPECT_EQ(rc.left + rc.top + rc.right + rc.bottom, 28) << "left untouched";
+  // A middle click reaches neither the MouseDown callback nor the menu.
+  int downs = 0, menus = 0;
+  w_->SetMouseDownHandler([&](short, short, float, float) { ++downs; });
+  w_->SetContextMenuHandler([&](POINT) { ++menus; });
+  RECT cell{};
+  ASSERT_TRUE(w_->GetCellRect(1, 1, cell));
+  HWND h = w_->GetHwnd();
+  const POINT at = ui::test::Input::At(h, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  POINT client = at;
+  ScreenToClient(h, &client);
+  SendMessageW(h, WM_MBUTTONDOWN, 0x0010, MAKELPARAM(client.x, client.y));
+  EXPECT_EQ(downs + menus, 0);
+  // In by-column mode the grid's own copy runs and the exclusions do not apply.
+  InvokeByName(w_->GetGrid(), L"SelectionMode", DISPATCH_PROPERTYPUT,
+               std::vector<VARIANT>{[] {
+                 VARIANT v;
+                 VariantInit(&v);
+                 v.vt = VT_I4;
+                 v.lVal = 2;
+                 return v;
+               }()}
+                   .data(),
+               1, nullptr);
+  w_->GetGrid()->Select(1, 1, 2, 1);
+  w_->CopySelectionExcept({1, 2}, {1});
+  EXPECT_EQ(Clipboard(), L"r1c1\r\nr2c1\r\nr3c1") << "the whole column, nothing left out";
+}
+
+TEST_F(Wrapper, TheTipZoneShowsTheTipTextInsideTheZoneOnly) {
+  Make(4, 2, 1);
+  w_->SetColWidth(0, 1500);
+  w_->SetTipText(L"zone tip");
+  w_->SetTipZone(true, 0, 300);  // the first 20 pixels of every cell
+  RECT cell{};
+  ASSERT_TRUE(w_->GetCellRect(2, 0, cell));
+  HWND h = w_->GetHwnd();
+  ui::test::Input::Move(ui::test::Input::At(h, cell.left + 60, (cell.top + cell.bottom) / 2));
+  EXPECT_FALSE(ui::test::FindTopLevel(L"tooltips_class32")) << "outside the zone";
+  ui::test::Input::Move(ui::test::Input::At(h, cell.left + 5, (cell.top + cell.bottom) / 2));
+  HWND tip = ui::test::FindTopLevel(L"tooltips_class32");
+  ASSERT_TRUE(tip);
+  wchar_t buf[64] = {};
+  TTTOOLINFOW ti{};
+  ti.hwnd = h;
+  ti.lpszText = buf;
+  SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_STREQ(buf, L"zone tip");
+  w_->HideTip();
+}
+
 TEST_F(Wrapper, TheMenuKeyOpensTheMenuBesideTheCellOnlyWhenEnabled) {
   Make(4, 3, 1);
   POINT got{-1, -1};

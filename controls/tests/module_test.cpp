@@ -460,6 +460,18 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
   EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(0, 0, 255));
   EXPECT_EQ(EventCount(1), 1);
+  // Escape cancels: the colour stays and nothing is fired.
+  Input::Click(Input::At(button, 5, 5));
+  popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(popup);
+  RECT pr{};
+  GetWindowRect(popup, &pr);
+  EXPECT_EQ(pr.right - pr.left, 2 * 2 + 8 * 18 + 2) << "eight 18-pixel cells, margins and border";
+  SetFocus(popup);
+  Input::Key(VK_ESCAPE);
+  EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+  EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(0, 0, 255));
+  EXPECT_EQ(EventCount(1), 1);
   // An owner that is gone: no window, no message, nothing left alive.
   HWND gone = CreateWindowExW(0, L"ModuleTestParent", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                               nullptr, nullptr);
@@ -524,6 +536,34 @@ TEST_F(Module, EditSpinLayoutGivesTheSliderAQuarterOfTheHeight) {
   ScreenToClient(control, &top);
   EXPECT_EQ(top.y, 30);
   EXPECT_EQ(slr.bottom - slr.top, 10);
+}
+
+TEST_F(Module, EditSpinComboTakesAQuarterAndReachesOverItsListInStyleOne) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  EXPECT_EQ(AsLong(Call(d, L"GetItemCountCombo")), 0) << "no combo yet";
+  Call(d, L"ShowCombo", {_variant_t(1L)});
+  HWND combo = AsWindow(Call(d, L"PartWindow", {_variant_t(3L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(combo);
+  struct Case {
+    long style;
+    int items;
+    int height;  // of the combo window
+  } cases[] = {{0, 0, 24}, {1, 0, 24 + 100}};
+  for (const Case& c : cases) {
+    Call(d, L"SetDisplayStyle", {_variant_t(c.style)});
+    RECT r{};
+    GetWindowRect(combo, &r);
+    EXPECT_EQ(r.right - r.left, 50) << "a quarter of 200";
+    // The height given to a drop-list combo is that of the field with its open list.
+    EXPECT_EQ(AsLong(Call(d, L"ComboLayoutHeight", {}, DISPATCH_PROPERTYGET)), c.height) << c.style;
+  }
+  Call(d, L"AddItemCombo", {_variant_t(L"Steady"), _variant_t(L"")});
+  Call(d, L"AddItemCombo", {_variant_t(L"Transient"), _variant_t(L"")});
+  EXPECT_EQ(AsLong(Call(d, L"GetItemCountCombo")), 2);
+  Call(d, L"SetCurSelCombo", {_variant_t(1L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetCurSelCombo")), 1);
+  EXPECT_EQ(EventCount(8), 0) << "a programmatic selection fires nothing";
 }
 
 // ---- progress bar, icon combo, palette combo, wheel, list, tree --------------------------------------
@@ -600,6 +640,9 @@ TEST_F(Module, ListAndTreeHoldTheirItems) {
   EXPECT_EQ(AsText(Call(list, L"GetText", {_variant_t(1L)})), L"two");
   EXPECT_EQ(AsText(Call(list, L"GetText", {_variant_t(5L)})), L"");
   EXPECT_EQ(AsLong(Call(list, L"GetCount")), 2);
+  SetFocus(GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD));
+  Input::Key(VK_DOWN);
+  EXPECT_EQ(EventCount(-602), 1) << "the list's keys reach the host";
   IDispatch* tree = Make(L"WIDGORA.TEQTreeCtrlCtrl.1", RECT{10, 120, 310, 300});
   ASSERT_TRUE(tree);
   _variant_t root = Call(tree, L"InsertItem", {_variant_t(L"root"), _variant_t(), _variant_t()});
