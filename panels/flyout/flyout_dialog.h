@@ -168,6 +168,33 @@ class Header : public mfc::CStatic {
 /// The bitmap name of a picture kind (0 to 25); empty for any other kind.
 CZNQString GetVariationBitmapName(int kind);
 
+/// Where a button with icon draws its picture and its text: the block of picture and text is
+/// centred in the item rectangle shrunk by the margin, or starts at its left edge when it does
+/// not fit.
+struct IconButtonLayout {
+  POINT picture;
+  RECT text;
+};
+IconButtonLayout LayOutIconButton(const RECT& item, int margin, int pictureSize, int textWidth, int textHeight);
+
+/// A push button drawing a picture beside its text (owner-drawn once a picture is set).
+class ButtonWithIcon : public mfc::CButton {
+ public:
+  ButtonWithIcon();
+  ~ButtonWithIcon() override;
+  /// Loads the picture of the name; without one the button stays as it was.
+  void SetIcon(const wchar_t* bitmapName);
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+  bool HasIcon() const { return m_picture != nullptr; }
+
+ private:
+  HBITMAP m_picture = nullptr;
+  int m_size = 16;
+  int m_margin;
+  bool m_measured = false;
+  SIZE m_text{0, 0};
+};
+
 /// The toolbar row at the top of a flyout: square picture buttons, packed left or right, each
 /// raising the study command of its id.
 class CFlyoutToolbar : public mfc::CWnd, public IZNQParametricStudyFlyoutToolbar {

@@ -24,6 +24,60 @@ CZNQString GetVariationBitmapName(int kind) {
   return CZNQString(names[kind]);
 }
 
+IconButtonLayout LayOutIconButton(const RECT& item, int m, int s, int t, int e) {
+  const RECT inner{item.left + m, item.top + m, item.right - m, item.bottom - m};
+  const int W = inner.right - inner.left;
+  const int H = inner.bottom - inner.top;
+  const int B = s + t;
+  IconButtonLayout out{};
+  const int offset = B < W ? (W - B) / 2 : 0;
+  out.picture = POINT{B < W ? offset : inner.left, m + (H - s) / 2};
+  out.text = RECT{m + s + offset, m + (H - e) / 2, inner.right - offset, m + (H - e) / 2 + e};
+  return out;
+}
+
+ButtonWithIcon::ButtonWithIcon() : m_margin(::GetSystemMetrics(SM_CXFRAME)) {}
+
+ButtonWithIcon::~ButtonWithIcon() {
+  if (m_picture) ::DeleteObject(m_picture);
+}
+
+void ButtonWithIcon::SetIcon(const wchar_t* bitmapName) {
+  HBITMAP picture = LoadFlyoutPicture(bitmapName);
+  if (!picture) return;
+  if (m_picture) ::DeleteObject(m_picture);
+  m_picture = picture;
+  BITMAP info{};
+  ::GetObjectW(m_picture, sizeof(info), &info);
+  m_size = info.bmHeight;
+  if (m_hWnd) SetButtonStyle((GetStyle() & ~0xBu) | BS_OWNERDRAW, TRUE);
+}
+
+void ButtonWithIcon::DrawItem(LPDRAWITEMSTRUCT item) {
+  HDC dc = item->hDC;
+  RECT frame = item->rcItem;
+  ::DrawFrameControl(dc, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | ((item->itemState & ODS_SELECTED) ? DFCS_PUSHED : 0));
+  const mfc::CString text = GetWindowText();
+  if (!m_measured) {
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc, text.GetString(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    m_text = SIZE{r.right - r.left, r.bottom - r.top};
+    m_measured = true;
+  }
+  const IconButtonLayout layout = LayOutIconButton(item->rcItem, m_margin, m_size, m_text.cx, m_text.cy);
+  if (m_picture) {
+    HDC memory = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(memory, m_picture);
+    ::TransparentBlt(dc, layout.picture.x, layout.picture.y, m_size, m_size, memory, 0, 0, m_size, m_size,
+                     RGB(255, 255, 255));
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+  }
+  RECT textRect = layout.text;
+  ::SetBkMode(dc, TRANSPARENT);
+  ::DrawTextW(dc, text.GetString(), -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+}
+
 CFlyoutToolbar::CFlyoutToolbar(mfc::CWnd* parent) : m_height(FlyoutImageSize().cy + 4) {
   CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, mfc::CRect(0, 0, 10, m_height), parent, kToolbarId);
 }

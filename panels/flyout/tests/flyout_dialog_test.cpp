@@ -185,6 +185,27 @@ TEST_F(FlyoutTest, ToolbarButtonsPackLeftAndRight) {
   EXPECT_EQ(dialog->Toolbar(), nullptr);
 }
 
+TEST(IconButton, PictureAndTextCentreOrStartAtTheLeftEdge) {
+  struct Row {
+    int textWidth;
+    POINT picture;
+    RECT text;
+  };
+  const Row rows[] = {
+      {40, {18, 7}, {38, 8, 78, 22}},   // fits: the block is centred
+      {100, {4, 7}, {20, 8, 96, 22}},   // too wide: picture at the left, the text after it
+  };
+  for (const Row& row : rows) {
+    const IconButtonLayout layout = LayOutIconButton(RECT{0, 0, 100, 30}, 4, 16, row.textWidth, 14);
+    EXPECT_EQ(layout.picture.x, row.picture.x) << row.textWidth;
+    EXPECT_EQ(layout.picture.y, row.picture.y);
+    EXPECT_EQ(layout.text.left, row.text.left);
+    EXPECT_EQ(layout.text.top, row.text.top);
+    EXPECT_EQ(layout.text.right, row.text.right);
+    EXPECT_EQ(layout.text.bottom, row.text.bottom);
+  }
+}
+
 TEST_F(FlyoutTest, HeaderAndPaneOperations) {
   EXPECT_EQ(dialog->SetTitle(nullptr), 11);
   ASSERT_EQ(dialog->SetTitle(L"Add Goals"), 0);
