@@ -251,6 +251,11 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
     echo "run.sh: ui-snapshot could not draw the step navigator" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario control-gallery --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the control gallery" >&2
+  # The study flyouts of the heatsink example, opened by the study controller's own commands.
+  for flyout in flyout-add-parameter flyout-add-goal flyout-study-options; do
+    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario "$flyout" --out "$BUILD_DIR/ui-snapshot" ||
+      echo "run.sh: ui-snapshot could not draw $flyout" >&2
+  done
 fi
 # The panel host in the stand-in CAD host: the study panel's empty frame in the task pane.
 if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then

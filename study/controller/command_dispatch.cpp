@@ -495,11 +495,16 @@ bool CParametricStudyDlg::CombineParameters() {
   if (!list) return false;
   auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedParameters(r); });
   if (!rows) return false;
+  std::vector<boost::shared_ptr<CParameter>> chosen;
+  for (int row : *rows) chosen.push_back(m_definition.GetParameter(row));
+  return CombineParameterSet(chosen);
+}
+
+bool CParametricStudyDlg::CombineParameterSet(const std::vector<boost::shared_ptr<CParameter>>& chosen) {
   std::vector<boost::shared_ptr<CComplexParameter>> groups;
   std::vector<boost::shared_ptr<CParameter>> singles;
   std::set<int> counts;
-  for (int row : *rows) {
-    auto p = m_definition.GetParameter(row);
+  for (const auto& p : chosen) {
     if (!p) continue;
     auto group = boost::dynamic_pointer_cast<CComplexParameter>(p);
     if (!group) group = m_definition.FindOwnerGroup(p);

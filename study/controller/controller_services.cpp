@@ -7,6 +7,7 @@
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
 #include "study/controller/host_offers.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/validation_checks.h"
@@ -239,11 +240,37 @@ void CParametricStudyDlg::GetSelectedDimensionParameters(std::vector<boost::shar
 
 void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
   CloseOpenFlyout();
-  if (m_hooks.makeFlyout) {
-    m_flyouts.Open([&] { return m_hooks.makeFlyout(*this, *m_flyoutHost, request); });
+  if (m_hooks.openFlyout) {
+    m_openFlyout = m_hooks.openFlyout(*this, request);
     return;
   }
-  if (m_hooks.openFlyout) m_openFlyout = m_hooks.openFlyout(*this, request);
+  if (!m_flyoutFactory)
+    m_flyoutFactory = [](CParametricStudyDlg& controller, IFlyoutHost&, const FlyoutRequest& r) {
+      return MakeStudyFlyout(controller, r);
+    };
+  m_flyouts.Open([&] { return m_flyoutFactory(*this, *m_flyoutHost, request); });
+}
+
+void CParametricStudyDlg::OnCriterionChanged(const boost::shared_ptr<CGoal>& goal) {
+  if (!goal) return;
+  const boost::shared_ptr<CGoal> target = m_definition.GetTargetGoal();
+  if (target && target->IsSameId(*goal)) {
+    if (m_mode == modeGoalOptimization) m_table.SetTargetGoal(target);
+  } else {
+    unsigned index = 0;
+    if (!m_definition.FindGoal(goal, index)) return;
+    m_definition.UpdateGoalRow(static_cast<int>(index));
+  }
+  if (m_mode == modeVANTOR) goalsChanged = true;
+}
+
+void CParametricStudyDlg::ShowObjectiveFunctionFromOptions() {
+  SetReopenOptionsFlyout(true);
+  FlyoutRequest request;
+  request.pane = paneScenarios;
+  request.titleId = 46003;
+  request.objective = true;
+  OpenFlyout(request);
 }
 
 void CParametricStudyDlg::CloseFlyout() {

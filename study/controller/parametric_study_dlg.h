@@ -90,16 +90,15 @@ struct FlyoutRequest {
   /// The add-summary flyout's new items; the add-compare-feature flyout's session.
   std::vector<boost::shared_ptr<CResultSummaryItem>> summaryCandidates;
   boost::shared_ptr<IZNQCompareSession> compareSession;
+  /// The objective-function flyout of the experiment studies (opened from their options).
+  bool objective = false;
 };
 
 /// Work the controller hands to other units of the study module. An empty hook leaves the
 /// command without effect (logged) or gives the stated default.
 struct StudyControllerHooks {
-  /// The flyout classes' factory: makes the flyout logic object of a request on the given
-  /// host; the controller keeps it as its one open flyout. Used before openFlyout.
-  std::function<std::unique_ptr<CFlyoutDlg>(CParametricStudyDlg&, IFlyoutHost&, const FlyoutRequest&)>
-      makeFlyout;
-  /// Opens a flyout; the returned object is the open flyout until another opens.
+  /// Opens a flyout in place of the controller's flyout factory; the returned object is the
+  /// open flyout until another opens.
   std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
   /// Copies and starts a row's project; 1 when started, else a failure status with message.
   std::function<int(CParametricStudyDlg&, int row, CZNQString& message)> runSolver;
@@ -234,6 +233,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CScenarioTable& GetScenarioTable() override { return m_table; }
   CComputerPull& GetComputerPool() override { return m_pool; }
   StudyOptions& GetStudyOptions() override { return m_studyOptions; }
+  /// The run-option fields beyond a scenario's own options (the study-options flyout edits them).
+  RunOptionsExtra& GetRunOptionsExtra() { return m_runOptionsExtra; }
   /// Takes every field of the options (the options flyout, a loaded study); a running run
   /// takes them too.
   void SetStudyOptions(const StudyOptions& options);
@@ -335,6 +336,20 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CFlyoutDlg* GetOpenFlyout() const { return m_flyouts.Get(); }
   /// What the flyout frame holds of the controller.
   IFlyoutHost& GetFlyoutHost();
+  /// Makes the flyout logic object of a request on the given host; the controller keeps it as
+  /// its one open flyout. The controller's own makes the study flyouts.
+  using FlyoutFactory =
+      std::function<std::unique_ptr<CFlyoutDlg>(CParametricStudyDlg&, IFlyoutHost&, const FlyoutRequest&)>;
+  void SetFlyoutFactory(FlyoutFactory factory) { m_flyoutFactory = std::move(factory); }
+  /// The objective-function flyout, whose closing brings the experiments options back.
+  void ShowObjectiveFunctionFromOptions();
+  /// After a goal's optimisation data changed: re-sends the rows that show it (the criterion
+  /// also to the scenario table in goal optimisation); marks the goals changed in mode 6.
+  void OnCriterionChanged(const boost::shared_ptr<CGoal>& goal);
+  /// What the host's selection service reports: the selection listeners hear of it.
+  void NotifyHostSelectionChanged() { m_selectionChanged(); }
+  /// What the experiment flyouts call after they generated rows.
+  void OnExperimentsGenerated() { UpdateScenarioTabButtons(); }
 
   // Experiments.
   void SetExperimentCount(int count) { m_experimentCount = count; }
@@ -442,6 +457,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// project.
   long PrepareHostTargets();
   bool CombineParameters();
+  /// Joins the given parameters into one group (the selection's rule, for the add flyout).
+  bool CombineParameterSet(const std::vector<boost::shared_ptr<CParameter>>& parameters);
   void SeparateParameters();
   bool CheckStudyName();
   /// The run-count selector's choice, read once and kept until the selector reports a change
@@ -652,6 +669,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CAddServices> m_addServices;
   std::unique_ptr<FlyoutHost> m_flyoutHost;
   COpenFlyout m_flyouts;
+  FlyoutFactory m_flyoutFactory;
   CStudyHostCore m_hostCore;
   HostDataContext m_hostData;
   std::unique_ptr<CHostDataReader> m_hostReader;

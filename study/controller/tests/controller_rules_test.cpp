@@ -59,10 +59,10 @@ class ControllerRules : public StandinStudyTest {
     StandinStudyTest::SetUp();
     app->hostUi = hostUi;
     ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kInline));
-    study->Hooks().makeFlyout = [this](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r) {
+    study->SetFlyoutFactory([this](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r) {
       requests.push_back(r);
       return std::make_unique<Silent>(&host, r);
-    };
+    });
   }
   struct Silent : CFlyoutDlg {
     Silent(IFlyoutHost* host, const FlyoutRequest& r) : CFlyoutDlg(host, L"", r.pane, true) {}
@@ -647,11 +647,11 @@ class RecordingOptionsPane : public CFlyoutDlg, public IStudyOptionsPane {
 
 TEST_F(ControllerRules, TheRunStateReachesTheStudyOptionsOfAGoalOptimisationOnly) {
   std::vector<bool> enabled;
-  study->Hooks().makeFlyout = [&](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r)
+  study->SetFlyoutFactory([&](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r)
       -> std::unique_ptr<CFlyoutDlg> {
     if (r.options == OptionsFlyoutKind::StudyOptions) return std::make_unique<RecordingOptionsPane>(&host, r, enabled);
     return std::make_unique<Silent>(&host, r);
-  };
+  });
   view.policy.AnswerAll(-1, mbrYes);
   for (const VaristadMode mode : {modeGoalOptimization, modeVANTOR}) {
     SCOPED_TRACE(static_cast<int>(mode));

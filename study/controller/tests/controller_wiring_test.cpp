@@ -47,10 +47,10 @@ class ControllerWiring : public StandinStudyTest {
     core->AddAllowedRoot(folder);
     study->GetHostCore().SetFlyoutNoticeHandler(
         [this](bool opened) { log.push_back(opened ? "notice opened" : "notice closed"); });
-    study->Hooks().makeFlyout = [this](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r) {
+    study->SetFlyoutFactory([this](CParametricStudyDlg&, IFlyoutHost& host, const FlyoutRequest& r) {
       requests.push_back(r);
       return std::make_unique<RecordingFlyout>(&host, r, log);
-    };
+    });
   }
   boost::shared_ptr<CParameter> Candidate(const wchar_t* name) const {
     for (const auto& p : requests.back().candidates)

@@ -1,0 +1,1119 @@
+#include "panels/flyout/flyout_controls.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "common/services/product_settings.h"
+#include "panels/flyout/flyout_pictures.h"
+#include "platform/comctl/comctl.h"
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+
+namespace tpl = templates;
+
+std::wstring WindowTextOf(HWND window) {
+  if (!window) return {};
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+/// The size a window's text needs in its font.
+SIZE MeasureChildText(HWND window) {
+  HDC dc = ::GetDC(window);
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  RECT r{0, 0, 0, 0};
+  const std::wstring text = WindowTextOf(window);
+  ::DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(window, dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// One-row controls
+
+SingleRowControl::SingleRowControl(int innerId, const wchar_t* cls, DWORD style, bool transparentText)
+    : m_innerId(innerId), m_cls(cls), m_style(style), m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id != m_innerId || code != BN_CLICKED) return false;
+    m_clicked();
+    return true;
+  };
+  // The radio button and the text draw without a background; the check box keeps its mode.
+  m_dialog.onColor = [this, transparentText](HDC dc, HWND, UINT) {
+    if (transparentText) ::SetBkMode(dc, TRANSPARENT);
+    return m_dialog.BackgroundBrush();
+  };
+}
+
+SingleRowControl::~SingleRowControl() { m_clicked.disconnect_all_slots(); }
+
+bool SingleRowControl::Create(Content* content) {
+  if (!m_dialog.Make(templates::Child({tpl::Item(m_innerId, m_cls, L"", m_style)}), content)) return false;
+  return Control::Create(content);
+}
+
+int SingleRowControl::GetHeight() {
+  if (!Inner()) return 6;
+  return 2 * ::GetSystemMetrics(SM_CYEDGE) + ::GetSystemMetrics(SM_CYMENUCHECK) + 6;
+}
+
+void SingleRowControl::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 7, r.bottom - r.top - 6);
+  RECT client{};
+  m_dialog.GetClientRect(&client);
+  if (HWND inner = Inner()) ::MoveWindow(inner, 0, 0, client.right, client.bottom, TRUE);
+}
+
+long SingleRowControl::SetInnerText(const wchar_t* text) {
+  if (!m_content || !Inner()) return 3;
+  if (!text) return 11;
+  ::SetWindowTextW(Inner(), text);
+  return 0;
+}
+
+long SingleRowControl::SetInnerCheck(bool checked) {
+  if (!m_content || !Inner()) return 3;
+  ::SendMessageW(Inner(), BM_SETCHECK, checked ? 1 : 0, 0);
+  return 0;
+}
+
+long SingleRowControl::GetInnerCheck(bool& checked) {
+  if (!m_content || !Inner()) return 3;
+  checked = ::SendMessageW(Inner(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return 0;
+}
+
+long SingleRowControl::SetOwnColor(int kind) {
+  if (!m_content) return 3;
+  m_dialog.SetOwnColor(ColorOfKind(kind));
+  return 0;
+}
+
+FlyoutConnection SingleRowControl::ConnectInnerClicked(const std::function<void()>& handler) {
+  if (!m_content) return FlyoutConnection();
+  return MakeFlyoutConnection(m_clicked.connect(handler));
+}
+
+CheckBox::CheckBox() : SingleRowControl(kButtonId, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, false) {}
+RadioBtn::RadioBtn() : SingleRowControl(kButtonId, WC_BUTTONW, BS_AUTORADIOBUTTON | WS_TABSTOP, true) {}
+StaticBox::StaticBox() : SingleRowControl(kTextId, WC_STATICW, SS_LEFT, true) {}
+
+// ---------------------------------------------------------------------------------------------
+// Study options
+
+StudyOptions::StudyOptions(int mode) : m_mode(mode), m_dialog(*this) {
+  m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
+  m_dialog.onCommand = [this](int id, int code) { return OnCommand(id, code); };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS) return false;
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    if (header->idFrom == kIterationsSpin) Spin(kIterations, change->iDelta);
+    else if (header->idFrom == kParetoSpin) Spin(kPareto, change->iDelta);
+    else return false;
+    *result = 0;
+    return true;
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kIterations) && m_invalid) {
+      ::SetBkMode(dc, TRANSPARENT);
+      return m_invalidBrush;
+    }
+    return nullptr;
+  };
+}
+
+StudyOptions::~StudyOptions() {
+  m_changed.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
+}
+
+bool StudyOptions::Create(Content* content) {
+  const DWORD label = SS_LEFT;
+  const DWORD box = BS_AUTOCHECKBOX | WS_TABSTOP;
+  const DWORD list = CBS_DROPDOWNLIST | WS_TABSTOP;
+  const DWORD edit = ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER;
+  const DWORD spin = UDS_ARROWKEYS;
+  auto t = templates::Child({
+      tpl::Item(kIterationsLabel, WC_STATICW, L"Iterations:", label),
+      tpl::Item(kIterations, WC_EDITW, L"", edit),
+      tpl::Item(kIterationsSpin, UPDOWN_CLASSW, L"", spin),
+      tpl::Item(kMethodLabel, WC_STATICW, L"Method:", label),
+      tpl::Item(kMethod, WC_COMBOBOXW, L"", list),
+      tpl::Item(kParetoLabel, WC_STATICW, L"Pareto count:", label),
+      tpl::Item(kPareto, WC_EDITW, L"", edit),
+      tpl::Item(kParetoSpin, UPDOWN_CLASSW, L"", spin),
+      tpl::Item(kComputerLabel, WC_STATICW, L"Computer:", label),
+      tpl::Item(kComputer, WC_COMBOBOXW, L"", list),
+      tpl::Item(kCoresLabel, WC_STATICW, L"Cores:", label),
+      tpl::Item(kCores, WC_COMBOBOXW, L"", list),
+      tpl::Item(kReuseLabel, WC_STATICW, L"Reuse previous results", label),
+      tpl::Item(kReuse, WC_BUTTONW, L"", box),
+      tpl::Item(kSaveLabel, WC_STATICW, L"Save scenario projects", label),
+      tpl::Item(kSave, WC_BUTTONW, L"", box),
+      tpl::Item(kFinalLabel, WC_STATICW, L"Save only the final project", label),
+      tpl::Item(kFinal, WC_BUTTONW, L"", box),
+      tpl::Item(kMonitorLabel, WC_STATICW, L"Close the solver monitor", label),
+      tpl::Item(kMonitor, WC_BUTTONW, L"", box),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  Measure();
+  // Rows by study mode: the external optimiser has no iterations and no final-project row;
+  // the engine's method row shows in mode 6 only, its Pareto row with method 1.
+  auto hide = [&](int id) { ::ShowWindow(Item(id), SW_HIDE); };
+  for (int id : {int(kMethodLabel), int(kMethod), int(kParetoLabel), int(kPareto), int(kParetoSpin)}) hide(id);
+  if (m_mode == modeExternalOptimizer)
+    for (int id : {int(kIterationsLabel), int(kIterations), int(kIterationsSpin), int(kFinalLabel), int(kFinal)})
+      hide(id);
+  if (m_mode == modeVANTOR) {
+    hide(kFinalLabel);
+    hide(kFinal);
+    ::ShowWindow(Item(kMethodLabel), SW_SHOW);
+    ::ShowWindow(Item(kMethod), SW_SHOW);
+  }
+  ::SendMessageW(Item(kIterationsSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kIterations)), 0);
+  ::SendMessageW(Item(kParetoSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kPareto)), 0);
+  return Control::Create(content);
+}
+
+void StudyOptions::Measure() {
+  int width = 0, height = 0;
+  for (int id : {int(kIterationsLabel), int(kComputerLabel), int(kCoresLabel), int(kReuseLabel), int(kSaveLabel),
+                 int(kFinalLabel), int(kMonitorLabel), int(kMethodLabel)}) {
+    const SIZE size = MeasureChildText(Item(id));
+    width = std::max<int>(width, size.cx);
+    height = std::max<int>(height, size.cy);
+  }
+  m_labelWidth = width;
+  RECT list{};
+  ::GetWindowRect(Item(kComputer), &list);
+  const int listHeight = list.bottom - list.top;
+  m_checkWidth = 2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXMENUCHECK);
+  m_checkHeight = 2 * ::GetSystemMetrics(SM_CYEDGE) + ::GetSystemMetrics(SM_CYMENUCHECK);
+  m_editHeight = std::max(RowHeight(), height);
+  m_listRowHeight = std::max(listHeight, height);
+  m_checkRowHeight = std::max(m_checkHeight, height);
+  m_rowHeight = std::max({m_listRowHeight, m_editHeight, m_checkRowHeight});
+}
+
+void StudyOptions::Layout() {
+  if (!m_dialog.m_hWnd) return;
+  RECT client{};
+  m_dialog.GetClientRect(&client);
+  const int x2 = m_labelWidth + 10;
+  const int w = std::max<int>(client.right - client.left - m_labelWidth - 10, 0);
+  int y = client.top;
+  int lastTop = y;
+  auto row = [&](int labelId, int fieldId, int height, int fieldWidth, int dropHeight) {
+    const int top = y + (m_rowHeight - height) / 2;
+    ::MoveWindow(Item(labelId), 0, top, m_labelWidth, height, TRUE);
+    ::MoveWindow(Item(fieldId), x2, top, fieldWidth, dropHeight ? dropHeight : height, TRUE);
+    lastTop = y;
+    y += m_rowHeight + 4;
+  };
+  // A field with arrows leaves their width at its right end.
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  auto arrowsOf = [&](int spinId) {
+    ::MoveWindow(Item(spinId), x2 + std::max(w - arrows, 0), lastTop + (m_rowHeight - m_editHeight) / 2, arrows,
+                 m_editHeight, TRUE);
+  };
+  if (m_mode != modeExternalOptimizer) {
+    row(kIterationsLabel, kIterations, m_editHeight, std::max(w - arrows, 0), 0);
+    arrowsOf(kIterationsSpin);
+  }
+  if (m_mode == modeVANTOR) {
+    row(kMethodLabel, kMethod, m_listRowHeight, w, 200);
+    const bool pareto = ::SendMessageW(Item(kMethod), CB_GETCURSEL, 0, 0) == 1;
+    for (int id : {int(kParetoLabel), int(kPareto), int(kParetoSpin)})
+      ::ShowWindow(Item(id), pareto ? SW_SHOW : SW_HIDE);
+    if (pareto) {
+      row(kParetoLabel, kPareto, m_editHeight, std::max(w - arrows, 0), 0);
+      arrowsOf(kParetoSpin);
+    }
+  }
+  row(kComputerLabel, kComputer, m_listRowHeight, w, 200);
+  row(kCoresLabel, kCores, m_editHeight, w, 200);
+  row(kReuseLabel, kReuse, m_checkRowHeight, m_checkWidth, 0);
+  row(kSaveLabel, kSave, m_checkRowHeight, m_checkWidth, 0);
+  if (m_mode != modeExternalOptimizer && m_mode != modeVANTOR) row(kFinalLabel, kFinal, m_checkRowHeight, m_checkWidth, 0);
+  row(kMonitorLabel, kMonitor, m_checkRowHeight, m_checkWidth, 0);
+  m_total = lastTop - client.top + m_rowHeight + 4;
+}
+
+int StudyOptions::GetHeight() {
+  if (m_total == 0) Layout();
+  return m_total + 10;
+}
+
+void StudyOptions::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  Layout();
+}
+
+long StudyOptions::Enable(bool enable) {
+  if (!m_content) return 3;
+  for (int id : {int(kIterations), int(kIterationsSpin), int(kComputer), int(kCores), int(kReuse), int(kSave),
+                 int(kMonitor), int(kMethod)})
+    ::EnableWindow(Item(id), enable);
+  ::EnableWindow(Item(kFinal), enable && ::SendMessageW(Item(kSave), BM_GETCHECK, 0, 0) == BST_CHECKED);
+  return 0;
+}
+
+long StudyOptions::SetOptions(const znq_shared_array<VaristadComputer>& computers, const StudyOptionsRecord& o) {
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  ::SetWindowTextW(Item(kIterations), std::to_wstring(o.count).c_str());
+  HWND computer = Item(kComputer);
+  ::SendMessageW(computer, CB_RESETCONTENT, 0, 0);
+  int chosen = 0, largest = 0;
+  for (std::size_t i = 0; i < computers.size(); ++i) {
+    ::SendMessageW(computer, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(computers[i].name.c_str()));
+    if (o.useNamedComputer && computers[i].name == o.computer) chosen = static_cast<int>(i);
+    largest = std::max(largest, computers[i].cores);
+  }
+  ::SendMessageW(computer, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+  // The cores choice grows on every call, as the list is not emptied first.
+  HWND cores = Item(kCores);
+  ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"All cores"));
+  for (int n = 1; n <= largest; ++n)
+    ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(n).c_str()));
+  ::SendMessageW(cores, CB_SETCURSEL, static_cast<WPARAM>(o.limitCores ? o.cores : 0), 0);
+  ::SendMessageW(Item(kReuse), BM_SETCHECK, o.reuseBaseResults ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(Item(kSave), BM_SETCHECK, o.saveProject ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(Item(kFinal), BM_SETCHECK, o.keepResults ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::EnableWindow(Item(kFinal), o.saveProject);
+  ::SendMessageW(Item(kMonitor), BM_SETCHECK, o.closeMonitor ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (m_mode == modeVANTOR) {
+    HWND method = Item(kMethod);
+    ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Single objective"));
+    ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Pareto front"));
+    ::SendMessageW(method, CB_SETCURSEL, static_cast<WPARAM>(o.engineMode), 0);
+    ::SetWindowTextW(Item(kPareto), std::to_wstring(o.engineCount).c_str());
+    Layout();
+  }
+  return 0;
+}
+
+long StudyOptions::GetOptions(StudyOptionsRecord& o, bool& valid) {
+  valid = false;
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  int iterations = 0;
+  if (!ParseFlyoutInt(WindowTextOf(Item(kIterations)), iterations)) return 0;
+  o.count = iterations;
+  o.engineMode = static_cast<int>(::SendMessageW(Item(kMethod), CB_GETCURSEL, 0, 0));
+  int pareto = 0;
+  o.engineCount = ParseFlyoutInt(WindowTextOf(Item(kPareto)), pareto) ? pareto : 0;
+  const int cores = static_cast<int>(::SendMessageW(Item(kCores), CB_GETCURSEL, 0, 0));
+  o.limitCores = cores != 0;
+  o.cores = cores;
+  HWND computer = Item(kComputer);
+  const int chosen = static_cast<int>(::SendMessageW(computer, CB_GETCURSEL, 0, 0));
+  o.useNamedComputer = chosen != 0;
+  o.computer = CZNQString();
+  if (chosen >= 0) {
+    const auto length = ::SendMessageW(computer, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
+    std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    ::SendMessageW(computer, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
+    o.computer = CZNQString(text.c_str());
+  }
+  auto checked = [&](int id) { return ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  o.reuseBaseResults = checked(kReuse);
+  o.saveProject = checked(kSave);
+  o.keepResults = checked(kFinal);
+  o.closeMonitor = checked(kMonitor);
+  valid = true;
+  return 0;
+}
+
+FlyoutConnection StudyOptions::ConnectChanged(const std::function<void()>& handler) {
+  if (!m_content) return FlyoutConnection();
+  return MakeFlyoutConnection(m_changed.connect(handler));
+}
+
+void StudyOptions::SyncFinalCheck() {
+  ::EnableWindow(Item(kFinal), ::SendMessageW(Item(kSave), BM_GETCHECK, 0, 0) == BST_CHECKED);
+}
+
+void StudyOptions::Spin(int edit, int delta) {
+  int value = 0;
+  if (!ParseFlyoutInt(WindowTextOf(Item(edit)), value)) value = 0;
+  value += delta <= 0 ? 1 : -1;
+  if (value >= 1) ::SetWindowTextW(Item(edit), std::to_wstring(value).c_str());
+  m_changed();
+}
+
+bool StudyOptions::OnCommand(int id, int code) {
+  switch (id) {
+    case kIterations:
+      if (code == EN_CHANGE) {
+        m_invalid = false;
+        ::InvalidateRect(Item(kIterations), nullptr, TRUE);
+        m_changed();
+        return true;
+      }
+      if (code == EN_KILLFOCUS) {
+        int value = 0;
+        if (!ParseFlyoutInt(WindowTextOf(Item(kIterations)), value)) {
+          m_invalid = true;
+          ::InvalidateRect(Item(kIterations), nullptr, TRUE);
+        }
+        return true;
+      }
+      return false;
+    case kMethod:
+      if (code != CBN_SELCHANGE) return false;
+      if (m_mode == modeVANTOR) {
+        Layout();
+        RequestLayout();
+      }
+      m_changed();
+      return true;
+    case kComputer:
+    case kCores:
+      if (code != CBN_SELCHANGE) return false;
+      SyncFinalCheck();
+      m_changed();
+      return true;
+    case kReuse:
+    case kSave:
+    case kFinal:
+    case kMonitor:
+      if (code != BN_CLICKED) return false;
+      SyncFinalCheck();
+      m_changed();
+      return true;
+    case kPareto:
+      if (code != EN_KILLFOCUS) return false;
+      SyncFinalCheck();
+      m_changed();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Experiment-count options
+
+namespace {
+int CountRowHeight() {
+  static const int row = services::ScaleForDpi(22);
+  return row;
+}
+int CountButtonHeight() {
+  static const int button = services::ScaleForDpi(26);
+  return button;
+}
+}  // namespace
+
+CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> buttons, int minWidth, int gap)
+    : m_dialog(*this), m_buttons(std::move(buttons)), m_minWidth(minWidth), m_gap(gap) {
+  m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kCount && code == EN_CHANGE) {
+      UpdateValidity();
+      return true;
+    }
+    if (id == kCount && code == EN_KILLFOCUS) {
+      m_changed();
+      return true;
+    }
+    if (code != BN_CLICKED) return false;
+    if (id == kDesign) {
+      RaiseHandled(m_design);
+      return true;
+    }
+    for (const auto& [button, caption] : m_buttons)
+      if (button == id) {
+        OnButton(id);
+        return true;
+      }
+    return false;
+  };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
+    int value = 0;
+    std::wstring text = WindowTextOf(Item(kCount));
+    if (text.empty()) text = L"0";
+    if (ParseFlyoutInt(text, value)) {
+      value += reinterpret_cast<const NMUPDOWN*>(header)->iDelta <= 0 ? 1 : -1;
+      ::SetWindowTextW(Item(kCount), std::to_wstring(value).c_str());
+      m_changed();
+      UpdateValidity();
+    }
+    *result = 0;
+    return true;
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kCount) && m_invalid) {
+      ::SetBkMode(dc, TRANSPARENT);
+      return m_invalidBrush;
+    }
+    return nullptr;
+  };
+}
+
+CountOptionsBase::~CountOptionsBase() {
+  m_changed.disconnect_all_slots();
+  m_design.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
+}
+
+bool CountOptionsBase::Create(Content* content) {
+  std::vector<platform::resources::ControlTemplate> items = {
+      tpl::Item(kLabel, WC_STATICW, L"Experiments:", SS_LEFT),
+      tpl::Item(kCount, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
+  };
+  for (const auto& [id, caption] : m_buttons) items.push_back(tpl::Item(id, WC_BUTTONW, caption, BS_PUSHBUTTON | WS_TABSTOP));
+  if (!m_dialog.Make(templates::Child(items), content)) return false;
+  m_labelWidth = MeasureChildText(Item(kLabel)).cx;
+  return Control::Create(content);
+}
+
+void CountOptionsBase::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  Layout();
+}
+
+void CountOptionsBase::Layout() {
+  RECT client{};
+  m_dialog.GetClientRect(&client);
+  const int R = CountRowHeight(), B = CountButtonHeight();
+  const int L = m_labelWidth;
+  const int w = client.right - client.left - L - 10;
+  const bool fits = w > 10;
+  ::MoveWindow(Item(kLabel), 0, 0, L, R, TRUE);
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  ::MoveWindow(Item(kCount), L + 10, 0, std::max(w - arrows, 0), R, TRUE);
+  ::MoveWindow(Item(kSpin), L + 10 + std::max(w - arrows, 0), 0, arrows, R, TRUE);
+  for (int id : {int(kCount), int(kSpin)}) ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
+  int y = R + m_gap;
+  for (const auto& [id, caption] : m_buttons) {
+    ::MoveWindow(Item(id), L + 10, y, std::max(w, 0), B, TRUE);
+    ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
+    y += R + m_gap;
+  }
+}
+
+long CountOptionsBase::SetCount(const int* count) {
+  if (!m_content || !Item(kCount)) return 3;
+  if (count) ::SetWindowTextW(Item(kCount), std::to_wstring(*count).c_str());
+  UpdateValidity();
+  return 0;
+}
+
+long CountOptionsBase::GetCount(int& count, bool& valid) {
+  valid = false;
+  if (!m_content || !Item(kCount)) return 3;
+  std::wstring text = WindowTextOf(Item(kCount));
+  if (text.empty()) text = L"0";
+  int value = 0;
+  if (!ParseFlyoutInt(text, value)) return 3;
+  count = value;
+  valid = true;
+  return 0;
+}
+
+void CountOptionsBase::UpdateValidity() {
+  std::wstring text = WindowTextOf(Item(kCount));
+  if (text.empty()) text = L"0";
+  int value = 0;
+  const bool invalid = !ParseFlyoutInt(text, value) || value < 1;
+  if (invalid == m_invalid) return;
+  m_invalid = invalid;
+  ::InvalidateRect(Item(kCount), nullptr, TRUE);
+  ::EnableWindow(Item(kDesign), !invalid);
+}
+
+void CountOptionsBase::RaiseHandled(boost::signals2::signal<void(bool&)>& signal) {
+  bool handled = false;
+  signal(handled);
+  if (!handled) ::SetFocus(Item(kCount));
+}
+
+ExperimentsOptions::ExperimentsOptions(int)
+    : CountOptionsBase({{kDesign, L"Create experiments"}, {kOptimize, L"Optimize"}}, 360, 4) {}
+
+void ExperimentsOptions::OnButton(int id) {
+  if (id == kOptimize) RaiseHandled(m_optimize);
+}
+
+FlyoutConnection ExperimentsOptions::ConnectCountEntered(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection ExperimentsOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+  return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection ExperimentsOptions::ConnectOptimize(const std::function<void(bool&)>& handler) {
+  return m_content ? MakeFlyoutConnection(m_optimize.connect(handler)) : FlyoutConnection();
+}
+
+CharacterizationOptions::CharacterizationOptions(int)
+    : CountOptionsBase({{kDesign, L"Create experiments"}, {kCharacterize, L"Characterize"},
+                        {kExport, L"Export component"}},
+                       300, 8) {}
+
+void CharacterizationOptions::OnButton(int id) {
+  if (id == kCharacterize) m_characterize();
+  if (id == kExport) m_export();
+}
+
+FlyoutConnection CharacterizationOptions::ConnectCountEntered(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection CharacterizationOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+  return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection CharacterizationOptions::ConnectBuildSurfaces(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_characterize.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection CharacterizationOptions::ConnectExport(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_export.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spin edit
+
+SpinEdit::SpinEdit() : m_dialog(*this) {
+  m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kEdit && code == EN_KILLFOCUS) {
+      m_entered();
+      return true;
+    }
+    if (id == kEdit && code == EN_CHANGE) {
+      if (m_invalid) {
+        m_invalid = false;
+        m_dialog.Invalidate();
+      }
+      return true;
+    }
+    if (id == kFx && code == BN_CLICKED) {
+      m_fxClicked();
+      return true;
+    }
+    return false;
+  };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
+    if (reinterpret_cast<const NMUPDOWN*>(header)->iDelta < 1)
+      m_up();
+    else
+      m_down();
+    *result = 0;
+    return true;
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kEdit) && m_invalid) {
+      ::SetBkMode(dc, TRANSPARENT);
+      return m_invalidBrush;
+    }
+    return nullptr;
+  };
+}
+
+SpinEdit::~SpinEdit() {
+  for (auto* signal : {&m_entered, &m_up, &m_down, &m_fxClicked}) signal->disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_picture) ::DeleteObject(m_picture);
+  if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
+}
+
+bool SpinEdit::Create(Content* content) {
+  auto t = templates::Child({
+      tpl::Item(kPicture, WC_STATICW, L"", SS_BITMAP),
+      tpl::Item(kEdit, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
+      tpl::Item(kFx, WC_BUTTONW, L"f(x)", BS_PUSHBUTTON),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  ::ShowWindow(Item(kFx), SW_HIDE);
+  return Control::Create(content);
+}
+
+void SpinEdit::Layout() {
+  if (!Item(kEdit) || !Item(kSpin) || !Item(kPicture) || !Item(kFx)) return;
+  RECT r{};
+  m_dialog.GetClientRect(&r);
+  const SIZE picture = FlyoutImageSize();
+  const int H = RowHeight();
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  int width = r.right - r.left - picture.cx - 12 - (m_fx ? picture.cx + 5 : 0);
+  width = std::max(width, 0);
+  ::MoveWindow(Item(kEdit), r.left + picture.cx + 12, r.top, std::max(width - arrows, 0), H, TRUE);
+  ::MoveWindow(Item(kSpin), r.left + picture.cx + 12 + std::max(width - arrows, 0), r.top, arrows, H, TRUE);
+  ::MoveWindow(Item(kPicture), r.left, r.top + (H - picture.cy) / 2, picture.cx, picture.cy, TRUE);
+  if (m_fx) ::MoveWindow(Item(kFx), r.right - picture.cx, r.top, picture.cx, H, TRUE);
+}
+
+void SpinEdit::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  Layout();
+}
+
+long SpinEdit::Enable(bool enable) {
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  m_enabled = enable;
+  ::EnableWindow(Item(kEdit), enable && !m_locked);
+  ::EnableWindow(Item(kSpin), enable && !m_locked);
+  ::EnableWindow(Item(kPicture), enable);
+  ::EnableWindow(Item(kFx), enable);
+  return 0;
+}
+
+long SpinEdit::SetIcon(int kind) {
+  if (!m_content || !Item(kPicture)) return 3;
+  const CZNQString name = GetVariationBitmapName(kind);
+  HBITMAP picture = name.IsEmpty() ? nullptr : LoadFlyoutPicture(name.c_str());
+  if (!picture) return 3;
+  if (m_picture) ::DeleteObject(m_picture);
+  m_picture = picture;
+  ::SendMessageW(Item(kPicture), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_picture));
+  ::ShowWindow(Item(kPicture), SW_SHOW);
+  return 0;
+}
+
+long SpinEdit::SetText(const wchar_t* text) {
+  if (!m_content || !Item(kEdit)) return 3;
+  if (!text) return 11;
+  ::SetWindowTextW(Item(kEdit), text);
+  return 0;
+}
+
+long SpinEdit::GetText(CZNQString& text) {
+  if (!m_content || !Item(kEdit)) return 3;
+  text = CZNQString(WindowTextOf(Item(kEdit)).c_str());
+  return 0;
+}
+
+long SpinEdit::MarkInvalid() {
+  if (!m_content || !m_dialog.m_hWnd) return 3;
+  m_invalid = true;
+  m_dialog.Invalidate();
+  ::InvalidateRect(Item(kEdit), nullptr, TRUE);
+  return 0;
+}
+
+long SpinEdit::ShowFxButton(bool show) {
+  if (!m_content || !Item(kFx)) return 3;
+  m_fx = show;
+  ::ShowWindow(Item(kFx), show ? SW_SHOW : SW_HIDE);
+  Layout();
+  return 0;
+}
+
+long SpinEdit::SetReadOnly(bool locked) {
+  if (!m_content) return 3;
+  m_locked = locked;
+  return Enable(m_enabled);
+}
+
+long SpinEdit::SetTooltip(const wchar_t* text) {
+  m_tooltip = text ? text : L"";
+  return 0;
+}
+
+FlyoutConnection SpinEdit::ConnectValueEntered(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_entered.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection SpinEdit::ConnectStepUp(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_up.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection SpinEdit::ConnectStepDown(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_down.connect(handler)) : FlyoutConnection();
+}
+FlyoutConnection SpinEdit::ConnectFxClicked(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_fxClicked.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combo box
+
+ComboBox::ComboBox() : m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id != kList || code != CBN_SELCHANGE) return false;
+    m_changed();
+    return true;
+  };
+}
+
+ComboBox::~ComboBox() {
+  m_changed.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool ComboBox::Create(Content* content) {
+  if (!m_dialog.Make(templates::Child({tpl::Item(kList, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP)}), content))
+    return false;
+  return Control::Create(content);
+}
+
+void ComboBox::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  ::MoveWindow(List(), 0, 0, c.right, 200, TRUE);
+}
+
+long ComboBox::Enable(bool enable) {
+  if (!m_content || !List()) return 3;
+  ::EnableWindow(List(), enable);
+  return 0;
+}
+
+long ComboBox::SetItems(const znq_shared_array<CZNQString>& items) {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), CB_RESETCONTENT, 0, 0);
+  for (const auto& item : items) ::SendMessageW(List(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  return 0;
+}
+
+long ComboBox::SetCurSel(int index) {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  return 0;
+}
+
+long ComboBox::GetCurSel(int& index) {
+  if (!m_content || !List()) return 3;
+  index = static_cast<int>(::SendMessageW(List(), CB_GETCURSEL, 0, 0));
+  return 0;
+}
+
+FlyoutConnection ComboBox::ConnectSelectionChanged(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Optimisation properties
+
+COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if ((id == kFirst || id == kSecond || id == kThird) && code == BN_CLICKED) {
+      m_changed();
+      EnableFactor();
+      return true;
+    }
+    if (id == kFactor && code == EN_KILLFOCUS) {
+      m_changed();
+      return true;
+    }
+    return false;
+  };
+  m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
+    if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
+    double value = 1;
+    GetImportance(value);
+    value += reinterpret_cast<const NMUPDOWN*>(header)->iDelta < 1 ? 0.01 : -0.01;
+    SetImportance(std::clamp(value, 1.0, 2.0));
+    m_changed();
+    *result = 0;
+    return true;
+  };
+}
+
+COptimizeProperties::~COptimizeProperties() {
+  m_changed.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool COptimizeProperties::Create(Content* content) {
+  const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+  auto t = templates::Child({
+      tpl::Item(kFirst, WC_BUTTONW, L"Use the goal as it is", radio | WS_GROUP),
+      tpl::Item(kSecond, WC_BUTTONW, L"Minimize the goal", radio),
+      tpl::Item(kThird, WC_BUTTONW, L"Maximize the goal", radio),
+      tpl::Item(kFactor, WC_EDITW, L"1.00", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  return Control::Create(content);
+}
+
+int COptimizeProperties::GetHeight() { return 3 * RowHeight() + RowHeight() + 122; }
+
+void COptimizeProperties::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  const int H = RowHeight();
+  int y = c.top;
+  for (int id : {int(kFirst), int(kSecond), int(kThird)}) {
+    ::MoveWindow(Item(id), 4, y, c.right - 8, H, TRUE);
+    y += H + 16;
+  }
+  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
+  ::MoveWindow(Item(kFactor), 24, y + 16, std::max(static_cast<int>(c.right) - 24 - arrows, 0), H, TRUE);
+  ::MoveWindow(Item(kSpin), std::max(static_cast<int>(c.right) - arrows, 24), y + 16, arrows, H, TRUE);
+}
+
+void COptimizeProperties::EnableFactor() {
+  const bool on = ::SendMessageW(Item(kFirst), BM_GETCHECK, 0, 0) != BST_CHECKED;
+  ::EnableWindow(Item(kFactor), on);
+  ::EnableWindow(Item(kSpin), on);
+}
+
+long COptimizeProperties::SetTargetKind(int kind) {
+  if (!m_content) return 3;
+  const int ids[] = {kFirst, kSecond, kThird};
+  if (kind >= 0 && kind <= 2) ::SendMessageW(Item(ids[kind]), BM_SETCHECK, BST_CHECKED, 0);
+  const bool on = kind != 0;
+  ::EnableWindow(Item(kFactor), on);
+  ::EnableWindow(Item(kSpin), on);
+  return 0;
+}
+
+long COptimizeProperties::GetTargetKind(int& kind) {
+  if (!m_content) return 3;
+  const int ids[] = {kFirst, kSecond, kThird};
+  for (int i = 0; i < 3; ++i)
+    if (::SendMessageW(Item(ids[i]), BM_GETCHECK, 0, 0) == BST_CHECKED) {
+      kind = i;
+      return 0;
+    }
+  return 3;
+}
+
+long COptimizeProperties::GetImportance(double& importance) {
+  if (!m_content) return 3;
+  std::wstring text = WindowTextOf(Item(kFactor));
+  std::replace(text.begin(), text.end(), L',', L'.');
+  // The "C" reading: the leading number, 0 without one.
+  std::wistringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  if (!(in >> value)) value = 0;
+  importance = value;
+  return 0;
+}
+
+long COptimizeProperties::SetImportance(double importance) {
+  if (!m_content) return 3;
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%.2f", importance);
+  ::SetWindowTextW(Item(kFactor), text);
+  return 0;
+}
+
+FlyoutConnection COptimizeProperties::ConnectChanged(const std::function<void()>& handler) {
+  return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection box
+
+namespace {
+int& SelectionBoxLastId() {
+  static int last = 0;
+  return last;
+}
+}  // namespace
+
+SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this) {
+  m_dialog.onPaint = [this](HDC dc, const RECT& client) {
+    HBRUSH band = ::CreateSolidBrush(BandColor());
+    ::FillRect(dc, &client, band);
+    ::DeleteObject(band);
+  };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message != WM_CTLCOLORLISTBOX || child != List()) return nullptr;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    if (m_listBrush) ::DeleteObject(m_listBrush);
+    m_listBrush = ::CreateSolidBrush(ListColor());
+    return m_listBrush;
+  };
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kList && code == LBN_SETFOCUS && !m_active) {
+      Activate(false);
+      m_activated();
+      return true;
+    }
+    return false;
+  };
+}
+
+SelectionBox::~SelectionBox() {
+  m_removed.disconnect_all_slots();
+  m_activated.disconnect_all_slots();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_listBrush) ::DeleteObject(m_listBrush);
+}
+
+bool SelectionBox::Create(Content* content) {
+  const DWORD style = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                      (m_multiple ? LBS_EXTENDEDSEL : 0);
+  if (!m_dialog.Make(templates::Child({tpl::Item(kList, WC_LISTBOXW, L"", style)}), content)) return false;
+  return Control::Create(content);
+}
+
+COLORREF SelectionBox::ListColor() const {
+  if (m_dialog.m_hWnd && !m_dialog.IsWindowEnabled()) return ::GetSysColor(COLOR_BTNFACE);
+  return m_active ? kActiveList : ::GetSysColor(COLOR_WINDOW);
+}
+
+COLORREF SelectionBox::BandColor() const {
+  // The inactive band: the light 3D colour (the platform's colour table has no active-border
+  // entry).
+  return m_active ? kActiveBand : ::GetSysColor(COLOR_3DLIGHT);
+}
+
+int SelectionBox::GetHeight() {
+  HWND list = List();
+  if (!list) return services::ScaleForDpi(50) + 10;
+  const int itemHeight = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  return services::ScaleForDpi(std::max(itemHeight * count + 6, 50)) + 10;
+}
+
+void SelectionBox::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  ::MoveWindow(List(), c.left + 3, c.top + 3, std::max<int>(c.right - c.left - 6, 0), std::max<int>(c.bottom - c.top - 6, 0),
+               TRUE);
+  m_dialog.Invalidate();
+}
+
+long SelectionBox::Enable(bool enable) {
+  if (!m_content) return 3;
+  m_dialog.EnableWindow(enable);
+  ::InvalidateRect(List(), nullptr, TRUE);
+  m_dialog.Invalidate();
+  return 0;
+}
+
+long SelectionBox::Show(bool show) {
+  if (!m_content) return 3;
+  m_dialog.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  return 0;
+}
+
+long SelectionBox::Clear() {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), LB_RESETCONTENT, 0, 0);
+  return 0;
+}
+
+long SelectionBox::AddItem(const wchar_t* text, int& id) {
+  if (!m_content || !List()) return 3;
+  if (!text) return 11;
+  const auto index = ::SendMessageW(List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (index < 0) return 3;
+  id = ++SelectionBoxLastId();
+  ::SendMessageW(List(), LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(id));
+  RequestLayout();
+  return 0;
+}
+
+long SelectionBox::GetItems(znq_shared_array<int>& ids) {
+  if (!m_content || !List()) return 3;
+  ids = znq_shared_array<int>();
+  const int count = static_cast<int>(::SendMessageW(List(), LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    ids.push_back(static_cast<int>(::SendMessageW(List(), LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+  return 0;
+}
+
+FlyoutConnection SelectionBox::ConnectItemsChanged(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_removed.connect(handler));
+}
+
+FlyoutConnection SelectionBox::ConnectActivated(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_activated.connect(handler));
+}
+
+void SelectionBox::Deactivate() {
+  if (!m_active) return;
+  m_active = false;
+  ::InvalidateRect(List(), nullptr, TRUE);
+  m_dialog.Invalidate();
+}
+
+long SelectionBox::Activate(bool notify) {
+  if (m_active) return 0;
+  m_active = true;
+  if (!m_content) return 3;
+  for (Control* other : m_content->Controls())
+    if (auto* box = dynamic_cast<SelectionBox*>(other); box && box != this) box->Deactivate();
+  ::InvalidateRect(List(), nullptr, TRUE);
+  m_dialog.Invalidate();
+  if (notify) m_activated();
+  return 0;
+}
+
+void SelectionBox::RemoveCurrent() {
+  HWND list = List();
+  if (!list) return;
+  const auto current = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (current < 0) return;
+  ::SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(current), 0);
+  m_removed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules of the grid-based controls
+
+bool ParseComputerPort(const std::wstring& text, int& port) {
+  int value = 0;
+  if (!ParseFlyoutInt(text, value) || value < 1 || value > 65535) return false;
+  port = value;
+  return true;
+}
+
+namespace {
+std::uint32_t& LastItemId() {
+  static std::uint32_t last = 0;
+  return last;
+}
+}  // namespace
+
+std::uint32_t ItemTree::NextId() {
+  std::uint32_t& last = LastItemId();
+  // 0 stands for the top level; a counter that went round the whole range starts at 1 again.
+  if (++last == 0) ++last;
+  return last;
+}
+
+void ItemTree::ContinueCountingFrom(std::uint32_t last) { LastItemId() = last; }
+
+std::uint32_t ItemTree::Add(std::uint32_t parent, int row) {
+  if (parent != 0 && !m_items.count(parent)) return 0;
+  const std::uint32_t id = NextId();
+  m_items[id] = Item{parent, row};
+  m_rows[row] = id;
+  return id;
+}
+
+const ItemTree::Item* ItemTree::Find(std::uint32_t id) const {
+  const auto found = m_items.find(id);
+  return found == m_items.end() ? nullptr : &found->second;
+}
+
+std::uint32_t ItemTree::AtRow(int row) const {
+  const auto found = m_rows.find(row);
+  return found == m_rows.end() ? 0 : found->second;
+}
+
+}  // namespace ParametricStudy::Flyout

@@ -1,0 +1,1734 @@
+#include "panels/flyout/grid_controls.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <sstream>
+
+#include "common/services/product_settings.h"
+#include "common/services/text_helpers.h"
+#include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/objective_formula.h"
+#include "platform/comctl/comctl.h"
+#include "platform/flexgrid/grid.h"
+#include "study/controller/study_interfaces.h"
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+
+constexpr int kCheckColumnPixels = 18;
+constexpr int kLeastGridHeight = 50;
+constexpr int kOutlineCollapsed = 2, kOutlineExpanded = 0;
+constexpr int kFontBoldSetting = 7;
+constexpr const wchar_t* kAllGoalsText = L"All goals";
+
+boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(Content* content) {
+  auto grid = FlexGrid::CreateNew();
+  if (!grid || !content || !grid->Create(content->m_hWnd, nullptr)) return nullptr;
+  return grid;
+}
+
+/// The grid window inside the control's rectangle (5 left and right, 3 top and bottom), and
+/// column 0 over what the check column leaves.
+void PlaceGrid(FlexGrid::IFlexGrid& grid, const RECT& r) {
+  grid.Move(r.left + 5, r.top + 3, r.right - r.left - 10, r.bottom - r.top - 6);
+  const int width = grid.GetClientWidth() - FlexGrid::XPixelsToTwips(kCheckColumnPixels);
+  if (width > 0) grid.SetColWidth(0, width);
+}
+
+/// Rows visible in the grid times its row height, + 6, at least 50 pixels.
+int GridHeight(FlexGrid::IFlexGrid& grid, int visibleRows) {
+  long twips = 0;
+  if (gridkit::IGridControl* kit = grid.GetGrid()) kit->get_RowHeight(0, &twips);
+  const int perPixel = std::max(FlexGrid::YPixelsToTwips(1), 1);
+  const int rowHeight = static_cast<int>(twips) / perPixel;
+  return std::max(rowHeight * visibleRows + 6, kLeastGridHeight);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Goal selector
+
+GoalSelector::GoalSelector() = default;
+
+GoalSelector::~GoalSelector() { m_clicked.disconnect_all_slots(); }
+
+bool GoalSelector::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 2, 1, 0, false, false);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetFixedRows(0);
+  m_grid->SetColWidth(1, FlexGrid::XPixelsToTwips(kCheckColumnPixels));
+  m_grid->SetEditable(2);
+  m_grid->AddItem((std::wstring(kAllGoalsText) + L"\t").c_str());
+  m_grid->SetCellCheckState(0, 1, kGridUnchecked);
+  m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
+  m_grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int GoalSelector::GetHeight() {
+  if (!m_grid) return kLeastGridHeight;
+  int visible = 0;
+  for (int row = 0; row < m_grid->GetRows(); ++row)
+    if (!m_grid->GetRowHidden(row)) ++visible;
+  return GridHeight(*m_grid, visible);
+}
+
+void GoalSelector::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) PlaceGrid(*m_grid, r);
+}
+
+long GoalSelector::AddGoal(const wchar_t* text) {
+  if (!HasWindow()) return 3;
+  if (!text) return 11;
+  const int row = m_grid->AddItem((std::wstring(text) + L"\t").c_str());
+  m_grid->SetCellCheckState(row, 1, kGridUnchecked);
+  RequestLayout();
+  return 0;
+}
+
+long GoalSelector::ClearGoals() {
+  if (!HasWindow()) return 3;
+  m_grid->SetRows(1);
+  RequestLayout();
+  return 0;
+}
+
+long GoalSelector::GetCheck(int index, bool& checked) {
+  if (!HasWindow()) return 3;
+  if (index + 1 < 1 || index + 1 >= m_grid->GetRows()) return 11;
+  checked = m_grid->GetCellCheckState(index + 1, 1) == kGridChecked;
+  return 0;
+}
+
+long GoalSelector::SetCheck(int index, bool checked) {
+  if (!HasWindow()) return 3;
+  if (index + 1 < 1 || index + 1 >= m_grid->GetRows()) return 11;
+  m_grid->SetCellCheckState(index + 1, 1, checked ? kGridChecked : kGridUnchecked);
+  UpdateAllRow();
+  return 0;
+}
+
+FlyoutConnection GoalSelector::ConnectCheckChanged(const std::function<void(int)>& handler) {
+  return MakeFlyoutConnection(m_clicked.connect(handler));
+}
+
+long GoalSelector::SetMultipleChoice(bool multiple) {
+  if (!HasWindow() || m_grid->GetRows() < 2) return 3;
+  // One goal at a time: the all-goals row would check them all.
+  m_grid->SetRowHidden(0, !multiple);
+  RequestLayout();
+  return 0;
+}
+
+void GoalSelector::OnBeforeEdit(int, int col, bool& cancel) { cancel = col != 1; }
+
+void GoalSelector::OnAfterEdit(int row, int) {
+  if (row == 0) {
+    ApplyAllRow();
+    return;
+  }
+  UpdateAllRow();
+  m_clicked(row - 1);
+}
+
+void GoalSelector::UpdateAllRow() {
+  const int rows = m_grid->GetRows();
+  int checked = 0;
+  for (int row = 1; row < rows; ++row)
+    if (m_grid->GetCellCheckState(row, 1) == kGridChecked) ++checked;
+  const int goals = rows - 1;
+  const int state = goals <= 0 || checked == 0 ? kGridUnchecked : checked == goals ? kGridChecked : kGridGreyed;
+  m_grid->SetCellCheckState(0, 1, state);
+}
+
+void GoalSelector::ApplyAllRow() {
+  const int state = m_grid->GetCellCheckState(0, 1);
+  const int value = state == kGridUnchecked || state == kGridTriUnchecked ? kGridUnchecked : kGridChecked;
+  for (int row = 0; row < m_grid->GetRows(); ++row) m_grid->SetCellCheckState(row, 1, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compare-feature selector
+
+namespace {
+constexpr int kTriChecked = 3, kTriUnchecked = 4, kTriGreyed = 5;
+constexpr const wchar_t* kAllFeaturesText = L"All features";
+bool ChosenState(int state) { return state == kGridChecked || state == kTriChecked; }
+}  // namespace
+
+bool CompareFeatureSelector::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 2, 1, 2, false, true);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetColWidth(1, FlexGrid::XPixelsToTwips(kCheckColumnPixels));
+  m_grid->SetFixedRows(0);
+  m_grid->SetEditable(2);
+  m_grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
+  m_grid->SetAfterEditHandler([this](int row, int) { OnFeatureCheckChanged(row); });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int CompareFeatureSelector::GetHeight() {
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return kLeastGridHeight;
+  return GridHeight(*m_grid, m_grid->GetRows());
+}
+
+void CompareFeatureSelector::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) PlaceGrid(*m_grid, r);
+}
+
+long CompareFeatureSelector::SetFeatures(const znq_shared_array<Features>& groups) {
+  if (!m_grid || !m_grid->GetGrid()) return 3;
+  auto append = [&](const CZNQString& text, int state, int level) {
+    const int row = m_grid->AddItem((text.str() + L"\t").c_str());
+    m_grid->SetCellCheckState(row, 1, state);
+    m_grid->SetIsSubtotal(row, true);
+    m_grid->SetRowOutlineLevel(row, level);
+  };
+  append(CZNQString(kAllFeaturesText), kGridUnchecked, 0);
+  for (const auto& group : groups) {
+    append(group.name, kGridUnchecked, 1);
+    for (const auto& feature : group.features) append(feature.name, feature.checked ? kGridChecked : kGridUnchecked, 2);
+  }
+  for (int row = 1; row < m_grid->GetRows(); ++row)
+    if (m_grid->GetRowOutlineLevel(row) == 1) m_grid->SetIsCollapsed(row, kOutlineCollapsed);
+  UpdateParentChecks();
+  RequestLayout();
+  return 0;
+}
+
+long CompareFeatureSelector::IsFeatureChecked(const wchar_t* name, bool& checked) {
+  if (!m_grid || !m_grid->GetGrid() || !name) return 3;
+  for (int row = 0; row < m_grid->GetRows(); ++row)
+    if (m_grid->GetText(row, 0) == CZNQString(name)) {
+      checked = ChosenState(m_grid->GetCellCheckState(row, 1));
+      return 0;
+    }
+  return 3;
+}
+
+void CompareFeatureSelector::UpdateParentChecks() {
+  int groups = 0, full = 0;
+  int row = m_grid->GetRows() - 1;
+  while (row >= 1) {
+    if (m_grid->GetRowOutlineLevel(row) != 2) {
+      --row;
+      continue;
+    }
+    int count = 0, chosen = 0;
+    while (row >= 1 && m_grid->GetRowOutlineLevel(row) == 2) {
+      ++count;
+      if (ChosenState(m_grid->GetCellCheckState(row, 1))) ++chosen;
+      --row;
+    }
+    if (row < 0) break;
+    const int state = chosen == count ? kTriChecked : chosen > 0 ? kTriGreyed : kTriUnchecked;
+    m_grid->SetCellCheckState(row, 1, state);
+    ++groups;
+    if (chosen == count) ++full;
+    --row;
+  }
+  const int root = full > 0 && full < groups ? kTriGreyed : (groups > 0 && full == 0 ? kTriUnchecked : kTriChecked);
+  if (m_grid->GetRows() > 0) m_grid->SetCellCheckState(0, 1, root);
+}
+
+void CompareFeatureSelector::OnFeatureCheckChanged(int row) {
+  const int level = m_grid->GetRowOutlineLevel(row);
+  if (level == 0 || level == 1) {
+    int state = m_grid->GetCellCheckState(row, 1);
+    if (state == kTriGreyed) {
+      state = kGridUnchecked;
+      m_grid->SetCellCheckState(row, 1, state);
+    }
+    if (level == 0) {
+      for (int r = 1; r < m_grid->GetRows(); ++r) m_grid->SetCellCheckState(r, 1, state);
+    } else {
+      for (int r = row + 1; r < m_grid->GetRows() && m_grid->GetRowOutlineLevel(r) == 2; ++r)
+        m_grid->SetCellCheckState(r, 1, state);
+    }
+  }
+  UpdateParentChecks();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter selector
+
+std::map<std::wstring, bool>& ParamSelector::SavedExpansionState() {
+  static std::map<std::wstring, bool> saved;
+  return saved;
+}
+
+ParamSelector::ParamSelector(bool topLevelChecks) : m_topLevelChecks(topLevelChecks) {}
+
+ParamSelector::~ParamSelector() {
+  auto& saved = SavedExpansionState();
+  if (m_grid && m_grid->GetGrid()) {
+    for (int row = 0; row < m_grid->GetRows(); ++row)
+      saved[m_grid->GetText(row, 0).str()] = m_grid->GetIsCollapsed(row) == kOutlineExpanded;
+  } else {
+    saved.clear();
+  }
+  m_checkChanged.disconnect_all_slots();
+  m_selectionChanged.disconnect_all_slots();
+}
+
+bool ParamSelector::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 2, 1, 1, false, true);
+  m_grid->SetFixedRows(0);
+  m_grid->SetColWidth(1, FlexGrid::XPixelsToTwips(kCheckColumnPixels));
+  m_grid->SetEditable(2);
+  m_grid->SetExtendLastCol(true);
+  m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
+    cancel = !(col == 1 && m_grid->GetCellCheckState(row, 1) != kNoCheck);
+  });
+  m_grid->SetAfterEditHandler([this](int row, int) {
+    if (const std::uint32_t id = IdOfRow(row)) m_checkChanged(id);
+  });
+  m_grid->SetContextMenuHandler([](POINT) {});
+  m_grid->SetAfterCollapseHandler([this](int, int) { RequestLayout(); });
+  m_grid->SetSelChangeHandler([this] {
+    znq_shared_array<int> rows;
+    if (m_grid->GetSelectedRows(rows, false) > 0)
+      if (const std::uint32_t id = IdOfRow(rows[0])) m_selectionChanged(id);
+  });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int ParamSelector::RowOf(std::uint32_t id) const {
+  const auto found = m_rowOfItem.find(id);
+  return found == m_rowOfItem.end() ? -1 : found->second;
+}
+
+std::uint32_t ParamSelector::IdOfRow(int row) const {
+  for (const auto& [id, r] : m_rowOfItem)
+    if (r == row) return id;
+  return 0;
+}
+
+int ParamSelector::LastRowOfSubtree(std::uint32_t id) const {
+  int last = RowOf(id);
+  const auto children = m_children.find(id);
+  if (children != m_children.end())
+    for (const std::uint32_t child : children->second) last = std::max(last, LastRowOfSubtree(child));
+  return last;
+}
+
+long ParamSelector::AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) {
+  if (!HasWindow()) return 3;
+  if (!text || (parent != 0 && !m_rowOfItem.count(parent))) return 11;
+  int row = m_grid->GetRows();
+  int level = 0;
+  if (parent != 0) {
+    const int parentRow = RowOf(parent);
+    level = m_grid->GetRowOutlineLevel(parentRow) + 1;
+    m_grid->SetCellCheckState(parentRow, 1, kNoCheck);
+    m_grid->SetIsSubtotal(parentRow, true);
+    if (level == 1) m_grid->SetCellProperty(kFontBoldSetting, parentRow, 0, parentRow, 0, 1);
+    row = LastRowOfSubtree(parent) + 1;
+  }
+  id = ItemTree::NextId();
+  const std::wstring line = std::wstring(text) + L"\t";
+  if (row >= m_grid->GetRows())
+    m_grid->AddItem(line.c_str());
+  else
+    m_grid->AddItemAt(line.c_str(), row);
+  m_grid->SetRowOutlineLevel(row, level);
+  m_grid->SetIsSubtotal(row, true);
+  if (level > 0 || m_topLevelChecks) {
+    m_grid->SetCellCheckState(row, 1, kGridUnchecked);
+  } else {
+    m_grid->SetCellCheckState(row, 1, kNoCheck);
+    m_grid->SetCellProperty(kFontBoldSetting, row, 0, row, 0, 1);
+  }
+  // Rows at or after the new one move down.
+  for (auto& [item, r] : m_rowOfItem)
+    if (r >= row) ++r;
+  m_rowOfItem[id] = row;
+  m_order.push_back(id);
+  if (parent != 0) {
+    m_parent[id] = parent;
+    m_children[parent].push_back(id);
+  }
+  return 0;
+}
+
+long ParamSelector::GetCheck(std::uint32_t id, bool& checked) {
+  if (!HasWindow()) return 3;
+  const int row = RowOf(id);
+  if (row < 0) return 3;
+  const int state = m_grid->GetCellCheckState(row, 1);
+  if (state == kNoCheck) return 3;
+  checked = state == kGridChecked;
+  return 0;
+}
+
+void ParamSelector::Expand(int row) {
+  m_grid->SetIsCollapsed(row, kOutlineExpanded);
+  int lowest = m_grid->GetRowOutlineLevel(row);
+  for (int r = row - 1; r >= 0; --r) {
+    const int level = m_grid->GetRowOutlineLevel(r);
+    if (level < lowest) {
+      m_grid->SetIsCollapsed(r, kOutlineExpanded);
+      lowest = level;
+    }
+  }
+}
+
+long ParamSelector::SetCheck(std::uint32_t id, bool checked) {
+  if (!HasWindow()) return 3;
+  const int row = RowOf(id);
+  if (row < 0 || m_grid->GetCellCheckState(row, 1) == kNoCheck) return 3;
+  m_grid->SetCellCheckState(row, 1, checked ? kGridChecked : kGridUnchecked);
+  if (checked) Expand(row);
+  return 0;
+}
+
+FlyoutConnection ParamSelector::ConnectCheckChanged(const std::function<void(std::uint32_t)>& handler) {
+  return MakeFlyoutConnection(m_checkChanged.connect(handler));
+}
+
+FlyoutConnection ParamSelector::ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) {
+  return MakeFlyoutConnection(m_selectionChanged.connect(handler));
+}
+
+long ParamSelector::CollapseAll() {
+  if (!HasWindow()) return 3;
+  for (const auto& [id, children] : m_children)
+    if (!children.empty()) m_grid->SetIsCollapsed(RowOf(id), kOutlineCollapsed);
+  auto& saved = SavedExpansionState();
+  if (!saved.empty()) {
+    for (int row = 0; row < m_grid->GetRows(); ++row) {
+      const auto found = saved.find(m_grid->GetText(row, 0).str());
+      if (found != saved.end() && found->second) m_grid->SetIsCollapsed(row, kOutlineExpanded);
+    }
+    saved.clear();
+  }
+  RequestLayout();
+  return 0;
+}
+
+long ParamSelector::UpdateLayout() {
+  RequestLayout();
+  return 0;
+}
+
+int ParamSelector::VisibleCount(std::uint32_t id) const {
+  int count = 1;
+  const auto children = m_children.find(id);
+  if (children == m_children.end() || children->second.empty()) return count;
+  if (m_grid->GetIsCollapsed(RowOf(id)) == kOutlineCollapsed) return count;
+  for (const std::uint32_t child : children->second) count += VisibleCount(child);
+  return count;
+}
+
+int ParamSelector::GetHeight() {
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return kLeastGridHeight;
+  int visible = 0;
+  for (const std::uint32_t id : m_order)
+    if (!m_parent.count(id)) visible += m_children.count(id) ? VisibleCount(id) : (m_topLevelChecks ? 1 : 0);
+  return GridHeight(*m_grid, visible);
+}
+
+void ParamSelector::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) PlaceGrid(*m_grid, r);
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Computer list
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+constexpr const wchar_t* kNamePlaceholder = L"Computer name";
+
+std::wstring TextOfWindow(HWND window) {
+  if (!window) return {};
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+std::wstring ReplaceFirst(std::wstring text, const std::wstring& value) {
+  const auto at = text.find(L"%s");
+  if (at != std::wstring::npos) text.replace(at, 2, value);
+  return text;
+}
+
+}  // namespace
+
+const wchar_t* const ComputerList::kPortInvalidText = L"The port must be a number from 1 to 65535.";
+const wchar_t* const ComputerList::kListedText = L"This computer is in the list already.";
+const wchar_t* const ComputerList::kUnreachableText = L"The computer cannot be reached by %s.";
+const wchar_t* const ComputerList::kRefusedText = L"The computer answered %s with an error.";
+const wchar_t* const ComputerList::kLimitNotNumberText = L"The number of cores must be a whole number.";
+const wchar_t* const ComputerList::kLimitRangeText = L"The number of cores must lie between %s and %s.";
+
+ComputerList::ComputerList() : m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) { return OnCommand(id, code); };
+  m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
+    if (message == WM_CTLCOLOREDIT && child == Item(kName))
+      ::SetTextColor(dc, m_placeholder ? RGB(128, 128, 128) : RGB(0, 0, 0));
+    return nullptr;
+  };
+}
+
+ComputerList::~ComputerList() {
+  m_grid.reset();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool ComputerList::Create(Content* content) {
+  namespace tpl = templates;
+  auto t = tpl::Child({
+      tpl::Item(kBrowse, WC_BUTTONW, L"...", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kName, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kPortLabel, WC_STATICW, L"Port:", SS_LEFT),
+      tpl::Item(kPort, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
+      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  HDC dc = ::GetDC(Item(kPortLabel));
+  RECT r{0, 0, 0, 0};
+  ::DrawTextW(dc, L"Port:", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  ::ReleaseDC(Item(kPortLabel), dc);
+  m_labelWidth = static_cast<int>((r.right - r.left) * 1.1);
+  m_grid = FlexGrid::CreateNew();
+  if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr)) return false;
+  if (m_grid->GetGrid()) {
+    m_grid->Setup(1, 4, 1, 1, true, false);
+    m_grid->SetFixedRows(1);
+    m_grid->SetEditable(2);
+    const wchar_t* headers[] = {L"Computer", L"Cores per run", L"Memory", L"Port"};
+    for (int c = 0; c < 4; ++c) m_grid->SetTextMatrix(0, c, headers[c]);
+    m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
+      cancel = !(col == 1 && row >= 1 && row - 1 < static_cast<int>(m_records.size()));
+    });
+    m_grid->SetStartEditHandler([this](int row, int col, bool&) { m_savedCell = m_grid->GetText(row, col).str(); });
+    m_grid->SetAfterEditHandler([this](int row, int col) {
+      if (col != 1 || row < 1 || row - 1 >= static_cast<int>(m_records.size())) return;
+      VaristadComputer& record = m_records[static_cast<std::size_t>(row - 1)];
+      int limit = 0;
+      if (!ParseFlyoutInt(m_grid->GetText(row, col).str(), limit)) {
+        Message(kLimitNotNumberText);
+        m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
+        return;
+      }
+      if (limit < 1 || limit > record.cores) {
+        Message(ReplaceFirst(ReplaceFirst(kLimitRangeText, L"1"), std::to_wstring(record.cores)));
+        m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
+        return;
+      }
+      record.cpuLimit = limit;
+    });
+    m_grid->SetKeyDownHandler([this](short& key, short, bool& handled) {
+      if (key != kDeleteKey) return;
+      RemoveSelected();
+      handled = true;
+    });
+    m_grid->Show(SW_SHOW);
+  }
+  ShowPlaceholder();
+  return Control::Create(content);
+}
+
+void ComputerList::ShowPlaceholder() {
+  HWND name = Item(kName);
+  if (!name || !TextOfWindow(name).empty()) return;
+  m_placeholder = true;
+  ::SetWindowTextW(name, kNamePlaceholder);
+}
+
+bool ComputerList::OnCommand(int id, int code) {
+  switch (id) {
+    case kAdd:
+      if (code != BN_CLICKED) return false;
+      if (!m_placeholder) AddComputer(TextOfWindow(Item(kName)));
+      return true;
+    case kBrowse:
+      return code == BN_CLICKED;
+    case kName:
+      if (code == EN_SETFOCUS && m_placeholder) {
+        m_placeholder = false;
+        ::SetWindowTextW(Item(kName), L"");
+        return true;
+      }
+      if (code == EN_KILLFOCUS) {
+        ShowPlaceholder();
+        return true;
+      }
+      return false;
+    case kPort:
+      if (code == EN_SETFOCUS) {
+        m_savedPort = TextOfWindow(Item(kPort));
+        return true;
+      }
+      if (code == EN_KILLFOCUS) {
+        int port = 0;
+        if (!ReadPort(port)) ::SetWindowTextW(Item(kPort), m_savedPort.c_str());
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void ComputerList::Message(const std::wstring& text) {
+  if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
+    handler->ShowMessage(text.c_str(), static_cast<ZNQMessageBoxOptions_e>(0));
+}
+
+bool ComputerList::ReadPort(int& port) {
+  // A port beyond the TCP range would reach no dispatcher: it is refused like letters.
+  if (ParseComputerPort(TextOfWindow(Item(kPort)), port)) return true;
+  Message(kPortInvalidText);
+  return false;
+}
+
+void ComputerList::AddComputer(const std::wstring& name) {
+  if (name.empty()) return;
+  int port = 0;
+  if (!ReadPort(port) || !m_tester) return;
+  for (const auto& record : m_records)
+    if (record.name == CZNQString(name.c_str())) {
+      Message(kListedText);
+      return;
+    }
+  VaristadComputer record;
+  switch (m_tester(CZNQString(name.c_str()), port, record)) {
+    case kComputerNoAnswer:
+      Message(ReplaceFirst(kUnreachableText, L"this product"));
+      return;
+    case kComputerRefused:
+      Message(ReplaceFirst(kRefusedText, L"this product"));
+      return;
+    default:
+      break;
+  }
+  for (const auto& known : m_records)
+    if (known.name == record.name) return;
+  AddRow(record);
+  RequestLayout();
+}
+
+void ComputerList::AddRow(const VaristadComputer& record) {
+  const std::wstring text = record.name.str() + L" (cores = " + std::to_wstring(record.cores) + L")\t" +
+                            std::to_wstring(record.cpuLimit) + L"\t" + std::to_wstring(record.memory) + L" GB\t" +
+                            std::to_wstring(record.port);
+  const int row = m_grid->AddItem(text.c_str());
+  if (row >= 0) m_grid->SetRowHidden(row, record.cpuLimit == 0 && record.port == 0);
+  m_grid->AutoSize(true, false);
+  m_records.push_back(record);
+}
+
+void ComputerList::RemoveSelected() {
+  znq_shared_array<int> rows;
+  const int rounds = m_grid->GetSelectedRows(rows, false);
+  for (int round = 0; round < rounds; ++round) {
+    if (m_grid->GetSelectedRows(rows, false) == 0) break;
+    const int row = rows[0];
+    if (row < 1 || row - 1 >= static_cast<int>(m_records.size())) break;
+    m_grid->RemoveItem(row);
+    m_records.erase(m_records.begin() + (row - 1));
+  }
+  RequestLayout();
+}
+
+long ComputerList::SetConnectionTester(const ComputerTester& tester) {
+  if (!m_content) return 3;
+  m_tester = tester;
+  return 0;
+}
+
+long ComputerList::GetComputers(znq_shared_array<VaristadComputer>& computers) {
+  if (!m_content) return 3;
+  computers = znq_shared_array<VaristadComputer>();
+  for (const auto& record : m_records) computers.push_back(record);
+  return 0;
+}
+
+long ComputerList::SetComputers(const znq_shared_array<VaristadComputer>& computers) {
+  if (!m_content) return 3;
+  if (m_grid->GetGrid()) m_grid->SetRows(1);
+  m_records.clear();
+  for (const auto& record : computers) {
+    bool known = false;
+    for (const auto& added : m_records) known = known || added.name == record.name;
+    if (!known) AddRow(record);
+  }
+  RequestLayout();
+  return 0;
+}
+
+long ComputerList::SetDefaultPort(int port) {
+  if (!m_content || !Item(kPort)) return 3;
+  ::SetWindowTextW(Item(kPort), std::to_wstring(port).c_str());
+  return 0;
+}
+
+int ComputerList::GetHeight() {
+  const SIZE image = FlyoutImageSize();
+  int gridPart = 7;
+  if (m_grid && m_grid->GetGrid()) {
+    int d = 0;
+    if (m_grid->GetRows() >= 1) {
+      long twips = 0;
+      m_grid->GetGrid()->get_RowHeight(0, &twips);
+      d = static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() +
+          2 * ::GetSystemMetrics(SM_CYBORDER);
+    }
+    gridPart = std::max(d, 30) + 7;
+  }
+  return 2 * ::GetSystemMetrics(SM_CYEDGE) + image.cy + gridPart + 10;
+}
+
+void ComputerList::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  Layout();
+}
+
+void ComputerList::Layout() {
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  const SIZE image = FlyoutImageSize();
+  const int bw = image.cx + 2 * ::GetSystemMetrics(SM_CXEDGE) + 4;
+  const int bh = image.cy + 2 * ::GetSystemMetrics(SM_CYEDGE) + 2;
+  static const int pw = services::ScaleForDpi(40);
+  ::MoveWindow(Item(kBrowse), c.left, c.top, bw, bh, TRUE);
+  ::MoveWindow(Item(kAdd), c.right - bw, c.top, bw, bh, TRUE);
+  const int portX = c.right - bw - pw - 5;
+  ::MoveWindow(Item(kPort), portX, c.top, pw, bh, TRUE);
+  const int labelX = portX - m_labelWidth - 5;
+  ::MoveWindow(Item(kPortLabel), labelX, c.top, m_labelWidth, bh, TRUE);
+  ::MoveWindow(Item(kName), c.left + bw + 5, c.top, std::max(labelX - 10 - (c.left + bw + 5), 0), bh, TRUE);
+  if (m_grid && m_grid->GetHwnd()) {
+    m_grid->Move(c.left, c.top + bh + 5, c.right - c.left, std::max(c.bottom - c.top - bh - 5, 0));
+  }
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Objective function
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+
+constexpr const wchar_t* kObjectiveText = L"Objective";
+constexpr const wchar_t* kWeightText = L"Weight";
+constexpr const wchar_t* kTargetText = L"Target";
+constexpr const wchar_t* kConstraintText = L"Constraint";
+constexpr const wchar_t* kBoundText = L"Bound";
+constexpr const wchar_t* kSummaryText = L"Summary";
+constexpr const wchar_t* kTypeTexts[] = {L"Minimize", L"Maximize", L"Reach the targets"};
+constexpr const wchar_t* kBelowText = L"Below";
+constexpr const wchar_t* kAboveText = L"Above";
+constexpr const wchar_t* kNotANumberText = L"Enter a number.";
+
+std::wstring Number(double value) {
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%f", value);
+  return text;
+}
+
+int TypeOfText(const std::wstring& text) {
+  if (::wcscasecmp(text.c_str(), kTypeTexts[1]) == 0) return 1;
+  if (::wcscasecmp(text.c_str(), kTypeTexts[2]) == 0) return 2;
+  return 0;
+}
+
+}  // namespace
+
+CObjectiveFunction::CObjectiveFunction(const boost::shared_ptr<objective_and_constraints>& record, int mode)
+    : m_record(record), m_mode(mode), m_dialog(*this) {
+  if (m_record)
+    for (std::size_t i = 0; i < m_record->weights.size(); ++i) m_names.push_back(L"Response " + std::to_wstring(i + 1));
+  m_dialog.onCommand = [this](int id, int code) {
+    if (code != BN_CLICKED) return false;
+    if (id == kApply) ApplyTable();
+    else if (id == kAddConstraint) AddConstraint();
+    else if (id == kRemoveConstraint) {
+      int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+      m_grid->GetSelection(r1, c1, r2, c2);
+      RemoveConstraintAt(r2);
+    } else
+      return false;
+    return true;
+  };
+}
+
+CObjectiveFunction::~CObjectiveFunction() {
+  // What the table holds reaches the record also when the flyout closes.
+  if (m_grid && m_grid->GetGrid() && m_record) {
+    boost::signals2::signal<void()> none;
+    m_changed.swap(none);
+    ApplyTable();
+  }
+  m_changed.disconnect_all_slots();
+  m_grid.reset();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool CObjectiveFunction::Create(Content* content) {
+  auto t = templates::Child({
+      tpl::Item(kAddConstraint, WC_BUTTONW, L"+", BS_PUSHBUTTON),
+      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"-", BS_PUSHBUTTON),
+      tpl::Item(kApply, WC_BUTTONW, L"Optimize", BS_PUSHBUTTON),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  m_grid = FlexGrid::CreateNew();
+  if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr) || !m_grid->GetGrid()) return false;
+  m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
+    cancel = col != 2 || (row == 0 && m_mode == 5);
+    if (cancel) return;
+    const int n = ConstraintCount();
+    bool boundRow = false;
+    for (int k = 0; k < n; ++k) boundRow = boundRow || row == 2 * B() + 1 + k * (B() + 2);
+    if (row == 0)
+      m_grid->SetComboList(row, col, (std::wstring(kTypeTexts[0]) + L"|" + kTypeTexts[1] + L"|" + kTypeTexts[2]).c_str());
+    else if (boundRow)
+      m_grid->SetComboList(row, col, (std::wstring(kBelowText) + L"|" + kAboveText).c_str());
+    else if (row >= SummaryRow())
+      cancel = true;
+    else
+      m_grid->SetComboList(row, col, L"");
+  });
+  m_grid->SetValidateEditHandler([this](int row, int col, bool& cancel) {
+    if (col != 2 || row == 0 || row >= SummaryRow()) return;
+    for (int k = 0; k < ConstraintCount(); ++k)
+      if (row == 2 * B() + 1 + k * (B() + 2)) return;
+    std::wstring text = m_grid->GetEditText().str();
+    double value = 0;
+    if (ParseNumber(text, value)) return;
+    const bool dot = text.find(L'.') != std::wstring::npos;
+    std::replace(text.begin(), text.end(), dot ? L'.' : L',', dot ? L',' : L'.');
+    if (ParseNumber(text, value)) {
+      m_grid->SetEditText(text.c_str());
+      return;
+    }
+    if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
+      handler->ShowMessage(kNotANumberText, static_cast<ZNQMessageBoxOptions_e>(0));
+    cancel = true;
+  });
+  m_grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
+  m_grid->SetAfterCollapseHandler([this](int, int) { UpdateTargetRows(); });
+  Fill();
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+bool CObjectiveFunction::ParseNumber(const std::wstring& text, double& value) {
+  std::wistringstream in(text);
+  if (!(in >> value)) return false;
+  return in.peek() == std::char_traits<wchar_t>::eof();
+}
+
+void CObjectiveFunction::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  ::MoveWindow(Item(kAddConstraint), c.right - 31, c.top, 26, 26, TRUE);
+  ::MoveWindow(Item(kRemoveConstraint), c.right - 31, c.top + 31, 26, 26, TRUE);
+  ::MoveWindow(Item(kApply), c.left, c.bottom - 31, std::max<int>(c.right - c.left - 36, 0), 26, TRUE);
+  if (m_grid) m_grid->Move(c.left, c.top, std::max<int>(c.right - c.left - 36, 0), std::max<int>(c.bottom - c.top - 36, 0));
+}
+
+FlyoutConnection CObjectiveFunction::ConnectOptimize(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_changed.connect(handler));
+}
+
+long CObjectiveFunction::SetResponseNames(const znq_shared_array<CZNQString>& names) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  m_names.clear();
+  for (const auto& name : names) m_names.push_back(name.str());
+  Fill();
+  RequestLayout();
+  return 0;
+}
+
+int CObjectiveFunction::ConstraintCount() const {
+  if (!m_grid) return 0;
+  return (m_grid->GetRows() - 2 * B() - 3) / (B() + 3);
+}
+
+void CObjectiveFunction::Put(int row, int col, const std::wstring& text) { m_grid->SetTextMatrix(row, col, text.c_str()); }
+
+double CObjectiveFunction::Value(int row) const { return std::wcstod(m_grid->GetText(row, 2).c_str(), nullptr); }
+
+int CObjectiveFunction::TypeOfTable() const { return TypeOfText(m_grid->GetText(0, 2).str()); }
+
+void CObjectiveFunction::Fill() {
+  const int b = B();
+  const int n = m_record ? static_cast<int>(m_record->constraints.size()) : 0;
+  m_grid->Setup(2 * b + 3 + n * (b + 3), 3, 1, 1, true, false);
+  m_grid->SetFixedRows(0);
+  m_grid->SetEditable(2);
+  m_grid->SetOutlineCol(0);
+  m_grid->SetOutlineBar(5);
+  m_grid->SetMergeCells(1);
+  m_grid->SetExtendLastCol(true);
+  const int type = m_record ? m_record->objective : 0;
+  Put(0, 0, kObjectiveText);
+  Put(0, 1, kObjectiveText);
+  Put(0, 2, kTypeTexts[type >= 0 && type <= 2 ? type : 0]);
+  m_grid->SetCellProperty(kFontBoldSetting, 0, 0, 0, 1, 1);
+  m_grid->SetIsSubtotal(0, true);
+  m_grid->SetRowOutlineLevel(0, 0);
+  m_grid->SetMergeRow(0, true);
+  for (int i = 0; i < b; ++i) {
+    const double w = m_record && i < static_cast<int>(m_record->weights.size()) ? m_record->weights[i] : 0;
+    const double t = m_record && i < static_cast<int>(m_record->targets.size()) ? m_record->targets[i] : 0;
+    Put(2 * i + 1, 0, m_names[i]);
+    Put(2 * i + 1, 1, kWeightText);
+    Put(2 * i + 1, 2, Number(w));
+    Put(2 * i + 2, 0, m_names[i]);
+    Put(2 * i + 2, 1, kTargetText);
+    Put(2 * i + 2, 2, Number(t));
+  }
+  for (int k = 0; k < n; ++k) FillConstraint(k, m_record->constraints[static_cast<std::size_t>(k)]);
+  FillSummary();
+  UpdateTargetRows();
+}
+
+void CObjectiveFunction::FillConstraint(int k, const objective_and_constraints::constraint_defenition& c) {
+  const int b = B();
+  const int s = 2 * b + 1 + k * (b + 2);
+  Put(s, 0, kConstraintText);
+  Put(s, 1, kConstraintText);
+  Put(s, 2, c.type == 1 ? kAboveText : kBelowText);
+  m_grid->SetCellProperty(kFontBoldSetting, s, 0, s, 1, 1);
+  m_grid->SetMergeRow(s, true);
+  m_grid->SetIsSubtotal(s, true);
+  m_grid->SetRowOutlineLevel(s, 0);
+  Put(s + 1, 0, kBoundText);
+  Put(s + 1, 1, kBoundText);
+  Put(s + 1, 2, Number(c.bound));
+  m_grid->SetMergeRow(s + 1, true);
+  for (int l = 0; l < b; ++l) {
+    Put(s + 2 + l, 0, m_names[l]);
+    Put(s + 2 + l, 1, kWeightText);
+    Put(s + 2 + l, 2, Number(l < static_cast<int>(c.weights.size()) ? c.weights[l] : 0));
+  }
+}
+
+void CObjectiveFunction::FillSummary() {
+  const int e = SummaryRow();
+  Put(e, 0, kSummaryText);
+  Put(e, 1, kSummaryText);
+  Put(e, 2, kSummaryText);
+  m_grid->SetMergeRow(e, true);
+  m_grid->SetCellProperty(kFontBoldSetting, e, 0, e, 2, 1);
+  m_grid->SetIsSubtotal(e, true);
+  m_grid->SetRowOutlineLevel(e, 0);
+  WriteObjectiveFormula();
+  for (int k = 0; k < ConstraintCount(); ++k) WriteConstraintFormula(k);
+}
+
+void CObjectiveFunction::UpdateTargetRows() {
+  const bool targets = TypeOfTable() == 2;
+  for (int i = 0; i < B(); ++i) m_grid->SetRowHidden(2 * i + 2, !targets);
+}
+
+void CObjectiveFunction::WriteObjectiveFormula() {
+  const int type = TypeOfTable();
+  std::vector<double> weights, targets;
+  for (int i = 0; i < B(); ++i) {
+    weights.push_back(Value(2 * i + 1));
+    targets.push_back(Value(2 * i + 2));
+  }
+  const int e = SummaryRow();
+  Put(e + 1, 0, type == 2 ? kTypeTexts[0] : m_grid->GetText(0, 2).str());
+  const std::wstring formula = ObjectiveFormula(type, weights, targets, m_names);
+  Put(e + 1, 1, formula);
+  Put(e + 1, 2, formula);
+  m_grid->SetMergeRow(e + 1, true);
+}
+
+void CObjectiveFunction::WriteConstraintFormula(int k) {
+  const int b = B();
+  const int s = 2 * b + 1 + k * (b + 2);
+  std::vector<double> weights;
+  for (int l = 0; l < b; ++l) weights.push_back(Value(s + 2 + l));
+  const int boundType = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+  const std::wstring formula = ConstraintFormula(weights, m_names, boundType, m_grid->GetText(s + 1, 2).str());
+  const int row = SummaryRow() + 2 + k;
+  Put(row, 0, kConstraintText);
+  Put(row, 1, formula);
+  Put(row, 2, formula);
+  m_grid->SetMergeRow(row, true);
+}
+
+void CObjectiveFunction::OnAfterEdit(int row, int col) {
+  if (col != 2) return;
+  const int b = B();
+  if (row < 2 * b + 1) {
+    if (row == 0) UpdateTargetRows();
+    WriteObjectiveFormula();
+    return;
+  }
+  if (row < SummaryRow()) WriteConstraintFormula((row - 2 * b - 1) / (b + 2));
+}
+
+void CObjectiveFunction::AddConstraint() {
+  const int b = B();
+  for (int i = 0; i < b + 3; ++i) m_grid->AddItem(L"");
+  objective_and_constraints::constraint_defenition fresh;
+  fresh.weights.assign(static_cast<std::size_t>(b), 0.0);
+  FillConstraint(ConstraintCount() - 1, fresh);
+  FillSummary();
+}
+
+void CObjectiveFunction::RemoveConstraintAt(int row) {
+  const int b = B();
+  const int n = ConstraintCount();
+  if (row < 2 * b + 1 || row >= SummaryRow()) return;
+  const int e = (row - 2 * b - 1) / (b + 2);
+  if (e < 0 || e >= n) return;
+  m_grid->RemoveItem(SummaryRow() + 2 + e);
+  for (int i = 0; i < b + 2; ++i) m_grid->RemoveItem(2 * b + 1 + e * (b + 2));
+}
+
+void CObjectiveFunction::ApplyTable() {
+  if (!m_record || !m_grid || !m_grid->GetGrid()) return;
+  const int b = B();
+  m_record->objective = TypeOfTable();
+  m_record->weights.resize(static_cast<std::size_t>(b));
+  m_record->targets.resize(static_cast<std::size_t>(b));
+  for (int i = 0; i < b; ++i) {
+    m_record->weights[static_cast<std::size_t>(i)] = Value(2 * i + 1);
+    m_record->targets[static_cast<std::size_t>(i)] = Value(2 * i + 2);
+  }
+  const int n = ConstraintCount();
+  m_record->constraints.resize(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    auto& c = m_record->constraints[static_cast<std::size_t>(k)];
+    const int s = 2 * b + 1 + k * (b + 2);
+    c.weights.resize(static_cast<std::size_t>(b));
+    c.type = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+    c.bound = Value(s + 1);
+    for (int l = 0; l < b; ++l) c.weights[static_cast<std::size_t>(l)] = Value(s + 2 + l);
+  }
+  m_changed();
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// List edit
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+constexpr int kGridGrey = 0xC0C0C0;
+constexpr short kKeyDelete = 46, kKeyV = 0x56;
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
+    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = chars;
+      ::GlobalUnlock(data);
+    }
+  ::CloseClipboard();
+  return text;
+}
+}  // namespace
+
+const wchar_t* const ListEdit::kNewValueText = L"<new value>";
+const wchar_t* const ListEdit::kPasteRefusedText = L"The pasted text holds values that are not valid.";
+
+ListEdit::~ListEdit() { m_grid.reset(); }
+
+bool ListEdit::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 2, 1, 1, true, false);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetFixedRows(0);
+  m_grid->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
+  m_grid->SetExtendLastCol(true);
+  m_grid->SetEditable(2);
+  m_grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
+  m_grid->SetStartEditHandler([this](int row, int, bool&) { StartEdit(row); });
+  m_grid->SetAfterEditHandler([this](int row, int) { FinishEdit(row); });
+  m_grid->SetKeyDownHandler([this](short& key, short shift, bool& handled) {
+    if (key == kKeyDelete) {
+      RemoveSelected();
+      handled = true;
+    } else if (key == kKeyV && (shift & 2)) {
+      int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+      m_grid->GetSelection(r1, c1, r2, c2);
+      PasteText(ClipboardText(), r1);
+      handled = true;
+    }
+  });
+  m_grid->Show(SW_SHOW);
+  AppendNewRow();
+  Renumber(0);
+  return Control::Create(content);
+}
+
+int ListEdit::GetHeight() {
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return 30;
+  long twips = 0;
+  m_grid->GetGrid()->get_RowHeight(0, &twips);
+  return std::max(static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() + 6, 30);
+}
+
+void ListEdit::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+}
+
+void ListEdit::AppendNewRow() {
+  const int row = m_grid->AddItem((std::wstring(L"\t") + kNewValueText).c_str());
+  m_newRow = row;
+  m_grid->SetCellTextState(row, 1, 2);
+  m_grid->SetCellBackColor(row, 0, kGridGrey);
+  RequestLayout();
+}
+
+void ListEdit::AppendValueRow(const std::wstring& text) {
+  const int row = m_grid->AddItem((L"\t" + text).c_str());
+  m_count = m_grid->GetRows();
+  m_grid->SetCellTextState(row, 1, 1);
+  m_grid->SetCellBackColor(row, 0, kGridGrey);
+}
+
+void ListEdit::Renumber(int from) {
+  for (int row = std::max(from, 0); row < m_grid->GetRows(); ++row)
+    m_grid->SetTextMatrix(row, 0, std::to_wstring(row + 1).c_str());
+}
+
+long ListEdit::SetItems(const znq_shared_array<CZNQString>& items) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  m_grid->SetRows(0);
+  m_count = 0;
+  m_newRow = -1;
+  for (const auto& item : items) AppendValueRow(item.str());
+  AppendNewRow();
+  Renumber(0);
+  return 0;
+}
+
+long ListEdit::GetItems(znq_shared_array<CZNQString>& items) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  items = znq_shared_array<CZNQString>();
+  for (int row = 0; row < m_count; ++row) {
+    CZNQString text = m_grid->GetText(row, 1);
+    if (m_validator && m_validator(true, text)) items.push_back(text);
+  }
+  return 0;
+}
+
+long ListEdit::SetValidator(const Validator& validator) {
+  if (!m_content) return 3;
+  m_validator = validator;
+  return 0;
+}
+
+void ListEdit::StartEdit(int row) {
+  m_saved = m_grid->GetText(row, 1).str();
+  if (row == m_newRow) {
+    m_grid->SetTextMatrix(row, 1, L"");
+    m_grid->SetCellTextState(row, 1, 1);
+  }
+}
+
+void ListEdit::FinishEdit(int row) {
+  CZNQString text = m_grid->GetText(row, 1);
+  if (m_validator && m_validator(true, text)) {
+    m_grid->SetTextMatrix(row, 1, text.c_str());
+    if (row == m_newRow) {
+      ++m_count;
+      AppendNewRow();
+      Renumber(m_newRow);
+    }
+    return;
+  }
+  m_grid->SetTextMatrix(row, 1, m_saved.c_str());
+  if (row == m_newRow) m_grid->SetCellTextState(row, 1, 2);
+}
+
+void ListEdit::PasteText(const std::wstring& text, int atRow) {
+  services::TextTable table;
+  if (!services::ParseTabSeparatedText(text.c_str(), table, 0)) return;
+  if (table.shape()[0] < 1 || table.shape()[1] != 1) return;
+  std::vector<std::wstring> values;
+  for (std::size_t r = 0; r < table.shape()[0]; ++r) {
+    CZNQString cell = table[r][0];
+    if (!m_validator || !m_validator(false, cell)) {
+      if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
+        handler->ShowMessage(kPasteRefusedText, static_cast<ZNQMessageBoxOptions_e>(0));
+      return;
+    }
+    values.push_back(cell.str());
+  }
+  if (atRow < 0 || atRow > m_newRow) return;
+  int row = atRow;
+  for (const auto& value : values) {
+    m_grid->AddItemAt((L"\t" + value).c_str(), row);
+    m_grid->SetCellTextState(row, 1, 1);
+    m_grid->SetCellBackColor(row, 0, kGridGrey);
+    ++m_count;
+    ++m_newRow;
+    ++row;
+  }
+  Renumber(0);
+  RequestLayout();
+}
+
+void ListEdit::RemoveSelected() {
+  znq_shared_array<int> rows;
+  const int rounds = m_grid->GetSelectedRows(rows, false);
+  int smallest = m_grid->GetRows();
+  for (int round = 0; round < rounds; ++round) {
+    if (m_grid->GetSelectedRows(rows, false) == 0) break;
+    int victim = -1;
+    for (const int row : rows)
+      if (row != m_newRow) {
+        victim = row;
+        break;
+      }
+    if (victim < 0) break;
+    m_grid->RemoveItem(victim);
+    --m_count;
+    --m_newRow;
+    smallest = std::min(smallest, victim);
+  }
+  Renumber(smallest);
+  RequestLayout();
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Table edit
+
+namespace ParametricStudy::Flyout {
+
+const wchar_t* const TableEdit::kNewRowText = L"<new row>";
+
+bool TableEdit::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(1, 1, 1, 1, true, false);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
+  m_grid->SetExtendLastCol(true);
+  m_grid->SetEditable(2);
+  m_grid->SetBeforeEditHandler([](int, int column, bool& cancel) { cancel = column < 1; });
+  m_grid->SetStartEditHandler([this](int row, int column, bool& cancel) { OnStartEdit(row, column, cancel); });
+  m_grid->SetAfterEditHandler([this](int row, int column) { CommitCell(row, column); });
+  m_grid->SetBeforeRowColChangeHandler([this](int oldRow, int oldColumn, int row, int column, bool& cancel) {
+    m_currentCell(oldRow - 1, oldColumn - 1, row - 1, column - 1);
+    if (column == 0) cancel = true;  // the row numbers are never the current cell
+  });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int TableEdit::GetHeight() {
+  if (!m_visible || !m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return 130;
+  long twips = 0;
+  m_grid->GetGrid()->get_RowHeight(0, &twips);
+  return std::max(static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() + 6, 130);
+}
+
+void TableEdit::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+}
+
+long TableEdit::Show(bool show) {
+  if (m_grid) m_grid->Show(show ? SW_SHOW : SW_HIDE);
+  m_visible = show;
+  RequestLayout();
+  return 0;
+}
+
+void TableEdit::SetRowColors(int row, COLORREF text) {
+  if (row <= 0 || row >= m_grid->GetRows()) return;
+  m_grid->SetCellBackColor(row, 0, kGridGrey);
+  m_grid->SetCellBackColor(row, 1, RGB(255, 255, 255));
+  m_grid->SetCellTextState(row, 1, text == RGB(0, 0, 0) ? 1 : 2);
+}
+
+void TableEdit::AppendDataRow() {
+  m_grid->SetRows(m_grid->GetRows() + 1);
+  m_lastDataRow = m_grid->GetRows() - 1;
+  SetRowColors(m_lastDataRow, RGB(0, 0, 0));
+  RequestLayout();
+}
+
+void TableEdit::AddNewRowRow() {
+  m_grid->AddItem((std::wstring(L"\t") + kNewRowText).c_str());
+  m_newRow = m_grid->GetRows() - 1;
+  SetRowColors(m_newRow, kGridGrey);
+  m_prompt = true;
+  RequestLayout();
+}
+
+void TableEdit::RenumberRows(int start) {
+  if (start < 1) return;
+  for (int row = start; row < m_grid->GetRows(); ++row) m_grid->SetTextMatrix(row, 0, std::to_wstring(row).c_str());
+}
+
+bool TableEdit::WriteCell(int row, int column, const std::wstring& text) {
+  if (row + 1 < 0 || row + 1 >= m_grid->GetRows() || column + 1 < 1 || column + 1 >= m_grid->GetCols()) return false;
+  m_grid->SetTextMatrix(row + 1, column + 1, text.c_str());
+  return true;
+}
+
+bool TableEdit::ReadCell(int row, int column, CZNQString& text, bool& accepted) {
+  if (!m_grid->GetGrid() || row + 1 < 1 || row + 1 >= m_grid->GetRows() || column + 1 < 1 ||
+      column + 1 >= m_grid->GetCols())
+    return false;
+  text = m_grid->GetText(row + 1, column + 1);
+  accepted = m_validator && m_validator(true, text, column);
+  return true;
+}
+
+long TableEdit::SetTable(const Columns& columns) {
+  if (!m_content || !m_grid || !m_grid->GetGrid() || columns.size() == 0) return 0;
+  m_columns = static_cast<int>(columns.size());
+  m_grid->SetRows(1);
+  m_grid->SetCols(m_columns + 1);
+  for (int c = 0; c <= m_columns; ++c) m_grid->SetCellBackColor(0, c, kGridGrey);
+  for (int c = 1; c <= m_columns; ++c) m_grid->SetTextMatrix(0, c, (L"<" + std::to_wstring(c) + L">").c_str());
+  const std::size_t rows = columns[0].size();
+  for (std::size_t j = 0; j < rows; ++j) {
+    AppendDataRow();
+    for (int k = 0; k < m_columns; ++k) {
+      if (columns[static_cast<std::size_t>(k)].size() < j + 1) return 0;
+      WriteCell(m_lastDataRow - 1, k, columns[static_cast<std::size_t>(k)][j].str());
+    }
+  }
+  AddNewRowRow();
+  RenumberRows(1);
+  return 0;
+}
+
+long TableEdit::GetTable(Columns& columns) {
+  if (!m_content) return 3;
+  columns = Columns();
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  const int rows = m_grid->GetRows() - 1 - (m_prompt ? 1 : 0);
+  for (int i = 0; i < m_columns; ++i) {
+    znq_shared_array<CZNQString> column;
+    for (int j = 0; j < rows; ++j) {
+      CZNQString text;
+      bool accepted = false;
+      if (!ReadCell(j, i, text, accepted) || !accepted) {
+        columns.push_back(column);
+        return 3;
+      }
+      column.push_back(text);
+    }
+    columns.push_back(column);
+  }
+  return 0;
+}
+
+long TableEdit::SetValidator(const Validator& validator) {
+  if (!m_content) return 3;
+  m_validator = validator;
+  return 0;
+}
+
+FlyoutConnection TableEdit::ConnectCellClicked(const std::function<void(int, int, bool&)>& handler) {
+  return MakeFlyoutConnection(m_startEdit.connect(handler));
+}
+
+FlyoutConnection TableEdit::ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& handler) {
+  return MakeFlyoutConnection(m_currentCell.connect(handler));
+}
+
+long TableEdit::SetCellText(int row, int column, const wchar_t* text) {
+  if (!m_grid || !text) return 0;
+  WriteCell(row, column, text);
+  CommitCell(row + 1, column + 1);
+  return 0;
+}
+
+long TableEdit::ShowCellPicker(int row, int column, bool show) {
+  // The picker's picture comes from the product's bitmaps; without them only the cell is selected.
+  if (m_grid && show) m_grid->SelectRow(row + 1);
+  (void)column;
+  return 0;
+}
+
+void TableEdit::OnStartEdit(int row, int column, bool& cancel) {
+  cancel = false;
+  m_saved = m_grid->GetText(row, column).str();
+  if (row == m_newRow && m_prompt) {
+    m_grid->SetTextMatrix(row, 1, L"");
+    SetRowColors(row, RGB(0, 0, 0));
+    m_prompt = false;
+  }
+  m_startEdit(row - 1, column - 1, cancel);
+}
+
+void TableEdit::CommitCell(int row, int column) {
+  CZNQString text;
+  bool accepted = false;
+  if (!ReadCell(row - 1, column - 1, text, accepted)) return;
+  if (!accepted) {
+    m_grid->SetTextMatrix(row, column, m_saved.c_str());
+    return;
+  }
+  WriteCell(row - 1, column - 1, text.str());
+  if (m_newRow < 0 || row < m_newRow) return;
+  for (int c = 1; c <= m_columns; ++c)
+    if (m_grid->GetText(row, c).IsEmpty()) return;  // the row waits for its other cells
+  m_newRow = -1;
+  ++m_lastDataRow;
+  AddNewRowRow();
+  RenumberRows(m_newRow);
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// Material selector
+
+namespace ParametricStudy::Flyout {
+
+namespace {
+int& MaterialLastId() {
+  static int last = 0;
+  return last;
+}
+}  // namespace
+
+MaterialSelector::MaterialSelector(bool chosenList) : m_chosenList(chosenList), m_dialog(*this) {
+  m_dialog.onCommand = [this](int id, int code) {
+    if (id == kAdd && code == BN_CLICKED) {
+      AddChosen();
+      return true;
+    }
+    if (id == kCombo && code == CBN_SELCHANGE) {
+      m_selection();
+      return true;
+    }
+    return false;
+  };
+}
+
+MaterialSelector::~MaterialSelector() {
+  m_selection.disconnect_all_slots();
+  m_added.disconnect_all_slots();
+  m_tree.reset();
+  m_list.reset();
+  if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+}
+
+bool MaterialSelector::Create(Content* content) {
+  auto t = templates::Child({
+      tpl::Item(kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP),
+      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+  });
+  if (!m_dialog.Make(t, content)) return false;
+  m_tree = FlexGrid::CreateNew();
+  if (!m_tree || !m_tree->Create(m_dialog.m_hWnd, nullptr) || !m_tree->GetGrid()) return false;
+  m_tree->Setup(0, 1, 1, 1, false, true);
+  m_tree->SetFixedRows(0);
+  m_tree->SetExtendLastCol(true);
+  m_tree->SetContextMenuHandler([](POINT) {});
+  m_tree->SetDblClickHandler([this] {
+    znq_shared_array<int> rows;
+    if (m_tree->GetSelectedRows(rows, false) == 0) return;
+    for (const auto& [id, row] : m_row)
+      if (row == rows[0]) {
+        bool leaf = true;
+        for (const auto& [child, parent] : m_parent) leaf = leaf && parent != id;
+        if (leaf) Append(TreeText(id), id);
+      }
+  });
+  m_tree->Show(SW_SHOW);
+  if (m_chosenList) {
+    m_list = FlexGrid::CreateNew();
+    if (!m_list || !m_list->Create(m_dialog.m_hWnd, nullptr) || !m_list->GetGrid()) return false;
+    m_list->Setup(0, 2, 1, 1, true, false);
+    m_list->SetFixedRows(0);
+    m_list->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
+    m_list->SetExtendLastCol(true);
+    m_list->SetKeyDownHandler([this](short& key, short, bool& handled) {
+      if (key != 46) return;
+      RemoveChosen();
+      handled = true;
+    });
+    m_list->Show(SW_SHOW);
+  }
+  return Control::Create(content);
+}
+
+void MaterialSelector::SetRect(const RECT& r) {
+  if (!m_dialog.m_hWnd) return;
+  m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 12);
+  RECT c{};
+  m_dialog.GetClientRect(&c);
+  const int row = RowHeight();
+  const int w = c.right - c.left;
+  const int listHeight = m_list ? (c.bottom - c.top - row - 8) / 2 : 0;
+  if (m_list) m_list->Move(0, 0, w, listHeight);
+  m_tree->Move(0, listHeight + (m_list ? 4 : 0), w, std::max<int>(c.bottom - c.top - row - 8 - listHeight, 0));
+  ::MoveWindow(Item(kCombo), 0, c.bottom - row, std::max(w - row - 4, 0), 200, TRUE);
+  ::MoveWindow(Item(kAdd), c.right - row, c.bottom - row, row, row, TRUE);
+}
+
+long MaterialSelector::Show(bool show) {
+  if (m_dialog.m_hWnd) m_dialog.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  m_visible = show;
+  RequestLayout();
+  return 0;
+}
+
+int MaterialSelector::LastRowOfSubtree(int id) const {
+  int last = m_row.at(id);
+  for (const auto& [child, parent] : m_parent)
+    if (parent == id) last = std::max(last, LastRowOfSubtree(child));
+  return last;
+}
+
+std::wstring MaterialSelector::TreeText(int id) const { return m_tree->GetText(m_row.at(id), 0).str(); }
+
+long MaterialSelector::AddItem(const wchar_t* text, int parent, int& index) {
+  if (!m_content || !m_tree || !m_tree->GetGrid()) return 3;
+  if (!text || (parent != 0 && !m_row.count(parent))) return 11;
+  int row = m_tree->GetRows();
+  int level = 0;
+  if (parent != 0) {
+    row = LastRowOfSubtree(parent) + 1;
+    level = m_tree->GetRowOutlineLevel(m_row[parent]) + 1;
+  }
+  index = ++MaterialLastId();
+  m_parent[index] = parent;
+  if (row >= m_tree->GetRows())
+    m_tree->AddItem(text);
+  else
+    m_tree->AddItemAt(text, row);
+  m_tree->SetIsSubtotal(row, true);
+  m_tree->SetRowOutlineLevel(row, level);
+  for (auto& [id, r] : m_row)
+    if (r >= row) ++r;
+  m_row[index] = row;
+  if (m_comboFilled) {
+    ::SendMessageW(Item(kCombo), CB_RESETCONTENT, 0, 0);
+    m_comboFilled = false;
+  }
+  return 0;
+}
+
+void MaterialSelector::FillCombo() {
+  if (m_comboFilled) return;
+  std::vector<std::pair<int, int>> leaves;  // row, id
+  for (const auto& [id, row] : m_row) {
+    bool leaf = true;
+    for (const auto& [child, parent] : m_parent) leaf = leaf && parent != id;
+    if (leaf) leaves.push_back({row, id});
+  }
+  std::sort(leaves.begin(), leaves.end());
+  for (const auto& [row, id] : leaves) {
+    std::vector<std::wstring> path;
+    for (int up = m_parent[id]; up != 0; up = m_parent[up]) path.insert(path.begin(), TreeText(up));
+    std::wstring text = TreeText(id) + L" [";
+    for (std::size_t i = 0; i < path.size(); ++i) text += (i ? L"\\" : L"") + path[i];
+    text += L"]";
+    const auto at = ::SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(Item(kCombo), CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(id));
+  }
+  m_comboFilled = true;
+}
+
+void MaterialSelector::Renumber(int from) {
+  for (int row = from; row < m_list->GetRows(); ++row)
+    m_list->SetTextMatrix(row, 0, std::to_wstring(row + 1).c_str());
+}
+
+void MaterialSelector::Append(const std::wstring& text, int id) {
+  if (m_list && m_list->GetGrid()) {
+    const int row = m_list->GetRows();
+    m_list->SetRows(row + 1);
+    m_list->SetTextMatrix(row, 1, text.c_str());
+    m_list->SetCellBackColor(row, 0, 0xC0C0C0);
+    m_chosen.push_back(id);
+    Renumber(row);
+  }
+  m_added(CZNQString(text.c_str()));
+}
+
+long MaterialSelector::GetSelectedItems(znq_shared_array<int>& items) {
+  if (!m_content || !m_list) return 3;
+  items = znq_shared_array<int>();
+  for (const int id : m_chosen) items.push_back(id);
+  return 0;
+}
+
+long MaterialSelector::SelectItems(const znq_shared_array<int>& items) {
+  if (!m_content || !m_tree) return 3;
+  FillCombo();
+  for (const auto& [id, row] : m_row) {
+    bool parent = false;
+    for (const auto& [child, up] : m_parent) parent = parent || up == id;
+    if (parent) m_tree->SetIsCollapsed(row, 2);
+  }
+  for (const int id : items) {
+    if (!m_row.count(id)) return 11;
+    Append(TreeText(id), id);
+  }
+  return 0;
+}
+
+FlyoutConnection MaterialSelector::ConnectSelectionChanged(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_selection.connect(handler));
+}
+
+FlyoutConnection MaterialSelector::ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) {
+  return MakeFlyoutConnection(m_added.connect(handler));
+}
+
+long MaterialSelector::SelectItem(int index) {
+  HWND combo = Item(kCombo);
+  if (!combo) return 0;
+  const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if (::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == index) {
+      ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return 0;
+    }
+  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  return 0;
+}
+
+void MaterialSelector::AddChosen() {
+  HWND combo = Item(kCombo);
+  const auto at = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return;
+  const int id = static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  if (m_row.count(id)) Append(TreeText(id), id);
+}
+
+void MaterialSelector::RemoveChosen() {
+  if (!m_list) return;
+  znq_shared_array<int> rows;
+  if (m_list->GetSelectedRows(rows, false) == 0) return;
+  const int row = rows[0];
+  if (row < 0 || row >= static_cast<int>(m_chosen.size())) return;
+  m_list->RemoveItem(row);
+  m_chosen.erase(m_chosen.begin() + row);
+  Renumber(row);
+}
+
+}  // namespace ParametricStudy::Flyout
+
+// ---------------------------------------------------------------------------------------------
+// List box and tree list box
+
+namespace ParametricStudy::Flyout {
+
+bool GridListBox::Create(Content* content) {
+  m_grid = MakeGrid(content);
+  if (!m_grid) return false;
+  m_grid->Setup(0, 1, 1, 1, false, m_outline);
+  if (!m_grid->GetGrid()) return false;
+  m_grid->SetFixedRows(0);
+  m_grid->SetExtendLastCol(true);
+  m_grid->SetEditable(0);
+  m_grid->SetDblClickHandler([this] { m_doubleClicked(); });
+  if (m_outline) m_grid->SetSelChangeHandler([this] { m_selection(); });
+  m_grid->Show(SW_SHOW);
+  return Control::Create(content);
+}
+
+int GridListBox::GetHeight() {
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  if (m_grid->GetRows() < 1) return 30;
+  long twips = 0;
+  m_grid->GetGrid()->get_RowHeight(0, &twips);
+  return std::max(static_cast<int>(twips) / std::max(FlexGrid::YPixelsToTwips(1), 1) * m_grid->GetRows() + 6, 30);
+}
+
+void GridListBox::SetRect(const RECT& r) {
+  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+}
+
+long GridListBox::AddItem(const wchar_t* text, int level) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  if (!text) return 11;
+  const int row = m_grid->AddItem(text);
+  if (m_outline) {
+    m_grid->SetRowOutlineLevel(row, level);
+    m_grid->SetIsSubtotal(row, true);
+    if (level == 0) m_grid->SetCellProperty(kFontBoldSetting, row, 0, row, 0, 1);
+  }
+  return 0;
+}
+
+long GridListBox::IsSelected(int row, bool& selected) {
+  if (!m_grid || !m_grid->GetGrid()) return 3;
+  znq_shared_array<int> rows;
+  m_grid->GetSelectedRows(rows, false);
+  selected = std::find(rows.begin(), rows.end(), row) != rows.end();
+  return 0;
+}
+
+long GridListBox::GetSelectedRow(int& row) {
+  row = -1;
+  if (!m_grid || !m_grid->GetGrid()) return 3;
+  znq_shared_array<int> rows;
+  if (m_grid->GetSelectedRows(rows, false) > 0) row = rows[0];
+  return 0;
+}
+
+long GridListBox::ExpandToRow(int row) {
+  if (!m_grid || row < 0 || row >= m_grid->GetRows()) return 0;
+  m_grid->SetIsCollapsed(row, kOutlineExpanded);
+  int lowest = m_grid->GetRowOutlineLevel(row);
+  for (int r = row - 1; r >= 0; --r) {
+    const int level = m_grid->GetRowOutlineLevel(r);
+    if (level < lowest) {
+      m_grid->SetIsCollapsed(r, kOutlineExpanded);
+      lowest = level;
+    }
+  }
+  return 0;
+}
+
+long GridListBox::CollapseAll() {
+  if (!m_grid) return 0;
+  for (int row = 0; row < m_grid->GetRows(); ++row) m_grid->SetIsCollapsed(row, kOutlineCollapsed);
+  return 0;
+}
+
+FlyoutConnection GridListBox::ConnectDoubleClicked(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_doubleClicked.connect(handler));
+}
+
+FlyoutConnection GridListBox::ConnectSelectionChanged(const std::function<void()>& handler) {
+  if (!m_content) return FlyoutConnection();
+  return MakeFlyoutConnection(m_selection.connect(handler));
+}
+
+}  // namespace ParametricStudy::Flyout

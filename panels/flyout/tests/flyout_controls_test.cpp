@@ -1,0 +1,503 @@
+// The check box and the run options in a flyout, and the rules the grid controls share: the
+// computer port range and the tree's 32-bit item ids.
+#include "flyout_fixture.h"
+
+#include <QImage>
+
+#include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
+
+namespace flyout_ui_test {
+namespace {
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  return text;
+}
+
+TEST_F(FlyoutTest, CheckBoxTextStateAndClicks) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox> box;
+  ASSERT_EQ(dialog->AddCheckBox(box), 0);
+  auto* control = dynamic_cast<CheckBox*>(box.get());
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(box->Enable(false), 14);
+  EXPECT_EQ(box->Show(false), 14);
+  EXPECT_EQ(box->SetText(nullptr), 11);
+  ASSERT_EQ(box->SetText(L"Keep results"), 0);
+  EXPECT_EQ(TextOf(control->ButtonWindow()), L"Keep results");
+  ASSERT_EQ(box->SetCheck(true), 0);
+  bool checked = false;
+  ASSERT_EQ(box->GetCheck(checked), 0);
+  EXPECT_TRUE(checked);
+  int clicks = 0;
+  FlyoutConnection c = box->ConnectClicked([&] { ++clicks; });
+  Click(::GetParent(control->ButtonWindow()), CheckBox::kButtonId);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(control->GetHeight(),
+            2 * ::GetSystemMetrics(SM_CYEDGE) + ::GetSystemMetrics(SM_CYMENUCHECK) + 6);
+
+  CheckBox loose;
+  EXPECT_EQ(loose.SetText(L"x"), 3);
+  EXPECT_EQ(loose.GetHeight(), 6);
+  EXPECT_FALSE(loose.ConnectClicked([] {}));
+}
+
+TEST_F(FlyoutTest, RadioButtonsStayApartAndTakeTheContentsColour) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutRadioBtn> first, second;
+  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> text;
+  ASSERT_EQ(dialog->AddRadioBtn(first), 0);
+  ASSERT_EQ(dialog->AddRadioBtn(second), 0);
+  ASSERT_EQ(dialog->AddStaticBox(text), 0);
+  ASSERT_EQ(first->SetCheck(true), 0);
+  ASSERT_EQ(second->SetCheck(true), 0);
+  bool checked = false;
+  ASSERT_EQ(first->GetCheck(checked), 0);
+  EXPECT_TRUE(checked) << "two radio buttons live in two dialogs: the caller keeps them exclusive";
+  auto& radio = *dynamic_cast<RadioBtn*>(first.get());
+  EXPECT_EQ(radio.Background(), RGB(255, 255, 255));
+  ASSERT_EQ(dialog->SetBackgroundColor(2), 0);
+  EXPECT_EQ(radio.Background(), RGB(255, 255, 224));
+  ASSERT_EQ(first->SetBackgroundColor(1), 0);
+  EXPECT_EQ(radio.Background(), RGB(255, 255, 224)) << "the content's colour wins";
+  EXPECT_EQ(text->SetText(nullptr), 11);
+  ASSERT_EQ(text->SetText(L"Goals are compared at the last iteration."), 0);
+  EXPECT_EQ(TextOf(dynamic_cast<StaticBox*>(text.get())->Inner()), L"Goals are compared at the last iteration.");
+}
+
+class OptionsTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    options.reset();
+    FlyoutTest::TearDown();
+  }
+  Flyout::StudyOptions& Open(int mode) {
+    EXPECT_EQ(dialog->AddStudyOptions(options, mode), 0);
+    return *dynamic_cast<Flyout::StudyOptions*>(options.get());
+  }
+  static znq_shared_array<VaristadComputer> Computers() {
+    znq_shared_array<VaristadComputer> list;
+    VaristadComputer a, b;
+    a.name = L"This computer";
+    a.cores = 4;
+    b.name = L"node7";
+    b.cores = 6;
+    list.push_back(a);
+    list.push_back(b);
+    return list;
+  }
+  bool Visible(Flyout::StudyOptions& o, int id) { return ::IsWindowVisible(o.Item(id)); }
+  void Spin(Flyout::StudyOptions& o, int spinId, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = o.Item(spinId);
+    change.hdr.idFrom = static_cast<UINT_PTR>(spinId);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    ::SendMessageW(::GetParent(o.Item(spinId)), WM_NOTIFY, static_cast<WPARAM>(spinId),
+                   reinterpret_cast<LPARAM>(&change));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions> options;
+};
+
+TEST_F(OptionsTest, RowsFollowTheStudyMode) {
+  struct Row {
+    int mode;
+    bool iterations, final, method;
+  };
+  const Row rows[] = {{modeGoalOptimization, true, true, false},
+                      {modeExternalOptimizer, false, false, false},
+                      {modeVANTOR, true, false, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    Flyout::StudyOptions& o = Open(row.mode);
+    EXPECT_EQ(Visible(o, Flyout::StudyOptions::kIterations), row.iterations);
+    EXPECT_EQ(Visible(o, Flyout::StudyOptions::kFinal), row.final);
+    EXPECT_EQ(Visible(o, Flyout::StudyOptions::kMethod), row.method);
+    EXPECT_FALSE(Visible(o, Flyout::StudyOptions::kPareto));
+    EXPECT_TRUE(Visible(o, Flyout::StudyOptions::kComputer));
+    options.reset();
+  }
+}
+
+TEST_F(OptionsTest, EngineParetoRowFollowsTheMethod) {
+  Flyout::StudyOptions& o = Open(modeVANTOR);
+  StudyOptionsRecord record;
+  record.engineMode = 1;
+  record.engineCount = 12;
+  ASSERT_EQ(options->SetOptions(Computers(), record), 0);
+  EXPECT_TRUE(Visible(o, Flyout::StudyOptions::kPareto));
+  ::SendMessageW(o.Item(Flyout::StudyOptions::kMethod), CB_SETCURSEL, 0, 0);
+  ::SendMessageW(::GetParent(o.Item(Flyout::StudyOptions::kMethod)), WM_COMMAND,
+                 MAKEWPARAM(Flyout::StudyOptions::kMethod, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(o.Item(Flyout::StudyOptions::kMethod)));
+  EXPECT_FALSE(Visible(o, Flyout::StudyOptions::kPareto));
+
+  ::SetWindowTextW(o.Item(Flyout::StudyOptions::kPareto), L"many");
+  StudyOptionsRecord read;
+  bool valid = false;
+  ASSERT_EQ(options->GetOptions(read, valid), 0);
+  EXPECT_TRUE(valid) << "a Pareto count that is no number does not make the options invalid";
+  EXPECT_EQ(read.engineCount, 0);
+  EXPECT_EQ(read.engineMode, 0);
+}
+
+TEST_F(OptionsTest, FillingAndReadingBack) {
+  Flyout::StudyOptions& o = Open(modeGoalOptimization);
+  StudyOptionsRecord record;
+  record.count = 25;
+  record.useNamedComputer = false;
+  record.computer = L"node7";
+  record.limitCores = true;
+  record.cores = 3;
+  record.saveProject = false;
+  record.keepResults = true;
+  ASSERT_EQ(options->SetOptions(Computers(), record), 0);
+  EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kComputer), CB_GETCURSEL, 0, 0), 0)
+      << "without the named flag the first computer is chosen";
+  EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kCores), CB_GETCOUNT, 0, 0), 7) << "all, then 1 to 6";
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(Flyout::StudyOptions::kFinal)));
+  ASSERT_EQ(options->SetOptions(Computers(), record), 0);
+  EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kCores), CB_GETCOUNT, 0, 0), 14) << "the cores choice grows";
+
+  StudyOptionsRecord read;
+  read.recalculate = true;
+  bool valid = false;
+  ASSERT_EQ(options->GetOptions(read, valid), 0);
+  ASSERT_TRUE(valid);
+  EXPECT_EQ(read.count, 25);
+  EXPECT_TRUE(read.limitCores);
+  EXPECT_EQ(read.cores, 3);
+  EXPECT_FALSE(read.useNamedComputer);
+  EXPECT_EQ(read.computer, CZNQString(L"This computer"));
+  EXPECT_TRUE(read.keepResults) << "a disabled box keeps its check";
+  EXPECT_TRUE(read.recalculate) << "not shown, left as it was";
+
+  for (const wchar_t* bad : {L"", L"12a", L"99999999999", L"-"}) {
+    ::SetWindowTextW(o.Item(Flyout::StudyOptions::kIterations), bad);
+    StudyOptionsRecord untouched;
+    untouched.count = 77;
+    ASSERT_EQ(options->GetOptions(untouched, valid), 0);
+    EXPECT_FALSE(valid) << platform::ToUtf8(bad);
+    EXPECT_EQ(untouched.count, 77);
+  }
+}
+
+TEST_F(OptionsTest, EditsRaiseChangedAndSpinsStayAboveZero) {
+  Flyout::StudyOptions& o = Open(modeGoalOptimization);
+  ASSERT_EQ(options->SetOptions(Computers(), StudyOptionsRecord{}), 0);
+  int changes = 0;
+  FlyoutConnection c = options->ConnectChanged([&] { ++changes; });
+  HWND iterations = o.Item(Flyout::StudyOptions::kIterations);
+  ::SetWindowTextW(iterations, L"1");
+  const int afterTyping = changes;
+  EXPECT_GE(afterTyping, 1);
+  Spin(o, Flyout::StudyOptions::kIterationsSpin, 1);
+  EXPECT_EQ(TextOf(iterations), L"1") << "spinning down from 1 leaves 1";
+  ::SetWindowTextW(iterations, L"");
+  Spin(o, Flyout::StudyOptions::kIterationsSpin, -1);
+  EXPECT_EQ(TextOf(iterations), L"1") << "spinning an empty field up writes 1";
+  EXPECT_GT(changes, afterTyping);
+
+  ::SetWindowTextW(iterations, L"x");
+  ::SendMessageW(::GetParent(iterations), WM_COMMAND, MAKEWPARAM(Flyout::StudyOptions::kIterations, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(iterations));
+  EXPECT_TRUE(o.IterationsInvalid());
+  ::SetWindowTextW(iterations, L"5");
+  EXPECT_FALSE(o.IterationsInvalid()) << "a new text clears the mark";
+
+  ::SendMessageW(o.Item(Flyout::StudyOptions::kSave), BM_SETCHECK, BST_UNCHECKED, 0);
+  Click(::GetParent(iterations), Flyout::StudyOptions::kSave);
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(Flyout::StudyOptions::kFinal)));
+  ASSERT_EQ(options->Enable(false), 0);
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(Flyout::StudyOptions::kComputer)));
+  EXPECT_EQ(o.GetMinPaneWidth(), 500);
+}
+
+class CountTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    experiments.reset();
+    characterization.reset();
+    FlyoutTest::TearDown();
+  }
+  void Spin(CountOptionsBase& o, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = o.Item(CountOptionsBase::kSpin);
+    change.hdr.idFrom = CountOptionsBase::kSpin;
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    ::SendMessageW(::GetParent(o.Item(CountOptionsBase::kSpin)), WM_NOTIFY, CountOptionsBase::kSpin,
+                   reinterpret_cast<LPARAM>(&change));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions> experiments;
+  boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions> characterization;
+};
+
+TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
+  ASSERT_EQ(dialog->AddExperimentsOptions(experiments, modeDesignOfExperiments), 0);
+  auto& o = *dynamic_cast<ExperimentsOptions*>(experiments.get());
+  HWND count = o.Item(CountOptionsBase::kCount), design = o.Item(CountOptionsBase::kDesign);
+  const int five = 5;
+  ASSERT_EQ(experiments->SetExperimentCount(&five), 0);
+  EXPECT_TRUE(::IsWindowEnabled(design));
+
+  ::SetWindowTextW(count, L"");
+  int n = -1;
+  bool valid = false;
+  ASSERT_EQ(experiments->GetExperimentCount(n, valid), 0);
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(n, 0) << "an empty field reads 0";
+  EXPECT_TRUE(o.CountInvalid());
+  EXPECT_FALSE(::IsWindowEnabled(design));
+
+  ::SetWindowTextW(count, L"ten");
+  EXPECT_EQ(experiments->GetExperimentCount(n, valid), 3);
+  EXPECT_FALSE(valid);
+
+  ::SetWindowTextW(count, L"1");
+  EXPECT_TRUE(::IsWindowEnabled(design));
+  int entered = 0;
+  FlyoutConnection c = experiments->ConnectCountEntered([&] { ++entered; });
+  Spin(o, 1);
+  EXPECT_EQ(TextOf(count), L"0") << "no lower bound on the arrows";
+  EXPECT_FALSE(::IsWindowEnabled(design));
+  EXPECT_EQ(entered, 1);
+
+  // Nobody handles the design button: the focus goes to the count.
+  ::SetWindowTextW(count, L"3");
+  Click(::GetParent(design), CountOptionsBase::kDesign);
+  EXPECT_EQ(::GetFocus(), count);
+  bool optimizeSeen = false;
+  FlyoutConnection opt = experiments->ConnectOptimize([&](bool& handled) {
+    optimizeSeen = true;
+    handled = true;
+  });
+  Click(::GetParent(design), CountOptionsBase::kOptimize);
+  EXPECT_TRUE(optimizeSeen);
+
+  ExperimentsOptions loose(0);
+  EXPECT_EQ(loose.SetExperimentCount(&five), 3);
+  EXPECT_FALSE(loose.ConnectRun([](bool&) {}));
+}
+
+TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
+  ASSERT_EQ(dialog->AddCharacterizationOptions(characterization, modeCharacterization), 0);
+  auto& o = *dynamic_cast<CharacterizationOptions*>(characterization.get());
+  ::SetWindowTextW(o.Item(CountOptionsBase::kCount), L"x");
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(CountOptionsBase::kDesign)));
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kCharacterize)));
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kExport)));
+  int built = 0, exported = 0;
+  FlyoutConnection a = characterization->ConnectBuildSurfaces([&] { ++built; });
+  FlyoutConnection b = characterization->ConnectExport([&] { ++exported; });
+  HWND parent = ::GetParent(o.Item(CountOptionsBase::kCount));
+  Click(parent, CountOptionsBase::kCharacterize);
+  Click(parent, CountOptionsBase::kExport);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(exported, 1);
+  EXPECT_EQ(o.GetMinPaneWidth(), 300);
+
+  o.SetRect(RECT{0, 0, 30, 200});
+  EXPECT_FALSE(::IsWindowVisible(o.Item(CountOptionsBase::kCount))) << "too narrow: hidden, not squeezed";
+  EXPECT_FALSE(::IsWindowVisible(o.Item(CountOptionsBase::kExport)));
+}
+
+class FieldsTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    spin.reset();
+    combo.reset();
+    optimize.reset();
+    FlyoutTest::TearDown();
+  }
+  static void Delta(HWND spinWindow, int id, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = spinWindow;
+    change.hdr.idFrom = static_cast<UINT_PTR>(id);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    ::SendMessageW(::GetParent(spinWindow), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&change));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit> spin;
+  boost::shared_ptr<IZNQParametricStudyFlyoutComboBox> combo;
+  boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties> optimize;
+};
+
+TEST_F(FieldsTest, SpinEditReportsStepsEditsAndItsInvalidMark) {
+  ASSERT_EQ(dialog->AddSpinEdit(spin), 0);
+  auto& s = *dynamic_cast<SpinEdit*>(spin.get());
+  std::vector<std::string> seen;
+  FlyoutConnection a = spin->ConnectStepUp([&] { seen.push_back("up"); });
+  FlyoutConnection b = spin->ConnectStepDown([&] { seen.push_back("down"); });
+  FlyoutConnection c = spin->ConnectValueEntered([&] { seen.push_back("entered"); });
+  Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, -1);
+  Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, 0);
+  Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, 1);
+  ::SendMessageW(::GetParent(s.Item(SpinEdit::kEdit)), WM_COMMAND, MAKEWPARAM(SpinEdit::kEdit, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(s.Item(SpinEdit::kEdit)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"up", "up", "down", "entered"}));
+
+  EXPECT_EQ(spin->SetText(nullptr), 11);
+  ASSERT_EQ(spin->SetText(L"2.5 mm"), 0);
+  CZNQString text;
+  ASSERT_EQ(spin->GetText(text), 0);
+  EXPECT_EQ(text, CZNQString(L"2.5 mm"));
+  ASSERT_EQ(spin->MarkInvalid(), 0);
+  EXPECT_TRUE(s.Invalid());
+  ::SetWindowTextW(s.Item(SpinEdit::kEdit), L"3 mm");
+  EXPECT_FALSE(s.Invalid()) << "a new text clears the mark";
+
+  ASSERT_EQ(spin->ShowFxButton(true), 0);
+  ASSERT_EQ(spin->SetReadOnly(true), 0);
+  EXPECT_FALSE(::IsWindowEnabled(s.Item(SpinEdit::kEdit)));
+  EXPECT_FALSE(::IsWindowEnabled(s.Item(SpinEdit::kSpin)));
+  EXPECT_TRUE(::IsWindowEnabled(s.Item(SpinEdit::kFx))) << "f(x) stays usable on a locked field";
+  EXPECT_EQ(s.GetHeight(), RowHeight() + 6);
+
+  SpinEdit loose;
+  EXPECT_EQ(loose.SetText(L"1"), 3);
+  EXPECT_EQ(loose.Enable(true), 3);
+  EXPECT_FALSE(loose.ConnectStepUp([] {}));
+}
+
+TEST_F(FieldsTest, ComboBoxItemsAndSelection) {
+  ASSERT_EQ(dialog->AddComboBox(combo), 0);
+  auto& box = *dynamic_cast<ComboBox*>(combo.get());
+  znq_shared_array<CZNQString> items;
+  for (const wchar_t* t : {L"No bounds", L"Lower bound", L"Upper bound"}) items.push_back(CZNQString(t));
+  ASSERT_EQ(combo->SetItems(items), 0);
+  ASSERT_EQ(combo->SetCurSel(2), 0);
+  int selected = -1;
+  ASSERT_EQ(combo->GetCurSel(selected), 0);
+  EXPECT_EQ(selected, 2);
+  int changes = 0;
+  FlyoutConnection c = combo->ConnectSelectionChanged([&] { ++changes; });
+  ::SendMessageW(::GetParent(box.List()), WM_COMMAND, MAKEWPARAM(ComboBox::kList, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(box.List()));
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(combo->SetItems(items), 0);
+  EXPECT_EQ(::SendMessageW(box.List(), CB_GETCOUNT, 0, 0), 3) << "items replace the old ones";
+}
+
+TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
+  ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
+  auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
+  int kind = 7;
+  EXPECT_EQ(optimize->GetTargetKind(kind), 3) << "no option chosen yet";
+  EXPECT_EQ(kind, 7);
+  ASSERT_EQ(optimize->SetTargetKind(0), 0);
+  EXPECT_FALSE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
+  ASSERT_EQ(optimize->GetTargetKind(kind), 0);
+  EXPECT_EQ(kind, 0);
+  ::SendMessageW(o.Item(COptimizeProperties::kFirst), BM_SETCHECK, BST_UNCHECKED, 0);
+  ASSERT_EQ(optimize->SetTargetKind(2), 0);
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
+
+  // Enable does nothing once the control is made: the factor follows the chosen option alone.
+  EXPECT_EQ(optimize->Enable(false), 0);
+  EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
+  ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"1,25");
+  double factor = 0;
+  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  EXPECT_DOUBLE_EQ(factor, 1.25) << "a comma reads as the decimal point";
+  ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"abc");
+  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  EXPECT_DOUBLE_EQ(factor, 0);
+  ASSERT_EQ(optimize->SetImportance(2), 0);
+  int changes = 0;
+  FlyoutConnection c = optimize->ConnectChanged([&] { ++changes; });
+  Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, -1);
+  EXPECT_EQ(TextOf(o.Item(COptimizeProperties::kFactor)), L"2.00") << "the factor stays within 1 to 2";
+  Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, 1);
+  EXPECT_EQ(TextOf(o.Item(COptimizeProperties::kFactor)), L"1.99");
+  EXPECT_EQ(changes, 2);
+}
+
+class BoxesTest : public FlyoutTest {
+ protected:
+  void TearDown() override {
+    first.reset();
+    second.reset();
+    FlyoutTest::TearDown();
+  }
+  /// The colour painted at a point of a window.
+  static COLORREF Pixel(HWND window, int x, int y) {
+    const QImage image = gdi::RenderWindow(window);
+    const QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  }
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> first, second;
+};
+
+TEST_F(BoxesTest, ItemsAreSortedAndTheActiveBoxIsBlue) {
+  ASSERT_EQ(dialog->AddSelectionBox(first, 0), 0);
+  ASSERT_EQ(dialog->AddSelectionBox(second, 1), 0);
+  int b = 0, a = 0, c = 0;
+  ASSERT_EQ(first->AddItem(L"b", b), 0);
+  ASSERT_EQ(first->AddItem(L"a", a), 0);
+  ASSERT_EQ(first->AddItem(L"c", c), 0);
+  EXPECT_EQ(first->AddItem(nullptr, c), 11);
+  EXPECT_LT(b, a);
+  znq_shared_array<int> ids;
+  ASSERT_EQ(first->GetItems(ids), 0);
+  EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{a, b, c})) << "in list order";
+
+  auto& one = *dynamic_cast<SelectionBox*>(first.get());
+  auto& two = *dynamic_cast<SelectionBox*>(second.get());
+  int activated = 0;
+  FlyoutConnection conn = two.ConnectActivated([&] { ++activated; });
+  ASSERT_EQ(first->Activate(false), 0);
+  EXPECT_EQ(one.BandColor(), SelectionBox::kActiveBand);
+  EXPECT_EQ(one.ListColor(), SelectionBox::kActiveList);
+  EXPECT_EQ(Pixel(::GetParent(one.List()), 1, 1), SelectionBox::kActiveBand) << "the band as painted";
+  ASSERT_EQ(second->Activate(true), 0);
+  EXPECT_EQ(activated, 1);
+  ASSERT_EQ(second->Activate(true), 0);
+  EXPECT_EQ(activated, 1) << "an active box fires nothing";
+  EXPECT_FALSE(one.IsActive());
+  EXPECT_EQ(one.ListColor(), ::GetSysColor(COLOR_WINDOW));
+  EXPECT_NE(Pixel(::GetParent(one.List()), 1, 1), SelectionBox::kActiveBand);
+  ASSERT_EQ(first->Enable(false), 0);
+  EXPECT_EQ(one.ListColor(), ::GetSysColor(COLOR_BTNFACE)) << "a disabled box whatever its state";
+
+  int removed = 0;
+  FlyoutConnection r = first->ConnectItemsChanged([&] { ++removed; });
+  one.RemoveCurrent();
+  EXPECT_EQ(removed, 0) << "no current item: nothing goes";
+  ::SendMessageW(one.List(), LB_SETCURSEL, 1, 0);
+  one.RemoveCurrent();
+  EXPECT_EQ(removed, 1);
+  ASSERT_EQ(first->GetItems(ids), 0);
+  EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{a, c}));
+}
+
+TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {
+  const std::pair<const wchar_t*, int> good[] = {{L"1", 1}, {L"30951", 30951}, {L"65535", 65535}, {L"+80", 80}};
+  for (const auto& [text, port] : good) {
+    int read = 0;
+    EXPECT_TRUE(ParseComputerPort(text, read)) << platform::ToUtf8(text);
+    EXPECT_EQ(read, port);
+  }
+  for (const wchar_t* text : {L"65536", L"70000", L"0", L"-1", L"", L"80a", L"4294967377"}) {
+    int read = 5;
+    EXPECT_FALSE(ParseComputerPort(text, read)) << platform::ToUtf8(text);
+    EXPECT_EQ(read, 5);
+  }
+}
+
+TEST(ItemTree, IdsStayUniqueAndNonZeroPastTheSixteenBitRange) {
+  ItemTree::ContinueCountingFrom(65534);
+  ItemTree tree;
+  const std::uint32_t a = tree.Add(0, 1), b = tree.Add(a, 2), c = tree.Add(a, 3);
+  EXPECT_EQ(a, 65535u);
+  EXPECT_EQ(b, 65536u) << "no wrap to the refused 0";
+  EXPECT_EQ(c, 65537u);
+  EXPECT_EQ(tree.Find(c)->parent, a);
+  EXPECT_EQ(tree.AtRow(2), b);
+  EXPECT_EQ(tree.Add(424242, 4), 0u) << "an unknown parent";
+  ItemTree::ContinueCountingFrom(0xFFFFFFFFu);
+  EXPECT_EQ(ItemTree::NextId(), 1u);
+}
+
+}  // namespace
+}  // namespace flyout_ui_test

@@ -1,0 +1,258 @@
+// The flyout dialog: admission and exclusivity, pane widths, stacking, hint and scrolling, the
+// bottom buttons and their click signals, the toolbar and the header.
+#include "flyout_fixture.h"
+
+#include <boost/make_shared.hpp>
+
+namespace flyout_ui_test {
+namespace {
+
+/// A control of a given height and minimum pane width that records its rectangle.
+class Block : public Control {
+ public:
+  Block(int height, int minWidth = 0, bool exclusive = false)
+      : height(height), minWidth(minWidth), exclusive(exclusive) {}
+  bool IsExclusive() override { return exclusive; }
+  int GetHeight() override { return height; }
+  int GetMinPaneWidth() override { return minWidth; }
+  void SetRect(const RECT& r) override { rect = r; }
+  int height, minWidth;
+  bool exclusive;
+  RECT rect{};
+};
+
+HBITMAP PictureOf(int w, int h) {
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+  ::ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+TEST_F(FlyoutTest, ExclusiveControlStaysAlone) {
+  Content& content = dialog->GetContent();
+  Block exclusive(50, 0, true), plain(30), other(30);
+  EXPECT_TRUE(content.AddControl(&exclusive));
+  EXPECT_FALSE(content.AddControl(&plain)) << "nothing joins an exclusive control";
+  content.RemoveControl(&exclusive);
+  EXPECT_TRUE(content.AddControl(&plain));
+  EXPECT_FALSE(content.AddControl(&exclusive)) << "an exclusive control joins no other";
+  EXPECT_TRUE(content.AddControl(&other));
+
+  // Through the pane interface: the run options are exclusive, so they answer 3 after a check box.
+  boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox> box;
+  boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions> options;
+  content.RemoveControl(&plain);
+  content.RemoveControl(&other);
+  ASSERT_EQ(dialog->AddCheckBox(box), 0);
+  EXPECT_EQ(dialog->AddStudyOptions(options, modeGoalOptimization), 3);
+  EXPECT_FALSE(options) << "a refused control is not handed out";
+  box.reset();
+  ASSERT_EQ(dialog->AddStudyOptions(options, modeGoalOptimization), 0);
+  EXPECT_EQ(dialog->AddCheckBox(box), 3);
+}
+
+TEST_F(FlyoutTest, PaneWidensForItsFirstControlAndComesBackWhenItGoes) {
+  {
+    boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions> options;
+    ASSERT_EQ(dialog->AddStudyOptions(options, modeGoalOptimization), 0);
+    EXPECT_EQ(panel.width, 500);
+  }
+  EXPECT_EQ(panel.width, 300) << "the remembered width comes back with the last control";
+  EXPECT_EQ(panel.widths, (std::vector<int>{500, 300}));
+
+  // Only a later control widened the pane: it keeps that width.
+  Content& content = dialog->GetContent();
+  Block first(20, 0), second(20, 360);
+  ASSERT_TRUE(content.AddControl(&first));
+  ASSERT_TRUE(content.AddControl(&second));
+  EXPECT_EQ(panel.width, 360);
+  content.RemoveControl(&second);
+  content.RemoveControl(&first);
+  EXPECT_EQ(panel.width, 360);
+}
+
+TEST_F(FlyoutTest, LoneControlStretchesAndTwoKeepTheirHeights) {
+  Content& content = dialog->GetContent();
+  const int height = ClientOf(content.m_hWnd).bottom;
+  Block a(40), b(70);
+  ASSERT_TRUE(content.AddControl(&a));
+  EXPECT_EQ(a.rect.top, 0);
+  EXPECT_EQ(a.rect.bottom, height);
+  ASSERT_TRUE(content.AddControl(&b));
+  EXPECT_EQ(a.rect.bottom - a.rect.top, 40);
+  EXPECT_EQ(b.rect.top, 40);
+  EXPECT_EQ(b.rect.bottom, 110);
+  EXPECT_FALSE(content.ScrollShown());
+}
+
+TEST_F(FlyoutTest, HintSitsAtTheBottomOrFollowsTheControlsWithAScrollBar) {
+  SetFlyoutPictureLoader([](const wchar_t*) { return PictureOf(60, 80); });
+  Content& content = dialog->GetContent();
+  const int height = ClientOf(content.m_hWnd).bottom;
+  Block a(30), b(30);
+  ASSERT_TRUE(content.AddControl(&a));
+  ASSERT_TRUE(content.AddControl(&b));
+  ASSERT_EQ(dialog->SetHint(2), 0);
+  EXPECT_EQ(content.HintHeight(), 80 + 46);
+  RECT hint = PlaceOf(content.GetHint().m_hWnd);
+  EXPECT_EQ(hint.top, height - 126) << "short controls: the hint stands at the bottom";
+  EXPECT_TRUE(content.GetHint().IsWindowVisible());
+
+  Block tall(height);
+  ASSERT_TRUE(content.AddControl(&tall));
+  const int total = 30 + 30 + height + 126;
+  EXPECT_TRUE(content.ScrollShown());
+  EXPECT_EQ(content.ScrollMaximum(), total - height);
+  hint = PlaceOf(content.GetHint().m_hWnd);
+  EXPECT_EQ(hint.top, 60 + height) << "the hint follows the last control";
+
+  for (int kind : {0, 7, -1}) {
+    ASSERT_EQ(dialog->SetHint(kind), 0);
+    EXPECT_EQ(content.HintHeight(), 0);
+    EXPECT_FALSE(content.GetHint().IsWindowVisible());
+  }
+  content.RemoveControl(&tall);
+  content.RemoveControl(&b);
+  content.RemoveControl(&a);
+}
+
+TEST_F(FlyoutTest, DuplicateButtonIsRefusedAndOnlyTheLatestClickSlotRuns) {
+  ASSERT_EQ(dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1), 0);
+  ASSERT_EQ(dialog->AddButton(1, L"IDB_DB_OK", nullptr, 1), 0);
+  ASSERT_EQ(dialog->AddButton(41510, L"IDB_A_PS_SHOW_SIMILAR", L"Similar", 0), 0);
+  EXPECT_EQ(dialog->AddButton(1, L"IDB_DB_OK", L"Accept", 1), 4);
+  EXPECT_EQ(dialog->ButtonTooltip(1), L"Accept") << "only the tooltip of a used id changes";
+  EXPECT_EQ(dialog->AddButton(1, L"IDB_DB_OK", nullptr, 1), 4);
+  EXPECT_EQ(dialog->ButtonTooltip(1), L"Accept");
+
+  std::vector<std::string> calls;
+  FlyoutConnection first = dialog->ConnectButtonClicked(1, [&] { calls.push_back("first"); });
+  FlyoutConnection second = dialog->ConnectButtonClicked(1, [&] { calls.push_back("second"); });
+  Click(dialog->m_hWnd, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+
+  // OK left of Cancel at the right edge; the left-aligned button at x 5.
+  const RECT client = ClientOf(dialog->m_hWnd);
+  const RECT ok = PlaceOf(dialog->Button(1)->m_hWnd), cancel = PlaceOf(dialog->Button(2)->m_hWnd);
+  EXPECT_EQ(cancel.right, client.right - 5);
+  EXPECT_EQ(ok.right, cancel.left);
+  EXPECT_EQ(PlaceOf(dialog->Button(41510)->m_hWnd).left, 5);
+  EXPECT_EQ(ok.top, cancel.top);
+
+  EXPECT_EQ(dialog->ShowButton(999, false), 0);
+  ASSERT_EQ(dialog->ShowButton(41510, false), 0);
+  EXPECT_FALSE(dialog->Button(41510)->IsWindowVisible());
+}
+
+TEST_F(FlyoutTest, ContentKeepsItsLeastHeightInALowDialog) {
+  ASSERT_EQ(dialog->AddButton(1, L"IDB_DB_OK", nullptr, 1), 0);
+  Resize(300, 40);
+  const int least = 2 * ::GetSystemMetrics(SM_CYVSCROLL) + 2;
+  RECT content{};
+  ::GetWindowRect(dialog->GetContent().m_hWnd, &content);
+  EXPECT_EQ(content.bottom - content.top, least);
+}
+
+TEST_F(FlyoutTest, ToolbarButtonsPackLeftAndRight) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutToolbar> toolbar;
+  ASSERT_EQ(dialog->CreateToolbar(toolbar), 0);
+  CFlyoutToolbar* bar = dialog->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  bar->MoveWindow(0, 0, 200, 24);
+  ASSERT_EQ(toolbar->AddButton(0, btnEditParameter, L"Min", 1, 0), 0);
+  ASSERT_EQ(toolbar->AddButton(1, btnRemoveParameters, L"Max", 1, 0), 0);
+  ASSERT_EQ(toolbar->AddButton(14, btnCombineParameters, L"Sort", 2, 1), 0);
+  const int expected[][2] = {{btnEditParameter, 0}, {btnRemoveParameters, 24}, {btnCombineParameters, 176}};
+  for (const auto& [command, x] : expected) {
+    const RECT r = PlaceOf(bar->Button(command)->m_hWnd);
+    EXPECT_EQ(r.left, x) << command;
+    EXPECT_EQ(r.right - r.left, 24);
+    EXPECT_EQ(r.bottom - r.top, 24);
+  }
+  std::vector<VaristadButton> clicked;
+  FlyoutConnection c = toolbar->ConnectButtonClicked([&](VaristadButton b) { clicked.push_back(b); });
+  Click(bar->m_hWnd, btnRemoveParameters);
+  Click(bar->m_hWnd, 9999);
+  EXPECT_EQ(clicked, (std::vector<VaristadButton>{btnRemoveParameters}));
+  EXPECT_EQ(toolbar->CheckButton(12345, true), 0);
+  ASSERT_EQ(toolbar->CheckButton(btnCombineParameters, true), 0);
+  EXPECT_TRUE(bar->IsChecked(btnCombineParameters));
+  EXPECT_EQ(GetVariationBitmapName(23), CZNQString());
+  EXPECT_EQ(GetVariationBitmapName(26), CZNQString());
+  EXPECT_EQ(GetVariationBitmapName(24), GetVariationBitmapName(19));
+  toolbar.reset();
+  EXPECT_EQ(dialog->RemoveToolbar(), 0);
+  EXPECT_EQ(dialog->Toolbar(), nullptr);
+}
+
+TEST(IconButton, PictureAndTextCentreOrStartAtTheLeftEdge) {
+  struct Row {
+    int textWidth;
+    POINT picture;
+    RECT text;
+  };
+  const Row rows[] = {
+      {40, {18, 7}, {38, 8, 78, 22}},   // fits: the block is centred
+      {100, {4, 7}, {20, 8, 96, 22}},   // too wide: picture at the left, the text after it
+  };
+  for (const Row& row : rows) {
+    const IconButtonLayout layout = LayOutIconButton(RECT{0, 0, 100, 30}, 4, 16, row.textWidth, 14);
+    EXPECT_EQ(layout.picture.x, row.picture.x) << row.textWidth;
+    EXPECT_EQ(layout.picture.y, row.picture.y);
+    EXPECT_EQ(layout.text.left, row.text.left);
+    EXPECT_EQ(layout.text.top, row.text.top);
+    EXPECT_EQ(layout.text.right, row.text.right);
+    EXPECT_EQ(layout.text.bottom, row.text.bottom);
+  }
+}
+
+TEST_F(FlyoutTest, HeaderAndPaneOperations) {
+  EXPECT_EQ(dialog->SetTitle(nullptr), 11);
+  ASSERT_EQ(dialog->SetTitle(L"Add Goals"), 0);
+  EXPECT_EQ(dialog->GetHeader().GetWindowText(), mfc::CString(L"Add Goals"));
+  ASSERT_EQ(dialog->SetHeaderColor(2), 0);
+  EXPECT_EQ(dialog->GetHeader().Color(), RGB(255, 255, 224));
+  ASSERT_EQ(dialog->SetHeaderColor(0), 0);
+  EXPECT_EQ(dialog->GetHeader().Color(), RGB(255, 255, 255));
+  dialog->ShowPane(true);
+  EXPECT_EQ(panel.shown, (std::vector<bool>{true}));
+  const RECT header = PlaceOf(dialog->GetHeader().m_hWnd);
+  EXPECT_EQ(header.left, 5);
+  EXPECT_EQ(header.bottom - header.top, ::services::ScaleForDpi(22));
+
+  Dialog unmade(&panel, &panel);
+  EXPECT_EQ(unmade.SetHeaderColor(1), 3);
+  EXPECT_EQ(unmade.SetTitle(L"x"), 3);
+
+  dialog->ShowCheckBox(true, L"Apply to all", true);
+  EXPECT_TRUE(dialog->IsCheckBoxChecked());
+  dialog->ShowCheckBox(true, L"Apply to all", false);
+  EXPECT_FALSE(dialog->IsCheckBoxChecked());
+}
+
+TEST_F(FlyoutTest, CheckBoxSitsInTheButtonRowLeftOfOkAndCancel) {
+  ASSERT_EQ(dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1), 0);
+  ASSERT_EQ(dialog->AddButton(1, L"IDB_DB_OK", nullptr, 1), 0);
+  dialog->ShowCheckBox(true, L"Apply to all", false);
+  const RECT box = PlaceOf(dialog->CheckBoxWindow().m_hWnd);
+  const RECT ok = PlaceOf(dialog->Button(1)->m_hWnd);
+  EXPECT_EQ(box.top, ok.top) << "in the bottom row";
+  EXPECT_LE(box.right, ok.left) << "left of the buttons";
+  EXPECT_GT(box.right - box.left, 0);
+  RECT content{};
+  ::GetWindowRect(dialog->GetContent().m_hWnd, &content);
+  POINT below{0, content.bottom};
+  ::ScreenToClient(dialog->m_hWnd, &below);
+  EXPECT_GE(box.top, below.y) << "below the controls";
+}
+
+TEST_F(FlyoutTest, ControlsOutlivingTheDialogDoNotReachBack) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox> box;
+  ASSERT_EQ(dialog->AddCheckBox(box), 0);
+  dialog.reset();
+  EXPECT_EQ(box->SetText(L"late"), 3);
+  box.reset();
+}
+
+}  // namespace
+}  // namespace flyout_ui_test

@@ -1,0 +1,92 @@
+// The study controller over the stand-in core's heatsink example on real flyout dialogs: its
+// add-goal command opens the flyout, a click picks a goal, OK adds it, and the study file
+// saved afterwards holds it.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "panels/flyout/snapshot/heatsink_scene.h"
+#include "panels/flyout/grid_controls.h"
+#include "platform/base/text.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using flyout_scene::HeatsinkScene;
+
+class FlyoutStudy : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    gridkit::IGridControl* warm = nullptr;
+    if (SUCCEEDED(gridkit::CreateGridControl(&warm))) warm->Release();
+    Desktop::SetUp();
+    ::InitCommonControls();
+    if (const char* old = std::getenv("TMPDIR")) oldTmp = old;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(scene.Open(Folder() / "scene", TARNWELL_SOURCE_DIR, notes)) << (notes.empty() ? "" : notes[0]);
+  }
+  void TearDown() override {
+    scene.Close();
+    if (oldTmp.empty())
+      ::unsetenv("TMPDIR");
+    else
+      ::setenv("TMPDIR", oldTmp.c_str(), 1);
+    Desktop::TearDown();
+  }
+  POINT CellCentre(FlexGrid::IFlexGrid& grid, int row, int col) {
+    RECT rc{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, rc));
+    return ui::test::Input::At(grid.GetHwnd(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  }
+
+  HeatsinkScene scene;
+  std::string oldTmp;
+};
+
+TEST_F(FlyoutStudy, AGoalClickedInTheAddGoalFlyoutIsSavedWithTheStudy) {
+  scene.study->OnButton(btnAddGoals);
+  ParametricStudy::Flyout::Dialog& pane = scene.panel->PaneDialog(paneOutput);
+  ASSERT_TRUE(pane.IsWindowVisible());
+  ASSERT_EQ(pane.GetContent().Controls().size(), 1u);
+  auto* selector = dynamic_cast<ParametricStudy::Flyout::GoalSelector*>(pane.GetContent().Controls().front());
+  ASSERT_NE(selector, nullptr);
+  FlexGrid::IFlexGrid& grid = *selector->Grid();
+  ASSERT_GE(grid.GetRows(), 3) << "the all-goals row and the host's goals";
+  const std::wstring picked = grid.GetText(2, 0).str();
+
+  ui::test::Input::Click(CellCentre(grid, 2, 1));
+  ui::test::Pump();
+  ui::test::Input::Click(ui::test::Input::At(pane.Button(1)->m_hWnd, 5, 5));
+  ui::test::Pump();
+
+  EXPECT_EQ(scene.study->GetOpenFlyout(), nullptr) << "OK closed the flyout";
+  EXPECT_FALSE(pane.IsWindowVisible());
+  ASSERT_EQ(scene.study->GetStudyDefinition().GetGoalCount(), 1);
+  EXPECT_EQ(scene.study->GetStudyDefinition().GetGoal(0)->GetName().str(), picked);
+
+  const auto file = Folder() / "picked.qjps";
+  std::wstring why;
+  ASSERT_TRUE(scene.study->SaveSettingsToFile(file.wstring(), why)) << platform::ToUtf8(why);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_file(file.c_str()));
+  const auto names = xml.select_nodes("/settings/Goals/Goal/Name/@value");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(std::string(names.first().attribute().value()), platform::ToUtf8(picked));
+}
+
+TEST_F(FlyoutStudy, StudyOptionsAppliedFromTheRealControl) {
+  scene.study->SetStudyMode(modeGoalOptimization);
+  scene.study->ShowStudyOptions();
+  ParametricStudy::Flyout::Dialog& pane = scene.panel->PaneDialog(paneScenarios);
+  ASSERT_EQ(pane.GetContent().Controls().size(), 1u);
+  auto* options = dynamic_cast<ParametricStudy::Flyout::StudyOptions*>(pane.GetContent().Controls().front());
+  ASSERT_NE(options, nullptr);
+  EXPECT_FALSE(pane.Button(1)->IsWindowVisible()) << "no OK beside the options";
+  ::SetWindowTextW(options->Item(ParametricStudy::Flyout::StudyOptions::kIterations), L"64");
+  ui::test::Pump();
+  EXPECT_EQ(scene.study->GetStudyOptions().MaxIterations, 64) << "applied as typed";
+}
+
+}  // namespace

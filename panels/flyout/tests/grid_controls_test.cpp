@@ -1,0 +1,531 @@
+// The goal and parameter selectors in a flyout, driven through their interfaces and by clicks
+// on their grids.
+#include "flyout_fixture.h"
+
+#include "panels/flyout/grid_controls.h"
+#include "platform/flexgrid/grid.h"
+
+namespace flyout_ui_test {
+namespace {
+
+class GridControlsTest : public FlyoutTest {
+ protected:
+  void SetUp() override {
+    // The grid kit makes its lasting windows on its first use, before the leak count starts.
+    gridkit::IGridControl* warm = nullptr;
+    if (SUCCEEDED(gridkit::CreateGridControl(&warm))) warm->Release();
+    FlyoutTest::SetUp();
+  }
+  void TearDown() override {
+    goals.reset();
+    params.reset();
+    FlyoutTest::TearDown();
+  }
+  POINT CellCentre(FlexGrid::IFlexGrid& grid, int row, int col) {
+    RECT rc{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, rc));
+    return ui::test::Input::At(grid.GetHwnd(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  }
+  GoalSelector& Goals() { return *dynamic_cast<GoalSelector*>(goals.get()); }
+  ParamSelector& Params() { return *dynamic_cast<ParamSelector*>(params.get()); }
+  int AllRow() { return Goals().Grid()->GetCellCheckState(0, 1); }
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector> goals;
+  boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector> params;
+};
+
+TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
+  ASSERT_EQ(dialog->AddGoalSelector(goals), 0);
+  EXPECT_EQ(AllRow(), kGridUnchecked);
+  EXPECT_EQ(goals->SetMultipleChoice(false), 3) << "no goal yet";
+  EXPECT_EQ(goals->AddGoal(nullptr), 11);
+  for (const wchar_t* name : {L"Tmax", L"Tmean", L"Thermal Resistance"}) ASSERT_EQ(goals->AddGoal(name), 0);
+  EXPECT_EQ(AllRow(), kGridUnchecked);
+  std::vector<int> clicked;
+  FlyoutConnection c = goals->ConnectCheckChanged([&](int row) { clicked.push_back(row); });
+
+  struct Step {
+    std::vector<bool> checks;
+    int all;
+  };
+  const Step steps[] = {{{true, false, false}, kGridGreyed}, {{true, true, true}, kGridChecked},
+                        {{false, false, false}, kGridUnchecked}};
+  for (const Step& step : steps) {
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(goals->SetCheck(i, step.checks[i]), 0);
+    EXPECT_EQ(AllRow(), step.all);
+  }
+  EXPECT_TRUE(clicked.empty()) << "set through the interface: no signal";
+  bool checked = false;
+  EXPECT_EQ(goals->GetCheck(-1, checked), 11);
+  EXPECT_EQ(goals->GetCheck(3, checked), 11);
+
+  // The user clicks the second goal's box, then the all-goals row.
+  ui::test::Input::Click(CellCentre(*Goals().Grid(), 2, 1));
+  ui::test::Pump();
+  EXPECT_EQ(clicked, (std::vector<int>{1}));
+  ASSERT_EQ(goals->GetCheck(1, checked), 0);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(AllRow(), kGridGreyed);
+  ui::test::Input::Click(CellCentre(*Goals().Grid(), 0, 1));
+  ui::test::Pump();
+  EXPECT_EQ(clicked.size(), 1u) << "the all-goals row raises nothing";
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(goals->GetCheck(i, checked), 0);
+    EXPECT_FALSE(checked) << "a greyed all-goals row clears every goal";
+  }
+
+  ASSERT_EQ(goals->SetMultipleChoice(false), 0);
+  EXPECT_TRUE(Goals().Grid()->GetRowHidden(0));
+  ASSERT_EQ(Goals().ClearGoals(), 0);
+  EXPECT_EQ(Goals().Grid()->GetRows(), 1);
+}
+
+TEST_F(GridControlsTest, ParameterTreeKeepsRowsIdsAndChecks) {
+  ASSERT_EQ(dialog->AddParamSelector(params, 0), 0);
+  std::uint32_t fins = 0, base = 0, w = 0, h = 0, d = 0, source = 0;
+  ASSERT_EQ(params->AddItem(L"Fins", 0, fins), 0);
+  ASSERT_EQ(params->AddItem(L"Base", 0, base), 0);
+  ASSERT_EQ(params->AddItem(L"Width", fins, w), 0);
+  ASSERT_EQ(params->AddItem(L"Depth", base, d), 0);
+  ASSERT_EQ(params->AddItem(L"Height", fins, h), 0) << "inserted before the second group";
+  ASSERT_EQ(params->AddItem(L"Source", 0, source), 0);
+  EXPECT_EQ(params->AddItem(nullptr, 0, source), 11);
+  std::uint32_t none = 0;
+  EXPECT_EQ(params->AddItem(L"x", 999999999u, none), 11);
+  EXPECT_LT(fins, base);
+  EXPECT_LT(h, source);
+  const std::pair<std::uint32_t, int> rows[] = {{fins, 0}, {w, 1}, {h, 2}, {base, 3}, {d, 4}, {source, 5}};
+  for (const auto& [id, row] : rows) EXPECT_EQ(Params().RowOf(id), row) << id;
+  FlexGrid::IFlexGrid& grid = *Params().Grid();
+  EXPECT_EQ(grid.GetText(2, 0), CZNQString(L"Height"));
+  EXPECT_EQ(grid.GetCellCheckState(0, 1), kNoCheck) << "a group has no check box";
+  EXPECT_EQ(grid.GetCellCheckState(5, 1), kNoCheck) << "nor a top-level item without the flag";
+
+  bool checked = true;
+  EXPECT_EQ(params->GetCheck(fins, checked), 3);
+  ASSERT_EQ(params->GetCheck(h, checked), 0);
+  EXPECT_FALSE(checked);
+  ASSERT_EQ(params->CollapseAll(), 0);
+  EXPECT_EQ(grid.GetIsCollapsed(0), 2);
+  ASSERT_EQ(params->SetCheck(h, true), 0);
+  EXPECT_EQ(grid.GetIsCollapsed(0), 0) << "checking opens the item's group";
+
+  std::vector<std::uint32_t> changed, selected;
+  FlyoutConnection a = params->ConnectCheckChanged([&](std::uint32_t id) { changed.push_back(id); });
+  FlyoutConnection b = params->ConnectSelectionChanged([&](std::uint32_t id) { selected.push_back(id); });
+  ui::test::Input::Click(CellCentre(grid, 1, 1));
+  ui::test::Pump();
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{w}));
+  ASSERT_EQ(params->GetCheck(w, checked), 0);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back(), w);
+}
+
+TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
+  ParamSelector::SavedExpansionState().clear();
+  {
+    boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector> first;
+    ASSERT_EQ(dialog->AddParamSelector(first, 0), 0);
+    std::uint32_t g1 = 0, g2 = 0, x = 0;
+    first->AddItem(L"Fins", 0, g1);
+    first->AddItem(L"Base", 0, g2);
+    first->AddItem(L"w", g1, x);
+    first->AddItem(L"d", g2, x);
+    first->CollapseAll();
+    dynamic_cast<ParamSelector*>(first.get())->Grid()->SetIsCollapsed(0, 0);  // the user opens Fins
+  }
+  ASSERT_EQ(dialog->AddParamSelector(params, 0), 0);
+  std::uint32_t g1 = 0, g2 = 0, x = 0;
+  params->AddItem(L"Fins", 0, g1);
+  params->AddItem(L"Base", 0, g2);
+  params->AddItem(L"w", g1, x);
+  params->AddItem(L"d", g2, x);
+  ASSERT_EQ(params->CollapseAll(), 0);
+  EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 0);
+  EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g2)), 2);
+  ASSERT_EQ(params->CollapseAll(), 0);
+  EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 2) << "the saved state is used once";
+}
+
+TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector> selector;
+  ASSERT_EQ(dialog->AddCompareFeatureSelector(selector), 0);
+  auto& control = *dynamic_cast<CompareFeatureSelector*>(selector.get());
+  using F = IZNQParametricStudyFlyoutCompareFeatureSelector;
+  znq_shared_array<F::Features> groups;
+  F::Features plots{CZNQString(L"Surface plots"), {}};
+  plots.features.push_back(F::Feature{CZNQString(L"Top"), true});
+  plots.features.push_back(F::Feature{CZNQString(L"Side"), false});
+  F::Features mesh{CZNQString(L"Mesh"), {}};  // a group that is its own entry
+  F::Features cuts{CZNQString(L"Cut plots"), {}};
+  cuts.features.push_back(F::Feature{CZNQString(L"Mid"), true});
+  groups.push_back(plots);
+  groups.push_back(mesh);
+  groups.push_back(cuts);
+  ASSERT_EQ(selector->SetFeatures(groups), 0);
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  ASSERT_EQ(grid.GetRows(), 7);
+  EXPECT_EQ(grid.GetCellCheckState(1, 1), 5) << "Surface plots: partly chosen";
+  EXPECT_EQ(grid.GetCellCheckState(5, 1), 3) << "Cut plots: fully chosen";
+  EXPECT_EQ(grid.GetCellCheckState(0, 1), 5) << "the root: some groups fully chosen";
+  EXPECT_EQ(grid.GetIsCollapsed(1), 2);
+
+  bool checked = false;
+  ASSERT_EQ(selector->IsFeatureChecked(L"Top", checked), 0);
+  EXPECT_TRUE(checked);
+  ASSERT_EQ(selector->IsFeatureChecked(L"Mesh", checked), 0);
+  EXPECT_FALSE(checked);
+  EXPECT_NE(selector->IsFeatureChecked(L"Nowhere", checked), 0);
+
+  // The user clicks the partly chosen group: the kit cycles it to unchecked, its features follow.
+  grid.SetCellCheckState(1, 1, 4);
+  control.OnFeatureCheckChanged(1);
+  ASSERT_EQ(selector->IsFeatureChecked(L"Top", checked), 0);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(grid.GetCellCheckState(1, 1), 4);
+  // A greyed root clicked clears everything.
+  grid.SetCellCheckState(0, 1, 5);
+  control.OnFeatureCheckChanged(0);
+  ASSERT_EQ(selector->IsFeatureChecked(L"Mid", checked), 0);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(grid.GetCellCheckState(0, 1), 4);
+}
+
+TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
+  auto record = boost::make_shared<objective_and_constraints>();
+  record->weights = {2.5, -0.5};
+  record->targets = {1, -2};
+  objective_and_constraints::constraint_defenition limit;
+  limit.type = 0;
+  limit.bound = 4;
+  limit.weights = {1, 1};
+  record->constraints.push_back(limit);
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
+  ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
+  znq_shared_array<CZNQString> names;
+  names.push_back(CZNQString(L"a"));
+  names.push_back(CZNQString(L"b"));
+  ASSERT_EQ(objective->SetResponseNames(names), 0);
+  auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  ASSERT_EQ(grid.GetRows(), 2 * 2 + 3 + 1 * (2 + 3));
+  EXPECT_EQ(control.ConstraintCount(), 1);
+  const int e = control.SummaryRow();
+  EXPECT_EQ(grid.GetText(e + 1, 1), CZNQString(L"2.5*a - 0.5*b"));
+  EXPECT_EQ(grid.GetText(e + 2, 1), CZNQString(L"a + b < 4.000000"));
+  EXPECT_TRUE(grid.GetRowHidden(2)) << "targets show only for the target objective";
+
+  grid.SetTextMatrix(0, 2, L"Reach the targets");
+  control.OnAfterEdit(0, 2);
+  EXPECT_FALSE(grid.GetRowHidden(2));
+  EXPECT_EQ(grid.GetText(e + 1, 1), CZNQString(L"2.5*|a - 1| - 0.5*|b + 2|"));
+
+  control.AddConstraint();
+  EXPECT_EQ(control.ConstraintCount(), 2);
+  int optimized = 0;
+  FlyoutConnection c = objective->ConnectOptimize([&] { ++optimized; });
+  grid.SetTextMatrix(1, 2, L"3");
+  Click(::GetParent(control.Item(CObjectiveFunction::kApply)), CObjectiveFunction::kApply);
+  EXPECT_EQ(optimized, 1);
+  EXPECT_EQ(record->objective, 2);
+  EXPECT_DOUBLE_EQ(record->weights[0], 3);
+  ASSERT_EQ(record->constraints.size(), 2u);
+  EXPECT_EQ(record->constraints[1].weights, (std::vector<double>{0, 0}));
+
+  control.RemoveConstraintAt(2 * 2 + 1);  // the first block's head row
+  EXPECT_EQ(control.ConstraintCount(), 1);
+  control.RemoveConstraintAt(0);
+  EXPECT_EQ(control.ConstraintCount(), 1) << "a row outside the blocks removes nothing";
+}
+
+TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutListEdit> list;
+  ASSERT_EQ(dialog->AddListEdit(list), 0);
+  auto& control = *dynamic_cast<ListEdit*>(list.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  EXPECT_EQ(control.Count(), 0);
+  EXPECT_EQ(grid.GetText(0, 0), CZNQString(L"1")) << "only the new-value row, numbered 1";
+
+  znq_shared_array<CZNQString> values;
+  for (const wchar_t* v : {L"10", L"20", L"x"}) values.push_back(CZNQString(v));
+  ASSERT_EQ(list->SetItems(values), 0);
+  EXPECT_EQ(control.Count(), 3);
+  EXPECT_EQ(control.NewRow(), 3);
+  znq_shared_array<CZNQString> read;
+  ASSERT_EQ(list->GetItems(read), 0);
+  EXPECT_EQ(read.size(), 0u) << "without a validator nothing is valid";
+
+  // Numbers only, written back with their unit.
+  ASSERT_EQ(list->SetValidator([](bool, CZNQString& text) {
+    wchar_t* end = nullptr;
+    const double v = std::wcstod(text.c_str(), &end);
+    if (end == text.c_str()) return false;
+    text = CZNQString((std::to_wstring(static_cast<int>(v)) + L" mm").c_str());
+    return true;
+  }), 0);
+  ASSERT_EQ(list->GetItems(read), 0);
+  EXPECT_EQ(std::vector<CZNQString>(read.begin(), read.end()),
+            (std::vector<CZNQString>{CZNQString(L"10 mm"), CZNQString(L"20 mm")}));
+
+  // Typing into the new-value row makes it value row 4 and a new row 5.
+  control.StartEdit(3);
+  grid.SetTextMatrix(3, 1, L"30");
+  control.FinishEdit(3);
+  EXPECT_EQ(control.Count(), 4);
+  EXPECT_EQ(grid.GetText(3, 1), CZNQString(L"30 mm"));
+  EXPECT_EQ(grid.GetText(4, 0), CZNQString(L"5"));
+  control.StartEdit(0);
+  grid.SetTextMatrix(0, 1, L"ten");
+  control.FinishEdit(0);
+  EXPECT_EQ(grid.GetText(0, 1), CZNQString(L"10")) << "a refused edit takes back the old text";
+
+  control.PasteText(L"1\t2\n3\t4\n", 0);
+  EXPECT_EQ(control.Count(), 4) << "two columns paste nothing";
+  panel.events.messages.clear();
+  control.PasteText(L"5\nfive\n", 0);
+  EXPECT_EQ(control.Count(), 4);
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ListEdit::kPasteRefusedText}));
+  control.PasteText(L"5\n6\n", 1);
+  EXPECT_EQ(control.Count(), 6);
+  EXPECT_EQ(grid.GetText(1, 1), CZNQString(L"5 mm"));
+  EXPECT_EQ(grid.GetText(2, 1), CZNQString(L"6 mm"));
+  EXPECT_EQ(grid.GetText(6, 0), CZNQString(L"7"));
+}
+
+TEST_F(GridControlsTest, TableEditAppendsARowOnceItsCellsAreFilled) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit> table;
+  ASSERT_EQ(dialog->AddTableEdit(table), 0);
+  auto& control = *dynamic_cast<TableEdit*>(table.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  IZNQParametricStudyFlyoutTableEdit::Columns columns;
+  for (const auto& values : {std::vector<const wchar_t*>{L"1", L"2"}, std::vector<const wchar_t*>{L"10", L"20"}}) {
+    znq_shared_array<CZNQString> column;
+    for (const wchar_t* v : values) column.push_back(CZNQString(v));
+    columns.push_back(column);
+  }
+  ASSERT_EQ(table->SetTable(columns), 0);
+  ASSERT_EQ(grid.GetRows(), 4) << "header, two rows, the new-row row";
+  EXPECT_EQ(grid.GetText(0, 2), CZNQString(L"<2>"));
+  EXPECT_EQ(grid.GetText(2, 0), CZNQString(L"2"));
+  EXPECT_EQ(control.NewRow(), 3);
+  EXPECT_EQ(grid.GetText(3, 1), CZNQString(TableEdit::kNewRowText));
+
+  IZNQParametricStudyFlyoutTableEdit::Columns read;
+  EXPECT_EQ(table->GetTable(read), 3) << "without a validator nothing is valid";
+  ASSERT_EQ(table->SetValidator([](bool, CZNQString& text, int) {
+    wchar_t* end = nullptr;
+    std::wcstod(text.c_str(), &end);
+    return end != text.c_str() && *end == 0;
+  }), 0);
+  ASSERT_EQ(table->GetTable(read), 0);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1][1], CZNQString(L"20"));
+
+  // The user fills the new-row row: the first cell alone keeps it the new-row row.
+  bool cancel = false;
+  control.OnStartEdit(3, 1, cancel);
+  grid.SetTextMatrix(3, 1, L"3");
+  control.CommitCell(3, 1);
+  EXPECT_EQ(control.NewRow(), 3);
+  control.OnStartEdit(3, 2, cancel);
+  grid.SetTextMatrix(3, 2, L"thirty");
+  control.CommitCell(3, 2);
+  EXPECT_TRUE(grid.GetText(3, 2).IsEmpty()) << "a refused value is taken back";
+  ASSERT_EQ(table->SetCellText(2, 1, L"30"), 0);
+  EXPECT_EQ(control.NewRow(), 4) << "a full row becomes a data row";
+  EXPECT_EQ(grid.GetText(4, 0), CZNQString(L"4"));
+  ASSERT_EQ(table->GetTable(read), 0);
+  ASSERT_EQ(read[0].size(), 3u);
+  EXPECT_EQ(read[1][2], CZNQString(L"30"));
+}
+
+TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> selector;
+  ASSERT_EQ(dialog->AddMaterialSelector(selector, 1), 0);
+  auto& control = *dynamic_cast<MaterialSelector*>(selector.get());
+  int metals = 0, pure = 0, copper = 0, aluminium = 0, air = 0;
+  ASSERT_EQ(selector->AddItem(L"Metals", 0, metals), 0);
+  ASSERT_EQ(selector->AddItem(L"Pure", metals, pure), 0);
+  ASSERT_EQ(selector->AddItem(L"Copper", pure, copper), 0);
+  ASSERT_EQ(selector->AddItem(L"Air", 0, air), 0);
+  ASSERT_EQ(selector->AddItem(L"Aluminium", metals, aluminium), 0) << "inserted inside the Metals group";
+  int none = 0;
+  EXPECT_EQ(selector->AddItem(L"x", 999999, none), 11);
+  EXPECT_EQ(control.Tree()->GetText(4, 0), CZNQString(L"Air")) << "a later group member goes above the next group";
+
+  znq_shared_array<int> chosen;
+  chosen.push_back(air);
+  chosen.push_back(copper);
+  ASSERT_EQ(selector->SelectItems(chosen), 0);
+  HWND combo = control.Item(MaterialSelector::kCombo);
+  ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 3) << "the leaves only";
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < 3; ++i) {
+    wchar_t text[128] = {};
+    ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    texts.push_back(text);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"Copper [Metals\\Pure]"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"Air []"), texts.end());
+
+  std::vector<std::wstring> added;
+  FlyoutConnection c = selector->ConnectItemPicked([&](const CZNQString& t) { added.push_back(t.str()); });
+  ASSERT_EQ(selector->SelectItem(aluminium), 0);
+  Click(::GetParent(combo), MaterialSelector::kAdd);
+  EXPECT_EQ(added, (std::vector<std::wstring>{L"Aluminium"}));
+  znq_shared_array<int> read;
+  ASSERT_EQ(selector->GetSelectedItems(read), 0);
+  EXPECT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{air, copper, aluminium}));
+  EXPECT_EQ(control.List()->GetText(2, 0), CZNQString(L"3"));
+
+  znq_shared_array<int> unknown;
+  unknown.push_back(424242);
+  EXPECT_EQ(selector->SelectItems(unknown), 11);
+  EXPECT_EQ(control.GetHeight(), 162);
+  ASSERT_EQ(selector->Show(false), 0);
+  EXPECT_EQ(control.GetHeight(), 0);
+}
+
+TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox> tree;
+  ASSERT_EQ(dialog->AddTreeListBox(tree), 0);
+  auto& control = *dynamic_cast<GridListBox*>(tree.get());
+  const std::pair<const wchar_t*, int> rows[] = {{L"Fans", 0}, {L"Axial", 1}, {L"Model 60", 2}, {L"Pumps", 0}};
+  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level), 0);
+  EXPECT_EQ(tree->AddItem(nullptr, 0), 11);
+  ASSERT_EQ(tree->CollapseAll(), 0);
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(control.Grid()->GetIsCollapsed(r), 2);
+  ASSERT_EQ(tree->ExpandToRow(2), 0);
+  EXPECT_EQ(control.Grid()->GetIsCollapsed(0), 0);
+  EXPECT_EQ(control.Grid()->GetIsCollapsed(1), 0);
+  EXPECT_EQ(control.Grid()->GetIsCollapsed(3), 2) << "another group stays closed";
+  int row = 7;
+  ASSERT_EQ(tree->GetSelectedRow(row), 0);
+  EXPECT_EQ(row, -1);
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutListBox> list;
+  ASSERT_EQ(dialog->AddListBox(list), 0);
+  ASSERT_EQ(list->AddItem(L"first"), 0);
+  bool selected = true;
+  ASSERT_EQ(list->IsSelected(0, selected), 0);
+  EXPECT_FALSE(selected);
+}
+
+class ComputerListTest : public GridControlsTest {
+ protected:
+  void SetUp() override {
+    GridControlsTest::SetUp();
+    ASSERT_EQ(dialog->AddComputerList(list), 0);
+    ASSERT_EQ(list->SetConnectionTester([this](const CZNQString& host, int port, VaristadComputer& out) {
+      tested.push_back(host.str() + L":" + std::to_wstring(port));
+      if (answer == kComputerOk) {
+        out.name = reported.empty() ? host : CZNQString(reported.c_str());
+        out.port = port;
+        out.cores = 8;
+        out.cpuLimit = 8;
+        out.memory = 32;
+      }
+      return answer;
+    }), 0);
+    ASSERT_EQ(list->SetDefaultPort(30951), 0);
+  }
+  void TearDown() override {
+    list.reset();
+    GridControlsTest::TearDown();
+  }
+  ComputerList& List() { return *dynamic_cast<ComputerList*>(list.get()); }
+  void Port(const wchar_t* text) { ::SetWindowTextW(List().Item(ComputerList::kPort), text); }
+  std::vector<std::wstring> Names() {
+    znq_shared_array<VaristadComputer> out;
+    EXPECT_EQ(list->GetComputers(out), 0);
+    std::vector<std::wstring> names;
+    for (const auto& c : out) names.push_back(c.name.str());
+    return names;
+  }
+  static VaristadComputer Record(const wchar_t* name, int port, int limit) {
+    VaristadComputer c;
+    c.name = name;
+    c.port = port;
+    c.cpuLimit = limit;
+    c.cores = 4;
+    return c;
+  }
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutComputerList> list;
+  std::vector<std::wstring> tested;
+  ZNQ_ComputerConnectionStatus answer = kComputerOk;
+  std::wstring reported;
+};
+
+TEST_F(ComputerListTest, PortsOutsideTheTcpRangeAreRefusedBeforeAnyTest) {
+  for (const wchar_t* port : {L"70000", L"65536", L"0", L"-5", L"port"}) {
+    SCOPED_TRACE(platform::ToUtf8(port));
+    Port(port);
+    panel.events.messages.clear();
+    List().AddComputer(L"node7");
+    ASSERT_EQ(panel.events.messages.size(), 1u);
+    EXPECT_EQ(panel.events.messages[0], ComputerList::kPortInvalidText);
+    EXPECT_TRUE(tested.empty()) << "a refused port reaches no computer";
+    EXPECT_TRUE(Names().empty());
+  }
+  Port(L"65535");
+  List().AddComputer(L"node7");
+  EXPECT_EQ(tested, (std::vector<std::wstring>{L"node7:65535"}));
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"node7"}));
+}
+
+TEST_F(ComputerListTest, AddingChecksTheListAndTheTestersAnswer) {
+  List().AddComputer(L"node7");
+  ASSERT_EQ(Names().size(), 1u);
+  panel.events.messages.clear();
+  List().AddComputer(L"node7");
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ComputerList::kListedText}));
+  EXPECT_EQ(tested.size(), 1u) << "a listed name is not tested again";
+
+  reported = L"node7";  // the tester names the machine in the listed form
+  List().AddComputer(L"NODE7.lab");
+  EXPECT_EQ(Names().size(), 1u);
+  reported.clear();
+
+  panel.events.messages.clear();
+  answer = kComputerNoAnswer;
+  List().AddComputer(L"node8");
+  answer = kComputerRefused;
+  List().AddComputer(L"node9");
+  ASSERT_EQ(panel.events.messages.size(), 2u);
+  EXPECT_NE(panel.events.messages[0].find(L"cannot be reached"), std::wstring::npos);
+  EXPECT_NE(panel.events.messages[1].find(L"with an error"), std::wstring::npos);
+  EXPECT_EQ(Names().size(), 1u);
+
+  List().AddComputer(L"");
+  EXPECT_EQ(tested.size(), 4u) << "an empty name is not tested";
+}
+
+TEST_F(ComputerListTest, SetComputersKeepsHiddenRecordsAndTheFirstOfEachName) {
+  znq_shared_array<VaristadComputer> in;
+  in.push_back(Record(L"This computer", 30951, 4));
+  in.push_back(Record(L"spare", 0, 0));
+  in.push_back(Record(L"This computer", 1234, 2));
+  ASSERT_EQ(list->SetComputers(in), 0);
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"This computer", L"spare"}));
+  znq_shared_array<VaristadComputer> out;
+  ASSERT_EQ(list->GetComputers(out), 0);
+  EXPECT_EQ(out[0].port, 30951);
+  EXPECT_TRUE(List().Grid()->GetRowHidden(2)) << "port and limit 0: kept, not shown";
+  EXPECT_FALSE(List().Grid()->GetRowHidden(1));
+  EXPECT_EQ(List().Grid()->GetText(1, 3), CZNQString(L"30951"));
+
+  // The add button does nothing while the name field shows its placeholder.
+  EXPECT_TRUE(List().PlaceholderShown());
+  Click(::GetParent(List().Item(ComputerList::kAdd)), ComputerList::kAdd);
+  EXPECT_TRUE(tested.empty());
+
+  ComputerList loose;
+  EXPECT_EQ(loose.SetComputers(in), 3);
+  EXPECT_EQ(loose.GetComputers(out), 3);
+  EXPECT_EQ(loose.SetDefaultPort(1), 3);
+}
+
+}  // namespace
+}  // namespace flyout_ui_test

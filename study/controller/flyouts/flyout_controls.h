@@ -1,0 +1,274 @@
+// The controls a flyout pane holds, as the flyout logic drives them. The panel's flyout
+// framework implements them; the logic holds them through the shared pointers the pane's Add
+// operations return. Results: 0 done, 3 refused (no window, unknown id, not admitted yet),
+// 11 a bad argument, 14 not supported by that control. Every signal fires for user actions
+// only, never for values set through these interfaces.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/znq/znq_shared_array.h"
+#include "platform/znq/znq_string.h"
+#include "study/controller/flyouts/flyout_pane.h"
+#include "study/controller/study_types.h"
+#include "study/model/study_context.h"
+#include "study/run/computer_pool.h"
+
+/// The head of every control interface.
+class IZNQParametricStudyFlyoutControl {
+ public:
+  virtual ~IZNQParametricStudyFlyoutControl() = default;
+  virtual long Enable(bool enable) = 0;
+  /// Hides or shows the control and lays the pane out; 14 where not supported.
+  virtual long Show(bool show) = 0;
+};
+
+/// A numeric field with spin arrows, an icon and an optional fx button.
+class IZNQParametricStudyFlyoutSpinEdit : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetIcon(int kind) = 0;
+  virtual long SetText(const wchar_t* text) = 0;
+  virtual long GetText(CZNQString& text) = 0;
+  /// The field shows the invalid-input background until its text next changes.
+  virtual long MarkInvalid() = 0;
+  virtual long ShowFxButton(bool show) = 0;
+  virtual long SetReadOnly(bool readOnly) = 0;
+  virtual long SetTooltip(const wchar_t* text) = 0;
+  virtual FlyoutConnection ConnectValueEntered(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectStepUp(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectStepDown(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectFxClicked(const std::function<void()>& handler) = 0;
+};
+
+/// A checkable tree (or flat list) of groups, features and parameters. Item ids are 32-bit,
+/// handed out by one process-wide counter and never reused.
+class IZNQParametricStudyFlyoutParamSelector : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) = 0;
+  virtual long GetCheck(std::uint32_t id, bool& checked) = 0;
+  virtual long SetCheck(std::uint32_t id, bool checked) = 0;
+  virtual FlyoutConnection ConnectCheckChanged(const std::function<void(std::uint32_t)>& handler) = 0;
+  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) = 0;
+  virtual long CollapseAll() = 0;
+  virtual long UpdateLayout() = 0;
+};
+
+/// Checkable goal rows addressed by index.
+class IZNQParametricStudyFlyoutGoalSelector : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long AddGoal(const wchar_t* text) = 0;
+  virtual long GetCheck(int row, bool& checked) = 0;
+  virtual long SetCheck(int row, bool checked) = 0;
+  virtual FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& handler) = 0;
+  /// False switches to single choice; 3 while there are no rows.
+  virtual long SetMultipleChoice(bool multiple) = 0;
+};
+
+/// A list that collects items and lets the user remove them.
+class IZNQParametricStudyFlyoutSelectionBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long Clear() = 0;
+  virtual long AddItem(const wchar_t* text, int& id) = 0;
+  virtual long GetItems(znq_shared_array<int>& ids) = 0;
+  virtual FlyoutConnection ConnectItemsChanged(const std::function<void()>& handler) = 0;
+  virtual long Activate(bool active) = 0;
+};
+
+/// The editable list of solver computers.
+class IZNQParametricStudyFlyoutComputerList : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetConnectionTester(const ComputerTester& tester) = 0;
+  virtual long GetComputers(znq_shared_array<VaristadComputer>& computers) = 0;
+  virtual long SetComputers(const znq_shared_array<VaristadComputer>& computers) = 0;
+  virtual long SetDefaultPort(int port) = 0;
+};
+
+/// A grouped checklist of named entries.
+class IZNQParametricStudyFlyoutCompareFeatureSelector : public IZNQParametricStudyFlyoutControl {
+ public:
+  struct Feature {
+    CZNQString name;
+    bool checked = false;
+  };
+  struct Features {
+    CZNQString name;
+    znq_shared_array<Feature> features;
+  };
+  /// One group per record; a record without features is one checkable entry of its name.
+  virtual long SetFeatures(const znq_shared_array<Features>& groups) = 0;
+  /// 0 with the state of the entry of that name; non-zero when there is none.
+  virtual long IsFeatureChecked(const wchar_t* name, bool& checked) = 0;
+};
+
+/// The objective and response constraints editor of the experiment studies.
+class IZNQParametricStudyFlyoutObjectiveFunction : public IZNQParametricStudyFlyoutControl {
+ public:
+  /// Raised by the optimise command after the edited record was written back.
+  virtual FlyoutConnection ConnectOptimize(const std::function<void()>& handler) = 0;
+  /// The names of the responses (one per weight of the record); the table is filled anew.
+  virtual long SetResponseNames(const znq_shared_array<CZNQString>& names) = 0;
+};
+
+/// The experiment count and the commands of a characterization study.
+class IZNQParametricStudyFlyoutCharacterizationOptions : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetExperimentCount(const int* count) = 0;
+  /// 0 with the field's integer (empty is 0, a sign accepted); 3 and valid false otherwise.
+  virtual long GetExperimentCount(int& count, bool& valid) = 0;
+  virtual FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) = 0;
+  /// The handler leaves ok false to have the focus put back into the count field.
+  virtual FlyoutConnection ConnectRun(const std::function<void(bool& ok)>& handler) = 0;
+  virtual FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectExport(const std::function<void()>& handler) = 0;
+};
+
+/// The experiment count and the commands of design-of-experiments and calibration studies.
+class IZNQParametricStudyFlyoutExperimentsOptions : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetExperimentCount(const int* count) = 0;
+  virtual long GetExperimentCount(int& count, bool& valid) = 0;
+  virtual FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectRun(const std::function<void(bool& ok)>& handler) = 0;
+  virtual FlyoutConnection ConnectOptimize(const std::function<void(bool& ok)>& handler) = 0;
+};
+
+class IZNQParametricStudyFlyoutCheckBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetText(const wchar_t* text) = 0;
+  virtual long SetCheck(bool checked) = 0;
+  virtual long GetCheck(bool& checked) = 0;
+  virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
+};
+
+/// A single radio button; several stay exclusive through their click handlers.
+class IZNQParametricStudyFlyoutRadioBtn : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetText(const wchar_t* text) = 0;
+  virtual long SetCheck(bool checked) = 0;
+  virtual long GetCheck(bool& checked) = 0;
+  virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
+  virtual long SetBackgroundColor(int kind) = 0;
+};
+
+/// A single line of text.
+class IZNQParametricStudyFlyoutStaticBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetText(const wchar_t* text) = 0;
+  virtual long SetBackgroundColor(int kind) = 0;
+};
+
+/// A one-column list of strings.
+class IZNQParametricStudyFlyoutListBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long AddItem(const wchar_t* text) = 0;
+  virtual long IsSelected(int row, bool& selected) = 0;
+  virtual FlyoutConnection ConnectDoubleClicked(const std::function<void()>& handler) = 0;
+};
+
+/// A one-column outline of strings.
+class IZNQParametricStudyFlyoutTreeListBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long AddItem(const wchar_t* text, int level) = 0;
+  /// -1 when no row is selected.
+  virtual long GetSelectedRow(int& row) = 0;
+  /// Opens the row and every outline ancestor above it.
+  virtual long ExpandToRow(int row) = 0;
+  virtual long CollapseAll() = 0;
+  virtual FlyoutConnection ConnectDoubleClicked(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
+};
+
+class IZNQParametricStudyFlyoutComboBox : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
+  virtual long SetCurSel(int index) = 0;
+  virtual long GetCurSel(int& index) = 0;
+  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
+};
+
+/// An editable single-column list. Its Enable and Show answer 14.
+class IZNQParametricStudyFlyoutListEdit : public IZNQParametricStudyFlyoutControl {
+ public:
+  /// Called with report true and the trimmed text of each committed entry (the validator may
+  /// rewrite it; false refuses it), and with report false for each entry of a paste.
+  using Validator = std::function<bool(bool report, CZNQString& text)>;
+  virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
+  virtual long GetItems(znq_shared_array<CZNQString>& items) = 0;
+  virtual long SetValidator(const Validator& validator) = 0;
+};
+
+/// An editable table of text columns.
+class IZNQParametricStudyFlyoutTableEdit : public IZNQParametricStudyFlyoutControl {
+ public:
+  using Columns = znq_shared_array<znq_shared_array<CZNQString>>;
+  using Validator = std::function<bool(bool report, CZNQString& text, int column)>;
+  virtual long SetTable(const Columns& columns) = 0;
+  virtual long GetTable(Columns& columns) = 0;
+  virtual long SetValidator(const Validator& validator) = 0;
+  virtual FlyoutConnection ConnectCellClicked(const std::function<void(int row, int column, bool& handled)>& handler) = 0;
+  virtual FlyoutConnection ConnectCurrentCellChanged(
+      const std::function<void(int oldRow, int oldColumn, int row, int column)>& handler) = 0;
+  virtual long SetCellText(int row, int column, const wchar_t* text) = 0;
+  virtual long ShowCellPicker(int row, int column, bool show) = 0;
+};
+
+/// The objective kind (0 none, 1 minimise, 2 maximise... as the caller means it) and importance.
+class IZNQParametricStudyFlyoutOptimizeProperties : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetTargetKind(int kind) = 0;
+  /// 3 when no kind is chosen.
+  virtual long GetTargetKind(int& kind) = 0;
+  virtual long GetImportance(double& importance) = 0;
+  virtual long SetImportance(double importance) = 0;
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
+};
+
+/// A tree of materials addressed by item index (0 is the root).
+class IZNQParametricStudyFlyoutMaterialSelector : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long AddItem(const wchar_t* text, int parent, int& index) = 0;
+  virtual long GetSelectedItems(znq_shared_array<int>& items) = 0;
+  /// 11 when an index is unknown.
+  virtual long SelectItems(const znq_shared_array<int>& items) = 0;
+  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) = 0;
+  virtual long SelectItem(int index) = 0;
+};
+
+/// The toolbar row at the top of a pane.
+class IZNQParametricStudyFlyoutToolbar {
+ public:
+  virtual ~IZNQParametricStudyFlyoutToolbar() = default;
+  /// style 2 a check button, 1 a push button.
+  virtual long AddButton(int iconKind, int command, const wchar_t* tooltip, int style, int placement) = 0;
+  virtual long CheckButton(int command, bool checked) = 0;
+  virtual FlyoutConnection ConnectButtonClicked(const std::function<void(VaristadButton)>& handler) = 0;
+};
+
+/// The study's run-options record as the study-options control shows and returns it.
+struct StudyOptionsRecord {
+  bool recalculate = false;
+  bool reuseBaseResults = false;
+  bool saveProject = true;
+  bool closeMonitor = true;
+  bool useNamedComputer = false;
+  CZNQString computer;
+  bool limitCores = false;
+  /// The index of the cores choice (0 its first entry); -1 when nothing is selected.
+  int cores = 0;
+  int count = 128;
+  int engineMode = 0;
+  int engineCount = 16;
+  bool keepResults = true;
+};
+
+/// The run options of the optimisation study modes.
+class IZNQParametricStudyFlyoutStudyOptions : public IZNQParametricStudyFlyoutControl {
+ public:
+  virtual long SetOptions(const znq_shared_array<VaristadComputer>& computers,
+                          const StudyOptionsRecord& options) = 0;
+  /// valid is false when the count field holds no whole number.
+  virtual long GetOptions(StudyOptionsRecord& options, bool& valid) = 0;
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
+};

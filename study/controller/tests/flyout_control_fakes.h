@@ -1,0 +1,561 @@
+// Scriptable fakes of the flyout controls the study flyouts drive, a pane that hands them out,
+// and the windowless panel with those panes: a test plays the user by the User* operations,
+// which raise the signals a real control raises.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+#include <boost/signals2.hpp>
+
+#include "flyout_fakes.h"
+#include "study/controller/flyouts/flyout_controls.h"
+#include "study/controller/headless_view.h"
+
+namespace flyout_test {
+
+template <class... Args>
+using Signal = boost::signals2::signal<void(Args...)>;
+
+struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
+  struct Item {
+    std::wstring text;
+    std::uint32_t parent = 0;
+    bool checked = false;
+  };
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) override {
+    if (!text || (parent != 0 && !items.count(parent))) return 11;
+    if (refuseAfter >= 0 && static_cast<int>(items.size()) >= refuseAfter) return 3;
+    id = ++nextId;
+    items[id] = Item{text, parent, false};
+    return 0;
+  }
+  long GetCheck(std::uint32_t id, bool& checked) override {
+    if (!items.count(id)) return 3;
+    checked = items[id].checked;
+    return 0;
+  }
+  long SetCheck(std::uint32_t id, bool checked) override {
+    if (!items.count(id)) return 3;
+    items[id].checked = checked;
+    return 0;
+  }
+  FlyoutConnection ConnectCheckChanged(const std::function<void(std::uint32_t)>& h) override {
+    return MakeFlyoutConnection(checkChanged.connect(h));
+  }
+  FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& h) override {
+    return MakeFlyoutConnection(selectionChanged.connect(h));
+  }
+  long CollapseAll() override {
+    ++collapses;
+    return 0;
+  }
+  long UpdateLayout() override {
+    ++layouts;
+    return 0;
+  }
+  /// The id of the item with that text under any parent (0 when none).
+  std::uint32_t Find(const std::wstring& text) const {
+    for (const auto& [id, item] : items)
+      if (item.text == text) return id;
+    return 0;
+  }
+  void UserCheck(std::uint32_t id, bool checked) {
+    items[id].checked = checked;
+    checkChanged(id);
+  }
+  void UserSelect(std::uint32_t id) { selectionChanged(id); }
+
+  std::map<std::uint32_t, Item> items;
+  std::uint32_t nextId = 0;
+  int refuseAfter = -1;
+  int collapses = 0, layouts = 0;
+  Signal<std::uint32_t> checkChanged, selectionChanged;
+};
+
+struct FakeGoalSelector : IZNQParametricStudyFlyoutGoalSelector {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long AddGoal(const wchar_t* text) override {
+    if (!text) return 11;
+    rows.push_back({text, false});
+    return 0;
+  }
+  long GetCheck(int row, bool& checked) override {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return 3;
+    checked = rows[row].second;
+    return 0;
+  }
+  long SetCheck(int row, bool checked) override {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return 3;
+    rows[row].second = checked;
+    return 0;
+  }
+  FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& h) override {
+    return MakeFlyoutConnection(checkChanged.connect(h));
+  }
+  long SetMultipleChoice(bool m) override {
+    if (rows.empty()) return 3;
+    multiple = m;
+    return 0;
+  }
+  void UserCheck(int row, bool checked) {
+    rows[row].second = checked;
+    checkChanged(row);
+  }
+  std::vector<std::pair<std::wstring, bool>> rows;
+  bool multiple = true;
+  Signal<int> checkChanged;
+};
+
+struct FakeCompareSelector : IZNQParametricStudyFlyoutCompareFeatureSelector {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetFeatures(const znq_shared_array<Features>& g) override {
+    groups.assign(g.begin(), g.end());
+    return 0;
+  }
+  long IsFeatureChecked(const wchar_t* name, bool& out) override {
+    const auto it = checked.find(name);
+    for (const auto& group : groups) {
+      bool present = group.features.size() == 0 && group.name == CZNQString(name);
+      for (const auto& f : group.features) present = present || f.name == CZNQString(name);
+      if (present) {
+        out = it != checked.end() && it->second;
+        return 0;
+      }
+    }
+    return 3;
+  }
+  std::vector<Features> groups;
+  std::map<std::wstring, bool> checked;
+};
+
+struct FakeComputerList : IZNQParametricStudyFlyoutComputerList {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetConnectionTester(const ComputerTester& t) override {
+    tester = t;
+    return 0;
+  }
+  long GetComputers(znq_shared_array<VaristadComputer>& out) override {
+    out = znq_shared_array<VaristadComputer>();
+    for (const auto& c : computers) out.push_back(c);
+    return 0;
+  }
+  long SetComputers(const znq_shared_array<VaristadComputer>& in) override {
+    computers.assign(in.begin(), in.end());
+    return 0;
+  }
+  long SetDefaultPort(int port) override {
+    defaultPort = port;
+    return 0;
+  }
+  ComputerTester tester;
+  std::vector<VaristadComputer> computers;
+  int defaultPort = 0;
+};
+
+struct FakeStudyOptions : IZNQParametricStudyFlyoutStudyOptions {
+  long Enable(bool e) override {
+    enabled = e;
+    return 0;
+  }
+  long Show(bool) override { return 14; }
+  long SetOptions(const znq_shared_array<VaristadComputer>& c, const StudyOptionsRecord& r) override {
+    computers.assign(c.begin(), c.end());
+    record = r;
+    return 0;
+  }
+  long GetOptions(StudyOptionsRecord& out, bool& isValid) override {
+    out = record;
+    isValid = valid;
+    return 0;
+  }
+  FlyoutConnection ConnectChanged(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(changed.connect(h));
+  }
+  /// The user edits the record (valid false: the count field holds no whole number).
+  void UserEdit(const std::function<void(StudyOptionsRecord&)>& edit, bool isValid = true) {
+    edit(record);
+    valid = isValid;
+    changed();
+  }
+  std::vector<VaristadComputer> computers;
+  StudyOptionsRecord record;
+  bool valid = true;
+  bool enabled = true;
+  Signal<> changed;
+};
+
+/// The experiment-count controls: a count field and the commands' signals.
+template <class Interface>
+struct FakeCountControl : Interface {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetExperimentCount(const int* count) override {
+    if (count) text = std::to_wstring(*count);
+    return 0;
+  }
+  long GetExperimentCount(int& count, bool& valid) override {
+    valid = false;
+    try {
+      std::size_t used = 0;
+      count = text.empty() ? 0 : std::stoi(text, &used);
+      if (used != text.size()) return 3;
+    } catch (...) {
+      return 3;
+    }
+    valid = true;
+    return 0;
+  }
+  FlyoutConnection ConnectCountEntered(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(entered.connect(h));
+  }
+  FlyoutConnection ConnectRun(const std::function<void(bool&)>& h) override {
+    return MakeFlyoutConnection(run.connect(h));
+  }
+  /// The user types text and leaves the field.
+  void UserEnter(const std::wstring& typed) {
+    text = typed;
+    entered();
+  }
+  bool UserRun() {
+    bool started = false;
+    run(started);
+    return started;
+  }
+  std::wstring text;
+  Signal<> entered;
+  Signal<bool&> run;
+};
+
+struct FakeExperimentsOptions : FakeCountControl<IZNQParametricStudyFlyoutExperimentsOptions> {
+  FlyoutConnection ConnectOptimize(const std::function<void(bool&)>& h) override {
+    return MakeFlyoutConnection(optimize.connect(h));
+  }
+  Signal<bool&> optimize;
+};
+
+struct FakeCharacterizationOptions : FakeCountControl<IZNQParametricStudyFlyoutCharacterizationOptions> {
+  FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(build.connect(h));
+  }
+  FlyoutConnection ConnectExport(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(exporting.connect(h));
+  }
+  Signal<> build, exporting;
+};
+
+struct FakeObjective : IZNQParametricStudyFlyoutObjectiveFunction {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  FlyoutConnection ConnectOptimize(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(optimize.connect(h));
+  }
+  long SetResponseNames(const znq_shared_array<CZNQString>& in) override {
+    names.assign(in.begin(), in.end());
+    return 0;
+  }
+  std::vector<CZNQString> names;
+  boost::shared_ptr<objective_and_constraints> record;
+  Signal<> optimize;
+};
+
+struct FakeSpinEdit : IZNQParametricStudyFlyoutSpinEdit {
+  long Enable(bool e) override {
+    enabled = e;
+    return 0;
+  }
+  long Show(bool) override { return 14; }
+  long SetIcon(int kind) override {
+    icon = kind;
+    return 0;
+  }
+  long SetText(const wchar_t* t) override {
+    if (!t) return 11;
+    text = t;
+    invalid = false;
+    return 0;
+  }
+  long GetText(CZNQString& out) override {
+    out = text.c_str();
+    return 0;
+  }
+  long MarkInvalid() override {
+    invalid = true;
+    return 0;
+  }
+  long ShowFxButton(bool) override { return 0; }
+  long SetReadOnly(bool r) override {
+    readOnly = r;
+    return 0;
+  }
+  long SetTooltip(const wchar_t*) override { return 0; }
+  FlyoutConnection ConnectValueEntered(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(entered.connect(h));
+  }
+  FlyoutConnection ConnectStepUp(const std::function<void()>& h) override { return MakeFlyoutConnection(up.connect(h)); }
+  FlyoutConnection ConnectStepDown(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(down.connect(h));
+  }
+  FlyoutConnection ConnectFxClicked(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(fx.connect(h));
+  }
+  void UserEnter(const std::wstring& t) {
+    text = t;
+    invalid = false;
+    entered();
+  }
+  std::wstring text;
+  int icon = -1;
+  bool enabled = true, invalid = false, readOnly = false;
+  Signal<> entered, up, down, fx;
+};
+
+struct FakeCheckBox : IZNQParametricStudyFlyoutCheckBox {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetText(const wchar_t* t) override {
+    text = t ? t : L"";
+    return 0;
+  }
+  long SetCheck(bool c) override {
+    checked = c;
+    return 0;
+  }
+  long GetCheck(bool& c) override {
+    c = checked;
+    return 0;
+  }
+  FlyoutConnection ConnectClicked(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(clicked.connect(h));
+  }
+  void UserClick() {
+    checked = !checked;
+    clicked();
+  }
+  std::wstring text;
+  bool checked = false;
+  Signal<> clicked;
+};
+
+struct FakeComboBox : IZNQParametricStudyFlyoutComboBox {
+  long Enable(bool) override { return 14; }
+  long Show(bool) override { return 14; }
+  long SetItems(const znq_shared_array<CZNQString>& in) override {
+    items.assign(in.begin(), in.end());
+    return 0;
+  }
+  long SetCurSel(int i) override {
+    selected = i;
+    return 0;
+  }
+  long GetCurSel(int& i) override {
+    if (selected < 0) return 3;
+    i = selected;
+    return 0;
+  }
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(changed.connect(h));
+  }
+  void UserSelect(int i) {
+    selected = i;
+    changed();
+  }
+  std::vector<CZNQString> items;
+  int selected = -1;
+  Signal<> changed;
+};
+
+struct FakeOptimizeProperties : IZNQParametricStudyFlyoutOptimizeProperties {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long SetTargetKind(int k) override {
+    kind = k;
+    return 0;
+  }
+  long GetTargetKind(int& k) override {
+    if (kind < 0 || kind > 2) return 3;
+    k = kind;
+    return 0;
+  }
+  long GetImportance(double& v) override {
+    v = importance;
+    return 0;
+  }
+  long SetImportance(double v) override {
+    importance = v;
+    return 0;
+  }
+  FlyoutConnection ConnectChanged(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(changed.connect(h));
+  }
+  int kind = -1;
+  double importance = 0;
+  Signal<> changed;
+};
+
+struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 0; }
+  long Clear() override {
+    items.clear();
+    return 0;
+  }
+  long AddItem(const wchar_t* text, int& id) override {
+    if (!text) return 11;
+    id = ++next;
+    items.push_back({id, text});
+    return 0;
+  }
+  long GetItems(znq_shared_array<int>& ids) override {
+    ids = znq_shared_array<int>();
+    for (const auto& item : items) ids.push_back(item.first);
+    return 0;
+  }
+  FlyoutConnection ConnectItemsChanged(const std::function<void()>& h) override {
+    return MakeFlyoutConnection(changed.connect(h));
+  }
+  long Activate(bool) override {
+    active = true;
+    return 0;
+  }
+  void UserRemove(std::size_t index) {
+    items.erase(items.begin() + static_cast<long>(index));
+    changed();
+  }
+  std::vector<std::pair<int, std::wstring>> items;
+  int next = 0;
+  bool active = false;
+  Signal<> changed;
+};
+
+/// A pane that hands out the fakes above (one of each kind, kept for the test) and records
+/// which buttons are shown.
+class ControlPane : public FakePane {
+ public:
+  using FakePane::FakePane;
+  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, int flat) override {
+    params = boost::make_shared<FakeParamSelector>();
+    params->refuseAfter = paramRefuseAfter;
+    this->flat = flat;
+    out = params;
+    return 0;
+  }
+  long AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>& out) override {
+    goals = boost::make_shared<FakeGoalSelector>();
+    out = goals;
+    return 0;
+  }
+  long AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>& out) override {
+    features = boost::make_shared<FakeCompareSelector>();
+    out = features;
+    return 0;
+  }
+  long AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputerList>& out) override {
+    computers = boost::make_shared<FakeComputerList>();
+    out = computers;
+    return 0;
+  }
+  long AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions>& out, int mode) override {
+    options = boost::make_shared<FakeStudyOptions>();
+    optionsMode = mode;
+    out = options;
+    return 0;
+  }
+  long AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>& out, int) override {
+    experiments = boost::make_shared<FakeExperimentsOptions>();
+    out = experiments;
+    return 0;
+  }
+  long AddCharacterizationOptions(boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions>& out,
+                                  int) override {
+    characterization = boost::make_shared<FakeCharacterizationOptions>();
+    out = characterization;
+    return 0;
+  }
+  long AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>& out,
+                            const boost::shared_ptr<objective_and_constraints>& record, int) override {
+    objective = boost::make_shared<FakeObjective>();
+    objective->record = record;
+    out = objective;
+    return 0;
+  }
+  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, int) override {
+    box = boost::make_shared<FakeSelectionBox>();
+    out = box;
+    return 0;
+  }
+  long AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>& out) override {
+    spins.push_back(boost::make_shared<FakeSpinEdit>());
+    out = spins.back();
+    return 0;
+  }
+  long AddCheckBox(boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox>& out) override {
+    checks.push_back(boost::make_shared<FakeCheckBox>());
+    out = checks.back();
+    return 0;
+  }
+  long AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>& out) override {
+    combo = boost::make_shared<FakeComboBox>();
+    out = combo;
+    return 0;
+  }
+  long AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>& out) override {
+    optimize = boost::make_shared<FakeOptimizeProperties>();
+    out = optimize;
+    return 0;
+  }
+  long ShowButton(int id, bool show) override {
+    visible[id] = show;
+    return 0;
+  }
+  bool Visible(int id) const {
+    const auto it = visible.find(id);
+    return it == visible.end() || it->second;
+  }
+
+  boost::shared_ptr<FakeParamSelector> params;
+  boost::shared_ptr<FakeGoalSelector> goals;
+  boost::shared_ptr<FakeCompareSelector> features;
+  boost::shared_ptr<FakeComputerList> computers;
+  boost::shared_ptr<FakeStudyOptions> options;
+  boost::shared_ptr<FakeExperimentsOptions> experiments;
+  boost::shared_ptr<FakeCharacterizationOptions> characterization;
+  boost::shared_ptr<FakeObjective> objective;
+  std::vector<boost::shared_ptr<FakeSpinEdit>> spins;
+  std::vector<boost::shared_ptr<FakeCheckBox>> checks;
+  boost::shared_ptr<FakeComboBox> combo;
+  boost::shared_ptr<FakeOptimizeProperties> optimize;
+  boost::shared_ptr<FakeSelectionBox> box;
+  std::map<int, bool> visible;
+  int flat = -1, optionsMode = -1;
+  /// The next parameter selector refuses items once it holds this many.
+  int paramRefuseAfter = -1;
+};
+
+/// The windowless panel with four scriptable flyout panes.
+class PanesView : public CHeadlessStudyView {
+ public:
+  PanesView()
+      : panes{ControlPane(log, "input"), ControlPane(log, "output"), ControlPane(log, "scenarios"),
+              ControlPane(log, "criteria")} {}
+  IZNQParametricStudyFlyout* GetInputFlyout() override { return &panes[0]; }
+  IZNQParametricStudyFlyout* GetOutputFlyout() override { return &panes[1]; }
+  IZNQParametricStudyFlyout* GetScenarioFlyout() override { return &panes[2]; }
+  IZNQParametricStudyFlyout* GetCriteriaFlyout() override { return &panes[3]; }
+  long SetButtonState(VaristadButton button, int state) override {
+    states[button] = state;
+    return CHeadlessStudyView::SetButtonState(button, state);
+  }
+  Log log;
+  ControlPane panes[4];
+  std::map<int, int> states;
+};
+
+}  // namespace flyout_test
