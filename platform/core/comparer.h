@@ -4,9 +4,11 @@
 // anything is compared and an export of one project's goal values.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace znq_compare {
@@ -79,6 +81,55 @@ class IZNQCompareGoalPlot {
  public:
   virtual ~IZNQCompareGoalPlot() = default;
   virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
+};
+
+/// A comparison table as the comparer produces it: column names (the compared items), then rows
+/// of a row name and one text per column.
+struct CompareTableData {
+  std::vector<std::wstring> columns;
+  struct Row {
+    std::wstring name;
+    std::vector<std::wstring> cells;
+  };
+  std::vector<Row> rows;
+  /// The column of that name; -1 when absent.
+  int FindColumn(const std::wstring& name) const {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (columns[c] == name) return static_cast<int>(c);
+    return -1;
+  }
+};
+
+/// A feature whose comparison is a table.
+class IZNQCompareGrids {
+ public:
+  virtual ~IZNQCompareGrids() = default;
+  /// The table of the compared items; null when the comparer has none.
+  virtual std::shared_ptr<CompareTableData> GetTable(bool fresh) = 0;
+  /// 0 table, 1 chart.
+  virtual int GetViewMode() const = 0;
+  virtual void SetViewMode(int mode) = 0;
+};
+
+/// One curve of a chart: the compared item it belongs to (two texts; both empty for none) and
+/// its points.
+struct CompareSeries {
+  std::wstring key1, key2;
+  std::wstring name;
+  std::vector<std::pair<double, double>> points;
+};
+/// One chart of the comparison.
+struct CompareChartData {
+  std::wstring title, description;
+  std::vector<CompareSeries> series;
+};
+
+/// A feature whose comparison is a set of charts.
+class IZNQCompareCharts {
+ public:
+  virtual ~IZNQCompareCharts() = default;
+  /// Appends the charts to `charts`.
+  virtual void GetChartData(std::vector<CompareChartData>& charts, int flags) = 0;
 };
 
 /// A compare session.

@@ -1,0 +1,256 @@
+#include "panels/compare/compare_frame.h"
+
+#include <algorithm>
+
+#include "study/controller/compare_session.h"
+
+namespace compare_panel {
+namespace {
+
+// The session's feature of that name, searched kind by kind.
+boost::shared_ptr<IZNQCompareFeature> CompareFeatureByName(IZNQCompareSession* session, const std::wstring& name) {
+  if (!session) return {};
+  for (int kind = 1; kind <= 20; ++kind)
+    for (const auto& f : session->GetFeatures(kind))
+      if (f && f->GetDisplayName() == name) return f;
+  return {};
+}
+
+}  // namespace
+
+CFeatureTab::CFeatureTab(CCompareConfigurationsFrame& frame, std::wstring name, int kind)
+    : frame_(frame), name_(std::move(name)), kind_(kind) {
+  // The goals tabs filter their goals; the goals are the goal plot's names.
+  if (GetTabClass() == TabClass::kGoals) {
+    CGoalsFilter::GoalPlot plot;
+    plot.names = [this] {
+      std::vector<std::wstring> names;
+      if (auto grids = Query<znq_compare::IZNQCompareGrids>())
+        if (auto table = grids->GetTable(true))
+          for (const auto& row : table->rows) names.push_back(row.name);
+      return names;
+    };
+    plot.selection = [names = plot.names, this] { return goalSelection ? *goalSelection : names(); };
+    plot.select = [this](const std::vector<std::wstring>& names) { goalSelection = names; };
+    goals_filter_ = std::make_unique<CGoalsFilter>(std::move(plot), [this] { Invalidate(); });
+  }
+}
+
+boost::shared_ptr<IZNQCompareFeature> CFeatureTab::GetFeature() {
+  return CompareFeatureByName(frame_.GetCompareSession().get(), name_);
+}
+
+bool CFeatureTab::IsSelected() {
+  const auto f = GetFeature();
+  return f && f->IsIncluded();
+}
+
+template <class I>
+std::shared_ptr<I> CFeatureTab::Query() {
+  const auto f = GetFeature();
+  if (!f) return nullptr;
+  return std::dynamic_pointer_cast<I>(f->GetComparerFeature());
+}
+
+void CFeatureTab::Show() {
+  if (frame_.GetMode() == 1 && !params_) {
+    params_ = std::make_unique<CParamsFilter>(
+        [this] { return frame_.GetDefinition(); },
+        [this] {
+          if (auto scenarios = Query<IZNQCompareScenarios>()) return scenarios->GetScenarioEntries();
+          return std::vector<CompareScenarioEntry>{};
+        },
+        [this] { Invalidate(); });
+    params_->copyVisibility = [this](const std::vector<std::pair<std::wstring, bool>>& states) {
+      for (const auto& name : frame_.TabStrip()) {
+        const auto other = frame_.FindTab(name);
+        if (!other || other.get() == this) continue;
+        if (auto scenarios = other->Query<IZNQCompareScenarios>())
+          for (const auto& e : scenarios->GetScenarioEntries())
+            for (const auto& [scenario, visible] : states)
+              if (e.visibility && e.name == scenario) e.visibility->SetVisible(visible);
+        if (auto* filter = other->GetParamsFilter()) filter->Build();
+        other->Invalidate();
+      }
+    };
+  }
+  if (!filled_) Fill();
+}
+
+void CFeatureTab::Invalidate() {
+  filled_ = false;
+  if (active_) Fill();
+}
+
+void CFeatureTab::ToggleFilter() {
+  CFlyoutContent* content = GetTabClass() == TabClass::kGoals && frame_.GetMode() == 0
+                                ? static_cast<CFlyoutContent*>(goals_filter_.get())
+                                : static_cast<CFlyoutContent*>(params_.get());
+  if (!content) return;
+  if (content->IsOpen()) {
+    content->OnOK();
+  } else {
+    content->SetOpen(true);
+    content->Build();
+  }
+}
+
+bool CFeatureTab::IsFilterOpen() const {
+  return (params_ && params_->IsOpen()) || (goals_filter_ && goals_filter_->IsOpen());
+}
+
+bool CFeatureTab::FillTable() {
+  const auto grids = Query<znq_compare::IZNQCompareGrids>();
+  if (!grids) return false;
+  auto table = grids->GetTable(true);
+  if (!table) return false;
+  // The goals filter's choice leaves out the goals it unticked.
+  if (goalSelection) {
+    std::erase_if(table->rows, [&](const auto& row) {
+      return std::find(goalSelection->begin(), goalSelection->end(), row.name) == goalSelection->end();
+    });
+  }
+  table_ = std::move(table);
+  MarkFilteredColumns();
+  visible_ = kGridView;
+  return true;
+}
+
+void CFeatureTab::MarkFilteredColumns() {
+  marks_.clear();
+  if (frame_.GetMode() != 1 || !params_ || !table_) return;
+  for (const auto& parameter : params_->GetFilteredParameters())
+    if (table_->FindColumn(parameter.displayName) >= 0) marks_.insert(parameter.displayName);
+}
+
+void CFeatureTab::FillCharts() {
+  charts_.clear();
+  if (auto charts = Query<znq_compare::IZNQCompareCharts>()) charts->GetChartData(charts_, 0);
+  // The design-point charts carry the fixed parameters as their description.
+  if (params_) {
+    const std::wstring fixed = params_->GetFixedParametersText();
+    for (auto& chart : charts_) chart.description = fixed;
+  }
+  visible_ = kChartView;
+}
+
+void CFeatureTab::Fill() {
+  ++fills_;
+  switch (GetTabClass()) {
+    case TabClass::kInputData:
+    case TabClass::kResultsExport:
+    case TabClass::kSummary:
+    case TabClass::kPointParameters:
+      FillTable();
+      break;
+    case TabClass::kSurfaceParameters:
+    case TabClass::kGoals: {
+      const auto grids = Query<znq_compare::IZNQCompareGrids>();
+      if (!grids) break;
+      if (grids->GetViewMode() == 0) {
+        FillTable();
+      } else if (grids->GetViewMode() == 1) {
+        FillCharts();
+      }
+      break;
+    }
+    case TabClass::kXYPlot:
+    case TabClass::kNoisePrediction:
+      FillCharts();
+      break;
+    case TabClass::kScenes:
+      FillTable();
+      break;
+    case TabClass::kNone:
+      break;
+  }
+  filled_ = true;
+}
+
+void CCompareConfigurationsFrame::SetCompareSession(const boost::shared_ptr<IZNQCompareSession>& session) {
+  session_ = session;
+}
+
+long CCompareConfigurationsFrame::SetDefinition(const ComparePSDefinition& definition) {
+  definition_ = definition;
+  for (const auto& [name, tab] : tabs_)
+    if (auto* filter = tab->GetParamsFilter()) filter->Build();
+  return 0;
+}
+
+void CCompareConfigurationsFrame::Refresh() {
+  if (session_) list_.Fill(*session_, grouping, [this](const std::wstring& n) {
+    if (auto tab = FindTab(n)) tab->Invalidate();
+  });
+}
+
+void CCompareConfigurationsFrame::ScheduleUpdate() {
+  if (!session_) return;
+  for (const auto& [name, tab] : tabs_) tab->Invalidate();
+  UpdateTabs(false);
+}
+
+void CCompareConfigurationsFrame::InitialUpdate() {
+  Refresh();
+  UpdateTabs(false);
+}
+
+void CCompareConfigurationsFrame::UpdateTabs(bool compareNow) {
+  if (!session_) return;
+  std::vector<std::wstring> gone;
+  for (const auto& [name, tab] : tabs_)
+    if (!tab->IsSelected()) gone.push_back(name);
+  for (const auto& name : gone) RemoveTab(name);
+  for (const int kind : kTabOrder)
+    for (const auto& f : session_->GetFeatures(kind)) {
+      if (!f || !f->IsIncluded()) continue;
+      const std::wstring name = f->GetDisplayName();
+      if (!tabs_.count(name)) {
+        tabs_[name] = std::make_shared<CFeatureTab>(*this, name, kind);
+        strip_.push_back(name);
+      } else if (compareNow) {
+        // The item goes to the end of the strip with its fresh caption.
+        std::erase(strip_, name);
+        strip_.push_back(name);
+      }
+    }
+  if (current_.empty() && !strip_.empty()) SelectTab(strip_.front());
+  if (compareNow)
+    if (auto tab = GetCurrentTab()) tab->Fill();
+}
+
+std::shared_ptr<CFeatureTab> CCompareConfigurationsFrame::FindTab(const std::wstring& name) const {
+  const auto it = tabs_.find(name);
+  return it == tabs_.end() ? nullptr : it->second;
+}
+
+void CCompareConfigurationsFrame::RemoveTab(const std::wstring& name) {
+  tabs_.erase(name);
+  std::erase(strip_, name);
+  if (current_ == name) current_.clear();
+}
+
+std::shared_ptr<CFeatureTab> CCompareConfigurationsFrame::GetCurrentTab() const { return FindTab(current_); }
+
+void CCompareConfigurationsFrame::SelectTab(const std::wstring& name) {
+  const auto tab = FindTab(name);
+  if (!tab) return;
+  current_ = name;
+  for (const auto& [n, t] : tabs_) t->SetActive(n == name);
+  tab->Show();
+}
+
+void CCompareConfigurationsFrame::OnFeatureListCheck(int row, int state) {
+  if (!session_) return;
+  list_.SetState(row, state);
+  list_.OnCheck(row, *session_, [this](const std::wstring& n) {
+    if (auto tab = FindTab(n)) tab->Invalidate();
+  });
+  UpdateTabs(true);
+}
+
+bool CCompareConfigurationsFrame::IsReady() const {
+  return std::all_of(tabs_.begin(), tabs_.end(), [](const auto& t) { return t.second->IsReady(); });
+}
+
+}  // namespace compare_panel

@@ -1,0 +1,147 @@
+// The compare-configurations frame: what is compared (the definition list), one tab per
+// compared feature in the fixed order of kinds, and each tab's content (a table or charts)
+// asked afresh from the comparer every time it is filled. It stands alone over a session of its
+// own or lives inside the study panel over the study's session; the windows that show it
+// (compare_window.h) draw this state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "panels/compare/compare_checks.h"
+#include "panels/compare/compare_definition.h"
+#include "panels/compare/compare_kinds.h"
+#include "platform/core/comparer.h"
+
+class IZNQCompareSession;
+class IZNQCompareFeature;
+
+namespace compare_panel {
+
+class CCompareConfigurationsFrame;
+
+/// The views of a tab.
+enum ViewKind { kGridView = 0, kThumbnailView = 1, kChartView = 2 };
+
+/// One compare tab: the page of a compared feature. It keeps the feature's name only and asks
+/// the session for the feature on every operation.
+class CFeatureTab {
+ public:
+  CFeatureTab(CCompareConfigurationsFrame& frame, std::wstring name, int kind);
+  const std::wstring& GetName() const { return name_; }
+  int GetKind() const { return kind_; }
+  TabClass GetTabClass() const { return TabClassOfKind(kind_); }
+  std::wstring GetCaption() const { return name_; }
+  /// Whether the feature still takes part in the comparison.
+  bool IsSelected();
+  /// The feature; null when the session no longer knows it.
+  boost::shared_ptr<IZNQCompareFeature> GetFeature();
+  /// Shows the tab: fills it when not yet filled; in the embedded frame the parameter filter
+  /// is made the first time.
+  void Show();
+  void SetActive(bool active) { active_ = active; }
+  bool IsActive() const { return active_; }
+  /// The content is stale: refilled at once when the tab is the current one.
+  void Invalidate();
+  void Fill();
+  bool IsFilled() const { return filled_; }
+  bool IsReady() const { return true; }
+
+  /// The parameter filter (embedded frame) and the goals filter (goals tabs); null until made.
+  CParamsFilter* GetParamsFilter() { return params_.get(); }
+  CGoalsFilter* GetGoalsFilter() { return goals_filter_.get(); }
+  /// Opens or closes the filter pane.
+  void ToggleFilter();
+  bool IsFilterOpen() const;
+
+  /// What the views show: the visible view, the table and the marked columns, the charts and
+  /// the chart's axis.
+  std::optional<ViewKind> VisibleView() const { return visible_; }
+  const std::shared_ptr<znq_compare::CompareTableData>& Table() const { return table_; }
+  const std::set<std::wstring>& FilterMarks() const { return marks_; }
+  const std::vector<znq_compare::CompareChartData>& Charts() const { return charts_; }
+  ChartAxis Axis() const { return axis_; }
+  int FillCount() const { return fills_; }
+
+  /// The goal plot's selection of goals (the goals filter's choice); none means all.
+  std::optional<std::vector<std::wstring>> goalSelection;
+
+ private:
+  bool FillTable();
+  void MarkFilteredColumns();
+  void FillCharts();
+  template <class I>
+  std::shared_ptr<I> Query();
+
+  CCompareConfigurationsFrame& frame_;
+  std::wstring name_;
+  int kind_;
+  bool filled_ = false, active_ = false;
+  int fills_ = 0;
+  std::optional<ViewKind> visible_;
+  std::shared_ptr<znq_compare::CompareTableData> table_;
+  std::set<std::wstring> marks_;
+  std::vector<znq_compare::CompareChartData> charts_;
+  ChartAxis axis_{-1, -1};
+  std::unique_ptr<CParamsFilter> params_;
+  std::unique_ptr<CGoalsFilter> goals_filter_;
+};
+
+/// The frame. Mode 0 stands alone (its own tab strip with the definition page first), mode 1
+/// lives in the study panel, whose tab strip it shares.
+class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition, public IZNQParametricStudyCompareTab {
+ public:
+  explicit CCompareConfigurationsFrame(int mode) : mode_(mode) {}
+  int GetMode() const { return mode_; }
+
+  void SetCompareSession(const boost::shared_ptr<IZNQCompareSession>& session);
+  const boost::shared_ptr<IZNQCompareSession>& GetCompareSession() const { return session_; }
+
+  // IZNQParametricStudyCompareDefinition
+  long SetDefinition(const ComparePSDefinition& definition) override;
+  void Refresh() override;
+  void ScheduleUpdate() override;
+  void Compare() override { UpdateTabs(true); }
+  // IZNQParametricStudyCompareTab
+  IZNQParametricStudyCompareDefinition* GetFrame() override { return this; }
+
+  /// Fills the definition list and the tabs once the windows exist.
+  void InitialUpdate();
+  /// Drops the tabs of features no longer compared and makes the missing ones, kind by kind in
+  /// the fixed order; `compareNow` also puts every tab back at the end of the strip.
+  void UpdateTabs(bool compareNow);
+  std::shared_ptr<CFeatureTab> FindTab(const std::wstring& name) const;
+  void RemoveTab(const std::wstring& name);
+  /// The tab items in strip order (the definition page, standalone, is not among them).
+  const std::vector<std::wstring>& TabStrip() const { return strip_; }
+  std::shared_ptr<CFeatureTab> GetCurrentTab() const;
+  /// Makes the tab current: it is shown and every tab learns whether it is the active one.
+  void SelectTab(const std::wstring& name);
+  /// The tab item that the definition list marks (selection in the list); the current tab stays.
+  const std::wstring& MarkedTab() const { return marked_; }
+  void MarkTab(const std::wstring& name) { marked_ = name; }
+
+  const ComparePSDefinition& GetDefinition() const { return definition_; }
+  CCompareFeatureList& FeatureList() { return list_; }
+  /// A check box of the definition list changed (a user click).
+  void OnFeatureListCheck(int row, int state);
+  bool IsReady() const;
+  bool grouping = false;
+
+ private:
+  int mode_;
+  boost::shared_ptr<IZNQCompareSession> session_;
+  ComparePSDefinition definition_;
+  std::map<std::wstring, std::shared_ptr<CFeatureTab>> tabs_;
+  std::vector<std::wstring> strip_;
+  std::wstring current_, marked_;
+  CCompareFeatureList list_;
+};
+
+}  // namespace compare_panel
