@@ -1,0 +1,406 @@
+// The compare panel over real compare sessions: the study controller's session of a what-if
+// study on the stand-in heatsink (the panel inside the study panel), and a session of two
+// calculated heatsink configurations (the panel standing alone). The check boxes of the
+// definition list and the filters, the tabs' order, the tables and the chart data.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "controller_fixture.h"
+#include "panels/compare/compare_frame.h"
+#include "panels/compare/heatsink_sample.h"
+#include "standin/comparer.h"
+#include "standin/solver/standin_model.h"
+#include "standin_host.h"
+
+using namespace compare_panel;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<int> States(const std::vector<CompareListRow>& rows) {
+  std::vector<int> out;
+  for (const auto& r : rows) out.push_back(r.state);
+  return out;
+}
+std::vector<int> States(const std::vector<FilterRow>& rows) {
+  std::vector<int> out;
+  for (const auto& r : rows) out.push_back(r.state);
+  return out;
+}
+
+int RowOf(const std::vector<CompareListRow>& rows, const std::wstring& feature) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].feature == feature && rows[r].kind == CompareListRow::Kind::kFeature) return static_cast<int>(r);
+  return -1;
+}
+
+// The compare panel inside the study panel, over the study controller's own session.
+class EmbeddedComparePanelTest : public StandinStudyTest {
+ protected:
+  void SetUp() override {
+    StandinStudyTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kInline));
+    study->GetStudyDefinition().AddParameter(controller_test::Discrete(L"A", {1, 2}));
+    study->GetStudyDefinition().AddGoal(controller_test::Goal(L"Tmax"));
+    study->RebuildScenarioTable(1, 0);
+    session = study->GetCompareSession();
+    ASSERT_TRUE(session);
+    frame.SetCompareSession(session);
+    frame.InitialUpdate();
+  }
+  bool Included(const std::wstring& name) {
+    for (int kind = 1; kind <= 20; ++kind)
+      for (const auto& f : session->GetFeatures(kind))
+        if (f->GetDisplayName() == name) return f->IsIncluded();
+    ADD_FAILURE() << "no feature " << platform::ToUtf8(name);
+    return false;
+  }
+  boost::shared_ptr<IZNQCompareSession> session;
+  CCompareConfigurationsFrame frame{1};
+};
+
+TEST_F(EmbeddedComparePanelTest, TabsFollowTheKindOrderAndTheGoalsTableSetsTheScenariosSideBySide) {
+  // Goals (13) before the goal plot (12) before the results export (16), whatever the
+  // session's own order.
+  EXPECT_EQ(frame.TabStrip(), (std::vector<std::wstring>{L"Goals", L"Goal Plot 1", L"Export Results 1"}));
+  EXPECT_EQ(&*frame.GetFrame(), static_cast<IZNQParametricStudyCompareDefinition*>(&frame));
+  const auto goals = frame.GetCurrentTab();
+  ASSERT_TRUE(goals);
+  EXPECT_EQ(goals->GetName(), L"Goals");
+  EXPECT_TRUE(goals->IsFilled());
+  EXPECT_EQ(goals->VisibleView(), kGridView);
+  ASSERT_TRUE(goals->Table());
+  EXPECT_EQ(goals->Table()->columns, (std::vector<std::wstring>{L"Scenario 1", L"Scenario 2"}));
+  ASSERT_EQ(goals->Table()->rows.size(), 1u);
+  EXPECT_EQ(goals->Table()->rows[0].name, L"Tmax");
+  // The embedded frame gives every shown tab a parameter filter.
+  EXPECT_NE(goals->GetParamsFilter(), nullptr);
+  EXPECT_EQ(frame.FindTab(L"Goal Plot 1")->GetParamsFilter(), nullptr);
+  frame.SelectTab(L"Goal Plot 1");
+  EXPECT_NE(frame.FindTab(L"Goal Plot 1")->GetParamsFilter(), nullptr);
+  EXPECT_TRUE(frame.FindTab(L"Goal Plot 1")->IsActive());
+  EXPECT_FALSE(goals->IsActive());
+}
+
+TEST_F(EmbeddedComparePanelTest, TheAllFeaturesRowAndTheFeatureRowsPropagateTheirChecks) {
+  auto& list = frame.FeatureList();
+  const auto& rows = list.rows();
+  // Goals first, then the all-features row, then the features of kinds 12 and 16.
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].kind, CompareListRow::Kind::kGoals);
+  EXPECT_EQ(list.AllFeaturesRow(), 1);
+  EXPECT_EQ(States(rows), (std::vector<int>{kChecked, kTriChecked, kChecked, kChecked}));
+
+  // One feature unticked: the all-features row greys, the feature leaves the comparison and
+  // its tab goes.
+  const int plot = RowOf(rows, L"Goal Plot 1");
+  frame.OnFeatureListCheck(plot, kUnchecked);
+  EXPECT_EQ(rows[1].state, kTriGrayed);
+  EXPECT_FALSE(Included(L"Goal Plot 1"));
+  EXPECT_FALSE(frame.FindTab(L"Goal Plot 1"));
+  // A click on the grey all-features row unticks every feature (the goals row is its own).
+  frame.OnFeatureListCheck(1, kTriGrayed);
+  EXPECT_EQ(States(rows), (std::vector<int>{kChecked, kTriUnchecked, kUnchecked, kUnchecked}));
+  EXPECT_FALSE(Included(L"Export Results 1"));
+  EXPECT_EQ(frame.TabStrip(), (std::vector<std::wstring>{L"Goals"}));
+  // Ticking it again brings every feature and its tab back.
+  frame.OnFeatureListCheck(1, kTriChecked);
+  EXPECT_EQ(States(rows), (std::vector<int>{kChecked, kTriChecked, kChecked, kChecked}));
+  EXPECT_TRUE(Included(L"Goal Plot 1"));
+  EXPECT_EQ(frame.TabStrip().size(), 3u);
+  // The goals row alone.
+  frame.OnFeatureListCheck(0, kUnchecked);
+  EXPECT_FALSE(Included(L"Goals"));
+  EXPECT_FALSE(frame.FindTab(L"Goals"));
+}
+
+TEST_F(EmbeddedComparePanelTest, GroupRowsFollowTheirFeatures) {
+  frame.grouping = true;
+  frame.Refresh();
+  const auto& rows = frame.FeatureList().rows();
+  // Goals, all features, then a group row over each kind's feature.
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[2].kind, CompareListRow::Kind::kGroup);
+  EXPECT_EQ(rows[2].featureKind, 12);
+  EXPECT_EQ(rows[3].group, 2);
+  EXPECT_EQ(rows[3].level, 2);
+  EXPECT_EQ(States(rows), (std::vector<int>{kChecked, kTriChecked, kTriChecked, kChecked, kTriChecked, kChecked}));
+  frame.OnFeatureListCheck(3, kUnchecked);
+  EXPECT_EQ(States(rows), (std::vector<int>{kChecked, kTriGrayed, kTriUnchecked, kUnchecked, kTriChecked, kChecked}));
+  // A click on a group row sets its features.
+  frame.OnFeatureListCheck(2, kTriChecked);
+  EXPECT_EQ(States(rows), (std::vector<int>{kChecked, kTriChecked, kTriChecked, kChecked, kTriChecked, kChecked}));
+  EXPECT_TRUE(Included(L"Goal Plot 1"));
+}
+
+// The comparer's scenario visibility: the comparer is outside the panel, so its flags are
+// plain values here.
+struct ShownFlag : IZNQScenarioVisibility {
+  bool shown = true;
+  bool IsVisible() const override { return shown; }
+  void SetVisible(bool v) override { shown = v; }
+};
+
+class ParamsFilterTest : public ::testing::Test {
+ protected:
+  ParamsFilterTest() {
+    // A: 1 for S1, S2; 2 for S3, S4.  B: 10 for S1, S3; 20 for S2, S4.
+    definition = {{-1, 0, L"A", L"A", {{-1, false, L"1", {L"S1", L"S2"}}, {-1, false, L"2", {L"S3", L"S4"}}}},
+                  {-1, 1, L"B", L"B", {{-1, false, L"10", {L"S1", L"S3"}}, {-1, false, L"20", {L"S2", L"S4"}}}}};
+    for (const wchar_t* name : {L"S1", L"S2", L"S3", L"S4"}) {
+      auto flag = std::make_shared<ShownFlag>();
+      flags.push_back(flag);
+      entries.push_back({name, flag});
+    }
+  }
+  std::vector<bool> Shown() const {
+    std::vector<bool> out;
+    for (const auto& f : flags) out.push_back(f->shown);
+    return out;
+  }
+  void Click(int row, int state) {
+    filter.SetState(row, state);
+    filter.OnCellChanged(row, 1);
+  }
+  ComparePSDefinition definition;
+  std::vector<std::shared_ptr<ShownFlag>> flags;
+  std::vector<CompareScenarioEntry> entries;
+  int repaints = 0;
+  CParamsFilter filter{[this] { return definition; }, [this] { return entries; }, [this] { ++repaints; }};
+};
+
+TEST_F(ParamsFilterTest, ValuesHideTheScenariosThatNoLongerMatchAndCancelRestoresThem) {
+  // Closed, the filter builds nothing.
+  filter.Build();
+  EXPECT_TRUE(filter.rows().empty());
+  filter.SetOpen(true);
+  filter.Build();
+  // Rows: A, 1, 2, B, 10, 20; every value selected since every scenario is shown.
+  EXPECT_EQ(States(filter.rows()), (std::vector<int>{kTriChecked, kChecked, kChecked, kTriChecked, kChecked, kChecked}));
+  EXPECT_EQ(filter.rows()[1].level, 1);
+  EXPECT_TRUE(CFlyoutContent::OnBeforeEdit(0));
+  EXPECT_FALSE(CFlyoutContent::OnBeforeEdit(1));
+
+  Click(1, kUnchecked);  // A = 1 off: S1, S2 hidden
+  EXPECT_EQ(filter.rows()[0].state, kTriGrayed);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(filter.GetFixedParametersText(), L"A = 2");
+  EXPECT_EQ(filter.CountFixedParameters(), 1);
+  ASSERT_EQ(filter.GetFilteredParameters().size(), 1u);
+  EXPECT_EQ(filter.GetFilteredParameters()[0].displayName, L"A");
+  Click(5, kUnchecked);  // B = 20 off: only S3 stays
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(filter.GetFixedParametersText(), L"A = 2\nB = 10");
+  // The grey parameter row clicked: unchecked, and all its values with it; nothing matches.
+  Click(0, kTriGrayed);
+  EXPECT_EQ(States(filter.rows()), (std::vector<int>{kUnchecked, kUnchecked, kUnchecked, kTriGrayed, kChecked, kUnchecked}));
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_GE(repaints, 3);
+  filter.OnCancel();
+  EXPECT_EQ(Shown(), (std::vector<bool>{true, true, true, true}));
+  EXPECT_FALSE(filter.IsOpen());
+}
+
+TEST_F(ParamsFilterTest, BuildSelectsTheValuesOfTheShownScenariosAndOkCopiesThem) {
+  flags[0]->shown = flags[1]->shown = false;  // only A = 2 shown
+  filter.SetOpen(true);
+  filter.Build();
+  EXPECT_EQ(States(filter.rows()), (std::vector<int>{kTriGrayed, kUnchecked, kChecked, kTriChecked, kChecked, kChecked}));
+  std::vector<std::pair<std::wstring, bool>> copied;
+  filter.copyVisibility = [&](const auto& states) { copied = states; };
+  filter.OnOK();
+  EXPECT_TRUE(copied.empty());  // the option box unticked
+  filter.SetOpen(true);
+  filter.Build();
+  filter.copyToAll = true;
+  filter.OnOK();
+  EXPECT_EQ(copied, (std::vector<std::pair<std::wstring, bool>>{{L"S1", false}, {L"S2", false}, {L"S3", true}, {L"S4", true}}));
+}
+
+// The compare panel standing alone over a session of two calculated heatsink configurations.
+class StandaloneComparePanelTest : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    std::string error;
+    example = fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json";
+    projects = WriteHeatsinkConfigurations(example, dir, error);
+    ASSERT_EQ(projects.size(), 2u) << error;
+    comparer = std::make_shared<standin::StandinComparer>([this](const fs::path& p) {
+      return p.string().rfind(dir.string(), 0) == 0;
+    });
+    session = MakeHostCompareSession(comparer);
+    ASSERT_TRUE(session);
+    session->SetProjects(projects);
+    frame.SetCompareSession(session);
+    frame.InitialUpdate();
+  }
+  // The model's final goal values of a configuration.
+  std::vector<double> ModelValues(double finHeight) {
+    std::ifstream in(example);
+    standin::Json doc = standin::Json::parse(in);
+    if (finHeight > 0)
+      for (auto& d : doc["dimensions"])
+        if (d["name"] == "FinHeight") d["value"] = finHeight;
+    std::string error;
+    auto model = standin::StandinModel::FromJson(doc, error);
+    std::vector<double> out;
+    for (const auto& g : model->goals()) out.push_back(*model->FinalValue(g));
+    return out;
+  }
+  fs::path example;
+  std::vector<CompareProject> projects;
+  std::shared_ptr<standin::StandinComparer> comparer;
+  boost::shared_ptr<IZNQCompareSession> session;
+  CCompareConfigurationsFrame frame{0};
+};
+
+TEST_F(StandaloneComparePanelTest, TheGoalsTableHoldsEachConfigurationsValues) {
+  const auto goals = frame.FindTab(L"Goals");
+  ASSERT_TRUE(goals);
+  ASSERT_TRUE(goals->Table());
+  const auto& table = *goals->Table();
+  EXPECT_EQ(table.columns, (std::vector<std::wstring>{L"Default", L"Tall fins"}));
+  const auto defaults = ModelValues(-1), tall = ModelValues(0.03);
+  ASSERT_EQ(table.rows.size(), defaults.size());
+  EXPECT_EQ(table.rows[0].name, L"Max Temperature (CPU)");
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    EXPECT_NEAR(std::stod(table.rows[r].cells[0]), defaults[r], 1e-6 * std::abs(defaults[r]) + 1e-9);
+    EXPECT_NEAR(std::stod(table.rows[r].cells[1]), tall[r], 1e-6 * std::abs(tall[r]) + 1e-9);
+  }
+  EXPECT_NE(table.rows[0].cells[0], table.rows[0].cells[1]);
+  // Standing alone, no column carries a filter mark.
+  EXPECT_TRUE(goals->FilterMarks().empty());
+  EXPECT_EQ(goals->GetParamsFilter(), nullptr);
+}
+
+TEST_F(StandaloneComparePanelTest, TheGoalPlotsChartsHoldACurvePerConfiguration) {
+  frame.SelectTab(L"Goal Plot 1");
+  const auto plot = frame.GetCurrentTab();
+  ASSERT_TRUE(plot);
+  auto grids = std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(plot->GetFeature()->GetComparerFeature());
+  ASSERT_TRUE(grids);
+  grids->SetViewMode(1);
+  const int fills = plot->FillCount();
+  plot->Invalidate();  // the current tab fills again at once
+  EXPECT_EQ(plot->FillCount(), fills + 1);
+  EXPECT_EQ(plot->VisibleView(), kChartView);
+  const auto defaults = ModelValues(-1), tall = ModelValues(0.03);
+  ASSERT_EQ(plot->Charts().size(), defaults.size());
+  for (std::size_t c = 0; c < defaults.size(); ++c) {
+    const auto& chart = plot->Charts()[c];
+    ASSERT_EQ(chart.series.size(), 2u);
+    EXPECT_EQ(chart.series[0].name, L"Default");
+    EXPECT_EQ(chart.series[1].name, L"Tall fins");
+    ASSERT_EQ(chart.series[0].points.size(), 1u);
+    EXPECT_EQ(chart.series[1].points[0].first, 2.0);
+    EXPECT_NEAR(chart.series[0].points[0].second, defaults[c], 1e-6 * std::abs(defaults[c]) + 1e-9);
+    EXPECT_NEAR(chart.series[1].points[0].second, tall[c], 1e-6 * std::abs(tall[c]) + 1e-9);
+  }
+  // A tab that is not current only marks itself stale.
+  const auto goals = frame.FindTab(L"Goals");
+  goals->Invalidate();
+  EXPECT_FALSE(goals->IsFilled());
+}
+
+TEST_F(StandaloneComparePanelTest, TheGoalsFilterChoosesTheTablesGoals) {
+  const auto goals = frame.FindTab(L"Goals");
+  goals->ToggleFilter();
+  CGoalsFilter* filter = goals->GetGoalsFilter();
+  ASSERT_TRUE(filter && filter->IsOpen());
+  ASSERT_EQ(filter->rows().size(), 4u);  // all goals, then three goals
+  EXPECT_EQ(States(filter->rows()), (std::vector<int>{kTriChecked, kChecked, kChecked, kChecked}));
+  const auto click = [&](int row, int state) {
+    filter->SetState(row, state);
+    filter->OnCellChanged(row, 1);
+  };
+  click(2, kUnchecked);
+  EXPECT_EQ(filter->rows()[0].state, kTriGrayed);
+  EXPECT_EQ(goals->Table()->rows.size(), 2u);  // the current tab refilled without that goal
+  click(1, kUnchecked);
+  click(3, kUnchecked);
+  EXPECT_EQ(filter->rows()[0].state, kTriUnchecked);
+  EXPECT_TRUE(goals->Table()->rows.empty());
+  click(1, kChecked);
+  click(0, kTriGrayed);  // grey clicked: unchecks every goal
+  EXPECT_EQ(States(filter->rows()), (std::vector<int>{kUnchecked, kUnchecked, kUnchecked, kUnchecked}));
+  filter->OnCancel();  // back to the opening choice: every goal
+  EXPECT_EQ(goals->Table()->rows.size(), 3u);
+  EXPECT_FALSE(goals->IsFilterOpen());
+}
+
+// A comparer session whose features answer in the order given (the comparer is outside).
+struct ListedFeature : IZNQCompareFeature {
+  ListedFeature(std::wstring n) : name(std::move(n)) {}
+  std::wstring GetDisplayName() override { return name; }
+  bool IsIncluded() override { return included; }
+  void SetIncluded(bool v) override { included = v; }
+  bool IsMissing() override { return false; }
+  std::wstring name;
+  bool included = true;
+};
+struct ListedSession : IZNQCompareSession {
+  void SetFolder(const std::wstring&) override {}
+  void Save(int) override {}
+  int Load(int, bool, int) override { return 1; }
+  void Forget(const wchar_t*) override {}
+  void SetProjects(const std::vector<CompareProject>&) override {}
+  void SetGoalNames(const std::vector<std::wstring>&) override {}
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
+    std::vector<boost::shared_ptr<IZNQCompareFeature>> out;
+    for (const auto& [k, f] : features)
+      if (k == kind) out.push_back(f);
+    return out;
+  }
+  void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {}
+  std::vector<std::pair<int, boost::shared_ptr<ListedFeature>>> features;
+};
+
+TEST(CompareTabs, TabsComeInTheFixedKindOrderAndLeaveWhenTheirFeatureDoes) {
+  auto session = boost::make_shared<ListedSession>();
+  for (const auto& [kind, name] : std::vector<std::pair<int, const wchar_t*>>{
+           {13, L"Goals"}, {1, L"Input data"}, {19, L"Board"}, {11, L"XY Plot 1"}, {2, L"Scene 1"}, {2, L"Scene 2"}})
+    session->features.emplace_back(kind, boost::make_shared<ListedFeature>(name));
+  CCompareConfigurationsFrame frame(0);
+  // Without a session nothing happens.
+  frame.UpdateTabs(true);
+  EXPECT_TRUE(frame.TabStrip().empty());
+  frame.SetCompareSession(session);
+  frame.UpdateTabs(false);
+  EXPECT_EQ(frame.TabStrip(),
+            (std::vector<std::wstring>{L"Board", L"Input data", L"Goals", L"Scene 1", L"Scene 2", L"XY Plot 1"}));
+  EXPECT_EQ(frame.FindTab(L"Board")->GetTabClass(), TabClass::kScenes);
+  EXPECT_EQ(frame.FindTab(L"XY Plot 1")->GetTabClass(), TabClass::kXYPlot);
+  session->features[4].second->included = false;
+  frame.UpdateTabs(false);
+  EXPECT_FALSE(frame.FindTab(L"Scene 1"));
+  EXPECT_EQ(frame.TabStrip().size(), 5u);
+  EXPECT_TRUE(frame.IsReady());
+}
+
+TEST(CompareKinds, ChartAxesAndCommandsFollowTheKindTables) {
+  struct Case {
+    int kind;
+    bool flag;
+    ChartAxis axis;
+    int command;
+  };
+  for (const Case c : {Case{4, false, {2, 0}, 16081}, Case{5, true, {3, 0}, 16082}, Case{6, false, {4, 0}, 16083},
+                       Case{7, false, {0, 0}, 16080}, Case{7, true, {1, 1}, 16080}, Case{10, true, {11, 0}, 16080},
+                       Case{3, false, {-1, -1}, 16080}}) {
+    EXPECT_EQ(XYPlotChartAxis(c.kind, c.flag), c.axis) << c.kind;
+    EXPECT_EQ(GetXYPlotAxisCommandId(c.kind), c.command) << c.kind;
+  }
+  EXPECT_EQ(XYPlotAxisOfCommand(16082), 5);
+  EXPECT_EQ(XYPlotAxisOfCommand(16099), 7);
+  EXPECT_EQ(GoalPlotModeToCommandId(0), 16069);
+  EXPECT_EQ(GoalPlotModeToCommandId(6), 16063);
+  EXPECT_EQ(GetGoalPlotModeNameId(5), 16036);
+  EXPECT_EQ(AbscissaTypeToCommandId(3), 16019);
+  EXPECT_EQ(AbscissaTypeToCommandId(4), -1);
+  EXPECT_EQ(GetFeatureKindBitmapName(18), L"IDB_DB_SCENE");
+  EXPECT_EQ(GetFeatureKindBitmapName(21), L"");
+}
+
+}  // namespace
