@@ -1,6 +1,7 @@
 #include "standin/comparer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <functional>
@@ -178,7 +179,11 @@ class Feature : public IZNQCompareFeature,
       znq_compare::CompareTableData::Row row{name, {}};
       for (const auto& project : values) {
         auto it = std::find_if(project.begin(), project.end(), [&](const auto& v) { return v.first == name; });
-        row.cells.push_back(it == project.end() ? std::wstring() : it->second);
+        // Six significant digits, as the comparer shows values.
+        wchar_t text[32] = L"";
+        if (it != project.end() && !it->second.empty())
+          std::swprintf(text, 32, L"%.6g", std::wcstod(it->second.c_str(), nullptr));
+        row.cells.push_back(text);
       }
       table->rows.push_back(std::move(row));
     }

@@ -266,8 +266,8 @@ TEST_F(StandaloneComparePanelTest, TheGoalsTableHoldsEachConfigurationsValues) {
   ASSERT_EQ(table.rows.size(), defaults.size());
   EXPECT_EQ(table.rows[0].name, L"Max Temperature (CPU)");
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    EXPECT_NEAR(std::stod(table.rows[r].cells[0]), defaults[r], 1e-6 * std::abs(defaults[r]) + 1e-9);
-    EXPECT_NEAR(std::stod(table.rows[r].cells[1]), tall[r], 1e-6 * std::abs(tall[r]) + 1e-9);
+    EXPECT_NEAR(std::stod(table.rows[r].cells[0]), defaults[r], 1e-5 * std::abs(defaults[r]) + 1e-9);
+    EXPECT_NEAR(std::stod(table.rows[r].cells[1]), tall[r], 1e-5 * std::abs(tall[r]) + 1e-9);
   }
   EXPECT_NE(table.rows[0].cells[0], table.rows[0].cells[1]);
   // Standing alone, no column carries a filter mark.
@@ -295,8 +295,8 @@ TEST_F(StandaloneComparePanelTest, TheGoalPlotsChartsHoldACurvePerConfiguration)
     EXPECT_EQ(chart.series[1].name, L"Tall fins");
     ASSERT_EQ(chart.series[0].points.size(), 1u);
     EXPECT_EQ(chart.series[1].points[0].first, 2.0);
-    EXPECT_NEAR(chart.series[0].points[0].second, defaults[c], 1e-6 * std::abs(defaults[c]) + 1e-9);
-    EXPECT_NEAR(chart.series[1].points[0].second, tall[c], 1e-6 * std::abs(tall[c]) + 1e-9);
+    EXPECT_NEAR(chart.series[0].points[0].second, defaults[c], 1e-5 * std::abs(defaults[c]) + 1e-9);
+    EXPECT_NEAR(chart.series[1].points[0].second, tall[c], 1e-5 * std::abs(tall[c]) + 1e-9);
   }
   // A tab that is not current only marks itself stale.
   const auto goals = frame.FindTab(L"Goals");
