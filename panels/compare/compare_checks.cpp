@@ -110,6 +110,90 @@ std::wstring CCompareFeatureList::GetFeatureNameOfRow(int row) const {
   return rows_[static_cast<std::size_t>(row)].feature;
 }
 
+void CCompareConfigTree::Fill(const CompareRootNode* root, bool sorted, const std::wstring& active,
+                              const std::function<bool(const std::wstring&)>& available,
+                              const std::function<bool(const std::wstring&, const std::wstring&)>& selected) {
+  rows_.clear();
+  sorted_ = sorted;
+  if (!root) return;
+  rows_.push_back({CompareTreeRow::Kind::kRoot, L"Projects", 0, kTriUnchecked});
+  for (const auto& project : root->projects) {
+    if (project.configurations.empty()) continue;
+    int projectRow = -1;
+    if (sorted) {
+      projectRow = static_cast<int>(rows_.size());
+      rows_.push_back({CompareTreeRow::Kind::kProject, project.name, 1, kTriUnchecked});
+    }
+    for (const auto& c : project.configurations) {
+      CompareTreeRow row{CompareTreeRow::Kind::kConfiguration,
+                         sorted ? c.displayName : c.displayName + L" [" + project.name + L"]", 2, kUnchecked,
+                         projectRow, c.key};
+      row.bold = c.key == active;
+      if (c.firstPath.empty() && c.secondPath.empty()) {
+        row.note = 16050;
+        row.grey = true;
+        row.enabled = false;
+      } else {
+        row.entry = c.firstPath.empty() ? c.secondPath : c.firstPath;
+        const bool can = !available || available(c.key);
+        if (!can) row.note = 16472;
+        else if (c.firstPath.empty()) row.note = 16042;
+        if (selected && selected(c.key, row.entry)) row.state = kChecked;
+      }
+      rows_.push_back(std::move(row));
+    }
+  }
+  Recompute();
+}
+
+void CCompareConfigTree::OnCheck(int row, int state) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  auto& r = rows_[static_cast<std::size_t>(row)];
+  if (r.kind == CompareTreeRow::Kind::kConfiguration && !r.enabled) return;  // cannot change
+  r.state = CompareClickedTri(state);
+  const int down = IsCheckedState(r.state) ? kChecked : kUnchecked;
+  for (auto& other : rows_) {
+    if (other.kind == CompareTreeRow::Kind::kConfiguration && !other.enabled) continue;
+    if (r.kind == CompareTreeRow::Kind::kRoot && other.kind != CompareTreeRow::Kind::kRoot) other.state = down;
+    if (r.kind == CompareTreeRow::Kind::kProject && other.project == row) other.state = down;
+  }
+  Recompute();
+}
+
+void CCompareConfigTree::Recompute() {
+  // Bottom-up: projects over their configurations, the root over the projects (unsorted: over
+  // the enabled configurations).
+  for (std::size_t p = 0; p < rows_.size(); ++p) {
+    if (rows_[p].kind != CompareTreeRow::Kind::kProject) continue;
+    int c = 0, n = 0;
+    for (const auto& r : rows_)
+      if (r.project == static_cast<int>(p)) {
+        ++n;
+        c += IsCheckedState(r.state) ? 1 : 0;
+      }
+    rows_[p].state = CompareTriOver(c, n);
+  }
+  if (rows_.empty() || rows_[0].kind != CompareTreeRow::Kind::kRoot) return;
+  int total = 0, checked = 0, unchecked = 0;
+  for (const auto& r : rows_) {
+    const bool counts = sorted_ ? r.kind == CompareTreeRow::Kind::kProject
+                                : r.kind == CompareTreeRow::Kind::kConfiguration && r.enabled;
+    if (!counts) continue;
+    ++total;
+    if (IsCheckedState(r.state)) ++checked;
+    else if (r.state != kTriGrayed) ++unchecked;
+  }
+  // A grey project makes the root grey as well.
+  rows_[0].state = checked == total ? kTriChecked : unchecked == total ? kTriUnchecked : kTriGrayed;
+}
+
+std::vector<std::wstring> CCompareConfigTree::CheckedKeys() const {
+  std::vector<std::wstring> keys;
+  for (const auto& r : rows_)
+    if (r.kind == CompareTreeRow::Kind::kConfiguration && r.enabled && IsCheckedState(r.state)) keys.push_back(r.key);
+  return keys;
+}
+
 void CGoalsFilter::Build() {
   rows_.clear();
   rows_.push_back({L"All goals", 0, kTriUnchecked});

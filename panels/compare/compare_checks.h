@@ -51,6 +51,59 @@ class CCompareFeatureList {
   int all_ = -1;
 };
 
+/// The projects and configurations the comparer offers (its root object).
+struct CompareConfigurationNode {
+  std::wstring displayName, key;
+  std::wstring firstPath, secondPath;  // the result paths; both empty: nothing to compare
+};
+struct CompareProjectNode {
+  std::wstring name;
+  std::vector<CompareConfigurationNode> configurations;
+};
+struct CompareRootNode {
+  std::wstring identity;
+  std::vector<CompareProjectNode> projects;
+};
+
+/// One row of the configuration tree.
+struct CompareTreeRow {
+  enum class Kind { kRoot, kProject, kConfiguration };
+  Kind kind;
+  std::wstring text;
+  int level = 0;
+  int state = kUnchecked;
+  int project = -1;       // configuration rows: their project's row (sorted tree)
+  std::wstring key{};     // configuration rows
+  std::wstring entry{};   // the result path the row compares
+  bool enabled = true;    // false without result paths
+  bool bold = false;      // the active configuration
+  bool grey = false;
+  int note = 0;           // string id of the note column, 0 for none
+};
+
+/// The right grid of the definition page: projects and their configurations with check boxes
+/// that choose which take part.
+class CCompareConfigTree {
+ public:
+  /// Rebuilds the rows. `sorted` groups configurations under project rows; `available` tells
+  /// whether a configuration's results can be compared; `selected` whether the comparer holds
+  /// the configuration's entry (key, path) selected.
+  void Fill(const CompareRootNode* root, bool sorted, const std::wstring& active,
+            const std::function<bool(const std::wstring&)>& available,
+            const std::function<bool(const std::wstring&, const std::wstring&)>& selected);
+  /// A row's check box changed to `state`: refused for a disabled configuration; otherwise
+  /// propagated down and up.
+  void OnCheck(int row, int state);
+  /// The keys of the checked configurations, in row order.
+  std::vector<std::wstring> CheckedKeys() const;
+  const std::vector<CompareTreeRow>& rows() const { return rows_; }
+
+ private:
+  void Recompute();
+  std::vector<CompareTreeRow> rows_;
+  bool sorted_ = false;
+};
+
 /// A filter's check-box grid: column 0 the text, column 1 the check box.
 struct FilterRow {
   std::wstring text;

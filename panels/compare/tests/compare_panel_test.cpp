@@ -404,3 +404,64 @@ TEST(CompareKinds, ChartAxesAndCommandsFollowTheKindTables) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> TreeStates(const CCompareConfigTree& tree) {
+  std::vector<int> out;
+  for (const auto& r : tree.rows()) out.push_back(r.state);
+  return out;
+}
+
+CompareRootNode TwoProjects() {
+  return {L"root",
+          {{L"Heatsink", {{L"Default", L"hs/Default", L"a.fld", L""}, {L"Tall fins", L"hs/Tall", L"", L"b.fld"}}},
+           {L"Bracket", {{L"Default", L"br/Default", L"c.fld", L""}, {L"Draft", L"br/Draft", L"", L""}}},
+           {L"Empty", {}}}};
+}
+
+TEST(CompareConfigTree, SortedTreeChecksFlowDownAndUpAndDisabledRowsNeverChange) {
+  CCompareConfigTree tree;
+  const auto root = TwoProjects();
+  tree.Fill(&root, true, L"hs/Tall", [](const std::wstring& key) { return key != L"br/Default"; },
+            [](const std::wstring& key, const std::wstring& path) { return key == L"hs/Default" && path == L"a.fld"; });
+  // Root, Heatsink, Default, Tall fins, Bracket, Default, Draft (the empty project has no row).
+  const auto& rows = tree.rows();
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[3].text, L"Tall fins");
+  EXPECT_TRUE(rows[3].bold);
+  EXPECT_EQ(rows[3].entry, L"b.fld");
+  EXPECT_EQ(rows[3].note, 16042);  // compared from its second path
+  EXPECT_EQ(rows[5].note, 16472);  // not available
+  EXPECT_FALSE(rows[6].enabled);
+  EXPECT_EQ(rows[6].note, 16050);
+  EXPECT_EQ(TreeStates(tree), (std::vector<int>{kTriGrayed, kTriGrayed, kChecked, kUnchecked, kTriUnchecked,
+                                                kUnchecked, kUnchecked}));
+  tree.OnCheck(0, kTriGrayed);  // grey root clicked: everything off
+  EXPECT_EQ(TreeStates(tree), (std::vector<int>{kTriUnchecked, kTriUnchecked, kUnchecked, kUnchecked, kTriUnchecked,
+                                                kUnchecked, kUnchecked}));
+  tree.OnCheck(0, kTriChecked);  // everything on but the configuration without results
+  EXPECT_EQ(TreeStates(tree), (std::vector<int>{kTriGrayed, kTriChecked, kChecked, kChecked, kTriGrayed, kChecked,
+                                                kUnchecked}));
+  EXPECT_EQ(tree.CheckedKeys(), (std::vector<std::wstring>{L"hs/Default", L"hs/Tall", L"br/Default"}));
+  tree.OnCheck(6, kChecked);  // refused
+  EXPECT_EQ(rows[6].state, kUnchecked);
+  tree.OnCheck(1, kTriUnchecked);  // a project row takes its configurations with it
+  EXPECT_EQ(tree.CheckedKeys(), (std::vector<std::wstring>{L"br/Default"}));
+  EXPECT_EQ(rows[0].state, kTriGrayed);
+}
+
+TEST(CompareConfigTree, UnsortedTreeNamesTheProjectAndCountsConfigurations) {
+  CCompareConfigTree tree;
+  const auto root = TwoProjects();
+  tree.Fill(&root, false, L"", {}, {});
+  ASSERT_EQ(tree.rows().size(), 5u);
+  EXPECT_EQ(tree.rows()[1].text, L"Default [Heatsink]");
+  EXPECT_EQ(tree.rows()[0].state, kTriUnchecked);
+  for (int r : {1, 2, 3}) tree.OnCheck(r, kChecked);
+  EXPECT_EQ(tree.rows()[0].state, kTriChecked);  // every enabled configuration
+  tree.Fill(nullptr, false, L"", {}, {});
+  EXPECT_TRUE(tree.rows().empty());
+}
+
+}  // namespace
