@@ -249,6 +249,105 @@ void CCompareConfigurationsFrame::OnFeatureListCheck(int row, int state) {
   UpdateTabs(true);
 }
 
+void CCompareConfigurationsFrame::FillTree() {
+  // The comparer keeps which configurations take part; the tree shows them as they are chosen.
+  const auto keys = tree_.CheckedKeys();
+  tree_.Fill(root_ ? &*root_ : nullptr, sorted, L"", {}, [&keys](const std::wstring& key, const std::wstring&) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  });
+}
+
+void CCompareConfigurationsFrame::OnTreeCheck(int row, int state) {
+  tree_.OnCheck(row, state);
+  if (chosen) chosen(tree_.CheckedKeys());
+}
+
+bool CCompareConfigurationsFrame::CanCompare() const {
+  if (!session_) return false;
+  for (int kind = 1; kind <= 20; ++kind)
+    for (const auto& f : session_->GetFeatures(kind))
+      if (f && f->IsIncluded()) return true;
+  return false;
+}
+
+int CCompareConfigurationsFrame::ProgressText() const {
+  if (!session_) return 0;
+  return CanCompare() ? 16061 : 15071;
+}
+
+bool CCompareConfigurationsFrame::OnCommand(int id) {
+  switch (id) {
+    case kCmdCompare: {
+      // The definition stays disabled while the comparison runs, and comes back whatever
+      // happens to it.
+      struct Restore {
+        CCompareConfigurationsFrame& f;
+        ~Restore() {
+          f.definition_enabled_ = true;
+          f.running_ = false;
+        }
+      } restore{*this};
+      definition_enabled_ = false;
+      running_ = true;
+      stop_requested_ = false;
+      Compare();
+      return true;
+    }
+    case kCmdStop:
+      // Only the standalone panel has a progress control to ask for the stop.
+      if (mode_ == 0) stop_requested_ = true;
+      return true;
+    case kCmdOK:
+      accepted_ = true;
+      return false;  // then closed as the close command
+    case kCmdSaveAll:
+      if (session_) session_->SaveAllResultsToFolder(0);
+      return true;
+    case kCmdInteractiveUpdate:
+      interactive_ = !interactive_;
+      if (session_) session_->SetCompareFlag(interactive_);
+      return true;
+    case kCmdExpandAll:
+      grouping = !grouping;
+      Refresh();
+      return true;
+    case kCmdSort:
+      sorted = !sorted;
+      FillTree();
+      return true;
+    default:
+      return false;
+  }
+}
+
+CompareCommandState CCompareConfigurationsFrame::OnUpdateCommandUI(int id) const {
+  switch (id) {
+    case kCmdMaximise:
+    case kCmdClose:
+    case kCmdOK:
+      return {!running_, false};
+    case kCmdStop:
+      return {running_, false};
+    case kCmdCompare:
+      return {!running_ && CanCompare(), false};
+    case kCmdExpandAll:
+      return {true, grouping};
+    case kCmdSort:
+      return {true, sorted};
+    case kCmdSaveAll: {
+      // Results to save: a results export that takes part.
+      bool savable = false;
+      if (session_)
+        for (const auto& f : session_->GetFeatures(16)) savable = savable || (f && f->IsIncluded());
+      return {savable, false};
+    }
+    case kCmdInteractiveUpdate:
+      return {!running_, interactive_};
+    default:
+      return {};
+  }
+}
+
 bool CCompareConfigurationsFrame::IsReady() const {
   return std::all_of(tabs_.begin(), tabs_.end(), [](const auto& t) { return t.second->IsReady(); });
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include <boost/shared_ptr.hpp>
 
 #include "panels/compare/compare_checks.h"
@@ -93,6 +95,17 @@ class CFeatureTab {
   std::unique_ptr<CGoalsFilter> goals_filter_;
 };
 
+/// The frame's commands.
+enum CompareCommand {
+  kCmdMaximise = 5090, kCmdClose = 5091, kCmdStop = 5093, kCmdCompare = 5501, kCmdOK = 5502,
+  kCmdExpandAll = 15050, kCmdSort = 16060, kCmdSaveAll = 16366, kCmdInteractiveUpdate = 16467,
+};
+/// A command's enabled and checked state.
+struct CompareCommandState {
+  bool enabled = false, checked = false;
+  bool operator==(const CompareCommandState&) const = default;
+};
+
 /// The frame. Mode 0 stands alone (its own tab strip with the definition page first), mode 1
 /// lives in the study panel, whose tab strip it shares.
 class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition, public IZNQParametricStudyCompareTab {
@@ -134,6 +147,28 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   bool IsReady() const;
   bool grouping = false;
 
+  /// The configuration tree (standalone): the comparer's projects, filled again when the sort
+  /// option changes; `chosen` hears the keys of the checked configurations after each click.
+  void SetRoot(std::optional<CompareRootNode> root) { root_ = std::move(root); FillTree(); }
+  void FillTree();
+  CCompareConfigTree& ConfigTree() { return tree_; }
+  void OnTreeCheck(int row, int state);
+  std::function<void(const std::vector<std::wstring>&)> chosen;
+  bool sorted = false;
+
+  /// Runs a command; false when the frame leaves it to its base (closing the panel among them).
+  bool OnCommand(int id);
+  CompareCommandState OnUpdateCommandUI(int id) const;
+  /// Whether a comparison can start: a session with at least one feature taking part.
+  bool CanCompare() const;
+  bool IsRunning() const { return running_; }
+  /// The progress line's string: 16061 when a comparison can start, else 15071; 0 without a
+  /// session.
+  int ProgressText() const;
+  bool DefinitionEnabled() const { return definition_enabled_; }
+  bool StopRequested() const { return stop_requested_; }
+  bool Accepted() const { return accepted_; }
+
  private:
   int mode_;
   boost::shared_ptr<IZNQCompareSession> session_;
@@ -142,6 +177,10 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::vector<std::wstring> strip_;
   std::wstring current_, marked_;
   CCompareFeatureList list_;
+  CCompareConfigTree tree_;
+  std::optional<CompareRootNode> root_;
+  bool running_ = false, definition_enabled_ = true, stop_requested_ = false, accepted_ = false;
+  bool interactive_ = false;
 };
 
 }  // namespace compare_panel

@@ -465,3 +465,74 @@ TEST(CompareConfigTree, UnsortedTreeNamesTheProjectAndCountsConfigurations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandaloneComparePanelTest, CommandsFollowTheSessionAndTheRunningComparison) {
+  struct Case {
+    int command;
+    CompareCommandState state;
+  };
+  for (const Case c : {Case{kCmdCompare, {true, false}}, Case{kCmdStop, {false, false}}, Case{kCmdOK, {true, false}},
+                       Case{kCmdSaveAll, {true, false}}, Case{kCmdInteractiveUpdate, {true, false}},
+                       Case{kCmdExpandAll, {true, false}}, Case{kCmdSort, {true, false}}, Case{4242, {false, false}}})
+    EXPECT_EQ(frame.OnUpdateCommandUI(c.command), c.state) << c.command;
+  EXPECT_EQ(frame.ProgressText(), 16061);
+  // Interactive update and the list's grouping toggle and show as checked.
+  EXPECT_TRUE(frame.OnCommand(kCmdInteractiveUpdate));
+  EXPECT_TRUE(frame.OnUpdateCommandUI(kCmdInteractiveUpdate).checked);
+  EXPECT_TRUE(frame.OnCommand(kCmdExpandAll));
+  EXPECT_TRUE(frame.OnUpdateCommandUI(kCmdExpandAll).checked);
+  EXPECT_EQ(frame.FeatureList().rows()[2].kind, CompareListRow::Kind::kGroup);
+  // Compare refills the current tab and gives the definition back.
+  const int fills = frame.GetCurrentTab()->FillCount();
+  EXPECT_TRUE(frame.OnCommand(kCmdCompare));
+  EXPECT_EQ(frame.GetCurrentTab()->FillCount(), fills + 1);
+  EXPECT_TRUE(frame.DefinitionEnabled());
+  EXPECT_FALSE(frame.IsRunning());
+  EXPECT_TRUE(frame.OnCommand(kCmdStop));
+  EXPECT_TRUE(frame.StopRequested());
+  EXPECT_FALSE(frame.OnCommand(kCmdOK));  // accepted, then closed by the base
+  EXPECT_TRUE(frame.Accepted());
+  // Nothing compared: Compare and saving are off.
+  frame.OnFeatureListCheck(0, kUnchecked);
+  frame.OnFeatureListCheck(frame.FeatureList().AllFeaturesRow(), kTriUnchecked);
+  EXPECT_FALSE(frame.CanCompare());
+  EXPECT_FALSE(frame.OnUpdateCommandUI(kCmdCompare).enabled);
+  EXPECT_FALSE(frame.OnUpdateCommandUI(kCmdSaveAll).enabled);
+  EXPECT_EQ(frame.ProgressText(), 15071);
+  EXPECT_TRUE(frame.TabStrip().empty());
+}
+
+TEST(CompareFrame, WithoutASessionThePanelStaysEmpty) {
+  CCompareConfigurationsFrame frame(0);
+  frame.InitialUpdate();
+  frame.ScheduleUpdate();
+  EXPECT_TRUE(frame.OnCommand(kCmdSaveAll));
+  EXPECT_TRUE(frame.TabStrip().empty());
+  EXPECT_TRUE(frame.FeatureList().rows().empty());
+  EXPECT_FALSE(frame.OnUpdateCommandUI(kCmdCompare).enabled);
+  EXPECT_EQ(frame.ProgressText(), 0);
+  // Stop inside the study panel has no progress control to ask.
+  CCompareConfigurationsFrame embedded(1);
+  embedded.OnCommand(kCmdStop);
+  EXPECT_FALSE(embedded.StopRequested());
+}
+
+TEST_F(StandaloneComparePanelTest, TheSortOptionRebuildsTheTreeKeepingTheChosenConfigurations) {
+  std::vector<std::wstring> chosen;
+  frame.chosen = [&](const std::vector<std::wstring>& keys) { chosen = keys; };
+  frame.SetRoot(CompareRootNode{L"root", {{L"Heatsink", {{L"Default", L"Default", L"a", L""}, {L"Tall fins", L"Tall fins", L"b", L""}}}}});
+  ASSERT_EQ(frame.ConfigTree().rows().size(), 3u);  // unsorted: no project row
+  frame.OnTreeCheck(2, kChecked);
+  EXPECT_EQ(chosen, (std::vector<std::wstring>{L"Tall fins"}));
+  EXPECT_TRUE(frame.OnCommand(kCmdSort));
+  EXPECT_TRUE(frame.OnUpdateCommandUI(kCmdSort).checked);
+  const auto& rows = frame.ConfigTree().rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].kind, CompareTreeRow::Kind::kProject);
+  EXPECT_EQ(rows[1].state, kTriGrayed);
+  EXPECT_EQ(rows[3].state, kChecked);
+}
+
+}  // namespace
