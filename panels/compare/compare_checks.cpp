@@ -252,6 +252,7 @@ void CParamsFilter::Build() {
     saved_.emplace_back(e.visibility, visible);
   }
   rows_.clear();
+  built_ = working_;
   for (std::size_t p = 0; p < working_.size(); ++p) {
     auto& parameter = working_[p];
     parameter.row = static_cast<int>(rows_.size());
@@ -316,6 +317,11 @@ void CParamsFilter::OnOK() {
 
 void CParamsFilter::OnCancel() {
   open_ = false;
+  // The selection goes back with the visibility, so that no column stays marked as filtered
+  // for a choice that was cancelled.
+  for (std::size_t p = 0; p < working_.size() && p < built_.size(); ++p)
+    for (std::size_t v = 0; v < working_[p].values.size() && v < built_[p].values.size(); ++v)
+      working_[p].values[v].selected = built_[p].values[v].selected;
   if (!entries_ || entries_().empty()) return;
   for (const auto& [visibility, visible] : saved_) visibility->SetVisible(visible);
   if (invalidate_) invalidate_();

@@ -183,7 +183,7 @@ class CParamsFilter : public CFlyoutContent {
   std::function<ComparePSDefinition()> definition_;
   std::function<std::vector<CompareScenarioEntry>()> entries_;
   std::function<void()> invalidate_;
-  ComparePSDefinition working_;
+  ComparePSDefinition working_, built_;
   std::vector<std::pair<std::shared_ptr<IZNQScenarioVisibility>, bool>> saved_;
 };
 

@@ -536,3 +536,88 @@ TEST_F(StandaloneComparePanelTest, TheSortOptionRebuildsTheTreeKeepingTheChosenC
 }
 
 }  // namespace
+
+namespace {
+
+// A comparer feature with a table whose columns are the study's parameters and the scenarios
+// it can hide (the comparer is outside the panel).
+struct ParameterTableFeature : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareGrids, IZNQCompareScenarios {
+  ParameterTableFeature() {
+    for (const wchar_t* n : {L"S1", L"S2"}) {
+      auto flag = std::make_shared<ShownFlag>();
+      flags.push_back(flag);
+      entries.push_back({n, flag});
+    }
+  }
+  std::wstring GetIdentity() const override { return L"points"; }
+  bool IsIncluded() const override { return true; }
+  void SetIncluded(bool) override {}
+  std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring&) override { return nullptr; }
+  int GetKind() const override { return 8; }
+  std::wstring GetDisplayName() const override { return L"Point Parameters 1"; }
+  void SetMissing(bool) override {}
+  bool IsMissing() const override { return false; }
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    ++tables;
+    auto t = std::make_shared<znq_compare::CompareTableData>();
+    t->columns = {L"A", L"B"};
+    for (const auto& e : entries)
+      if (e.visibility->IsVisible()) t->rows.push_back({e.name, {L"1", L"2"}});
+    return t;
+  }
+  int GetViewMode() const override { return 1; }  // point parameters show the table in both modes
+  void SetViewMode(int) override {}
+  std::vector<CompareScenarioEntry> GetScenarioEntries() override { return entries; }
+  std::vector<std::shared_ptr<ShownFlag>> flags;
+  std::vector<CompareScenarioEntry> entries;
+  int tables = 0;
+};
+
+struct WrappedFeature : ListedFeature {
+  using ListedFeature::ListedFeature;
+  std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return comparer; }
+  std::shared_ptr<znq_compare::IZNQCompareFeature> comparer;
+};
+
+TEST(CompareFrame, TheEmbeddedParameterFilterHidesScenariosAndMarksItsColumns) {
+  auto session = boost::make_shared<ListedSession>();
+  auto feature = boost::make_shared<WrappedFeature>(L"Point Parameters 1");
+  auto comparer = std::make_shared<ParameterTableFeature>();
+  feature->comparer = comparer;
+  session->features.emplace_back(8, feature);
+  CCompareConfigurationsFrame frame(1);
+  frame.SetCompareSession(session);
+  frame.SetDefinition({{-1, 0, L"a", L"A", {{-1, false, L"1", {L"S1"}}, {-1, false, L"2", {L"S2"}}}}});
+  frame.UpdateTabs(false);
+  const auto tab = frame.GetCurrentTab();
+  ASSERT_TRUE(tab && tab->GetParamsFilter());
+  EXPECT_EQ(tab->Table()->rows.size(), 2u);
+  EXPECT_TRUE(tab->FilterMarks().empty());
+  tab->ToggleFilter();
+  CParamsFilter* filter = tab->GetParamsFilter();
+  ASSERT_TRUE(filter->IsOpen());
+  ASSERT_EQ(filter->rows().size(), 3u);
+  filter->SetState(1, kUnchecked);  // A = 1 off: S1 hidden, the table refilled, column A marked
+  filter->OnCellChanged(1, 1);
+  EXPECT_FALSE(comparer->flags[0]->shown);
+  ASSERT_EQ(tab->Table()->rows.size(), 1u);
+  EXPECT_EQ(tab->Table()->rows[0].name, L"S2");
+  EXPECT_EQ(tab->FilterMarks(), (std::set<std::wstring>{L"A"}));
+  filter->OnCancel();
+  EXPECT_TRUE(comparer->flags[0]->shown);
+  EXPECT_EQ(tab->Table()->rows.size(), 2u);
+  EXPECT_TRUE(tab->FilterMarks().empty());
+  // A new definition rebuilds the open filter from what the comparer shows, and Cancel goes
+  // back to that rebuild.
+  tab->ToggleFilter();
+  comparer->flags[1]->shown = false;
+  frame.SetDefinition({{-1, 0, L"a", L"A", {{-1, false, L"1", {L"S1"}}, {-1, false, L"2", {L"S2"}}}}});
+  EXPECT_EQ(filter->rows()[2].state, kUnchecked);
+  filter->SetState(2, kChecked);
+  filter->OnCellChanged(2, 1);
+  EXPECT_TRUE(comparer->flags[1]->shown);
+  filter->OnCancel();
+  EXPECT_FALSE(comparer->flags[1]->shown);
+}
+
+}  // namespace
