@@ -77,6 +77,13 @@ void CFeatureTab::Show() {
   if (!filled_) Fill();
 }
 
+std::set<int> CFeatureTab::SceneHiddenCommands() {
+  const auto scene = GetTabClass() == TabClass::kScenes ? Query<znq_compare::IZNQCompareScene>() : nullptr;
+  if (!scene) return {};
+  return SceneToolbarHidden({scene->GetViewMode(), scene->GetGlobalMinMax(), scene->GetImageMode(),
+                             scene->HasColorBar(), scene->HasImageModes(), false});
+}
+
 void CFeatureTab::Invalidate() {
   filled_ = false;
   if (active_) Fill();
@@ -159,7 +166,16 @@ void CFeatureTab::Fill() {
       FillCharts();
       break;
     case TabClass::kScenes:
-      FillTable();
+      if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
+        if (scene->GetViewMode() == 1) {
+          FillTable();
+        } else if (scene->GetViewMode() == 0) {
+          // The pictures: the view is emptied first, then given the scene's images.
+          thumbnails_.clear();
+          scene->GetImages(thumbnails_);
+          visible_ = kThumbnailView;
+        }
+      }
       break;
     case TabClass::kNone:
       break;

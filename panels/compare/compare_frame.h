@@ -19,6 +19,7 @@
 #include "panels/compare/compare_checks.h"
 #include "panels/compare/compare_definition.h"
 #include "panels/compare/compare_kinds.h"
+#include "panels/compare/compare_toolbars.h"
 #include "platform/core/comparer.h"
 
 class IZNQCompareSession;
@@ -69,6 +70,9 @@ class CFeatureTab {
   const std::set<std::wstring>& FilterMarks() const { return marks_; }
   const std::vector<znq_compare::CompareChartData>& Charts() const { return charts_; }
   ChartAxis Axis() const { return axis_; }
+  const std::vector<znq_compare::CompareImage>& Thumbnails() const { return thumbnails_; }
+  /// The scene toolbar's hidden commands; empty for a tab without a scene.
+  std::set<int> SceneHiddenCommands();
   int FillCount() const { return fills_; }
 
   /// The goal plot's selection of goals (the goals filter's choice); none means all.
@@ -90,6 +94,7 @@ class CFeatureTab {
   std::shared_ptr<znq_compare::CompareTableData> table_;
   std::set<std::wstring> marks_;
   std::vector<znq_compare::CompareChartData> charts_;
+  std::vector<znq_compare::CompareImage> thumbnails_;
   ChartAxis axis_{-1, -1};
   std::unique_ptr<CParamsFilter> params_;
   std::unique_ptr<CGoalsFilter> goals_filter_;

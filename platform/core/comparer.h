@@ -132,6 +132,30 @@ class IZNQCompareCharts {
   virtual void GetChartData(std::vector<CompareChartData>& charts, int flags) = 0;
 };
 
+/// One picture of a compared scene: its name (the compared item) and the image file.
+struct CompareImage {
+  std::wstring name;
+  std::wstring file;
+};
+
+/// A scene-like feature (scenes, cut and surface plots, ...): pictures of the compared items, or
+/// a table of each plot's minimum and maximum.
+class IZNQCompareScene {
+ public:
+  virtual ~IZNQCompareScene() = default;
+  /// 0 pictures, 1 min/max table.
+  virtual int GetViewMode() const = 0;
+  virtual void SetViewMode(int mode) = 0;
+  /// 0 per plot, 1 global.
+  virtual int GetGlobalMinMax() const = 0;
+  virtual void SetGlobalMinMax(bool global) = 0;
+  virtual void GetImages(std::vector<CompareImage>& images) = 0;
+  virtual bool HasImageModes() const = 0;
+  virtual int GetImageMode() const = 0;
+  virtual void SetImageMode(int mode) = 0;
+  virtual bool HasColorBar() const = 0;
+};
+
 /// A compare session.
 class IZNQCompareSession {
  public:

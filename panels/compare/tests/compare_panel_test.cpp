@@ -621,3 +621,106 @@ TEST(CompareFrame, TheEmbeddedParameterFilterHidesScenariosAndMarksItsColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompareToolbars, TheGoalPlotToolbarShowsTheButtonsOfItsView) {
+  // Lines chart over physical time, maximum values.
+  auto t = GoalPlotToolbarState({1, 2, 3, 0, L""}, true, false);
+  EXPECT_FALSE(t.hidden.count(16092));
+  EXPECT_TRUE(t.hidden.count(16091));
+  EXPECT_FALSE(t.hidden.count(16018));
+  EXPECT_TRUE(t.hidden.count(16016) && t.hidden.count(16017) && t.hidden.count(16019));
+  EXPECT_FALSE(t.hidden.count(16066));
+  EXPECT_TRUE(t.hidden.count(16069));
+  EXPECT_EQ(t.abscissaLabel, 10020);
+  EXPECT_EQ(t.valueLabel, 16033);
+  EXPECT_TRUE(t.hidden.count(16095) && t.hidden.count(16096) && t.hidden.count(16359));
+  // Summary table as a column chart inside the study panel: the design-point button shows.
+  t = GoalPlotToolbarState({0, 1, 5, 1, L"A"}, true, true);
+  EXPECT_FALSE(t.hidden.count(16096));
+  EXPECT_FALSE(t.hidden.count(16110));
+  EXPECT_TRUE(t.hidden.count(16095));
+  EXPECT_EQ(t.designPointLabel, L"A");
+  EXPECT_EQ(t.valueCommand, 16064);
+  // Without history it counts as the table of values; the abscissa stays.
+  t = GoalPlotToolbarState({1, 3, 4, 1, L"A"}, false, true);
+  EXPECT_FALSE(t.hidden.count(16091));
+  EXPECT_FALSE(t.hidden.count(16069));
+  EXPECT_FALSE(t.hidden.count(16095));
+  EXPECT_TRUE(t.hidden.count(16110));
+  EXPECT_EQ(t.abscissaLabel, 10021);
+  EXPECT_TRUE(t.designPointLabel.empty());
+}
+
+TEST(CompareToolbars, TheImageModeMenuOffersTheSupportModeOnlyWhenAsked) {
+  EXPECT_EQ(SceneImageModeMenu(4, false),
+            (std::vector<SceneImageModeItem>{{0, 51396, 51398, false}, {1, 51397, 51394, false},
+                                             {4, 51400, 51563, true}, {3, 51399, 51562, false}}));
+  const auto withSupport = SceneImageModeMenu(2, true);
+  ASSERT_EQ(withSupport.size(), 5u);
+  EXPECT_EQ(withSupport[2], (SceneImageModeItem{2, 51398, 129, true}));
+  EXPECT_EQ(SceneImageModeName(7), 0);
+}
+
+// A compared scene (the comparer is outside the panel).
+struct PictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareScene, znq_compare::IZNQCompareGrids {
+  std::wstring GetIdentity() const override { return L"cut"; }
+  bool IsIncluded() const override { return true; }
+  void SetIncluded(bool) override {}
+  std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring&) override { return nullptr; }
+  int GetKind() const override { return 3; }
+  std::wstring GetDisplayName() const override { return L"Cut Plot 1"; }
+  void SetMissing(bool) override {}
+  bool IsMissing() const override { return false; }
+  int GetViewMode() const override { return mode; }
+  void SetViewMode(int m) override { mode = m; }
+  int GetGlobalMinMax() const override { return 1; }
+  void SetGlobalMinMax(bool) override {}
+  void GetImages(std::vector<znq_compare::CompareImage>& images) override {
+    images.push_back({L"Default", L"default.png"});
+    images.push_back({L"Tall fins", L"tall.png"});
+  }
+  bool HasImageModes() const override { return true; }
+  int GetImageMode() const override { return 2; }
+  void SetImageMode(int) override {}
+  bool HasColorBar() const override { return false; }
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    auto t = std::make_shared<znq_compare::CompareTableData>();
+    t->columns = {L"Default", L"Tall fins"};
+    t->rows = {{L"Temperature min", {L"293", L"293"}}, {L"Temperature max", {L"310", L"305"}}};
+    return t;
+  }
+  int mode = 0;
+};
+
+TEST(CompareFrame, SceneTabsShowPicturesOrTheMinMaxTable) {
+  auto session = boost::make_shared<ListedSession>();
+  auto feature = boost::make_shared<WrappedFeature>(L"Cut Plot 1");
+  auto scene = std::make_shared<PictureScene>();
+  feature->comparer = scene;
+  session->features.emplace_back(3, feature);
+  CCompareConfigurationsFrame frame(0);
+  frame.SetCompareSession(session);
+  frame.UpdateTabs(false);
+  const auto tab = frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(tab->VisibleView(), kThumbnailView);
+  ASSERT_EQ(tab->Thumbnails().size(), 2u);
+  EXPECT_EQ(tab->Thumbnails()[1].name, L"Tall fins");
+  EXPECT_EQ(tab->SceneHiddenCommands(),
+            (std::set<int>{51396, 51397, 16102, 16095, 16097, 16012, 16096, 15082, 16376, 16104, 16103}));
+  scene->mode = 1;
+  tab->Invalidate();
+  EXPECT_EQ(tab->VisibleView(), kGridView);
+  ASSERT_TRUE(tab->Table());
+  EXPECT_EQ(tab->Table()->rows[1].cells[1], L"305");
+  EXPECT_EQ(tab->SceneHiddenCommands(), (std::set<int>{16101, 16111, 16059, 51396, 51395, 51397, 16376, 16104}));
+  // A feature the session no longer knows leaves the tab as it was.
+  session->features.clear();
+  tab->Invalidate();
+  EXPECT_EQ(tab->VisibleView(), kGridView);
+  EXPECT_TRUE(tab->SceneHiddenCommands().empty());
+}
+
+}  // namespace
