@@ -1,6 +1,7 @@
 #include "panels/compare/compare_frame.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "study/controller/compare_session.h"
 
@@ -243,6 +244,7 @@ std::shared_ptr<CFeatureTab> CCompareConfigurationsFrame::FindTab(const std::wst
 void CCompareConfigurationsFrame::RemoveTab(const std::wstring& name) {
   tabs_.erase(name);
   std::erase(strip_, name);
+  std::erase(marked_, name);
   if (current_ == name) current_.clear();
 }
 
@@ -362,6 +364,27 @@ CompareCommandState CCompareConfigurationsFrame::OnUpdateCommandUI(int id) const
     default:
       return {};
   }
+}
+
+void CCompareConfigurationsFrame::MarkTab(const std::wstring& name) {
+  const auto lower = [](std::wstring text) {
+    for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+  };
+  marked_.clear();
+  if (name.empty()) return;
+  for (const auto& item : strip_)
+    if (lower(item) == lower(name)) marked_.push_back(item);
+}
+
+void CCompareConfigurationsFrame::OnTabClose() {
+  if (!current_.empty()) RemoveTab(current_);
+}
+
+std::wstring CCompareConfigurationsFrame::TabImage(const std::wstring& name) const {
+  if (name.empty()) return L"IDB_A_INPUT_DATA";
+  const auto tab = FindTab(name);
+  return tab ? GetFeatureKindBitmapName(tab->GetKind()) : L"";
 }
 
 bool CCompareConfigurationsFrame::IsReady() const {

@@ -141,9 +141,16 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::shared_ptr<CFeatureTab> GetCurrentTab() const;
   /// Makes the tab current: it is shown and every tab learns whether it is the active one.
   void SelectTab(const std::wstring& name);
-  /// The tab item that the definition list marks (selection in the list); the current tab stays.
-  const std::wstring& MarkedTab() const { return marked_; }
-  void MarkTab(const std::wstring& name) { marked_ = name; }
+  /// Marks the tab items whose name equals `name` ignoring case (a selection in the definition
+  /// list); the current tab stays. The marked items, in strip order.
+  void MarkTab(const std::wstring& name);
+  const std::vector<std::wstring>& MarkedTabs() const { return marked_; }
+  /// The tab strip's close button: the current tab goes.
+  void OnTabClose();
+  /// A row of the definition list became selected.
+  void OnFeatureListSelect(int row) { MarkTab(list_.GetFeatureNameOfRow(row)); }
+  /// The picture of a tab item: the definition page's, or its feature kind's.
+  std::wstring TabImage(const std::wstring& name) const;
 
   const ComparePSDefinition& GetDefinition() const { return definition_; }
   CCompareFeatureList& FeatureList() { return list_; }
@@ -180,7 +187,8 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   ComparePSDefinition definition_;
   std::map<std::wstring, std::shared_ptr<CFeatureTab>> tabs_;
   std::vector<std::wstring> strip_;
-  std::wstring current_, marked_;
+  std::wstring current_;
+  std::vector<std::wstring> marked_;
   CCompareFeatureList list_;
   CCompareConfigTree tree_;
   std::optional<CompareRootNode> root_;

@@ -724,3 +724,37 @@ TEST(CompareFrame, SceneTabsShowPicturesOrTheMinMaxTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompareTabs, TheListMarksTabsAndTheCloseButtonRemovesOnlyTheCurrentOne) {
+  auto session = boost::make_shared<ListedSession>();
+  for (const auto& [kind, name] : std::vector<std::pair<int, const wchar_t*>>{
+           {2, L"Scene 1"}, {2, L"SCENE 1 "}, {11, L"XY Plot 1"}, {3, L"Cut Plot 1"}})
+    session->features.emplace_back(kind, boost::make_shared<ListedFeature>(name));
+  CCompareConfigurationsFrame frame(0);
+  frame.SetCompareSession(session);
+  frame.InitialUpdate();
+  ASSERT_EQ(frame.TabStrip().size(), 4u);
+  EXPECT_EQ(frame.GetCurrentTab()->GetName(), L"Scene 1");
+  // The list's rows: all features, then the scenes, the cut plot and the XY plot.
+  const auto& rows = frame.FeatureList().rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[4].feature, L"XY Plot 1");
+  frame.OnFeatureListSelect(4);
+  EXPECT_EQ(frame.MarkedTabs(), (std::vector<std::wstring>{L"XY Plot 1"}));
+  EXPECT_EQ(frame.GetCurrentTab()->GetName(), L"Scene 1");
+  frame.MarkTab(L"xy plot 1");
+  EXPECT_EQ(frame.MarkedTabs(), (std::vector<std::wstring>{L"XY Plot 1"}));
+  frame.OnFeatureListSelect(0);  // the all-features row names no feature
+  EXPECT_TRUE(frame.MarkedTabs().empty());
+  EXPECT_EQ(frame.TabImage(L""), L"IDB_A_INPUT_DATA");
+  EXPECT_EQ(frame.TabImage(L"Cut Plot 1"), L"IDB_DB_CUTPLOT");
+  frame.OnTabClose();
+  EXPECT_EQ(frame.TabStrip(), (std::vector<std::wstring>{L"SCENE 1 ", L"Cut Plot 1", L"XY Plot 1"}));
+  EXPECT_FALSE(frame.GetCurrentTab());
+  frame.OnTabClose();  // no current tab: nothing more goes
+  EXPECT_EQ(frame.TabStrip().size(), 3u);
+}
+
+}  // namespace
