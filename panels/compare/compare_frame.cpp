@@ -163,6 +163,11 @@ void CFeatureTab::Fill() {
       break;
     }
     case TabClass::kXYPlot:
+      FillCharts();
+      // The chart's abscissa follows the plot's, read at this moment.
+      if (const auto xy = Query<znq_compare::IZNQCompareXYPlot>())
+        axis_ = XYPlotChartAxis(xy->GetAbscissa(), xy->IsCurveLengthFlagSet());
+      break;
     case TabClass::kNoisePrediction:
       FillCharts();
       break;

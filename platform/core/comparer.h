@@ -132,6 +132,15 @@ class IZNQCompareCharts {
   virtual void GetChartData(std::vector<CompareChartData>& charts, int flags) = 0;
 };
 
+/// An XY plot (results along a path): its abscissa kind (4, 5, 6 model X, Y, Z; 7 curve length).
+class IZNQCompareXYPlot {
+ public:
+  virtual ~IZNQCompareXYPlot() = default;
+  virtual int GetAbscissa() const = 0;
+  virtual void SetAbscissa(int kind) = 0;
+  virtual bool IsCurveLengthFlagSet() const = 0;
+};
+
 /// One picture of a compared scene: its name (the compared item) and the image file.
 struct CompareImage {
   std::wstring name;

@@ -758,3 +758,50 @@ TEST(CompareTabs, TheListMarksTabsAndTheCloseButtonRemovesOnlyTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// An XY plot of the comparer: a curve per configuration along a path.
+struct PathPlot : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareCharts, znq_compare::IZNQCompareXYPlot {
+  std::wstring GetIdentity() const override { return L"xy"; }
+  bool IsIncluded() const override { return true; }
+  void SetIncluded(bool) override {}
+  std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring&) override { return nullptr; }
+  int GetKind() const override { return 11; }
+  std::wstring GetDisplayName() const override { return L"XY Plot 1"; }
+  void SetMissing(bool) override {}
+  bool IsMissing() const override { return false; }
+  void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
+    charts.push_back({L"Temperature", L"", {{L"Default", L"", L"Default", {{0, 300}, {0.1, 305}}},
+                                             {L"Tall fins", L"", L"Tall fins", {{0, 300}, {0.1, 303}}}}});
+  }
+  int GetAbscissa() const override { return abscissa; }
+  void SetAbscissa(int kind) override { abscissa = kind; }
+  bool IsCurveLengthFlagSet() const override { return true; }
+  int abscissa = 5;
+};
+
+TEST(CompareFrame, TheXYPlotTabShowsEachConfigurationsCurveOverThePlotsAbscissa) {
+  auto session = boost::make_shared<ListedSession>();
+  auto feature = boost::make_shared<WrappedFeature>(L"XY Plot 1");
+  auto plot = std::make_shared<PathPlot>();
+  feature->comparer = plot;
+  session->features.emplace_back(11, feature);
+  CCompareConfigurationsFrame frame(0);
+  frame.SetCompareSession(session);
+  frame.UpdateTabs(false);
+  const auto tab = frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(tab->VisibleView(), kChartView);
+  ASSERT_EQ(tab->Charts().size(), 1u);
+  ASSERT_EQ(tab->Charts()[0].series.size(), 2u);
+  EXPECT_EQ(tab->Charts()[0].series[1].points[1], (std::pair<double, double>{0.1, 303}));
+  EXPECT_EQ(tab->Axis(), (ChartAxis{3, 0}));
+  plot->SetAbscissa(XYPlotAxisOfCommand(16080));  // curve length, with its flag
+  tab->Invalidate();
+  EXPECT_EQ(tab->Axis(), (ChartAxis{1, 1}));
+  // Every fill asks for new charts; none of the old ones stay.
+  EXPECT_EQ(tab->Charts().size(), 1u);
+}
+
+}  // namespace
