@@ -147,6 +147,10 @@ void CCompareConfigTree::Fill(const CompareRootNode* root, bool sorted, const st
 }
 
 void CCompareConfigTree::OnCheck(int row, int state) {
+  if (row == -1) {  // no row: the states are only recomputed
+    Recompute();
+    return;
+  }
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   auto& r = rows_[static_cast<std::size_t>(row)];
   if (r.kind == CompareTreeRow::Kind::kConfiguration && !r.enabled) return;  // cannot change

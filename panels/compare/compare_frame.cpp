@@ -285,6 +285,48 @@ void CCompareConfigurationsFrame::OnTreeCheck(int row, int state) {
   if (chosen) chosen(tree_.CheckedKeys());
 }
 
+void CCompareConfigurationsFrame::OnSessionNotification(int id, const std::wstring& name) {
+  switch (id) {
+    case 1:
+    case 2:
+      FillTree();
+      ScheduleUpdate();
+      break;
+    case 3:
+      Refresh();
+      if (mode_ == 0) tree_.OnCheck(-1, 0);
+      break;
+    case 4:
+      Refresh();
+      UpdateTabs(false);
+      break;
+    case 5:
+      if (const auto tab = FindTab(name)) tab->Invalidate();
+      break;
+    case 6:
+      Refresh();
+      break;
+    case 7:
+      // The comparer wants the panel closed: Yes keeps the comparison first.
+      if (!askYesNo) break;
+      if (askYesNo(16358)) accepted_ = true;
+      closed_ = true;
+      break;
+    case 8:
+    case 10:
+      // A long comparison lets the window messages through (Stop among them), a bounded number
+      // at a time.
+      if (dispatchPending) dispatchPending(1001);
+      break;
+    case 9:
+    case 11:
+      ScheduleUpdate();
+      break;
+    default:
+      break;
+  }
+}
+
 bool CCompareConfigurationsFrame::CanCompare() const {
   if (!session_) return false;
   for (int kind = 1; kind <= 20; ++kind)
@@ -322,6 +364,7 @@ bool CCompareConfigurationsFrame::OnCommand(int id) {
       return true;
     case kCmdOK:
       accepted_ = true;
+      closed_ = true;
       return false;  // then closed as the close command
     case kCmdSaveAll:
       if (session_) session_->SaveAllResultsToFolder(0);

@@ -168,6 +168,15 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::function<void(const std::vector<std::wstring>&)> chosen;
   bool sorted = false;
 
+  /// A notification of the comparer (1..11; 5 and 6 name a feature): what changed, and what the
+  /// panel shows again for it.
+  void OnSessionNotification(int id, const std::wstring& name = {});
+  /// Asks the user a yes-or-no question (string id); without it the question is not asked.
+  std::function<bool(int)> askYesNo;
+  /// Dispatches pending window messages, at most the count given; gives the number dispatched.
+  std::function<int(int)> dispatchPending;
+  bool Closed() const { return closed_; }
+
   /// Runs a command; false when the frame leaves it to its base (closing the panel among them).
   bool OnCommand(int id);
   CompareCommandState OnUpdateCommandUI(int id) const;
@@ -193,7 +202,7 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   CCompareConfigTree tree_;
   std::optional<CompareRootNode> root_;
   bool running_ = false, definition_enabled_ = true, stop_requested_ = false, accepted_ = false;
-  bool interactive_ = false;
+  bool interactive_ = false, closed_ = false;
 };
 
 }  // namespace compare_panel

@@ -805,3 +805,55 @@ TEST(CompareFrame, TheXYPlotTabShowsEachConfigurationsCurveOverThePlotsAbscissa)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompareFrame, SessionNotificationsRefreshWhatTheyConcern) {
+  auto session = boost::make_shared<ListedSession>();
+  session->features.emplace_back(2, boost::make_shared<ListedFeature>(L"Scene 1"));
+  session->features.emplace_back(3, boost::make_shared<ListedFeature>(L"Cut Plot 1"));
+  CCompareConfigurationsFrame frame(0);
+  frame.SetCompareSession(session);
+  frame.InitialUpdate();
+  frame.SelectTab(L"Cut Plot 1");
+  const auto scene = frame.FindTab(L"Scene 1"), cut = frame.FindTab(L"Cut Plot 1");
+  ASSERT_TRUE(scene->IsFilled() && cut->IsFilled());
+  // 5: only the named tab; the current one refills at once, another waits.
+  frame.OnSessionNotification(5, L"Scene 1");
+  EXPECT_FALSE(scene->IsFilled());
+  const int fills = cut->FillCount();
+  frame.OnSessionNotification(5, L"Cut Plot 1");
+  EXPECT_EQ(cut->FillCount(), fills + 1);
+  frame.OnSessionNotification(5, L"No such feature");
+  // 4: a new feature gets its list row and its tab.
+  session->features.emplace_back(11, boost::make_shared<ListedFeature>(L"XY Plot 1"));
+  frame.OnSessionNotification(4);
+  EXPECT_EQ(frame.FeatureList().rows().size(), 4u);
+  EXPECT_TRUE(frame.FindTab(L"XY Plot 1"));
+  // 8 and 10 let pending messages through, at most 1001 at a time.
+  std::vector<int> limits;
+  frame.dispatchPending = [&](int limit) {
+    limits.push_back(limit);
+    return 0;
+  };
+  frame.OnSessionNotification(8);
+  frame.OnSessionNotification(10);
+  EXPECT_EQ(limits, (std::vector<int>{1001, 1001}));
+  // 7 without a way to ask: nothing; No closes; Yes keeps the comparison and closes.
+  frame.OnSessionNotification(7);
+  EXPECT_FALSE(frame.Closed());
+  for (const bool yes : {false, true}) {
+    CCompareConfigurationsFrame asked(0);
+    int question = 0;
+    asked.askYesNo = [&](int id) {
+      question = id;
+      return yes;
+    };
+    asked.OnSessionNotification(7);
+    EXPECT_EQ(question, 16358);
+    EXPECT_TRUE(asked.Closed());
+    EXPECT_EQ(asked.Accepted(), yes);
+  }
+}
+
+}  // namespace
