@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
@@ -109,8 +110,16 @@ class ProjectList : public IZNQProjectList {
 };
 
 // The session's current project set, shared with its features (which may outlive it).
+// A scenario the comparer can hide.
+struct ShownScenario : IZNQScenarioVisibility {
+  bool shown = true;
+  bool IsVisible() const override { return shown; }
+  void SetVisible(bool v) override { shown = v; }
+};
+
 struct SetHolder {
   std::shared_ptr<ProjectSet> set;
+  std::map<std::wstring, std::shared_ptr<ShownScenario>> shown;  // by identity
   std::vector<std::wstring> goalNames;  // the study's goals, in its order
 };
 
@@ -129,7 +138,8 @@ std::vector<std::pair<std::wstring, std::wstring>> ComparedGoalValues(const Comp
 class Feature : public IZNQCompareFeature,
                 public IZNQCompareGoalPlot,
                 public znq_compare::IZNQCompareGrids,
-                public znq_compare::IZNQCompareCharts {
+                public znq_compare::IZNQCompareCharts,
+                public znq_compare::IZNQCompareScenarios {
  public:
   Feature(std::shared_ptr<CompareLog> log, std::shared_ptr<SetHolder> holder, std::wstring id, int kind,
           std::wstring name)
@@ -167,7 +177,10 @@ class Feature : public IZNQCompareFeature,
     if ((kind_ != 13 && kind_ != 12) || !holder_->set) return nullptr;
     auto table = std::make_shared<znq_compare::CompareTableData>();
     std::vector<std::vector<std::pair<std::wstring, std::wstring>>> values;
+    std::vector<const ComparedProject*> shown;
     for (const auto& p : holder_->set->projects) {
+      if (!Shown(p.identity)->shown) continue;
+      shown.push_back(&p);
       table->columns.push_back(p.label);
       values.push_back(ComparedGoalValues(p));
     }
@@ -189,21 +202,36 @@ class Feature : public IZNQCompareFeature,
     }
     return table;
   }
+  // The goal features compare every project; each can be hidden from their tables and charts.
+  std::vector<znq_compare::CompareScenarioEntry> GetScenarioEntries() override {
+    std::vector<znq_compare::CompareScenarioEntry> out;
+    if ((kind_ != 13 && kind_ != 12) || !holder_->set) return out;
+    for (const auto& p : holder_->set->projects) out.push_back({p.identity, Shown(p.identity)});
+    return out;
+  }
   int GetViewMode() const override { return view_mode_; }
   void SetViewMode(int mode) override { view_mode_ = mode; }
   void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
     const auto table = GetTable(true);
     if (!table) return;
+    std::vector<const ComparedProject*> shown_projects;
+    for (const auto& p : holder_->set->projects)
+      if (Shown(p.identity)->shown) shown_projects.push_back(&p);
     for (const auto& row : table->rows) {
       znq_compare::CompareChartData chart{row.name, L"", {}};
       for (std::size_t c = 0; c < row.cells.size(); ++c) {
         if (row.cells[c].empty()) continue;
-        const auto& p = holder_->set->projects[c];
+        const auto& p = *shown_projects[c];
         chart.series.push_back({p.identity, p.configuration, p.label,
                                 {{static_cast<double>(c + 1), std::wcstod(row.cells[c].c_str(), nullptr)}}});
       }
       charts.push_back(std::move(chart));
     }
+  }
+  std::shared_ptr<ShownScenario> Shown(const std::wstring& identity) {
+    auto& flag = holder_->shown[identity];
+    if (!flag) flag = std::make_shared<ShownScenario>();
+    return flag;
   }
   void SetGoalNames(const std::vector<std::wstring>& names) override {
     holder_->goalNames = names;

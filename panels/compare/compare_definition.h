@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/comparer.h"
+
 struct ZNQ_ComparePS_ParameterValue {
   int row = -1;
   bool selected = false;
@@ -40,23 +42,7 @@ class IZNQParametricStudyCompareTab {
   virtual IZNQParametricStudyCompareDefinition* GetFrame() = 0;
 };
 
-/// Whether one scenario of a compared feature is shown.
-class IZNQScenarioVisibility {
- public:
-  virtual ~IZNQScenarioVisibility() = default;
-  virtual bool IsVisible() const = 0;
-  virtual void SetVisible(bool visible) = 0;
-};
-
-/// A scenario of a compared feature; `visibility` null when the comparer cannot hide it.
-struct CompareScenarioEntry {
-  std::wstring name;
-  std::shared_ptr<IZNQScenarioVisibility> visibility;
-};
-
-/// A compared feature that lists its scenarios (the comparer's feature object may offer it).
-class IZNQCompareScenarios {
- public:
-  virtual ~IZNQCompareScenarios() = default;
-  virtual std::vector<CompareScenarioEntry> GetScenarioEntries() = 0;
-};
+// The scenario entries of a compared feature and their visibility are the comparer's.
+using znq_compare::CompareScenarioEntry;
+using znq_compare::IZNQCompareScenarios;
+using znq_compare::IZNQScenarioVisibility;

@@ -24,6 +24,7 @@
 
 class IZNQCompareSession;
 class IZNQCompareFeature;
+class CScenarioTable;
 
 namespace compare_panel {
 
@@ -204,5 +205,9 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   bool running_ = false, definition_enabled_ = true, stop_requested_ = false, accepted_ = false;
   bool interactive_ = false, closed_ = false;
 };
+
+/// The study's compare parameters: each parameter of the scenario table with its values in
+/// row order and the scenarios (by identity) that have each value.
+ComparePSDefinition BuildCompareDefinition(const CScenarioTable& table);
 
 }  // namespace compare_panel

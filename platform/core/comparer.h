@@ -132,6 +132,27 @@ class IZNQCompareCharts {
   virtual void GetChartData(std::vector<CompareChartData>& charts, int flags) = 0;
 };
 
+/// Whether one compared scenario is shown.
+class IZNQScenarioVisibility {
+ public:
+  virtual ~IZNQScenarioVisibility() = default;
+  virtual bool IsVisible() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+};
+
+/// A compared scenario of a feature (by its identity); `visibility` null when it cannot be hidden.
+struct CompareScenarioEntry {
+  std::wstring name;
+  std::shared_ptr<IZNQScenarioVisibility> visibility;
+};
+
+/// A feature that lists the scenarios it compares.
+class IZNQCompareScenarios {
+ public:
+  virtual ~IZNQCompareScenarios() = default;
+  virtual std::vector<CompareScenarioEntry> GetScenarioEntries() = 0;
+};
+
 /// An XY plot (results along a path): its abscissa kind (4, 5, 6 model X, Y, Z; 7 curve length).
 class IZNQCompareXYPlot {
  public:

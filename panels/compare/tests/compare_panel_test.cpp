@@ -857,3 +857,45 @@ TEST(CompareFrame, SessionNotificationsRefreshWhatTheyConcern) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EmbeddedComparePanelTest, TheParameterFilterHidesScenarioColumnsOfTheStudysGoalsTable) {
+  // Two parameters: A (1, 2) from the fixture and B (10, 20, 30), a 2×3 what-if table.
+  study->GetStudyDefinition().AddParameter(controller_test::Discrete(L"B", {10, 20, 30}));
+  study->RebuildScenarioTable(1, 0);
+  session = study->GetCompareSession();
+  ASSERT_EQ(study->GetScenarioTable().GetScenarioCount(), 6);
+  frame.SetDefinition(BuildCompareDefinition(study->GetScenarioTable()));
+  ASSERT_EQ(frame.GetDefinition().size(), 2u);
+  EXPECT_EQ(frame.GetDefinition()[1].values.size(), 3u);
+  frame.ScheduleUpdate();
+  const auto goals = frame.GetCurrentTab();
+  ASSERT_EQ(goals->Table()->columns.size(), 6u);
+  goals->ToggleFilter();
+  CParamsFilter* filter = goals->GetParamsFilter();
+  ASSERT_TRUE(filter && filter->IsOpen());
+  // Rows: A, its two values, B, its three values; all shown.
+  ASSERT_EQ(filter->rows().size(), 7u);
+  EXPECT_EQ(filter->rows()[0].state, kTriChecked);
+  filter->SetState(3, kTriUnchecked);  // B unticked: every scenario hidden
+  filter->OnCellChanged(3, 1);
+  EXPECT_TRUE(goals->Table()->columns.empty());
+  filter->SetState(5, kChecked);  // B = 20 back: the two scenarios with it
+  filter->OnCellChanged(5, 1);
+  EXPECT_EQ(filter->rows()[3].state, kTriGrayed);
+  ASSERT_EQ(goals->Table()->columns.size(), 2u);
+  EXPECT_EQ(filter->GetFixedParametersText(), L"B (Owner) = 20.0000");  // the study's own texts
+  // The scenarios shown are the ones whose B is 20.
+  const auto& table = study->GetScenarioTable();
+  for (int r = 0; r < table.GetScenarioCount(); ++r) {
+    const std::wstring label = L"Scenario " + std::to_wstring(r + 1);
+    const bool shown = std::find(goals->Table()->columns.begin(), goals->Table()->columns.end(), label) !=
+                       goals->Table()->columns.end();
+    EXPECT_EQ(shown, controller_test::ValueOf(table.GetScenario(r), 1) == 20) << r;
+  }
+  filter->OnCancel();
+  EXPECT_EQ(goals->Table()->columns.size(), 6u);
+}
+
+}  // namespace
