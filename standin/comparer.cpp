@@ -1,8 +1,11 @@
 #include "standin/comparer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
@@ -107,11 +110,36 @@ class ProjectList : public IZNQProjectList {
 };
 
 // The session's current project set, shared with its features (which may outlive it).
-struct SetHolder {
-  std::shared_ptr<ProjectSet> set;
+// A scenario the comparer can hide.
+struct ShownScenario : IZNQScenarioVisibility {
+  bool shown = true;
+  bool IsVisible() const override { return shown; }
+  void SetVisible(bool v) override { shown = v; }
 };
 
-class Feature : public IZNQCompareFeature, public IZNQCompareGoalPlot {
+struct SetHolder {
+  std::shared_ptr<ProjectSet> set;
+  std::map<std::wstring, std::shared_ptr<ShownScenario>> shown;  // by identity
+  std::vector<std::wstring> goalNames;  // the study's goals, in its order
+};
+
+// The goal values a project's results hold, by name in file order; empty without results.
+std::vector<std::pair<std::wstring, std::wstring>> ComparedGoalValues(const ComparedProject& p) {
+  std::vector<std::pair<std::wstring, std::wstring>> out;
+  if (FolderOf(p).empty()) return out;
+  pugi::xml_document xml;
+  if (!xml.load_file((FolderOf(p) / "project_results.xml").c_str())) return out;
+  for (auto g : xml.child("ProjectResults").child("GoalsData").children("Goal"))
+    out.emplace_back(platform::FromUtf8(g.child("Name").text().as_string()),
+                     platform::FromUtf8(g.child("AverageValue").text().as_string()));
+  return out;
+}
+
+class Feature : public IZNQCompareFeature,
+                public IZNQCompareGoalPlot,
+                public znq_compare::IZNQCompareGrids,
+                public znq_compare::IZNQCompareCharts,
+                public znq_compare::IZNQCompareScenarios {
  public:
   Feature(std::shared_ptr<CompareLog> log, std::shared_ptr<SetHolder> holder, std::wstring id, int kind,
           std::wstring name)
@@ -143,7 +171,70 @@ class Feature : public IZNQCompareFeature, public IZNQCompareGoalPlot {
     missing_ = v;
   }
   bool IsMissing() const override { return missing_; }
+  // The goals and the goal plot compare the goal values of the projects: a table of goals by
+  // project, and one chart per goal with a curve per project.
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    if ((kind_ != 13 && kind_ != 12) || !holder_->set) return nullptr;
+    auto table = std::make_shared<znq_compare::CompareTableData>();
+    std::vector<std::vector<std::pair<std::wstring, std::wstring>>> values;
+    std::vector<const ComparedProject*> shown;
+    for (const auto& p : holder_->set->projects) {
+      if (!Shown(p.identity)->shown) continue;
+      shown.push_back(&p);
+      table->columns.push_back(p.label);
+      values.push_back(ComparedGoalValues(p));
+    }
+    std::vector<std::wstring> names = holder_->goalNames;
+    for (const auto& project : values)
+      for (const auto& [name, value] : project)
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    for (const auto& name : names) {
+      znq_compare::CompareTableData::Row row{name, {}};
+      for (const auto& project : values) {
+        auto it = std::find_if(project.begin(), project.end(), [&](const auto& v) { return v.first == name; });
+        // Six significant digits, as the comparer shows values.
+        wchar_t text[32] = L"";
+        if (it != project.end() && !it->second.empty())
+          std::swprintf(text, 32, L"%.6g", std::wcstod(it->second.c_str(), nullptr));
+        row.cells.push_back(text);
+      }
+      table->rows.push_back(std::move(row));
+    }
+    return table;
+  }
+  // The goal features compare every project; each can be hidden from their tables and charts.
+  std::vector<znq_compare::CompareScenarioEntry> GetScenarioEntries() override {
+    std::vector<znq_compare::CompareScenarioEntry> out;
+    if ((kind_ != 13 && kind_ != 12) || !holder_->set) return out;
+    for (const auto& p : holder_->set->projects) out.push_back({p.identity, Shown(p.identity)});
+    return out;
+  }
+  int GetViewMode() const override { return view_mode_; }
+  void SetViewMode(int mode) override { view_mode_ = mode; }
+  void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
+    const auto table = GetTable(true);
+    if (!table) return;
+    std::vector<const ComparedProject*> shown_projects;
+    for (const auto& p : holder_->set->projects)
+      if (Shown(p.identity)->shown) shown_projects.push_back(&p);
+    for (const auto& row : table->rows) {
+      znq_compare::CompareChartData chart{row.name, L"", {}};
+      for (std::size_t c = 0; c < row.cells.size(); ++c) {
+        if (row.cells[c].empty()) continue;
+        const auto& p = *shown_projects[c];
+        chart.series.push_back({p.identity, p.configuration, p.label,
+                                {{static_cast<double>(c + 1), std::wcstod(row.cells[c].c_str(), nullptr)}}});
+      }
+      charts.push_back(std::move(chart));
+    }
+  }
+  std::shared_ptr<ShownScenario> Shown(const std::wstring& identity) {
+    auto& flag = holder_->shown[identity];
+    if (!flag) flag = std::make_shared<ShownScenario>();
+    return flag;
+  }
   void SetGoalNames(const std::vector<std::wstring>& names) override {
+    holder_->goalNames = names;
     std::string joined;
     for (const auto& n : names) joined += (joined.empty() ? "" : ",") + U(n);
     log_->Add("GoalPlot.SetGoalNames(" + joined + ")");
@@ -156,6 +247,7 @@ class Feature : public IZNQCompareFeature, public IZNQCompareGoalPlot {
   int kind_;
   std::wstring name_;
   bool included_ = true, missing_ = false;
+  int view_mode_ = 0;
 };
 
 class Session : public IZNQCompareSession {

@@ -3,6 +3,7 @@
 // host-application service, GUI project) are declared once in the platform's host layer.
 #pragma once
 
+#include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/host_services.h"
 
 namespace host {
@@ -21,9 +22,6 @@ TABRIX_PANEL_INTERFACE(IZNQUITracerStudy)
 TABRIX_PANEL_INTERFACE(IZNQSceneExporter)
 TABRIX_PANEL_INTERFACE(IZNQUICheckGeomResults)
 TABRIX_PANEL_INTERFACE(IZNQImageExport)
-namespace znq_compare {
-TABRIX_PANEL_INTERFACE(IZNQCompareSession)
-}
 TABRIX_PANEL_INTERFACE(IZNQParametricStudyDlg)
 TABRIX_PANEL_INTERFACE(IZNQGoalsPlot)
 TABRIX_PANEL_INTERFACE(IZNQXYPlot)

@@ -1,5 +1,7 @@
 #include "panels/host/tabrix_ctrl.h"
 
+#include <type_traits>
+
 #include <array>
 #include <boost/make_shared.hpp>
 #include <cmath>
@@ -157,7 +159,11 @@ namespace {
 template <class I>
 boost::shared_ptr<IZNQUnknown> Ask(const boost::shared_ptr<IZNQUnknown>& object) {
   auto answer = QueryZNQInterface<I>(object);
-  return answer ? boost::shared_ptr<IZNQUnknown>(answer, static_cast<IZNQUnknown*>(answer.get())) : nullptr;
+  if (!answer) return nullptr;
+  if constexpr (std::is_base_of_v<IZNQUnknown, I>)
+    return boost::shared_ptr<IZNQUnknown>(answer, static_cast<IZNQUnknown*>(answer.get()));
+  else
+    return object;  // an interface of the core's own kind is reached again through the host object
 }
 
 using Probe = boost::shared_ptr<IZNQUnknown> (*)(const boost::shared_ptr<IZNQUnknown>&);

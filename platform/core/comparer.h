@@ -4,9 +4,11 @@
 // anything is compared and an export of one project's goal values.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace znq_compare {
@@ -79,6 +81,109 @@ class IZNQCompareGoalPlot {
  public:
   virtual ~IZNQCompareGoalPlot() = default;
   virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
+};
+
+/// A comparison table as the comparer produces it: column names (the compared items), then rows
+/// of a row name and one text per column.
+struct CompareTableData {
+  std::vector<std::wstring> columns;
+  struct Row {
+    std::wstring name;
+    std::vector<std::wstring> cells;
+  };
+  std::vector<Row> rows;
+  /// The column of that name; -1 when absent.
+  int FindColumn(const std::wstring& name) const {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (columns[c] == name) return static_cast<int>(c);
+    return -1;
+  }
+};
+
+/// A feature whose comparison is a table.
+class IZNQCompareGrids {
+ public:
+  virtual ~IZNQCompareGrids() = default;
+  /// The table of the compared items; null when the comparer has none.
+  virtual std::shared_ptr<CompareTableData> GetTable(bool fresh) = 0;
+  /// 0 table, 1 chart.
+  virtual int GetViewMode() const = 0;
+  virtual void SetViewMode(int mode) = 0;
+};
+
+/// One curve of a chart: the compared item it belongs to (two texts; both empty for none) and
+/// its points.
+struct CompareSeries {
+  std::wstring key1, key2;
+  std::wstring name;
+  std::vector<std::pair<double, double>> points;
+};
+/// One chart of the comparison.
+struct CompareChartData {
+  std::wstring title, description;
+  std::vector<CompareSeries> series;
+};
+
+/// A feature whose comparison is a set of charts.
+class IZNQCompareCharts {
+ public:
+  virtual ~IZNQCompareCharts() = default;
+  /// Appends the charts to `charts`.
+  virtual void GetChartData(std::vector<CompareChartData>& charts, int flags) = 0;
+};
+
+/// Whether one compared scenario is shown.
+class IZNQScenarioVisibility {
+ public:
+  virtual ~IZNQScenarioVisibility() = default;
+  virtual bool IsVisible() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+};
+
+/// A compared scenario of a feature (by its identity); `visibility` null when it cannot be hidden.
+struct CompareScenarioEntry {
+  std::wstring name;
+  std::shared_ptr<IZNQScenarioVisibility> visibility;
+};
+
+/// A feature that lists the scenarios it compares.
+class IZNQCompareScenarios {
+ public:
+  virtual ~IZNQCompareScenarios() = default;
+  virtual std::vector<CompareScenarioEntry> GetScenarioEntries() = 0;
+};
+
+/// An XY plot (results along a path): its abscissa kind (4, 5, 6 model X, Y, Z; 7 curve length).
+class IZNQCompareXYPlot {
+ public:
+  virtual ~IZNQCompareXYPlot() = default;
+  virtual int GetAbscissa() const = 0;
+  virtual void SetAbscissa(int kind) = 0;
+  virtual bool IsCurveLengthFlagSet() const = 0;
+};
+
+/// One picture of a compared scene: its name (the compared item) and the image file.
+struct CompareImage {
+  std::wstring name;
+  std::wstring file;
+};
+
+/// A scene-like feature (scenes, cut and surface plots, ...): pictures of the compared items, or
+/// a table of each plot's minimum and maximum.
+class IZNQCompareScene {
+ public:
+  virtual ~IZNQCompareScene() = default;
+  /// 0 pictures, 1 min/max table.
+  virtual int GetViewMode() const = 0;
+  virtual void SetViewMode(int mode) = 0;
+  /// 0 per plot, 1 global.
+  virtual int GetGlobalMinMax() const = 0;
+  virtual void SetGlobalMinMax(bool global) = 0;
+  virtual void GetImages(std::vector<CompareImage>& images) = 0;
+  virtual bool HasImageModes() const = 0;
+  virtual int GetImageMode() const = 0;
+  virtual void SetImageMode(int mode) = 0;
+  virtual bool HasColorBar() const = 0;
 };
 
 /// A compare session.

@@ -15,6 +15,7 @@ class IZNQProgressControl;
 namespace znq_compare {
 class IZNQCompareSession;
 class IZNQComparer;
+class IZNQCompareFeature;
 }  // namespace znq_compare
 
 /// One compare feature (a plot, a scene, the goals, ...) as the comparer holds it.
@@ -27,6 +28,9 @@ class IZNQCompareFeature {
   virtual void SetIncluded(bool included) = 0;
   /// Marked when the feature no longer exists in the host project.
   virtual bool IsMissing() = 0;
+  /// The comparer's own feature object, which the compare panel asks for its tables and
+  /// charts; null when the session has none behind it.
+  virtual std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() { return nullptr; }
 };
 
 /// One scenario project handed to the comparer: its identity, row label and result files.

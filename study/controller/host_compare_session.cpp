@@ -14,6 +14,7 @@ class HostFeature : public IZNQCompareFeature {
   bool IsIncluded() override { return m_feature->IsIncluded(); }
   void SetIncluded(bool included) override { m_feature->SetIncluded(included); }
   bool IsMissing() override { return m_feature->IsMissing(); }
+  std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return m_feature; }
 
  private:
   std::shared_ptr<znq_compare::IZNQCompareFeature> m_feature;

@@ -1,0 +1,468 @@
+#include "panels/compare/compare_frame.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "study/controller/compare_session.h"
+#include "study/run/scenario_table.h"
+
+namespace compare_panel {
+namespace {
+
+// The session's feature of that name, searched kind by kind.
+boost::shared_ptr<IZNQCompareFeature> CompareFeatureByName(IZNQCompareSession* session, const std::wstring& name) {
+  if (!session) return {};
+  for (int kind = 1; kind <= 20; ++kind)
+    for (const auto& f : session->GetFeatures(kind))
+      if (f && f->GetDisplayName() == name) return f;
+  return {};
+}
+
+}  // namespace
+
+CFeatureTab::CFeatureTab(CCompareConfigurationsFrame& frame, std::wstring name, int kind)
+    : frame_(frame), name_(std::move(name)), kind_(kind) {
+  // The goals tabs filter their goals; the goals are the goal plot's names.
+  if (GetTabClass() == TabClass::kGoals) {
+    CGoalsFilter::GoalPlot plot;
+    plot.names = [this] {
+      std::vector<std::wstring> names;
+      if (auto grids = Query<znq_compare::IZNQCompareGrids>())
+        if (auto table = grids->GetTable(true))
+          for (const auto& row : table->rows) names.push_back(row.name);
+      return names;
+    };
+    plot.selection = [names = plot.names, this] { return goalSelection ? *goalSelection : names(); };
+    plot.select = [this](const std::vector<std::wstring>& names) { goalSelection = names; };
+    goals_filter_ = std::make_unique<CGoalsFilter>(std::move(plot), [this] { Invalidate(); });
+  }
+}
+
+boost::shared_ptr<IZNQCompareFeature> CFeatureTab::GetFeature() {
+  return CompareFeatureByName(frame_.GetCompareSession().get(), name_);
+}
+
+bool CFeatureTab::IsSelected() {
+  const auto f = GetFeature();
+  return f && f->IsIncluded();
+}
+
+template <class I>
+std::shared_ptr<I> CFeatureTab::Query() {
+  const auto f = GetFeature();
+  if (!f) return nullptr;
+  return std::dynamic_pointer_cast<I>(f->GetComparerFeature());
+}
+
+void CFeatureTab::Show() {
+  if (frame_.GetMode() == 1 && !params_) {
+    params_ = std::make_unique<CParamsFilter>(
+        [this] { return frame_.GetDefinition(); },
+        [this] {
+          if (auto scenarios = Query<IZNQCompareScenarios>()) return scenarios->GetScenarioEntries();
+          return std::vector<CompareScenarioEntry>{};
+        },
+        [this] { Invalidate(); });
+    params_->copyVisibility = [this](const std::vector<std::pair<std::wstring, bool>>& states) {
+      for (const auto& name : frame_.TabStrip()) {
+        const auto other = frame_.FindTab(name);
+        if (!other || other.get() == this) continue;
+        if (auto scenarios = other->Query<IZNQCompareScenarios>())
+          for (const auto& e : scenarios->GetScenarioEntries())
+            for (const auto& [scenario, visible] : states)
+              if (e.visibility && e.name == scenario) e.visibility->SetVisible(visible);
+        if (auto* filter = other->GetParamsFilter()) filter->Build();
+        other->Invalidate();
+      }
+    };
+  }
+  if (!filled_) Fill();
+}
+
+std::set<int> CFeatureTab::SceneHiddenCommands() {
+  const auto scene = GetTabClass() == TabClass::kScenes ? Query<znq_compare::IZNQCompareScene>() : nullptr;
+  if (!scene) return {};
+  return SceneToolbarHidden({scene->GetViewMode(), scene->GetGlobalMinMax(), scene->GetImageMode(),
+                             scene->HasColorBar(), scene->HasImageModes(), false});
+}
+
+void CFeatureTab::Invalidate() {
+  filled_ = false;
+  if (active_) Fill();
+}
+
+void CFeatureTab::ToggleFilter() {
+  CFlyoutContent* content = GetTabClass() == TabClass::kGoals && frame_.GetMode() == 0
+                                ? static_cast<CFlyoutContent*>(goals_filter_.get())
+                                : static_cast<CFlyoutContent*>(params_.get());
+  if (!content) return;
+  if (content->IsOpen()) {
+    content->OnOK();
+  } else {
+    content->SetOpen(true);
+    content->Build();
+  }
+}
+
+bool CFeatureTab::IsFilterOpen() const {
+  return (params_ && params_->IsOpen()) || (goals_filter_ && goals_filter_->IsOpen());
+}
+
+bool CFeatureTab::FillTable() {
+  const auto grids = Query<znq_compare::IZNQCompareGrids>();
+  if (!grids) return false;
+  auto table = grids->GetTable(true);
+  if (!table) return false;
+  // The goals filter's choice leaves out the goals it unticked.
+  if (goalSelection) {
+    std::erase_if(table->rows, [&](const auto& row) {
+      return std::find(goalSelection->begin(), goalSelection->end(), row.name) == goalSelection->end();
+    });
+  }
+  table_ = std::move(table);
+  MarkFilteredColumns();
+  visible_ = kGridView;
+  return true;
+}
+
+void CFeatureTab::MarkFilteredColumns() {
+  marks_.clear();
+  if (frame_.GetMode() != 1 || !params_ || !table_) return;
+  for (const auto& parameter : params_->GetFilteredParameters())
+    if (table_->FindColumn(parameter.displayName) >= 0) marks_.insert(parameter.displayName);
+}
+
+void CFeatureTab::FillCharts() {
+  charts_.clear();
+  if (auto charts = Query<znq_compare::IZNQCompareCharts>()) charts->GetChartData(charts_, 0);
+  // The design-point charts carry the fixed parameters as their description.
+  if (params_) {
+    const std::wstring fixed = params_->GetFixedParametersText();
+    for (auto& chart : charts_) chart.description = fixed;
+  }
+  visible_ = kChartView;
+}
+
+void CFeatureTab::Fill() {
+  ++fills_;
+  switch (GetTabClass()) {
+    case TabClass::kInputData:
+    case TabClass::kResultsExport:
+    case TabClass::kSummary:
+    case TabClass::kPointParameters:
+      FillTable();
+      break;
+    case TabClass::kSurfaceParameters:
+    case TabClass::kGoals: {
+      const auto grids = Query<znq_compare::IZNQCompareGrids>();
+      if (!grids) break;
+      if (grids->GetViewMode() == 0) {
+        FillTable();
+      } else if (grids->GetViewMode() == 1) {
+        FillCharts();
+      }
+      break;
+    }
+    case TabClass::kXYPlot:
+      FillCharts();
+      // The chart's abscissa follows the plot's, read at this moment.
+      if (const auto xy = Query<znq_compare::IZNQCompareXYPlot>())
+        axis_ = XYPlotChartAxis(xy->GetAbscissa(), xy->IsCurveLengthFlagSet());
+      break;
+    case TabClass::kNoisePrediction:
+      FillCharts();
+      break;
+    case TabClass::kScenes:
+      if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
+        if (scene->GetViewMode() == 1) {
+          FillTable();
+        } else if (scene->GetViewMode() == 0) {
+          // The pictures: the view is emptied first, then given the scene's images.
+          thumbnails_.clear();
+          scene->GetImages(thumbnails_);
+          visible_ = kThumbnailView;
+        }
+      }
+      break;
+    case TabClass::kNone:
+      break;
+  }
+  filled_ = true;
+}
+
+ComparePSDefinition BuildCompareDefinition(const CScenarioTable& table) {
+  ComparePSDefinition definition;
+  for (int c = 0; c < table.GetParameterCount(); ++c) {
+    const auto parameter = table.GetParameter(c);
+    if (!parameter) continue;
+    ZNQ_ComparePS_Parameter record;
+    record.number = c;
+    record.name = record.displayName = parameter->GetDisplayName().str();
+    for (int r = 0; r < table.GetScenarioCount(); ++r) {
+      const auto scenario = table.GetScenario(r);
+      const auto value = scenario ? scenario->GetParameterValue(c) : nullptr;
+      if (!value) continue;
+      const std::wstring text = value->GetText(false).str();
+      auto it = std::find_if(record.values.begin(), record.values.end(), [&](const auto& v) { return v.text == text; });
+      if (it == record.values.end()) {
+        record.values.push_back({-1, false, text, {}});
+        it = std::prev(record.values.end());
+      }
+      it->scenarios.push_back(scenario->GetId().str());
+    }
+    definition.push_back(std::move(record));
+  }
+  return definition;
+}
+
+void CCompareConfigurationsFrame::SetCompareSession(const boost::shared_ptr<IZNQCompareSession>& session) {
+  session_ = session;
+}
+
+long CCompareConfigurationsFrame::SetDefinition(const ComparePSDefinition& definition) {
+  definition_ = definition;
+  for (const auto& [name, tab] : tabs_)
+    if (auto* filter = tab->GetParamsFilter()) filter->Build();
+  return 0;
+}
+
+void CCompareConfigurationsFrame::Refresh() {
+  if (session_) list_.Fill(*session_, grouping, [this](const std::wstring& n) {
+    if (auto tab = FindTab(n)) tab->Invalidate();
+  });
+}
+
+void CCompareConfigurationsFrame::ScheduleUpdate() {
+  if (!session_) return;
+  for (const auto& [name, tab] : tabs_) tab->Invalidate();
+  UpdateTabs(false);
+}
+
+void CCompareConfigurationsFrame::InitialUpdate() {
+  Refresh();
+  UpdateTabs(false);
+}
+
+void CCompareConfigurationsFrame::UpdateTabs(bool compareNow) {
+  if (!session_) return;
+  std::vector<std::wstring> gone;
+  for (const auto& [name, tab] : tabs_)
+    if (!tab->IsSelected()) gone.push_back(name);
+  for (const auto& name : gone) RemoveTab(name);
+  for (const int kind : kTabOrder)
+    for (const auto& f : session_->GetFeatures(kind)) {
+      if (!f || !f->IsIncluded()) continue;
+      const std::wstring name = f->GetDisplayName();
+      if (!tabs_.count(name)) {
+        tabs_[name] = std::make_shared<CFeatureTab>(*this, name, kind);
+        strip_.push_back(name);
+      } else if (compareNow) {
+        // The item goes to the end of the strip with its fresh caption.
+        std::erase(strip_, name);
+        strip_.push_back(name);
+      }
+    }
+  if (current_.empty() && !strip_.empty()) SelectTab(strip_.front());
+  if (compareNow)
+    if (auto tab = GetCurrentTab()) tab->Fill();
+}
+
+std::shared_ptr<CFeatureTab> CCompareConfigurationsFrame::FindTab(const std::wstring& name) const {
+  const auto it = tabs_.find(name);
+  return it == tabs_.end() ? nullptr : it->second;
+}
+
+void CCompareConfigurationsFrame::RemoveTab(const std::wstring& name) {
+  tabs_.erase(name);
+  std::erase(strip_, name);
+  std::erase(marked_, name);
+  if (current_ == name) current_.clear();
+}
+
+std::shared_ptr<CFeatureTab> CCompareConfigurationsFrame::GetCurrentTab() const { return FindTab(current_); }
+
+void CCompareConfigurationsFrame::SelectTab(const std::wstring& name) {
+  const auto tab = FindTab(name);
+  if (!tab) return;
+  current_ = name;
+  for (const auto& [n, t] : tabs_) t->SetActive(n == name);
+  tab->Show();
+}
+
+void CCompareConfigurationsFrame::OnFeatureListCheck(int row, int state) {
+  if (!session_) return;
+  list_.SetState(row, state);
+  list_.OnCheck(row, *session_, [this](const std::wstring& n) {
+    if (auto tab = FindTab(n)) tab->Invalidate();
+  });
+  UpdateTabs(true);
+}
+
+void CCompareConfigurationsFrame::FillTree() {
+  // The comparer keeps which configurations take part; the tree shows them as they are chosen.
+  const auto keys = tree_.CheckedKeys();
+  tree_.Fill(root_ ? &*root_ : nullptr, sorted, L"", {}, [&keys](const std::wstring& key, const std::wstring&) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  });
+}
+
+void CCompareConfigurationsFrame::OnTreeCheck(int row, int state) {
+  tree_.OnCheck(row, state);
+  if (chosen) chosen(tree_.CheckedKeys());
+}
+
+void CCompareConfigurationsFrame::OnSessionNotification(int id, const std::wstring& name) {
+  switch (id) {
+    case 1:
+    case 2:
+      FillTree();
+      ScheduleUpdate();
+      break;
+    case 3:
+      Refresh();
+      if (mode_ == 0) tree_.OnCheck(-1, 0);
+      break;
+    case 4:
+      Refresh();
+      UpdateTabs(false);
+      break;
+    case 5:
+      if (const auto tab = FindTab(name)) tab->Invalidate();
+      break;
+    case 6:
+      Refresh();
+      break;
+    case 7:
+      // The comparer wants the panel closed: Yes keeps the comparison first.
+      if (!askYesNo) break;
+      if (askYesNo(16358)) accepted_ = true;
+      closed_ = true;
+      break;
+    case 8:
+    case 10:
+      // A long comparison lets the window messages through (Stop among them), a bounded number
+      // at a time.
+      if (dispatchPending) dispatchPending(1001);
+      break;
+    case 9:
+    case 11:
+      ScheduleUpdate();
+      break;
+    default:
+      break;
+  }
+}
+
+bool CCompareConfigurationsFrame::CanCompare() const {
+  if (!session_) return false;
+  for (int kind = 1; kind <= 20; ++kind)
+    for (const auto& f : session_->GetFeatures(kind))
+      if (f && f->IsIncluded()) return true;
+  return false;
+}
+
+int CCompareConfigurationsFrame::ProgressText() const {
+  if (!session_) return 0;
+  return CanCompare() ? 16061 : 15071;
+}
+
+bool CCompareConfigurationsFrame::OnCommand(int id) {
+  switch (id) {
+    case kCmdCompare: {
+      // The definition stays disabled while the comparison runs, and comes back whatever
+      // happens to it.
+      struct Restore {
+        CCompareConfigurationsFrame& f;
+        ~Restore() {
+          f.definition_enabled_ = true;
+          f.running_ = false;
+        }
+      } restore{*this};
+      definition_enabled_ = false;
+      running_ = true;
+      stop_requested_ = false;
+      Compare();
+      return true;
+    }
+    case kCmdStop:
+      // Only the standalone panel has a progress control to ask for the stop.
+      if (mode_ == 0) stop_requested_ = true;
+      return true;
+    case kCmdOK:
+      accepted_ = true;
+      closed_ = true;
+      return false;  // then closed as the close command
+    case kCmdSaveAll:
+      if (session_) session_->SaveAllResultsToFolder(0);
+      return true;
+    case kCmdInteractiveUpdate:
+      interactive_ = !interactive_;
+      if (session_) session_->SetCompareFlag(interactive_);
+      return true;
+    case kCmdExpandAll:
+      grouping = !grouping;
+      Refresh();
+      return true;
+    case kCmdSort:
+      sorted = !sorted;
+      FillTree();
+      return true;
+    default:
+      return false;
+  }
+}
+
+CompareCommandState CCompareConfigurationsFrame::OnUpdateCommandUI(int id) const {
+  switch (id) {
+    case kCmdMaximise:
+    case kCmdClose:
+    case kCmdOK:
+      return {!running_, false};
+    case kCmdStop:
+      return {running_, false};
+    case kCmdCompare:
+      return {!running_ && CanCompare(), false};
+    case kCmdExpandAll:
+      return {true, grouping};
+    case kCmdSort:
+      return {true, sorted};
+    case kCmdSaveAll: {
+      // Results to save: a results export that takes part.
+      bool savable = false;
+      if (session_)
+        for (const auto& f : session_->GetFeatures(16)) savable = savable || (f && f->IsIncluded());
+      return {savable, false};
+    }
+    case kCmdInteractiveUpdate:
+      return {!running_, interactive_};
+    default:
+      return {};
+  }
+}
+
+void CCompareConfigurationsFrame::MarkTab(const std::wstring& name) {
+  const auto lower = [](std::wstring text) {
+    for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+  };
+  marked_.clear();
+  if (name.empty()) return;
+  for (const auto& item : strip_)
+    if (lower(item) == lower(name)) marked_.push_back(item);
+}
+
+void CCompareConfigurationsFrame::OnTabClose() {
+  if (!current_.empty()) RemoveTab(current_);
+}
+
+std::wstring CCompareConfigurationsFrame::TabImage(const std::wstring& name) const {
+  if (name.empty()) return L"IDB_A_INPUT_DATA";
+  const auto tab = FindTab(name);
+  return tab ? GetFeatureKindBitmapName(tab->GetKind()) : L"";
+}
+
+bool CCompareConfigurationsFrame::IsReady() const {
+  return std::all_of(tabs_.begin(), tabs_.end(), [](const auto& t) { return t.second->IsReady(); });
+}
+
+}  // namespace compare_panel

@@ -1,0 +1,213 @@
+// The compare-configurations frame: what is compared (the definition list), one tab per
+// compared feature in the fixed order of kinds, and each tab's content (a table or charts)
+// asked afresh from the comparer every time it is filled. It stands alone over a session of its
+// own or lives inside the study panel over the study's session; the windows that show it
+// (compare_window.h) draw this state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <functional>
+
+#include <boost/shared_ptr.hpp>
+
+#include "panels/compare/compare_checks.h"
+#include "panels/compare/compare_definition.h"
+#include "panels/compare/compare_kinds.h"
+#include "panels/compare/compare_toolbars.h"
+#include "platform/core/comparer.h"
+
+class IZNQCompareSession;
+class IZNQCompareFeature;
+class CScenarioTable;
+
+namespace compare_panel {
+
+class CCompareConfigurationsFrame;
+
+/// The views of a tab.
+enum ViewKind { kGridView = 0, kThumbnailView = 1, kChartView = 2 };
+
+/// One compare tab: the page of a compared feature. It keeps the feature's name only and asks
+/// the session for the feature on every operation.
+class CFeatureTab {
+ public:
+  CFeatureTab(CCompareConfigurationsFrame& frame, std::wstring name, int kind);
+  const std::wstring& GetName() const { return name_; }
+  int GetKind() const { return kind_; }
+  TabClass GetTabClass() const { return TabClassOfKind(kind_); }
+  std::wstring GetCaption() const { return name_; }
+  /// Whether the feature still takes part in the comparison.
+  bool IsSelected();
+  /// The feature; null when the session no longer knows it.
+  boost::shared_ptr<IZNQCompareFeature> GetFeature();
+  /// Shows the tab: fills it when not yet filled; in the embedded frame the parameter filter
+  /// is made the first time.
+  void Show();
+  void SetActive(bool active) { active_ = active; }
+  bool IsActive() const { return active_; }
+  /// The content is stale: refilled at once when the tab is the current one.
+  void Invalidate();
+  void Fill();
+  bool IsFilled() const { return filled_; }
+  bool IsReady() const { return true; }
+
+  /// The parameter filter (embedded frame) and the goals filter (goals tabs); null until made.
+  CParamsFilter* GetParamsFilter() { return params_.get(); }
+  CGoalsFilter* GetGoalsFilter() { return goals_filter_.get(); }
+  /// Opens or closes the filter pane.
+  void ToggleFilter();
+  bool IsFilterOpen() const;
+
+  /// What the views show: the visible view, the table and the marked columns, the charts and
+  /// the chart's axis.
+  std::optional<ViewKind> VisibleView() const { return visible_; }
+  const std::shared_ptr<znq_compare::CompareTableData>& Table() const { return table_; }
+  const std::set<std::wstring>& FilterMarks() const { return marks_; }
+  const std::vector<znq_compare::CompareChartData>& Charts() const { return charts_; }
+  ChartAxis Axis() const { return axis_; }
+  const std::vector<znq_compare::CompareImage>& Thumbnails() const { return thumbnails_; }
+  /// The scene toolbar's hidden commands; empty for a tab without a scene.
+  std::set<int> SceneHiddenCommands();
+  int FillCount() const { return fills_; }
+
+  /// The goal plot's selection of goals (the goals filter's choice); none means all.
+  std::optional<std::vector<std::wstring>> goalSelection;
+
+ private:
+  bool FillTable();
+  void MarkFilteredColumns();
+  void FillCharts();
+  template <class I>
+  std::shared_ptr<I> Query();
+
+  CCompareConfigurationsFrame& frame_;
+  std::wstring name_;
+  int kind_;
+  bool filled_ = false, active_ = false;
+  int fills_ = 0;
+  std::optional<ViewKind> visible_;
+  std::shared_ptr<znq_compare::CompareTableData> table_;
+  std::set<std::wstring> marks_;
+  std::vector<znq_compare::CompareChartData> charts_;
+  std::vector<znq_compare::CompareImage> thumbnails_;
+  ChartAxis axis_{-1, -1};
+  std::unique_ptr<CParamsFilter> params_;
+  std::unique_ptr<CGoalsFilter> goals_filter_;
+};
+
+/// The frame's commands.
+enum CompareCommand {
+  kCmdMaximise = 5090, kCmdClose = 5091, kCmdStop = 5093, kCmdCompare = 5501, kCmdOK = 5502,
+  kCmdExpandAll = 15050, kCmdSort = 16060, kCmdSaveAll = 16366, kCmdInteractiveUpdate = 16467,
+};
+/// A command's enabled and checked state.
+struct CompareCommandState {
+  bool enabled = false, checked = false;
+  bool operator==(const CompareCommandState&) const = default;
+};
+
+/// The frame. Mode 0 stands alone (its own tab strip with the definition page first), mode 1
+/// lives in the study panel, whose tab strip it shares.
+class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition, public IZNQParametricStudyCompareTab {
+ public:
+  explicit CCompareConfigurationsFrame(int mode) : mode_(mode) {}
+  int GetMode() const { return mode_; }
+
+  void SetCompareSession(const boost::shared_ptr<IZNQCompareSession>& session);
+  const boost::shared_ptr<IZNQCompareSession>& GetCompareSession() const { return session_; }
+
+  // IZNQParametricStudyCompareDefinition
+  long SetDefinition(const ComparePSDefinition& definition) override;
+  void Refresh() override;
+  void ScheduleUpdate() override;
+  void Compare() override { UpdateTabs(true); }
+  // IZNQParametricStudyCompareTab
+  IZNQParametricStudyCompareDefinition* GetFrame() override { return this; }
+
+  /// Fills the definition list and the tabs once the windows exist.
+  void InitialUpdate();
+  /// Drops the tabs of features no longer compared and makes the missing ones, kind by kind in
+  /// the fixed order; `compareNow` also puts every tab back at the end of the strip.
+  void UpdateTabs(bool compareNow);
+  std::shared_ptr<CFeatureTab> FindTab(const std::wstring& name) const;
+  void RemoveTab(const std::wstring& name);
+  /// The tab items in strip order (the definition page, standalone, is not among them).
+  const std::vector<std::wstring>& TabStrip() const { return strip_; }
+  std::shared_ptr<CFeatureTab> GetCurrentTab() const;
+  /// Makes the tab current: it is shown and every tab learns whether it is the active one.
+  void SelectTab(const std::wstring& name);
+  /// Marks the tab items whose name equals `name` ignoring case (a selection in the definition
+  /// list); the current tab stays. The marked items, in strip order.
+  void MarkTab(const std::wstring& name);
+  const std::vector<std::wstring>& MarkedTabs() const { return marked_; }
+  /// The tab strip's close button: the current tab goes.
+  void OnTabClose();
+  /// A row of the definition list became selected.
+  void OnFeatureListSelect(int row) { MarkTab(list_.GetFeatureNameOfRow(row)); }
+  /// The picture of a tab item: the definition page's, or its feature kind's.
+  std::wstring TabImage(const std::wstring& name) const;
+
+  const ComparePSDefinition& GetDefinition() const { return definition_; }
+  CCompareFeatureList& FeatureList() { return list_; }
+  /// A check box of the definition list changed (a user click).
+  void OnFeatureListCheck(int row, int state);
+  bool IsReady() const;
+  bool grouping = false;
+
+  /// The configuration tree (standalone): the comparer's projects, filled again when the sort
+  /// option changes; `chosen` hears the keys of the checked configurations after each click.
+  void SetRoot(std::optional<CompareRootNode> root) { root_ = std::move(root); FillTree(); }
+  void FillTree();
+  CCompareConfigTree& ConfigTree() { return tree_; }
+  void OnTreeCheck(int row, int state);
+  std::function<void(const std::vector<std::wstring>&)> chosen;
+  bool sorted = false;
+
+  /// A notification of the comparer (1..11; 5 and 6 name a feature): what changed, and what the
+  /// panel shows again for it.
+  void OnSessionNotification(int id, const std::wstring& name = {});
+  /// Asks the user a yes-or-no question (string id); without it the question is not asked.
+  std::function<bool(int)> askYesNo;
+  /// Dispatches pending window messages, at most the count given; gives the number dispatched.
+  std::function<int(int)> dispatchPending;
+  bool Closed() const { return closed_; }
+
+  /// Runs a command; false when the frame leaves it to its base (closing the panel among them).
+  bool OnCommand(int id);
+  CompareCommandState OnUpdateCommandUI(int id) const;
+  /// Whether a comparison can start: a session with at least one feature taking part.
+  bool CanCompare() const;
+  bool IsRunning() const { return running_; }
+  /// The progress line's string: 16061 when a comparison can start, else 15071; 0 without a
+  /// session.
+  int ProgressText() const;
+  bool DefinitionEnabled() const { return definition_enabled_; }
+  bool StopRequested() const { return stop_requested_; }
+  bool Accepted() const { return accepted_; }
+
+ private:
+  int mode_;
+  boost::shared_ptr<IZNQCompareSession> session_;
+  ComparePSDefinition definition_;
+  std::map<std::wstring, std::shared_ptr<CFeatureTab>> tabs_;
+  std::vector<std::wstring> strip_;
+  std::wstring current_;
+  std::vector<std::wstring> marked_;
+  CCompareFeatureList list_;
+  CCompareConfigTree tree_;
+  std::optional<CompareRootNode> root_;
+  bool running_ = false, definition_enabled_ = true, stop_requested_ = false, accepted_ = false;
+  bool interactive_ = false, closed_ = false;
+};
+
+/// The study's compare parameters: each parameter of the scenario table with its values in
+/// row order and the scenarios (by identity) that have each value.
+ComparePSDefinition BuildCompareDefinition(const CScenarioTable& table);
+
+}  // namespace compare_panel

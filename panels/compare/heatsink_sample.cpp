@@ -1,0 +1,54 @@
+#include "panels/compare/heatsink_sample.h"
+
+#include <fstream>
+
+#include "platform/base/guid.h"
+#include "platform/base/text.h"
+#include "standin/solver/result_files.h"
+#include "standin/solver/standin_model.h"
+
+namespace compare_panel {
+
+std::vector<CompareProject> WriteHeatsinkConfigurations(const std::filesystem::path& standinJson,
+                                                        const std::filesystem::path& folder, std::string& error) {
+  std::ifstream in(standinJson);
+  const standin::Json doc = standin::Json::parse(in, nullptr, false);
+  if (doc.is_discarded()) {
+    error = "the example document cannot be read";
+    return {};
+  }
+  struct Variant {
+    const char* configuration;
+    double finHeight;
+  };
+  std::vector<CompareProject> projects;
+  for (const Variant v : {Variant{"Default", -1}, Variant{"Tall fins", 0.03}}) {
+    standin::Json edited = doc;
+    if (v.finHeight > 0)
+      for (auto& d : edited["dimensions"])
+        if (d.value("name", std::string()) == "FinHeight") d["value"] = v.finHeight;
+    const auto model = standin::StandinModel::FromJson(edited, error);
+    if (!model) return {};
+    std::vector<standin::GoalResult> goals;
+    for (const auto& g : model->goals()) {
+      const auto value = model->FinalValue(g);
+      if (!value) continue;
+      standin::GoalResult r;
+      r.name = g.name;
+      r.uuid = g.uuid;
+      r.average = *value;
+      goals.push_back(std::move(r));
+    }
+    const auto out = folder / v.configuration;
+    std::filesystem::create_directories(out);
+    if (!standin::ResultWriter(out, platform::NewGuid()).WriteProjectResults(goals, false, nullptr)) {
+      error = "the results of " + std::string(v.configuration) + " cannot be written";
+      return {};
+    }
+    const std::wstring name = platform::FromUtf8(v.configuration);
+    projects.push_back({name, name, (out / "r_00001.fld").wstring(), (out / "r_00001.cpt").wstring()});
+  }
+  return projects;
+}
+
+}  // namespace compare_panel
