@@ -1,5 +1,7 @@
 #include "calculator/view/picker_window.h"
 
+#include <map>
+
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
@@ -23,6 +25,7 @@ struct PickerState {
   HWND owner = nullptr;
   PickerChosen on_chosen = nullptr;
   std::vector<PickerEntry> entries;  // item lParam = index
+  std::map<HTREEITEM, bool> recorded;  // each item's check state as last seen
 };
 
 HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how) {
@@ -60,6 +63,53 @@ void ForEachItem(HWND tree, F f) {
   }
 }
 
+// OK goes only while a kind is checked or is the caret item.
+void PickerUpdateOk(HWND picker, HWND tree) {
+  bool any = false;
+  const auto caret = Next(tree, nullptr, TVGN_CARET);
+  for (HTREEITEM g = Next(tree, nullptr, TVGN_ROOT); g != nullptr && !any; g = Next(tree, g, TVGN_NEXT))
+    for (HTREEITEM k = Next(tree, g, TVGN_CHILD); k != nullptr && !any; k = Next(tree, k, TVGN_NEXT))
+      any = IsChecked(tree, k) || k == caret;
+  EnableWindow(GetDlgItem(picker, kPickerOkId), any ? TRUE : FALSE);
+}
+
+// Records every item's check state as it stands (after changes made from outside the tree).
+void PickerRecordAll(PickerState& state, HWND tree) {
+  ForEachItem(tree, [&](HTREEITEM item) { state.recorded[item] = IsChecked(tree, item); });
+}
+
+// The tree class's own procedure, the same for every picker's tree.
+WNDPROC g_picker_tree_base = nullptr;
+
+// The tree under the picker: a check box of a group that changed since it was last
+// seen carries its kinds along (the tree toggles on the press; this runs on the release).
+LRESULT CALLBACK PickerTreeProc(HWND tree, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND picker = GetParent(tree);
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr || (msg != WM_KEYUP && msg != WM_LBUTTONUP))
+    return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
+  HTREEITEM item = nullptr;
+  if (msg == WM_KEYUP) {
+    if (wp != VK_SPACE) return 0;
+    item = Next(tree, nullptr, TVGN_CARET);
+  } else {
+    TVHITTESTINFO hit{};
+    hit.pt.x = static_cast<short>(LOWORD(lp));
+    hit.pt.y = static_cast<short>(HIWORD(lp));
+    item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  }
+  if (item == nullptr) return 0;
+  const bool now = IsChecked(tree, item);
+  if (auto it = state->recorded.find(item); it != state->recorded.end() && it->second != now)
+    for (HTREEITEM k = Next(tree, item, TVGN_CHILD); k != nullptr; k = Next(tree, k, TVGN_NEXT)) {
+      SetChecked(tree, k, now);
+      state->recorded[k] = now;
+    }
+  state->recorded[item] = now;
+  PickerUpdateOk(picker, tree);
+  return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
+}
+
 LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
@@ -68,6 +118,8 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (id == kPickerCheckAllId) {
       const bool all = SendMessageW(GetDlgItem(h, kPickerCheckAllId), BM_GETCHECK, 0, 0) == 1;
       ForEachItem(tree, [&](HTREEITEM item) { SetChecked(tree, item, all); });
+      PickerRecordAll(*state, tree);
+      PickerUpdateOk(h, tree);
       return 0;
     }
     if (id == kPickerOkId) {
@@ -102,7 +154,7 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
   HWND h = CreateWindowExW(0, kPickerClass, L"New formula", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 60,
                            380, 520, owner, nullptr, nullptr, nullptr);
   if (h == nullptr) return nullptr;
-  auto* state = new PickerState{owner, on_chosen, {}};
+  auto* state = new PickerState{owner, on_chosen, {}, {}};
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
@@ -141,6 +193,13 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerOkId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 276, 455, 84, 26, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(2)), nullptr, nullptr);
+  // Every state is known from the start, so the first tick of a group already takes
+  // its kinds along rather than only being noted.
+  PickerRecordAll(*state, tree);
+  const auto base = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PickerTreeProc)));
+  if (base != &PickerTreeProc) g_picker_tree_base = base;
+  PickerUpdateOk(h, tree);
   return h;
 }
 
@@ -157,6 +216,8 @@ bool PickerSetChecked(HWND picker, const std::string& title, bool checked) {
       found = true;
     }
   });
+  PickerRecordAll(*state, tree);
+  PickerUpdateOk(picker, tree);
   return found;
 }
 
