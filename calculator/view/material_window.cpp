@@ -37,6 +37,8 @@ class MaterialSink final : public gridkit::IGridEventSink {
   MaterialState& state_;
 };
 
+int g_material_windows_open = 0;
+
 LRESULT CALLBACK MaterialProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<MaterialState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
@@ -64,6 +66,8 @@ LRESULT CALLBACK MaterialProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
   }
+  if (msg == WM_HELP && state != nullptr && state->owner != nullptr)
+    return SendMessageW(state->owner, WM_HELP, wp, lp);  // the frame picks the topic
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     state->grid->SetDirectSink(nullptr);
@@ -72,11 +76,14 @@ LRESULT CALLBACK MaterialProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     delete static_cast<MaterialSink*>(GetPropW(h, L"NumaroMaterialSink"));
     RemovePropW(h, L"NumaroMaterialSink");
     delete state;
+    --g_material_windows_open;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
 }  // namespace
+
+bool MaterialWindowOpen() { return g_material_windows_open > 0; }
 
 HWND CreateMaterialWindow(HWND owner, const MaterialDatabase& database, std::int32_t property,
                           const std::string& label, long row, long col, MaterialChosen on_chosen) {
@@ -97,6 +104,7 @@ HWND CreateMaterialWindow(HWND owner, const MaterialDatabase& database, std::int
     return nullptr;
   }
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  ++g_material_windows_open;
   state->dlg = std::make_unique<CDlgMaterial>(&database, property, label, state->grid);
   auto* sink = new MaterialSink(*state);
   SetPropW(h, L"NumaroMaterialSink", sink);

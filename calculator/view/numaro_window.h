@@ -3,6 +3,7 @@
 // to it. The program and the snapshot scenario both make it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "calculator/view/numaro_view.h"
@@ -20,6 +21,11 @@ struct CalculatorWindow {
 /// File dialogs start in `folder` when it is an existing folder.
 CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420,
                                         const std::string& folder = {});
+
+/// Shows a help page by its topic name ("hlp_calculator"); the program installs it.
+using HelpHandler = std::function<void(const std::string& topic)>;
+void SetHelpHandler(HelpHandler handler);
+void ShowHelpTopic(const std::string& topic);
 
 /// A sheet with a few solved formulas, as the snapshot shows it.
 void FillSampleSheet(CNumaroView& view);

@@ -134,6 +134,8 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
   }
+  if (msg == WM_HELP && state != nullptr && state->owner != nullptr)
+    return SendMessageW(state->owner, WM_HELP, wp, lp);  // the frame picks the topic
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     delete state;
@@ -219,6 +221,14 @@ bool PickerSetChecked(HWND picker, const std::string& title, bool checked) {
   PickerRecordAll(*state, tree);
   PickerUpdateOk(picker, tree);
   return found;
+}
+
+bool PickerShowsModule(HWND picker) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr) return false;
+  HWND tree = GetDlgItem(picker, kPickerTreeId);
+  HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
+  return caret != nullptr && state->entries[static_cast<std::size_t>(ItemParam(tree, caret))].module;
 }
 
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChecked(HWND picker) {

@@ -17,6 +17,8 @@ using PickerChosen = void (*)(HWND owner, const std::vector<std::string>& formul
 HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen);
 /// Checks or clears the kind item with `title` (a group's name: every kind under it).
 bool PickerSetChecked(HWND picker, const std::string& title, bool checked);
+/// True while the caret is on the discharge module (its group or its item).
+bool PickerShowsModule(HWND picker);
 /// The checked kinds' titles: formulas first, then modules.
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChecked(HWND picker);
 
