@@ -18,14 +18,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
   const std::string reporter = error ? std::string() : (self.parent_path() / "Exolar").string();
   numaro::InstallCrashHandler(std::filesystem::temp_directory_path(error).string(), reporter);
-  // The database selector chooses among databases; the calculator ships one.
 
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
   numaro::Document doc;
   numaro::CUnitMain units;
   units.LoadUnitSystems();
-  const numaro::CalculatorWindow window = numaro::CreateCalculatorWindow(doc, units, 900, 420, line.folder);
+  const numaro::CalculatorWindow window = numaro::CreateCalculatorWindow(doc, units, 900, 420, line.folder, line.database);
   if (window.frame == nullptr) return 1;
   MSG m;
   while (IsWindow(window.frame) && GetMessageW(&m, nullptr, 0, 0)) {

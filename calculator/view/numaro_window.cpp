@@ -150,6 +150,7 @@ struct WindowState {
   HIMAGELIST images = nullptr;       // the toolbar's pictures
   std::vector<HBITMAP> bitmaps;      // owned, one per picture in the list
   HWND picker = nullptr;  // the picker last opened, for the help topic
+  const MaterialDatabase* materials = nullptr;  // the one the command line chose
 };
 
 constexpr UINT kind_command_first = 40000;
@@ -275,7 +276,7 @@ void Command(HWND h, WindowState& state, UINT id) {
     const long row = view.Row(), col = view.Col();
     const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
     if (p != nullptr)
-      CreateMaterialWindow(h, BuiltInMaterials(), p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
+      CreateMaterialWindow(h, *state.materials, p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
   } else if (id == command::units_dialog) {
     CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
   } else if (id == command::report) {
@@ -518,7 +519,7 @@ void ShowHelpTopic(const std::string& topic) {
 }
 
 CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height,
-                                        const std::string& folder) {
+                                        const std::string& folder, std::int32_t database) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &FrameProc;
@@ -538,6 +539,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   auto* state = new WindowState;
   state->doc = &doc;
   state->units = &units;
+  state->materials = &BuiltInMaterials(database);
   // Only a folder that exists is offered to the file dialogs; any other text is ignored.
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) state->folder = platform::FromUtf8(folder);

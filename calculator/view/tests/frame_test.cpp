@@ -175,5 +175,40 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
                                                "hlp_calculator_from_EDB", "hlp_calculator"}));
 }
 
+// The command line's database selector reaches the material dialog the frame opens.
+TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
+  for (const std::int32_t selector : {0, 1}) {
+    SCOPED_TRACE(selector);
+    Document doc;
+    CUnitMain units;
+    units.LoadUnitSystems();
+    const CalculatorWindow w = CreateCalculatorWindow(doc, units, 900, 420, {}, selector);
+    ASSERT_NE(w.frame, nullptr);
+    FillSampleSheet(*w.view);
+    // A parameter that takes a material value.
+    bool found = false;
+    for (long row = 2; row < 4 && !found; ++row)
+      for (long col = 3; col < 8 && !found; ++col) {
+        w.view->SetCurrent(row, col);
+        found = w.view->CommandEnabled(command::material);
+      }
+    ASSERT_TRUE(found);
+    SendMessageW(w.frame, WM_COMMAND, MAKEWPARAM(command::material, 0), 0);
+    HWND dialog = FindWindowW(L"NumaroMaterialDialog", nullptr);
+    ASSERT_NE(dialog, nullptr);
+    CDlgMaterial* dlg = MaterialDialogOf(dialog);
+    ASSERT_NE(dlg, nullptr);
+    bool air = false, co2 = false;
+    for (long r = 2; r < dlg->Rows(); ++r) {
+      air = air || dlg->CellText(r, 1).ends_with("\\Air");
+      co2 = co2 || dlg->CellText(r, 1).ends_with("\\Carbon dioxide");
+    }
+    EXPECT_EQ(air, selector == 0);
+    EXPECT_EQ(co2, selector == 1);
+    DestroyWindow(dialog);
+    DestroyWindow(w.frame);
+  }
+}
+
 }  // namespace
 }  // namespace numaro
