@@ -93,11 +93,11 @@ class ViewSink : public gridkit::IGridEventSink {
       case gridkit::event::kAfterEdit:
         if (count >= 2) view_.OnGridAfterEdit(ArgLong(args[0]), ArgLong(args[1]));
         break;
-      case gridkit::event::kClick:
-        // The grid reports no button release of its own; its click comes with it.
-        view_.OnGridMouseUp(MouseRow(), MouseCol());
-        view_.OnGridClick(MouseRow(), MouseCol());
+      case gridkit::event::kMouseUp:
+        // The left button's release ends a drag, at the cell it happened over.
+        if (count >= 1 && ArgLong(args[0]) == 1) view_.OnGridMouseUp(MouseRow(), MouseCol());
         break;
+      case gridkit::event::kClick: view_.OnGridClick(MouseRow(), MouseCol()); break;
       case gridkit::event::kMouseDown:
         if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
         if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
@@ -560,6 +560,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   });
   state->view->OnInitialUpdate();
   out.view = state->view.get();
+  out.grid = state->grid;
   SendMessageW(out.frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
   return out;
 }

@@ -16,6 +16,7 @@ struct CalculatorWindow {
   HWND frame = nullptr;
   HWND grid_window = nullptr;
   CNumaroView* view = nullptr;  // owned by the window; gone with it
+  gridkit::IGridControl* grid = nullptr;  // the grid's interface, held by the window
 };
 
 /// Makes the window for `doc` and `units` (both outlive it); a null frame on failure.

@@ -11,6 +11,8 @@
 #include "platform/base/text.h"
 #include "calculator/catalogue.h"
 #include "platform/comctl/comctl.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/winapi/winapi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
 #include "platform/winapi/modal.h"
@@ -173,6 +175,40 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
   EXPECT_EQ(topics_, (std::vector<std::string>{"hlp_calculator", "hlp_calculator_tank_evacuation",
                                                "hlp_calculator_tank_evacuation", "hlp_calculator",
                                                "hlp_calculator_from_EDB", "hlp_calculator"}));
+}
+
+// A header dragged with the mouse on the real grid window: the release (MouseUp) over another
+// row moves the block there; a release over the same row moves nothing.
+TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
+  FillSampleSheet(*window_.view);
+  CFormula* first = doc_.FormulaAt(2);
+  CFormula* second = doc_.FormulaAt(4);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const int dpi = platform::winapi::LogPixels();
+  auto at = [&](long r, long c) {
+    auto cell = [&](long setting) {
+      VARIANT v;
+      VariantInit(&v);
+      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+      VARIANT x;
+      VariantInit(&x);
+      VariantChangeType(&x, &v, 0, VT_I4);
+      VariantClear(&v);
+      return gridkit::TwipsToPixels(x.lVal, dpi);
+    };
+    return MAKELPARAM(cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2,
+                      cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2);
+  };
+  HWND grid = window_.grid_window;
+  SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(2, 0));
+  SendMessageW(grid, WM_LBUTTONUP, 0, at(2, 0));
+  EXPECT_EQ(first->m_nRow, 2);
+  SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(2, 0));
+  SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, at(5, 0));
+  SendMessageW(grid, WM_LBUTTONUP, 0, at(5, 0));  // onto the second formula's value row: below it
+  EXPECT_EQ(second->m_nRow, 2);
+  EXPECT_EQ(first->m_nRow, 4);
 }
 
 // The command line's database selector reaches the material dialog the frame opens.
