@@ -8,6 +8,7 @@
 #include "calculator/catalogue.h"
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
 
 namespace numaro {
 namespace {
@@ -138,6 +139,74 @@ TEST(PickerWindow, OkWaitsForAKindAndCheckAllIsTakenAsSeen) {
   PressSpace(tree, flow);
   EXPECT_FALSE(TreeChecked(tree, flow));
   EXPECT_EQ(KindsChecked(tree, flow), std::vector<bool>(KindsChecked(tree, flow).size(), false));
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+}
+
+HTREEITEM TreeKind(HWND tree, const std::string& title) {
+  for (HTREEITEM g = TreeNext(tree, nullptr, TVGN_ROOT); g != nullptr; g = TreeNext(tree, g, TVGN_NEXT))
+    for (HTREEITEM k = TreeNext(tree, g, TVGN_CHILD); k != nullptr; k = TreeNext(tree, k, TVGN_NEXT))
+      if (TreeText(tree, k) == title) return k;
+  return nullptr;
+}
+
+// The dark pixels of the picture shown, and a digest of where they are.
+std::pair<int, std::size_t> PictureInk(HWND picker) {
+  auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(GetDlgItem(picker, 1006), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  if (bitmap == nullptr) return {0, 0};
+  const QImage image = gdi::ImageOf(bitmap);
+  int dark = 0;
+  std::size_t digest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        ++dark;
+        digest = digest * 31 + static_cast<std::size_t>(x * 1000 + y);
+      }
+  return {dark, digest};
+}
+
+TEST(PickerWindow, PictureShowsTheSelectedEntrysFormulas) {
+  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002), box = GetDlgItem(picker, 1004), preview = GetDlgItem(picker, 1006);
+  RECT narrow{}, tree_edge{};
+  GetWindowRect(picker, &narrow);
+  GetWindowRect(tree, &tree_edge);
+  EXPECT_EQ(narrow.right - narrow.left, tree_edge.right - narrow.left + 20);
+  EXPECT_FALSE(IsWindowVisible(preview));
+  SendMessageW(box, BM_SETCHECK, 1, 0);
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(IsWindowVisible(preview));
+  RECT wide{}, preview_edge{};
+  GetWindowRect(picker, &wide);
+  GetWindowRect(preview, &preview_edge);
+  EXPECT_EQ(wide.right - wide.left, preview_edge.right - wide.left + 20);
+  // Nothing selected: the invitation.
+  EXPECT_EQ(PickerPreviewLines(picker).front(), "Select a formula");
+  const auto invitation = PictureInk(picker);
+  EXPECT_GT(invitation.first, 0);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, "Volume flow rate")));
+  EXPECT_EQ(PickerPreviewLines(picker),
+            (std::vector<std::string>{"Volume flow rate", "", "Vol = V*L", "V = Vol/L", "L = Vol/V"}));
+  const auto volume = PictureInk(picker);
+  EXPECT_GT(volume.first, invitation.first);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, "Mach number")));
+  EXPECT_EQ(PickerPreviewLines(picker).front(), "Mach number");
+  EXPECT_NE(PictureInk(picker).second, volume.second);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, module_title)));
+  EXPECT_EQ(PickerPreviewLines(picker).front(), module_title);
+  EXPECT_GT(PickerPreviewLines(picker).size(), 4u);  // its inputs
+  EXPECT_TRUE(PickerShowsModule(picker));
+  // A group: the invitation again.
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeGroup(tree, "Flow rates")));
+  EXPECT_EQ(PictureInk(picker).second, invitation.second);
+  // Twice: back to the tree's width.
+  SendMessageW(box, BM_SETCHECK, 0, 0);
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  RECT again{};
+  GetWindowRect(picker, &again);
+  EXPECT_EQ(again.right - again.left, narrow.right - narrow.left);
+  EXPECT_FALSE(IsWindowVisible(preview));
   SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
 }
 
