@@ -344,6 +344,19 @@ bool PickerSetChecked(HWND picker, const std::string& title, bool checked) {
   return found;
 }
 
+bool PickerSelect(HWND picker, const std::string& title) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr) return false;
+  HWND tree = GetDlgItem(picker, kPickerTreeId);
+  HTREEITEM found = nullptr;
+  ForEachItem(tree, [&](HTREEITEM item) {
+    if (found == nullptr && state->entries[static_cast<std::size_t>(ItemParam(tree, item))].title == title) found = item;
+  });
+  if (found == nullptr) return false;
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(found));
+  return true;
+}
+
 std::vector<std::string> PickerPreviewLines(HWND picker) {
   auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   return state != nullptr ? state->preview_lines : std::vector<std::string>{};

@@ -18,6 +18,8 @@ using PickerChosen = void (*)(HWND owner, const std::vector<std::string>& formul
 HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen);
 /// Checks or clears the kind item with `title` (a group's name: every kind under it).
 bool PickerSetChecked(HWND picker, const std::string& title, bool checked);
+/// Puts the caret on the item with `title` (a kind or a group); false when there is none.
+bool PickerSelect(HWND picker, const std::string& title);
 /// The lines the picture shows for the caret entry (set while the picture is shown).
 std::vector<std::string> PickerPreviewLines(HWND picker);
 /// True while the caret is on the discharge module (its group or its item).
