@@ -12,6 +12,7 @@
 #include "calculator/view/report.h"
 #include "calculator/view/material_window.h"
 #include "calculator/view/picker_window.h"
+#include "calculator/view/print.h"
 #include "calculator/view/units_window.h"
 #include "platform/base/text.h"
 #include "platform/winapi/modal.h"
@@ -173,6 +174,8 @@ std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, cons
 
 constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";
 constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
+constexpr wchar_t print_filter[] = L"Printed pages (*.png)\0*.png\0\0";
+constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608;
 
 // After the unit-system dialog's OK, every value shows in the new units.
 void RefreshAfterUnits(HWND frame) {
@@ -279,6 +282,18 @@ void Command(HWND h, WindowState& state, UINT id) {
       CreateMaterialWindow(h, *state.materials, p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
   } else if (id == command::units_dialog) {
     CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
+  } else if (id == kPrintCommand || id == kPrintDirectCommand) {
+    // The pages go to pictures: beside the sheet's file when printing directly, else where asked.
+    std::filesystem::path stem = state.path;
+    if (!stem.empty()) stem.replace_extension();
+    if (stem.empty() || id == kPrintCommand) {
+      stem = AskFile(h, true, print_filter, state.folder);
+      if (stem.empty()) return;
+      if (stem.extension() == ".png") stem.replace_extension();
+    }
+    const std::string title = state.path.empty() ? std::string("Untitled") : state.path.filename().string();
+    if (PrintSheet(state.grid, title, stem).empty())
+      MessageBoxW(h, L"The pages cannot be written.", L"Numaro", MB_OK);
   } else if (id == command::report) {
     const std::filesystem::path path = AskFile(h, true, report_filter, state.folder);
     if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
@@ -415,6 +430,7 @@ HMENU MakeMenu(WindowState& state) {
   AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::save_as), L"Save &as...");
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::report), L"&Report to a workbook...");
+  AppendMenuW(file, MF_STRING, kPrintCommand, L"&Print...");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
   HMENU edit = CreatePopupMenu();
   AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::cut), L"Cu&t");
