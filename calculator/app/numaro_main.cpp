@@ -10,6 +10,7 @@
 
 #include "calculator/app/startup.h"
 #include "calculator/view/numaro_window.h"
+#include "platform/base/product_log.h"
 #include "platform/gdi/gdi.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
 
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
+  // Help pages live under the command line's help folder, one page per topic; without a
+  // help viewer the request is written to the product log.
+  numaro::SetHelpHandler([help = line.help_path](const std::string& topic) {
+    const std::string page = help.empty() ? topic : (std::filesystem::path(help) / (topic + ".html")).string();
+    platform::WriteProductLog(0, std::string_view("Help page: " + page));
+  });
   numaro::Document doc;
   numaro::CUnitMain units;
   units.LoadUnitSystems();
