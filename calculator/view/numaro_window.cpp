@@ -175,7 +175,7 @@ std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, cons
 constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";
 constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
 constexpr wchar_t print_filter[] = L"Printed pages (*.png)\0*.png\0\0";
-constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608;
+constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608, kPrintPreviewCommand = 57609;
 
 // After the unit-system dialog's OK, every value shows in the new units.
 void RefreshAfterUnits(HWND frame) {
@@ -294,6 +294,8 @@ void Command(HWND h, WindowState& state, UINT id) {
     const std::string title = state.path.empty() ? std::string("Untitled") : state.path.filename().string();
     if (PrintSheet(state.grid, title, stem).empty())
       MessageBoxW(h, L"The pages cannot be written.", L"Numaro", MB_OK);
+  } else if (id == kPrintPreviewCommand) {
+    ShowPrintPreview(h, state.grid, state.path.empty() ? std::string("Untitled") : state.path.filename().string());
   } else if (id == command::report) {
     const std::filesystem::path path = AskFile(h, true, report_filter, state.folder);
     if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
@@ -431,6 +433,7 @@ HMENU MakeMenu(WindowState& state) {
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::report), L"&Report to a workbook...");
   AppendMenuW(file, MF_STRING, kPrintCommand, L"&Print...");
+  AppendMenuW(file, MF_STRING, kPrintPreviewCommand, L"Print pre&view");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
   HMENU edit = CreatePopupMenu();
   AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::cut), L"Cu&t");

@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/com/comptr.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 
 namespace numaro {
@@ -44,10 +45,8 @@ HFONT PrintFont(bool bold, int pixels) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> PrintSheet(gridkit::IGridControl* grid, const std::string& title,
-                                              const std::filesystem::path& stem) {
-  std::vector<std::filesystem::path> pages;
-  if (grid == nullptr) return pages;
+int RenderPrintPages(gridkit::IGridControl* grid, const std::string& title, const PrintPageSink& sink) {
+  if (grid == nullptr) return 0;
   long rows = 0, cols = 0;
   grid->get_Rows(&rows);
   grid->get_Cols(&cols);
@@ -143,18 +142,91 @@ std::vector<std::filesystem::path> PrintSheet(gridkit::IGridControl* grid, const
     SelectObject(dc, old_font);
     SelectObject(dc, old_bitmap);
     DeleteDC(dc);
-    const std::filesystem::path file = stem.string() + "-" + std::to_string(page) + ".png";
-    failed = !gdi::ImageOf(picture).save(QString::fromStdString(file.string()), "PNG");
+    failed = !sink(picture, page);
     DeleteObject(picture);
-    if (!failed) pages.push_back(file);
   }
   DeleteObject(rule);
   DeleteObject(normal);
   DeleteObject(bold);
   DeleteObject(heading);
   ReleaseDC(nullptr, screen);
-  if (failed) pages.clear();
+  return failed ? -1 : page;
+}
+
+std::vector<std::filesystem::path> PrintSheet(gridkit::IGridControl* grid, const std::string& title,
+                                              const std::filesystem::path& stem) {
+  std::vector<std::filesystem::path> pages;
+  const int written = RenderPrintPages(grid, title, [&](HBITMAP page, int n) {
+    const std::filesystem::path file = stem.string() + "-" + std::to_string(n) + ".png";
+    if (!gdi::ImageOf(page).save(QString::fromStdString(file.string()), "PNG")) return false;
+    pages.push_back(file);
+    return true;
+  });
+  if (written <= 0) pages.clear();
   return pages;
+}
+
+namespace {
+
+constexpr const wchar_t* kPrintPreviewClass = L"NumaroPrintPreview";
+constexpr const wchar_t* kPrintPreviewPicture = L"NumaroPrintPreviewPicture";
+
+LRESULT CALLBACK PrintPreviewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == 2) {
+    DestroyWindow(h);
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) {
+    if (auto* picture = static_cast<HBITMAP>(GetPropW(h, kPrintPreviewPicture))) DeleteObject(picture);
+    RemovePropW(h, kPrintPreviewPicture);
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND ShowPrintPreview(HWND owner, gridkit::IGridControl* grid, const std::string& title) {
+  // The first page at half its size; the caption counts the pages.
+  constexpr int w = print_page_width / 2, h = print_page_height / 2;
+  HBITMAP small = nullptr;
+  const int pages = RenderPrintPages(grid, title, [&](HBITMAP page, int n) {
+    if (n != 1) return true;
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    small = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old_from = SelectObject(from, page), old_to = SelectObject(to, small);
+    StretchBlt(to, 0, 0, w, h, from, 0, 0, print_page_width, print_page_height, SRCCOPY);
+    SelectObject(from, old_from);
+    SelectObject(to, old_to);
+    DeleteDC(from);
+    DeleteDC(to);
+    return true;
+  });
+  if (pages <= 0 || small == nullptr) {
+    if (small != nullptr) DeleteObject(small);
+    return nullptr;
+  }
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &PrintPreviewProc;
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNSHADOW);
+  wc.lpszClassName = kPrintPreviewClass;
+  RegisterClassExW(&wc);
+  const std::wstring caption = L"Print preview: page 1 of " + std::to_wstring(pages);
+  HWND window = CreateWindowExW(0, kPrintPreviewClass, caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                80, 40, w + 40, h + 90, owner, nullptr, nullptr, nullptr);
+  if (window == nullptr) {
+    DeleteObject(small);
+    return nullptr;
+  }
+  SetPropW(window, kPrintPreviewPicture, small);
+  HWND picture = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 12, 12, w, h, window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(1006)), nullptr, nullptr);
+  SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(small));
+  CreateWindowExW(0, L"Button", L"Close", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, w - 72, h + 22, 84, 26, window,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(2)), nullptr, nullptr);
+  return window;
 }
 
 }  // namespace numaro

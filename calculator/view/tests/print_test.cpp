@@ -8,7 +8,9 @@
 #include <string>
 
 #include "calculator/view/numaro_window.h"
+#include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/gdi/gdi.h"
 
 namespace numaro {
 namespace {
@@ -105,6 +107,34 @@ TEST_F(PrintedSheet, LongSheetsGoOnOnFurtherPagesWithTheHeadingRowsAgain) {
 TEST_F(PrintedSheet, AnUnwritablePlaceWritesNothing) {
   EXPECT_TRUE(PrintSheet(window_.grid, "x", dir_ / "missing" / "sheet").empty());
   EXPECT_TRUE(PrintSheet(nullptr, "x", dir_ / "sheet").empty());
+}
+
+TEST_F(PrintedSheet, PreviewShowsTheFirstPageAtHalfSize) {
+  const long last = window_.view->Rows() - 1;
+  window_.view->Type(last, 3, "the last line");  // more than one page
+  SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(57609, 0), 0);
+  HWND preview = FindWindowW(L"NumaroPrintPreview", nullptr);
+  ASSERT_NE(preview, nullptr);
+  wchar_t caption[64] = {};
+  GetWindowTextW(preview, caption, 64);
+  EXPECT_EQ(std::wstring(caption).rfind(L"Print preview: page 1 of ", 0), 0u);
+  EXPECT_NE(std::wstring(caption), L"Print preview: page 1 of 1");
+  auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(GetDlgItem(preview, 1006), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  ASSERT_NE(bitmap, nullptr);
+  const QImage page = gdi::ImageOf(bitmap);
+  EXPECT_EQ(page.width(), print_page_width / 2);
+  EXPECT_EQ(page.height(), print_page_height / 2);
+  EXPECT_EQ(page.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);  // the margin
+  // The blocks' header colour survives the halving somewhere on the page.
+  int tinted = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb p = page.pixel(x, y);
+      tinted += qBlue(p) > 245 && qRed(p) > 215 && qRed(p) < 240 && qGreen(p) > 215 && qGreen(p) < 240;
+    }
+  EXPECT_GT(tinted, 50);
+  SendMessageW(preview, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+  EXPECT_FALSE(IsWindow(preview));
 }
 
 }  // namespace
