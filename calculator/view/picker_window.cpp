@@ -367,7 +367,9 @@ bool PickerShowsModule(HWND picker) {
   if (state == nullptr) return false;
   HWND tree = GetDlgItem(picker, kPickerTreeId);
   HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
-  return caret != nullptr && state->entries[static_cast<std::size_t>(ItemParam(tree, caret))].module;
+  if (caret == nullptr) return false;
+  const PickerEntry& e = state->entries[static_cast<std::size_t>(ItemParam(tree, caret))];
+  return e.module && !e.group;
 }
 
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChecked(HWND picker) {

@@ -22,7 +22,7 @@ bool PickerSetChecked(HWND picker, const std::string& title, bool checked);
 bool PickerSelect(HWND picker, const std::string& title);
 /// The lines the picture shows for the caret entry (set while the picture is shown).
 std::vector<std::string> PickerPreviewLines(HWND picker);
-/// True while the caret is on the discharge module (its group or its item).
+/// True while the caret is on the discharge module's item (not its group).
 bool PickerShowsModule(HWND picker);
 /// The checked kinds' titles: formulas first, then modules.
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChecked(HWND picker);

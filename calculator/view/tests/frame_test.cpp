@@ -158,7 +158,7 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
   SendMessageW(picker, WM_HELP, 0, 0);
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET,
                SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(module)));  // its group
-  ASSERT_TRUE(PickerShowsModule(picker));
+  ASSERT_FALSE(PickerShowsModule(picker));
   SendMessageW(picker, WM_HELP, 0, 0);
   HTREEITEM formula_group = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
   if (formula_group == reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(module))))
@@ -173,7 +173,7 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
   DestroyWindow(picker);
   SendMessageW(window_.frame, WM_HELP, 0, 0);
   EXPECT_EQ(topics_, (std::vector<std::string>{"hlp_calculator", "hlp_calculator_tank_evacuation",
-                                               "hlp_calculator_tank_evacuation", "hlp_calculator",
+                                               "hlp_calculator", "hlp_calculator",
                                                "hlp_calculator_from_EDB", "hlp_calculator"}));
 }
 
