@@ -131,6 +131,39 @@ const MaterialDatabase& BuiltInMaterials() {
   return db;
 }
 
+const MaterialDatabase& BuiltInMaterials(std::int32_t selector) {
+  if (selector != 1) return BuiltInMaterials();
+  using M = MaterialItem;
+  auto c = [](double v) { return M::Property{v, false, {}}; };
+  auto t = [](double v, std::string table) { return M::Property{v, true, std::move(table)}; };
+  static const MaterialDatabase db{{
+      {ItemKind::gas, "Carbon dioxide", "Gases", "gas-co2", source_product,
+       {{material::adiabatic_index, c(1.289)},
+        {material::molar_mass, c(0.04401)},
+        {material::viscosity, t(1.49e-5, "250\\1.26e-5\\300\\1.50e-5\\400\\1.94e-5")},
+        {material::specific_heat, c(846.0)},
+        {material::conductivity, c(0.0166)}}},
+      {ItemKind::gas, "Helium", "Gases", "gas-he", source_product,
+       {{material::adiabatic_index, c(1.667)},
+        {material::molar_mass, c(0.0040026)},
+        {material::viscosity, c(1.99e-5)},
+        {material::specific_heat, c(5193.0)},
+        {material::conductivity, c(0.1513)}}},
+      {ItemKind::liquid, "Light oil", "Liquids", "liquid-oil", source_product,
+       {{material::viscosity, t(0.03, "280\\0.08\\300\\0.03\\350\\0.008")},
+        {material::specific_heat, c(1880.0)},
+        {material::conductivity, c(0.145)},
+        {material::density, c(870.0)}}},
+      {ItemKind::solid, "Aluminium", "Solids", "solid-al", source_product,
+       {{material::specific_heat, c(897.0)},
+        {material::conductivity, t(237.0, "300\\237.0\\400\\240.0\\600\\231.0")},
+        {material::density, c(2700.0)}}},
+      {ItemKind::solid, "Copper", "Solids", "solid-cu", source_product,
+       {{material::specific_heat, c(385.0)}, {material::conductivity, c(401.0)}, {material::density, c(8960.0)}}},
+  }};
+  return db;
+}
+
 std::optional<double> PropertyValue(const MaterialItem& item, std::int32_t property, double t) {
   const Answer answer = PropertyAnswer(item.kind, property);
   if (answer == Answer::none) return std::nullopt;

@@ -56,6 +56,9 @@ struct MaterialDatabase {
 };
 /// The database shipped with the calculator.
 const MaterialDatabase& BuiltInMaterials();
+/// The database the command line's selector chooses: 1 the process-plant database
+/// (refrigerants, oils and light alloys), any other number the shipped one.
+const MaterialDatabase& BuiltInMaterials(std::int32_t selector);
 
 /// The value of a property for an item at temperature t (kelvin): the constant, or
 /// the table's value when the item's flag for that property says so; nothing when

@@ -335,6 +335,14 @@ struct RelationProgram::Code {
   std::vector<Token> tokens;
   std::vector<Instruction> instructions;
   bool recorded = false;  // false: too deep for the operand stack; the tokens are walked
+  // Sums and differences of values and numbers, left to right ("A4+A6-2"), the common
+  // case: folded in order without the operand stack, the same operations in the same order.
+  struct Term {
+    int slot;  // -1: the number
+    double value;
+    bool subtract;
+  };
+  std::vector<Term> chain;
 };
 
 RelationProgram::RelationProgram() = default;
@@ -391,6 +399,18 @@ bool RelationProgram::Compile(std::string_view text) {
   if (recorder.deepest <= max_program_stack) {
     code->instructions = std::move(recorder.code);
     code->recorded = true;
+    const auto& ins = code->instructions;
+    auto operand = [](const Instruction& in) { return in.op == Op::constant || in.op == Op::slot; };
+    bool chain = !ins.empty() && operand(ins[0]) && ins.size() % 2 == 1;
+    for (std::size_t i = 1; chain && i + 1 < ins.size(); i += 2)
+      chain = operand(ins[i]) && (ins[i + 1].op == Op::add || ins[i + 1].op == Op::subtract);
+    // Operands at 0, 1, 3, 5, …, each after the first followed by its operation.
+    auto term = [](const Instruction& in, bool subtract) {
+      return Code::Term{in.op == Op::slot ? in.slot : -1, in.value, subtract};
+    };
+    if (chain) code->chain.push_back(term(ins[0], false));
+    for (std::size_t i = 1; chain && i + 1 < ins.size(); i += 2)
+      code->chain.push_back(term(ins[i], ins[i + 1].op == Op::subtract));
   }
   code_ = std::move(code);
   return true;
@@ -464,6 +484,21 @@ bool RelationProgram::Run(const double* const* slots, double& value) const {
   if (!code_) return false;
   // Values the written form cannot carry as a plain number are left to it.
   auto unwritable = [](double v) { return !std::isfinite(v) || (v == 0.0 && std::signbit(v)); };
+  if (!code_->chain.empty()) {
+    double sum = 0.0;
+    bool first = true;
+    for (const Code::Term& t : code_->chain) {
+      double x = t.value;
+      if (t.slot >= 0) {
+        x = *slots[t.slot];
+        if (unwritable(x)) return false;
+      }
+      sum = first ? x : (t.subtract ? sum - x : sum + x);
+      first = false;
+    }
+    value = sum;
+    return true;
+  }
   if (code_->recorded) {
     double stack[max_program_stack];
     int top = -1;

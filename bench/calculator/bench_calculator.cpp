@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/common/recording_reporter.h"
 #include "calculator/catalogue.h"
 #include "calculator/discharge.h"
+#include "calculator/relation_eval.h"
 #include "calculator/relations.h"
 
 namespace {
@@ -64,6 +66,44 @@ void BM_LatticePlain(benchmark::State& state) {
 }
 BENCHMARK(BM_LatticePlain);
 
+// The floor of an evaluation without native code: the same lattice as one flat list, each
+// relation a compiled program run over its two slots and each formula its kind's solver
+// called through the table, with nothing planned, checked or marked on the way.
+void BM_LatticeFloor(benchmark::State& state) {
+  const auto* kind = numaro::FindKindByClass("CFormula_Volume_Rate");
+  double values[levels][2][3] = {};  // per formula: Vol, V, A (list order)
+  for (auto& level : values)
+    for (auto& f : level) f[2] = 0.5;
+  struct Link {
+    numaro::RelationProgram program;
+    const double* slots[2];
+  };
+  std::vector<Link> links(2 * levels);
+  for (int l = 1; l < levels; ++l)
+    for (int j = 0; j < 2; ++j) {
+      Link& link = links[static_cast<std::size_t>(2 * l + j)];
+      if (!link.program.Compile("A" + std::to_string(HeaderRow(l - 1, 0)) + "+A" + std::to_string(HeaderRow(l - 1, 1))))
+        state.SkipWithError("the relation does not compile");
+      link.slots[0] = &values[l - 1][0][0];
+      link.slots[1] = &values[l - 1][1][0];
+    }
+  double v = 1.0;
+  for (auto _ : state) {
+    values[0][0][1] = v;
+    values[0][1][1] = 1.0;
+    for (int j = 0; j < 2; ++j) values[0][j][0] = kind->solve(0, values[0][j]);
+    for (int l = 1; l < levels; ++l)
+      for (int j = 0; j < 2; ++j) {
+        const Link& link = links[static_cast<std::size_t>(2 * l + j)];
+        link.program.Run(link.slots, values[l][j][1]);
+        values[l][j][0] = kind->solve(0, values[l][j]);
+      }
+    v += 1e-3;
+    benchmark::DoNotOptimize(values[levels - 1][1][0]);
+  }
+}
+BENCHMARK(BM_LatticeFloor);
+
 numaro::DischargeInputs Air() { return {100e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 9998}; }
 
 void BM_ModuleEngine(benchmark::State& state) {
@@ -99,8 +139,12 @@ int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double lattice = reporter.RealTime("BM_LatticeEngine"), lattice_peer = reporter.RealTime("BM_LatticePlain");
+  const double floor = reporter.RealTime("BM_LatticeFloor");
   const double module = reporter.RealTime("BM_ModuleEngine"), module_peer = reporter.RealTime("BM_ModulePlain");
   if (lattice > 0 && lattice_peer > 0) std::printf("ratio lattice engine/plain (time): %.2fx\n", lattice / lattice_peer);
+  if (floor > 0 && lattice_peer > 0)
+    std::printf("ratio lattice floor (interpreted relations, table solvers)/plain (time): %.2fx\n", floor / lattice_peer);
+  if (lattice > 0 && floor > 0) std::printf("ratio lattice engine/floor (time): %.2fx\n", lattice / floor);
   if (module > 0 && module_peer > 0) std::printf("ratio module engine/plain calculation (time): %.2fx\n", module / module_peer);
   benchmark::Shutdown();
   return 0;

@@ -10,6 +10,7 @@
 
 #include "calculator/app/startup.h"
 #include "calculator/view/numaro_window.h"
+#include "platform/base/product_log.h"
 #include "platform/gdi/gdi.h"
 
 int main(int argc, char** argv) {
@@ -18,14 +19,19 @@ int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
   const std::string reporter = error ? std::string() : (self.parent_path() / "Exolar").string();
   numaro::InstallCrashHandler(std::filesystem::temp_directory_path(error).string(), reporter);
-  // The database selector chooses among databases; the calculator ships one.
 
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
+  // Help pages live under the command line's help folder, one page per topic; without a
+  // help viewer the request is written to the product log.
+  numaro::SetHelpHandler([help = line.help_path](const std::string& topic) {
+    const std::string page = help.empty() ? topic : (std::filesystem::path(help) / (topic + ".html")).string();
+    platform::WriteProductLog(0, std::string_view("Help page: " + page));
+  });
   numaro::Document doc;
   numaro::CUnitMain units;
   units.LoadUnitSystems();
-  const numaro::CalculatorWindow window = numaro::CreateCalculatorWindow(doc, units, 900, 420, line.folder);
+  const numaro::CalculatorWindow window = numaro::CreateCalculatorWindow(doc, units, 900, 420, line.folder, line.database);
   if (window.frame == nullptr) return 1;
   MSG m;
   while (IsWindow(window.frame) && GetMessageW(&m, nullptr, 0, 0)) {

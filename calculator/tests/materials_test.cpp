@@ -23,6 +23,27 @@ TEST(Materials, TableInterpolation) {
   EXPECT_TRUE(ParseTableText("300\\1.5\\\\400\\2.5", x, y));
 }
 
+// The command line's selector: 1 chooses the second database, every other number the first.
+TEST(Materials, SelectorChoosesTheDatabase) {
+  struct Case {
+    std::int32_t selector;
+    const char* present;
+    const char* absent;
+  };
+  const Case cases[] = {{0, "gas-air", "gas-co2"}, {1, "gas-co2", "gas-air"}, {2, "gas-air", "gas-co2"},
+                        {-1, "gas-air", "gas-co2"}};
+  for (const Case& c : cases) {
+    const MaterialDatabase& db = BuiltInMaterials(c.selector);
+    EXPECT_NE(db.Find(ItemKind::gas, c.present), nullptr) << c.selector;
+    EXPECT_EQ(db.Find(ItemKind::gas, c.absent), nullptr) << c.selector;
+  }
+  EXPECT_EQ(&BuiltInMaterials(0), &BuiltInMaterials());
+  // Its tables read as the first one's do.
+  const MaterialItem* co2 = BuiltInMaterials(1).Find(ItemKind::gas, "gas-co2");
+  ASSERT_NE(co2, nullptr);
+  EXPECT_NEAR(*PropertyValue(*co2, material::viscosity, 350.0), 1.72e-5, 1e-9);
+}
+
 TEST(Materials, KindsAnswerTheirProperties) {
   EXPECT_EQ(PropertyAnswer(ItemKind::gas, material::density), Answer::none);
   EXPECT_EQ(PropertyAnswer(ItemKind::liquid, material::adiabatic_index), Answer::none);

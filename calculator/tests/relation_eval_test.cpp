@@ -113,7 +113,10 @@ TEST(RelationProgram, SameValueAsTheWrittenOutText) {
   const char* texts[] = {"A3+B3",       "A3-B3*C3",    "A3^2",          "-A3^B3",         "2*A3/(B3-C3)",
                          "log(A3)+B3",  "cos(A3)",     "A3/B3/C3",      "(A3+B3)*(C3-A3)", "exp(-A3)*2e5",
                          "arcsin(A3)",  "A3*(-B3)",    "tan(A3)+ctan(B3)", "10-A3-B3+C3", "A3 + B3 * 2",
-                         "log10(A3*B3)", "a3+b3",      "@3+A3",         "((((A3))))",      "2e5+A3"};
+                         "log10(A3*B3)", "a3+b3",      "@3+A3",         "((((A3))))",      "2e5+A3",
+                         // sums and differences, folded left to right in the text's order
+                         "A3-B3-C3",    "-A3+B3",      "0.1+A3+0.2",    "A3-0.3+B3",      "1e308+A3+1e308",
+                         "A3",          "7"};
   const double values[][3] = {{1.5, 2.0, 0.5}, {-3.0, 2.0, 4.0}, {0.0, 0.0, 0.0},  {-0.0, 1.0, 2.0},
                               {2.0, 0.0, 2.0}, {1e-300, 1e300, -1e-5}, {1.8e-5, -7.25, 3.0}, {0.25, 0.5, 0.75}};
   for (const char* text : texts) {

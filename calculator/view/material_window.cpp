@@ -1,7 +1,9 @@
 #include "calculator/view/material_window.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "calculator/view/numaro_window.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/comctl/comctl.h"
@@ -15,6 +17,9 @@ constexpr const wchar_t* kMaterialClass = L"NumaroMaterialDialog";
 constexpr int kMaterialGridId = 1000;
 constexpr int kMaterialFirstFilter = 1020;
 constexpr int kMaterialOkId = 1;
+constexpr int kMaterialToolbarId = 0xE800;
+constexpr int kMaterialHelpCommand = 1015;
+constexpr const char* kMaterialHelpTopic = "hlp_calculator_from_EDB";
 
 struct MaterialState {
   HWND owner = nullptr;
@@ -37,10 +42,16 @@ class MaterialSink final : public gridkit::IGridEventSink {
   MaterialState& state_;
 };
 
+int g_material_windows_open = 0;
+
 LRESULT CALLBACK MaterialProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<MaterialState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
     const int id = LOWORD(wp);
+    if (id == kMaterialHelpCommand) {
+      ShowHelpTopic(kMaterialHelpTopic);
+      return 0;
+    }
     if (id >= kMaterialFirstFilter && id < kMaterialFirstFilter + 8) {
       bool kinds[5], sources[3];
       for (int i = 0; i < 8; ++i) {
@@ -64,6 +75,10 @@ LRESULT CALLBACK MaterialProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
   }
+  if (msg == WM_HELP && state != nullptr) {
+    ShowHelpTopic(kMaterialHelpTopic);
+    return TRUE;
+  }
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     state->grid->SetDirectSink(nullptr);
@@ -72,11 +87,14 @@ LRESULT CALLBACK MaterialProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     delete static_cast<MaterialSink*>(GetPropW(h, L"NumaroMaterialSink"));
     RemovePropW(h, L"NumaroMaterialSink");
     delete state;
+    --g_material_windows_open;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
 }  // namespace
+
+bool MaterialWindowOpen() { return g_material_windows_open > 0; }
 
 HWND CreateMaterialWindow(HWND owner, const MaterialDatabase& database, std::int32_t property,
                           const std::string& label, long row, long col, MaterialChosen on_chosen) {
@@ -90,13 +108,34 @@ HWND CreateMaterialWindow(HWND owner, const MaterialDatabase& database, std::int
   HWND h = CreateWindowExW(0, kMaterialClass, L"Material", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 90, 70, 720,
                            420, owner, nullptr, nullptr, nullptr);
   if (h == nullptr) return nullptr;
+  // The toolbar on top, with the help button; without it the dialog does not open.
+  HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST, 0, 0, 0,
+                                 0, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMaterialToolbarId)), nullptr, nullptr);
+  if (toolbar == nullptr) {
+    MessageBoxW(owner, L"Failed to create toolbar\n", L"Numaro", MB_OK);
+    DestroyWindow(h);
+    return nullptr;
+  }
+  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBBUTTON help;
+  help.idCommand = kMaterialHelpCommand;
+  help.fsState = TBSTATE_ENABLED;
+  help.fsStyle = static_cast<BYTE>(BTNS_BUTTON | BTNS_SHOWTEXT);
+  help.iBitmap = -2;
+  help.iString = reinterpret_cast<INT_PTR>(L"Help");
+  SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&help));
+  SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+  RECT bar{};
+  GetWindowRect(toolbar, &bar);
+  const int top = static_cast<int>(bar.bottom - bar.top) + 4;
   auto* state = new MaterialState{owner, row, col, on_chosen, nullptr, nullptr};
-  if (FAILED(gridkit::CreateGridWindow(h, kMaterialGridId, RECT{10, 10, 700, 270}, &state->grid))) {
+  if (FAILED(gridkit::CreateGridWindow(h, kMaterialGridId, RECT{10, top, 700, std::max(top + 60, 270)}, &state->grid))) {
     delete state;
     DestroyWindow(h);
     return nullptr;
   }
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  ++g_material_windows_open;
   state->dlg = std::make_unique<CDlgMaterial>(&database, property, label, state->grid);
   auto* sink = new MaterialSink(*state);
   SetPropW(h, L"NumaroMaterialSink", sink);

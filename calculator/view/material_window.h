@@ -15,6 +15,8 @@ using MaterialChosen = void (*)(HWND owner, long row, long col, double value);
 /// Opens the dialog for the parameter at header cell (row, col) with `property` and `label`.
 HWND CreateMaterialWindow(HWND owner, const MaterialDatabase& database, std::int32_t property,
                           const std::string& label, long row, long col, MaterialChosen on_chosen);
+/// True while a material dialog is open (the help request then asks for its topic).
+bool MaterialWindowOpen();
 /// The dialog's model, for the window's callers and tests.
 CDlgMaterial* MaterialDialogOf(HWND window);
 

@@ -1010,6 +1010,8 @@ void CNumaroView::PasteText(const std::wstring& text) {
       }
     }
   ShowAllValues();
+  // The rows grow to show pasted text that wraps in its column.
+  grid_->AutoSize(1, grid_columns - 1, VARIANT_FALSE, 0);
   modified_ = true;
 }
 

@@ -12,6 +12,7 @@
 #include "calculator/view/report.h"
 #include "calculator/view/material_window.h"
 #include "calculator/view/picker_window.h"
+#include "calculator/view/print.h"
 #include "calculator/view/units_window.h"
 #include "platform/base/text.h"
 #include "platform/winapi/modal.h"
@@ -20,6 +21,8 @@
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
+#include "platform/host/znq_res.h"
 
 namespace numaro {
 namespace {
@@ -27,7 +30,20 @@ namespace {
 constexpr const wchar_t* kFrameClass = L"NumaroFrame";
 constexpr int kGridId = 1000;
 constexpr int kToolbarId = 0xE800;
-constexpr int kStatusId = 0xE801;
+constexpr int kStatusId = 0xE801;  // also the command that shows or hides it
+constexpr UINT kLargeIconsCommand = 32800;
+constexpr UINT kNewCommand = 57600;
+constexpr UINT kHelpCommands[] = {57667, 57670, 57669, 57671};
+constexpr int kSmallIconSize = 16;
+
+// The frames share one GDI+ start: the first starts it, the last one gone shuts it down.
+int g_numaro_frames = 0;
+ULONG_PTR g_numaro_gdiplus_token = 0;
+
+HelpHandler& NumaroHelp() {
+  static HelpHandler handler;
+  return handler;
+}
 
 long ArgLong(const VARIANT& v) {
   switch (v.vt) {
@@ -78,11 +94,11 @@ class ViewSink : public gridkit::IGridEventSink {
       case gridkit::event::kAfterEdit:
         if (count >= 2) view_.OnGridAfterEdit(ArgLong(args[0]), ArgLong(args[1]));
         break;
-      case gridkit::event::kClick:
-        // The grid reports no button release of its own; its click comes with it.
-        view_.OnGridMouseUp(MouseRow(), MouseCol());
-        view_.OnGridClick(MouseRow(), MouseCol());
+      case gridkit::event::kMouseUp:
+        // The left button's release ends a drag, at the cell it happened over.
+        if (count >= 1 && ArgLong(args[0]) == 1) view_.OnGridMouseUp(MouseRow(), MouseCol());
         break;
+      case gridkit::event::kClick: view_.OnGridClick(MouseRow(), MouseCol()); break;
       case gridkit::event::kMouseDown:
         if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
         if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
@@ -131,6 +147,11 @@ struct WindowState {
   std::filesystem::path path;  // the document's file, empty until saved or opened
   std::wstring folder;         // where the file dialogs start
   std::vector<std::string> kind_titles;  // menu ids kind_command_first + i
+  bool large_icons = false;
+  HIMAGELIST images = nullptr;       // the toolbar's pictures
+  std::vector<HBITMAP> bitmaps;      // owned, one per picture in the list
+  HWND picker = nullptr;  // the picker last opened, for the help topic
+  const MaterialDatabase* materials = nullptr;  // the one the command line chose
 };
 
 constexpr UINT kind_command_first = 40000;
@@ -153,6 +174,8 @@ std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, cons
 
 constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";
 constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
+constexpr wchar_t print_filter[] = L"Printed pages (*.png)\0*.png\0\0";
+constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608, kPrintPreviewCommand = 57609;
 
 // After the unit-system dialog's OK, every value shows in the new units.
 void RefreshAfterUnits(HWND frame) {
@@ -172,9 +195,35 @@ void ApplyMaterial(HWND frame, long row, long col, double value) {
   if (state != nullptr && state->view) state->view->ApplyMaterialValue(row, col, value);
 }
 
+void BuildToolbar(HWND frame, WindowState& state);
+void LayOut(HWND frame);
+
 void Command(HWND h, WindowState& state, UINT id) {
   CNumaroView& view = *state.view;
   if (view.OnCommand(static_cast<int>(id))) return;
+  if (std::find(std::begin(kHelpCommands), std::end(kHelpCommands), id) != std::end(kHelpCommands)) {
+    ShowHelpTopic("hlp_calculator");
+    return;
+  }
+  if (id == static_cast<UINT>(kStatusId)) {
+    HWND status = GetDlgItem(h, kStatusId);
+    ShowWindow(status, IsWindowVisible(status) ? SW_HIDE : SW_SHOW);
+    LayOut(h);
+    return;
+  }
+  if (id == kLargeIconsCommand) {
+    state.large_icons = !state.large_icons;
+    BuildToolbar(h, state);
+    LayOut(h);
+    return;
+  }
+  if (id == kNewCommand) {
+    *state.doc = Document();
+    state.path.clear();
+    view.OnInitialUpdate();
+    view.SetModified(false);
+    return;
+  }
   if (id >= kind_command_first && id < kind_command_first + state.kind_titles.size()) {
     InsertChosenKinds(view, {state.kind_titles[id - kind_command_first]}, {});
   } else if (id == module_command) {
@@ -200,7 +249,7 @@ void Command(HWND h, WindowState& state, UINT id) {
     state.path = path;
     view.OnInitialUpdate();
   } else if (id == 32773 || id == command::insert_formula) {
-    if (view.Row() >= 2) CreatePickerWindow(h, &InsertPicked);
+    if (view.Row() >= 2) state.picker = CreatePickerWindow(h, &InsertPicked);
   } else if (id == command::copy) {
     platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr);
   } else if (id == command::cut) {
@@ -230,60 +279,146 @@ void Command(HWND h, WindowState& state, UINT id) {
     const long row = view.Row(), col = view.Col();
     const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
     if (p != nullptr)
-      CreateMaterialWindow(h, BuiltInMaterials(), p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
+      CreateMaterialWindow(h, *state.materials, p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
   } else if (id == command::units_dialog) {
     CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
+  } else if (id == kPrintCommand || id == kPrintDirectCommand) {
+    // The pages go to pictures: beside the sheet's file when printing directly, else where asked.
+    std::filesystem::path stem = state.path;
+    if (!stem.empty()) stem.replace_extension();
+    if (stem.empty() || id == kPrintCommand) {
+      stem = AskFile(h, true, print_filter, state.folder);
+      if (stem.empty()) return;
+      if (stem.extension() == ".png") stem.replace_extension();
+    }
+    const std::string title = state.path.empty() ? std::string("Untitled") : state.path.filename().string();
+    if (PrintSheet(state.grid, title, stem).empty())
+      MessageBoxW(h, L"The pages cannot be written.", L"Numaro", MB_OK);
+  } else if (id == kPrintPreviewCommand) {
+    ShowPrintPreview(h, state.grid, state.path.empty() ? std::string("Untitled") : state.path.filename().string());
   } else if (id == command::report) {
     const std::filesystem::path path = AskFile(h, true, report_filter, state.folder);
     if (!path.empty()) WriteReport(*state.doc, state.path.string(), path);
   }
 }
 
-void UpdateMenu(WindowState& state, HMENU menu) {
+void UpdateMenu(HWND frame, WindowState& state, HMENU menu) {
   for (int id : {command::delete_block, command::start_link, command::remove_relation, command::material})
     EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (state.view->CommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
   for (int id = command::unit_system_first; id <= command::unit_system_last; ++id) {
     const int checked = state.view->UnitSystemChecked(id);
     if (checked >= 0) CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
   }
+  const bool status_shown = IsWindowVisible(GetDlgItem(frame, kStatusId));
+  CheckMenuItem(menu, static_cast<UINT>(kStatusId), MF_BYCOMMAND | (status_shown ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, kLargeIconsCommand, MF_BYCOMMAND | (state.large_icons ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// The toolbar with the sheet's commands, as texts, and the status bar's message pane.
-void MakeBars(HWND frame) {
-  InitCommonControls();
-  HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST, 0, 0, 0, 0,
-                                 frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), nullptr, nullptr);
-  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  const struct {
-    int id;
-    const wchar_t* text;
-  } buttons[] = {{open_command, L"Open"},
-                 {command::save, L"Save"},
-                 {0, nullptr},
-                 {command::cut, L"Cut"},
-                 {command::copy, L"Copy"},
-                 {command::paste, L"Paste"},
-                 {0, nullptr},
-                 {32773, L"New formula"},
-                 {command::delete_block, L"Delete formula"},
-                 {command::insert_row, L"Add row"},
-                 {command::delete_row, L"Delete row"},
-                 {command::start_link, L"Add relation"},
-                 {command::remove_relation, L"Delete relation"},
-                 {command::material, L"Material"},
-                 {command::units_dialog, L"Units"}};
+// The toolbar's buttons in order; 0 is a separator. Pictures come from the bitmap library.
+struct ToolbarEntry {
+  int id;
+  const wchar_t* text;
+  const wchar_t* picture;
+};
+const ToolbarEntry kToolbarEntries[] = {{static_cast<int>(kNewCommand), L"New", L"IDB_A_NEW"},
+                                        {static_cast<int>(open_command), L"Open", L"IDB_A_OPEN"},
+                                        {command::save, L"Save", L"IDB_A_SAVE"},
+                                        {0, nullptr, nullptr},
+                                        {command::cut, L"Cut", L"IDB_A_CUT"},
+                                        {command::copy, L"Copy", L"IDB_A_COPY"},
+                                        {command::paste, L"Paste", L"IDB_A_PASTE"},
+                                        {0, nullptr, nullptr},
+                                        {32773, L"New formula", L"IDB_A_CALC_NEWFORMULA"},
+                                        {command::delete_block, L"Delete formula", L"IDB_A_CALC_DELFORMULA"},
+                                        {command::insert_row, L"Add row", L"IDB_A_CALC_ADDROW"},
+                                        {command::delete_row, L"Delete row", L"IDB_A_CALC_DELROW"},
+                                        {command::start_link, L"Add relation", L"IDB_A_CALC_ADDREL"},
+                                        {command::remove_relation, L"Delete relation", L"IDB_A_CALC_DELREL"},
+                                        {command::material, L"Material", L"IDB_DB_EDB"},
+                                        {command::units_dialog, L"Units", L"IDB_DB_UNITS"},
+                                        {0, nullptr, nullptr},
+                                        {57667, L"Help", L"IDB_DB_HELP"}};
+
+// A PNG of the bitmap library as a bitmap on white; null when it is missing or does not decode.
+HBITMAP LoadToolbarPicture(const std::wstring& name, int size) {
+  HMODULE library = znq_res::GetBitmapsResDLL();
+  if (library == nullptr) return nullptr;
+  const std::wstring resource = znq_res::FindBitmapNameRC(name, 0, size);
+  HRSRC found = FindResourceW(library, resource.c_str(), L"PNG");
+  if (found == nullptr) return nullptr;
+  const DWORD bytes = SizeofResource(library, found);
+  const void* data = LockResource(LoadResource(library, found));
+  if (data == nullptr || bytes == 0) return nullptr;
+  Gdiplus::Bitmap picture(static_cast<const std::uint8_t*>(data), bytes);
+  if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0) return nullptr;
+  HBITMAP out = nullptr;
+  if (picture.GetHBITMAP(Gdiplus::Color(255, 255, 255), &out) != Gdiplus::Ok) return nullptr;
+  return out;
+}
+
+void DropToolbarPictures(WindowState& state) {
+  for (HBITMAP b : state.bitmaps) DeleteObject(b);
+  state.bitmaps.clear();
+  if (state.images != nullptr) ImageList_Destroy(state.images);
+  state.images = nullptr;
+}
+
+// (Re)builds the toolbar's pictures at the normal or the next larger size, and its buttons:
+// a button whose picture is missing shows its text instead, so it stays usable.
+void BuildToolbar(HWND frame, WindowState& state) {
+  HWND toolbar = GetDlgItem(frame, kToolbarId);
+  if (toolbar == nullptr) return;
+  const int size = state.large_icons ? znq_res::GetNextBitmapsSize(kSmallIconSize) : kSmallIconSize;
+  HIMAGELIST old_images = state.images;
+  std::vector<HBITMAP> old_bitmaps = std::move(state.bitmaps);
+  state.bitmaps.clear();
+  state.images = ImageList_Create(size, size, ILC_COLOR32, 0, 10);
+  while (SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(toolbar, TB_DELETEBUTTON, 0, 0);
   std::vector<TBBUTTON> list;
-  for (const auto& b : buttons) {
+  for (const ToolbarEntry& e : kToolbarEntries) {
     TBBUTTON button;
-    button.idCommand = b.id;
+    button.idCommand = e.id;
     button.fsState = TBSTATE_ENABLED;
-    button.fsStyle = b.text == nullptr ? BTNS_SEP : static_cast<BYTE>(BTNS_BUTTON | BTNS_SHOWTEXT);
-    button.iBitmap = b.text == nullptr ? 0 : -2;  // no image: the text is the button
-    button.iString = reinterpret_cast<INT_PTR>(b.text);
+    button.fsStyle = BTNS_SEP;
+    button.iBitmap = 0;
+    if (e.text != nullptr) {
+      button.iBitmap = -2;  // no picture
+      button.fsStyle = BTNS_BUTTON;
+      if (HBITMAP picture = LoadToolbarPicture(e.picture, size)) {
+        state.bitmaps.push_back(picture);
+        button.iBitmap = ImageList_Add(state.images, picture, nullptr);
+      } else {
+        button.fsStyle = static_cast<BYTE>(BTNS_BUTTON | BTNS_SHOWTEXT);
+        button.iString = reinterpret_cast<INT_PTR>(e.text);
+      }
+    }
     list.push_back(button);
   }
+  SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
+  SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(size + 2, size + 2));
+  SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(state.images));
   SendMessageW(toolbar, TB_ADDBUTTONSW, list.size(), reinterpret_cast<LPARAM>(list.data()));
   SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+  for (HBITMAP b : old_bitmaps) DeleteObject(b);
+  if (old_images != nullptr) ImageList_Destroy(old_images);
+}
+
+// The help topic for a help request: the material dialog's while it is open, else the
+// discharge module's while the picker shows it, else the calculator's.
+const char* FrameHelpTopic(const WindowState& state) {
+  if (MaterialWindowOpen()) return "hlp_calculator_from_EDB";
+  if (state.picker != nullptr && IsWindow(state.picker) && PickerShowsModule(state.picker))
+    return "hlp_calculator_tank_evacuation";
+  return "hlp_calculator";
+}
+
+// The toolbar with the sheet's commands and the status bar's message pane.
+void MakeBars(HWND frame, WindowState& state) {
+  InitCommonControls();
+  CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS, 0, 0,
+                  0, 0, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), nullptr, nullptr);
+  SendMessageW(GetDlgItem(frame, kToolbarId), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  BuildToolbar(frame, state);
   HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), nullptr, nullptr);
   SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"Ready"));
@@ -297,6 +432,8 @@ HMENU MakeMenu(WindowState& state) {
   AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::save_as), L"Save &as...");
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(file, MF_STRING, static_cast<UINT_PTR>(command::report), L"&Report to a workbook...");
+  AppendMenuW(file, MF_STRING, kPrintCommand, L"&Print...");
+  AppendMenuW(file, MF_STRING, kPrintPreviewCommand, L"Print pre&view");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
   HMENU edit = CreatePopupMenu();
   AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(command::cut), L"Cu&t");
@@ -338,28 +475,45 @@ HMENU MakeMenu(WindowState& state) {
   AppendMenuW(units, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(units, MF_STRING, static_cast<UINT_PTR>(command::units_dialog), L"Unit &systems...");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"&Units");
+  HMENU view = CreatePopupMenu();
+  AppendMenuW(view, MF_STRING, kLargeIconsCommand, L"&Large icons");
+  AppendMenuW(view, MF_STRING, static_cast<UINT_PTR>(kStatusId), L"&Status bar");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+  HMENU help = CreatePopupMenu();
+  AppendMenuW(help, MF_STRING, kHelpCommands[0], L"&Help topics");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
   return bar;
+}
+
+void LayOut(HWND frame) {
+  RECT client{};
+  GetClientRect(frame, &client);
+  SendMessageW(frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
 }
 
 LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_SIZE && state != nullptr && state->grid != nullptr) {
-    // Toolbar on top, status bar below, the grid between them.
+    // Toolbar on top, status bar below (while shown), the grid between them.
     HWND toolbar = GetDlgItem(h, kToolbarId), status = GetDlgItem(h, kStatusId), grid = GetDlgItem(h, kGridId);
     if (toolbar != nullptr) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
     if (status != nullptr) SendMessageW(status, WM_SIZE, wp, lp);
     RECT t{}, b{};
     if (toolbar != nullptr) GetWindowRect(toolbar, &t);
-    if (status != nullptr) GetWindowRect(status, &b);
+    if (status != nullptr && IsWindowVisible(status)) GetWindowRect(status, &b);
     const int top = t.bottom - t.top, bottom = b.bottom - b.top;
     if (grid != nullptr) MoveWindow(grid, 0, top, LOWORD(lp), std::max(0, HIWORD(lp) - top - bottom), TRUE);
+  }
+  if (msg == WM_HELP && state != nullptr) {
+    ShowHelpTopic(FrameHelpTopic(*state));
+    return TRUE;
   }
   if (msg == WM_COMMAND && state != nullptr && state->view) {
     Command(h, *state, LOWORD(wp));
     return 0;
   }
   if (msg == WM_INITMENUPOPUP && state != nullptr && state->view) {
-    UpdateMenu(*state, reinterpret_cast<HMENU>(wp));
+    UpdateMenu(h, *state, reinterpret_cast<HMENU>(wp));
     return 0;
   }
   if (msg == WM_NCDESTROY && state != nullptr) {
@@ -368,15 +522,23 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     state->view.reset();
     state->sink.reset();
     if (state->grid != nullptr) state->grid->Release();
+    DropToolbarPictures(*state);
     delete state;
+    if (--g_numaro_frames == 0) Gdiplus::GdiplusShutdown(g_numaro_gdiplus_token);
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
 }  // namespace
 
+void SetHelpHandler(HelpHandler handler) { NumaroHelp() = std::move(handler); }
+
+void ShowHelpTopic(const std::string& topic) {
+  if (NumaroHelp()) NumaroHelp()(topic);
+}
+
 CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height,
-                                        const std::string& folder) {
+                                        const std::string& folder, std::int32_t database) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &FrameProc;
@@ -389,15 +551,20 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   if (out.frame == nullptr) return out;
   RECT client{};
   GetClientRect(out.frame, &client);
+  if (g_numaro_frames++ == 0) {
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&g_numaro_gdiplus_token, &input, nullptr);
+  }
   auto* state = new WindowState;
   state->doc = &doc;
   state->units = &units;
+  state->materials = &BuiltInMaterials(database);
   // Only a folder that exists is offered to the file dialogs; any other text is ignored.
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) state->folder = platform::FromUtf8(folder);
   SetWindowLongPtrW(out.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   SetMenu(out.frame, MakeMenu(*state));
-  MakeBars(out.frame);
+  MakeBars(out.frame, *state);
   GetClientRect(out.frame, &client);
   if (FAILED(gridkit::CreateGridWindow(out.frame, kGridId, RECT{0, 0, client.right, client.bottom}, &state->grid))) {
     DestroyWindow(out.frame);
@@ -412,6 +579,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   });
   state->view->OnInitialUpdate();
   out.view = state->view.get();
+  out.grid = state->grid;
   SendMessageW(out.frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
   return out;
 }

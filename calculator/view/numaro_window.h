@@ -3,6 +3,8 @@
 // to it. The program and the snapshot scenario both make it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "calculator/view/numaro_view.h"
@@ -14,12 +16,19 @@ struct CalculatorWindow {
   HWND frame = nullptr;
   HWND grid_window = nullptr;
   CNumaroView* view = nullptr;  // owned by the window; gone with it
+  gridkit::IGridControl* grid = nullptr;  // the grid's interface, held by the window
 };
 
 /// Makes the window for `doc` and `units` (both outlive it); a null frame on failure.
-/// File dialogs start in `folder` when it is an existing folder.
+/// File dialogs start in `folder` when it is an existing folder; the material dialog
+/// reads the database that `database` (the command line's selector) chooses.
 CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420,
-                                        const std::string& folder = {});
+                                        const std::string& folder = {}, std::int32_t database = 0);
+
+/// Shows a help page by its topic name ("hlp_calculator"); the program installs it.
+using HelpHandler = std::function<void(const std::string& topic)>;
+void SetHelpHandler(HelpHandler handler);
+void ShowHelpTopic(const std::string& topic);
 
 /// A sheet with a few solved formulas, as the snapshot shows it.
 void FillSampleSheet(CNumaroView& view);

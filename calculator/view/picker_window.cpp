@@ -1,8 +1,17 @@
 #include "calculator/view/picker_window.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calculator/catalogue.h"
+
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+
+#include <algorithm>
+#include <cwchar>
 
 namespace numaro {
 namespace {
@@ -12,6 +21,9 @@ constexpr int kPickerTreeId = 1002;
 constexpr int kPickerKeepOpenId = 1011;
 constexpr int kPickerCheckAllId = 1013;
 constexpr int kPickerOkId = 1;
+constexpr int kPickerShowPictureId = 1004;
+constexpr int kPickerPreviewId = 1006;
+constexpr RECT kPickerPreviewRect{370, 10, 650, 410};
 
 struct PickerEntry {
   std::string title;
@@ -23,6 +35,9 @@ struct PickerState {
   HWND owner = nullptr;
   PickerChosen on_chosen = nullptr;
   std::vector<PickerEntry> entries;  // item lParam = index
+  std::map<HTREEITEM, bool> recorded;  // each item's check state as last seen
+  HBITMAP preview = nullptr;           // the picture shown, owned
+  std::vector<std::string> preview_lines;
 };
 
 HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how) {
@@ -60,6 +75,143 @@ void ForEachItem(HWND tree, F f) {
   }
 }
 
+// Formula texts without the catalogue's symbol marks ("_V# = _Vol/_L" reads "V = Vol/L").
+std::string PickerPlainFormula(const char* expression) {
+  std::string out;
+  for (const char* p = expression; p != nullptr && *p != 0; ++p)
+    if (*p != '_' && *p != '#') out.push_back(*p);
+  return out;
+}
+
+// What the picture of an entry shows: a kind's title and each of its formulas, the
+// module's title and its inputs, anything else the invitation to pick.
+std::vector<std::string> PickerPreviewLinesOf(const PickerEntry* e) {
+  if (e == nullptr || e->group) return {"Select a formula", "to see it here"};
+  std::vector<std::string> lines{e->title, ""};
+  if (e->module) {
+    const auto module = MakeModule(2);
+    for (int i = 0; i < module->m_nInputCount; ++i) lines.push_back(module->m_pInputs[static_cast<std::size_t>(i)]->m_strLabel);
+    return lines;
+  }
+  if (const FormulaKind* kind = FindKindByTitle(e->title))
+    for (const ParameterLayout& p : kind->params) lines.push_back(PickerPlainFormula(p.expression));
+  return lines;
+}
+
+// Draws the picture of the caret entry into the preview: black lines on white, the title bold.
+void PickerDrawPreview(HWND picker, PickerState& state) {
+  HWND tree = GetDlgItem(picker, kPickerTreeId), preview = GetDlgItem(picker, kPickerPreviewId);
+  if (preview == nullptr) return;
+  const PickerEntry* entry = nullptr;
+  if (HTREEITEM caret = Next(tree, nullptr, TVGN_CARET)) {
+    TVITEMW it;
+    it.mask = TVIF_PARAM;
+    it.hItem = caret;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    entry = &state.entries[static_cast<std::size_t>(it.lParam)];
+  }
+  state.preview_lines = PickerPreviewLinesOf(entry);
+  RECT area{};
+  GetClientRect(preview, &area);
+  const int w = std::max<int>(1, area.right), h = std::max<int>(1, area.bottom);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old_bitmap = SelectObject(dc, picture);
+  RECT all{0, 0, w, h};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  LOGFONTW lf{};
+  lf.lfHeight = -14;
+  std::wcscpy(lf.lfFaceName, L"DejaVu Sans");
+  HFONT normal = CreateFontIndirectW(&lf);
+  lf.lfWeight = 700;
+  HFONT bold = CreateFontIndirectW(&lf);
+  HGDIOBJ old_font = SelectObject(dc, bold);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  int y = 12;
+  for (std::size_t i = 0; i < state.preview_lines.size(); ++i) {
+    SelectObject(dc, i == 0 ? bold : normal);
+    const std::wstring line = platform::FromUtf8(state.preview_lines[i]);
+    RECT box{12, y, w - 12, h};
+    y += DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &box, DT_NOPREFIX | DT_WORDBREAK) + 4;
+  }
+  SelectObject(dc, old_font);
+  SelectObject(dc, old_bitmap);
+  DeleteObject(normal);
+  DeleteObject(bold);
+  DeleteDC(dc);
+  SendMessageW(preview, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+  if (state.preview != nullptr) DeleteObject(state.preview);
+  state.preview = picture;
+}
+
+// Shows or hides the picture; the window widens to take it or narrows to the tree.
+void PickerShowPicture(HWND picker, PickerState& state, bool show) {
+  HWND preview = GetDlgItem(picker, kPickerPreviewId), tree = GetDlgItem(picker, kPickerTreeId);
+  if (show) {
+    ShowWindow(preview, SW_SHOW);
+    PickerDrawPreview(picker, state);
+  } else {
+    ShowWindow(preview, SW_HIDE);
+  }
+  RECT frame{}, edge{};
+  GetWindowRect(picker, &frame);
+  GetWindowRect(show ? preview : tree, &edge);
+  SetWindowPos(picker, nullptr, 0, 0, edge.right - frame.left + 20, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// OK goes only while a kind is checked or is the caret item.
+void PickerUpdateOk(HWND picker, HWND tree) {
+  bool any = false;
+  const auto caret = Next(tree, nullptr, TVGN_CARET);
+  for (HTREEITEM g = Next(tree, nullptr, TVGN_ROOT); g != nullptr && !any; g = Next(tree, g, TVGN_NEXT))
+    for (HTREEITEM k = Next(tree, g, TVGN_CHILD); k != nullptr && !any; k = Next(tree, k, TVGN_NEXT))
+      any = IsChecked(tree, k) || k == caret;
+  EnableWindow(GetDlgItem(picker, kPickerOkId), any ? TRUE : FALSE);
+}
+
+// Records every item's check state as it stands (after changes made from outside the tree).
+void PickerRecordAll(PickerState& state, HWND tree) {
+  ForEachItem(tree, [&](HTREEITEM item) { state.recorded[item] = IsChecked(tree, item); });
+}
+
+// The tree class's own procedure, the same for every picker's tree.
+WNDPROC g_picker_tree_base = nullptr;
+
+// The tree under the picker: a check box of a group that changed since it was last
+// seen carries its kinds along (the tree toggles on the press; this runs on the release).
+LRESULT CALLBACK PickerTreeProc(HWND tree, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND picker = GetParent(tree);
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr || (msg != WM_KEYUP && msg != WM_LBUTTONUP))
+    return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
+  HTREEITEM item = nullptr;
+  if (msg == WM_KEYUP) {
+    if (wp != VK_SPACE) return 0;
+    item = Next(tree, nullptr, TVGN_CARET);
+  } else {
+    TVHITTESTINFO hit{};
+    hit.pt.x = static_cast<short>(LOWORD(lp));
+    hit.pt.y = static_cast<short>(HIWORD(lp));
+    item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  }
+  if (item == nullptr) return 0;
+  const bool now = IsChecked(tree, item);
+  if (auto it = state->recorded.find(item); it != state->recorded.end() && it->second != now)
+    for (HTREEITEM k = Next(tree, item, TVGN_CHILD); k != nullptr; k = Next(tree, k, TVGN_NEXT)) {
+      SetChecked(tree, k, now);
+      state->recorded[k] = now;
+    }
+  state->recorded[item] = now;
+  PickerUpdateOk(picker, tree);
+  return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
+}
+
 LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
@@ -68,6 +220,12 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (id == kPickerCheckAllId) {
       const bool all = SendMessageW(GetDlgItem(h, kPickerCheckAllId), BM_GETCHECK, 0, 0) == 1;
       ForEachItem(tree, [&](HTREEITEM item) { SetChecked(tree, item, all); });
+      PickerRecordAll(*state, tree);
+      PickerUpdateOk(h, tree);
+      return 0;
+    }
+    if (id == kPickerShowPictureId) {
+      PickerShowPicture(h, *state, SendMessageW(GetDlgItem(h, kPickerShowPictureId), BM_GETCHECK, 0, 0) == 1);
       return 0;
     }
     if (id == kPickerOkId) {
@@ -82,8 +240,18 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
   }
+  if (msg == WM_NOTIFY && state != nullptr && lp != 0) {
+    const auto* nm = reinterpret_cast<const NMHDR*>(lp);
+    if (nm->idFrom == static_cast<UINT_PTR>(kPickerTreeId) && nm->code == TVN_SELCHANGEDW) {
+      if (IsWindowVisible(GetDlgItem(h, kPickerPreviewId))) PickerDrawPreview(h, *state);
+      return 0;
+    }
+  }
+  if (msg == WM_HELP && state != nullptr && state->owner != nullptr)
+    return SendMessageW(state->owner, WM_HELP, wp, lp);  // the frame picks the topic
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    if (state->preview != nullptr) DeleteObject(state->preview);
     delete state;
   }
   return DefWindowProcW(h, msg, wp, lp);
@@ -102,7 +270,7 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
   HWND h = CreateWindowExW(0, kPickerClass, L"New formula", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 60,
                            380, 520, owner, nullptr, nullptr, nullptr);
   if (h == nullptr) return nullptr;
-  auto* state = new PickerState{owner, on_chosen, {}};
+  auto* state = new PickerState{owner, on_chosen, {}, {}, nullptr, {}};
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
@@ -137,10 +305,24 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerKeepOpenId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"Check all", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 130, 420, 110, 24, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerCheckAllId)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"Picture", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 250, 420, 110, 24, h,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerShowPictureId)), nullptr, nullptr);
+  // The picture starts hidden: the window is as wide as the tree.
+  CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_BITMAP | WS_BORDER, kPickerPreviewRect.left, kPickerPreviewRect.top,
+                  kPickerPreviewRect.right - kPickerPreviewRect.left, kPickerPreviewRect.bottom - kPickerPreviewRect.top,
+                  h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerPreviewId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 180, 455, 84, 26, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerOkId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 276, 455, 84, 26, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(2)), nullptr, nullptr);
+  // Every state is known from the start, so the first tick of a group already takes
+  // its kinds along rather than only being noted.
+  PickerRecordAll(*state, tree);
+  const auto base = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PickerTreeProc)));
+  if (base != &PickerTreeProc) g_picker_tree_base = base;
+  PickerUpdateOk(h, tree);
+  PickerShowPicture(h, *state, false);  // starts narrow, without the picture
   return h;
 }
 
@@ -157,7 +339,37 @@ bool PickerSetChecked(HWND picker, const std::string& title, bool checked) {
       found = true;
     }
   });
+  PickerRecordAll(*state, tree);
+  PickerUpdateOk(picker, tree);
   return found;
+}
+
+bool PickerSelect(HWND picker, const std::string& title) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr) return false;
+  HWND tree = GetDlgItem(picker, kPickerTreeId);
+  HTREEITEM found = nullptr;
+  ForEachItem(tree, [&](HTREEITEM item) {
+    if (found == nullptr && state->entries[static_cast<std::size_t>(ItemParam(tree, item))].title == title) found = item;
+  });
+  if (found == nullptr) return false;
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(found));
+  return true;
+}
+
+std::vector<std::string> PickerPreviewLines(HWND picker) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  return state != nullptr ? state->preview_lines : std::vector<std::string>{};
+}
+
+bool PickerShowsModule(HWND picker) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr) return false;
+  HWND tree = GetDlgItem(picker, kPickerTreeId);
+  HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
+  if (caret == nullptr) return false;
+  const PickerEntry& e = state->entries[static_cast<std::size_t>(ItemParam(tree, caret))];
+  return e.module && !e.group;
 }
 
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChecked(HWND picker) {

@@ -49,6 +49,7 @@ inline constexpr DISPID kKeyDown = -602;          // (&key, shift)
 inline constexpr DISPID kKeyUp = -604;            // (&key, shift)
 inline constexpr DISPID kMouseDown = -605;        // (button, shift, x, y)
 inline constexpr DISPID kMouseMove = -606;        // (button, shift, x, y)
+inline constexpr DISPID kMouseUp = -607;          // (button, shift, x, y), before the Click of a left release
 }  // namespace event
 
 /// Member DISPIDs of the dispatch side (the names are the members' names).

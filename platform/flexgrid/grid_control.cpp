@@ -288,6 +288,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     return S_OK;
   }
   HRESULT AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) override;
+  HRESULT FitRowHeights(long c1, long c2, bool equal, long extra);
   HRESULT put_Sort(long order) override;
   HRESULT get_hWnd(HWND* v) override {
     if (!v) return E_POINTER;
@@ -889,11 +890,44 @@ HRESULT GridControl::put_Cell(long setting, long r1, long c1, long r2, long c2, 
   return Changed(S_OK, false);
 }
 
+// Row heights that fit the text of columns c1..c2 at their widths (wrapped when WordWrap is on,
+// every line break counted), never below the default height; `equal` gives every row the
+// tallest, `extra` twips are added.
+HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
+  HDC dc = GetDC(hwnd_);
+  HFONT normal = MakeFont(false), bold = MakeFont(true);
+  HGDIOBJ old = SelectObject(dc, normal);
+  std::vector<long> heights(static_cast<std::size_t>(m_.rows()), -1);
+  for (long r = 0; r < m_.rows(); ++r) {
+    if (!m_.RowShown(r)) continue;
+    int px = 0;
+    for (long c = c1; c <= c2; ++c) {
+      const std::wstring& t = m_.Text(r, c);
+      if (t.empty() || m_.Col(c).hidden) continue;
+      SelectObject(dc, m_.Style(r, c).bold ? bold : normal);
+      RECT box{0, 0, std::max(1, ColPx(c) - 2 * kPad - 1), 0};
+      DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box,
+                DT_CALCRECT | DT_NOPREFIX | (word_wrap_ ? DT_WORDBREAK : 0u));
+      px = std::max(px, static_cast<int>(box.bottom - box.top) + 2 * kPad);
+    }
+    heights[static_cast<std::size_t>(r)] = std::max(default_row_tw_, PixelsToTwips(px, dpi_)) + extra;
+  }
+  SelectObject(dc, old);
+  DeleteObject(normal);
+  DeleteObject(bold);
+  ReleaseDC(hwnd_, dc);
+  const long tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
+  for (long r = 0; r < m_.rows(); ++r)
+    if (heights[static_cast<std::size_t>(r)] >= 0) m_.Row(r).height = equal ? tallest : heights[static_cast<std::size_t>(r)];
+  return Changed(S_OK, true);
+}
+
 HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) {
   GRID_ON_OWNER(AutoSize(c1, c2, equal, extra));
   if (c2 < 0) c2 = c1;
   if (!m_.ColOk(c1) || !m_.ColOk(c2) || extra < 0 || extra > 100000) return E_INVALIDARG;
   if (c1 > c2) std::swap(c1, c2);
+  if (auto_size_mode_ == 1) return FitRowHeights(c1, c2, equal != VARIANT_FALSE, extra);
   std::vector<long> widths;
   for (long c = c1; c <= c2; ++c) {
     long w = 0;
@@ -1541,8 +1575,21 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONUP:
-      Fire0(event::kClick);
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      // The release, with MouseRow/MouseCol at the cell under it; a left release is a click too.
+      const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+      long r, c;
+      const bool in_cell = HitTest(x, y, &r, &c);
+      mouse_row_ = in_cell ? r : -1;
+      mouse_col_ = in_cell ? c : -1;
+      const long button = msg == WM_LBUTTONUP ? 1 : (msg == WM_RBUTTONUP ? 2 : 4);
+      VARIANT args[4] = {I4(button), I4(ShiftState()), R4(static_cast<float>(PixelsToTwips(x, dpi_))),
+                         R4(static_cast<float>(PixelsToTwips(y, dpi_)))};
+      Fire(event::kMouseUp, args, 4);
+      if (msg == WM_LBUTTONUP && hwnd_) Fire0(event::kClick);
       return 0;
+    }
     case WM_KEYDOWN: {
       SHORT key = static_cast<SHORT>(wp);
       VARIANT args[2] = {RefI2(&key), I4(ShiftState())};

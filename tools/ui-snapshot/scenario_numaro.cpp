@@ -29,12 +29,16 @@ present::Scene UnitsScene() {
   return {{h}, {}};
 }
 
-// The formula picker with two kinds checked.
+// The formula picker with two kinds checked and the picture of one shown.
 present::Scene PickerScene() {
   HWND h = numaro::CreatePickerWindow(nullptr, nullptr);
   if (h == nullptr) return {};
   numaro::PickerSetChecked(h, "Mach number", true);
   numaro::PickerSetChecked(h, "Flow rates", true);
+  HWND picture = GetDlgItem(h, 1004);
+  SendMessageW(picture, BM_SETCHECK, 1, 0);
+  SendMessageW(h, WM_COMMAND, MAKEWPARAM(1004, 0), reinterpret_cast<LPARAM>(picture));
+  numaro::PickerSelect(h, "Volume flow rate");
   return {{h}, {}};
 }
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "calculator/catalogue.h"
+#include "calculator/view/numaro_window.h"
 #include "platform/comctl/comctl.h"
 
 namespace numaro {
@@ -46,6 +50,35 @@ TEST(MaterialWindow, OkHandsTheRowsValueOver) {
   ASSERT_TRUE(dlg->m_dResult.has_value());
   EXPECT_DOUBLE_EQ(*dlg->m_dResult, 477.0);
   DestroyWindow(h);
+}
+
+// The dialog's toolbar sits above the grid; its help button and a help request both show
+// the material topic.
+TEST(MaterialWindow, ToolbarHelpShowsTheMaterialTopic) {
+  std::vector<std::string> topics;
+  SetHelpHandler([&](const std::string& t) { topics.push_back(t); });
+  HWND h = CreateMaterialWindow(nullptr, BuiltInMaterials(), material::specific_heat, "Cp", 4, 5, &Chosen);
+  ASSERT_NE(h, nullptr);
+  HWND toolbar = GetDlgItem(h, 0xE800), grid = GetDlgItem(h, 1000);
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_EQ(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0), 1);
+  TBBUTTON b;
+  SendMessageW(toolbar, TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(b.idCommand, 1015);
+  RECT bar{}, table{};
+  GetWindowRect(toolbar, &bar);
+  GetWindowRect(grid, &table);
+  EXPECT_GE(table.top, bar.bottom);
+  // The button's click reaches the dialog as its command.
+  RECT button{};
+  SendMessageW(toolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button));
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  SendMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(toolbar, WM_LBUTTONUP, 0, at);
+  SendMessageW(h, WM_HELP, 0, 0);
+  EXPECT_EQ(topics, (std::vector<std::string>{"hlp_calculator_from_EDB", "hlp_calculator_from_EDB"}));
+  DestroyWindow(h);
+  SetHelpHandler(nullptr);
 }
 
 }  // namespace

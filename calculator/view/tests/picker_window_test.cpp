@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "calculator/catalogue.h"
+#include "platform/base/text.h"
+#include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
 
 namespace numaro {
 namespace {
@@ -25,6 +30,184 @@ TEST(PickerWindow, CheckedKindsAreHandedOverOnOk) {
   EXPECT_EQ(chosen_formulas, (std::vector<std::string>{"Mass flow rate", "Volume flow rate", "Mach number"}));
   EXPECT_EQ(chosen_modules, (std::vector<std::string>{module_title}));
   EXPECT_FALSE(IsWindow(picker));  // not kept open
+}
+
+HTREEITEM TreeNext(HWND tree, HTREEITEM item, WPARAM how) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+std::string TreeText(HWND tree, HTREEITEM item) {
+  wchar_t buffer[256] = {};
+  TVITEMW it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = item;
+  it.pszText = buffer;
+  it.cchTextMax = 256;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  return platform::ToUtf8(buffer);
+}
+
+HTREEITEM TreeGroup(HWND tree, const std::string& name) {
+  for (HTREEITEM g = TreeNext(tree, nullptr, TVGN_ROOT); g != nullptr; g = TreeNext(tree, g, TVGN_NEXT))
+    if (TreeText(tree, g) == name) return g;
+  return nullptr;
+}
+
+bool TreeChecked(HWND tree, HTREEITEM item) {
+  return (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+std::vector<bool> KindsChecked(HWND tree, HTREEITEM group) {
+  std::vector<bool> out;
+  for (HTREEITEM k = TreeNext(tree, group, TVGN_CHILD); k != nullptr; k = TreeNext(tree, k, TVGN_NEXT))
+    out.push_back(TreeChecked(tree, k));
+  return out;
+}
+
+// A click on the item's check box, as the mouse gives it: the press toggles, the release follows.
+void ClickCheckBox(HWND tree, HTREEITEM item) {
+  RECT r{};
+  std::memcpy(static_cast<void*>(&r), &item, sizeof item);  // the item goes in where the rectangle comes out
+  ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+  const int y = (r.top + r.bottom) / 2;
+  for (int x = r.left - 1; x >= 0; --x) {
+    TVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (hit.flags == TVHT_ONITEMSTATEICON && hit.hItem == item) {
+      SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+      SendMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+      return;
+    }
+  }
+  FAIL() << "no check box left of the item";
+}
+
+void PressSpace(HWND tree, HTREEITEM item) {
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  SendMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);
+}
+
+TEST(PickerWindow, TickingAGroupInTheTreeTicksItsKinds) {
+  for (const bool by_mouse : {true, false}) {
+    SCOPED_TRACE(by_mouse ? "mouse" : "space");
+    HWND picker = CreatePickerWindow(nullptr, &Chosen);
+    ASSERT_NE(picker, nullptr);
+    HWND tree = GetDlgItem(picker, 1002), ok = GetDlgItem(picker, 1);
+    HTREEITEM flow = TreeGroup(tree, "Flow rates");
+    ASSERT_NE(flow, nullptr);
+    const auto n = KindsChecked(tree, flow).size();
+    ASSERT_GE(n, 2u);
+    auto toggle = [&](HTREEITEM item) { by_mouse ? ClickCheckBox(tree, item) : PressSpace(tree, item); };
+    toggle(flow);  // the first tick already carries the kinds
+    EXPECT_TRUE(TreeChecked(tree, flow));
+    EXPECT_EQ(KindsChecked(tree, flow), std::vector<bool>(n, true));
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    // One kind cleared by hand stays cleared; the group's own box did not change.
+    HTREEITEM first = TreeNext(tree, flow, TVGN_CHILD);
+    toggle(first);
+    EXPECT_FALSE(TreeChecked(tree, first));
+    EXPECT_TRUE(TreeChecked(tree, TreeNext(tree, first, TVGN_NEXT)));
+    toggle(flow);
+    EXPECT_EQ(KindsChecked(tree, flow), std::vector<bool>(n, false));
+    // Nothing checked and the caret on a group: nothing to insert.
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(flow));
+    SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);  // a release alone changes nothing but the state of OK
+    EXPECT_FALSE(TreeChecked(tree, flow));
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+  }
+}
+
+TEST(PickerWindow, OkWaitsForAKindAndCheckAllIsTakenAsSeen) {
+  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002), ok = GetDlgItem(picker, 1);
+  EXPECT_FALSE(IsWindowEnabled(ok));
+  HTREEITEM flow = TreeGroup(tree, "Flow rates");
+  PressSpace(tree, TreeNext(tree, flow, TVGN_CHILD));  // a kind
+  EXPECT_TRUE(IsWindowEnabled(ok));
+  PressSpace(tree, TreeNext(tree, flow, TVGN_CHILD));
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(flow));
+  SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);
+  EXPECT_FALSE(IsWindowEnabled(ok));
+  // After "check all", clearing a group clears its kinds at once.
+  SendMessageW(GetDlgItem(picker, 1013), BM_SETCHECK, 1, 0);
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1013, 0), 0);
+  EXPECT_TRUE(IsWindowEnabled(ok));
+  PressSpace(tree, flow);
+  EXPECT_FALSE(TreeChecked(tree, flow));
+  EXPECT_EQ(KindsChecked(tree, flow), std::vector<bool>(KindsChecked(tree, flow).size(), false));
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+}
+
+HTREEITEM TreeKind(HWND tree, const std::string& title) {
+  for (HTREEITEM g = TreeNext(tree, nullptr, TVGN_ROOT); g != nullptr; g = TreeNext(tree, g, TVGN_NEXT))
+    for (HTREEITEM k = TreeNext(tree, g, TVGN_CHILD); k != nullptr; k = TreeNext(tree, k, TVGN_NEXT))
+      if (TreeText(tree, k) == title) return k;
+  return nullptr;
+}
+
+// The dark pixels of the picture shown, and a digest of where they are.
+std::pair<int, std::size_t> PictureInk(HWND picker) {
+  auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(GetDlgItem(picker, 1006), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  if (bitmap == nullptr) return {0, 0};
+  const QImage image = gdi::ImageOf(bitmap);
+  int dark = 0;
+  std::size_t digest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        ++dark;
+        digest = digest * 31 + static_cast<std::size_t>(x * 1000 + y);
+      }
+  return {dark, digest};
+}
+
+TEST(PickerWindow, PictureShowsTheSelectedEntrysFormulas) {
+  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002), box = GetDlgItem(picker, 1004), preview = GetDlgItem(picker, 1006);
+  RECT narrow{}, tree_edge{};
+  GetWindowRect(picker, &narrow);
+  GetWindowRect(tree, &tree_edge);
+  EXPECT_EQ(narrow.right - narrow.left, tree_edge.right - narrow.left + 20);
+  EXPECT_FALSE(IsWindowVisible(preview));
+  SendMessageW(box, BM_SETCHECK, 1, 0);
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(IsWindowVisible(preview));
+  RECT wide{}, preview_edge{};
+  GetWindowRect(picker, &wide);
+  GetWindowRect(preview, &preview_edge);
+  EXPECT_EQ(wide.right - wide.left, preview_edge.right - wide.left + 20);
+  // Nothing selected: the invitation.
+  EXPECT_EQ(PickerPreviewLines(picker).front(), "Select a formula");
+  const auto invitation = PictureInk(picker);
+  EXPECT_GT(invitation.first, 0);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, "Volume flow rate")));
+  EXPECT_EQ(PickerPreviewLines(picker),
+            (std::vector<std::string>{"Volume flow rate", "", "Vol = V*L", "V = Vol/L", "L = Vol/V"}));
+  const auto volume = PictureInk(picker);
+  EXPECT_GT(volume.first, invitation.first);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, "Mach number")));
+  EXPECT_EQ(PickerPreviewLines(picker).front(), "Mach number");
+  EXPECT_NE(PictureInk(picker).second, volume.second);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, module_title)));
+  EXPECT_EQ(PickerPreviewLines(picker).front(), module_title);
+  EXPECT_GT(PickerPreviewLines(picker).size(), 4u);  // its inputs
+  EXPECT_TRUE(PickerShowsModule(picker));
+  // A group: the invitation again.
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeGroup(tree, "Flow rates")));
+  EXPECT_EQ(PictureInk(picker).second, invitation.second);
+  // Twice: back to the tree's width.
+  SendMessageW(box, BM_SETCHECK, 0, 0);
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  RECT again{};
+  GetWindowRect(picker, &again);
+  EXPECT_EQ(again.right - again.left, narrow.right - narrow.left);
+  EXPECT_FALSE(IsWindowVisible(preview));
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
 }
 
 }  // namespace

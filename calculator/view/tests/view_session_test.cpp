@@ -413,6 +413,22 @@ TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
   EXPECT_DOUBLE_EQ(f->FindParameter(2)->m_dValue, 1.0);
 }
 
+// A pasted text too long for its column wraps, and its row grows to show every line.
+TEST(NumaroViewPaste, RowsGrowToFitWrappedText) {
+  Sheet s;
+  long plain = 0, tall = 0, width = 0;
+  s.grid->get_ColWidth(3, &width);
+  s.view->SetCurrent(12, 3);
+  s.view->PasteText(L"a remark long enough to need several lines in this column");
+  s.grid->get_RowHeight(11, &plain);
+  s.grid->get_RowHeight(12, &tall);
+  EXPECT_GT(tall, 2 * plain);
+  long after = 0;
+  s.grid->get_ColWidth(3, &after);
+  EXPECT_EQ(after, width);  // the columns keep their widths
+  EXPECT_EQ(s.Text(12, 3), "a remark long enough to need several lines in this column");
+}
+
 }  // namespace
 }  // namespace numaro
 

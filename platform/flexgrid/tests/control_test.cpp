@@ -633,6 +633,76 @@ TEST_F(Grid, AutoSizeIsTheMeasuredTextPlusExtra) {
   EXPECT_EQ(got3, PixelsToTwips(w2, dpi));
 }
 
+// A button release fires MouseUp with the button and the cell under it; a left release then
+// fires Click, the other buttons none.
+TEST_F(Grid, ReleasesFireMouseUpBeforeTheClick) {
+  std::vector<std::string> seen;
+  rec_.on = [&](DISPID id, VARIANT* args, UINT n) {
+    if (id == event::kMouseUp) {
+      ASSERT_EQ(n, 4u);
+      seen.push_back("up" + std::to_string(args[0].lVal) + " " + std::to_string(Get(L"MouseRow")) + "," +
+                     std::to_string(Get(L"MouseCol")));
+    }
+    if (id == event::kClick) seen.push_back("click");
+    if (id == event::kMouseDown) seen.push_back("down");
+  };
+  struct Case {
+    UINT down, up;
+    long r, c;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN, WM_LBUTTONUP, 2, 3, {"down", "up1 2,3", "click"}},
+      {WM_RBUTTONDOWN, WM_RBUTTONUP, 4, 1, {"down", "up2 4,1"}},
+      {WM_MBUTTONDOWN, WM_MBUTTONUP, 1, 2, {"down", "up4 1,2"}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    SendMessageW(hwnd_, c.down, 0, At(c.r, c.c));
+    SendMessageW(hwnd_, c.up, 0, At(c.r, c.c));
+    EXPECT_EQ(seen, c.expected) << c.r << "," << c.c;
+  }
+  // Pressed in one cell, released in another: the release reports where it happened.
+  seen.clear();
+  SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, At(1, 1));
+  SendMessageW(hwnd_, WM_LBUTTONUP, 0, At(5, 2));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "up1 5,2", "click"}));
+  // Below the last row: no cell.
+  seen.clear();
+  SendMessageW(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(5, 395));
+  EXPECT_EQ(seen, (std::vector<std::string>{"up1 -1,-1", "click"}));
+}
+
+// With AutoSizeMode 1, AutoSize fits row heights to the columns' text and leaves widths alone.
+TEST_F(Grid, AutoSizeModeOneFitsRowHeights) {
+  const long width_before = Get(L"ColWidth", 2), plain = Get(L"RowHeight", 1);
+  ASSERT_EQ(Put(L"AutoSizeMode", 1), S_OK);
+  SetText(2, 2, L"one\ntwo\nthree");
+  SetText(3, 3, L"a\nb");
+  SetText(4, 2, L"a few words that wrap inside a narrow column when wrapping is on");
+  ASSERT_EQ(g_->AutoSize(1, 3, VARIANT_FALSE, 0), S_OK);
+  EXPECT_EQ(Get(L"ColWidth", 2), width_before);
+  const long h1 = Get(L"RowHeight", 1), h2 = Get(L"RowHeight", 2), h3 = Get(L"RowHeight", 3);
+  EXPECT_EQ(h1, plain);  // one line: the default height stays
+  EXPECT_GT(h2, h3);     // three lines beyond two
+  EXPECT_GT(h3, plain);
+  EXPECT_GT(h2 - h3, plain / 3);  // the third line is a whole line more
+  EXPECT_EQ(Get(L"RowHeight", 4), plain);  // no wrapping: one line
+  ASSERT_EQ(Put(L"WordWrap", -1), S_OK);
+  ASSERT_EQ(PutAt(L"ColWidth", 2, 900), S_OK);
+  ASSERT_EQ(g_->AutoSize(2, 2, VARIANT_FALSE, 0), S_OK);
+  EXPECT_GT(Get(L"RowHeight", 4), h2);  // wrapped into more than three lines
+  EXPECT_EQ(Get(L"RowHeight", 3), plain);  // column 3 was not asked about
+  // Equal: every row the tallest; extra twips on top.
+  ASSERT_EQ(g_->AutoSize(1, 3, VARIANT_TRUE, 30), S_OK);
+  const long tallest = Get(L"RowHeight", 4);
+  for (long r = 0; r < 6; ++r) EXPECT_EQ(Get(L"RowHeight", r), tallest) << r;
+  // Back in mode 0 the columns are sized again.
+  ASSERT_EQ(Put(L"AutoSizeMode", 0), S_OK);
+  ASSERT_EQ(g_->AutoSize(2, 2, VARIANT_FALSE, 0), S_OK);
+  EXPECT_NE(Get(L"ColWidth", 2), 900);
+}
+
 TEST_F(Grid, FontChangesTheMeasuredWidths) {
   ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
   long before = 0, after = 0;

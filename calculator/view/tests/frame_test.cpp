@@ -1,0 +1,250 @@
+// The calculator's frame: toolbar pictures from the bitmap library at two sizes, the
+// status-bar and large-icons commands with their check marks, and the help topics.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calculator/view/material_window.h"
+#include "calculator/view/numaro_window.h"
+#include "calculator/view/picker_window.h"
+#include "platform/base/text.h"
+#include "calculator/catalogue.h"
+#include "platform/comctl/comctl.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/winapi/winapi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/znq_res.h"
+#include "platform/winapi/modal.h"
+
+namespace numaro {
+namespace {
+
+class NumaroFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The test's own resources stand for the bitmap library: IDB_A_NEW (red) and
+    // IDB_DB_HELP (blue), each at 16 and 20 pixels.
+    znq_res::SetBitmapsResDLL(GetModuleHandleW(nullptr));
+    units_.LoadUnitSystems();
+    window_ = CreateCalculatorWindow(doc_, units_);
+    ASSERT_NE(window_.frame, nullptr);
+    toolbar_ = GetDlgItem(window_.frame, 0xE800);
+    status_ = GetDlgItem(window_.frame, 0xE801);
+    SetHelpHandler([this](const std::string& topic) { topics_.push_back(topic); });
+  }
+  void TearDown() override {
+    SetHelpHandler(nullptr);
+    if (window_.frame != nullptr) DestroyWindow(window_.frame);
+    znq_res::SetBitmapsResDLL(nullptr);
+  }
+  TBBUTTON Button(int index) const {
+    TBBUTTON b;
+    SendMessageW(toolbar_, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
+    return b;
+  }
+  // The middle pixel of picture i of the toolbar's list.
+  COLORREF PictureColour(int i) const {
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar_, TB_GETIMAGELIST, 0, 0));
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(list, &cx, &cy);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bits = CreateCompatibleBitmap(screen, cx, cy);
+    HGDIOBJ old = SelectObject(dc, bits);
+    ImageList_Draw(list, i, dc, 0, 0, ILD_NORMAL);
+    const COLORREF c = GetPixel(dc, cx / 2, cy / 2);
+    SelectObject(dc, old);
+    DeleteObject(bits);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return c;
+  }
+  int IconSize() const {
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar_, TB_GETIMAGELIST, 0, 0)), &cx, &cy);
+    return cx;
+  }
+  UINT MenuState(UINT id) {
+    HMENU bar = GetMenu(window_.frame);
+    // The states are set when a menu opens.
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+      SendMessageW(window_.frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), i);
+    return GetMenuState(bar, id, MF_BYCOMMAND);
+  }
+  void Command(UINT id) { SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+  Document doc_;
+  CUnitMain units_;
+  CalculatorWindow window_;
+  HWND toolbar_ = nullptr, status_ = nullptr;
+  std::vector<std::string> topics_;
+};
+
+TEST_F(NumaroFrame, ToolbarPicturesComeFromTheBitmapLibraryAndLargeIconsToggle) {
+  ASSERT_EQ(SendMessageW(toolbar_, TB_BUTTONCOUNT, 0, 0), 18);
+  // New and Help have pictures; the others, missing from the library, show their texts.
+  const TBBUTTON first = Button(0), help = Button(17), open = Button(1), separator = Button(3);
+  EXPECT_EQ(first.idCommand, 57600);
+  EXPECT_EQ(help.idCommand, 57667);
+  EXPECT_EQ(first.iBitmap, 0);
+  EXPECT_EQ(help.iBitmap, 1);
+  EXPECT_EQ(open.idCommand, 57601);
+  EXPECT_EQ(open.iBitmap, -2);
+  EXPECT_NE(open.fsStyle & BTNS_SHOWTEXT, 0);
+  EXPECT_NE(separator.fsStyle & BTNS_SEP, 0);
+  EXPECT_EQ(IconSize(), 16);
+  EXPECT_EQ(PictureColour(0), RGB(200, 30, 30));
+  EXPECT_EQ(PictureColour(1), RGB(30, 30, 200));
+  EXPECT_EQ(MenuState(32800) & MF_CHECKED, 0u);
+  Command(32800);
+  EXPECT_EQ(IconSize(), 20);
+  EXPECT_EQ(PictureColour(1), RGB(30, 30, 200));
+  EXPECT_EQ(SendMessageW(toolbar_, TB_BUTTONCOUNT, 0, 0), 18);
+  EXPECT_NE(MenuState(32800) & MF_CHECKED, 0u);
+  Command(32800);  // twice: back to the first size
+  EXPECT_EQ(IconSize(), 16);
+  EXPECT_EQ(MenuState(32800) & MF_CHECKED, 0u);
+}
+
+TEST_F(NumaroFrame, StatusBarCommandHidesAndShowsItAndTheGridTakesItsPlace) {
+  HWND grid = window_.grid_window;
+  RECT before{};
+  GetWindowRect(grid, &before);
+  EXPECT_TRUE(IsWindowVisible(status_));
+  EXPECT_NE(MenuState(0xE801) & MF_CHECKED, 0u);
+  Command(0xE801);
+  EXPECT_FALSE(IsWindowVisible(status_));
+  EXPECT_EQ(MenuState(0xE801) & MF_CHECKED, 0u);
+  RECT after{};
+  GetWindowRect(grid, &after);
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+  Command(0xE801);
+  EXPECT_TRUE(IsWindowVisible(status_));
+  GetWindowRect(grid, &after);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
+  for (UINT id : {57667u, 57670u, 57669u, 57671u}) Command(id);
+  EXPECT_EQ(topics_, std::vector<std::string>(4, "hlp_calculator"));
+  topics_.clear();
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  // The picker with the caret on the discharge module: a help request from it.
+  window_.view->SetCurrent(2, 1);
+  Command(32773);
+  HWND picker = FindWindowW(L"NumaroFormulaPicker", nullptr);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002);
+  HTREEITEM module = nullptr;  // the discharge module's own item
+  for (const PickerGroup& group : FormulaPickerTree()) {
+    if (!group.modules) continue;
+    for (HTREEITEM g = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); g != nullptr;
+         g = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(g)))) {
+      wchar_t text[128] = {};
+      TVITEMW it{};
+      it.mask = TVIF_TEXT;
+      it.hItem = g;
+      it.pszText = text;
+      it.cchTextMax = 128;
+      SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+      if (platform::ToUtf8(text) == group.name)
+        module = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(g)));
+    }
+  }
+  ASSERT_NE(module, nullptr);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(module));
+  ASSERT_TRUE(PickerShowsModule(picker));
+  SendMessageW(picker, WM_HELP, 0, 0);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET,
+               SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(module)));  // its group
+  ASSERT_FALSE(PickerShowsModule(picker));
+  SendMessageW(picker, WM_HELP, 0, 0);
+  HTREEITEM formula_group = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  if (formula_group == reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(module))))
+    formula_group = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(formula_group)));
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(formula_group));
+  SendMessageW(picker, WM_HELP, 0, 0);
+  // The material dialog open: its topic wins.
+  HWND material = CreateMaterialWindow(window_.frame, BuiltInMaterials(), material::specific_heat, "Cp", 3, 5, nullptr);
+  ASSERT_NE(material, nullptr);
+  SendMessageW(material, WM_HELP, 0, 0);
+  DestroyWindow(material);
+  DestroyWindow(picker);
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  EXPECT_EQ(topics_, (std::vector<std::string>{"hlp_calculator", "hlp_calculator_tank_evacuation",
+                                               "hlp_calculator", "hlp_calculator",
+                                               "hlp_calculator_from_EDB", "hlp_calculator"}));
+}
+
+// A header dragged with the mouse on the real grid window: the release (MouseUp) over another
+// row moves the block there; a release over the same row moves nothing.
+TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
+  FillSampleSheet(*window_.view);
+  CFormula* first = doc_.FormulaAt(2);
+  CFormula* second = doc_.FormulaAt(4);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const int dpi = platform::winapi::LogPixels();
+  auto at = [&](long r, long c) {
+    auto cell = [&](long setting) {
+      VARIANT v;
+      VariantInit(&v);
+      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+      VARIANT x;
+      VariantInit(&x);
+      VariantChangeType(&x, &v, 0, VT_I4);
+      VariantClear(&v);
+      return gridkit::TwipsToPixels(x.lVal, dpi);
+    };
+    return MAKELPARAM(cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2,
+                      cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2);
+  };
+  HWND grid = window_.grid_window;
+  SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(2, 0));
+  SendMessageW(grid, WM_LBUTTONUP, 0, at(2, 0));
+  EXPECT_EQ(first->m_nRow, 2);
+  SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(2, 0));
+  SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, at(5, 0));
+  SendMessageW(grid, WM_LBUTTONUP, 0, at(5, 0));  // onto the second formula's value row: below it
+  EXPECT_EQ(second->m_nRow, 2);
+  EXPECT_EQ(first->m_nRow, 4);
+}
+
+// The command line's database selector reaches the material dialog the frame opens.
+TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
+  for (const std::int32_t selector : {0, 1}) {
+    SCOPED_TRACE(selector);
+    Document doc;
+    CUnitMain units;
+    units.LoadUnitSystems();
+    const CalculatorWindow w = CreateCalculatorWindow(doc, units, 900, 420, {}, selector);
+    ASSERT_NE(w.frame, nullptr);
+    FillSampleSheet(*w.view);
+    // A parameter that takes a material value.
+    bool found = false;
+    for (long row = 2; row < 4 && !found; ++row)
+      for (long col = 3; col < 8 && !found; ++col) {
+        w.view->SetCurrent(row, col);
+        found = w.view->CommandEnabled(command::material);
+      }
+    ASSERT_TRUE(found);
+    SendMessageW(w.frame, WM_COMMAND, MAKEWPARAM(command::material, 0), 0);
+    HWND dialog = FindWindowW(L"NumaroMaterialDialog", nullptr);
+    ASSERT_NE(dialog, nullptr);
+    CDlgMaterial* dlg = MaterialDialogOf(dialog);
+    ASSERT_NE(dlg, nullptr);
+    bool air = false, co2 = false;
+    for (long r = 2; r < dlg->Rows(); ++r) {
+      air = air || dlg->CellText(r, 1).ends_with("\\Air");
+      co2 = co2 || dlg->CellText(r, 1).ends_with("\\Carbon dioxide");
+    }
+    EXPECT_EQ(air, selector == 0);
+    EXPECT_EQ(co2, selector == 1);
+    DestroyWindow(dialog);
+    DestroyWindow(w.frame);
+  }
+}
+
+}  // namespace
+}  // namespace numaro
