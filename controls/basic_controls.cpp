@@ -226,6 +226,20 @@ class TreeCtrl final : public ChildControl {
                                      reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
                   S_OK;
          }},
+        {3, L"SetItemState", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           // Only the state bits under the mask change; text, images and data stay.
+           TVITEMW item{};
+           item.mask = TVIF_STATE;
+           item.hItem = UnpackItem(p, 0);
+           long state = 0, mask = 0;
+           DispLong(p, 1, &state);
+           DispLong(p, 2, &mask);
+           item.state = static_cast<UINT>(state);
+           item.stateMask = static_cast<UINT>(mask);
+           return RetBool(r, item.hItem && c->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0), S_OK;
+         }},
         {4, L"GetSelectedItem", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            auto h = reinterpret_cast<HTREEITEM>(ControlOf<C>(s)->Send(TVM_GETNEXTITEM, TVGN_CARET, 0));

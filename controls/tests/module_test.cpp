@@ -652,4 +652,42 @@ TEST_F(Module, ListAndTreeHoldTheirItems) {
   EXPECT_EQ(EventCount(1), 1) << "OnSelchanged also for a programmatic selection";
 }
 
+TEST_F(Module, TreeSetItemStateChangesOnlyTheMaskedBits) {
+  IDispatch* tree = Make(L"WIDGORA.TEQTreeCtrlCtrl.1", RECT{10, 120, 310, 300});
+  ASSERT_TRUE(tree);
+  _variant_t item = Call(tree, L"InsertItem", {_variant_t(L"item"), _variant_t(), _variant_t()});
+  HWND view = FindWindowExW(GetWindow(site_, GW_CHILD), nullptr, WC_TREEVIEWW, nullptr);
+  if (!view) view = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(view);
+  const auto handle = reinterpret_cast<LPARAM>(static_cast<std::intptr_t>(item.llVal));
+  struct Case {
+    long state, mask;
+    UINT expect;  // bold and cut bits after the call
+  };
+  const Case cases[] = {
+      {static_cast<long>(TVIS_BOLD), static_cast<long>(TVIS_BOLD), TVIS_BOLD},
+      {static_cast<long>(TVIS_CUT), 0, TVIS_BOLD},  // nothing under the mask: unchanged
+      {static_cast<long>(TVIS_CUT), static_cast<long>(TVIS_CUT), TVIS_BOLD | TVIS_CUT},
+      {0, static_cast<long>(TVIS_BOLD), TVIS_CUT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(AsLong(Call(tree, L"SetItemState", {item, _variant_t(c.state), _variant_t(c.mask)})) != 0);
+    EXPECT_EQ(static_cast<UINT>(SendMessageW(view, TVM_GETITEMSTATE, handle, TVIS_BOLD | TVIS_CUT)), c.expect)
+        << c.state << "/" << c.mask;
+  }
+  // The item keeps its text.
+  wchar_t buf[16] = {};
+  TVITEMW it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = reinterpret_cast<HTREEITEM>(handle);
+  it.pszText = buf;
+  it.cchTextMax = 16;
+  SendMessageW(view, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(std::wstring(buf), L"item");
+  _variant_t none;
+  none.vt = VT_I8;
+  none.llVal = 0;
+  EXPECT_EQ(AsLong(Call(tree, L"SetItemState", {none, _variant_t(0L), _variant_t(0L)})), 0) << "no item";
+}
+
 }  // namespace
