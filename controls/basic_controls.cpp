@@ -340,6 +340,7 @@ class ProgressBarCtrl final : public ChildControl {
 /// A wheel turned by dragging: every 4 pixels of travel is one step of position.
 class WheelWindow final : public SliderWindow {
  protected:
+  bool RepaintsWhole() const override { return true; }
   void Draw(HDC dc, const RECT& client) override {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     RECT body = client;

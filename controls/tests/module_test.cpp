@@ -388,6 +388,86 @@ TEST_F(Module, DraggingTheSliderFiresMovesAndOneRelease) {
   EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 5);
 }
 
+TEST_F(Module, SliderClicksLandTheThumbsCentreOnThePosition) {
+  IDispatch* d = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
+  ASSERT_TRUE(d);
+  Call(d, L"SetRange", {_variant_t(0L), _variant_t(10L)});
+  HWND slider = AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(slider);
+  MoveWindow(slider, 0, 0, 106, 40, TRUE);
+  struct Case {
+    int x;
+    long position;
+    int moves;  // position-changed events of the click
+  } cases[] = {{53, 5, 1}, {3, 0, 1}, {103, 10, 1}, {105, 10, 0}, {0, 0, 1}, {56, 5, 1}, {53, 5, 0}};
+  for (const Case& c : cases) {
+    const int moved = EventCount(1), done = EventCount(2);
+    Input::Click(Input::At(slider, c.x, 20));
+    ui::test::Pump();
+    EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), c.position) << c.x;
+    EXPECT_EQ(EventCount(1) - moved, c.moves) << c.x;
+    EXPECT_EQ(EventCount(2) - done, c.moves) << "tracking completed only after a change, at " << c.x;
+  }
+  // SetRange(5, 3) leaves a one-value range.
+  Call(d, L"SetRange", {_variant_t(5L), _variant_t(3L)});
+  EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 5);
+  Input::Click(Input::At(slider, 90, 20));
+  EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 5);
+}
+
+TEST_F(Module, SliderThumbsAreSharedBitmapsDrawnWithTheirKey) {
+  IDispatch* a = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
+  IDispatch* b = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 70, 310, 120});
+  ASSERT_TRUE(a && b);
+  HWND sa = AsWindow(Call(a, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  HWND sb = AsWindow(Call(b, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  for (HWND h : {sa, sb}) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const _variant_t ta = Call(a, L"DrawnThumb", {}, DISPATCH_PROPERTYGET);
+  EXPECT_NE(ta.llVal, 0) << "the pointer bitmap is among the module's resources";
+  EXPECT_EQ(ta.llVal, Call(b, L"DrawnThumb", {}, DISPATCH_PROPERTYGET).llVal) << "one bitmap for both windows";
+  // Pixel probes at the thumb of position 0: centre x0 = 7, top y0 - 5.
+  RECT r{};
+  GetClientRect(sa, &r);
+  const int top = r.bottom / 2 + 1 - 5;
+  struct Case {
+    long style;
+    QRgb centre;
+  } cases[] = {{0, qRgb(40, 80, 200)}, {1, qRgb(37, 189, 56)}};  // the ball shaded towards its rim
+  for (const Case& c : cases) {
+    Call(a, L"SetTumbStyle", {_variant_t(c.style)});
+    RedrawWindow(sa, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(sa);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixel(7, top + 7) & 0xFFFFFF, c.centre & 0xFFFFFF) << c.style;
+    // The magenta ground of the bitmap never shows.
+    for (int y = top; y < top + 14; ++y)
+      for (int x = 0; x < 14; ++x) EXPECT_NE(img.pixel(x, y) & 0xFFFFFF, 0xFF00FFu) << x << "," << y;
+  }
+  EXPECT_NE(Call(a, L"DrawnThumb", {}, DISPATCH_PROPERTYGET).llVal, ta.llVal) << "the ball is its own bitmap";
+}
+
+TEST_F(Module, EditSpinSliderDrawsItsTrackAndBitmapThumb) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
+  ASSERT_TRUE(d);
+  Call(d, L"ShowSlider", {_variant_t(1L)});
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  HWND control = GetParent(edit);
+  MoveWindow(control, 0, 0, 200, 60, TRUE);
+  ui::test::Pump();
+  HWND slider = AsWindow(Call(d, L"PartWindow", {_variant_t(1L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(slider);
+  RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(slider);
+  ASSERT_FALSE(img.isNull());
+  // Position 0 of 0 .. 1: the thumb at the left end, green bars on rows 1 and 2.
+  EXPECT_EQ(img.pixel(2, 1) & 0xFFFFFF, qRgb(40, 170, 60) & 0xFFFFFFu);
+  // Right of the thumb the track is white, with a black right edge and no top edge.
+  EXPECT_EQ(img.pixel(img.width() / 2, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(img.width() - 1, 3) & 0xFFFFFF, 0u);
+  // Under the track the strip's own colour.
+  EXPECT_EQ(img.pixel(img.width() / 2, img.height() - 1) & 0xFFFFFF, qRgb(232, 232, 240) & 0xFFFFFFu);
+}
+
 // ---- chart ------------------------------------------------------------------------------------------
 
 TEST_F(Module, AChartHandedOutLivesWhileItsHandleDoes) {
