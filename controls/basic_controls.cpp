@@ -86,17 +86,81 @@ class ListBoxCtrl final : public ChildControl {
                      LBS_NOTIFY | WS_VSCROLL | WS_BORDER) {
     hook_.owner = this;
   }
-  /// Keys meant for the list reach the host as the stock key-down event before the list sees them.
+  ~ListBoxCtrl() override {
+    if (brush_) DeleteObject(brush_);
+  }
+  /// The list's queued messages before the list sees them: keys go to the host as the stock
+  /// key-down event (the list never moves its selection by key), a right press opens the
+  /// delete menu, mouse moves feed the list's tooltip.
   struct ListKeys final : CHookedWindowBase<WH_GETMESSAGE> {
     ListBoxCtrl* owner = nullptr;
-    void OnHookedMessage(HWND, UINT msg, WPARAM wp, LPARAM, bool&) override {
-      if (msg != WM_KEYDOWN) return;
-      const short shift =
-          static_cast<short>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
-                             (GetKeyState(VK_MENU) < 0 ? 4 : 0));
-      owner->FireEvent(-602, {_variant_t(static_cast<short>(wp)), _variant_t(shift)});
+    void OnHookedMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
+        switch (msg) {
+        case WM_KEYDOWN: {
+          const short shift =
+              static_cast<short>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+                                 (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+          handled = true;
+          owner->FireEvent(-602, {_variant_t(static_cast<short>(wp)), _variant_t(shift)});
+          return;
+        }
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:  // a second right press soon after the first
+          handled = true;
+          if (owner->Send(LB_GETCOUNT) > 0) owner->OpenMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+          return;
+        case WM_MOUSEMOVE:
+          owner->RelayToTip(wp, lp);
+          return;
+        default:
+          return;
+      }
     }
   } hook_;
+
+  /// Delete-all above delete; delete only while an item is selected. Nothing for an empty or
+  /// disabled list or without a delete text.
+  void OpenMenu(POINT client) {
+    if (!child_ || Send(LB_GETCOUNT) <= 0 || delete_text_.empty() || !::IsWindowEnabled(child_)) return;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kDeleteAllCommand, delete_all_text_.c_str());
+    if (Send(LB_GETCURSEL) >= 0) AppendMenuW(menu, MF_STRING, kDeleteCommand, delete_text_.c_str());
+    ::ClientToScreen(child_, &client);
+    const UINT cmd = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, client.x, client.y, 0, m_hWnd, nullptr));
+    DestroyMenu(menu);
+    if (cmd) ::SendMessageW(m_hWnd, WM_COMMAND, cmd, 0);
+  }
+  void RelayToTip(WPARAM wp, LPARAM lp) {
+    if (!child_) return;
+    if (!tip_) {
+      tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, child_,
+                             nullptr, nullptr, nullptr);
+      if (!tip_) return;
+      TTTOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      ti.hwnd = child_;
+      ti.uId = reinterpret_cast<UINT_PTR>(child_);
+      ti.lpszText = tip_text_.data();
+      ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+      ::SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
+    }
+    MSG m{child_, WM_MOUSEMOVE, wp, lp, 0, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}};
+    ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  }
+  void SetTip(const std::wstring& text) {
+    tip_text_ = text;  // the tool keeps a copy; ours outlives the call anyway
+    if (!tip_) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = child_;
+    ti.uId = reinterpret_cast<UINT_PTR>(child_);
+    ti.lpszText = tip_text_.data();
+    ::SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  HWND tip_window() const { return tip_; }
+
   const Table* DispatchMembers() const override {
     using C = ListBoxCtrl;
     static const Table t{
@@ -149,6 +213,32 @@ class ListBoxCtrl final : public ChildControl {
            ControlOf<C>(s)->SetEnabled(v != 0);
            return S_OK;
          }},
+        {6, L"SetTip", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring text;
+           DispText(p, 0, &text);
+           if (c->child_) c->SetTip(text);
+           return S_OK;
+         }},
+        {10, L"InitRMBMenu", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           if (!c->child_) return S_OK;
+           DispText(p, 0, &c->delete_text_);
+           DispText(p, 1, &c->delete_all_text_);
+           return S_OK;
+         }},
+        // For tests: the list's tooltip window (null before the first mouse move).
+        {100, L"TipWindow", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->tip_window());
+           }
+           return S_OK;
+         }},
         {11, L"DeleteString", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long i = 0;
@@ -165,14 +255,60 @@ class ListBoxCtrl final : public ChildControl {
     hook_.window_filter = child_;
     hook_.InstallHook();
   }
-  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) override {
-    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == LBN_SELCHANGE) {
-      FireEvent(3);
-      *result = 0;
-      return true;
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    switch (msg) {
+      case WM_COMMAND:
+        if (LOWORD(wp) == 202 && HIWORD(wp) == LBN_SELCHANGE) {
+          FireEvent(3);
+          *result = 0;
+          return true;
+        }
+        if (LOWORD(wp) == 202 && HIWORD(wp) == LBN_SETFOCUS) {
+          if (::IsWindowVisible(m_hWnd)) FireEvent(1);
+          *result = 0;
+          return true;
+        }
+        if (lp == 0 && (LOWORD(wp) == kDeleteCommand || LOWORD(wp) == kDeleteAllCommand)) {
+          FireEvent(LOWORD(wp) == kDeleteCommand ? 4 : 5);
+          *result = 0;
+          return true;
+        }
+        return false;
+      case WM_HELP:
+        // Reported, then left unhandled so that help goes on to the host.
+        FireEvent(2);
+        return false;
+      case WM_CTLCOLORLISTBOX: {
+        if (reinterpret_cast<HWND>(lp) != child_) return false;
+        const COLORREF want = GetEnabled() ? TranslateColor(GetBackColor()) : GetSysColor(COLOR_BTNFACE);
+        if (!brush_ || brush_colour_ != want) {
+          if (brush_) DeleteObject(brush_);
+          brush_ = CreateSolidBrush(want);
+          brush_colour_ = want;
+        }
+        SetBkColor(reinterpret_cast<HDC>(wp), want);
+        *result = reinterpret_cast<LRESULT>(brush_);
+        return true;
+      }
+      default:
+        return false;
     }
-    return false;
   }
+  void OnBackColorChanged() override {
+    ChildControl::OnBackColorChanged();
+    if (child_) ::InvalidateRect(child_, nullptr, TRUE);
+    SetModifiedFlag();
+  }
+  void OnEnabledChanged() override {
+    if (child_) ::InvalidateRect(child_, nullptr, TRUE);
+  }
+
+ private:
+  static constexpr UINT kDeleteCommand = 226, kDeleteAllCommand = 227;
+  std::wstring delete_text_, delete_all_text_, tip_text_;
+  HWND tip_ = nullptr;
+  HBRUSH brush_ = nullptr;
+  COLORREF brush_colour_ = 0;
 };
 
 // ---- tree -----------------------------------------------------------------------------------------

@@ -728,8 +728,111 @@ TEST_F(Module, ListAndTreeHoldTheirItems) {
   _variant_t root = Call(tree, L"InsertItem", {_variant_t(L"root"), _variant_t(), _variant_t()});
   Call(tree, L"InsertItem", {_variant_t(L"leaf"), root, _variant_t()});
   EXPECT_NE(AsLong(Call(tree, L"ItemHasChildren", {root})), 0);
+  const int before = EventCount(1);  // the list's OnSetFocus shares the number
   Call(tree, L"SelectItem", {root});
-  EXPECT_EQ(EventCount(1), 1) << "OnSelchanged also for a programmatic selection";
+  EXPECT_EQ(EventCount(1) - before, 1) << "OnSelchanged also for a programmatic selection";
+}
+
+TEST_F(Module, ListBoxMenuOffersDeletionsInTheHostsWords) {
+  IDispatch* d = Make(L"WIDGORA.TEQListBoxCtrl.1");
+  ASSERT_TRUE(d);
+  HWND list = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(list);
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  const POINT at{lr.left + 30, lr.top + 5};
+  struct Case {
+    int items;
+    long selected;  // -1: none
+    const wchar_t* del;
+    const wchar_t* del_all;
+    bool enabled;
+    std::vector<UINT> menu;  // empty: no menu opens
+  } cases[] = {
+      {2, -1, L"Delete", L"Delete all", true, {227}},
+      {2, 1, L"Delete", L"Delete all", true, {227, 226}},
+      {0, -1, L"Delete", L"Delete all", true, {}},
+      {2, 0, L"", L"Delete all", true, {}},
+      {2, 0, L"Delete", L"Delete all", false, {}},
+  };
+  for (const Case& c : cases) {
+    Call(d, L"ResetContent");
+    for (int i = 0; i < c.items; ++i) Call(d, L"AddString", {_variant_t(L"item")});
+    Call(d, L"PutCurrentSelection", {_variant_t(c.selected)});
+    Call(d, L"InitRMBMenu", {_variant_t(c.del), _variant_t(c.del_all)});
+    EnableWindow(list, c.enabled);
+    if (!c.menu.empty()) ui::test::Modal().ExpectMenu().Choose(c.menu.back());
+    Input::RightClick(at);
+    ui::test::Pump();
+    const auto records = ui::test::Modal().Records();
+    ui::test::Modal().VerifyAndReset();
+    if (c.menu.empty()) {
+      EXPECT_TRUE(records.empty()) << c.items << " " << c.enabled;
+      continue;
+    }
+    ASSERT_EQ(records.size(), 1u);
+    std::vector<UINT> ids;
+    for (const auto& item : records[0].items) ids.push_back(item.id);
+    EXPECT_EQ(ids, c.menu) << c.selected;
+    EXPECT_EQ(records[0].items.front().text, L"Delete all");
+  }
+  EnableWindow(list, TRUE);
+  EXPECT_EQ(EventCount(4), 1) << "OnDelete for command 226";
+  EXPECT_EQ(EventCount(5), 1) << "OnDeleteAll for command 227";
+  EXPECT_EQ(AsLong(Call(d, L"GetCount")), 2) << "the list deletes nothing itself";
+}
+
+TEST_F(Module, ListBoxKeysHelpTipAndColours) {
+  IDispatch* d = Make(L"WIDGORA.TEQListBoxCtrl.1");
+  ASSERT_TRUE(d);
+  HWND list = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  for (const wchar_t* t : {L"a", L"b", L"c"}) Call(d, L"AddString", {_variant_t(t)});
+  Call(d, L"PutCurrentSelection", {_variant_t(0L)});
+  SetFocus(list);
+  Input::Key(VK_DOWN);
+  EXPECT_EQ(AsLong(Call(d, L"GetCurrentSelection")), 0) << "arrow keys do not move the selection";
+  EXPECT_EQ(EventCount(-602), 1);
+  // Help asked in the list goes up to the control, which reports it and lets it go on.
+  HELPINFO hi{};
+  hi.cbSize = sizeof hi;
+  SendMessageW(list, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(EventCount(2), 1) << "OnHelp";
+  // The tooltip is made by the first mouse move, with the text set before or after.
+  EXPECT_EQ(AsWindow(Call(d, L"TipWindow", {}, DISPATCH_PROPERTYGET)), nullptr);
+  Call(d, L"SetTip", {_variant_t(L"pick one")});
+  Input::Move(Input::At(list, 20, 20));
+  ui::test::Pump();
+  HWND tip = AsWindow(Call(d, L"TipWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(tip);
+  auto tip_text = [&] {
+    wchar_t buf[64] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = list;
+    ti.uId = reinterpret_cast<UINT_PTR>(list);
+    ti.lpszText = buf;
+    SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+    return std::wstring(buf);
+  };
+  EXPECT_EQ(tip_text(), L"pick one");
+  Call(d, L"SetTip", {_variant_t(L"another")});
+  EXPECT_EQ(tip_text(), L"another");
+  // Back colour while enabled, button face while disabled, whatever BackColor holds.
+  _variant_t red(static_cast<long>(RGB(255, 0, 0)));
+  ASSERT_EQ(InvokeByName(d, L"BackColor", DISPATCH_PROPERTYPUT, &red, 1, nullptr), S_OK);
+  struct Case {
+    bool enabled;
+    COLORREF expect;
+  } cases[] = {{true, RGB(255, 0, 0)}, {false, GetSysColor(COLOR_BTNFACE)}};
+  for (const Case& c : cases) {
+    _variant_t on(c.enabled);
+    InvokeByName(d, L"Enabled", DISPATCH_PROPERTYPUT, &on, 1, nullptr);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(list);
+    ASSERT_FALSE(img.isNull());
+    const QRgb px = img.pixel(img.width() / 2, img.height() - 8);  // below the items
+    EXPECT_EQ(RGB(qRed(px), qGreen(px), qBlue(px)), c.expect) << c.enabled;
+  }
 }
 
 TEST_F(Module, TreeSetItemStateChangesOnlyTheMaskedBits) {
