@@ -539,7 +539,7 @@ class ColorPickCtrl : public ChildControl {
   void Open() {
     RECT r{};
     ::GetWindowRect(child_, &r);
-    popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str());
+    popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str(), custom_text.c_str());
     if (box_ && popup) FireEvent(3);
   }
 
@@ -633,6 +633,17 @@ class ColorButtonCtrl final : public ColorPickCtrl {
              r->llVal = reinterpret_cast<std::intptr_t>(h);
            }
            return S_OK;
+         }},
+        // For tests: the open popup's hot and chosen cells (-1 without a popup).
+        {103, L"PopupHot", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           const CColorPopup* p = CColorPopup::FromWindow(ControlOf<C>(s)->popup);
+           return RetLong(r, p ? p->hot() : -1), S_OK;
+         }},
+        {104, L"PopupChosenCell", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           const CColorPopup* p = CColorPopup::FromWindow(ControlOf<C>(s)->popup);
+           return RetLong(r, p ? p->chosen_cell() : -1), S_OK;
          }},
         {102, L"LivePopups", DISPATCH_PROPERTYGET,
          [](void*, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

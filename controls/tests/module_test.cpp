@@ -535,8 +535,10 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
   ASSERT_TRUE(popup);
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 1);
-  // Cell 13: row 1, column 5 of 18-pixel cells inside a 2-pixel margin; pure blue.
-  Input::Click(Input::At(popup, 2 + 5 * 18 + 9, 2 + 18 + 9));
+  // Cell 13: row 1, column 5 of 20-pixel cells inside the edge margin; pure blue.
+  const int m = GetSystemMetrics(SM_CXEDGE);
+  Input::Move(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
+  Input::Click(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
   EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(0, 0, 255));
   EXPECT_EQ(EventCount(1), 1);
@@ -546,7 +548,8 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   ASSERT_TRUE(popup);
   RECT pr{};
   GetWindowRect(popup, &pr);
-  EXPECT_EQ(pr.right - pr.left, 2 * 2 + 8 * 18 + 2) << "eight 18-pixel cells, margins and border";
+  EXPECT_EQ(pr.right - pr.left, 2 * m + 8 * 20) << "eight 20-pixel cells and the margins";
+  EXPECT_EQ(pr.bottom - pr.top, 2 * m + 5 * 20) << "five rows, no boxes";
   SetFocus(popup);
   Input::Key(VK_ESCAPE);
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
@@ -564,6 +567,118 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
 }
 
 // ---- edit-spin --------------------------------------------------------------------------------------
+
+TEST_F(Module, ColourPopupKeysWalkTheCellsAndTheBoxes) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  struct Case {
+    const wchar_t* def;
+    const wchar_t* custom;
+    std::vector<UINT> keys;
+    std::vector<long> hot;  // the hot cell after each key
+  } cases[] = {
+      // The bare grid wraps between the first and the last cell.
+      {L"", L"", {VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT, VK_LEFT}, {0, 39, 0, 39, 38}},
+      {L"", L"", {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, {0, 1, 9, 17, 25, 33, 0}},
+      // With both boxes, from nothing hot: down finds no cell and takes the custom box, then the
+      // default box, then the first cell; up runs that way back and on to the last cell.
+      {L"Automatic", L"More...", {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_UP, VK_UP}, {-2, -3, 0, -3, -2, 39}},
+      {L"Automatic", L"More...", {VK_UP, VK_DOWN, VK_DOWN, VK_DOWN}, {-3, 0, 8, 16}},
+      {L"Automatic", L"More...", {VK_LEFT, VK_LEFT, VK_LEFT, VK_RIGHT}, {-3, -2, 39, -2}},
+      {L"", L"More...", {VK_LEFT, VK_RIGHT, VK_LEFT, VK_LEFT}, {-2, 0, -2, 39}},
+  };
+  for (const Case& c : cases) {
+    Call(d, L"SetDefaultText", {_variant_t(c.def)});
+    Call(d, L"SetCustomText", {_variant_t(c.custom)});
+    ui::test::Advance(1000);  // each click a single one, not the second of a double click
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    SetFocus(popup);
+    for (std::size_t k = 0; k < c.keys.size(); ++k) {
+      Input::Key(c.keys[k]);
+      EXPECT_EQ(AsLong(Call(d, L"PopupHot", {}, DISPATCH_PROPERTYGET)), c.hot[k])
+          << platform::ToUtf8(c.def) << "/" << platform::ToUtf8(c.custom) << " key " << k;
+    }
+    Input::Key(VK_ESCAPE);
+    EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+  }
+  EXPECT_EQ(EventCount(1), 0) << "walking and Escape change nothing";
+}
+
+TEST_F(Module, ColourPopupCustomBoxRunsTheColourDialog) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  Call(d, L"SetCustomText", {_variant_t(L"More colours...")});
+  Call(d, L"SetColor", {_variant_t(static_cast<long>(RGB(1, 2, 3)))});
+  struct Case {
+    bool ok;
+    COLORREF answer, after;
+    int changes;
+  } cases[] = {{false, 0, RGB(1, 2, 3), 0}, {true, RGB(10, 20, 30), RGB(10, 20, 30), 1}};
+  for (const Case& c : cases) {
+    ui::test::Advance(1000);  // each click a single one, not the second of a double click
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(AsLong(Call(d, L"PopupChosenCell", {}, DISPATCH_PROPERTYGET)), -2)
+        << "a colour not in the table marks the custom box";
+    // The custom box sits below the grid: a row of the text's height under five rows of cells.
+    RECT pr{};
+    GetClientRect(popup, &pr);
+    EXPECT_GT(pr.bottom, 2 * GetSystemMetrics(SM_CXEDGE) + 5 * 20);
+    SetFocus(popup);
+    Input::Key(VK_LEFT);  // from nothing hot: the custom box
+    ASSERT_EQ(AsLong(Call(d, L"PopupHot", {}, DISPATCH_PROPERTYGET)), -2);
+    if (c.ok)
+      ui::test::Modal().ExpectColor().AnswerColor(c.answer);
+    else
+      ui::test::Modal().ExpectColor().Cancel();
+    Input::Key(VK_RETURN);
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+    EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), c.after) << c.ok;
+    EXPECT_EQ(EventCount(1), c.changes) << c.ok;
+  }
+}
+
+TEST_F(Module, ColourPopupMarksTheInitialCellAndTipsEachCell) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  struct Case {
+    COLORREF colour;
+    const wchar_t* def;
+    const wchar_t* custom;
+    long chosen;
+  } cases[] = {
+      {RGB(0, 0, 255), L"", L"", 13},
+      {0xFF000000, L"Automatic", L"More...", -3},
+      {0xFF000000, L"", L"More...", -2},
+      {RGB(1, 2, 3), L"", L"", -1},
+  };
+  for (const Case& c : cases) {
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(static_cast<std::int32_t>(c.colour)))});
+    Call(d, L"SetDefaultText", {_variant_t(c.def)});
+    Call(d, L"SetCustomText", {_variant_t(c.custom)});
+    ui::test::Advance(1000);  // each click a single one, not the second of a double click
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(AsLong(Call(d, L"PopupChosenCell", {}, DISPATCH_PROPERTYGET)), c.chosen) << c.colour;
+    // One tip per colour cell.
+    HWND tips = nullptr;
+    for (HWND w = GetWindow(popup, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (GetWindow(w, GW_OWNER) == popup) tips = w;
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 40);
+    SetFocus(popup);
+    Input::Key(VK_ESCAPE);
+  }
+  EXPECT_EQ(EventCount(1), 0);
+}
 
 TEST_F(Module, EditSpinReportsUserActionsOnly) {
   IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
