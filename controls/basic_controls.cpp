@@ -14,6 +14,7 @@
 #include "controls/hooked_window.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
+#include "controls/thumb_wheel.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
@@ -473,32 +474,11 @@ class ProgressBarCtrl final : public ChildControl {
 
 // ---- thumb wheel ----------------------------------------------------------------------------------
 
-/// A wheel turned by dragging: every 4 pixels of travel is one step of position.
-class WheelWindow final : public SliderWindow {
- protected:
-  bool RepaintsWhole() const override { return true; }
-  void Draw(HDC dc, const RECT& client) override {
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    RECT body = client;
-    InflateRect(&body, -1, -2);
-    DrawEdge(dc, &body, EDGE_SUNKEN, BF_RECT);
-    const int phase = ((Position() % 8) + 8) % 8;
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(110, 110, 110));
-    HGDIOBJ old = SelectObject(dc, pen);
-    for (int x = body.left + 2 + phase; x < body.right - 2; x += 8) {
-      MoveToEx(dc, x, body.top + 2, nullptr);
-      LineTo(dc, x, body.bottom - 2);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  }
-};
-
 class ThumbwheelCtrl final : public WidgoraControl {
  public:
   ThumbwheelCtrl()
       : WidgoraControl({&clsid::kThumbwheelCtrl, &iid::kThumbwheelCtrlEvents, L"TeqThumbwheel Control"}) {}
-  WheelWindow wheel;
+  ThumbWheelWindow wheel;
   const Table* DispatchMembers() const override {
     static const Table t{
         {1, L"Position", kGetPut,
@@ -507,6 +487,11 @@ class ThumbwheelCtrl final : public WidgoraControl {
            if (f & DISPATCH_PROPERTYGET) RetLong(r, c->wheel.hwnd() ? c->wheel.Position() : 0);
            return S_OK;  // a put is accepted and ignored
          }},
+        // For tests: the frame of the strip the last paint showed.
+        {100, L"DrawnFrame", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetLong(r, ControlOf<ThumbwheelCtrl>(s)->wheel.drawn_frame()), S_OK;
+         }},
     };
     return &t;
   }
@@ -514,8 +499,6 @@ class ThumbwheelCtrl final : public WidgoraControl {
  protected:
   bool CreateParts() override {
     if (wheel.hwnd()) return true;
-    wheel.SetRange(-100000, 100000);
-    wheel.SetPosition(0);
     if (!wheel.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, m_hWnd)) return false;
     wheel.SetCallbacks([this] { FireEvent(1); }, [this] { FireEvent(2); });
     return true;

@@ -9,6 +9,7 @@
 #include "controls/controls_internal.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
+#include "controls/thumb_wheel.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 
@@ -27,7 +28,7 @@ class EditSpinCtrl final : public WidgoraControl {
       : WidgoraControl(
             {&clsid::kEditSpinButtonCtrl, &iid::kEditSpinButtonCtrlEvents, L"TEQEditSpinButton Control"}) {}
   SliderWindow slider;
-  SliderWindow wheel;
+  ThumbWheelWindow wheel;
   int style = 0;
   HWND edit = nullptr, button = nullptr, spin = nullptr, combo = nullptr;
   bool combo_on = true;
@@ -80,7 +81,7 @@ class EditSpinCtrl final : public WidgoraControl {
         ::MoveWindow(spin, ew - nw, 0, nw, H, TRUE);
       }
     }
-    for (SliderWindow* part : {&slider, &wheel})
+    for (SliderWindow* part : {&slider, static_cast<SliderWindow*>(&wheel)})
       if (part->hwnd() && EditSpinPartShown(part->hwnd())) ::MoveWindow(part->hwnd(), 0, E, W, S, TRUE);
   }
 

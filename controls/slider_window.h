@@ -49,6 +49,13 @@ class SliderWindow {
   virtual bool RepaintsWhole() const { return false; }
   virtual LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
+  /// For windows with their own tracking: the owners' callbacks.
+  void NotifyMoved() {
+    if (moved_) moved_();
+  }
+  void NotifyReleased() {
+    if (released_) released_();
+  }
 
  private:
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);

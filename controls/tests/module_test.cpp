@@ -827,6 +827,43 @@ TEST_F(Module, ThumbWheelDragSignals) {
   EXPECT_NE(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 0);
 }
 
+TEST_F(Module, ThumbWheelStepsEveryThreePixelsAndKeepsItsPhase) {
+  IDispatch* d = Make(L"THUMBWHEEL.TeqThumbwheelCtrl.1", RECT{10, 10, 210, 32});
+  ASSERT_TRUE(d);
+  HWND wheel = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(wheel);
+  struct Case {
+    std::vector<int> xs;  // the drag's points from x = 100
+    long position;        // after the drag
+    int changes;          // OnChange events of the drag
+    int completed;        // OnTrackingCompleted events of the drag
+    long frame;           // frame shown after the drag
+  } cases[] = {
+      {{101, 102}, 0, 0, 0, 2},         // within the five pixels of position 0
+      {{103, 106, 110}, 4, 3, 1, 0},    // from phase 2: 5, 8 and 12 pixels are positions 1, 2, 4
+      {{95}, 2, 1, 1, 1},               // back 5 pixels from 12: 7 -> position 2, frame 1
+      {{100}, 2, 0, 0, 1},              // a press without travel
+  };
+  for (const Case& c : cases) {
+    const int changes = EventCount(1), completed = EventCount(2);
+    std::vector<POINT> path{Input::At(wheel, 100, 10)};
+    for (int x : c.xs) path.push_back(Input::At(wheel, x, 10));
+    Input::Drag(path);
+    RedrawWindow(wheel, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), c.position) << c.xs.back();
+    EXPECT_EQ(EventCount(2) - completed, c.completed) << c.xs.back();
+    EXPECT_EQ(AsLong(Call(d, L"DrawnFrame", {}, DISPATCH_PROPERTYGET)), c.frame) << c.xs.back();
+    EXPECT_EQ(EventCount(1) - changes, c.changes) << c.xs.back();
+  }
+  // The grey strip of the default colour mode: a grey wheel, darker at its rounded ends.
+  const QImage img = gdi::RenderWindow(wheel);
+  ASSERT_FALSE(img.isNull());
+  const QRgb mid = img.pixel(img.width() / 2 + 1, img.height() / 2);
+  EXPECT_EQ(qRed(mid), qGreen(mid));
+  EXPECT_EQ(qGreen(mid), qBlue(mid));
+  EXPECT_GT(qRed(mid), qRed(img.pixel(2, img.height() / 2)));
+}
+
 TEST_F(Module, ListAndTreeHoldTheirItems) {
   IDispatch* list = Make(L"WIDGORA.TEQListBoxCtrl.1");
   ASSERT_TRUE(list);
