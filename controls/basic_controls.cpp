@@ -15,6 +15,7 @@
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
 #include "controls/thumb_wheel.h"
+#include "controls/relay.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
@@ -431,6 +432,10 @@ class ProgressBarCtrl final : public ChildControl {
   ProgressBarCtrl()
       : ChildControl({&clsid::kProgressBarCtrl, &iid::kProgressBarCtrlEvents, L"TEQProgressBar Control"},
                      PROGRESS_CLASSW, 0) {}
+  ~ProgressBarCtrl() override {
+    if (dialog_) UnregisterRelayDialog(dialog_);
+  }
+  HWND dialog() const { return dialog_; }
   const Table* DispatchMembers() const override {
     using C = ProgressBarCtrl;
     static const Table t{
@@ -470,6 +475,49 @@ class ProgressBarCtrl final : public ChildControl {
     };
     return &t;
   }
+
+ protected:
+  /// The bar sits in a modeless child dialog that fills the control; the bar fills the dialog.
+  bool CreateParts() override {
+    if (dialog_) return true;
+    EnsureCommonControls();
+    HMODULE own = platform::winapi::ModuleOf(reinterpret_cast<const void*>(&EnsureCommonControls));
+    dialog_ = ::CreateDialogParamW(own, MAKEINTRESOURCEW(224), m_hWnd, &ProgressDialogProc, 0);
+    if (!dialog_) return false;
+    RegisterRelayDialog(dialog_, &relay_);
+    child_ = ::GetDlgItem(dialog_, 210);
+    ::EnableWindow(m_hWnd, TRUE);
+    ::ShowWindow(dialog_, SW_SHOW);
+    return child_ != nullptr;
+  }
+  void LayoutParts(int w, int h) override {
+    if (!dialog_) return;
+    ::MoveWindow(dialog_, 0, 0, w, h, TRUE);
+    LayoutProgressBar(dialog_);
+  }
+
+ private:
+  static void LayoutProgressBar(HWND dlg) {
+    RECT c{};
+    ::GetClientRect(dlg, &c);
+    if (HWND bar = ::GetDlgItem(dlg, 210)) ::MoveWindow(bar, 0, 0, c.right, c.bottom, TRUE);
+  }
+  static INT_PTR CALLBACK ProgressDialogProc(HWND h, UINT msg, WPARAM, LPARAM) {
+    switch (msg) {
+      case WM_INITDIALOG:
+        return TRUE;
+      case WM_SIZE:
+      case WM_SHOWWINDOW:
+        LayoutProgressBar(h);
+        return FALSE;
+      case WM_COMMAND:
+        return TRUE;  // Enter (IDOK) and the bar's notifications end nothing
+      default:
+        return FALSE;
+    }
+  }
+  RelayDialog relay_;
+  HWND dialog_ = nullptr;
 };
 
 // ---- thumb wheel ----------------------------------------------------------------------------------

@@ -773,6 +773,43 @@ TEST_F(Module, ProgressBarAnswersPreviousValues) {
   EXPECT_EQ(AsLong(Call(d, L"SetPos", {_variant_t(0L)})), 45);
 }
 
+TEST_F(Module, ProgressBarSitsInADialogThatFollowsTheControlsSize) {
+  IDispatch* d = Make(L"WIDGORA5.TEQProgressBarCtrl.1", RECT{10, 10, 310, 40});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND dialog = GetWindow(control, GW_CHILD);
+  ASSERT_TRUE(dialog);
+  HWND bar = GetDlgItem(dialog, 210);
+  ASSERT_TRUE(bar);
+  wchar_t cls[64] = {};
+  GetClassNameW(bar, cls, 64);
+  EXPECT_EQ(std::wstring(cls), L"msctls_progress32");
+  struct Case {
+    int w, h;
+  } cases[] = {{300, 30}, {120, 16}, {400, 50}};
+  for (const Case& c : cases) {
+    MoveWindow(control, 0, 0, c.w, c.h, TRUE);
+    ui::test::Pump();
+    RECT cr{}, dr{}, br{};
+    GetClientRect(control, &cr);
+    GetWindowRect(dialog, &dr);
+    GetWindowRect(bar, &br);
+    EXPECT_EQ(dr.right - dr.left, cr.right) << c.w;
+    EXPECT_EQ(dr.bottom - dr.top, cr.bottom) << c.h;
+    RECT dc{};
+    GetClientRect(dialog, &dc);
+    EXPECT_EQ(br.right - br.left, dc.right) << "the bar fills the dialog at " << c.w;
+    EXPECT_EQ(br.bottom - br.top, dc.bottom) << c.h;
+  }
+  // Enter in the dialog ends nothing.
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_EQ(AsLong(Call(d, L"SetPos", {_variant_t(50L)})), 0);
+  EXPECT_EQ(AsLong(Call(d, L"StepMake")), 50);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 60);
+}
+
 TEST_F(Module, IconComboItemsAreAsHighAsTheLargestPicture) {
   IDispatch* d = Make(L"TEQICONCOMBOBOX.TEQICONComboBoxCtrl.1", RECT{10, 10, 200, 40});
   ASSERT_TRUE(d);
