@@ -2,6 +2,8 @@
 // and an optional slider or thumb wheel strip under the field. It holds no value: the user's
 // actions go to the host as events and the host decides what the field shows.
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "controls/control_base.h"
@@ -12,6 +14,7 @@
 #include "controls/thumb_wheel.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
 
 namespace widgora {
 namespace {
@@ -35,6 +38,54 @@ class EditSpinCtrl final : public WidgoraControl {
   int combo_height = 0;  ///< the height the last layout gave the combo (field and open list)
   bool setting_text = false, setting_sel = false;
   bool edit_on = true, spin_on = true;
+  UINT_PTR layout_timer = 0;  ///< the deferred layout's timer (0: none)
+  std::unique_ptr<Gdiplus::Bitmap> picture, grey_picture;
+  HFONT own_font = nullptr;
+  GdiplusUser gdiplus_;
+
+  ~EditSpinCtrl() override {
+    if (own_font) ::DeleteObject(own_font);
+  }
+
+  /// The parent window's font, except in the second display style or when the parent has none:
+  /// then the control's own, made from the system's message font.
+  HFONT PartFont() {
+    HWND parent = ::GetParent(m_hWnd);
+    HFONT f = style != 1 && parent ? reinterpret_cast<HFONT>(::SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
+    if (f) return f;
+    if (!own_font) {
+      NONCLIENTMETRICSW ncm{};
+      ncm.cbSize = sizeof ncm;
+      if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+        own_font = ::CreateFontIndirectW(&ncm.lfMessageFont);
+    }
+    return own_font;
+  }
+
+  /// The picture centred at its own size over the button's frame; a grey copy while disabled.
+  void DrawPicture(HDC dc, const RECT& rc, bool disabled) {
+    if (!picture || picture->GetLastStatus() != Gdiplus::Ok) return;
+    Gdiplus::Bitmap* shown = picture.get();
+    if (disabled) {
+      if (!grey_picture) {
+        const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+        grey_picture = std::make_unique<Gdiplus::Bitmap>(w, h);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            Gdiplus::Color c;
+            picture->GetPixel(x, y, &c);
+            const BYTE g = static_cast<BYTE>((c.GetR() + c.GetG() + c.GetB()) / 3);
+            grey_picture->SetPixel(x, y, Gdiplus::Color(c.GetA(), g, g, g));
+          }
+      }
+      shown = grey_picture.get();
+    }
+    const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
+    const int x = static_cast<int>(std::floor((cw - static_cast<int>(shown->GetWidth())) * 0.5 + 0.5));
+    const int y = static_cast<int>(std::floor((ch - static_cast<int>(shown->GetHeight())) * 0.5 + 0.5));
+    Gdiplus::Graphics g(dc);
+    g.DrawImage(shown, rc.left + x, rc.top + y);
+  }
 
   int Gap() const { return style == 1 ? 4 : style == 2 ? 2 : 5; }
 
@@ -106,14 +157,44 @@ class EditSpinCtrl final : public WidgoraControl {
                              reinterpret_cast<HMENU>(kEditId), nullptr, nullptr);
     spin = ::CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT, 278, 0, 13, 18,
                              m_hWnd, reinterpret_cast<HMENU>(kSpinId), nullptr, nullptr);
-    button = ::CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_TABSTOP, 295, 0, 17, 18, m_hWnd,
+    button = ::CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 295, 0, 17, 18, m_hWnd,
                                reinterpret_cast<HMENU>(kButtonId), nullptr, nullptr);
     if (!edit || !spin || !button) return false;
     ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+    if (HFONT f = PartFont()) ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     return true;
   }
-  void LayoutParts(int, int) override { Layout(false); }
+  /// In colour mode 0 the field is laid out one pixel narrower at once and at full width 50 ms
+  /// later (the host's own layout settles in between); in the other modes at once.
+  void LayoutParts(int, int) override {
+    if (GetUIColorMode() != 0) {
+      Layout(false);
+      return;
+    }
+    Layout(true);
+    static UINT_PTR counter = 0;
+    if (layout_timer) ::KillTimer(m_hWnd, layout_timer);
+    layout_timer = ++counter;
+    ::SetTimer(m_hWnd, layout_timer, 50, nullptr);
+  }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_TIMER) {
+      ::KillTimer(m_hWnd, wp);
+      if (wp != layout_timer) return false;
+      layout_timer = 0;
+      Layout(false);
+      *result = 0;
+      return true;
+    }
+    if (msg == WM_DRAWITEM && wp == kButtonId) {
+      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      RECT rc = di->rcItem;
+      ::FillRect(di->hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+      ::DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      DrawPicture(di->hDC, di->rcItem, (::GetWindowLongPtrW(button, GWL_STYLE) & WS_DISABLED) != 0);
+      *result = TRUE;
+      return true;
+    }
     if (msg == WM_COMMAND) {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (id == kEditId && code == EN_CHANGE && !setting_text)
@@ -198,9 +279,26 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          return S_OK;
        }},
       {5, L"SetButtonBitMap", DISPATCH_METHOD,
-       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-         ControlOf<C>(s)->InvalidateControl();
+       [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         std::wstring path;
+         DispText(p, 0, &path);
+         if (!path.empty()) {
+           // An unreadable file leaves a picture in error, which draws nothing.
+           c->picture = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+           c->grey_picture.reset();
+         }
+         c->InvalidateControl();
+         if (c->button) ::InvalidateRect(c->button, nullptr, TRUE);
          return RetBool(r, true), S_OK;
+       }},
+      // For tests: the colour mode the controls see (replaces where it comes from).
+      {120, L"TestColorMode", DISPATCH_PROPERTYPUT,
+       [](void*, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         static long mode = 8;
+         PutLong(p, &mode);
+         internal::SetUIColorModeSource([] { return static_cast<int>(mode); });
+         return S_OK;
        }},
       {6, L"SetText", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {

@@ -733,6 +733,75 @@ TEST_F(Module, EditSpinLayoutGivesTheSliderAQuarterOfTheHeight) {
   EXPECT_EQ(slr.bottom - slr.top, 10);
 }
 
+TEST_F(Module, EditSpinPictureButtonDrawsItsPictureCentredAndGreyWhenDisabled) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  const auto file = dir / "depend.png";
+  QImage pic(8, 8, QImage::Format_RGB32);
+  pic.fill(qRgb(200, 40, 20));
+  ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  EXPECT_NE(AsLong(Call(d, L"SetButtonBitMap", {_variant_t(platform::WidePath(file).c_str())})), 0);
+  HWND button = AsWindow(Call(d, L"PartWindow", {_variant_t(201L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(button);
+  struct Case {
+    bool enabled;
+    QRgb centre;
+  } cases[] = {{true, qRgb(200, 40, 20)}, {false, qRgb(86, 86, 86)}, {true, qRgb(200, 40, 20)}};
+  for (const Case& c : cases) {
+    EnableWindow(button, c.enabled);
+    RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(button);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, c.centre & 0xFFFFFF) << c.enabled;
+    // Outside the picture the button's own face.
+    EXPECT_NE(img.pixel(2, 2) & 0xFFFFFF, c.centre & 0xFFFFFF);
+  }
+  // An unreadable file draws no picture, and the call still answers true.
+  std::ofstream(dir / "broken.png") << "not a picture";
+  EXPECT_NE(AsLong(Call(d, L"SetButtonBitMap", {_variant_t(platform::WidePath(dir / "broken.png").c_str())})), 0);
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(button);
+  EXPECT_NE(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, qRgb(200, 40, 20) & 0xFFFFFFu);
+}
+
+TEST_F(Module, EditSpinLaysOutOnePixelNarrowerUntilTheDeferredLayoutInColourModeZero) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  HWND control = GetParent(edit);
+  struct Case {
+    long mode;
+    int before_timer;  // the edit's width right after the resize, less the full width
+  } cases[] = {{0, -1}, {2, 0}};
+  for (const Case& c : cases) {
+    _variant_t mode(c.mode);
+    InvokeByName(d, L"TestColorMode", DISPATCH_PROPERTYPUT, &mode, 1, nullptr);
+    MoveWindow(control, 0, 0, 180, 24, TRUE);
+    MoveWindow(control, 0, 0, 200, 24, TRUE);
+    RECT er{};
+    GetWindowRect(edit, &er);
+    const int right_away = er.right - er.left;
+    ui::test::Advance(60);
+    ui::test::Pump();
+    GetWindowRect(edit, &er);
+    const int settled = er.right - er.left;
+    EXPECT_EQ(right_away - settled, c.before_timer) << c.mode;
+  }
+  _variant_t back(8L);
+  InvokeByName(d, L"TestColorMode", DISPATCH_PROPERTYPUT, &back, 1, nullptr);
+  // The field takes the control's own font when its parent gives none: the system message font.
+  HFONT f = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+  ASSERT_TRUE(f);
+  LOGFONTW lf{};
+  GetObjectW(f, sizeof lf, &lf);
+  NONCLIENTMETRICSW ncm{};
+  ncm.cbSize = sizeof ncm;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+  EXPECT_EQ(std::wstring(lf.lfFaceName), std::wstring(ncm.lfMessageFont.lfFaceName));
+}
+
 TEST_F(Module, EditSpinComboTakesAQuarterAndReachesOverItsListInStyleOne) {
   IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
   ASSERT_TRUE(d);
