@@ -9,6 +9,7 @@
 #include "controls/control_base.h"
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
+#include "controls/hooked_window.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
 #include "controls/thumb_wheel.h"
@@ -39,6 +40,60 @@ class EditSpinCtrl final : public WidgoraControl {
   bool setting_text = false, setting_sel = false;
   bool edit_on = true, spin_on = true;
   UINT_PTR layout_timer = 0;  ///< the deferred layout's timer (0: none)
+  std::wstring field_tip, button_tip;
+  HWND button_tips = nullptr, edit_tips = nullptr, spin_tips = nullptr;
+
+  /// The mouse moves over the control and its parts, seen before they are dispatched.
+  struct PartMoves final : CHookedWindowBase<WH_GETMESSAGE> {
+    EditSpinCtrl* owner = nullptr;
+    void OnHookedMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool&) override {
+      if (msg != WM_MOUSEMOVE || !owner->m_hWnd) return;
+      if (h != owner->m_hWnd && h != owner->edit && h != owner->spin && h != owner->button) return;
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (h != owner->m_hWnd) ::MapWindowPoints(h, owner->m_hWnd, &p, 1);  // in the control's terms
+      owner->RelayToTips(wp, p);
+    }
+  } part_moves_;
+
+  /// Button tip with the button text, edit and spin tips with the field text; each made on
+  /// first use with its part as the tool.
+  void RelayToTips(WPARAM wp, POINT in_control) {
+    struct Tip {
+      HWND* tips;
+      HWND part;
+      std::wstring* text;
+    } tips[] = {{&button_tips, button, &button_tip}, {&edit_tips, edit, &field_tip}, {&spin_tips, spin, &field_tip}};
+    for (const Tip& t : tips) {
+      if (!t.part) continue;
+      if (!*t.tips) {
+        *t.tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                    m_hWnd, nullptr, nullptr, nullptr);
+        if (!*t.tips) continue;
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.uFlags = TTF_IDISHWND;
+        ti.hwnd = m_hWnd;
+        ti.uId = reinterpret_cast<UINT_PTR>(t.part);
+        ti.lpszText = t.text->data();
+        ::SendMessageW(*t.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        ::SendMessageW(*t.tips, TTM_ACTIVATE, TRUE, 0);
+      }
+      // The move as the part sees it.
+      POINT p = in_control;
+      ::MapWindowPoints(m_hWnd, t.part, &p, 1);
+      MSG m{t.part, WM_MOUSEMOVE, wp, MAKELPARAM(p.x, p.y), 0, p};
+      ::SendMessageW(*t.tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    }
+  }
+  void UpdateTip(HWND tips, HWND part, std::wstring& text) {
+    if (!tips || !part) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = m_hWnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(part);
+    ti.lpszText = text.data();
+    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
   std::unique_ptr<Gdiplus::Bitmap> picture, grey_picture;
   HFONT own_font = nullptr;
   GdiplusUser gdiplus_;
@@ -162,6 +217,8 @@ class EditSpinCtrl final : public WidgoraControl {
     if (!edit || !spin || !button) return false;
     ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
     if (HFONT f = PartFont()) ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    part_moves_.owner = this;
+    part_moves_.InstallHook();
     return true;
   }
   /// In colour mode 0 the field is laid out one pixel narrower at once and at full width 50 ms
@@ -332,6 +389,35 @@ const Table* EditSpinCtrl::DispatchMembers() const {
            ::SendMessageW(c->edit, EM_SCROLLCARET, 0, 0);
          }
          c->setting_sel = false;
+         return S_OK;
+       }},
+      {9, L"SetButtonTip", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         DispText(p, 0, &c->field_tip);
+         c->UpdateTip(c->edit_tips, c->edit, c->field_tip);
+         c->UpdateTip(c->spin_tips, c->spin, c->field_tip);
+         return S_OK;
+       }},
+      {13, L"SetDepButtonTip", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         DispText(p, 0, &c->button_tip);
+         c->UpdateTip(c->button_tips, c->button, c->button_tip);
+         return S_OK;
+       }},
+      // For tests: the tooltip of part 201, 202 or 203 (null before the first mouse move).
+      {102, L"PartTips", DISPATCH_PROPERTYGET,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long id = 0;
+         DispLong(p, 0, &id);
+         HWND h = id == 201 ? c->button_tips : id == 202 ? c->edit_tips : id == 203 ? c->spin_tips : nullptr;
+         if (r) {
+           VariantInit(r);
+           r->vt = VT_I8;
+           r->llVal = reinterpret_cast<std::intptr_t>(h);
+         }
          return S_OK;
        }},
       {10, L"SetFocus", DISPATCH_METHOD,

@@ -802,6 +802,40 @@ TEST_F(Module, EditSpinLaysOutOnePixelNarrowerUntilTheDeferredLayoutInColourMode
   EXPECT_EQ(std::wstring(lf.lfFaceName), std::wstring(ncm.lfMessageFont.lfFaceName));
 }
 
+TEST_F(Module, EditSpinTipsShowTheFieldAndButtonTexts) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  Call(d, L"SetButtonTip", {_variant_t(L"Inlet velocity")});
+  Call(d, L"SetDepButtonTip", {_variant_t(L"Depends on")});
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  EXPECT_EQ(AsWindow(Call(d, L"PartTips", {_variant_t(202L)}, DISPATCH_PROPERTYGET)), nullptr);
+  Input::Move(Input::At(edit, 10, 5));
+  ui::test::Pump();
+  auto tip_text = [&](long id) {
+    HWND tips = AsWindow(Call(d, L"PartTips", {_variant_t(id)}, DISPATCH_PROPERTYGET));
+    HWND part = AsWindow(Call(d, L"PartWindow", {_variant_t(id)}, DISPATCH_PROPERTYGET));
+    if (!tips || !part) return std::wstring(L"<none>");
+    wchar_t buf[64] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = GetParent(part);
+    ti.uId = reinterpret_cast<UINT_PTR>(part);
+    ti.lpszText = buf;
+    SendMessageW(tips, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+    return std::wstring(buf);
+  };
+  struct Case {
+    long part;
+    const wchar_t* text;
+  } cases[] = {{201, L"Depends on"}, {202, L"Inlet velocity"}, {203, L"Inlet velocity"}};
+  for (const Case& c : cases) EXPECT_EQ(tip_text(c.part), c.text) << c.part;
+  Call(d, L"SetButtonTip", {_variant_t(L"Outlet pressure")});
+  EXPECT_EQ(tip_text(202), L"Outlet pressure");
+  EXPECT_EQ(tip_text(203), L"Outlet pressure");
+  EXPECT_EQ(tip_text(201), L"Depends on");
+}
+
 TEST_F(Module, EditSpinComboTakesAQuarterAndReachesOverItsListInStyleOne) {
   IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
   ASSERT_TRUE(d);
