@@ -64,6 +64,7 @@ class ChildControl : public WidgoraControl {
 
 class AnimationShowCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {208}; }
   AnimationShowCtrl()
       : ChildControl(
             {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"},
@@ -75,6 +76,7 @@ class EmptyActiveXCtrl final : public WidgoraControl {
 };
 class QJViewCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {202}; }
   QJViewCtrl()
       : ChildControl({&clsid::kQJViewCtrl, &iid::kQJViewCtrlEvents, L"QJView Control"}, WC_STATICW, 0) {}
 };
@@ -83,6 +85,7 @@ class QJViewCtrl final : public ChildControl {
 
 class ListBoxCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {200}; }
   ListBoxCtrl()
       : ChildControl({&clsid::kListBoxCtrl, &iid::kListBoxCtrlEvents, L"TEQListBox Control"}, WC_LISTBOXW,
                      LBS_NOTIFY | WS_VSCROLL | WS_BORDER) {
@@ -336,6 +339,7 @@ HTREEITEM UnpackItem(DISPPARAMS* p, UINT i) {
 
 class TreeCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {201}; }
   TreeCtrl()
       : ChildControl({&clsid::kTreeCtrl, &iid::kTreeCtrlEvents, L"TEQTreeCtrl Control"}, WC_TREEVIEWW,
                      TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER) {}
@@ -409,6 +413,10 @@ class TreeCtrl final : public ChildControl {
 
  protected:
   bool OnChildMessage(UINT msg, WPARAM, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_HELP) {
+      FireEvent(2);  // reported, and help goes on to the host
+      return false;
+    }
     if (msg != WM_NOTIFY) return false;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
     if (hdr->idFrom != 202) return false;
@@ -429,6 +437,7 @@ class TreeCtrl final : public ChildControl {
 
 class ProgressBarCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {222}; }
   ProgressBarCtrl()
       : ChildControl({&clsid::kProgressBarCtrl, &iid::kProgressBarCtrlEvents, L"TEQProgressBar Control"},
                      PROGRESS_CLASSW, 0) {}
@@ -524,6 +533,7 @@ class ProgressBarCtrl final : public ChildControl {
 
 class ThumbwheelCtrl final : public WidgoraControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {234}; }
   ThumbwheelCtrl()
       : WidgoraControl({&clsid::kThumbwheelCtrl, &iid::kThumbwheelCtrlEvents, L"TeqThumbwheel Control"}) {}
   ThumbWheelWindow wheel;

@@ -28,6 +28,7 @@ using Table = platform::com::DispatchTable;
 
 class EditSpinCtrl final : public WidgoraControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {206}; }
   EditSpinCtrl()
       : WidgoraControl(
             {&clsid::kEditSpinButtonCtrl, &iid::kEditSpinButtonCtrlEvents, L"TEQEditSpinButton Control"}) {}

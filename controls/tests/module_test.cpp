@@ -232,6 +232,49 @@ TEST_F(Module, EveryRegisteredControlIsMadeByProgId) {
 
 // ---- image list ------------------------------------------------------------------------------------
 
+TEST_F(Module, ThePropertiesVerbShowsEachControlsGeneralPage) {
+  struct Case {
+    const wchar_t* progid;
+    const wchar_t* title;
+    const wchar_t* text;  // a static text on the page, or null for an empty page
+  } cases[] = {
+      {L"WIDGORA.TEQListBoxCtrl.1", L"TEQListBox Control Properties", L"The list box has no properties to set here."},
+      {L"WIDGORA.TEQTreeCtrlCtrl.1", L"TEQTreeCtrl Control Properties", nullptr},
+      {L"WIDGORA5.TEQProgressBarCtrl.1", L"TEQProgressBar Control Properties", nullptr},
+      {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"TeqThumbwheel Control Properties",
+       L"The thumb wheel has no properties to set here."},
+      {L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", L"TEQEditSpinButton Control Properties", nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Make(c.progid)) << platform::ToUtf8(c.progid);
+    IUnknown* u = container_->ControlOf(site_);
+    ASSERT_TRUE(u);
+    IOleObject* ole = nullptr;
+    ASSERT_EQ(u->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole)), S_OK);
+    u->Release();
+    bool shown = false;
+    ui::test::Modal().ExpectDialog(c.title).Do([&](ui::test::DialogDriver& d) {
+      shown = true;
+      if (c.text) {
+        EXPECT_TRUE(ui::test::FindByClass(d.hwnd(), L"Static", c.text)) << platform::ToUtf8(c.title);
+      }
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, parent_, nullptr), S_OK);
+    ole->Release();
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_TRUE(shown) << platform::ToUtf8(c.title);
+  }
+  // The colour button has no page: the verb is not offered.
+  ASSERT_TRUE(Make(L"COLORBUTTON.ColorButtonCtrl.1"));
+  IUnknown* u = container_->ControlOf(site_);
+  IOleObject* ole = nullptr;
+  ASSERT_EQ(u->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole)), S_OK);
+  u->Release();
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, parent_, nullptr), E_NOTIMPL);
+  ole->Release();
+}
+
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
   IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
   ASSERT_TRUE(d);
@@ -1163,6 +1206,11 @@ TEST_F(Module, TreeSetItemStateChangesOnlyTheMaskedBits) {
   none.vt = VT_I8;
   none.llVal = 0;
   EXPECT_EQ(AsLong(Call(tree, L"SetItemState", {none, _variant_t(0L), _variant_t(0L)})), 0) << "no item";
+  // Help asked in the tree reaches the host as OnHelp.
+  HELPINFO hi{};
+  hi.cbSize = sizeof hi;
+  SendMessageW(view, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(EventCount(2), 1);
 }
 
 }  // namespace
