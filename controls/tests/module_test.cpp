@@ -275,6 +275,59 @@ TEST_F(Module, ThePropertiesVerbShowsEachControlsGeneralPage) {
   ole->Release();
 }
 
+TEST_F(Module, ControlsPersistTheirVersionAndStockStateThroughBagsAndStreams) {
+  for (const auto& c : widgora::kModuleClasses) {
+    if (c.kind != widgora::ClassKind::kControl) continue;
+    IDispatch* d = Make(c.prog_id);
+    ASSERT_TRUE(d) << c.name;
+    _variant_t colour(static_cast<long>(RGB(10, 20, 30)));
+    InvokeByName(d, L"BackColor", DISPATCH_PROPERTYPUT, &colour, 1, nullptr);
+    IUnknown* u = container_->ControlOf(site_);
+    ASSERT_TRUE(u);
+    // A property bag: the version stamp 1.0 and the stock colour.
+    IPersistPropertyBag* bag_persist = nullptr;
+    ASSERT_EQ(u->QueryInterface(IPersistPropertyBag::kIid, reinterpret_cast<void**>(&bag_persist)), S_OK)
+        << c.name;
+    IPropertyBag* bag = nullptr;
+    ASSERT_EQ(platform::com::CreatePropertyBag({}, &bag), S_OK);
+    EXPECT_EQ(bag_persist->Save(bag, TRUE, TRUE), S_OK) << c.name;
+    bag_persist->Release();
+    platform::com::PropertyMap written;
+    ASSERT_EQ(platform::com::BagProperties(bag, &written), S_OK);
+    bag->Release();
+    const VARIANT* version = written.Find(L"_Version");
+    ASSERT_TRUE(version) << c.name;
+    EXPECT_EQ(_variant_t(*version).operator long(), 0x10000L) << c.name;
+    const VARIANT* back = written.Find(L"BackColor");
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_EQ(static_cast<COLORREF>(_variant_t(*back).operator long()), RGB(10, 20, 30)) << c.name;
+    // A stream, read back by a fresh object of the class.
+    IPersistStreamInit* stream_persist = nullptr;
+    ASSERT_EQ(u->QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&stream_persist)), S_OK);
+    u->Release();
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    EXPECT_EQ(stream_persist->Save(stream, TRUE), S_OK) << c.name;
+    stream_persist->Release();
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    IPersistStreamInit* fresh = nullptr;
+    ASSERT_EQ(CoCreateInstance(c.clsid, nullptr, CLSCTX_INPROC_SERVER, IPersistStreamInit::kIid,
+                               reinterpret_cast<void**>(&fresh)),
+              S_OK)
+        << c.name;
+    EXPECT_EQ(fresh->Load(stream), S_OK) << c.name;
+    stream->Release();
+    IDispatch* fd = nullptr;
+    ASSERT_EQ(fresh->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&fd)), S_OK);
+    fresh->Release();
+    _variant_t got;
+    EXPECT_EQ(InvokeByName(fd, L"BackColor", DISPATCH_PROPERTYGET, nullptr, 0, &got), S_OK) << c.name;
+    fd->Release();
+    EXPECT_EQ(static_cast<COLORREF>(got.operator long()), RGB(10, 20, 30)) << c.name;
+  }
+}
+
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
   IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
   ASSERT_TRUE(d);
