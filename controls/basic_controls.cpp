@@ -70,15 +70,91 @@ class AnimationShowCtrl final : public ChildControl {
             {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"},
             WC_STATICW, SS_CENTER) {}
 };
+/// The first child window of a frame control (the host's window placed in it), or null.
+HWND FirstChildOf(HWND h) { return h ? ::GetWindow(h, GW_CHILD) : nullptr; }
+
+/// An empty frame in which the host places a window of its own, kept at the frame's size.
 class EmptyActiveXCtrl final : public WidgoraControl {
  public:
   EmptyActiveXCtrl() : WidgoraControl({&clsid::kEmptyActiveX, &iid::kEmptyActiveXEvents, L"EmptyActiveX"}) {}
+  const Table* DispatchMembers() const override {
+    static const Table t{
+        {1, L"GetHWND", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<EmptyActiveXCtrl>(s);
+           VARIANT* out = nullptr;
+           if (p->cArgs >= 1) {
+             VARIANT& a = p->rgvarg[p->cArgs - 1];
+             if (a.vt == (VT_BYREF | VT_VARIANT)) out = a.pvarVal;
+           }
+           if (!out || !c->m_hWnd) return RetBool(r, false), S_OK;
+           out->vt = VT_UI8;  // the previous content is not cleared
+           out->ullVal = reinterpret_cast<std::uintptr_t>(c->m_hWnd);
+           return RetBool(r, true), S_OK;
+         }},
+    };
+    return &t;
+  }
+  void OnDraw(mfc::CDC* dc, const mfc::CRect& bounds) override {
+    ::FillRect(dc->m_hDC, &bounds, ::GetSysColorBrush(COLOR_BTNFACE));
+  }
+
+ protected:
+  bool CreateParts() override {
+    ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    RECT pr{};
+    if (HWND parent = ::GetParent(m_hWnd); parent && ::GetClientRect(parent, &pr))
+      ::MoveWindow(m_hWnd, 0, 0, pr.right, pr.bottom, TRUE);
+    return true;
+  }
+  void LayoutParts(int w, int h) override {
+    if (HWND child = FirstChildOf(m_hWnd)) ::MoveWindow(child, 0, 0, w, h, TRUE);
+  }
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM, LRESULT*) override {
+    // A window the host has just made inside the frame takes the whole client area at once.
+    if (msg == WM_PARENTNOTIFY && LOWORD(wp) == WM_CREATE) {
+      const SIZE s = ClientSize();
+      if (HWND child = FirstChildOf(m_hWnd)) ::MoveWindow(child, 0, 0, s.cx, s.cy, FALSE);
+    }
+    return false;
+  }
 };
-class QJViewCtrl final : public ChildControl {
+
+/// A frame like the placeholder that also passes its children's notifications on to the
+/// host's window inside it.
+class QJViewCtrl final : public WidgoraControl {
  public:
   std::vector<UINT> PropertyPages() const override { return {202}; }
-  QJViewCtrl()
-      : ChildControl({&clsid::kQJViewCtrl, &iid::kQJViewCtrlEvents, L"QJView Control"}, WC_STATICW, 0) {}
+  QJViewCtrl() : WidgoraControl({&clsid::kQJViewCtrl, &iid::kQJViewCtrlEvents, L"QJView Control"}) {}
+  void OnDraw(mfc::CDC* dc, const mfc::CRect& bounds) override {
+    ::FillRect(dc->m_hDC, &bounds, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::Ellipse(dc->m_hDC, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  }
+
+ protected:
+  void LayoutParts(int w, int h) override {
+    if (HWND child = FirstChildOf(m_hWnd)) ::MoveWindow(child, 0, 0, w, h, TRUE);
+  }
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    HWND child = FirstChildOf(m_hWnd);
+    switch (msg) {
+      case WM_NCPAINT:
+        if (child) ::InvalidateRect(child, nullptr, TRUE);
+        return false;
+      case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+        if (!hdr || hdr->idFrom == 0) return false;
+        if (child) ::SendMessageW(child, WM_NOTIFY, wp, lp);
+        *result = 0;
+        return true;
+      }
+      case WM_DESTROY:
+        if (child) ::DestroyWindow(child);  // the host's window goes first
+        return false;
+      default:
+        return false;
+    }
+  }
 };
 
 // ---- list box -------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // of the test's own, class objects and DllCanUnloadNow, and every control made by ProgID in the
 // test container and driven through dispatch and synthesised input.
 #include <QImage>
+#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -326,6 +327,91 @@ TEST_F(Module, ControlsPersistTheirVersionAndStockStateThroughBagsAndStreams) {
     fd->Release();
     EXPECT_EQ(static_cast<COLORREF>(got.operator long()), RGB(10, 20, 30)) << c.name;
   }
+}
+
+/// A window that counts the notifications it is sent.
+LRESULT CALLBACK HostWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NOTIFY) SetWindowLongPtrW(h, GWLP_USERDATA, GetWindowLongPtrW(h, GWLP_USERDATA) + 1);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(Module, FrameControlsKeepTheHostsWindowAtTheirSize) {
+  // The placeholder is not registered by the module: register it here as a host would.
+  Dl_info info{};
+  ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info));
+  platform::com::ClassRegistration reg;
+  reg.clsid = widgora::clsid::kEmptyActiveX;
+  reg.type_name = L"EmptyActiveX";
+  reg.prog_id = L"WIDGORA.EmptyActiveXHere.1";
+  reg.module_path = platform::WidePath(std::filesystem::absolute(info.dli_fname));
+  reg.threading_model = L"Apartment";
+  reg.control = true;
+  ASSERT_EQ(platform::com::RegisterClassKeys(reg), S_OK);
+  RegisterClass(L"ModuleTestHostWindow", &HostWindowProc);
+  struct Case {
+    const wchar_t* progid;
+    bool forwards_notifications;
+  } cases[] = {{L"WIDGORA.EmptyActiveXHere.1", false}, {L"WIDGORA.QJViewCtrl.1", true}};
+  for (const Case& c : cases) {
+    IDispatch* d = Make(c.progid, RECT{10, 10, 210, 110});
+    ASSERT_TRUE(d) << platform::ToUtf8(c.progid);
+    HWND control = GetWindow(site_, GW_CHILD);
+    HWND host = CreateWindowExW(0, L"ModuleTestHostWindow", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, control,
+                                reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_TRUE(host);
+    ui::test::Pump();
+    auto host_size = [&] {
+      RECT r{};
+      GetWindowRect(host, &r);
+      return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    RECT cr{};
+    GetClientRect(control, &cr);
+    if (!c.forwards_notifications) {
+      EXPECT_EQ(host_size().cx, cr.right) << "the placeholder sizes a new child at once";
+      EXPECT_EQ(host_size().cy, cr.bottom);
+    }
+    MoveWindow(control, 0, 0, 150, 60, TRUE);
+    ui::test::Pump();
+    EXPECT_EQ(host_size().cx, 150) << platform::ToUtf8(c.progid);
+    EXPECT_EQ(host_size().cy, 60) << platform::ToUtf8(c.progid);
+    NMHDR hdr{nullptr, 12, 1};
+    SendMessageW(control, WM_NOTIFY, 12, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(GetWindowLongPtrW(host, GWLP_USERDATA), c.forwards_notifications ? 1 : 0);
+  }
+  platform::com::UnregisterClassKeys(reg);
+}
+
+TEST_F(Module, ThePlaceholderHandsOutItsWindow) {
+  Dl_info info{};
+  ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info));
+  platform::com::ClassRegistration reg;
+  reg.clsid = widgora::clsid::kEmptyActiveX;
+  reg.type_name = L"EmptyActiveX";
+  reg.prog_id = L"WIDGORA.EmptyActiveXHere.1";
+  reg.module_path = platform::WidePath(std::filesystem::absolute(info.dli_fname));
+  reg.threading_model = L"Apartment";
+  reg.control = true;
+  ASSERT_EQ(platform::com::RegisterClassKeys(reg), S_OK);
+  IDispatch* d = Make(L"WIDGORA.EmptyActiveXHere.1");
+  ASSERT_TRUE(d);
+  VARIANT out;
+  out.vt = VT_I4;
+  out.lVal = 5;
+  _variant_t ref;
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &out;
+  _variant_t ok;
+  ASSERT_EQ(InvokeByName(d, L"GetHWND", DISPATCH_METHOD, &ref, 1, &ok), S_OK);
+  EXPECT_NE(AsLong(ok), 0);
+  EXPECT_EQ(out.vt, VT_UI8);
+  EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(out.ullVal)), GetWindow(site_, GW_CHILD));
+  ref.vt = VT_EMPTY;  // not ours to clear
+  _variant_t none;
+  _variant_t refused;
+  ASSERT_EQ(InvokeByName(d, L"GetHWND", DISPATCH_METHOD, &none, 1, &refused), S_OK);
+  EXPECT_EQ(AsLong(refused), 0) << "no place to put the handle";
+  platform::com::UnregisterClassKeys(reg);
 }
 
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
