@@ -13,9 +13,9 @@
 #include "controls/controls_internal.h"
 #include "controls/hooked_window.h"
 #include "controls/internal/control_ids.h"
+#include "controls/relay.h"
 #include "controls/slider_window.h"
 #include "controls/thumb_wheel.h"
-#include "controls/relay.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
@@ -62,14 +62,136 @@ class ChildControl : public WidgoraControl {
 
 // ---- shells: animation show, placeholder, view ------------------------------------------------
 
-class AnimationShowCtrl final : public ChildControl {
+/// Shows a picture, or plays an animated GIF, in a child dialog that fills the control; the
+/// picture is centred at its own size, or scaled to the control's width when wider.
+class AnimationShowCtrl final : public WidgoraControl {
  public:
   std::vector<UINT> PropertyPages() const override { return {208}; }
   AnimationShowCtrl()
-      : ChildControl(
-            {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"},
-            WC_STATICW, SS_CENTER) {}
+      : WidgoraControl(
+            {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"}) {}
+  ~AnimationShowCtrl() override {
+    if (dialog_) UnregisterRelayDialog(dialog_);
+    if (shown_) ::DeleteObject(shown_);
+  }
+  const Table* DispatchMembers() const override {
+    using C = AnimationShowCtrl;
+    static const Table t{
+        {1, L"ShowImage2", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           long show = 0;
+           DispLong(p, 0, &show);
+           const bool was = c->m_hWnd && ::IsWindowVisible(c->m_hWnd);
+           if (c->m_hWnd) ::ShowWindow(c->m_hWnd, show ? SW_SHOW : SW_HIDE);
+           return RetBool(r, was), S_OK;
+         }},
+        {2, L"LoadImage2", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring file;
+           DispText(p, 0, &file);
+           const bool ok = c->Load(file);
+           const SIZE sz = c->PictureSize();
+           c->SetControlSize(sz.cx, sz.cy);
+           if (c->m_hWnd) {
+             const SIZE client = c->ClientSize();
+             ::MoveWindow(c->m_hWnd, 0, 0, client.cx, client.cy, TRUE);
+           }
+           c->FitPicture();
+           return RetBool(r, ok), S_OK;
+         }},
+        {4, L"StartAnimation", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           if (c->m_hWnd) ::ShowWindow(c->m_hWnd, SW_SHOWNORMAL);
+           // Only a picture of more than one frame plays.
+           if (!c->picture_ || c->frames_ < 2) return RetBool(r, false), S_OK;
+           c->FireEvent(5);
+           c->FitPicture();
+           return RetBool(r, true), S_OK;
+         }},
+        {6, L"SetImageSize", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           long cx = 0, cy = 0;
+           DispLong(p, 0, &cx);
+           DispLong(p, 1, &cy);
+           if (HWND pic = c->Picture()) ::MoveWindow(pic, 0, 0, cx, cy, TRUE);
+           return RetBool(r, true), S_OK;
+         }},
+        // For tests: the picture control.
+        {100, L"PictureWindow", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->Picture());
+           }
+           return S_OK;
+         }},
+    };
+    return &t;
+  }
+
+ protected:
+  bool CreateParts() override {
+    if (dialog_) return true;
+    HMODULE own = platform::winapi::ModuleOf(reinterpret_cast<const void*>(&EnsureCommonControls));
+    dialog_ = ::CreateDialogParamW(own, MAKEINTRESOURCEW(209), m_hWnd, &PictureDialogProc, 0);
+    if (!dialog_) return false;
+    RegisterRelayDialog(dialog_, &relay_);
+    ::ShowWindow(dialog_, SW_SHOW);
+    return true;
+  }
+  void LayoutParts(int, int) override { FitPicture(); }
+
+ private:
+  HWND Picture() const { return dialog_ ? ::GetDlgItem(dialog_, 209) : nullptr; }
+  SIZE PictureSize() const {
+    if (!picture_ || picture_->GetLastStatus() != Gdiplus::Ok) return SIZE{0, 0};
+    return SIZE{static_cast<LONG>(picture_->GetWidth()), static_cast<LONG>(picture_->GetHeight())};
+  }
+  bool Load(const std::wstring& file) {
+    picture_ = std::make_unique<Gdiplus::Bitmap>(file.c_str());
+    frames_ = 0;
+    if (picture_->GetLastStatus() != Gdiplus::Ok) return false;
+    frames_ = static_cast<int>(picture_->GetFrameCount(&Gdiplus::FrameDimensionTime));
+    HBITMAP bm = nullptr;
+    picture_->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bm);
+    if (HWND pic = Picture()) ::SendMessageW(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bm));
+    if (shown_) ::DeleteObject(shown_);
+    shown_ = bm;
+    return true;
+  }
+  /// Centred at its own size; scaled to the control's width when wider than the control.
+  void FitPicture() {
+    const SIZE p = PictureSize();
+    if (!dialog_ || p.cx == 0 || p.cy == 0) return;
+    const SIZE c = ClientSize();
+    ::MoveWindow(dialog_, 0, 0, c.cx, c.cy, TRUE);
+    HWND pic = Picture();
+    if (!pic) return;
+    if (c.cx >= p.cx) {
+      RECT dc{};
+      ::GetClientRect(dialog_, &dc);
+      ::MoveWindow(pic, std::max<int>(0, (dc.right - p.cx) / 2), 0, p.cx, p.cy, TRUE);
+    } else {
+      ::MoveWindow(pic, 0, 0, c.cx, static_cast<int>(static_cast<double>(c.cx) / p.cx * c.cy), TRUE);
+    }
+  }
+  static INT_PTR CALLBACK PictureDialogProc(HWND, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG || msg == WM_COMMAND) return TRUE;  // Enter and picture clicks end nothing
+    return FALSE;
+  }
+  RelayDialog relay_;
+  HWND dialog_ = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> picture_;
+  int frames_ = 0;
+  HBITMAP shown_ = nullptr;
+  GdiplusUser gdiplus_;
 };
+
 /// The first child window of a frame control (the host's window placed in it), or null.
 HWND FirstChildOf(HWND h) { return h ? ::GetWindow(h, GW_CHILD) : nullptr; }
 

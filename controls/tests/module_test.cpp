@@ -414,6 +414,46 @@ TEST_F(Module, ThePlaceholderHandsOutItsWindow) {
   platform::com::UnregisterClassKeys(reg);
 }
 
+TEST_F(Module, AnimationShowFitsItsPictureToTheControl) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  struct Case {
+    int w, h;
+    RECT expect;  // the picture control inside the dialog, for a 200 x 100 control
+  } cases[] = {
+      {50, 20, {75, 0, 125, 20}},   // narrower: centred at its own size
+      {400, 50, {0, 0, 200, 50}},   // wider: the control's width, 200 / 400 of the control's height
+      {200, 30, {0, 0, 200, 30}},
+  };
+  HWND control = GetWindow(site_, GW_CHILD);
+  for (const Case& c : cases) {
+    const auto file = dir / ("pic" + std::to_string(c.w) + ".png");
+    QImage pic(c.w, c.h, QImage::Format_RGB32);
+    pic.fill(qRgb(0, 128, 255));
+    ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+    EXPECT_NE(AsLong(Call(d, L"LoadImage2", {_variant_t(platform::WidePath(file).c_str())})), 0) << c.w;
+    MoveWindow(control, 0, 0, 200, 100, TRUE);
+    ui::test::Pump();
+    HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(picture);
+    RECT r{};
+    GetWindowRect(picture, &r);
+    MapWindowPoints(nullptr, GetParent(picture), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, c.expect.left) << c.w;
+    EXPECT_EQ(r.top, c.expect.top) << c.w;
+    EXPECT_EQ(r.right, c.expect.right) << c.w;
+    EXPECT_EQ(r.bottom, c.expect.bottom) << c.w;
+    // A still picture does not play.
+    EXPECT_EQ(AsLong(Call(d, L"StartAnimation")), 0) << c.w;
+  }
+  EXPECT_EQ(EventCount(5), 0) << "nothing fired for a still picture";
+  EXPECT_EQ(AsLong(Call(d, L"LoadImage2", {_variant_t(L"/nonexistent/picture.png")})), 0);
+  // ShowImage2 answers whether the control was visible.
+  EXPECT_NE(AsLong(Call(d, L"ShowImage2", {_variant_t(0L)})), 0);
+  EXPECT_EQ(AsLong(Call(d, L"ShowImage2", {_variant_t(1L)})), 0);
+}
+
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
   IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
   ASSERT_TRUE(d);
