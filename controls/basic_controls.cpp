@@ -13,7 +13,9 @@
 #include "controls/controls_internal.h"
 #include "controls/hooked_window.h"
 #include "controls/internal/control_ids.h"
+#include "controls/relay.h"
 #include "controls/slider_window.h"
+#include "controls/thumb_wheel.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
@@ -60,43 +62,308 @@ class ChildControl : public WidgoraControl {
 
 // ---- shells: animation show, placeholder, view ------------------------------------------------
 
-class AnimationShowCtrl final : public ChildControl {
+/// Shows a picture, or plays an animated GIF, in a child dialog that fills the control; the
+/// picture is centred at its own size, or scaled to the control's width when wider.
+class AnimationShowCtrl final : public WidgoraControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {208}; }
   AnimationShowCtrl()
-      : ChildControl(
-            {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"},
-            WC_STATICW, SS_CENTER) {}
+      : WidgoraControl(
+            {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"}) {}
+  ~AnimationShowCtrl() override {
+    if (dialog_) UnregisterRelayDialog(dialog_);
+    if (shown_) ::DeleteObject(shown_);
+  }
+  const Table* DispatchMembers() const override {
+    using C = AnimationShowCtrl;
+    static const Table t{
+        {1, L"ShowImage2", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           long show = 0;
+           DispLong(p, 0, &show);
+           const bool was = c->m_hWnd && ::IsWindowVisible(c->m_hWnd);
+           if (c->m_hWnd) ::ShowWindow(c->m_hWnd, show ? SW_SHOW : SW_HIDE);
+           return RetBool(r, was), S_OK;
+         }},
+        {2, L"LoadImage2", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring file;
+           DispText(p, 0, &file);
+           const bool ok = c->Load(file);
+           const SIZE sz = c->PictureSize();
+           c->SetControlSize(sz.cx, sz.cy);
+           if (c->m_hWnd) {
+             const SIZE client = c->ClientSize();
+             ::MoveWindow(c->m_hWnd, 0, 0, client.cx, client.cy, TRUE);
+           }
+           c->FitPicture();
+           return RetBool(r, ok), S_OK;
+         }},
+        {4, L"StartAnimation", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           if (c->m_hWnd) ::ShowWindow(c->m_hWnd, SW_SHOWNORMAL);
+           // Only a picture of more than one frame plays.
+           if (!c->picture_ || c->frames_ < 2) return RetBool(r, false), S_OK;
+           c->FireEvent(5);
+           c->FitPicture();
+           return RetBool(r, true), S_OK;
+         }},
+        {6, L"SetImageSize", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           long cx = 0, cy = 0;
+           DispLong(p, 0, &cx);
+           DispLong(p, 1, &cy);
+           if (HWND pic = c->Picture()) ::MoveWindow(pic, 0, 0, cx, cy, TRUE);
+           return RetBool(r, true), S_OK;
+         }},
+        // For tests: the picture control.
+        {100, L"PictureWindow", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->Picture());
+           }
+           return S_OK;
+         }},
+    };
+    return &t;
+  }
+
+ protected:
+  bool CreateParts() override {
+    if (dialog_) return true;
+    HMODULE own = platform::winapi::ModuleOf(reinterpret_cast<const void*>(&EnsureCommonControls));
+    dialog_ = ::CreateDialogParamW(own, MAKEINTRESOURCEW(209), m_hWnd, &PictureDialogProc, 0);
+    if (!dialog_) return false;
+    RegisterRelayDialog(dialog_, &relay_);
+    ::ShowWindow(dialog_, SW_SHOW);
+    return true;
+  }
+  void LayoutParts(int, int) override { FitPicture(); }
+
+ private:
+  HWND Picture() const { return dialog_ ? ::GetDlgItem(dialog_, 209) : nullptr; }
+  SIZE PictureSize() const {
+    if (!picture_ || picture_->GetLastStatus() != Gdiplus::Ok) return SIZE{0, 0};
+    return SIZE{static_cast<LONG>(picture_->GetWidth()), static_cast<LONG>(picture_->GetHeight())};
+  }
+  bool Load(const std::wstring& file) {
+    picture_ = std::make_unique<Gdiplus::Bitmap>(file.c_str());
+    frames_ = 0;
+    if (picture_->GetLastStatus() != Gdiplus::Ok) return false;
+    frames_ = static_cast<int>(picture_->GetFrameCount(&Gdiplus::FrameDimensionTime));
+    HBITMAP bm = nullptr;
+    picture_->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bm);
+    if (HWND pic = Picture()) ::SendMessageW(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bm));
+    if (shown_) ::DeleteObject(shown_);
+    shown_ = bm;
+    return true;
+  }
+  /// Centred at its own size; scaled to the control's width when wider than the control.
+  void FitPicture() {
+    const SIZE p = PictureSize();
+    if (!dialog_ || p.cx == 0 || p.cy == 0) return;
+    const SIZE c = ClientSize();
+    ::MoveWindow(dialog_, 0, 0, c.cx, c.cy, TRUE);
+    HWND pic = Picture();
+    if (!pic) return;
+    if (c.cx >= p.cx) {
+      RECT dc{};
+      ::GetClientRect(dialog_, &dc);
+      ::MoveWindow(pic, std::max<int>(0, (dc.right - p.cx) / 2), 0, p.cx, p.cy, TRUE);
+    } else {
+      ::MoveWindow(pic, 0, 0, c.cx, static_cast<int>(static_cast<double>(c.cx) / p.cx * c.cy), TRUE);
+    }
+  }
+  static INT_PTR CALLBACK PictureDialogProc(HWND, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG || msg == WM_COMMAND) return TRUE;  // Enter and picture clicks end nothing
+    return FALSE;
+  }
+  RelayDialog relay_;
+  HWND dialog_ = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> picture_;
+  int frames_ = 0;
+  HBITMAP shown_ = nullptr;
+  GdiplusUser gdiplus_;
 };
+
+/// The first child window of a frame control (the host's window placed in it), or null.
+HWND FirstChildOf(HWND h) { return h ? ::GetWindow(h, GW_CHILD) : nullptr; }
+
+/// An empty frame in which the host places a window of its own, kept at the frame's size.
 class EmptyActiveXCtrl final : public WidgoraControl {
  public:
   EmptyActiveXCtrl() : WidgoraControl({&clsid::kEmptyActiveX, &iid::kEmptyActiveXEvents, L"EmptyActiveX"}) {}
+  const Table* DispatchMembers() const override {
+    static const Table t{
+        {1, L"GetHWND", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<EmptyActiveXCtrl>(s);
+           VARIANT* out = nullptr;
+           if (p->cArgs >= 1) {
+             VARIANT& a = p->rgvarg[p->cArgs - 1];
+             if (a.vt == (VT_BYREF | VT_VARIANT)) out = a.pvarVal;
+           }
+           if (!out || !c->m_hWnd) return RetBool(r, false), S_OK;
+           out->vt = VT_UI8;  // the previous content is not cleared
+           out->ullVal = reinterpret_cast<std::uintptr_t>(c->m_hWnd);
+           return RetBool(r, true), S_OK;
+         }},
+    };
+    return &t;
+  }
+  void OnDraw(mfc::CDC* dc, const mfc::CRect& bounds) override {
+    ::FillRect(dc->m_hDC, &bounds, ::GetSysColorBrush(COLOR_BTNFACE));
+  }
+
+ protected:
+  bool CreateParts() override {
+    ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    RECT pr{};
+    if (HWND parent = ::GetParent(m_hWnd); parent && ::GetClientRect(parent, &pr))
+      ::MoveWindow(m_hWnd, 0, 0, pr.right, pr.bottom, TRUE);
+    return true;
+  }
+  void LayoutParts(int w, int h) override {
+    if (HWND child = FirstChildOf(m_hWnd)) ::MoveWindow(child, 0, 0, w, h, TRUE);
+  }
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM, LRESULT*) override {
+    // A window the host has just made inside the frame takes the whole client area at once.
+    if (msg == WM_PARENTNOTIFY && LOWORD(wp) == WM_CREATE) {
+      const SIZE s = ClientSize();
+      if (HWND child = FirstChildOf(m_hWnd)) ::MoveWindow(child, 0, 0, s.cx, s.cy, FALSE);
+    }
+    return false;
+  }
 };
-class QJViewCtrl final : public ChildControl {
+
+/// A frame like the placeholder that also passes its children's notifications on to the
+/// host's window inside it.
+class QJViewCtrl final : public WidgoraControl {
  public:
-  QJViewCtrl()
-      : ChildControl({&clsid::kQJViewCtrl, &iid::kQJViewCtrlEvents, L"QJView Control"}, WC_STATICW, 0) {}
+  std::vector<UINT> PropertyPages() const override { return {202}; }
+  QJViewCtrl() : WidgoraControl({&clsid::kQJViewCtrl, &iid::kQJViewCtrlEvents, L"QJView Control"}) {}
+  void OnDraw(mfc::CDC* dc, const mfc::CRect& bounds) override {
+    ::FillRect(dc->m_hDC, &bounds, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::Ellipse(dc->m_hDC, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  }
+
+ protected:
+  void LayoutParts(int w, int h) override {
+    if (HWND child = FirstChildOf(m_hWnd)) ::MoveWindow(child, 0, 0, w, h, TRUE);
+  }
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    HWND child = FirstChildOf(m_hWnd);
+    switch (msg) {
+      case WM_NCPAINT:
+        if (child) ::InvalidateRect(child, nullptr, TRUE);
+        return false;
+      case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+        if (!hdr || hdr->idFrom == 0) return false;
+        if (child) ::SendMessageW(child, WM_NOTIFY, wp, lp);
+        *result = 0;
+        return true;
+      }
+      case WM_DESTROY:
+        if (child) ::DestroyWindow(child);  // the host's window goes first
+        return false;
+      default:
+        return false;
+    }
+  }
 };
 
 // ---- list box -------------------------------------------------------------------------------------
 
 class ListBoxCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {200}; }
   ListBoxCtrl()
       : ChildControl({&clsid::kListBoxCtrl, &iid::kListBoxCtrlEvents, L"TEQListBox Control"}, WC_LISTBOXW,
                      LBS_NOTIFY | WS_VSCROLL | WS_BORDER) {
     hook_.owner = this;
   }
-  /// Keys meant for the list reach the host as the stock key-down event before the list sees them.
+  ~ListBoxCtrl() override {
+    if (brush_) DeleteObject(brush_);
+  }
+  /// The list's queued messages before the list sees them: keys go to the host as the stock
+  /// key-down event (the list never moves its selection by key), a right press opens the
+  /// delete menu, mouse moves feed the list's tooltip.
   struct ListKeys final : CHookedWindowBase<WH_GETMESSAGE> {
     ListBoxCtrl* owner = nullptr;
-    void OnHookedMessage(HWND, UINT msg, WPARAM wp, LPARAM, bool&) override {
-      if (msg != WM_KEYDOWN) return;
-      const short shift =
-          static_cast<short>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
-                             (GetKeyState(VK_MENU) < 0 ? 4 : 0));
-      owner->FireEvent(-602, {_variant_t(static_cast<short>(wp)), _variant_t(shift)});
+    void OnHookedMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
+        switch (msg) {
+        case WM_KEYDOWN: {
+          const short shift =
+              static_cast<short>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+                                 (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+          handled = true;
+          owner->FireEvent(-602, {_variant_t(static_cast<short>(wp)), _variant_t(shift)});
+          return;
+        }
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:  // a second right press soon after the first
+          handled = true;
+          if (owner->Send(LB_GETCOUNT) > 0) owner->OpenMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+          return;
+        case WM_MOUSEMOVE:
+          owner->RelayToTip(wp, lp);
+          return;
+        default:
+          return;
+      }
     }
   } hook_;
+
+  /// Delete-all above delete; delete only while an item is selected. Nothing for an empty or
+  /// disabled list or without a delete text.
+  void OpenMenu(POINT client) {
+    if (!child_ || Send(LB_GETCOUNT) <= 0 || delete_text_.empty() || !::IsWindowEnabled(child_)) return;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kDeleteAllCommand, delete_all_text_.c_str());
+    if (Send(LB_GETCURSEL) >= 0) AppendMenuW(menu, MF_STRING, kDeleteCommand, delete_text_.c_str());
+    ::ClientToScreen(child_, &client);
+    const UINT cmd = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, client.x, client.y, 0, m_hWnd, nullptr));
+    DestroyMenu(menu);
+    if (cmd) ::SendMessageW(m_hWnd, WM_COMMAND, cmd, 0);
+  }
+  void RelayToTip(WPARAM wp, LPARAM lp) {
+    if (!child_) return;
+    if (!tip_) {
+      tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, child_,
+                             nullptr, nullptr, nullptr);
+      if (!tip_) return;
+      TTTOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      ti.hwnd = child_;
+      ti.uId = reinterpret_cast<UINT_PTR>(child_);
+      ti.lpszText = tip_text_.data();
+      ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+      ::SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
+    }
+    MSG m{child_, WM_MOUSEMOVE, wp, lp, 0, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}};
+    ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  }
+  void SetTip(const std::wstring& text) {
+    tip_text_ = text;  // the tool keeps a copy; ours outlives the call anyway
+    if (!tip_) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = child_;
+    ti.uId = reinterpret_cast<UINT_PTR>(child_);
+    ti.lpszText = tip_text_.data();
+    ::SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  HWND tip_window() const { return tip_; }
+
   const Table* DispatchMembers() const override {
     using C = ListBoxCtrl;
     static const Table t{
@@ -149,6 +416,32 @@ class ListBoxCtrl final : public ChildControl {
            ControlOf<C>(s)->SetEnabled(v != 0);
            return S_OK;
          }},
+        {6, L"SetTip", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring text;
+           DispText(p, 0, &text);
+           if (c->child_) c->SetTip(text);
+           return S_OK;
+         }},
+        {10, L"InitRMBMenu", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           if (!c->child_) return S_OK;
+           DispText(p, 0, &c->delete_text_);
+           DispText(p, 1, &c->delete_all_text_);
+           return S_OK;
+         }},
+        // For tests: the list's tooltip window (null before the first mouse move).
+        {100, L"TipWindow", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->tip_window());
+           }
+           return S_OK;
+         }},
         {11, L"DeleteString", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long i = 0;
@@ -165,14 +458,60 @@ class ListBoxCtrl final : public ChildControl {
     hook_.window_filter = child_;
     hook_.InstallHook();
   }
-  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) override {
-    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == LBN_SELCHANGE) {
-      FireEvent(3);
-      *result = 0;
-      return true;
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    switch (msg) {
+      case WM_COMMAND:
+        if (LOWORD(wp) == 202 && HIWORD(wp) == LBN_SELCHANGE) {
+          FireEvent(3);
+          *result = 0;
+          return true;
+        }
+        if (LOWORD(wp) == 202 && HIWORD(wp) == LBN_SETFOCUS) {
+          if (::IsWindowVisible(m_hWnd)) FireEvent(1);
+          *result = 0;
+          return true;
+        }
+        if (lp == 0 && (LOWORD(wp) == kDeleteCommand || LOWORD(wp) == kDeleteAllCommand)) {
+          FireEvent(LOWORD(wp) == kDeleteCommand ? 4 : 5);
+          *result = 0;
+          return true;
+        }
+        return false;
+      case WM_HELP:
+        // Reported, then left unhandled so that help goes on to the host.
+        FireEvent(2);
+        return false;
+      case WM_CTLCOLORLISTBOX: {
+        if (reinterpret_cast<HWND>(lp) != child_) return false;
+        const COLORREF want = GetEnabled() ? TranslateColor(GetBackColor()) : GetSysColor(COLOR_BTNFACE);
+        if (!brush_ || brush_colour_ != want) {
+          if (brush_) DeleteObject(brush_);
+          brush_ = CreateSolidBrush(want);
+          brush_colour_ = want;
+        }
+        SetBkColor(reinterpret_cast<HDC>(wp), want);
+        *result = reinterpret_cast<LRESULT>(brush_);
+        return true;
+      }
+      default:
+        return false;
     }
-    return false;
   }
+  void OnBackColorChanged() override {
+    ChildControl::OnBackColorChanged();
+    if (child_) ::InvalidateRect(child_, nullptr, TRUE);
+    SetModifiedFlag();
+  }
+  void OnEnabledChanged() override {
+    if (child_) ::InvalidateRect(child_, nullptr, TRUE);
+  }
+
+ private:
+  static constexpr UINT kDeleteCommand = 226, kDeleteAllCommand = 227;
+  std::wstring delete_text_, delete_all_text_, tip_text_;
+  HWND tip_ = nullptr;
+  HBRUSH brush_ = nullptr;
+  COLORREF brush_colour_ = 0;
 };
 
 // ---- tree -----------------------------------------------------------------------------------------
@@ -198,6 +537,7 @@ HTREEITEM UnpackItem(DISPPARAMS* p, UINT i) {
 
 class TreeCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {201}; }
   TreeCtrl()
       : ChildControl({&clsid::kTreeCtrl, &iid::kTreeCtrlEvents, L"TEQTreeCtrl Control"}, WC_TREEVIEWW,
                      TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER) {}
@@ -225,6 +565,20 @@ class TreeCtrl final : public ChildControl {
            return RetBool(r, c->Send(TVM_GETNEXTITEM, TVGN_CHILD,
                                      reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
                   S_OK;
+         }},
+        {3, L"SetItemState", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           // Only the state bits under the mask change; text, images and data stay.
+           TVITEMW item{};
+           item.mask = TVIF_STATE;
+           item.hItem = UnpackItem(p, 0);
+           long state = 0, mask = 0;
+           DispLong(p, 1, &state);
+           DispLong(p, 2, &mask);
+           item.state = static_cast<UINT>(state);
+           item.stateMask = static_cast<UINT>(mask);
+           return RetBool(r, item.hItem && c->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0), S_OK;
          }},
         {4, L"GetSelectedItem", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
@@ -257,6 +611,10 @@ class TreeCtrl final : public ChildControl {
 
  protected:
   bool OnChildMessage(UINT msg, WPARAM, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_HELP) {
+      FireEvent(2);  // reported, and help goes on to the host
+      return false;
+    }
     if (msg != WM_NOTIFY) return false;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
     if (hdr->idFrom != 202) return false;
@@ -277,9 +635,14 @@ class TreeCtrl final : public ChildControl {
 
 class ProgressBarCtrl final : public ChildControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {222}; }
   ProgressBarCtrl()
       : ChildControl({&clsid::kProgressBarCtrl, &iid::kProgressBarCtrlEvents, L"TEQProgressBar Control"},
                      PROGRESS_CLASSW, 0) {}
+  ~ProgressBarCtrl() override {
+    if (dialog_) UnregisterRelayDialog(dialog_);
+  }
+  HWND dialog() const { return dialog_; }
   const Table* DispatchMembers() const override {
     using C = ProgressBarCtrl;
     static const Table t{
@@ -319,35 +682,59 @@ class ProgressBarCtrl final : public ChildControl {
     };
     return &t;
   }
+
+ protected:
+  /// The bar sits in a modeless child dialog that fills the control; the bar fills the dialog.
+  bool CreateParts() override {
+    if (dialog_) return true;
+    EnsureCommonControls();
+    HMODULE own = platform::winapi::ModuleOf(reinterpret_cast<const void*>(&EnsureCommonControls));
+    dialog_ = ::CreateDialogParamW(own, MAKEINTRESOURCEW(224), m_hWnd, &ProgressDialogProc, 0);
+    if (!dialog_) return false;
+    RegisterRelayDialog(dialog_, &relay_);
+    child_ = ::GetDlgItem(dialog_, 210);
+    ::EnableWindow(m_hWnd, TRUE);
+    ::ShowWindow(dialog_, SW_SHOW);
+    return child_ != nullptr;
+  }
+  void LayoutParts(int w, int h) override {
+    if (!dialog_) return;
+    ::MoveWindow(dialog_, 0, 0, w, h, TRUE);
+    LayoutProgressBar(dialog_);
+  }
+
+ private:
+  static void LayoutProgressBar(HWND dlg) {
+    RECT c{};
+    ::GetClientRect(dlg, &c);
+    if (HWND bar = ::GetDlgItem(dlg, 210)) ::MoveWindow(bar, 0, 0, c.right, c.bottom, TRUE);
+  }
+  static INT_PTR CALLBACK ProgressDialogProc(HWND h, UINT msg, WPARAM, LPARAM) {
+    switch (msg) {
+      case WM_INITDIALOG:
+        return TRUE;
+      case WM_SIZE:
+      case WM_SHOWWINDOW:
+        LayoutProgressBar(h);
+        return FALSE;
+      case WM_COMMAND:
+        return TRUE;  // Enter (IDOK) and the bar's notifications end nothing
+      default:
+        return FALSE;
+    }
+  }
+  RelayDialog relay_;
+  HWND dialog_ = nullptr;
 };
 
 // ---- thumb wheel ----------------------------------------------------------------------------------
 
-/// A wheel turned by dragging: every 4 pixels of travel is one step of position.
-class WheelWindow final : public SliderWindow {
- protected:
-  void Draw(HDC dc, const RECT& client) override {
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    RECT body = client;
-    InflateRect(&body, -1, -2);
-    DrawEdge(dc, &body, EDGE_SUNKEN, BF_RECT);
-    const int phase = ((Position() % 8) + 8) % 8;
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(110, 110, 110));
-    HGDIOBJ old = SelectObject(dc, pen);
-    for (int x = body.left + 2 + phase; x < body.right - 2; x += 8) {
-      MoveToEx(dc, x, body.top + 2, nullptr);
-      LineTo(dc, x, body.bottom - 2);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  }
-};
-
 class ThumbwheelCtrl final : public WidgoraControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {234}; }
   ThumbwheelCtrl()
       : WidgoraControl({&clsid::kThumbwheelCtrl, &iid::kThumbwheelCtrlEvents, L"TeqThumbwheel Control"}) {}
-  WheelWindow wheel;
+  ThumbWheelWindow wheel;
   const Table* DispatchMembers() const override {
     static const Table t{
         {1, L"Position", kGetPut,
@@ -356,6 +743,11 @@ class ThumbwheelCtrl final : public WidgoraControl {
            if (f & DISPATCH_PROPERTYGET) RetLong(r, c->wheel.hwnd() ? c->wheel.Position() : 0);
            return S_OK;  // a put is accepted and ignored
          }},
+        // For tests: the frame of the strip the last paint showed.
+        {100, L"DrawnFrame", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           return RetLong(r, ControlOf<ThumbwheelCtrl>(s)->wheel.drawn_frame()), S_OK;
+         }},
     };
     return &t;
   }
@@ -363,8 +755,6 @@ class ThumbwheelCtrl final : public WidgoraControl {
  protected:
   bool CreateParts() override {
     if (wheel.hwnd()) return true;
-    wheel.SetRange(-100000, 100000);
-    wheel.SetPosition(0);
     if (!wheel.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, m_hWnd)) return false;
     wheel.SetCallbacks([this] { FireEvent(1); }, [this] { FireEvent(2); });
     return true;
@@ -388,7 +778,7 @@ class ColorPickCtrl : public ChildControl {
   void Open() {
     RECT r{};
     ::GetWindowRect(child_, &r);
-    popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str());
+    popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str(), custom_text.c_str());
     if (box_ && popup) FireEvent(3);
   }
 
@@ -482,6 +872,17 @@ class ColorButtonCtrl final : public ColorPickCtrl {
              r->llVal = reinterpret_cast<std::intptr_t>(h);
            }
            return S_OK;
+         }},
+        // For tests: the open popup's hot and chosen cells (-1 without a popup).
+        {103, L"PopupHot", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           const CColorPopup* p = CColorPopup::FromWindow(ControlOf<C>(s)->popup);
+           return RetLong(r, p ? p->hot() : -1), S_OK;
+         }},
+        {104, L"PopupChosenCell", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           const CColorPopup* p = CColorPopup::FromWindow(ControlOf<C>(s)->popup);
+           return RetLong(r, p ? p->chosen_cell() : -1), S_OK;
          }},
         {102, L"LivePopups", DISPATCH_PROPERTYGET,
          [](void*, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

@@ -16,6 +16,17 @@ namespace {
 /// Whether a part is shown by its own style (its parent may not be visible yet).
 bool SliderPartShown(HWND h) { return h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+/// Copies the thumb's pixels that are not the magenta key. (The window layer's TransparentBlt
+/// reports success on a paint DC but leaves it unchanged, so the key is applied here.)
+void DrawKeyedThumb(HDC dc, int x, int y, int w, int h, HDC mem) {
+  constexpr COLORREF kKey = RGB(255, 0, 255);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const COLORREF c = GetPixel(mem, i, j);
+      if (c != kKey && c != CLR_INVALID) SetPixel(dc, x + i, y + j, c);
+    }
+}
+
 /// The drawing of the custom-draw slider.
 class CustomDrawSlider final : public SliderWindow {
  public:
@@ -26,6 +37,7 @@ class CustomDrawSlider final : public SliderWindow {
   /// Ticks drawn by the last paint (tests read them).
   int last_ticks = 0;
   std::vector<std::wstring> last_labels;
+  HBITMAP drawn_thumb = nullptr;
 
   bool CreateSlider(DWORD style, const RECT& r, HWND parent) {
     if (IsDpiAware() && GetDpiScaleFactor() >= 1.5f) {
@@ -36,6 +48,31 @@ class CustomDrawSlider final : public SliderWindow {
   }
 
  protected:
+  bool RepaintsWhole() const override { return true; }
+  /// Fetched on first use and kept while the slider lives.
+  template <UINT Id>
+  HBITMAP Thumb(std::shared_ptr<typename CSharedBitmap<Id>::SmartBitmap>& held) {
+    if (!held) held = CSharedBitmap<Id>::Get();
+    return held->handle();
+  }
+  HBITMAP ThumbBitmap() {
+    const bool ball = thumb_style != 0, down = pressed();
+    if (large) {
+      if (ball) return down ? Thumb<251>(large_ball_down_) : Thumb<252>(large_ball_);
+      return down ? Thumb<249>(large_pointer_down_) : Thumb<250>(large_pointer_);
+    }
+    if (ball) return down ? Thumb<244>(ball_down_) : Thumb<245>(ball_);
+    return down ? Thumb<242>(pointer_down_) : Thumb<243>(pointer_);
+  }
+  std::shared_ptr<CSharedBitmap<242>::SmartBitmap> pointer_down_;
+  std::shared_ptr<CSharedBitmap<243>::SmartBitmap> pointer_;
+  std::shared_ptr<CSharedBitmap<244>::SmartBitmap> ball_down_;
+  std::shared_ptr<CSharedBitmap<245>::SmartBitmap> ball_;
+  std::shared_ptr<CSharedBitmap<249>::SmartBitmap> large_pointer_down_;
+  std::shared_ptr<CSharedBitmap<250>::SmartBitmap> large_pointer_;
+  std::shared_ptr<CSharedBitmap<251>::SmartBitmap> large_ball_down_;
+  std::shared_ptr<CSharedBitmap<252>::SmartBitmap> large_ball_;
+
   void Draw(HDC dc, const RECT& client) override {
     const int w = client.right - client.left, h = client.bottom - client.top;
     const int L = w - thumb_w, x0 = thumb_w / 2;
@@ -56,18 +93,14 @@ class CustomDrawSlider final : public SliderWindow {
     SelectObject(dc, grey);
     LineTo(dc, x0, y0);
     LineTo(dc, x0, y0 + 3);
-    // The thumb: a pointer or a ball.
-    HBRUSH thumb = CreateSolidBrush(pressed() ? RGB(90, 120, 200) : RGB(60, 90, 170));
-    RECT t{xc - thumb_w / 2, y0 - (large ? 9 : 5), xc - thumb_w / 2 + thumb_w,
-           y0 - (large ? 9 : 5) + thumb_h};
-    if (thumb_style == 0) {
-      FillRect(dc, &t, thumb);
-    } else {
-      HGDIOBJ ob = SelectObject(dc, thumb);
-      Ellipse(dc, t.left, t.top, t.right, t.bottom);
-      SelectObject(dc, ob);
-    }
-    DeleteObject(thumb);
+    // The thumb: a pointer or a ball, small or large, pressed or released, keyed on magenta.
+    HBITMAP thumb = ThumbBitmap();
+    drawn_thumb = thumb;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old_bitmap = thumb ? SelectObject(mem, thumb) : nullptr;
+    DrawKeyedThumb(dc, xc - thumb_w / 2, y0 - (large ? 9 : 5), thumb_w, thumb_h, mem);
+    if (old_bitmap) SelectObject(mem, old_bitmap);
+    DeleteDC(mem);
     // Labels.
     last_labels.clear();
     SetBkMode(dc, TRANSPARENT);
@@ -225,6 +258,15 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          std::wstring all;
          for (const auto& s : ControlOf<S>(self)->slider.last_labels) all += (all.empty() ? L"" : L",") + s;
          return RetText(r, all), S_OK;
+       }},
+      {103, L"DrawnThumb", DISPATCH_PROPERTYGET,
+       [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         if (r) {
+           VariantInit(r);
+           r->vt = VT_I8;
+           r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<S>(self)->slider.drawn_thumb);
+         }
+         return S_OK;
        }},
       {102, L"SliderWindow", DISPATCH_PROPERTYGET,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

@@ -2,15 +2,20 @@
 // and an optional slider or thumb wheel strip under the field. It holds no value: the user's
 // actions go to the host as events and the host decides what the field shows.
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "controls/control_base.h"
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
+#include "controls/hooked_window.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
+#include "controls/thumb_wheel.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
 
 namespace widgora {
 namespace {
@@ -23,17 +28,120 @@ using Table = platform::com::DispatchTable;
 
 class EditSpinCtrl final : public WidgoraControl {
  public:
+  std::vector<UINT> PropertyPages() const override { return {206}; }
   EditSpinCtrl()
       : WidgoraControl(
             {&clsid::kEditSpinButtonCtrl, &iid::kEditSpinButtonCtrlEvents, L"TEQEditSpinButton Control"}) {}
   SliderWindow slider;
-  SliderWindow wheel;
+  ThumbWheelWindow wheel;
   int style = 0;
   HWND edit = nullptr, button = nullptr, spin = nullptr, combo = nullptr;
   bool combo_on = true;
   int combo_height = 0;  ///< the height the last layout gave the combo (field and open list)
   bool setting_text = false, setting_sel = false;
   bool edit_on = true, spin_on = true;
+  UINT_PTR layout_timer = 0;  ///< the deferred layout's timer (0: none)
+  std::wstring field_tip, button_tip;
+  HWND button_tips = nullptr, edit_tips = nullptr, spin_tips = nullptr;
+
+  /// The mouse moves over the control and its parts, seen before they are dispatched.
+  struct PartMoves final : CHookedWindowBase<WH_GETMESSAGE> {
+    EditSpinCtrl* owner = nullptr;
+    void OnHookedMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool&) override {
+      if (msg != WM_MOUSEMOVE || !owner->m_hWnd) return;
+      if (h != owner->m_hWnd && h != owner->edit && h != owner->spin && h != owner->button) return;
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (h != owner->m_hWnd) ::MapWindowPoints(h, owner->m_hWnd, &p, 1);  // in the control's terms
+      owner->RelayToTips(wp, p);
+    }
+  } part_moves_;
+
+  /// Button tip with the button text, edit and spin tips with the field text; each made on
+  /// first use with its part as the tool.
+  void RelayToTips(WPARAM wp, POINT in_control) {
+    struct Tip {
+      HWND* tips;
+      HWND part;
+      std::wstring* text;
+    } tips[] = {{&button_tips, button, &button_tip}, {&edit_tips, edit, &field_tip}, {&spin_tips, spin, &field_tip}};
+    for (const Tip& t : tips) {
+      if (!t.part) continue;
+      if (!*t.tips) {
+        *t.tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                    m_hWnd, nullptr, nullptr, nullptr);
+        if (!*t.tips) continue;
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.uFlags = TTF_IDISHWND;
+        ti.hwnd = m_hWnd;
+        ti.uId = reinterpret_cast<UINT_PTR>(t.part);
+        ti.lpszText = t.text->data();
+        ::SendMessageW(*t.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        ::SendMessageW(*t.tips, TTM_ACTIVATE, TRUE, 0);
+      }
+      // The move as the part sees it.
+      POINT p = in_control;
+      ::MapWindowPoints(m_hWnd, t.part, &p, 1);
+      MSG m{t.part, WM_MOUSEMOVE, wp, MAKELPARAM(p.x, p.y), 0, p};
+      ::SendMessageW(*t.tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    }
+  }
+  void UpdateTip(HWND tips, HWND part, std::wstring& text) {
+    if (!tips || !part) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = m_hWnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(part);
+    ti.lpszText = text.data();
+    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  std::unique_ptr<Gdiplus::Bitmap> picture, grey_picture;
+  HFONT own_font = nullptr;
+  GdiplusUser gdiplus_;
+
+  ~EditSpinCtrl() override {
+    if (own_font) ::DeleteObject(own_font);
+  }
+
+  /// The parent window's font, except in the second display style or when the parent has none:
+  /// then the control's own, made from the system's message font.
+  HFONT PartFont() {
+    HWND parent = ::GetParent(m_hWnd);
+    HFONT f = style != 1 && parent ? reinterpret_cast<HFONT>(::SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
+    if (f) return f;
+    if (!own_font) {
+      NONCLIENTMETRICSW ncm{};
+      ncm.cbSize = sizeof ncm;
+      if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+        own_font = ::CreateFontIndirectW(&ncm.lfMessageFont);
+    }
+    return own_font;
+  }
+
+  /// The picture centred at its own size over the button's frame; a grey copy while disabled.
+  void DrawPicture(HDC dc, const RECT& rc, bool disabled) {
+    if (!picture || picture->GetLastStatus() != Gdiplus::Ok) return;
+    Gdiplus::Bitmap* shown = picture.get();
+    if (disabled) {
+      if (!grey_picture) {
+        const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+        grey_picture = std::make_unique<Gdiplus::Bitmap>(w, h);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            Gdiplus::Color c;
+            picture->GetPixel(x, y, &c);
+            const BYTE g = static_cast<BYTE>((c.GetR() + c.GetG() + c.GetB()) / 3);
+            grey_picture->SetPixel(x, y, Gdiplus::Color(c.GetA(), g, g, g));
+          }
+      }
+      shown = grey_picture.get();
+    }
+    const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
+    const int x = static_cast<int>(std::floor((cw - static_cast<int>(shown->GetWidth())) * 0.5 + 0.5));
+    const int y = static_cast<int>(std::floor((ch - static_cast<int>(shown->GetHeight())) * 0.5 + 0.5));
+    Gdiplus::Graphics g(dc);
+    g.DrawImage(shown, rc.left + x, rc.top + y);
+  }
 
   int Gap() const { return style == 1 ? 4 : style == 2 ? 2 : 5; }
 
@@ -80,7 +188,7 @@ class EditSpinCtrl final : public WidgoraControl {
         ::MoveWindow(spin, ew - nw, 0, nw, H, TRUE);
       }
     }
-    for (SliderWindow* part : {&slider, &wheel})
+    for (SliderWindow* part : {&slider, static_cast<SliderWindow*>(&wheel)})
       if (part->hwnd() && EditSpinPartShown(part->hwnd())) ::MoveWindow(part->hwnd(), 0, E, W, S, TRUE);
   }
 
@@ -105,14 +213,46 @@ class EditSpinCtrl final : public WidgoraControl {
                              reinterpret_cast<HMENU>(kEditId), nullptr, nullptr);
     spin = ::CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT, 278, 0, 13, 18,
                              m_hWnd, reinterpret_cast<HMENU>(kSpinId), nullptr, nullptr);
-    button = ::CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_TABSTOP, 295, 0, 17, 18, m_hWnd,
+    button = ::CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 295, 0, 17, 18, m_hWnd,
                                reinterpret_cast<HMENU>(kButtonId), nullptr, nullptr);
     if (!edit || !spin || !button) return false;
     ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+    if (HFONT f = PartFont()) ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    part_moves_.owner = this;
+    part_moves_.InstallHook();
     return true;
   }
-  void LayoutParts(int, int) override { Layout(false); }
+  /// In colour mode 0 the field is laid out one pixel narrower at once and at full width 50 ms
+  /// later (the host's own layout settles in between); in the other modes at once.
+  void LayoutParts(int, int) override {
+    if (GetUIColorMode() != 0) {
+      Layout(false);
+      return;
+    }
+    Layout(true);
+    static UINT_PTR counter = 0;
+    if (layout_timer) ::KillTimer(m_hWnd, layout_timer);
+    layout_timer = ++counter;
+    ::SetTimer(m_hWnd, layout_timer, 50, nullptr);
+  }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_TIMER) {
+      ::KillTimer(m_hWnd, wp);
+      if (wp != layout_timer) return false;
+      layout_timer = 0;
+      Layout(false);
+      *result = 0;
+      return true;
+    }
+    if (msg == WM_DRAWITEM && wp == kButtonId) {
+      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      RECT rc = di->rcItem;
+      ::FillRect(di->hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+      ::DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      DrawPicture(di->hDC, di->rcItem, (::GetWindowLongPtrW(button, GWL_STYLE) & WS_DISABLED) != 0);
+      *result = TRUE;
+      return true;
+    }
     if (msg == WM_COMMAND) {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (id == kEditId && code == EN_CHANGE && !setting_text)
@@ -197,9 +337,26 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          return S_OK;
        }},
       {5, L"SetButtonBitMap", DISPATCH_METHOD,
-       [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-         ControlOf<C>(s)->InvalidateControl();
+       [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         std::wstring path;
+         DispText(p, 0, &path);
+         if (!path.empty()) {
+           // An unreadable file leaves a picture in error, which draws nothing.
+           c->picture = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+           c->grey_picture.reset();
+         }
+         c->InvalidateControl();
+         if (c->button) ::InvalidateRect(c->button, nullptr, TRUE);
          return RetBool(r, true), S_OK;
+       }},
+      // For tests: the colour mode the controls see (replaces where it comes from).
+      {120, L"TestColorMode", DISPATCH_PROPERTYPUT,
+       [](void*, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         static long mode = 8;
+         PutLong(p, &mode);
+         internal::SetUIColorModeSource([] { return static_cast<int>(mode); });
+         return S_OK;
        }},
       {6, L"SetText", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
@@ -233,6 +390,35 @@ const Table* EditSpinCtrl::DispatchMembers() const {
            ::SendMessageW(c->edit, EM_SCROLLCARET, 0, 0);
          }
          c->setting_sel = false;
+         return S_OK;
+       }},
+      {9, L"SetButtonTip", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         DispText(p, 0, &c->field_tip);
+         c->UpdateTip(c->edit_tips, c->edit, c->field_tip);
+         c->UpdateTip(c->spin_tips, c->spin, c->field_tip);
+         return S_OK;
+       }},
+      {13, L"SetDepButtonTip", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         DispText(p, 0, &c->button_tip);
+         c->UpdateTip(c->button_tips, c->button, c->button_tip);
+         return S_OK;
+       }},
+      // For tests: the tooltip of part 201, 202 or 203 (null before the first mouse move).
+      {102, L"PartTips", DISPATCH_PROPERTYGET,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long id = 0;
+         DispLong(p, 0, &id);
+         HWND h = id == 201 ? c->button_tips : id == 202 ? c->edit_tips : id == 203 ? c->spin_tips : nullptr;
+         if (r) {
+           VariantInit(r);
+           r->vt = VT_I8;
+           r->llVal = reinterpret_cast<std::intptr_t>(h);
+         }
          return S_OK;
        }},
       {10, L"SetFocus", DISPATCH_METHOD,

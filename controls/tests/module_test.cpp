@@ -2,6 +2,7 @@
 // of the test's own, class objects and DllCanUnloadNow, and every control made by ProgID in the
 // test container and driven through dispatch and synthesised input.
 #include <QImage>
+#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,227 @@ TEST_F(Module, EveryRegisteredControlIsMadeByProgId) {
 
 // ---- image list ------------------------------------------------------------------------------------
 
+TEST_F(Module, ThePropertiesVerbShowsEachControlsGeneralPage) {
+  struct Case {
+    const wchar_t* progid;
+    const wchar_t* title;
+    const wchar_t* text;  // a static text on the page, or null for an empty page
+  } cases[] = {
+      {L"WIDGORA.TEQListBoxCtrl.1", L"TEQListBox Control Properties", L"The list box has no properties to set here."},
+      {L"WIDGORA.TEQTreeCtrlCtrl.1", L"TEQTreeCtrl Control Properties", nullptr},
+      {L"WIDGORA5.TEQProgressBarCtrl.1", L"TEQProgressBar Control Properties", nullptr},
+      {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"TeqThumbwheel Control Properties",
+       L"The thumb wheel has no properties to set here."},
+      {L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", L"TEQEditSpinButton Control Properties", nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Make(c.progid)) << platform::ToUtf8(c.progid);
+    IUnknown* u = container_->ControlOf(site_);
+    ASSERT_TRUE(u);
+    IOleObject* ole = nullptr;
+    ASSERT_EQ(u->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole)), S_OK);
+    u->Release();
+    bool shown = false;
+    ui::test::Modal().ExpectDialog(c.title).Do([&](ui::test::DialogDriver& d) {
+      shown = true;
+      if (c.text) {
+        EXPECT_TRUE(ui::test::FindByClass(d.hwnd(), L"Static", c.text)) << platform::ToUtf8(c.title);
+      }
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, parent_, nullptr), S_OK);
+    ole->Release();
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_TRUE(shown) << platform::ToUtf8(c.title);
+  }
+  // The colour button has no page: the verb is not offered.
+  ASSERT_TRUE(Make(L"COLORBUTTON.ColorButtonCtrl.1"));
+  IUnknown* u = container_->ControlOf(site_);
+  IOleObject* ole = nullptr;
+  ASSERT_EQ(u->QueryInterface(IOleObject::kIid, reinterpret_cast<void**>(&ole)), S_OK);
+  u->Release();
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, parent_, nullptr), E_NOTIMPL);
+  ole->Release();
+}
+
+TEST_F(Module, ControlsPersistTheirVersionAndStockStateThroughBagsAndStreams) {
+  for (const auto& c : widgora::kModuleClasses) {
+    if (c.kind != widgora::ClassKind::kControl) continue;
+    IDispatch* d = Make(c.prog_id);
+    ASSERT_TRUE(d) << c.name;
+    _variant_t colour(static_cast<long>(RGB(10, 20, 30)));
+    InvokeByName(d, L"BackColor", DISPATCH_PROPERTYPUT, &colour, 1, nullptr);
+    IUnknown* u = container_->ControlOf(site_);
+    ASSERT_TRUE(u);
+    // A property bag: the version stamp 1.0 and the stock colour.
+    IPersistPropertyBag* bag_persist = nullptr;
+    ASSERT_EQ(u->QueryInterface(IPersistPropertyBag::kIid, reinterpret_cast<void**>(&bag_persist)), S_OK)
+        << c.name;
+    IPropertyBag* bag = nullptr;
+    ASSERT_EQ(platform::com::CreatePropertyBag({}, &bag), S_OK);
+    EXPECT_EQ(bag_persist->Save(bag, TRUE, TRUE), S_OK) << c.name;
+    bag_persist->Release();
+    platform::com::PropertyMap written;
+    ASSERT_EQ(platform::com::BagProperties(bag, &written), S_OK);
+    bag->Release();
+    const VARIANT* version = written.Find(L"_Version");
+    ASSERT_TRUE(version) << c.name;
+    EXPECT_EQ(_variant_t(*version).operator long(), 0x10000L) << c.name;
+    const VARIANT* back = written.Find(L"BackColor");
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_EQ(static_cast<COLORREF>(_variant_t(*back).operator long()), RGB(10, 20, 30)) << c.name;
+    // A stream, read back by a fresh object of the class.
+    IPersistStreamInit* stream_persist = nullptr;
+    ASSERT_EQ(u->QueryInterface(IPersistStreamInit::kIid, reinterpret_cast<void**>(&stream_persist)), S_OK);
+    u->Release();
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    EXPECT_EQ(stream_persist->Save(stream, TRUE), S_OK) << c.name;
+    stream_persist->Release();
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    IPersistStreamInit* fresh = nullptr;
+    ASSERT_EQ(CoCreateInstance(c.clsid, nullptr, CLSCTX_INPROC_SERVER, IPersistStreamInit::kIid,
+                               reinterpret_cast<void**>(&fresh)),
+              S_OK)
+        << c.name;
+    EXPECT_EQ(fresh->Load(stream), S_OK) << c.name;
+    stream->Release();
+    IDispatch* fd = nullptr;
+    ASSERT_EQ(fresh->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&fd)), S_OK);
+    fresh->Release();
+    _variant_t got;
+    EXPECT_EQ(InvokeByName(fd, L"BackColor", DISPATCH_PROPERTYGET, nullptr, 0, &got), S_OK) << c.name;
+    fd->Release();
+    EXPECT_EQ(static_cast<COLORREF>(got.operator long()), RGB(10, 20, 30)) << c.name;
+  }
+}
+
+/// A window that counts the notifications it is sent.
+LRESULT CALLBACK HostWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NOTIFY) SetWindowLongPtrW(h, GWLP_USERDATA, GetWindowLongPtrW(h, GWLP_USERDATA) + 1);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(Module, FrameControlsKeepTheHostsWindowAtTheirSize) {
+  // The placeholder is not registered by the module: register it here as a host would.
+  Dl_info info{};
+  ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info));
+  platform::com::ClassRegistration reg;
+  reg.clsid = widgora::clsid::kEmptyActiveX;
+  reg.type_name = L"EmptyActiveX";
+  reg.prog_id = L"WIDGORA.EmptyActiveXHere.1";
+  reg.module_path = platform::WidePath(std::filesystem::absolute(info.dli_fname));
+  reg.threading_model = L"Apartment";
+  reg.control = true;
+  ASSERT_EQ(platform::com::RegisterClassKeys(reg), S_OK);
+  RegisterClass(L"ModuleTestHostWindow", &HostWindowProc);
+  struct Case {
+    const wchar_t* progid;
+    bool forwards_notifications;
+  } cases[] = {{L"WIDGORA.EmptyActiveXHere.1", false}, {L"WIDGORA.QJViewCtrl.1", true}};
+  for (const Case& c : cases) {
+    IDispatch* d = Make(c.progid, RECT{10, 10, 210, 110});
+    ASSERT_TRUE(d) << platform::ToUtf8(c.progid);
+    HWND control = GetWindow(site_, GW_CHILD);
+    HWND host = CreateWindowExW(0, L"ModuleTestHostWindow", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, control,
+                                reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_TRUE(host);
+    ui::test::Pump();
+    auto host_size = [&] {
+      RECT r{};
+      GetWindowRect(host, &r);
+      return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    RECT cr{};
+    GetClientRect(control, &cr);
+    if (!c.forwards_notifications) {
+      EXPECT_EQ(host_size().cx, cr.right) << "the placeholder sizes a new child at once";
+      EXPECT_EQ(host_size().cy, cr.bottom);
+    }
+    MoveWindow(control, 0, 0, 150, 60, TRUE);
+    ui::test::Pump();
+    EXPECT_EQ(host_size().cx, 150) << platform::ToUtf8(c.progid);
+    EXPECT_EQ(host_size().cy, 60) << platform::ToUtf8(c.progid);
+    NMHDR hdr{nullptr, 12, 1};
+    SendMessageW(control, WM_NOTIFY, 12, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(GetWindowLongPtrW(host, GWLP_USERDATA), c.forwards_notifications ? 1 : 0);
+  }
+  platform::com::UnregisterClassKeys(reg);
+}
+
+TEST_F(Module, ThePlaceholderHandsOutItsWindow) {
+  Dl_info info{};
+  ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info));
+  platform::com::ClassRegistration reg;
+  reg.clsid = widgora::clsid::kEmptyActiveX;
+  reg.type_name = L"EmptyActiveX";
+  reg.prog_id = L"WIDGORA.EmptyActiveXHere.1";
+  reg.module_path = platform::WidePath(std::filesystem::absolute(info.dli_fname));
+  reg.threading_model = L"Apartment";
+  reg.control = true;
+  ASSERT_EQ(platform::com::RegisterClassKeys(reg), S_OK);
+  IDispatch* d = Make(L"WIDGORA.EmptyActiveXHere.1");
+  ASSERT_TRUE(d);
+  VARIANT out;
+  out.vt = VT_I4;
+  out.lVal = 5;
+  _variant_t ref;
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &out;
+  _variant_t ok;
+  ASSERT_EQ(InvokeByName(d, L"GetHWND", DISPATCH_METHOD, &ref, 1, &ok), S_OK);
+  EXPECT_NE(AsLong(ok), 0);
+  EXPECT_EQ(out.vt, VT_UI8);
+  EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(out.ullVal)), GetWindow(site_, GW_CHILD));
+  ref.vt = VT_EMPTY;  // not ours to clear
+  _variant_t none;
+  _variant_t refused;
+  ASSERT_EQ(InvokeByName(d, L"GetHWND", DISPATCH_METHOD, &none, 1, &refused), S_OK);
+  EXPECT_EQ(AsLong(refused), 0) << "no place to put the handle";
+  platform::com::UnregisterClassKeys(reg);
+}
+
+TEST_F(Module, AnimationShowFitsItsPictureToTheControl) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  struct Case {
+    int w, h;
+    RECT expect;  // the picture control inside the dialog, for a 200 x 100 control
+  } cases[] = {
+      {50, 20, {75, 0, 125, 20}},   // narrower: centred at its own size
+      {400, 50, {0, 0, 200, 50}},   // wider: the control's width, 200 / 400 of the control's height
+      {200, 30, {0, 0, 200, 30}},
+  };
+  HWND control = GetWindow(site_, GW_CHILD);
+  for (const Case& c : cases) {
+    const auto file = dir / ("pic" + std::to_string(c.w) + ".png");
+    QImage pic(c.w, c.h, QImage::Format_RGB32);
+    pic.fill(qRgb(0, 128, 255));
+    ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+    EXPECT_NE(AsLong(Call(d, L"LoadImage2", {_variant_t(platform::WidePath(file).c_str())})), 0) << c.w;
+    MoveWindow(control, 0, 0, 200, 100, TRUE);
+    ui::test::Pump();
+    HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(picture);
+    RECT r{};
+    GetWindowRect(picture, &r);
+    MapWindowPoints(nullptr, GetParent(picture), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, c.expect.left) << c.w;
+    EXPECT_EQ(r.top, c.expect.top) << c.w;
+    EXPECT_EQ(r.right, c.expect.right) << c.w;
+    EXPECT_EQ(r.bottom, c.expect.bottom) << c.w;
+    // A still picture does not play.
+    EXPECT_EQ(AsLong(Call(d, L"StartAnimation")), 0) << c.w;
+  }
+  EXPECT_EQ(EventCount(5), 0) << "nothing fired for a still picture";
+  EXPECT_EQ(AsLong(Call(d, L"LoadImage2", {_variant_t(L"/nonexistent/picture.png")})), 0);
+  // ShowImage2 answers whether the control was visible.
+  EXPECT_NE(AsLong(Call(d, L"ShowImage2", {_variant_t(0L)})), 0);
+  EXPECT_EQ(AsLong(Call(d, L"ShowImage2", {_variant_t(1L)})), 0);
+}
+
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
   IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
   ASSERT_TRUE(d);
@@ -388,6 +610,86 @@ TEST_F(Module, DraggingTheSliderFiresMovesAndOneRelease) {
   EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 5);
 }
 
+TEST_F(Module, SliderClicksLandTheThumbsCentreOnThePosition) {
+  IDispatch* d = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
+  ASSERT_TRUE(d);
+  Call(d, L"SetRange", {_variant_t(0L), _variant_t(10L)});
+  HWND slider = AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(slider);
+  MoveWindow(slider, 0, 0, 106, 40, TRUE);
+  struct Case {
+    int x;
+    long position;
+    int moves;  // position-changed events of the click
+  } cases[] = {{53, 5, 1}, {3, 0, 1}, {103, 10, 1}, {105, 10, 0}, {0, 0, 1}, {56, 5, 1}, {53, 5, 0}};
+  for (const Case& c : cases) {
+    const int moved = EventCount(1), done = EventCount(2);
+    Input::Click(Input::At(slider, c.x, 20));
+    ui::test::Pump();
+    EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), c.position) << c.x;
+    EXPECT_EQ(EventCount(1) - moved, c.moves) << c.x;
+    EXPECT_EQ(EventCount(2) - done, c.moves) << "tracking completed only after a change, at " << c.x;
+  }
+  // SetRange(5, 3) leaves a one-value range.
+  Call(d, L"SetRange", {_variant_t(5L), _variant_t(3L)});
+  EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 5);
+  Input::Click(Input::At(slider, 90, 20));
+  EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 5);
+}
+
+TEST_F(Module, SliderThumbsAreSharedBitmapsDrawnWithTheirKey) {
+  IDispatch* a = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
+  IDispatch* b = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 70, 310, 120});
+  ASSERT_TRUE(a && b);
+  HWND sa = AsWindow(Call(a, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  HWND sb = AsWindow(Call(b, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+  for (HWND h : {sa, sb}) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const _variant_t ta = Call(a, L"DrawnThumb", {}, DISPATCH_PROPERTYGET);
+  EXPECT_NE(ta.llVal, 0) << "the pointer bitmap is among the module's resources";
+  EXPECT_EQ(ta.llVal, Call(b, L"DrawnThumb", {}, DISPATCH_PROPERTYGET).llVal) << "one bitmap for both windows";
+  // Pixel probes at the thumb of position 0: centre x0 = 7, top y0 - 5.
+  RECT r{};
+  GetClientRect(sa, &r);
+  const int top = r.bottom / 2 + 1 - 5;
+  struct Case {
+    long style;
+    QRgb centre;
+  } cases[] = {{0, qRgb(40, 80, 200)}, {1, qRgb(37, 189, 56)}};  // the ball shaded towards its rim
+  for (const Case& c : cases) {
+    Call(a, L"SetTumbStyle", {_variant_t(c.style)});
+    RedrawWindow(sa, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(sa);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixel(7, top + 7) & 0xFFFFFF, c.centre & 0xFFFFFF) << c.style;
+    // The magenta ground of the bitmap never shows.
+    for (int y = top; y < top + 14; ++y)
+      for (int x = 0; x < 14; ++x) EXPECT_NE(img.pixel(x, y) & 0xFFFFFF, 0xFF00FFu) << x << "," << y;
+  }
+  EXPECT_NE(Call(a, L"DrawnThumb", {}, DISPATCH_PROPERTYGET).llVal, ta.llVal) << "the ball is its own bitmap";
+}
+
+TEST_F(Module, EditSpinSliderDrawsItsTrackAndBitmapThumb) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
+  ASSERT_TRUE(d);
+  Call(d, L"ShowSlider", {_variant_t(1L)});
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  HWND control = GetParent(edit);
+  MoveWindow(control, 0, 0, 200, 60, TRUE);
+  ui::test::Pump();
+  HWND slider = AsWindow(Call(d, L"PartWindow", {_variant_t(1L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(slider);
+  RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(slider);
+  ASSERT_FALSE(img.isNull());
+  // Position 0 of 0 .. 1: the thumb at the left end, green bars on rows 1 and 2.
+  EXPECT_EQ(img.pixel(2, 1) & 0xFFFFFF, qRgb(40, 170, 60) & 0xFFFFFFu);
+  // Right of the thumb the track is white, with a black right edge and no top edge.
+  EXPECT_EQ(img.pixel(img.width() / 2, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(img.width() - 1, 3) & 0xFFFFFF, 0u);
+  // Under the track the strip's own colour.
+  EXPECT_EQ(img.pixel(img.width() / 2, img.height() - 1) & 0xFFFFFF, qRgb(232, 232, 240) & 0xFFFFFFu);
+}
+
 // ---- chart ------------------------------------------------------------------------------------------
 
 TEST_F(Module, AChartHandedOutLivesWhileItsHandleDoes) {
@@ -455,8 +757,10 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
   ASSERT_TRUE(popup);
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 1);
-  // Cell 13: row 1, column 5 of 18-pixel cells inside a 2-pixel margin; pure blue.
-  Input::Click(Input::At(popup, 2 + 5 * 18 + 9, 2 + 18 + 9));
+  // Cell 13: row 1, column 5 of 20-pixel cells inside the edge margin; pure blue.
+  const int m = GetSystemMetrics(SM_CXEDGE);
+  Input::Move(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
+  Input::Click(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
   EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(0, 0, 255));
   EXPECT_EQ(EventCount(1), 1);
@@ -466,7 +770,8 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   ASSERT_TRUE(popup);
   RECT pr{};
   GetWindowRect(popup, &pr);
-  EXPECT_EQ(pr.right - pr.left, 2 * 2 + 8 * 18 + 2) << "eight 18-pixel cells, margins and border";
+  EXPECT_EQ(pr.right - pr.left, 2 * m + 8 * 20) << "eight 20-pixel cells and the margins";
+  EXPECT_EQ(pr.bottom - pr.top, 2 * m + 5 * 20) << "five rows, no boxes";
   SetFocus(popup);
   Input::Key(VK_ESCAPE);
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
@@ -484,6 +789,118 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
 }
 
 // ---- edit-spin --------------------------------------------------------------------------------------
+
+TEST_F(Module, ColourPopupKeysWalkTheCellsAndTheBoxes) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  struct Case {
+    const wchar_t* def;
+    const wchar_t* custom;
+    std::vector<UINT> keys;
+    std::vector<long> hot;  // the hot cell after each key
+  } cases[] = {
+      // The bare grid wraps between the first and the last cell.
+      {L"", L"", {VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT, VK_LEFT}, {0, 39, 0, 39, 38}},
+      {L"", L"", {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, {0, 1, 9, 17, 25, 33, 0}},
+      // With both boxes, from nothing hot: down finds no cell and takes the custom box, then the
+      // default box, then the first cell; up runs that way back and on to the last cell.
+      {L"Automatic", L"More...", {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_UP, VK_UP}, {-2, -3, 0, -3, -2, 39}},
+      {L"Automatic", L"More...", {VK_UP, VK_DOWN, VK_DOWN, VK_DOWN}, {-3, 0, 8, 16}},
+      {L"Automatic", L"More...", {VK_LEFT, VK_LEFT, VK_LEFT, VK_RIGHT}, {-3, -2, 39, -2}},
+      {L"", L"More...", {VK_LEFT, VK_RIGHT, VK_LEFT, VK_LEFT}, {-2, 0, -2, 39}},
+  };
+  for (const Case& c : cases) {
+    Call(d, L"SetDefaultText", {_variant_t(c.def)});
+    Call(d, L"SetCustomText", {_variant_t(c.custom)});
+    ui::test::Advance(1000);  // each click a single one, not the second of a double click
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    SetFocus(popup);
+    for (std::size_t k = 0; k < c.keys.size(); ++k) {
+      Input::Key(c.keys[k]);
+      EXPECT_EQ(AsLong(Call(d, L"PopupHot", {}, DISPATCH_PROPERTYGET)), c.hot[k])
+          << platform::ToUtf8(c.def) << "/" << platform::ToUtf8(c.custom) << " key " << k;
+    }
+    Input::Key(VK_ESCAPE);
+    EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+  }
+  EXPECT_EQ(EventCount(1), 0) << "walking and Escape change nothing";
+}
+
+TEST_F(Module, ColourPopupCustomBoxRunsTheColourDialog) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  Call(d, L"SetCustomText", {_variant_t(L"More colours...")});
+  Call(d, L"SetColor", {_variant_t(static_cast<long>(RGB(1, 2, 3)))});
+  struct Case {
+    bool ok;
+    COLORREF answer, after;
+    int changes;
+  } cases[] = {{false, 0, RGB(1, 2, 3), 0}, {true, RGB(10, 20, 30), RGB(10, 20, 30), 1}};
+  for (const Case& c : cases) {
+    ui::test::Advance(1000);  // each click a single one, not the second of a double click
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(AsLong(Call(d, L"PopupChosenCell", {}, DISPATCH_PROPERTYGET)), -2)
+        << "a colour not in the table marks the custom box";
+    // The custom box sits below the grid: a row of the text's height under five rows of cells.
+    RECT pr{};
+    GetClientRect(popup, &pr);
+    EXPECT_GT(pr.bottom, 2 * GetSystemMetrics(SM_CXEDGE) + 5 * 20);
+    SetFocus(popup);
+    Input::Key(VK_LEFT);  // from nothing hot: the custom box
+    ASSERT_EQ(AsLong(Call(d, L"PopupHot", {}, DISPATCH_PROPERTYGET)), -2);
+    if (c.ok)
+      ui::test::Modal().ExpectColor().AnswerColor(c.answer);
+    else
+      ui::test::Modal().ExpectColor().Cancel();
+    Input::Key(VK_RETURN);
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+    EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), c.after) << c.ok;
+    EXPECT_EQ(EventCount(1), c.changes) << c.ok;
+  }
+}
+
+TEST_F(Module, ColourPopupMarksTheInitialCellAndTipsEachCell) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  struct Case {
+    COLORREF colour;
+    const wchar_t* def;
+    const wchar_t* custom;
+    long chosen;
+  } cases[] = {
+      {RGB(0, 0, 255), L"", L"", 13},
+      {0xFF000000, L"Automatic", L"More...", -3},
+      {0xFF000000, L"", L"More...", -2},
+      {RGB(1, 2, 3), L"", L"", -1},
+  };
+  for (const Case& c : cases) {
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(static_cast<std::int32_t>(c.colour)))});
+    Call(d, L"SetDefaultText", {_variant_t(c.def)});
+    Call(d, L"SetCustomText", {_variant_t(c.custom)});
+    ui::test::Advance(1000);  // each click a single one, not the second of a double click
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(AsLong(Call(d, L"PopupChosenCell", {}, DISPATCH_PROPERTYGET)), c.chosen) << c.colour;
+    // One tip per colour cell.
+    HWND tips = nullptr;
+    for (HWND w = GetWindow(popup, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (GetWindow(w, GW_OWNER) == popup) tips = w;
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 40);
+    SetFocus(popup);
+    Input::Key(VK_ESCAPE);
+  }
+  EXPECT_EQ(EventCount(1), 0);
+}
 
 TEST_F(Module, EditSpinReportsUserActionsOnly) {
   IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
@@ -538,6 +955,109 @@ TEST_F(Module, EditSpinLayoutGivesTheSliderAQuarterOfTheHeight) {
   EXPECT_EQ(slr.bottom - slr.top, 10);
 }
 
+TEST_F(Module, EditSpinPictureButtonDrawsItsPictureCentredAndGreyWhenDisabled) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  const auto file = dir / "depend.png";
+  QImage pic(8, 8, QImage::Format_RGB32);
+  pic.fill(qRgb(200, 40, 20));
+  ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  EXPECT_NE(AsLong(Call(d, L"SetButtonBitMap", {_variant_t(platform::WidePath(file).c_str())})), 0);
+  HWND button = AsWindow(Call(d, L"PartWindow", {_variant_t(201L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(button);
+  struct Case {
+    bool enabled;
+    QRgb centre;
+  } cases[] = {{true, qRgb(200, 40, 20)}, {false, qRgb(86, 86, 86)}, {true, qRgb(200, 40, 20)}};
+  for (const Case& c : cases) {
+    EnableWindow(button, c.enabled);
+    RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(button);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, c.centre & 0xFFFFFF) << c.enabled;
+    // Outside the picture the button's own face.
+    EXPECT_NE(img.pixel(2, 2) & 0xFFFFFF, c.centre & 0xFFFFFF);
+  }
+  // An unreadable file draws no picture, and the call still answers true.
+  std::ofstream(dir / "broken.png") << "not a picture";
+  EXPECT_NE(AsLong(Call(d, L"SetButtonBitMap", {_variant_t(platform::WidePath(dir / "broken.png").c_str())})), 0);
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(button);
+  EXPECT_NE(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, qRgb(200, 40, 20) & 0xFFFFFFu);
+}
+
+TEST_F(Module, EditSpinLaysOutOnePixelNarrowerUntilTheDeferredLayoutInColourModeZero) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  HWND control = GetParent(edit);
+  struct Case {
+    long mode;
+    int before_timer;  // the edit's width right after the resize, less the full width
+  } cases[] = {{0, -1}, {2, 0}};
+  for (const Case& c : cases) {
+    _variant_t mode(c.mode);
+    InvokeByName(d, L"TestColorMode", DISPATCH_PROPERTYPUT, &mode, 1, nullptr);
+    MoveWindow(control, 0, 0, 180, 24, TRUE);
+    MoveWindow(control, 0, 0, 200, 24, TRUE);
+    RECT er{};
+    GetWindowRect(edit, &er);
+    const int right_away = er.right - er.left;
+    ui::test::Advance(60);
+    ui::test::Pump();
+    GetWindowRect(edit, &er);
+    const int settled = er.right - er.left;
+    EXPECT_EQ(right_away - settled, c.before_timer) << c.mode;
+  }
+  _variant_t back(8L);
+  InvokeByName(d, L"TestColorMode", DISPATCH_PROPERTYPUT, &back, 1, nullptr);
+  // The field takes the control's own font when its parent gives none: the system message font.
+  HFONT f = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+  ASSERT_TRUE(f);
+  LOGFONTW lf{};
+  GetObjectW(f, sizeof lf, &lf);
+  NONCLIENTMETRICSW ncm{};
+  ncm.cbSize = sizeof ncm;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+  EXPECT_EQ(std::wstring(lf.lfFaceName), std::wstring(ncm.lfMessageFont.lfFaceName));
+}
+
+TEST_F(Module, EditSpinTipsShowTheFieldAndButtonTexts) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  Call(d, L"SetButtonTip", {_variant_t(L"Inlet velocity")});
+  Call(d, L"SetDepButtonTip", {_variant_t(L"Depends on")});
+  HWND edit = AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET));
+  EXPECT_EQ(AsWindow(Call(d, L"PartTips", {_variant_t(202L)}, DISPATCH_PROPERTYGET)), nullptr);
+  Input::Move(Input::At(edit, 10, 5));
+  ui::test::Pump();
+  auto tip_text = [&](long id) {
+    HWND tips = AsWindow(Call(d, L"PartTips", {_variant_t(id)}, DISPATCH_PROPERTYGET));
+    HWND part = AsWindow(Call(d, L"PartWindow", {_variant_t(id)}, DISPATCH_PROPERTYGET));
+    if (!tips || !part) return std::wstring(L"<none>");
+    wchar_t buf[64] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = GetParent(part);
+    ti.uId = reinterpret_cast<UINT_PTR>(part);
+    ti.lpszText = buf;
+    SendMessageW(tips, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+    return std::wstring(buf);
+  };
+  struct Case {
+    long part;
+    const wchar_t* text;
+  } cases[] = {{201, L"Depends on"}, {202, L"Inlet velocity"}, {203, L"Inlet velocity"}};
+  for (const Case& c : cases) EXPECT_EQ(tip_text(c.part), c.text) << c.part;
+  Call(d, L"SetButtonTip", {_variant_t(L"Outlet pressure")});
+  EXPECT_EQ(tip_text(202), L"Outlet pressure");
+  EXPECT_EQ(tip_text(203), L"Outlet pressure");
+  EXPECT_EQ(tip_text(201), L"Depends on");
+}
+
 TEST_F(Module, EditSpinComboTakesAQuarterAndReachesOverItsListInStyleOne) {
   IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
   ASSERT_TRUE(d);
@@ -576,6 +1096,43 @@ TEST_F(Module, ProgressBarAnswersPreviousValues) {
   EXPECT_EQ(AsLong(Call(d, L"SetPos", {_variant_t(40L)})), 0);
   EXPECT_EQ(AsLong(Call(d, L"StepMake")), 40);
   EXPECT_EQ(AsLong(Call(d, L"SetPos", {_variant_t(0L)})), 45);
+}
+
+TEST_F(Module, ProgressBarSitsInADialogThatFollowsTheControlsSize) {
+  IDispatch* d = Make(L"WIDGORA5.TEQProgressBarCtrl.1", RECT{10, 10, 310, 40});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND dialog = GetWindow(control, GW_CHILD);
+  ASSERT_TRUE(dialog);
+  HWND bar = GetDlgItem(dialog, 210);
+  ASSERT_TRUE(bar);
+  wchar_t cls[64] = {};
+  GetClassNameW(bar, cls, 64);
+  EXPECT_EQ(std::wstring(cls), L"msctls_progress32");
+  struct Case {
+    int w, h;
+  } cases[] = {{300, 30}, {120, 16}, {400, 50}};
+  for (const Case& c : cases) {
+    MoveWindow(control, 0, 0, c.w, c.h, TRUE);
+    ui::test::Pump();
+    RECT cr{}, dr{}, br{};
+    GetClientRect(control, &cr);
+    GetWindowRect(dialog, &dr);
+    GetWindowRect(bar, &br);
+    EXPECT_EQ(dr.right - dr.left, cr.right) << c.w;
+    EXPECT_EQ(dr.bottom - dr.top, cr.bottom) << c.h;
+    RECT dc{};
+    GetClientRect(dialog, &dc);
+    EXPECT_EQ(br.right - br.left, dc.right) << "the bar fills the dialog at " << c.w;
+    EXPECT_EQ(br.bottom - br.top, dc.bottom) << c.h;
+  }
+  // Enter in the dialog ends nothing.
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_EQ(AsLong(Call(d, L"SetPos", {_variant_t(50L)})), 0);
+  EXPECT_EQ(AsLong(Call(d, L"StepMake")), 50);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 60);
 }
 
 TEST_F(Module, IconComboItemsAreAsHighAsTheLargestPicture) {
@@ -632,6 +1189,43 @@ TEST_F(Module, ThumbWheelDragSignals) {
   EXPECT_NE(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), 0);
 }
 
+TEST_F(Module, ThumbWheelStepsEveryThreePixelsAndKeepsItsPhase) {
+  IDispatch* d = Make(L"THUMBWHEEL.TeqThumbwheelCtrl.1", RECT{10, 10, 210, 32});
+  ASSERT_TRUE(d);
+  HWND wheel = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(wheel);
+  struct Case {
+    std::vector<int> xs;  // the drag's points from x = 100
+    long position;        // after the drag
+    int changes;          // OnChange events of the drag
+    int completed;        // OnTrackingCompleted events of the drag
+    long frame;           // frame shown after the drag
+  } cases[] = {
+      {{101, 102}, 0, 0, 0, 2},         // within the five pixels of position 0
+      {{103, 106, 110}, 4, 3, 1, 0},    // from phase 2: 5, 8 and 12 pixels are positions 1, 2, 4
+      {{95}, 2, 1, 1, 1},               // back 5 pixels from 12: 7 -> position 2, frame 1
+      {{100}, 2, 0, 0, 1},              // a press without travel
+  };
+  for (const Case& c : cases) {
+    const int changes = EventCount(1), completed = EventCount(2);
+    std::vector<POINT> path{Input::At(wheel, 100, 10)};
+    for (int x : c.xs) path.push_back(Input::At(wheel, x, 10));
+    Input::Drag(path);
+    RedrawWindow(wheel, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(AsLong(Call(d, L"Position", {}, DISPATCH_PROPERTYGET)), c.position) << c.xs.back();
+    EXPECT_EQ(EventCount(2) - completed, c.completed) << c.xs.back();
+    EXPECT_EQ(AsLong(Call(d, L"DrawnFrame", {}, DISPATCH_PROPERTYGET)), c.frame) << c.xs.back();
+    EXPECT_EQ(EventCount(1) - changes, c.changes) << c.xs.back();
+  }
+  // The grey strip of the default colour mode: a grey wheel, darker at its rounded ends.
+  const QImage img = gdi::RenderWindow(wheel);
+  ASSERT_FALSE(img.isNull());
+  const QRgb mid = img.pixel(img.width() / 2 + 1, img.height() / 2);
+  EXPECT_EQ(qRed(mid), qGreen(mid));
+  EXPECT_EQ(qGreen(mid), qBlue(mid));
+  EXPECT_GT(qRed(mid), qRed(img.pixel(2, img.height() / 2)));
+}
+
 TEST_F(Module, ListAndTreeHoldTheirItems) {
   IDispatch* list = Make(L"WIDGORA.TEQListBoxCtrl.1");
   ASSERT_TRUE(list);
@@ -648,8 +1242,154 @@ TEST_F(Module, ListAndTreeHoldTheirItems) {
   _variant_t root = Call(tree, L"InsertItem", {_variant_t(L"root"), _variant_t(), _variant_t()});
   Call(tree, L"InsertItem", {_variant_t(L"leaf"), root, _variant_t()});
   EXPECT_NE(AsLong(Call(tree, L"ItemHasChildren", {root})), 0);
+  const int before = EventCount(1);  // the list's OnSetFocus shares the number
   Call(tree, L"SelectItem", {root});
-  EXPECT_EQ(EventCount(1), 1) << "OnSelchanged also for a programmatic selection";
+  EXPECT_EQ(EventCount(1) - before, 1) << "OnSelchanged also for a programmatic selection";
+}
+
+TEST_F(Module, ListBoxMenuOffersDeletionsInTheHostsWords) {
+  IDispatch* d = Make(L"WIDGORA.TEQListBoxCtrl.1");
+  ASSERT_TRUE(d);
+  HWND list = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(list);
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  const POINT at{lr.left + 30, lr.top + 5};
+  struct Case {
+    int items;
+    long selected;  // -1: none
+    const wchar_t* del;
+    const wchar_t* del_all;
+    bool enabled;
+    std::vector<UINT> menu;  // empty: no menu opens
+  } cases[] = {
+      {2, -1, L"Delete", L"Delete all", true, {227}},
+      {2, 1, L"Delete", L"Delete all", true, {227, 226}},
+      {0, -1, L"Delete", L"Delete all", true, {}},
+      {2, 0, L"", L"Delete all", true, {}},
+      {2, 0, L"Delete", L"Delete all", false, {}},
+  };
+  for (const Case& c : cases) {
+    Call(d, L"ResetContent");
+    for (int i = 0; i < c.items; ++i) Call(d, L"AddString", {_variant_t(L"item")});
+    Call(d, L"PutCurrentSelection", {_variant_t(c.selected)});
+    Call(d, L"InitRMBMenu", {_variant_t(c.del), _variant_t(c.del_all)});
+    EnableWindow(list, c.enabled);
+    if (!c.menu.empty()) ui::test::Modal().ExpectMenu().Choose(c.menu.back());
+    Input::RightClick(at);
+    ui::test::Pump();
+    const auto records = ui::test::Modal().Records();
+    ui::test::Modal().VerifyAndReset();
+    if (c.menu.empty()) {
+      EXPECT_TRUE(records.empty()) << c.items << " " << c.enabled;
+      continue;
+    }
+    ASSERT_EQ(records.size(), 1u);
+    std::vector<UINT> ids;
+    for (const auto& item : records[0].items) ids.push_back(item.id);
+    EXPECT_EQ(ids, c.menu) << c.selected;
+    EXPECT_EQ(records[0].items.front().text, L"Delete all");
+  }
+  EnableWindow(list, TRUE);
+  EXPECT_EQ(EventCount(4), 1) << "OnDelete for command 226";
+  EXPECT_EQ(EventCount(5), 1) << "OnDeleteAll for command 227";
+  EXPECT_EQ(AsLong(Call(d, L"GetCount")), 2) << "the list deletes nothing itself";
+}
+
+TEST_F(Module, ListBoxKeysHelpTipAndColours) {
+  IDispatch* d = Make(L"WIDGORA.TEQListBoxCtrl.1");
+  ASSERT_TRUE(d);
+  HWND list = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  for (const wchar_t* t : {L"a", L"b", L"c"}) Call(d, L"AddString", {_variant_t(t)});
+  Call(d, L"PutCurrentSelection", {_variant_t(0L)});
+  SetFocus(list);
+  Input::Key(VK_DOWN);
+  EXPECT_EQ(AsLong(Call(d, L"GetCurrentSelection")), 0) << "arrow keys do not move the selection";
+  EXPECT_EQ(EventCount(-602), 1);
+  // Help asked in the list goes up to the control, which reports it and lets it go on.
+  HELPINFO hi{};
+  hi.cbSize = sizeof hi;
+  SendMessageW(list, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(EventCount(2), 1) << "OnHelp";
+  // The tooltip is made by the first mouse move, with the text set before or after.
+  EXPECT_EQ(AsWindow(Call(d, L"TipWindow", {}, DISPATCH_PROPERTYGET)), nullptr);
+  Call(d, L"SetTip", {_variant_t(L"pick one")});
+  Input::Move(Input::At(list, 20, 20));
+  ui::test::Pump();
+  HWND tip = AsWindow(Call(d, L"TipWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(tip);
+  auto tip_text = [&] {
+    wchar_t buf[64] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = list;
+    ti.uId = reinterpret_cast<UINT_PTR>(list);
+    ti.lpszText = buf;
+    SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+    return std::wstring(buf);
+  };
+  EXPECT_EQ(tip_text(), L"pick one");
+  Call(d, L"SetTip", {_variant_t(L"another")});
+  EXPECT_EQ(tip_text(), L"another");
+  // Back colour while enabled, button face while disabled, whatever BackColor holds.
+  _variant_t red(static_cast<long>(RGB(255, 0, 0)));
+  ASSERT_EQ(InvokeByName(d, L"BackColor", DISPATCH_PROPERTYPUT, &red, 1, nullptr), S_OK);
+  struct Case {
+    bool enabled;
+    COLORREF expect;
+  } cases[] = {{true, RGB(255, 0, 0)}, {false, GetSysColor(COLOR_BTNFACE)}};
+  for (const Case& c : cases) {
+    _variant_t on(c.enabled);
+    InvokeByName(d, L"Enabled", DISPATCH_PROPERTYPUT, &on, 1, nullptr);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(list);
+    ASSERT_FALSE(img.isNull());
+    const QRgb px = img.pixel(img.width() / 2, img.height() - 8);  // below the items
+    EXPECT_EQ(RGB(qRed(px), qGreen(px), qBlue(px)), c.expect) << c.enabled;
+  }
+}
+
+TEST_F(Module, TreeSetItemStateChangesOnlyTheMaskedBits) {
+  IDispatch* tree = Make(L"WIDGORA.TEQTreeCtrlCtrl.1", RECT{10, 120, 310, 300});
+  ASSERT_TRUE(tree);
+  _variant_t item = Call(tree, L"InsertItem", {_variant_t(L"item"), _variant_t(), _variant_t()});
+  HWND view = FindWindowExW(GetWindow(site_, GW_CHILD), nullptr, WC_TREEVIEWW, nullptr);
+  if (!view) view = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(view);
+  const auto handle = reinterpret_cast<LPARAM>(static_cast<std::intptr_t>(item.llVal));
+  struct Case {
+    long state, mask;
+    UINT expect;  // bold and cut bits after the call
+  };
+  const Case cases[] = {
+      {static_cast<long>(TVIS_BOLD), static_cast<long>(TVIS_BOLD), TVIS_BOLD},
+      {static_cast<long>(TVIS_CUT), 0, TVIS_BOLD},  // nothing under the mask: unchanged
+      {static_cast<long>(TVIS_CUT), static_cast<long>(TVIS_CUT), TVIS_BOLD | TVIS_CUT},
+      {0, static_cast<long>(TVIS_BOLD), TVIS_CUT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(AsLong(Call(tree, L"SetItemState", {item, _variant_t(c.state), _variant_t(c.mask)})) != 0);
+    EXPECT_EQ(static_cast<UINT>(SendMessageW(view, TVM_GETITEMSTATE, handle, TVIS_BOLD | TVIS_CUT)), c.expect)
+        << c.state << "/" << c.mask;
+  }
+  // The item keeps its text.
+  wchar_t buf[16] = {};
+  TVITEMW it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = reinterpret_cast<HTREEITEM>(handle);
+  it.pszText = buf;
+  it.cchTextMax = 16;
+  SendMessageW(view, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(std::wstring(buf), L"item");
+  _variant_t none;
+  none.vt = VT_I8;
+  none.llVal = 0;
+  EXPECT_EQ(AsLong(Call(tree, L"SetItemState", {none, _variant_t(0L), _variant_t(0L)})), 0) << "no item";
+  // Help asked in the tree reaches the host as OnHelp.
+  HELPINFO hi{};
+  hi.cbSize = sizeof hi;
+  SendMessageW(view, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(EventCount(2), 1);
 }
 
 }  // namespace
