@@ -57,6 +57,17 @@ void SyncFolder(const std::string& dir) {
 
 }  // namespace
 
+FileStore::Signature FileStore::SignatureOf(const struct stat& st) {
+  Signature sig;
+  sig.exists = true;
+  sig.dev = st.st_dev;
+  sig.ino = st.st_ino;
+  sig.size = static_cast<std::uint64_t>(st.st_size);
+  sig.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  sig.ctime_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return sig;
+}
+
 FileStore& FileStore::Instance() {
   static FileStore* store = new FileStore();  // never destroyed: handles may be used during exit
   return *store;
@@ -79,13 +90,7 @@ long FileStore::Refresh(const std::string& dir) {
     ::close(fd);
     return ERROR_CANTREAD;
   }
-  Signature sig;
-  sig.exists = true;
-  sig.dev = st.st_dev;
-  sig.ino = st.st_ino;
-  sig.size = static_cast<std::uint64_t>(st.st_size);
-  sig.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  sig.ctime_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  const Signature sig = SignatureOf(st);
   if (loaded_ && *loaded_ == sig) {
     ::close(fd);
     return ERROR_SUCCESS;
@@ -160,9 +165,16 @@ long FileStore::Save(const std::string& dir) {
   }
   if (CrashPoint("after_rename")) ::_exit(kCrashExitStatus);
   SyncFolder(dir);
-  // The next read compares against what is now on disk.
-  loaded_.reset();
-  return Refresh(dir);
+  // The tree in memory is what the file now holds (writers replace it only under the lock we
+  // hold): its signature is taken without reading it back.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    loaded_.reset();
+    return Refresh(dir);
+  }
+  const Signature sig = SignatureOf(st);
+  loaded_ = sig;
+  return ERROR_SUCCESS;
 }
 
 long FileStore::Read(const std::function<long(const Tree&)>& fn) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/base/wintypes.h"
 
 namespace platform::registry_internal {
@@ -97,6 +99,7 @@ class FileStore {
     bool operator==(const Signature&) const = default;
   };
   std::optional<Signature> loaded_;
+  static Signature SignatureOf(const struct stat& st);
 };
 
 }  // namespace platform::registry_internal
