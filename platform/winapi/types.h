@@ -221,6 +221,8 @@ inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr UINT CS_DBLCLKS = 0x0008;
 inline constexpr UINT CS_OWNDC = 0x0020;
+inline constexpr UINT CS_CLASSDC = 0x0040;
+inline constexpr UINT CS_SAVEBITS = 0x0800;
 inline constexpr UINT CS_PARENTDC = 0x0080;
 inline constexpr UINT CS_GLOBALCLASS = 0x4000;
 

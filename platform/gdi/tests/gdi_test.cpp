@@ -423,6 +423,42 @@ TEST_F(Gdi, OverlappingSiblingsPaintInThePlatformsOrder) {
 
 namespace {
 
+// The keyed and blended blits reach a window's picture from its paint DC, as they reach a bitmap.
+LRESULT CALLBACK KeyedBlitProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m != WM_PAINT) return DefWindowProcW(h, m, wp, lp);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  HDC s = CreateCompatibleDC(dc);
+  HBITMAP sb = CreateCompatibleBitmap(dc, 2, 1);
+  HGDIOBJ prev = SelectObject(s, sb);
+  SetPixel(s, 0, 0, RGB(255, 0, 255));
+  SetPixel(s, 1, 0, RGB(0, 128, 0));
+  const BOOL done = TransparentBlt(dc, 2, 3, 4, 1, s, 0, 0, 2, 1, RGB(255, 0, 255));
+  SetWindowLongPtrW(h, GWLP_USERDATA, done);
+  SelectObject(s, prev);
+  DeleteObject(sb);
+  DeleteDC(s);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+TEST_F(Gdi, KeyedBlitReachesAWindowsPicture) {
+  RegisterClass(L"KeyedBlit", KeyedBlitProc, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  HWND top = CreateWindowExW(0, L"KeyedBlit", L"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10, nullptr, nullptr,
+                             nullptr, nullptr);
+  const QImage img = gdi::RenderWindow(top);
+  EXPECT_EQ(GetWindowLongPtrW(top, GWLP_USERDATA), TRUE);
+  const auto at = [&](int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  EXPECT_EQ(at(2, 3), GetSysColor(COLOR_WINDOW)) << "the key leaves the window as it was";
+  EXPECT_EQ(at(3, 3), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(at(4, 3), RGB(0, 128, 0));
+  EXPECT_EQ(at(5, 3), RGB(0, 128, 0));
+  DestroyWindow(top);
+}
+
 TEST_F(Gdi, TransparentAlphaAndGradientBlits) {
   HDC s = CreateCompatibleDC(nullptr);
   HBITMAP sb = CreateCompatibleBitmap(nullptr, 2, 1);
