@@ -1,0 +1,217 @@
+// The compare panel in the panel host, opened by the host fakes with a host object that answers
+// the core's compare session of two calculated heatsink configurations: the factory entry, the
+// pages of the tab strip and their grids, the toolbar's command states and closing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "panels/compare/compare_host.h"
+#include "panels/compare/heatsink_sample.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "platform/base/text.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
+#include "platform/uitest/uitest.h"
+#include "standin/comparer.h"
+
+namespace {
+
+using namespace compare_panel;
+namespace fs = std::filesystem;
+
+// A command's user interface as the toolbar would update it.
+class RecordingCmdUI : public mfc::CCmdUI {
+ public:
+  explicit RecordingCmdUI(UINT id) { m_nID = id; }
+  void Enable(BOOL on) override { enabled = on != FALSE; }
+  void SetCheck(int check) override { checked = check; }
+  bool enabled = false;
+  int checked = -1;
+};
+
+class CompareHostTest : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/compare-host-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    std::string error;
+    projects = WriteHeatsinkConfigurations(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
+                                           folder, error);
+    ASSERT_EQ(projects.size(), 2u) << error;
+    comparer = std::make_shared<standin::StandinComparer>(
+        [root = folder.string()](const fs::path& p) { return p.string().rfind(root, 0) == 0; });
+    // The host has chosen the configurations; the panel shows its session as it is.
+    MakeHostCompareSession(comparer)->SetProjects(projects);
+    bool fresh = true;
+    auto core = comparer->CreateSession(fresh);
+    services = host::MakeScriptedServices();
+    services.host_object->Answer<znq_compare::IZNQCompareSession>(
+        boost::shared_ptr<znq_compare::IZNQCompareSession>(core.get(), [core](auto*) {}));
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    RegisterCompareTabrixEntry();
+  }
+  void TearDown() override {
+    UnregisterCompareTabrixEntry();
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container && container->FindSite(site, L"compare") == znq_result::ok && site)
+      container->CloseSite(site->GetSiteWindow());
+    container.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    ui::test::Desktop::TearDown();
+  }
+
+  CTabrixCtrl* Open() {
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = services.host_object;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"compare", u"bmp", container, data, exposed);
+    return dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"compare", container).get());
+  }
+  static CCompareTabrixFrame* Panel(CTabrixCtrl* control) {
+    return control && control->Frame() ? dynamic_cast<CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0))
+                                       : nullptr;
+  }
+  static std::vector<std::wstring> Titles(CCompareTabrixFrame& panel) {
+    std::vector<std::wstring> out;
+    for (auto* item : panel.Items())
+      if (item->HasTab()) out.emplace_back(item->Title().GetString());
+    return out;
+  }
+  static RecordingCmdUI State(CTabrixCtrl* control, int id) {
+    RecordingCmdUI ui(static_cast<UINT>(id));
+    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui;
+  }
+
+  fs::path folder;
+  std::vector<CompareProject> projects;
+  std::shared_ptr<standin::StandinComparer> comparer;
+  host::ScriptedServices services;
+  boost::shared_ptr<host::RecordingContainer> container;
+};
+
+TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
+  CTabrixCtrl* control = Open();
+  ASSERT_NE(control, nullptr);
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr) << "the compare entry builds the compare frame";
+  EXPECT_NE(dynamic_cast<CCompareToolBar*>(control->Frame()->GetPanels().toolbar.get()), nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  ASSERT_FALSE(compare.TabStrip().empty());
+  // The strip: the definition page, then the feature tabs in the frame's order.
+  std::vector<std::wstring> expected{L"Definition"};
+  for (const auto& name : compare.TabStrip()) expected.push_back(name);
+  EXPECT_EQ(Titles(*panel), expected);
+  EXPECT_EQ(panel->Tabs().TabCount(), static_cast<int>(expected.size()));
+  // The definition page lists the features with their check boxes.
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  ASSERT_EQ(definition->Grids().size(), 2u);
+  auto& list = *definition->Grids()[0].grid;
+  const auto& rows = compare.FeatureList().rows();
+  ASSERT_EQ(list.GetRows(), static_cast<int>(rows.size()) + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(std::wstring(list.GetText(static_cast<int>(r) + 1, 0).c_str()), rows[r].text);
+    EXPECT_EQ(list.GetCellCheckState(static_cast<int>(r) + 1, 1), rows[r].state);
+  }
+  // The current tab's page shows its table, the configurations side by side, and only it shows.
+  const auto current = compare.GetCurrentTab();
+  ASSERT_TRUE(current);
+  ASSERT_TRUE(current->Table());
+  CCompareTabItem* page = panel->Pages().Find(current->GetName());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsWindowVisible());
+  EXPECT_FALSE(definition->IsWindowVisible());
+  auto& table = *page->Grids()[0].grid;
+  const auto& data = *current->Table();
+  ASSERT_EQ(table.GetRows(), static_cast<int>(data.rows.size()) + 1);
+  ASSERT_EQ(table.GetCols(), static_cast<int>(data.columns.size()) + 1);
+  ASSERT_FALSE(data.rows.empty());
+  for (std::size_t c = 0; c < data.columns.size(); ++c) {
+    EXPECT_EQ(std::wstring(table.GetText(0, static_cast<int>(c) + 1).c_str()), data.columns[c]);
+    EXPECT_EQ(std::wstring(table.GetText(1, static_cast<int>(c) + 1).c_str()), data.rows[0].cells[c]);
+  }
+}
+
+TEST_F(CompareHostTest, WithoutTheRegistrationTheEntryOpensItsEmptyStandIn) {
+  UnregisterCompareTabrixEntry();
+  CTabrixCtrl* control = Open();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(Panel(control), nullptr);
+  auto* empty = dynamic_cast<CEmptyPanelFrame*>(control->Frame()->Stack()->GetPanel(0));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->Title(), L"Compare configurations");
+}
+
+TEST_F(CompareHostTest, SelectingATabShowsItsPageAndMakesItCurrent) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  const auto& strip = panel->Compare().TabStrip();
+  ASSERT_GE(strip.size(), 2u);
+  const std::wstring other = panel->Compare().GetCurrentTab()->GetName() == strip[0] ? strip[1] : strip[0];
+  CCompareTabItem* page = panel->Pages().Find(other);
+  ASSERT_NE(page, nullptr);
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  EXPECT_EQ(panel->Compare().GetCurrentTab()->GetName(), other);
+  EXPECT_TRUE(page->IsWindowVisible());
+  for (auto* item : panel->Pages().Items()) {
+    if (item == page) continue;
+    EXPECT_FALSE(item->IsWindowVisible()) << platform::ToUtf8(item->Name());
+  }
+}
+
+TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesTheStrip) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  struct Expect {
+    int id;
+    bool enabled;
+    int checked;
+  };
+  for (const Expect& e : {Expect{kCmdCompare, true, 0}, Expect{kCmdStop, false, 0}, Expect{kCmdSort, true, 0},
+                          Expect{kCmdExpandAll, true, 0}, Expect{kCmdInteractiveUpdate, true, 0}}) {
+    const auto ui = State(control, e.id);
+    EXPECT_EQ(ui.enabled, e.enabled) << e.id;
+    EXPECT_EQ(ui.checked, e.checked) << e.id;
+  }
+  // The sort option, through the outer frame's routing, checks its button.
+  control->Frame()->OnCmdMsg(kCmdSort, mfc::CN_COMMAND, nullptr, nullptr);
+  EXPECT_TRUE(panel->Compare().sorted);
+  EXPECT_EQ(State(control, kCmdSort).checked, 1);
+  // Unchecking the goals row and the all-features row leaves nothing to compare: only the
+  // definition page stays and the compare button goes grey.
+  const auto& rows = panel->Compare().FeatureList().rows();
+  int all = -1, goals = -1;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].kind == CompareListRow::Kind::kAll) all = static_cast<int>(r);
+    if (rows[r].kind == CompareListRow::Kind::kGoals) goals = static_cast<int>(r);
+  }
+  ASSERT_GE(all, 0);
+  ASSERT_GE(goals, 0);
+  panel->Compare().OnFeatureListCheck(goals, kUnchecked);
+  panel->Compare().OnFeatureListCheck(all, kTriUnchecked);
+  panel->UpdateContent();
+  EXPECT_EQ(Titles(*panel), std::vector<std::wstring>{L"Definition"});
+  EXPECT_FALSE(State(control, kCmdCompare).enabled);
+  auto& list = *panel->Pages().Find(L"")->Grids()[0].grid;
+  EXPECT_EQ(list.GetCellCheckState(all + 1, 1), kTriUnchecked);
+}
+
+TEST_F(CompareHostTest, TheCloseCommandAsksTheHostToCloseTheSite) {
+  CTabrixCtrl* control = Open();
+  ASSERT_NE(Panel(control), nullptr);
+  container->ClearCalls();
+  control->Frame()->OnCmdMsg(kCmdClose, mfc::CN_COMMAND, nullptr, nullptr);
+  int closes = 0;
+  for (const auto& call : container->Calls()) closes += call.rfind("op 3 CloseSite", 0) == 0;
+  EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
