@@ -37,6 +37,7 @@ void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRo
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
   }
+  g.SetEditable(2);
   g.SetExtendLastCol(true);
   g.AutoSize(true, false);
 }
@@ -54,6 +55,7 @@ void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRo
     g.SetCellCheckState(r, 1, rows[i].state);
     if (rows[i].grey) g.SetCellTextState(r, 0, 2);
   }
+  g.SetEditable(2);
   g.SetExtendLastCol(true);
   g.AutoSize(true, false);
 }
@@ -118,6 +120,13 @@ bool CCompareTabItem::CreateContent() {
     g.grid->Show(SW_SHOW);
   }
   if (IsDefinition()) {
+    // Only the check boxes change; a disabled configuration's box stays as it is.
+    grids_[0].grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
+    grids_[1].grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
+      const auto& rows = frame_.ConfigTree().rows();
+      cancel = col != 1 || row < 1 || row > static_cast<int>(rows.size()) ||
+               !rows[static_cast<std::size_t>(row - 1)].enabled;
+    });
     // A check box click: the frame propagates it and the strip follows.
     grids_[0].grid->SetAfterEditHandler([this](int row, int col) {
       if (row < 1 || col != 1) return;

@@ -9,6 +9,7 @@
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
@@ -181,10 +182,19 @@ TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesT
     EXPECT_EQ(ui.enabled, e.enabled) << e.id;
     EXPECT_EQ(ui.checked, e.checked) << e.id;
   }
+  // The idle update gives the buttons these states.
+  tabrix::CurrentTable() = control->Frame();
+  ui::test::Advance(600);
+  HWND bar = control->Frame()->GetPanels().toolbar->m_hWnd;
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONENABLED, kCmdCompare, 0), 0);
+  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, kCmdStop, 0), 0);
+  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdSort, 0), 0);
   // The sort option, through the outer frame's routing, checks its button.
   control->Frame()->OnCmdMsg(kCmdSort, mfc::CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(panel->Compare().sorted);
   EXPECT_EQ(State(control, kCmdSort).checked, 1);
+  ui::test::Advance(600);
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdSort, 0), 0);
   // Unchecking the goals row and the all-features row leaves nothing to compare: only the
   // definition page stays and the compare button goes grey.
   const auto& rows = panel->Compare().FeatureList().rows();
@@ -200,8 +210,50 @@ TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesT
   panel->UpdateContent();
   EXPECT_EQ(Titles(*panel), std::vector<std::wstring>{L"Definition"});
   EXPECT_FALSE(State(control, kCmdCompare).enabled);
+  ui::test::Advance(600);
+  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, kCmdCompare, 0), 0);
+  tabrix::CurrentTable() = nullptr;
   auto& list = *panel->Pages().Find(L"")->Grids()[0].grid;
   EXPECT_EQ(list.GetCellCheckState(all + 1, 1), kTriUnchecked);
+}
+
+// A click on the goals row's check box in the definition page takes the goals out of the
+// comparison: its page leaves the strip; a second click brings it back.
+TEST_F(CompareHostTest, ClickingAFeatureCheckBoxInTheDefinitionPageUpdatesTheStrip) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  const auto& rows = panel->Compare().FeatureList().rows();
+  int goals = -1;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].kind == CompareListRow::Kind::kGoals) goals = static_cast<int>(r);
+  ASSERT_GE(goals, 0);
+  const std::wstring goalsTab = rows[static_cast<std::size_t>(goals)].feature;
+  ASSERT_NE(panel->Pages().Find(goalsTab), nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  panel->Tabs().SelectTab(panel->TabIndex(definition));
+  ASSERT_TRUE(definition->IsWindowVisible());
+  auto& list = *definition->Grids()[0].grid;
+  const auto click = [&] {
+    RECT cell{};
+    ASSERT_TRUE(list.GetCellRect(goals + 1, 1, cell));
+    const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    SendMessageW(list.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list.GetHwnd(), WM_LBUTTONUP, 0, at);
+  };
+  click();
+  EXPECT_EQ(rows[static_cast<std::size_t>(goals)].state, kUnchecked);
+  EXPECT_EQ(panel->Pages().Find(goalsTab), nullptr) << "the goals page left the strip";
+  EXPECT_EQ(panel->Compare().FindTab(goalsTab), nullptr);
+  click();
+  EXPECT_EQ(rows[static_cast<std::size_t>(goals)].state, kChecked);
+  EXPECT_NE(panel->Pages().Find(goalsTab), nullptr);
+  // A click on the text column edits nothing.
+  RECT text{};
+  ASSERT_TRUE(list.GetCellRect(goals + 1, 0, text));
+  SendMessageW(list.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(text.left + 2, text.top + 2));
+  SendMessageW(list.GetHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(text.left + 2, text.top + 2));
+  EXPECT_EQ(std::wstring(list.GetText(goals + 1, 0).c_str()), rows[static_cast<std::size_t>(goals)].text);
 }
 
 TEST_F(CompareHostTest, TheCloseCommandAsksTheHostToCloseTheSite) {
