@@ -208,6 +208,7 @@ void CCompareTabItems::Sync(CMVTabFrame& strip) {
   }
   items_ = std::move(kept);
   CMVTabFrameItem* last = items_.empty() ? nullptr : items_.back().get();
+  std::vector<CCompareTabItem*> fresh;
   for (; next < wanted.size(); ++next) {
     auto item = std::make_unique<CCompareTabItem>(frame_, wanted[next]);
     item->changed = [this] {
@@ -218,9 +219,17 @@ void CCompareTabItems::Sync(CMVTabFrame& strip) {
     else
       strip.AddTab(item.get());
     last = item.get();
+    fresh.push_back(item.get());
     items_.push_back(std::move(item));
   }
   for (auto& item : items_) item->Fill();
+  if (frame_.GetMode() != 0) {
+    // Inside another panel's strip the selection is that panel's: new pages wait hidden
+    // until their tab is chosen.
+    for (auto* item : fresh)
+      if (item->m_hWnd) item->ShowWindow(SW_HIDE);
+    return;
+  }
   // The current page: the current tab's, else the definition page (or the first tab).
   CCompareTabItem* current = nullptr;
   if (const auto tab = frame_.GetCurrentTab()) current = Find(tab->GetName());

@@ -49,8 +49,9 @@ class CCompareTabItems {
   ~CCompareTabItems();
   CCompareTabItems(const CCompareTabItems&) = delete;
   CCompareTabItems& operator=(const CCompareTabItems&) = delete;
-  /// Removes the items of tabs that went, adds the missing ones, puts them in strip order,
-  /// refills every item and shows the current tab's page.
+  /// Removes the items of tabs that went, adds the missing ones after the strip's own items in
+  /// strip order and refills every item. Standalone it also shows the current tab's page;
+  /// embedded (mode 1) the strip's selection stays and new pages wait hidden.
   void Sync(CMVTabFrame& strip);
   /// Takes every item out of the strip (before the strip goes).
   void Detach();

@@ -266,4 +266,70 @@ TEST_F(CompareHostTest, TheCloseCommandAsksTheHostToCloseTheSite) {
   EXPECT_EQ(closes, 1);
 }
 
+// A panel with a strip of its own, as the study panel is.
+class OwnPage : public CMVTabFrameItem {
+ public:
+  OwnPage() : CMVTabFrameItem(L"Scenarios", L"IDB_TAB") {}
+  bool CreateContent() override { return true; }
+  void OnLayout(bool) override {}
+  void OnTabSelected() override {}
+};
+class StripPanel : public CMVTabFrame {
+ public:
+  void UpdateContent() override {}
+  bool CanCopy() override { return false; }
+  bool ShowHelp() override { return false; }
+};
+
+// The compare frame inside another panel (mode 1): its feature pages follow the panel's own
+// page, without a definition page, and leave it as their features do; the panel's selection
+// stays with its own page.
+TEST_F(CompareHostTest, EmbeddedPagesFollowTheHostPanelsOwnPages) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd window;
+  window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
+  auto* strip = new StripPanel;
+  ASSERT_TRUE(strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 400}, &window, nullptr,
+                            0, nullptr));
+  ASSERT_TRUE(strip->CreateTabCtrl());
+  OwnPage own;
+  strip->AddTab(&own);
+  strip->ActivateTab(&own);
+  CCompareConfigurationsFrame compare(1);
+  compare.SetCompareSession(MakeHostCompareSession(comparer));
+  compare.InitialUpdate();
+  ASSERT_FALSE(compare.TabStrip().empty());
+  {
+    CCompareTabItems pages(compare);
+    pages.Sync(*strip);
+    std::vector<std::wstring> expected{L"Scenarios"};
+    for (const auto& name : compare.TabStrip()) expected.push_back(name);
+    std::vector<std::wstring> titles;
+    for (auto* item : strip->Items()) titles.emplace_back(item->Title().GetString());
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(pages.Find(L""), nullptr) << "no definition page inside another panel";
+    for (auto* page : pages.Items()) EXPECT_FALSE(page->IsWindowVisible());
+    // Choosing a compare page in the panel's strip makes it the compare frame's current tab.
+    CCompareTabItem* last = pages.Items().back();
+    strip->Tabs().SelectTab(strip->TabIndex(last));
+    EXPECT_TRUE(last->IsWindowVisible());
+    EXPECT_EQ(compare.GetCurrentTab()->GetName(), last->Name());
+    // A feature leaving the comparison takes its page along; the panel's own page stays first.
+    const std::wstring first = compare.TabStrip().front();
+    const auto& rows = compare.FeatureList().rows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].kind != CompareListRow::Kind::kAll && rows[r].kind != CompareListRow::Kind::kGroup &&
+          rows[r].feature == first)
+        compare.OnFeatureListCheck(static_cast<int>(r), kUnchecked);
+    pages.Sync(*strip);
+    EXPECT_EQ(pages.Find(first), nullptr);
+    EXPECT_EQ(strip->Items().front(), &own);
+    EXPECT_EQ(strip->Tabs().TabCount(), 1 + static_cast<int>(compare.TabStrip().size()));
+  }
+  // The pages go with their set; the panel keeps its own.
+  EXPECT_EQ(strip->Tabs().TabCount(), 1);
+  EXPECT_EQ(strip->Items().front(), &own);
+  window.DestroyWindow();
+}
+
 }  // namespace
