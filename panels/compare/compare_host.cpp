@@ -284,14 +284,6 @@ void CCompareTabrixFrame::UpdateCommandUI(mfc::CCmdUI* ui) {
   ui->SetCheck(state.checked ? 1 : 0);
 }
 
-void CCompareTabrixFrame::OnLayout(bool flag) {
-  CMVTabFrame::OnLayout(flag);
-}
-
-void CCompareTabrixFrame::OnTabSelected(int index) {
-  CMVTabFrame::OnTabSelected(index);
-}
-
 // ---- The toolbar ----
 
 const std::vector<int>& CCompareToolBar::Commands() {

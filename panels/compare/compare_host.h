@@ -78,8 +78,6 @@ class CCompareTabrixFrame : public CMVTabFrame {
   bool ShowHelp() override { return false; }
   void OnCommand(int id) override;
   void UpdateCommandUI(mfc::CCmdUI* ui) override;
-  void OnLayout(bool flag) override;
-  void OnTabSelected(int index) override;
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
