@@ -1,8 +1,8 @@
 // The compare-configurations frame: what is compared (the definition list), one tab per
 // compared feature in the fixed order of kinds, and each tab's content (a table or charts)
 // asked afresh from the comparer every time it is filled. It stands alone over a session of its
-// own or lives inside the study panel over the study's session; the windows that show it
-// (compare_window.h) draw this state.
+// own or lives inside the study panel over the study's session; the panel host's pages that
+// show it (compare_host.h) draw this state.
 #pragma once
 
 #include <map>

@@ -1,14 +1,17 @@
-// The "compare-panel" scenario: the compare panel standing alone over the stand-in comparer,
-// comparing two configurations of the heatsink example ("Default" and "Tall fins"), each
-// calculated by the stand-in's model into a folder of its own; the goals tab is current.
+// The "compare-panel" scenario: the compare panel standing alone in the stand-in CAD host's task
+// pane, opened by the panel host for a host object that answers the core's compare session of
+// two configurations of the heatsink example ("Default" and "Tall fins"), each calculated by
+// the stand-in's model into a folder of its own; the goals tab is current.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "panels/compare/compare_frame.h"
-#include "panels/compare/compare_window.h"
+#include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
+#include "panels/host/tabrix.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
 #include "standin/comparer.h"
 
@@ -30,23 +33,32 @@ present::Scene ComparePanelScene() {
     scene.notes.push_back("the heatsink configurations were not calculated: " + error);
     return scene;
   }
-  // The comparer, its session and the frame live as long as the window.
+  // The comparer and the host's services live as long as the host window.
   static auto comparer = std::make_shared<standin::StandinComparer>(
       [root = folder.string()](const std::filesystem::path& p) { return p.string().rfind(root, 0) == 0; });
-  static boost::shared_ptr<IZNQCompareSession> session = MakeHostCompareSession(comparer);
-  static compare_panel::CCompareConfigurationsFrame frame(0);
-  session->SetProjects(projects);
-  frame.SetCompareSession(session);
-  frame.InitialUpdate();
-  HWND window = compare_panel::CreateCompareWindow(frame, L"Compare configurations - Heatsink");
-  // The results were read into the table: the folder is not needed any more.
+  MakeHostCompareSession(comparer)->SetProjects(projects);
+  bool fresh = false;
+  const auto core = comparer->CreateSession(fresh);
+  static host::ScriptedServices services = host::MakeScriptedServices();
+  services.host_object->Answer<znq_compare::IZNQCompareSession>(
+      boost::shared_ptr<znq_compare::IZNQCompareSession>(core.get(), [core](auto*) {}));
+  compare_panel::RegisterCompareTabrixEntry();
+  auto container = host::MakeRecordingContainer();
+  container->LiveWithHostWindow();
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = services.host_object;
+  boost::shared_ptr<IZNQUnknown> exposed;
+  // The panel sizes the stand-in host's window to its own; the picture shows the whole host.
+  RECT hostRect{};
+  GetWindowRect(container->HostWindow(), &hostRect);
+  Tabrix::CreateTabrix(u"Compare", u"IDB_COMPARE", container, data, exposed);
+  MoveWindow(container->HostWindow(), hostRect.left, hostRect.top, hostRect.right - hostRect.left,
+             hostRect.bottom - hostRect.top, TRUE);
+  // The results were read into the tables: the folder is not needed any more.
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
-  if (!window) {
-    scene.notes.push_back("the compare window was not made");
-    return scene;
-  }
-  scene.windows.push_back(window);
+  scene.windows.push_back(container->HostWindow());
+  if (!Tabrix::FindTabrix(u"Compare", container)) scene.notes.push_back("the compare panel was not made");
   return scene;
 }
 

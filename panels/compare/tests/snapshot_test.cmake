@@ -1,6 +1,7 @@
-# Runs the snapshot tool on the compare panel and checks its picture and dump: the tab strip
-# with the definition list and the goals table of the two configurations, and no note of
-# anything that could not be made.
+# Runs the snapshot tool on the compare panel and checks its picture and dump: the stand-in CAD
+# host with the panel in a site of its task pane, the panel's toolbar over the tab strip, the
+# definition page's two grids and the goals page's grid shown, and no note of anything that
+# could not be made.
 execute_process(COMMAND ${SNAPSHOT} --scenario compare-panel --out ${OUT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
 if(NOT rc EQUAL 0)
@@ -10,13 +11,13 @@ if(NOT EXISTS ${OUT}/compare-panel.png)
   message(FATAL_ERROR "no picture written")
 endif()
 file(READ ${OUT}/compare-panel.txt dump)
-foreach(expect "\"Compare configurations - Heatsink\"" "\"SysTabControl32\" id=101" "\"TarnwellGrid\" id=102"
-        "\"TarnwellGrid\" id=103")
-  string(FIND "${dump}" "${expect}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing from the compare panel's dump: ${expect}\n${dump}")
-  endif()
-endforeach()
+if(NOT dump MATCHES "\"CAD host\"[^\n]*\n.*\"task pane\"[^\n]*\n    [^\n]*\"Compare\"[^\n]*\n.*\"ToolbarWindow32\".*\"SysTabControl32\"")
+  message(FATAL_ERROR "the dump is not host, task pane, compare site, toolbar, tab strip:\n${dump}")
+endif()
+# The pages: the definition page (two grids) hidden, the current goals page (one grid) shown.
+if(NOT dump MATCHES "\"Tab\"[^\n]* hidden enabled\n +\"TarnwellGrid\"[^\n]*\n +\"TarnwellGrid\"[^\n]*\n +[^\n]*\"Tab\"[^\n]* visible enabled\n +\"TarnwellGrid\"")
+  message(FATAL_ERROR "the compare pages are not the definition page then the shown goals page:\n${dump}")
+endif()
 foreach(problem "warning" "not calculated" "not made")
   string(FIND "${out}${err}" "${problem}" at)
   if(NOT at EQUAL -1)

@@ -1,0 +1,326 @@
+#include "panels/compare/compare_host.h"
+
+#include <algorithm>
+
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_module.h"
+#include "platform/core/comparer.h"
+#include "study/controller/compare_session.h"
+
+namespace compare_panel {
+namespace {
+
+// Lays the grids side by side over the page: one grid fills it, two split it a third to the left.
+void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids) {
+  if (!page.m_hWnd) return;
+  RECT r;
+  page.GetClientRect(&r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (grids.size() == 1) {
+    if (grids[0].grid) grids[0].grid->Move(0, 0, w, h);
+  } else if (grids.size() == 2) {
+    const int split = w / 3;
+    if (grids[0].grid) grids[0].grid->Move(0, 0, split, h);
+    if (grids[1].grid) grids[1].grid->Move(split + 2, 0, std::max(w - split - 2, 0), h);
+  }
+}
+
+// The feature list: the row text with its outline level, the check box, bold group rows.
+void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
+  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
+  g.SetFixedRows(1);
+  g.SetFixedCols(0);
+  g.SetTextMatrix(0, 0, L"Features to compare");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    g.SetTextMatrix(r, 0, rows[i].text.c_str());
+    g.SetRowOutlineLevel(r, rows[i].level);
+    g.SetCellCheckState(r, 1, rows[i].state);
+  }
+  g.SetEditable(2);
+  g.SetExtendLastCol(true);
+  g.AutoSize(true, false);
+}
+
+// The configuration tree: the row text, the check box, the note in grey.
+void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRow>& rows) {
+  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
+  g.SetFixedRows(1);
+  g.SetFixedCols(0);
+  g.SetTextMatrix(0, 0, L"Configurations");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    g.SetTextMatrix(r, 0, rows[i].text.c_str());
+    g.SetRowOutlineLevel(r, rows[i].level);
+    g.SetCellCheckState(r, 1, rows[i].state);
+    if (rows[i].grey) g.SetCellTextState(r, 0, 2);
+  }
+  g.SetEditable(2);
+  g.SetExtendLastCol(true);
+  g.AutoSize(true, false);
+}
+
+// A tab's table: the row names, then one column per compared item.
+void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData* table) {
+  if (!table) {
+    g.Setup(1, 1, 1, 0, true, false);
+    return;
+  }
+  g.Setup(static_cast<int>(table->rows.size()) + 1, static_cast<int>(table->columns.size()) + 1, 1, 0, true, false);
+  g.SetFixedRows(1);
+  g.SetFixedCols(1);
+  for (std::size_t c = 0; c < table->columns.size(); ++c)
+    g.SetTextMatrix(0, static_cast<int>(c) + 1, table->columns[c].c_str());
+  for (std::size_t r = 0; r < table->rows.size(); ++r) {
+    g.SetTextMatrix(static_cast<int>(r) + 1, 0, table->rows[r].name.c_str());
+    for (std::size_t c = 0; c < table->rows[r].cells.size(); ++c)
+      g.SetTextMatrix(static_cast<int>(r) + 1, static_cast<int>(c) + 1, table->rows[r].cells[c].c_str());
+  }
+  g.AutoSize(true, false);
+}
+
+// The core's compare session that a host object answers, offered to the panel as a comparer:
+// the session is the host's (never made afresh); project lists come from the host's comparer
+// when the host object answers one too, else the configurations the host set stay as they are.
+class ProbedCompareSessionComparer : public znq_compare::IZNQComparer {
+ public:
+  ProbedCompareSessionComparer(boost::shared_ptr<znq_compare::IZNQCompareSession> session,
+                               boost::shared_ptr<znq_compare::IZNQComparer> comparer)
+      : session_(std::move(session)), comparer_(std::move(comparer)) {}
+  std::shared_ptr<znq_compare::IZNQProjectList> CreateProjectList() override {
+    return comparer_ ? comparer_->CreateProjectList() : nullptr;
+  }
+  std::shared_ptr<znq_compare::IZNQCompareSession> CreateSession(bool& fresh) override {
+    fresh = false;
+    // The host object owns the session; the panel's hold keeps that owner alive.
+    auto keep = session_;
+    return std::shared_ptr<znq_compare::IZNQCompareSession>(keep.get(), [keep](auto*) {});
+  }
+
+ private:
+  boost::shared_ptr<znq_compare::IZNQCompareSession> session_;
+  boost::shared_ptr<znq_compare::IZNQComparer> comparer_;
+};
+
+}  // namespace
+
+// ---- The pages ----
+
+CCompareTabItem::CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstring name)
+    : CMVTabFrameItem(mfc::CString(name.empty() ? L"Definition" : name.c_str()),
+                      frame.TabImage(name).c_str()),
+      frame_(frame),
+      name_(std::move(name)),
+      grids_(name_.empty() ? 2 : 1) {}
+
+bool CCompareTabItem::CreateContent() {
+  UIResourceScope scope;
+  for (auto& g : grids_) {
+    if (!g.Create(this)) return false;
+    g.grid->Show(SW_SHOW);
+  }
+  if (IsDefinition()) {
+    // Only the check boxes change; a disabled configuration's box stays as it is.
+    grids_[0].grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
+    grids_[1].grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
+      const auto& rows = frame_.ConfigTree().rows();
+      cancel = col != 1 || row < 1 || row > static_cast<int>(rows.size()) ||
+               !rows[static_cast<std::size_t>(row - 1)].enabled;
+    });
+    // A check box click: the frame propagates it and the strip follows.
+    grids_[0].grid->SetAfterEditHandler([this](int row, int col) {
+      if (row < 1 || col != 1) return;
+      frame_.OnFeatureListCheck(row - 1, grids_[0].grid->GetCellCheckState(row, col));
+      if (changed) changed();
+    });
+    grids_[1].grid->SetAfterEditHandler([this](int row, int col) {
+      if (row < 1 || col != 1) return;
+      frame_.OnTreeCheck(row - 1, grids_[1].grid->GetCellCheckState(row, col));
+      Fill();
+    });
+  }
+  Fill();
+  OnLayout(false);
+  return true;
+}
+
+void CCompareTabItem::OnLayout(bool) { LayoutCompareGrids(*this, grids_); }
+
+void CCompareTabItem::OnTabSelected() {
+  if (!IsDefinition()) frame_.SelectTab(name_);
+  Fill();
+}
+
+void CCompareTabItem::Fill() {
+  if (!m_hWnd) return;
+  if (IsDefinition()) {
+    if (grids_[0].grid) FillCompareListGrid(*grids_[0].grid, frame_.FeatureList().rows());
+    if (grids_[1].grid) FillCompareTreeGrid(*grids_[1].grid, frame_.ConfigTree().rows());
+    return;
+  }
+  const auto tab = frame_.FindTab(name_);
+  if (grids_[0].grid) FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
+}
+
+// ---- The items over a strip ----
+
+CCompareTabItems::~CCompareTabItems() { Detach(); }
+
+void CCompareTabItems::Detach() {
+  if (strip_ && strip_->m_hWnd)
+    for (auto& item : items_) strip_->RemoveTab(item.get());
+  items_.clear();
+  strip_ = nullptr;
+}
+
+CCompareTabItem* CCompareTabItems::Find(const std::wstring& name) const {
+  for (const auto& item : items_)
+    if (item->Name() == name) return item.get();
+  return nullptr;
+}
+
+std::vector<CCompareTabItem*> CCompareTabItems::Items() const {
+  std::vector<CCompareTabItem*> out;
+  if (!strip_) return out;
+  for (auto* item : strip_->Items())
+    if (auto* page = dynamic_cast<CCompareTabItem*>(item); page && Find(page->Name()) == page) out.push_back(page);
+  return out;
+}
+
+void CCompareTabItems::Sync(CMVTabFrame& strip) {
+  if (strip_ && strip_ != &strip) Detach();
+  strip_ = &strip;
+  std::vector<std::wstring> wanted;
+  if (frame_.GetMode() == 0) wanted.emplace_back();
+  for (const auto& name : frame_.TabStrip()) wanted.push_back(name);
+  // Items whose tab went, and items out of strip order, leave the strip; kept items stay made.
+  std::vector<std::unique_ptr<CCompareTabItem>> kept;
+  std::size_t next = 0;
+  for (auto& item : items_) {
+    const bool inOrder = next < wanted.size() && wanted[next] == item->Name();
+    if (inOrder) {
+      ++next;
+      kept.push_back(std::move(item));
+    } else {
+      strip.RemoveTab(item.get());
+      if (item->m_hWnd) item->DestroyWindow();
+    }
+  }
+  items_ = std::move(kept);
+  CMVTabFrameItem* last = items_.empty() ? nullptr : items_.back().get();
+  std::vector<CCompareTabItem*> fresh;
+  for (; next < wanted.size(); ++next) {
+    auto item = std::make_unique<CCompareTabItem>(frame_, wanted[next]);
+    item->changed = [this] {
+      if (strip_) Sync(*strip_);
+    };
+    if (last)
+      strip.InsertTabAfter(item.get(), last);
+    else
+      strip.AddTab(item.get());
+    last = item.get();
+    fresh.push_back(item.get());
+    items_.push_back(std::move(item));
+  }
+  for (auto& item : items_) item->Fill();
+  if (frame_.GetMode() != 0) {
+    // Inside another panel's strip the selection is that panel's: new pages wait hidden
+    // until their tab is chosen.
+    for (auto* item : fresh)
+      if (item->m_hWnd) item->ShowWindow(SW_HIDE);
+    return;
+  }
+  // The current page: the current tab's, else the definition page (or the first tab).
+  CCompareTabItem* current = nullptr;
+  if (const auto tab = frame_.GetCurrentTab()) current = Find(tab->GetName());
+  if (!current && !items_.empty()) current = items_.front().get();
+  for (auto& item : items_)
+    if (item->m_hWnd) item->ShowWindow(item.get() == current ? SW_SHOW : SW_HIDE);
+  if (current) strip.ActivateTab(current);
+}
+
+// ---- The standalone frame ----
+
+CCompareTabrixFrame::CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session) {
+  compare_.SetCompareSession(session);
+}
+
+CCompareTabrixFrame::~CCompareTabrixFrame() = default;
+
+BOOL CCompareTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
+  const BOOL ok = CMVTabFrame::OnCreateClient(cs, context);
+  CreateTabCtrl();
+  return ok;
+}
+
+void CCompareTabrixFrame::UpdateContent() {
+  if (!initialised_ && compare_.GetCompareSession()) {
+    initialised_ = true;
+    compare_.InitialUpdate();
+    // The first compared feature's tab is current once the strip is made.
+    if (!compare_.GetCurrentTab() && !compare_.TabStrip().empty()) compare_.SelectTab(compare_.TabStrip().front());
+  }
+  if (!Tabs().m_hWnd) return;
+  pages_.Sync(*this);
+  OnLayout(false);
+}
+
+void CCompareTabrixFrame::OnCommand(int id) {
+  if (compare_.OnCommand(id)) {
+    UpdateContent();
+    return;
+  }
+  // The frame leaves closing to its base; accepting closes as the close command does.
+  CMVTabFrame::OnCommand(id == kCmdOK ? kCmdClose : id);
+}
+
+void CCompareTabrixFrame::UpdateCommandUI(mfc::CCmdUI* ui) {
+  if (!ui) return;
+  const auto& own = CCompareToolBar::Commands();
+  const int id = static_cast<int>(ui->m_nID);
+  if (std::find(own.begin(), own.end(), id) == own.end() && id != kCmdOK) return;
+  const CompareCommandState state = compare_.OnUpdateCommandUI(id);
+  ui->Enable(state.enabled);
+  ui->SetCheck(state.checked ? 1 : 0);
+}
+
+// ---- The toolbar ----
+
+const std::vector<int>& CCompareToolBar::Commands() {
+  static const std::vector<int> commands{kCmdCompare, kCmdStop, kCmdSaveAll, kCmdInteractiveUpdate, kCmdExpandAll,
+                                         kCmdSort};
+  return commands;
+}
+
+void CCompareToolBar::InitButtons(const bool& withSystemButtons) {
+  if (withSystemButtons) {
+    AddButton(kCmdCompare, 0, L"IDB_A_COMPARE", nullptr);
+    AddButton(kCmdStop, 0, L"IDB_A_STOP", nullptr);
+    AddButton(0, 1, nullptr, nullptr);
+    AddButton(kCmdSaveAll, 0, L"IDB_A_SAVE_ALL", nullptr);
+    AddButton(kCmdInteractiveUpdate, 0, L"IDB_A_INTERACTIVE", nullptr);
+    AddButton(0, 1, nullptr, nullptr);
+    AddButton(kCmdExpandAll, 0, L"IDB_A_GROUP", nullptr);
+    AddButton(kCmdSort, 0, L"IDB_A_SORT", nullptr);
+  }
+  CMVToolBarEx::InitButtons(withSystemButtons);
+}
+
+// ---- The factory entry ----
+
+void RegisterCompareTabrixEntry() {
+  tabrix::RegisterPanelEntry(kCompareTabrixEntry, [](tabrix::PanelBuild& b) {
+    auto core = QueryZNQInterface<znq_compare::IZNQCompareSession>(b.data.hostObject);
+    if (!core) return;
+    auto comparer = QueryZNQInterface<znq_compare::IZNQComparer>(b.data.hostObject);
+    auto session = MakeHostCompareSession(std::make_shared<ProbedCompareSessionComparer>(core, comparer));
+    if (!session) return;
+    b.record.toolbar.reset(new CCompareToolBar);
+    b.record.frames.push_back(new CCompareTabrixFrame(session));
+    b.fraction = 0.33;
+  });
+}
+
+void UnregisterCompareTabrixEntry() { tabrix::RegisterPanelEntry(kCompareTabrixEntry, {}); }
+
+}  // namespace compare_panel

@@ -1,0 +1,108 @@
+// The compare panel in the panel host: the tab items that show the compare frame's pages
+// (the definition page and one page per compared feature, each a grid of the host's grid
+// holder), the standalone panel frame with its tab strip, the panel's toolbar, and the panel
+// factory's entry for a host object that answers the core's compare session.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panels/compare/compare_frame.h"
+#include "panels/host/grid_frames.h"
+#include "panels/host/mv_toolbar.h"
+#include "panels/host/tab_frame.h"
+
+namespace compare_panel {
+
+/// One page of the compare strip. An empty name is the definition page (feature list left,
+/// configuration tree right); any other name shows that feature tab's table.
+class CCompareTabItem : public CMVTabFrameItem {
+ public:
+  CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstring name);
+  bool CreateContent() override;
+  void OnLayout(bool flag) override;
+  void OnTabSelected() override;
+  /// Writes the page's grids from the compare frame's state.
+  void Fill();
+  const std::wstring& Name() const { return name_; }
+  bool IsDefinition() const { return name_.empty(); }
+  /// The page's grids: the list and the tree on the definition page, the table elsewhere.
+  std::vector<CMVFlexGrid>& Grids() { return grids_; }
+  /// Heard after a check box of the definition list changed the compared features.
+  std::function<void()> changed;
+
+ private:
+  CCompareConfigurationsFrame& frame_;
+  std::wstring name_;
+  std::vector<CMVFlexGrid> grids_;
+};
+
+/// The compare pages of any tab frame: keeps its items equal to the compare frame's strip (the
+/// definition page first in the standalone mode), in strip order. The standalone panel frame
+/// uses it over its own strip; the study panel uses it over its tab frame to show the embedded
+/// compare frame's tabs after its own pages.
+class CCompareTabItems {
+ public:
+  explicit CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {}
+  ~CCompareTabItems();
+  CCompareTabItems(const CCompareTabItems&) = delete;
+  CCompareTabItems& operator=(const CCompareTabItems&) = delete;
+  /// Removes the items of tabs that went, adds the missing ones after the strip's own items in
+  /// strip order and refills every item. Standalone it also shows the current tab's page;
+  /// embedded (mode 1) the strip's selection stays and new pages wait hidden.
+  void Sync(CMVTabFrame& strip);
+  /// Takes every item out of the strip (before the strip goes).
+  void Detach();
+  CCompareTabItem* Find(const std::wstring& name) const;
+  /// The items in strip order.
+  std::vector<CCompareTabItem*> Items() const;
+
+ private:
+  CCompareConfigurationsFrame& frame_;
+  CMVTabFrame* strip_ = nullptr;
+  std::vector<std::unique_ptr<CCompareTabItem>> items_;
+};
+
+/// The standalone compare panel as a frame of the panel host: the compare frame (mode 0) over
+/// a session, shown in a tab strip in the product's tab look.
+class CCompareTabrixFrame : public CMVTabFrame {
+ public:
+  explicit CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session);
+  ~CCompareTabrixFrame() override;
+  CCompareConfigurationsFrame& Compare() { return compare_; }
+  CCompareTabItems& Pages() { return pages_; }
+  void UpdateContent() override;
+  bool CanCopy() override { return false; }
+  bool ShowHelp() override { return false; }
+  void OnCommand(int id) override;
+  void UpdateCommandUI(mfc::CCmdUI* ui) override;
+
+ protected:
+  BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
+
+ private:
+  CCompareConfigurationsFrame compare_{0};
+  CCompareTabItems pages_{compare_};
+  bool initialised_ = false;
+};
+
+/// The compare panel's toolbar: compare, stop, save all results, interactive update, the
+/// grouping and sort options, then the host's system buttons. Their states come from the frame.
+class CCompareToolBar : public CMVToolBarEx {
+ public:
+  CCompareToolBar() : CMVToolBarEx(0x7) {}
+  void InitButtons(const bool& withSystemButtons) override;
+  /// The command ids of the panel's own buttons, in toolbar order.
+  static const std::vector<int>& Commands();
+};
+
+/// Registers the compare panel for the factory entry that a host object answering the core's
+/// compare session opens; Unregister brings the stand-in entry back.
+void RegisterCompareTabrixEntry();
+void UnregisterCompareTabrixEntry();
+/// The factory entry's number.
+inline constexpr int kCompareTabrixEntry = 8;
+
+}  // namespace compare_panel
