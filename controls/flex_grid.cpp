@@ -20,20 +20,6 @@ namespace m = gridkit::member;
 namespace widgora {
 namespace {
 
-VARIANT VI4(long v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_I4;
-  x.lVal = v;
-  return x;
-}
-VARIANT VBool(bool b) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BOOL;
-  x.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return x;
-}
 VARIANT VHandle(const void* h) {
   VARIANT x;
   VariantInit(&x);
@@ -107,7 +93,7 @@ void CFlexGrid::Put(DISPID id, const VARIANT& value) const {
   Call(id, DISPATCH_PROPERTYPUT, {value}, nullptr);
 }
 void CFlexGrid::PutAt(DISPID id, long index, const VARIANT& value) const {
-  Call(id, DISPATCH_PROPERTYPUT, {VI4(index), value}, nullptr);
+  Call(id, DISPATCH_PROPERTYPUT, {platform::com::VariantOfI4(index), value}, nullptr);
 }
 CZNQString CFlexGrid::GetTextOf(DISPID id, std::initializer_list<VARIANT> index) const {
   VARIANT r;
@@ -254,17 +240,17 @@ void CFlexGrid::Setup(int rows, int cols, int selectionStyle, int highLight, boo
   grid_->Clear(0, 0);
   grid_->put_Rows(rows);
   grid_->put_Cols(cols);
-  Put(m::kHighLight, VI4(highLight));
-  Put(m::kAllowSelection, VBool(allowSelection));
+  Put(m::kHighLight, platform::com::VariantOfI4(highLight));
+  Put(m::kAllowSelection, platform::com::VariantOfBool(allowSelection));
   selection_style_ = selectionStyle;
-  Put(m::kSelectionMode, VI4(selectionStyle == 1 ? 3 : 0));
-  Put(m::kMergeCells, VI4(0));
+  Put(m::kSelectionMode, platform::com::VariantOfI4(selectionStyle == 1 ? 3 : 0));
+  Put(m::kMergeCells, platform::com::VariantOfI4(0));
   if (outline) {
-    Put(m::kOutlineCol, VI4(0));
-    Put(m::kOutlineBar, VI4(5));
+    Put(m::kOutlineCol, platform::com::VariantOfI4(0));
+    Put(m::kOutlineBar, platform::com::VariantOfI4(5));
   }
   const long n = Cols();
-  for (long c = 0; c < n; ++c) PutAt(m::kColAlignment, c, VI4(1));
+  for (long c = 0; c < n; ++c) PutAt(m::kColAlignment, c, platform::com::VariantOfI4(1));
 }
 
 void CFlexGrid::SetFixedRows(int n) {
@@ -273,11 +259,11 @@ void CFlexGrid::SetFixedRows(int n) {
 void CFlexGrid::SetFixedCols(int n) {
   if (grid_) grid_->put_FixedCols(n);
 }
-void CFlexGrid::SetFrozenCols(int n) { Put(m::kFrozenCols, VI4(n)); }
-void CFlexGrid::SetOutlineCol(int col) { Put(m::kOutlineCol, VI4(col)); }
-void CFlexGrid::SetEditable(int mode) { Put(m::kEditable, VI4(mode)); }
-void CFlexGrid::SetOutlineBar(int mode) { Put(m::kOutlineBar, VI4(mode)); }
-void CFlexGrid::SetExtendLastCol(bool on) { Put(m::kExtendLastCol, VBool(on)); }
+void CFlexGrid::SetFrozenCols(int n) { Put(m::kFrozenCols, platform::com::VariantOfI4(n)); }
+void CFlexGrid::SetOutlineCol(int col) { Put(m::kOutlineCol, platform::com::VariantOfI4(col)); }
+void CFlexGrid::SetEditable(int mode) { Put(m::kEditable, platform::com::VariantOfI4(mode)); }
+void CFlexGrid::SetOutlineBar(int mode) { Put(m::kOutlineBar, platform::com::VariantOfI4(mode)); }
+void CFlexGrid::SetExtendLastCol(bool on) { Put(m::kExtendLastCol, platform::com::VariantOfBool(on)); }
 void CFlexGrid::SetRows(int n) {
   if (grid_) grid_->put_Rows(n);
 }
@@ -296,11 +282,11 @@ int CFlexGrid::AddItem(const wchar_t* text) {
   Call(m::kAddItem, DISPATCH_METHOD, {t.v}, nullptr);
   return static_cast<int>(Rows() - 1);
 }
-void CFlexGrid::SetIsSubtotal(int row, bool on) { PutAt(m::kIsSubtotal, row, VBool(on)); }
+void CFlexGrid::SetIsSubtotal(int row, bool on) { PutAt(m::kIsSubtotal, row, platform::com::VariantOfBool(on)); }
 int CFlexGrid::GetRowOutlineLevel(int row) {
-  return static_cast<short>(GetLong(m::kRowOutlineLevel, {VI4(row)}, 0));
+  return static_cast<short>(GetLong(m::kRowOutlineLevel, {platform::com::VariantOfI4(row)}, 0));
 }
-void CFlexGrid::SetRowOutlineLevel(int row, int level) { PutAt(m::kRowOutlineLevel, row, VI4(level)); }
+void CFlexGrid::SetRowOutlineLevel(int row, int level) { PutAt(m::kRowOutlineLevel, row, platform::com::VariantOfI4(level)); }
 
 void CFlexGrid::SetCellPicture(int row, int col, boost::any image) {
   HBITMAP bmp = nullptr;
@@ -354,7 +340,7 @@ void CFlexGrid::SetCellTextState(int row, int col, int state) {
     default:
       return;
   }
-  PutCell(kCellForeColorSetting, row, col, VI4(static_cast<long>(colour)));
+  PutCell(kCellForeColorSetting, row, col, platform::com::VariantOfI4(static_cast<long>(colour)));
 }
 int CFlexGrid::GetCellTextState(int row, int col) {
   if (!grid_) return 0;
@@ -390,8 +376,8 @@ void CFlexGrid::SetEditText(const wchar_t* text) {
   VText t(text);
   Put(m::kEditText, t.v);
 }
-bool CFlexGrid::GetColHidden(int col) { return GetLong(m::kColHidden, {VI4(col)}) != 0; }
-void CFlexGrid::SetColHidden(int col, bool hidden) { PutAt(m::kColHidden, col, VBool(hidden)); }
+bool CFlexGrid::GetColHidden(int col) { return GetLong(m::kColHidden, {platform::com::VariantOfI4(col)}) != 0; }
+void CFlexGrid::SetColHidden(int col, bool hidden) { PutAt(m::kColHidden, col, platform::com::VariantOfBool(hidden)); }
 void CFlexGrid::SetColWidth(int col, int twips) {
   if (grid_) grid_->put_ColWidth(col, twips);
 }
@@ -407,7 +393,7 @@ void CFlexGrid::GetSelection(int& row1, int& col1, int& row2, int& col2) {
   col2 = static_cast<int>(c2);
 }
 void CFlexGrid::ResetRowSel() {
-  if (Rows() > 0) Put(m::kRowSel, VI4(0));
+  if (Rows() > 0) Put(m::kRowSel, platform::com::VariantOfI4(0));
 }
 COLORREF CFlexGrid::GetBackColorFixed() { return static_cast<COLORREF>(GetLong(m::kBackColorFixed)); }
 void CFlexGrid::SetCellBackColor(int row, int col, COLORREF colour) {
@@ -417,9 +403,9 @@ void CFlexGrid::SetCellBackColor(int row, int col, COLORREF colour) {
   v.ulVal = colour;
   PutCell(kCellBackColorSetting, row, col, v);
 }
-int CFlexGrid::GetIsCollapsed(int row) { return static_cast<int>(GetLong(m::kIsCollapsed, {VI4(row)})); }
-void CFlexGrid::SetIsCollapsed(int row, int state) { PutAt(m::kIsCollapsed, row, VI4(state)); }
-CZNQString CFlexGrid::GetColComboList(int col) { return GetTextOf(m::kColComboList, {VI4(col)}); }
+int CFlexGrid::GetIsCollapsed(int row) { return static_cast<int>(GetLong(m::kIsCollapsed, {platform::com::VariantOfI4(row)})); }
+void CFlexGrid::SetIsCollapsed(int row, int state) { PutAt(m::kIsCollapsed, row, platform::com::VariantOfI4(state)); }
+CZNQString CFlexGrid::GetColComboList(int col) { return GetTextOf(m::kColComboList, {platform::com::VariantOfI4(col)}); }
 void CFlexGrid::SetColComboList(int col, const wchar_t* list) {
   VText t(list);
   PutAt(m::kColComboList, col, t.v);
@@ -430,22 +416,22 @@ void CFlexGrid::SetComboList(int, int, const wchar_t* list) {
   Put(m::kComboList, t.v);
 }
 void CFlexGrid::SetCellChecked(int row, int col, bool checked) {
-  PutCell(kCellCheckedSetting, row, col, VI4(checked ? 1 : 2));
+  PutCell(kCellCheckedSetting, row, col, platform::com::VariantOfI4(checked ? 1 : 2));
 }
 void CFlexGrid::SetCellCheckState(int row, int col, int state) {
-  PutCell(kCellCheckedSetting, row, col, VI4(state));
+  PutCell(kCellCheckedSetting, row, col, platform::com::VariantOfI4(state));
 }
 short CFlexGrid::GetCellCheckState(int row, int col) {
   if (!grid_) return 6;
   return static_cast<short>(CellLong(kCellCheckedSetting, row, col, 0));
 }
-bool CFlexGrid::GetRowHidden(int row) { return GetLong(m::kRowHidden, {VI4(row)}) != 0; }
-void CFlexGrid::SetRowHidden(int row, bool hidden) { PutAt(m::kRowHidden, row, VBool(hidden)); }
-void CFlexGrid::SetMergeCells(int mode) { Put(m::kMergeCells, VI4(mode)); }
-void CFlexGrid::SetMergeRow(int row, bool merge) { PutAt(m::kMergeRow, row, VBool(merge)); }
-void CFlexGrid::SetColDataType(int col, int type) { PutAt(m::kColDataType, col, VI4(type)); }
+bool CFlexGrid::GetRowHidden(int row) { return GetLong(m::kRowHidden, {platform::com::VariantOfI4(row)}) != 0; }
+void CFlexGrid::SetRowHidden(int row, bool hidden) { PutAt(m::kRowHidden, row, platform::com::VariantOfBool(hidden)); }
+void CFlexGrid::SetMergeCells(int mode) { Put(m::kMergeCells, platform::com::VariantOfI4(mode)); }
+void CFlexGrid::SetMergeRow(int row, bool merge) { PutAt(m::kMergeRow, row, platform::com::VariantOfBool(merge)); }
+void CFlexGrid::SetColDataType(int col, int type) { PutAt(m::kColDataType, col, platform::com::VariantOfI4(type)); }
 void CFlexGrid::SetCellProperty(int setting, int row1, int col1, int row2, int col2, int value) {
-  if (grid_) grid_->put_Cell(setting, row1, col1, row2, col2, VI4(value));
+  if (grid_) grid_->put_Cell(setting, row1, col1, row2, col2, platform::com::VariantOfI4(value));
 }
 
 void CFlexGrid::AutoSize(bool colWidths, bool rowHeights) {
@@ -454,23 +440,23 @@ void CFlexGrid::AutoSize(bool colWidths, bool rowHeights) {
   if (rows < 1 || cols < 1) return;
   const long mode = GetLong(m::kAutoSizeMode);
   if (colWidths) {
-    Put(m::kAutoSizeMode, VI4(0));
+    Put(m::kAutoSizeMode, platform::com::VariantOfI4(0));
     grid_->AutoSize(0, cols - 1, VARIANT_FALSE, 90);
   }
   if (rowHeights) {
-    Put(m::kAutoSizeMode, VI4(1));
+    Put(m::kAutoSizeMode, platform::com::VariantOfI4(1));
     grid_->AutoSize(0, cols - 1, VARIANT_FALSE, 90);
   }
-  Put(m::kAutoSizeMode, VI4(mode));
+  Put(m::kAutoSizeMode, platform::com::VariantOfI4(mode));
 }
 
 void CFlexGrid::SetBackColors(COLORREF top, COLORREF bottom) {
   wall_top_ = top;
   wall_bottom_ = bottom;
   wall_colours_set_ = true;
-  Put(m::kBackColor, VI4(static_cast<long>(top)));
+  Put(m::kBackColor, platform::com::VariantOfI4(static_cast<long>(top)));
 }
-void CFlexGrid::SetForeColor(COLORREF colour) { Put(m::kForeColor, VI4(static_cast<long>(colour))); }
+void CFlexGrid::SetForeColor(COLORREF colour) { Put(m::kForeColor, platform::com::VariantOfI4(static_cast<long>(colour))); }
 bool CFlexGrid::AddItemAt(const wchar_t* text, int row) {
   if (!grid_) return false;
   BSTR b = SysAllocString(text ? text : L"");
@@ -479,9 +465,9 @@ bool CFlexGrid::AddItemAt(const wchar_t* text, int row) {
   return SUCCEEDED(hr);
 }
 bool CFlexGrid::RemoveItem(int row) { return grid_ && SUCCEEDED(grid_->RemoveItem(row)); }
-void CFlexGrid::SetColAlignment(int col, int alignment) { PutAt(m::kColAlignment, col, VI4(alignment)); }
+void CFlexGrid::SetColAlignment(int col, int alignment) { PutAt(m::kColAlignment, col, platform::com::VariantOfI4(alignment)); }
 int CFlexGrid::GetComboIndex() { return static_cast<int>(GetLong(m::kComboIndex)); }
-CZNQString CFlexGrid::GetComboItem(int index) { return GetTextOf(m::kComboItem, {VI4(index)}); }
+CZNQString CFlexGrid::GetComboItem(int index) { return GetTextOf(m::kComboItem, {platform::com::VariantOfI4(index)}); }
 bool CFlexGrid::FinishEditing(bool cancel) {
   return grid_ && FAILED(grid_->FinishEditing(cancel ? VARIANT_TRUE : VARIANT_FALSE));
 }
@@ -521,22 +507,22 @@ bool CFlexGrid::Create(HWND parent, const HBITMAP* menuBitmaps) {
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   grid_->put_FixedCols(0);
   grid_->put_FixedRows(1);
-  Put(m::kAllowUserResizing, VI4(1));
-  Put(m::kBackColorBkg, VI4(0xFFFFFF));
-  Put(m::kBackColor, VI4(0xFFFFFF));
-  Put(m::kSheetBorder, VI4(0xFFFFFF));
-  Put(m::kEditable, VI4(0));
-  Put(m::kGridLines, VI4(1));
-  Put(m::kSelectionMode, VI4(3));
-  Put(m::kFocusRect, VI4(3));
-  Put(m::kMergeCells, VI4(1));
-  Put(m::kOutlineBar, VI4(0));
-  Put(m::kScrollTrack, VI4(-1));
-  Put(m::kAutoResize, VI4(-1));
-  Put(m::kAutoSizeMode, VI4(0));
-  Put(m::kAutoSizeMouse, VI4(-1));
-  Put(m::kCellAlignment, VI4(1));
-  Put(m::kRedraw, VI4(2));
+  Put(m::kAllowUserResizing, platform::com::VariantOfI4(1));
+  Put(m::kBackColorBkg, platform::com::VariantOfI4(0xFFFFFF));
+  Put(m::kBackColor, platform::com::VariantOfI4(0xFFFFFF));
+  Put(m::kSheetBorder, platform::com::VariantOfI4(0xFFFFFF));
+  Put(m::kEditable, platform::com::VariantOfI4(0));
+  Put(m::kGridLines, platform::com::VariantOfI4(1));
+  Put(m::kSelectionMode, platform::com::VariantOfI4(3));
+  Put(m::kFocusRect, platform::com::VariantOfI4(3));
+  Put(m::kMergeCells, platform::com::VariantOfI4(1));
+  Put(m::kOutlineBar, platform::com::VariantOfI4(0));
+  Put(m::kScrollTrack, platform::com::VariantOfI4(-1));
+  Put(m::kAutoResize, platform::com::VariantOfI4(-1));
+  Put(m::kAutoSizeMode, platform::com::VariantOfI4(0));
+  Put(m::kAutoSizeMouse, platform::com::VariantOfI4(-1));
+  Put(m::kCellAlignment, platform::com::VariantOfI4(1));
+  Put(m::kRedraw, platform::com::VariantOfI4(2));
   grid_registration_ = RegisterKeyboardInputWindow(h);
   tooltip_.reset();
   tooltip_ = std::make_unique<CQJToolTip>(h, L"", false, false, 1500);
@@ -600,13 +586,13 @@ void CFlexGrid::UpdateWallPaper() {
     DeleteObject(*cell);
     delete cell;
   });
-  Put(m::kWallPaperAlignment, VI4(0));
+  Put(m::kWallPaperAlignment, platform::com::VariantOfI4(0));
   Put(m::kWallPaper, VHandle(bmp));
 }
 
 void CFlexGrid::SetSubtotalRow(const int& row, const bool& isSubtotal, const short& level) {
-  PutAt(m::kIsSubtotal, row, VBool(isSubtotal));
-  PutAt(m::kRowOutlineLevel, row, VI4(level));
+  PutAt(m::kIsSubtotal, row, platform::com::VariantOfBool(isSubtotal));
+  PutAt(m::kRowOutlineLevel, row, platform::com::VariantOfI4(level));
 }
 
 bool CFlexGrid::HasSelection() {
@@ -644,7 +630,7 @@ int CFlexGrid::GetSelectedRows(znq_shared_array<int>& rows, bool minusOne) {
     case 3: {
       const long n = Rows();
       for (long r = 0; r < n; ++r)
-        if (GetLong(m::kIsSelected, {VI4(r)}) != 0) rows.push_back(static_cast<int>(r) - d);
+        if (GetLong(m::kIsSelected, {platform::com::VariantOfI4(r)}) != 0) rows.push_back(static_cast<int>(r) - d);
       break;
     }
     default:
@@ -666,9 +652,9 @@ void CFlexGrid::SelectRows(const znq_shared_array<int>& rows, bool plusOne) {
     unsigned char value;
     ~Restore() { flag = value; }
   } restore{suppress_sel_change_, previous};
-  Put(m::kSelectionMode, VI4(3));
+  Put(m::kSelectionMode, platform::com::VariantOfI4(3));
   for (std::size_t i = 0; i < rows.size(); ++i)
-    PutAt(m::kIsSelected, rows[i] + (plusOne ? 1 : 0), VBool(true));
+    PutAt(m::kIsSelected, rows[i] + (plusOne ? 1 : 0), platform::com::VariantOfBool(true));
 }
 
 void CFlexGrid::SetColumnsLayout(int mode) {
@@ -677,17 +663,17 @@ void CFlexGrid::SetColumnsLayout(int mode) {
   const long cols = Cols();
   if (cols == 0) return;
   if (mode == 0) {
-    if (GetLong(m::kScrollBars) != 3) Put(m::kScrollBars, VI4(3));
+    if (GetLong(m::kScrollBars) != 3) Put(m::kScrollBars, platform::com::VariantOfI4(3));
   } else if (mode == 1) {
     const long width = GetLong(m::kClientWidth) / cols;
     for (long c = 0; c + 1 < cols; ++c) grid_->put_ColWidth(c, width);
-    Put(m::kScrollBars, VI4(2));
-    if (GetLong(m::kExtendLastCol) == 0) Put(m::kExtendLastCol, VBool(true));
+    Put(m::kScrollBars, platform::com::VariantOfI4(2));
+    if (GetLong(m::kExtendLastCol) == 0) Put(m::kExtendLastCol, platform::com::VariantOfBool(true));
   }
 }
 
-void CFlexGrid::EnableMergeCells() { Put(m::kMergeCells, VI4(1)); }
-void CFlexGrid::DisableMergeCells() { Put(m::kMergeCells, VI4(0)); }
+void CFlexGrid::EnableMergeCells() { Put(m::kMergeCells, platform::com::VariantOfI4(1)); }
+void CFlexGrid::DisableMergeCells() { Put(m::kMergeCells, platform::com::VariantOfI4(0)); }
 
 void CFlexGrid::SetCellComboButton(int row, int col) {
   if (!grid_ || GetComboList().empty()) return;
@@ -701,7 +687,7 @@ void CFlexGrid::SetCellComboButton(int row, int col) {
     p->Release();
   }
   KeepPicture(row, col, pic);
-  PutCell(kCellPictureAlignmentSetting, row, col, VI4(7));
+  PutCell(kCellPictureAlignmentSetting, row, col, platform::com::VariantOfI4(7));
   PutCell(kCellPictureSetting, row, col,
           VHandle(reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle))));
 }

@@ -16,13 +16,6 @@ namespace m = gridkit::member;
 namespace widgora {
 namespace {
 
-VARIANT SinkI4(long v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_I4;
-  x.lVal = v;
-  return x;
-}
 
 /// Runs a callback with a local bool (false), then writes -1 or 0 back into the grid's value.
 template <class F, class... A>
@@ -73,9 +66,9 @@ void Ev::SelChange() {
     long r1, c1, r2, c2;
     g->Selection(&r1, &c1, &r2, &c2);
     if (c1 != 0 || c2 != 0) {
-      if (g->GetLong(m::kSelectionMode) != 0) g->Put(m::kSelectionMode, SinkI4(0));
+      if (g->GetLong(m::kSelectionMode) != 0) g->Put(m::kSelectionMode, platform::com::VariantOfI4(0));
     } else if (g->GetLong(m::kSelectionMode) != 3) {
-      g->Put(m::kSelectionMode, SinkI4(3));
+      g->Put(m::kSelectionMode, platform::com::VariantOfI4(3));
     }
   }
   if (g->on_sel_change_) g->on_sel_change_();
@@ -206,7 +199,7 @@ void CFlexGrid::CopySelectionExcept(const std::set<int>& excludedRows, const std
     case 3: {
       const long n = GetLong(m::kSelectedRows);
       if (n <= 0) return;
-      for (long i = 0; i < n; ++i) rows.insert(static_cast<int>(GetLong(m::kSelectedRow, {SinkI4(i)}, -1)));
+      for (long i = 0; i < n; ++i) rows.insert(static_cast<int>(GetLong(m::kSelectedRow, {platform::com::VariantOfI4(i)}, -1)));
       for (long c = GetFixedCols(); c < ncols; ++c) cols.insert(static_cast<int>(c));
       break;
     }
@@ -293,11 +286,11 @@ void CFlexGrid::ContextMenuFromKey() {
       row = GetLong(m::kRow, {}, -1);
       col = GetLong(m::kCol, {}, -1);
     } else {
-      if (GetLong(m::kSelectedRows) >= 1) row = GetLong(m::kSelectedRow, {SinkI4(0)}, -1);
+      if (GetLong(m::kSelectedRows) >= 1) row = GetLong(m::kSelectedRow, {platform::com::VariantOfI4(0)}, -1);
       col = GetLong(m::kLeftCol, {}, -1);
     }
     if (row != -1 && col != -1) {
-      Call(m::kShowCell, DISPATCH_METHOD, {SinkI4(row), SinkI4(col)}, nullptr);
+      Call(m::kShowCell, DISPATCH_METHOD, {platform::com::VariantOfI4(row), platform::com::VariantOfI4(col)}, nullptr);
       RECT cell{};
       // The cell's left edge plus 10 pixels, and its vertical middle.
       if (GetCellRect(static_cast<int>(row), static_cast<int>(col), cell)) {

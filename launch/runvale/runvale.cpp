@@ -185,13 +185,6 @@ struct TextArg {
   ~TextArg() { VariantClear(&v); }
 };
 
-VARIANT IntArg(long n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
 
 // The base API object: created by its class id, in this process or from a running product.
 void CreateBaseApi(const Timing& timing, Obj& base) {
@@ -278,7 +271,7 @@ int Stop(const CommandLine& cl, IDispatch* project, std::ostream& out) {
   Obj control;
   StudyControl(project, control);
   if (control)
-    Op(control.p, api::kStopCalculation, {IntArg(cl.action == Action::kStopAndWait ? 1 : 0)}, nullptr);
+    Op(control.p, api::kStopCalculation, {platform::com::VariantOfI4(cl.action == Action::kStopAndWait ? 1 : 0)}, nullptr);
   return kExitDone;
 }
 
@@ -332,7 +325,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, const Timing& t
     }
   }
   Obj cad, document, configuration, project;
-  GetObject(base.p, api::kCadConnection, {IntArg(0)}, cad);
+  GetObject(base.p, api::kCadConnection, {platform::com::VariantOfI4(0)}, cad);
   if (!cad) {
     out << "can't connect to cad: " << key8 << "\n";
     return kExitAttach;

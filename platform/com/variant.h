@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/com/types.h"
 
@@ -197,3 +198,45 @@ PLATFORM_COM_API BOOL SysReAllocStringLen(BSTR* pbstr, const OLECHAR* text, UINT
 /// An OLE_COLOR to a COLORREF: 0x800000nn is system colour nn; 0x00bbggrr is itself; a
 /// palette index (0x01......) and other high bytes are E_INVALIDARG.
 PLATFORM_COM_API HRESULT OleTranslateColor(OLE_COLOR color, HPALETTE palette, COLORREF* out);
+
+namespace platform::com {
+
+/// VARIANTs made in one expression, as dispatch arguments and results are; the caller owns
+/// what they hold (VariantClear frees a text).
+inline VARIANT VariantOfI4(LONG v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_I4;
+  x.lVal = v;
+  return x;
+}
+inline VARIANT VariantOfR4(float v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_R4;
+  x.fltVal = v;
+  return x;
+}
+inline VARIANT VariantOfR8(double v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_R8;
+  x.dblVal = v;
+  return x;
+}
+inline VARIANT VariantOfBool(bool b) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_BOOL;
+  x.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return x;
+}
+inline VARIANT VariantOfText(std::wstring_view s) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_BSTR;
+  x.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+  return x;
+}
+
+}  // namespace platform::com

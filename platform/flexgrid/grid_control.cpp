@@ -49,20 +49,6 @@ bool ToText(const VARIANT* v, std::wstring* out) {
   VariantClear(&x);
   return true;
 }
-VARIANT I4(long v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_I4;
-  x.lVal = v;
-  return x;
-}
-VARIANT R4(float v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_R4;
-  x.fltVal = v;
-  return x;
-}
 VARIANT RefI2(SHORT* p) {
   VARIANT x;
   VariantInit(&x);
@@ -486,7 +472,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   bool FireCancel(DISPID id, std::initializer_list<long> values) {
     VARIANT args[8];
     UINT n = 0;
-    for (long v : values) args[n++] = I4(v);
+    for (long v : values) args[n++] = platform::com::VariantOfI4(v);
     SHORT cancel = 0;
     args[n++] = RefI2(&cancel);
     Fire(id, args, n);
@@ -495,7 +481,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   void FireValues(DISPID id, std::initializer_list<long> values) {
     VARIANT args[8];
     UINT n = 0;
-    for (long v : values) args[n++] = I4(v);
+    for (long v : values) args[n++] = platform::com::VariantOfI4(v);
     Fire(id, args, n);
   }
 
@@ -730,7 +716,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   }
   void SaveProps(PropertyMap* props) const {
     auto put = [&](const wchar_t* name, long v) {
-      VARIANT x = I4(v);
+      VARIANT x = platform::com::VariantOfI4(v);
       props->Set(name, x);
     };
     put(L"Rows", m_.rows());
@@ -776,22 +762,22 @@ HRESULT GridControl::get_Cell(long setting, long r1, long c1, long r2, long c2, 
       return S_OK;
     }
     case kCellAlignment:
-      *v = I4(s.alignment < 0 ? m_.Col(c1).alignment : s.alignment);
+      *v = platform::com::VariantOfI4(s.alignment < 0 ? m_.Col(c1).alignment : s.alignment);
       return S_OK;
     case kCellPicture:
-      *v = I4(static_cast<long>(reinterpret_cast<std::intptr_t>(s.picture)));
+      *v = platform::com::VariantOfI4(static_cast<long>(reinterpret_cast<std::intptr_t>(s.picture)));
       return S_OK;
     case kCellPictureAlignment:
-      *v = I4(s.picture_alignment);
+      *v = platform::com::VariantOfI4(s.picture_alignment);
       return S_OK;
     case kCellChecked:
-      *v = I4(s.checked);
+      *v = platform::com::VariantOfI4(s.checked);
       return S_OK;
     case kCellBackColor:
-      *v = I4(static_cast<long>(s.back == kNoColor ? back_ : s.back));
+      *v = platform::com::VariantOfI4(static_cast<long>(s.back == kNoColor ? back_ : s.back));
       return S_OK;
     case kCellForeColor:
-      *v = I4(static_cast<long>(s.fore == kNoColor ? fore_ : s.fore));
+      *v = platform::com::VariantOfI4(static_cast<long>(s.fore == kNoColor ? fore_ : s.fore));
       return S_OK;
     case kCellFontBold:
       v->vt = VT_BOOL;
@@ -810,7 +796,7 @@ HRESULT GridControl::get_Cell(long setting, long r1, long c1, long r2, long c2, 
                       : setting == kCellTop   ? rc.top
                       : setting == kCellWidth ? rc.right - rc.left
                                               : rc.bottom - rc.top;
-      *v = I4(PixelsToTwips(px, dpi_));
+      *v = platform::com::VariantOfI4(PixelsToTwips(px, dpi_));
       return S_OK;
     }
     default:
@@ -954,7 +940,7 @@ HRESULT GridControl::put_Sort(long order) {
   sorting_ = true;
   auto compare = [&](long a, long b) -> int {
     if (generation_ != gen) return 0;  // the grid changed under the sort: stop asking
-    VARIANT args[3] = {I4(a), I4(b), I4(0)};
+    VARIANT args[3] = {platform::com::VariantOfI4(a), platform::com::VariantOfI4(b), platform::com::VariantOfI4(0)};
     SHORT cmp = 0;
     args[2] = RefI2(&cmp);
     Fire(event::kCompare, args, 3);
@@ -1081,7 +1067,7 @@ void GridControl::PickCombo(long index) {
     Fire0(event::kChangeEdit);
   }
   if (editing_) {
-    VARIANT args[3] = {I4(r), I4(c), I4(0)};
+    VARIANT args[3] = {platform::com::VariantOfI4(r), platform::com::VariantOfI4(c), platform::com::VariantOfI4(0)};
     SHORT finish = 0;
     args[2] = RefI2(&finish);
     Fire(event::kComboCloseUp, args, 3);
@@ -1358,7 +1344,7 @@ void GridControl::Paint(HDC dc, const RECT& client) {
       } else if (owner_draw_) {
         // The owner may draw the cell itself; what its handler changes ends this painting.
         const unsigned long long gen = generation_;
-        VARIANT args[8] = {I4(0), I4(r), I4(c), I4(rc.left), I4(rc.top), I4(rc.right), I4(rc.bottom), I4(0)};
+        VARIANT args[8] = {platform::com::VariantOfI4(0), platform::com::VariantOfI4(r), platform::com::VariantOfI4(c), platform::com::VariantOfI4(rc.left), platform::com::VariantOfI4(rc.top), platform::com::VariantOfI4(rc.right), platform::com::VariantOfI4(rc.bottom), platform::com::VariantOfI4(0)};
         args[0].vt = VT_I8;
         args[0].llVal = reinterpret_cast<std::intptr_t>(dc);
         SHORT done = 0;
@@ -1485,9 +1471,9 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!HitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), &r, &c)) r = c = -1;
       mouse_row_ = r;
       mouse_col_ = c;
-      VARIANT args[4] = {I4((wp & MK_LBUTTON) ? 1 : 0), I4((wp & MK_SHIFT) ? 1 : 0),
-                         R4(static_cast<float>(PixelsToTwips(GET_X_LPARAM(lp), dpi_))),
-                         R4(static_cast<float>(PixelsToTwips(GET_Y_LPARAM(lp), dpi_)))};
+      VARIANT args[4] = {platform::com::VariantOfI4((wp & MK_LBUTTON) ? 1 : 0), platform::com::VariantOfI4((wp & MK_SHIFT) ? 1 : 0),
+                         platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(GET_X_LPARAM(lp), dpi_))),
+                         platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(GET_Y_LPARAM(lp), dpi_)))};
       Fire(event::kMouseMove, args, 4);
       return 0;
     }
@@ -1500,8 +1486,8 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       mouse_row_ = in_cell ? r : -1;
       mouse_col_ = in_cell ? c : -1;
       {
-        VARIANT args[5] = {I4(1), I4(shift), R4(static_cast<float>(PixelsToTwips(x, dpi_))),
-                           R4(static_cast<float>(PixelsToTwips(y, dpi_))), I4(0)};
+        VARIANT args[5] = {platform::com::VariantOfI4(1), platform::com::VariantOfI4(shift), platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(x, dpi_))),
+                           platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(y, dpi_))), platform::com::VariantOfI4(0)};
         SHORT cancel = 0;
         args[4] = RefI2(&cancel);
         Fire(event::kBeforeMouseDown, args, 5);
@@ -1564,9 +1550,9 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const bool in_cell = HitTest(x, y, &r, &c);
       mouse_row_ = in_cell ? r : -1;
       mouse_col_ = in_cell ? c : -1;
-      VARIANT args[5] = {I4(msg == WM_RBUTTONDOWN ? 2 : 4), I4(ShiftState()),
-                         R4(static_cast<float>(PixelsToTwips(x, dpi_))),
-                         R4(static_cast<float>(PixelsToTwips(y, dpi_))), I4(0)};
+      VARIANT args[5] = {platform::com::VariantOfI4(msg == WM_RBUTTONDOWN ? 2 : 4), platform::com::VariantOfI4(ShiftState()),
+                         platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(x, dpi_))),
+                         platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(y, dpi_))), platform::com::VariantOfI4(0)};
       SHORT cancel = 0;
       args[4] = RefI2(&cancel);
       Fire(event::kBeforeMouseDown, args, 5);
@@ -1584,15 +1570,15 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       mouse_row_ = in_cell ? r : -1;
       mouse_col_ = in_cell ? c : -1;
       const long button = msg == WM_LBUTTONUP ? 1 : (msg == WM_RBUTTONUP ? 2 : 4);
-      VARIANT args[4] = {I4(button), I4(ShiftState()), R4(static_cast<float>(PixelsToTwips(x, dpi_))),
-                         R4(static_cast<float>(PixelsToTwips(y, dpi_)))};
+      VARIANT args[4] = {platform::com::VariantOfI4(button), platform::com::VariantOfI4(ShiftState()), platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(x, dpi_))),
+                         platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(y, dpi_)))};
       Fire(event::kMouseUp, args, 4);
       if (msg == WM_LBUTTONUP && hwnd_) Fire0(event::kClick);
       return 0;
     }
     case WM_KEYDOWN: {
       SHORT key = static_cast<SHORT>(wp);
-      VARIANT args[2] = {RefI2(&key), I4(ShiftState())};
+      VARIANT args[2] = {RefI2(&key), platform::com::VariantOfI4(ShiftState())};
       Fire(event::kKeyDown, args, 2);
       if (!key || !hwnd_) return 0;
       long r = m_.row, c = m_.col;
@@ -1643,7 +1629,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_KEYUP: {
       SHORT key = static_cast<SHORT>(wp);
-      VARIANT args[2] = {RefI2(&key), I4(ShiftState())};
+      VARIANT args[2] = {RefI2(&key), platform::com::VariantOfI4(ShiftState())};
       Fire(event::kKeyUp, args, 2);
       return 0;
     }
@@ -1709,7 +1695,7 @@ LRESULT GridControl::EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == VK_RETURN || wp == VK_ESCAPE || wp == VK_TAB) return 0;
       if (list_.button && !list_.editable) return 0;  // "...": nothing is typed
       SHORT key = static_cast<SHORT>(wp);
-      VARIANT args[3] = {I4(edit_row_), I4(edit_col_), RefI2(&key)};
+      VARIANT args[3] = {platform::com::VariantOfI4(edit_row_), platform::com::VariantOfI4(edit_col_), RefI2(&key)};
       AddRef();
       Fire(event::kKeyPressEdit, args, 3);
       const bool open = editing_ && editor_ == h;
@@ -1765,20 +1751,6 @@ COLORREF ColorArg(long v) {
   return (static_cast<unsigned long>(v) & 0x80000000u) ? GetSysColor(static_cast<int>(v & 0xFF))
                                                        : static_cast<COLORREF>(v);
 }
-VARIANT Bool(bool b) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BOOL;
-  x.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return x;
-}
-VARIANT Str(const std::wstring& s) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BSTR;
-  x.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
-  return x;
-}
 bool ArgLong(DISPPARAMS* p, UINT i, long* out) {
   VARIANT v;
   VariantInit(&v);
@@ -1807,7 +1779,7 @@ constexpr WORD kMethod = DISPATCH_METHOD;
       auto* g = static_cast<GridControl*>(s);                                              \
       (void)g;                                                                             \
       if (f & DISPATCH_PROPERTYGET) {                                                      \
-        if (r) *r = I4(static_cast<long>(get_expr));                                       \
+        if (r) *r = platform::com::VariantOfI4(static_cast<long>(get_expr));                                       \
         return S_OK;                                                                       \
       }                                                                                    \
       long v = 0;                                                                          \
@@ -1820,7 +1792,7 @@ constexpr WORD kMethod = DISPATCH_METHOD;
     member::id, name, kGetPut, [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT { \
       auto* g = static_cast<GridControl*>(s);                                              \
       if (f & DISPATCH_PROPERTYGET) {                                                      \
-        if (r) *r = Bool(g->field);                                                        \
+        if (r) *r = platform::com::VariantOfBool(g->field);                                                        \
         return S_OK;                                                                       \
       }                                                                                    \
       long v = 0;                                                                          \
@@ -1909,18 +1881,18 @@ const DispatchTable& GridControl::DispatchMembers() {
         g->Invalidate();
         return S_OK;
       }),
-      INDEXED_PROP(kIsSubtotal, L"IsSubtotal", kGetPut, ROW_OK, Bool(g->m_.Row(i).subtotal), {
+      INDEXED_PROP(kIsSubtotal, L"IsSubtotal", kGetPut, ROW_OK, platform::com::VariantOfBool(g->m_.Row(i).subtotal), {
         g->m_.Row(i).subtotal = v != 0;
         g->m_.RecomputeOutline();
         return g->Changed(S_OK, true);
       }),
-      INDEXED_PROP(kRowOutlineLevel, L"RowOutlineLevel", kGetPut, ROW_OK, I4(g->m_.Row(i).level), {
+      INDEXED_PROP(kRowOutlineLevel, L"RowOutlineLevel", kGetPut, ROW_OK, platform::com::VariantOfI4(g->m_.Row(i).level), {
         if (v < 0 || v > 1000) return E_INVALIDARG;
         g->m_.Row(i).level = static_cast<int>(v);
         g->m_.RecomputeOutline();
         return g->Changed(S_OK, true);
       }),
-      INDEXED_PROP(kIsCollapsed, L"IsCollapsed", kGetPut, ROW_OK, I4(g->m_.Row(i).collapsed ? 2 : 0),
+      INDEXED_PROP(kIsCollapsed, L"IsCollapsed", kGetPut, ROW_OK, platform::com::VariantOfI4(g->m_.Row(i).collapsed ? 2 : 0),
                    return g->Changed(g->m_.SetCollapsed(i, v != 0), true)),
       LONG_PROP(kMergeCells, L"MergeCells", g->merge_cells_, {
         if (v < 0 || v > 6) return E_INVALIDARG;
@@ -1929,14 +1901,14 @@ const DispatchTable& GridControl::DispatchMembers() {
         return S_OK;
       }),
       INDEXED_PROP(kMergeRow, L"MergeRow", kGetPut, i >= 0 && i < kMaxRows,
-                   Bool(i < static_cast<long>(g->merge_row_.size()) && g->merge_row_[i]), {
+                   platform::com::VariantOfBool(i < static_cast<long>(g->merge_row_.size()) && g->merge_row_[i]), {
                      if (i >= static_cast<long>(g->merge_row_.size())) g->merge_row_.resize(i + 1);
                      g->merge_row_[i] = v != 0;
                      g->Invalidate();
                      return S_OK;
                    }),
       INDEXED_PROP(kMergeCol, L"MergeCol", kGetPut, i >= 0 && i < kMaxCols,
-                   Bool(i < static_cast<long>(g->merge_col_.size()) && g->merge_col_[i]), {
+                   platform::com::VariantOfBool(i < static_cast<long>(g->merge_col_.size()) && g->merge_col_[i]), {
                      if (i >= static_cast<long>(g->merge_col_.size())) g->merge_col_.resize(i + 1);
                      g->merge_col_[i] = v != 0;
                      g->Invalidate();
@@ -1949,7 +1921,7 @@ const DispatchTable& GridControl::DispatchMembers() {
          if (!ArgLong(p, 0, &row) || !ArgLong(p, 1, &col)) return DISP_E_BADPARAMCOUNT;
          if (f & DISPATCH_PROPERTYGET) {
            if (!g->m_.RowOk(row) || !g->m_.ColOk(col)) return E_INVALIDARG;
-           if (r) *r = Str(g->m_.Text(row, col));
+           if (r) *r = platform::com::VariantOfText(g->m_.Text(row, col));
            return S_OK;
          }
          std::wstring t;
@@ -1961,7 +1933,7 @@ const DispatchTable& GridControl::DispatchMembers() {
          auto* g = static_cast<GridControl*>(s);
          if (!g->m_.RowOk(g->m_.row) || !g->m_.ColOk(g->m_.col)) return E_INVALIDARG;
          if (f & DISPATCH_PROPERTYGET) {
-           if (r) *r = Str(g->m_.Text(g->m_.row, g->m_.col));
+           if (r) *r = platform::com::VariantOfText(g->m_.Text(g->m_.row, g->m_.col));
            return S_OK;
          }
          std::wstring t;
@@ -1999,11 +1971,11 @@ const DispatchTable& GridControl::DispatchMembers() {
        }},
       LONG_PROP(kCellPictureAlignment, L"CellPictureAlignment",
                 (g->m_.RowOk(g->m_.row) && g->m_.ColOk(g->m_.col) ? g->m_.Style(g->m_.row, g->m_.col).picture_alignment : 0), {
-                  return g->put_Cell(kCellPictureAlignment, g->m_.row, g->m_.col, g->m_.row_sel, g->m_.col_sel, I4(v));
+                  return g->put_Cell(kCellPictureAlignment, g->m_.row, g->m_.col, g->m_.row_sel, g->m_.col_sel, platform::com::VariantOfI4(v));
                 }),
       LONG_PROP(kCellAlignment, L"CellAlignment",
                 (g->m_.RowOk(g->m_.row) && g->m_.ColOk(g->m_.col) ? g->m_.Style(g->m_.row, g->m_.col).alignment : 0), {
-                  return g->put_Cell(kCellAlignment, g->m_.row, g->m_.col, g->m_.row_sel, g->m_.col_sel, I4(v));
+                  return g->put_Cell(kCellAlignment, g->m_.row, g->m_.col, g->m_.row_sel, g->m_.col_sel, platform::com::VariantOfI4(v));
                 }),
       {member::kCellBorder, L"CellBorder", kMethod,
        [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
@@ -2017,7 +1989,7 @@ const DispatchTable& GridControl::DispatchMembers() {
          auto* g = static_cast<GridControl*>(s);
          if (f & DISPATCH_PROPERTYGET) {
            g->SyncEditText();
-           if (r) *r = Str(g->editing_ ? g->edit_text_ : std::wstring());
+           if (r) *r = platform::com::VariantOfText(g->editing_ ? g->edit_text_ : std::wstring());
            return S_OK;
          }
          std::wstring t;
@@ -2055,7 +2027,7 @@ const DispatchTable& GridControl::DispatchMembers() {
                   }
                   return S_OK;
                 }),
-      INDEXED_PROP(kColComboList, L"ColComboList", kGetPut, COL_OK, Str(g->m_.Col(i).combo_list), {
+      INDEXED_PROP(kColComboList, L"ColComboList", kGetPut, COL_OK, platform::com::VariantOfText(g->m_.Col(i).combo_list), {
         g->m_.Col(i).combo_list = t;
         return S_OK;
       }),
@@ -2063,7 +2035,7 @@ const DispatchTable& GridControl::DispatchMembers() {
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* g = static_cast<GridControl*>(s);
          if (f & DISPATCH_PROPERTYGET) {
-           if (r) *r = Str(g->combo_list_);
+           if (r) *r = platform::com::VariantOfText(g->combo_list_);
            return S_OK;
          }
          std::wstring t;
@@ -2083,19 +2055,19 @@ const DispatchTable& GridControl::DispatchMembers() {
         return S_OK;
       }),
       INDEXED_PROP(kComboItem, L"ComboItem", kGet, i >= 0 && i < static_cast<long>(g->list_.items.size()),
-                   Str(g->list_.items[static_cast<std::size_t>(i)]), return E_INVALIDARG),
+                   platform::com::VariantOfText(g->list_.items[static_cast<std::size_t>(i)]), return E_INVALIDARG),
       {member::kComboData, L"ComboData", kGet,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* g = static_cast<GridControl*>(s);
          long i = g->combo_index_;
          if (Positional(p) > 0 && !ArgLong(p, 0, &i)) return DISP_E_TYPEMISMATCH;
          if (i < -1 || i >= static_cast<long>(g->list_.data.size())) return E_INVALIDARG;
-         if (r) *r = I4(i < 0 ? 0 : g->list_.data[static_cast<std::size_t>(i)]);
+         if (r) *r = platform::com::VariantOfI4(i < 0 ? 0 : g->list_.data[static_cast<std::size_t>(i)]);
          return S_OK;
        }},
       {member::kComboCount, L"ComboCount", kGet,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-         if (r) *r = I4(static_cast<long>(static_cast<GridControl*>(s)->list_.items.size()));
+         if (r) *r = platform::com::VariantOfI4(static_cast<long>(static_cast<GridControl*>(s)->list_.items.size()));
          return S_OK;
        }},
       LONG_PROP(kComboSearch, L"ComboSearch", 0, return S_OK),
@@ -2106,22 +2078,22 @@ const DispatchTable& GridControl::DispatchMembers() {
          if (Positional(p) > 0) ArgLong(p, 0, &cancel);
          return static_cast<GridControl*>(s)->FinishEditing(cancel ? VARIANT_TRUE : VARIANT_FALSE);
        }},
-      INDEXED_PROP(kColHidden, L"ColHidden", kGetPut, COL_OK, Bool(g->m_.Col(i).hidden), {
+      INDEXED_PROP(kColHidden, L"ColHidden", kGetPut, COL_OK, platform::com::VariantOfBool(g->m_.Col(i).hidden), {
         g->m_.Col(i).hidden = v != 0;
         return g->Changed(S_OK, true);
       }),
-      INDEXED_PROP(kRowHidden, L"RowHidden", kGetPut, ROW_OK, Bool(g->m_.Row(i).hidden), {
+      INDEXED_PROP(kRowHidden, L"RowHidden", kGetPut, ROW_OK, platform::com::VariantOfBool(g->m_.Row(i).hidden), {
         g->m_.Row(i).hidden = v != 0;
         return g->Changed(S_OK, true);
       }),
-      INDEXED_PROP(kColWidth, L"ColWidth", kGetPut, COL_OK, I4(g->ColTw(i)), return g->put_ColWidth(i, v)),
-      INDEXED_PROP(kRowHeight, L"RowHeight", kGetPut, ROW_OK, I4(g->RowTw(i)), return g->put_RowHeight(i, v)),
+      INDEXED_PROP(kColWidth, L"ColWidth", kGetPut, COL_OK, platform::com::VariantOfI4(g->ColTw(i)), return g->put_ColWidth(i, v)),
+      INDEXED_PROP(kRowHeight, L"RowHeight", kGetPut, ROW_OK, platform::com::VariantOfI4(g->RowTw(i)), return g->put_RowHeight(i, v)),
       {member::kClientWidth, L"ClientWidth", kGet,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          auto* g = static_cast<GridControl*>(s);
          RECT rc{};
          if (g->hwnd_) GetClientRect(g->hwnd_, &rc);
-         if (r) *r = I4(PixelsToTwips(rc.right, g->dpi_));
+         if (r) *r = platform::com::VariantOfI4(PixelsToTwips(rc.right, g->dpi_));
          return S_OK;
        }},
       {member::kClientHeight, L"ClientHeight", kGet,
@@ -2129,24 +2101,24 @@ const DispatchTable& GridControl::DispatchMembers() {
          auto* g = static_cast<GridControl*>(s);
          RECT rc{};
          if (g->hwnd_) GetClientRect(g->hwnd_, &rc);
-         if (r) *r = I4(PixelsToTwips(rc.bottom, g->dpi_));
+         if (r) *r = platform::com::VariantOfI4(PixelsToTwips(rc.bottom, g->dpi_));
          return S_OK;
        }},
-      INDEXED_PROP(kColDataType, L"ColDataType", kGetPut, COL_OK, I4(g->m_.Col(i).data_type), {
+      INDEXED_PROP(kColDataType, L"ColDataType", kGetPut, COL_OK, platform::com::VariantOfI4(g->m_.Col(i).data_type), {
         g->m_.Col(i).data_type = static_cast<int>(v);
         return S_OK;
       }),
-      INDEXED_PROP(kColAlignment, L"ColAlignment", kGetPut, COL_OK, I4(g->m_.Col(i).alignment), {
+      INDEXED_PROP(kColAlignment, L"ColAlignment", kGetPut, COL_OK, platform::com::VariantOfI4(g->m_.Col(i).alignment), {
         if (v < 0 || v > kAlignGeneral) return E_INVALIDARG;
         g->m_.Col(i).alignment = static_cast<int>(v);
         return g->Changed(S_OK, false);
       }),
-      INDEXED_PROP(kColPosition, L"ColPosition", kGetPut, COL_OK, I4(i), return g->Changed(g->m_.MoveCol(i, v), true)),
-      INDEXED_PROP(kRowData, L"RowData", kGetPut, ROW_OK, I4(static_cast<long>(g->m_.Row(i).data)), {
+      INDEXED_PROP(kColPosition, L"ColPosition", kGetPut, COL_OK, platform::com::VariantOfI4(i), return g->Changed(g->m_.MoveCol(i, v), true)),
+      INDEXED_PROP(kRowData, L"RowData", kGetPut, ROW_OK, platform::com::VariantOfI4(static_cast<long>(g->m_.Row(i).data)), {
         g->m_.Row(i).data = v;
         return S_OK;
       }),
-      INDEXED_PROP(kColData, L"ColData", kGetPut, COL_OK, I4(static_cast<long>(g->m_.Col(i).data)), {
+      INDEXED_PROP(kColData, L"ColData", kGetPut, COL_OK, platform::com::VariantOfI4(static_cast<long>(g->m_.Col(i).data)), {
         g->m_.Col(i).data = v;
         return S_OK;
       }),
@@ -2154,13 +2126,13 @@ const DispatchTable& GridControl::DispatchMembers() {
         RECT client{};
         if (g->hwnd_) GetClientRect(g->hwnd_, &client);
         int x = 0;
-        return Bool(g->ColPx(i) > 0 && g->ColX(i, &x) && x < client.right);
+        return platform::com::VariantOfBool(g->ColPx(i) > 0 && g->ColX(i, &x) && x < client.right);
       }(), return E_INVALIDARG),
       INDEXED_PROP(kRowIsVisible, L"RowIsVisible", kGet, ROW_OK, [&] {
         RECT client{};
         if (g->hwnd_) GetClientRect(g->hwnd_, &client);
         int y = 0;
-        return Bool(g->RowPx(i) > 0 && g->RowY(i, &y) && y < client.bottom);
+        return platform::com::VariantOfBool(g->RowPx(i) > 0 && g->RowY(i, &y) && y < client.bottom);
       }(), return E_INVALIDARG),
       LONG_PROP(kSelectionMode, L"SelectionMode", g->m_.selection_mode, {
         if (v < kSelectFree || v > kSelectListBox) return E_INVALIDARG;
@@ -2209,14 +2181,14 @@ const DispatchTable& GridControl::DispatchMembers() {
          if (Positional(p) > 3) ArgLong(p, 3, &c2);
          return static_cast<GridControl*>(s)->Select(r1, c1, r2, c2);
        }},
-      INDEXED_PROP(kIsSelected, L"IsSelected", kGetPut, ROW_OK, Bool(g->m_.Row(i).selected), {
+      INDEXED_PROP(kIsSelected, L"IsSelected", kGetPut, ROW_OK, platform::com::VariantOfBool(g->m_.Row(i).selected), {
         if (i < g->m_.fixed_rows) return E_INVALIDARG;  // the fixed rows are never selected
         g->SetRowSelected(i, v != 0);
         return S_OK;
       }),
       {member::kSelectedRows, L"SelectedRows", kGet,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-         if (r) *r = I4(static_cast<long>(static_cast<GridControl*>(s)->m_.SelectedRows().size()));
+         if (r) *r = platform::com::VariantOfI4(static_cast<long>(static_cast<GridControl*>(s)->m_.SelectedRows().size()));
          return S_OK;
        }},
       {member::kSelectedRow, L"SelectedRow", kGet,
@@ -2225,17 +2197,17 @@ const DispatchTable& GridControl::DispatchMembers() {
          if (!ArgLong(p, 0, &i)) return DISP_E_BADPARAMCOUNT;
          const auto rows = static_cast<GridControl*>(s)->m_.SelectedRows();
          if (i < 0 || i >= static_cast<long>(rows.size())) return E_INVALIDARG;
-         if (r) *r = I4(rows[static_cast<std::size_t>(i)]);
+         if (r) *r = platform::com::VariantOfI4(rows[static_cast<std::size_t>(i)]);
          return S_OK;
        }},
       {member::kMouseRow, L"MouseRow", kGet,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-         if (r) *r = I4(static_cast<GridControl*>(s)->mouse_row_);
+         if (r) *r = platform::com::VariantOfI4(static_cast<GridControl*>(s)->mouse_row_);
          return S_OK;
        }},
       {member::kMouseCol, L"MouseCol", kGet,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-         if (r) *r = I4(static_cast<GridControl*>(s)->mouse_col_);
+         if (r) *r = platform::com::VariantOfI4(static_cast<GridControl*>(s)->mouse_col_);
          return S_OK;
        }},
       LONG_PROP(kLeftCol, L"LeftCol", g->left_col_, {
@@ -2401,7 +2373,7 @@ const DispatchTable& GridControl::DispatchMembers() {
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* g = static_cast<GridControl*>(s);
          if (f & DISPATCH_PROPERTYGET) {
-           if (r) *r = Str(g->tooltip_text_);
+           if (r) *r = platform::com::VariantOfText(g->tooltip_text_);
            return S_OK;
          }
          return ToText(PutValue(p), &g->tooltip_text_) ? S_OK : DISP_E_TYPEMISMATCH;
@@ -2433,7 +2405,7 @@ const DispatchTable& GridControl::DispatchMembers() {
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* g = static_cast<GridControl*>(s);
          if (f & DISPATCH_PROPERTYGET) {
-           if (r) *r = Str(g->m_.GetClip());
+           if (r) *r = platform::com::VariantOfText(g->m_.GetClip());
            return S_OK;
          }
          std::wstring t;

@@ -11,36 +11,13 @@
 namespace comtest {
 namespace {
 
+using platform::com::VariantOfBool;
+using platform::com::VariantOfI4;
+using platform::com::VariantOfR8;
+using platform::com::VariantOfText;
+
 class Variants : public ComTest {};
 
-VARIANT I4(LONG v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_I4;
-  x.lVal = v;
-  return x;
-}
-VARIANT R8(double v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_R8;
-  x.dblVal = v;
-  return x;
-}
-VARIANT Text(const wchar_t* s) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BSTR;
-  x.bstrVal = SysAllocString(s);
-  return x;
-}
-VARIANT Bool(bool b) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_BOOL;
-  x.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return x;
-}
 
 // Renders a converted value for comparison.
 std::wstring Show(const VARIANT& v) {
@@ -77,21 +54,21 @@ TEST_F(Variants, ChangeTypeTable) {
     const wchar_t* expect;
   };
   const Case cases[] = {
-      {[] { return I4(42); }, VT_BSTR, 0, S_OK, L"BSTR:42"},
-      {[] { return Text(L" 17 "); }, VT_I4, 0, S_OK, L"I4:17"},
-      {[] { return Text(L"2.5"); }, VT_R8, 0, S_OK, L"R8:2.500000"},
-      {[] { return Text(L"abc"); }, VT_I4, 0, DISP_E_TYPEMISMATCH, nullptr},
-      {[] { return Text(L"True"); }, VT_BOOL, 0, S_OK, L"BOOL:-1"},
-      {[] { return Bool(true); }, VT_BSTR, 0, S_OK, L"BSTR:-1"},
-      {[] { return Bool(false); }, VT_BSTR, VARIANT_ALPHABOOL, S_OK, L"BSTR:False"},
-      {[] { return I4(70000); }, VT_I2, 0, DISP_E_OVERFLOW, nullptr},
-      {[] { return I4(-1); }, VT_UI1, 0, DISP_E_OVERFLOW, nullptr},
-      {[] { return R8(2.5); }, VT_I4, 0, S_OK, L"I4:2"},  // half to even
-      {[] { return R8(3.5); }, VT_I4, 0, S_OK, L"I4:4"},
-      {[] { return R8(12.34565); }, VT_CY, 0, S_OK, L"CY:123456"},
-      {[] { return R8(1e300); }, VT_I4, 0, DISP_E_OVERFLOW, nullptr},
-      {[] { return I4(5); }, VT_BOOL, 0, S_OK, L"BOOL:-1"},
-      {[] { return R8(0.1); }, VT_BSTR, 0, S_OK, L"BSTR:0.1"},
+      {[] { return VariantOfI4(42); }, VT_BSTR, 0, S_OK, L"BSTR:42"},
+      {[] { return VariantOfText(L" 17 "); }, VT_I4, 0, S_OK, L"I4:17"},
+      {[] { return VariantOfText(L"2.5"); }, VT_R8, 0, S_OK, L"R8:2.500000"},
+      {[] { return VariantOfText(L"abc"); }, VT_I4, 0, DISP_E_TYPEMISMATCH, nullptr},
+      {[] { return VariantOfText(L"True"); }, VT_BOOL, 0, S_OK, L"BOOL:-1"},
+      {[] { return VariantOfBool(true); }, VT_BSTR, 0, S_OK, L"BSTR:-1"},
+      {[] { return VariantOfBool(false); }, VT_BSTR, VARIANT_ALPHABOOL, S_OK, L"BSTR:False"},
+      {[] { return VariantOfI4(70000); }, VT_I2, 0, DISP_E_OVERFLOW, nullptr},
+      {[] { return VariantOfI4(-1); }, VT_UI1, 0, DISP_E_OVERFLOW, nullptr},
+      {[] { return VariantOfR8(2.5); }, VT_I4, 0, S_OK, L"I4:2"},  // half to even
+      {[] { return VariantOfR8(3.5); }, VT_I4, 0, S_OK, L"I4:4"},
+      {[] { return VariantOfR8(12.34565); }, VT_CY, 0, S_OK, L"CY:123456"},
+      {[] { return VariantOfR8(1e300); }, VT_I4, 0, DISP_E_OVERFLOW, nullptr},
+      {[] { return VariantOfI4(5); }, VT_BOOL, 0, S_OK, L"BOOL:-1"},
+      {[] { return VariantOfR8(0.1); }, VT_BSTR, 0, S_OK, L"BSTR:0.1"},
       {[] {
          VARIANT v;
          VariantInit(&v);
@@ -124,7 +101,7 @@ TEST_F(Variants, ChangeTypeTable) {
 }
 
 TEST_F(Variants, ChangeTypeInPlaceAndByRef) {
-  VARIANT v = Text(L"12");
+  VARIANT v = VariantOfText(L"12");
   ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_I4), S_OK);
   EXPECT_EQ(v.vt, VT_I4);
   EXPECT_EQ(v.lVal, 12);
