@@ -1,0 +1,548 @@
+#include "study/controller/flyouts/edit_param_flyouts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <utility>
+
+#include <boost/pointer_cast.hpp>
+
+#include "study/controller/flyouts/flyout_strings.h"
+#include "study/controller/parametric_study_dlg.h"
+#include "study/model/complex_parameter.h"
+#include "study/model/edit_flyouts.h"
+#include "study/model/material_parameter.h"
+#include "study/model/numeric_parameter.h"
+#include "study/model/variation.h"
+
+namespace {
+
+struct KindButtonRow {
+  int kind;
+  VaristadButton button;
+  int icon;
+  int tooltip;
+};
+
+// Kind, its button, the button's icon and tooltip.
+constexpr KindButtonRow kKindButtonRows[] = {
+    {VARIATION_DISCRETE, btnVariationDiscrete, 15, 7058},
+    {VARIATION_MIN_MAX_STEP, btnVariationMinMaxStep, 17, 7060},
+    {VARIATION_MIN_MAX_N, btnVariationMinMaxN, 16, 7059},
+    {VARIATION_STEP_OUT, btnVariationStepOut, 18, 7061},
+    {VARIATION_MIN_MAX, btnVariationMinMax, 19, 7097},
+    {VARIATION_CONST, btnVariationConst, 15, 45149},
+    {VARIATION_VANTOR_MIN_MAX, btnVariationVANTORMinMax, 24, 7059},
+};
+
+const KindButtonRow* KindRowOfButton(VaristadButton button) {
+  for (const auto& row : kKindButtonRows)
+    if (row.button == button) return &row;
+  return nullptr;
+}
+
+template <class Variation>
+boost::shared_ptr<Variation> VariationOf(const boost::shared_ptr<CVariation>& variation) {
+  return boost::dynamic_pointer_cast<Variation>(variation);
+}
+
+template <class Flyout>
+CEditParamFlyoutDlg* MakeKindFlyout(CParametricStudyDlg* controller, const boost::shared_ptr<CParameter>& parameter,
+                                    const boost::shared_ptr<CVariation>& variation) {
+  return new Flyout(controller, parameter, variation);
+}
+
+// The leading number of a row, as the C library's "%lg" scan reads it; 0 without one.
+double LeadingNumberOfRow(const CZNQString& text) {
+  double value = 0;
+  if (std::swscanf(text.c_str(), L"%lg", &value) != 1) return 0;
+  return value;
+}
+
+}  // namespace
+
+std::vector<VaristadButton> VariationKindButtons(VaristadMode mode) {
+  switch (mode) {
+    case modeWhatIf:
+      return {btnVariationDiscrete, btnVariationMinMaxN, btnVariationMinMaxStep, btnVariationStepOut};
+    case modeGoalOptimization:
+      return {btnVariationMinMax};
+    case modeExternalOptimizer:
+    case modeDesignOfExperiments:
+    case modeCharacterization:
+      return {btnVariationMinMax, btnVariationDiscrete};
+    case modeCalibration:
+      return {btnVariationMinMax, btnVariationConst};
+    case modeVANTOR:
+      return {btnVariationDiscrete, btnVariationVANTORMinMax};
+    default:
+      return {};
+  }
+}
+
+int VariationKindOfButton(VaristadButton button) {
+  const KindButtonRow* row = KindRowOfButton(button);
+  return row ? row->kind : -1;
+}
+
+void InstallEditFlyoutMakers() {
+  EditFlyoutMakers makers;
+  makers.variation[VARIATION_DISCRETE] = &MakeKindFlyout<CEdit_Discrete_ParamFlyoutDlg>;
+  makers.variation[VARIATION_MIN_MAX_STEP] = &MakeKindFlyout<CEdit_MinMaxStep_ParamFlyoutDlg>;
+  makers.variation[VARIATION_MIN_MAX_N] = &MakeKindFlyout<CEdit_MinMaxN_ParamFlyoutDlg>;
+  makers.variation[VARIATION_STEP_OUT] = &MakeKindFlyout<CEdit_StepOut_ParamFlyoutDlg>;
+  makers.variation[VARIATION_MIN_MAX] = &MakeKindFlyout<CEdit_MinMax_ParamFlyoutDlg>;
+  makers.variation[VARIATION_CONST] = &MakeKindFlyout<CEditConstParamFlyoutDlg>;
+  makers.variation[VARIATION_VANTOR_MIN_MAX] = &MakeKindFlyout<CEditVANTORMinMaxParamFlyoutDlg>;
+  makers.material = [](CParametricStudyDlg* controller,
+                       const boost::shared_ptr<CMaterialParameter>& parameter) -> CEditParamFlyoutDlg* {
+    return new CEditMaterialFlyoutDlg(controller, parameter);
+  };
+  makers.group = [](CParametricStudyDlg* controller,
+                    const boost::shared_ptr<CComplexParameter>& group) -> CEditParamFlyoutDlg* {
+    return new CEditComplexParamFlyoutDlg(controller, group);
+  };
+  SetEditFlyoutMakers(makers);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The base
+
+CEditParamFlyoutDlg::CEditParamFlyoutDlg(CParametricStudyDlg* controller, boost::shared_ptr<CParameter> parameter)
+    : CFlyoutDlg(controller ? &controller->GetFlyoutHost() : nullptr,
+                 parameter ? parameter->Name.c_str() : L"", paneInput, false),
+      m_controller(controller),
+      m_parameter(std::move(parameter)) {
+  if (!m_controller) return;
+  m_controller->BeginFlyoutEdit();
+  m_controller->BeginParameterEdit(m_parameter);
+  m_controller->SetStatusText(FlyoutText(edit_flyout_text::kEditingStatus).c_str());
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || pane->CreateToolbar(m_toolbar) != 0 || !m_toolbar) {
+    m_toolbar.reset();
+    return;
+  }
+  for (VaristadButton button : VariationKindButtons(m_controller->GetStudyMode())) {
+    const KindButtonRow* row = KindRowOfButton(button);
+    m_toolbar->AddButton(row->icon, button, FlyoutText(row->tooltip).c_str(), 2, 0);
+  }
+  // Through the virtual call, so that an editor's own buttons reach its override.
+  m_toolbarConnection = m_toolbar->ConnectButtonClicked([this](VaristadButton button) { OnToolbarButton(button); });
+}
+
+CEditParamFlyoutDlg::~CEditParamFlyoutDlg() {
+  if (m_controller) {
+    if (IZNQParametricStudyFlyout* pane = GetFlyout(); pane && m_toolbar) pane->RemoveToolbar();
+    m_controller->FinishParameterEdit(NotApplied() == 0);
+    m_controller->EndFlyoutEdit();
+    m_controller->OnRunFinished();
+  }
+  m_toolbarConnection.reset();
+  m_toolbar.reset();
+  m_parameter.reset();
+}
+
+long CEditParamFlyoutDlg::TakeVariation(boost::shared_ptr<CVariation>& variation, int& kind) {
+  if (!m_parameter) return 3;
+  CZNQString scratch;
+  if (!Apply(scratch)) return 3;
+  variation = m_parameter->CloneVariation();
+  kind = m_parameter->GetVariationKind();
+  return 0;
+}
+
+void CEditParamFlyoutDlg::OnToolbarButton(VaristadButton button) {
+  if (m_controller) m_controller->OnButton(button);
+}
+
+CNumericParameter* CEditParamFlyoutDlg::Numeric() const {
+  return dynamic_cast<CNumericParameter*>(m_parameter.get());
+}
+
+std::shared_ptr<const CNumber> CEditParamFlyoutDlg::Number() const {
+  const CNumber* number = Numeric();
+  // The flyout holds the parameter for as long as its bindings live.
+  return number ? std::shared_ptr<const CNumber>(std::shared_ptr<const CNumber>(), number) : nullptr;
+}
+
+bool CEditParamFlyoutDlg::CheckGeneratedValues(CVariation& copy, CZNQString& message) const {
+  const CNumericParameter* numeric = Numeric();
+  if (!numeric) return true;
+  for (double value : copy.GetValues()) {
+    if (!numeric->CheckValue(value)) {
+      message = FlyoutText(edit_flyout_text::kValueRefused);
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numeric-field editors
+
+namespace {
+
+// Creates the bindings in order; false at the first the pane refuses.
+struct EditFieldSpec {
+  CSpinEditBindingBase* binding;
+  int icon;
+  int tooltip;
+};
+
+bool CreateEditFields(IZNQParametricStudyFlyout* pane, std::initializer_list<EditFieldSpec> fields) {
+  for (const auto& field : fields)
+    if (!field.binding->Create(pane, field.icon, FlyoutText(field.tooltip).c_str())) return false;
+  return true;
+}
+
+// Reads a field that may be missing (a pane that refused it).
+template <class Binding, class T>
+bool ReadEditField(const std::unique_ptr<Binding>& binding, T& value) {
+  return binding && binding->Control() && binding->GetValue(value);
+}
+
+// The shared steps of Apply: the setter on a checked copy, then on the variation itself.
+template <class Variation, class Setter>
+bool ApplyToCheckedCopy(const boost::shared_ptr<Variation>& variation, CZNQString& message, Setter set,
+                        const std::function<bool(CVariation&, CZNQString&)>& check) {
+  if (!variation) return false;
+  const auto copy = boost::dynamic_pointer_cast<Variation>(variation->Clone());
+  if (!copy || !set(*copy)) return false;
+  if (!check(*copy, message)) return false;
+  return set(*variation);
+}
+
+}  // namespace
+
+#define TARNWELL_EDIT_CHECK [this](CVariation& copy, CZNQString& text) { return CheckGeneratedValues(copy, text); }
+
+CEditConstParamFlyoutDlg::CEditConstParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                   const boost::shared_ptr<CParameter>& parameter,
+                                                   const boost::shared_ptr<CVariation>& variation)
+    : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationConst>(variation)) {
+  m_value = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_variation) return;
+  pane->SetHeaderColor(1);
+  if (!CreateEditFields(pane, {{m_value.get(), 9, 5095}})) return;
+  double value = 0;
+  m_variation->GetValue(value);
+  m_value->SetValue(value);
+  if (Toolbar()) Toolbar()->CheckButton(btnVariationConst, true);
+}
+
+bool CEditConstParamFlyoutDlg::Apply(CZNQString& message) {
+  double value = 0;
+  if (!ReadEditField(m_value, value)) return false;
+  return ApplyToCheckedCopy(
+      m_variation, message, [&](CVariationConst& v) { return v.SetValue(value); }, TARNWELL_EDIT_CHECK);
+}
+
+CEdit_MinMax_ParamFlyoutDlg::CEdit_MinMax_ParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                         const boost::shared_ptr<CParameter>& parameter,
+                                                         const boost::shared_ptr<CVariation>& variation)
+    : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationMinMax>(variation)) {
+  m_min = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_max = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_variation) return;
+  pane->SetHeaderColor(1);
+  pane->SetHint(5);
+  if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}})) return;
+  double min = 0, max = 0;
+  m_variation->GetSettings(min, max);
+  m_min->SetValue(min);
+  m_max->SetValue(max);
+  if (Toolbar()) Toolbar()->CheckButton(btnVariationMinMax, true);
+}
+
+bool CEdit_MinMax_ParamFlyoutDlg::Apply(CZNQString& message) {
+  double min = 0, max = 0;
+  if (!ReadEditField(m_min, min) || !ReadEditField(m_max, max)) return false;
+  return ApplyToCheckedCopy(
+      m_variation, message, [&](CVariationMinMax& v) { return v.SetSettings(min, max, message); },
+      TARNWELL_EDIT_CHECK);
+}
+
+CEdit_MinMaxStep_ParamFlyoutDlg::CEdit_MinMaxStep_ParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                                 const boost::shared_ptr<CParameter>& parameter,
+                                                                 const boost::shared_ptr<CVariation>& variation)
+    : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationMinMaxStep>(variation)) {
+  m_min = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_max = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_variation) return;
+  pane->SetHeaderColor(1);
+  pane->SetHint(2);
+  if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}, {m_step.get(), 3, 245}})) return;
+  double min = 0, max = 0, step = 0;
+  m_variation->GetSettings(min, max, step);
+  m_min->SetValue(min);
+  m_max->SetValue(max);
+  m_step->SetValue(step);
+  if (Toolbar()) Toolbar()->CheckButton(btnVariationMinMaxStep, true);
+}
+
+bool CEdit_MinMaxStep_ParamFlyoutDlg::Apply(CZNQString& message) {
+  double min = 0, max = 0, step = 0;
+  if (!ReadEditField(m_min, min) || !ReadEditField(m_max, max) || !ReadEditField(m_step, step)) return false;
+  return ApplyToCheckedCopy(
+      m_variation, message, [&](CVariationMinMaxStep& v) { return v.SetSettings(min, max, step, message); },
+      TARNWELL_EDIT_CHECK);
+}
+
+CEdit_MinMaxN_ParamFlyoutDlg::CEdit_MinMaxN_ParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                           const boost::shared_ptr<CParameter>& parameter,
+                                                           const boost::shared_ptr<CVariation>& variation)
+    : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationMinMaxN>(variation)) {
+  m_min = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_max = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_n = std::make_unique<CSpinEdit_IntegerParam>();
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_variation) return;
+  pane->SetHeaderColor(1);
+  pane->SetHint(3);
+  if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}, {m_n.get(), 2, 246}})) return;
+  double min = 0, max = 0;
+  int n = 0;
+  m_variation->GetSettings(min, max, n);
+  m_min->SetValue(min);
+  m_max->SetValue(max);
+  m_n->SetValue(n);
+  if (Toolbar()) Toolbar()->CheckButton(btnVariationMinMaxN, true);
+}
+
+bool CEdit_MinMaxN_ParamFlyoutDlg::Apply(CZNQString& message) {
+  message = L"";
+  double min = 0, max = 0;
+  int n = 0;
+  if (!ReadEditField(m_min, min) || !ReadEditField(m_max, max) || !ReadEditField(m_n, n)) return false;
+  if (!ApplyToCheckedCopy(
+          m_variation, message, [&](CVariationMinMaxN& v) { return v.SetSettings(min, max, n, message); },
+          TARNWELL_EDIT_CHECK))
+    return false;
+  // A warning that came with success (a single value) is shown now; the flyout still closes.
+  if (!message.IsEmpty()) {
+    if (Controller()) Controller()->ShowMessageBox(message.c_str(), 0);
+    message = L"";
+  }
+  return true;
+}
+
+CEdit_StepOut_ParamFlyoutDlg::CEdit_StepOut_ParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                           const boost::shared_ptr<CParameter>& parameter,
+                                                           const boost::shared_ptr<CVariation>& variation)
+    : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationStepOut>(variation)) {
+  m_centre = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_below = std::make_unique<CSpinEdit_IntegerParam>();
+  m_above = std::make_unique<CSpinEdit_IntegerParam>();
+  m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_variation) return;
+  pane->SetHeaderColor(1);
+  pane->SetHint(4);
+  if (!CreateEditFields(pane, {{m_centre.get(), 9, 247},
+                               {m_below.get(), 5, 250},
+                               {m_above.get(), 4, 249},
+                               {m_step.get(), 3, 245}}))
+    return;
+  double centre = 0, step = 0;
+  int below = 0, above = 0;
+  m_variation->GetSettings(centre, below, above, step);
+  m_centre->SetValue(centre);
+  m_below->SetValue(below);
+  m_above->SetValue(above);
+  m_step->SetValue(step);
+  if (Toolbar()) Toolbar()->CheckButton(btnVariationStepOut, true);
+}
+
+bool CEdit_StepOut_ParamFlyoutDlg::Apply(CZNQString& message) {
+  double centre = 0, step = 0;
+  int below = 0, above = 0;
+  if (!ReadEditField(m_centre, centre) || !ReadEditField(m_below, below) || !ReadEditField(m_above, above) ||
+      !ReadEditField(m_step, step))
+    return false;
+  return ApplyToCheckedCopy(
+      m_variation, message,
+      [&](CVariationStepOut& v) { return v.SetSettings(centre, below, above, step, message); },
+      TARNWELL_EDIT_CHECK);
+}
+
+CEditVANTORMinMaxParamFlyoutDlg::CEditVANTORMinMaxParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                                 const boost::shared_ptr<CParameter>& parameter,
+                                                                 const boost::shared_ptr<CVariation>& variation)
+    : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationVANTORMinMax>(variation)) {
+  m_min = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_max = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_baseline = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
+  m_n = std::make_unique<CSpinEdit_IntegerParam>();
+  m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_variation) return;
+  pane->SetHeaderColor(1);
+  pane->SetHint(6);
+  if (!CreateEditFields(pane, {{m_min.get(), 0, 146},
+                               {m_max.get(), 1, 147},
+                               {m_baseline.get(), 9, 247},
+                               {m_n.get(), 2, 246},
+                               {m_step.get(), 3, 245}}))
+    return;
+  // Connected after each field's own handler, which rewrites or marks the text first.
+  for (auto* field : {static_cast<CSpinEditBindingBase*>(m_n.get()), static_cast<CSpinEditBindingBase*>(m_min.get()),
+                      static_cast<CSpinEditBindingBase*>(m_max.get())})
+    m_syncConnections.push_back(field->Control()->ConnectValueEntered([this] { StepFromNumber(); }));
+  m_syncConnections.push_back(m_step->Control()->ConnectValueEntered([this] { NumberFromStep(); }));
+  double min = 0, max = 0, baseline = 0;
+  int n = 0;
+  m_variation->GetSettings(min, max, baseline, n);
+  m_min->SetValue(min);
+  m_max->SetValue(max);
+  m_baseline->SetValue(baseline);
+  m_n->SetValue(n);
+  m_step->SetValue(n > 1 ? (max - min) / (n - 1) : 0.0);
+  if (Toolbar()) Toolbar()->CheckButton(btnVariationVANTORMinMax, true);
+}
+
+void CEditVANTORMinMaxParamFlyoutDlg::WriteNumberAndStep(double min, double max, int intervals) {
+  if (intervals < 2) intervals = 2;
+  m_n->SetValue(intervals + 1);
+  m_step->SetValue((max - min) / intervals);
+}
+
+void CEditVANTORMinMaxParamFlyoutDlg::StepFromNumber() {
+  double min = 0, max = 0;
+  int n = 0;
+  if (!m_min->GetValue(min) || !m_max->GetValue(max) || !m_n->GetValue(n)) return;
+  WriteNumberAndStep(min, max, n - 1);
+}
+
+void CEditVANTORMinMaxParamFlyoutDlg::NumberFromStep() {
+  double min = 0, max = 0, step = 0;
+  if (!m_min->GetValue(min) || !m_max->GetValue(max) || !m_step->GetValue(step)) return;
+  int intervals = 2;
+  int n = 0;
+  if (step > 0) {
+    const double count = std::floor((max - min) / step + 0.5);
+    // A step tiny against the range would overflow the count: keep it to what the engine takes.
+    intervals = count > kMaxVariationValues ? kMaxVariationValues : static_cast<int>(count);
+  } else if (m_n->GetValue(n)) {
+    intervals = n - 1;
+  }
+  WriteNumberAndStep(min, max, intervals);
+}
+
+bool CEditVANTORMinMaxParamFlyoutDlg::Apply(CZNQString& message) {
+  double min = 0, max = 0, baseline = 0;
+  int n = 0;
+  if (!ReadEditField(m_min, min) || !ReadEditField(m_max, max) || !ReadEditField(m_baseline, baseline) ||
+      !ReadEditField(m_n, n))
+    return false;
+  return ApplyToCheckedCopy(
+      m_variation, message,
+      [&](CVariationVANTORMinMax& v) { return v.SetSettings(min, max, baseline, n, message); },
+      TARNWELL_EDIT_CHECK);
+}
+
+#undef TARNWELL_EDIT_CHECK
+
+// ---------------------------------------------------------------------------------------------
+// The discrete list
+
+CEdit_Discrete_ParamFlyoutDlg::CEdit_Discrete_ParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                             const boost::shared_ptr<CParameter>& parameter,
+                                                             const boost::shared_ptr<CVariation>& variation)
+    : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationDiscrete>(variation)) {
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_variation) return;
+  pane->SetHeaderColor(1);
+  pane->SetHint(1);
+  if (pane->AddListEdit(m_list) != 0) m_list.reset();
+  if (!m_list) return;
+  if (Toolbar()) {
+    Toolbar()->AddButton(14, btnSortValues, FlyoutText(edit_flyout_text::kSortTooltip).c_str(), 1, 1);
+    Toolbar()->CheckButton(btnVariationDiscrete, true);
+  }
+  m_list->SetValidator([this](bool report, CZNQString& text) { return OnValidateItem(report, text); });
+  znq_shared_array<CZNQString> rows;
+  const CNumericParameter* numeric = Numeric();
+  for (double value : m_variation->GetValues()) {
+    CZNQString text;
+    if (numeric && numeric->FormatValue(value, true, text)) rows.push_back(text);
+  }
+  m_list->SetItems(rows);
+}
+
+CEdit_Discrete_ParamFlyoutDlg::~CEdit_Discrete_ParamFlyoutDlg() {
+  if (m_list) m_list->SetValidator({});
+  m_list.reset();
+  m_variation.reset();
+}
+
+void CEdit_Discrete_ParamFlyoutDlg::OnToolbarButton(VaristadButton button) {
+  if (button == btnSortValues)
+    SortValues();
+  else
+    CEditParamFlyoutDlg::OnToolbarButton(button);
+}
+
+bool CEdit_Discrete_ParamFlyoutDlg::OnValidateItem(bool report, CZNQString& text) {
+  const CNumericParameter* numeric = Numeric();
+  if (!numeric) return false;
+  double value = 0;
+  if (numeric->ParseValue(text.c_str(), value) && numeric->CheckValue(value)) {
+    CZNQString formatted;
+    if (numeric->FormatValue(value, true, formatted)) text = formatted;
+    return true;
+  }
+  if (report) {
+    const CZNQString limits = numeric->GetLimitsText();
+    if (!limits.IsEmpty() && Controller()) Controller()->ShowMessageBox(limits.c_str(), 16);
+  }
+  return false;
+}
+
+void CEdit_Discrete_ParamFlyoutDlg::SortValues() {
+  if (!m_list) return;
+  znq_shared_array<CZNQString> rows;
+  if (m_list->GetItems(rows) != 0 || rows.empty()) return;
+  std::vector<CZNQString> sorted(rows.begin(), rows.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const CZNQString& a, const CZNQString& b) {
+    return LeadingNumberOfRow(a) < LeadingNumberOfRow(b);
+  });
+  znq_shared_array<CZNQString> out;
+  for (auto& row : sorted) out.push_back(row);
+  m_list->SetItems(out);
+}
+
+bool CEdit_Discrete_ParamFlyoutDlg::Apply(CZNQString& message) {
+  if (!m_list) return true;
+  znq_shared_array<CZNQString> rows;
+  if (m_list->GetItems(rows) != 0) return false;
+  if (rows.empty()) {
+    message = FlyoutText(edit_flyout_text::kNoValues);
+    return false;
+  }
+  const CNumericParameter* numeric = Numeric();
+  if (!numeric || !m_variation) return false;
+  znq_shared_array<double> values;
+  for (const auto& row : rows) {
+    double value = 0;
+    if (numeric->ParseValue(row.c_str(), value)) values.push_back(value);
+  }
+  const auto copy = boost::dynamic_pointer_cast<CVariationDiscrete>(m_variation->Clone());
+  if (!copy || !copy->SetValues(values)) return false;
+  if (!CheckGeneratedValues(*copy, message)) return false;
+  return m_variation->SetValues(values);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Materials and groups
+
+CEditMaterialFlyoutDlg::CEditMaterialFlyoutDlg(CParametricStudyDlg* controller,
+                                               const boost::shared_ptr<CMaterialParameter>& parameter)
+    : CEditParamFlyoutDlg(controller, parameter), m_material(parameter) {}
+
+CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* controller,
+                                                       const boost::shared_ptr<CComplexParameter>& group)
+    : CEditParamFlyoutDlg(controller, group), m_group(group) {}
