@@ -435,6 +435,68 @@ struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
   Signal<> changed;
 };
 
+/// The editors' kind toolbar: buttons in order, check states, and a click as the user's.
+struct FakeToolbar : IZNQParametricStudyFlyoutToolbar {
+  struct Button {
+    int icon, command, style, placement;
+    std::wstring tooltip;
+  };
+  long AddButton(int icon, int command, const wchar_t* tooltip, int style, int placement) override {
+    buttons.push_back({icon, command, style, placement, tooltip ? tooltip : L""});
+    return 0;
+  }
+  long CheckButton(int command, bool checked) override {
+    this->checked[command] = checked;
+    return 0;
+  }
+  FlyoutConnection ConnectButtonClicked(const std::function<void(VaristadButton)>& h) override {
+    return MakeFlyoutConnection(clicked->connect(h));
+  }
+  /// Keeps the signal alive while it runs: the handler may destroy the flyout that owns us.
+  void UserClick(VaristadButton button) {
+    const auto keep = clicked;
+    (*keep)(button);
+  }
+  std::vector<int> Commands() const {
+    std::vector<int> out;
+    for (const auto& b : buttons) out.push_back(b.command);
+    return out;
+  }
+  std::vector<Button> buttons;
+  std::map<int, bool> checked;
+  std::shared_ptr<Signal<VaristadButton>> clicked = std::make_shared<Signal<VaristadButton>>();
+};
+
+/// The list edit of the discrete editor: rows as texts, the validator kept.
+struct FakeListEdit : IZNQParametricStudyFlyoutListEdit {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long SetItems(const znq_shared_array<CZNQString>& in) override {
+    rows.clear();
+    for (const auto& r : in) rows.push_back(r.str());
+    return 0;
+  }
+  long GetItems(znq_shared_array<CZNQString>& out) override {
+    out.clear();
+    for (const auto& r : rows) out.push_back(CZNQString(r.c_str()));
+    return 0;
+  }
+  long SetValidator(const Validator& v) override {
+    validator = v;
+    return 0;
+  }
+  /// A row typed and committed: the validator's verdict; a refused row keeps its text.
+  bool UserCommit(std::size_t row, const std::wstring& text) {
+    CZNQString entry(text.c_str());
+    if (!validator || !validator(true, entry)) return false;
+    if (row >= rows.size()) rows.resize(row + 1);
+    rows[row] = entry.str();
+    return true;
+  }
+  std::vector<std::wstring> rows;
+  Validator validator;
+};
+
 /// A pane that hands out the fakes above (one of each kind, kept for the test) and records
 /// which buttons are shown.
 class ControlPane : public FakePane {
@@ -515,6 +577,20 @@ class ControlPane : public FakePane {
     visible[id] = show;
     return 0;
   }
+  long CreateToolbar(boost::shared_ptr<IZNQParametricStudyFlyoutToolbar>& out) override {
+    toolbar = boost::make_shared<FakeToolbar>();
+    out = toolbar;
+    return 0;
+  }
+  long RemoveToolbar() override {
+    toolbarRemoved = true;
+    return 0;
+  }
+  long AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>& out) override {
+    list = boost::make_shared<FakeListEdit>();
+    out = list;
+    return 0;
+  }
   bool Visible(int id) const {
     const auto it = visible.find(id);
     return it == visible.end() || it->second;
@@ -534,6 +610,9 @@ class ControlPane : public FakePane {
   boost::shared_ptr<FakeOptimizeProperties> optimize;
   boost::shared_ptr<FakeSelectionBox> box;
   std::map<int, bool> visible;
+  boost::shared_ptr<FakeToolbar> toolbar;
+  bool toolbarRemoved = false;
+  boost::shared_ptr<FakeListEdit> list;
   int flat = -1, optionsMode = -1;
   /// The next parameter selector refuses items once it holds this many.
   int paramRefuseAfter = -1;
