@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 #include <utility>
 
 #include <boost/pointer_cast.hpp>
@@ -11,6 +12,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/model/complex_parameter.h"
 #include "study/model/edit_flyouts.h"
+#include "study/model/material.h"
 #include "study/model/material_parameter.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/variation.h"
@@ -116,6 +118,8 @@ CEditParamFlyoutDlg::CEditParamFlyoutDlg(CParametricStudyDlg* controller, boost:
   if (!m_controller) return;
   m_controller->BeginFlyoutEdit();
   m_controller->BeginParameterEdit(m_parameter);
+  // Materials and groups have no variation kinds: no kind toolbar and no editing status.
+  if (!Numeric()) return;
   m_controller->SetStatusText(FlyoutText(edit_flyout_text::kEditingStatus).c_str());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || pane->CreateToolbar(m_toolbar) != 0 || !m_toolbar) {
@@ -135,7 +139,7 @@ CEditParamFlyoutDlg::~CEditParamFlyoutDlg() {
     if (IZNQParametricStudyFlyout* pane = GetFlyout(); pane && m_toolbar) pane->RemoveToolbar();
     m_controller->FinishParameterEdit(NotApplied() == 0);
     m_controller->EndFlyoutEdit();
-    m_controller->OnRunFinished();
+    if (Numeric()) m_controller->OnRunFinished();  // the status text the editor replaced
   }
   m_toolbarConnection.reset();
   m_toolbar.reset();
@@ -539,9 +543,110 @@ bool CEdit_Discrete_ParamFlyoutDlg::Apply(CZNQString& message) {
 // ---------------------------------------------------------------------------------------------
 // Materials and groups
 
+bool CMaterialTree::Insert(int item, const boost::shared_ptr<CMaterial>& material) {
+  if (!material || !items.emplace(material.get(), item).second) return false;
+  materials[item] = material;
+  return true;
+}
+
+boost::shared_ptr<CMaterial> CMaterialTree::MaterialOf(int item) const {
+  const auto found = materials.find(item);
+  return found == materials.end() ? nullptr : found->second.lock();
+}
+
+CZNQString MaterialGroupDisplayName(const CZNQString& name) {
+  static const std::wstring builtIn = FlyoutText(edit_flyout_text::kBuiltInFolder).str();
+  static const std::wstring user = FlyoutText(edit_flyout_text::kUserFolder).str();
+  std::wstring text = name.str();
+  const auto replaceAll = [&text](const std::wstring& from, const std::wstring& to) {
+    for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  replaceAll(L"QJ Defined", builtIn);
+  replaceAll(L"User Defined", user);
+  return CZNQString(text.c_str());
+}
+
+bool FillMaterialTree(const boost::shared_ptr<CMaterialGroup>& group, int parent, int category,
+                      IZNQParametricStudyFlyoutMaterialSelector& selector, CMaterialTree& tree) {
+  if (!group) return true;
+  for (const auto& sub : group->GetSubGroups(category)) {
+    if (!sub) continue;
+    int item = 0;
+    if (selector.AddItem(MaterialGroupDisplayName(sub->Name).c_str(), parent, item) != 0) return false;
+    if (!FillMaterialTree(sub, item, category, selector, tree)) return false;
+  }
+  for (const auto& material : group->GetMaterials()) {
+    if (!material) continue;
+    int item = 0;
+    if (selector.AddItem(material->Name.c_str(), parent, item) != 0) return false;
+    tree.Insert(item, material);
+  }
+  return true;
+}
+
+bool SelectParameterMaterials(const boost::shared_ptr<CMaterialParameter>& parameter,
+                              IZNQParametricStudyFlyoutMaterialSelector* selector, CMaterialTree& tree,
+                              znq_shared_array<int>& items) {
+  if (!parameter || !selector) return false;
+  const auto& held = parameter->GetMaterials();
+  const std::vector<boost::shared_ptr<CMaterial>> materials(held.begin(), held.end());
+  std::optional<int> extraGroup;
+  for (const auto& material : materials) {
+    if (!material) continue;
+    const auto known = tree.items.find(material.get());
+    if (known != tree.items.end()) {
+      items.push_back(known->second);
+      continue;
+    }
+    if (!extraGroup) {
+      int group = 0;
+      if (selector->AddItem(FlyoutText(edit_flyout_text::kMissingMaterials).c_str(), 0, group) != 0) continue;
+      extraGroup = group;
+    }
+    int item = 0;
+    if (selector->AddItem(material->Name.c_str(), *extraGroup, item) != 0) continue;
+    tree.Insert(item, material);
+    items.push_back(item);
+  }
+  return true;
+}
+
+int FindMaterialItem(const CMaterialTree& tree, const CZNQString& name) {
+  for (const auto& [item, material] : tree.materials)  // ascending item order
+    if (const auto m = material.lock(); m && m->Name == name) return item;
+  return -1;
+}
+
 CEditMaterialFlyoutDlg::CEditMaterialFlyoutDlg(CParametricStudyDlg* controller,
                                                const boost::shared_ptr<CMaterialParameter>& parameter)
-    : CEditParamFlyoutDlg(controller, parameter), m_material(parameter) {}
+    : CEditParamFlyoutDlg(controller, parameter), m_material(parameter) {
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane || !m_material) return;
+  pane->SetHeaderColor(1);
+  if (pane->AddMaterialSelector(m_selector, 1) != 0) m_selector.reset();
+  if (!m_selector) return;
+  // A refused item stops the filling; what is there is still preselected.
+  FillMaterialTree(m_material->GetMaterialDatabase(), 0, m_material->Type, *m_selector, m_tree);
+  znq_shared_array<int> items;
+  SelectParameterMaterials(m_material, m_selector.get(), m_tree, items);
+  m_selector->SelectItems(items);
+}
+
+bool CEditMaterialFlyoutDlg::Apply(CZNQString& message) {
+  if (!m_selector || !m_material) return false;
+  znq_shared_array<int> selected;
+  if (m_selector->GetSelectedItems(selected) != 0 || selected.empty()) {
+    message = FlyoutText(edit_flyout_text::kNoValues);
+    return false;
+  }
+  CMaterialParameter::MaterialList materials;
+  for (int item : selected)
+    if (auto material = m_tree.MaterialOf(item)) materials.push_back(material);
+  if (materials.empty()) return false;  // only groups were selected
+  m_material->SetMaterials(materials);
+  return true;
+}
 
 CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* controller,
                                                        const boost::shared_ptr<CComplexParameter>& group)

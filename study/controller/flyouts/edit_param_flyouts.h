@@ -3,10 +3,12 @@
 // numeric fields, the discrete list, and the material and group flyouts.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "study/controller/flyouts/flyout_controls.h"
 #include "study/controller/flyouts/flyout_dlg.h"
@@ -34,6 +36,9 @@ inline constexpr int kEditingStatus = 239;
 inline constexpr int kValueRefused = 14072;
 inline constexpr int kNoValues = 14108;
 inline constexpr int kSortTooltip = 5133;
+inline constexpr int kBuiltInFolder = 12042;
+inline constexpr int kUserFolder = 12043;
+inline constexpr int kMissingMaterials = 14069;
 }  // namespace edit_flyout_text
 
 /// The kind buttons of a study mode's parameter editor, in toolbar order.
@@ -177,16 +182,43 @@ class CEdit_Discrete_ParamFlyoutDlg : public CEditParamFlyoutDlg {
   boost::shared_ptr<IZNQParametricStudyFlyoutListEdit> m_list;
 };
 
-/// The material parameter's editor: it joins the edit protocol; its material tree is not
-/// built yet, so OK leaves the materials as they are.
+class CMaterial;
+class CMaterialGroup;
+
+/// The material selector's items that are materials, both ways (by object, not by name).
+struct CMaterialTree {
+  std::map<int, boost::weak_ptr<CMaterial>> materials;
+  std::map<const CMaterial*, int> items;
+  /// Keeps the first item of a material; false when it had one already.
+  bool Insert(int item, const boost::shared_ptr<CMaterial>& material);
+  boost::shared_ptr<CMaterial> MaterialOf(int item) const;
+};
+
+/// A group's name as shown: the database's two built-in folder names in the user's words.
+CZNQString MaterialGroupDisplayName(const CZNQString& name);
+/// Adds a group's sub-groups of the category (each with its own subtree) and then its
+/// materials under parent; false at the first item the selector refuses.
+bool FillMaterialTree(const boost::shared_ptr<CMaterialGroup>& group, int parent, int category,
+                      IZNQParametricStudyFlyoutMaterialSelector& selector, CMaterialTree& tree);
+/// The items of the parameter's materials; those the tree lacks are added under one extra group.
+bool SelectParameterMaterials(const boost::shared_ptr<CMaterialParameter>& parameter,
+                              IZNQParametricStudyFlyoutMaterialSelector* selector, CMaterialTree& tree,
+                              znq_shared_array<int>& items);
+/// The lowest item of a material of that name; -1 when none.
+int FindMaterialItem(const CMaterialTree& tree, const CZNQString& name);
+
+/// The material parameter's editor: the database as a tree, the parameter's materials
+/// selected; OK makes the selected materials the parameter's.
 class CEditMaterialFlyoutDlg : public CEditParamFlyoutDlg {
  public:
   CEditMaterialFlyoutDlg(CParametricStudyDlg* controller, const boost::shared_ptr<CMaterialParameter>& parameter);
-  bool Apply(CZNQString&) override { return true; }
+  bool Apply(CZNQString& message) override;
   const boost::shared_ptr<CMaterialParameter>& GetMaterialParameter() const { return m_material; }
 
  private:
   boost::shared_ptr<CMaterialParameter> m_material;
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> m_selector;
+  CMaterialTree m_tree;
 };
 
 /// The group's editor: it joins the edit protocol; its member table is not built yet, so OK

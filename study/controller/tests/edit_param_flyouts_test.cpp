@@ -6,6 +6,8 @@
 #include "flyout_control_fakes.h"
 #include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/flyouts/flyout_strings.h"
+#include "study/model/material.h"
+#include "study/model/material_parameter.h"
 
 using namespace controller_test;
 using namespace flyout_test;
@@ -300,3 +302,105 @@ TEST_F(ParameterEditors, AnEmptyListIsRefusedWithItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A database: "QJ Defined Metals" (Copper, "User Defined Alloy"), "User Defined" (Copper
+/// again), and Steel at the top.
+struct MaterialBase {
+  boost::shared_ptr<CMaterialGroup> root = boost::make_shared<CMaterialGroup>(L"", boost::weak_ptr<CMaterialGroup>(), 5);
+  boost::shared_ptr<CMaterialGroup> metals = boost::make_shared<CMaterialGroup>(L"QJ Defined Metals", root, 5);
+  boost::shared_ptr<CMaterialGroup> mine = boost::make_shared<CMaterialGroup>(L"User Defined", root, 5);
+  boost::shared_ptr<CMaterial> copper = boost::make_shared<CMaterial>(L"Copper", L"{CU}", metals);
+  boost::shared_ptr<CMaterial> alloy = boost::make_shared<CMaterial>(L"User Defined Alloy", L"{AL}", metals);
+  boost::shared_ptr<CMaterial> myCopper = boost::make_shared<CMaterial>(L"Copper", L"{CU2}", mine);
+  boost::shared_ptr<CMaterial> steel = boost::make_shared<CMaterial>(L"Steel", L"{ST}", root);
+  MaterialBase() {
+    root->AddSubGroup(metals, 5);
+    root->AddSubGroup(mine, 5);
+    metals->AddMaterial(copper);
+    metals->AddMaterial(alloy);
+    mine->AddMaterial(myCopper);
+    root->AddMaterial(steel);
+  }
+  boost::shared_ptr<CMaterialParameter> Parameter(std::initializer_list<boost::shared_ptr<CMaterial>> list) {
+    CParameterDefinition def;
+    def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-M}", L"Body");
+    def.Name = L"Material";
+    def.Type = 5;
+    return boost::make_shared<CMaterialParameter>(def, *list.begin(),
+                                                  CMaterialParameter::MaterialList(list.begin(), list.end()), root);
+  }
+};
+
+std::vector<boost::shared_ptr<CMaterial>> MaterialsOf(const CMaterialParameter& p) {
+  return {p.GetMaterials().begin(), p.GetMaterials().end()};
+}
+
+}  // namespace
+
+TEST_F(ParameterEditors, TheMaterialTreeShowsGroupsFirstWithTheirNamesInTheUsersWords) {
+  MaterialBase base;
+  auto p = base.Parameter({base.steel, base.myCopper});
+  study->GetStudyDefinition().AddParameter(p);
+  Edit();
+  ASSERT_NE(dynamic_cast<CEditMaterialFlyoutDlg*>(study->GetOpenFlyout()), nullptr);
+  EXPECT_FALSE(Input().toolbar) << "no kind buttons for materials";
+  FakeMaterialSelector& tree = *Input().materials;
+  const std::wstring builtIn = FlyoutText(edit_flyout_text::kBuiltInFolder).str();
+  const std::wstring user = FlyoutText(edit_flyout_text::kUserFolder).str();
+  const std::vector<std::pair<std::wstring, int>> expected = {
+      {builtIn + L" Metals", 0}, {L"Copper", 1}, {L"User Defined Alloy", 1}, {user, 0}, {L"Copper", 4}, {L"Steel", 0}};
+  EXPECT_EQ(tree.items, expected);
+  EXPECT_EQ(tree.selected, (std::vector<int>{6, 5}));  // the parameter's order, by object
+
+  CMaterialTree mapped;
+  FakeMaterialSelector again;
+  ASSERT_TRUE(FillMaterialTree(base.root, 0, 5, again, mapped));
+  EXPECT_EQ(FindMaterialItem(mapped, L"Copper"), 2);
+  EXPECT_EQ(FindMaterialItem(mapped, L"Iron"), -1);
+}
+
+TEST_F(ParameterEditors, AMaterialGoneFromTheDatabaseStaysSelectedUnderItsOwnGroup) {
+  MaterialBase base;
+  auto gone = boost::make_shared<CMaterial>(L"Unobtainium", L"{UN}", boost::weak_ptr<CMaterialGroup>());
+  auto p = base.Parameter({gone, base.copper});
+  study->GetStudyDefinition().AddParameter(p);
+  Edit();
+  FakeMaterialSelector& tree = *Input().materials;
+  const int group = tree.Item(FlyoutText(edit_flyout_text::kMissingMaterials).str());
+  ASSERT_GT(group, 0);
+  EXPECT_EQ(tree.items.back(), std::make_pair(std::wstring(L"Unobtainium"), group));
+  EXPECT_EQ(tree.selected, (std::vector<int>{group + 1, 2}));
+  ASSERT_TRUE(Input().Click(flyout_button::kOk));
+  EXPECT_EQ(MaterialsOf(*p), (std::vector<boost::shared_ptr<CMaterial>>{gone, base.copper}));
+}
+
+TEST_F(ParameterEditors, OnlySelectedMaterialsAreAppliedAndAnEmptyChoiceIsRefused) {
+  MaterialBase base;
+  auto p = base.Parameter({base.copper});
+  study->GetStudyDefinition().AddParameter(p);
+  Edit();
+  FakeMaterialSelector& tree = *Input().materials;
+  tree.selected = {};
+  ASSERT_TRUE(Input().Click(flyout_button::kOk));
+  EXPECT_NE(study->GetOpenFlyout(), nullptr);
+  EXPECT_TRUE(MessageShown(FlyoutText(edit_flyout_text::kNoValues)));
+  panel.messages.clear();
+  tree.selected = {1, 4};  // groups only
+  ASSERT_TRUE(Input().Click(flyout_button::kOk));
+  EXPECT_NE(study->GetOpenFlyout(), nullptr);
+  EXPECT_TRUE(panel.messages.empty());
+  tree.selected = {6, 1, 5};  // a group among materials
+  ASSERT_TRUE(Input().Click(flyout_button::kOk));
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+  EXPECT_EQ(MaterialsOf(*p), (std::vector<boost::shared_ptr<CMaterial>>{base.steel, base.myCopper}));
+  EXPECT_TRUE(study->definitionChanged);
+  EXPECT_TRUE(panel.parameterListEnabled);
+
+  // Cancel leaves the list as it was.
+  Edit();
+  Input().materials->selected = {2};
+  ASSERT_TRUE(Input().Click(flyout_button::kCancel));
+  EXPECT_EQ(MaterialsOf(*p), (std::vector<boost::shared_ptr<CMaterial>>{base.steel, base.myCopper}));
+}

@@ -497,6 +497,41 @@ struct FakeListEdit : IZNQParametricStudyFlyoutListEdit {
   Validator validator;
 };
 
+/// The material tree: items as (text, parent) by index from 1, the selection the user made.
+struct FakeMaterialSelector : IZNQParametricStudyFlyoutMaterialSelector {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long AddItem(const wchar_t* text, int parent, int& index) override {
+    if (refuseAfter >= 0 && static_cast<int>(items.size()) >= refuseAfter) return 3;
+    items.push_back({text ? text : L"", parent});
+    index = static_cast<int>(items.size());
+    return 0;
+  }
+  long GetSelectedItems(znq_shared_array<int>& out) override {
+    out = znq_shared_array<int>(selected.begin(), selected.end());
+    return 0;
+  }
+  long SelectItems(const znq_shared_array<int>& in) override {
+    selected.assign(in.begin(), in.end());
+    return 0;
+  }
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>&) override { return {}; }
+  FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>&) override { return {}; }
+  long SelectItem(int index) override {
+    selected = {index};
+    return 0;
+  }
+  /// The index of the first item with that text; 0 when none.
+  int Item(const std::wstring& text) const {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].first == text) return static_cast<int>(i) + 1;
+    return 0;
+  }
+  std::vector<std::pair<std::wstring, int>> items;
+  std::vector<int> selected;
+  int refuseAfter = -1;
+};
+
 /// A pane that hands out the fakes above (one of each kind, kept for the test) and records
 /// which buttons are shown.
 class ControlPane : public FakePane {
@@ -586,6 +621,11 @@ class ControlPane : public FakePane {
     toolbarRemoved = true;
     return 0;
   }
+  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, int) override {
+    materials = boost::make_shared<FakeMaterialSelector>();
+    out = materials;
+    return 0;
+  }
   long AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>& out) override {
     list = boost::make_shared<FakeListEdit>();
     out = list;
@@ -613,6 +653,7 @@ class ControlPane : public FakePane {
   boost::shared_ptr<FakeToolbar> toolbar;
   bool toolbarRemoved = false;
   boost::shared_ptr<FakeListEdit> list;
+  boost::shared_ptr<FakeMaterialSelector> materials;
   int flat = -1, optionsMode = -1;
   /// The next parameter selector refuses items once it holds this many.
   int paramRefuseAfter = -1;
