@@ -11,6 +11,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/view_state.h"
+#include "study/model/complex_parameter.h"
 #include "study/model/feature.h"
 #include "study/model/group.h"
 
@@ -213,6 +214,7 @@ void CParametricStudyDlg::EditSelectedParameter() {
   if (parameter->IsSubParam) {
     auto group = m_definition.FindOwnerGroup(parameter);
     if (!group) return;
+    if (auto complex = boost::dynamic_pointer_cast<CComplexParameter>(group)) complex->editAsTable = true;
     parameter = group;
   }
   CloseOpenFlyout();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -110,9 +111,10 @@ void InstallEditFlyoutMakers() {
 // ---------------------------------------------------------------------------------------------
 // The base
 
-CEditParamFlyoutDlg::CEditParamFlyoutDlg(CParametricStudyDlg* controller, boost::shared_ptr<CParameter> parameter)
+CEditParamFlyoutDlg::CEditParamFlyoutDlg(CParametricStudyDlg* controller, boost::shared_ptr<CParameter> parameter,
+                                         const wchar_t* title)
     : CFlyoutDlg(controller ? &controller->GetFlyoutHost() : nullptr,
-                 parameter ? parameter->Name.c_str() : L"", paneInput, false),
+                 title ? title : parameter ? parameter->Name.c_str() : L"", paneInput, false),
       m_controller(controller),
       m_parameter(std::move(parameter)) {
   if (!m_controller) return;
@@ -650,4 +652,183 @@ bool CEditMaterialFlyoutDlg::Apply(CZNQString& message) {
 
 CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* controller,
                                                        const boost::shared_ptr<CComplexParameter>& group)
-    : CEditParamFlyoutDlg(controller, group), m_group(group) {}
+    : CEditParamFlyoutDlg(controller, group, FlyoutText(edit_flyout_text::kGroupTitle).c_str()), m_group(group) {
+  if (!m_group) return;
+  m_tableForm = m_group->editAsTable;
+  m_group->editAsTable = false;
+  boost::shared_ptr<CMaterialGroup> database;
+  const bool hasMaterials = m_group->FindMaterialMember(database);
+  if (hasMaterials) m_tableForm = true;
+  IZNQParametricStudyFlyout* pane = GetFlyout();
+  if (!pane) return;
+  pane->SetHeaderColor(1);
+  pane->SetHint(1);
+  const int members = m_group->GetParameterCount();
+  const int values = m_group->GetValueCount();
+  if (m_group->HasUniformMembers() && !m_tableForm) {
+    const auto first = boost::dynamic_pointer_cast<CNumericParameter>(m_group->GetParameter(0));
+    if (!first) return;
+    if (pane->AddListEdit(m_list) != 0) m_list.reset();
+    if (!m_list) return;
+    znq_shared_array<CZNQString> rows;
+    for (const auto& value : first->GetValues()) {
+      const auto number = boost::dynamic_pointer_cast<CNumericParamValue>(value);
+      CZNQString text;
+      if (number && first->FormatValue(number->GetDouble(), true, text)) rows.push_back(text);
+    }
+    m_list->SetValidator([this](bool report, CZNQString& text) { return ValidateValue(report, text, 0); });
+    m_list->SetItems(rows);
+    return;
+  }
+  if (pane->AddTableEdit(m_table) != 0) m_table.reset();
+  if (!m_table) return;
+  IZNQParametricStudyFlyoutTableEdit::Columns columns;
+  for (int i = 0; i < members; ++i) {
+    const auto member = m_group->GetParameter(i);
+    const auto memberValues = member ? member->GetValues() : ParamValueArray();
+    znq_shared_array<CZNQString> column;
+    for (int j = 0; j < values; ++j)
+      column.push_back(j < static_cast<int>(memberValues.size()) && memberValues[j] ? memberValues[j]->GetText(true)
+                                                                                     : CZNQString());
+    columns.push_back(column);
+  }
+  m_table->SetValidator([this](bool report, CZNQString& text, int column) { return ValidateValue(report, text, column); });
+  m_table->SetTable(columns);
+  AddConnection(m_table->ConnectCellClicked([this](int row, int column, bool& handled) {
+    OnCellClicked(row, column, handled);
+  }));
+  AddConnection(m_table->ConnectCurrentCellChanged(
+      [this](int oldRow, int oldColumn, int row, int column) { OnCurrentCellChanged(oldRow, oldColumn, row, column); }));
+  if (!hasMaterials) return;
+  if (pane->AddMaterialSelector(m_selector, 0) != 0) m_selector.reset();
+  if (!m_selector) return;
+  FillMaterialTree(database, 0, edit_flyout_text::kGroupMaterialCategory, *m_selector, m_tree);
+  m_selector->SelectItems({});
+  m_selector->Show(false);
+  AddConnection(m_selector->ConnectItemPicked([this](const CZNQString& text) { OnMaterialPicked(text); }));
+}
+
+CEditComplexParamFlyoutDlg::~CEditComplexParamFlyoutDlg() {
+  if (m_table) m_table->SetValidator({});
+  if (m_list) m_list->SetValidator({});
+}
+
+bool CEditComplexParamFlyoutDlg::ValidateValue(bool report, CZNQString& text, int column) {
+  if (!m_group || column < 0 || column >= m_group->GetParameterCount()) return false;
+  const auto member = m_group->GetParameter(column);
+  if (const auto numeric = boost::dynamic_pointer_cast<CNumericParameter>(member)) {
+    double value = 0;
+    if (numeric->ParseValue(text.c_str(), value) && numeric->CheckValue(value)) {
+      CZNQString formatted;
+      if (numeric->FormatValue(value, true, formatted)) text = formatted;
+      return true;
+    }
+    if (report) {
+      const CZNQString limits = numeric->GetLimitsText();
+      if (!limits.IsEmpty() && Controller()) Controller()->ShowMessageBox(limits.c_str(), 16);
+    }
+    return false;
+  }
+  if (member && member->GetParameterType() == CParameter::MATERIAL) return !text.IsEmpty();
+  return false;
+}
+
+void CEditComplexParamFlyoutDlg::OnCurrentCellChanged(int oldRow, int oldColumn, int row, int column) {
+  if (!m_table) return;
+  m_table->ShowCellPicker(oldRow, oldColumn, false);
+  const auto member = m_group ? m_group->GetParameter(column) : nullptr;
+  if (member && member->GetParameterType() == CParameter::MATERIAL) m_table->ShowCellPicker(row, column, true);
+}
+
+void CEditComplexParamFlyoutDlg::OnCellClicked(int row, int column, bool& handled) {
+  if (!m_selector || !m_table) return;
+  m_pickerRow = row;
+  m_pickerColumn = column;
+  const auto member = m_group->GetParameter(column);
+  const bool material = member && member->GetParameterType() == CParameter::MATERIAL;
+  if (material) {
+    const auto parameter = boost::dynamic_pointer_cast<CMaterialParameter>(member);
+    if (parameter && !parameter->GetMaterials().empty()) {
+      znq_shared_array<int> items;
+      SelectParameterMaterials(parameter, m_selector.get(), m_tree, items);
+      m_selector->SelectItems(items);
+      if (row >= 0 && row < static_cast<int>(items.size())) m_selector->SelectItem(items[row]);
+    }
+  }
+  m_table->Show(!material);
+  m_selector->Show(material);
+  handled = material;
+}
+
+void CEditComplexParamFlyoutDlg::OnMaterialPicked(const CZNQString& text) {
+  if (!m_selector || !m_table) return;
+  m_table->Show(true);
+  m_selector->Show(false);
+  if (!text.IsEmpty()) m_table->SetCellText(m_pickerRow, m_pickerColumn, text.c_str());
+}
+
+bool CEditComplexParamFlyoutDlg::Apply(CZNQString& message) {
+  if (!m_group) return false;
+  return m_tableForm || !m_list ? ApplyTable() : ApplyList(message);
+}
+
+bool CEditComplexParamFlyoutDlg::ApplyList(CZNQString& message) {
+  const auto first = boost::dynamic_pointer_cast<CNumericParameter>(m_group->GetParameter(0));
+  if (!first) return false;
+  znq_shared_array<CZNQString> rows;
+  if (m_list->GetItems(rows) != 0) return false;
+  if (rows.empty()) {
+    message = FlyoutText(edit_flyout_text::kNoValues);
+    return false;
+  }
+  znq_shared_array<double> values;
+  for (const auto& row : rows) {
+    double value = 0;
+    if (first->ParseValue(row.c_str(), value)) values.push_back(value);
+  }
+  for (int i = 0; i < m_group->GetParameterCount(); ++i) {
+    const auto member = m_group->GetParameter(i);
+    const auto copy = member ? boost::dynamic_pointer_cast<CVariationDiscrete>(member->CloneVariation()) : nullptr;
+    if (!member || !member->IsNumeric() || !copy) break;
+    copy->SetValues(znq_shared_array<double>(values.begin(), values.end()));
+    member->SetVariation(copy);
+  }
+  return true;
+}
+
+bool CEditComplexParamFlyoutDlg::ApplyTable() {
+  if (!m_table) return true;
+  IZNQParametricStudyFlyoutTableEdit::Columns columns;
+  if (m_table->GetTable(columns) != 0) return false;
+  // Every column is read and checked before any member changes: a refused column leaves the
+  // whole group as it was rather than half applied.
+  std::vector<std::function<void()>> commits;
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    const auto member = m_group->GetParameter(i);
+    if (const auto numeric = boost::dynamic_pointer_cast<CNumericParameter>(member)) {
+      const auto copy = boost::dynamic_pointer_cast<CVariationDiscrete>(numeric->CloneVariation());
+      if (!copy) return false;
+      znq_shared_array<double> values;
+      for (const auto& text : columns[i]) {
+        double value = 0;
+        if (!numeric->ParseValue(text.c_str(), value)) return false;
+        values.push_back(value);
+      }
+      if (!copy->SetValues(values)) return false;
+      commits.push_back([numeric, copy] { numeric->SetVariation(copy); });
+    } else if (const auto material = boost::dynamic_pointer_cast<CMaterialParameter>(member)) {
+      CMaterialParameter::MaterialList list;
+      for (const auto& text : columns[i]) {
+        const auto picked = m_tree.MaterialOf(FindMaterialItem(m_tree, text));
+        if (!picked) return false;
+        list.push_back(picked);
+      }
+      if (list.empty()) return false;
+      commits.push_back([material, list] { material->SetMaterials(list); });
+    } else {
+      return false;
+    }
+  }
+  for (const auto& commit : commits) commit();
+  return true;
+}

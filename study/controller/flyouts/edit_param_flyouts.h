@@ -39,6 +39,9 @@ inline constexpr int kSortTooltip = 5133;
 inline constexpr int kBuiltInFolder = 12042;
 inline constexpr int kUserFolder = 12043;
 inline constexpr int kMissingMaterials = 14069;
+inline constexpr int kGroupTitle = 14004;
+/// The material category of a group's material members.
+inline constexpr int kGroupMaterialCategory = 1209;
 }  // namespace edit_flyout_text
 
 /// The kind buttons of a study mode's parameter editor, in toolbar order.
@@ -53,7 +56,9 @@ void InstallEditFlyoutMakers();
 /// runs; its destruction ends the edit, applied when OK succeeded, rolled back otherwise.
 class CEditParamFlyoutDlg : public CFlyoutDlg {
  public:
-  CEditParamFlyoutDlg(CParametricStudyDlg* controller, boost::shared_ptr<CParameter> parameter);
+  /// title: the pane's title; the parameter's name when null.
+  CEditParamFlyoutDlg(CParametricStudyDlg* controller, boost::shared_ptr<CParameter> parameter,
+                      const wchar_t* title = nullptr);
   ~CEditParamFlyoutDlg() override;
 
   /// Commits the fields into the parameter's variation and hands out a copy with its kind:
@@ -221,14 +226,32 @@ class CEditMaterialFlyoutDlg : public CEditParamFlyoutDlg {
   CMaterialTree m_tree;
 };
 
-/// The group's editor: it joins the edit protocol; its member table is not built yet, so OK
-/// leaves the members as they are.
+/// The group's editor: one list of values for members that share it, else a table of one
+/// column per member in which a material cell is filled by picking in the material tree.
+/// OK checks every column before any member changes.
 class CEditComplexParamFlyoutDlg : public CEditParamFlyoutDlg {
  public:
   CEditComplexParamFlyoutDlg(CParametricStudyDlg* controller, const boost::shared_ptr<CComplexParameter>& group);
-  bool Apply(CZNQString&) override { return true; }
+  ~CEditComplexParamFlyoutDlg() override;
+  bool Apply(CZNQString& message) override;
   const boost::shared_ptr<CComplexParameter>& GetGroup() const { return m_group; }
+  bool TableForm() const { return m_tableForm; }
+
+  /// A committed entry of the column's member: numbers rewritten with units, materials by name.
+  bool ValidateValue(bool report, CZNQString& text, int column);
+  void OnCurrentCellChanged(int oldRow, int oldColumn, int row, int column);
+  /// A material cell hands the table's place to the material tree.
+  void OnCellClicked(int row, int column, bool& handled);
+  void OnMaterialPicked(const CZNQString& text);
 
  private:
+  bool ApplyList(CZNQString& message);
+  bool ApplyTable();
   boost::shared_ptr<CComplexParameter> m_group;
+  boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit> m_table;
+  boost::shared_ptr<IZNQParametricStudyFlyoutListEdit> m_list;
+  CMaterialTree m_tree;
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> m_selector;
+  bool m_tableForm = false;
+  int m_pickerRow = 0, m_pickerColumn = 0;
 };

@@ -33,6 +33,7 @@ CZNQString FlyoutText(int id) {
       {240, L"Check the goals to add, then press OK."},
       {271, L"Check the features to compare, then press OK."},
       {14003, L"Add Parameters"},
+      {14004, L"Group of Parameters"},
       {14009, L"Add Goals"},
       {14010, L"Add Summary Items"},
       {14011, L"Computers"},

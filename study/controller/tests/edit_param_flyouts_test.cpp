@@ -6,6 +6,7 @@
 #include "flyout_control_fakes.h"
 #include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/flyouts/flyout_strings.h"
+#include "study/model/complex_parameter.h"
 #include "study/model/material.h"
 #include "study/model/material_parameter.h"
 
@@ -315,9 +316,10 @@ struct MaterialBase {
   boost::shared_ptr<CMaterial> alloy = boost::make_shared<CMaterial>(L"User Defined Alloy", L"{AL}", metals);
   boost::shared_ptr<CMaterial> myCopper = boost::make_shared<CMaterial>(L"Copper", L"{CU2}", mine);
   boost::shared_ptr<CMaterial> steel = boost::make_shared<CMaterial>(L"Steel", L"{ST}", root);
-  MaterialBase() {
-    root->AddSubGroup(metals, 5);
-    root->AddSubGroup(mine, 5);
+  /// kind: the category the folders are filed under.
+  explicit MaterialBase(int kind = 5) {
+    root->AddSubGroup(metals, kind);
+    root->AddSubGroup(mine, kind);
     metals->AddMaterial(copper);
     metals->AddMaterial(alloy);
     mine->AddMaterial(myCopper);
@@ -403,4 +405,110 @@ TEST_F(ParameterEditors, OnlySelectedMaterialsAreAppliedAndAnEmptyChoiceIsRefuse
   Input().materials->selected = {2};
   ASSERT_TRUE(Input().Click(flyout_button::kCancel));
   EXPECT_EQ(MaterialsOf(*p), (std::vector<boost::shared_ptr<CMaterial>>{base.steel, base.myCopper}));
+}
+
+namespace {
+
+std::vector<double> ValuesOf(const boost::shared_ptr<CNumericParameter>& p) {
+  const auto values = p->CloneVariation()->GetValues();
+  return {values.begin(), values.end()};
+}
+
+}  // namespace
+
+TEST_F(ParameterEditors, AGroupOfEqualListsIsEditedAsOneListGivenToEveryMember) {
+  auto group = CComplexParameter::Create();
+  auto a = Discrete(L"A", {1, 2}), b = Discrete(L"B", {1, 2});
+  group->AddMember(a);
+  group->AddMember(b);
+  std::unique_ptr<CFlyoutDlg> editor(group->CreateEditFlyout(study.get()));
+  auto* flyout = dynamic_cast<CEditComplexParamFlyoutDlg*>(editor.get());
+  ASSERT_NE(flyout, nullptr);
+  EXPECT_FALSE(flyout->TableForm());
+  EXPECT_EQ(Input().title, FlyoutText(edit_flyout_text::kGroupTitle).str());
+  ASSERT_TRUE(Input().list);
+  parameter = a;
+  EXPECT_EQ(Input().list->rows, (std::vector<std::wstring>{Shown(1), Shown(2)}));
+  Input().list->rows = {Shown(1), Shown(2), Shown(3)};
+  CZNQString message;
+  ASSERT_TRUE(flyout->Apply(message));
+  EXPECT_EQ(ValuesOf(a), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(ValuesOf(b), (std::vector<double>{1, 2, 3}));
+  Input().list->rows.clear();
+  EXPECT_FALSE(flyout->Apply(message));
+  EXPECT_EQ(message.str(), FlyoutText(edit_flyout_text::kNoValues).str());
+}
+
+TEST_F(ParameterEditors, TheMemberTableIsCheckedWholeBeforeAnyMemberChanges) {
+  auto group = CComplexParameter::Create();
+  auto a = Discrete(L"A", {1, 2}), b = Discrete(L"B", {5});
+  group->AddMember(a);
+  group->AddMember(b);
+  group->editAsTable = true;  // as when opened from a member
+  std::unique_ptr<CFlyoutDlg> editor(group->CreateEditFlyout(study.get()));
+  auto* flyout = dynamic_cast<CEditComplexParamFlyoutDlg*>(editor.get());
+  ASSERT_NE(flyout, nullptr);
+  EXPECT_TRUE(flyout->TableForm());
+  EXPECT_FALSE(group->editAsTable) << "once only";
+  FakeTableEdit& table = *Input().table;
+  parameter = a;
+  ASSERT_EQ(table.columns.size(), 2u);
+  EXPECT_EQ(table.columns[0], (std::vector<std::wstring>{Shown(1), Shown(2)}));
+  EXPECT_EQ(table.columns[1], (std::vector<std::wstring>{Shown(5), L""}));  // fewer values: an empty cell
+
+  // The second column's empty cell refuses OK, and the first member keeps its list.
+  table.columns[0] = {Shown(7), Shown(8)};
+  CZNQString message;
+  EXPECT_FALSE(flyout->Apply(message));
+  EXPECT_TRUE(message.IsEmpty());
+  EXPECT_EQ(ValuesOf(a), (std::vector<double>{1, 2}));
+
+  table.columns[1] = {Shown(5), Shown(6)};
+  ASSERT_TRUE(flyout->Apply(message));
+  EXPECT_EQ(ValuesOf(a), (std::vector<double>{7, 8}));
+  EXPECT_EQ(ValuesOf(b), (std::vector<double>{5, 6}));
+
+  // A cell value outside the member's limits is refused with its limits text.
+  CZNQString typed(L"x");
+  EXPECT_FALSE(table.validator(true, typed, 0));
+  EXPECT_FALSE(table.validator(true, typed, 2));
+  editor.reset();
+  // The next opening through the group shows its list again when the lists agree.
+  b->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{7, 8}));
+  editor.reset(group->CreateEditFlyout(study.get()));
+  EXPECT_FALSE(dynamic_cast<CEditComplexParamFlyoutDlg&>(*editor).TableForm());
+}
+
+TEST_F(ParameterEditors, AMaterialCellIsFilledByPickingInTheTree) {
+  MaterialBase base(edit_flyout_text::kGroupMaterialCategory);
+  auto group = CComplexParameter::Create();
+  auto a = Discrete(L"A", {1, 2});
+  auto m = base.Parameter({base.copper, base.steel});
+  group->AddMember(a);
+  group->AddMember(m);
+  std::unique_ptr<CFlyoutDlg> editor(group->CreateEditFlyout(study.get()));
+  auto* flyout = dynamic_cast<CEditComplexParamFlyoutDlg*>(editor.get());
+  ASSERT_NE(flyout, nullptr);
+  EXPECT_TRUE(flyout->TableForm());
+  FakeTableEdit& table = *Input().table;
+  ASSERT_TRUE(Input().materials);
+  FakeMaterialSelector& tree = *Input().materials;
+  ASSERT_EQ(table.columns.size(), 2u);
+  EXPECT_EQ(table.columns[1], (std::vector<std::wstring>{L"Copper", L"Steel"}));
+
+  bool handled = false;
+  table.clicked(1, 1, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(table.shown);
+  flyout->OnMaterialPicked(CZNQString(L"User Defined Alloy"));
+  EXPECT_TRUE(table.shown);
+  EXPECT_EQ(table.columns[1][1], L"User Defined Alloy");
+  handled = true;
+  table.clicked(0, 0, handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(tree.items.size(), 6u);  // the whole database, nothing missing
+
+  CZNQString message;
+  ASSERT_TRUE(flyout->Apply(message));
+  EXPECT_EQ(MaterialsOf(*m), (std::vector<boost::shared_ptr<CMaterial>>{base.copper, base.alloy}));
 }

@@ -532,6 +532,53 @@ struct FakeMaterialSelector : IZNQParametricStudyFlyoutMaterialSelector {
   int refuseAfter = -1;
 };
 
+/// The member table of the group editor: columns of texts, the validator and handlers kept.
+struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
+  long Enable(bool) override { return 0; }
+  long Show(bool show) override {
+    shown = show;
+    return 0;
+  }
+  long SetTable(const Columns& in) override {
+    columns.clear();
+    for (const auto& c : in) {
+      std::vector<std::wstring> column;
+      for (const auto& t : c) column.push_back(t.str());
+      columns.push_back(column);
+    }
+    return 0;
+  }
+  long GetTable(Columns& out) override {
+    out = Columns();
+    for (const auto& c : columns) {
+      znq_shared_array<CZNQString> column;
+      for (const auto& t : c) column.push_back(CZNQString(t.c_str()));
+      out.push_back(column);
+    }
+    return 0;
+  }
+  long SetValidator(const Validator& v) override {
+    validator = v;
+    return 0;
+  }
+  FlyoutConnection ConnectCellClicked(const std::function<void(int, int, bool&)>& h) override {
+    return MakeFlyoutConnection(clicked.connect(h));
+  }
+  FlyoutConnection ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& h) override {
+    return MakeFlyoutConnection(current.connect(h));
+  }
+  long SetCellText(int row, int column, const wchar_t* text) override {
+    columns.at(static_cast<std::size_t>(column)).at(static_cast<std::size_t>(row)) = text ? text : L"";
+    return 0;
+  }
+  long ShowCellPicker(int, int, bool) override { return 0; }
+  std::vector<std::vector<std::wstring>> columns;
+  Validator validator;
+  bool shown = true;
+  Signal<int, int, bool&> clicked;
+  Signal<int, int, int, int> current;
+};
+
 /// A pane that hands out the fakes above (one of each kind, kept for the test) and records
 /// which buttons are shown.
 class ControlPane : public FakePane {
@@ -626,6 +673,11 @@ class ControlPane : public FakePane {
     out = materials;
     return 0;
   }
+  long AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>& out) override {
+    table = boost::make_shared<FakeTableEdit>();
+    out = table;
+    return 0;
+  }
   long AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>& out) override {
     list = boost::make_shared<FakeListEdit>();
     out = list;
@@ -654,6 +706,7 @@ class ControlPane : public FakePane {
   bool toolbarRemoved = false;
   boost::shared_ptr<FakeListEdit> list;
   boost::shared_ptr<FakeMaterialSelector> materials;
+  boost::shared_ptr<FakeTableEdit> table;
   int flat = -1, optionsMode = -1;
   /// The next parameter selector refuses items once it holds this many.
   int paramRefuseAfter = -1;
