@@ -189,13 +189,13 @@ bool CEditParamFlyoutDlg::CheckGeneratedValues(CVariation& copy, CZNQString& mes
 namespace {
 
 // Creates the bindings in order; false at the first the pane refuses.
-struct EditFieldSpec {
+struct EditFieldPlan {
   CSpinEditBindingBase* binding;
   int icon;
   int tooltip;
 };
 
-bool CreateEditFields(IZNQParametricStudyFlyout* pane, std::initializer_list<EditFieldSpec> fields) {
+bool CreateEditFields(IZNQParametricStudyFlyout* pane, std::initializer_list<EditFieldPlan> fields) {
   for (const auto& field : fields)
     if (!field.binding->Create(pane, field.icon, FlyoutText(field.tooltip).c_str())) return false;
   return true;
