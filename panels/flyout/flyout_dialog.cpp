@@ -413,6 +413,9 @@ Dialog::~Dialog() {
   m_buttons.clear();
   if (m_toolbar && m_toolbar->m_hWnd) m_toolbar->DestroyWindow();
   m_toolbar.reset();
+  for (auto& old : m_retiredToolbars)
+    if (old->m_hWnd) old->DestroyWindow();
+  m_retiredToolbars.clear();
   if (m_checkBox.m_hWnd) m_checkBox.DestroyWindow();
   if (m_hWnd) DestroyWindow();
   for (HBITMAP picture : m_pictures) ::DeleteObject(picture);
@@ -487,7 +490,7 @@ long Dialog::SetBorder(bool on) {
 long Dialog::CreateToolbar(boost::shared_ptr<IZNQParametricStudyFlyoutToolbar>& out) {
   auto toolbar = boost::make_shared<CFlyoutToolbar>(this);
   if (!toolbar->m_hWnd) return 3;
-  if (m_toolbar && m_toolbar->m_hWnd) m_toolbar->ShowWindow(SW_HIDE);
+  RetireToolbar();
   m_toolbar = toolbar;
   out = toolbar;
   m_toolbar->ShowWindow(SW_SHOW);
@@ -496,10 +499,19 @@ long Dialog::CreateToolbar(boost::shared_ptr<IZNQParametricStudyFlyoutToolbar>& 
 }
 
 long Dialog::RemoveToolbar() {
-  if (m_toolbar && m_toolbar->m_hWnd) m_toolbar->ShowWindow(SW_HIDE);
-  m_toolbar.reset();
+  RetireToolbar();
   LayoutFlyout();
   return 0;
+}
+
+void Dialog::RetireToolbar() {
+  // A kind button's click closes the editor that owns the toolbar and opens the next one, all
+  // inside the toolbar's own command: it must outlive that call.
+  std::erase_if(m_retiredToolbars, [](const auto& old) { return !old->Dispatching(); });
+  if (!m_toolbar) return;
+  if (m_toolbar->m_hWnd) m_toolbar->ShowWindow(SW_HIDE);
+  if (m_toolbar->Dispatching()) m_retiredToolbars.push_back(m_toolbar);
+  m_toolbar.reset();
 }
 
 mfc::CButton* Dialog::Button(int id) const {

@@ -213,6 +213,8 @@ class CFlyoutToolbar : public mfc::CWnd, public IZNQParametricStudyFlyoutToolbar
   mfc::CButton* Button(int command) const;
   bool IsChecked(int command) const;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
+  /// True while a click's handlers run (they may replace this toolbar).
+  bool Dispatching() const { return m_dispatching > 0; }
 
  private:
   int m_height;
@@ -221,6 +223,7 @@ class CFlyoutToolbar : public mfc::CWnd, public IZNQParametricStudyFlyoutToolbar
   std::map<int, bool> m_checked;
   std::vector<HBITMAP> m_pictures;
   boost::signals2::signal<void(VaristadButton)> m_clicked;
+  int m_dispatching = 0;
 };
 
 /// The flyout dialog.
@@ -308,6 +311,9 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
   mfc::CButton m_checkBox;
   FlyoutPaneManipulator* m_pane;
   boost::shared_ptr<CFlyoutToolbar> m_toolbar;
+  // Toolbars replaced from inside their own click: kept (hidden) until that click is over.
+  std::vector<boost::shared_ptr<CFlyoutToolbar>> m_retiredToolbars;
+  void RetireToolbar();
   std::map<int, std::shared_ptr<mfc::CButton>> m_buttons;
   std::vector<int> m_leftIds, m_rightIds;
   std::map<int, std::shared_ptr<boost::signals2::signal<void()>>> m_clicked;

@@ -157,7 +157,9 @@ void CFlyoutToolbar::RepositionControls() {
 BOOL CFlyoutToolbar::OnCommand(WPARAM wp, LPARAM lp) {
   const int id = LOWORD(wp);
   if (m_buttons.count(id)) {
+    ++m_dispatching;
     m_clicked(static_cast<VaristadButton>(id));
+    --m_dispatching;
     return TRUE;
   }
   return mfc::CWnd::OnCommand(wp, lp);

@@ -7,9 +7,11 @@
 
 #include "platform/base/product_log.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/view_state.h"
+#include "study/model/complex_parameter.h"
 #include "study/model/feature.h"
 #include "study/model/group.h"
 
@@ -212,6 +214,7 @@ void CParametricStudyDlg::EditSelectedParameter() {
   if (parameter->IsSubParam) {
     auto group = m_definition.FindOwnerGroup(parameter);
     if (!group) return;
+    if (auto complex = boost::dynamic_pointer_cast<CComplexParameter>(group)) complex->editAsTable = true;
     parameter = group;
   }
   CloseOpenFlyout();
@@ -219,9 +222,8 @@ void CParametricStudyDlg::EditSelectedParameter() {
 }
 
 void CParametricStudyDlg::OpenParameterEditor(const boost::shared_ptr<CParameter>& parameter) {
-  m_openFlyout = std::shared_ptr<CEditParamFlyoutDlg>(parameter->CreateEditFlyout(this));
-  BeginFlyoutEdit();
-  BeginParameterEdit(parameter);
+  // The editor begins the edit itself and ends it when it goes.
+  m_flyouts.Open([&] { return std::unique_ptr<CFlyoutDlg>(parameter->CreateEditFlyout(this)); });
 }
 
 void CParametricStudyDlg::BeginParameterEdit(const boost::shared_ptr<CParameter>& parameter) {
@@ -229,6 +231,7 @@ void CParametricStudyDlg::BeginParameterEdit(const boost::shared_ptr<CParameter>
   if (m_view)
     if (IZNQParametricStudyParamList* list = m_view->GetParamList()) list->EnableList(false);
   m_editedParameter = parameter;
+  UpdateInputTabButtons();
 }
 
 void CParametricStudyDlg::FinishParameterEdit(bool applied) {
@@ -251,7 +254,7 @@ void CParametricStudyDlg::FinishParameterEdit(bool applied) {
   m_savedVariation.reset();
   if (refresh) RefreshParameterRow(parameter);
   m_editedParameter.reset();
-  EndFlyoutEdit();
+  UpdateInputTabButtons();
 }
 
 void CParametricStudyDlg::CloseParameterEdit(bool applied) {
@@ -270,8 +273,13 @@ void CParametricStudyDlg::RefreshParameterRow(const boost::shared_ptr<CParameter
 void CParametricStudyDlg::SwitchVariationKind(int kind) {
   // What was entered for the current kind is kept for a return to it during this edit.
   if (m_editedParameter) {
-    if (auto current = m_editedParameter->CloneVariation())
-      m_variationCache[m_editedParameter->GetVariationKind()] = current;
+    // Taking the values commits the open editor's fields; an editor whose fields do not
+    // apply leaves nothing to come back to.
+    if (auto* editor = dynamic_cast<CEditParamFlyoutDlg*>(m_flyouts.Get())) {
+      boost::shared_ptr<CVariation> taken;
+      int takenKind = 0;
+      if (editor->TakeVariation(taken, takenKind) == 0 && taken) m_variationCache[takenKind] = taken;
+    }
   } else {
     m_variationCache.clear();
   }
@@ -297,9 +305,9 @@ void CParametricStudyDlg::SwitchVariationKind(int kind) {
   parameter->ChangeVariationKind(kind);
   auto cached = m_variationCache.find(kind);
   if (cached != m_variationCache.end() && cached->second) parameter->SetVariation(cached->second->Clone());
+  m_savedVariation = saved;
   RefreshParameterRow(parameter);
   OpenParameterEditor(parameter);
-  m_savedVariation = saved;
 }
 
 void CParametricStudyDlg::RemoveSelectedParameters() {

@@ -275,8 +275,9 @@ void CParametricStudyDlg::ShowObjectiveFunctionFromOptions() {
 
 void CParametricStudyDlg::CloseFlyout() {
   m_openFlyout.reset();
-  FinishParameterEdit(false);
+  // A parameter editor ends its edit as it goes, applied when its OK succeeded.
   m_flyouts.Close(m_mode);
+  FinishParameterEdit(false);
 }
 
 // ---------------------------------------------------------------------------------------------

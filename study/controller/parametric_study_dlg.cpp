@@ -15,6 +15,7 @@
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/file_choice.h"
 #include "study/controller/module_startup.h"
 #include "study/controller/study_folder.h"
@@ -57,6 +58,7 @@ CParametricStudyDlg::CParametricStudyDlg()
       }),
       m_calibration(std::make_unique<CCalibration>()) {
   WireUnits();
+  InstallEditFlyoutMakers();
   m_calibration->Bind(&m_definition, &m_table);
   m_calibration->chooseFile = [this](const std::wstring& initial) {
     if (m_hooks.chooseMeasurementFile) return m_hooks.chooseMeasurementFile(*this, initial);

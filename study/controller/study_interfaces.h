@@ -20,6 +20,7 @@
 #include "platform/znq/znq_unknown.h"
 #include "study/controller/scenario_table_view.h"
 #include "study/controller/study_types.h"
+#include "study/controller/target_value.h"
 #include "study/model/goal.h"
 #include "study/model/parameter.h"
 #include "study/model/study_context.h"
@@ -43,8 +44,6 @@ class IZNQParametricStudyVANTORPlots;
 class IZNQProgressControl;
 class IZNQCompareSession;
 class IZNQUIUnitsConverterExt;
-struct VaristadTargetValue;
-struct VaristadTargetValueCallbacks;
 
 /// A calculation's 16-byte identity, compared as two 64-bit words.
 using CalculationIdentity = std::array<std::uint8_t, 16>;

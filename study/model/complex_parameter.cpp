@@ -90,7 +90,9 @@ void CComplexParameter::GetListRow(VaristadParameterRow& row) {
 }
 
 CEditParamFlyoutDlg* CComplexParameter::CreateEditFlyout(CParametricStudyDlg* dialog) {
-  return new CEditComplexParamFlyoutDlg(dialog, shared_from_this());
+  const auto self = shared_from_this();
+  const auto maker = GetEditFlyoutMakers().group;
+  return maker ? maker(dialog, self) : nullptr;
 }
 
 bool CComplexParameter::SaveParameter(CStudySaver&, CZNQProjectSettings& node) {

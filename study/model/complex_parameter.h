@@ -49,6 +49,10 @@ class CComplexParameter : public CParameter, public boost::enable_shared_from_th
   /// The material database of the first material member; false (database unchanged) without one.
   virtual bool FindMaterialMember(boost::shared_ptr<CMaterialGroup>& database) const;
 
+  /// Set when the group is opened for editing from one of its members: its editor shows the
+  /// member table once, then clears it.
+  bool editAsTable = false;
+
   bool IsNewGroup() const { return m_newGroup; }
   void SetNewGroup(bool isNew) { m_newGroup = isNew; }
 

@@ -1,13 +1,13 @@
-// Flyouts that keep a typed handle of the parameter they edit.
+// The process's editing-flyout makers.
 #include "study/model/edit_flyouts.h"
 
-#include "study/model/complex_parameter.h"
-#include "study/model/material_parameter.h"
+namespace {
+EditFlyoutMakers& EditFlyoutMakerSlots() {
+  static EditFlyoutMakers makers;
+  return makers;
+}
+}  // namespace
 
-CEditMaterialFlyoutDlg::CEditMaterialFlyoutDlg(CParametricStudyDlg* dialog,
-                                               boost::shared_ptr<CMaterialParameter> parameter)
-    : CEditParamFlyoutDlg(dialog, parameter, {}), m_material(std::move(parameter)) {}
+void SetEditFlyoutMakers(const EditFlyoutMakers& makers) { EditFlyoutMakerSlots() = makers; }
 
-CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* dialog,
-                                                       boost::shared_ptr<CComplexParameter> group)
-    : CEditParamFlyoutDlg(dialog, group, {}), m_group(std::move(group)) {}
+const EditFlyoutMakers& GetEditFlyoutMakers() { return EditFlyoutMakerSlots(); }

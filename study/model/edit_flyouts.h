@@ -1,64 +1,29 @@
-// The study controller's editing flyouts as the study model hands them out: each is built
-// from the controller, the parameter and (for variations) the variation it edits, and is
-// owned by the caller. The controller's dialog behaviour lives with the controller.
+// The editing flyouts the study model hands out. The flyouts themselves are the controller's
+// (they are panes of its panel); the model only knows how to ask for the one that fits a
+// parameter or a variation, through the makers the controller installs when it starts.
 #pragma once
 
 #include <boost/shared_ptr.hpp>
 
 class CComplexParameter;
+class CEditParamFlyoutDlg;
 class CMaterialParameter;
 class CParameter;
 class CParametricStudyDlg;
 class CVariation;
 
-/// Base of every parameter flyout: what it edits.
-class CEditParamFlyoutDlg {
- public:
-  CEditParamFlyoutDlg(CParametricStudyDlg* dialog, boost::shared_ptr<CParameter> parameter,
-                      boost::shared_ptr<CVariation> variation)
-      : m_dialog(dialog), m_parameter(std::move(parameter)), m_variation(std::move(variation)) {}
-  virtual ~CEditParamFlyoutDlg() = default;
-
-  CParametricStudyDlg* GetDialog() const { return m_dialog; }
-  const boost::shared_ptr<CParameter>& GetParameter() const { return m_parameter; }
-  const boost::shared_ptr<CVariation>& GetVariation() const { return m_variation; }
-
- private:
-  CParametricStudyDlg* m_dialog;
-  boost::shared_ptr<CParameter> m_parameter;
-  boost::shared_ptr<CVariation> m_variation;
+/// The controller's constructors of the editing flyouts; an empty slot makes no flyout.
+struct EditFlyoutMakers {
+  using VariationMaker = CEditParamFlyoutDlg* (*)(CParametricStudyDlg*, const boost::shared_ptr<CParameter>&,
+                                                  const boost::shared_ptr<CVariation>&);
+  using MaterialMaker = CEditParamFlyoutDlg* (*)(CParametricStudyDlg*, const boost::shared_ptr<CMaterialParameter>&);
+  using GroupMaker = CEditParamFlyoutDlg* (*)(CParametricStudyDlg*, const boost::shared_ptr<CComplexParameter>&);
+  /// By variation kind (0 to 6).
+  VariationMaker variation[7] = {};
+  MaterialMaker material = nullptr;
+  GroupMaker group = nullptr;
 };
 
-#define TARNWELL_VARIATION_FLYOUT(Name)             \
-  class Name : public CEditParamFlyoutDlg {         \
-   public:                                          \
-    using CEditParamFlyoutDlg::CEditParamFlyoutDlg; \
-  };
-TARNWELL_VARIATION_FLYOUT(CEditConstParamFlyoutDlg)
-TARNWELL_VARIATION_FLYOUT(CEdit_Discrete_ParamFlyoutDlg)
-TARNWELL_VARIATION_FLYOUT(CEdit_MinMax_ParamFlyoutDlg)
-TARNWELL_VARIATION_FLYOUT(CEdit_MinMaxN_ParamFlyoutDlg)
-TARNWELL_VARIATION_FLYOUT(CEdit_MinMaxStep_ParamFlyoutDlg)
-TARNWELL_VARIATION_FLYOUT(CEdit_StepOut_ParamFlyoutDlg)
-TARNWELL_VARIATION_FLYOUT(CEditVANTORMinMaxParamFlyoutDlg)
-#undef TARNWELL_VARIATION_FLYOUT
-
-/// Flyout of a material parameter's materials.
-class CEditMaterialFlyoutDlg : public CEditParamFlyoutDlg {
- public:
-  CEditMaterialFlyoutDlg(CParametricStudyDlg* dialog, boost::shared_ptr<CMaterialParameter> parameter);
-  const boost::shared_ptr<CMaterialParameter>& GetMaterialParameter() const { return m_material; }
-
- private:
-  boost::shared_ptr<CMaterialParameter> m_material;
-};
-
-/// Flyout of a group's members.
-class CEditComplexParamFlyoutDlg : public CEditParamFlyoutDlg {
- public:
-  CEditComplexParamFlyoutDlg(CParametricStudyDlg* dialog, boost::shared_ptr<CComplexParameter> group);
-  const boost::shared_ptr<CComplexParameter>& GetGroup() const { return m_group; }
-
- private:
-  boost::shared_ptr<CComplexParameter> m_group;
-};
+/// Installs the makers (process-wide; the controller does so before it opens any flyout).
+void SetEditFlyoutMakers(const EditFlyoutMakers& makers);
+const EditFlyoutMakers& GetEditFlyoutMakers();

@@ -58,7 +58,9 @@ ParamValueArray CMaterialParameter::GetValues() {
 }
 
 CEditParamFlyoutDlg* CMaterialParameter::CreateEditFlyout(CParametricStudyDlg* dialog) {
-  return new CEditMaterialFlyoutDlg(dialog, shared_from_this());
+  const auto self = shared_from_this();
+  const auto maker = GetEditFlyoutMakers().material;
+  return maker ? maker(dialog, self) : nullptr;
 }
 
 bool CMaterialParameter::SaveParameter(CStudySaver& saver, CZNQProjectSettings& node) {

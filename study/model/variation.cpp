@@ -33,6 +33,13 @@ const T* As(const boost::shared_ptr<CVariation>& other) {
   return dynamic_cast<const T*>(other.get());
 }
 
+
+// The controller's flyout of the variation's kind; none before the controller installed them.
+CEditParamFlyoutDlg* MakeVariationFlyout(CParametricStudyDlg* dialog, const boost::shared_ptr<CParameter>& parameter,
+                                         const boost::shared_ptr<CVariation>& variation) {
+  const auto maker = GetEditFlyoutMakers().variation[variation->GetKind()];
+  return maker ? maker(dialog, parameter, variation) : nullptr;
+}
 }  // namespace
 
 bool IsDefinitelyLess(double a, double b, double tolerance) {
@@ -135,7 +142,7 @@ boost::shared_ptr<CVariation> CVariationConst::Clone() const {
 }
 CEditParamFlyoutDlg* CVariationConst::CreateEditFlyout(CParametricStudyDlg* d,
                                                        boost::shared_ptr<CParameter> p) {
-  return new CEditConstParamFlyoutDlg(d, std::move(p), shared_from_this());
+  return MakeVariationFlyout(d, p, shared_from_this());
 }
 bool CVariationConst::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   CVariation::Save(saver, node);
@@ -163,7 +170,7 @@ boost::shared_ptr<CVariation> CVariationDiscrete::Clone() const {
 }
 CEditParamFlyoutDlg* CVariationDiscrete::CreateEditFlyout(CParametricStudyDlg* d,
                                                           boost::shared_ptr<CParameter> p) {
-  return new CEdit_Discrete_ParamFlyoutDlg(d, std::move(p), shared_from_this());
+  return MakeVariationFlyout(d, p, shared_from_this());
 }
 bool CVariationDiscrete::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   CVariation::Save(saver, node);
@@ -192,7 +199,7 @@ boost::shared_ptr<CVariation> CVariationMinMax::Clone() const {
 }
 CEditParamFlyoutDlg* CVariationMinMax::CreateEditFlyout(CParametricStudyDlg* d,
                                                         boost::shared_ptr<CParameter> p) {
-  return new CEdit_MinMax_ParamFlyoutDlg(d, std::move(p), shared_from_this());
+  return MakeVariationFlyout(d, p, shared_from_this());
 }
 bool CVariationMinMax::Validate(CZNQString& message) const { return ValidateMinMax(m_min, m_max, message); }
 bool CVariationMinMax::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
@@ -229,7 +236,7 @@ boost::shared_ptr<CVariation> CVariationMinMaxN::Clone() const {
 }
 CEditParamFlyoutDlg* CVariationMinMaxN::CreateEditFlyout(CParametricStudyDlg* d,
                                                          boost::shared_ptr<CParameter> p) {
-  return new CEdit_MinMaxN_ParamFlyoutDlg(d, std::move(p), shared_from_this());
+  return MakeVariationFlyout(d, p, shared_from_this());
 }
 bool CVariationMinMaxN::Validate(CZNQString& message) const {
   return ValidateMinMaxN(m_min, m_max, m_n, message);
@@ -279,7 +286,7 @@ boost::shared_ptr<CVariation> CVariationMinMaxStep::Clone() const {
 }
 CEditParamFlyoutDlg* CVariationMinMaxStep::CreateEditFlyout(CParametricStudyDlg* d,
                                                             boost::shared_ptr<CParameter> p) {
-  return new CEdit_MinMaxStep_ParamFlyoutDlg(d, std::move(p), shared_from_this());
+  return MakeVariationFlyout(d, p, shared_from_this());
 }
 bool CVariationMinMaxStep::Validate(CZNQString& message) const {
   return ValidateMinMaxStep(m_min, m_max, m_step, message);
@@ -333,7 +340,7 @@ boost::shared_ptr<CVariation> CVariationStepOut::Clone() const {
 }
 CEditParamFlyoutDlg* CVariationStepOut::CreateEditFlyout(CParametricStudyDlg* d,
                                                          boost::shared_ptr<CParameter> p) {
-  return new CEdit_StepOut_ParamFlyoutDlg(d, std::move(p), shared_from_this());
+  return MakeVariationFlyout(d, p, shared_from_this());
 }
 bool CVariationStepOut::Validate(CZNQString& message) const {
   return ValidateStepOut(m_value, m_nm, m_np, m_step, message);
@@ -380,7 +387,7 @@ boost::shared_ptr<CVariation> CVariationVANTORMinMax::Clone() const {
 }
 CEditParamFlyoutDlg* CVariationVANTORMinMax::CreateEditFlyout(CParametricStudyDlg* d,
                                                               boost::shared_ptr<CParameter> p) {
-  return new CEditVANTORMinMaxParamFlyoutDlg(d, std::move(p), shared_from_this());
+  return MakeVariationFlyout(d, p, shared_from_this());
 }
 bool CVariationVANTORMinMax::Validate(CZNQString& message) const {
   return ValidateVANTORRange(m_min, m_max, m_baseline, m_resolution, message);

@@ -4,6 +4,11 @@
 
 #include "panels/flyout/snapshot/heatsink_scene.h"
 #include "platform/present/scenarios.h"
+#include "platform/units/units_converter.h"
+#include "study/model/feature.h"
+#include "study/model/group.h"
+#include "study/model/numeric_parameter.h"
+#include "study/model/variation.h"
 
 namespace {
 
@@ -48,6 +53,23 @@ present::Scene Run(const std::function<void(CParametricStudyDlg&)>& open) {
     return Run([](CParametricStudyDlg& study) {
       study.SetStudyMode(modeGoalOptimization);
       study.ShowStudyOptions();
+    });
+  });
+  present::AddScenario("flyout-edit-parameter", [] {
+    return Run([](CParametricStudyDlg& study) {
+      // A length parameter varied from 0 to 1 by 0.25, edited from the parameter list.
+      CParameterDefinition def;
+      def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-W}", L"Body");
+      def.Name = L"Width";
+      def.Type = 7;
+      auto p = CNumericParameter::Create(
+          def, CNumber(znq_units::kind_length, znq_units::MakeUnitsConverter()),
+          {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 0.5,
+          VARIATION_MIN_MAX_STEP);
+      p->SetVariation(boost::make_shared<CVariationMinMaxStep>(0, 1, 0.25));
+      study.GetStudyDefinition().AddParameter(p);
+      Scene().panel->selectedParameters = {study.GetStudyDefinition().GetParameterCount() - 1};
+      study.OnButton(btnEditParameter);
     });
   });
   return true;

@@ -11,6 +11,11 @@
 #include "platform/base/text.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/uitest/uitest.h"
+#include "platform/units/units_converter.h"
+#include "study/model/feature.h"
+#include "study/model/group.h"
+#include "study/model/numeric_parameter.h"
+#include "study/model/variation.h"
 
 namespace {
 
@@ -90,3 +95,48 @@ TEST_F(FlyoutStudy, StudyOptionsAppliedFromTheRealControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// A length parameter of the scene's study varied from 0 to 1 by 0.25.
+boost::shared_ptr<CNumericParameter> RangeParameter() {
+  CParameterDefinition def;
+  def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-W}", L"Body");
+  def.Name = L"Width";
+  def.Type = 7;
+  auto p = CNumericParameter::Create(
+      def, CNumber(znq_units::kind_length, znq_units::MakeUnitsConverter()),
+      {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 0.5,
+      VARIATION_MIN_MAX_STEP);
+  p->SetVariation(boost::make_shared<CVariationMinMaxStep>(0, 1, 0.25));
+  return p;
+}
+
+}  // namespace
+
+TEST_F(FlyoutStudy, AKindButtonOfTheRealToolbarSwitchesTheEditorAndCancelRollsBack) {
+  auto p = RangeParameter();
+  scene.study->GetStudyDefinition().AddParameter(p);
+  scene.panel->selectedParameters = {scene.study->GetStudyDefinition().GetParameterCount() - 1};
+  scene.study->OnButton(btnEditParameter);
+  ParametricStudy::Flyout::Dialog& pane = scene.panel->PaneDialog(paneInput);
+  ASSERT_TRUE(pane.IsWindowVisible());
+  EXPECT_EQ(pane.GetContent().Controls().size(), 3u);
+  ParametricStudy::Flyout::CFlyoutToolbar* toolbar = pane.Toolbar();
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_TRUE(toolbar->IsChecked(btnVariationMinMaxStep));
+  ASSERT_NE(toolbar->Button(btnVariationMinMaxN), nullptr);
+
+  // The click destroys the editor (and its toolbar) from inside the toolbar's own command.
+  ui::test::Input::Click(ui::test::Input::At(toolbar->Button(btnVariationMinMaxN)->m_hWnd, 5, 5));
+  ui::test::Pump();
+  EXPECT_EQ(p->GetVariationKind(), VARIATION_MIN_MAX_N);
+  ASSERT_NE(pane.Toolbar(), nullptr);
+  EXPECT_TRUE(pane.Toolbar()->IsChecked(btnVariationMinMaxN));
+
+  ui::test::Input::Click(ui::test::Input::At(pane.Button(2)->m_hWnd, 5, 5));
+  ui::test::Pump();
+  EXPECT_EQ(scene.study->GetOpenFlyout(), nullptr);
+  EXPECT_EQ(p->GetVariationKind(), VARIATION_MIN_MAX_STEP);
+  EXPECT_EQ(scene.study->OpenEditFlyouts(), 0);
+}

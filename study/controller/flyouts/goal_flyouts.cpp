@@ -2,8 +2,10 @@
 // the optimisation-parameter bounds and objective (applied at once, undone unless OK).
 #include "study/controller/flyouts/flyout_strings.h"
 #include "study/controller/flyouts/study_flyouts.h"
+#include "study/controller/flyouts/target_value_wizard.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/model/goal.h"
+#include "study/model/numeric_parameter.h"
 
 namespace {
 
@@ -105,8 +107,14 @@ CEditGoalTargetValueFlyoutDlg::CEditGoalTargetValueFlyoutDlg(CParametricStudyDlg
   pane_->SetHeaderColor(1);
   m_targetMade = m_target->Create(pane_, 8, FlyoutText(14030).c_str());
   if (!m_targetMade) return;
-  m_type = m_goal->targetType;
-  m_value = m_goal->targetConstant;
+  if (IZNQParametricStudyFlyoutSpinEdit* field = m_target->Control()) {
+    field->ShowFxButton(true);
+    AddConnection(field->ConnectFxClicked([this] { OnTargetWizard(); }));
+  }
+  m_edited.type = m_goal->targetType;
+  m_edited.value = m_goal->targetConstant;
+  for (const auto& point : m_goal->targetTable) m_edited.table.push_back({point.first, point.second});
+  m_edited.text = m_goal->targetText;
   UpdateTargetField();
   m_deviationMade = m_deviation->Create(pane_, 7, FlyoutText(258).c_str());
   if (m_deviationMade) m_deviation->SetValue(m_goal->deviation);
@@ -119,29 +127,49 @@ CEditGoalTargetValueFlyoutDlg::~CEditGoalTargetValueFlyoutDlg() {
 void CEditGoalTargetValueFlyoutDlg::UpdateTargetField() {
   IZNQParametricStudyFlyoutSpinEdit* field = m_target->Control();
   if (!field) return;
-  if (m_type == TARGET_TABLE || m_type == TARGET_DEFINITION) {
+  if (m_edited.type == TARGET_TABLE || m_edited.type == TARGET_DEFINITION) {
     field->SetText(FlyoutText(kTargetFromWizard).c_str());
     field->SetReadOnly(true);
     return;
   }
-  m_target->SetValue(m_value);
+  m_target->SetValue(m_edited.value);
   field->SetReadOnly(false);
 }
 
 bool CEditGoalTargetValueFlyoutDlg::ReadTargetField() {
-  if (m_type == TARGET_TABLE || m_type == TARGET_DEFINITION) return true;
-  return m_target->GetValue(m_value);
+  if (m_edited.type == TARGET_TABLE || m_edited.type == TARGET_DEFINITION) return true;
+  return m_target->GetValue(m_edited.value);
+}
+
+boost::shared_ptr<CNumericParameter> CEditGoalTargetValueFlyoutDlg::GetTargetParameter() {
+  if (!m_parameter && m_controller) {
+    const auto real = CTargetValueWizard::RealParameters(*m_controller);
+    if (real.size() == 1) m_parameter = real.front();
+  }
+  return boost::dynamic_pointer_cast<CNumericParameter>(m_parameter);
+}
+
+void CEditGoalTargetValueFlyoutDlg::OnTargetWizard() {
+  if (!m_targetMade || !ReadTargetField() || !m_controller) return;
+  IZNQParametricStudyUI* view = Host() ? Host()->GetUI() : nullptr;
+  if (!view) return;
+  const CTargetValueWizard wizard(m_controller, m_goal, [this] { return GetTargetParameter(); });
+  if (wizard.Run(*view, m_edited)) UpdateTargetField();
 }
 
 bool CEditGoalTargetValueFlyoutDlg::Apply(CZNQString&) {
   if (!m_targetMade || !m_deviationMade) return false;
   double deviation = 0;
   if (!ReadTargetField() || !m_deviation->GetValue(deviation)) return false;
-  const bool overParameter = m_type == TARGET_TABLE || m_type == TARGET_DEFINITION;
+  const bool overParameter = m_edited.type == TARGET_TABLE || m_edited.type == TARGET_DEFINITION;
   if (overParameter && !m_parameter) return false;
   m_goal->deviation = deviation;
-  m_goal->targetType = static_cast<VaristadTargetValueType>(m_type);
-  m_goal->targetConstant = m_value;
+  m_goal->targetType = static_cast<VaristadTargetValueType>(m_edited.type);
+  m_goal->targetConstant = m_edited.value;
+  znq_shared_array<std::pair<double, double>> table;
+  for (const auto& point : m_edited.table) table.push_back({point.x, point.y});
+  m_goal->targetTable = table;
+  m_goal->targetText = m_edited.text;
   m_goal->targetParameter = overParameter ? m_parameter : nullptr;
   m_controller->OnCriterionChanged(m_goal);
   return true;

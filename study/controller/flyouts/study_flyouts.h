@@ -19,6 +19,7 @@
 
 class CParametricStudyDlg;
 class CParameter;
+class CNumericParameter;
 class CGoal;
 class CResultSummaryItem;
 class IZNQCompareSession;
@@ -266,6 +267,12 @@ class CEditGoalTargetValueFlyoutDlg : public CFlyoutDlg {
                                 const boost::shared_ptr<CGoal>& goal, int pane);
   ~CEditGoalTargetValueFlyoutDlg() override;
   bool Apply(CZNQString& message) override;
+  /// The fx button: the view's wizard edits the target, which OK then stores.
+  void OnTargetWizard();
+  /// The goal's target parameter, else the study's only real parameter (kept once found).
+  boost::shared_ptr<CNumericParameter> GetTargetParameter();
+  /// The target as edited so far (not yet the goal's).
+  const VaristadTargetValue& EditedTarget() const { return m_edited; }
 
  private:
   void UpdateTargetField();
@@ -276,8 +283,7 @@ class CEditGoalTargetValueFlyoutDlg : public CFlyoutDlg {
   boost::shared_ptr<CParameter> m_parameter;
   std::unique_ptr<CSpinEdit_AbsoluteParam> m_target;
   std::unique_ptr<CSpinEdit_RelativeParam> m_deviation;
-  int m_type = 0;
-  double m_value = 0;
+  VaristadTargetValue m_edited;
   bool m_targetMade = false, m_deviationMade = false;
 };
 

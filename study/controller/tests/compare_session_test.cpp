@@ -244,3 +244,18 @@ TEST_F(CompareSessionTest, WithoutAFactoryTheHostProjectsComparerMakesTheSession
   EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SetProjectList(0,0)"), calls.end());
   Close();
 }
+
+TEST_F(CompareSessionTest, ARowsCompletionMakesTheComparerForgetWhatItKnewOfThatRow) {
+  auto session = boost::make_shared<RecordingSession>();
+  CParametricStudyDlg* study = Open(session);
+  const auto row = study->GetScenarioTable().GetScenario(0);
+  ASSERT_TRUE(row);
+  const std::wstring identity = row->GetId(false).str();
+  ASSERT_FALSE(identity.empty());
+  for (const int status : {static_cast<int>(kFailed), static_cast<int>(kStopped)}) {
+    const std::size_t from = session->calls.size();
+    study->Runner().SetScenarioStatus(0, status);
+    EXPECT_EQ(session->Since(from), (std::vector<std::wstring>{L"Forget " + identity})) << status;
+  }
+  Close();
+}

@@ -435,6 +435,150 @@ struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
   Signal<> changed;
 };
 
+/// The editors' kind toolbar: buttons in order, check states, and a click as the user's.
+struct FakeToolbar : IZNQParametricStudyFlyoutToolbar {
+  struct Button {
+    int icon, command, style, placement;
+    std::wstring tooltip;
+  };
+  long AddButton(int icon, int command, const wchar_t* tooltip, int style, int placement) override {
+    buttons.push_back({icon, command, style, placement, tooltip ? tooltip : L""});
+    return 0;
+  }
+  long CheckButton(int command, bool checked) override {
+    this->checked[command] = checked;
+    return 0;
+  }
+  FlyoutConnection ConnectButtonClicked(const std::function<void(VaristadButton)>& h) override {
+    return MakeFlyoutConnection(clicked->connect(h));
+  }
+  /// Keeps the signal alive while it runs: the handler may destroy the flyout that owns us.
+  void UserClick(VaristadButton button) {
+    const auto keep = clicked;
+    (*keep)(button);
+  }
+  std::vector<int> Commands() const {
+    std::vector<int> out;
+    for (const auto& b : buttons) out.push_back(b.command);
+    return out;
+  }
+  std::vector<Button> buttons;
+  std::map<int, bool> checked;
+  std::shared_ptr<Signal<VaristadButton>> clicked = std::make_shared<Signal<VaristadButton>>();
+};
+
+/// The list edit of the discrete editor: rows as texts, the validator kept.
+struct FakeListEdit : IZNQParametricStudyFlyoutListEdit {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long SetItems(const znq_shared_array<CZNQString>& in) override {
+    rows.clear();
+    for (const auto& r : in) rows.push_back(r.str());
+    return 0;
+  }
+  long GetItems(znq_shared_array<CZNQString>& out) override {
+    out.clear();
+    for (const auto& r : rows) out.push_back(CZNQString(r.c_str()));
+    return 0;
+  }
+  long SetValidator(const Validator& v) override {
+    validator = v;
+    return 0;
+  }
+  /// A row typed and committed: the validator's verdict; a refused row keeps its text.
+  bool UserCommit(std::size_t row, const std::wstring& text) {
+    CZNQString entry(text.c_str());
+    if (!validator || !validator(true, entry)) return false;
+    if (row >= rows.size()) rows.resize(row + 1);
+    rows[row] = entry.str();
+    return true;
+  }
+  std::vector<std::wstring> rows;
+  Validator validator;
+};
+
+/// The material tree: items as (text, parent) by index from 1, the selection the user made.
+struct FakeMaterialSelector : IZNQParametricStudyFlyoutMaterialSelector {
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long AddItem(const wchar_t* text, int parent, int& index) override {
+    if (refuseAfter >= 0 && static_cast<int>(items.size()) >= refuseAfter) return 3;
+    items.push_back({text ? text : L"", parent});
+    index = static_cast<int>(items.size());
+    return 0;
+  }
+  long GetSelectedItems(znq_shared_array<int>& out) override {
+    out = znq_shared_array<int>(selected.begin(), selected.end());
+    return 0;
+  }
+  long SelectItems(const znq_shared_array<int>& in) override {
+    selected.assign(in.begin(), in.end());
+    return 0;
+  }
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>&) override { return {}; }
+  FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>&) override { return {}; }
+  long SelectItem(int index) override {
+    selected = {index};
+    return 0;
+  }
+  /// The index of the first item with that text; 0 when none.
+  int Item(const std::wstring& text) const {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].first == text) return static_cast<int>(i) + 1;
+    return 0;
+  }
+  std::vector<std::pair<std::wstring, int>> items;
+  std::vector<int> selected;
+  int refuseAfter = -1;
+};
+
+/// The member table of the group editor: columns of texts, the validator and handlers kept.
+struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
+  long Enable(bool) override { return 0; }
+  long Show(bool show) override {
+    shown = show;
+    return 0;
+  }
+  long SetTable(const Columns& in) override {
+    columns.clear();
+    for (const auto& c : in) {
+      std::vector<std::wstring> column;
+      for (const auto& t : c) column.push_back(t.str());
+      columns.push_back(column);
+    }
+    return 0;
+  }
+  long GetTable(Columns& out) override {
+    out = Columns();
+    for (const auto& c : columns) {
+      znq_shared_array<CZNQString> column;
+      for (const auto& t : c) column.push_back(CZNQString(t.c_str()));
+      out.push_back(column);
+    }
+    return 0;
+  }
+  long SetValidator(const Validator& v) override {
+    validator = v;
+    return 0;
+  }
+  FlyoutConnection ConnectCellClicked(const std::function<void(int, int, bool&)>& h) override {
+    return MakeFlyoutConnection(clicked.connect(h));
+  }
+  FlyoutConnection ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& h) override {
+    return MakeFlyoutConnection(current.connect(h));
+  }
+  long SetCellText(int row, int column, const wchar_t* text) override {
+    columns.at(static_cast<std::size_t>(column)).at(static_cast<std::size_t>(row)) = text ? text : L"";
+    return 0;
+  }
+  long ShowCellPicker(int, int, bool) override { return 0; }
+  std::vector<std::vector<std::wstring>> columns;
+  Validator validator;
+  bool shown = true;
+  Signal<int, int, bool&> clicked;
+  Signal<int, int, int, int> current;
+};
+
 /// A pane that hands out the fakes above (one of each kind, kept for the test) and records
 /// which buttons are shown.
 class ControlPane : public FakePane {
@@ -515,6 +659,30 @@ class ControlPane : public FakePane {
     visible[id] = show;
     return 0;
   }
+  long CreateToolbar(boost::shared_ptr<IZNQParametricStudyFlyoutToolbar>& out) override {
+    toolbar = boost::make_shared<FakeToolbar>();
+    out = toolbar;
+    return 0;
+  }
+  long RemoveToolbar() override {
+    toolbarRemoved = true;
+    return 0;
+  }
+  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, int) override {
+    materials = boost::make_shared<FakeMaterialSelector>();
+    out = materials;
+    return 0;
+  }
+  long AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>& out) override {
+    table = boost::make_shared<FakeTableEdit>();
+    out = table;
+    return 0;
+  }
+  long AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>& out) override {
+    list = boost::make_shared<FakeListEdit>();
+    out = list;
+    return 0;
+  }
   bool Visible(int id) const {
     const auto it = visible.find(id);
     return it == visible.end() || it->second;
@@ -534,6 +702,11 @@ class ControlPane : public FakePane {
   boost::shared_ptr<FakeOptimizeProperties> optimize;
   boost::shared_ptr<FakeSelectionBox> box;
   std::map<int, bool> visible;
+  boost::shared_ptr<FakeToolbar> toolbar;
+  bool toolbarRemoved = false;
+  boost::shared_ptr<FakeListEdit> list;
+  boost::shared_ptr<FakeMaterialSelector> materials;
+  boost::shared_ptr<FakeTableEdit> table;
   int flat = -1, optionsMode = -1;
   /// The next parameter selector refuses items once it holds this many.
   int paramRefuseAfter = -1;

@@ -260,8 +260,8 @@ TEST(Groups, UniformMembersAndRows) {
   ParameterNameAndUnits names;
   group->GetNameAndUnits(names);
   EXPECT_EQ(names.name.str(), L"Group of Parameters");
-  std::unique_ptr<CEditParamFlyoutDlg> flyout(group->CreateEditFlyout(nullptr));
-  EXPECT_EQ(dynamic_cast<CEditComplexParamFlyoutDlg&>(*flyout).GetGroup(), group);
+  // The flyouts are the controller's: until it installs its makers there is none.
+  EXPECT_EQ(group->CreateEditFlyout(nullptr), nullptr);
 }
 
 TEST(Groups, SameVariation) {

@@ -234,9 +234,7 @@ TEST(Variation, FlyoutsNeedAnOwner) {
   CVariationMinMax stray(0, 1);
   EXPECT_THROW(stray.CreateEditFlyout(nullptr, nullptr), boost::bad_weak_ptr);
   auto owned = boost::make_shared<CVariationStepOut>(1.0);
-  std::unique_ptr<CEditParamFlyoutDlg> flyout(owned->CreateEditFlyout(nullptr, nullptr));
-  EXPECT_NE(dynamic_cast<CEdit_StepOut_ParamFlyoutDlg*>(flyout.get()), nullptr);
-  EXPECT_EQ(flyout->GetVariation(), owned);
+  EXPECT_EQ(owned->CreateEditFlyout(nullptr, nullptr), nullptr);  // no maker installed
 }
 
 TEST(VariationRecord, EveryKindRoundTripsThroughTheTreeAndItsFile) {
