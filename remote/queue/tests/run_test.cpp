@@ -293,10 +293,20 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
     // Copied back (2) only when the dispatcher holds the run's folder.
     bool copying = false;
     for (const auto& s : seen) copying = copying || s == std::pair<std::uint32_t, std::int32_t>{2, 2};
-    EXPECT_EQ(copying, f.copied_back) << log;
     const std::string status = slurp(rc.folder / "calculation_status.log");
-    EXPECT_EQ(status.substr(0, status.find('\n')), f.status);
-    EXPECT_NE(status.find(f.reason), std::string::npos) << status;
+    const std::string first = status.substr(0, status.find('\n'));
+    // A solver program that is not there may be found out before the dispatcher answers the
+    // launch (a refused launch) or after it (a run that ended without its status log); on a
+    // loaded machine either comes first. Both fail the run with their reason and keep nothing.
+    if (f.name == "no solver there" && first == "7 refused") {
+      const std::string reason = status.substr(status.find('\n') + 1);
+      EXPECT_FALSE(reason.empty() || reason == "\n") << status;
+      EXPECT_FALSE(copying) << log;
+    } else {
+      EXPECT_EQ(copying, f.copied_back) << log;
+      EXPECT_EQ(first, f.status);
+      EXPECT_NE(status.find(f.reason), std::string::npos) << status;
+    }
     // Nothing here was lost or changed but the run's own records.
     for (const auto& [name, hash] : before) {
       if (name == "RunInfo.dat" || name == "calculation_status.log") continue;
