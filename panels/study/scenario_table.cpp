@@ -280,7 +280,11 @@ ScenarioTable::Selection ScenarioTable::SavedSelection() const {
 
 void ScenarioTable::RestoreClipped(Selection s) {
   if (!m_grid) return;
-  if ((s.r1 == -1 && s.r2 == -1) || (s.c1 == -1 && s.c2 == -1)) return;
+  if ((s.r1 == -1 && s.r2 == -1) || (s.c1 == -1 && s.c2 == -1)) {
+    // Nothing stays selected: the cursor goes to the corner, which selects no cell.
+    m_grid->GetGrid()->Select(0, 0, 0, 0);
+    return;
+  }
   s.r1 = std::max(s.r1, 1L);
   s.c1 = std::max(s.c1, 2L);
   s.r2 = std::min<long>(s.r2, m_grid->GetRows() - 1);
@@ -311,7 +315,7 @@ long ScenarioTable::GetSelectionKind(int& kind) {
   const int rows = m_grid->GetRows(), cols = m_grid->GetCols();
   const bool fullWidth = s.c1 == 2 && s.c2 == cols - 1;
   const int b = B();
-  if ((s.r1 == -1 && s.r2 == -1) || (s.c1 == -1 && s.c2 == -1) || N() == 0)
+  if ((s.r1 == -1 && s.r2 == -1) || (s.c1 == -1 && s.c2 == -1) || s.r2 < 1 || s.c2 < 2 || N() == 0)
     kind = 0;
   else if (s.r1 == 1 && s.r2 == rows - 1)
     kind = 2;
@@ -357,7 +361,7 @@ long ScenarioTable::GetSelectedRows(znq_shared_array<int>& out) {
   out.clear();
   if (!m_grid || N() == 0) return kDone;
   const Selection s = SavedSelection();
-  if (s.c2 < 2 || s.c1 > N() + 1) return kDone;
+  if (s.c2 < 2 || s.c1 > N() + 1 || s.r2 < 1) return kDone;
   for (long c = std::max(s.c1, 2L); c <= std::min<long>(s.c2, N() + 1); ++c) out.push_back(static_cast<int>(c - 2));
   return kDone;
 }

@@ -36,13 +36,16 @@ bool ListGrid::Create(HWND parent) {
   return true;
 }
 
-void ListGrid::Refill() {
+void ListGrid::Refill() { Refill(SelectedDataRows()); }
+
+void ListGrid::Refill(const std::vector<int>& selected) {
   if (!m_grid) return;
   const bool was = m_updating;
   m_updating = true;
-  const std::vector<int> selected = SelectedDataRows();
   const std::vector<std::wstring> rows = Rows();
   m_showsHint = rows.empty();
+  // Dropping the rows drops their selection too; the rows wanted selected are selected anew.
+  m_grid->SetRows(1);
   m_grid->SetRows(1 + std::max<int>(1, static_cast<int>(rows.size())));
   for (std::size_t c = 0; c < m_headers.size(); ++c) m_grid->SetTextMatrix(0, static_cast<int>(c), m_headers[c].c_str());
   if (m_showsHint) {
@@ -60,10 +63,10 @@ void ListGrid::Refill() {
       }
       m_grid->SetCellTextState(static_cast<int>(r + 1), 0, 1);
     }
-    std::vector<int> keep;
+    znq_shared_array<int> keep;
     for (int s : selected)
-      if (s < static_cast<int>(rows.size())) keep.push_back(s);
-    SelectDataRows(keep);
+      if (s >= 0 && s < static_cast<int>(rows.size())) keep.push_back(s);
+    m_grid->SelectRows(keep, true);
   }
   m_updating = was;
 }
@@ -90,13 +93,7 @@ std::vector<int> ListGrid::SelectedDataRows() const {
   return out;
 }
 
-void ListGrid::SelectDataRows(const std::vector<int>& rows) {
-  if (!m_grid) return;
-  const bool was = m_updating;
-  m_updating = true;
-  m_grid->SelectRows(znq_shared_array<int>(rows.begin(), rows.end()), true);
-  m_updating = was;
-}
+void ListGrid::SelectDataRows(const std::vector<int>& rows) { Refill(rows); }
 
 void ListGrid::UserSelects(const std::vector<int>& rows) {
   SelectDataRows(rows);
@@ -150,12 +147,7 @@ long ParamList::RemoveParameter(int index) {
   std::vector<int> shifted;
   for (int s : selected)
     if (s != index) shifted.push_back(s > index ? s - 1 : s);
-  const bool was = m_updating;
-  m_updating = true;
-  SelectDataRows({});
-  Refill();
-  SelectDataRows(shifted);
-  m_updating = was;
+  Refill(shifted);
   return kListDone;
 }
 long ParamList::RemoveAllParameters() {

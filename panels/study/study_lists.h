@@ -35,6 +35,7 @@ class ListGrid {
   virtual std::vector<std::wstring> Rows() const = 0;
   virtual void OnUserSelection() = 0;
   void Refill();
+  void Refill(const std::vector<int>& selected);
   std::vector<int> SelectedDataRows() const;
   void SelectDataRows(const std::vector<int>& rows);
   Tab& m_owner;
