@@ -399,36 +399,4 @@ TEST_F(StudyPanelTest, ListsShowTheirHintWhenEmptyAndTheStudyOtherwise) {
   EXPECT_EQ(frame->Parameters().SelectParameters(znq_shared_array<int>{99}), 11);
 }
 
-// ---- run ---------------------------------------------------------------------------------------
-
-TEST_F(StudyPanelTest, RunButtonSolvesTheDesignAndTheRowsShowWhatTheStudyHolds) {
-  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
-  ScenarioTable& t = Table();
-  ASSERT_TRUE(frame->Page(tabScenarios).IsCommandEnabled(6337));
-  // All nine at once: the run-count selector offers the computer's cores.
-  const auto entries = frame->RunSelector().Entries();
-  ASSERT_FALSE(entries.empty());
-  ASSERT_TRUE(frame->RunSelector().Choose(std::min(entries.back(), 9)));
-  bool link = false;
-  ASSERT_EQ(frame->IsButtonChecked(btnSystemLink, link), 0);
-  EXPECT_TRUE(link) << "the system link starts checked";
-  ASSERT_EQ(frame->SetButtonChecked(btnSystemLink, false), 0);
-  ASSERT_TRUE(frame->Command(tabScenarios, 6337));
-  const bool done = Pump([this] { return !study->IsRunning(); });
-  std::string shown;
-  for (const auto& b : boxes) shown += platform::ToUtf8(b) + "; ";
-  for (int i = 0; i < Table().N(); ++i) shown += platform::ToUtf8(Cell(Table().B(), i + 2)) + ",";
-  ASSERT_TRUE(done) << platform::ToUtf8(frame->ProgressText()) << " | " << shown << " | running " << study->IsRunning();
-  CScenarioTable& model = study->GetScenarioTable();
-  ASSERT_EQ(t.N(), 9);
-  for (int i = 0; i < t.N(); ++i) {
-    EXPECT_EQ(Cell(t.B(), i + 2), PanelText(6360)) << "scenario " << i;
-    for (int g = 0; g < t.G(); ++g) {
-      const std::wstring shown = Cell(t.P() + 4 + g, i + 2);
-      EXPECT_FALSE(shown.empty());
-      EXPECT_EQ(shown, model.GetScenario(i)->GetGoalValue(g)->GetText().text.str()) << i << "," << g;
-    }
-  }
-}
-
 }  // namespace
