@@ -414,6 +414,7 @@ long ScenarioTable::SetParameterColumn(int index, const varistad::ParameterColum
   if (!InRange(m_parameters, index)) return kBadIndex;
   m_parameters[static_cast<std::size_t>(index)] = header;
   Text(index + 1, 0, header.header.str());
+  m_grid->SetCellTextState(index + 1, 0, 1);
   return kDone;
 }
 
