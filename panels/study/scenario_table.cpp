@@ -210,7 +210,6 @@ void ScenarioTable::WriteColumn(int index) {
   if (!m_grid || !InRange(m_scenarios, index)) return;
   const ScenarioRow& row = m_scenarios[static_cast<std::size_t>(index)].row;
   const int c = index + 2;
-  m_grid->SetCellProperty(kCellAlignment, 0, c, m_grid->GetRows() - 1, c, kCentreCentre);
   for (int j = 0; j < P(); ++j) Text(j + 1, c, row.parameterTexts[static_cast<std::size_t>(j)].str());
   for (int j = 0; j < G(); ++j) WriteValue(P() + 4 + j, c, row.goalValues[static_cast<std::size_t>(j)]);
   for (int j = 0; j < S(); ++j) {
@@ -582,6 +581,7 @@ long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
   for (int m : m_marked) marks.insert(m >= c ? m + 1 : m);
   m_marked = marks;
   m_grid->SetColWidth(N() + 1, FlexGrid::XPixelsToTwips(100));
+  m_grid->SetCellProperty(kCellAlignment, 0, N() + 1, m_grid->GetRows() - 1, N() + 1, kCentreCentre);
   for (int r = 1; r <= P(); ++r) m_grid->SetCellBackColor(r, N() + 1, kParameterColour);
   // Columns right of the new one take their scenario's cells again.
   for (int i = index + 1; i < N(); ++i) WriteColumn(i);
