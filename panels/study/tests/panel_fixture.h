@@ -65,7 +65,7 @@ class StudyPanelTest : public StandinPanelTest {
     boxes.clear();
   }
   bool Pump(const std::function<bool()>& done) {
-    return platform::runtime::Executor::Main().pump_until(done, std::chrono::milliseconds(600000));
+    return platform::runtime::Executor::Main().pump_until(done, std::chrono::milliseconds(300000));
   }
   ParametricStudy::ScenarioTable& Table() { return frame->Table(); }
   std::wstring Cell(int row, int col) { return Table().Grid()->GetText(row, col).str(); }
