@@ -1,0 +1,169 @@
+// The scenario tab's grid: the controller's scenario list shown transposed, one grid column
+// per scenario and one grid row per parameter, goal, summary item and response-surface
+// feature, followed by the status row and the run-option rows. The controller is the only
+// writer of its content; every user action goes back to it through the events handler.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "controls/flex_grid.h"
+#include "panels/study/study_tabs.h"
+#include "study/controller/study_interfaces.h"
+
+namespace ParametricStudy {
+
+/// One context-menu item: command, text, enabled.
+struct MenuItem {
+  int command = 0;
+  std::wstring text;
+  bool enabled = true;
+};
+
+/// The context-menu commands of the scenario table.
+enum ScenarioCommand : int {
+  cmdCopy = 5062,
+  cmdDeleteScenarios = 6342,
+  cmdRemoveParameters = 6343,
+  cmdRemoveGoals = 6344,
+  cmdScenarioProjects = 6443,
+  cmdPasteAsNewScenarios = 6450,
+  cmdPasteValues = 6451,
+  cmdApplyToAll = 7055,
+  cmdCheckAll = 7056,
+  cmdUncheckAll = 7057,
+};
+
+class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
+                      public IZNQParametricStudyScenarioSelection {
+ public:
+  /// owner gives the events handler and the scenario page's button states.
+  explicit ScenarioTable(Tab& owner);
+  ~ScenarioTable() override;
+
+  /// Creates the grid in parent and binds its events; false when the grid cannot be made.
+  bool Create(HWND parent);
+  void SetStudyType(int type);
+  FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
+
+  // IZNQParametricStudyScenarioTable
+  long GetCurrentRow(int& row) override;
+  long AddParameterColumn(const varistad::ParameterColumnHeader& header) override;
+  long SetParameterColumn(int index, const varistad::ParameterColumnHeader& header) override;
+  long SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) override;
+  long GetSelectedParameterColumns(znq_shared_array<int>& columns) override;
+  long RemoveParameterColumn(int index) override;
+  long AddGoalColumn(const varistad::GoalColumnHeader& header) override;
+  long AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  long RemoveResponseSurfaceColumns() override;
+  long SetGoalColumn(int index, const varistad::GoalColumnHeader& header) override;
+  long GetSelectedGoalColumns(znq_shared_array<int>& columns) override;
+  long RemoveGoalColumn(int index) override;
+  long AddRow(const ScenarioRow& row) override;
+  long InsertRow(int index, const ScenarioRow& row) override;
+  long SetRow(int index, const ScenarioRow& row) override;
+  long GetSelectedRows(znq_shared_array<int>& rows) override;
+  long RemoveRow(int index) override;
+  long SetChoiceList(const znq_shared_array<VaristadComputer>& computers) override;
+  long SetRowRank(int row, int rank) override;
+  long SetHideNonOptimal(bool hide) override;
+  long SetTargetColumn(const varistad::GoalColumnHeader& header) override;
+  long RemoveAllRows() override;
+  long BeginUpdate() override;
+  long EndUpdate() override;
+  long SetCellText(int row, int column, const CZNQString& text) override;
+  long AddSummaryColumn(const varistad::SummaryColumnHeader& header) override;
+  long SetSummaryColumn(int index, const varistad::SummaryColumnHeader& header) override;
+  long RemoveSummaryColumn(int index) override;
+  // IZNQParametricStudyScenarioSelection
+  long GetSelectionKind(int& kind) override;
+
+  // Layout: the grid row of each item, always from the current sizes.
+  int P() const { return static_cast<int>(m_parameters.size()); }
+  int G() const { return static_cast<int>(m_goals.size()); }
+  int S() const { return static_cast<int>(m_summaries.size()); }
+  int R() const { return static_cast<int>(m_responses.size()); }
+  int N() const { return static_cast<int>(m_scenarios.size()); }
+  int B() const { return P() + G() + S() + R() + 4; }
+
+  // The user's actions on the grid (the grid's events call these; tests too).
+  /// Whether the cell may be edited; sets the editor's list.
+  bool BeforeEdit(int row, int col);
+  void StartEdit(int row, int col);
+  /// The edit is finished with the cell holding its new text.
+  void AfterEdit(int row, int col);
+  /// Types text into the cell as a user would and finishes the edit.
+  bool EditCell(int row, int col, const std::wstring& text);
+  /// Clicks a check-box cell.
+  bool ToggleCheck(int row, int col);
+  void SelectionChanged();
+  /// The menu items for the current selection (empty: no menu).
+  std::vector<MenuItem> ContextMenu();
+  /// Runs a menu command; false when it did nothing.
+  bool RunCommand(int command);
+  /// A key on the grid: true when the table handled it.
+  bool KeyDown(int key, bool ctrl);
+  /// Selects a grid block as the user would (clipped to the scenario area).
+  void Select(int r1, int c1, int r2, int c2);
+  bool PasteValues();
+  bool PasteAsNewScenarios();
+  void CopySelection();
+
+  /// Column marks and ranks, for drawing and tests.
+  bool IsMarkedModified(int col) const { return m_marked.count(col) != 0; }
+  bool IsLocked(int col) const;
+  int ParetoRank(int index) const { return m_ranks.at(static_cast<std::size_t>(index)); }
+
+ private:
+  struct Selection {
+    long r1 = -1, c1 = -1, r2 = -1, c2 = -1;
+  };
+  struct Scenario {
+    ScenarioRow row;
+  };
+  IZNQParametricStudyEventsHandler* Handler() const { return m_owner.Handler(); }
+  Selection SavedSelection() const;
+  void RestoreClipped(Selection s);
+  void WriteColumn(int index);
+  void WriteLabels();
+  void WriteHeaders(int fromIndex);
+  void WriteValue(int row, int col, const VaristadGoalValue& value);
+  void WriteStatus(int col, int status, const CZNQString& message);
+  void WriteRunOptions(int col, const ScenarioRow& row);
+  void WriteErrors();
+  void ApplyVisibility();
+  void ColourRow(int row, COLORREF colour);
+  void ApplyRunOptions(int index, bool keepAsDefault);
+  long InsertGridRow(int row);
+  long RemoveGridRow(int row);
+  void Text(int row, int col, const std::wstring& text);
+  std::wstring Text(int row, int col) const;
+  int SelectedCount(int fromRow, int toRow) const;
+  void MarkModified(int index);
+  bool Fits(const ScenarioRow& row) const;
+
+  Tab& m_owner;
+  boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  std::vector<varistad::ParameterColumnHeader> m_parameters;
+  std::vector<varistad::GoalColumnHeader> m_goals;
+  std::vector<varistad::SummaryColumnHeader> m_summaries;
+  std::vector<varistad::GoalColumnHeader> m_target;
+  std::vector<VaristadScenarioRsmDesc> m_responses;
+  znq_shared_array<VaristadGoalValue> m_errors;
+  std::vector<Scenario> m_scenarios;
+  std::vector<int> m_ranks;
+  std::set<int> m_marked;
+  std::wstring m_textBeforeEdit;
+  bool m_updating = false;
+  int m_studyType = 0;
+  int m_updateDepth = 0;
+  std::wstring m_computerList;
+  std::wstring m_cpuLimitList;
+  int m_menuRow = -1;  // the run row the last menu was built for
+};
+
+}  // namespace ParametricStudy

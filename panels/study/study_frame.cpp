@@ -1,0 +1,315 @@
+#include "panels/study/study_frame.h"
+
+#include <algorithm>
+
+#include "panels/study/panel_strings.h"
+#include "platform/base/message_box.h"
+#include "platform/winapi/winapi.h"
+
+namespace ParametricStudy {
+
+namespace {
+constexpr long kFrameDone = 0, kFrameFailed = 3, kFrameBadTab = 11;
+constexpr int kAllRuns = 1000;
+// The first strip, left to right.
+const int kStripOrder[] = {tabInput, tabCriteria, tabOutput, tabScenarios, tabCalibration, tabPlots};
+}  // namespace
+
+// ---- main toolbar ---------------------------------------------------------------------------
+
+long MainToolbar::SetButtonState(int button, int state) {
+  if (button != btnOpenStudy && button != btnSaveStudy && button != btnSaveAllResults) return kFrameFailed;
+  states[button] = state;
+  return kFrameDone;
+}
+long MainToolbar::SetStudyType(int type) {
+  if (type < 0 || type > 6) return kFrameFailed;
+  studyType = type;
+  const auto it = names.find(type);
+  if (it != names.end()) nameBox = it->second;
+  return kFrameDone;
+}
+long MainToolbar::SetStudyNames(const znq_shared_array<int>& types, const znq_shared_array<CZNQString>& n,
+                                bool editable) {
+  if (n.empty()) return kFrameFailed;
+  names.clear();
+  for (std::size_t i = 0; i < types.size() && i < n.size(); ++i) names[types[i]] = n[i].str();
+  nameBox = n[0].str();
+  readOnly = !editable;
+  return kFrameDone;
+}
+long MainToolbar::GetStudyName(CZNQString& name, bool& differs) const {
+  name = CZNQString(nameBox);
+  const auto it = names.find(studyType);
+  differs = it == names.end() || it->second != nameBox;
+  return kFrameDone;
+}
+
+// ---- run-count selector ---------------------------------------------------------------------
+
+long MaxRunSelector::SetRunCount(int count) {
+  m_runCount = std::max(count, 1);
+  if (m_maxRuns > m_runCount && m_maxRuns != kAllRuns) m_maxRuns = m_runCount;
+  return kFrameDone;
+}
+long MaxRunSelector::GetMaxRuns(int& count) {
+  count = m_maxRuns;
+  return kFrameDone;
+}
+long MaxRunSelector::SetMaxRuns(int count) {
+  const bool offered = (count >= 1 && count <= m_runCount) || (count == kAllRuns && m_allowAll);
+  if (!offered) return kFrameBadTab;
+  m_maxRuns = count;
+  return kFrameDone;
+}
+boost::signals2::connection MaxRunSelector::ConnectChanged(const std::function<void()>& slot) {
+  return m_changed.connect(slot);
+}
+long MaxRunSelector::SetAllowAll(bool allow) {
+  m_allowAll = allow;
+  if (!allow && m_maxRuns == kAllRuns) m_maxRuns = m_runCount;
+  return kFrameDone;
+}
+bool MaxRunSelector::Choose(int count) {
+  if (SetMaxRuns(count) != kFrameDone) return false;
+  m_changed();
+  return true;
+}
+std::vector<int> MaxRunSelector::Entries() const {
+  std::vector<int> out;
+  for (int i = 1; i <= m_runCount; ++i) out.push_back(i);
+  if (m_allowAll) out.push_back(kAllRuns);
+  return out;
+}
+
+// ---- frame ----------------------------------------------------------------------------------
+
+Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
+    : m_controller(std::move(controller)),
+      m_input(kInputToolbar, tabInput, [this] { return Handler(); }),
+      m_output(kOutputToolbar, tabOutput, [this] { return Handler(); }),
+      m_scenarios(kScenarioToolbar, tabScenarios, [this] { return Handler(); }),
+      m_criteria(kCriteriaToolbar, tabCriteria, [this] { return Handler(); }),
+      m_calibrationPage(kCalibrationToolbar, tabCalibration, [this] { return Handler(); }),
+      m_plots(0, tabPlots, [this] { return Handler(); }),
+      m_paramList(m_input),
+      m_goalList(m_output, false),
+      m_criteriaList(m_criteria, true),
+      m_table(m_scenarios),
+      m_calibration([this](const znq_shared_array<int>& experiments, bool measurement) {
+        if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
+      }) {}
+
+Frame::~Frame() {
+  // The controller must not reach the panel once its parts start to go.
+  if (m_controller && m_registered) m_controller->ReleaseUI();
+  m_registered = false;
+  if (m_window) DestroyWindow(m_window);
+}
+
+IZNQParametricStudyEventsHandler* Frame::Handler() const {
+  return m_controller ? m_controller->GetEventsHandler() : nullptr;
+}
+
+bool Frame::Create(HWND parent, int width, int height) {
+  m_window = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height, parent,
+                             nullptr, nullptr, nullptr);
+  if (!m_window) return false;
+  for (int tab = 0; tab < 6; ++tab)
+    m_pages[tab] = CreateWindowExW(0, L"Static", PanelText(tab == 0 ? 6292 : tab == 1 ? 6407 : tab == 2 ? 6293 : tab == 3 ? 6456 : tab == 4 ? 6496 : 5807).c_str(),
+                                   WS_CHILD, 0, 0, width, height, m_window, nullptr, nullptr, nullptr);
+  if (!m_paramList.Create(m_pages[tabInput]) || !m_goalList.Create(m_pages[tabOutput]) ||
+      !m_criteriaList.Create(m_pages[tabCriteria]) || !m_table.Create(m_pages[tabScenarios]))
+    return false;
+  for (int tab : kStripOrder) m_strip.push_back(tab);
+  m_selected = tabInput;
+  Layout(width, height);
+  ShowSelectedPage();
+  if (m_controller) {
+    m_registered = true;
+    m_controller->SetUI(this);
+  }
+  return true;
+}
+
+void Frame::Layout(int width, int height) {
+  if (!m_window) return;
+  MoveWindow(m_window, 0, 0, width, height, TRUE);
+  constexpr int kStripHeight = 26, kToolbarHeight = 28;
+  const int pageHeight = std::max(0, height - kStripHeight);
+  for (HWND page : m_pages)
+    if (page) MoveWindow(page, 0, kStripHeight, width, pageHeight, TRUE);
+  const int listTop = kToolbarHeight, listHeight = std::max(0, pageHeight - kToolbarHeight);
+  for (FlexGrid::IFlexGrid* grid : {m_paramList.Grid(), m_goalList.Grid(), m_criteriaList.Grid(), m_table.Grid()})
+    if (grid) grid->Move(0, listTop, width, listHeight);
+}
+
+HWND Frame::PageWindow(int tab) const { return tab >= 0 && tab < 6 ? m_pages[tab] : nullptr; }
+
+void Frame::ShowSelectedPage() {
+  for (int tab = 0; tab < 6; ++tab)
+    if (HWND page = m_pages[tab]) ShowWindow(page, tab == m_selected ? SW_SHOW : SW_HIDE);
+}
+
+Tab& Frame::Page(int tab) {
+  switch (tab) {
+    case tabInput: return m_input;
+    case tabOutput: return m_output;
+    case tabScenarios: return m_scenarios;
+    case tabCriteria: return m_criteria;
+    case tabCalibration: return m_calibrationPage;
+    default: return m_plots;
+  }
+}
+
+bool Frame::IsTabEnabled(int tab) const { return m_disabled.count(tab) == 0; }
+
+long Frame::ShowTab(int tab, bool show) {
+  if (tab < tabInput || tab > tabPlots) return kFrameBadTab;
+  // The tab stays in the strip; a disabled tab is drawn disabled and cannot be selected.
+  if (show)
+    m_disabled.erase(tab);
+  else
+    m_disabled.insert(tab);
+  if (HWND page = PageWindow(tab)) EnableWindow(page, show);
+  return kFrameDone;
+}
+
+long Frame::SetButtonState(VaristadButton button, int state) {
+  for (Tab* page : {&m_input, &m_output, &m_scenarios, &m_criteria, &m_calibrationPage, &m_plots})
+    if (page->MapsButton(button)) {
+      page->SetButtonState(button, state);
+      return kFrameDone;
+    }
+  return m_mainToolbar.SetButtonState(button, state);
+}
+
+long Frame::SetButtonChecked(VaristadButton button, bool checked) {
+  if (m_input.SetChecked(button, checked) || m_scenarios.SetChecked(button, checked)) return kFrameDone;
+  return kFrameFailed;
+}
+
+long Frame::IsButtonChecked(VaristadButton button, bool& checked) {
+  if (m_input.IsChecked(button, checked) || m_scenarios.IsChecked(button, checked)) return kFrameDone;
+  return kFrameFailed;
+}
+
+long Frame::SelectTab(int tab) {
+  if (tab < tabInput || tab > tabPlots) return kFrameBadTab;
+  if (std::find(m_strip.begin(), m_strip.end(), tab) == m_strip.end() || tab == m_selected || !IsTabEnabled(tab))
+    return kFrameDone;
+  m_selected = tab;
+  ShowSelectedPage();
+  return kFrameDone;
+}
+
+void Frame::ClickTab(int tab) {
+  if (std::find(m_strip.begin(), m_strip.end(), tab) == m_strip.end() || !IsTabEnabled(tab)) return;
+  m_selected = tab;
+  ShowSelectedPage();
+  Page(tab).OnTabSelected();
+}
+
+bool Frame::Command(int tab, int command) { return Page(tab).OnCommand(command); }
+
+long Frame::ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
+                        ZNQMessageBoxResults_e& result) {
+  if (!text || !caption) return kFrameBadTab;
+  UINT style = MB_OK;
+  if (options & mboYesNoCancel)
+    style = MB_YESNOCANCEL;
+  else if (options & mboYesNo)
+    style = MB_YESNO;
+  else if (options & mboOkCancel)
+    style = MB_OKCANCEL;
+  if (options & mboErrorIcon) style |= MB_ICONERROR;
+  switch (MessageBoxW(m_window, text, caption, style)) {
+    case IDOK: result = mbrOk; break;
+    case IDYES: result = mbrYes; break;
+    case IDNO: result = mbrNo; break;
+    default: result = mbrCancel; break;
+  }
+  return kFrameDone;
+}
+
+long Frame::RunWithHostObject(const std::function<void(void*)>& function, int) {
+  if (function) function(nullptr);  // the stand-in host has no 3D view to lend
+  return kFrameDone;
+}
+
+long Frame::SetStudyType(VaristadMode mode) {
+  m_studyType = mode;
+  for (Tab* page : {&m_input, &m_output, &m_scenarios, &m_criteria}) page->SetStudyType(mode);
+  m_table.SetStudyType(mode);
+  m_runSelector.shown = m_scenarios.RunSelectorShown();
+  return m_mainToolbar.SetStudyType(mode);
+}
+
+long Frame::SetMainToolbarButtonState(VaristadButton button, int state) {
+  return m_mainToolbar.SetButtonState(button, state);
+}
+
+long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&, int& outcome) {
+  outcome = 3;
+  return kFrameDone;
+}
+
+long Frame::SetProgress(int done, int total) {
+  m_progressDone = done;
+  m_progressTotal = total;
+  return kFrameDone;
+}
+
+long Frame::SetProgressText(const wchar_t* text) {
+  m_progressText = text ? text : L"";
+  return kFrameDone;
+}
+
+long Frame::SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
+                          const CZNQString&, const CZNQString&, bool editable) {
+  return m_mainToolbar.SetStudyNames(modes, names, editable);
+}
+
+long Frame::GetStudyName(CZNQString& name, bool& differs) { return m_mainToolbar.GetStudyName(name, differs); }
+
+long Frame::SetStudyNameReadOnly() {
+  m_mainToolbar.readOnly = true;
+  return kFrameDone;
+}
+
+void Frame::PutBack(int tab) {
+  if (std::find(m_strip.begin(), m_strip.end(), tab) != m_strip.end()) return;
+  // A page that comes back goes in next to the scenarios page.
+  auto at = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabScenarios));
+  if (tab == tabCriteria || tab == tabOutput)
+    m_strip.insert(at, tab);
+  else
+    m_strip.insert(at == m_strip.end() ? at : at + 1, tab);
+}
+
+long Frame::UpdateTabs(bool criteria, bool output) {
+  const TabSet set = TabsFor(m_studyType, criteria, output);
+  const std::pair<int, bool> wanted[] = {{tabCriteria, set.criteria}, {tabOutput, set.output},
+                                         {tabCalibration, set.calibration}, {tabPlots, set.plots}};
+  for (const auto& [tab, shown] : wanted) {
+    if (shown) {
+      PutBack(tab);
+    } else {
+      m_strip.erase(std::remove(m_strip.begin(), m_strip.end(), tab), m_strip.end());
+      if (m_selected == tab) m_selected = tabInput;
+    }
+  }
+  // Criteria stands before output, as in the first strip.
+  auto o = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabOutput));
+  auto c = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabCriteria));
+  if (o != m_strip.end() && c != m_strip.end() && c > o) std::iter_swap(o, c);
+  ShowSelectedPage();
+  return kFrameDone;
+}
+
+long Frame::SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) {
+  m_calibration.SetCurves(curves);
+  return kFrameDone;
+}
+
+}  // namespace ParametricStudy

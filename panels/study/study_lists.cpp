@@ -1,0 +1,324 @@
+#include "panels/study/study_lists.h"
+
+#include <algorithm>
+#include <set>
+
+#include "panels/study/panel_strings.h"
+
+namespace ParametricStudy {
+
+namespace {
+constexpr long kListDone = 0, kListNoGrid = 3, kListBadIndex = 11, kListNotOffered = 14;
+
+template <class T>
+bool ListInRange(const std::vector<T>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size());
+}
+}  // namespace
+
+ListGrid::ListGrid(Tab& owner, int hintId, std::vector<std::wstring> headers)
+    : m_owner(owner), m_hintId(hintId), m_headers(std::move(headers)) {}
+
+bool ListGrid::Create(HWND parent) {
+  m_grid = FlexGrid::CreateNew();
+  if (!m_grid->Create(parent, nullptr) || !m_grid->GetGrid()) {
+    m_grid.reset();
+    return false;
+  }
+  m_grid->Setup(2, static_cast<int>(m_headers.size()), 1, 1, true, false);
+  m_grid->SetFixedRows(1);
+  m_grid->SetColumnsLayout(1);
+  m_grid->SetSelChangeHandler([this] {
+    if (!m_updating) OnUserSelection();
+  });
+  m_grid->Show(5);
+  Refill();
+  return true;
+}
+
+void ListGrid::Refill() { Refill(SelectedDataRows()); }
+
+void ListGrid::Refill(const std::vector<int>& selected) {
+  if (!m_grid) return;
+  const bool was = m_updating;
+  m_updating = true;
+  const std::vector<std::wstring> rows = Rows();
+  m_showsHint = rows.empty();
+  // Dropping the rows drops their selection too; the rows wanted selected are selected anew.
+  m_grid->SetRows(1);
+  m_grid->SetRows(1 + std::max<int>(1, static_cast<int>(rows.size())));
+  for (std::size_t c = 0; c < m_headers.size(); ++c) m_grid->SetTextMatrix(0, static_cast<int>(c), m_headers[c].c_str());
+  if (m_showsHint) {
+    m_grid->SetTextMatrix(1, 0, PanelText(m_hintId).c_str());
+    for (std::size_t c = 1; c < m_headers.size(); ++c) m_grid->SetTextMatrix(1, static_cast<int>(c), L"");
+    m_grid->SetCellTextState(1, 0, 2);
+  } else {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::size_t from = 0;
+      for (std::size_t c = 0; c < m_headers.size(); ++c) {
+        const std::size_t tab = rows[r].find(L'\t', from);
+        const std::wstring cell = rows[r].substr(from, tab == std::wstring::npos ? std::wstring::npos : tab - from);
+        m_grid->SetTextMatrix(static_cast<int>(r + 1), static_cast<int>(c), cell.c_str());
+        from = tab == std::wstring::npos ? rows[r].size() : tab + 1;
+      }
+      m_grid->SetCellTextState(static_cast<int>(r + 1), 0, 1);
+    }
+    znq_shared_array<int> keep;
+    for (int s : selected)
+      if (s >= 0 && s < static_cast<int>(rows.size())) keep.push_back(s);
+    m_grid->SelectRows(keep, true);
+  }
+  m_updating = was;
+}
+
+std::vector<std::wstring> ListGrid::RowTexts() const {
+  std::vector<std::wstring> out;
+  if (!m_grid) return out;
+  for (int r = 1; r < m_grid->GetRows(); ++r) {
+    std::wstring line;
+    for (std::size_t c = 0; c < m_headers.size(); ++c) line += (c ? L"\t" : L"") + m_grid->GetText(r, static_cast<int>(c)).str();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<int> ListGrid::SelectedDataRows() const {
+  std::vector<int> out;
+  if (!m_grid || m_showsHint) return out;
+  znq_shared_array<int> rows;
+  m_grid->GetSelectedRows(rows, true);
+  for (int r : rows)
+    if (r >= 0) out.push_back(r);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void ListGrid::SelectDataRows(const std::vector<int>& rows) { Refill(rows); }
+
+void ListGrid::UserSelects(const std::vector<int>& rows) {
+  SelectDataRows(rows);
+  OnUserSelection();
+}
+
+// ---- parameter list -------------------------------------------------------------------------
+
+ParamList::ParamList(Tab& owner) : ListGrid(owner, 6308, {L"Parameter", L"Value", L"Values"}) {}
+
+std::vector<std::wstring> ParamList::Rows() const {
+  std::vector<std::wstring> out;
+  for (const auto& r : m_rows) out.push_back(r.name.str() + L"\t" + r.value.str() + L"\t" + r.values.str());
+  return out;
+}
+
+void ParamList::OnUserSelection() {
+  if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnParameterSelectionChanged();
+}
+
+long ParamList::AddParameter(const VaristadParameterRow& row) {
+  if (!HasGrid()) return kListNoGrid;
+  m_rows.push_back(row);
+  Refill();
+  return kListDone;
+}
+long ParamList::SetParameter(int index, const VaristadParameterRow& row) {
+  if (!HasGrid()) return kListNoGrid;
+  if (!ListInRange(m_rows, index)) return kListBadIndex;
+  m_rows[static_cast<std::size_t>(index)] = row;
+  Refill();
+  return kListDone;
+}
+long ParamList::GetSelectedParameters(znq_shared_array<int>& rows) {
+  const auto s = SelectedDataRows();
+  rows = znq_shared_array<int>(s.begin(), s.end());
+  return kListDone;
+}
+long ParamList::SelectParameters(const znq_shared_array<int>& rows) {
+  if (!HasGrid()) return kListNoGrid;
+  for (int r : rows)
+    if (!ListInRange(m_rows, r)) return kListBadIndex;
+  SelectDataRows(std::vector<int>(rows.begin(), rows.end()));
+  return kListDone;
+}
+long ParamList::RemoveParameter(int index) {
+  if (!HasGrid()) return kListNoGrid;
+  if (!ListInRange(m_rows, index)) return kListBadIndex;
+  std::vector<int> selected = SelectedDataRows();
+  m_rows.erase(m_rows.begin() + index);
+  std::vector<int> shifted;
+  for (int s : selected)
+    if (s != index) shifted.push_back(s > index ? s - 1 : s);
+  Refill(shifted);
+  return kListDone;
+}
+long ParamList::RemoveAllParameters() {
+  if (!HasGrid()) return kListNoGrid;
+  m_rows.clear();
+  Refill();
+  return kListDone;
+}
+long ParamList::EnableList(bool enable) {
+  m_enabled = enable;
+  return kListDone;
+}
+
+std::vector<int> ParamList::MenuCommands() const {
+  std::vector<int> out;
+  for (const auto& m : PageCommands(kInputToolbar))
+    if (m.button != kNoButton && m_owner.IsEnabled(m.button) &&
+        (m.button == btnEditParameter || m.button == btnRemoveParameters || m.button == btnMarkCalibrationParameter))
+      out.push_back(m.command);
+  return out;
+}
+
+// ---- goal and criteria lists ----------------------------------------------------------------
+
+GoalList::GoalList(Tab& owner, bool criteria)
+    : ListGrid(owner, criteria ? 6457 : 6408, {L"Goal", L"Units", L"Objective"}), m_criteria(criteria) {}
+
+std::vector<std::wstring> GoalList::Rows() const {
+  std::vector<std::wstring> out;
+  for (const auto& g : m_goals) out.push_back(g.name.str() + L"\t" + g.units.str() + L"\t" + g.objective.str());
+  for (const auto& f : m_features) out.push_back(f.name.str() + L"\t\t");
+  for (const auto& s : m_summaries) out.push_back(s.name.str() + L"\t\t" + s.type.str());
+  return out;
+}
+
+void GoalList::OnUserSelection() {
+  if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnGoalSelectionChanged();
+}
+
+long GoalList::AddGoalRow(const VaristadGoalRow& row) {
+  if (!HasGrid()) return kListNoGrid;
+  m_goals.push_back(row);
+  Refill();
+  return kListDone;
+}
+long GoalList::SetGoalRow(int index, const VaristadGoalRow& row) {
+  if (!HasGrid()) return kListNoGrid;
+  if (!ListInRange(m_goals, index)) return kListBadIndex;
+  m_goals[static_cast<std::size_t>(index)] = row;
+  Refill();
+  return kListDone;
+}
+long GoalList::GetSelectedGoalRows(znq_shared_array<int>& rows) {
+  rows.clear();
+  for (int r : SelectedDataRows())
+    if (r < GoalCount()) rows.push_back(r);
+  return kListDone;
+}
+long GoalList::SelectGoalRows(const znq_shared_array<int>& rows) {
+  if (!HasGrid()) return kListNoGrid;
+  for (int r : rows)
+    if (!ListInRange(m_goals, r)) return kListBadIndex;
+  SelectDataRows(std::vector<int>(rows.begin(), rows.end()));
+  return kListDone;
+}
+long GoalList::RemoveGoalRow(int index) {
+  if (!HasGrid()) return kListNoGrid;
+  if (!ListInRange(m_goals, index)) return kListBadIndex;
+  m_goals.erase(m_goals.begin() + index);
+  Refill();
+  return kListDone;
+}
+long GoalList::RemoveAllGoalRows() {
+  if (!HasGrid()) return kListNoGrid;
+  m_goals.clear();
+  Refill();
+  return kListDone;
+}
+long GoalList::AddFeatureRow(const VaristadCompareFeature& feature) {
+  if (!HasGrid()) return kListNoGrid;
+  m_features.push_back(feature);
+  Refill();
+  return kListNotOffered;
+}
+long GoalList::AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& features) {
+  if (features.empty()) return kListBadIndex;
+  if (!HasGrid()) return kListNoGrid;
+  m_features.insert(m_features.end(), features.begin(), features.end());
+  Refill();
+  return kListDone;
+}
+long GoalList::GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) {
+  names.clear();
+  for (int r : SelectedDataRows())
+    if (r >= GoalCount() && r < GoalCount() + FeatureCount()) names.push_back(m_features[static_cast<std::size_t>(r - GoalCount())].name);
+  return kListDone;
+}
+long GoalList::SelectFeatureRows(const znq_shared_array<CZNQString>& names) {
+  if (!HasGrid()) return kListNoGrid;
+  std::vector<int> rows;
+  for (int i = 0; i < FeatureCount(); ++i)
+    for (const auto& n : names)
+      if (n.str() == m_features[static_cast<std::size_t>(i)].name.str()) rows.push_back(GoalCount() + i);
+  SelectDataRows(rows);
+  return kListDone;
+}
+long GoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& names) {
+  if (!HasGrid()) return kListNoGrid;
+  std::set<std::wstring> gone;
+  for (const auto& n : names) gone.insert(n.str());
+  m_features.erase(std::remove_if(m_features.begin(), m_features.end(),
+                                  [&](const VaristadCompareFeature& f) { return gone.count(f.name.str()) != 0; }),
+                   m_features.end());
+  Refill();
+  return kListNotOffered;
+}
+long GoalList::RemoveAllFeatureRows() {
+  if (!HasGrid()) return kListNoGrid;
+  m_features.clear();
+  Refill();
+  return kListNotOffered;
+}
+long GoalList::AddSummaryRow(const VaristadSummaryRow& row) {
+  if (!HasGrid()) return kListNoGrid;
+  m_summaries.push_back(row);
+  Refill();
+  return kListDone;
+}
+long GoalList::SetSummaryRow(int index, const VaristadSummaryRow& row) {
+  if (!HasGrid()) return kListNoGrid;
+  if (!ListInRange(m_summaries, index)) return kListBadIndex;
+  m_summaries[static_cast<std::size_t>(index)] = row;
+  Refill();
+  return kListDone;
+}
+long GoalList::GetSelectedSummaryRows(znq_shared_array<int>& rows) {
+  rows.clear();
+  const int first = GoalCount() + FeatureCount();
+  for (int r : SelectedDataRows())
+    if (r >= first) rows.push_back(r - first);
+  return kListDone;
+}
+long GoalList::SelectSummaryRows(const znq_shared_array<int>& rows) {
+  if (!HasGrid()) return kListNoGrid;
+  std::vector<int> out;
+  for (int r : rows) {
+    if (!ListInRange(m_summaries, r)) return kListBadIndex;
+    out.push_back(GoalCount() + FeatureCount() + r);
+  }
+  SelectDataRows(out);
+  return kListDone;
+}
+long GoalList::RemoveSummaryRow(int index) {
+  if (!HasGrid()) return kListNoGrid;
+  if (!ListInRange(m_summaries, index)) return kListBadIndex;
+  m_summaries.erase(m_summaries.begin() + index);
+  Refill();
+  return kListDone;
+}
+long GoalList::RemoveAllSummaryRows() {
+  if (!HasGrid()) return kListNoGrid;
+  m_summaries.clear();
+  Refill();
+  return kListDone;
+}
+long GoalList::CreateWindow(void* parent, int) { return Create(static_cast<HWND>(parent)) ? kListDone : kListNoGrid; }
+long GoalList::ForwardEvent(int, int, int) { return kListDone; }
+long GoalList::GetButtonState(VaristadButton button, bool& enabled) {
+  if (!m_owner.MapsButton(button)) return 0;
+  enabled = m_owner.IsEnabled(button);
+  return 1;
+}
+
+}  // namespace ParametricStudy
