@@ -72,7 +72,9 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
   for (const auto& g : started) queue_->remove(g);
 }
 
-dispatcher::~dispatcher() = default;
+// The launcher's watch thread calls back into the core: it ends before any member goes (the
+// program holds the launcher as well, so it may outlive the core).
+dispatcher::~dispatcher() { launcher_->stop(); }
 
 void dispatcher::start() {
   service_ = service_client::create(processor_, shared_from_this());

@@ -120,8 +120,10 @@ void tcp_connection::on_stall_timer(const boost::system::error_code& ec) {
       return;
     }
   }
-  close();
+  // Reported before the close: the close completes the waiting operations with "aborted",
+  // and whichever reports first gives the reason.
   report(asio::error::timed_out);
+  close();
 }
 
 void tcp_connection::write_front() {
@@ -233,9 +235,10 @@ void tcp_connection::handle_write(const boost::system::error_code& ec) {
   }
   if (ec) {
     // A peer that went away during a write (a reset download, a dead client): that
-    // connection ends, nothing else.
-    close();
-    return report(ec);
+    // connection ends, nothing else. Reported before the close, which aborts the pending
+    // read: the first report gives the reason.
+    report(ec);
+    return close();
   }
   if (resume) resume->resume_read();
 }
