@@ -59,16 +59,17 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
   queue_->set_callbacks([this](const client_launch_data& d, const connection_ptr& c,
                                const std::function<void()>& committed) { launch_client(d, c, committed); },
                         [this](const GUID& g) { on_client_ended(g); });
-  // A restored launch that had already been started belongs to the launcher now.
-  std::vector<GUID> started;
-  queue_->for_each([&](const client_launch_data& d) {
+  // A restored launch that had already been started belongs to the launcher now. The
+  // launcher is asked outside the queue's lock: a launch takes the launcher's lock first.
+  std::vector<GUID> restored, started;
+  queue_->for_each([&](const client_launch_data& d) { restored.push_back(d.client); });
+  for (const auto& client : restored) {
     bool ended = false;
-    for (const auto& g : ended_at_start_) ended = ended || g == d.client;
+    for (const auto& g : ended_at_start_) ended = ended || g == client;
     // Replay by GUID: a launch the launcher had recorded is made (or was made) by it, even
     // when its solver has ended meanwhile.
-    if (ended || launcher_->knows(d.client) || launcher_->recorded_at_start(d.client))
-      started.push_back(d.client);
-  });
+    if (ended || launcher_->knows(client) || launcher_->recorded_at_start(client)) started.push_back(client);
+  }
   for (const auto& g : started) queue_->remove(g);
 }
 
