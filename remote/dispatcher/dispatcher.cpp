@@ -47,7 +47,12 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
       result_no_client_(result_frame(kNoClient)),
       result_failed_(result_frame(kFailed)) {
   launcher_->start([this](const GUID& g) { on_client_ended(g); });
-  starting_ = false;
+  std::vector<GUID> ended_at_start;
+  {
+    std::lock_guard<std::mutex> lock(start_mutex_);
+    starting_ = false;
+    ended_at_start = ended_at_start_;
+  }
   // A restored launch whose process the launcher does not know has ended while the
   // dispatcher was down (or never started): its record goes, so its cores are not held.
   if (launcher_->can_launch()) {
@@ -59,22 +64,36 @@ dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client
   queue_->set_callbacks([this](const client_launch_data& d, const connection_ptr& c,
                                const std::function<void()>& committed) { launch_client(d, c, committed); },
                         [this](const GUID& g) { on_client_ended(g); });
-  // A restored launch that had already been started belongs to the launcher now.
-  std::vector<GUID> started;
-  queue_->for_each([&](const client_launch_data& d) {
+  // A restored launch that had already been started belongs to the launcher now. The
+  // launcher is asked outside the queue's lock: a launch takes the launcher's lock first.
+  std::vector<GUID> restored, started;
+  queue_->for_each([&](const client_launch_data& d) { restored.push_back(d.client); });
+  for (const auto& client : restored) {
     bool ended = false;
-    for (const auto& g : ended_at_start_) ended = ended || g == d.client;
+    for (const auto& g : ended_at_start) ended = ended || g == client;
     // Replay by GUID: a launch the launcher had recorded is made (or was made) by it, even
     // when its solver has ended meanwhile.
-    if (ended || launcher_->knows(d.client) || launcher_->recorded_at_start(d.client))
-      started.push_back(d.client);
-  });
+    if (ended || launcher_->knows(client) || launcher_->recorded_at_start(client)) started.push_back(client);
+  }
   for (const auto& g : started) queue_->remove(g);
 }
 
-dispatcher::~dispatcher() = default;
+// The launcher's watch thread calls back into the core: it ends before any member goes (the
+// program holds the launcher as well, so it may outlive the core).
+dispatcher::~dispatcher() {
+  {
+    std::lock_guard<std::mutex> lock(start_mutex_);
+    destroyed_ = true;
+  }
+  launcher_->stop();
+}
 
 void dispatcher::start() {
+  {
+    std::lock_guard<std::mutex> lock(start_mutex_);
+    self_ = shared_from_this();
+    started_ = true;
+  }
   service_ = service_client::create(processor_, shared_from_this());
   arm_timer();
   // Restored launches start as soon as the loop runs, when their cores are free.
@@ -256,15 +275,19 @@ void dispatcher::launch_client(const client_launch_data& d, const connection_ptr
 
 void dispatcher::on_client_ended(const GUID& client) {
   dlog(0, "[client:" + guid_to_string(client) + "] died");
-  if (starting_) ended_at_start_.push_back(client);
+  // Called on the launcher's thread, possibly while the core is still being made: what it
+  // reads of the core is set under the start lock.
   boost::weak_ptr<dispatcher> weak;
-  try {
-    weak = shared_from_this();
-  } catch (const boost::bad_weak_ptr&) {
-    // Still inside the constructor: handled once the loop runs.
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> lock(start_mutex_);
+    if (destroyed_) return;
+    if (starting_) ended_at_start_.push_back(client);
+    weak = self_;
+    started = started_;
   }
   const GUID g = client;
-  if (weak.expired() && starting_) {
+  if (!started) {
     // The core is not shared yet: the end is handled from the loop through a raw pointer,
     // which the program keeps alive until the loop has ended.
     boost::asio::post(processor_->io(), [this, g] { client_ended_now(g); });

@@ -8,6 +8,7 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 #include "remote/dispatcher/launch_queue.h"
 #include "remote/dispatcher/message.h"
@@ -69,6 +70,11 @@ class dispatcher : public boost::enable_shared_from_this<dispatcher> {
   message_ptr result_queued_;
   message_ptr result_no_client_;
   message_ptr result_failed_;
+  // The launcher reports ends on its own thread, from the constructor on.
+  std::mutex start_mutex_;
   std::vector<GUID> ended_at_start_;
   bool starting_ = true;
+  bool destroyed_ = false;
+  bool started_ = false;              // start() has run: self_ is (or was) the core
+  boost::weak_ptr<dispatcher> self_;
 };

@@ -1,23 +1,45 @@
 // In-process service connection.
 #include "remote/dispatcher/internal_connection.h"
 
-#include <boost/asio/post.hpp>
-
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/service_client.h"
 
-internal_connection::internal_connection(boost::asio::io_context& io) : strand_(io) {}
+internal_connection::internal_connection(boost::asio::io_context&) {}
 
 std::size_t internal_connection::write(const shared_bytes& header, const shared_bytes& body) {
-  write_buffer(header);
-  if (body.size) write_buffer(body);
+  hand_over(header, body.size ? &body : nullptr);
   return 0;
 }
 
 std::size_t internal_connection::write_buffer(const shared_bytes& data) {
-  auto self = shared_from_this();
-  boost::asio::post(strand_, [self, data] { self->on_data(data); });
+  hand_over(data, nullptr);
   return 0;
+}
+
+void internal_connection::hand_over(const shared_bytes& a, const shared_bytes* b) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.push_back(a);
+    if (b) pending_.push_back(*b);
+    if (serving_) return;
+    serving_ = true;
+  }
+  // Served without the lock: the service's replies and its calls into the core may come
+  // back here (they queue, and are served by this loop in their turn).
+  auto self = shared_from_this();
+  for (;;) {
+    shared_bytes chunk;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (pending_.empty()) {
+        serving_ = false;
+        return;
+      }
+      chunk = std::move(pending_.front());
+      pending_.pop_front();
+    }
+    on_data(chunk);
+  }
 }
 
 void internal_connection::set_controller(const boost::weak_ptr<controller>& c) {

@@ -1,10 +1,13 @@
 // The dispatcher's own end of a file-service session: bytes relayed from the client's TCP
-// connection are reassembled into frames on a strand and handed one at a time to the file
-// service, whose replies go back through the peer.
+// connection are reassembled into frames and handed one at a time, in order, to the file
+// service, whose replies go back through the peer. The thread that hands over bytes while
+// no other is at work serves them itself (and whatever arrives meanwhile): a request is
+// answered on the thread that read it, without a detour through the loop.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/io_context_strand.hpp>
+#include <deque>
+#include <mutex>
 
 #include "remote/dispatcher/connection.h"
 #include "remote/dispatcher/message_reader.h"
@@ -13,7 +16,7 @@ class internal_connection : public connection, public boost::enable_shared_from_
  public:
   explicit internal_connection(boost::asio::io_context& io);
   std::string name() override { return "[connection:internal]"; }
-  /// Posts header and body for reassembly; answers 0 (reading towards it never stops).
+  /// Hands header and body over for reassembly; answers 0 (reading towards it never stops).
   std::size_t write(const shared_bytes& header, const shared_bytes& body) override;
   std::size_t write_buffer(const shared_bytes& data) override;
   void post_message(const boost::shared_ptr<CMessage>&) override {}
@@ -31,12 +34,14 @@ class internal_connection : public connection, public boost::enable_shared_from_
   message_reader& reader() { return reader_; }
 
  private:
+  void hand_over(const shared_bytes& a, const shared_bytes* b);
   void on_data(const shared_bytes& chunk);
   void tell_controller(const boost::system::error_code& ec);
 
-  boost::asio::io_context::strand strand_;
   message_reader reader_;
   std::mutex mutex_;
+  std::deque<shared_bytes> pending_;  // handed over, not yet served
+  bool serving_ = false;              // a thread is serving pending_
   boost::weak_ptr<controller> controller_;
   boost::weak_ptr<connection> peer_;
   bool closed_ = false;

@@ -37,8 +37,10 @@ message_ptr create_dispatcher_message(const GUID& tag, std::int32_t id) {
 
 void send_message(const boost::shared_ptr<connection>& c, const message_ptr& m) {
   if (!c || !m) return;
+  // Shared frames (the core's fixed replies) go to many connections at once, whose sends may
+  // be reading the header while this runs: the size is written only when it changes.
   const std::size_t n = m->archive().size();
-  m->set_size(static_cast<std::uint32_t>(n));
+  if (m->size() != n) m->set_size(static_cast<std::uint32_t>(n));
   shared_bytes head{boost::shared_ptr<const char>(m, reinterpret_cast<const char*>(m->header())),
                     kHeaderSize};
   shared_bytes body{boost::shared_ptr<const char>(m, m->archive().data()), n};

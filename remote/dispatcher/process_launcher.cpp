@@ -152,15 +152,19 @@ process_launcher::process_launcher(const std::string& folder, const std::string&
 }
 
 process_launcher::~process_launcher() {
-  stopping_ = true;
-  std::uint64_t one = 1;
-  if (::write(wake_fd_, &one, sizeof one) < 0) {
-  }
-  if (thread_.joinable()) thread_.join();
+  stop();
   for (auto& e : entries_)
     if (e.pidfd >= 0) ::close(e.pidfd);
   ::close(wake_fd_);
   ::close(epoll_fd_);
+}
+
+void process_launcher::stop() {
+  stopping_ = true;
+  std::uint64_t one = 1;
+  if (::write(wake_fd_, &one, sizeof one) < 0) {
+  }
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 std::vector<journal_record> process_launcher::snapshot() {

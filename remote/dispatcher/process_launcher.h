@@ -38,6 +38,8 @@ class client_launcher {
   virtual bool recorded_at_start(const GUID&) { return false; }
   /// Whether this launcher can start processes at all.
   virtual bool can_launch() const = 0;
+  /// Ends the reporting of process ends: once this returns the end callback is not called.
+  virtual void stop() {}
   virtual ~client_launcher() = default;
 };
 
@@ -70,6 +72,7 @@ class process_launcher : public client_launcher {
   /// `program` is the solver executable (empty: every launch is refused).
   process_launcher(const std::string& folder, const std::string& program, int max_log_size);
   ~process_launcher() override;
+  void stop() override;
   void start(ended_callback on_ended) override;
   void launch(const GUID& client, const std::wstring& command_line,
               const std::function<void()>& committed = {}) override;

@@ -2,10 +2,12 @@
 #include "remote/dispatcher/tcp_connection.h"
 
 #include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <array>
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/make_shared.hpp>
 #include <cerrno>
 
@@ -59,11 +61,14 @@ std::string tcp_connection::name() {
 std::size_t tcp_connection::enqueue(item a, item* b) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (closed_) return 0;
-  const bool idle = queue_.empty();
+  const bool idle = queue_.empty() && !writing_;
   queue_.push_back(std::move(a));
   if (b) queue_.push_back(std::move(*b));
-  if (idle && !writing_) write_front();
-  return queue_.size();
+  // The length counts what this call queued even when it leaves at once below: the caller's
+  // read-ahead sees the same figures as with a write in progress.
+  const std::size_t length = queue_.size();
+  if (idle) write_front();
+  return length;
 }
 
 std::size_t tcp_connection::write(const shared_bytes& header, const shared_bytes& body) {
@@ -86,107 +91,154 @@ void tcp_connection::send_file(const boost::shared_ptr<file_buffer>& file) {
 
 void tcp_connection::arm_stall_timer() {
   if (stall_timeout_ <= 0) return;
-  const std::uint64_t seen = progress_;
+  waiting_since_ = std::chrono::steady_clock::now();
+  // One pending timer serves every wait: when it fires it measures the wait then under way.
+  if (stall_armed_) return;
+  stall_armed_ = true;
   if (!stall_timer_) stall_timer_ = std::make_unique<asio::steady_timer>(io_);
-  stall_timer_->expires_after(std::chrono::seconds(stall_timeout_));
+  stall_timer_->expires_at(waiting_since_ + std::chrono::seconds(stall_timeout_));
   boost::weak_ptr<tcp_connection> weak = shared_from_this();
-  stall_timer_->async_wait([weak, seen](const boost::system::error_code& ec) {
-    if (ec) return;
-    auto self = weak.lock();
-    if (!self) return;
-    bool stalled = false;
-    {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      stalled = self->writing_ && self->progress_ == seen;
-    }
-    if (stalled) {
-      self->close();
-      self->report(asio::error::timed_out);
-    }
+  stall_timer_->async_wait([weak](const boost::system::error_code& ec) {
+    if (auto self = weak.lock()) self->on_stall_timer(ec);
   });
+}
+
+void tcp_connection::on_stall_timer(const boost::system::error_code& ec) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stall_armed_ = false;
+    if (ec || closed_ || !writing_) return;
+    const auto deadline = waiting_since_ + std::chrono::seconds(stall_timeout_);
+    if (std::chrono::steady_clock::now() < deadline) {
+      // The write moved since the timer was set: wait for the rest of the current wait's time.
+      stall_armed_ = true;
+      stall_timer_->expires_at(deadline);
+      boost::weak_ptr<tcp_connection> weak = shared_from_this();
+      stall_timer_->async_wait([weak](const boost::system::error_code& e) {
+        if (auto self = weak.lock()) self->on_stall_timer(e);
+      });
+      return;
+    }
+  }
+  // Reported before the close: the close completes the waiting operations with "aborted",
+  // and whichever reports first gives the reason.
+  report(asio::error::timed_out);
+  close();
 }
 
 void tcp_connection::write_front() {
   writing_ = true;
-  arm_stall_timer();
-  item& f = queue_.front();
-  auto self = shared_from_this();
-  if (f.file) {
-    if (!non_blocking_) socket_.native_non_blocking(true);
+  if (!non_blocking_) {
+    // sendfile has no flag of its own for this; the blocks go out with MSG_DONTWAIT anyway.
+    boost::system::error_code ignored;
+    socket_.native_non_blocking(true, ignored);
     non_blocking_ = true;
-    in_flight_ = 1;
-    file_step();
-    return;
   }
-  // The blocks waiting in front (a frame's header and body, relayed chunks) leave in one
-  // gathered write; unused slots are empty.
-  constexpr std::size_t kGather = 16;
-  std::array<asio::const_buffer, kGather> blocks{};
-  std::size_t n = 0;
-  for (; n < kGather && n < queue_.size() && !queue_.at(n).file; ++n)
-    blocks[n] = asio::buffer(queue_.at(n).data.data.get(), queue_.at(n).data.size);
-  in_flight_ = static_cast<std::uint8_t>(n);
-  asio::async_write(socket_, blocks,
-                    [self](const boost::system::error_code& ec, std::size_t) { self->handle_write(ec); });
+  while (!queue_.empty()) {
+    if (!(queue_.front().file ? send_file_now() : send_blocks_now())) return;
+  }
+  writing_ = false;
 }
 
-void tcp_connection::file_step() {
-  auto self = shared_from_this();
-  auto file = queue_.front().file;
+bool tcp_connection::send_blocks_now() {
+  // The blocks waiting in front (a frame's header and body, relayed chunks) leave in one
+  // gathered send.
+  constexpr std::size_t kGather = 16;
+  std::array<iovec, kGather> blocks{};
+  std::size_t n = 0;
+  std::size_t total = 0;
+  for (; n < kGather && n < queue_.size() && !queue_.at(n).file; ++n) {
+    const shared_bytes& d = queue_.at(n).data;
+    blocks[n].iov_base = const_cast<char*>(d.data.get());
+    blocks[n].iov_len = d.size;
+    total += d.size;
+  }
+  msghdr m{};
+  m.msg_iov = blocks.data();
+  m.msg_iovlen = n;
+  ssize_t sent;
+  do {
+    sent = ::sendmsg(socket_.native_handle(), &m, MSG_DONTWAIT | MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      wait_writable();
+    } else {
+      fail_write(errno);
+    }
+    return false;
+  }
+  // Whole blocks leave the queue (a pool buffer goes back once its last holder lets go); a
+  // block sent in part stays in front with the rest.
+  std::size_t left = static_cast<std::size_t>(sent);
+  std::size_t done = 0;
+  while (done < n && left >= queue_.at(done).data.size) left -= queue_.at(done++).data.size;
+  queue_.pop_front(done);
+  if (static_cast<std::size_t>(sent) == total) return true;
+  if (left > 0) {
+    shared_bytes& d = queue_.front().data;
+    d.data = boost::shared_ptr<const char>(d.data, d.data.get() + left);
+    d.size -= left;
+  }
+  // The socket took less than offered: it is full.
+  wait_writable();
+  return false;
+}
+
+bool tcp_connection::send_file_now() {
+  auto& file = queue_.front().file;
   while (!file->at_end()) {
     off_t offset = static_cast<off_t>(file->position());
     const ssize_t n = ::sendfile(socket_.native_handle(), file->handle(), &offset,
                                  static_cast<std::size_t>(file->next_chunk()));
     if (n > 0) {
       file->advance(static_cast<std::uint64_t>(n));
-      ++progress_;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      arm_stall_timer();
-      socket_.async_wait(asio::ip::tcp::socket::wait_write, [self](const boost::system::error_code& ec) {
-        if (ec) return self->handle_write(ec);
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        if (self->closed_) return;
-        self->file_step();
-      });
-      return;
+      wait_writable();
+      return false;
     }
     // 0 bytes: the file shrank under us; anything else is a socket error.
-    const auto ec = n == 0 ? make_error_code(boost::system::errc::io_error)
-                           : boost::system::error_code(errno, boost::system::system_category());
-    asio::post(io_, [self, ec] { self->handle_write(ec); });
-    return;
+    fail_write(n == 0 ? EIO : errno);
+    return false;
   }
-  asio::post(io_, [self] { self->handle_write({}); });
+  queue_.pop_front();
+  return true;
+}
+
+void tcp_connection::wait_writable() {
+  arm_stall_timer();
+  auto self = shared_from_this();
+  socket_.async_wait(asio::ip::tcp::socket::wait_write,
+                     [self](const boost::system::error_code& ec) { self->handle_write(ec); });
+}
+
+void tcp_connection::fail_write(int error) {
+  // Reported from the loop: the caller may be the peer's read handler or hold locks of its own.
+  auto self = shared_from_this();
+  const boost::system::error_code ec(error, boost::system::system_category());
+  asio::post(io_, [self, ec] { self->handle_write(ec); });
 }
 
 void tcp_connection::handle_write(const boost::system::error_code& ec) {
   connection_ptr resume;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++progress_;
     if (ec || closed_) {
       writing_ = false;
-      if (stall_timer_) stall_timer_->cancel();
     } else {
-      queue_.pop_front(in_flight_);
-      in_flight_ = 0;
-      if (!queue_.empty()) {
-        write_front();
-      } else {
-        writing_ = false;
-        if (stall_timer_) stall_timer_->cancel();
-      }
+      write_front();
       if (queue_.size() < read_ahead_) resume = peer_.lock();
     }
   }
   if (ec) {
     // A peer that went away during a write (a reset download, a dead client): that
-    // connection ends, nothing else.
-    close();
-    return report(ec);
+    // connection ends, nothing else. Reported before the close, which aborts the pending
+    // read: the first report gives the reason.
+    report(ec);
+    return close();
   }
   if (resume) resume->resume_read();
 }

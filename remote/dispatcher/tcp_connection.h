@@ -1,11 +1,14 @@
 // One accepted TCP socket: after its first frame a byte relay with a send queue. Received
 // blocks go unparsed to the peer; sent blocks and files leave strictly in call order, one
-// write at a time; files go out with sendfile. Reading is bounded by the buffer pool and the
-// peer's queue; a write that makes no progress for `stall_timeout` seconds closes the socket.
+// write at a time; files go out with sendfile. A write is first tried at once, without
+// blocking, on the thread that queued it; only what the socket does not take then waits for
+// the socket to become writable. Reading is bounded by the buffer pool and the peer's queue;
+// a write that waits `stall_timeout` seconds without progress closes the socket.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -74,32 +77,38 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   };
   std::size_t enqueue(item a, item* b);
   void write_front();  // lock held
-  void file_step();    // lock held
+  // Lock held: write what the socket takes now; false when the rest must wait (a wait for
+  // writability or a failure report has been started).
+  bool send_blocks_now();
+  bool send_file_now();
+  void wait_writable();                     // lock held
+  void fail_write(int error);               // lock held
   void handle_write(const boost::system::error_code& ec);
+  void on_stall_timer(const boost::system::error_code& ec);
   void handle_read(const boost::system::error_code& ec, std::size_t n, const boost::shared_ptr<char>& b);
   void next_read();
   void report(const boost::system::error_code& ec);
-  void arm_stall_timer();  // lock held
+  void arm_stall_timer();  // lock held; a write starts waiting now
 
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::socket socket_;
-  std::unique_ptr<boost::asio::steady_timer> stall_timer_;  // made by the first write
+  std::unique_ptr<boost::asio::steady_timer> stall_timer_;  // made by the first waiting write
+  std::chrono::steady_clock::time_point waiting_since_;     // start of the current wait
   boost::shared_ptr<buffer> pool_;
   std::size_t read_ahead_;
   int stall_timeout_;
 
   std::mutex mutex_;
   send_queue queue_;
-  bool writing_ = false;
+  bool writing_ = false;  // a wait for writability (or a failure report) is outstanding
   bool reading_ = false;  // a receive is outstanding or a buffer is awaited
   bool paused_ = false;   // reading stopped because the peer's queue was full
   bool closed_ = false;
   bool handshake_ = false;
   bool reported_ = false;
   bool started_ = false;
-  bool non_blocking_ = false;   // set once, for sendfile
-  std::uint8_t in_flight_ = 0;  // queue items the current write carries
-  std::uint64_t progress_ = 0;
+  bool non_blocking_ = false;  // set once, for sendfile
+  bool stall_armed_ = false;
   std::string name_;
   boost::weak_ptr<controller> controller_;
   boost::weak_ptr<connection> peer_;

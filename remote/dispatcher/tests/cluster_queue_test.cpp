@@ -44,8 +44,24 @@ class ClusterQueue : public ::testing::Test {
     c.tool_limit = std::chrono::milliseconds(10000);
     return c;
   }
-  std::unique_ptr<launch_queue_cluster> open(const cluster_config& c) {
-    auto q = std::make_unique<launch_queue_cluster>(io, c);
+  // The queue's handlers run on the loop's thread: the loop stops before the queue goes.
+  struct stop_loop_first {
+    ClusterQueue* fixture;
+    void operator()(launch_queue_cluster* q) const {
+      fixture->stop_loop();
+      delete q;
+    }
+  };
+  using queue_ptr = std::unique_ptr<launch_queue_cluster, stop_loop_first>;
+  void stop_loop() {
+    if (!loop) return;
+    work.reset();
+    io.stop();
+    loop->join();
+    loop.reset();
+  }
+  queue_ptr open(const cluster_config& c) {
+    queue_ptr q(new launch_queue_cluster(io, c), stop_loop_first{this});
     q->set_callbacks(
         [this](const client_launch_data& d, const connection_ptr& conn, const std::function<void()>&) {
           EXPECT_TRUE(conn != nullptr);
@@ -61,24 +77,12 @@ class ClusterQueue : public ::testing::Test {
     loop = std::make_unique<std::thread>([this] { io.run(); });
     return q;
   }
-  void close(std::unique_ptr<launch_queue_cluster>& q) {
-    work.reset();
-    io.stop();
-    loop->join();
-    loop.reset();
-    q.reset();
-  }
+  void close(queue_ptr& q) { q.reset(); }
   std::size_t count(const std::vector<GUID>& v, const GUID& g) {
     std::lock_guard<std::mutex> lock(m);
     return static_cast<std::size_t>(std::count(v.begin(), v.end(), g));
   }
-  void TearDown() override {
-    if (loop) {
-      work.reset();
-      io.stop();
-      loop->join();
-    }
-  }
+  void TearDown() override { stop_loop(); }
   client_launch_data launch(const std::wstring& line = L"-x /host:h", int cores = 0) {
     return {new_guid(), cores, line, L"tester", L"info"};
   }

@@ -1,6 +1,10 @@
 // The dispatcher program over real TCP on loopback with real solver processes: version,
 // port, handshake, refused first frames, launches and the relay, solver ends, monitors.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
 
 #include "dispatcher_fixture.h"
 
@@ -272,4 +276,120 @@ TEST(Handshake, OutOfDescriptorsTheAcceptLoopWaitsAndRecovers) {
   wire_client c;
   EXPECT_EQ(connect_service(c, d.port()), 0);
   EXPECT_TRUE(d.log_has("accepting again after a pause: can't accept: Too many open files"));
+}
+
+namespace {
+// A relayed pair as a solver makes it: the solver's control connection (43), a client
+// connection (29) and the solver's data connection (44) answering the dispatcher's 42.
+struct relayed_pair {
+  wire_client control, client, data;
+  bool open(int port) {
+    const GUID g = new_guid();
+    if (!control.connect("127.0.0.1", port)) return false;
+    dispatcher_transfer_guid t{g};
+    control.send(43, t);
+    // The control connection may still be on its way: until it is known the client is told
+    // there is no such client, and asks again.
+    wire_frame f;
+    const bool joined = eventually([&] {
+      client.close();
+      if (!client.connect("127.0.0.1", port)) return false;
+      DispatcherConnectToExisting join{g, L"", L""};
+      client.send(29, join);
+      DispatcherResult r;
+      return client.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
+    });
+    if (!joined || !control.receive(f) || f.id != 42) return false;
+    if (!data.connect("127.0.0.1", port)) return false;
+    return data.send(44, t);
+  }
+};
+
+// Byte i of a direction's stream.
+char relay_byte(std::size_t i, int direction) { return static_cast<char>((i * 31 + i / 7 + direction) & 0xFF); }
+}  // namespace
+
+TEST(Relay, BlocksCrossWholeAndInOrderBothWaysWhileTheSocketsAreFull) {
+  temp_folder t;
+  // Small pool buffers and a short read-ahead: the relay meets full sockets, partial sends
+  // and paused readers many times over.
+  dispatcher_process d(t.path, {{"buffer_size", "3000"}, {"buffers_per_connection", "2"}});
+  relayed_pair p;
+  ASSERT_TRUE(p.open(d.port()));
+  constexpr std::size_t kBytes = 24 << 20;
+  std::atomic<bool> sent_ok[2] = {true, true};
+  std::atomic<bool> read_ok[2] = {false, false};
+  auto writer = [&](wire_client& w, int direction) {
+    std::vector<char> block;
+    // Odd sizes, so that block ends fall anywhere in the dispatcher's buffers.
+    for (std::size_t at = 0, n = 1; at < kBytes; at += n, n = n * 7 % 65521 + 1) {
+      n = std::min(n, kBytes - at);
+      block.resize(n);
+      for (std::size_t i = 0; i < n; ++i) block[i] = relay_byte(at + i, direction);
+      if (!w.send_bytes(block.data(), n)) return void(sent_ok[direction] = false);
+    }
+  };
+  auto reader = [&](wire_client& r, int direction) {
+    std::vector<char> block(1 << 16);
+    for (std::size_t at = 0; at < kBytes;) {
+      const std::size_t n = std::min(block.size(), kBytes - at);
+      if (!r.receive_exact(block.data(), n, 60000)) return;
+      for (std::size_t i = 0; i < n; ++i)
+        if (block[i] != relay_byte(at + i, direction)) return;
+      at += n;
+    }
+    read_ok[direction] = true;
+  };
+  {
+    std::jthread a(writer, std::ref(p.client), 0), b(writer, std::ref(p.data), 1);
+    std::jthread ra(reader, std::ref(p.data), 0), rb(reader, std::ref(p.client), 1);
+  }
+  EXPECT_TRUE(sent_ok[0] && sent_ok[1]);
+  EXPECT_TRUE(read_ok[0]) << "client to solver";
+  EXPECT_TRUE(read_ok[1]) << "solver to client";
+}
+
+TEST(Relay, AReaderThatStopsIsClosedAfterTheStallTimeButASlowOneIsNot) {
+  temp_folder t;
+  dispatcher_process d(t.path, {{"stall_timeout", "2"}});
+  relayed_pair stopped, slow;
+  ASSERT_TRUE(stopped.open(d.port()));
+  ASSERT_TRUE(slow.open(d.port()));
+  // The solver side sends far more than the sockets hold; neither client reads at first.
+  std::vector<char> block(1 << 20, 'x');
+  std::atomic<bool> stop_sending{false};
+  auto flood = [&](wire_client& w) {
+    while (!stop_sending && w.send_bytes(block.data(), block.size())) {
+    }
+  };
+  std::jthread f1(flood, std::ref(stopped.data)), f2(flood, std::ref(slow.data));
+  // The slow client reads in bursts at intervals well inside the stall time, for longer
+  // than the stall time; each burst lets the dispatcher's waiting write move.
+  std::vector<char> buf(1 << 20);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool slow_alive = true;
+  while (std::chrono::steady_clock::now() < until && slow_alive) {
+    slow_alive = slow.client.receive_exact(buf.data(), buf.size(), 5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(slow_alive);
+  // The dispatcher names a connection by the client's port.
+  auto name_of = [](const wire_client& w) {
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    ::getsockname(w.fd(), reinterpret_cast<sockaddr*>(&a), &n);
+    return "[connection:" + std::to_string(ntohs(a.sin_port)) + "@127.0.0.1]";
+  };
+  // Read at once: the slow client stops reading now, and may reach its own stall time later.
+  const std::string log = d.log();
+  EXPECT_EQ(log.find(name_of(slow.client) + " connection ended"), std::string::npos) << log;
+  EXPECT_TRUE(d.log_has(name_of(stopped.client) + " connection ended: Connection timed out")) << d.log();
+  // The stopped client's connection is gone: reading it reaches the end after what the
+  // sockets held.
+  bool ended = false;
+  for (int i = 0; i < 4096 && !ended; ++i) ended = !stopped.client.receive_exact(buf.data(), buf.size(), 5000);
+  EXPECT_TRUE(ended);
+  // Unblocks the senders (shutdown, not close: their threads still use the sockets).
+  stop_sending = true;
+  for (wire_client* w : {&stopped.data, &slow.data}) ::shutdown(w->fd(), SHUT_RDWR);
 }
