@@ -148,8 +148,10 @@ class GridEventBridge final : public gridkit::IGridEventSink {
 };
 
 std::map<gridkit::IGridControl*, std::unique_ptr<GridEventBridge>>& Bridges() {
-  static std::map<gridkit::IGridControl*, std::unique_ptr<GridEventBridge>> bridges;
-  return bridges;
+  // Never destroyed: a grid wrapper held by a static of its caller may go during exit, after
+  // this library's own statics.
+  static auto* bridges = new std::map<gridkit::IGridControl*, std::unique_ptr<GridEventBridge>>();
+  return *bridges;
 }
 
 }  // namespace
