@@ -3,6 +3,8 @@
 // box; and the property pages' class objects.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ class AnimationShowCtrl final : public WidgoraControl {
       : WidgoraControl(
             {&clsid::kAnimationShowCtrl, &iid::kAnimationShowCtrlEvents, L"TEQAnimationShow Control"}) {}
   ~AnimationShowCtrl() override {
+    Stop();
     if (dialog_) UnregisterRelayDialog(dialog_);
     if (shown_) ::DeleteObject(shown_);
   }
@@ -101,12 +104,21 @@ class AnimationShowCtrl final : public WidgoraControl {
            c->FitPicture();
            return RetBool(r, ok), S_OK;
          }},
+        // The control's own numbering: LoadResource2 3, OnEnable 5; the type library agrees.
+        {3, L"LoadResource2", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring name, type;
+           DispText(p, 0, &name);
+           DispText(p, 1, &type);
+           return RetBool(r, c->LoadFromResource(name, type)), S_OK;
+         }},
         {4, L"StartAnimation", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
            if (c->m_hWnd) ::ShowWindow(c->m_hWnd, SW_SHOWNORMAL);
            // Only a picture of more than one frame plays.
-           if (!c->picture_ || c->frames_ < 2) return RetBool(r, false), S_OK;
+           if (!c->Play()) return RetBool(r, false), S_OK;
            c->FireEvent(5);
            c->FitPicture();
            return RetBool(r, true), S_OK;
@@ -152,17 +164,110 @@ class AnimationShowCtrl final : public WidgoraControl {
     if (!picture_ || picture_->GetLastStatus() != Gdiplus::Ok) return SIZE{0, 0};
     return SIZE{static_cast<LONG>(picture_->GetWidth()), static_cast<LONG>(picture_->GetHeight())};
   }
-  bool Load(const std::wstring& file) {
-    picture_ = std::make_unique<Gdiplus::Bitmap>(file.c_str());
+  bool Load(const std::wstring& file) { return Take(std::make_unique<Gdiplus::Bitmap>(file.c_str())); }
+  /// A picture stored in the program under that name and type.
+  bool LoadFromResource(const std::wstring& name, const std::wstring& type) {
+    if (name.empty() || type.empty()) return false;
+    HRSRC res = ::FindResourceW(nullptr, name.c_str(), type.c_str());
+    const DWORD size = res ? ::SizeofResource(nullptr, res) : 0;
+    const void* bytes = size ? ::LockResource(::LoadResource(nullptr, res)) : nullptr;
+    if (!bytes) return false;
+    return Take(std::make_unique<Gdiplus::Bitmap>(static_cast<const std::uint8_t*>(bytes), size));
+  }
+  /// Makes `picture` the shown one (a picture that cannot be decoded leaves nothing shown).
+  bool Take(std::unique_ptr<Gdiplus::Bitmap> picture) {
+    Stop();
+    picture_ = std::move(picture);
     frames_ = 0;
+    frame_ = 0;
+    delays_ms_.clear();
     if (picture_->GetLastStatus() != Gdiplus::Ok) return false;
     frames_ = static_cast<int>(picture_->GetFrameCount(&Gdiplus::FrameDimensionTime));
+    ReadTiming();
+    ShowFrame();
+    return true;
+  }
+  /// The frame delays and the number of rounds to play (0: for ever).
+  void ReadTiming() {
+    delays_ms_.assign(static_cast<std::size_t>(std::max(frames_, 0)), 100);
+    const UINT size = picture_->GetPropertyItemSize(Gdiplus::PropertyTagFrameDelay);
+    if (size >= sizeof(Gdiplus::PropertyItem)) {
+      std::vector<std::uint8_t> buf(size);
+      auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
+      if (picture_->GetPropertyItem(Gdiplus::PropertyTagFrameDelay, size, item) == Gdiplus::Ok && item->value) {
+        const auto* v = static_cast<const std::int32_t*>(item->value);
+        const std::size_t n = std::min<std::size_t>(item->length / sizeof(std::int32_t), delays_ms_.size());
+        // A delay under two hundredths is taken as a tenth of a second, as pictures made for
+        // "as fast as possible" expect; it also keeps a zero delay from spinning the timer.
+        for (std::size_t i = 0; i < n; ++i) delays_ms_[i] = v[i] < 2 ? 100 : v[i] * 10;
+      }
+    }
+    rounds_ = 0;
+    const UINT lsize = picture_->GetPropertyItemSize(Gdiplus::PropertyTagLoopCount);
+    if (lsize >= sizeof(Gdiplus::PropertyItem)) {
+      std::vector<std::uint8_t> buf(lsize);
+      auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
+      if (picture_->GetPropertyItem(Gdiplus::PropertyTagLoopCount, lsize, item) == Gdiplus::Ok && item->value &&
+          item->length >= sizeof(std::int16_t))
+        rounds_ = std::max<int>(0, *static_cast<const std::int16_t*>(item->value));
+    }
+  }
+  /// Puts the active frame into the picture control.
+  void ShowFrame() {
     HBITMAP bm = nullptr;
     picture_->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bm);
-    if (HWND pic = Picture()) ::SendMessageW(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bm));
+    if (HWND pic = Picture()) {
+      ::SendMessageW(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bm));
+      ::InvalidateRect(pic, nullptr, FALSE);
+    }
     if (shown_) ::DeleteObject(shown_);
     shown_ = bm;
-    return true;
+  }
+  /// Starts playing an animated picture from its first frame; false for a still one.
+  bool Play() {
+    if (!picture_ || picture_->GetLastStatus() != Gdiplus::Ok || frames_ < 2 || !m_hWnd) return false;
+    Stop();
+    frame_ = 0;
+    played_ = 0;
+    picture_->SelectActiveFrame(&Gdiplus::FrameDimensionTime, 0);
+    ShowFrame();
+    playing_ = ::SetTimer(m_hWnd, kFrameTimer, static_cast<UINT>(delays_ms_[0]), nullptr) != 0;
+    return playing_;
+  }
+  void Stop() {
+    if (playing_ && m_hWnd) ::KillTimer(m_hWnd, kFrameTimer);
+    playing_ = false;
+  }
+  /// The frame timer: the next frame, and the timer set to its delay; after the last round the
+  /// last frame stays.
+  void NextFrame() {
+    if (!playing_ || !picture_ || frames_ < 2) return Stop();
+    int next = frame_ + 1;
+    if (next >= frames_) {
+      ++played_;
+      if (rounds_ > 0 && played_ >= rounds_) return Stop();
+      next = 0;
+    }
+    frame_ = next;
+    picture_->SelectActiveFrame(&Gdiplus::FrameDimensionTime, static_cast<UINT>(frame_));
+    ShowFrame();
+    ::SetTimer(m_hWnd, kFrameTimer, static_cast<UINT>(delays_ms_[static_cast<std::size_t>(frame_)]), nullptr);
+  }
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_TIMER && wp == kFrameTimer) {
+      NextFrame();
+      *result = 0;
+      return true;
+    }
+    if (msg == WM_WINDOWPOSCHANGING && lp) {
+      // The control's height follows the picture; with no picture there is nothing to follow.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      const SIZE p = PictureSize();
+      if (dialog_ && pos->cy != 0 && !(pos->flags & SWP_NOSIZE) && p.cy > 0) pos->cy = p.cy;
+      return false;
+    }
+    if (msg == WM_DESTROY) Stop();
+    return false;
   }
   /// Centred at its own size; scaled to the control's width when wider than the control.
   void FitPicture() {
@@ -189,6 +294,12 @@ class AnimationShowCtrl final : public WidgoraControl {
   std::unique_ptr<Gdiplus::Bitmap> picture_;
   int frames_ = 0;
   HBITMAP shown_ = nullptr;
+  static constexpr UINT_PTR kFrameTimer = 0x5A11;
+  int frame_ = 0;                  // the frame shown
+  std::vector<int> delays_ms_;     // per frame
+  int rounds_ = 0;                 // rounds to play, 0: for ever
+  int played_ = 0;                 // rounds done
+  bool playing_ = false;
   GdiplusUser gdiplus_;
 };
 

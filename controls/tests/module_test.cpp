@@ -423,7 +423,8 @@ TEST_F(Module, AnimationShowFitsItsPictureToTheControl) {
     RECT expect;  // the picture control inside the dialog, for a 200 x 100 control
   } cases[] = {
       {50, 20, {75, 0, 125, 20}},   // narrower: centred at its own size
-      {400, 50, {0, 0, 200, 50}},   // wider: the control's width, 200 / 400 of the control's height
+      // wider: the control's width, 200 / 400 of the control's height, which is the picture's
+      {400, 50, {0, 0, 200, 25}},
       {200, 30, {0, 0, 200, 30}},
   };
   HWND control = GetWindow(site_, GW_CHILD);
@@ -444,6 +445,11 @@ TEST_F(Module, AnimationShowFitsItsPictureToTheControl) {
     EXPECT_EQ(r.top, c.expect.top) << c.w;
     EXPECT_EQ(r.right, c.expect.right) << c.w;
     EXPECT_EQ(r.bottom, c.expect.bottom) << c.w;
+    // The control's height follows the picture, whatever height it is given.
+    RECT cr{};
+    GetClientRect(control, &cr);
+    EXPECT_EQ(cr.right, 200) << c.w;
+    EXPECT_EQ(cr.bottom, c.h) << c.w;
     // A still picture does not play.
     EXPECT_EQ(AsLong(Call(d, L"StartAnimation")), 0) << c.w;
   }
@@ -452,6 +458,99 @@ TEST_F(Module, AnimationShowFitsItsPictureToTheControl) {
   // ShowImage2 answers whether the control was visible.
   EXPECT_NE(AsLong(Call(d, L"ShowImage2", {_variant_t(0L)})), 0);
   EXPECT_EQ(AsLong(Call(d, L"ShowImage2", {_variant_t(1L)})), 0);
+}
+
+TEST_F(Module, AnimationShowKeepsItsHeightUntilItHasAPicture) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  MoveWindow(control, 0, 0, 150, 70, TRUE);
+  ui::test::Pump();
+  RECT cr{};
+  GetClientRect(control, &cr);
+  EXPECT_EQ(cr.bottom, 70) << "no picture: nothing to follow";
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"STILL"), _variant_t(L"GIF")})), 0);
+  SetWindowPos(control, nullptr, 0, 0, 150, 70, SWP_NOZORDER | SWP_NOMOVE);
+  ui::test::Pump();
+  GetClientRect(control, &cr);
+  EXPECT_EQ(cr.right, 150);
+  EXPECT_EQ(cr.bottom, 16) << "the still picture's height";
+}
+
+// The test program stores "SPINNER" (40 x 20, red then blue, a tenth of a second each, for
+// ever), "STILL" (30 x 16, green) and "BROKEN" (not a picture), all of type "GIF".
+QRgb AnimationShowCentre(IDispatch* d) {
+  HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+  if (!picture) return 0;
+  RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(picture);
+  return img.isNull() ? 0 : img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF;
+}
+
+TEST_F(Module, AnimationShowLoadsPicturesFromTheProgramsResources) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* type;
+    bool loaded;
+    int height;  // the control's, after a resize to 200 x 100
+    QRgb centre;
+  } cases[] = {
+      {L"SPINNER", L"GIF", true, 20, 0xFF0000},  // the first frame
+      {L"still", L"gif", true, 16, 0x00FF00},    // names and types regardless of case
+      {L"MISSING", L"GIF", false, 0, 0},
+      {L"SPINNER", L"PNG", false, 0, 0},  // the name under another type
+      {L"BROKEN", L"GIF", false, 0, 0},
+      {L"", L"GIF", false, 0, 0},
+      {L"SPINNER", L"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = platform::ToUtf8(c.name) + "/" + platform::ToUtf8(c.type);
+    EXPECT_EQ(AsLong(Call(d, L"LoadResource2", {_variant_t(c.name), _variant_t(c.type)})) != 0, c.loaded) << what;
+    if (!c.loaded) continue;
+    MoveWindow(control, 0, 0, 200, 100, TRUE);
+    ui::test::Pump();
+    RECT cr{};
+    GetClientRect(control, &cr);
+    EXPECT_EQ(cr.bottom, c.height) << what;
+    EXPECT_EQ(AnimationShowCentre(d), c.centre) << what;
+  }
+}
+
+TEST_F(Module, AnimationShowPlaysAnAnimatedGifFrameByFrame) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"SPINNER"), _variant_t(L"GIF")})), 0);
+  MoveWindow(control, 0, 0, 200, 100, TRUE);
+  ui::test::Pump();
+  EXPECT_EQ(AnimationShowCentre(d), 0xFF0000u);
+  ui::test::Advance(300);
+  EXPECT_EQ(AnimationShowCentre(d), 0xFF0000u) << "nothing plays before StartAnimation";
+  EXPECT_EQ(EventCount(5), 0);
+  EXPECT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  EXPECT_EQ(EventCount(5), 1) << "OnEnable when playing starts";
+  // Each frame stays its delay, and the picture starts over after the last.
+  const QRgb expect[] = {0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF};
+  for (QRgb e : expect) {
+    EXPECT_EQ(AnimationShowCentre(d), e);
+    ui::test::Advance(50);
+    EXPECT_EQ(AnimationShowCentre(d), e) << "half the delay: the same frame";
+    ui::test::Advance(50);
+  }
+  // A still picture loaded meanwhile stops the playing, and does not start.
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"STILL"), _variant_t(L"GIF")})), 0);
+  ui::test::Advance(300);
+  EXPECT_EQ(AnimationShowCentre(d), 0x00FF00u);
+  EXPECT_EQ(AsLong(Call(d, L"StartAnimation")), 0);
+  EXPECT_EQ(EventCount(5), 1) << "nothing fired for a still picture";
+  // The control's end with the timer running leaves no timer behind.
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"SPINNER"), _variant_t(L"GIF")})), 0);
+  EXPECT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  container_->Close(site_);
+  ui::test::Advance(300);
 }
 
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
