@@ -1,11 +1,42 @@
 #include "controls/internal/typelib_data.h"
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "controls/internal/control_ids.h"
 #include "controls/module_classes.h"
 
 namespace pc = platform::com;
 
 namespace widgora {
+namespace {
+
+pc::TypeMember WidgoraTlbMethod(DISPID id, const wchar_t* name, std::vector<pc::TypeParam> params) {
+  pc::TypeMember m;
+  m.id = id;
+  m.name = name;
+  m.kind = DISPATCH_METHOD;
+  m.result = VT_BOOL;
+  m.params = std::move(params);
+  return m;
+}
+
+/// The animation show's members, numbered as its dispatch table answers them.
+void DescribeAnimationShow(pc::TypeData* disp, pc::TypeData* events) {
+  disp->members = {
+      WidgoraTlbMethod(1, L"ShowImage2", {{L"show", VT_BOOL}}),
+      WidgoraTlbMethod(2, L"LoadImage2", {{L"fileName", VT_BSTR}}),
+      WidgoraTlbMethod(3, L"LoadResource2", {{L"resourceName", VT_BSTR}, {L"resourceType", VT_BSTR}}),
+      WidgoraTlbMethod(4, L"StartAnimation", {}),
+      WidgoraTlbMethod(6, L"SetImageSize", {{L"cx", VT_I4}, {L"cy", VT_I4}}),
+  };
+  pc::TypeMember enable = WidgoraTlbMethod(5, L"OnEnable", {});
+  enable.result = VT_EMPTY;
+  events->members = {enable};
+}
+
+}  // namespace
 
 pc::TypeLibData WidgoraTypeLib() {
   pc::TypeLibData lib;
@@ -19,11 +50,12 @@ pc::TypeLibData WidgoraTypeLib() {
     disp.guid = c.dispatch;
     disp.name = std::wstring(L"_D") + c.coclass;
     disp.kind = TKIND_DISPATCH;
-    lib.types.push_back(disp);
     pc::TypeData events;
     events.guid = c.events;
     events.name = std::wstring(L"_D") + c.coclass + L"Events";
     events.kind = TKIND_DISPATCH;
+    if (std::wstring_view(c.coclass) == L"AnimationShow") DescribeAnimationShow(&disp, &events);
+    lib.types.push_back(disp);
     lib.types.push_back(events);
     pc::TypeData co;
     co.guid = c.coclass_id;

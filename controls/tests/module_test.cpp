@@ -13,6 +13,7 @@
 
 #include "controls/chart_host.h"
 #include "controls/color_popup.h"
+#include "controls/internal/control_ids.h"
 #include "controls/module_classes.h"
 #include "platform/base/text.h"
 #include "platform/com/apartment.h"
@@ -458,6 +459,45 @@ TEST_F(Module, AnimationShowFitsItsPictureToTheControl) {
   // ShowImage2 answers whether the control was visible.
   EXPECT_NE(AsLong(Call(d, L"ShowImage2", {_variant_t(0L)})), 0);
   EXPECT_EQ(AsLong(Call(d, L"ShowImage2", {_variant_t(1L)})), 0);
+}
+
+TEST_F(Module, AnimationShowTypeLibraryNumbersMembersAsTheControlAnswers) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(widgora::kWidgoraLibId, 1, 0, 0, &lib), S_OK);
+  ITypeInfo* disp = nullptr;
+  ITypeInfo* events = nullptr;
+  EXPECT_EQ(lib->GetTypeInfoOfGuid(widgora::iid::kAnimationShowCtrlDispatch, &disp), S_OK);
+  EXPECT_EQ(lib->GetTypeInfoOfGuid(widgora::iid::kAnimationShowCtrlEvents, &events), S_OK);
+  lib->Release();
+  ASSERT_TRUE(disp && events);
+  struct Case {
+    const wchar_t* name;
+    DISPID id;  // DISPID_UNKNOWN: in neither
+  } cases[] = {
+      {L"ShowImage2", 1},     {L"LoadImage2", 2},   {L"LoadResource2", 3},
+      {L"StartAnimation", 4}, {L"SetImageSize", 6}, {L"AboutBox", DISPID_UNKNOWN},
+  };
+  for (const Case& c : cases) {
+    LPOLESTR name = const_cast<LPOLESTR>(c.name);
+    MEMBERID in_lib = DISPID_UNKNOWN;
+    DISPID in_control = DISPID_UNKNOWN;
+    const HRESULT lib_hr = disp->GetIDsOfNames(&name, 1, &in_lib);
+    const HRESULT control_hr = d->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &in_control);
+    EXPECT_EQ(SUCCEEDED(lib_hr), c.id != DISPID_UNKNOWN) << platform::ToUtf8(c.name);
+    EXPECT_EQ(SUCCEEDED(control_hr), c.id != DISPID_UNKNOWN) << platform::ToUtf8(c.name);
+    if (c.id == DISPID_UNKNOWN) continue;
+    EXPECT_EQ(in_lib, c.id) << platform::ToUtf8(c.name);
+    EXPECT_EQ(in_control, c.id) << platform::ToUtf8(c.name);
+  }
+  // The event is fired under the number the library gives it.
+  LPOLESTR enable = const_cast<LPOLESTR>(L"OnEnable");
+  MEMBERID enable_id = DISPID_UNKNOWN;
+  EXPECT_EQ(events->GetIDsOfNames(&enable, 1, &enable_id), S_OK);
+  EXPECT_EQ(enable_id, 5);
+  disp->Release();
+  events->Release();
 }
 
 TEST_F(Module, AnimationShowKeepsItsHeightUntilItHasAPicture) {
