@@ -187,7 +187,7 @@ class AnimationShowCtrl final : public WidgoraControl {
     ShowFrame();
     return true;
   }
-  /// The frame delays and the number of rounds to play (0: for ever).
+  /// The frame delays and the number of plays after the first (0: for ever).
   void ReadTiming() {
     delays_ms_.assign(static_cast<std::size_t>(std::max(frames_, 0)), 100);
     const UINT size = picture_->GetPropertyItemSize(Gdiplus::PropertyTagFrameDelay);
@@ -202,14 +202,14 @@ class AnimationShowCtrl final : public WidgoraControl {
         for (std::size_t i = 0; i < n; ++i) delays_ms_[i] = v[i] < 2 ? 100 : v[i] * 10;
       }
     }
-    rounds_ = 0;
+    repeats_ = 0;
     const UINT lsize = picture_->GetPropertyItemSize(Gdiplus::PropertyTagLoopCount);
     if (lsize >= sizeof(Gdiplus::PropertyItem)) {
       std::vector<std::uint8_t> buf(lsize);
       auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
       if (picture_->GetPropertyItem(Gdiplus::PropertyTagLoopCount, lsize, item) == Gdiplus::Ok && item->value &&
           item->length >= sizeof(std::int16_t))
-        rounds_ = std::max<int>(0, *static_cast<const std::int16_t*>(item->value));
+        repeats_ = std::max<int>(0, *static_cast<const std::int16_t*>(item->value));
     }
   }
   /// Puts the active frame into the picture control.
@@ -238,14 +238,14 @@ class AnimationShowCtrl final : public WidgoraControl {
     if (playing_ && m_hWnd) ::KillTimer(m_hWnd, kFrameTimer);
     playing_ = false;
   }
-  /// The frame timer: the next frame, and the timer set to its delay; after the last round the
+  /// The frame timer: the next frame, and the timer set to its delay; after the last play the
   /// last frame stays.
   void NextFrame() {
     if (!playing_ || !picture_ || frames_ < 2) return Stop();
     int next = frame_ + 1;
     if (next >= frames_) {
       ++played_;
-      if (rounds_ > 0 && played_ >= rounds_) return Stop();
+      if (repeats_ > 0 && played_ > repeats_) return Stop();
       next = 0;
     }
     frame_ = next;
@@ -297,8 +297,8 @@ class AnimationShowCtrl final : public WidgoraControl {
   static constexpr UINT_PTR kFrameTimer = 0x5A11;
   int frame_ = 0;                  // the frame shown
   std::vector<int> delays_ms_;     // per frame
-  int rounds_ = 0;                 // rounds to play, 0: for ever
-  int played_ = 0;                 // rounds done
+  int repeats_ = 0;                // plays after the first, 0: for ever
+  int played_ = 0;                 // plays done
   bool playing_ = false;
   GdiplusUser gdiplus_;
 };

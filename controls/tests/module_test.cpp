@@ -518,7 +518,8 @@ TEST_F(Module, AnimationShowKeepsItsHeightUntilItHasAPicture) {
 }
 
 // The test program stores "SPINNER" (40 x 20, red then blue, a tenth of a second each, for
-// ever), "STILL" (30 x 16, green) and "BROKEN" (not a picture), all of type "GIF".
+// ever), "TWICE" (8 x 6, the same frames, played twice), "STILL" (30 x 16, green) and
+// "BROKEN" (not a picture), all of type "GIF".
 QRgb AnimationShowCentre(IDispatch* d) {
   HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
   if (!picture) return 0;
@@ -591,6 +592,26 @@ TEST_F(Module, AnimationShowPlaysAnAnimatedGifFrameByFrame) {
   EXPECT_NE(AsLong(Call(d, L"StartAnimation")), 0);
   container_->Close(site_);
   ui::test::Advance(300);
+}
+
+TEST_F(Module, AnimationShowStopsOnTheLastFrameAfterItsPlays) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"TWICE"), _variant_t(L"GIF")})), 0);
+  MoveWindow(GetWindow(site_, GW_CHILD), 0, 0, 200, 100, TRUE);
+  ui::test::Pump();
+  ASSERT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  // Played twice, then the last frame stays.
+  const QRgb expect[] = {0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF, 0x0000FF, 0x0000FF};
+  for (std::size_t i = 0; i < std::size(expect); ++i) {
+    EXPECT_EQ(AnimationShowCentre(d), expect[i]) << i;
+    ui::test::Advance(100);
+  }
+  // Starting again plays it again from the first frame.
+  ASSERT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  EXPECT_EQ(AnimationShowCentre(d), 0xFF0000u);
+  ui::test::Advance(100);
+  EXPECT_EQ(AnimationShowCentre(d), 0x0000FFu);
 }
 
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
