@@ -202,14 +202,16 @@ class AnimationShowCtrl final : public WidgoraControl {
         for (std::size_t i = 0; i < n; ++i) delays_ms_[i] = v[i] < 2 ? 100 : v[i] * 10;
       }
     }
-    repeats_ = 0;
+    repeats_ = 0;  // no loop count: played once
     const UINT lsize = picture_->GetPropertyItemSize(Gdiplus::PropertyTagLoopCount);
     if (lsize >= sizeof(Gdiplus::PropertyItem)) {
       std::vector<std::uint8_t> buf(lsize);
       auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
       if (picture_->GetPropertyItem(Gdiplus::PropertyTagLoopCount, lsize, item) == Gdiplus::Ok && item->value &&
           item->length >= sizeof(std::int16_t))
-        repeats_ = std::max<int>(0, *static_cast<const std::int16_t*>(item->value));
+        repeats_ = *static_cast<const std::int16_t*>(item->value) == 0
+                       ? -1
+                       : std::max<int>(0, *static_cast<const std::int16_t*>(item->value));
     }
   }
   /// Puts the active frame into the picture control.
@@ -245,7 +247,7 @@ class AnimationShowCtrl final : public WidgoraControl {
     int next = frame_ + 1;
     if (next >= frames_) {
       ++played_;
-      if (repeats_ > 0 && played_ > repeats_) return Stop();
+      if (repeats_ >= 0 && played_ > repeats_) return Stop();
       next = 0;
     }
     frame_ = next;
@@ -297,7 +299,7 @@ class AnimationShowCtrl final : public WidgoraControl {
   static constexpr UINT_PTR kFrameTimer = 0x5A11;
   int frame_ = 0;                  // the frame shown
   std::vector<int> delays_ms_;     // per frame
-  int repeats_ = 0;                // plays after the first, 0: for ever
+  int repeats_ = 0;                // plays after the first, -1: for ever
   int played_ = 0;                 // plays done
   bool playing_ = false;
   GdiplusUser gdiplus_;

@@ -518,7 +518,7 @@ TEST_F(Module, AnimationShowKeepsItsHeightUntilItHasAPicture) {
 }
 
 // The test program stores "SPINNER" (40 x 20, red then blue, a tenth of a second each, for
-// ever), "TWICE" (8 x 6, the same frames, played twice), "STILL" (30 x 16, green) and
+// ever), "TWICE" (8 x 6, the same frames, played twice), "ONCE" (the same, no loop count), "STILL" (30 x 16, green) and
 // "BROKEN" (not a picture), all of type "GIF".
 QRgb AnimationShowCentre(IDispatch* d) {
   HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
@@ -612,6 +612,21 @@ TEST_F(Module, AnimationShowStopsOnTheLastFrameAfterItsPlays) {
   EXPECT_EQ(AnimationShowCentre(d), 0xFF0000u);
   ui::test::Advance(100);
   EXPECT_EQ(AnimationShowCentre(d), 0x0000FFu);
+}
+
+// A picture without a loop count is played once, not for ever.
+TEST_F(Module, AnimationShowPlaysAPictureWithoutALoopCountOnce) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"ONCE"), _variant_t(L"GIF")})), 0);
+  MoveWindow(GetWindow(site_, GW_CHILD), 0, 0, 200, 100, TRUE);
+  ui::test::Pump();
+  ASSERT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  const QRgb expect[] = {0xFF0000, 0x0000FF, 0x0000FF, 0x0000FF};
+  for (std::size_t i = 0; i < std::size(expect); ++i) {
+    EXPECT_EQ(AnimationShowCentre(d), expect[i]) << i;
+    ui::test::Advance(100);
+  }
 }
 
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {

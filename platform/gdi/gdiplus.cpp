@@ -185,7 +185,7 @@ bool Image::ReadFrames(QImageReader& reader) {
     if (!reader.supportsAnimation() || frames_.size() >= 4096) break;
   }
   if (frames_.empty()) return false;
-  loops_ = std::max(0, reader.loopCount());
+  loops_ = reader.loopCount();  // -1: for ever; 0: played once (no loop count in the file)
   image_ = frames_.front();
   if (frames_.size() == 1) frames_.clear();  // a still image: the pixels are all there is
   return true;
@@ -212,7 +212,9 @@ Status Image::SelectActiveFrame(const GUID* dimension, UINT index) {
 UINT Image::GetPropertyItemSize(PROPID id) const {
   if (frames_.empty()) return 0;
   if (id == PropertyTagFrameDelay) return static_cast<UINT>(sizeof(PropertyItem) + frames_.size() * sizeof(std::int32_t));
-  if (id == PropertyTagLoopCount) return static_cast<UINT>(sizeof(PropertyItem) + sizeof(std::int16_t));
+  // A picture played once carries no loop count; 0 in the property means for ever.
+  if (id == PropertyTagLoopCount && loops_ != 0)
+    return static_cast<UINT>(sizeof(PropertyItem) + sizeof(std::int16_t));
   return 0;
 }
 
@@ -230,7 +232,7 @@ Status Image::GetPropertyItem(PROPID id, UINT size, PropertyItem* out) const {
   } else {
     out->type = PropertyTagTypeShort;
     out->length = sizeof(std::int16_t);
-    *static_cast<std::int16_t*>(out->value) = static_cast<std::int16_t>(std::min(loops_, 32767));
+    *static_cast<std::int16_t*>(out->value) = static_cast<std::int16_t>(loops_ < 0 ? 0 : std::min(loops_, 32767));
   }
   return Ok;
 }
