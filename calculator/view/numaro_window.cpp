@@ -146,6 +146,9 @@ class ViewSink : public gridkit::IGridEventSink {
         if (count >= 1 && ArgLong(args[0]) == 1) view_.OnGridMouseUp(MouseRow(), MouseCol());
         break;
       case gridkit::event::kClick: view_.OnGridClick(MouseRow(), MouseCol()); break;
+      case gridkit::event::kAfterUserResize:
+        if (count >= 2) view_.OnGridAfterUserResize(ArgLong(args[0]), ArgLong(args[1]));
+        break;
       case gridkit::event::kMouseDown:
         if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
         if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();

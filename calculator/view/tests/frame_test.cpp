@@ -275,6 +275,47 @@ TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
 }
 
 // The command line's database selector reaches the material dialog the frame opens.
+// A column narrowed or widened by dragging its header's edge: the rows fit its wrapped text again.
+TEST_F(NumaroFrame, ResizingAColumnWithTheMouseRefitsTheRowHeights) {
+  FillSampleSheet(*window_.view);
+  const int dpi = platform::winapi::LogPixels();
+  auto px = [&](long setting, long r, long c) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+    VARIANT x;
+    VariantInit(&x);
+    VariantChangeType(&x, &v, 0, VT_I4);
+    VariantClear(&v);
+    return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
+  };
+  const long note_row = 9;
+  window_.view->PutCellText(note_row, 2, "a note long enough to wrap over several lines in a narrow column");
+  window_.grid->AutoSize(1, 24, VARIANT_FALSE, 0);
+  auto height = [&] {
+    long h = 0;
+    window_.grid->get_RowHeight(note_row, &h);
+    return h;
+  };
+  HWND grid = window_.grid_window;
+  auto drag_edge = [&](int to_width) {
+    const int left = px(gridkit::kCellLeft, 0, 2), right = left + px(gridkit::kCellWidth, 0, 2);
+    const int y = px(gridkit::kCellHeight, 0, 2) / 2;
+    SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(right - 1, y));
+    SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(left + to_width, y));
+    SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(left + to_width, y));
+  };
+  const long fitted = height();
+  drag_edge(40);
+  const long narrow = height();
+  EXPECT_GT(narrow, fitted);
+  drag_edge(900);
+  EXPECT_LT(height(), fitted);
+  // The sheet itself is untouched: the formulas stay where they were.
+  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_EQ(window_.view->CellText(note_row, 2), "a note long enough to wrap over several lines in a narrow column");
+}
+
 TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
   for (const std::int32_t selector : {0, 1}) {
     SCOPED_TRACE(selector);
