@@ -472,6 +472,13 @@ bool CNumaroView::StartLink(long row, long col) {
   return true;
 }
 
+void CNumaroView::OnGridAfterUserResize(long, long) {
+  if (grid_ == nullptr) return;
+  long columns = 0;
+  grid_->get_Cols(&columns);
+  if (columns > 1) grid_->AutoSize(1, columns - 1, VARIANT_FALSE, 0);
+}
+
 void CNumaroView::OnGridClick(long row, long col) {
   if (!link_mode_ || row < 2 || col < 1) return;
   link_mode_ = false;

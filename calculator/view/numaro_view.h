@@ -101,6 +101,9 @@ class CNumaroView {
   // two of its columns.
   void OnGridMouseDown(long row, long col, bool ctrl);
   void OnGridMouseUp(long row, long col);
+  /// After the user resized a column or a row with the mouse: the row heights are fitted
+  /// to the columns' wrapped text again.
+  void OnGridAfterUserResize(long row, long col);
 
   /// A double click on (row, col) with (prev_row, prev_col) current before it: on a
   /// formula's header or unknown value cell, keyboard editing is locked until the

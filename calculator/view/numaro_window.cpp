@@ -40,6 +40,53 @@ constexpr int kSmallIconSize = 16;
 int g_numaro_frames = 0;
 ULONG_PTR g_numaro_gdiplus_token = 0;
 
+// The status bar's lock indicators, after the message pane: key, text while the key is on.
+struct NumaroLockPane {
+  int vk;
+  const wchar_t* text;
+};
+// The window layer names no lock keys yet; these are the system's virtual-key codes.
+constexpr int kNumaroVkCapsLock = 0x14, kNumaroVkNumLock = 0x90, kNumaroVkScrollLock = 0x91;
+constexpr NumaroLockPane kNumaroLockPanes[] = {
+    {kNumaroVkCapsLock, L"CAP"}, {kNumaroVkNumLock, L"NUM"}, {kNumaroVkScrollLock, L"SCRL"}};
+constexpr int kNumaroLockPaneWidth = 44;
+
+// Live frames, whose indicators follow every key message their thread takes from its queue.
+std::vector<HWND> g_numaro_frame_list;
+HHOOK g_numaro_key_hook = nullptr;
+
+void UpdateLockIndicators(HWND frame) {
+  HWND status = GetDlgItem(frame, kStatusId);
+  if (status == nullptr) return;
+  for (std::size_t i = 0; i < std::size(kNumaroLockPanes); ++i) {
+    const bool on = (GetKeyState(kNumaroLockPanes[i].vk) & 1) != 0;
+    const wchar_t* want = on ? kNumaroLockPanes[i].text : L"";
+    wchar_t have[16] = {};
+    if (LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, i + 1, 0)) < 16) SendMessageW(status, SB_GETTEXTW, i + 1, reinterpret_cast<LPARAM>(have));
+    if (std::wstring(have) != want) SendMessageW(status, SB_SETTEXTW, i + 1, reinterpret_cast<LPARAM>(want));
+  }
+}
+
+// The hook runs after the key state took the message in, so a lock key's toggle shows at once.
+LRESULT CALLBACK NumaroKeyHook(int code, WPARAM wp, LPARAM lp) {
+  const auto* m = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && m != nullptr && (m->message == WM_KEYDOWN || m->message == WM_KEYUP ||
+                                                              m->message == WM_SYSKEYDOWN || m->message == WM_SYSKEYUP)) {
+    const std::vector<HWND> frames = g_numaro_frame_list;
+    for (HWND f : frames) UpdateLockIndicators(f);
+  }
+  return CallNextHookEx(g_numaro_key_hook, code, wp, lp);
+}
+
+// The message pane takes what the indicators leave.
+void SetStatusPanes(HWND status, int width) {
+  const int n = static_cast<int>(std::size(kNumaroLockPanes));
+  int edges[4] = {};
+  for (int i = 0; i <= n; ++i) edges[i] = std::max(0, width - (n - i) * kNumaroLockPaneWidth);
+  edges[n] = -1;
+  SendMessageW(status, SB_SETPARTS, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(edges));
+}
+
 HelpHandler& NumaroHelp() {
   static HelpHandler handler;
   return handler;
@@ -99,6 +146,9 @@ class ViewSink : public gridkit::IGridEventSink {
         if (count >= 1 && ArgLong(args[0]) == 1) view_.OnGridMouseUp(MouseRow(), MouseCol());
         break;
       case gridkit::event::kClick: view_.OnGridClick(MouseRow(), MouseCol()); break;
+      case gridkit::event::kAfterUserResize:
+        if (count >= 2) view_.OnGridAfterUserResize(ArgLong(args[0]), ArgLong(args[1]));
+        break;
       case gridkit::event::kMouseDown:
         if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
         if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
@@ -421,7 +471,11 @@ void MakeBars(HWND frame, WindowState& state) {
   BuildToolbar(frame, state);
   HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), nullptr, nullptr);
+  RECT client{};
+  GetClientRect(frame, &client);
+  SetStatusPanes(status, client.right);
   SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"Ready"));
+  UpdateLockIndicators(frame);
 }
 
 HMENU MakeMenu(WindowState& state) {
@@ -497,12 +551,19 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     // Toolbar on top, status bar below (while shown), the grid between them.
     HWND toolbar = GetDlgItem(h, kToolbarId), status = GetDlgItem(h, kStatusId), grid = GetDlgItem(h, kGridId);
     if (toolbar != nullptr) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
-    if (status != nullptr) SendMessageW(status, WM_SIZE, wp, lp);
+    if (status != nullptr) {
+      SendMessageW(status, WM_SIZE, wp, lp);
+      SetStatusPanes(status, LOWORD(lp));
+    }
     RECT t{}, b{};
     if (toolbar != nullptr) GetWindowRect(toolbar, &t);
     if (status != nullptr && IsWindowVisible(status)) GetWindowRect(status, &b);
     const int top = t.bottom - t.top, bottom = b.bottom - b.top;
     if (grid != nullptr) MoveWindow(grid, 0, top, LOWORD(lp), std::max(0, HIWORD(lp) - top - bottom), TRUE);
+  }
+  if (msg == WM_IDLEUPDATECMDUI) {
+    UpdateLockIndicators(h);
+    return 0;
   }
   if (msg == WM_HELP && state != nullptr) {
     ShowHelpTopic(FrameHelpTopic(*state));
@@ -524,6 +585,11 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (state->grid != nullptr) state->grid->Release();
     DropToolbarPictures(*state);
     delete state;
+    std::erase(g_numaro_frame_list, h);
+    if (g_numaro_frame_list.empty() && g_numaro_key_hook != nullptr) {
+      UnhookWindowsHookEx(g_numaro_key_hook);
+      g_numaro_key_hook = nullptr;
+    }
     if (--g_numaro_frames == 0) Gdiplus::GdiplusShutdown(g_numaro_gdiplus_token);
   }
   return DefWindowProcW(h, msg, wp, lp);
@@ -564,6 +630,9 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) state->folder = platform::FromUtf8(folder);
   SetWindowLongPtrW(out.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   SetMenu(out.frame, MakeMenu(*state));
+  g_numaro_frame_list.push_back(out.frame);
+  if (g_numaro_key_hook == nullptr)
+    g_numaro_key_hook = SetWindowsHookExW(WH_GETMESSAGE, &NumaroKeyHook, nullptr, GetCurrentThreadId());
   MakeBars(out.frame, *state);
   GetClientRect(out.frame, &client);
   if (FAILED(gridkit::CreateGridWindow(out.frame, kGridId, RECT{0, 0, client.right, client.bottom}, &state->grid))) {

@@ -9,6 +9,8 @@
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/znq_res.h"
+#include "platform/winapi/module.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -37,6 +39,7 @@ struct PickerState {
   std::vector<PickerEntry> entries;  // item lParam = index
   std::map<HTREEITEM, bool> recorded;  // each item's check state as last seen
   HBITMAP preview = nullptr;           // the picture shown, owned
+  HBITMAP keep_on = nullptr, keep_off = nullptr;  // the keep-open button's pictures, owned; both or neither
   std::vector<std::string> preview_lines;
 };
 
@@ -212,6 +215,32 @@ LRESULT CALLBACK PickerTreeProc(HWND tree, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
 }
 
+// The keep-open button's pictures (pinned and loose) come from the bitmap library by number;
+// without both, the button keeps its text, as toolbar buttons without a picture do.
+constexpr int kPickerKeepOnBitmap = 147, kPickerKeepOffBitmap = 148;
+
+void PickerLoadKeepOpenPictures(PickerState& state) {
+  HMODULE library = znq_res::GetBitmapsResDLL();
+  if (library == nullptr) return;
+  HBITMAP on = LoadBitmapW(library, MAKEINTRESOURCEW(kPickerKeepOnBitmap));
+  HBITMAP off = LoadBitmapW(library, MAKEINTRESOURCEW(kPickerKeepOffBitmap));
+  if (on != nullptr && off != nullptr) {
+    state.keep_on = on;
+    state.keep_off = off;
+    return;
+  }
+  if (on != nullptr) DeleteObject(on);
+  if (off != nullptr) DeleteObject(off);
+}
+
+// The button shows the picture of its state.
+void PickerShowKeepOpenPicture(HWND picker, const PickerState& state) {
+  if (state.keep_on == nullptr) return;
+  HWND button = GetDlgItem(picker, kPickerKeepOpenId);
+  const bool pinned = SendMessageW(button, BM_GETCHECK, 0, 0) == 1;
+  SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(pinned ? state.keep_on : state.keep_off));
+}
+
 LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
@@ -222,6 +251,10 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ForEachItem(tree, [&](HTREEITEM item) { SetChecked(tree, item, all); });
       PickerRecordAll(*state, tree);
       PickerUpdateOk(h, tree);
+      return 0;
+    }
+    if (id == kPickerKeepOpenId) {
+      PickerShowKeepOpenPicture(h, *state);
       return 0;
     }
     if (id == kPickerShowPictureId) {
@@ -252,6 +285,8 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     if (state->preview != nullptr) DeleteObject(state->preview);
+    if (state->keep_on != nullptr) DeleteObject(state->keep_on);
+    if (state->keep_off != nullptr) DeleteObject(state->keep_off);
     delete state;
   }
   return DefWindowProcW(h, msg, wp, lp);
@@ -270,7 +305,7 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
   HWND h = CreateWindowExW(0, kPickerClass, L"New formula", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 60,
                            380, 520, owner, nullptr, nullptr, nullptr);
   if (h == nullptr) return nullptr;
-  auto* state = new PickerState{owner, on_chosen, {}, {}, nullptr, {}};
+  auto* state = new PickerState{owner, on_chosen, {}, {}, nullptr, nullptr, nullptr, {}};
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
@@ -301,8 +336,11 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
       SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&kid));
     }
   }
-  CreateWindowExW(0, L"Button", L"Keep open", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 420, 110, 24, h,
+  PickerLoadKeepOpenPictures(*state);
+  const DWORD keep_style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | (state->keep_on != nullptr ? BS_BITMAP : 0);
+  CreateWindowExW(0, L"Button", L"Keep open", keep_style, 10, 420, 110, 24, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerKeepOpenId)), nullptr, nullptr);
+  PickerShowKeepOpenPicture(h, *state);
   CreateWindowExW(0, L"Button", L"Check all", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 130, 420, 110, 24, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerCheckAllId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"Picture", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 250, 420, 110, 24, h,

@@ -27,6 +27,9 @@ inline constexpr DISPID kBeforeMouseDown = 5;     // (button, shift, x, y, &canc
 inline constexpr DISPID kBeforeRowColChange = 6;  // (oldRow, oldCol, newRow, newCol, &cancel)
 inline constexpr DISPID kBeforeSelChange = 8;     // (oldRowSel, oldColSel, newRowSel, newColSel, &cancel)
 inline constexpr DISPID kAfterSelChange = 9;      // (oldRowSel, oldColSel, newRowSel, newColSel)
+// After the user resized a column (row -1) or a row (col -1) by dragging its far edge in the
+// fixed area with the left button. The drag itself fires no mouse events and no Click.
+inline constexpr DISPID kAfterUserResize = 11;    // (row, col)
 inline constexpr DISPID kAfterCollapse = 20;      // (row, state) state: 2 collapsed, 0 expanded
 inline constexpr DISPID kBeforeEdit = 21;         // (row, col, &cancel)
 inline constexpr DISPID kStartEdit = 22;          // (row, col, &cancel)

@@ -407,6 +407,12 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   bool owner_draw_ = false;
   // Kept for callers that read them back; row heights are not measured.
   int auto_size_mode_ = 0, allow_user_resizing_ = 0, outline_bar_mode_ = 0;
+  // A resize the user is dragging: the column's right or the row's bottom edge, and where the
+  // column's left (row's top) is, in client pixels.
+  enum class UserResize { kNone, kCol, kRow };
+  UserResize user_resize_ = UserResize::kNone;
+  long user_resize_index_ = -1;
+  int user_resize_origin_ = 0;
   bool auto_resize_ = false, auto_size_mouse_ = false, scroll_track_ = true, tool_tips_ = false;
   COLORREF back_ = Rgb(255, 255, 255), back_bkg_ = Rgb(128, 128, 128), back_fixed_ = Rgb(212, 208, 200);
   COLORREF back_sel_ = Rgb(10, 36, 106), fore_ = Rgb(0, 0, 0), fore_sel_ = Rgb(255, 255, 255);
@@ -559,6 +565,47 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (!ColX(c, &x) || !RowY(r, &y)) return false;
     *out = RECT{x, y, x + ColPx(c), y + RowPx(r)};
     return true;
+  }
+  /// The column (in the fixed rows) or row (in the fixed columns) whose far edge is within a few
+  /// pixels of a client point, when AllowUserResizing lets the user resize it (1 columns, 2 rows,
+  /// 3 both); its left or top in *origin.
+  bool UserResizeEdgeAt(int x, int y, UserResize* kind, long* index, int* origin) const {
+    constexpr int kGrip = 3;
+    long r, c;
+    if (!HitTest(x, y, &r, &c)) return false;
+    RECT rc{};
+    if (!CellRect(r, c, &rc)) return false;
+    // The edge before the point belongs to the previous shown column or row.
+    auto previous = [](long i, auto shown) {
+      --i;
+      while (i >= 0 && !shown(i)) --i;
+      return i;
+    };
+    if ((allow_user_resizing_ & 1) && r < m_.fixed_rows) {
+      long col = -1;
+      if (x >= rc.right - kGrip) col = c;
+      else if (x < rc.left + kGrip) col = previous(c, [this](long i) { return ColPx(i) > 0; });
+      RECT edge{};
+      if (col >= 0 && CellRect(r, col, &edge)) {
+        *kind = UserResize::kCol;
+        *index = col;
+        *origin = edge.left;
+        return true;
+      }
+    }
+    if ((allow_user_resizing_ & 2) && c < m_.fixed_cols) {
+      long row = -1;
+      if (y >= rc.bottom - kGrip) row = r;
+      else if (y < rc.top + kGrip) row = previous(r, [this](long i) { return RowPx(i) > 0; });
+      RECT edge{};
+      if (row >= 0 && CellRect(row, c, &edge)) {
+        *kind = UserResize::kRow;
+        *index = row;
+        *origin = edge.top;
+        return true;
+      }
+    }
+    return false;
   }
   /// The cell under a client point; false outside cells.
   bool HitTest(int px, int py, long* row, long* col) const {
@@ -1481,6 +1528,12 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: {
       const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
       const long shift = (wp & MK_SHIFT) ? 1 : 0;
+      if (msg == WM_LBUTTONDOWN && !editing_ &&
+          UserResizeEdgeAt(x, y, &user_resize_, &user_resize_index_, &user_resize_origin_)) {
+        // A press on a resizable edge starts a resize: the release sets the size.
+        SetCapture(h);
+        return 0;
+      }
       long r, c;
       const bool in_cell = HitTest(x, y, &r, &c);
       mouse_row_ = in_cell ? r : -1;
@@ -1560,9 +1613,26 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Fire(event::kMouseDown, args, 4);
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      user_resize_ = UserResize::kNone;  // the resize is abandoned
+      return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
+      if (msg == WM_LBUTTONUP && user_resize_ != UserResize::kNone) {
+        // The held edge goes where the button was released, no closer than the grip allows.
+        constexpr int kMinimumPx = 6;
+        const UserResize kind = user_resize_;
+        const long index = user_resize_index_;
+        const int released_at = kind == UserResize::kCol ? GET_X_LPARAM(lp) : GET_Y_LPARAM(lp);
+        const long twips = PixelsToTwips(std::max(kMinimumPx, released_at - user_resize_origin_), dpi_);
+        user_resize_ = UserResize::kNone;
+        if (GetCapture() == h) ReleaseCapture();
+        const bool ok = kind == UserResize::kCol ? (m_.ColOk(index) && put_ColWidth(index, twips) == S_OK)
+                                                 : (m_.RowOk(index) && put_RowHeight(index, twips) == S_OK);
+        if (ok) FireValues(event::kAfterUserResize, {kind == UserResize::kRow ? index : -1L, kind == UserResize::kCol ? index : -1L});
+        return 0;
+      }
       // The release, with MouseRow/MouseCol at the cell under it; a left release is a click too.
       const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
       long r, c;

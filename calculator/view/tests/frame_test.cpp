@@ -125,6 +125,69 @@ TEST_F(NumaroFrame, StatusBarCommandHidesAndShowsItAndTheGridTakesItsPlace) {
   EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 }
 
+std::wstring PaneText(HWND status, int pane) {
+  wchar_t text[64] = {};
+  if (LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, static_cast<WPARAM>(pane), 0)) < 64)
+    SendMessageW(status, SB_GETTEXTW, static_cast<WPARAM>(pane), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+TEST_F(NumaroFrame, LockIndicatorsFollowTheKeyboardWhereverTheFocusIs) {
+  EXPECT_EQ(SendMessageW(status_, SB_GETPARTS, 0, 0), 4);
+  EXPECT_EQ(PaneText(status_, 0), L"Ready");
+  struct Case {
+    UINT vk;
+    int pane;
+    const wchar_t* text;
+  };
+  const Case cases[] = {{0x14, 1, L"CAP"}, {0x90, 2, L"NUM"}, {0x91, 3, L"SCRL"}};
+  // Caps Lock, Num Lock and Scroll Lock by their virtual-key codes.
+  platform::winapi::ResetInput();
+  SetFocus(window_.grid_window);  // the keys go to the grid, not to the frame
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pane);
+    EXPECT_EQ(PaneText(status_, c.pane), L"");
+    platform::winapi::InjectKey(c.vk, true);
+    platform::winapi::InjectKey(c.vk, false);
+    platform::winapi::Pump();
+    EXPECT_EQ(PaneText(status_, c.pane), c.text);
+    // Only its own pane lights up.
+    for (const Case& other : cases) {
+      if (other.pane > c.pane) {
+        EXPECT_EQ(PaneText(status_, other.pane), L"");
+      }
+    }
+  }
+  // Pressing a lock key again turns its pane off.
+  platform::winapi::InjectKey(0x90, true);
+  platform::winapi::InjectKey(0x90, false);
+  platform::winapi::Pump();
+  EXPECT_EQ(PaneText(status_, 2), L"");
+  EXPECT_EQ(PaneText(status_, 1), L"CAP");
+  // A second frame starts with the keyboard's state; closing it leaves the first one following.
+  Document other_doc;
+  CalculatorWindow second = CreateCalculatorWindow(other_doc, units_);
+  ASSERT_NE(second.frame, nullptr);
+  HWND second_status = GetDlgItem(second.frame, 0xE801);
+  EXPECT_EQ(PaneText(second_status, 1), L"CAP");
+  EXPECT_EQ(PaneText(second_status, 3), L"SCRL");
+  DestroyWindow(second.frame);
+  SetFocus(window_.grid_window);
+  platform::winapi::InjectKey(0x14, true);
+  platform::winapi::InjectKey(0x14, false);
+  platform::winapi::Pump();
+  EXPECT_EQ(PaneText(status_, 1), L"");
+  // The indicators sit at the right end and the message pane takes the rest.
+  int edges[4] = {};
+  SendMessageW(status_, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges));
+  RECT client{};
+  GetClientRect(window_.frame, &client);
+  EXPECT_GT(edges[0], client.right / 2);
+  EXPECT_LT(edges[0], edges[1]);
+  EXPECT_LT(edges[1], edges[2]);
+  platform::winapi::ResetInput();
+}
+
 TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
   for (UINT id : {57667u, 57670u, 57669u, 57671u}) Command(id);
   EXPECT_EQ(topics_, std::vector<std::string>(4, "hlp_calculator"));
@@ -212,6 +275,47 @@ TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
 }
 
 // The command line's database selector reaches the material dialog the frame opens.
+// A column narrowed or widened by dragging its header's edge: the rows fit its wrapped text again.
+TEST_F(NumaroFrame, ResizingAColumnWithTheMouseRefitsTheRowHeights) {
+  FillSampleSheet(*window_.view);
+  const int dpi = platform::winapi::LogPixels();
+  auto px = [&](long setting, long r, long c) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+    VARIANT x;
+    VariantInit(&x);
+    VariantChangeType(&x, &v, 0, VT_I4);
+    VariantClear(&v);
+    return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
+  };
+  const long note_row = 9;
+  window_.view->PutCellText(note_row, 2, "a note long enough to wrap over several lines in a narrow column");
+  window_.grid->AutoSize(1, 24, VARIANT_FALSE, 0);
+  auto height = [&] {
+    long h = 0;
+    window_.grid->get_RowHeight(note_row, &h);
+    return h;
+  };
+  HWND grid = window_.grid_window;
+  auto drag_edge = [&](int to_width) {
+    const int left = px(gridkit::kCellLeft, 0, 2), right = left + px(gridkit::kCellWidth, 0, 2);
+    const int y = px(gridkit::kCellHeight, 0, 2) / 2;
+    SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(right - 1, y));
+    SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(left + to_width, y));
+    SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(left + to_width, y));
+  };
+  const long fitted = height();
+  drag_edge(40);
+  const long narrow = height();
+  EXPECT_GT(narrow, fitted);
+  drag_edge(900);
+  EXPECT_LT(height(), fitted);
+  // The sheet itself is untouched: the formulas stay where they were.
+  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_EQ(window_.view->CellText(note_row, 2), "a note long enough to wrap over several lines in a narrow column");
+}
+
 TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
   for (const std::int32_t selector : {0, 1}) {
     SCOPED_TRACE(selector);

@@ -9,6 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/znq_res.h"
 
 namespace numaro {
 namespace {
@@ -208,6 +209,56 @@ TEST(PickerWindow, PictureShowsTheSelectedEntrysFormulas) {
   EXPECT_EQ(again.right - again.left, narrow.right - narrow.left);
   EXPECT_FALSE(IsWindowVisible(preview));
   SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+}
+
+// The middle pixel of a bitmap; white for none.
+COLORREF PickerBitmapMiddle(HBITMAP bitmap) {
+  if (bitmap == nullptr) return RGB(255, 255, 255);
+  BITMAP bm{};
+  GetObjectW(bitmap, sizeof bm, &bm);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF c = GetPixel(dc, bm.bmWidth / 2, bm.bmHeight / 2);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return c;
+}
+
+// With the bitmap library (the test's own resources hold pictures 147, pinned, and 148,
+// loose) the keep-open button shows the picture of its state; without it, its text.
+TEST(PickerWindow, KeepOpenButtonShowsItsStatesPictureOrFallsBackToText) {
+  struct Case {
+    bool library;
+    COLORREF pinned, loose;
+  };
+  const COLORREF green = RGB(30, 160, 30), grey = RGB(128, 128, 128), none = RGB(255, 255, 255);
+  for (const Case& c : {Case{true, green, grey}, Case{false, none, none}}) {
+    SCOPED_TRACE(c.library);
+    znq_res::SetBitmapsResDLL(c.library ? GetModuleHandleW(nullptr) : nullptr);
+    HWND picker = CreatePickerWindow(nullptr, &Chosen);
+    ASSERT_NE(picker, nullptr);
+    HWND keep = GetDlgItem(picker, 1011);
+    const LONG_PTR style = GetWindowLongPtrW(keep, GWL_STYLE);
+    EXPECT_NE(style & BS_PUSHLIKE, 0);
+    EXPECT_EQ((style & BS_BITMAP) != 0, c.library);
+    wchar_t text[32] = {};
+    GetWindowTextW(keep, text, 32);
+    EXPECT_STREQ(text, L"Keep open");
+    auto picture = [&] { return reinterpret_cast<HBITMAP>(SendMessageW(keep, BM_GETIMAGE, IMAGE_BITMAP, 0)); };
+    EXPECT_EQ(PickerBitmapMiddle(picture()), c.loose);
+    SendMessageW(keep, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(keep, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(PickerBitmapMiddle(picture()), c.pinned);
+    // Pinned, the picker stays open after OK; loose again, OK closes it.
+    ASSERT_TRUE(PickerSetChecked(picker, "Mach number", true));
+    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+    ASSERT_TRUE(IsWindow(picker));
+    SendMessageW(keep, BM_CLICK, 0, 0);
+    EXPECT_EQ(PickerBitmapMiddle(picture()), c.loose);
+    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+    EXPECT_FALSE(IsWindow(picker));
+  }
+  znq_res::SetBitmapsResDLL(nullptr);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ const char* EventName(DISPID id) {
       return "BeforeSelChange";
     case event::kAfterSelChange:
       return "AfterSelChange";
+    case event::kAfterUserResize:
+      return "AfterUserResize";
     case event::kAfterCollapse:
       return "AfterCollapse";
     case event::kBeforeEdit:
@@ -671,6 +673,81 @@ TEST_F(Grid, ReleasesFireMouseUpBeforeTheClick) {
   seen.clear();
   SendMessageW(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(5, 395));
   EXPECT_EQ(seen, (std::vector<std::string>{"up1 -1,-1", "click"}));
+}
+
+// Dragging a far edge in the fixed area resizes that column or row to the release point and
+// fires AfterUserResize(row, col) once, instead of the mouse events; AllowUserResizing gates it.
+TEST_F(Grid, UserResizeByDraggingAnEdgeFiresAfterUserResize) {
+  const int dpi = platform::winapi::LogPixels();
+  std::vector<std::pair<long, long>> resized;
+  int mouse_events = 0;  // MouseDown, MouseUp and Click
+  rec_.on = [&](DISPID id, VARIANT* args, UINT n) {
+    if (id == event::kAfterUserResize) {
+      ASSERT_EQ(n, 2u);
+      resized.emplace_back(args[0].lVal, args[1].lVal);
+    }
+    if (id == event::kMouseDown || id == event::kMouseUp || id == event::kClick) ++mouse_events;
+  };
+  auto px = [&](long setting, long r, long c) { return static_cast<int>(TwipsToPixels(CellValue(setting, r, c), dpi)); };
+  // Presses and releases in client pixels; the press on column 2's right edge in the fixed row.
+  auto drag = [&](int x0, int y0, int x1, int y1) {
+    mouse_events = 0;
+    SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    SendMessageW(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+    SendMessageW(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+  };
+  const int col2_left = px(kCellLeft, 0, 2), col2_right = col2_left + px(kCellWidth, 0, 2);
+  const int row0_mid = px(kCellHeight, 0, 2) / 2;
+  const long width2 = Get(L"ColWidth", 2), width1 = Get(L"ColWidth", 1);
+  struct Case {
+    long allow;
+    bool resizes;
+  };
+  for (const Case& c : {Case{0, false}, Case{2, false}, Case{1, true}, Case{3, true}}) {
+    SCOPED_TRACE(c.allow);
+    ASSERT_EQ(PutAt(L"ColWidth", 2, width2), S_OK);
+    ASSERT_EQ(Put(L"AllowUserResizing", c.allow), S_OK);
+    resized.clear();
+    drag(col2_right - 1, row0_mid, col2_right + 40, row0_mid);
+    if (c.resizes) {
+      EXPECT_EQ(resized, (std::vector<std::pair<long, long>>{{-1, 2}}));
+      EXPECT_EQ(Get(L"ColWidth", 2), PixelsToTwips(col2_right + 40 - col2_left, dpi));
+      EXPECT_EQ(mouse_events, 0);
+      EXPECT_EQ(Get(L"ColWidth", 1), width1);
+    } else {
+      EXPECT_TRUE(resized.empty());
+      EXPECT_EQ(Get(L"ColWidth", 2), width2);
+    }
+  }
+  // Just right of an edge is the edge of the column before; dragged far left, a grip is left.
+  resized.clear();
+  drag(col2_left + 1, row0_mid, 0, row0_mid);
+  EXPECT_EQ(resized, (std::vector<std::pair<long, long>>{{-1, 1}}));
+  EXPECT_GT(Get(L"ColWidth", 1), 0);
+  EXPECT_LT(Get(L"ColWidth", 1), width1);
+  // A row by its bottom edge in the fixed column.
+  const int row3_top = px(kCellTop, 3, 0), row3_bottom = row3_top + px(kCellHeight, 3, 0);
+  const int col0_mid = px(kCellWidth, 3, 0) / 2;
+  resized.clear();
+  drag(col0_mid, row3_bottom - 1, col0_mid, row3_bottom + 30);
+  EXPECT_EQ(resized, (std::vector<std::pair<long, long>>{{3, -1}}));
+  EXPECT_EQ(Get(L"RowHeight", 3), PixelsToTwips(row3_bottom + 30 - row3_top, dpi));
+  // The middle of a fixed cell and an edge among the scrolling cells are ordinary presses.
+  const long row_before = Get(L"Row");
+  resized.clear();
+  drag(col2_left + (col2_right - col2_left) / 2, row0_mid, col2_right + 50, row0_mid);
+  const LPARAM inner = At(3, 2);
+  drag(col2_right - 1, HIWORD(inner), col2_right + 50, HIWORD(inner));
+  EXPECT_TRUE(resized.empty());
+  EXPECT_EQ(mouse_events, 3);
+  EXPECT_NE(Get(L"Row"), row_before);  // the last press moved the cursor
+  // A resize whose capture is taken away is abandoned.
+  const long height3 = Get(L"RowHeight", 3);
+  SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(col0_mid, row3_top + px(kCellHeight, 3, 0) - 1));
+  ReleaseCapture();
+  SendMessageW(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(col0_mid, row3_top + 100));
+  EXPECT_TRUE(resized.empty());
+  EXPECT_EQ(Get(L"RowHeight", 3), height3);
 }
 
 // With AutoSizeMode 1, AutoSize fits row heights to the columns' text and leaves widths alone.
