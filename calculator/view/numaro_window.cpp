@@ -46,9 +46,8 @@ struct NumaroLockPane {
   const wchar_t* text;
 };
 // The window layer names no lock keys yet; these are the system's virtual-key codes.
-constexpr int kNumaroVkCapsLock = 0x14, kNumaroVkNumLock = 0x90, kNumaroVkScrollLock = 0x91;
 constexpr NumaroLockPane kNumaroLockPanes[] = {
-    {kNumaroVkCapsLock, L"CAP"}, {kNumaroVkNumLock, L"NUM"}, {kNumaroVkScrollLock, L"SCRL"}};
+    {static_cast<int>(VK_CAPITAL), L"CAP"}, {static_cast<int>(VK_NUMLOCK), L"NUM"}, {static_cast<int>(VK_SCROLL), L"SCRL"}};
 constexpr int kNumaroLockPaneWidth = 44;
 
 // Live frames, whose indicators follow every key message their thread takes from its queue.
