@@ -1361,8 +1361,12 @@ bool TableEdit::Create(Content* content) {
   m_grid->SetAfterEditHandler([this](int row, int column) { CommitCell(row, column); });
   m_grid->SetBeforeRowColChangeHandler([this](int oldRow, int oldColumn, int row, int column, bool& cancel) {
     m_currentCell(oldRow - 1, oldColumn - 1, row - 1, column - 1);
-    if (column == 0) cancel = true;  // the row numbers are never the current cell
+    if (column != 0) return;
+    // A click on a row number selects the row's values; the numbers are never the current cell.
+    if (m_grid->GetCols() > 1) m_grid->GetGrid()->Select(row, 1, row, m_grid->GetCols() - 1);
+    cancel = true;
   });
+  m_grid->SetSelChangeHandler([this] { WidenSelection(); });
   m_grid->SetContextMenuHandler([this](POINT at) { ShowTableMenu(at); });
   m_grid->EnableContextMenuKey(true);
   m_grid->SetKeyDownHandler([this](short& key, short shift, bool& handled) {
@@ -1530,6 +1534,12 @@ bool TableEdit::OnCellButtonPress(float x, float y) {
     return false;
   if (gridkit::IGridControl* kit = m_grid->GetGrid()) kit->EditCell();
   return true;
+}
+
+void TableEdit::WidenSelection() {
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  m_grid->GetSelection(r1, c1, r2, c2);
+  if (c1 == 0 && c2 == 1 && m_grid->GetCols() > 2) m_grid->GetGrid()->Select(r1, 1, r2, m_grid->GetCols() - 1);
 }
 
 void TableEdit::Message(const wchar_t* text) {

@@ -270,6 +270,9 @@ class TableEdit : public Control,
   /// A press at the pixel point of the grid: inside the cell button it opens the editor.
   bool OnCellButtonPress(float x, float y);
   const RECT& CellButtonRect() const { return m_buttonRect; }
+  /// A selection dragged from the row numbers into the first value column takes every value
+  /// column.
+  void WidenSelection();
   static const wchar_t* const kPasteRefusedText;
   enum MenuCommands : UINT { kDeleteCommand = 768, kCopyCommand = 769, kPasteCommand = 770 };
 

@@ -8,6 +8,7 @@
 #include "panels/flyout/grid_controls.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/readers.h"
 
@@ -128,6 +129,16 @@ TEST_F(MenusTest, SelectionBoxMenuOffersWhatTheSelectionAllows) {
     EXPECT_EQ(activated, 1);
     box.reset();
   }
+
+  // The menu key on a list reaches its box: beside the item, from the keyboard.
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> keyed;
+  ASSERT_EQ(dialog->AddSelectionBox(keyed, 0), 0);
+  int id = 0;
+  ASSERT_EQ(keyed->AddItem(L"only", id), 0);
+  Answer(0);
+  ::SendMessageW(dynamic_cast<SelectionBox*>(keyed.get())->List(), WM_CONTEXTMENU, 0, MAKELPARAM(0xFFFF, 0xFFFF));
+  EXPECT_EQ(Shown(), (std::vector<MenuEntry>{{6394, false}}));
+  Forget();
 
   // An empty list opens no menu (the strict driver fails an unexpected one).
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> empty;
@@ -274,6 +285,11 @@ class TableMenuTest : public MenusTest {
   }
   TableEdit& Control() { return *dynamic_cast<TableEdit*>(table.get()); }
   void Select(int r1, int c1, int r2, int c2) { Control().Grid()->GetGrid()->Select(r1, c1, r2, c2); }
+  POINT CellCentre(int row, int col) {
+    RECT rc{};
+    EXPECT_TRUE(Control().Grid()->GetCellRect(row, col, rc));
+    return ui::test::Input::At(Control().Grid()->GetHwnd(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  }
   /// The data rows as "a|b" texts, and the new-row row's number.
   std::vector<std::wstring> Rows() {
     std::vector<std::wstring> rows;
@@ -378,6 +394,48 @@ TEST_F(TableMenuTest, KeysDeleteRowsAppendPastesAndCopyWithoutNumbers) {
   EXPECT_TRUE(Rows().empty());
   ExpectNumbered();
   EXPECT_FALSE(Control().OnTableKeyDown(0x41, 0)) << "other keys stay the grid's";
+}
+
+TEST_F(TableMenuTest, RowNumbersSelectTheirRowsValues) {
+  // A table of three columns, so that widening shows.
+  IZNQParametricStudyFlyoutTableEdit::Columns columns;
+  for (int k = 0; k < 3; ++k) {
+    znq_shared_array<CZNQString> column;
+    column.push_back(CZNQString(L"1"));
+    columns.push_back(column);
+  }
+  ASSERT_EQ(table->SetTable(columns), 0);
+  gridkit::IGridControl& kit = *Control().Grid()->GetGrid();
+  kit.Select(1, 0, 1, 1);
+  Control().WidenSelection();
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  Control().Grid()->GetSelection(r1, c1, r2, c2);
+  EXPECT_EQ(std::vector<int>({r1, c1, r2, c2}), std::vector<int>({1, 1, 1, 3}));
+  kit.Select(1, 1, 1, 2);
+  Control().WidenSelection();
+  Control().Grid()->GetSelection(r1, c1, r2, c2);
+  EXPECT_EQ(c2, 2) << "a selection inside the values stays";
+
+  // The row number of row 2 clicked: its values are selected, and the current cell never
+  // moves into the numbers.
+  std::vector<int> moves;
+  auto watch = table->ConnectCurrentCellChanged([&](int, int, int row, int column) {
+    moves.push_back(row);
+    moves.push_back(column);
+  });
+  kit.put_Row(1);
+  kit.put_Col(1);
+  ui::test::Input::Click(CellCentre(2, 0));
+  Control().Grid()->GetSelection(r1, c1, r2, c2);
+  EXPECT_EQ(std::vector<int>({r1, c1, r2, c2}), std::vector<int>({2, 1, 2, 3}));
+  ASSERT_GE(moves.size(), 2u);
+  EXPECT_EQ(moves[1], -1) << "the signal still tells of column -1";
+
+  // A right click on the grid opens the table's menu.
+  Answer(0);
+  ui::test::Input::RightClick(CellCentre(1, 1));
+  EXPECT_EQ(Shown().size(), 3u);
+  Forget();
 }
 
 TEST_F(TableMenuTest, CellButtonCoversTheCellsRightEdge) {
