@@ -251,6 +251,21 @@ TEST_F(ListMenuTest, MenuCopyLeavesOutTheNumbersAndOpensOnlyOverASelection) {
   Control().ShowListMenu(POINT{30, 30});
   Forget();
   EXPECT_NE(ui::test::ReadClipboardText().find(ListEdit::kNewValueText), std::wstring::npos);
+
+  // Ctrl+C on the grid leaves the new-value row out, and so the row numbers.
+  RECT cell{};
+  ASSERT_TRUE(Control().Grid()->GetCellRect(1, 1, cell));
+  ui::test::Input::Click(ui::test::Input::At(Control().Grid()->GetHwnd(), (cell.left + cell.right) / 2,
+                                             (cell.top + cell.bottom) / 2));
+  rows = znq_shared_array<int>();
+  rows.push_back(1);
+  rows.push_back(3);
+  Control().Grid()->SelectRows(rows, false);
+  SetClipboard(L"");
+  ui::test::Input::Key('C', ui::test::Input::kCtrl);
+  const std::wstring keyed = ui::test::ReadClipboardText();
+  EXPECT_NE(keyed.find(L"20"), std::wstring::npos);
+  EXPECT_EQ(keyed.find(ListEdit::kNewValueText), std::wstring::npos);
 }
 
 // ---------------------------------------------------------------------------------------------
