@@ -66,6 +66,7 @@ HBRUSH ControlDialog::BackgroundBrush() {
 }
 
 BOOL ControlDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  if (onMessage && onMessage(msg, wp, lp, result)) return TRUE;
   switch (msg) {
     case WM_PAINT: {
       // Painted here rather than left to the dialog manager, whose background is its own.

@@ -29,6 +29,8 @@ class ControlDialog : public mfc::CDialog {
   std::function<bool(NMHDR* header, LRESULT* result)> onNotify;
   /// Paints the dialog's client area instead of the plain background fill.
   std::function<void(HDC dc, const RECT& client)> onPaint;
+  /// Any other message first; true: handled (result in *result).
+  std::function<bool(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)> onMessage;
   /// A colour request of a child; null: the default answer.
   std::function<HBRUSH(HDC dc, HWND child, UINT message)> onColor;
 

@@ -1,4 +1,5 @@
 #include "panels/flyout/flyout_controls.h"
+#include "panels/flyout/flyout_menu.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -949,13 +950,25 @@ SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this
       m_activated();
       return true;
     }
+    if (id == kList && code == LBN_SELCHANGE) {
+      m_selection();
+      return true;
+    }
     return false;
+  };
+  m_dialog.onMessage = [this](UINT msg, WPARAM, LPARAM lp, LRESULT* result) {
+    if (msg != WM_CONTEXTMENU) return false;
+    ShowContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    *result = 0;
+    return true;
   };
 }
 
 SelectionBox::~SelectionBox() {
   m_removed.disconnect_all_slots();
   m_activated.disconnect_all_slots();
+  m_selection.disconnect_all_slots();
+  m_context.disconnect_all_slots();
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_listBrush) ::DeleteObject(m_listBrush);
 }
@@ -1061,6 +1074,72 @@ long SelectionBox::Activate(bool notify) {
   m_dialog.Invalidate();
   if (notify) m_activated();
   return 0;
+}
+
+FlyoutConnection SelectionBox::ConnectSelectionChanged(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_selection.connect(handler));
+}
+
+FlyoutConnection SelectionBox::ConnectContextCommand(const std::function<void()>& handler) {
+  return MakeFlyoutConnection(m_context.connect(handler));
+}
+
+void SelectionBox::ShowContextMenu(POINT at) {
+  HWND list = List();
+  if (!list) return;
+  const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  if (count <= 0) return;
+  std::vector<int> selected;
+  if (m_multiple) {
+    const auto n = ::SendMessageW(list, LB_GETSELCOUNT, 0, 0);
+    if (n > 0) {
+      selected.resize(static_cast<std::size_t>(n));
+      const auto got = ::SendMessageW(list, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(selected.data()));
+      selected.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
+      std::sort(selected.begin(), selected.end());
+    }
+  } else if (const auto current = ::SendMessageW(list, LB_GETCURSEL, 0, 0); current >= 0) {
+    selected.push_back(static_cast<int>(current));
+  }
+  std::vector<FlyoutMenuItem> items;
+  if (!m_context.empty() && !selected.empty()) {
+    items.push_back({kContextCommand, kMenuContextText});
+    items.push_back({0, L""});
+  }
+  items.push_back({kRemoveAllCommand, kMenuRemoveAllText});
+  if (!selected.empty()) items.push_back({kRemoveSelectedCommand, kMenuRemoveSelectedText});
+  if (at.x == -1 && at.y == -1) {
+    // From the keyboard: beside the one selected item, else beside the first.
+    RECT item{};
+    const int index = selected.size() == 1 ? selected[0] : 0;
+    ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    at = POINT{10, (item.top + item.bottom) / 2};
+    ::ClientToScreen(list, &at);
+  }
+  ::SetFocus(list);
+  if (!m_active) {
+    Activate(false);
+    m_activated();
+  }
+  switch (RunFlyoutMenu(list, at, items)) {
+    case kRemoveAllCommand:
+      ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
+      m_removed();
+      m_selection();
+      break;
+    case kRemoveSelectedCommand: {
+      int deleted = 0;
+      for (const int index : selected) ::SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(index - deleted++), 0);
+      m_removed();
+      m_selection();
+      break;
+    }
+    case kContextCommand:
+      m_context();
+      break;
+    default:
+      break;
+  }
 }
 
 void SelectionBox::RemoveCurrent() {

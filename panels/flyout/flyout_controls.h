@@ -342,6 +342,12 @@ class SelectionBox : public Control,
   FlyoutConnection ConnectActivated(const std::function<void()>& handler);
   /// The Delete key on the list: the current item goes, and the caller hears of it.
   void RemoveCurrent();
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler);
+  /// The extra command of the context menu; offered only while a slot is connected.
+  FlyoutConnection ConnectContextCommand(const std::function<void()>& handler);
+  /// The context menu at the screen point ((-1, -1): from the keyboard, beside the selection).
+  void ShowContextMenu(POINT at);
+  enum MenuCommands : UINT { kContextCommand = 6444, kRemoveAllCommand = 6394, kRemoveSelectedCommand = 6396 };
   /// The colours the box paints with now.
   COLORREF ListColor() const;
   COLORREF BandColor() const;
@@ -353,7 +359,7 @@ class SelectionBox : public Control,
   bool m_active = false;
   ControlDialog m_dialog;
   HBRUSH m_listBrush = nullptr;
-  boost::signals2::signal<void()> m_removed, m_activated;
+  boost::signals2::signal<void()> m_removed, m_activated, m_selection, m_context;
 };
 
 /// The computer list's port rule: a decimal number from 1 to 65535. False (text that is no

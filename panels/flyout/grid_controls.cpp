@@ -4,10 +4,13 @@
 #include <cwchar>
 #include <sstream>
 
+#include "common/services/help_strings.h"
 #include "common/services/product_settings.h"
 #include "common/services/text_helpers.h"
+#include "panels/flyout/flyout_menu.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/objective_formula.h"
+#include "platform/com/com.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "study/controller/study_interfaces.h"
@@ -543,6 +546,8 @@ bool ComputerList::Create(Content* content) {
       RemoveSelected();
       handled = true;
     });
+    m_grid->SetContextMenuHandler([this](POINT at) { ShowComputerMenu(at); });
+    m_grid->EnableContextMenuKey(true);
     m_grid->Show(SW_SHOW);
   }
   ShowPlaceholder();
@@ -563,7 +568,9 @@ bool ComputerList::OnCommand(int id, int code) {
       if (!m_placeholder) AddComputer(TextOfWindow(Item(kName)));
       return true;
     case kBrowse:
-      return code == BN_CLICKED;
+      if (code != BN_CLICKED) return false;
+      Browse();
+      return true;
     case kName:
       if (code == EN_SETFOCUS && m_placeholder) {
         m_placeholder = false;
@@ -637,6 +644,46 @@ void ComputerList::AddRow(const VaristadComputer& record) {
   if (row >= 0) m_grid->SetRowHidden(row, record.cpuLimit == 0 && record.port == 0);
   m_grid->AutoSize(true, false);
   m_records.push_back(record);
+}
+
+std::wstring ComputerList::LocalComputerName() {
+  std::wstring name = services::LoadUIString(14012);
+  return name.empty() ? L"localhost" : name;
+}
+
+void ComputerList::ShowComputerMenu(POINT at) {
+  if (!m_grid || !m_grid->GetGrid()) return;
+  const std::wstring local = LocalComputerName();
+  std::vector<FlyoutMenuItem> items;
+  znq_shared_array<int> rows;
+  if (m_grid->GetRows() > 1 && m_grid->GetSelectedRows(rows, false) > 0) items.push_back({kRemoveCommand, kMenuRemoveText});
+  bool listed = false;
+  for (const auto& record : m_records) listed = listed || record.name.str() == local;
+  if (!listed) items.push_back({kAddLocalCommand, kMenuAddLocalText});
+  if (items.empty()) return;
+  switch (RunFlyoutMenu(m_grid->GetHwnd(), at, items)) {
+    case kRemoveCommand:
+      RemoveSelected();
+      break;
+    case kAddLocalCommand:
+      AddComputer(local);
+      break;
+    default:
+      break;
+  }
+}
+
+void ComputerList::Browse() {
+  constexpr UINT kBrowseForComputer = 0x1000;
+  wchar_t chosen[260] = {};
+  BROWSEINFOW info;
+  info.hwndOwner = m_dialog.m_hWnd;
+  info.pszDisplayName = chosen;
+  info.ulFlags = kBrowseForComputer;
+  PIDLIST_ABSOLUTE picked = ::SHBrowseForFolderW(&info);
+  if (!picked) return;
+  ::CoTaskMemFree(picked);
+  AddComputer(chosen);
 }
 
 void ComputerList::RemoveSelected() {
@@ -1041,17 +1088,23 @@ namespace ParametricStudy::Flyout {
 
 namespace {
 constexpr int kGridGrey = 0xC0C0C0;
-constexpr short kKeyDelete = 46, kKeyV = 0x56;
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!::OpenClipboard(nullptr)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
-    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = chars;
-      ::GlobalUnlock(data);
-    }
-  ::CloseClipboard();
-  return text;
+constexpr short kKeyDelete = 46, kKeyV = 0x56, kKeyC = 0x43;
+
+/// Text with every line end (CR LF, LF or CR) made a lone CR.
+std::wstring ListEditLinesToCr(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+    out.push_back(text[i] == L'\n' ? L'\r' : text[i]);
+  }
+  return out;
+}
+
+std::wstring ListEditTrimmed(const std::wstring& text) {
+  const auto first = text.find_first_not_of(L" \t\r\n");
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
 }
 }  // namespace
 
@@ -1081,8 +1134,13 @@ bool ListEdit::Create(Content* content) {
       m_grid->GetSelection(r1, c1, r2, c2);
       PasteText(ClipboardText(), r1);
       handled = true;
+    } else if (key == kKeyC && (shift & 2)) {
+      m_grid->CopySelectionExcept({m_newRow}, {0});
+      handled = true;
     }
   });
+  m_grid->SetContextMenuHandler([this](POINT at) { ShowListMenu(at); });
+  m_grid->EnableContextMenuKey(true);
   m_grid->Show(SW_SHOW);
   AppendNewRow();
   Renumber(0);
@@ -1199,6 +1257,59 @@ void ListEdit::PasteText(const std::wstring& text, int atRow) {
   RequestLayout();
 }
 
+void ListEdit::ShowListMenu(POINT at) {
+  znq_shared_array<int> rows;
+  if (!m_grid || m_grid->GetSelectedRows(rows, false) == 0) return;
+  switch (RunFlyoutMenu(m_grid->GetHwnd(), at,
+                        {{kRemoveCommand, kMenuRemoveText}, {kCopyCommand, kMenuCopyText},
+                         {kPasteCommand, kMenuPasteText, !ClipboardHoldsText()}})) {
+    case kRemoveCommand:
+      RemoveSelected();
+      break;
+    case kCopyCommand:
+      m_grid->CopySelectionExcept({}, {0});
+      break;
+    case kPasteCommand:
+      PasteOverSelection(ClipboardText());
+      break;
+    default:
+      break;
+  }
+}
+
+void ListEdit::PasteOverSelection(const std::wstring& text) {
+  // Lines end in CR in the menu's form; LF and CR LF ends are taken the same way, so that text
+  // copied on this system is not read as one value.
+  services::TextTable table;
+  if (!services::ParseTabSeparatedText(ListEditLinesToCr(text).c_str(), table, L'\r')) return;
+  if (table.shape()[0] < 1 || table.shape()[1] < 1) return;
+  std::vector<std::wstring> collected;
+  for (std::size_t r = 0; r < table.shape()[0]; ++r) {
+    CZNQString cell(ListEditTrimmed(table[r][0].str()).c_str());
+    if (m_validator && !m_validator(true, cell)) return;
+    collected.push_back(cell.str());
+  }
+  // The pasted texts go where the first selected row was.
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  m_grid->GetSelection(r1, c1, r2, c2);
+  int first = std::min(r1, r2);
+  znq_shared_array<int> selected;
+  if (m_grid->GetSelectedRows(selected, false) > 0) first = *std::min_element(selected.begin(), selected.end());
+  RemoveSelected();
+  const int t = std::clamp(first, 0, m_newRow);
+  for (int row = t; row < m_newRow; ++row) {
+    CZNQString kept = m_grid->GetText(row, 1);
+    if (m_validator) m_validator(true, kept);
+    collected.push_back(kept.str());
+  }
+  while (m_grid->GetRows() > t) m_grid->RemoveItem(t);
+  m_count = t;
+  m_newRow = -1;
+  for (const auto& value : collected) AppendValueRow(value);
+  AppendNewRow();
+  Renumber(0);
+}
+
 void ListEdit::RemoveSelected() {
   znq_shared_array<int> rows;
   const int rounds = m_grid->GetSelectedRows(rows, false);
@@ -1229,11 +1340,18 @@ void ListEdit::RemoveSelected() {
 namespace ParametricStudy::Flyout {
 
 const wchar_t* const TableEdit::kNewRowText = L"<new row>";
+const wchar_t* const TableEdit::kPasteRefusedText = L"The pasted text holds values that are not valid.";
+
+namespace {
+constexpr int kTableCellButtonWidth = 16;
+
+}  // namespace
 
 bool TableEdit::Create(Content* content) {
   m_grid = MakeGrid(content);
   if (!m_grid) return false;
-  m_grid->Setup(1, 1, 1, 1, true, false);
+  // Free selection: a part of a row can be chosen, and a whole row through its number.
+  m_grid->Setup(1, 1, 0, 1, true, false);
   if (!m_grid->GetGrid()) return false;
   m_grid->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
   m_grid->SetExtendLastCol(true);
@@ -1243,7 +1361,20 @@ bool TableEdit::Create(Content* content) {
   m_grid->SetAfterEditHandler([this](int row, int column) { CommitCell(row, column); });
   m_grid->SetBeforeRowColChangeHandler([this](int oldRow, int oldColumn, int row, int column, bool& cancel) {
     m_currentCell(oldRow - 1, oldColumn - 1, row - 1, column - 1);
-    if (column == 0) cancel = true;  // the row numbers are never the current cell
+    if (column != 0) return;
+    // A click on a row number selects the row's values; the numbers are never the current cell.
+    if (m_grid->GetCols() > 1) m_grid->GetGrid()->Select(row, 1, row, m_grid->GetCols() - 1);
+    cancel = true;
+  });
+  m_grid->SetSelChangeHandler([this] { WidenSelection(); });
+  m_grid->SetContextMenuHandler([this](POINT at) { ShowTableMenu(at); });
+  m_grid->EnableContextMenuKey(true);
+  m_grid->SetKeyDownHandler([this](short& key, short shift, bool& handled) {
+    if (OnTableKeyDown(key, shift)) handled = true;
+  });
+  m_grid->SetBeforeMouseDownHandler([this](short, short, float x, float y, bool&) {
+    OnCellButtonPress(x / static_cast<float>(FlexGrid::XPixelsToTwips(1)),
+                      y / static_cast<float>(FlexGrid::YPixelsToTwips(1)));
   });
   m_grid->Show(SW_SHOW);
   return Control::Create(content);
@@ -1373,10 +1504,165 @@ long TableEdit::SetCellText(int row, int column, const wchar_t* text) {
 }
 
 long TableEdit::ShowCellPicker(int row, int column, bool show) {
-  // The picker's picture comes from the product's bitmaps; without them only the cell is selected.
-  if (m_grid && show) m_grid->SelectRow(row + 1);
-  (void)column;
+  if (!m_grid || !m_grid->GetGrid()) return 0;
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  if (!show) {
+    // The button leaves the current cell, wherever the caller thinks it is.
+    long current = -1, currentColumn = -1;
+    kit->get_Row(&current);
+    kit->get_Col(&currentColumn);
+    if (current >= 0 && currentColumn >= 0) m_grid->ClearCellPicture(static_cast<int>(current), static_cast<int>(currentColumn));
+    m_buttonRect = RECT{0, 0, 0, 0};
+    return 0;
+  }
+  if (row + 1 < 1 || row + 1 >= m_grid->GetRows() || column + 1 < 1 || column + 1 >= m_grid->GetCols()) return 0;
+  kit->Select(row + 1, column + 1, row + 1, column + 1);
+  // The grid's own drop-down picture, at the cell's right edge.
+  m_grid->SetCellComboButton(row + 1, column + 1);
+  RECT cell{};
+  if (m_grid->GetCellRect(row + 1, column + 1, cell)) {
+    cell.left = cell.right - kTableCellButtonWidth;
+    m_buttonRect = cell;
+  }
   return 0;
+}
+
+bool TableEdit::OnCellButtonPress(float x, float y) {
+  if (m_buttonRect.right <= m_buttonRect.left) return false;
+  if (!(x > static_cast<float>(m_buttonRect.left) && x < static_cast<float>(m_buttonRect.right) &&
+        y > static_cast<float>(m_buttonRect.top) && y < static_cast<float>(m_buttonRect.bottom)))
+    return false;
+  if (gridkit::IGridControl* kit = m_grid->GetGrid()) kit->EditCell();
+  return true;
+}
+
+void TableEdit::WidenSelection() {
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  m_grid->GetSelection(r1, c1, r2, c2);
+  if (c1 == 0 && c2 == 1 && m_grid->GetCols() > 2) m_grid->GetGrid()->Select(r1, 1, r2, m_grid->GetCols() - 1);
+}
+
+void TableEdit::Message(const wchar_t* text) {
+  if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
+    handler->ShowMessage(text, static_cast<ZNQMessageBoxOptions_e>(0));
+}
+
+void TableEdit::Selection(int& r1, int& c1, int& r2, int& c2) {
+  m_grid->GetSelection(r1, c1, r2, c2);
+  if (r1 > r2) std::swap(r1, r2);
+  if (c1 > c2) std::swap(c1, c2);
+}
+
+bool TableEdit::OnTableKeyDown(short key, short shift) {
+  if (key == kKeyDelete) {
+    DeleteSelection();
+    return true;
+  }
+  if (key == kKeyV && shift == 2) {
+    PasteAppend(ClipboardText());
+    return true;
+  }
+  if (key == kKeyC && shift == 2) {
+    m_grid->CopySelectionExcept({m_newRow, 0}, {0});
+    return true;
+  }
+  return false;
+}
+
+void TableEdit::ShowTableMenu(POINT at) {
+  if (!m_grid || !m_grid->GetGrid()) return;
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  Selection(r1, c1, r2, c2);
+  switch (RunFlyoutMenu(m_grid->GetHwnd(), at,
+                        {{kDeleteCommand, kMenuRemoveText, r1 != r2}, {kCopyCommand, kMenuCopyText},
+                         {kPasteCommand, kMenuPasteText, !ClipboardHoldsText()}})) {
+    case kDeleteCommand:
+      DeleteSelection();
+      break;
+    case kCopyCommand:
+      m_grid->CopySelection();
+      break;
+    case kPasteCommand:
+      PasteIntoSelection(ClipboardText());
+      break;
+    default:
+      break;
+  }
+}
+
+void TableEdit::DeleteSelection() {
+  if (!m_grid || !m_grid->GetGrid() || m_newRow < 0) return;
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  Selection(r1, c1, r2, c2);
+  if (c2 - c1 + 1 == m_grid->GetCols() - 1) {
+    int n = r2 - r1 + 1;
+    if (r1 == 0) --n;
+    if (r2 >= m_newRow) n -= r2 - m_newRow + 1;  // the new-row row and nothing below it
+    for (int k = 0; k < n; ++k) {
+      if (!m_grid->RemoveItem(std::max(r1, 1))) break;
+      --m_lastDataRow;
+      --m_newRow;
+    }
+    RenumberRows(1);
+    RequestLayout();
+    return;
+  }
+  // Part of a row: the cells become 0; the header, the row numbers and the new-row row stay.
+  for (int c = std::max(c1, 1); c <= c2; ++c)
+    for (int r = r1; r <= r2; ++r)
+      if (r != 0 && r != m_newRow) m_grid->SetTextMatrix(r, c, L"0");
+}
+
+void TableEdit::PasteAppend(const std::wstring& text) {
+  if (!m_grid || !m_grid->GetGrid() || m_newRow < 0 || m_columns < 1 || text.empty()) return;
+  services::TextTable table;
+  if (!services::ParseTabSeparatedText(text.c_str(), table, 0)) return;
+  const int rows = static_cast<int>(table.shape()[0]);
+  long current = -1;
+  m_grid->GetGrid()->get_Row(&current);
+  if (rows < 1 || static_cast<int>(table.shape()[1]) < m_columns || current == -1) return;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < m_columns; ++j)
+      if (!m_validator || !m_validator(false, table[i][j], j)) {
+        Message(kPasteRefusedText);
+        return;
+      }
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < m_columns; ++j) WriteCell(m_newRow - 1, j, table[i][j].str());
+    SetRowColors(m_newRow, RGB(0, 0, 0));
+    m_lastDataRow = m_newRow;
+    AddNewRowRow();
+  }
+  RenumberRows(m_newRow - rows);
+  RequestLayout();
+}
+
+void TableEdit::PasteIntoSelection(const std::wstring& text) {
+  if (!m_grid || !m_grid->GetGrid() || m_newRow < 0 || text.empty()) return;
+  services::TextTable table;
+  if (!services::ParseTabSeparatedText(text.c_str(), table, 0)) return;
+  const int rows = static_cast<int>(table.shape()[0]), columns = static_cast<int>(table.shape()[1]);
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  Selection(r1, c1, r2, c2);
+  r1 = std::max(r1, 1);
+  if (r2 >= m_newRow) r2 = m_newRow - 1;
+  c1 = std::max(c1, 1);
+  if (r2 - r1 + 1 != rows || c2 - c1 + 1 != columns || c2 >= m_grid->GetCols()) {
+    Message(kPasteRefusedText);
+    return;
+  }
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      CZNQString cell = table[i][j];
+      if (!m_validator || !m_validator(false, cell, c1 + j - 1)) {
+        Message(kPasteRefusedText);
+        return;
+      }
+    }
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) m_grid->SetTextMatrix(r1 + i, c1 + j, table[i][j].c_str());
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) CommitCell(r, c);
 }
 
 void TableEdit::OnStartEdit(int row, int column, bool& cancel) {

@@ -209,6 +209,12 @@ class ListEdit : public Control,
   void PasteText(const std::wstring& text, int atRow);
   /// The Delete key: the selected value rows go (never the new-value row).
   void RemoveSelected();
+  /// The menu's paste: the first column of the text (lines ended by CR, CR LF or LF), each
+  /// value trimmed and checked, replaces the selected rows.
+  void PasteOverSelection(const std::wstring& text);
+  /// The context menu at the screen point: remove, copy, paste; only with rows selected.
+  void ShowListMenu(POINT at);
+  enum MenuCommands : UINT { kRemoveCommand = 6318, kCopyCommand = 769, kPasteCommand = 770 };
 
  private:
   void AppendNewRow();
@@ -250,8 +256,30 @@ class TableEdit : public Control,
   void OnStartEdit(int row, int column, bool& cancel);
   /// After an edit: a refused value is taken back; a filled new-row row becomes a data row.
   void CommitCell(int row, int column);
+  /// The context menu at the screen point: delete (one row only), copy, paste.
+  void ShowTableMenu(POINT at);
+  /// Delete: whole selected rows go (never the header or the new-row row); cells of a part
+  /// of a row become 0.
+  void DeleteSelection();
+  /// Ctrl+V: clipboard rows with every value column appended as data rows.
+  void PasteAppend(const std::wstring& text);
+  /// The menu's paste: a clipboard table of the selection's shape overwrites the selection.
+  void PasteIntoSelection(const std::wstring& text);
+  /// The keys the table takes over from the grid; true when handled.
+  bool OnTableKeyDown(short key, short shift);
+  /// A press at the pixel point of the grid: inside the cell button it opens the editor.
+  bool OnCellButtonPress(float x, float y);
+  const RECT& CellButtonRect() const { return m_buttonRect; }
+  /// A selection dragged from the row numbers into the first value column takes every value
+  /// column.
+  void WidenSelection();
+  static const wchar_t* const kPasteRefusedText;
+  enum MenuCommands : UINT { kDeleteCommand = 768, kCopyCommand = 769, kPasteCommand = 770 };
 
  private:
+  void Message(const wchar_t* text);
+  /// The selection with its rows and columns in order.
+  void Selection(int& r1, int& c1, int& r2, int& c2);
   void SetRowColors(int row, COLORREF text);
   void AppendDataRow();
   void AddNewRowRow();
@@ -264,6 +292,7 @@ class TableEdit : public Control,
   std::wstring m_saved;
   int m_lastDataRow = 0, m_newRow = -1, m_columns = 0;
   bool m_prompt = false, m_visible = true;
+  RECT m_buttonRect{0, 0, 0, 0};
   boost::signals2::signal<void(int, int, bool&)> m_startEdit;
   boost::signals2::signal<void(int, int, int, int)> m_currentCell;
 };
@@ -374,6 +403,13 @@ class ComputerList : public Control,
   void AddComputer(const std::wstring& name);
   /// Removes the selected rows, as the Delete key does.
   void RemoveSelected();
+  /// The context menu at the screen point: remove the selected computers, add this computer.
+  void ShowComputerMenu(POINT at);
+  /// The browse button: the computer chosen in the network browser is added.
+  void Browse();
+  /// The name the local computer goes by in the list.
+  static std::wstring LocalComputerName();
+  enum MenuCommands : UINT { kRemoveCommand = 6318, kAddLocalCommand = 7078 };
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   bool PlaceholderShown() const { return m_placeholder; }
