@@ -186,6 +186,9 @@ TEST_F(StudyPanelTest, MismatchedRowsAndBadIndicesAnswerElevenAndChangeNothing) 
   EXPECT_EQ(t.SetParameterColumn(t.P(), {}), 11);
   EXPECT_EQ(t.RemoveGoalColumn(-1), 11);
   EXPECT_EQ(t.SetCellText(0, t.P(), CZNQString(L"x")), 11);
+  // A rank for a scenario that is not there is refused, not thrown across the interface.
+  EXPECT_EQ(t.SetRowRank(t.N(), 1), 11);
+  EXPECT_EQ(t.SetRowRank(-1, 1), 11);
   EXPECT_EQ(t.Grid()->GetCols(), cols);
 }
 
