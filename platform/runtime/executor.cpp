@@ -452,6 +452,9 @@ bool Executor::pump_until(const std::function<bool()>& pred, RealTime real_deadl
         wait_locked(lock, wait_until);
         continue;
       }
+      // Closures run here by run_one, not run_pending: the wake the owner got for them is
+      // spent, so the next post must wake it again or the owner sleeps past it.
+      owner_woken_ = false;
     }
     owner->wait_for_work(wait_until);
   }

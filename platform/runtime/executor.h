@@ -31,7 +31,8 @@ class PLATFORM_RUNTIME_API LoopOwner {
   virtual ~LoopOwner();
   /// Called from any thread, with no executor lock held: the main thread should call the
   /// executor's run_pending() soon, because work is ready or the earliest deadline moved.
-  /// Calls are coalesced: after one wake, the next comes only after run_pending() has started.
+  /// Calls are coalesced: after one wake, the next comes only after run_pending() has started
+  /// or pump_until is about to wait in wait_for_work.
   virtual void wake() = 0;
   /// Called on the main thread by pump_until: handle the owner's own events, blocking until
   /// woken (or until something of the owner's happened) or until the real-time deadline.

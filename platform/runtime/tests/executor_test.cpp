@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -468,6 +470,62 @@ TEST(ExecutorTest, DestroyingTheExecutorClosesItBeforeItsPendingClosuresGo) {
   }
   EXPECT_FALSE(report.cancelled);
   EXPECT_FALSE(report.posted);
+}
+
+
+// A loop owner that sleeps until woken, as the window queue does, and tells when it sleeps.
+class SleepingLoopOwner final : public LoopOwner {
+ public:
+  void wake() override {
+    std::lock_guard lock(mutex);
+    woken = true;
+    cv.notify_all();
+  }
+  void wait_for_work(std::chrono::steady_clock::time_point deadline) override {
+    std::unique_lock lock(mutex);
+    if (!woken) {
+      ++sleeps;
+      cv.notify_all();
+      cv.wait_until(lock, deadline, [this] { return woken; });
+    }
+    woken = false;
+  }
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool woken = false;
+  int sleeps = 0;
+};
+
+// A pump that ran closures itself and then sleeps in the owner is woken by the next post from
+// another thread (a finished child's report), not left asleep until its deadline.
+TEST(ExecutorTest, PumpSleepingInTheOwnerWakesForAPostAfterClosuresItRan) {
+  Executor ex;
+  auto owner = std::make_shared<SleepingLoopOwner>();
+  ex.set_owner(owner);
+  for (int round = 0; round < 3; ++round) {
+    bool first = false;
+    ex.post([&] { first = true; });
+    ASSERT_TRUE(ex.pump_until([&] { return first; }, std::chrono::seconds(5)));
+    std::atomic<bool> second{false};
+    int sleepsBefore = 0;
+    {
+      std::lock_guard lock(owner->mutex);
+      sleepsBefore = owner->sleeps;
+    }
+    std::thread poster([&] {
+      {
+        std::unique_lock lock(owner->mutex);
+        owner->cv.wait(lock, [&] { return owner->sleeps > sleepsBefore; });
+      }
+      ex.post([&] { second = true; });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = ex.pump_until([&] { return second.load(); }, std::chrono::seconds(20));
+    poster.join();
+    EXPECT_TRUE(done) << "round " << round;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "round " << round;
+  }
+  ex.set_owner(nullptr);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 
 // ---- run ---------------------------------------------------------------------------------------
 
-// Off until the stall of a panel-started run over the stand-in core is found: at times the
-// last solver ends but the study keeps the scenario running (no solver process left).
-TEST_F(StudyPanelTest, DISABLED_RunButtonSolvesTheDesignAndTheRowsShowWhatTheStudyHolds) {
+// The wait runs in the window queue's loop: each solver's end, reported from another thread,
+// must wake it (a lost wake left a row running with no solver process).
+TEST_F(StudyPanelTest, RunButtonSolvesTheDesignAndTheRowsShowWhatTheStudyHolds) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   ScenarioTable& t = Table();
   ASSERT_TRUE(frame->Page(tabScenarios).IsCommandEnabled(6337));
