@@ -31,7 +31,7 @@ void DescribeAnimationShow(pc::TypeData* disp, pc::TypeData* events) {
       WidgoraTlbMethod(4, L"StartAnimation", {}),
       WidgoraTlbMethod(6, L"SetImageSize", {{L"cx", VT_I4}, {L"cy", VT_I4}}),
   };
-  pc::TypeMember enable = WidgoraTlbMethod(5, L"OnEnable", {});
+  pc::TypeMember enable = WidgoraTlbMethod(kAnimationShowOnEnable, L"OnEnable", {});
   enable.result = VT_EMPTY;
   events->members = {enable};
 }

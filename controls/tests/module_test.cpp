@@ -629,6 +629,94 @@ TEST_F(Module, AnimationShowPlaysAPictureWithoutALoopCountOnce) {
   }
 }
 
+TEST_F(Module, AnimationShowOnlyShowsItsOwnWindowTheDialogInsideTakesInput) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(control && picture);
+  HWND dialog = GetParent(picture);
+  ASSERT_EQ(GetParent(dialog), control);
+  EXPECT_FALSE(IsWindowEnabled(control));
+  EXPECT_TRUE(IsWindowVisible(control));
+  EXPECT_TRUE(IsWindowEnabled(dialog));
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  // The stock Enabled property still answers as the host set it.
+  EXPECT_NE(AsLong(Call(d, L"Enabled", {}, DISPATCH_PROPERTYGET)), 0);
+}
+
+// Enabling the picture control again draws the picture again: an animated one plays from its
+// first frame, a still one stays; neither fires OnEnable.
+TEST_F(Module, AnimationShowDrawsAgainWhenItsPictureIsEnabled) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(picture);
+  struct Case {
+    const wchar_t* name;
+    QRgb first, later;  // the centre at once and a frame's delay after the enabling
+  } cases[] = {{L"SPINNER", 0xFF0000, 0x0000FF}, {L"STILL", 0x00FF00, 0x00FF00}};
+  for (const Case& c : cases) {
+    const std::string what = platform::ToUtf8(c.name);
+    ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(c.name), _variant_t(L"GIF")})), 0) << what;
+    MoveWindow(GetWindow(site_, GW_CHILD), 0, 0, 200, 100, TRUE);
+    ui::test::Pump();
+    ui::test::Advance(300);
+    EXPECT_EQ(AnimationShowCentre(d), c.first) << what << ": nothing plays before the enabling";
+    EnableWindow(picture, FALSE);
+    ui::test::Advance(300);
+    EXPECT_EQ(AnimationShowCentre(d), c.first) << what << ": disabling starts nothing";
+    EnableWindow(picture, TRUE);
+    EXPECT_EQ(AnimationShowCentre(d), c.first) << what;
+    ui::test::Advance(100);
+    EXPECT_EQ(AnimationShowCentre(d), c.later) << what;
+  }
+  EXPECT_EQ(EventCount(widgora::kAnimationShowOnEnable), 0);
+}
+
+// StartAnimation runs the control's size handling as for a 200 x 200 window; the picture's
+// place still follows the control's real client area.
+std::vector<LPARAM> g_animation_show_sizes;
+WNDPROC g_animation_show_proc = nullptr;
+LRESULT CALLBACK AnimationShowSizeSpy(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SIZE) g_animation_show_sizes.push_back(lp);
+  return CallWindowProcW(g_animation_show_proc, h, msg, wp, lp);
+}
+
+TEST_F(Module, AnimationShowStartRefitsThroughA200By200SizeHandling) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 310, 110});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"SPINNER"), _variant_t(L"GIF")})), 0);
+  MoveWindow(control, 0, 0, 300, 100, TRUE);
+  ui::test::Pump();
+  g_animation_show_sizes.clear();
+  g_animation_show_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnimationShowSizeSpy)));
+  ASSERT_TRUE(g_animation_show_proc);
+  EXPECT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  EXPECT_EQ(EventCount(widgora::kAnimationShowOnEnable), 1);
+  ASSERT_EQ(g_animation_show_sizes.size(), 1u);
+  EXPECT_EQ(LOWORD(g_animation_show_sizes[0]), 200);
+  EXPECT_EQ(HIWORD(g_animation_show_sizes[0]), 200);
+  // A still picture plays not, and its refit is not run.
+  g_animation_show_sizes.clear();
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"STILL"), _variant_t(L"GIF")})), 0);
+  EXPECT_EQ(AsLong(Call(d, L"StartAnimation")), 0);
+  EXPECT_TRUE(g_animation_show_sizes.empty());
+  // The 40 x 20 spinner again: centred in the 300 pixels the control has, not in 200.
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"SPINNER"), _variant_t(L"GIF")})), 0);
+  EXPECT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_animation_show_proc));
+  HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+  RECT r{};
+  GetWindowRect(picture, &r);
+  MapWindowPoints(nullptr, GetParent(picture), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_EQ(r.right, 170);
+  EXPECT_EQ(r.bottom, 20);
+}
+
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
   IDispatch* d = Make(L"TEQIMAGELIST.TEQImageListCtrl.1", RECT{10, 10, 130, 400});
   ASSERT_TRUE(d);
