@@ -500,6 +500,101 @@ TEST_F(Module, AnimationShowTypeLibraryNumbersMembersAsTheControlAnswers) {
   events->Release();
 }
 
+// The library describes each control's members as the control's own table answers them: the
+// same DISPID, the kinds of call it takes, and none of the members kept for tests.
+TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) {
+  Dl_info info{};
+  ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) && info.dli_fname);
+  std::ifstream in(std::filesystem::path(info.dli_fname).parent_path() / "Widgora.tlb", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  const auto data = platform::com::ReadTypeLibBytes(bytes, &error);
+  ASSERT_TRUE(data) << error;
+  std::size_t described = 0;
+  for (const widgora::ControlInterfaces& c : widgora::kControlInterfaces) {
+    const std::string what = platform::ToUtf8(c.coclass);
+    const platform::com::TypeData* disp = nullptr;
+    for (const auto& t : data->types)
+      if (IsEqualIID(t.guid, c.dispatch)) disp = &t;
+    ASSERT_TRUE(disp) << what;
+    // The icon combo's coclass has a CLSID of its own; its class object is the table's.
+    const CLSID clsid = IsEqualIID(c.events, widgora::iid::kIconComboBoxCtrlEvents)
+                            ? widgora::clsid::kIconComboBoxCtrl
+                            : c.coclass_id;
+    IClassFactory* f = nullptr;
+    ASSERT_EQ(DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&f)), S_OK) << what;
+    IDispatch* d = nullptr;
+    ASSERT_EQ(f->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK) << what;
+    f->Release();
+    for (const platform::com::TypeMember& m : disp->members) {
+      const std::string member = what + "." + platform::ToUtf8(m.name);
+      EXPECT_TRUE(m.id < 100 || m.id > 199) << member << ": kept for tests";
+      LPOLESTR name = const_cast<LPOLESTR>(m.name.c_str());
+      DISPID id = DISPID_UNKNOWN;
+      EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id), S_OK) << member;
+      EXPECT_EQ(id, m.id) << member;
+      EXPECT_NE(m.kind & (DISPATCH_METHOD | DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT), 0) << member;
+      // A kind of call the library does not give the member is one the control refuses.
+      for (WORD kind : {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT}) {
+        if (m.kind & kind) continue;
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        _variant_t result;
+        EXPECT_EQ(d->Invoke(m.id, IID_NULL, LOCALE_USER_DEFAULT, kind, &none, &result, nullptr, nullptr),
+                  DISP_E_MEMBERNOTFOUND)
+            << member << " kind " << kind;
+      }
+      ++described;
+    }
+    d->Release();
+  }
+  EXPECT_GT(described, 80u);
+
+  // As a host sees it through the registered library.
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(widgora::kWidgoraLibId, 1, 0, 0, &lib), S_OK);
+  struct Case {
+    const IID* dispatch;
+    const wchar_t* name;
+    DISPID id;  // DISPID_UNKNOWN: not described
+  } cases[] = {
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"SpinVisible", 2},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"SetText", 6},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"GetWheelPosition", 32},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"PartWindow", DISPID_UNKNOWN},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"TestColorMode", DISPID_UNKNOWN},
+      {&widgora::iid::kListBoxCtrlDispatch, L"DeleteString", 11},
+      {&widgora::iid::kTreeCtrlDispatch, L"InsertItem", 1},
+      {&widgora::iid::kProgressBarCtrlDispatch, L"SetPos", 3},
+      {&widgora::iid::kThumbwheelCtrlDispatch, L"Position", 1},
+      {&widgora::iid::kColorButtonCtrlDispatch, L"GetColor", 2},
+      {&widgora::iid::kColorComboBoxCtrlDispatch, L"GetColor", 1},
+      {&widgora::iid::kIconComboBoxCtrlDispatch, L"AddItem", 1},
+      {&widgora::iid::kPaletteComboBoxCtrlDispatch, L"SetTooltipText", 4},
+      {&widgora::iid::kXLParamChartCtrlDispatch, L"SetAxisNames", 5},
+      {&widgora::iid::kDisplayChartCtrlDispatch, L"GetChart", 3},
+      {&widgora::iid::kDisplayChartCtrlDispatch, L"SetAxisNames", DISPID_UNKNOWN},
+      {&widgora::iid::kCustomDrawSliderCtrlDispatch, L"SetRange", 6},
+      {&widgora::iid::kImageListCtrlDispatch, L"SetDeleteAllStr", 9},
+      {&widgora::iid::kEmptyActiveXDispatch, L"GetHWND", 1},
+      {&widgora::iid::kAnimationShowCtrlDispatch, L"StartAnimation", 4},
+      {&widgora::iid::kAnimationShowCtrlDispatch, L"PictureWindow", DISPID_UNKNOWN},
+  };
+  for (const Case& c : cases) {
+    const std::string what = platform::ToUtf8(c.name);
+    ITypeInfo* info_of = nullptr;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(*c.dispatch, &info_of), S_OK) << what;
+    LPOLESTR name = const_cast<LPOLESTR>(c.name);
+    MEMBERID id = DISPID_UNKNOWN;
+    const HRESULT hr = info_of->GetIDsOfNames(&name, 1, &id);
+    EXPECT_EQ(SUCCEEDED(hr), c.id != DISPID_UNKNOWN) << what;
+    if (c.id != DISPID_UNKNOWN) {
+      EXPECT_EQ(id, c.id) << what;
+    }
+    info_of->Release();
+  }
+  lib->Release();
+}
+
 TEST_F(Module, AnimationShowKeepsItsHeightUntilItHasAPicture) {
   IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
   ASSERT_TRUE(d);
