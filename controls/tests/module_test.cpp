@@ -1346,6 +1346,63 @@ TEST_F(Module, EditSpinPictureButtonDrawsItsPictureCentredAndGreyWhenDisabled) {
   EXPECT_NE(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, qRgb(200, 40, 20) & 0xFFFFFFu);
 }
 
+// The button is drawn off-screen at its own size and put on the DC it is given in one blit:
+// a picture larger than the button, centred over it, leaves nothing outside the item rectangle,
+// and each drawing gives back every object it made.
+TEST_F(Module, EditSpinPictureButtonIsDrawnOffScreenAtItsOwnSize) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  const auto file = dir / "large.png";
+  QImage pic(30, 30, QImage::Format_RGB32);
+  pic.fill(qRgb(200, 40, 20));
+  ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  ASSERT_NE(AsLong(Call(d, L"SetButtonBitMap", {_variant_t(platform::WidePath(file).c_str())})), 0);
+  HWND button = AsWindow(Call(d, L"PartWindow", {_variant_t(201L)}, DISPATCH_PROPERTYGET));
+  HWND control = GetWindow(site_, GW_CHILD);
+  ASSERT_TRUE(button && control);
+  // A 60 x 60 surface filled with a colour the button never draws; the item is 18 x 18 at (20, 20).
+  constexpr COLORREF kUntouched = RGB(255, 0, 255);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bm = CreateCompatibleBitmap(screen, 60, 60);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bm);
+  struct Case {
+    bool enabled;
+    UINT state;
+    COLORREF centre;
+  } cases[] = {{true, 0, RGB(200, 40, 20)}, {true, ODS_SELECTED, RGB(200, 40, 20)}, {false, 0, RGB(86, 86, 86)}};
+  for (const Case& c : cases) {
+    EnableWindow(button, c.enabled);
+    const RECT all{0, 0, 60, 60};
+    HBRUSH fill = CreateSolidBrush(kUntouched);
+    FillRect(dc, &all, fill);
+    DeleteObject(fill);
+    const std::size_t objects = gdi::ObjectCount();
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_BUTTON;
+    di.CtlID = 201;
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = c.state;
+    di.hwndItem = button;
+    di.hDC = dc;
+    di.rcItem = RECT{20, 20, 38, 38};
+    EXPECT_EQ(SendMessageW(control, WM_DRAWITEM, 201, reinterpret_cast<LPARAM>(&di)), TRUE);
+    EXPECT_EQ(gdi::ObjectCount(), objects) << c.enabled << " " << c.state;
+    EXPECT_EQ(GetPixel(dc, 29, 29), c.centre) << c.enabled << " " << c.state;
+    EXPECT_EQ(GetPixel(dc, 20, 20), c.centre) << "the picture covers the whole button";
+    EXPECT_EQ(GetPixel(dc, 37, 37), c.centre);
+    // The picture reaches 6 pixels past each side of the button: none of it shows there.
+    for (POINT p : {POINT{15, 15}, POINT{19, 29}, POINT{38, 29}, POINT{29, 19}, POINT{29, 38}, POINT{43, 43}})
+      EXPECT_EQ(GetPixel(dc, p.x, p.y), kUntouched) << p.x << "," << p.y << " " << c.enabled;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
+}
+
 TEST_F(Module, EditSpinLaysOutOnePixelNarrowerUntilTheDeferredLayoutInColourModeZero) {
   IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
   ASSERT_TRUE(d);
