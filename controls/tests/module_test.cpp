@@ -511,23 +511,39 @@ TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) 
   const auto data = platform::com::ReadTypeLibBytes(bytes, &error);
   ASSERT_TRUE(data) << error;
   std::size_t described = 0;
-  for (const widgora::ControlInterfaces& c : widgora::kControlInterfaces) {
-    const std::string what = platform::ToUtf8(c.coclass);
+  std::set<std::wstring> seen;
+  for (const widgora::ModuleClass& k : widgora::kModuleClasses) {
+    if (k.kind == widgora::ClassKind::kPropertyPage) continue;
+    // Registered controls by ProgID in the container; the three that write nothing in the
+    // registry through their class objects.
+    IDispatch* d = nullptr;
+    if (k.kind == widgora::ClassKind::kControl) {
+      d = Make(k.prog_id);
+      if (d) d->AddRef();
+    } else {
+      IClassFactory* f = nullptr;
+      ASSERT_EQ(DllGetClassObject(k.clsid, IID_IClassFactory, reinterpret_cast<void**>(&f)), S_OK) << k.name;
+      EXPECT_EQ(f->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK) << k.name;
+      f->Release();
+    }
+    ASSERT_TRUE(d) << k.name;
+    // The library's dispatch type of the control: the one whose coclass has the control's events.
+    IProvideClassInfo2* info = nullptr;
+    ASSERT_EQ(d->QueryInterface(IProvideClassInfo2::kIid, reinterpret_cast<void**>(&info)), S_OK) << k.name;
+    GUID events{};
+    EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events), S_OK) << k.name;
+    info->Release();
+    const widgora::ControlInterfaces* c = nullptr;
+    for (const auto& i : widgora::kControlInterfaces)
+      if (IsEqualIID(i.events, events)) c = &i;
+    ASSERT_TRUE(c) << k.name;
+    seen.insert(c->coclass);
     const platform::com::TypeData* disp = nullptr;
     for (const auto& t : data->types)
-      if (IsEqualIID(t.guid, c.dispatch)) disp = &t;
-    ASSERT_TRUE(disp) << what;
-    // The icon combo's coclass has a CLSID of its own; its class object is the table's.
-    const CLSID clsid = IsEqualIID(c.events, widgora::iid::kIconComboBoxCtrlEvents)
-                            ? widgora::clsid::kIconComboBoxCtrl
-                            : c.coclass_id;
-    IClassFactory* f = nullptr;
-    ASSERT_EQ(DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&f)), S_OK) << what;
-    IDispatch* d = nullptr;
-    ASSERT_EQ(f->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK) << what;
-    f->Release();
+      if (IsEqualIID(t.guid, c->dispatch)) disp = &t;
+    ASSERT_TRUE(disp) << k.name;
     for (const platform::com::TypeMember& m : disp->members) {
-      const std::string member = what + "." + platform::ToUtf8(m.name);
+      const std::string member = std::string(k.name) + "." + platform::ToUtf8(m.name);
       EXPECT_TRUE(m.id < 100 || m.id > 199) << member << ": kept for tests";
       LPOLESTR name = const_cast<LPOLESTR>(m.name.c_str());
       DISPID id = DISPID_UNKNOWN;
@@ -547,6 +563,7 @@ TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) 
     }
     d->Release();
   }
+  EXPECT_EQ(seen.size(), std::size(widgora::kControlInterfaces)) << "every coclass has its control";
   EXPECT_GT(described, 80u);
 
   // As a host sees it through the registered library.
