@@ -506,7 +506,8 @@ TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) 
   Dl_info info{};
   ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) && info.dli_fname);
   std::ifstream in(std::filesystem::path(info.dli_fname).parent_path() / "Widgora.tlb", std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   std::string error;
   const auto data = platform::com::ReadTypeLibBytes(bytes, &error);
   ASSERT_TRUE(data) << error;
@@ -1390,7 +1391,11 @@ TEST_F(Module, EditSpinPictureButtonIsDrawnOffScreenAtItsOwnSize) {
     bool enabled;
     UINT state;
     COLORREF centre;
-  } cases[] = {{true, 0, RGB(200, 40, 20)}, {true, ODS_SELECTED, RGB(200, 40, 20)}, {false, 0, RGB(86, 86, 86)}};
+  } cases[] = {
+      {true, 0, RGB(200, 40, 20)},
+      {true, ODS_SELECTED, RGB(200, 40, 20)},
+      {false, 0, RGB(86, 86, 86)},
+  };
   for (const Case& c : cases) {
     EnableWindow(button, c.enabled);
     const RECT all{0, 0, 60, 60};
