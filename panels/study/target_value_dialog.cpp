@@ -143,8 +143,8 @@ class TvResourceScope {
 };
 
 // A page made from its template is named by its template id among the dialog's children.
-bool TvNamePage(BOOL made, HWND page, UINT id) {
-  if (!made || !page) return false;
+bool TvNamePage(HWND page, UINT id) {
+  if (!page) return false;
   ::SetWindowLongPtrW(page, GWLP_ID, static_cast<LONG_PTR>(id));
   return true;
 }
@@ -170,7 +170,8 @@ namespace TargetValue {
 // ---- the constant page ------------------------------------------------------------------------
 
 bool Page1::Make(mfc::CWnd* parent) {
-  return TvNamePage(CreateChildFromTemplate(kTvConstantTemplate, parent, nullptr), m_hWnd, kTvConstantTemplate);
+  if (!CreateChildFromTemplate(kTvConstantTemplate, parent, nullptr)) return false;
+  return TvNamePage(m_hWnd, kTvConstantTemplate);
 }
 
 BOOL Page1::OnInitDialog() {
@@ -226,7 +227,8 @@ Page2::Page2(Dialog& dialog) : m_dialog(dialog) {}
 Page2::~Page2() = default;
 
 bool Page2::Make(mfc::CWnd* parent) {
-  return TvNamePage(CreateChildFromTemplate(kTvTableTemplate, parent, nullptr), m_hWnd, kTvTableTemplate);
+  if (!CreateChildFromTemplate(kTvTableTemplate, parent, nullptr)) return false;
+  return TvNamePage(m_hWnd, kTvTableTemplate);
 }
 
 BOOL Page2::OnInitDialog() {
@@ -428,7 +430,8 @@ Page3::Page3(Dialog& dialog) : m_dialog(dialog) {}
 Page3::~Page3() = default;
 
 bool Page3::Make(mfc::CWnd* parent) {
-  return TvNamePage(CreateChildFromTemplate(kTvFormulaTemplate, parent, nullptr), m_hWnd, kTvFormulaTemplate);
+  if (!CreateChildFromTemplate(kTvFormulaTemplate, parent, nullptr)) return false;
+  return TvNamePage(m_hWnd, kTvFormulaTemplate);
 }
 
 BOOL Page3::OnInitDialog() {
