@@ -683,7 +683,9 @@ bool Dialog::ArgumentName(CZNQString& out) const { return m_callbacks.parameterN
 void RunTargetValueDialog(HWND parent, const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
                           int& outcome) {
   outcome = 3;
-  TargetValue::Dialog dialog(callbacks, target, parent ? mfc::CWnd::FromHandle(parent) : nullptr);
+  // The dialog is owned by the panel's top-level window, which it disables while it runs.
+  HWND owner = parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
+  TargetValue::Dialog dialog(callbacks, target, owner ? mfc::CWnd::FromHandle(owner) : nullptr);
   if (dialog.DoModal() != IDOK) return;
   const VaristadTargetValue& result = dialog.Result();
   target.type = result.type;

@@ -516,6 +516,8 @@ TEST_F(StudyPanelTest, TheTargetValueWizardRunsInThePanelForAGoalOfTheStudy) {
   VaristadTargetValue target;
   target.value = 40;
   Modal().ExpectDialog(kTvtWizard).Do([&](DialogDriver& d) {
+    EXPECT_EQ(GetWindow(d.hwnd(), GW_OWNER), host) << "owned by the panel's top-level window";
+    EXPECT_FALSE(IsWindowEnabled(host)) << "modal over the panel";
     HWND page = GetDlgItem(d.hwnd(), 7037);
     const auto kinds = SendMessageW(GetDlgItem(page, 7020), CB_GETCOUNT, 0, 0);
     EXPECT_EQ(kinds, parameters.empty() ? 1 : 3);
@@ -527,6 +529,7 @@ TEST_F(StudyPanelTest, TheTargetValueWizardRunsInThePanelForAGoalOfTheStudy) {
   });
   ASSERT_NE(study->GetUI(), nullptr);
   EXPECT_TRUE(wizard.Run(*study->GetUI(), target));
+  EXPECT_TRUE(IsWindowEnabled(host));
   EXPECT_EQ(target.type, 0);
   EXPECT_DOUBLE_EQ(target.value, expected);
   ASSERT_FALSE(boxes.empty()) << "the controller showed the message";
