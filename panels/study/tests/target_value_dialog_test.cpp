@@ -57,6 +57,17 @@ POINT TvtCentre(HWND h) {
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+void TvtClickCell(FlexGrid::IFlexGrid& grid, int row, int col) {
+  RECT cell{};
+  ASSERT_TRUE(grid.GetCellRect(row, col, cell));
+  Input::Click(Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+}
+/// A click on the cell, the text typed and Enter.
+void TvtTypeIntoCell(FlexGrid::IFlexGrid& grid, int row, int col, const std::wstring& text) {
+  TvtClickCell(grid, row, col);
+  Input::Type(text + L"\n");
+}
+
 class TargetValueWizard : public ui::test::Desktop {
  protected:
   void SetUp() override {
@@ -103,18 +114,10 @@ class TargetValueWizard : public ui::test::Desktop {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
     SendMessageW(Page(d, page), WM_COMMAND, MAKEWPARAM(7020, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
   }
-  /// A click on the cell, the text typed and Enter.
   static void TypeIntoCell(FlexGrid::IFlexGrid& grid, int row, int col, const std::wstring& text) {
-    RECT cell{};
-    ASSERT_TRUE(grid.GetCellRect(row, col, cell));
-    Input::Click(Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-    Input::Type(text + L"\n");
+    TvtTypeIntoCell(grid, row, col, text);
   }
-  static void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) {
-    RECT cell{};
-    ASSERT_TRUE(grid.GetCellRect(row, col, cell));
-    Input::Click(Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-  }
+  static void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) { TvtClickCell(grid, row, col); }
   static std::wstring Cell(FlexGrid::IFlexGrid& grid, int row, int col) { return grid.GetText(row, col).str(); }
 
   VaristadTargetValueCallbacks callbacks;
@@ -534,5 +537,67 @@ TEST_F(StudyPanelTest, TheTargetValueWizardRunsInThePanelForAGoalOfTheStudy) {
   EXPECT_DOUBLE_EQ(target.value, expected);
   ASSERT_FALSE(boxes.empty()) << "the controller showed the message";
   EXPECT_EQ(boxes.back(), TargetValueText(7043));
+  Modal().VerifyAndReset();
+}
+
+// The table kind through the panel: the controller's parameter names the rows and reads them.
+TEST_F(StudyPanelTest, TheTargetValueWizardTakesATableOverTheStudysParameter) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  const auto goal = study->GetStudyDefinition().GetGoal(0);
+  const auto parameters = CTargetValueWizard::RealParameters(*study);
+  ASSERT_FALSE(parameters.empty());
+  const auto parameter = parameters.front();
+  const CTargetValueWizard wizard(study, goal, [&] { return parameter; });
+  const auto callbacks = wizard.Callbacks();
+  const auto values = parameter->GetValues();
+  ASSERT_GE(values.size(), 2u);
+  std::vector<double> xs;
+  std::vector<std::wstring> texts;
+  for (int i : {1, 0}) {
+    const auto v = boost::dynamic_pointer_cast<CNumericParamValue>(values[i]);
+    ASSERT_TRUE(v);
+    CZNQString text;
+    ASSERT_TRUE(callbacks.formatParameterValue(v->GetDouble(), text));
+    texts.push_back(text.str());
+  }
+  for (const auto& t : texts) {
+    double x = 0;
+    ASSERT_TRUE(callbacks.parseParameterValue(t.c_str(), x));
+    xs.push_back(x);
+  }
+  double y1 = 0, y2 = 0;
+  ASSERT_TRUE(callbacks.parseGoalValue(L"70", y1));
+  ASSERT_TRUE(callbacks.parseGoalValue(L"60", y2));
+  VaristadTargetValue target;
+  target.value = 40;
+  Modal().ExpectDialog(kTvtWizard).Do([&](DialogDriver& d) {
+    HWND page1 = GetDlgItem(d.hwnd(), 7037), page2 = GetDlgItem(d.hwnd(), 7038);
+    HWND combo = GetDlgItem(page1, 7020);
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SendMessageW(page1, WM_COMMAND, MAKEWPARAM(7020, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    ASSERT_TRUE(IsWindowVisible(page2));
+    // The page behind the window, as the wizard made it.
+    auto* table = dynamic_cast<ParametricStudy::TargetValue::Page2*>(mfc::CWnd::FromHandlePermanent(page2));
+    ASSERT_TRUE(table && table->Grid());
+    FlexGrid::IFlexGrid& grid = *table->Grid();
+    HWND add = GetDlgItem(page2, 7014);
+    RECT r{};
+    GetWindowRect(add, &r);
+    while (grid.GetRows() < 3) Input::Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    d.Click(7016);
+    EXPECT_FALSE(d.Ended()) << "empty rows do not read";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), TargetValueText(7043));
+    // The points typed, the larger parameter value first, in the controller's units.
+    TvtTypeIntoCell(grid, 1, 0, texts[0]);
+    TvtTypeIntoCell(grid, 1, 1, L"70");
+    TvtTypeIntoCell(grid, 2, 0, texts[1]);
+    TvtTypeIntoCell(grid, 2, 1, L"60");
+    d.Click(7016);
+  });
+  EXPECT_TRUE(wizard.Run(*study->GetUI(), target));
+  EXPECT_EQ(target.type, 1);
+  EXPECT_EQ(target.value, 40) << "the caller's constant goes back as it came";
+  EXPECT_EQ(TvtPoints(target.table), (std::vector<ZNQ2DPoint>{{xs[1], y2}, {xs[0], y1}}));
   Modal().VerifyAndReset();
 }
