@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/study/panel_strings.h"
+#include "panels/study/target_value_dialog.h"
 #include "platform/base/message_box.h"
 #include "platform/winapi/winapi.h"
 
@@ -249,8 +250,9 @@ long Frame::SetMainToolbarButtonState(VaristadButton button, int state) {
   return m_mainToolbar.SetButtonState(button, state);
 }
 
-long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&, int& outcome) {
-  outcome = 3;
+long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
+                                  int& outcome) {
+  RunTargetValueDialog(m_window, callbacks, target, outcome);
   return kFrameDone;
 }
 
