@@ -17,7 +17,7 @@ using ParametricStudy::ThirdPaneWidth;
 
 namespace {
 
-constexpr int kGap = mfc::CSplitterWnd::kBarSize;
+constexpr int kSplitterBarGap = mfc::CSplitterWnd::kBarSize;
 
 class FlyoutSplitter : public ui::test::Desktop {
  protected:
@@ -108,7 +108,7 @@ TEST_F(FlyoutSplitter, HideAndShowMoveBetweenTwoStatesOnly) {
   ASSERT_NE(right, nullptr);
   const int leftWidth = Current(s, 0), rightWidth = s.GetRightPaneWidth();
   ASSERT_GT(rightWidth, 0);
-  EXPECT_EQ(leftWidth + kGap + rightWidth, 900);
+  EXPECT_EQ(leftWidth + kSplitterBarGap + rightWidth, 900);
 
   struct Step {
     bool show;
@@ -139,7 +139,7 @@ TEST_F(FlyoutSplitter, TheFlyoutComesBackWithItsWidthAfterAResizeWhileHidden) {
   Splitter& s = Make(900);
   s.SetRightPaneWidth(400);
   EXPECT_EQ(s.GetRightPaneWidth(), 400);
-  EXPECT_EQ(Current(s, 0), 900 - kGap - 400);
+  EXPECT_EQ(Current(s, 0), 900 - kSplitterBarGap - 400);
   s.ShowRightPane(false);
   EXPECT_EQ(Current(s, 0), 900);
   s.MoveKeepingRightPaneWidth(0, 0, 1300, 300);
@@ -147,7 +147,7 @@ TEST_F(FlyoutSplitter, TheFlyoutComesBackWithItsWidthAfterAResizeWhileHidden) {
   s.ShowRightPane(true);
   EXPECT_EQ(s.GetRightPaneWidth(), 400);
   EXPECT_EQ(Width(s.GetRightPane()), 400);
-  EXPECT_EQ(Current(s, 0), 1300 - kGap - 400) << "column 0 gives up the flyout's width and the gap";
+  EXPECT_EQ(Current(s, 0), 1300 - kSplitterBarGap - 400) << "column 0 gives up the flyout's width and the gap";
 }
 
 TEST_F(FlyoutSplitter, ResizesGiveTheChangeToColumnZeroWhileTheFlyoutIsShown) {

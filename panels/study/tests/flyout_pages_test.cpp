@@ -1,0 +1,142 @@
+// The list pages' flyouts over the real study controller: each list page holds its list beside
+// a flyout dialog that stays out of the layout until the controller opens a flyout on it, and
+// leaves again when the flyout closes.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "panels/flyout/grid_controls.h"
+#include "panels/host/mv_frame.h"
+#include "panels/study/tests/panel_fixture.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using ParametricStudy::FlyoutPage;
+
+constexpr int kPageSplitterGap = mfc::CSplitterWnd::kBarSize;
+
+class StudyFlyoutPages : public StudyPanelTest {
+ protected:
+  static int WidthOf(HWND h) {
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    return r.right - r.left;
+  }
+  static void Click(HWND window) {
+    ui::test::Input::Click(ui::test::Input::At(window, 5, 5));
+    ui::test::Pump();
+  }
+  /// The list window in the page's left pane.
+  static HWND ListWindow(FlyoutPage& side) { return ::GetWindow(side.PageSplitter().GetLeftPane()->m_hWnd, GW_CHILD); }
+};
+
+TEST_F(StudyFlyoutPages, EveryListPageHoldsItsListBesideAHiddenFlyout) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy());
+  struct Case {
+    int tab;
+    IZNQParametricStudyFlyout* flyout;
+    HWND list;
+  };
+  const Case cases[] = {
+      {tabInput, frame->GetInputFlyout(), frame->Parameters().Grid()->GetHwnd()},
+      {tabOutput, frame->GetOutputFlyout(), frame->Goals().Grid()->GetHwnd()},
+      {tabScenarios, frame->GetScenarioFlyout(), frame->Table().Grid()->GetHwnd()},
+      {tabCriteria, frame->GetCriteriaFlyout(), frame->Criteria().Grid()->GetHwnd()},
+  };
+  std::vector<IZNQParametricStudyFlyout*> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    FlyoutPage& side = frame->FlyoutSide(c.tab);
+    ASSERT_NE(c.flyout, nullptr);
+    EXPECT_EQ(c.flyout, static_cast<IZNQParametricStudyFlyout*>(&side.FlyoutDialog()));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), c.flyout), 0) << "one flyout per page";
+    seen.push_back(c.flyout);
+    ParametricStudy::Splitter& splitter = side.PageSplitter();
+    EXPECT_FALSE(splitter.IsRightPaneShown());
+    EXPECT_EQ(splitter.GetRightPane(), nullptr);
+    EXPECT_EQ(::GetParent(side.FlyoutDialog().m_hWnd), ::GetDlgItem(splitter.m_hWnd, ParametricStudy::Splitter::kHiddenPaneId));
+    // Below the toolbar row the splitter fills the page, and the list fills the splitter.
+    RECT r{};
+    ::GetWindowRect(splitter.m_hWnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(splitter.m_hWnd), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.top, 28);
+    EXPECT_EQ(r.right - r.left, 1000);
+    EXPECT_EQ(ListWindow(side), c.list);
+    EXPECT_EQ(WidthOf(c.list), 1000);
+  }
+}
+
+TEST_F(StudyFlyoutPages, TheAddGoalCommandOpensTheOutputFlyoutAndOkAddsTheGoal) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy());
+  frame->ClickTab(tabOutput);
+  ASSERT_TRUE(frame->Command(tabOutput, 6331));
+  ui::test::Pump();
+  FlyoutPage& side = frame->FlyoutSide(tabOutput);
+  ParametricStudy::Flyout::Dialog& dialog = side.FlyoutDialog();
+  ParametricStudy::Splitter& splitter = side.PageSplitter();
+  ASSERT_TRUE(splitter.IsRightPaneShown());
+  ASSERT_NE(splitter.GetRightPane(), nullptr);
+  EXPECT_TRUE(dialog.IsWindowVisible());
+  // The flyout fills its pane, the list gives up the flyout's width and the gap.
+  const int right = splitter.GetRightPaneWidth();
+  EXPECT_GT(right, 0);
+  EXPECT_EQ(WidthOf(dialog.m_hWnd), right);
+  EXPECT_EQ(WidthOf(frame->Goals().Grid()->GetHwnd()), 1000 - kPageSplitterGap - right);
+
+  ASSERT_EQ(dialog.GetContent().Controls().size(), 1u);
+  auto* selector = dynamic_cast<ParametricStudy::Flyout::GoalSelector*>(dialog.GetContent().Controls().front());
+  ASSERT_NE(selector, nullptr);
+  FlexGrid::IFlexGrid& grid = *selector->Grid();
+  ASSERT_GE(grid.GetRows(), 3) << "the all-goals row and the host's goals";
+  const std::wstring picked = grid.GetText(2, 0).str();
+  RECT cell{};
+  ASSERT_TRUE(grid.GetCellRect(2, 1, cell));
+  ui::test::Input::Click(ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  ui::test::Pump();
+  ASSERT_NE(dialog.Button(1), nullptr);
+  Click(dialog.Button(1)->m_hWnd);
+
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr) << "OK closed the flyout";
+  EXPECT_FALSE(splitter.IsRightPaneShown());
+  EXPECT_EQ(splitter.GetRightPane(), nullptr);
+  EXPECT_EQ(WidthOf(frame->Goals().Grid()->GetHwnd()), 1000) << "the list takes the whole width back";
+  ASSERT_EQ(frame->Goals().RowTexts().size(), 1u);
+  EXPECT_NE(frame->Goals().RowTexts()[0].find(picked), std::wstring::npos);
+}
+
+TEST_F(StudyFlyoutPages, InputCommandsFillTheInputFlyoutAndCancelTakesItAway) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ParametricStudy::Flyout::Dialog& dialog = frame->FlyoutSide(tabInput).FlyoutDialog();
+  ParametricStudy::Splitter& splitter = frame->FlyoutSide(tabInput).PageSplitter();
+  const int parameters = static_cast<int>(frame->Parameters().RowTexts().size());
+
+  // Adding a parameter: the host's parameters to pick from.
+  ASSERT_TRUE(frame->Command(tabInput, 6295));
+  ui::test::Pump();
+  ASSERT_TRUE(splitter.IsRightPaneShown());
+  ASSERT_EQ(dialog.GetContent().Controls().size(), 1u);
+  auto* selector = dynamic_cast<ParametricStudy::Flyout::ParamSelector*>(dialog.GetContent().Controls().front());
+  ASSERT_NE(selector, nullptr);
+  EXPECT_GE(selector->Grid()->GetRows(), 2);
+  EXPECT_GE(splitter.GetRightPaneWidth(), selector->GetMinPaneWidth());
+  ASSERT_NE(dialog.Button(2), nullptr);
+  Click(dialog.Button(2)->m_hWnd);
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+  EXPECT_FALSE(splitter.IsRightPaneShown());
+  EXPECT_TRUE(dialog.GetContent().Controls().empty());
+  EXPECT_EQ(static_cast<int>(frame->Parameters().RowTexts().size()), parameters) << "cancel adds nothing";
+
+  // Editing the selected parameter: its editor with the variation kinds on a toolbar.
+  frame->Parameters().UserSelects({0});
+  ASSERT_TRUE(frame->Command(tabInput, 6299));
+  ui::test::Pump();
+  ASSERT_TRUE(splitter.IsRightPaneShown());
+  EXPECT_FALSE(dialog.GetContent().Controls().empty());
+  EXPECT_NE(dialog.Toolbar(), nullptr);
+  Click(dialog.Button(2)->m_hWnd);
+  EXPECT_FALSE(splitter.IsRightPaneShown());
+}
+
+}  // namespace
