@@ -150,7 +150,10 @@ void Splitter::SetRightPaneWidth(int width) {
 
 void Splitter::MoveKeepingRightPaneWidth(int x, int y, int cx, int cy) {
   if (!m_hWnd) return;
-  if (IsWindowVisible() && m_rightPaneShown && GetColumnCount() >= 1) {
+  // The splitter's own visibility, not its page's: the columns are laid out while the page is
+  // hidden too, and a resize made then must keep the flyout's width as well.
+  const bool shown = (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown && m_rightPaneShown && GetColumnCount() >= 1) {
     mfc::CRect outer;
     GetWindowRect(outer);
     const int c0 = cols_[0].current;

@@ -182,6 +182,21 @@ TEST_F(FlyoutSplitter, ResizesGiveTheChangeToColumnZeroWhileTheFlyoutIsShown) {
   }
 }
 
+TEST_F(FlyoutSplitter, AResizeWhileThePageIsHiddenKeepsTheFlyoutWidth) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  // A page of a tab that is not selected: hidden, with the splitter in it.
+  HWND page = ::CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 900, 300, host->m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  splitter = std::make_unique<Splitter>();
+  ASSERT_TRUE(splitter->CreatePanes(mfc::CWnd::FromHandle(page), true, false));
+  const int right = splitter->GetRightPaneWidth();
+  splitter->MoveKeepingRightPaneWidth(0, 0, 1200, 300);
+  EXPECT_EQ(splitter->GetRightPaneWidth(), right);
+  EXPECT_EQ(Current(*splitter, 0), 1200 - kSplitterBarGap - right);
+  splitter.reset();
+  ::DestroyWindow(page);
+}
+
 TEST_F(FlyoutSplitter, HidingTheActivePaneActivatesColumnZero) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   Splitter& s = Make(900);
