@@ -102,7 +102,8 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_criteriaSide(m_criteria),
       m_calibration([this](const znq_shared_array<int>& experiments, bool measurement) {
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
-      }) {}
+      }),
+      m_calibrationSide(m_calibration) {}
 
 Frame::~Frame() {
   // The controller must not reach the panel once its parts start to go.
@@ -126,7 +127,8 @@ bool Frame::Create(HWND parent, int width, int height) {
   if (!m_inputSide.Create(m_pages[tabInput], [this](HWND pane) { return m_paramList.Create(pane); }) ||
       !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(pane); }) ||
       !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(pane); }) ||
-      !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }))
+      !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }) ||
+      !m_calibrationSide.Create(m_pages[tabCalibration]))
     return false;
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;
@@ -150,6 +152,7 @@ void Frame::Layout(int width, int height) {
   // Below the toolbar the splitter fills the page; its panes fit the list and the flyout.
   for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
     side->Move(0, listTop, width, listHeight);
+  m_calibrationSide.Move(0, listTop, width, listHeight);
 }
 
 FlyoutPage& Frame::FlyoutSide(int tab) {

@@ -12,6 +12,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "panels/study/calibration_pane.h"
 #include "panels/study/calibration_tab.h"
 #include "panels/study/flyout_page.h"
 #include "panels/study/scenario_table.h"
@@ -123,6 +124,7 @@ class Frame : public IZNQParametricStudyUI,
   CalibrationTab& Calibration() { return m_calibration; }
   /// The splitter and flyout of a list page (input, output, scenarios, criteria).
   FlyoutPage& FlyoutSide(int tab);
+  CalibrationPane& CalibrationSide() { return m_calibrationSide; }
   const MainToolbar& Toolbar() const { return m_mainToolbar; }
   int StudyType() const { return m_studyType; }
   double ProgressFraction() const { return m_progressTotal ? double(m_progressDone) / m_progressTotal : 0.0; }
@@ -143,6 +145,7 @@ class Frame : public IZNQParametricStudyUI,
   FlyoutPage m_inputSide, m_outputSide, m_scenarioSide, m_criteriaSide;
   MaxRunSelector m_runSelector;
   CalibrationTab m_calibration;
+  CalibrationPane m_calibrationSide;
   MainToolbar m_mainToolbar;
   std::vector<int> m_strip;
   std::set<int> m_disabled;

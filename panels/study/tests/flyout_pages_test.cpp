@@ -8,6 +8,7 @@
 
 #include "panels/flyout/grid_controls.h"
 #include "panels/host/mv_frame.h"
+#include "common/services/product_settings.h"
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/uitest/uitest.h"
 
@@ -137,6 +138,54 @@ TEST_F(StudyFlyoutPages, InputCommandsFillTheInputFlyoutAndCancelTakesItAway) {
   EXPECT_NE(dialog.Toolbar(), nullptr);
   Click(dialog.Button(2)->m_hWnd);
   EXPECT_FALSE(splitter.IsRightPaneShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The calibration page: its pane is always shown at its own width beside the chart's side and
+// shows what the controller hands the calibration flyout.
+TEST_F(StudyFlyoutPages, TheCalibrationPaneShowsTheMeasurementBesideTheProject) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy());
+  ParametricStudy::CalibrationPane& pane = frame->CalibrationSide();
+  ParametricStudy::Splitter& splitter = pane.PageSplitter();
+  const int width = services::ScaleForDpi(360);
+  ASSERT_TRUE(splitter.IsRightPaneShown());
+  EXPECT_EQ(splitter.GetRightPaneWidth(), width);
+  // The page is not shown; resizing the panel still keeps the pane's width.
+  frame->Layout(1400, 700);
+  EXPECT_EQ(splitter.GetRightPaneWidth(), width);
+  pane.ShowFlyoutPane(false);
+  EXPECT_TRUE(splitter.IsRightPaneShown()) << "the calibration pane cannot be hidden";
+
+  IZNQParametricStudyFlyoutCalibration* flyout = frame->GetCalibrationFlyout();
+  const CZNQString measured[6] = {CZNQString(L"10 W"), CZNQString(L"300 K"), CZNQString(L"1 s"),
+                                  CZNQString(L"5 us"), CZNQString(L"9 us"), CZNQString(L"m.csv")};
+  flyout->SetResultTexts(measured);
+  flyout->SetParameterValues(CZNQString(L"12 W"), CZNQString(L"310 K"), CZNQString(L"2 s"));
+  flyout->SetValue(12.5);
+  FlexGrid::IFlexGrid& grid = *pane.Grid();
+  EXPECT_EQ(::GetParent(grid.GetHwnd()), splitter.GetRightPane()->m_hWnd);
+  struct Cell {
+    int row, col;
+    const wchar_t* text;
+  };
+  // Power, time and temperature, measured left and project right; the correction spans both.
+  const Cell cells[] = {{1, 1, L"10 W"}, {2, 1, L"1 s"},  {3, 1, L"300 K"}, {1, 2, L"12 W"},
+                        {2, 2, L"2 s"},  {3, 2, L"310 K"}, {5, 1, L"5 us"},  {5, 2, L"5 us"},
+                        {6, 2, L"9 us"}, {8, 2, L"12.50000"}};
+  for (const Cell& c : cells) EXPECT_EQ(grid.GetText(c.row, c.col).str(), c.text) << c.row << "," << c.col;
+
+  // Only the extent is edited; a text that is no number is refused with a message.
+  EXPECT_FALSE(pane.EditCell(1, 2, L"3"));
+  EXPECT_EQ(grid.GetText(1, 2).str(), L"12 W");
+  EXPECT_FALSE(pane.EditCell(8, 2, L"warm"));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(grid.GetText(8, 2).str(), L"12.50000");
+  EXPECT_TRUE(pane.EditCell(8, 2, L"0,5"));
+  EXPECT_EQ(grid.GetText(8, 2).str(), L"0.5");
+  EXPECT_DOUBLE_EQ(flyout->GetValue(CZNQString(L"Extent")), 0.5);
 }
 
 }  // namespace
