@@ -140,6 +140,27 @@ TEST_F(StudyFlyoutPages, InputCommandsFillTheInputFlyoutAndCancelTakesItAway) {
   EXPECT_FALSE(splitter.IsRightPaneShown());
 }
 
+TEST_F(StudyFlyoutPages, AFlyoutThatWidensItsPaneGivesTheWidthBackWhenItCloses) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy());
+  ParametricStudy::Flyout::Dialog& dialog = frame->FlyoutSide(tabScenarios).FlyoutDialog();
+  ParametricStudy::Splitter& splitter = frame->FlyoutSide(tabScenarios).PageSplitter();
+  const int normal = splitter.GetRightPaneWidth();
+  study->SetStudyMode(modeGoalOptimization);
+  study->ShowStudyOptions();
+  ui::test::Pump();
+  ASSERT_TRUE(splitter.IsRightPaneShown());
+  ASSERT_EQ(dialog.GetContent().Controls().size(), 1u);
+  const int wide = dialog.GetContent().Controls().front()->GetMinPaneWidth();
+  ASSERT_GT(wide, normal);
+  EXPECT_EQ(splitter.GetRightPaneWidth(), wide);
+  EXPECT_EQ(WidthOf(frame->Table().Grid()->GetHwnd()), 1000 - kPageSplitterGap - wide);
+  study->CloseFlyout();
+  ui::test::Pump();
+  EXPECT_FALSE(splitter.IsRightPaneShown());
+  EXPECT_EQ(WidthOf(frame->Table().Grid()->GetHwnd()), 1000);
+  EXPECT_EQ(splitter.GetRightPaneWidth(), normal) << "the scenario page's pane is back to its width";
+}
+
 }  // namespace
 
 namespace {
