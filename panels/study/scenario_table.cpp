@@ -26,6 +26,8 @@ constexpr COLORREF kWhite = 16777215;
 constexpr int kChecked = 1, kUnchecked = 2;
 constexpr int kCellBackColour = 6, kCellForeColour = 7, kCellAlignment = 2;  // grid cell settings
 constexpr int kCentreCentre = 4;
+// The text of each status code 0 to 9 in the status cell (any other code shows as 0).
+constexpr int kScenarioStatusTextIds[] = {6358, 6359, 6360, 7091, 6361, 6362, 6363, 6364, 297, 6365};
 
 COLORREF ResponseColour(int kind) {
   switch (kind) {
@@ -71,7 +73,10 @@ bool InRange(const std::vector<T>& v, int i) {
 }  // namespace
 
 ScenarioTable::ScenarioTable(Tab& owner) : m_owner(owner) {
-  m_cpuLimitList = L"|" + PanelText(6381) + L"|1|" + PanelText(7092);
+  m_computerPlaceholder = PanelText(6380);
+  m_cpuLimitPlaceholder = PanelText(6381);
+  m_cpuLimitList = L"|" + m_cpuLimitPlaceholder + L"|1|" + PanelText(7092);
+  for (int id : kScenarioStatusTextIds) m_statusTexts.push_back(PanelText(id));
 }
 
 ScenarioTable::~ScenarioTable() = default;
@@ -177,38 +182,31 @@ void ScenarioTable::WriteValue(int row, int col, const VaristadGoalValue& value,
 
 namespace {
 
-// How the status cell draws a status code and message.
+// How the status cell draws a status code and message: the text is the message when it
+// has one, else the text of the code.
 struct ScenarioStatusLook {
   COLORREF back = kWhite;
   bool grey = true;
-  std::wstring text;
+  int code = 0;  // 0 to 9
+  const CZNQString* message = nullptr;
+  const std::wstring& Text(const std::vector<std::wstring>& texts) const {
+    return message ? message->str() : texts[static_cast<std::size_t>(code)];
+  }
+  // False only when both surely show the same text.
+  bool TextDiffers(const ScenarioStatusLook& o) const {
+    return message || o.message ? !(message && o.message && *message == *o.message) : code != o.code;
+  }
 };
 
 ScenarioStatusLook LookOfScenarioStatus(int status, const CZNQString& message) {
   ScenarioStatusLook look;
-  int id = 6358;
-  switch (status) {
-    case 1: id = 6359; break;
-    case 2: id = 6360, look.back = kSolvedColour, look.grey = false; break;
-    case 3: id = 7091; break;
-    case 4: id = 6361; break;
-    case 5: id = 6362, look.back = kFailedColour, look.grey = false; break;
-    case 6: id = 6363, look.back = kFailedColour, look.grey = false; break;
-    case 7: id = 6364, look.back = kFailedColour, look.grey = false, look.text = message.str(); break;
-    case 8: id = 297, look.back = kFailedColour, look.grey = false; break;
-    case 9: id = 6365, look.back = kFailedColour, look.grey = false, look.text = message.str(); break;
-    default: break;
-  }
-  if (look.text.empty()) look.text = PanelText(id);
+  look.code = status >= 1 && status <= 9 ? status : 0;
+  const bool failed = look.code >= 5;
+  if (look.code == 2) look.back = kSolvedColour;
+  if (failed) look.back = kFailedColour;
+  look.grey = look.code != 2 && !failed;
+  if ((look.code == 7 || look.code == 9) && !message.str().empty()) look.message = &message;
   return look;
-}
-
-std::wstring ComputerCellText(const ScenarioRow& row) {
-  return row.useComputer ? row.computerName.str() : PanelText(6380);
-}
-
-std::wstring CpuLimitCellText(const ScenarioRow& row) {
-  return row.cpuLimit ? std::to_wstring(*row.cpuLimit) : PanelText(6381);
 }
 
 }  // namespace
@@ -222,7 +220,7 @@ void ScenarioTable::WriteStatus(int col, const ScenarioRow& row, const ScenarioR
   // Colours before the text.
   if (!was || before.back != look.back) m_grid->SetCellBackColor(B(), col, look.back);
   if (!was || before.grey != look.grey) m_grid->SetCellTextState(B(), col, look.grey ? 2 : 1);
-  if (!was || before.text != look.text) Text(B(), col, look.text);
+  if (!was || before.TextDiffers(look)) Text(B(), col, look.Text(m_statusTexts));
 }
 
 void ScenarioTable::WriteRunOptions(int col, const ScenarioRow& row, const ScenarioRow* was) {
@@ -237,15 +235,24 @@ void ScenarioTable::WriteRunOptions(int col, const ScenarioRow& row, const Scena
     check(b + 4, row.takePreviousResults, was && was->takePreviousResults);
     check(b + 3, row.recalculate, was && was->recalculate);
   }
-  const std::wstring computer = ComputerCellText(row), limit = CpuLimitCellText(row);
-  if (!was || ComputerCellText(*was) != computer) Text(b + 1, col, computer);
-  if (!was || CpuLimitCellText(*was) != limit) Text(b + 2, col, limit);
+  // Equal options show equal texts; different ones are written (at worst the same text again).
+  if (!was || was->useComputer != row.useComputer || (row.useComputer && was->computerName != row.computerName))
+    Text(b + 1, col, row.useComputer ? row.computerName.str() : m_computerPlaceholder);
+  if (!was || was->cpuLimit != row.cpuLimit) {
+    if (row.cpuLimit)
+      Text(b + 2, col, std::to_wstring(*row.cpuLimit));
+    else
+      Text(b + 2, col, m_cpuLimitPlaceholder);
+  }
 }
 
-void ScenarioTable::WriteColumn(int index, const ScenarioRow* was) {
+void ScenarioTable::WriteColumn(int index) {
+  if (InRange(m_scenarios, index)) WriteColumn(index, m_scenarios[static_cast<std::size_t>(index)].row, nullptr);
+}
+
+void ScenarioTable::WriteColumn(int index, const ScenarioRow& row, const ScenarioRow* was) {
   if (!m_grid || !InRange(m_scenarios, index)) return;
   Scenario& scenario = m_scenarios[static_cast<std::size_t>(index)];
-  const ScenarioRow& row = scenario.row;
   const int c = index + 2;
   const auto at = [](const auto& list, int j) -> const auto& { return list[static_cast<std::size_t>(j)]; };
   for (int j = 0; j < P(); ++j)
@@ -658,9 +665,8 @@ long ScenarioTable::SetRow(int index, const ScenarioRow& row) {
   Scenario& scenario = m_scenarios[static_cast<std::size_t>(index)];
   if (scenario.shown) {
     // Most updates change a cell or two (a status while a run goes on): only those are written.
-    const ScenarioRow was = std::move(scenario.row);
+    WriteColumn(index, row, &scenario.row);
     scenario.row = row;
-    WriteColumn(index, &was);
   } else {
     scenario.row = row;
     WriteColumn(index);

@@ -131,9 +131,11 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   IZNQParametricStudyEventsHandler* Handler() const { return m_owner.Handler(); }
   Selection SavedSelection() const;
   void RestoreClipped(Selection s);
-  /// Writes the column of scenario index from its record; with was (what the column shows
-  /// now) only the cells that differ from it.
-  void WriteColumn(int index, const ScenarioRow* was = nullptr);
+  /// Writes the column of scenario index whole from its record.
+  void WriteColumn(int index);
+  /// Writes row into the column of scenario index; with was (what the column shows now) only
+  /// the cells that differ from it.
+  void WriteColumn(int index, const ScenarioRow& row, const ScenarioRow* was);
   /// The grid column of scenario index (-1: of every scenario) may differ from its record.
   void ForgetShown(int index = -1);
   void WriteLabels();
@@ -173,6 +175,8 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   long m_redrawBeforeUpdate = -1;  // the grid's drawing mode an update bracket suspended
   std::wstring m_computerList;
   std::wstring m_cpuLimitList;
+  std::wstring m_computerPlaceholder, m_cpuLimitPlaceholder;
+  std::vector<std::wstring> m_statusTexts;  // the status cell's text of each status code
   int m_menuRow = -1;  // the run row the last menu was built for
 };
 
