@@ -24,7 +24,8 @@ constexpr COLORREF kSolvedColour = 8454016;
 constexpr COLORREF kFailedColour = 8421631;
 constexpr COLORREF kWhite = 16777215;
 constexpr int kChecked = 1, kUnchecked = 2;
-constexpr int kCellBackColour = 6, kCellForeColour = 7, kCellAlignment = 2;  // grid cell settings
+constexpr int kCellBackColour = gridkit::kCellBackColor, kCellAlignment = gridkit::kCellAlignment,
+              kCellPictureAlignment = gridkit::kCellPictureAlignment;  // grid cell settings
 constexpr int kCentreCentre = 4;
 // The text of each status code 0 to 9 in the status cell (any other code shows as 0).
 constexpr int kScenarioStatusTextIds[] = {6358, 6359, 6360, 7091, 6361, 6362, 6363, 6364, 297, 6365};
@@ -644,12 +645,12 @@ long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
   m_grid->SetCols(m_grid->GetCols() + 1);
   m_scenarios.insert(m_scenarios.begin() + index, Scenario{row});
   m_ranks.insert(m_ranks.begin() + index, row.paretoPoint);
-  std::set<int> marks;
-  for (int m : m_marked) marks.insert(m >= c ? m + 1 : m);
-  m_marked = marks;
-  m_grid->SetColWidth(N() + 1, FlexGrid::XPixelsToTwips(100));
-  m_grid->SetCellProperty(kCellAlignment, 0, N() + 1, m_grid->GetRows() - 1, N() + 1, kCentreCentre);
-  if (P() > 0) m_grid->SetCellProperty(kCellBackColour, 1, N() + 1, P(), N() + 1, static_cast<int>(kParameterColour));
+  if (m_marked.lower_bound(c) != m_marked.end()) {
+    std::set<int> marks;
+    for (int m : m_marked) marks.insert(m >= c ? m + 1 : m);
+    m_marked = marks;
+  }
+  FormatNewColumn(N() + 1);
   // Columns right of the new one take their scenario's cells again, whole.
   for (int i = index + 1; i < N(); ++i) WriteColumn(i);
   if (s.c1 >= c) ++s.c1;
@@ -658,6 +659,24 @@ long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
   WriteHeaders(index);
   m_updating = was;
   return SetRow(index, row);
+}
+
+void ScenarioTable::FormatNewColumn(int c) {
+  m_grid->SetColWidth(c, FlexGrid::XPixelsToTwips(100));
+  const int last = m_grid->GetRows() - 1;
+  m_grid->SetCellProperty(kCellAlignment, 0, c, last, c, kCentreCentre);
+  m_grid->SetCellProperty(kCellPictureAlignment, 0, c, last, c, kCentreCentre);
+  // Each block of rows in its colour, one write per block.
+  const auto colour = [&](int r1, int r2, COLORREF back) {
+    if (r2 >= r1) m_grid->SetCellProperty(kCellBackColour, r1, c, r2, c, static_cast<int>(back));
+  };
+  colour(P() + 1, P() + 3, kTargetColour);
+  colour(1, P(), kParameterColour);
+  colour(P() + 4, P() + G() + S() + 3, kGoalColour);
+  for (int j = 0; j < R(); ++j) {
+    const int r = P() + G() + S() + 4 + j;
+    colour(r, r, ResponseColour(m_responses[static_cast<std::size_t>(j)].featureKind));
+  }
 }
 
 long ScenarioTable::SetRow(int index, const ScenarioRow& row) {

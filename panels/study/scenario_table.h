@@ -138,6 +138,8 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   void WriteColumn(int index, const ScenarioRow& row, const ScenarioRow* was);
   /// The grid column of scenario index (-1: of every scenario) may differ from its record.
   void ForgetShown(int index = -1);
+  /// Width, centring and row colours of a scenario column just added at c.
+  void FormatNewColumn(int c);
   void WriteLabels();
   void WriteHeaders(int fromIndex);
   void WriteHeader(int col);
