@@ -6,7 +6,8 @@
 // A status change is measured twice: on a grid that is not on screen (the cell writes alone)
 // and on a shown 1200 x 800 grid that paints after the change. Its peer writes what the
 // change shows: the status cell's background, text colour and text. Each time is the best of
-// the repetitions, so that load from other processes weighs less.
+// the repetitions (for a fill, of the single fills), so that load from other processes weighs
+// less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,11 +74,15 @@ struct PanelTable {
   }
 };
 
+// Keeps the best of the times given for name.
+void RecordBest(const std::string& name, double seconds) {
+  auto [it, added] = Seconds().emplace(name, seconds);
+  if (!added) it->second = std::min(it->second, seconds);
+}
+
 // Keeps the best time per iteration over the repetitions.
 void Record(const std::string& name, benchmark::State& state, double seconds) {
-  const double each = seconds / static_cast<double>(state.iterations());
-  auto [it, added] = Seconds().emplace(name, each);
-  if (!added) it->second = std::min(it->second, each);
+  RecordBest(name, seconds / static_cast<double>(state.iterations()));
 }
 
 using Clock = std::chrono::steady_clock;
@@ -91,9 +96,11 @@ void BM_PanelFill(benchmark::State& state) {
     t.table.BeginUpdate();
     for (int i = 0; i < kScenarios; ++i) t.table.AddRow(Row(i, 0));
     t.table.EndUpdate();
-    total += Since(start);
+    const double took = Since(start);
+    total += took;
+    RecordBest("fill/panel", took);  // each fill on its own: the best of all
   }
-  Record("fill/panel", state, total);
+  state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
 
 void BM_KitFill(benchmark::State& state) {
@@ -115,9 +122,11 @@ void BM_KitFill(benchmark::State& state) {
       grid->SetTextMatrix(b + 2, c, L"All");
       for (int r = b + 3; r <= b + 6; ++r) grid->SetCellCheckState(r, c, 2);
     }
-    total += Since(start);
+    const double took = Since(start);
+    total += took;
+    RecordBest("fill/kit", took);
   }
-  Record("fill/kit", state, total);
+  state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
 
 // One scenario's status flips between running and solved, nothing else of it changes; with
