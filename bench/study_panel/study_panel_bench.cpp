@@ -1,9 +1,16 @@
 // The scenario table with 10,000 scenarios (4 parameters, 4 goals): filling it, scrolling it
-// across and rewriting one scenario's status, through the study panel's table and, as the
+// across and changing one scenario's status, through the study panel's table and, as the
 // peer, the same cells written straight into the grid kit through the grid wrapper. The ratio
 // of the panel's time to the kit's is printed for each.
+//
+// A status change is measured twice: on a grid that is not on screen (the cell writes alone)
+// and on a shown 1200 x 800 grid that paints after the change. Its peer writes what the
+// change shows: the status cell's background, text colour and text. Each time is the best of
+// the repetitions (for a fill, of the single fills), so that load from other processes weighs
+// less.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -18,59 +25,91 @@ namespace {
 constexpr int kScenarios = 10000;
 constexpr int kParameters = 4;
 constexpr int kGoals = 4;
+constexpr int kChanged = kScenarios / 2;  // the scenario whose status changes
+constexpr int kRunning = 1, kSolved = 2;
+constexpr COLORREF kSolvedBack = 8454016, kWhiteBack = 16777215;
 
 std::map<std::string, double>& Seconds() {
   static std::map<std::string, double> s;
   return s;
 }
 
-HWND Parent() {
+HWND HiddenParent() {
   static HWND parent = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 1200, 800, nullptr, nullptr, nullptr, nullptr);
   return parent;
 }
 
-ScenarioRow Row(int i, int status) {
+HWND ShownParent() {
+  static HWND parent =
+      CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 1200, 800, nullptr, nullptr, nullptr, nullptr);
+  return parent;
+}
+
+// Scenario i's record; goal values are in goalState whatever the status.
+ScenarioRow Row(int i, int status, int goalState = 0, bool modified = false) {
   ScenarioRow row;
   row.status = status;
+  row.modified = modified;
   for (int p = 0; p < kParameters; ++p) row.parameterTexts.push_back(CZNQString(std::to_wstring(i + p)));
-  for (int g = 0; g < kGoals; ++g) row.goalValues.push_back(VaristadGoalValue{status, CZNQString(std::to_wstring(i * g))});
+  for (int g = 0; g < kGoals; ++g) row.goalValues.push_back(VaristadGoalValue{goalState, CZNQString(std::to_wstring(i * g))});
   return row;
 }
 
 struct PanelTable {
   ParametricStudy::Tab owner{ParametricStudy::kScenarioToolbar, 2, [] { return nullptr; }};
   ParametricStudy::ScenarioTable table{owner};
-  PanelTable() {
-    table.Create(Parent());
+  explicit PanelTable(bool shown = false) {
+    table.Create(shown ? ShownParent() : HiddenParent());
+    if (shown) table.Grid()->Move(0, 0, 1200, 800);
     for (int p = 0; p < kParameters; ++p) table.AddParameterColumn({CZNQString(L"P" + std::to_wstring(p)), {}});
     for (int g = 0; g < kGoals; ++g) table.AddGoalColumn({CZNQString(L"G" + std::to_wstring(g)), CZNQString(L"K"), {}, true});
   }
+  void Fill(bool modified = false) {
+    table.BeginUpdate();
+    for (int i = 0; i < kScenarios; ++i) table.AddRow(Row(i, 0, 0, modified));
+    table.EndUpdate();
+    // Scrolled to the changed scenario, so that a painting draws it.
+    table.Select(1, kChanged + 2, 1, kChanged + 2);
+    UpdateWindow(table.Grid()->GetHwnd());
+  }
 };
 
-void Record(const char* name, benchmark::State& state, double seconds) {
-  Seconds()[name] = seconds / static_cast<double>(state.iterations());
+// Keeps the best of the times given for name.
+void RecordBest(const std::string& name, double seconds) {
+  auto [it, added] = Seconds().emplace(name, seconds);
+  if (!added) it->second = std::min(it->second, seconds);
 }
+
+// Keeps the best time per iteration over the repetitions.
+void Record(const std::string& name, benchmark::State& state, double seconds) {
+  RecordBest(name, seconds / static_cast<double>(state.iterations()));
+}
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void BM_PanelFill(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     PanelTable t;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     t.table.BeginUpdate();
     for (int i = 0; i < kScenarios; ++i) t.table.AddRow(Row(i, 0));
     t.table.EndUpdate();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = Since(start);
+    total += took;
+    RecordBest("fill/panel", took);  // each fill on its own: the best of all
   }
-  Record("fill/panel", state, total);
+  state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
 
 void BM_KitFill(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     auto grid = FlexGrid::CreateNew();
-    grid->Create(Parent(), nullptr);
+    grid->Create(HiddenParent(), nullptr);
     grid->Setup(12 + kParameters + kGoals, 2, 0, 1, true, false);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const int b = kParameters + kGoals + 4;
     for (int i = 0; i < kScenarios; ++i) {
       const ScenarioRow row = Row(i, 0);
@@ -83,80 +122,107 @@ void BM_KitFill(benchmark::State& state) {
       grid->SetTextMatrix(b + 2, c, L"All");
       for (int r = b + 3; r <= b + 6; ++r) grid->SetCellCheckState(r, c, 2);
     }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = Since(start);
+    total += took;
+    RecordBest("fill/kit", took);
   }
-  Record("fill/kit", state, total);
+  state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
 
-void BM_PanelStatusChange(benchmark::State& state) {
-  PanelTable t;
-  for (int i = 0; i < kScenarios; ++i) t.table.AddRow(Row(i, 0));
+// One scenario's status flips between running and solved, nothing else of it changes; with
+// painted, the shown grid paints after each change.
+void PanelStatusChange(benchmark::State& state, const std::string& name, bool painted, bool modified) {
+  PanelTable t(painted);
+  t.Fill(modified);
+  const ScenarioRow running = Row(kChanged, kRunning, 0, modified), solved = Row(kChanged, kSolved, 0, modified);
+  gridkit::IGridControl* grid = t.table.Grid()->GetGrid();
+  const long paints = grid->PaintCount();
   int i = 0;
   double total = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    t.table.SetRow(kScenarios / 2, Row(kScenarios / 2, (i++ % 2) ? 2 : 1));
+    const auto start = Clock::now();
+    t.table.SetRow(kChanged, (i++ % 2) ? solved : running);
     UpdateWindow(t.table.Grid()->GetHwnd());
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += Since(start);
   }
-  Record("status/panel", state, total);
+  if (painted && grid->PaintCount() - paints < static_cast<long>(state.iterations()))
+    state.SkipWithError("the grid did not paint after each change");
+  Record(name, state, total);
 }
 
-void BM_KitStatusChange(benchmark::State& state) {
-  PanelTable t;  // the same filled grid, its cell written straight through the kit
-  for (int i = 0; i < kScenarios; ++i) t.table.AddRow(Row(i, 0));
+void KitStatusChange(benchmark::State& state, const std::string& name, bool painted) {
+  PanelTable t(painted);  // the same filled grid, its cells written straight through the kit
+  t.Fill();
   FlexGrid::IFlexGrid* grid = t.table.Grid();
-  const int b = t.table.B(), c = kScenarios / 2 + 2;
+  const int b = t.table.B(), c = kChanged + 2;
+  const long paints = grid->GetGrid()->PaintCount();
   int i = 0;
   double total = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const bool solved = (i++ % 2) != 0;
-    grid->SetCellBackColor(b, c, solved ? 8454016 : 16777215);
+    grid->SetCellBackColor(b, c, solved ? kSolvedBack : kWhiteBack);
+    grid->SetCellTextState(b, c, solved ? 1 : 2);
     grid->SetTextMatrix(b, c, solved ? L"Solved" : L"Running");
     UpdateWindow(grid->GetHwnd());
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += Since(start);
   }
-  Record("status/kit", state, total);
+  if (painted && grid->GetGrid()->PaintCount() - paints < static_cast<long>(state.iterations()))
+    state.SkipWithError("the grid did not paint after each change");
+  Record(name, state, total);
 }
+
+void BM_PanelStatusChange(benchmark::State& state) { PanelStatusChange(state, "status/panel", false, false); }
+void BM_KitStatusChange(benchmark::State& state) { KitStatusChange(state, "status/kit", false); }
+// A scenario the user edited keeps its modified mark while it runs.
+void BM_PanelStatusChangeModified(benchmark::State& state) {
+  PanelStatusChange(state, "status of a modified scenario/panel", false, true);
+}
+void BM_PanelStatusChangePainted(benchmark::State& state) {
+  PanelStatusChange(state, "status painted/panel", true, false);
+}
+void BM_KitStatusChangePainted(benchmark::State& state) { KitStatusChange(state, "status painted/kit", true); }
 
 void BM_PanelScroll(benchmark::State& state) {
   PanelTable t;
-  for (int i = 0; i < kScenarios; ++i) t.table.AddRow(Row(i, 0));
+  t.Fill();
   double total = 0;
   int step = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const int col = 2 + (step++ * 97) % kScenarios;
     t.table.Select(1, col, 1, col);
     RedrawWindow(t.table.Grid()->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += Since(start);
   }
   Record("scroll/panel", state, total);
 }
 
 void BM_KitScroll(benchmark::State& state) {
   PanelTable t;
-  for (int i = 0; i < kScenarios; ++i) t.table.AddRow(Row(i, 0));
+  t.Fill();
   gridkit::IGridControl* grid = t.table.Grid()->GetGrid();
   double total = 0;
   int step = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const int col = 2 + (step++ * 97) % kScenarios;
     grid->Select(1, col, 1, col);
     RedrawWindow(t.table.Grid()->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += Since(start);
   }
   Record("scroll/kit", state, total);
 }
 
-BENCHMARK(BM_PanelFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_KitFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PanelStatusChange)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KitStatusChange)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PanelScroll)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KitScroll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_KitFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_PanelStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_KitStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_PanelStatusChangeModified)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_PanelStatusChangePainted)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_KitStatusChangePainted)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_PanelScroll)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_KitScroll)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 }  // namespace
 
@@ -164,9 +230,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const char* what : {"fill", "status", "scroll"}) {
-    const double panel = Seconds()[std::string(what) + "/panel"], kit = Seconds()[std::string(what) + "/kit"];
-    if (panel > 0 && kit > 0) std::printf("%s: panel / grid kit = %.2f\n", what, panel / kit);
-  }
+  const auto ratio = [](const std::string& what, const std::string& panelName, const std::string& kitName) {
+    const auto panel = Seconds().find(panelName), kit = Seconds().find(kitName);
+    if (panel != Seconds().end() && kit != Seconds().end() && kit->second > 0)
+      std::printf("%s: panel / grid kit = %.2f\n", what.c_str(), panel->second / kit->second);
+  };
+  for (const std::string what : {"fill", "status", "status painted", "scroll"})
+    ratio(what, what + "/panel", what + "/kit");
+  ratio("status of a modified scenario", "status of a modified scenario/panel", "status/kit");
   return 0;
 }

@@ -6,6 +6,8 @@
 #include "common/services/text_helpers.h"
 #include "panels/study/panel_strings.h"
 #include "panels/study/study_clipboard.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/winapi/winapi.h"
 
@@ -22,8 +24,11 @@ constexpr COLORREF kSolvedColour = 8454016;
 constexpr COLORREF kFailedColour = 8421631;
 constexpr COLORREF kWhite = 16777215;
 constexpr int kChecked = 1, kUnchecked = 2;
-constexpr int kCellBackColour = 6, kCellForeColour = 7, kCellAlignment = 2;  // grid cell settings
+constexpr int kCellBackColour = gridkit::kCellBackColor, kCellAlignment = gridkit::kCellAlignment,
+              kCellPictureAlignment = gridkit::kCellPictureAlignment;  // grid cell settings
 constexpr int kCentreCentre = 4;
+// The text of each status code 0 to 9 in the status cell (any other code shows as 0).
+constexpr int kScenarioStatusTextIds[] = {6358, 6359, 6360, 7091, 6361, 6362, 6363, 6364, 297, 6365};
 
 COLORREF ResponseColour(int kind) {
   switch (kind) {
@@ -69,7 +74,10 @@ bool InRange(const std::vector<T>& v, int i) {
 }  // namespace
 
 ScenarioTable::ScenarioTable(Tab& owner) : m_owner(owner) {
-  m_cpuLimitList = L"|" + PanelText(6381) + L"|1|" + PanelText(7092);
+  m_computerPlaceholder = PanelText(6380);
+  m_cpuLimitPlaceholder = PanelText(6381);
+  m_cpuLimitList = L"|" + m_cpuLimitPlaceholder + L"|1|" + PanelText(7092);
+  for (int id : kScenarioStatusTextIds) m_statusTexts.push_back(PanelText(id));
 }
 
 ScenarioTable::~ScenarioTable() = default;
@@ -152,82 +160,138 @@ void ScenarioTable::WriteLabels() {
 }
 
 void ScenarioTable::WriteHeaders(int fromIndex) {
-  for (int i = std::max(fromIndex, 0); i < N(); ++i) {
-    const int c = i + 2;
-    int word = 6459;
-    if (m_ranks[static_cast<std::size_t>(i)] != -1 && (m_studyType == 2 || m_studyType == 6))
-      word = 46021;
-    else if (m_studyType >= 3 && m_studyType <= 5)
-      word = 6461;
-    Text(0, c, (IsMarkedModified(c) ? L"* " : L"") + PanelText(word) + L" " + std::to_wstring(c - 1));
-  }
+  for (int i = std::max(fromIndex, 0); i < N(); ++i) WriteHeader(i + 2);
+  m_staleHeaders.erase(m_staleHeaders.lower_bound(std::max(fromIndex, 0) + 2), m_staleHeaders.end());
 }
 
-void ScenarioTable::WriteValue(int row, int col, const VaristadGoalValue& value) {
-  if (!m_grid) return;
-  m_grid->SetCellTextState(row, col, value.status == 1 ? 2 : 1);
-  Text(row, col, value.text.str());
+void ScenarioTable::WriteHeader(int c) {
+  const int i = c - 2;
+  if (!InRange(m_ranks, i)) return;
+  int word = 6459;
+  if (m_ranks[static_cast<std::size_t>(i)] != -1 && (m_studyType == 2 || m_studyType == 6))
+    word = 46021;
+  else if (m_studyType >= 3 && m_studyType <= 5)
+    word = 6461;
+  Text(0, c, (IsMarkedModified(c) ? L"* " : L"") + PanelText(word) + L" " + std::to_wstring(c - 1));
 }
 
-void ScenarioTable::WriteStatus(int col, int status, const CZNQString& message) {
+void ScenarioTable::WriteValue(int row, int col, const VaristadGoalValue& value, const VaristadGoalValue* was) {
   if (!m_grid) return;
-  int id = 6358;
+  if (!was || (was->status == 1) != (value.status == 1)) m_grid->SetCellTextState(row, col, value.status == 1 ? 2 : 1);
+  if (!was || was->text != value.text) Text(row, col, value.text.str());
+}
+
+namespace {
+
+// How the status cell draws a status code and message: the text is the message when it
+// has one, else the text of the code.
+struct ScenarioStatusLook {
   COLORREF back = kWhite;
   bool grey = true;
-  std::wstring text;
-  switch (status) {
-    case 1: id = 6359; break;
-    case 2: id = 6360, back = kSolvedColour, grey = false; break;
-    case 3: id = 7091; break;
-    case 4: id = 6361; break;
-    case 5: id = 6362, back = kFailedColour, grey = false; break;
-    case 6: id = 6363, back = kFailedColour, grey = false; break;
-    case 7: id = 6364, back = kFailedColour, grey = false, text = message.str(); break;
-    case 8: id = 297, back = kFailedColour, grey = false; break;
-    case 9: id = 6365, back = kFailedColour, grey = false, text = message.str(); break;
-    default: break;
+  int code = 0;  // 0 to 9
+  const CZNQString* message = nullptr;
+  const std::wstring& Text(const std::vector<std::wstring>& texts) const {
+    return message ? message->str() : texts[static_cast<std::size_t>(code)];
   }
-  if (text.empty()) text = PanelText(id);
-  m_grid->SetCellBackColor(B(), col, back);
-  m_grid->SetCellTextState(B(), col, grey ? 2 : 1);
-  Text(B(), col, text);
+  // False only when both surely show the same text.
+  bool TextDiffers(const ScenarioStatusLook& o) const {
+    return message || o.message ? !(message && o.message && *message == *o.message) : code != o.code;
+  }
+};
+
+ScenarioStatusLook LookOfScenarioStatus(int status, const CZNQString& message) {
+  ScenarioStatusLook look;
+  look.code = status >= 1 && status <= 9 ? status : 0;
+  const bool failed = look.code >= 5;
+  if (look.code == 2) look.back = kSolvedColour;
+  if (failed) look.back = kFailedColour;
+  look.grey = look.code != 2 && !failed;
+  if ((look.code == 7 || look.code == 9) && !message.str().empty()) look.message = &message;
+  return look;
 }
 
-void ScenarioTable::WriteRunOptions(int col, const ScenarioRow& row) {
+}  // namespace
+
+void ScenarioTable::WriteStatus(int col, const ScenarioRow& row, const ScenarioRow* was) {
+  if (!m_grid) return;
+  if (was && was->status == row.status && was->statusText == row.statusText) return;
+  const ScenarioStatusLook look = LookOfScenarioStatus(row.status, row.statusText);
+  ScenarioStatusLook before;
+  if (was) before = LookOfScenarioStatus(was->status, was->statusText);
+  // Colours before the text.
+  if (!was || before.back != look.back) m_grid->SetCellBackColor(B(), col, look.back);
+  if (!was || before.grey != look.grey) m_grid->SetCellTextState(B(), col, look.grey ? 2 : 1);
+  if (!was || before.TextDiffers(look)) Text(B(), col, look.Text(m_statusTexts));
+}
+
+void ScenarioTable::WriteRunOptions(int col, const ScenarioRow& row, const ScenarioRow* was) {
   if (!m_grid) return;
   const int b = B();
   if (m_studyType == 0 || (m_studyType >= 3 && m_studyType <= 6)) {
-    m_grid->SetCellCheckState(b + 5, col, row.saveProject ? kChecked : kUnchecked);
-    m_grid->SetCellCheckState(b + 6, col, row.closeMonitor ? kChecked : kUnchecked);
-    m_grid->SetCellCheckState(b + 4, col, row.takePreviousResults ? kChecked : kUnchecked);
-    m_grid->SetCellCheckState(b + 3, col, row.recalculate ? kChecked : kUnchecked);
+    const auto check = [&](int r, bool now, bool before) {
+      if (!was || now != before) m_grid->SetCellCheckState(r, col, now ? kChecked : kUnchecked);
+    };
+    check(b + 5, row.saveProject, was && was->saveProject);
+    check(b + 6, row.closeMonitor, was && was->closeMonitor);
+    check(b + 4, row.takePreviousResults, was && was->takePreviousResults);
+    check(b + 3, row.recalculate, was && was->recalculate);
   }
-  Text(b + 1, col, row.useComputer ? row.computerName.str() : PanelText(6380));
-  Text(b + 2, col, row.cpuLimit ? std::to_wstring(*row.cpuLimit) : PanelText(6381));
+  // Equal options show equal texts; different ones are written (at worst the same text again).
+  if (!was || was->useComputer != row.useComputer || (row.useComputer && was->computerName != row.computerName))
+    Text(b + 1, col, row.useComputer ? row.computerName.str() : m_computerPlaceholder);
+  if (!was || was->cpuLimit != row.cpuLimit) {
+    if (row.cpuLimit)
+      Text(b + 2, col, std::to_wstring(*row.cpuLimit));
+    else
+      Text(b + 2, col, m_cpuLimitPlaceholder);
+  }
 }
 
 void ScenarioTable::WriteColumn(int index) {
+  if (InRange(m_scenarios, index)) WriteColumn(index, m_scenarios[static_cast<std::size_t>(index)].row, nullptr);
+}
+
+void ScenarioTable::WriteColumn(int index, const ScenarioRow& row, const ScenarioRow* was) {
   if (!m_grid || !InRange(m_scenarios, index)) return;
-  const ScenarioRow& row = m_scenarios[static_cast<std::size_t>(index)].row;
+  Scenario& scenario = m_scenarios[static_cast<std::size_t>(index)];
   const int c = index + 2;
-  for (int j = 0; j < P(); ++j) Text(j + 1, c, row.parameterTexts[static_cast<std::size_t>(j)].str());
-  for (int j = 0; j < G(); ++j) WriteValue(P() + 4 + j, c, row.goalValues[static_cast<std::size_t>(j)]);
+  const auto at = [](const auto& list, int j) -> const auto& { return list[static_cast<std::size_t>(j)]; };
+  for (int j = 0; j < P(); ++j)
+    if (!was || at(was->parameterTexts, j) != at(row.parameterTexts, j)) Text(j + 1, c, at(row.parameterTexts, j).str());
+  for (int j = 0; j < G(); ++j)
+    WriteValue(P() + 4 + j, c, at(row.goalValues, j), was ? &was->goalValues[static_cast<std::size_t>(j)] : nullptr);
   for (int j = 0; j < S(); ++j) {
-    const std::wstring t = row.summaryTexts[static_cast<std::size_t>(j)].str();
-    m_grid->SetCellTextState(P() + G() + 4 + j, c, t == L"?" ? 2 : 1);
+    const std::wstring t = at(row.summaryTexts, j).str();
+    const std::wstring* before = was ? &was->summaryTexts[static_cast<std::size_t>(j)].str() : nullptr;
+    if (before && *before == t) continue;
+    if (!before || (*before == L"?") != (t == L"?")) m_grid->SetCellTextState(P() + G() + 4 + j, c, t == L"?" ? 2 : 1);
     Text(P() + G() + 4 + j, c, t);
   }
-  for (int j = 0; j < static_cast<int>(row.rsmItems.size()) && j < R(); ++j)
-    WriteValue(P() + G() + S() + 4 + j, c, row.rsmItems[static_cast<std::size_t>(j)]);
-  if (m_studyType != 2) {
-    WriteValue(P() + 1, c, row.criteria);
-    WriteValue(P() + 2, c, row.target);
-    WriteValue(P() + 3, c, row.discrepancy);
+  // As many response values as the record holds; a cell the shown record did not reach is
+  // written whole.
+  for (int j = 0; j < static_cast<int>(row.rsmItems.size()) && j < R(); ++j) {
+    const bool reached = was && j < static_cast<int>(was->rsmItems.size());
+    WriteValue(P() + G() + S() + 4 + j, c, at(row.rsmItems, j), reached ? &was->rsmItems[static_cast<std::size_t>(j)] : nullptr);
   }
-  WriteStatus(c, row.status, row.statusText);
-  WriteRunOptions(c, row);
+  if (m_studyType != 2) {
+    WriteValue(P() + 1, c, row.criteria, was ? &was->criteria : nullptr);
+    WriteValue(P() + 2, c, row.target, was ? &was->target : nullptr);
+    WriteValue(P() + 3, c, row.discrepancy, was ? &was->discrepancy : nullptr);
+  }
+  WriteStatus(c, row, was);
+  WriteRunOptions(c, row, was);
+  // The Pareto cell follows the stored rank, which only SetRowRank changes.
   const int rank = m_ranks[static_cast<std::size_t>(index)];
-  if (m_studyType == 2 || m_studyType == 6) Text(B() + 7, c, rank == -1 ? L"" : PanelText(6452));
+  if (!was && (m_studyType == 2 || m_studyType == 6)) Text(B() + 7, c, rank == -1 ? L"" : PanelText(6452));
+  scenario.shown = true;
+}
+
+void ScenarioTable::ForgetShown(int index) {
+  if (index < 0) {
+    for (auto& s : m_scenarios) s.shown = false;
+  } else if (InRange(m_scenarios, index)) {
+    m_scenarios[static_cast<std::size_t>(index)].shown = false;
+  }
 }
 
 void ScenarioTable::WriteErrors() {
@@ -249,6 +313,7 @@ void ScenarioTable::WriteErrors() {
 
 void ScenarioTable::SetStudyType(int type) {
   m_studyType = type;
+  ForgetShown();  // which cells a scenario writes depends on the type
   ApplyVisibility();
   WriteHeaders(0);
 }
@@ -369,6 +434,7 @@ long ScenarioTable::GetSelectedRows(znq_shared_array<int>& out) {
 
 long ScenarioTable::InsertGridRow(int row) {
   if (!m_grid) return kNoGrid;
+  ForgetShown();
   const bool was = m_updating;
   m_updating = true;
   m_grid->AddItemAt(L"", row);
@@ -378,6 +444,7 @@ long ScenarioTable::InsertGridRow(int row) {
 
 long ScenarioTable::RemoveGridRow(int row) {
   if (!m_grid) return kNoGrid;
+  ForgetShown();
   const bool was = m_updating;
   m_updating = true;
   Selection s = SavedSelection();
@@ -546,6 +613,7 @@ long ScenarioTable::SetResponseSurfaceValues(const znq_shared_array<VaristadGoal
 long ScenarioTable::SetTargetColumn(const varistad::GoalColumnHeader& header) {
   if (!m_grid) return kNoGrid;
   m_target.assign(1, header);
+  ForgetShown();
   ColourRow(P() + 1, kTargetColour);
   ColourRow(P() + 2, kTargetColour);
   ColourRow(P() + 3, kTargetColour);
@@ -577,13 +645,13 @@ long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
   m_grid->SetCols(m_grid->GetCols() + 1);
   m_scenarios.insert(m_scenarios.begin() + index, Scenario{row});
   m_ranks.insert(m_ranks.begin() + index, row.paretoPoint);
-  std::set<int> marks;
-  for (int m : m_marked) marks.insert(m >= c ? m + 1 : m);
-  m_marked = marks;
-  m_grid->SetColWidth(N() + 1, FlexGrid::XPixelsToTwips(100));
-  m_grid->SetCellProperty(kCellAlignment, 0, N() + 1, m_grid->GetRows() - 1, N() + 1, kCentreCentre);
-  for (int r = 1; r <= P(); ++r) m_grid->SetCellBackColor(r, N() + 1, kParameterColour);
-  // Columns right of the new one take their scenario's cells again.
+  if (m_marked.lower_bound(c) != m_marked.end()) {
+    std::set<int> marks;
+    for (int m : m_marked) marks.insert(m >= c ? m + 1 : m);
+    m_marked = marks;
+  }
+  FormatNewColumn(N() + 1);
+  // Columns right of the new one take their scenario's cells again, whole.
   for (int i = index + 1; i < N(); ++i) WriteColumn(i);
   if (s.c1 >= c) ++s.c1;
   if (s.c2 >= c) ++s.c2;
@@ -593,10 +661,35 @@ long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
   return SetRow(index, row);
 }
 
+void ScenarioTable::FormatNewColumn(int c) {
+  m_grid->SetColWidth(c, FlexGrid::XPixelsToTwips(100));
+  const int last = m_grid->GetRows() - 1;
+  m_grid->SetCellProperty(kCellAlignment, 0, c, last, c, kCentreCentre);
+  m_grid->SetCellProperty(kCellPictureAlignment, 0, c, last, c, kCentreCentre);
+  // Each block of rows in its colour, one write per block.
+  const auto colour = [&](int r1, int r2, COLORREF back) {
+    if (r2 >= r1) m_grid->SetCellProperty(kCellBackColour, r1, c, r2, c, static_cast<int>(back));
+  };
+  colour(P() + 1, P() + 3, kTargetColour);
+  colour(1, P(), kParameterColour);
+  colour(P() + 4, P() + G() + S() + 3, kGoalColour);
+  for (int j = 0; j < R(); ++j) {
+    const int r = P() + G() + S() + 4 + j;
+    colour(r, r, ResponseColour(m_responses[static_cast<std::size_t>(j)].featureKind));
+  }
+}
+
 long ScenarioTable::SetRow(int index, const ScenarioRow& row) {
   if (!InRange(m_scenarios, index) || !Fits(row)) return kBadIndex;
-  m_scenarios[static_cast<std::size_t>(index)].row = row;
-  WriteColumn(index);
+  Scenario& scenario = m_scenarios[static_cast<std::size_t>(index)];
+  if (scenario.shown) {
+    // Most updates change a cell or two (a status while a run goes on): only those are written.
+    WriteColumn(index, row, &scenario.row);
+    scenario.row = row;
+  } else {
+    scenario.row = row;
+    WriteColumn(index);
+  }
   if (row.modified) MarkModified(index);
   return SetRowRank(index, row.paretoPoint);
 }
@@ -611,6 +704,7 @@ long ScenarioTable::RemoveRow(int index) {
   m_grid->GetGrid()->put_Col(-1);
   m_scenarios.erase(m_scenarios.begin() + index);
   m_ranks.erase(m_ranks.begin() + index);
+  // Each column from here on shows the scenario that was right of it.
   for (int i = index; i < N(); ++i) WriteColumn(i);
   m_grid->SetCols(m_grid->GetCols() - 1);
   if (s.c1 == c && s.c2 == c) {
@@ -637,6 +731,7 @@ long ScenarioTable::RemoveAllRows() {
   m_scenarios.clear();
   m_ranks.clear();
   m_marked.clear();
+  m_staleHeaders.clear();
   m_updating = was;
   return kDone;
 }
@@ -649,10 +744,16 @@ long ScenarioTable::SetChoiceList(const znq_shared_array<VaristadComputer>& comp
 
 long ScenarioTable::SetRowRank(int index, int rank) {
   if (!InRange(m_ranks, index)) return kBadIndex;
-  m_ranks[static_cast<std::size_t>(index)] = rank;
+  int& stored = m_ranks[static_cast<std::size_t>(index)];
+  const bool same = stored == rank;
+  // The header's word follows the rank, but headers are rewritten only when a scenario is
+  // inserted, removed or marked: until then this column's header is left as it is.
+  if ((stored == -1) != (rank == -1)) m_staleHeaders.insert(index + 2);
+  stored = rank;
   if (m_studyType == 2 || m_studyType == 6) {
     if (!m_grid) return kNoGrid;
-    Text(B() + 7, index + 2, rank == -1 ? L"" : PanelText(6452));
+    const bool shown = InRange(m_scenarios, index) && m_scenarios[static_cast<std::size_t>(index)].shown;
+    if (!same || !shown) Text(B() + 7, index + 2, rank == -1 ? L"" : PanelText(6452));
   }
   return kDone;
 }
@@ -668,12 +769,33 @@ long ScenarioTable::SetHideNonOptimal(bool hide) {
 }
 
 long ScenarioTable::BeginUpdate() {
-  ++m_updateDepth;
+  // Drawing stops for the outermost bracket: cell writes then neither draw nor mark the
+  // window, and the grid draws once when the bracket ends.
+  if (m_updateDepth++ == 0 && m_grid && m_grid->GetGrid()) {
+    VARIANT mode;
+    VariantInit(&mode);
+    if (SUCCEEDED(platform::com::InvokeByDispid(m_grid->GetGrid(), gridkit::member::kRedraw, DISPATCH_PROPERTYGET,
+                                                nullptr, 0, &mode)) &&
+        mode.vt == VT_I4) {
+      m_redrawBeforeUpdate = mode.lVal;
+      const VARIANT none = platform::com::VariantOfI4(gridkit::kRedrawNone);
+      platform::com::InvokeByDispid(m_grid->GetGrid(), gridkit::member::kRedraw, DISPATCH_PROPERTYPUT, &none, 1,
+                                    nullptr);
+    }
+    VariantClear(&mode);
+  }
   return kDone;
 }
 
 long ScenarioTable::EndUpdate() {
-  if (m_updateDepth > 0) --m_updateDepth;
+  if (m_updateDepth > 0 && --m_updateDepth == 0 && m_redrawBeforeUpdate >= 0) {
+    if (m_grid && m_grid->GetGrid()) {
+      const VARIANT mode = platform::com::VariantOfI4(m_redrawBeforeUpdate);
+      platform::com::InvokeByDispid(m_grid->GetGrid(), gridkit::member::kRedraw, DISPATCH_PROPERTYPUT, &mode, 1,
+                                    nullptr);
+    }
+    m_redrawBeforeUpdate = -1;
+  }
   return kDone;
 }
 
@@ -688,14 +810,24 @@ long ScenarioTable::SetCellText(int row, int column, const CZNQString& text) {
 }
 
 void ScenarioTable::MarkModified(int index) {
-  m_marked.insert(index + 2);
-  WriteHeaders(index);
+  // Rewriting the headers from this column on changes only this one (when it gains its mark)
+  // and those a rank change left behind: the others would get the text they show.
+  const int c = index + 2;
+  bool write = m_marked.insert(c).second;
+  auto it = m_staleHeaders.lower_bound(c);
+  if (it != m_staleHeaders.end() && *it == c) {
+    write = true;
+    it = m_staleHeaders.erase(it);
+  }
+  if (write) WriteHeader(c);
+  for (; it != m_staleHeaders.end(); it = m_staleHeaders.erase(it)) WriteHeader(*it);
 }
 
 // ---- editing --------------------------------------------------------------------------------
 
 bool ScenarioTable::BeforeEdit(int row, int col) {
   if (!m_grid || col < 2 || col > N() + 1) return false;
+  ForgetShown(col - 2);  // the user's edit changes the grid behind the record's back
   const int s = col - 2, b = B();
   const bool locked = IsLocked(col);
   if (row >= 1 && row <= P() && !locked) {
@@ -724,11 +856,13 @@ bool ScenarioTable::BeforeEdit(int row, int col) {
 }
 
 void ScenarioTable::StartEdit(int row, int col) {
+  ForgetShown(col - 2);
   if ((row >= 1 && row <= P()) || row == B() + 2) m_textBeforeEdit = Text(row, col);
 }
 
 void ScenarioTable::AfterEdit(int row, int col) {
   if (!m_grid || col < 2 || col > N() + 1) return;
+  ForgetShown(col - 2);
   const int s = col - 2, b = B();
   if (row == b + 1 || (row >= b + 3 && row <= b + 6)) {
     ApplyRunOptions(s, false);
@@ -751,6 +885,7 @@ void ScenarioTable::AfterEdit(int row, int col) {
       MarkModified(s);
     } else {
       Text(row, col, m_textBeforeEdit);
+      ForgetShown(s);  // the controller may have written the column while it decided
     }
     return;
   }
@@ -889,6 +1024,7 @@ bool ScenarioTable::RunCommand(int command) {
       for (int i = 0; i < N(); ++i) {
         const int c = i + 2;
         if (IsLocked(c)) continue;
+        ForgetShown(i);
         if (command == cmdApplyToAll)
           Text(m_menuRow, c, text);
         else

@@ -124,16 +124,28 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   };
   struct Scenario {
     ScenarioRow row;
+    // The grid column holds row as a full write would draw it: a new record then needs only
+    // the cells that differ from it.
+    bool shown = false;
   };
   IZNQParametricStudyEventsHandler* Handler() const { return m_owner.Handler(); }
   Selection SavedSelection() const;
   void RestoreClipped(Selection s);
+  /// Writes the column of scenario index whole from its record.
   void WriteColumn(int index);
+  /// Writes row into the column of scenario index; with was (what the column shows now) only
+  /// the cells that differ from it.
+  void WriteColumn(int index, const ScenarioRow& row, const ScenarioRow* was);
+  /// The grid column of scenario index (-1: of every scenario) may differ from its record.
+  void ForgetShown(int index = -1);
+  /// Width, centring and row colours of a scenario column just added at c.
+  void FormatNewColumn(int c);
   void WriteLabels();
   void WriteHeaders(int fromIndex);
-  void WriteValue(int row, int col, const VaristadGoalValue& value);
-  void WriteStatus(int col, int status, const CZNQString& message);
-  void WriteRunOptions(int col, const ScenarioRow& row);
+  void WriteHeader(int col);
+  void WriteValue(int row, int col, const VaristadGoalValue& value, const VaristadGoalValue* was = nullptr);
+  void WriteStatus(int col, const ScenarioRow& row, const ScenarioRow* was);
+  void WriteRunOptions(int col, const ScenarioRow& row, const ScenarioRow* was);
   void WriteErrors();
   void ApplyVisibility();
   void ColourRow(int row, COLORREF colour);
@@ -157,12 +169,16 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   std::vector<Scenario> m_scenarios;
   std::vector<int> m_ranks;
   std::set<int> m_marked;
+  std::set<int> m_staleHeaders;  // columns whose header a rank change left unwritten
   std::wstring m_textBeforeEdit;
   bool m_updating = false;
   int m_studyType = 0;
   int m_updateDepth = 0;
+  long m_redrawBeforeUpdate = -1;  // the grid's drawing mode an update bracket suspended
   std::wstring m_computerList;
   std::wstring m_cpuLimitList;
+  std::wstring m_computerPlaceholder, m_cpuLimitPlaceholder;
+  std::vector<std::wstring> m_statusTexts;  // the status cell's text of each status code
   int m_menuRow = -1;  // the run row the last menu was built for
 };
 
