@@ -186,7 +186,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          if (c->slider.hwnd()) ::EnableWindow(c->slider.hwnd(), v != 0);
          return S_OK;
        },
-         {VT_BOOL}},
+       {VT_BOOL}},
       {2, L"LineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -196,7 +196,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          c->slider.line_size = static_cast<int>(v);
          return S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
       {3, L"PageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -206,7 +206,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          c->slider.page_size = static_cast<int>(v);
          return S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
       {4, L"Position", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -216,7 +216,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          c->slider.SetPosition(static_cast<int>(v));
          return S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
       {5, L"Show", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -226,7 +226,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          ::ShowWindow(c->GetSlider().hwnd(), show ? SW_SHOWNORMAL : SW_HIDE);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"bReadOnly"}}}},
+       {VT_VOID, {{VT_BOOL, L"bReadOnly"}}}},
       {6, L"SetRange", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long a = 0, b = 0;
@@ -234,7 +234,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          ControlOf<S>(self)->slider.SetRange(static_cast<int>(a), static_cast<int>(b));
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
+       {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
       {7, L"SetTumbStyle", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long v = 0;
@@ -242,13 +242,13 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          ControlOf<S>(self)->slider.thumb_style = static_cast<int>(v);
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"eStyle"}}}},
+       {VT_VOID, {{VT_I4, L"eStyle"}}}},
       {8, L"SetToolTipText", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<S>(self)->slider.tip);
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"tip"}}}},
+       {VT_VOID, {{VT_BSTR, L"tip"}}}},
       {9, L"SetFontColor", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long v = 0;
@@ -256,7 +256,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          ControlOf<S>(self)->slider.label_colour = static_cast<COLORREF>(v);
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"font_color"}}}},
+       {VT_VOID, {{VT_I4, L"font_color"}}}},
       // For tests and the gallery: what the last paint drew.
       {100, L"DrawnTicks", DISPATCH_PROPERTYGET,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

@@ -103,6 +103,17 @@ class EditSpinCtrl final : public WidgoraControl {
     ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
   std::unique_ptr<Gdiplus::Bitmap> picture, grey_picture;
+  /// The button's picture from an image file (nothing when the path is empty); an unreadable
+  /// file leaves a picture in error, which draws nothing.
+  void SetPicture(const std::wstring& path) {
+    if (!path.empty()) {
+      picture = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+      grey_picture.reset();
+    }
+    InvalidateControl();
+    if (button) ::InvalidateRect(button, nullptr, TRUE);
+  }
+  COLORREF background = 0xF0E8E8;  ///< the slider's strip colour
   HFONT own_font = nullptr;
   GdiplusUser gdiplus_;
 
@@ -342,7 +353,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->wheel.hwnd()) ::EnableWindow(c->wheel.hwnd(), v != 0);
          return S_OK;
        },
-         {VT_BOOL}},
+       {VT_BOOL}},
       {2, L"SpinVisible", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -355,7 +366,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->SetModifiedFlag();
          return S_OK;
        },
-         {VT_BOOL}},
+       {VT_BOOL}},
       {3, L"GetText", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -367,7 +378,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          }
          return RetText(r, text), S_OK;
        },
-         {VT_BSTR}},
+       {VT_BSTR}},
       {4, L"ShowButton", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -377,22 +388,15 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->Layout(false);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"show"}}}},
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {5, L"SetButtonBitMap", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<C>(s);
          std::wstring path;
          DispText(p, 0, &path);
-         if (!path.empty()) {
-           // An unreadable file leaves a picture in error, which draws nothing.
-           c->picture = std::make_unique<Gdiplus::Bitmap>(path.c_str());
-           c->grey_picture.reset();
-         }
-         c->InvalidateControl();
-         if (c->button) ::InvalidateRect(c->button, nullptr, TRUE);
+         ControlOf<C>(s)->SetPicture(path);
          return RetBool(r, true), S_OK;
        },
-         {VT_BOOL, {{VT_BSTR, L"path"}}}},
+       {VT_BOOL, {{VT_BSTR, L"path"}}}},
       // For tests: the colour mode the controls see (replaces where it comes from).
       {120, L"TestColorMode", DISPATCH_PROPERTYPUT,
        [](void*, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
@@ -411,7 +415,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->setting_text = false;
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"text"}}}},
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       {7, L"EnableEdit", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -421,7 +425,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->edit) ::EnableWindow(c->edit, v != 0);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"enable"}}}},
+       {VT_VOID, {{VT_BOOL, L"enable"}}}},
       {8, L"SetSel", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -437,7 +441,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->setting_sel = false;
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"start"}, {VT_I4, L"end"}}}},
+       {VT_VOID, {{VT_I4, L"start"}, {VT_I4, L"end"}}}},
       {9, L"SetButtonTip", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -446,7 +450,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->UpdateTip(c->spin_tips, c->spin, c->field_tip);
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"tip"}}}},
+       {VT_VOID, {{VT_BSTR, L"tip"}}}},
       {13, L"SetDepButtonTip", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -454,7 +458,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->UpdateTip(c->button_tips, c->button, c->button_tip);
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"tip"}}}},
+       {VT_VOID, {{VT_BSTR, L"tip"}}}},
       // For tests: the tooltip of part 201, 202 or 203 (null before the first mouse move).
       {102, L"PartTips", DISPATCH_PROPERTYGET,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
@@ -474,7 +478,16 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (HWND e = ControlOf<C>(s)->edit) ::SetFocus(e);
          return S_OK;
        },
-         {VT_VOID}},
+       {VT_VOID}},
+      // The pressed and disabled pictures are not used.
+      {11, L"SetButtonBitmaps", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         std::wstring up;
+         DispText(p, 0, &up);
+         ControlOf<C>(s)->SetPicture(up);
+         return S_OK;
+       },
+       {VT_VOID, {{VT_BSTR, L"up"}, {VT_BSTR, L"down"}, {VT_BSTR, L"disabled"}}}},
       {12, L"EnableSpin", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -484,7 +497,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->spin) ::EnableWindow(c->spin, v != 0);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"enable"}}}},
+       {VT_VOID, {{VT_BOOL, L"enable"}}}},
       {14, L"ReplaceSel", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          std::wstring text;
@@ -493,7 +506,22 @@ const Table* EditSpinCtrl::DispatchMembers() const {
            ::SendMessageW(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"text"}}}},
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
+      {15, L"GetSel", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         DWORD start = 0, end = 0;
+         if (c->edit)
+           ::SendMessageW(c->edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+         // Both answers go through the caller's references; anything else is refused.
+         for (UINT i = 0; i < 2; ++i) {
+           if (p->cArgs != 2 || p->rgvarg[1 - i].vt != (VT_I4 | VT_BYREF) || !p->rgvarg[1 - i].plVal)
+             return DISP_E_TYPEMISMATCH;
+           *p->rgvarg[1 - i].plVal = static_cast<LONG>(i == 0 ? start : end);
+         }
+         return S_OK;
+       },
+       {VT_VOID, {{VT_I4 | VT_BYREF, L"start"}, {VT_I4 | VT_BYREF, L"end"}}}},
       {16, L"ShowCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -512,7 +540,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->Layout(false);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"show"}}}},
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {17, L"AddItemCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -522,7 +550,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->Layout(false);
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"text"}, {VT_BSTR, L"imageFile"}}}},
+       {VT_VOID, {{VT_BSTR, L"text"}, {VT_BSTR, L"imageFile"}}}},
       {18, L"SetCurSelCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long i = 0;
@@ -530,13 +558,13 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (HWND cb = ControlOf<C>(s)->combo) ::SendMessageW(cb, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"index"}}}},
+       {VT_VOID, {{VT_I4, L"index"}}}},
       {19, L"GetCurSelCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          HWND cb = ControlOf<C>(s)->combo;
          return RetLong(r, cb ? static_cast<long>(::SendMessageW(cb, CB_GETCURSEL, 0, 0)) : 0), S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
       {20, L"EnableCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -547,7 +575,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          ::EnableWindow(c->combo, v != 0);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"enable"}}}},
+       {VT_VOID, {{VT_BOOL, L"enable"}}}},
       {22, L"DeleteItemCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -557,13 +585,13 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->Layout(false);
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"index"}}}},
+       {VT_VOID, {{VT_I4, L"index"}}}},
       {23, L"GetItemCountCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          HWND cb = ControlOf<C>(s)->combo;
          return RetLong(r, cb ? static_cast<long>(::SendMessageW(cb, CB_GETCOUNT, 0, 0)) : 0), S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
       {24, L"SetDisplayStyle", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -574,7 +602,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->InvalidateControl();
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"style"}}}},
+       {VT_VOID, {{VT_I4, L"style"}}}},
       {25, L"ShowSlider", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -586,7 +614,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (v && c->wheel.hwnd()) ::ShowWindow(c->wheel.hwnd(), SW_HIDE);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"show"}}}},
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {26, L"SetSliderRange", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long a = 0, b = 0;
@@ -595,7 +623,28 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          ControlOf<C>(s)->slider.SetRange(static_cast<int>(a), static_cast<int>(b));
          return S_OK;
        },
-         {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
+       {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
+      // The slider stores its steps only.
+      {27, L"SliderLineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.line_size), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.line_size = static_cast<int>(v);
+         return S_OK;
+       },
+       {VT_I4}},
+      {28, L"SliderPageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.page_size), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.page_size = static_cast<int>(v);
+         return S_OK;
+       },
+       {VT_I4}},
       {29, L"SliderPosition", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -605,7 +654,17 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->slider.SetPosition(static_cast<int>(v));
          return S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
+      {30, L"SetBackgroundColor", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         c->background = static_cast<COLORREF>(v);
+         c->slider.SetBackgroundColor(c->background);
+         return S_OK;
+       },
+       {VT_VOID, {{VT_I4, L"colour"}}}},
       {31, L"ShowThumbwheel", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -617,12 +676,12 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (v && c->slider.hwnd()) ::ShowWindow(c->slider.hwnd(), SW_HIDE);
          return S_OK;
        },
-         {VT_VOID, {{VT_BOOL, L"show"}}}},
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {32, L"GetWheelPosition", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          return RetLong(r, ControlOf<C>(s)->wheel.Position()), S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
       // For tests: the parts' windows by control id.
       {101, L"ComboLayoutHeight", DISPATCH_PROPERTYGET,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

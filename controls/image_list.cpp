@@ -308,7 +308,7 @@ const platform::com::DispatchTable* ImageListCtrl::DispatchMembers() const {
          c->AddImage(path);
          return RetBool(r, true), S_OK;
        },
-         {VT_BOOL, {{VT_BSTR, L"filename"}}}},
+       {VT_BOOL, {{VT_BSTR, L"filename"}}}},
       {2, L"ReturnFileName", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
@@ -325,12 +325,12 @@ const platform::com::DispatchTable* ImageListCtrl::DispatchMembers() const {
          }
          return RetText(r, c->paths_[static_cast<std::size_t>(i)]), S_OK;
        },
-         {VT_BSTR, {{VT_I4, L"NameIndex"}}}},
+       {VT_BSTR, {{VT_I4, L"NameIndex"}}}},
       {3, L"ReturnItemCount", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          return RetLong(r, ControlOf<C>(self)->Count()), S_OK;
        },
-         {VT_I4}},
+       {VT_I4}},
       {4, L"SetNewNames", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
@@ -350,13 +350,13 @@ const platform::com::DispatchTable* ImageListCtrl::DispatchMembers() const {
          }
          return RetBool(r, true), S_OK;
        },
-         {VT_BOOL, {{VT_VARIANT | VT_BYREF, L"names"}}}},
+       {VT_BOOL, {{VT_VARIANT | VT_BYREF, L"names"}}}},
       {5, L"RefreshImageList", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
          return RetBool(r, c->list_ && c->RemoveMissing()), S_OK;
        },
-         {VT_BOOL}},
+       {VT_BOOL}},
       {6, L"CleanImageList", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
@@ -364,25 +364,25 @@ const platform::com::DispatchTable* ImageListCtrl::DispatchMembers() const {
          c->ClearAll(false);
          return RetBool(r, true), S_OK;
        },
-         {VT_BOOL}},
+       {VT_BOOL}},
       {7, L"SetNoImageStr", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<C>(self)->no_image_);
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"text"}}}},
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       {8, L"SetDeleteStr", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<C>(self)->delete_text_);
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"text"}}}},
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       {9, L"SetDeleteAllStr", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<C>(self)->delete_all_text_);
          return S_OK;
        },
-         {VT_VOID, {{VT_BSTR, L"text"}}}},
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       // For tests: the list window and the fitted rectangle of the last picture added.
       {100, L"ListWindow", DISPATCH_PROPERTYGET,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

@@ -1634,6 +1634,74 @@ TEST_F(Module, EditSpinLayoutGivesTheSliderAQuarterOfTheHeight) {
   EXPECT_EQ(slr.bottom - slr.top, 10);
 }
 
+// The field's selection answered through the caller's references, the slider's steps, the
+// strip's colour, and the picture of the three-picture form.
+TEST_F(Module, EditSpinSelectionStepsStripColourAndPictures) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
+  ASSERT_TRUE(d);
+  Call(d, L"SetText", {_variant_t(L"hello")});
+  struct Sel {
+    long start, end;
+  } sels[] = {{1, 3}, {0, 5}, {2, 2}};
+  for (const Sel& c : sels) {
+    Call(d, L"SetSel", {_variant_t(c.start), _variant_t(c.end)});
+    LONG start = -1, end = -1;
+    VARIANT refs[2];
+    refs[0].vt = refs[1].vt = VT_I4 | VT_BYREF;
+    refs[0].plVal = &start;
+    refs[1].plVal = &end;
+    EXPECT_EQ(InvokeByName(d, L"GetSel", DISPATCH_METHOD, refs, 2, nullptr), S_OK);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+  }
+  // Values where references belong are refused, not written anywhere.
+  _variant_t plain[] = {_variant_t(0L), _variant_t(0L)};
+  EXPECT_EQ(InvokeByName(d, L"GetSel", DISPATCH_METHOD, plain, 2, nullptr), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(InvokeByName(d, L"GetSel", DISPATCH_METHOD, nullptr, 0, nullptr), DISP_E_TYPEMISMATCH);
+
+  for (const wchar_t* step : {L"SliderLineSize", L"SliderPageSize"}) {
+    for (long v : {1L, 7L, 0L}) {
+      _variant_t put(v);
+      EXPECT_EQ(InvokeByName(d, step, DISPATCH_PROPERTYPUT, &put, 1, nullptr), S_OK);
+      EXPECT_EQ(AsLong(Call(d, step, {}, DISPATCH_PROPERTYGET)), v) << platform::ToUtf8(step);
+    }
+  }
+
+  // The strip's colour, set before and after the slider exists.
+  HWND control = GetParent(AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET)));
+  const COLORREF colours[] = {RGB(10, 20, 30), RGB(200, 100, 50)};
+  for (std::size_t k = 0; k < std::size(colours); ++k) {
+    Call(d, L"SetBackgroundColor", {_variant_t(static_cast<long>(colours[k]))});
+    if (k == 0) Call(d, L"ShowSlider", {_variant_t(1L)});
+    MoveWindow(control, 0, 0, 200, 60 + static_cast<int>(k), TRUE);
+    ui::test::Pump();
+    HWND slider = AsWindow(Call(d, L"PartWindow", {_variant_t(1L)}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(slider);
+    RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(slider);
+    ASSERT_FALSE(img.isNull());
+    const QRgb under = img.pixel(img.width() / 2, img.height() - 1);
+    EXPECT_EQ(qRgb(qRed(under), qGreen(under), qBlue(under)),
+              qRgb(GetRValue(colours[k]), GetGValue(colours[k]), GetBValue(colours[k])))
+        << k;
+  }
+
+  // The three-picture form shows the first picture.
+  const auto file = Folder() / "up.png";
+  QImage pic(8, 8, QImage::Format_RGB32);
+  pic.fill(qRgb(20, 160, 90));
+  ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  Call(d, L"SetButtonBitmaps",
+       {_variant_t(platform::WidePath(file).c_str()), _variant_t(L"/nonexistent/down.png"), _variant_t(L"")});
+  HWND button = AsWindow(Call(d, L"PartWindow", {_variant_t(201L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(button);
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(button);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, qRgb(20, 160, 90) & 0xFFFFFFu);
+}
+
 TEST_F(Module, EditSpinPictureButtonDrawsItsPictureCentredAndGreyWhenDisabled) {
   IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
   ASSERT_TRUE(d);
