@@ -902,6 +902,41 @@ TEST_F(Module, TypeLibraryNamesEveryEventAsTheControlFiresIt) {
       EXPECT_TRUE(seen.count({i.coclass, m.name}))
           << platform::ToUtf8(i.coclass) << "." << platform::ToUtf8(m.name);
   }
+  // As a host sees them through the registered library: an event's and a member's names with
+  // their parameters'.
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(widgora::kWidgoraLibId, 1, 0, 0, &lib), S_OK);
+  struct Names {
+    const IID* type;
+    const wchar_t* name;
+    MEMBERID id;
+    std::vector<std::wstring> names;
+  } names_cases[] = {
+      {&widgora::iid::kEditSpinButtonCtrlEvents, L"OnKeyDown", DISPID_KEYDOWN, {L"OnKeyDown", L"keyCode", L"shift"}},
+      {&widgora::iid::kTreeCtrlEvents, L"OnSelchanged", 1, {L"OnSelchanged", L"varNewItem", L"varOldItem"}},
+      {&widgora::iid::kTreeCtrlDispatch, L"SetItemState", 3, {L"SetItemState", L"varhItem", L"nState", L"nStateMask"}},
+      {&widgora::iid::kPaletteComboBoxCtrlEvents, L"OnSelChange", 5, {L"OnSelChange"}},
+  };
+  for (const Names& c : names_cases) {
+    const std::string what = platform::ToUtf8(c.name);
+    ITypeInfo* type = nullptr;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(*c.type, &type), S_OK) << what;
+    LPOLESTR name = const_cast<LPOLESTR>(c.name);
+    MEMBERID id = DISPID_UNKNOWN;
+    EXPECT_EQ(type->GetIDsOfNames(&name, 1, &id), S_OK) << what;
+    EXPECT_EQ(id, c.id) << what;
+    BSTR got[8] = {};
+    UINT count = 0;
+    EXPECT_EQ(type->GetNames(c.id, got, 8, &count), S_OK) << what;
+    std::vector<std::wstring> listed;
+    for (UINT i = 0; i < count; ++i) {
+      listed.emplace_back(got[i] ? got[i] : L"");
+      SysFreeString(got[i]);
+    }
+    EXPECT_EQ(listed, c.names) << what;
+    type->Release();
+  }
+  lib->Release();
   // The display-style enumeration the edit-spin's SetDisplayStyle takes.
   const platform::com::TypeData* style = TypeOf(*data, widgora::kDisplayStyleEnum);
   ASSERT_TRUE(style);
