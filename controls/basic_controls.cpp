@@ -88,7 +88,8 @@ class AnimationShowCtrl final : public WidgoraControl {
            const bool was = c->m_hWnd && ::IsWindowVisible(c->m_hWnd);
            if (c->m_hWnd) ::ShowWindow(c->m_hWnd, show ? SW_SHOW : SW_HIDE);
            return RetBool(r, was), S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_BOOL, L"show"}}}},
         {2, L"LoadImage2", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -103,7 +104,8 @@ class AnimationShowCtrl final : public WidgoraControl {
            }
            c->FitPicture();
            return RetBool(r, ok), S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_BSTR, L"fileName"}}}},
         // The control's own numbering: LoadResource2 3, OnEnable 5; the type library agrees.
         {3, L"LoadResource2", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
@@ -112,7 +114,8 @@ class AnimationShowCtrl final : public WidgoraControl {
            DispText(p, 0, &name);
            DispText(p, 1, &type);
            return RetBool(r, c->LoadFromResource(name, type)), S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_BSTR, L"resourceName"}, {VT_BSTR, L"resourceType"}}}},
         {4, L"StartAnimation", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -125,7 +128,8 @@ class AnimationShowCtrl final : public WidgoraControl {
            if (c->m_hWnd) ::SendMessageW(c->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 200));
            c->FitPicture();
            return RetBool(r, true), S_OK;
-         }},
+         },
+         {VT_BOOL}},
         {6, L"SetImageSize", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -134,7 +138,8 @@ class AnimationShowCtrl final : public WidgoraControl {
            DispLong(p, 1, &cy);
            if (HWND pic = c->Picture()) ::MoveWindow(pic, 0, 0, cx, cy, TRUE);
            return RetBool(r, true), S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_I4, L"cx"}, {VT_I4, L"cy"}}}},
         // For tests: the picture control.
         {100, L"PictureWindow", DISPATCH_PROPERTYGET,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
@@ -350,7 +355,8 @@ class EmptyActiveXCtrl final : public WidgoraControl {
            out->vt = VT_UI8;  // the previous content is not cleared
            out->ullVal = reinterpret_cast<std::uintptr_t>(c->m_hWnd);
            return RetBool(r, true), S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_VARIANT | VT_BYREF, L"out"}}}},
     };
     return &t;
   }
@@ -437,11 +443,8 @@ class ListBoxCtrl final : public ChildControl {
     void OnHookedMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
         switch (msg) {
         case WM_KEYDOWN: {
-          const short shift =
-              static_cast<short>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
-                                 (GetKeyState(VK_MENU) < 0 ? 4 : 0));
           handled = true;
-          owner->FireEvent(-602, {_variant_t(static_cast<short>(wp)), _variant_t(shift)});
+          owner->FireEvent(kListBoxKeyDown, {_variant_t(static_cast<short>(wp)), _variant_t(KeyShiftState())});
           return;
         }
         case WM_RBUTTONDOWN:
@@ -507,7 +510,8 @@ class ListBoxCtrl final : public ChildControl {
         {2, L"ResetContent", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT*) -> HRESULT {
            return ControlOf<C>(s)->Send(LB_RESETCONTENT), S_OK;
-         }},
+         },
+         {VT_VOID}},
         {3, L"AddString", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -517,7 +521,8 @@ class ListBoxCtrl final : public ChildControl {
                                              c->Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())))
                                        : -1),
                   S_OK;
-         }},
+         },
+         {VT_I4, {{VT_BSTR, L"text"}}}},
         {4, L"GetText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -530,29 +535,34 @@ class ListBoxCtrl final : public ChildControl {
              text.resize(wcslen(text.c_str()));
            }
            return RetText(r, text), S_OK;
-         }},
+         },
+         {VT_BSTR, {{VT_I4, L"index"}}}},
         {5, L"GetCount", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            return RetLong(r, static_cast<long>(ControlOf<C>(s)->Send(LB_GETCOUNT))), S_OK;
-         }},
+         },
+         {VT_I4}},
         {8, L"GetCurrentSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
            return RetLong(r, c->child_ ? static_cast<long>(c->Send(LB_GETCURSEL)) : -1), S_OK;
-         }},
+         },
+         {VT_I4}},
         {9, L"PutCurrentSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long i = 0;
            DispLong(p, 0, &i);
            return ControlOf<C>(s)->Send(LB_SETCURSEL, static_cast<WPARAM>(i)), S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I4, L"index"}}}},
         {7, L"Enable", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long v = 0;
            DispLong(p, 0, &v);
            ControlOf<C>(s)->SetEnabled(v != 0);
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BOOL, L"enable"}}}},
         {6, L"SetTip", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -560,7 +570,8 @@ class ListBoxCtrl final : public ChildControl {
            DispText(p, 0, &text);
            if (c->child_) c->SetTip(text);
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BSTR, L"tip"}}}},
         {10, L"InitRMBMenu", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -568,7 +579,8 @@ class ListBoxCtrl final : public ChildControl {
            DispText(p, 0, &c->delete_text_);
            DispText(p, 1, &c->delete_all_text_);
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BSTR, L"deleteText"}, {VT_BSTR, L"deleteAllText"}}}},
         // For tests: the list's tooltip window (null before the first mouse move).
         {100, L"TipWindow", DISPATCH_PROPERTYGET,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
@@ -584,7 +596,8 @@ class ListBoxCtrl final : public ChildControl {
            long i = 0;
            DispLong(p, 0, &i);
            return ControlOf<C>(s)->Send(LB_DELETESTRING, static_cast<WPARAM>(i)), S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I4, L"index"}}}},
     };
     return &t;
   }
@@ -599,24 +612,24 @@ class ListBoxCtrl final : public ChildControl {
     switch (msg) {
       case WM_COMMAND:
         if (LOWORD(wp) == 202 && HIWORD(wp) == LBN_SELCHANGE) {
-          FireEvent(3);
+          FireEvent(kListBoxOnSelChangeList);
           *result = 0;
           return true;
         }
         if (LOWORD(wp) == 202 && HIWORD(wp) == LBN_SETFOCUS) {
-          if (::IsWindowVisible(m_hWnd)) FireEvent(1);
+          if (::IsWindowVisible(m_hWnd)) FireEvent(kListBoxOnSetFocus);
           *result = 0;
           return true;
         }
         if (lp == 0 && (LOWORD(wp) == kDeleteCommand || LOWORD(wp) == kDeleteAllCommand)) {
-          FireEvent(LOWORD(wp) == kDeleteCommand ? 4 : 5);
+          FireEvent(LOWORD(wp) == kDeleteCommand ? kListBoxOnDelete : kListBoxOnDeleteAll);
           *result = 0;
           return true;
         }
         return false;
       case WM_HELP:
         // Reported, then left unhandled so that help goes on to the host.
-        FireEvent(2);
+        FireEvent(kListBoxOnHelp);
         return false;
       case WM_CTLCOLORLISTBOX: {
         if (reinterpret_cast<HWND>(lp) != child_) return false;
@@ -695,14 +708,16 @@ class TreeCtrl final : public ChildControl {
            auto h = reinterpret_cast<HTREEITEM>(c->Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
            if (r) *r = PackItem(h).Detach();
            return S_OK;
-         }},
+         },
+         {VT_VARIANT, {{VT_BSTR, L"szItem"}, {VT_VARIANT, L"hParent"}, {VT_VARIANT, L"hInsertAfter"}}}},
         {2, L"ItemHasChildren", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
            return RetBool(r, c->Send(TVM_GETNEXTITEM, TVGN_CHILD,
                                      reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
                   S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_VARIANT, L"hItem"}}}},
         {3, L"SetItemState", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
@@ -716,32 +731,37 @@ class TreeCtrl final : public ChildControl {
            item.state = static_cast<UINT>(state);
            item.stateMask = static_cast<UINT>(mask);
            return RetBool(r, item.hItem && c->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0), S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_VARIANT, L"varhItem"}, {VT_I4, L"nState"}, {VT_I4, L"nStateMask"}}}},
         {4, L"GetSelectedItem", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            auto h = reinterpret_cast<HTREEITEM>(ControlOf<C>(s)->Send(TVM_GETNEXTITEM, TVGN_CARET, 0));
            if (r) *r = PackItem(h).Detach();
            return S_OK;
-         }},
+         },
+         {VT_VARIANT}},
         {5, L"SelectItem", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
            return RetBool(r, c->Send(TVM_SELECTITEM, TVGN_CARET,
                                      reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
                   S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_VARIANT, L"hItem"}}}},
         {6, L"EnsureVisible", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
            return RetBool(r, c->Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(UnpackItem(p, 0))) != 0),
                   S_OK;
-         }},
+         },
+         {VT_BOOL, {{VT_VARIANT, L"hItem"}}}},
         {7, L"DeleteAllItems", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            return RetBool(r,
                           ControlOf<C>(s)->Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)) != 0),
                   S_OK;
-         }},
+         },
+         {VT_BOOL}},
     };
     return &t;
   }
@@ -749,7 +769,7 @@ class TreeCtrl final : public ChildControl {
  protected:
   bool OnChildMessage(UINT msg, WPARAM, LPARAM lp, LRESULT* result) override {
     if (msg == WM_HELP) {
-      FireEvent(2);  // reported, and help goes on to the host
+      FireEvent(kTreeOnHelp);  // reported, and help goes on to the host
       return false;
     }
     if (msg != WM_NOTIFY) return false;
@@ -757,9 +777,9 @@ class TreeCtrl final : public ChildControl {
     if (hdr->idFrom != 202) return false;
     if (hdr->code == TVN_SELCHANGEDW) {
       const auto* tv = reinterpret_cast<const NMTREEVIEWW*>(lp);
-      FireEvent(1, {PackItem(tv->itemNew.hItem), PackItem(tv->itemOld.hItem)});
+      FireEvent(kTreeOnSelchanged, {PackItem(tv->itemNew.hItem), PackItem(tv->itemOld.hItem)});
     } else if (hdr->code == NM_DBLCLK) {
-      FireEvent(3);
+      FireEvent(kTreeOnDblClick);
     } else {
       return false;
     }
@@ -798,7 +818,8 @@ class ProgressBarCtrl final : public ChildControl {
                static_cast<short>(c->Send(PBM_SETSTEP, static_cast<WPARAM>(static_cast<int>(sz))));
            if (r) r->vt = VT_I2, r->iVal = prev;
            return S_OK;
-         }},
+         },
+         {VT_I2, {{VT_I2, L"size"}}}},
         {2, L"StepMake", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            const auto prev = static_cast<unsigned char>(ControlOf<C>(s)->Send(PBM_STEPIT) & 0xFF);
@@ -808,14 +829,16 @@ class ProgressBarCtrl final : public ChildControl {
              r->bVal = prev;
            }
            return S_OK;
-         }},
+         },
+         {VT_UI1}},
         {3, L"SetPos", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            long pos = 0;
            DispLong(p, 0, &pos);
            return RetLong(r, static_cast<long>(ControlOf<C>(s)->Send(PBM_SETPOS, static_cast<WPARAM>(pos)))),
                   S_OK;
-         }},
+         },
+         {VT_I4, {{VT_I4, L"nPos"}}}},
     };
     return &t;
   }
@@ -879,7 +902,8 @@ class ThumbwheelCtrl final : public WidgoraControl {
            auto* c = ControlOf<ThumbwheelCtrl>(s);
            if (f & DISPATCH_PROPERTYGET) RetLong(r, c->wheel.hwnd() ? c->wheel.Position() : 0);
            return S_OK;  // a put is accepted and ignored
-         }},
+         },
+         {VT_I4}},
         // For tests: the frame of the strip the last paint showed.
         {100, L"DrawnFrame", DISPATCH_PROPERTYGET,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
@@ -893,7 +917,8 @@ class ThumbwheelCtrl final : public WidgoraControl {
   bool CreateParts() override {
     if (wheel.hwnd()) return true;
     if (!wheel.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, m_hWnd)) return false;
-    wheel.SetCallbacks([this] { FireEvent(1); }, [this] { FireEvent(2); });
+    wheel.SetCallbacks([this] { FireEvent(kThumbwheelOnChange); },
+                       [this] { FireEvent(kThumbwheelOnTrackingCompleted); });
     return true;
   }
   void LayoutParts(int w, int h) override {
@@ -916,7 +941,6 @@ class ColorPickCtrl : public ChildControl {
     RECT r{};
     ::GetWindowRect(child_, &r);
     popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str(), custom_text.c_str());
-    if (box_ && popup) FireEvent(3);
   }
 
  protected:
@@ -946,10 +970,11 @@ class ColorPickCtrl : public ChildControl {
     }
     if (msg == WM_COLORPICK_ACCEPTED || msg == WM_COLORPICK_CANCELLED) {
       popup = nullptr;
-      if (msg == WM_COLORPICK_ACCEPTED && static_cast<COLORREF>(wp) != colour) {
+      // Every accepted colour is reported, also the one the control already had.
+      if (msg == WM_COLORPICK_ACCEPTED) {
         colour = static_cast<COLORREF>(wp);
         ::InvalidateRect(child_, nullptr, TRUE);
-        FireEvent(1, {_variant_t(static_cast<long>(colour))});
+        FireEvent(box_ ? kColorBoxOnSelectChanged : kColorButtonOnColorChange);
       }
       *result = 0;
       return true;
@@ -975,26 +1000,31 @@ class ColorButtonCtrl final : public ColorPickCtrl {
            c->colour = static_cast<COLORREF>(v);
            if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I4, L"Color"}}}},
         {2, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
-         }},
+         },
+         {VT_I4}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BSTR, L"DefaultText"}}}},
         {4, L"SetCustomText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->custom_text), S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BSTR, L"CustomText"}}}},
         {6, L"SetEnable", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long v = 0;
            DispLong(p, 0, &v);
            if (HWND h = ControlOf<C>(s)->child_) ::EnableWindow(h, v != 0);
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I1, L"Enable"}}}},
         // For tests: a popup for any owner, and the popups alive.
         {101, L"OpenPopupFor", DISPATCH_METHOD,
          [](void*, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
@@ -1051,7 +1081,8 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
         {1, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
-         }},
+         },
+         {VT_I4}},
         {2, L"SetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long v = 0;
@@ -1060,26 +1091,31 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
            c->colour = static_cast<COLORREF>(v);
            if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I4, L"ulColor"}}}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BSTR, L"DefaultText"}}}},
         {4, L"SetCustomText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->custom_text), S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BSTR, L"CustomText"}}}},
         {5, L"SetTrackSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long v = 0;
            DispLong(p, 0, &v);
            ControlOf<C>(s)->track = v != 0;
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BOOL, L"bTracking"}}}},
         {6, L"GetTrackSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            return RetBool(r, ControlOf<C>(s)->track), S_OK;
-         }},
+         },
+         {VT_BOOL}},
     };
     return &t;
   }
@@ -1131,18 +1167,21 @@ class IconComboBoxCtrl final : public ChildControl {
            auto* c = ControlOf<C>(s);
            if (c->child_) c->AddItem(text, file);
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_BSTR, L"bszText"}, {VT_BSTR, L"bszFileName"}}}},
         {2, L"SetCurSel", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long i = 0;
            DispLong(p, 0, &i);
            return ControlOf<C>(s)->Send(CB_SETCURSEL, static_cast<WPARAM>(i)), S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I4, L"SetCurSel"}}}},
         {3, L"GetCurSel", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
            return RetLong(r, c->child_ ? static_cast<long>(c->Send(CB_GETCURSEL)) : -1), S_OK;
-         }},
+         },
+         {VT_I4}},
         {100, L"ItemHeight", DISPATCH_PROPERTYGET,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            long i = -1;
@@ -1156,7 +1195,7 @@ class IconComboBoxCtrl final : public ChildControl {
   }
 
  protected:
-  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+  bool OnChildMessage(UINT msg, WPARAM, LPARAM lp, LRESULT* result) override {
     if (msg == WM_DRAWITEM) {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
       const bool selected = di->itemState & ODS_SELECTED;
@@ -1183,11 +1222,7 @@ class IconComboBoxCtrl final : public ChildControl {
       *result = TRUE;
       return true;
     }
-    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == CBN_SELCHANGE) {
-      FireEvent(1);
-      *result = 0;
-      return true;
-    }
+    // A change of selection is no event of this control: the host reads GetCurSel.
     return false;
   }
 };
@@ -1213,7 +1248,8 @@ class PaletteComboBoxCtrl final : public ChildControl {
                                  ? list[static_cast<std::size_t>(sel)]
                                  : -1),
                   S_OK;
-         }},
+         },
+         {VT_I4}},
         {2, L"SetSelectedPaletteIndex", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long scheme = 0;
@@ -1225,7 +1261,8 @@ class PaletteComboBoxCtrl final : public ChildControl {
                break;
              }
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I4, L"ulIndex"}}}},
         {3, L"SetColorCountInPalette", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long n = 0;
@@ -1237,9 +1274,11 @@ class PaletteComboBoxCtrl final : public ChildControl {
              ::UpdateWindow(c->child_);
            }
            return S_OK;
-         }},
+         },
+         {VT_VOID, {{VT_I4, L"lCount"}}}},
         {4, L"SetTooltipText", DISPATCH_METHOD,
-         [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
+         [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; },
+         {VT_VOID, {{VT_BSTR, L"bstrText"}, {VT_BOOL, L"bActivate"}}}},
     };
     return &t;
   }
@@ -1278,7 +1317,7 @@ class PaletteComboBoxCtrl final : public ChildControl {
       return true;
     }
     if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == CBN_SELCHANGE) {
-      FireEvent(1);
+      FireEvent(kPaletteOnSelChange);
       *result = 0;
       return true;
     }

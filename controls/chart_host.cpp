@@ -205,14 +205,16 @@ const platform::com::DispatchTable* ChartHostCtrl::DispatchMembers() const {
          auto* c = ControlOf<C>(self);
          if (f & DISPATCH_PROPERTYGET) RetBool(r, c->m_hWnd && ::IsWindowEnabled(c->m_hWnd));
          return S_OK;
-       }},
+       },
+       {VT_BOOL}},
       {2, L"Show", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long v = 0;
          DispLong(p, 0, &v);
          if (auto& ch = ControlOf<C>(self)->chart_) ch->Show(v != 0);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"bReadOnly"}}}},
       {3, L"GetChart", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
@@ -224,7 +226,8 @@ const platform::com::DispatchTable* ChartHostCtrl::DispatchMembers() const {
          out->vt = VT_UNKNOWN;
          out->punkVal = new ChartHandle(c->chart_);
          return RetBool(r, true), S_OK;
-       }},
+       },
+       {VT_BOOL, {{VT_VARIANT | VT_BYREF, L"chart"}}}},
   };
   static const platform::com::DispatchTable param{
       {1, L"Enabled", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
@@ -232,14 +235,16 @@ const platform::com::DispatchTable* ChartHostCtrl::DispatchMembers() const {
          auto* c = ControlOf<C>(self);
          if (f & DISPATCH_PROPERTYGET) RetBool(r, c->m_hWnd && ::IsWindowEnabled(c->m_hWnd));
          return S_OK;
-       }},
+       },
+       {VT_BOOL}},
       {2, L"Show", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long v = 0;
          DispLong(p, 0, &v);
          if (auto& ch = ControlOf<C>(self)->chart_) ch->Show(v != 0);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"bReadOnly"}}}},
       {3, L"SetData", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(self);
@@ -251,9 +256,11 @@ const platform::com::DispatchTable* ChartHostCtrl::DispatchMembers() const {
          if (!ReadDoubles(x, &xs) || !ReadDoubles(y, &ys)) return S_OK;
          c->chart_->SetData(std::move(xs), std::move(ys));
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_VARIANT, L"x"}, {VT_I4, L"x_unit"}, {VT_VARIANT, L"y"}, {VT_I4, L"y_unit"}}}},
       {4, L"SetTooltipText", DISPATCH_METHOD,
-       [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
+       [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; },
+         {VT_VOID, {{VT_BSTR, L"tip"}}}},
       {5, L"SetAxisNames", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          std::wstring a, b;
@@ -261,7 +268,8 @@ const platform::com::DispatchTable* ChartHostCtrl::DispatchMembers() const {
          DispText(p, 1, &b);
          if (auto& ch = ControlOf<C>(self)->chart_) ch->SetAxisNames(a, b);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"name_x"}, {VT_BSTR, L"name_y"}}}},
   };
   return display_ ? &display : &param;
 }

@@ -95,4 +95,9 @@ void RetText(VARIANT* r, const std::wstring& s) {
   r->bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
 }
 
+short KeyShiftState() {
+  return static_cast<short>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+                            (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+}
+
 }  // namespace widgora

@@ -69,5 +69,7 @@ bool PutLong(DISPPARAMS* p, long* out);
 void RetLong(VARIANT* r, long v);
 void RetBool(VARIANT* r, bool v);
 void RetText(VARIANT* r, const std::wstring& s);
+/// The shift argument of the key-down event: 1 Shift, 2 Ctrl, 4 Alt, as they are held now.
+short KeyShiftState();
 
 }  // namespace widgora

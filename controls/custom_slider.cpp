@@ -159,9 +159,9 @@ class CustomDrawSliderCtrl final : public WidgoraControl {
       slider.SetCallbacks(
           [this] {
             InvalidateControl();
-            FireEvent(1);
+            FireEvent(kCustomSliderOnPositionChanged);
           },
-          [this] { FireEvent(2); });
+          [this] { FireEvent(kCustomSliderOnTrackingCompleted); });
     }
     return slider;
   }
@@ -185,7 +185,8 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
          if (c->slider.hwnd()) ::EnableWindow(c->slider.hwnd(), v != 0);
          return S_OK;
-       }},
+       },
+       {VT_BOOL}},
       {2, L"LineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -194,7 +195,8 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
          c->slider.line_size = static_cast<int>(v);
          return S_OK;
-       }},
+       },
+       {VT_I4}},
       {3, L"PageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -203,7 +205,8 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
          c->slider.page_size = static_cast<int>(v);
          return S_OK;
-       }},
+       },
+       {VT_I4}},
       {4, L"Position", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -212,7 +215,8 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
          c->slider.SetPosition(static_cast<int>(v));
          return S_OK;
-       }},
+       },
+       {VT_I4}},
       {5, L"Show", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<S>(self);
@@ -221,33 +225,38 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
          if (!show && !c->slider.hwnd()) return S_OK;
          ::ShowWindow(c->GetSlider().hwnd(), show ? SW_SHOWNORMAL : SW_HIDE);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"bReadOnly"}}}},
       {6, L"SetRange", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long a = 0, b = 0;
          if (!DispLong(p, 0, &a) || !DispLong(p, 1, &b)) return DISP_E_BADPARAMCOUNT;
          ControlOf<S>(self)->slider.SetRange(static_cast<int>(a), static_cast<int>(b));
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
       {7, L"SetTumbStyle", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long v = 0;
          DispLong(p, 0, &v);
          ControlOf<S>(self)->slider.thumb_style = static_cast<int>(v);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"eStyle"}}}},
       {8, L"SetToolTipText", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<S>(self)->slider.tip);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"tip"}}}},
       {9, L"SetFontColor", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long v = 0;
          DispLong(p, 0, &v);
          ControlOf<S>(self)->slider.label_colour = static_cast<COLORREF>(v);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"font_color"}}}},
       // For tests and the gallery: what the last paint drew.
       {100, L"DrawnTicks", DISPATCH_PROPERTYGET,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

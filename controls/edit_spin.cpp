@@ -44,11 +44,18 @@ class EditSpinCtrl final : public WidgoraControl {
   std::wstring field_tip, button_tip;
   HWND button_tips = nullptr, edit_tips = nullptr, spin_tips = nullptr;
 
-  /// The mouse moves over the control and its parts, seen before they are dispatched.
+  /// The mouse moves over the control and its parts, and the keys pressed in the field or on
+  /// the control, seen before they are dispatched. Keys go to the host as the key-down event
+  /// and on to the field.
   struct PartMoves final : CHookedWindowBase<WH_GETMESSAGE> {
     EditSpinCtrl* owner = nullptr;
     void OnHookedMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool&) override {
-      if (msg != WM_MOUSEMOVE || !owner->m_hWnd) return;
+      if (!owner->m_hWnd) return;
+      if (msg == WM_KEYDOWN && (h == owner->edit || h == owner->m_hWnd)) {
+        owner->FireEvent(kEditSpinOnKeyDown, {_variant_t(static_cast<short>(wp)), _variant_t(KeyShiftState())});
+        return;
+      }
+      if (msg != WM_MOUSEMOVE) return;
       if (h != owner->m_hWnd && h != owner->edit && h != owner->spin && h != owner->button) return;
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       if (h != owner->m_hWnd) ::MapWindowPoints(h, owner->m_hWnd, &p, 1);  // in the control's terms
@@ -96,6 +103,17 @@ class EditSpinCtrl final : public WidgoraControl {
     ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
   std::unique_ptr<Gdiplus::Bitmap> picture, grey_picture;
+  /// The button's picture from an image file (nothing when the path is empty); an unreadable
+  /// file leaves a picture in error, which draws nothing.
+  void SetPicture(const std::wstring& path) {
+    if (!path.empty()) {
+      picture = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+      grey_picture.reset();
+    }
+    InvalidateControl();
+    if (button) ::InvalidateRect(button, nullptr, TRUE);
+  }
+  COLORREF background = 0xF0E8E8;  ///< the slider's strip colour
   HFONT own_font = nullptr;
   GdiplusUser gdiplus_;
 
@@ -267,6 +285,10 @@ class EditSpinCtrl final : public WidgoraControl {
     ::SetTimer(m_hWnd, layout_timer, 50, nullptr);
   }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_HELP) {
+      FireEvent(kEditSpinOnHelp);  // reported, and help goes on to the host
+      return false;
+    }
     if (msg == WM_TIMER) {
       ::KillTimer(m_hWnd, wp);
       if (wp != layout_timer) return false;
@@ -283,15 +305,15 @@ class EditSpinCtrl final : public WidgoraControl {
     if (msg == WM_COMMAND) {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (id == kEditId && code == EN_CHANGE && !setting_text)
-        FireEvent(1);
+        FireEvent(kEditSpinOnChange);
       else if (id == kEditId && code == EN_SETFOCUS)
-        FireEvent(5);
+        FireEvent(kEditSpinOnSetFocus);
       else if (id == kEditId && code == EN_KILLFOCUS && !setting_sel)
-        FireEvent(6);
+        FireEvent(kEditSpinOnKillFocus);
       else if (id == kButtonId && code == BN_CLICKED)
-        FireEvent(4);
+        FireEvent(kEditSpinOnButtonClick);
       else if (id == 1 && code == CBN_SELCHANGE)
-        FireEvent(8);
+        FireEvent(kEditSpinOnComboSelectChange);
       else
         return false;
       *result = 0;
@@ -302,9 +324,9 @@ class EditSpinCtrl final : public WidgoraControl {
       if (hdr->idFrom == kSpinId && hdr->code == UDN_DELTAPOS) {
         const auto* ud = reinterpret_cast<const NMUPDOWN*>(lp);
         if (ud->iDelta < 0)
-          FireEvent(2);
+          FireEvent(kEditSpinOnSpinnerUp);
         else if (ud->iDelta > 0)
-          FireEvent(3);
+          FireEvent(kEditSpinOnSpinnerDown);
         *result = 0;  // the spin always moves
         return true;
       }
@@ -330,7 +352,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->slider.hwnd()) ::EnableWindow(c->slider.hwnd(), v != 0);
          if (c->wheel.hwnd()) ::EnableWindow(c->wheel.hwnd(), v != 0);
          return S_OK;
-       }},
+       },
+       {VT_BOOL}},
       {2, L"SpinVisible", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -342,7 +365,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->InvalidateControl();
          c->SetModifiedFlag();
          return S_OK;
-       }},
+       },
+       {VT_BOOL}},
       {3, L"GetText", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -353,7 +377,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
            text.resize(wcslen(text.c_str()));
          }
          return RetText(r, text), S_OK;
-       }},
+       },
+       {VT_BSTR}},
       {4, L"ShowButton", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -362,21 +387,16 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->button) ::ShowWindow(c->button, v == 1 ? SW_SHOW : SW_HIDE);
          c->Layout(false);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {5, L"SetButtonBitMap", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<C>(s);
          std::wstring path;
          DispText(p, 0, &path);
-         if (!path.empty()) {
-           // An unreadable file leaves a picture in error, which draws nothing.
-           c->picture = std::make_unique<Gdiplus::Bitmap>(path.c_str());
-           c->grey_picture.reset();
-         }
-         c->InvalidateControl();
-         if (c->button) ::InvalidateRect(c->button, nullptr, TRUE);
+         ControlOf<C>(s)->SetPicture(path);
          return RetBool(r, true), S_OK;
-       }},
+       },
+       {VT_BOOL, {{VT_BSTR, L"path"}}}},
       // For tests: the colour mode the controls see (replaces where it comes from).
       {120, L"TestColorMode", DISPATCH_PROPERTYPUT,
        [](void*, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
@@ -394,7 +414,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->edit) ::SetWindowTextW(c->edit, text.c_str());
          c->setting_text = false;
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       {7, L"EnableEdit", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -403,7 +424,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->edit_on = v != 0;
          if (c->edit) ::EnableWindow(c->edit, v != 0);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"enable"}}}},
       {8, L"SetSel", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -418,7 +440,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          }
          c->setting_sel = false;
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"start"}, {VT_I4, L"end"}}}},
       {9, L"SetButtonTip", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -426,14 +449,16 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->UpdateTip(c->edit_tips, c->edit, c->field_tip);
          c->UpdateTip(c->spin_tips, c->spin, c->field_tip);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"tip"}}}},
       {13, L"SetDepButtonTip", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          DispText(p, 0, &c->button_tip);
          c->UpdateTip(c->button_tips, c->button, c->button_tip);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"tip"}}}},
       // For tests: the tooltip of part 201, 202 or 203 (null before the first mouse move).
       {102, L"PartTips", DISPATCH_PROPERTYGET,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
@@ -452,7 +477,17 @@ const Table* EditSpinCtrl::DispatchMembers() const {
        [](void* s, WORD, DISPPARAMS*, VARIANT*) -> HRESULT {
          if (HWND e = ControlOf<C>(s)->edit) ::SetFocus(e);
          return S_OK;
-       }},
+       },
+       {VT_VOID}},
+      // The pressed and disabled pictures are not used.
+      {11, L"SetButtonBitmaps", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         std::wstring up;
+         DispText(p, 0, &up);
+         ControlOf<C>(s)->SetPicture(up);
+         return S_OK;
+       },
+       {VT_VOID, {{VT_BSTR, L"up"}, {VT_BSTR, L"down"}, {VT_BSTR, L"disabled"}}}},
       {12, L"EnableSpin", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -461,7 +496,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->spin_on = v != 0;
          if (c->spin) ::EnableWindow(c->spin, v != 0);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"enable"}}}},
       {14, L"ReplaceSel", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          std::wstring text;
@@ -469,7 +505,23 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (HWND e = ControlOf<C>(s)->edit)
            ::SendMessageW(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
+      {15, L"GetSel", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         DWORD start = 0, end = 0;
+         if (c->edit)
+           ::SendMessageW(c->edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+         // Both answers go through the caller's references; anything else is refused.
+         for (UINT i = 0; i < 2; ++i) {
+           if (p->cArgs != 2 || p->rgvarg[1 - i].vt != (VT_I4 | VT_BYREF) || !p->rgvarg[1 - i].plVal)
+             return DISP_E_TYPEMISMATCH;
+           *p->rgvarg[1 - i].plVal = static_cast<LONG>(i == 0 ? start : end);
+         }
+         return S_OK;
+       },
+       {VT_VOID, {{VT_I4 | VT_BYREF, L"start"}, {VT_I4 | VT_BYREF, L"end"}}}},
       {16, L"ShowCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -487,7 +539,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          ::ShowWindow(c->combo, v ? SW_SHOW : SW_HIDE);
          c->Layout(false);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {17, L"AddItemCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -496,19 +549,22 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->combo) ::SendMessageW(c->combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
          c->Layout(false);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}, {VT_BSTR, L"imageFile"}}}},
       {18, L"SetCurSelCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long i = 0;
          DispLong(p, 0, &i);
          if (HWND cb = ControlOf<C>(s)->combo) ::SendMessageW(cb, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"index"}}}},
       {19, L"GetCurSelCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          HWND cb = ControlOf<C>(s)->combo;
          return RetLong(r, cb ? static_cast<long>(::SendMessageW(cb, CB_GETCURSEL, 0, 0)) : 0), S_OK;
-       }},
+       },
+       {VT_I4}},
       {20, L"EnableCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -518,7 +574,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->combo_on = v != 0;
          ::EnableWindow(c->combo, v != 0);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"enable"}}}},
       {22, L"DeleteItemCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -527,12 +584,14 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (c->combo) ::SendMessageW(c->combo, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
          c->Layout(false);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"index"}}}},
       {23, L"GetItemCountCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          HWND cb = ControlOf<C>(s)->combo;
          return RetLong(r, cb ? static_cast<long>(::SendMessageW(cb, CB_GETCOUNT, 0, 0)) : 0), S_OK;
-       }},
+       },
+       {VT_I4}},
       {24, L"SetDisplayStyle", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -542,18 +601,20 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          c->Layout(false);
          c->InvalidateControl();
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"style"}}}},
       {25, L"ShowSlider", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          long v = 0;
          DispLong(p, 0, &v);
          if (!v && !c->slider.hwnd()) return S_OK;
-         c->EnsureStrip(c->slider, 9, 10);
+         c->EnsureStrip(c->slider, kEditSpinOnSliderPositionChanged, kEditSpinOnSliderTrackingCompleted);
          ::ShowWindow(c->slider.hwnd(), v ? SW_SHOW : SW_HIDE);
          if (v && c->wheel.hwnd()) ::ShowWindow(c->wheel.hwnd(), SW_HIDE);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {26, L"SetSliderRange", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          long a = 0, b = 0;
@@ -561,7 +622,29 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          DispLong(p, 1, &b);
          ControlOf<C>(s)->slider.SetRange(static_cast<int>(a), static_cast<int>(b));
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
+      // The slider stores its steps only.
+      {27, L"SliderLineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.line_size), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.line_size = static_cast<int>(v);
+         return S_OK;
+       },
+       {VT_I4}},
+      {28, L"SliderPageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
+       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.page_size), S_OK;
+         long v = 0;
+         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+         c->slider.page_size = static_cast<int>(v);
+         return S_OK;
+       },
+       {VT_I4}},
       {29, L"SliderPosition", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
@@ -570,22 +653,35 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
          c->slider.SetPosition(static_cast<int>(v));
          return S_OK;
-       }},
+       },
+       {VT_I4}},
+      {30, L"SetBackgroundColor", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         long v = 0;
+         DispLong(p, 0, &v);
+         c->background = static_cast<COLORREF>(v);
+         c->slider.SetBackgroundColor(c->background);
+         return S_OK;
+       },
+       {VT_VOID, {{VT_I4, L"colour"}}}},
       {31, L"ShowThumbwheel", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          long v = 0;
          DispLong(p, 0, &v);
          if (!v && !c->wheel.hwnd()) return S_OK;
-         c->EnsureStrip(c->wheel, 11, 12);
+         c->EnsureStrip(c->wheel, kEditSpinOnThumbwheelPositionChanged, kEditSpinOnThumbwheelTrackingCompleted);
          ::ShowWindow(c->wheel.hwnd(), v ? SW_SHOW : SW_HIDE);
          if (v && c->slider.hwnd()) ::ShowWindow(c->slider.hwnd(), SW_HIDE);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BOOL, L"show"}}}},
       {32, L"GetWheelPosition", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          return RetLong(r, ControlOf<C>(s)->wheel.Position()), S_OK;
-       }},
+       },
+       {VT_I4}},
       // For tests: the parts' windows by control id.
       {101, L"ComboLayoutHeight", DISPATCH_PROPERTYGET,
        [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

@@ -307,7 +307,8 @@ const platform::com::DispatchTable* ImageListCtrl::DispatchMembers() const {
          if (!c->list_) return RetBool(r, false), S_OK;
          c->AddImage(path);
          return RetBool(r, true), S_OK;
-       }},
+       },
+       {VT_BOOL, {{VT_BSTR, L"filename"}}}},
       {2, L"ReturnFileName", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
@@ -323,11 +324,13 @@ const platform::com::DispatchTable* ImageListCtrl::DispatchMembers() const {
            return S_OK;
          }
          return RetText(r, c->paths_[static_cast<std::size_t>(i)]), S_OK;
-       }},
+       },
+       {VT_BSTR, {{VT_I4, L"NameIndex"}}}},
       {3, L"ReturnItemCount", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          return RetLong(r, ControlOf<C>(self)->Count()), S_OK;
-       }},
+       },
+       {VT_I4}},
       {4, L"SetNewNames", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
@@ -346,34 +349,40 @@ const platform::com::DispatchTable* ImageListCtrl::DispatchMembers() const {
            out->parray = a;
          }
          return RetBool(r, true), S_OK;
-       }},
+       },
+       {VT_BOOL, {{VT_VARIANT | VT_BYREF, L"names"}}}},
       {5, L"RefreshImageList", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
          return RetBool(r, c->list_ && c->RemoveMissing()), S_OK;
-       }},
+       },
+       {VT_BOOL}},
       {6, L"CleanImageList", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(self);
          if (!c->list_) return RetBool(r, false), S_OK;
          c->ClearAll(false);
          return RetBool(r, true), S_OK;
-       }},
+       },
+       {VT_BOOL}},
       {7, L"SetNoImageStr", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<C>(self)->no_image_);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       {8, L"SetDeleteStr", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<C>(self)->delete_text_);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       {9, L"SetDeleteAllStr", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          DispText(p, 0, &ControlOf<C>(self)->delete_all_text_);
          return S_OK;
-       }},
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}}}},
       // For tests: the list window and the fitted rectangle of the last picture added.
       {100, L"ListWindow", DISPATCH_PROPERTYGET,
        [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {

@@ -1,15 +1,99 @@
 // The dispatch and event interfaces of the module's controls and their type-library coclasses.
 #pragma once
 
+#include <span>
+
 #include "controls/module_classes.h"
+#include "platform/com/dispatch.h"
 
 namespace widgora {
 
+/// One event a control fires: its DISPID, its name and its parameters in the caller's order.
+struct ControlEvent {
+  DISPID id;
+  const wchar_t* name;
+  platform::com::DispatchParam params[2] = {platform::com::DispatchParam{}, platform::com::DispatchParam{}};
+};
+
+// The events' DISPIDs, named once: the controls fire them by these names and the type library
+// describes them from the tables below.
+inline constexpr DISPID kAnimationShowOnEnable = 5;  ///< a picture starts playing
+inline constexpr DISPID kColorButtonOnColorChange = 1;
+inline constexpr DISPID kColorBoxOnSelectChanged = 10;
+inline constexpr DISPID kCustomSliderOnPositionChanged = 1;
+inline constexpr DISPID kCustomSliderOnTrackingCompleted = 2;
+inline constexpr DISPID kEditSpinOnChange = 1;
+inline constexpr DISPID kEditSpinOnSpinnerUp = 2;
+inline constexpr DISPID kEditSpinOnSpinnerDown = 3;
+inline constexpr DISPID kEditSpinOnButtonClick = 4;
+inline constexpr DISPID kEditSpinOnSetFocus = 5;
+inline constexpr DISPID kEditSpinOnKillFocus = 6;
+inline constexpr DISPID kEditSpinOnHelp = 7;
+inline constexpr DISPID kEditSpinOnComboSelectChange = 8;
+inline constexpr DISPID kEditSpinOnSliderPositionChanged = 9;
+inline constexpr DISPID kEditSpinOnSliderTrackingCompleted = 10;
+inline constexpr DISPID kEditSpinOnThumbwheelPositionChanged = 11;
+inline constexpr DISPID kEditSpinOnThumbwheelTrackingCompleted = 12;
+inline constexpr DISPID kEditSpinOnKeyDown = DISPID_KEYDOWN;
+inline constexpr DISPID kListBoxOnSetFocus = 1;
+inline constexpr DISPID kListBoxOnHelp = 2;
+inline constexpr DISPID kListBoxOnSelChangeList = 3;
+inline constexpr DISPID kListBoxOnDelete = 4;
+inline constexpr DISPID kListBoxOnDeleteAll = 5;
+inline constexpr DISPID kListBoxKeyDown = DISPID_KEYDOWN;
+inline constexpr DISPID kPaletteOnSelChange = 5;
+inline constexpr DISPID kThumbwheelOnChange = 1;
+inline constexpr DISPID kThumbwheelOnTrackingCompleted = 2;
+inline constexpr DISPID kTreeOnSelchanged = 1;
+inline constexpr DISPID kTreeOnHelp = 2;
+inline constexpr DISPID kTreeOnDblClick = 3;
+
+// The key code travels by value: the controls never read a changed one back.
+inline constexpr platform::com::DispatchParam kKeyDownParams[2] = {{VT_I2, L"keyCode"}, {VT_I2, L"shift"}};
+
+inline constexpr ControlEvent kAnimationShowEvents[] = {{kAnimationShowOnEnable, L"OnEnable"}};
+inline constexpr ControlEvent kColorButtonEvents[] = {{kColorButtonOnColorChange, L"OnColorChange"}};
+inline constexpr ControlEvent kColorBoxEvents[] = {
+    {kColorBoxOnSelectChanged, L"FireOnColorComboBoxSelectChanged"}};
+inline constexpr ControlEvent kCustomSliderEvents[] = {
+    {kCustomSliderOnPositionChanged, L"FireOnPositionChanged"},
+    {kCustomSliderOnTrackingCompleted, L"FireOnTrackingCompleted"}};
+inline constexpr ControlEvent kEditSpinEvents[] = {
+    {kEditSpinOnChange, L"OnChange"},
+    {kEditSpinOnSpinnerUp, L"OnSpinnerUp"},
+    {kEditSpinOnSpinnerDown, L"OnSpinnerDown"},
+    {kEditSpinOnButtonClick, L"OnButtonClick"},
+    {kEditSpinOnSetFocus, L"OnSetFocus"},
+    {kEditSpinOnKillFocus, L"OnKillFocus"},
+    {kEditSpinOnHelp, L"OnHelp"},
+    {kEditSpinOnKeyDown, L"OnKeyDown", {kKeyDownParams[0], kKeyDownParams[1]}},
+    {kEditSpinOnComboSelectChange, L"OnComboSelectChange"},
+    {kEditSpinOnSliderPositionChanged, L"OnSliderPositionChanged"},
+    {kEditSpinOnSliderTrackingCompleted, L"OnSliderTrackingCompleted"},
+    {kEditSpinOnThumbwheelPositionChanged, L"OnThumbwheelPositionChanged"},
+    {kEditSpinOnThumbwheelTrackingCompleted, L"OnThumbwheelTrackingCompleted"}};
+inline constexpr ControlEvent kListBoxEvents[] = {
+    {kListBoxOnSetFocus, L"OnSetFocus"},
+    {kListBoxOnHelp, L"OnHelp"},
+    {kListBoxOnSelChangeList, L"OnSelChangeList"},
+    {kListBoxOnDelete, L"OnDelete"},
+    {kListBoxOnDeleteAll, L"OnDeleteAll"},
+    {kListBoxKeyDown, L"KeyDown", {kKeyDownParams[0], kKeyDownParams[1]}}};
+inline constexpr ControlEvent kPaletteEvents[] = {{kPaletteOnSelChange, L"OnSelChange"}};
+inline constexpr ControlEvent kThumbwheelEvents[] = {
+    {kThumbwheelOnChange, L"OnChange"}, {kThumbwheelOnTrackingCompleted, L"OnTrackingCompleted"}};
+inline constexpr ControlEvent kTreeEvents[] = {
+    {kTreeOnSelchanged, L"OnSelchanged", {{VT_VARIANT, L"varNewItem"}, {VT_VARIANT, L"varOldItem"}}},
+    {kTreeOnHelp, L"OnHelp"},
+    {kTreeOnDblClick, L"OnDblClick"}};
+
+/// A coclass of the type library: its control's interfaces and the events the control fires.
 struct ControlInterfaces {
   const wchar_t* coclass;
   CLSID coclass_id;
   IID dispatch;
   IID events;
+  std::span<const ControlEvent> fired = {};
 };
 
 namespace iid {
@@ -81,35 +165,34 @@ inline constexpr IID kXLParamChartCtrlEvents = {
 
 inline constexpr ControlInterfaces kControlInterfaces[] = {
     {L"AnimationShow", clsid::kAnimationShowCtrl, iid::kAnimationShowCtrlDispatch,
-     iid::kAnimationShowCtrlEvents},
-    {L"ColorButton", clsid::kColorButtonCtrl, iid::kColorButtonCtrlDispatch, iid::kColorButtonCtrlEvents},
+     iid::kAnimationShowCtrlEvents, kAnimationShowEvents},
+    {L"ColorButton", clsid::kColorButtonCtrl, iid::kColorButtonCtrlDispatch, iid::kColorButtonCtrlEvents,
+     kColorButtonEvents},
     {L"EmptyActiveX", clsid::kEmptyActiveX, iid::kEmptyActiveXDispatch, iid::kEmptyActiveXEvents},
     {L"QJView", clsid::kQJViewCtrl, iid::kQJViewCtrlDispatch, iid::kQJViewCtrlEvents},
     {L"TEQColorComboBox", clsid::kColorComboBoxCtrl, iid::kColorComboBoxCtrlDispatch,
-     iid::kColorComboBoxCtrlEvents},
+     iid::kColorComboBoxCtrlEvents, kColorBoxEvents},
     {L"TEQCustomDrawSlider", clsid::kCustomDrawSliderCtrl, iid::kCustomDrawSliderCtrlDispatch,
-     iid::kCustomDrawSliderCtrlEvents},
+     iid::kCustomDrawSliderCtrlEvents, kCustomSliderEvents},
     {L"TEQDisplayChart", clsid::kDisplayChartCtrl, iid::kDisplayChartCtrlDispatch,
      iid::kDisplayChartCtrlEvents},
     {L"TEQEditSpinButton", clsid::kEditSpinButtonCtrl, iid::kEditSpinButtonCtrlDispatch,
-     iid::kEditSpinButtonCtrlEvents},
+     iid::kEditSpinButtonCtrlEvents, kEditSpinEvents},
     {L"TEQIconComboBox",
      {0x66CF4D93, 0x1E3D, 0x42D8, {0x93, 0x20, 0x60, 0xEC, 0x52, 0x42, 0xDF, 0xA2}},
      iid::kIconComboBoxCtrlDispatch,
      iid::kIconComboBoxCtrlEvents},
     {L"TEQImageList", clsid::kImageListCtrl, iid::kImageListCtrlDispatch, iid::kImageListCtrlEvents},
-    {L"TEQListBox", clsid::kListBoxCtrl, iid::kListBoxCtrlDispatch, iid::kListBoxCtrlEvents},
+    {L"TEQListBox", clsid::kListBoxCtrl, iid::kListBoxCtrlDispatch, iid::kListBoxCtrlEvents, kListBoxEvents},
     {L"CTEQPaletteComboBox", clsid::kPaletteComboBoxCtrl, iid::kPaletteComboBoxCtrlDispatch,
-     iid::kPaletteComboBoxCtrlEvents},
+     iid::kPaletteComboBoxCtrlEvents, kPaletteEvents},
     {L"TEQProgressBar", clsid::kProgressBarCtrl, iid::kProgressBarCtrlDispatch, iid::kProgressBarCtrlEvents},
-    {L"ThumbWheel", clsid::kThumbwheelCtrl, iid::kThumbwheelCtrlDispatch, iid::kThumbwheelCtrlEvents},
-    {L"TEQTreeCtrl", clsid::kTreeCtrl, iid::kTreeCtrlDispatch, iid::kTreeCtrlEvents},
+    {L"ThumbWheel", clsid::kThumbwheelCtrl, iid::kThumbwheelCtrlDispatch, iid::kThumbwheelCtrlEvents,
+     kThumbwheelEvents},
+    {L"TEQTreeCtrl", clsid::kTreeCtrl, iid::kTreeCtrlDispatch, iid::kTreeCtrlEvents, kTreeEvents},
     {L"TEQXLParamChart", clsid::kXLParamChartCtrl, iid::kXLParamChartCtrlDispatch,
      iid::kXLParamChartCtrlEvents},
 };
-
-/// The animation show's one event, OnEnable, fired when a picture starts playing.
-inline constexpr DISPID kAnimationShowOnEnable = 5;
 
 inline constexpr GUID kDisplayStyleEnum = {
     0x1E917B44, 0x66F2, 0x4A4D, {0x94, 0x44, 0x9C, 0x7D, 0x7A, 0xAA, 0xE9, 0xBA}};

@@ -1,5 +1,6 @@
 #include "controls/internal/typelib_data.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,17 @@ namespace {
 /// gallery; they are not part of its interface.
 bool WidgoraTlbIsInterfaceMember(DISPID id) { return id < 100 || id > 199; }
 
-/// A control's dispatch members as its own table answers them: DISPID, name and the kinds of
-/// call it takes. The table knows no argument types, so none are described.
+/// Parameters as a member or an event declares them.
+std::vector<pc::TypeParam> WidgoraTlbParams(const pc::DispatchParam* params, std::size_t count) {
+  std::vector<pc::TypeParam> out;
+  for (std::size_t i = 0; i < count && params[i].vt != VT_EMPTY; ++i)
+    out.push_back({params[i].name ? params[i].name : L"", params[i].vt});
+  return out;
+}
+
+/// A control's dispatch members as its own table answers them: DISPID, name, the kinds of call
+/// it takes and the types it declares. A member that declares none is described as taking
+/// anything and answering a VARIANT; a declared void result is described as none (VT_EMPTY).
 std::vector<pc::TypeMember> WidgoraTlbMembersOf(const pc::DispatchTable& table) {
   std::vector<pc::TypeMember> out;
   for (const pc::DispatchEntry& e : table.entries()) {
@@ -28,6 +38,10 @@ std::vector<pc::TypeMember> WidgoraTlbMembersOf(const pc::DispatchTable& table) 
     m.name = e.name;
     m.kind = e.flags;
     m.result = VT_VARIANT;
+    if (e.types.described()) {
+      m.result = e.types.result == VT_VOID ? VARTYPE{VT_EMPTY} : e.types.result;
+      m.params = WidgoraTlbParams(e.types.params, pc::DispatchTypes::kMaxParams);
+    }
     out.push_back(std::move(m));
   }
   return out;
@@ -51,13 +65,19 @@ std::vector<pc::TypeMember> WidgoraTlbControlMembers(const IID& events) {
   return {};
 }
 
-pc::TypeMember WidgoraTlbEvent(DISPID id, const wchar_t* name) {
-  pc::TypeMember m;
-  m.id = id;
-  m.name = name;
-  m.kind = DISPATCH_METHOD;
-  m.result = VT_EMPTY;
-  return m;
+/// The events a control fires, from the table its firing code names them by.
+std::vector<pc::TypeMember> WidgoraTlbEvents(std::span<const ControlEvent> fired) {
+  std::vector<pc::TypeMember> out;
+  for (const ControlEvent& e : fired) {
+    pc::TypeMember m;
+    m.id = e.id;
+    m.name = e.name;
+    m.kind = DISPATCH_METHOD;
+    m.result = VT_EMPTY;
+    m.params = WidgoraTlbParams(e.params, std::size(e.params));
+    out.push_back(std::move(m));
+  }
+  return out;
 }
 
 }  // namespace
@@ -79,8 +99,7 @@ pc::TypeLibData WidgoraTypeLib() {
     events.name = std::wstring(L"_D") + c.coclass + L"Events";
     events.kind = TKIND_DISPATCH;
     disp.members = WidgoraTlbControlMembers(c.events);
-    if (IsEqualIID(c.events, iid::kAnimationShowCtrlEvents))
-      events.members = {WidgoraTlbEvent(kAnimationShowOnEnable, L"OnEnable")};
+    events.members = WidgoraTlbEvents(c.fired);
     lib.types.push_back(disp);
     lib.types.push_back(events);
     pc::TypeData co;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +91,40 @@ void WritePicture(const std::filesystem::path& p, int w, int h, const char* form
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(QColor(200, 60, 40));
   ASSERT_TRUE(img.save(QString::fromStdString(p.string()), format)) << p;
+}
+
+/// The type library's file form as the build wrote it beside the module, read back.
+std::optional<platform::com::TypeLibData> WidgoraLibraryOnDisk(std::string* error) {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) || !info.dli_fname)
+    return std::nullopt;
+  std::ifstream in(std::filesystem::path(info.dli_fname).parent_path() / "Widgora.tlb", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  return platform::com::ReadTypeLibBytes(bytes, error);
+}
+
+/// The type of the library with the given GUID; null when there is none.
+const platform::com::TypeData* TypeOf(const platform::com::TypeLibData& lib, REFGUID guid) {
+  for (const auto& t : lib.types)
+    if (IsEqualIID(t.guid, guid)) return &t;
+  return nullptr;
+}
+
+/// A value of each described argument type, for calls that only look at the answer's type.
+_variant_t PlainArg(VARTYPE vt) {
+  switch (vt) {
+    case VT_BSTR:
+      return _variant_t(L"");
+    case VT_BOOL:
+      return _variant_t(false);
+    case VT_I2:
+      return _variant_t(static_cast<short>(1));
+    case VT_VARIANT:
+      return _variant_t();
+    default:
+      return _variant_t(0L);
+  }
 }
 
 class Module : public ui::test::Desktop {
@@ -503,15 +538,10 @@ TEST_F(Module, AnimationShowTypeLibraryNumbersMembersAsTheControlAnswers) {
 // The library describes each control's members as the control's own table answers them: the
 // same DISPID, the kinds of call it takes, and none of the members kept for tests.
 TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) {
-  Dl_info info{};
-  ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) && info.dli_fname);
-  std::ifstream in(std::filesystem::path(info.dli_fname).parent_path() / "Widgora.tlb", std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
   std::string error;
-  const auto data = platform::com::ReadTypeLibBytes(bytes, &error);
+  const auto data = WidgoraLibraryOnDisk(&error);
   ASSERT_TRUE(data) << error;
-  std::size_t described = 0;
+  std::size_t described = 0, typed = 0;
   std::set<std::wstring> seen;
   for (const widgora::ModuleClass& k : widgora::kModuleClasses) {
     if (k.kind == widgora::ClassKind::kPropertyPage) continue;
@@ -539,9 +569,7 @@ TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) 
       if (IsEqualIID(i.events, events)) c = &i;
     ASSERT_TRUE(c) << k.name;
     seen.insert(c->coclass);
-    const platform::com::TypeData* disp = nullptr;
-    for (const auto& t : data->types)
-      if (IsEqualIID(t.guid, c->dispatch)) disp = &t;
+    const platform::com::TypeData* disp = TypeOf(*data, c->dispatch);
     ASSERT_TRUE(disp) << k.name;
     for (const platform::com::TypeMember& m : disp->members) {
       const std::string member = std::string(k.name) + "." + platform::ToUtf8(m.name);
@@ -561,11 +589,33 @@ TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) 
             << member << " kind " << kind;
       }
       ++described;
+      // A described answer is the one the control gives: a property read, or a call with plain
+      // arguments of the described types (members that write through a reference are left
+      // out, and so are the controls without a window here).
+      if (m.result == VT_VARIANT || k.kind != widgora::ClassKind::kControl) continue;
+      ++typed;
+      bool by_ref = false;
+      std::vector<_variant_t> args;
+      for (const platform::com::TypeParam& p : m.params) {
+        EXPECT_FALSE(p.name.empty()) << member;
+        by_ref = by_ref || (p.vt & VT_BYREF);
+        args.push_back(PlainArg(p.vt));
+      }
+      if (by_ref) continue;
+      const WORD kind = (m.kind & DISPATCH_PROPERTYGET) ? DISPATCH_PROPERTYGET : DISPATCH_METHOD;
+      if (kind == DISPATCH_PROPERTYGET) args.clear();
+      _variant_t answer;
+      ASSERT_EQ(
+          platform::com::InvokeByDispid(d, m.id, kind, args.data(), static_cast<UINT>(args.size()), &answer),
+          S_OK)
+          << member;
+      EXPECT_EQ(answer.vt, m.result) << member << " (VT_EMPTY: answers nothing)";
     }
     d->Release();
   }
   EXPECT_EQ(seen.size(), std::size(widgora::kControlInterfaces)) << "every coclass has its control";
   EXPECT_GT(described, 80u);
+  EXPECT_GT(typed, 70u) << "the controls' members declare their types";
 
   // As a host sees it through the registered library.
   ITypeLib* lib = nullptr;
@@ -611,6 +661,294 @@ TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) 
     info_of->Release();
   }
   lib->Release();
+}
+
+// Each event a control fires reaches the host under the number the library gives its name, with
+// the arguments the library describes; a control fires nothing the library does not name; and
+// every event the library names is seen fired.
+TEST_F(Module, TypeLibraryNamesEveryEventAsTheControlFiresIt) {
+  std::string error;
+  const auto data = WidgoraLibraryOnDisk(&error);
+  ASSERT_TRUE(data) << error;
+  HELPINFO help{};
+  help.cbSize = sizeof help;
+  auto part = [](IDispatch* d, long id) {
+    return AsWindow(Call(d, L"PartWindow", {_variant_t(id)}, DISPATCH_PROPERTYGET));
+  };
+  auto drag = [](HWND w, int y) {
+    Input::Drag({Input::At(w, 10, y), Input::At(w, 60, y), Input::At(w, 120, y)});
+  };
+  auto list_menu = [&](IDispatch* d, HWND control, UINT command) {
+    HWND list = GetWindow(control, GW_CHILD);
+    for (const wchar_t* t : {L"a", L"b"}) Call(d, L"AddString", {_variant_t(t)});
+    Call(d, L"PutCurrentSelection", {_variant_t(0L)});
+    Call(d, L"InitRMBMenu", {_variant_t(L"Delete"), _variant_t(L"Delete all")});
+    ui::test::Modal().ExpectMenu().Choose(command);
+    RECT lr{};
+    GetWindowRect(list, &lr);
+    Input::RightClick(POINT{lr.left + 30, lr.top + 5});
+    ui::test::Pump();
+    ui::test::Modal().VerifyAndReset();
+  };
+  using Fire = std::function<void(IDispatch * d, HWND control)>;
+  struct Case {
+    const wchar_t* prog_id;
+    const wchar_t* event;  // the library's name
+    Fire fire;             // the user's action, or the part's notification, that fires it
+  };
+  const wchar_t* const kEditSpin = L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1";
+  const wchar_t* const kList = L"WIDGORA.TEQListBoxCtrl.1";
+  const wchar_t* const kTree = L"WIDGORA.TEQTreeCtrlCtrl.1";
+  const Case cases[] = {
+      {L"WIDGORA.TEQAnimationShowCtrl.1", L"OnEnable",
+       [](IDispatch* d, HWND) {
+         Call(d, L"LoadResource2", {_variant_t(L"SPINNER"), _variant_t(L"GIF")});
+         Call(d, L"StartAnimation");
+       }},
+      {L"COLORBUTTON.ColorButtonCtrl.1", L"OnColorChange",
+       [](IDispatch* d, HWND control) {
+         Input::Click(Input::At(GetWindow(control, GW_CHILD), 5, 5));
+         HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+         const int m = GetSystemMetrics(SM_CXEDGE);
+         Input::Move(Input::At(popup, m + 10, m + 10));
+         Input::Click(Input::At(popup, m + 10, m + 10));
+       }},
+      {L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", L"FireOnColorComboBoxSelectChanged",
+       [](IDispatch*, HWND control) { SendMessageW(control, widgora::WM_COLORPICK_ACCEPTED, RGB(0, 0, 255), 0); }},
+      {L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", L"FireOnPositionChanged",
+       [&](IDispatch* d, HWND) {
+         Call(d, L"SetRange", {_variant_t(0L), _variant_t(10L)});
+         drag(AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET)), 20);
+       }},
+      {L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", L"FireOnTrackingCompleted",
+       [&](IDispatch* d, HWND) {
+         Call(d, L"SetRange", {_variant_t(0L), _variant_t(10L)});
+         drag(AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET)), 20);
+       }},
+      {kEditSpin, L"OnChange",
+       [&](IDispatch* d, HWND) {
+         SetFocus(part(d, 202));
+         Input::Type(L"3");
+       }},
+      {kEditSpin, L"OnSpinnerUp",
+       [&](IDispatch* d, HWND) {
+         RECT sr{};
+         GetWindowRect(part(d, 203), &sr);
+         Input::Click(POINT{(sr.left + sr.right) / 2, sr.top + 2});
+       }},
+      {kEditSpin, L"OnSpinnerDown",
+       [&](IDispatch* d, HWND) {
+         RECT sr{};
+         GetWindowRect(part(d, 203), &sr);
+         Input::Click(POINT{(sr.left + sr.right) / 2, sr.bottom - 2});
+       }},
+      {kEditSpin, L"OnButtonClick",
+       [&](IDispatch* d, HWND) {
+         Call(d, L"ShowButton", {_variant_t(1L)});
+         Input::Click(Input::At(part(d, 201), 5, 5));
+       }},
+      {kEditSpin, L"OnSetFocus",
+       [&](IDispatch* d, HWND) {
+         SetFocus(parent_);
+         SetFocus(part(d, 202));
+       }},
+      {kEditSpin, L"OnKillFocus",
+       [&](IDispatch* d, HWND) {
+         SetFocus(part(d, 202));
+         SetFocus(parent_);
+       }},
+      {kEditSpin, L"OnHelp",
+       [&](IDispatch* d, HWND) { SendMessageW(part(d, 202), WM_HELP, 0, reinterpret_cast<LPARAM>(&help)); }},
+      {kEditSpin, L"OnKeyDown",
+       [&](IDispatch* d, HWND) {
+         SetFocus(part(d, 202));
+         Input::Key(VK_F2);
+       }},
+      {kEditSpin, L"OnComboSelectChange",
+       [&](IDispatch* d, HWND control) {
+         Call(d, L"ShowCombo", {_variant_t(1L)});
+         Call(d, L"AddItemCombo", {_variant_t(L"a"), _variant_t(L"")});
+         SendMessageW(control, WM_COMMAND, MAKEWPARAM(1, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(part(d, 3)));
+       }},
+      {kEditSpin, L"OnSliderPositionChanged",
+       [&](IDispatch* d, HWND control) {
+         Call(d, L"ShowSlider", {_variant_t(1L)});
+         Call(d, L"SetSliderRange", {_variant_t(0L), _variant_t(10L)});
+         MoveWindow(control, 0, 0, 300, 60, TRUE);  // the next layout places the strip
+         ui::test::Pump();
+         drag(part(d, 1), 3);
+       }},
+      {kEditSpin, L"OnSliderTrackingCompleted",
+       [&](IDispatch* d, HWND control) {
+         Call(d, L"ShowSlider", {_variant_t(1L)});
+         Call(d, L"SetSliderRange", {_variant_t(0L), _variant_t(10L)});
+         MoveWindow(control, 0, 0, 300, 60, TRUE);  // the next layout places the strip
+         ui::test::Pump();
+         drag(part(d, 1), 3);
+       }},
+      {kEditSpin, L"OnThumbwheelPositionChanged",
+       [&](IDispatch* d, HWND control) {
+         Call(d, L"ShowThumbwheel", {_variant_t(1L)});
+         MoveWindow(control, 0, 0, 300, 60, TRUE);
+         ui::test::Pump();
+         drag(part(d, 2), 3);
+       }},
+      {kEditSpin, L"OnThumbwheelTrackingCompleted",
+       [&](IDispatch* d, HWND control) {
+         Call(d, L"ShowThumbwheel", {_variant_t(1L)});
+         MoveWindow(control, 0, 0, 300, 60, TRUE);
+         ui::test::Pump();
+         drag(part(d, 2), 3);
+       }},
+      {kList, L"OnSetFocus",
+       [&](IDispatch*, HWND control) {
+         SetFocus(parent_);
+         SetFocus(GetWindow(control, GW_CHILD));
+       }},
+      {kList, L"OnHelp",
+       [&](IDispatch*, HWND control) {
+         SendMessageW(GetWindow(control, GW_CHILD), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+       }},
+      {kList, L"OnSelChangeList",
+       [](IDispatch* d, HWND control) {
+         for (const wchar_t* t : {L"a", L"b"}) Call(d, L"AddString", {_variant_t(t)});
+         Input::Click(Input::At(GetWindow(control, GW_CHILD), 30, 5));
+       }},
+      {kList, L"OnDelete", [&](IDispatch* d, HWND control) { list_menu(d, control, 226); }},
+      {kList, L"OnDeleteAll", [&](IDispatch* d, HWND control) { list_menu(d, control, 227); }},
+      {kList, L"KeyDown",
+       [](IDispatch*, HWND control) {
+         SetFocus(GetWindow(control, GW_CHILD));
+         Input::Key(VK_DOWN);
+       }},
+      {L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", L"OnSelChange",
+       [](IDispatch*, HWND control) {
+         HWND combo = GetWindow(control, GW_CHILD);
+         SendMessageW(combo, CB_SETCURSEL, 1, 0);
+         SendMessageW(control, WM_COMMAND, MAKEWPARAM(202, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+       }},
+      {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"OnChange",
+       [&](IDispatch*, HWND control) { drag(GetWindow(control, GW_CHILD), 10); }},
+      {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"OnTrackingCompleted",
+       [&](IDispatch*, HWND control) { drag(GetWindow(control, GW_CHILD), 10); }},
+      {kTree, L"OnSelchanged",
+       [](IDispatch* d, HWND) {
+         _variant_t root = Call(d, L"InsertItem", {_variant_t(L"root"), _variant_t(), _variant_t()});
+         Call(d, L"SelectItem", {root});
+       }},
+      {kTree, L"OnHelp",
+       [&](IDispatch*, HWND control) {
+         SendMessageW(GetWindow(control, GW_CHILD), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+       }},
+      {kTree, L"OnDblClick",
+       [](IDispatch* d, HWND control) {
+         Call(d, L"InsertItem", {_variant_t(L"root"), _variant_t(), _variant_t()});
+         Input::DoubleClick(Input::At(GetWindow(control, GW_CHILD), 20, 8));
+       }},
+  };
+  std::set<std::pair<std::wstring, std::wstring>> seen;  // (coclass, event)
+  for (const Case& c : cases) {
+    const std::string what = platform::ToUtf8(c.prog_id) + " " + platform::ToUtf8(c.event);
+    IDispatch* d = Make(c.prog_id, RECT{10, 10, 310, 110});
+    ASSERT_TRUE(d) << what;
+    HWND control = GetWindow(site_, GW_CHILD);
+    // The control's event interface in the library, through the coclass it names.
+    IProvideClassInfo2* info = nullptr;
+    ASSERT_EQ(d->QueryInterface(IProvideClassInfo2::kIid, reinterpret_cast<void**>(&info)), S_OK) << what;
+    GUID events_iid{};
+    EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events_iid), S_OK) << what;
+    info->Release();
+    const platform::com::TypeData* events = TypeOf(*data, events_iid);
+    ASSERT_TRUE(events) << what;
+    const platform::com::TypeMember* named = nullptr;
+    for (const auto& m : events->members)
+      if (m.name == c.event) named = &m;
+    ASSERT_TRUE(named) << what << ": not in the library";
+    container_->ClearEvents();
+    c.fire(d, control);
+    ui::test::Pump();
+    bool heard = false;
+    for (const platform::com::RecordedEvent& e : container_->Events()) {
+      const platform::com::TypeMember* m = nullptr;
+      for (const auto& x : events->members)
+        if (x.id == e.id) m = &x;
+      EXPECT_TRUE(m) << what << ": fired " << e.id << ", which the library does not name";
+      if (!m) continue;
+      // The arguments the library describes, as the sink receives them.
+      ASSERT_EQ(e.args.size(), m->params.size()) << what << " fired " << platform::ToUtf8(m->name);
+      for (std::size_t i = 0; i < e.args.size(); ++i) {
+        if (m->params[i].vt == VT_VARIANT) continue;
+        EXPECT_EQ(e.args[i].vt, m->params[i].vt) << what << " argument " << i;
+      }
+      if (e.id == named->id) heard = true;
+    }
+    EXPECT_TRUE(heard) << what << ": not fired under the library's number " << named->id;
+    if (heard) {
+      for (const auto& i : widgora::kControlInterfaces)
+        if (IsEqualIID(i.events, events_iid)) seen.insert({i.coclass, c.event});
+    }
+    container_->Close(site_);
+    SetFocus(parent_);
+    ui::test::Advance(1000);  // the next click a single one
+  }
+  // Every event the library names was heard; the controls that fire nothing have empty
+  // event interfaces.
+  for (const widgora::ControlInterfaces& i : widgora::kControlInterfaces) {
+    const platform::com::TypeData* events = TypeOf(*data, i.events);
+    ASSERT_TRUE(events) << platform::ToUtf8(i.coclass);
+    EXPECT_EQ(events->members.size(), i.fired.size()) << platform::ToUtf8(i.coclass);
+    for (const auto& m : events->members)
+      EXPECT_TRUE(seen.count({i.coclass, m.name}))
+          << platform::ToUtf8(i.coclass) << "." << platform::ToUtf8(m.name);
+  }
+  // As a host sees them through the registered library: an event's and a member's names with
+  // their parameters'.
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(widgora::kWidgoraLibId, 1, 0, 0, &lib), S_OK);
+  struct Names {
+    const IID* type;
+    const wchar_t* name;
+    MEMBERID id;
+    std::vector<std::wstring> names;
+  } names_cases[] = {
+      {&widgora::iid::kEditSpinButtonCtrlEvents, L"OnKeyDown", DISPID_KEYDOWN, {L"OnKeyDown", L"keyCode", L"shift"}},
+      {&widgora::iid::kTreeCtrlEvents, L"OnSelchanged", 1, {L"OnSelchanged", L"varNewItem", L"varOldItem"}},
+      {&widgora::iid::kTreeCtrlDispatch, L"SetItemState", 3, {L"SetItemState", L"varhItem", L"nState", L"nStateMask"}},
+      {&widgora::iid::kPaletteComboBoxCtrlEvents, L"OnSelChange", 5, {L"OnSelChange"}},
+  };
+  for (const Names& c : names_cases) {
+    const std::string what = platform::ToUtf8(c.name);
+    ITypeInfo* type = nullptr;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(*c.type, &type), S_OK) << what;
+    LPOLESTR name = const_cast<LPOLESTR>(c.name);
+    MEMBERID id = DISPID_UNKNOWN;
+    EXPECT_EQ(type->GetIDsOfNames(&name, 1, &id), S_OK) << what;
+    EXPECT_EQ(id, c.id) << what;
+    BSTR got[8] = {};
+    UINT count = 0;
+    EXPECT_EQ(type->GetNames(c.id, got, 8, &count), S_OK) << what;
+    std::vector<std::wstring> listed;
+    for (UINT i = 0; i < count; ++i) {
+      listed.emplace_back(got[i] ? got[i] : L"");
+      SysFreeString(got[i]);
+    }
+    EXPECT_EQ(listed, c.names) << what;
+    type->Release();
+  }
+  lib->Release();
+  // The display-style enumeration the edit-spin's SetDisplayStyle takes.
+  const platform::com::TypeData* style = TypeOf(*data, widgora::kDisplayStyleEnum);
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->kind, TKIND_ENUM);
+  EXPECT_EQ(style->name, L"TEQControlDisplayStyle");
+  const std::pair<const wchar_t*, LONG> values[] = {
+      {L"TEQDisplayStyle_Kadmill", 0}, {L"TEQDisplayStyle_Brastow", 1}, {L"TEQDisplayStyle_Quillon", 2}};
+  ASSERT_EQ(style->members.size(), std::size(values));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    EXPECT_EQ(style->members[i].name, values[i].first);
+    EXPECT_EQ(style->members[i].value, values[i].second);
+  }
 }
 
 TEST_F(Module, AnimationShowKeepsItsHeightUntilItHasAPicture) {
@@ -1329,6 +1667,74 @@ TEST_F(Module, EditSpinLayoutGivesTheSliderAQuarterOfTheHeight) {
   ScreenToClient(control, &top);
   EXPECT_EQ(top.y, 30);
   EXPECT_EQ(slr.bottom - slr.top, 10);
+}
+
+// The field's selection answered through the caller's references, the slider's steps, the
+// strip's colour, and the picture of the three-picture form.
+TEST_F(Module, EditSpinSelectionStepsStripColourAndPictures) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 50});
+  ASSERT_TRUE(d);
+  Call(d, L"SetText", {_variant_t(L"hello")});
+  struct Sel {
+    long start, end;
+  } sels[] = {{1, 3}, {0, 5}, {2, 2}};
+  for (const Sel& c : sels) {
+    Call(d, L"SetSel", {_variant_t(c.start), _variant_t(c.end)});
+    LONG start = -1, end = -1;
+    VARIANT refs[2];
+    refs[0].vt = refs[1].vt = VT_I4 | VT_BYREF;
+    refs[0].plVal = &start;
+    refs[1].plVal = &end;
+    EXPECT_EQ(InvokeByName(d, L"GetSel", DISPATCH_METHOD, refs, 2, nullptr), S_OK);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+  }
+  // Values where references belong are refused, not written anywhere.
+  _variant_t plain[] = {_variant_t(0L), _variant_t(0L)};
+  EXPECT_EQ(InvokeByName(d, L"GetSel", DISPATCH_METHOD, plain, 2, nullptr), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(InvokeByName(d, L"GetSel", DISPATCH_METHOD, nullptr, 0, nullptr), DISP_E_TYPEMISMATCH);
+
+  for (const wchar_t* step : {L"SliderLineSize", L"SliderPageSize"}) {
+    for (long v : {1L, 7L, 0L}) {
+      _variant_t put(v);
+      EXPECT_EQ(InvokeByName(d, step, DISPATCH_PROPERTYPUT, &put, 1, nullptr), S_OK);
+      EXPECT_EQ(AsLong(Call(d, step, {}, DISPATCH_PROPERTYGET)), v) << platform::ToUtf8(step);
+    }
+  }
+
+  // The strip's colour, set before and after the slider exists.
+  HWND control = GetParent(AsWindow(Call(d, L"PartWindow", {_variant_t(202L)}, DISPATCH_PROPERTYGET)));
+  const COLORREF colours[] = {RGB(10, 20, 30), RGB(200, 100, 50)};
+  for (std::size_t k = 0; k < std::size(colours); ++k) {
+    Call(d, L"SetBackgroundColor", {_variant_t(static_cast<long>(colours[k]))});
+    if (k == 0) Call(d, L"ShowSlider", {_variant_t(1L)});
+    MoveWindow(control, 0, 0, 200, 60 + static_cast<int>(k), TRUE);
+    ui::test::Pump();
+    HWND slider = AsWindow(Call(d, L"PartWindow", {_variant_t(1L)}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(slider);
+    RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(slider);
+    ASSERT_FALSE(img.isNull());
+    const QRgb under = img.pixel(img.width() / 2, img.height() - 1);
+    EXPECT_EQ(qRgb(qRed(under), qGreen(under), qBlue(under)),
+              qRgb(GetRValue(colours[k]), GetGValue(colours[k]), GetBValue(colours[k])))
+        << k;
+  }
+
+  // The three-picture form shows the first picture.
+  const auto file = Folder() / "up.png";
+  QImage pic(8, 8, QImage::Format_RGB32);
+  pic.fill(qRgb(20, 160, 90));
+  ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  Call(d, L"SetButtonBitmaps",
+       {_variant_t(platform::WidePath(file).c_str()), _variant_t(L"/nonexistent/down.png"), _variant_t(L"")});
+  HWND button = AsWindow(Call(d, L"PartWindow", {_variant_t(201L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(button);
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(button);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, qRgb(20, 160, 90) & 0xFFFFFFu);
 }
 
 TEST_F(Module, EditSpinPictureButtonDrawsItsPictureCentredAndGreyWhenDisabled) {

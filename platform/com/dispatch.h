@@ -2,6 +2,7 @@
 // table-driven implementation that objects of this layer answer with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -98,12 +99,36 @@ namespace platform::com {
 /// as Invoke received them (never null); result may be null.
 using DispatchHandler = HRESULT (*)(void* self, WORD flags, DISPPARAMS* params, VARIANT* result);
 
-/// One member: its DISPID, its name, the kinds of call it takes (DISPATCH_* bits) and its handler.
+/// A parameter of a member as a type library describes it.
+struct DispatchParam {
+  VARTYPE vt = VT_EMPTY;
+  const wchar_t* name = nullptr;
+};
+
+/// The types of a member, for its type-library description only (calls never look at them).
+/// result is the method's result or the property's type, VT_VOID for a method without one;
+/// VT_EMPTY leaves the member undescribed. Parameters run up to the first with VT_EMPTY.
+struct DispatchTypes {
+  static constexpr std::size_t kMaxParams = 4;
+  VARTYPE result = VT_EMPTY;
+  // Spelled out: GCC 12 does not take a table's nested braces against a bare "= {}" here.
+  DispatchParam params[kMaxParams] = {DispatchParam{}, DispatchParam{}, DispatchParam{}, DispatchParam{}};
+  bool described() const { return result != VT_EMPTY; }
+  std::size_t param_count() const {
+    std::size_t n = 0;
+    while (n < kMaxParams && params[n].vt != VT_EMPTY) ++n;
+    return n;
+  }
+};
+
+/// One member: its DISPID, its name, the kinds of call it takes (DISPATCH_* bits), its handler
+/// and, where the class declares them, its types.
 struct DispatchEntry {
   DISPID id;
   const wchar_t* name;
   WORD flags;
   DispatchHandler handler;
+  DispatchTypes types{};
 };
 
 /// A class's members by DISPID and by name. Lookup by DISPID is a binary search; by name it

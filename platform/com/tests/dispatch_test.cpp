@@ -47,7 +47,8 @@ class Counter : public CComObjectRootEx<CComSingleThreadModel>,
            if (FAILED(VariantChangeType(&v, PutValue(p), 0, VT_I4))) return DISP_E_TYPEMISMATCH;
            c->count = v.lVal;
            return S_OK;
-         }},
+         },
+         {VT_I4}},
         {kAdd, L"Add", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = static_cast<Counter*>(s);
@@ -68,7 +69,8 @@ class Counter : public CComObjectRootEx<CComSingleThreadModel>,
            // Still safe to touch ourselves: the event kept us alive.
            c->fired++;
            return S_OK;
-         }},
+         },
+         {VT_I4, {{VT_I4, L"by"}}}},
         {kThrow, L"Throw", DISPATCH_METHOD,
          [](void*, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            if (p->cArgs) AtlThrow(E_ACCESSDENIED);
@@ -81,7 +83,8 @@ class Counter : public CComObjectRootEx<CComSingleThreadModel>,
              r->bstrVal = SysAllocString(L"counter");
            }
            return S_OK;
-         }},
+         },
+         {VT_BSTR}},
     };
     return table;
   }
@@ -118,6 +121,43 @@ TEST_F(Dispatch, ByDispidAndByName) {
   DISPID id = 0;
   EXPECT_EQ(d->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
   EXPECT_EQ(id, kName);
+}
+
+// A table keeps the types its members declare, for a type library to describe them, whichever
+// way a member is found; a member that declares none is undescribed.
+TEST_F(Dispatch, TableKeepsTheTypesMembersDeclare) {
+  const DispatchTable& t = Counter::DispatchMembers();
+  ASSERT_TRUE(t.Find(kAdd));
+  const DispatchTypes& add = t.Find(kAdd)->types;
+  EXPECT_EQ(add.result, VT_I4);
+  ASSERT_EQ(add.param_count(), 1u);
+  EXPECT_EQ(add.params[0].vt, VT_I4);
+  EXPECT_STREQ(add.params[0].name, L"by");
+  EXPECT_EQ(t.Find(L"name")->types.result, VT_BSTR);
+  EXPECT_EQ(t.Find(L"name")->types.param_count(), 0u);
+  EXPECT_FALSE(t.Find(kThrow)->types.described());
+  // Far-apart and negative DISPIDs are found by search rather than by index: the same types.
+  constexpr auto kNone = [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; };
+  const DispatchTable sparse{
+      {-602, L"KeyDown", DISPATCH_METHOD, kNone, {VT_VOID, {{VT_I2 | VT_BYREF, L"key"}, {VT_I2, L"shift"}}}},
+      {1, L"Open", DISPATCH_METHOD, kNone, {VT_VOID}},
+      {5000, L"Far", DISPATCH_METHOD, kNone,
+       {VT_BOOL, {{VT_BSTR, L"a"}, {VT_I4, L"b"}, {VT_VARIANT, L"c"}, {VT_R8, L"d"}}}},
+  };
+  struct Case {
+    DISPID id;
+    VARTYPE result;
+    std::size_t params;
+    VARTYPE first;
+  } cases[] = {{-602, VT_VOID, 2, VT_I2 | VT_BYREF}, {1, VT_VOID, 0, VT_EMPTY}, {5000, VT_BOOL, 4, VT_BSTR}};
+  for (const Case& c : cases) {
+    const DispatchEntry* e = sparse.Find(c.id);
+    ASSERT_TRUE(e) << c.id;
+    EXPECT_EQ(e->types.result, c.result) << c.id;
+    EXPECT_EQ(e->types.param_count(), c.params) << c.id;
+    EXPECT_EQ(e->types.params[0].vt, c.first) << c.id;
+  }
+  EXPECT_EQ(sparse.entries().size(), 3u);
 }
 
 TEST_F(Dispatch, Failures) {
