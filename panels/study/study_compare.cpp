@@ -2,6 +2,7 @@
 
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/compare_host.h"
+#include "study/controller/parametric_study_dlg.h"
 #include "study/run/run_controller.h"
 
 namespace ParametricStudy {
@@ -38,6 +39,16 @@ void ComparePages::Attach(IZNQParametricStudyDlg* controller) {
     m_connections.emplace_back(m_table->ConnectScenarioRemoved(rowsMoved));
     m_connections.emplace_back(m_table->ConnectScenarioEdited(rowsMoved));
     m_connections.emplace_back(m_table->ConnectScenarioChanged(rowChanged));
+  }
+  // A study loaded or rebuilt fills its rows without a word per row; its definition tells.
+  if (auto* study = dynamic_cast<CParametricStudyDlg*>(controller)) {
+    const auto studyChanged = [this] {
+      UpdateDefinition();
+      m_frame->ScheduleUpdate();
+      if (m_strip) m_pages->Sync(*m_strip);
+    };
+    m_connections.emplace_back(study->GetStudyDefinition().ConnectChanged(studyChanged));
+    m_connections.emplace_back(study->GetStudyDefinition().ConnectRowsUpdated(studyChanged));
   }
   UpdateDefinition();
   m_frame->InitialUpdate();
