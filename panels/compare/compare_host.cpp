@@ -79,6 +79,43 @@ void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTabl
   g.AutoSize(true, false);
 }
 
+// The curves' colours, one per compared item in turn.
+COLORREF CompareSeriesColour(std::size_t i) {
+  static const COLORREF colours[] = {RGB(40, 120, 210), RGB(220, 90, 40), RGB(60, 170, 90),
+                                     RGB(150, 80, 190), RGB(200, 160, 30), RGB(30, 160, 170)};
+  return colours[i % (sizeof colours / sizeof colours[0])];
+}
+
+// The abscissa's title of a chart axis code (the XY plot's model X, Y, Z or curve length).
+std::wstring CompareAxisTitle(const ChartAxis& axis) {
+  switch (axis.code) {
+    case 0:
+    case 1: return L"Length";
+    case 2: return L"X";
+    case 3: return L"Y";
+    case 4: return L"Z";
+    default: return L"";
+  }
+}
+
+// The chart windows' places: two to a row, rows of equal height filling the page.
+void LayoutCompareCharts(mfc::CWnd& page, const std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>>& charts) {
+  if (!page.m_hWnd || charts.empty()) return;
+  RECT r;
+  page.GetClientRect(&r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const int columns = charts.size() > 1 ? 2 : 1;
+  const int rows = static_cast<int>((charts.size() + 1) / static_cast<std::size_t>(columns));
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    boost::any window;
+    charts[i]->GetWindow(window);
+    const HWND* hwnd = boost::any_cast<HWND>(&window);
+    if (!hwnd || !*hwnd) continue;
+    const int c = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+    MoveWindow(*hwnd, c * w / columns, row * h / rows, w / columns, h / rows, TRUE);
+  }
+}
+
 // The core's compare session that a host object answers, offered to the panel as a comparer:
 // the session is the host's (never made afresh); project lists come from the host's comparer
 // when the host object answers one too, else the configurations the host set stay as they are.
@@ -144,7 +181,10 @@ bool CCompareTabItem::CreateContent() {
   return true;
 }
 
-void CCompareTabItem::OnLayout(bool) { LayoutCompareGrids(*this, grids_); }
+void CCompareTabItem::OnLayout(bool) {
+  LayoutCompareGrids(*this, grids_);
+  LayoutCompareCharts(*this, charts_);
+}
 
 void CCompareTabItem::OnTabSelected() {
   if (!IsDefinition()) frame_.SelectTab(name_);
@@ -159,7 +199,73 @@ void CCompareTabItem::Fill() {
     return;
   }
   const auto tab = frame_.FindTab(name_);
-  if (grids_[0].grid) FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
+  const ViewKind view = tab && tab->VisibleView() ? *tab->VisibleView() : kGridView;
+  if (view == kChartView) {
+    FillCharts(*tab);
+  } else if (view == kThumbnailView) {
+    FillThumbnails(*tab);
+  } else if (grids_[0].grid) {
+    FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
+  }
+  ShowOnly(view);
+}
+
+void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
+  const auto& charts = tab.Charts();
+  // One window per chart, kept from one fill to the next.
+  charts_.resize(std::min(charts_.size(), charts.size()));
+  while (charts_.size() < charts.size()) {
+    auto chart = znq_controls::CreateChartCtrl(boost::any(m_hWnd));
+    if (!chart) return;
+    chart->SetAutoFit(false);
+    chart->SetChartOption(true);
+    chart->SetColors(static_cast<int>(RGB(255, 255, 255)), static_cast<int>(RGB(232, 236, 242)));
+    chart->SetTextColor(static_cast<int>(RGB(30, 30, 30)));
+    charts_.push_back(std::move(chart));
+  }
+  const std::wstring abscissa = CompareAxisTitle(tab.Axis());
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    std::vector<znq_controls::ChartSeries> series;
+    for (const auto& s : charts[i].series) {
+      znq_controls::ChartSeries out{s.name, CompareSeriesColour(series.size()), {}, {}};
+      for (const auto& [x, y] : s.points) {
+        out.x.push_back(x);
+        out.y.push_back(y);
+      }
+      series.push_back(std::move(out));
+    }
+    // Charts of one point per item read better as bars.
+    const bool single = std::all_of(charts[i].series.begin(), charts[i].series.end(),
+                                    [](const auto& s) { return s.points.size() <= 1; });
+    charts_[i]->SetLineDrawing(!single);
+    charts_[i]->SetTitles(abscissa, charts[i].title);
+    charts_[i]->SetCharts(series);
+  }
+  LayoutCompareCharts(*this, charts_);
+}
+
+void CCompareTabItem::FillThumbnails(const CFeatureTab& tab) {
+  if (!thumbnails_) {
+    thumbnails_ = znq_controls::CreateThumbnailCtrl(boost::any(m_hWnd));
+    if (!thumbnails_) return;
+    thumbnails_->SetAutoFit(true);
+  }
+  thumbnails_->Clear();
+  for (const auto& image : tab.Thumbnails()) {
+    auto thumbnail = znq_controls::CreateThumbnail(image.name.c_str());
+    thumbnail->SetFilePath(image.file.c_str());
+    thumbnail->SetPictureFile(image.file.c_str());
+    thumbnails_->Add(thumbnail);
+  }
+  thumbnails_->Refresh();
+}
+
+void CCompareTabItem::ShowOnly(ViewKind view) {
+  shown_ = view;
+  for (auto& g : grids_)
+    if (g.grid) g.grid->Show(view == kGridView ? SW_SHOW : SW_HIDE);
+  for (auto& chart : charts_) chart->Show(view == kChartView);
+  if (thumbnails_) thumbnails_->Show(view == kThumbnailView);
 }
 
 // ---- The items over a strip ----

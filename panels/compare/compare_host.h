@@ -13,11 +13,14 @@
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/tab_frame.h"
+#include "platform/host/product_views.h"
 
 namespace compare_panel {
 
 /// One page of the compare strip. An empty name is the definition page (feature list left,
-/// configuration tree right); any other name shows that feature tab's table.
+/// configuration tree right); any other name shows the view its feature tab fills: the table in
+/// a grid, the charts in a chart window each (side by side, two to a row), or the pictures in a
+/// thumbnail list.
 class CCompareTabItem : public CMVTabFrameItem {
  public:
   CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstring name);
@@ -30,13 +33,25 @@ class CCompareTabItem : public CMVTabFrameItem {
   bool IsDefinition() const { return name_.empty(); }
   /// The page's grids: the list and the tree on the definition page, the table elsewhere.
   std::vector<CMVFlexGrid>& Grids() { return grids_; }
+  /// The chart windows (one per chart of the tab) and the thumbnail list; made when the tab
+  /// first shows charts or pictures.
+  const std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>>& ChartWindows() const { return charts_; }
+  const boost::shared_ptr<znq_controls::IZNQThumbnailCtrl>& ThumbnailList() const { return thumbnails_; }
+  /// The view the page shows now.
+  ViewKind ShownView() const { return shown_; }
   /// Heard after a check box of the definition list changed the compared features.
   std::function<void()> changed;
 
  private:
+  void FillCharts(const CFeatureTab& tab);
+  void FillThumbnails(const CFeatureTab& tab);
+  void ShowOnly(ViewKind view);
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
   std::vector<CMVFlexGrid> grids_;
+  std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>> charts_;
+  boost::shared_ptr<znq_controls::IZNQThumbnailCtrl> thumbnails_;
+  ViewKind shown_ = kGridView;
 };
 
 /// The compare pages of any tab frame: keeps its items equal to the compare frame's strip (the
