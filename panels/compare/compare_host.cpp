@@ -347,8 +347,22 @@ void CCompareTabItems::Sync(CMVTabFrame& strip) {
 
 // ---- The standalone frame ----
 
-CCompareTabrixFrame::CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session) {
+CCompareTabrixFrame::CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session,
+                                         std::shared_ptr<znq_compare::IZNQCompareSession> comparer)
+    : comparer_(std::move(comparer)) {
   compare_.SetCompareSession(session);
+}
+
+// The configurations ticked in the tree are the ones the features show.
+void CCompareTabrixFrame::ShowChosenConfigurations(const std::vector<std::wstring>& keys) {
+  if (!comparer_) return;
+  for (const auto& feature : comparer_->GetAllFeatures())
+    if (auto scenarios = std::dynamic_pointer_cast<znq_compare::IZNQCompareScenarios>(feature))
+      for (const auto& entry : scenarios->GetScenarioEntries())
+        if (entry.visibility)
+          entry.visibility->SetVisible(std::find(keys.begin(), keys.end(), entry.name) != keys.end());
+  compare_.ScheduleUpdate();
+  if (Tabs().m_hWnd) pages_.Sync(*this);
 }
 
 CCompareTabrixFrame::~CCompareTabrixFrame() = default;
@@ -363,6 +377,20 @@ void CCompareTabrixFrame::UpdateContent() {
   if (!initialised_ && compare_.GetCompareSession()) {
     initialised_ = true;
     compare_.InitialUpdate();
+    if (comparer_) {
+      compare_.SetRoot(comparer_->GetRoot());
+      // A configuration starts ticked when a feature shows it (all do when none can hide it).
+      std::set<std::wstring> hidden;
+      for (const auto& feature : comparer_->GetAllFeatures())
+        if (auto scenarios = std::dynamic_pointer_cast<znq_compare::IZNQCompareScenarios>(feature))
+          for (const auto& entry : scenarios->GetScenarioEntries())
+            if (entry.visibility && !entry.visibility->IsVisible()) hidden.insert(entry.name);
+      const auto& rows = compare_.ConfigTree().rows();
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].kind == CompareTreeRow::Kind::kConfiguration && rows[r].enabled && !hidden.count(rows[r].key))
+          compare_.ConfigTree().OnCheck(static_cast<int>(r), kChecked);
+      compare_.chosen = [this](const std::vector<std::wstring>& keys) { ShowChosenConfigurations(keys); };
+    }
     // The first compared feature's tab is current once the strip is made.
     if (!compare_.GetCurrentTab() && !compare_.TabStrip().empty()) compare_.SelectTab(compare_.TabStrip().front());
   }
@@ -422,7 +450,8 @@ void RegisterCompareTabrixEntry() {
     auto session = MakeHostCompareSession(std::make_shared<ProbedCompareSessionComparer>(core, comparer));
     if (!session) return;
     b.record.toolbar.reset(new CCompareToolBar);
-    b.record.frames.push_back(new CCompareTabrixFrame(session));
+    b.record.frames.push_back(new CCompareTabrixFrame(session, std::shared_ptr<znq_compare::IZNQCompareSession>(
+                                                                    core.get(), [core](auto*) {})));
     b.fraction = 0.33;
   });
 }

@@ -81,10 +81,13 @@ class CCompareTabItems {
 };
 
 /// The standalone compare panel as a frame of the panel host: the compare frame (mode 0) over
-/// a session, shown in a tab strip in the product's tab look.
+/// a session, shown in a tab strip in the product's tab look. The comparer's own session, when
+/// given, fills the configuration tree; a configuration unticked there is hidden from every
+/// feature's tables and charts.
 class CCompareTabrixFrame : public CMVTabFrame {
  public:
-  explicit CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session);
+  explicit CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session,
+                               std::shared_ptr<znq_compare::IZNQCompareSession> comparer = {});
   ~CCompareTabrixFrame() override;
   CCompareConfigurationsFrame& Compare() { return compare_; }
   CCompareTabItems& Pages() { return pages_; }
@@ -98,8 +101,10 @@ class CCompareTabrixFrame : public CMVTabFrame {
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
 
  private:
+  void ShowChosenConfigurations(const std::vector<std::wstring>& keys);
   CCompareConfigurationsFrame compare_{0};
   CCompareTabItems pages_{compare_};
+  std::shared_ptr<znq_compare::IZNQCompareSession> comparer_;
   bool initialised_ = false;
 };
 

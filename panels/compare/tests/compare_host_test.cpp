@@ -507,3 +507,56 @@ TEST_F(CompareHostTest, SceneTabsShowTheComparersPicturesInTheThumbnailList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opened through the factory, the definition page's tree holds the comparer's configurations,
+// ticked as the comparer shows them; unticking one in the grid takes its column out of the
+// goals table, ticking it brings it back.
+TEST_F(CompareHostTest, TheTreeHoldsTheComparersConfigurationsAndATickChoosesWhatTheTablesShow) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  const auto& rows = compare.ConfigTree().rows();
+  ASSERT_EQ(rows.size(), 3u) << "the root, then each configuration with its project's name";
+  EXPECT_EQ(rows[0].kind, CompareTreeRow::Kind::kRoot);
+  EXPECT_EQ(rows[1].text, L"Default [Study]");
+  EXPECT_EQ(rows[2].text, L"Tall fins [Study]");
+  EXPECT_EQ(rows[1].entry, projects[0].resultsFile);
+  EXPECT_EQ(rows[0].state, kTriChecked);
+  EXPECT_EQ(rows[1].state, kChecked);
+  EXPECT_EQ(rows[2].state, kChecked);
+
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  panel->Tabs().SelectTab(panel->TabIndex(definition));
+  auto& tree = *definition->Grids()[1].grid;
+  ASSERT_EQ(tree.GetRows(), 4);
+  EXPECT_EQ(std::wstring(tree.GetText(3, 0).c_str()), L"Tall fins [Study]");
+  EXPECT_EQ(tree.GetCellCheckState(3, 1), kChecked);
+  const auto click = [&](int row) {
+    RECT cell{};
+    ASSERT_TRUE(tree.GetCellRect(row, 1, cell));
+    const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    SendMessageW(tree.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(tree.GetHwnd(), WM_LBUTTONUP, 0, at);
+  };
+  click(3);
+  EXPECT_EQ(rows[2].state, kUnchecked);
+  EXPECT_EQ(rows[0].state, kTriGrayed);
+  EXPECT_EQ(tree.GetCellCheckState(3, 1), kUnchecked);
+  const auto goals = compare.FindTab(L"Goals");
+  ASSERT_TRUE(goals);
+  compare.SelectTab(L"Goals");
+  ASSERT_TRUE(goals->Table());
+  EXPECT_EQ(goals->Table()->columns, std::vector<std::wstring>{L"Default"});
+  CCompareTabItem* page = panel->Pages().Find(L"Goals");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Grids()[0].grid->GetCols(), 2);
+  click(3);
+  EXPECT_EQ(rows[0].state, kTriChecked);
+  EXPECT_EQ(goals->Table()->columns, (std::vector<std::wstring>{L"Default", L"Tall fins"}));
+  EXPECT_EQ(page->Grids()[0].grid->GetCols(), 3);
+}
+
+}  // namespace
