@@ -98,14 +98,16 @@ std::wstring CompareAxisTitle(const ChartAxis& axis) {
   }
 }
 
-// The chart windows' places: two to a row, rows of equal height filling the page.
+// The chart windows' places: rows of equal height filling the page, two to a row when the page
+// is wide enough for two charts with their legends.
 void LayoutCompareCharts(mfc::CWnd& page, const std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>>& charts) {
   if (!page.m_hWnd || charts.empty()) return;
   RECT r;
   page.GetClientRect(&r);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  const int columns = charts.size() > 1 ? 2 : 1;
-  const int rows = static_cast<int>((charts.size() + 1) / static_cast<std::size_t>(columns));
+  constexpr int kTwoChartsWidth = 640;
+  const int columns = charts.size() > 1 && w >= kTwoChartsWidth ? 2 : 1;
+  const int rows = static_cast<int>((charts.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
   for (std::size_t i = 0; i < charts.size(); ++i) {
     boost::any window;
     charts[i]->GetWindow(window);
@@ -225,20 +227,21 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
   }
   const std::wstring abscissa = CompareAxisTitle(tab.Axis());
   for (std::size_t i = 0; i < charts.size(); ++i) {
+    // A value per compared item (the goal plot's) is a bar per item, side by side at one
+    // place; curves are drawn as lines over their abscissa.
+    const bool single = std::all_of(charts[i].series.begin(), charts[i].series.end(),
+                                    [](const auto& s) { return s.points.size() <= 1; });
     std::vector<znq_controls::ChartSeries> series;
     for (const auto& s : charts[i].series) {
       znq_controls::ChartSeries out{s.name, CompareSeriesColour(series.size()), {}, {}};
       for (const auto& [x, y] : s.points) {
-        out.x.push_back(x);
+        out.x.push_back(single ? 0.0 : x);
         out.y.push_back(y);
       }
       series.push_back(std::move(out));
     }
-    // Charts of one point per item read better as bars.
-    const bool single = std::all_of(charts[i].series.begin(), charts[i].series.end(),
-                                    [](const auto& s) { return s.points.size() <= 1; });
     charts_[i]->SetLineDrawing(!single);
-    charts_[i]->SetTitles(abscissa, charts[i].title);
+    charts_[i]->SetTitles(single ? std::wstring() : abscissa, charts[i].title);
     charts_[i]->SetCharts(series);
   }
   LayoutCompareCharts(*this, charts_);

@@ -366,10 +366,11 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsShowInChartWindowsOfItsPage) {
     ASSERT_EQ(shown.size(), 2u) << "a curve per configuration";
     EXPECT_EQ(shown[0].name, L"Default");
     EXPECT_EQ(shown[1].name, L"Tall fins");
+    // A value per configuration: bars side by side at one place.
     for (std::size_t s = 0; s < 2; ++s) {
       ASSERT_EQ(shown[s].y.size(), 1u);
       EXPECT_EQ(shown[s].y[0], charts[c].series[s].points[0].second);
-      EXPECT_EQ(shown[s].x[0], charts[c].series[s].points[0].first);
+      EXPECT_EQ(shown[s].x[0], shown[0].x[0]);
     }
     boost::any window;
     page->ChartWindows()[c]->GetWindow(window);
@@ -378,9 +379,9 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsShowInChartWindowsOfItsPage) {
     EXPECT_EQ(GetParent(hwnd), page->m_hWnd);
     if (c < 2) GetWindowRect(hwnd, c == 0 ? &first : &second);
   }
-  // The first two side by side, not on top of each other.
+  // The first two apart, not on top of each other.
   if (charts.size() > 1) {
-    EXPECT_GE(second.left, first.right);
+    EXPECT_TRUE(second.left >= first.right || second.top >= first.bottom);
   }
   // The values the curves hold are the configurations' goal values of the table.
   grids->SetViewMode(0);
