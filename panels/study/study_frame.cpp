@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/study/panel_strings.h"
+#include "panels/study/target_value_dialog.h"
 #include "platform/base/message_box.h"
 #include "platform/winapi/winapi.h"
 
@@ -96,9 +97,14 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_goalList(m_output, false),
       m_criteriaList(m_criteria, true),
       m_table(m_scenarios),
+      m_inputSide(m_input),
+      m_outputSide(m_output),
+      m_scenarioSide(m_scenarios),
+      m_criteriaSide(m_criteria),
       m_calibration([this](const znq_shared_array<int>& experiments, bool measurement) {
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
-      }) {}
+      }),
+      m_calibrationSide(m_calibration) {}
 
 Frame::~Frame() {
   m_compare->Release();
@@ -119,8 +125,12 @@ bool Frame::Create(HWND parent, int width, int height) {
   for (int tab = 0; tab < 6; ++tab)
     m_pages[tab] = CreateWindowExW(0, L"Static", PanelText(tab == 0 ? 6292 : tab == 1 ? 6407 : tab == 2 ? 6293 : tab == 3 ? 6456 : tab == 4 ? 6496 : 5807).c_str(),
                                    WS_CHILD, 0, 0, width, height, m_window, nullptr, nullptr, nullptr);
-  if (!m_paramList.Create(m_pages[tabInput]) || !m_goalList.Create(m_pages[tabOutput]) ||
-      !m_criteriaList.Create(m_pages[tabCriteria]) || !m_table.Create(m_pages[tabScenarios]))
+  // Each list sits in the left pane of its page's splitter, the page's flyout in the right.
+  if (!m_inputSide.Create(m_pages[tabInput], [this](HWND pane) { return m_paramList.Create(pane); }) ||
+      !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(pane); }) ||
+      !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(pane); }) ||
+      !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }) ||
+      !m_calibrationSide.Create(m_pages[tabCalibration]))
     return false;
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;
@@ -143,8 +153,19 @@ void Frame::Layout(int width, int height) {
   for (HWND page : m_pages)
     if (page) MoveWindow(page, 0, kStripHeight, width, pageHeight, TRUE);
   const int listTop = kToolbarHeight, listHeight = std::max(0, pageHeight - kToolbarHeight);
-  for (FlexGrid::IFlexGrid* grid : {m_paramList.Grid(), m_goalList.Grid(), m_criteriaList.Grid(), m_table.Grid()})
-    if (grid) grid->Move(0, listTop, width, listHeight);
+  // Below the toolbar the splitter fills the page; its panes fit the list and the flyout.
+  for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
+    side->Move(0, listTop, width, listHeight);
+  m_calibrationSide.Move(0, listTop, width, listHeight);
+}
+
+FlyoutPage& Frame::FlyoutSide(int tab) {
+  switch (tab) {
+    case tabOutput: return m_outputSide;
+    case tabScenarios: return m_scenarioSide;
+    case tabCriteria: return m_criteriaSide;
+    default: return m_inputSide;
+  }
 }
 
 HWND Frame::PageWindow(int tab) const { return tab >= 0 && tab < 6 ? m_pages[tab] : nullptr; }
@@ -254,8 +275,9 @@ long Frame::SetMainToolbarButtonState(VaristadButton button, int state) {
   return m_mainToolbar.SetButtonState(button, state);
 }
 
-long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&, int& outcome) {
-  outcome = 3;
+long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
+                                  int& outcome) {
+  RunTargetValueDialog(m_window, callbacks, target, outcome);
   return kFrameDone;
 }
 
