@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
 #include "study/controller/compare_session.h"
@@ -54,6 +55,23 @@ void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRo
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
     if (rows[i].grey) g.SetCellTextState(r, 0, 2);
+  }
+  g.SetEditable(2);
+  g.SetExtendLastCol(true);
+  g.AutoSize(true, false);
+}
+
+// A filter's rows: the text with its outline level, the check box.
+void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
+  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
+  g.SetFixedRows(1);
+  g.SetFixedCols(0);
+  g.SetTextMatrix(0, 0, L"Parameters");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    g.SetTextMatrix(r, 0, rows[i].text.c_str());
+    g.SetRowOutlineLevel(r, rows[i].level);
+    g.SetCellCheckState(r, 1, rows[i].state);
   }
   g.SetEditable(2);
   g.SetExtendLastCol(true);
@@ -152,10 +170,42 @@ CCompareTabItem::CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstrin
       name_(std::move(name)),
       grids_(name_.empty() ? 2 : 1) {}
 
+CCompareTabItem::~CCompareTabItem() = default;
+
+mfc::CWnd* CCompareTabItem::ViewParent() {
+  if (splitter_ && splitter_->GetLeftPane()) return splitter_->GetLeftPane();
+  return this;
+}
+
 bool CCompareTabItem::CreateContent() {
   UIResourceScope scope;
+  if (!IsDefinition() && frame_.GetMode() == 1) {
+    // Inside the study panel the tab's filter opens beside its view, as the study's flyouts do.
+    splitter_ = std::make_unique<ParametricStudy::Splitter>();
+    if (!splitter_->CreatePanes(this, true, false) || !filter_.Create(splitter_->GetRightPane())) {
+      splitter_.reset();
+    } else {
+      CMVFrameEx* left = splitter_->GetLeftPane();
+      left->fitChild = false;
+      left->SetResizeCallback([this](bool) {
+        LayoutCompareGrids(*ViewParent(), grids_);
+        LayoutCompareCharts(*ViewParent(), charts_);
+      });
+      filter_.grid->Show(SW_SHOW);
+      filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
+      filter_.grid->SetAfterEditHandler([this](int row, int col) {
+        const auto tab = frame_.FindTab(name_);
+        CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+        if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
+        filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
+        filter->OnCellChanged(row - 1, col);
+        Fill();
+      });
+      splitter_->ShowRightPane(false);
+    }
+  }
   for (auto& g : grids_) {
-    if (!g.Create(this)) return false;
+    if (!g.Create(ViewParent())) return false;
     g.grid->Show(SW_SHOW);
   }
   if (IsDefinition()) {
@@ -184,8 +234,13 @@ bool CCompareTabItem::CreateContent() {
 }
 
 void CCompareTabItem::OnLayout(bool) {
-  LayoutCompareGrids(*this, grids_);
-  LayoutCompareCharts(*this, charts_);
+  if (splitter_ && splitter_->m_hWnd && m_hWnd) {
+    RECT r;
+    GetClientRect(&r);
+    splitter_->MoveKeepingRightPaneWidth(0, 0, r.right - r.left, r.bottom - r.top);
+  }
+  LayoutCompareGrids(*ViewParent(), grids_);
+  LayoutCompareCharts(*ViewParent(), charts_);
 }
 
 void CCompareTabItem::OnTabSelected() {
@@ -210,6 +265,18 @@ void CCompareTabItem::Fill() {
     FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
   }
   ShowOnly(view);
+  FillFilter(tab.get());
+}
+
+void CCompareTabItem::FillFilter(CFeatureTab* tab) {
+  if (!splitter_) return;
+  CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+  const bool open = filter && filter->IsOpen();
+  if (open != splitter_->IsRightPaneShown()) {
+    splitter_->ShowRightPane(open);
+    OnLayout(false);
+  }
+  if (open && filter_.grid) FillCompareFilterGrid(*filter_.grid, filter->rows());
 }
 
 void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
@@ -217,7 +284,7 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
   // One window per chart, kept from one fill to the next.
   charts_.resize(std::min(charts_.size(), charts.size()));
   while (charts_.size() < charts.size()) {
-    auto chart = znq_controls::CreateChartCtrl(boost::any(m_hWnd));
+    auto chart = znq_controls::CreateChartCtrl(boost::any(ViewParent()->m_hWnd));
     if (!chart) return;
     chart->SetAutoFit(false);
     chart->SetChartOption(true);
@@ -244,12 +311,12 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
     charts_[i]->SetTitles(single ? std::wstring() : abscissa, charts[i].title);
     charts_[i]->SetCharts(series);
   }
-  LayoutCompareCharts(*this, charts_);
+  LayoutCompareCharts(*ViewParent(), charts_);
 }
 
 void CCompareTabItem::FillThumbnails(const CFeatureTab& tab) {
   if (!thumbnails_) {
-    thumbnails_ = znq_controls::CreateThumbnailCtrl(boost::any(m_hWnd));
+    thumbnails_ = znq_controls::CreateThumbnailCtrl(boost::any(ViewParent()->m_hWnd));
     if (!thumbnails_) return;
     thumbnails_->SetAutoFit(true);
   }

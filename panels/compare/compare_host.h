@@ -15,15 +15,21 @@
 #include "panels/host/tab_frame.h"
 #include "platform/host/product_views.h"
 
+namespace ParametricStudy {
+class Splitter;
+}
+
 namespace compare_panel {
 
 /// One page of the compare strip. An empty name is the definition page (feature list left,
 /// configuration tree right); any other name shows the view its feature tab fills: the table in
 /// a grid, the charts in a chart window each (side by side, two to a row), or the pictures in a
-/// thumbnail list.
+/// thumbnail list. Inside the study panel a feature page holds the study's flyout splitter: the
+/// view on the left, the tab's parameter filter on the right while it is open.
 class CCompareTabItem : public CMVTabFrameItem {
  public:
   CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstring name);
+  ~CCompareTabItem() override;
   bool CreateContent() override;
   void OnLayout(bool flag) override;
   void OnTabSelected() override;
@@ -39,6 +45,10 @@ class CCompareTabItem : public CMVTabFrameItem {
   const boost::shared_ptr<znq_controls::IZNQThumbnailCtrl>& ThumbnailList() const { return thumbnails_; }
   /// The view the page shows now.
   ViewKind ShownView() const { return shown_; }
+  /// The flyout splitter (study panel only; null otherwise) and the filter's grid in its right
+  /// pane.
+  ParametricStudy::Splitter* FilterSplitter() const { return splitter_.get(); }
+  CMVFlexGrid& FilterGrid() { return filter_; }
   /// Heard after a check box of the definition list changed the compared features.
   std::function<void()> changed;
 
@@ -46,12 +56,17 @@ class CCompareTabItem : public CMVTabFrameItem {
   void FillCharts(const CFeatureTab& tab);
   void FillThumbnails(const CFeatureTab& tab);
   void ShowOnly(ViewKind view);
+  void FillFilter(CFeatureTab* tab);
+  /// Where the views live: the splitter's left pane, else the page.
+  mfc::CWnd* ViewParent();
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
   std::vector<CMVFlexGrid> grids_;
   std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>> charts_;
   boost::shared_ptr<znq_controls::IZNQThumbnailCtrl> thumbnails_;
   ViewKind shown_ = kGridView;
+  std::unique_ptr<ParametricStudy::Splitter> splitter_;
+  CMVFlexGrid filter_;
 };
 
 /// The compare pages of any tab frame: keeps its items equal to the compare frame's strip (the

@@ -7,6 +7,7 @@
 
 #include "panel_fixture.h"
 #include "panels/compare/compare_host.h"
+#include "panels/study/study_splitter.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -110,6 +111,43 @@ TEST_F(CompareInStudyPanelTest, FeaturePagesFollowTheStudysPageInTheHostsStripAn
   ASSERT_TRUE(table);
   EXPECT_EQ(table->columns.size(), 9u);
   EXPECT_EQ(goals->Grids()[0].grid->GetCols(), 10);
+
+  // The page's flyout splitter holds the parameter filter, out of the layout until opened.
+  ParametricStudy::Splitter* splitter = goals->FilterSplitter();
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_FALSE(splitter->IsRightPaneShown());
+  const auto goalsTab = compare.FindTab(L"Goals");
+  goalsTab->ToggleFilter();
+  goals->Fill();
+  ASSERT_TRUE(splitter->IsRightPaneShown());
+  auto& filter = *goals->FilterGrid().grid;
+  const auto& rows = goalsTab->GetParamsFilter()->rows();
+  ASSERT_EQ(filter.GetRows(), static_cast<int>(rows.size()) + 1);
+  ASSERT_EQ(rows.size(), 8u) << "two parameters of three values each";
+  RECT view{}, pane{};
+  GetWindowRect(goals->Grids()[0].grid->GetHwnd(), &view);
+  GetWindowRect(filter.GetHwnd(), &pane);
+  EXPECT_LE(view.right, pane.left) << "the view makes room for the filter";
+  // Unticking one value of the first parameter hides the three scenarios that have it.
+  int value = -1;
+  for (std::size_t r = 0; r < rows.size() && value < 0; ++r)
+    if (rows[r].parameter == 0) value = static_cast<int>(r);
+  ASSERT_GE(value, 0);
+  RECT cell{};
+  ASSERT_TRUE(filter.GetCellRect(value + 1, 1, cell));
+  const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  SendMessageW(filter.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(filter.GetHwnd(), WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(rows[static_cast<std::size_t>(value)].state, kUnchecked);
+  ASSERT_TRUE(goalsTab->Table());
+  EXPECT_EQ(goalsTab->Table()->columns.size(), 6u);
+  EXPECT_EQ(goals->Grids()[0].grid->GetCols(), 7);
+  // Cancel gives the scenarios back and closes the pane.
+  goalsTab->GetParamsFilter()->OnCancel();
+  goals->Fill();
+  EXPECT_FALSE(splitter->IsRightPaneShown());
+  EXPECT_EQ(goalsTab->Table()->columns.size(), 9u);
+
   frame->ClickTab(tabInput);
   EXPECT_FALSE(compare.FindTab(L"Goals")->IsActive());
 
