@@ -35,7 +35,8 @@ class ComparePages {
   /// Stops following the study (before the controller lets the panel go).
   void Release();
   /// The panel host's strip the study's pages live in: the compare pages are added after the
-  /// strip's own items. Null takes them out again.
+  /// strip's own items. Null takes them out again; the host does so before its strip goes
+  /// (the pages leave a strip that outlives the panel by themselves).
   void SetStrip(CMVTabFrame* strip);
   CMVTabFrame* Strip() const { return m_strip; }
   /// The tabs follow the session's compared features; the strip's pages follow the tabs.
