@@ -3,6 +3,7 @@
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/compare_host.h"
 #include "study/controller/parametric_study_dlg.h"
+#include "platform/runtime/executor.h"
 #include "study/run/run_controller.h"
 
 namespace ParametricStudy {
@@ -26,14 +27,10 @@ void ComparePages::Attach(IZNQParametricStudyDlg* controller) {
     m_table = &runSide->GetScenarioTable();
     const auto rowsMoved = [this](int) {
       UpdateDefinition();
-      m_frame->ScheduleUpdate();
-      if (m_strip) m_pages->Sync(*m_strip);
+      ScheduleRefresh();
     };
     // A row's new status may bring new results: the compare tabs show them again.
-    const auto rowChanged = [this](int) {
-      m_frame->ScheduleUpdate();
-      if (m_strip) m_pages->Sync(*m_strip);
-    };
+    const auto rowChanged = [this](int) { ScheduleRefresh(); };
     m_connections.emplace_back(m_table->ConnectScenarioAdded(rowsMoved));
     m_connections.emplace_back(m_table->ConnectScenarioInserted(rowsMoved));
     m_connections.emplace_back(m_table->ConnectScenarioRemoved(rowsMoved));
@@ -44,8 +41,7 @@ void ComparePages::Attach(IZNQParametricStudyDlg* controller) {
   if (auto* study = dynamic_cast<CParametricStudyDlg*>(controller)) {
     const auto studyChanged = [this] {
       UpdateDefinition();
-      m_frame->ScheduleUpdate();
-      if (m_strip) m_pages->Sync(*m_strip);
+      ScheduleRefresh();
     };
     m_connections.emplace_back(study->GetStudyDefinition().ConnectChanged(studyChanged));
     m_connections.emplace_back(study->GetStudyDefinition().ConnectRowsUpdated(studyChanged));
@@ -72,6 +68,25 @@ void ComparePages::SetStrip(CMVTabFrame* strip) {
 void ComparePages::RefreshFeatureTabs() {
   m_frame->UpdateTabs(false);
   if (m_strip) m_pages->Sync(*m_strip);
+}
+
+void ComparePages::ScheduleRefresh() {
+  // The tabs in the background are only marked stale (they fill when chosen); the current one
+  // fills once the changes are over.
+  for (const auto& name : m_frame->TabStrip())
+    if (const auto tab = m_frame->FindTab(name); tab && !tab->IsActive()) tab->Invalidate();
+  if (m_refreshPending) return;
+  m_refreshPending = true;
+  const auto refresh = [](ComparePages*& self) {
+    self->m_refreshPending = false;
+    self->m_frame->ScheduleUpdate();
+    if (self->m_strip) self->m_pages->Sync(*self->m_strip);
+  };
+  if (!platform::runtime::Executor::Main().post_weak(std::weak_ptr<ComparePages*>(m_self), refresh)) {
+    // Posting is off (the process is ending): the refresh is done now.
+    ComparePages* self = this;
+    refresh(self);
+  }
 }
 
 void ComparePages::OnStudyPageSelected() {

@@ -46,6 +46,11 @@ class ComparePages {
   /// The study's compare parameters, read again from the scenario table.
   void UpdateDefinition();
 
+  /// The compare tabs and pages shown again once the current round of changes is over: a run
+  /// that changes many rows refills the current compare tab once, not once per row.
+  void ScheduleRefresh();
+  bool RefreshPending() const { return m_refreshPending; }
+
   IZNQParametricStudyCompareTab* Tabs();
   compare_panel::CCompareConfigurationsFrame& Frame() { return *m_frame; }
   compare_panel::CCompareTabItems& Pages() { return *m_pages; }
@@ -56,6 +61,9 @@ class ComparePages {
   CMVTabFrame* m_strip = nullptr;
   CScenarioTable* m_table = nullptr;
   std::vector<boost::signals2::scoped_connection> m_connections;
+  bool m_refreshPending = false;
+  // What a posted refresh holds on to: gone with this object, the refresh does nothing.
+  std::shared_ptr<ComparePages*> m_self = std::make_shared<ComparePages*>(this);
 };
 
 }  // namespace ParametricStudy

@@ -142,6 +142,14 @@ TEST_F(CompareInStudyPanelTest, FeaturePagesFollowTheStudysPageInTheHostsStripAn
   ASSERT_TRUE(goalsTab->Table());
   EXPECT_EQ(goalsTab->Table()->columns.size(), 6u);
   EXPECT_EQ(goals->Grids()[0].grid->GetCols(), 7);
+  // Rows that change together refill the current compare tab once, after the changes.
+  const int fills = goalsTab->FillCount();
+  for (int row = 0; row < 5; ++row) study->GetScenarioTable().UpdateScenarioRow(row);
+  EXPECT_TRUE(frame->Compare().RefreshPending());
+  EXPECT_EQ(goalsTab->FillCount(), fills);
+  platform::runtime::Executor::Main().run_pending();
+  EXPECT_FALSE(frame->Compare().RefreshPending());
+  EXPECT_EQ(goalsTab->FillCount(), fills + 1);
   // Cancel gives the scenarios back and closes the pane.
   goalsTab->GetParamsFilter()->OnCancel();
   goals->Fill();
