@@ -331,6 +331,20 @@ class Session : public IZNQCompareSession {
     log_->Add(std::string("Session.SetParameterGrid(") + (grid ? "grid" : "null") + ")");
   }
   bool IsEmpty() const override { return !set_ || set_->projects.empty(); }
+  // The compared projects by the configuration they were listed under, in listing order; a
+  // project's results are its field file and its state file.
+  std::optional<znq_compare::CompareRootNode> GetRoot() override {
+    log_->Add("Session.GetRoot()");
+    if (!set_) return std::nullopt;
+    znq_compare::CompareRootNode root{L"Compared projects", {}};
+    for (const auto& p : set_->projects) {
+      const std::wstring name = p.configuration.empty() ? std::wstring(L"Study") : p.configuration;
+      auto it = std::find_if(root.projects.begin(), root.projects.end(), [&](const auto& n) { return n.name == name; });
+      if (it == root.projects.end()) it = root.projects.insert(root.projects.end(), {name, {}});
+      it->configurations.push_back({p.label, p.identity, p.fld, p.cpt});
+    }
+    return root;
+  }
   bool ExportResults(const std::wstring& folder, const std::wstring& identity,
                      const std::wstring& label) override {
     log_->Add("Session.ExportResults(" + U(folder) + "," + U(identity) + "," + U(label) + ")");

@@ -52,18 +52,9 @@ class CCompareFeatureList {
 };
 
 /// The projects and configurations the comparer offers (its root object).
-struct CompareConfigurationNode {
-  std::wstring displayName, key;
-  std::wstring firstPath, secondPath;  // the result paths; both empty: nothing to compare
-};
-struct CompareProjectNode {
-  std::wstring name;
-  std::vector<CompareConfigurationNode> configurations;
-};
-struct CompareRootNode {
-  std::wstring identity;
-  std::vector<CompareProjectNode> projects;
-};
+using znq_compare::CompareConfigurationNode;
+using znq_compare::CompareProjectNode;
+using znq_compare::CompareRootNode;
 
 /// One row of the configuration tree.
 struct CompareTreeRow {

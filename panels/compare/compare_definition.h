@@ -14,6 +14,7 @@ struct ZNQ_ComparePS_ParameterValue {
   bool selected = false;
   std::wstring text;
   std::vector<std::wstring> scenarios;  // the scenarios that have this value
+  bool operator==(const ZNQ_ComparePS_ParameterValue&) const = default;
 };
 
 struct ZNQ_ComparePS_Parameter {
@@ -21,6 +22,7 @@ struct ZNQ_ComparePS_Parameter {
   int number = 0;
   std::wstring name, displayName;
   std::vector<ZNQ_ComparePS_ParameterValue> values;
+  bool operator==(const ZNQ_ComparePS_Parameter&) const = default;
 };
 
 using ComparePSDefinition = std::vector<ZNQ_ComparePS_Parameter>;

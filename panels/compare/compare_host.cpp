@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
 #include "study/controller/compare_session.h"
@@ -60,6 +61,23 @@ void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRo
   g.AutoSize(true, false);
 }
 
+// A filter's rows: the text with its outline level, the check box.
+void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
+  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
+  g.SetFixedRows(1);
+  g.SetFixedCols(0);
+  g.SetTextMatrix(0, 0, L"Parameters");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    g.SetTextMatrix(r, 0, rows[i].text.c_str());
+    g.SetRowOutlineLevel(r, rows[i].level);
+    g.SetCellCheckState(r, 1, rows[i].state);
+  }
+  g.SetEditable(2);
+  g.SetExtendLastCol(true);
+  g.AutoSize(true, false);
+}
+
 // A tab's table: the row names, then one column per compared item.
 void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData* table) {
   if (!table) {
@@ -77,6 +95,45 @@ void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTabl
       g.SetTextMatrix(static_cast<int>(r) + 1, static_cast<int>(c) + 1, table->rows[r].cells[c].c_str());
   }
   g.AutoSize(true, false);
+}
+
+// The curves' colours, one per compared item in turn.
+COLORREF CompareSeriesColour(std::size_t i) {
+  static const COLORREF colours[] = {RGB(40, 120, 210), RGB(220, 90, 40), RGB(60, 170, 90),
+                                     RGB(150, 80, 190), RGB(200, 160, 30), RGB(30, 160, 170)};
+  return colours[i % (sizeof colours / sizeof colours[0])];
+}
+
+// The abscissa's title of a chart axis code (the XY plot's model X, Y, Z or curve length).
+std::wstring CompareAxisTitle(const ChartAxis& axis) {
+  switch (axis.code) {
+    case 0:
+    case 1: return L"Length";
+    case 2: return L"X";
+    case 3: return L"Y";
+    case 4: return L"Z";
+    default: return L"";
+  }
+}
+
+// The chart windows' places: rows of equal height filling the page, two to a row when the page
+// is wide enough for two charts with their legends.
+void LayoutCompareCharts(mfc::CWnd& page, const std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>>& charts) {
+  if (!page.m_hWnd || charts.empty()) return;
+  RECT r;
+  page.GetClientRect(&r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  constexpr int kTwoChartsWidth = 640;
+  const int columns = charts.size() > 1 && w >= kTwoChartsWidth ? 2 : 1;
+  const int rows = static_cast<int>((charts.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    boost::any window;
+    charts[i]->GetWindow(window);
+    const HWND* hwnd = boost::any_cast<HWND>(&window);
+    if (!hwnd || !*hwnd) continue;
+    const int c = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+    MoveWindow(*hwnd, c * w / columns, row * h / rows, w / columns, h / rows, TRUE);
+  }
 }
 
 // The core's compare session that a host object answers, offered to the panel as a comparer:
@@ -113,10 +170,42 @@ CCompareTabItem::CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstrin
       name_(std::move(name)),
       grids_(name_.empty() ? 2 : 1) {}
 
+CCompareTabItem::~CCompareTabItem() = default;
+
+mfc::CWnd* CCompareTabItem::ViewParent() {
+  if (splitter_ && splitter_->GetLeftPane()) return splitter_->GetLeftPane();
+  return this;
+}
+
 bool CCompareTabItem::CreateContent() {
   UIResourceScope scope;
+  if (!IsDefinition() && frame_.GetMode() == 1) {
+    // Inside the study panel the tab's filter opens beside its view, as the study's flyouts do.
+    splitter_ = std::make_unique<ParametricStudy::Splitter>();
+    if (!splitter_->CreatePanes(this, true, false) || !filter_.Create(splitter_->GetRightPane())) {
+      splitter_.reset();
+    } else {
+      CMVFrameEx* left = splitter_->GetLeftPane();
+      left->fitChild = false;
+      left->SetResizeCallback([this](bool) {
+        LayoutCompareGrids(*ViewParent(), grids_);
+        LayoutCompareCharts(*ViewParent(), charts_);
+      });
+      filter_.grid->Show(SW_SHOW);
+      filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
+      filter_.grid->SetAfterEditHandler([this](int row, int col) {
+        const auto tab = frame_.FindTab(name_);
+        CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+        if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
+        filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
+        filter->OnCellChanged(row - 1, col);
+        Fill();
+      });
+      splitter_->ShowRightPane(false);
+    }
+  }
   for (auto& g : grids_) {
-    if (!g.Create(this)) return false;
+    if (!g.Create(ViewParent())) return false;
     g.grid->Show(SW_SHOW);
   }
   if (IsDefinition()) {
@@ -144,7 +233,15 @@ bool CCompareTabItem::CreateContent() {
   return true;
 }
 
-void CCompareTabItem::OnLayout(bool) { LayoutCompareGrids(*this, grids_); }
+void CCompareTabItem::OnLayout(bool) {
+  if (splitter_ && splitter_->m_hWnd && m_hWnd) {
+    RECT r;
+    GetClientRect(&r);
+    splitter_->MoveKeepingRightPaneWidth(0, 0, r.right - r.left, r.bottom - r.top);
+  }
+  LayoutCompareGrids(*ViewParent(), grids_);
+  LayoutCompareCharts(*ViewParent(), charts_);
+}
 
 void CCompareTabItem::OnTabSelected() {
   if (!IsDefinition()) frame_.SelectTab(name_);
@@ -159,7 +256,86 @@ void CCompareTabItem::Fill() {
     return;
   }
   const auto tab = frame_.FindTab(name_);
-  if (grids_[0].grid) FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
+  const ViewKind view = tab && tab->VisibleView() ? *tab->VisibleView() : kGridView;
+  if (view == kChartView) {
+    FillCharts(*tab);
+  } else if (view == kThumbnailView) {
+    FillThumbnails(*tab);
+  } else if (grids_[0].grid) {
+    FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
+  }
+  ShowOnly(view);
+  FillFilter(tab.get());
+}
+
+void CCompareTabItem::FillFilter(CFeatureTab* tab) {
+  if (!splitter_) return;
+  CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+  const bool open = filter && filter->IsOpen();
+  if (open != splitter_->IsRightPaneShown()) {
+    splitter_->ShowRightPane(open);
+    OnLayout(false);
+  }
+  if (open && filter_.grid) FillCompareFilterGrid(*filter_.grid, filter->rows());
+}
+
+void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
+  const auto& charts = tab.Charts();
+  // One window per chart, kept from one fill to the next.
+  charts_.resize(std::min(charts_.size(), charts.size()));
+  while (charts_.size() < charts.size()) {
+    auto chart = znq_controls::CreateChartCtrl(boost::any(ViewParent()->m_hWnd));
+    if (!chart) return;
+    chart->SetAutoFit(false);
+    chart->SetChartOption(true);
+    chart->SetColors(static_cast<int>(RGB(255, 255, 255)), static_cast<int>(RGB(232, 236, 242)));
+    chart->SetTextColor(static_cast<int>(RGB(30, 30, 30)));
+    charts_.push_back(std::move(chart));
+  }
+  const std::wstring abscissa = CompareAxisTitle(tab.Axis());
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    // A value per compared item (the goal plot's) is a bar per item, side by side at one
+    // place; curves are drawn as lines over their abscissa.
+    const bool single = std::all_of(charts[i].series.begin(), charts[i].series.end(),
+                                    [](const auto& s) { return s.points.size() <= 1; });
+    std::vector<znq_controls::ChartSeries> series;
+    for (const auto& s : charts[i].series) {
+      znq_controls::ChartSeries out{s.name, CompareSeriesColour(series.size()), {}, {}};
+      for (const auto& [x, y] : s.points) {
+        out.x.push_back(single ? 0.0 : x);
+        out.y.push_back(y);
+      }
+      series.push_back(std::move(out));
+    }
+    charts_[i]->SetLineDrawing(!single);
+    charts_[i]->SetTitles(single ? std::wstring() : abscissa, charts[i].title);
+    charts_[i]->SetCharts(series);
+  }
+  LayoutCompareCharts(*ViewParent(), charts_);
+}
+
+void CCompareTabItem::FillThumbnails(const CFeatureTab& tab) {
+  if (!thumbnails_) {
+    thumbnails_ = znq_controls::CreateThumbnailCtrl(boost::any(ViewParent()->m_hWnd));
+    if (!thumbnails_) return;
+    thumbnails_->SetAutoFit(true);
+  }
+  thumbnails_->Clear();
+  for (const auto& image : tab.Thumbnails()) {
+    auto thumbnail = znq_controls::CreateThumbnail(image.name.c_str());
+    thumbnail->SetFilePath(image.file.c_str());
+    thumbnail->SetPictureFile(image.file.c_str());
+    thumbnails_->Add(thumbnail);
+  }
+  thumbnails_->Refresh();
+}
+
+void CCompareTabItem::ShowOnly(ViewKind view) {
+  shown_ = view;
+  for (auto& g : grids_)
+    if (g.grid) g.grid->Show(view == kGridView ? SW_SHOW : SW_HIDE);
+  for (auto& chart : charts_) chart->Show(view == kChartView);
+  if (thumbnails_) thumbnails_->Show(view == kThumbnailView);
 }
 
 // ---- The items over a strip ----
@@ -241,8 +417,22 @@ void CCompareTabItems::Sync(CMVTabFrame& strip) {
 
 // ---- The standalone frame ----
 
-CCompareTabrixFrame::CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session) {
+CCompareTabrixFrame::CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session,
+                                         std::shared_ptr<znq_compare::IZNQCompareSession> comparer)
+    : comparer_(std::move(comparer)) {
   compare_.SetCompareSession(session);
+}
+
+// The configurations ticked in the tree are the ones the features show.
+void CCompareTabrixFrame::ShowChosenConfigurations(const std::vector<std::wstring>& keys) {
+  if (!comparer_) return;
+  for (const auto& feature : comparer_->GetAllFeatures())
+    if (auto scenarios = std::dynamic_pointer_cast<znq_compare::IZNQCompareScenarios>(feature))
+      for (const auto& entry : scenarios->GetScenarioEntries())
+        if (entry.visibility)
+          entry.visibility->SetVisible(std::find(keys.begin(), keys.end(), entry.name) != keys.end());
+  compare_.ScheduleUpdate();
+  if (Tabs().m_hWnd) pages_.Sync(*this);
 }
 
 CCompareTabrixFrame::~CCompareTabrixFrame() = default;
@@ -257,6 +447,20 @@ void CCompareTabrixFrame::UpdateContent() {
   if (!initialised_ && compare_.GetCompareSession()) {
     initialised_ = true;
     compare_.InitialUpdate();
+    if (comparer_) {
+      compare_.SetRoot(comparer_->GetRoot());
+      // A configuration starts ticked when a feature shows it (all do when none can hide it).
+      std::set<std::wstring> hidden;
+      for (const auto& feature : comparer_->GetAllFeatures())
+        if (auto scenarios = std::dynamic_pointer_cast<znq_compare::IZNQCompareScenarios>(feature))
+          for (const auto& entry : scenarios->GetScenarioEntries())
+            if (entry.visibility && !entry.visibility->IsVisible()) hidden.insert(entry.name);
+      const auto& rows = compare_.ConfigTree().rows();
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].kind == CompareTreeRow::Kind::kConfiguration && rows[r].enabled && !hidden.count(rows[r].key))
+          compare_.ConfigTree().OnCheck(static_cast<int>(r), kChecked);
+      compare_.chosen = [this](const std::vector<std::wstring>& keys) { ShowChosenConfigurations(keys); };
+    }
     // The first compared feature's tab is current once the strip is made.
     if (!compare_.GetCurrentTab() && !compare_.TabStrip().empty()) compare_.SelectTab(compare_.TabStrip().front());
   }
@@ -316,7 +520,8 @@ void RegisterCompareTabrixEntry() {
     auto session = MakeHostCompareSession(std::make_shared<ProbedCompareSessionComparer>(core, comparer));
     if (!session) return;
     b.record.toolbar.reset(new CCompareToolBar);
-    b.record.frames.push_back(new CCompareTabrixFrame(session));
+    b.record.frames.push_back(new CCompareTabrixFrame(session, std::shared_ptr<znq_compare::IZNQCompareSession>(
+                                                                    core.get(), [core](auto*) {})));
     b.fraction = 0.33;
   });
 }

@@ -13,14 +13,23 @@
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/tab_frame.h"
+#include "platform/host/product_views.h"
+
+namespace ParametricStudy {
+class Splitter;
+}
 
 namespace compare_panel {
 
 /// One page of the compare strip. An empty name is the definition page (feature list left,
-/// configuration tree right); any other name shows that feature tab's table.
+/// configuration tree right); any other name shows the view its feature tab fills: the table in
+/// a grid, the charts in a chart window each (side by side, two to a row), or the pictures in a
+/// thumbnail list. Inside the study panel a feature page holds the study's flyout splitter: the
+/// view on the left, the tab's parameter filter on the right while it is open.
 class CCompareTabItem : public CMVTabFrameItem {
  public:
   CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstring name);
+  ~CCompareTabItem() override;
   bool CreateContent() override;
   void OnLayout(bool flag) override;
   void OnTabSelected() override;
@@ -30,13 +39,34 @@ class CCompareTabItem : public CMVTabFrameItem {
   bool IsDefinition() const { return name_.empty(); }
   /// The page's grids: the list and the tree on the definition page, the table elsewhere.
   std::vector<CMVFlexGrid>& Grids() { return grids_; }
+  /// The chart windows (one per chart of the tab) and the thumbnail list; made when the tab
+  /// first shows charts or pictures.
+  const std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>>& ChartWindows() const { return charts_; }
+  const boost::shared_ptr<znq_controls::IZNQThumbnailCtrl>& ThumbnailList() const { return thumbnails_; }
+  /// The view the page shows now.
+  ViewKind ShownView() const { return shown_; }
+  /// The flyout splitter (study panel only; null otherwise) and the filter's grid in its right
+  /// pane.
+  ParametricStudy::Splitter* FilterSplitter() const { return splitter_.get(); }
+  CMVFlexGrid& FilterGrid() { return filter_; }
   /// Heard after a check box of the definition list changed the compared features.
   std::function<void()> changed;
 
  private:
+  void FillCharts(const CFeatureTab& tab);
+  void FillThumbnails(const CFeatureTab& tab);
+  void ShowOnly(ViewKind view);
+  void FillFilter(CFeatureTab* tab);
+  /// Where the views live: the splitter's left pane, else the page.
+  mfc::CWnd* ViewParent();
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
   std::vector<CMVFlexGrid> grids_;
+  std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>> charts_;
+  boost::shared_ptr<znq_controls::IZNQThumbnailCtrl> thumbnails_;
+  ViewKind shown_ = kGridView;
+  std::unique_ptr<ParametricStudy::Splitter> splitter_;
+  CMVFlexGrid filter_;
 };
 
 /// The compare pages of any tab frame: keeps its items equal to the compare frame's strip (the
@@ -66,10 +96,13 @@ class CCompareTabItems {
 };
 
 /// The standalone compare panel as a frame of the panel host: the compare frame (mode 0) over
-/// a session, shown in a tab strip in the product's tab look.
+/// a session, shown in a tab strip in the product's tab look. The comparer's own session, when
+/// given, fills the configuration tree; a configuration unticked there is hidden from every
+/// feature's tables and charts.
 class CCompareTabrixFrame : public CMVTabFrame {
  public:
-  explicit CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session);
+  explicit CCompareTabrixFrame(const boost::shared_ptr<IZNQCompareSession>& session,
+                               std::shared_ptr<znq_compare::IZNQCompareSession> comparer = {});
   ~CCompareTabrixFrame() override;
   CCompareConfigurationsFrame& Compare() { return compare_; }
   CCompareTabItems& Pages() { return pages_; }
@@ -83,8 +116,10 @@ class CCompareTabrixFrame : public CMVTabFrame {
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
 
  private:
+  void ShowChosenConfigurations(const std::vector<std::wstring>& keys);
   CCompareConfigurationsFrame compare_{0};
   CCompareTabItems pages_{compare_};
+  std::shared_ptr<znq_compare::IZNQCompareSession> comparer_;
   bool initialised_ = false;
 };
 

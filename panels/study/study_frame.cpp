@@ -107,6 +107,7 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_calibrationSide(m_calibration) {}
 
 Frame::~Frame() {
+  m_compare->Release();
   // The controller must not reach the panel once its parts start to go.
   if (m_controller && m_registered) m_controller->ReleaseUI();
   m_registered = false;
@@ -135,6 +136,8 @@ bool Frame::Create(HWND parent, int width, int height) {
   m_selected = tabInput;
   Layout(width, height);
   ShowSelectedPage();
+  // The compare frame has its session and the study's parameters before the controller speaks.
+  m_compare->Attach(m_controller.get());
   if (m_controller) {
     m_registered = true;
     m_controller->SetUI(this);
@@ -221,6 +224,7 @@ long Frame::SelectTab(int tab) {
     return kFrameDone;
   m_selected = tab;
   ShowSelectedPage();
+  m_compare->OnStudyPageSelected();
   return kFrameDone;
 }
 
@@ -228,6 +232,7 @@ void Frame::ClickTab(int tab) {
   if (std::find(m_strip.begin(), m_strip.end(), tab) == m_strip.end() || !IsTabEnabled(tab)) return;
   m_selected = tab;
   ShowSelectedPage();
+  m_compare->OnStudyPageSelected();
   Page(tab).OnTabSelected();
 }
 
@@ -326,8 +331,11 @@ long Frame::UpdateTabs(bool criteria, bool output) {
   auto c = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabCriteria));
   if (o != m_strip.end() && c != m_strip.end() && c > o) std::iter_swap(o, c);
   ShowSelectedPage();
+  m_compare->RefreshFeatureTabs();
   return kFrameDone;
 }
+
+IZNQParametricStudyCompareTab* Frame::GetCompareTabs() { return m_compare->Tabs(); }
 
 long Frame::SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) {
   m_calibration.SetCurves(curves);

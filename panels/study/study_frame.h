@@ -16,6 +16,7 @@
 #include "panels/study/calibration_tab.h"
 #include "panels/study/flyout_page.h"
 #include "panels/study/scenario_table.h"
+#include "panels/study/study_compare.h"
 #include "panels/study/study_lists.h"
 #include "panels/study/study_tabs.h"
 #include "study/controller/study_interfaces.h"
@@ -86,7 +87,7 @@ class Frame : public IZNQParametricStudyUI,
   IZNQParametricStudyGoalList* GetCriteriaList() override { return &m_criteriaList; }
   varistad::IZNQParametricStudyScenarioTable* GetScenarioTable() override { return &m_table; }
   IZNQParametricStudyMaxRunSelector* GetMaxRunSelector() override { return &m_runSelector; }
-  IZNQParametricStudyCompareTab* GetCompareTabs() override { return nullptr; }
+  IZNQParametricStudyCompareTab* GetCompareTabs() override;
   long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
                    ZNQMessageBoxResults_e& result) override;
   long RunWithHostObject(const std::function<void(void* hostObject)>& function, int kind) override;
@@ -131,6 +132,11 @@ class Frame : public IZNQParametricStudyUI,
   const std::wstring& ProgressText() const { return m_progressText; }
   IZNQParametricStudyEventsHandler* Handler() const;
 
+  /// The compare pages (the embedded compare frame's tabs) and the panel host's strip they are
+  /// shown in beside the study's pages; null takes them out of it.
+  ComparePages& Compare() { return *m_compare; }
+  void SetCompareStrip(CMVTabFrame* strip) { m_compare->SetStrip(strip); }
+
  private:
   HWND PageWindow(int tab) const;
   void ShowSelectedPage();
@@ -156,6 +162,8 @@ class Frame : public IZNQParametricStudyUI,
   HWND m_window = nullptr;
   HWND m_pages[6] = {};
   bool m_registered = false;
+  // Last, so that its pages leave the host's strip first.
+  std::unique_ptr<ComparePages> m_compare = std::make_unique<ComparePages>();
 };
 
 }  // namespace ParametricStudy

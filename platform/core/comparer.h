@@ -186,6 +186,22 @@ class IZNQCompareScene {
   virtual bool HasColorBar() const = 0;
 };
 
+/// What a session offers to compare (its root object): projects, each with its configurations;
+/// a configuration with its display name, its key and its two result paths (both empty: nothing
+/// to compare).
+struct CompareConfigurationNode {
+  std::wstring displayName, key;
+  std::wstring firstPath, secondPath;
+};
+struct CompareProjectNode {
+  std::wstring name;
+  std::vector<CompareConfigurationNode> configurations;
+};
+struct CompareRootNode {
+  std::wstring identity;
+  std::vector<CompareProjectNode> projects;
+};
+
 /// A compare session.
 class IZNQCompareSession {
  public:
@@ -214,6 +230,8 @@ class IZNQCompareSession {
   /// the project is not compared, has no results, or the file cannot be written.
   virtual bool ExportResults(const std::wstring& folder, const std::wstring& identity,
                              const std::wstring& label) = 0;
+  /// The projects and configurations the session compares; none when it has no root object.
+  virtual std::optional<CompareRootNode> GetRoot() { return std::nullopt; }
 };
 
 /// The comparer.

@@ -1,7 +1,9 @@
 // The "compare-panel" scenario: the compare panel standing alone in the stand-in CAD host's task
 // pane, opened by the panel host for a host object that answers the core's compare session of
 // two configurations of the heatsink example ("Default" and "Tall fins"), each calculated by
-// the stand-in's model into a folder of its own; the goals tab is current.
+// the stand-in's model into a folder of its own; the goals tab is current. "compare-panel-charts"
+// is the same panel on its goal plot page, the plot switched to its charts: one chart per goal,
+// a bar per configuration.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,8 @@
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
 #include "panels/host/tabrix.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
@@ -17,7 +21,23 @@
 
 namespace {
 
-present::Scene ComparePanelScene() {
+// The goal plot's page made current with the plot showing its charts.
+void ShowGoalPlotCharts(const auto& container) {
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Compare", container).get());
+  if (!control || !control->Frame()) return;
+  auto* panel = dynamic_cast<compare_panel::CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0));
+  if (!panel) return;
+  const auto plot = panel->Compare().FindTab(L"Goal Plot 1");
+  compare_panel::CCompareTabItem* page = panel->Pages().Find(L"Goal Plot 1");
+  if (!plot || !page || !plot->GetFeature()) return;
+  if (auto grids = std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(plot->GetFeature()->GetComparerFeature()))
+    grids->SetViewMode(1);
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  plot->Invalidate();
+  panel->UpdateContent();
+}
+
+present::Scene OpenComparePanelScene(bool charts) {
   present::Scene scene;
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/compare-panel-XXXXXX";
@@ -54,6 +74,7 @@ present::Scene ComparePanelScene() {
   Tabrix::CreateTabrix(u"Compare", u"IDB_COMPARE", container, data, exposed);
   MoveWindow(container->HostWindow(), hostRect.left, hostRect.top, hostRect.right - hostRect.left,
              hostRect.bottom - hostRect.top, TRUE);
+  if (charts) ShowGoalPlotCharts(container);
   // The results were read into the tables: the folder is not needed any more.
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
@@ -63,7 +84,8 @@ present::Scene ComparePanelScene() {
 }
 
 const bool kCompareScenarioAdded = [] {
-  present::AddScenario("compare-panel", ComparePanelScene);
+  present::AddScenario("compare-panel", [] { return OpenComparePanelScene(false); });
+  present::AddScenario("compare-panel-charts", [] { return OpenComparePanelScene(true); });
   return true;
 }();
 

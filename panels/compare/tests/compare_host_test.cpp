@@ -3,6 +3,8 @@
 // pages of the tab strip and their grids, the toolbar's command states and closing.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <boost/make_shared.hpp>
 #include <cstdlib>
 #include <filesystem>
 
@@ -330,6 +332,232 @@ TEST_F(CompareHostTest, EmbeddedPagesFollowTheHostPanelsOwnPages) {
   EXPECT_EQ(strip->Tabs().TabCount(), 1);
   EXPECT_EQ(strip->Items().front(), &own);
   window.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The goal plot switched to its charts: the page shows one chart window per goal with a curve
+// per configuration holding that configuration's value, and hides its grid; back to the table,
+// the grid shows again.
+TEST_F(CompareHostTest, TheGoalPlotsChartsShowInChartWindowsOfItsPage) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  CCompareTabItem* page = panel->Pages().Find(L"Goal Plot 1");
+  ASSERT_NE(page, nullptr);
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  const auto plot = compare.FindTab(L"Goal Plot 1");
+  auto grids = std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(plot->GetFeature()->GetComparerFeature());
+  ASSERT_TRUE(grids);
+  grids->SetViewMode(1);
+  plot->Invalidate();
+  panel->UpdateContent();
+  EXPECT_EQ(page->ShownView(), kChartView);
+  const auto& charts = plot->Charts();
+  ASSERT_FALSE(charts.empty());
+  ASSERT_EQ(page->ChartWindows().size(), charts.size());
+  EXPECT_FALSE(IsWindowVisible(page->Grids()[0].grid->GetHwnd()));
+  RECT first{}, second{};
+  for (std::size_t c = 0; c < charts.size(); ++c) {
+    const auto shown = page->ChartWindows()[c]->GetCharts();
+    ASSERT_EQ(shown.size(), 2u) << "a curve per configuration";
+    EXPECT_EQ(shown[0].name, L"Default");
+    EXPECT_EQ(shown[1].name, L"Tall fins");
+    // A value per configuration: bars side by side at one place.
+    for (std::size_t s = 0; s < 2; ++s) {
+      ASSERT_EQ(shown[s].y.size(), 1u);
+      EXPECT_EQ(shown[s].y[0], charts[c].series[s].points[0].second);
+      EXPECT_EQ(shown[s].x[0], shown[0].x[0]);
+    }
+    boost::any window;
+    page->ChartWindows()[c]->GetWindow(window);
+    HWND hwnd = boost::any_cast<HWND>(window);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_EQ(GetParent(hwnd), page->m_hWnd);
+    if (c < 2) GetWindowRect(hwnd, c == 0 ? &first : &second);
+  }
+  // The first two apart, not on top of each other.
+  if (charts.size() > 1) {
+    EXPECT_TRUE(second.left >= first.right || second.top >= first.bottom);
+  }
+  // The values the curves hold are the configurations' goal values of the table.
+  grids->SetViewMode(0);
+  plot->Invalidate();
+  panel->UpdateContent();
+  EXPECT_EQ(page->ShownView(), kGridView);
+  EXPECT_TRUE(IsWindowVisible(page->Grids()[0].grid->GetHwnd()));
+  for (const auto& chart : page->ChartWindows()) {
+    boost::any window;
+    chart->GetWindow(window);
+    EXPECT_FALSE(IsWindowVisible(boost::any_cast<HWND>(window)));
+  }
+}
+
+// A compared scene: the comparer gives pictures of each configuration (written here as real
+// files) or a table of each plot's minimum and maximum. The comparer is outside the system.
+struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareScene,
+                          znq_compare::IZNQCompareGrids {
+  std::wstring GetIdentity() const override { return L"cut"; }
+  bool IsIncluded() const override { return true; }
+  void SetIncluded(bool) override {}
+  std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring&) override { return nullptr; }
+  int GetKind() const override { return 3; }
+  std::wstring GetDisplayName() const override { return L"Cut Plot 1"; }
+  void SetMissing(bool) override {}
+  bool IsMissing() const override { return false; }
+  int GetViewMode() const override { return mode; }
+  void SetViewMode(int m) override { mode = m; }
+  int GetGlobalMinMax() const override { return 1; }
+  void SetGlobalMinMax(bool) override {}
+  void GetImages(std::vector<znq_compare::CompareImage>& out) override { out = images; }
+  bool HasImageModes() const override { return false; }
+  int GetImageMode() const override { return 0; }
+  void SetImageMode(int) override {}
+  bool HasColorBar() const override { return false; }
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    auto t = std::make_shared<znq_compare::CompareTableData>();
+    t->columns = {L"Default", L"Tall fins"};
+    t->rows = {{L"Temperature min", {L"293", L"293"}}, {L"Temperature max", {L"310", L"305"}}};
+    return t;
+  }
+  std::vector<znq_compare::CompareImage> images;
+  int mode = 0;
+};
+struct HostSceneFeature : IZNQCompareFeature {
+  std::shared_ptr<HostPictureScene> scene = std::make_shared<HostPictureScene>();
+  std::wstring GetDisplayName() override { return scene->GetDisplayName(); }
+  bool IsIncluded() override { return true; }
+  void SetIncluded(bool) override {}
+  bool IsMissing() override { return false; }
+  std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return scene; }
+};
+struct HostSceneSession : IZNQCompareSession {
+  boost::shared_ptr<HostSceneFeature> feature = boost::make_shared<HostSceneFeature>();
+  void SetFolder(const std::wstring&) override {}
+  void Save(int) override {}
+  int Load(int, bool, int) override { return 1; }
+  void Forget(const wchar_t*) override {}
+  void SetProjects(const std::vector<CompareProject>&) override {}
+  void SetGoalNames(const std::vector<std::wstring>&) override {}
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
+    if (kind == 3) return {feature};
+    return {};
+  }
+  void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {}
+};
+
+// A picture file of one colour.
+std::wstring WriteComparePicture(const fs::path& file, int red) {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(QColor(red, 120, 200));
+  image.save(QString::fromStdString(file.string()), "PNG");
+  return file.wstring();
+}
+
+TEST_F(CompareHostTest, SceneTabsShowTheComparersPicturesInTheThumbnailList) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd window;
+  window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
+  auto* strip = new StripPanel;
+  ASSERT_TRUE(strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 400}, &window, nullptr,
+                            0, nullptr));
+  ASSERT_TRUE(strip->CreateTabCtrl());
+  auto session = boost::make_shared<HostSceneSession>();
+  auto& images = session->feature->scene->images;
+  images = {{L"Default", WriteComparePicture(folder / "default.png", 40)},
+            {L"Tall fins", WriteComparePicture(folder / "tall.png", 220)}};
+  CCompareConfigurationsFrame compare(0);
+  compare.SetCompareSession(session);
+  compare.InitialUpdate();
+  CCompareTabItems pages(compare);
+  pages.Sync(*strip);
+  CCompareTabItem* page = pages.Find(L"Cut Plot 1");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->ShownView(), kThumbnailView);
+  const auto& list = page->ThumbnailList();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->GetCount(), 2);
+  boost::any listWindow;
+  list->GetWindow(listWindow);
+  HWND listHwnd = boost::any_cast<HWND>(listWindow);
+  EXPECT_TRUE(IsWindowVisible(listHwnd));
+  EXPECT_FALSE(IsWindowVisible(page->Grids()[0].grid->GetHwnd()));
+  // A click on the second tile selects the second configuration's picture.
+  const RECT tile = host::ThumbnailTile(*list, 1);
+  ASSERT_LT(tile.left, tile.right);
+  SendMessageW(listHwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tile.left + 4, tile.top + 4));
+  SendMessageW(listHwnd, WM_LBUTTONUP, 0, MAKELPARAM(tile.left + 4, tile.top + 4));
+  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{images[1].file});
+  // The comparer's next pictures replace the list's; the min/max table takes the page's place.
+  images.pop_back();
+  compare.FindTab(L"Cut Plot 1")->Invalidate();
+  pages.Sync(*strip);
+  EXPECT_EQ(list->GetCount(), 1);
+  session->feature->scene->mode = 1;
+  compare.FindTab(L"Cut Plot 1")->Invalidate();
+  pages.Sync(*strip);
+  EXPECT_EQ(page->ShownView(), kGridView);
+  EXPECT_FALSE(IsWindowVisible(listHwnd));
+  EXPECT_TRUE(IsWindowVisible(page->Grids()[0].grid->GetHwnd()));
+  EXPECT_EQ(std::wstring(page->Grids()[0].grid->GetText(2, 2).c_str()), L"305");
+  pages.Detach();
+  window.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Opened through the factory, the definition page's tree holds the comparer's configurations,
+// ticked as the comparer shows them; unticking one in the grid takes its column out of the
+// goals table, ticking it brings it back.
+TEST_F(CompareHostTest, TheTreeHoldsTheComparersConfigurationsAndATickChoosesWhatTheTablesShow) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  const auto& rows = compare.ConfigTree().rows();
+  ASSERT_EQ(rows.size(), 3u) << "the root, then each configuration with its project's name";
+  EXPECT_EQ(rows[0].kind, CompareTreeRow::Kind::kRoot);
+  EXPECT_EQ(rows[1].text, L"Default [Study]");
+  EXPECT_EQ(rows[2].text, L"Tall fins [Study]");
+  EXPECT_EQ(rows[1].entry, projects[0].resultsFile);
+  EXPECT_EQ(rows[0].state, kTriChecked);
+  EXPECT_EQ(rows[1].state, kChecked);
+  EXPECT_EQ(rows[2].state, kChecked);
+
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  panel->Tabs().SelectTab(panel->TabIndex(definition));
+  auto& tree = *definition->Grids()[1].grid;
+  ASSERT_EQ(tree.GetRows(), 4);
+  EXPECT_EQ(std::wstring(tree.GetText(3, 0).c_str()), L"Tall fins [Study]");
+  EXPECT_EQ(tree.GetCellCheckState(3, 1), kChecked);
+  const auto click = [&](int row) {
+    RECT cell{};
+    ASSERT_TRUE(tree.GetCellRect(row, 1, cell));
+    const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    SendMessageW(tree.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(tree.GetHwnd(), WM_LBUTTONUP, 0, at);
+  };
+  click(3);
+  EXPECT_EQ(rows[2].state, kUnchecked);
+  EXPECT_EQ(rows[0].state, kTriGrayed);
+  EXPECT_EQ(tree.GetCellCheckState(3, 1), kUnchecked);
+  const auto goals = compare.FindTab(L"Goals");
+  ASSERT_TRUE(goals);
+  compare.SelectTab(L"Goals");
+  ASSERT_TRUE(goals->Table());
+  EXPECT_EQ(goals->Table()->columns, std::vector<std::wstring>{L"Default"});
+  CCompareTabItem* page = panel->Pages().Find(L"Goals");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Grids()[0].grid->GetCols(), 2);
+  click(3);
+  EXPECT_EQ(rows[0].state, kTriChecked);
+  EXPECT_EQ(goals->Table()->columns, (std::vector<std::wstring>{L"Default", L"Tall fins"}));
+  EXPECT_EQ(page->Grids()[0].grid->GetCols(), 3);
 }
 
 }  // namespace
