@@ -509,7 +509,10 @@ bool Toolbar::Create(HWND page) {
     AddButton(m.command, m.checkable ? BTNS_CHECK : 0, b == bitmaps.end() ? nullptr : b->second);
     first = false;
   }
-  if (m_toolbarId == kCalibrationToolbar) AddButton(kCalibrationText, 0, nullptr);
+  if (m_toolbarId == kCalibrationToolbar) {
+    AddButton(kCalibrationText, 0, nullptr);
+    StudyToolbarShowText(*this, kCalibrationText, StudyToolbarLabel(kCalibrationText));
+  }
   SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
   const SIZE image = m_bitmaps.ImageSize();
   SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(image.cx, image.cy));
@@ -542,8 +545,16 @@ void Toolbar::AddButton(int command, int style, const wchar_t* bitmapName) {
     b.idCommand = command;
     b.fsStyle = static_cast<BYTE>(style | BTNS_AUTOSIZE);
     b.iBitmap = I_IMAGENONE;
-    if (bitmapName && *bitmapName)
-      if (HBITMAP bitmap = m_bitmaps.Load(bitmapName)) b.iBitmap = ImageList_AddMasked(m_images, bitmap, RGB(255, 255, 255));
+    if (bitmapName && *bitmapName) {
+      if (HBITMAP bitmap = m_bitmaps.Load(bitmapName)) {
+        b.iBitmap = ImageList_AddMasked(m_images, bitmap, RGB(255, 255, 255));
+      } else {
+        // The product's bitmap library is not part of this system: the button keeps a blank
+        // picture of its own, so that it keeps its size and place.
+        b.iBitmap = ImageList_GetImageCount(m_images);
+        ImageList_SetImageCount(m_images, static_cast<UINT>(b.iBitmap + 1));
+      }
+    }
   }
   SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
 }
