@@ -221,8 +221,8 @@ MainToolbar::~MainToolbar() {
 
 bool MainToolbar::CreateIn(HWND parent) {
   if (!parent || m_hWnd) return false;
-  if (!CreateEx(mfc::CWnd::FromHandle(parent), TBSTYLE_FLAT | TBSTYLE_LIST, WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0},
-                kTabToolbarId))
+  if (!CreateEx(mfc::CWnd::FromHandle(parent), TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN,
+                WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, kTabToolbarId))
     return false;
   SendMessage(TB_SETEXTENDEDSTYLE, 0, SendMessage(TB_GETEXTENDEDSTYLE) | TBSTYLE_EX_MIXEDBUTTONS);
   m_routedParent = parent;
@@ -267,6 +267,10 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
     for (int type : {0, 1, 2, 3, 6, 5, 4}) items.push_back({StudyTypeCommand(type), StudyTypeBitmap(type)});
     m_typeGroup.AddComboButton(items, true);
     for (int type : {0, 1, 2, 3, 4, 5, 6}) StudyToolbarShowText(*this, StudyTypeCommand(type), StudyToolbarLabel(StudyTypeCommand(type)));
+    // The panel host's toolbar draws no pictures from the product's bitmaps: these buttons
+    // show their captions instead.
+    for (int command : {kLoadStudy, kSaveStudy}) StudyToolbarShowText(*this, command, StudyToolbarLabel(command));
+    StudyToolbarShowText(*this, kSaveAllResults, StudyToolbarLabel(16364));
 
     TBBUTTONINFOW info;
     info.dwMask = TBIF_STYLE | TBIF_SIZE;
@@ -492,8 +496,9 @@ Toolbar::~Toolbar() {
 
 bool Toolbar::Create(HWND page) {
   if (!page) return false;
-  if (!CreateEx(mfc::CWnd::FromHandle(page), TBSTYLE_FLAT | TBSTYLE_LIST, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                kTabToolbarId))
+  // The page places its toolbar: the control never moves or sizes itself.
+  if (!CreateEx(mfc::CWnd::FromHandle(page), TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN,
+                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kTabToolbarId))
     return false;
   // Commands and drop-downs of the toolbar reach the page window; the toolbar takes its own
   // there and hands them to the page's sink.
@@ -511,8 +516,9 @@ bool Toolbar::Create(HWND page) {
   }
   if (m_toolbarId == kCalibrationToolbar) {
     AddButton(kCalibrationText, 0, nullptr);
-    StudyToolbarShowText(*this, kCalibrationText, StudyToolbarLabel(kCalibrationText));
+    m_captioned.push_back(kCalibrationText);
   }
+  ShowCaptions();
   SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
   const SIZE image = m_bitmaps.ImageSize();
   SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(image.cx, image.cy));
@@ -549,10 +555,9 @@ void Toolbar::AddButton(int command, int style, const wchar_t* bitmapName) {
       if (HBITMAP bitmap = m_bitmaps.Load(bitmapName)) {
         b.iBitmap = ImageList_AddMasked(m_images, bitmap, RGB(255, 255, 255));
       } else {
-        // The product's bitmap library is not part of this system: the button keeps a blank
-        // picture of its own, so that it keeps its size and place.
-        b.iBitmap = ImageList_GetImageCount(m_images);
-        ImageList_SetImageCount(m_images, static_cast<UINT>(b.iBitmap + 1));
+        // The product's bitmap library is not part of this system: such a button shows its
+        // caption instead (given once the buttons are all there).
+        m_captioned.push_back(command);
       }
     }
   }
@@ -568,6 +573,21 @@ BOOL Toolbar::GetButtonText(UINT id, mfc::CString& text) {
   }
   text = PanelText(string).c_str();
   return TRUE;
+}
+
+void Toolbar::ShowCaptions() {
+  for (int command : m_captioned) {
+    mfc::CString text;
+    GetButtonText(static_cast<UINT>(command), text);
+    const std::wstring caption(text.GetString());
+    StudyToolbarShowText(*this, command, caption.substr(0, caption.find(L'\n')));
+  }
+}
+
+void Toolbar::SetStudyType(int studyType) {
+  m_studyType = studyType;
+  // The remove button's caption names scenarios or experiments.
+  if (m_hWnd && std::find(m_captioned.begin(), m_captioned.end(), 6357) != m_captioned.end()) ShowCaptions();
 }
 
 int Toolbar::UpdateHeight() {
@@ -647,6 +667,8 @@ bool ScenarioTab::CustomToolbar::Create(HWND page) {
   SendMessage(TB_HIDEBUTTON, 7093, MAKELONG(TRUE, 0));
   m_exportGroup.Attach(this, kScenarioToolbar);
   m_exportGroup.AddComboButton({{6413, L"IDB_DB_EXCEL"}, {6414, L"IDB_DB_MORVANT_UNITAK"}}, false);
+  // Run and save-task carry texts of their own, pictures or not.
+  for (int command : {6337, 6455}) m_captioned.erase(std::remove(m_captioned.begin(), m_captioned.end(), command), m_captioned.end());
   StudyToolbarShowText(*this, 6337, StudyToolbarLabel(255));
   StudyToolbarShowText(*this, 6455, StudyToolbarLabel(46020));
   UpdateHeight();

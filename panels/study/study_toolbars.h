@@ -162,7 +162,7 @@ class Toolbar : public CToolBarEx {
   /// Appends a button (style 1: a separator, numbered 1, 2, ... in order).
   void AddButton(int command, int style, const wchar_t* bitmapName);
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
-  void SetStudyType(int studyType) { m_studyType = studyType; }
+  void SetStudyType(int studyType);
   int UpdateHeight();
 
   void SetCommandSink(CommandSink sink) { m_sink = std::move(sink); }
@@ -190,6 +190,7 @@ class Toolbar : public CToolBarEx {
 
  private:
   static LRESULT PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+  void ShowCaptions();
 
   int m_toolbarId;
   int m_buttonHeight = 22;
@@ -200,6 +201,9 @@ class Toolbar : public CToolBarEx {
   HWND m_page = nullptr;
   CommandSink m_sink;
   UpdateSource m_update;
+
+ protected:
+  std::vector<int> m_captioned;  ///< buttons without a picture, which show their caption
 };
 
 /// The scenario page's own classes.

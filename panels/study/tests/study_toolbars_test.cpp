@@ -419,7 +419,8 @@ TEST_F(StudyToolbarsTest, TabToolbarsAreBuiltFromThePagesTables) {
   EXPECT_EQ(input->ButtonHeight(), HIWORD(static_cast<DWORD>(input->SendMessage(TB_GETBUTTONSIZE))));
   EXPECT_NE(input->ImageList(), nullptr);
   EXPECT_EQ(input->Bitmaps().Count(), 0u) << "the product's bitmaps are not part of the system";
-  // The scenario toolbar names run and save-task; the other buttons are pictures only.
+  // The scenario toolbar names run and save-task; without the product's pictures the other
+  // buttons show their captions, remove naming what the study type removes.
   Toolbar* scenarios = frame->TabToolbar(tabScenarios);
   const auto text = [&](int command) {
     wchar_t buffer[64] = {};
@@ -428,7 +429,12 @@ TEST_F(StudyToolbarsTest, TabToolbarsAreBuiltFromThePagesTables) {
   };
   EXPECT_EQ(text(6337), PanelText(255));
   EXPECT_EQ(text(6455), PanelText(46020));
-  EXPECT_EQ(text(6338), L"");
+  EXPECT_EQ(text(6338), L"Stop");
+  frame->Handler()->SetStudyMode(modeDesignOfExperiments);
+  EXPECT_EQ(text(6357), PanelText(32333));
+  EXPECT_EQ(text(6337), PanelText(255));
+  frame->Handler()->SetStudyMode(modeWhatIf);
+  EXPECT_EQ(text(6357), PanelText(32311));
 }
 
 TEST_F(StudyToolbarsTest, TabToolbarVisibilityFollowsTheStudyType) {
@@ -457,6 +463,12 @@ TEST_F(StudyToolbarsTest, TabToolbarVisibilityFollowsTheStudyType) {
     const Toolbar* bar = frame->TabToolbar(r.tab);
     for (int c : r.shown) EXPECT_FALSE(Hidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
     for (int c : r.hidden) EXPECT_TRUE(Hidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
+    // Relabelled buttons leave the toolbar where its page put it.
+    RECT at;
+    GetWindowRect(bar->m_hWnd, &at);
+    MapWindowPoints(nullptr, GetParent(bar->m_hWnd), reinterpret_cast<POINT*>(&at), 2);
+    EXPECT_EQ(at.left, 3) << "tab " << r.tab << " type " << r.type;
+    EXPECT_EQ(at.top, 3) << "tab " << r.tab << " type " << r.type;
   }
 }
 
