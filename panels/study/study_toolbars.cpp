@@ -12,17 +12,17 @@ namespace ParametricStudy {
 
 namespace {
 
-constexpr long kToolbarDone = 0, kToolbarFailed = 3;
-constexpr int kNameBoxId = 41703, kNameBoxPlaceholder = 41702;
-constexpr int kSaveAllResults = 16366, kSaveStudy = 6405, kLoadStudy = 6404;
-constexpr UINT kTabToolbarId = 0xE800;
+constexpr long kStudyToolbarDone = 0, kStudyToolbarFailed = 3;
+constexpr int kStudyNameBoxId = 41703, kStudyNameBoxPlaceholder = 41702;
+constexpr int kSaveAllResultsCommand = 16366, kSaveStudyCommand = 6405, kLoadStudyCommand = 6404;
+constexpr UINT kStudyToolbarControlId = 0xE800;
 
-struct StudyTypeRow {
+struct StudyToolbarTypeRow {
   int type, command;
   const wchar_t* bitmap;
 };
 // Built once, read both ways.
-const StudyTypeRow kStudyTypeRows[] = {
+const StudyToolbarTypeRow kStudyToolbarTypeRows[] = {
     {0, 6411, L"IDB_DB_TREE_PARAMETRIC_STUDY_WHATIF"},
     {1, 6412, L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE"},
     {2, 6445, L"IDB_DB_TREE_PARAMETRIC_STUDY_MULTI_OPTIMIZE"},
@@ -32,40 +32,61 @@ const StudyTypeRow kStudyTypeRows[] = {
     {6, 5801, L"IDB_DB_VANTOR"},
 };
 
-struct MainButtonRow {
+struct StudyToolbarMainRow {
   int button, command;
   const wchar_t* bitmap;
 };
-const MainButtonRow kMainButtonRows[] = {
-    {btnOpenStudy, kLoadStudy, L"IDB_A_LOAD"},
-    {btnSaveStudy, kSaveStudy, L"IDB_A_SAVE"},
-    {btnSaveAllResults, kSaveAllResults, L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER"},
+const StudyToolbarMainRow kStudyToolbarMainRows[] = {
+    {btnOpenStudy, kLoadStudyCommand, L"IDB_A_LOAD"},
+    {btnSaveStudy, kSaveStudyCommand, L"IDB_A_SAVE"},
+    {btnSaveAllResults, kSaveAllResultsCommand, L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER"},
 };
 
 // The tab toolbars' pictures by command (a command shows the same picture on every page).
-const std::map<int, const wchar_t*>& TabButtonBitmaps() {
+const std::map<int, const wchar_t*>& StudyTabButtonBitmaps() {
   static const std::map<int, const wchar_t*> bitmaps = {
-      {6295, L"IDB_DB_OPEN"}, {6518, L"IDB_A_CAD_VARIABLE"}, {6296, L"IDB_A_DIMENTION"},
-      {6297, L"IDB_A_TABLE"}, {6298, L"IDB_DB_REMOVE"}, {7118, L"IDB_A_COMBINE_PARAM"},
-      {7119, L"IDB_A_SEPARATE_PARAM"}, {6299, L"IDB_A_EDIT_PARAM"},
-      {6455, L"IDB_DB_PLAY"}, {6337, L"IDB_DB_PLAY"}, {6338, L"IDB_DB_STOP"}, {6333, L"IDB_A_COMPUTER"},
-      {6433, L"IDB_DB_CCO"}, {6332, L"IDB_A_REFRESH"}, {6334, L"IDB_A_INSERT"}, {6335, L"IDB_A_LEFT"},
-      {6336, L"IDB_A_RIGHT"}, {6357, L"IDB_DB_REMOVE"}, {6442, L"IDB_DB_PROJECT_NEW"},
-      {7093, L"IDB_DB_MORVANT_UNITAK"}, {6413, L"IDB_DB_EXCEL"}, {6414, L"IDB_DB_MORVANT_UNITAK"},
-      {6453, L"IDB_A_HIDENOTOPTIMAL"}, {6474, L"IDB_A_RSVIEWER"},
-      {6331, L"IDB_DB_GOAL"}, {6339, L"IDB_DB_POST"}, {6525, L"IDB_DB_SUMMARY"}, {6409, L"IDB_DB_REMOVE"},
-      {6418, L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE"}, {6419, L"IDB_A_PS_CONSTRAINTS"},
-      {6446, L"IDB_A_PS_BOUNDS"}, {6523, L"IDB_DB_REMOVE"},
+      {6295, L"IDB_DB_OPEN"},
+      {6518, L"IDB_A_CAD_VARIABLE"},
+      {6296, L"IDB_A_DIMENTION"},
+      {6297, L"IDB_A_TABLE"},
+      {6298, L"IDB_DB_REMOVE"},
+      {7118, L"IDB_A_COMBINE_PARAM"},
+      {7119, L"IDB_A_SEPARATE_PARAM"},
+      {6299, L"IDB_A_EDIT_PARAM"},
+      {6455, L"IDB_DB_PLAY"},
+      {6337, L"IDB_DB_PLAY"},
+      {6338, L"IDB_DB_STOP"},
+      {6333, L"IDB_A_COMPUTER"},
+      {6433, L"IDB_DB_CCO"},
+      {6332, L"IDB_A_REFRESH"},
+      {6334, L"IDB_A_INSERT"},
+      {6335, L"IDB_A_LEFT"},
+      {6336, L"IDB_A_RIGHT"},
+      {6357, L"IDB_DB_REMOVE"},
+      {6442, L"IDB_DB_PROJECT_NEW"},
+      {7093, L"IDB_DB_MORVANT_UNITAK"},
+      {6413, L"IDB_DB_EXCEL"},
+      {6414, L"IDB_DB_MORVANT_UNITAK"},
+      {6453, L"IDB_A_HIDENOTOPTIMAL"},
+      {6474, L"IDB_A_RSVIEWER"},
+      {6331, L"IDB_DB_GOAL"},
+      {6339, L"IDB_DB_POST"},
+      {6525, L"IDB_DB_SUMMARY"},
+      {6409, L"IDB_DB_REMOVE"},
+      {6418, L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE"},
+      {6419, L"IDB_A_PS_CONSTRAINTS"},
+      {6446, L"IDB_A_PS_BOUNDS"},
+      {6523, L"IDB_DB_REMOVE"},
       {6493, L"IDB_DB_OPEN_PROJECT_DIRECTORY"},
   };
   return bitmaps;
 }
 // A separator stands in front of these commands on whichever tab toolbar carries them.
-const std::set<int> kSeparatorBefore = {7118, 6299, 6418, 6332, 6442, 7093};
+const std::set<int> kStudyToolbarSeparatorBefore = {7118, 6299, 6418, 6332, 6442, 7093};
 // The first command of the group that a page shows or hides with its separator.
-const std::set<int> kGroupFirst = {7118, 6418, 6332};
+const std::set<int> kStudyToolbarGroupFirst = {7118, 6418, 6332};
 // The calibration toolbar ends in a text button without a picture.
-constexpr int kCalibrationText = 6504;
+constexpr int kCalibrationTextCommand = 6504;
 
 // A toolbar button's state set through the command-update interface.
 class StudyToolbarButtonUI : public mfc::CCmdUI {
@@ -119,27 +140,27 @@ std::wstring StudyToolbarLabel(int command) {
 }  // namespace
 
 int StudyTypeCommand(int studyType) {
-  for (const auto& r : kStudyTypeRows)
+  for (const auto& r : kStudyToolbarTypeRows)
     if (r.type == studyType) return r.command;
   return 0;
 }
 int CommandStudyType(int command) {
-  for (const auto& r : kStudyTypeRows)
+  for (const auto& r : kStudyToolbarTypeRows)
     if (r.command == command) return r.type;
   return -1;
 }
 const wchar_t* StudyTypeBitmap(int studyType) {
-  for (const auto& r : kStudyTypeRows)
+  for (const auto& r : kStudyToolbarTypeRows)
     if (r.type == studyType) return r.bitmap;
   return L"";
 }
 int MainButtonCommand(int button) {
-  for (const auto& r : kMainButtonRows)
+  for (const auto& r : kStudyToolbarMainRows)
     if (r.button == button) return r.command;
   return 0;
 }
 int CommandMainButton(int command) {
-  for (const auto& r : kMainButtonRows)
+  for (const auto& r : kStudyToolbarMainRows)
     if (r.command == command) return r.button;
   return -1;
 }
@@ -210,19 +231,20 @@ int MainToolbar::NameBoxWidth() {
 }
 
 MainToolbar::MainToolbar() : CMVToolBarEx(15) {
-  for (const auto& r : kMainButtonRows) m_buttonStates[r.button] = 1;
-  for (const auto& r : kStudyTypeRows) m_typeStates[r.type] = 1;
+  for (const auto& r : kStudyToolbarMainRows) m_buttonStates[r.button] = 1;
+  for (const auto& r : kStudyToolbarTypeRows) m_typeStates[r.type] = 1;
 }
 
 MainToolbar::~MainToolbar() {
-  if (m_routedParent) ::RemoveWindowSubclass(m_routedParent, &MainToolbar::ParentProc, reinterpret_cast<UINT_PTR>(this));
+  if (m_routedParent)
+    ::RemoveWindowSubclass(m_routedParent, &MainToolbar::ParentProc, reinterpret_cast<UINT_PTR>(this));
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
 
 bool MainToolbar::CreateIn(HWND parent) {
   if (!parent || m_hWnd) return false;
   if (!CreateEx(mfc::CWnd::FromHandle(parent), TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN,
-                WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, kTabToolbarId))
+                WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, kStudyToolbarControlId))
     return false;
   SendMessage(TB_SETEXTENDEDSTYLE, 0, SendMessage(TB_GETEXTENDEDSTYLE) | TBSTYLE_EX_MIXEDBUTTONS);
   m_routedParent = parent;
@@ -248,14 +270,15 @@ LRESULT MainToolbar::ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
 
 void MainToolbar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons && m_hWnd && !m_nameBox) {
-    for (int type : {0, 1, 2, 3, 5, 6, 4}) AddButton(StudyTypeCommand(type), 0, StudyTypeBitmap(type), nullptr);
+    for (int type : {0, 1, 2, 3, 5, 6, 4})
+      AddButton(StudyTypeCommand(type), 0, StudyTypeBitmap(type), nullptr);
     AddButton(-1, 1, nullptr, nullptr);
-    AddButton(kLoadStudy, 0, L"IDB_A_LOAD", nullptr);
-    AddButton(kSaveStudy, 0, L"IDB_A_SAVE", nullptr);
+    AddButton(kLoadStudyCommand, 0, L"IDB_A_LOAD", nullptr);
+    AddButton(kSaveStudyCommand, 0, L"IDB_A_SAVE", nullptr);
     AddButton(-1, 1, nullptr, nullptr);
-    AddButton(kSaveAllResults, 0, L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER", nullptr);
+    AddButton(kSaveAllResultsCommand, 0, L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER", nullptr);
     TBBUTTON text;
-    text.idCommand = kNameBoxPlaceholder;
+    text.idCommand = kStudyNameBoxPlaceholder;
     text.fsState = TBSTATE_ENABLED;
     text.fsStyle = BTNS_AUTOSIZE;
     text.iBitmap = I_IMAGENONE;
@@ -266,21 +289,23 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
     std::vector<ToolbarComboButtons::Item> items;
     for (int type : {0, 1, 2, 3, 6, 5, 4}) items.push_back({StudyTypeCommand(type), StudyTypeBitmap(type)});
     m_typeGroup.AddComboButton(items, true);
-    for (int type : {0, 1, 2, 3, 4, 5, 6}) StudyToolbarShowText(*this, StudyTypeCommand(type), StudyToolbarLabel(StudyTypeCommand(type)));
+    for (int type : {0, 1, 2, 3, 4, 5, 6})
+      StudyToolbarShowText(*this, StudyTypeCommand(type), StudyToolbarLabel(StudyTypeCommand(type)));
     // The panel host's toolbar draws no pictures from the product's bitmaps: these buttons
     // show their captions instead.
-    for (int command : {kLoadStudy, kSaveStudy}) StudyToolbarShowText(*this, command, StudyToolbarLabel(command));
-    StudyToolbarShowText(*this, kSaveAllResults, StudyToolbarLabel(16364));
+    for (int command : {kLoadStudyCommand, kSaveStudyCommand})
+      StudyToolbarShowText(*this, command, StudyToolbarLabel(command));
+    StudyToolbarShowText(*this, kSaveAllResultsCommand, StudyToolbarLabel(16364));
 
     TBBUTTONINFOW info;
     info.dwMask = TBIF_STYLE | TBIF_SIZE;
     info.fsStyle = BTNS_SEP;
     info.cx = 0;
-    SendMessage(TB_SETBUTTONINFOW, kNameBoxPlaceholder, reinterpret_cast<LPARAM>(&info));
+    SendMessage(TB_SETBUTTONINFOW, kStudyNameBoxPlaceholder, reinterpret_cast<LPARAM>(&info));
 
-    m_nameBox = ::CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
-                                  NameBoxWidth(), 20, m_hWnd,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNameBoxId)), nullptr, nullptr);
+    m_nameBox = ::CreateWindowExW(
+        0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, NameBoxWidth(), 20, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStudyNameBoxId)), nullptr, nullptr);
     if (m_nameBox) ::SendMessageW(m_nameBox, WM_SETFONT, SendMessage(WM_GETFONT), TRUE);
     PlaceNameBox();
   }
@@ -292,12 +317,12 @@ BOOL MainToolbar::GetButtonText(UINT id, mfc::CString& text) {
     text = PanelText(7114).c_str();
     return TRUE;
   }
-  if (id == kSaveAllResults) {
+  if (id == kSaveAllResultsCommand) {
     text = PanelText(16364).c_str();
     return TRUE;
   }
-  if (id == kNameBoxId) {
-    std::wstring tip = PanelText(kNameBoxId);
+  if (id == kStudyNameBoxId) {
+    std::wstring tip = PanelText(kStudyNameBoxId);
     if (!m_automatic) {
       tip += L"\n" + NameText();
       if (!m_detail.empty()) {
@@ -382,7 +407,7 @@ void MainToolbar::RepositionControls() {
 
 LRESULT MainToolbar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   // Any change of the name that does not come from the study type makes it the user's.
-  if (msg == WM_COMMAND && LOWORD(wp) == kNameBoxId && HIWORD(wp) == EN_CHANGE) m_automatic = false;
+  if (msg == WM_COMMAND && LOWORD(wp) == kStudyNameBoxId && HIWORD(wp) == EN_CHANGE) m_automatic = false;
   return CMVToolBarEx::WindowProc(msg, wp, lp);
 }
 
@@ -394,29 +419,30 @@ bool MainToolbar::SetButtonState(int button, int state) {
 }
 
 long MainToolbar::SetStudyTypeState(int studyType, int state) {
-  if (StudyTypeCommand(studyType) == 0) return kToolbarFailed;
+  if (StudyTypeCommand(studyType) == 0) return kStudyToolbarFailed;
   m_typeStates[studyType] = state;
   if (m_hWnd) SendMessage(TB_ENABLEBUTTON, StudyTypeCommand(studyType), MAKELONG(state != 0, 0));
-  return kToolbarDone;
+  return kStudyToolbarDone;
 }
 
 long MainToolbar::SetStudyType(int studyType) {
   const int command = StudyTypeCommand(studyType);
-  if (command == 0) return kToolbarFailed;
+  if (command == 0) return kStudyToolbarFailed;
   m_typeGroup.Select(command);
   if (m_automatic) {
     const auto name = m_typeNames.find(studyType);
     if (name != m_typeNames.end()) SetNameText(name->second);
   }
-  if (m_hWnd) SendMessage(TB_HIDEBUTTON, kSaveAllResults, MAKELONG(studyType == modeCharacterization, 0));
+  if (m_hWnd)
+    SendMessage(TB_HIDEBUTTON, kSaveAllResultsCommand, MAKELONG(studyType == modeCharacterization, 0));
   m_studyType = studyType;
   PlaceNameBox();
-  return kToolbarDone;
+  return kStudyToolbarDone;
 }
 
 long MainToolbar::SetStudyNames(const znq_shared_array<int>& types, const znq_shared_array<CZNQString>& names,
                                 const CZNQString& detail, const CZNQString& bracket, bool automatic) {
-  if (names.empty()) return kToolbarFailed;
+  if (names.empty()) return kStudyToolbarFailed;
   m_typeNames.clear();
   for (std::size_t i = 0; i < types.size() && i < names.size(); ++i) m_typeNames[types[i]] = names[i].str();
   if (!m_typeNames.empty()) SetNameText(m_typeNames.begin()->second);
@@ -424,19 +450,19 @@ long MainToolbar::SetStudyNames(const znq_shared_array<int>& types, const znq_sh
   if (!automatic) SetStudyNameReadOnly();
   m_detail = detail.str();
   m_bracket = bracket.str();
-  return kToolbarDone;
+  return kStudyToolbarDone;
 }
 
 long MainToolbar::GetStudyName(CZNQString& name, bool& differs) const {
   const std::wstring text = NameText();
   name = CZNQString(text);
   differs = text != TypeName(m_studyType);
-  return kToolbarDone;
+  return kStudyToolbarDone;
 }
 
 long MainToolbar::SetStudyNameReadOnly() {
   if (m_nameBox) ::SendMessageW(m_nameBox, EM_SETREADONLY, TRUE, 0);
-  return kToolbarDone;
+  return kStudyToolbarDone;
 }
 
 int MainToolbar::ButtonState(int button) const {
@@ -476,12 +502,12 @@ void MainToolbar::SetNameText(const std::wstring& text) {
 
 void MainToolbar::PlaceNameBox() {
   if (!m_nameBox || !m_hWnd) return;
-  const int reference = m_studyType == modeCharacterization ? kSaveStudy : kSaveAllResults;
+  const int reference = m_studyType == modeCharacterization ? kSaveStudyCommand : kSaveAllResultsCommand;
   const int index = CommandToIndex(static_cast<UINT>(reference));
   RECT r{0, 0, 0, 0};
   if (index >= 0) SendMessage(TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-  ::MoveWindow(m_nameBox, r.right + 2, r.top + 2, NameBoxWidth(), std::max(0, static_cast<int>(r.bottom - r.top) - 3),
-               TRUE);
+  ::MoveWindow(m_nameBox, r.right + 2, r.top + 2, NameBoxWidth(),
+               std::max(0, static_cast<int>(r.bottom - r.top) - 3), TRUE);
 }
 
 // ---- tab toolbars ----------------------------------------------------------------------------
@@ -498,25 +524,26 @@ bool Toolbar::Create(HWND page) {
   if (!page) return false;
   // The page places its toolbar: the control never moves or sizes itself.
   if (!CreateEx(mfc::CWnd::FromHandle(page), TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN,
-                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kTabToolbarId))
+                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kStudyToolbarControlId))
     return false;
   // Commands and drop-downs of the toolbar reach the page window; the toolbar takes its own
   // there and hands them to the page's sink.
   m_page = page;
-  ::SetWindowSubclass(page, &Toolbar::PageProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+  ::SetWindowSubclass(page, &Toolbar::PageProc, reinterpret_cast<UINT_PTR>(this),
+                      reinterpret_cast<DWORD_PTR>(this));
   if (tip_) SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tip_));
-  const auto& bitmaps = TabButtonBitmaps();
+  const auto& bitmaps = StudyTabButtonBitmaps();
   bool first = true;
   for (const CommandMapping& m : PageCommands(m_toolbarId)) {
     if (!m.onToolbar) continue;
-    if (!first && kSeparatorBefore.count(m.command)) AddButton(0, 1, nullptr);
+    if (!first && kStudyToolbarSeparatorBefore.count(m.command)) AddButton(0, 1, nullptr);
     const auto b = bitmaps.find(m.command);
     AddButton(m.command, m.checkable ? BTNS_CHECK : 0, b == bitmaps.end() ? nullptr : b->second);
     first = false;
   }
   if (m_toolbarId == kCalibrationToolbar) {
-    AddButton(kCalibrationText, 0, nullptr);
-    m_captioned.push_back(kCalibrationText);
+    AddButton(kCalibrationTextCommand, 0, nullptr);
+    m_captioned.push_back(kCalibrationTextCommand);
   }
   ShowCaptions();
   SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
@@ -613,7 +640,8 @@ int Toolbar::SeparatorAfter(int index) const {
 }
 
 bool Toolbar::IsShown(int command) const {
-  return m_hWnd && CommandToIndex(static_cast<UINT>(command)) >= 0 && !SendMessage(TB_ISBUTTONHIDDEN, command);
+  return m_hWnd && CommandToIndex(static_cast<UINT>(command)) >= 0 &&
+         !SendMessage(TB_ISBUTTONHIDDEN, command);
 }
 bool Toolbar::IsEnabled(int command) const { return m_hWnd && SendMessage(TB_ISBUTTONENABLED, command) != 0; }
 bool Toolbar::IsChecked(int command) const { return m_hWnd && SendMessage(TB_ISBUTTONCHECKED, command) != 0; }
@@ -668,7 +696,8 @@ bool ScenarioTab::CustomToolbar::Create(HWND page) {
   m_exportGroup.Attach(this, kScenarioToolbar);
   m_exportGroup.AddComboButton({{6413, L"IDB_DB_EXCEL"}, {6414, L"IDB_DB_MORVANT_UNITAK"}}, false);
   // Run and save-task carry texts of their own, pictures or not.
-  for (int command : {6337, 6455}) m_captioned.erase(std::remove(m_captioned.begin(), m_captioned.end(), command), m_captioned.end());
+  for (int command : {6337, 6455})
+    m_captioned.erase(std::remove(m_captioned.begin(), m_captioned.end(), command), m_captioned.end());
   StudyToolbarShowText(*this, 6337, StudyToolbarLabel(255));
   StudyToolbarShowText(*this, 6455, StudyToolbarLabel(46020));
   UpdateHeight();
@@ -704,7 +733,7 @@ std::unique_ptr<Toolbar> MakeTabToolbar(Tab& tab, HWND page) {
   // The separator in front of the page's optional group goes and comes with the group.
   const std::vector<int> commands = toolbar->Commands();
   for (std::size_t i = 1; i < commands.size(); ++i)
-    if (kGroupFirst.count(commands[i])) {
+    if (kStudyToolbarGroupFirst.count(commands[i])) {
       TBBUTTONINFOW info;
       info.dwMask = TBIF_COMMAND;
       info.idCommand = kGroupSeparator;

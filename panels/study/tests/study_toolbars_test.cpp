@@ -23,9 +23,10 @@ namespace {
 
 // Passes everything to the controller's handler and keeps the buttons and study types that
 // went through it.
-class HandlerTap : public IZNQParametricStudyEventsHandler {
+class ToolbarTestTap : public IZNQParametricStudyEventsHandler {
  public:
-  explicit HandlerTap(std::function<IZNQParametricStudyEventsHandler*()> real) : m_real(std::move(real)) {}
+  explicit ToolbarTestTap(std::function<IZNQParametricStudyEventsHandler*()> real)
+      : m_real(std::move(real)) {}
   std::vector<int> buttons, modes;
 
   void OnTabActivated(int tab) override { Real().OnTabActivated(tab); }
@@ -48,7 +49,8 @@ class HandlerTap : public IZNQParametricStudyEventsHandler {
   void OnRemoveParameterColumns() override { Real().OnRemoveParameterColumns(); }
   void OnRemoveGoalColumns() override { Real().OnRemoveGoalColumns(); }
   void OnRemoveScenarios() override { Real().OnRemoveScenarios(); }
-  void GetScenarioValueFlag(int row, int column, bool& fixed, znq_shared_array<CZNQString>& choices) override {
+  void GetScenarioValueFlag(int row, int column, bool& fixed,
+                            znq_shared_array<CZNQString>& choices) override {
     Real().GetScenarioValueFlag(row, column, fixed, choices);
   }
   void SetStudyMode(VaristadMode mode) override {
@@ -68,7 +70,7 @@ class HandlerTap : public IZNQParametricStudyEventsHandler {
 };
 
 // A command-update record: what the toolbar asked of one command.
-class RecordingCmdUI : public mfc::CCmdUI {
+class ToolbarTestCmdUI : public mfc::CCmdUI {
  public:
   int enabled = -1;
   void Enable(BOOL on) override { enabled = on ? 1 : 0; }
@@ -76,30 +78,35 @@ class RecordingCmdUI : public mfc::CCmdUI {
   void SetText(const wchar_t*) override {}
 };
 
-RECT ButtonRect(const mfc::CToolBar& bar, int command) {
+RECT ToolbarTestButtonRect(const mfc::CToolBar& bar, int command) {
   RECT r{0, 0, 0, 0};
   const int index = bar.CommandToIndex(static_cast<UINT>(command));
   if (index >= 0) bar.SendMessage(TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
   return r;
 }
 
-enum class Part { kMiddle, kBody, kArrow };
-void ClickButton(const mfc::CToolBar& bar, int command, Part part = Part::kMiddle) {
-  const RECT r = ButtonRect(bar, command);
-  const int x = part == Part::kBody ? r.left + 3 : part == Part::kArrow ? r.right - 3 : (r.left + r.right) / 2;
+enum class ToolbarTestPart { kMiddle, kBody, kArrow };
+void ToolbarTestClick(const mfc::CToolBar& bar, int command,
+                      ToolbarTestPart part = ToolbarTestPart::kMiddle) {
+  const RECT r = ToolbarTestButtonRect(bar, command);
+  const int x = part == ToolbarTestPart::kBody    ? r.left + 3
+                : part == ToolbarTestPart::kArrow ? r.right - 3
+                                                  : (r.left + r.right) / 2;
   Input::Click(Input::At(bar.m_hWnd, x, (r.top + r.bottom) / 2));
 }
 
-bool Hidden(const mfc::CToolBar& bar, int command) { return bar.SendMessage(TB_ISBUTTONHIDDEN, command) != 0; }
+bool ToolbarTestHidden(const mfc::CToolBar& bar, int command) {
+  return bar.SendMessage(TB_ISBUTTONHIDDEN, command) != 0;
+}
 
-std::vector<int> VisibleTypeCommands(const mfc::CToolBar& bar) {
+std::vector<int> ToolbarTestVisibleTypes(const mfc::CToolBar& bar) {
   std::vector<int> out;
   for (int type = 0; type <= 6; ++type)
-    if (!Hidden(bar, StudyTypeCommand(type))) out.push_back(StudyTypeCommand(type));
+    if (!ToolbarTestHidden(bar, StudyTypeCommand(type))) out.push_back(StudyTypeCommand(type));
   return out;
 }
 
-std::wstring Tip(CToolBarEx& bar, UINT id, bool byWindow = false, HWND window = nullptr) {
+std::wstring ToolbarTestTip(CToolBarEx& bar, UINT id, bool byWindow = false, HWND window = nullptr) {
   NMTTDISPINFOW info{};
   info.hdr.code = TTN_NEEDTEXTW;
   info.hdr.idFrom = byWindow ? reinterpret_cast<UINT_PTR>(window) : id;
@@ -108,14 +115,14 @@ std::wstring Tip(CToolBarEx& bar, UINT id, bool byWindow = false, HWND window = 
   return bar.LastTipTitle() + L"|" + (info.lpszText ? info.lpszText : L"");
 }
 
-std::wstring TitleAndBody(int string) {
+std::wstring ToolbarTestTitleAndBody(int string) {
   const std::wstring text = PanelText(string);
   const auto lf = text.find(L'\n');
   return lf == std::wstring::npos ? L"|" + text : text.substr(0, lf) + L"|" + text.substr(lf + 1);
 }
 
-znq_shared_array<int> Ints(std::vector<int> v) { return znq_shared_array<int>(std::move(v)); }
-znq_shared_array<CZNQString> Texts(const std::vector<std::wstring>& v) {
+znq_shared_array<int> ToolbarTestInts(std::vector<int> v) { return znq_shared_array<int>(std::move(v)); }
+znq_shared_array<CZNQString> ToolbarTestTexts(const std::vector<std::wstring>& v) {
   znq_shared_array<CZNQString> out;
   for (const auto& s : v) out.push_back(CZNQString(s));
   return out;
@@ -125,11 +132,11 @@ class StudyToolbarsTest : public StudyPanelTest {
  public:
   void OpenWithTap() {
     ASSERT_NO_FATAL_FAILURE(OpenStudy());
-    tap = std::make_unique<HandlerTap>([this] { return frame->Handler(); });
+    tap = std::make_unique<ToolbarTestTap>([this] { return frame->Handler(); });
     frame->MainBar().SetEventsSource([this] { return tap.get(); });
   }
   MainToolbar& Bar() { return frame->MainBar(); }
-  std::unique_ptr<HandlerTap> tap;
+  std::unique_ptr<ToolbarTestTap> tap;
 };
 
 }  // namespace
@@ -143,11 +150,12 @@ TEST_F(StudyToolbarsTest, MainToolbarHoldsTheTypeGroupTheStudyButtonsAndTheSyste
   std::vector<int> commands;
   for (int i = 0; i < bar.GetCount(); ++i) commands.push_back(static_cast<int>(bar.GetItemID(i)));
   const int sep = static_cast<int>(mfc::ID_SEPARATOR);
-  EXPECT_EQ(commands, (std::vector<int>{6411, 6412, 6445, 6447, 6491, 5801, 6448, sep, 6404, 6405, sep, 16366, sep}));
+  EXPECT_EQ(commands,
+            (std::vector<int>{6411, 6412, 6445, 6447, 6491, 5801, 6448, sep, 6404, 6405, sep, 16366, sep}));
   for (int id : {5091, 5090, 5132, 5502}) EXPECT_NE(bar.SystemButton(id), nullptr) << id;
   EXPECT_EQ(bar.SystemButton(5503), nullptr) << "no pin button on the study panel";
   // The type buttons show their names; only the current type's button is visible.
-  EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{StudyTypeCommand(frame->StudyType())});
+  EXPECT_EQ(ToolbarTestVisibleTypes(bar), std::vector<int>{StudyTypeCommand(frame->StudyType())});
   EXPECT_EQ(bar.TypeGroup().Identifier(), 6401);
   const auto* group = bar.TypeGroup().GroupOf(6411);
   ASSERT_NE(group, nullptr);
@@ -164,10 +172,11 @@ TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
     UINT id;
     std::wstring tip;
   } mainTips[] = {
-      {5091, TitleAndBody(7114)},  {16366, TitleAndBody(16364)}, {6404, TitleAndBody(6404)},
-      {6405, TitleAndBody(6405)},  {6447, TitleAndBody(6447)},   {5801, TitleAndBody(5801)},
+      {5091, ToolbarTestTitleAndBody(7114)}, {16366, ToolbarTestTitleAndBody(16364)},
+      {6404, ToolbarTestTitleAndBody(6404)}, {6405, ToolbarTestTitleAndBody(6405)},
+      {6447, ToolbarTestTitleAndBody(6447)}, {5801, ToolbarTestTitleAndBody(5801)},
   };
-  for (const auto& t : mainTips) EXPECT_EQ(Tip(bar, t.id), t.tip) << t.id;
+  for (const auto& t : mainTips) EXPECT_EQ(ToolbarTestTip(bar, t.id), t.tip) << t.id;
   // The system buttons keep the panel host's tips.
   for (UINT id : {5132u, 5090u}) {
     mfc::CString own, base;
@@ -176,16 +185,20 @@ TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
     EXPECT_EQ(std::wstring(own.GetString()), std::wstring(base.GetString())) << id;
   }
   // The name box's tip: the name joins it once the user owns the name.
-  ASSERT_EQ(bar.SetStudyNames(Ints({0, 3}), Texts({L"Fins what-if", L"Fins DOE"}), CZNQString(L"heatsink"),
-                              CZNQString(L"Default"), true),
+  ASSERT_EQ(bar.SetStudyNames(ToolbarTestInts({0, 3}), ToolbarTestTexts({L"Fins what-if", L"Fins DOE"}),
+                              CZNQString(L"heatsink"), CZNQString(L"Default"), true),
             0);
-  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"|Study name");
+  EXPECT_EQ(ToolbarTestTip(bar, 0, true, bar.NameBox()), L"|Study name");
   SetWindowTextW(bar.NameBox(), L"Mine");
-  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"Study name|Mine: heatsink[Default]");
-  ASSERT_EQ(bar.SetStudyNames(Ints({0}), Texts({L"A"}), CZNQString(L"heatsink"), CZNQString(), false), 0);
-  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"Study name|A: heatsink");
-  ASSERT_EQ(bar.SetStudyNames(Ints({0}), Texts({L"A"}), CZNQString(), CZNQString(L"x"), false), 0);
-  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"Study name|A") << "no bracket without a detail";
+  EXPECT_EQ(ToolbarTestTip(bar, 0, true, bar.NameBox()), L"Study name|Mine: heatsink[Default]");
+  ASSERT_EQ(bar.SetStudyNames(ToolbarTestInts({0}), ToolbarTestTexts({L"A"}), CZNQString(L"heatsink"),
+                              CZNQString(), false),
+            0);
+  EXPECT_EQ(ToolbarTestTip(bar, 0, true, bar.NameBox()), L"Study name|A: heatsink");
+  ASSERT_EQ(bar.SetStudyNames(ToolbarTestInts({0}), ToolbarTestTexts({L"A"}), CZNQString(), CZNQString(L"x"),
+                              false),
+            0);
+  EXPECT_EQ(ToolbarTestTip(bar, 0, true, bar.NameBox()), L"Study name|A") << "no bracket without a detail";
 
   // The scenario toolbar's remove button speaks of experiments where the study has them.
   Toolbar* scenarios = frame->TabToolbar(tabScenarios);
@@ -194,9 +207,10 @@ TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
     frame->Handler()->SetStudyMode(static_cast<VaristadMode>(mode));
     ASSERT_EQ(frame->StudyType(), mode);
     const bool experiments = mode == 3 || mode == 4 || mode == 5;
-    EXPECT_EQ(Tip(*scenarios, 6357), TitleAndBody(experiments ? 32333 : 32311)) << "type " << mode;
+    EXPECT_EQ(ToolbarTestTip(*scenarios, 6357), ToolbarTestTitleAndBody(experiments ? 32333 : 32311))
+        << "type " << mode;
   }
-  EXPECT_EQ(Tip(*frame->TabToolbar(tabInput), 6295), TitleAndBody(6295));
+  EXPECT_EQ(ToolbarTestTip(*frame->TabToolbar(tabInput), 6295), ToolbarTestTitleAndBody(6295));
 }
 
 TEST_F(StudyToolbarsTest, StudyButtonsReachTheControllerAsFifteenSixteenAndTwentyNine) {
@@ -204,10 +218,10 @@ TEST_F(StudyToolbarsTest, StudyButtonsReachTheControllerAsFifteenSixteenAndTwent
   MainToolbar& bar = Bar();
   // Load and save open the controller's file choosers; closed unanswered they change nothing.
   Modal().ExpectOpenFile().Cancel();
-  ClickButton(bar, 6404);
+  ToolbarTestClick(bar, 6404);
   Modal().ExpectSaveFile().Cancel();
-  ClickButton(bar, 6405);
-  ClickButton(bar, 16366);
+  ToolbarTestClick(bar, 6405);
+  ToolbarTestClick(bar, 16366);
   Modal().VerifyAndReset();
   EXPECT_EQ(tap->buttons, (std::vector<int>{btnOpenStudy, btnSaveStudy, btnSaveAllResults}));
   // Other commands are not the main toolbar's to send.
@@ -232,7 +246,7 @@ TEST_F(StudyToolbarsTest, CommandStatesFollowTheButtonAndTypeStates) {
     int enabled;  // -1: left alone
   } rows[] = {{6405, 0}, {6404, 1}, {16366, 1}, {6491, 0}, {6411, 1}, {5801, 1}, {5091, -1}, {6337, -1}};
   for (const auto& r : rows) {
-    RecordingCmdUI ui;
+    ToolbarTestCmdUI ui;
     ui.m_nID = r.command;
     bar.UpdateCommandUI(&ui);
     EXPECT_EQ(ui.enabled, r.enabled) << r.command;
@@ -243,7 +257,7 @@ TEST_F(StudyToolbarsTest, CommandStatesFollowTheButtonAndTypeStates) {
   EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 6491));
   EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONENABLED, 6404));
   // A disabled button sends nothing when clicked.
-  ClickButton(bar, 6405);
+  ToolbarTestClick(bar, 6405);
   EXPECT_TRUE(tap->buttons.empty());
   EXPECT_EQ(frame->SetButtonState(btnSaveStudy, 1), 0);
   EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONENABLED, 6405));
@@ -256,18 +270,18 @@ TEST_F(StudyToolbarsTest, TheTypeDropDownChoosesATypeThroughTheController) {
   // Calibration is not offered before the first drop-down: its item stays greyed in the menu.
   ASSERT_EQ(bar.SetStudyTypeState(modeCalibration, 0), 0);
   Modal().ExpectMenu().Choose(6447);
-  ClickButton(bar, 6411);
+  ToolbarTestClick(bar, 6411);
   Modal().VerifyAndReset();
   EXPECT_EQ(tap->modes, std::vector<int>{modeDesignOfExperiments});
   EXPECT_EQ(frame->StudyType(), modeDesignOfExperiments) << "the controller answered with the type";
-  EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{6447});
+  EXPECT_EQ(ToolbarTestVisibleTypes(bar), std::vector<int>{6447});
   EXPECT_EQ(bar.StudyType(), modeDesignOfExperiments);
   EXPECT_TRUE(bar.buttonUp) << "the state refresh goes on after the menu";
 
   // The menu: every type in group order, with the enabled state of the first drop-down.
   ASSERT_EQ(bar.SetStudyTypeState(modeCalibration, 1), 0);
   Modal().ExpectMenu().Dismiss();
-  ClickButton(bar, 6447);
+  ToolbarTestClick(bar, 6447);
   ASSERT_FALSE(Modal().Records().empty());
   const auto& items = Modal().Records().back().items;
   std::vector<int> ids;
@@ -282,7 +296,7 @@ TEST_F(StudyToolbarsTest, TheTypeDropDownChoosesATypeThroughTheController) {
 
   // Choosing the type already shown sends nothing either.
   Modal().ExpectMenu().Choose(6447);
-  ClickButton(bar, 6447);
+  ToolbarTestClick(bar, 6447);
   Modal().VerifyAndReset();
   EXPECT_EQ(tap->modes.size(), 1u);
   EXPECT_EQ(frame->StudyType(), modeDesignOfExperiments);
@@ -293,20 +307,21 @@ TEST_F(StudyToolbarsTest, OnlyTheSelectedMemberOfAGroupShows) {
   MainToolbar& bar = Bar();
   for (int type : {4, 0, 1, 2, 3, 5, 6, 4}) {
     ASSERT_EQ(frame->SetStudyType(static_cast<VaristadMode>(type)), 0);
-    EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{StudyTypeCommand(type)}) << "type " << type;
+    EXPECT_EQ(ToolbarTestVisibleTypes(bar), std::vector<int>{StudyTypeCommand(type)}) << "type " << type;
     // Characterization has no results to save in a folder: the name box moves up to save.
-    EXPECT_EQ(Hidden(bar, 16366), type == 4) << "type " << type;
+    EXPECT_EQ(ToolbarTestHidden(bar, 16366), type == 4) << "type " << type;
     RECT box;
     GetWindowRect(bar.NameBox(), &box);
     MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
-    const RECT ref = ButtonRect(bar, type == 4 ? 6405 : 16366);
+    const RECT ref = ToolbarTestButtonRect(bar, type == 4 ? 6405 : 16366);
     EXPECT_EQ(box.left, ref.right + 2) << "type " << type;
     EXPECT_EQ(box.top, ref.top + 2) << "type " << type;
     EXPECT_EQ(box.bottom - box.top, ref.bottom - ref.top - 3) << "type " << type;
   }
   EXPECT_EQ(bar.SetStudyType(7), 3);
   EXPECT_EQ(bar.SetStudyType(-1), 3);
-  EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{StudyTypeCommand(4)}) << "a refused type changes nothing";
+  EXPECT_EQ(ToolbarTestVisibleTypes(bar), std::vector<int>{StudyTypeCommand(4)})
+      << "a refused type changes nothing";
 
   // A group keeps only members that are on its toolbar; selecting outside the group does nothing.
   ToolbarComboButtons other;
@@ -336,10 +351,11 @@ TEST_F(StudyToolbarsTest, TheNameBoxFollowsTheTypeUntilTheUserNamesTheStudy) {
   EXPECT_EQ(size.cx, base.cx + MainToolbar::NameBoxWidth() + 80);
   EXPECT_EQ(size.cy, base.cy);
 
-  EXPECT_EQ(frame->SetStudyNames(Ints({}), Texts({}), CZNQString(), CZNQString(), true), 3);
+  EXPECT_EQ(frame->SetStudyNames(ToolbarTestInts({}), ToolbarTestTexts({}), CZNQString(), CZNQString(), true),
+            3);
   // More types than names: only as many entries as there are names; the smallest type's name shows.
-  ASSERT_EQ(frame->SetStudyNames(Ints({3, 0, 1}), Texts({L"Fins DOE", L"Fins what-if"}), CZNQString(L"d"),
-                                 CZNQString(L"b"), true),
+  ASSERT_EQ(frame->SetStudyNames(ToolbarTestInts({3, 0, 1}), ToolbarTestTexts({L"Fins DOE", L"Fins what-if"}),
+                                 CZNQString(L"d"), CZNQString(L"b"), true),
             0);
   EXPECT_EQ(bar.NameText(), L"Fins what-if");
   EXPECT_EQ(bar.TypeName(1), L"");
@@ -369,15 +385,17 @@ TEST_F(StudyToolbarsTest, TheNameBoxFollowsTheTypeUntilTheUserNamesTheStudy) {
   ASSERT_EQ(frame->SetStudyNameReadOnly(), 0);
   EXPECT_TRUE(bar.NameReadOnly());
   // A user-named study that is not automatic is read-only at once, and true does not undo it.
-  ASSERT_EQ(frame->SetStudyNames(Ints({0}), Texts({L"A"}), CZNQString(), CZNQString(), true), 0);
+  ASSERT_EQ(
+      frame->SetStudyNames(ToolbarTestInts({0}), ToolbarTestTexts({L"A"}), CZNQString(), CZNQString(), true),
+      0);
   EXPECT_TRUE(bar.NameReadOnly());
 }
 
 TEST_F(StudyToolbarsTest, HelpOpensTheStudyTopic) {
   ASSERT_NO_FATAL_FAILURE(OpenWithTap());
   std::vector<std::string> topics;
-  const auto previous = services::SetHelpSystem({[](const std::wstring&) {},
-                                                 [&](const std::string& topic) { topics.push_back(topic); }});
+  const auto previous = services::SetHelpSystem(
+      {[](const std::wstring&) {}, [&](const std::string& topic) { topics.push_back(topic); }});
   EXPECT_TRUE(Bar().ShowHelp());
   services::SetHelpSystem(previous);
   EXPECT_EQ(topics, std::vector<std::string>{"hlp_parametric_study"});
@@ -392,8 +410,9 @@ TEST_F(StudyToolbarsTest, TabToolbarsAreBuiltFromThePagesTables) {
       {tabInput, {6295, 6518, 6296, 6297, 6298, g, 7118, 7119, 2, 6299}},
       {tabOutput, {6331, 6339, 6525, 6409, g, 6418, 6419, 6446}},
       {tabCriteria, {6331, 6339, 6523, g, 6418, 6419, 6446}},
-      {tabScenarios, {6455, 6337, 6338, 6333, 6433, g, 6332, 6334, 6335, 6336, 6357, 2, 6442, 3, 7093, 6413,
-                      6414, 6453, 6474}},
+      {tabScenarios,
+       {6455, 6337, 6338, 6333, 6433, g, 6332, 6334, 6335, 6336, 6357, 2, 6442, 3, 7093, 6413, 6414, 6453,
+        6474}},
       {tabCalibration, {6493, 6504}},
       {tabPlots, {}},
   };
@@ -461,8 +480,10 @@ TEST_F(StudyToolbarsTest, TabToolbarVisibilityFollowsTheStudyType) {
     frame->Handler()->SetStudyMode(static_cast<VaristadMode>(r.type));
     ASSERT_EQ(frame->StudyType(), r.type);
     const Toolbar* bar = frame->TabToolbar(r.tab);
-    for (int c : r.shown) EXPECT_FALSE(Hidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
-    for (int c : r.hidden) EXPECT_TRUE(Hidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
+    for (int c : r.shown)
+      EXPECT_FALSE(ToolbarTestHidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
+    for (int c : r.hidden)
+      EXPECT_TRUE(ToolbarTestHidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
     // Relabelled buttons leave the toolbar where its page put it.
     RECT at;
     GetWindowRect(bar->m_hWnd, &at);
@@ -483,12 +504,12 @@ TEST_F(StudyToolbarsTest, TabToolbarButtonsReachTheControllerAndShowItsStates) {
   ASSERT_TRUE(frame->Page(tabScenarios).IsCommandEnabled(6334));
   ASSERT_TRUE(scenarios->IsEnabled(6334));
   const int before = Table().N();
-  ClickButton(*scenarios, 6334);
+  ToolbarTestClick(*scenarios, 6334);
   EXPECT_EQ(Table().N(), before + 1);
   // The controller's states reach the buttons.
   ASSERT_EQ(frame->SetButtonState(btnInsertScenario, 0), 0);
   EXPECT_FALSE(scenarios->IsEnabled(6334));
-  ClickButton(*scenarios, 6334);
+  ToolbarTestClick(*scenarios, 6334);
   EXPECT_EQ(Table().N(), before + 1) << "a disabled button sends nothing";
   ASSERT_EQ(frame->SetButtonState(btnInsertScenario, 1), 0);
   EXPECT_TRUE(scenarios->IsEnabled(6334));
@@ -504,7 +525,7 @@ TEST_F(StudyToolbarsTest, TabToolbarButtonsReachTheControllerAndShowItsStates) {
   ASSERT_EQ(frame->IsButtonChecked(btnHideNonOptimal, checked), 0);
   ASSERT_FALSE(checked);
   ASSERT_FALSE(scenarios->IsChecked(6453));
-  ClickButton(*scenarios, 6453);
+  ToolbarTestClick(*scenarios, 6453);
   ASSERT_EQ(frame->IsButtonChecked(btnHideNonOptimal, checked), 0);
   EXPECT_TRUE(checked);
   EXPECT_TRUE(scenarios->IsChecked(6453));
@@ -515,12 +536,13 @@ TEST_F(StudyToolbarsTest, TabToolbarButtonsReachTheControllerAndShowItsStates) {
 TEST_F(StudyToolbarsTest, TheExportDropDownSendsTheChosenCommandThroughThePage) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   // A page over the real controller, with its handler tapped to see the buttons.
-  HandlerTap pageTap([this] { return frame->Handler(); });
+  ToolbarTestTap pageTap([this] { return frame->Handler(); });
   Tab page(kScenarioToolbar, tabScenarios, [&] { return &pageTap; });
-  HWND top = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 1100, 0, 920, 80, nullptr, nullptr,
-                             nullptr, nullptr);
+  HWND top = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 1100, 0, 920, 80, nullptr,
+                             nullptr, nullptr, nullptr);
   ASSERT_NE(top, nullptr);
-  HWND window = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 900, 40, top, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 900, 40, top, nullptr,
+                                nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   {
     std::unique_ptr<Toolbar> bar = MakeTabToolbar(page, window);
@@ -529,22 +551,22 @@ TEST_F(StudyToolbarsTest, TheExportDropDownSendsTheChosenCommandThroughThePage) 
     auto* custom = dynamic_cast<ScenarioTab::CustomToolbar*>(bar.get());
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->ExportGroup().Identifier(), kScenarioToolbar);
-    EXPECT_FALSE(Hidden(*bar, 6413));
-    EXPECT_TRUE(Hidden(*bar, 6414));
+    EXPECT_FALSE(ToolbarTestHidden(*bar, 6413));
+    EXPECT_TRUE(ToolbarTestHidden(*bar, 6414));
     // The arrow of the split button opens the group's menu; the chosen export goes to the page.
     Modal().ExpectMenu().Choose(6414);
-    ClickButton(*bar, 6413, Part::kArrow);
+    ToolbarTestClick(*bar, 6413, ToolbarTestPart::kArrow);
     Modal().VerifyAndReset();
     EXPECT_EQ(pageTap.buttons, std::vector<int>{btnExportExperiments});
     // The button's body sends its own command.
     Modal().ExpectSaveFile().Cancel();
-    ClickButton(*bar, 6413, Part::kBody);
+    ToolbarTestClick(*bar, 6413, ToolbarTestPart::kBody);
     Modal().VerifyAndReset();
     EXPECT_EQ(pageTap.buttons, (std::vector<int>{btnExportExperiments, btnExportScenarioTable}));
     // The page's visibility leaves the group alone.
     page.SetStudyType(modeWhatIf);
     ApplyTabVisibility(*bar, page);
-    EXPECT_TRUE(Hidden(*bar, 6414));
+    EXPECT_TRUE(ToolbarTestHidden(*bar, 6414));
   }
   // Gone with its toolbar, the page takes no more commands for it.
   SendMessageW(window, WM_COMMAND, MAKEWPARAM(6414, 0), 0);
