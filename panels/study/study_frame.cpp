@@ -63,7 +63,7 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_scenarios(kScenarioToolbar, tabScenarios, [this] { return Handler(); }),
       m_criteria(kCriteriaToolbar, tabCriteria, [this] { return Handler(); }),
       m_calibrationPage(kCalibrationToolbar, tabCalibration, [this] { return Handler(); }),
-      m_plots(0, tabPlots, [this] { return Handler(); }),
+      m_plots(kPlotsToolbar, tabPlots, [this] { return Handler(); }),
       m_paramList(m_input),
       m_goalList(m_output, false),
       m_criteriaList(m_criteria, true),
@@ -219,7 +219,11 @@ void Frame::ClickTab(int tab) {
   Page(tab).OnTabSelected();
 }
 
-bool Frame::Command(int tab, int command) { return Page(tab).OnCommand(command); }
+bool Frame::Command(int tab, int command) {
+  const bool taken = Page(tab).OnCommand(command);
+  RefreshTabToolbar(tab);
+  return taken;
+}
 
 long Frame::ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
                         ZNQMessageBoxResults_e& result) {

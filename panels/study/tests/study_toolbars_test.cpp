@@ -423,6 +423,7 @@ TEST_F(StudyToolbarsTest, TabToolbarsAreBuiltFromThePagesTables) {
     EXPECT_EQ(bar->ToolbarId(), frame->Page(tab).ToolbarId());
     EXPECT_EQ(bar->StudyType(), tab == tabCalibration || tab == tabPlots ? 0 : frame->StudyType());
   }
+  EXPECT_EQ(frame->TabToolbar(tabPlots)->ToolbarId(), kPlotsToolbar);
   // The separator map: ordinals after the index of the button they follow.
   Toolbar* input = frame->TabToolbar(tabInput);
   EXPECT_EQ(input->SeparatorAfter(4), 1);
