@@ -220,7 +220,12 @@ int ToolbarComboButtons::ShowMenu(int command, bool returnCommand) {
   POINT at{rect.left, rect.bottom};
   ::ClientToScreen(m_toolbar->m_hWnd, &at);
   HWND owner = ::GetParent(m_toolbar->m_hWnd);
-  return static_cast<int>(group.menu->Track(owner, returnCommand, at.x, at.y));
+  // The menu keeps the states of its first drop-down; a member whose button has been disabled
+  // since is not sent, whatever the menu still offers.
+  const int chosen = static_cast<int>(group.menu->Track(owner, true, at.x, at.y));
+  if (chosen == 0 || !m_toolbar->SendMessage(TB_ISBUTTONENABLED, chosen)) return 0;
+  if (!returnCommand && ::IsWindow(owner)) ::SendMessageW(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+  return chosen;
 }
 
 // ---- main toolbar ----------------------------------------------------------------------------

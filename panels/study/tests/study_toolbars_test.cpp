@@ -294,6 +294,17 @@ TEST_F(StudyToolbarsTest, TheTypeDropDownChoosesATypeThroughTheController) {
   Modal().VerifyAndReset();
   EXPECT_EQ(tap->modes.size(), 1u) << "a dismissed menu sends nothing";
 
+  // The menu keeps those first states, but a type disabled since is not sent when chosen.
+  ASSERT_EQ(bar.SetStudyTypeState(modeCharacterization, 0), 0);
+  Modal().ExpectMenu().Choose(6448);
+  ToolbarTestClick(bar, 6447);
+  ASSERT_FALSE(Modal().Records().empty());
+  EXPECT_FALSE(Modal().Records().back().items.back().grayed);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(tap->modes.size(), 1u);
+  EXPECT_EQ(ToolbarTestVisibleTypes(bar), std::vector<int>{6447});
+  ASSERT_EQ(bar.SetStudyTypeState(modeCharacterization, 1), 0);
+
   // Choosing the type already shown sends nothing either.
   Modal().ExpectMenu().Choose(6447);
   ToolbarTestClick(bar, 6447);
