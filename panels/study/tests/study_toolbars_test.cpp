@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/services/help_strings.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/study/panel_strings.h"
 #include "panels/study/study_toolbars.h"
 #include "panels/study/tests/panel_fixture.h"
@@ -583,5 +584,52 @@ TEST_F(StudyToolbarsTest, TheExportDropDownSendsTheChosenCommandThroughThePage) 
   // Gone with its toolbar, the page takes no more commands for it.
   SendMessageW(window, WM_COMMAND, MAKEWPARAM(6414, 0), 0);
   EXPECT_EQ(pageTap.buttons.size(), 2u);
+  DestroyWindow(top);
+}
+
+namespace {
+// A product UI style asking for 24-pixel pictures.
+class ToolbarTestStyle : public IZNQProductUIStyle {
+ public:
+  bool GetColor(int, int& colour) override {
+    colour = 0;
+    return true;
+  }
+  bool GetFlag(int, bool& flag) override {
+    flag = false;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& w, int& h) override { w = h = 24; }
+};
+}  // namespace
+
+TEST_F(StudyToolbarsTest, PicturesThatCannotBeLoadedAreNamedAndTheButtonsKeepTheirCaptions) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy());
+  auto style = boost::make_shared<ToolbarTestStyle>();
+  SetProductUIStyleProvider([&] { return style; });
+  if (!GetProductUIStyle()) {
+    SetProductUIStyleProvider({});
+    GTEST_SKIP() << "no product functions in this process, so no UI style";
+  }
+  boxes.clear();
+  HWND top = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 60, nullptr, nullptr,
+                             nullptr, nullptr);
+  Tab page(kCalibrationToolbar, tabCalibration, [] { return nullptr; });
+  {
+    std::unique_ptr<Toolbar> bar = MakeTabToolbar(page, top);
+    SetProductUIStyleProvider({});
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"IDB_DB_OPEN_PROJECT_DIRECTORY"})
+        << "the text button has none";
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(bar->ImageList(), &cx, &cy);
+    EXPECT_EQ(cx, 24);
+    EXPECT_EQ(cy, 24);
+    EXPECT_EQ(bar->Bitmaps().ImageSize().cx, 24);
+    wchar_t text[64] = {};
+    bar->SendMessage(TB_GETBUTTONTEXTW, 6493, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"Open measurement");
+  }
   DestroyWindow(top);
 }
