@@ -119,7 +119,10 @@ class AnimationShowCtrl final : public WidgoraControl {
            if (c->m_hWnd) ::ShowWindow(c->m_hWnd, SW_SHOWNORMAL);
            // Only a picture of more than one frame plays.
            if (!c->Play()) return RetBool(r, false), S_OK;
-           c->FireEvent(5);
+           c->FireEvent(kAnimationShowOnEnable);
+           // The size handling runs as for a 200 x 200 window; the fit itself reads the
+           // control's client area, so the picture keeps the place the control gives it.
+           if (c->m_hWnd) ::SendMessageW(c->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 200));
            c->FitPicture();
            return RetBool(r, true), S_OK;
          }},
@@ -150,9 +153,14 @@ class AnimationShowCtrl final : public WidgoraControl {
   bool CreateParts() override {
     if (dialog_) return true;
     HMODULE own = platform::winapi::ModuleOf(reinterpret_cast<const void*>(&EnsureCommonControls));
-    dialog_ = ::CreateDialogParamW(own, MAKEINTRESOURCEW(209), m_hWnd, &PictureDialogProc, 0);
+    dialog_ = ::CreateDialogParamW(own, MAKEINTRESOURCEW(209), m_hWnd, &PictureDialogProc,
+                                   reinterpret_cast<LPARAM>(this));
     if (!dialog_) return false;
     RegisterRelayDialog(dialog_, &relay_);
+    // The control only shows: its own window takes no input, the dialog inside it does.
+    ::EnableWindow(m_hWnd, FALSE);
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::EnableWindow(dialog_, TRUE);
     ::ShowWindow(dialog_, SW_SHOW);
     return true;
   }
@@ -287,8 +295,24 @@ class AnimationShowCtrl final : public WidgoraControl {
       ::MoveWindow(pic, 0, 0, c.cx, static_cast<int>(static_cast<double>(c.cx) / p.cx * c.cy), TRUE);
     }
   }
-  static INT_PTR CALLBACK PictureDialogProc(HWND, UINT msg, WPARAM, LPARAM) {
-    if (msg == WM_INITDIALOG || msg == WM_COMMAND) return TRUE;  // Enter and picture clicks end nothing
+  /// Draws the picture again: an animated one plays from its first frame, a still one is put
+  /// into the picture control once more.
+  void Redraw() {
+    if (!picture_ || picture_->GetLastStatus() != Gdiplus::Ok) return;
+    if (!Play()) ShowFrame();
+  }
+  static INT_PTR CALLBACK PictureDialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITDIALOG) {
+      ::SetWindowLongPtrW(h, DWLP_USER, lp);
+      return TRUE;
+    }
+    if (msg == WM_COMMAND) {
+      // The picture control coming back from disabled starts the drawing again; Enter and
+      // clicks on the picture end nothing.
+      auto* owner = reinterpret_cast<AnimationShowCtrl*>(::GetWindowLongPtrW(h, DWLP_USER));
+      if (owner && LOWORD(wp) == 209 && HIWORD(wp) == STN_ENABLE) owner->Redraw();
+      return TRUE;
+    }
     return FALSE;
   }
   RelayDialog relay_;

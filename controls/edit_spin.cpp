@@ -143,6 +143,37 @@ class EditSpinCtrl final : public WidgoraControl {
     g.DrawImage(shown, rc.left + x, rc.top + y);
   }
 
+  /// The button's face, frame and picture, drawn into an off-screen bitmap of the button's size
+  /// and put on the button in one blit: the button never shows its face without its picture,
+  /// and nothing of a picture larger than the button lands outside it.
+  void DrawButton(const DRAWITEMSTRUCT& di) {
+    const RECT& item = di.rcItem;
+    const int w = item.right - item.left, h = item.bottom - item.top;
+    if (w <= 0 || h <= 0) return;
+    const bool disabled = (::GetWindowLongPtrW(button, GWL_STYLE) & WS_DISABLED) != 0;
+    const UINT edge = (di.itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED;
+    HDC off = ::CreateCompatibleDC(di.hDC);
+    HBITMAP surface = off ? ::CreateCompatibleBitmap(di.hDC, w, h) : nullptr;
+    if (!surface) {
+      // No off-screen surface to be had: straight onto the button.
+      if (off) ::DeleteDC(off);
+      RECT rc = item;
+      ::FillRect(di.hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+      ::DrawEdge(di.hDC, &rc, edge, BF_RECT);
+      DrawPicture(di.hDC, item, disabled);
+      return;
+    }
+    HGDIOBJ before = ::SelectObject(off, surface);
+    RECT rc{0, 0, w, h};
+    ::FillRect(off, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::DrawEdge(off, &rc, edge, BF_RECT);
+    DrawPicture(off, RECT{0, 0, w, h}, disabled);
+    ::BitBlt(di.hDC, item.left, item.top, w, h, off, 0, 0, SRCCOPY);
+    ::SelectObject(off, before);
+    ::DeleteObject(surface);
+    ::DeleteDC(off);
+  }
+
   int Gap() const { return style == 1 ? 4 : style == 2 ? 2 : 5; }
 
   void Layout(bool narrower) {
@@ -245,11 +276,7 @@ class EditSpinCtrl final : public WidgoraControl {
       return true;
     }
     if (msg == WM_DRAWITEM && wp == kButtonId) {
-      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      RECT rc = di->rcItem;
-      ::FillRect(di->hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-      ::DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-      DrawPicture(di->hDC, di->rcItem, (::GetWindowLongPtrW(button, GWL_STYLE) & WS_DISABLED) != 0);
+      DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
       *result = TRUE;
       return true;
     }

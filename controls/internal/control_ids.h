@@ -108,6 +108,9 @@ inline constexpr ControlInterfaces kControlInterfaces[] = {
      iid::kXLParamChartCtrlEvents},
 };
 
+/// The animation show's one event, OnEnable, fired when a picture starts playing.
+inline constexpr DISPID kAnimationShowOnEnable = 5;
+
 inline constexpr GUID kDisplayStyleEnum = {
     0x1E917B44, 0x66F2, 0x4A4D, {0x94, 0x44, 0x9C, 0x7D, 0x7A, 0xAA, 0xE9, 0xBA}};
 

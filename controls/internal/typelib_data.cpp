@@ -1,39 +1,63 @@
 #include "controls/internal/typelib_data.h"
 
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "controls/controls.h"
 #include "controls/internal/control_ids.h"
 #include "controls/module_classes.h"
+#include "platform/mfc/olectl.h"
 
 namespace pc = platform::com;
 
 namespace widgora {
 namespace {
 
-pc::TypeMember WidgoraTlbMethod(DISPID id, const wchar_t* name, std::vector<pc::TypeParam> params) {
+/// DISPIDs 100 to 199 of a control's table reach into the control for its tests and the
+/// gallery; they are not part of its interface.
+bool WidgoraTlbIsInterfaceMember(DISPID id) { return id < 100 || id > 199; }
+
+/// A control's dispatch members as its own table answers them: DISPID, name and the kinds of
+/// call it takes. The table knows no argument types, so none are described.
+std::vector<pc::TypeMember> WidgoraTlbMembersOf(const pc::DispatchTable& table) {
+  std::vector<pc::TypeMember> out;
+  for (const pc::DispatchEntry& e : table.entries()) {
+    if (!WidgoraTlbIsInterfaceMember(e.id)) continue;
+    pc::TypeMember m;
+    m.id = e.id;
+    m.name = e.name;
+    m.kind = e.flags;
+    m.result = VT_VARIANT;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+/// The members of the control class whose event interface is `events`: one object of each
+/// control class of the class table is made (no window) and its table read.
+std::vector<pc::TypeMember> WidgoraTlbControlMembers(const IID& events) {
+  for (std::size_t k = 0; k < std::size(kModuleClasses); ++k) {
+    if (kModuleClasses[k].kind == ClassKind::kPropertyPage) continue;
+    IDispatch* d = nullptr;
+    const pc::CreatorFn make = CreatorOf(k);
+    if (!make || FAILED(make(nullptr, IID_IDispatch, reinterpret_cast<void**>(&d))) || !d) continue;
+    auto* control = static_cast<mfc::COleControl*>(d);
+    std::vector<pc::TypeMember> members;
+    const bool match = IsEqualIID(control->EventIID(), events);
+    if (match && control->DispatchMembers()) members = WidgoraTlbMembersOf(*control->DispatchMembers());
+    d->Release();
+    if (match) return members;
+  }
+  return {};
+}
+
+pc::TypeMember WidgoraTlbEvent(DISPID id, const wchar_t* name) {
   pc::TypeMember m;
   m.id = id;
   m.name = name;
   m.kind = DISPATCH_METHOD;
-  m.result = VT_BOOL;
-  m.params = std::move(params);
+  m.result = VT_EMPTY;
   return m;
-}
-
-/// The animation show's members, numbered as its dispatch table answers them.
-void DescribeAnimationShow(pc::TypeData* disp, pc::TypeData* events) {
-  disp->members = {
-      WidgoraTlbMethod(1, L"ShowImage2", {{L"show", VT_BOOL}}),
-      WidgoraTlbMethod(2, L"LoadImage2", {{L"fileName", VT_BSTR}}),
-      WidgoraTlbMethod(3, L"LoadResource2", {{L"resourceName", VT_BSTR}, {L"resourceType", VT_BSTR}}),
-      WidgoraTlbMethod(4, L"StartAnimation", {}),
-      WidgoraTlbMethod(6, L"SetImageSize", {{L"cx", VT_I4}, {L"cy", VT_I4}}),
-  };
-  pc::TypeMember enable = WidgoraTlbMethod(5, L"OnEnable", {});
-  enable.result = VT_EMPTY;
-  events->members = {enable};
 }
 
 }  // namespace
@@ -54,7 +78,9 @@ pc::TypeLibData WidgoraTypeLib() {
     events.guid = c.events;
     events.name = std::wstring(L"_D") + c.coclass + L"Events";
     events.kind = TKIND_DISPATCH;
-    if (std::wstring_view(c.coclass) == L"AnimationShow") DescribeAnimationShow(&disp, &events);
+    disp.members = WidgoraTlbControlMembers(c.events);
+    if (IsEqualIID(c.events, iid::kAnimationShowCtrlEvents))
+      events.members = {WidgoraTlbEvent(kAnimationShowOnEnable, L"OnEnable")};
     lib.types.push_back(disp);
     lib.types.push_back(events);
     pc::TypeData co;

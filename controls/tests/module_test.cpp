@@ -500,6 +500,119 @@ TEST_F(Module, AnimationShowTypeLibraryNumbersMembersAsTheControlAnswers) {
   events->Release();
 }
 
+// The library describes each control's members as the control's own table answers them: the
+// same DISPID, the kinds of call it takes, and none of the members kept for tests.
+TEST_F(Module, TypeLibraryDescribesEveryControlsMembersAsTheControlAnswersThem) {
+  Dl_info info{};
+  ASSERT_TRUE(dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) && info.dli_fname);
+  std::ifstream in(std::filesystem::path(info.dli_fname).parent_path() / "Widgora.tlb", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  std::string error;
+  const auto data = platform::com::ReadTypeLibBytes(bytes, &error);
+  ASSERT_TRUE(data) << error;
+  std::size_t described = 0;
+  std::set<std::wstring> seen;
+  for (const widgora::ModuleClass& k : widgora::kModuleClasses) {
+    if (k.kind == widgora::ClassKind::kPropertyPage) continue;
+    // Registered controls by ProgID in the container; the three that write nothing in the
+    // registry through their class objects.
+    IDispatch* d = nullptr;
+    if (k.kind == widgora::ClassKind::kControl) {
+      d = Make(k.prog_id);
+      if (d) d->AddRef();
+    } else {
+      IClassFactory* f = nullptr;
+      ASSERT_EQ(DllGetClassObject(k.clsid, IID_IClassFactory, reinterpret_cast<void**>(&f)), S_OK) << k.name;
+      EXPECT_EQ(f->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK) << k.name;
+      f->Release();
+    }
+    ASSERT_TRUE(d) << k.name;
+    // The library's dispatch type of the control: the one whose coclass has the control's events.
+    IProvideClassInfo2* info = nullptr;
+    ASSERT_EQ(d->QueryInterface(IProvideClassInfo2::kIid, reinterpret_cast<void**>(&info)), S_OK) << k.name;
+    GUID events{};
+    EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events), S_OK) << k.name;
+    info->Release();
+    const widgora::ControlInterfaces* c = nullptr;
+    for (const auto& i : widgora::kControlInterfaces)
+      if (IsEqualIID(i.events, events)) c = &i;
+    ASSERT_TRUE(c) << k.name;
+    seen.insert(c->coclass);
+    const platform::com::TypeData* disp = nullptr;
+    for (const auto& t : data->types)
+      if (IsEqualIID(t.guid, c->dispatch)) disp = &t;
+    ASSERT_TRUE(disp) << k.name;
+    for (const platform::com::TypeMember& m : disp->members) {
+      const std::string member = std::string(k.name) + "." + platform::ToUtf8(m.name);
+      EXPECT_TRUE(m.id < 100 || m.id > 199) << member << ": kept for tests";
+      LPOLESTR name = const_cast<LPOLESTR>(m.name.c_str());
+      DISPID id = DISPID_UNKNOWN;
+      EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id), S_OK) << member;
+      EXPECT_EQ(id, m.id) << member;
+      EXPECT_NE(m.kind & (DISPATCH_METHOD | DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT), 0) << member;
+      // A kind of call the library does not give the member is one the control refuses.
+      for (WORD kind : {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT}) {
+        if (m.kind & kind) continue;
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        _variant_t result;
+        EXPECT_EQ(d->Invoke(m.id, IID_NULL, LOCALE_USER_DEFAULT, kind, &none, &result, nullptr, nullptr),
+                  DISP_E_MEMBERNOTFOUND)
+            << member << " kind " << kind;
+      }
+      ++described;
+    }
+    d->Release();
+  }
+  EXPECT_EQ(seen.size(), std::size(widgora::kControlInterfaces)) << "every coclass has its control";
+  EXPECT_GT(described, 80u);
+
+  // As a host sees it through the registered library.
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(widgora::kWidgoraLibId, 1, 0, 0, &lib), S_OK);
+  struct Case {
+    const IID* dispatch;
+    const wchar_t* name;
+    DISPID id;  // DISPID_UNKNOWN: not described
+  } cases[] = {
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"SpinVisible", 2},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"SetText", 6},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"GetWheelPosition", 32},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"PartWindow", DISPID_UNKNOWN},
+      {&widgora::iid::kEditSpinButtonCtrlDispatch, L"TestColorMode", DISPID_UNKNOWN},
+      {&widgora::iid::kListBoxCtrlDispatch, L"DeleteString", 11},
+      {&widgora::iid::kTreeCtrlDispatch, L"InsertItem", 1},
+      {&widgora::iid::kProgressBarCtrlDispatch, L"SetPos", 3},
+      {&widgora::iid::kThumbwheelCtrlDispatch, L"Position", 1},
+      {&widgora::iid::kColorButtonCtrlDispatch, L"GetColor", 2},
+      {&widgora::iid::kColorComboBoxCtrlDispatch, L"GetColor", 1},
+      {&widgora::iid::kIconComboBoxCtrlDispatch, L"AddItem", 1},
+      {&widgora::iid::kPaletteComboBoxCtrlDispatch, L"SetTooltipText", 4},
+      {&widgora::iid::kXLParamChartCtrlDispatch, L"SetAxisNames", 5},
+      {&widgora::iid::kDisplayChartCtrlDispatch, L"GetChart", 3},
+      {&widgora::iid::kDisplayChartCtrlDispatch, L"SetAxisNames", DISPID_UNKNOWN},
+      {&widgora::iid::kCustomDrawSliderCtrlDispatch, L"SetRange", 6},
+      {&widgora::iid::kImageListCtrlDispatch, L"SetDeleteAllStr", 9},
+      {&widgora::iid::kEmptyActiveXDispatch, L"GetHWND", 1},
+      {&widgora::iid::kAnimationShowCtrlDispatch, L"StartAnimation", 4},
+      {&widgora::iid::kAnimationShowCtrlDispatch, L"PictureWindow", DISPID_UNKNOWN},
+  };
+  for (const Case& c : cases) {
+    const std::string what = platform::ToUtf8(c.name);
+    ITypeInfo* info_of = nullptr;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(*c.dispatch, &info_of), S_OK) << what;
+    LPOLESTR name = const_cast<LPOLESTR>(c.name);
+    MEMBERID id = DISPID_UNKNOWN;
+    const HRESULT hr = info_of->GetIDsOfNames(&name, 1, &id);
+    EXPECT_EQ(SUCCEEDED(hr), c.id != DISPID_UNKNOWN) << what;
+    if (c.id != DISPID_UNKNOWN) {
+      EXPECT_EQ(id, c.id) << what;
+    }
+    info_of->Release();
+  }
+  lib->Release();
+}
+
 TEST_F(Module, AnimationShowKeepsItsHeightUntilItHasAPicture) {
   IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
   ASSERT_TRUE(d);
@@ -627,6 +740,94 @@ TEST_F(Module, AnimationShowPlaysAPictureWithoutALoopCountOnce) {
     EXPECT_EQ(AnimationShowCentre(d), expect[i]) << i;
     ui::test::Advance(100);
   }
+}
+
+TEST_F(Module, AnimationShowOnlyShowsItsOwnWindowTheDialogInsideTakesInput) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(control && picture);
+  HWND dialog = GetParent(picture);
+  ASSERT_EQ(GetParent(dialog), control);
+  EXPECT_FALSE(IsWindowEnabled(control));
+  EXPECT_TRUE(IsWindowVisible(control));
+  EXPECT_TRUE(IsWindowEnabled(dialog));
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  // The stock Enabled property still answers as the host set it.
+  EXPECT_NE(AsLong(Call(d, L"Enabled", {}, DISPATCH_PROPERTYGET)), 0);
+}
+
+// Enabling the picture control again draws the picture again: an animated one plays from its
+// first frame, a still one stays; neither fires OnEnable.
+TEST_F(Module, AnimationShowDrawsAgainWhenItsPictureIsEnabled) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 210, 110});
+  ASSERT_TRUE(d);
+  HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(picture);
+  struct Case {
+    const wchar_t* name;
+    QRgb first, later;  // the centre at once and a frame's delay after the enabling
+  } cases[] = {{L"SPINNER", 0xFF0000, 0x0000FF}, {L"STILL", 0x00FF00, 0x00FF00}};
+  for (const Case& c : cases) {
+    const std::string what = platform::ToUtf8(c.name);
+    ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(c.name), _variant_t(L"GIF")})), 0) << what;
+    MoveWindow(GetWindow(site_, GW_CHILD), 0, 0, 200, 100, TRUE);
+    ui::test::Pump();
+    ui::test::Advance(300);
+    EXPECT_EQ(AnimationShowCentre(d), c.first) << what << ": nothing plays before the enabling";
+    EnableWindow(picture, FALSE);
+    ui::test::Advance(300);
+    EXPECT_EQ(AnimationShowCentre(d), c.first) << what << ": disabling starts nothing";
+    EnableWindow(picture, TRUE);
+    EXPECT_EQ(AnimationShowCentre(d), c.first) << what;
+    ui::test::Advance(100);
+    EXPECT_EQ(AnimationShowCentre(d), c.later) << what;
+  }
+  EXPECT_EQ(EventCount(widgora::kAnimationShowOnEnable), 0);
+}
+
+// StartAnimation runs the control's size handling as for a 200 x 200 window; the picture's
+// place still follows the control's real client area.
+std::vector<LPARAM> g_animation_show_sizes;
+WNDPROC g_animation_show_proc = nullptr;
+LRESULT CALLBACK AnimationShowSizeSpy(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SIZE) g_animation_show_sizes.push_back(lp);
+  return CallWindowProcW(g_animation_show_proc, h, msg, wp, lp);
+}
+
+TEST_F(Module, AnimationShowStartRefitsThroughA200By200SizeHandling) {
+  IDispatch* d = Make(L"WIDGORA.TEQAnimationShowCtrl.1", RECT{10, 10, 310, 110});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"SPINNER"), _variant_t(L"GIF")})), 0);
+  MoveWindow(control, 0, 0, 300, 100, TRUE);
+  ui::test::Pump();
+  g_animation_show_sizes.clear();
+  g_animation_show_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnimationShowSizeSpy)));
+  ASSERT_TRUE(g_animation_show_proc);
+  EXPECT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  EXPECT_EQ(EventCount(widgora::kAnimationShowOnEnable), 1);
+  ASSERT_EQ(g_animation_show_sizes.size(), 1u);
+  EXPECT_EQ(LOWORD(g_animation_show_sizes[0]), 200);
+  EXPECT_EQ(HIWORD(g_animation_show_sizes[0]), 200);
+  // A still picture plays not, and its refit is not run.
+  g_animation_show_sizes.clear();
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"STILL"), _variant_t(L"GIF")})), 0);
+  EXPECT_EQ(AsLong(Call(d, L"StartAnimation")), 0);
+  EXPECT_TRUE(g_animation_show_sizes.empty());
+  // The 40 x 20 spinner again: centred in the 300 pixels the control has, not in 200.
+  ASSERT_NE(AsLong(Call(d, L"LoadResource2", {_variant_t(L"SPINNER"), _variant_t(L"GIF")})), 0);
+  EXPECT_NE(AsLong(Call(d, L"StartAnimation")), 0);
+  SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_animation_show_proc));
+  HWND picture = AsWindow(Call(d, L"PictureWindow", {}, DISPATCH_PROPERTYGET));
+  RECT r{};
+  GetWindowRect(picture, &r);
+  MapWindowPoints(nullptr, GetParent(picture), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_EQ(r.right, 170);
+  EXPECT_EQ(r.bottom, 20);
 }
 
 TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
@@ -1161,6 +1362,67 @@ TEST_F(Module, EditSpinPictureButtonDrawsItsPictureCentredAndGreyWhenDisabled) {
   RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   const QImage img = gdi::RenderWindow(button);
   EXPECT_NE(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, qRgb(200, 40, 20) & 0xFFFFFFu);
+}
+
+// The button is drawn off-screen at its own size and put on the DC it is given in one blit:
+// a picture larger than the button, centred over it, leaves nothing outside the item rectangle,
+// and each drawing gives back every object it made.
+TEST_F(Module, EditSpinPictureButtonIsDrawnOffScreenAtItsOwnSize) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 210, 34});
+  ASSERT_TRUE(d);
+  const auto dir = Folder();
+  const auto file = dir / "large.png";
+  QImage pic(30, 30, QImage::Format_RGB32);
+  pic.fill(qRgb(200, 40, 20));
+  ASSERT_TRUE(pic.save(QString::fromStdString(file.string())));
+  Call(d, L"ShowButton", {_variant_t(1L)});
+  ASSERT_NE(AsLong(Call(d, L"SetButtonBitMap", {_variant_t(platform::WidePath(file).c_str())})), 0);
+  HWND button = AsWindow(Call(d, L"PartWindow", {_variant_t(201L)}, DISPATCH_PROPERTYGET));
+  HWND control = GetWindow(site_, GW_CHILD);
+  ASSERT_TRUE(button && control);
+  // A 60 x 60 surface filled with a colour the button never draws; the item is 18 x 18 at (20, 20).
+  constexpr COLORREF kUntouched = RGB(255, 0, 255);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bm = CreateCompatibleBitmap(screen, 60, 60);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bm);
+  struct Case {
+    bool enabled;
+    UINT state;
+    COLORREF centre;
+  } cases[] = {
+      {true, 0, RGB(200, 40, 20)},
+      {true, ODS_SELECTED, RGB(200, 40, 20)},
+      {false, 0, RGB(86, 86, 86)},
+  };
+  for (const Case& c : cases) {
+    EnableWindow(button, c.enabled);
+    const RECT all{0, 0, 60, 60};
+    HBRUSH fill = CreateSolidBrush(kUntouched);
+    FillRect(dc, &all, fill);
+    DeleteObject(fill);
+    const std::size_t objects = gdi::ObjectCount();
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_BUTTON;
+    di.CtlID = 201;
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = c.state;
+    di.hwndItem = button;
+    di.hDC = dc;
+    di.rcItem = RECT{20, 20, 38, 38};
+    EXPECT_EQ(SendMessageW(control, WM_DRAWITEM, 201, reinterpret_cast<LPARAM>(&di)), TRUE);
+    EXPECT_EQ(gdi::ObjectCount(), objects) << c.enabled << " " << c.state;
+    EXPECT_EQ(GetPixel(dc, 29, 29), c.centre) << c.enabled << " " << c.state;
+    EXPECT_EQ(GetPixel(dc, 20, 20), c.centre) << "the picture covers the whole button";
+    EXPECT_EQ(GetPixel(dc, 37, 37), c.centre);
+    // The picture reaches 6 pixels past each side of the button: none of it shows there.
+    for (POINT p : {POINT{15, 15}, POINT{19, 29}, POINT{38, 29}, POINT{29, 19}, POINT{29, 38}, POINT{43, 43}})
+      EXPECT_EQ(GetPixel(dc, p.x, p.y), kUntouched) << p.x << "," << p.y << " " << c.enabled;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
 }
 
 TEST_F(Module, EditSpinLaysOutOnePixelNarrowerUntilTheDeferredLayoutInColourModeZero) {

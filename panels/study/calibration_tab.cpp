@@ -31,6 +31,7 @@ CalibrationTab::CalibrationTab(CurveRequest request) : m_request(std::move(reque
 
 void CalibrationTab::SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) {
   m_values = {a, b, c};
+  Changed();
   if (!m_hasMeasurement) {
     m_box.SetItem(0, PanelText(6500).c_str(), true);
     m_hasMeasurement = true;
@@ -38,7 +39,10 @@ void CalibrationTab::SetParameterValues(const CZNQString& a, const CZNQString& b
   }
 }
 
-void CalibrationTab::SetResultTexts(const CZNQString (&texts)[6]) { m_results.assign(std::begin(texts), std::end(texts)); }
+void CalibrationTab::SetResultTexts(const CZNQString (&texts)[6]) {
+  m_results.assign(std::begin(texts), std::end(texts));
+  Changed();
+}
 
 void CalibrationTab::SetExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
                                     const znq_shared_array<znq_shared_array<double>>&) {
@@ -68,7 +72,10 @@ double CalibrationTab::GetValue(const CZNQString&) {
   return ParseExtent(m_extentText, value) ? value : m_storedExtent;
 }
 
-void CalibrationTab::SetValue(double value) { m_extentText = FiveDecimals(value); }
+void CalibrationTab::SetValue(double value) {
+  m_extentText = FiveDecimals(value);
+  Changed();
+}
 
 void CalibrationTab::RaiseExtent(double x) {
   const double largest = std::numeric_limits<double>::max();
@@ -121,6 +128,7 @@ bool CalibrationTab::TypeExtent(const std::wstring& typed) {
   }
   m_extentText = text;
   if (m_extentText.empty() && m_storedExtent < std::numeric_limits<double>::max()) SetValue(m_storedExtent);
+  Changed();
   RefreshChart();
   return true;
 }

@@ -48,6 +48,10 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   bool HasMeasurement() const { return m_hasMeasurement; }
   CCheckComboBox& Box() { return m_box; }
   const std::vector<CZNQString>& Values() const { return m_values; }
+  /// The measurement's texts: power, initial temperature, time, correction start and end, file.
+  const std::vector<CZNQString>& Results() const { return m_results; }
+  /// Called after the values, the measurement's texts or the extent text changed.
+  void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
 
  private:
   void RaiseExtent(double x);
@@ -60,6 +64,10 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   double m_storedExtent = std::numeric_limits<double>::max();
   std::wstring m_extentText;
   int m_chartUpdates = 0;
+  std::function<void()> m_changed;
+  void Changed() {
+    if (m_changed) m_changed();
+  }
 };
 
 }  // namespace ParametricStudy

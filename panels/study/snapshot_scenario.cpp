@@ -15,8 +15,8 @@ present::Scene SolvedStudyPanelScene() {
                              nullptr, nullptr, nullptr, nullptr);
   if (!top) return {};
   // The panel lives as long as the process: its windows refer to it.
-  // It is never destroyed: at exit the window system's own state may already be gone.
-  static auto* frame = new ParametricStudy::Frame(nullptr);
+  static std::unique_ptr<ParametricStudy::Frame> frame;
+  frame = std::make_unique<ParametricStudy::Frame>(nullptr);
   if (!frame->Create(top, 900, 520)) return {};
   frame->SetStudyType(modeDesignOfExperiments);
   frame->SetStudyNames({modeDesignOfExperiments}, {CZNQString(L"Fins, 3 x 3")}, CZNQString(), CZNQString(), true);

@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "panels/study/panel_strings.h"
+#include "panels/study/target_value_dialog.h"
 #include "platform/base/message_box.h"
 #include "platform/winapi/winapi.h"
 
@@ -68,9 +69,14 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_goalList(m_output, false),
       m_criteriaList(m_criteria, true),
       m_table(m_scenarios),
+      m_inputSide(m_input),
+      m_outputSide(m_output),
+      m_scenarioSide(m_scenarios),
+      m_criteriaSide(m_criteria),
       m_calibration([this](const znq_shared_array<int>& experiments, bool measurement) {
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
       }),
+      m_calibrationSide(m_calibration),
       m_mainToolbar(boost::make_shared<MainToolbar>()) {}
 
 void Frame::SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar) {
@@ -113,8 +119,12 @@ bool Frame::Create(HWND parent, int width, int height) {
     m_tabToolbars[tab] = MakeTabToolbar(Page(tab), m_pages[tab]);
     if (!m_tabToolbars[tab]) return false;
   }
-  if (!m_paramList.Create(m_pages[tabInput]) || !m_goalList.Create(m_pages[tabOutput]) ||
-      !m_criteriaList.Create(m_pages[tabCriteria]) || !m_table.Create(m_pages[tabScenarios]))
+  // Each list sits in the left pane of its page's splitter, the page's flyout in the right.
+  if (!m_inputSide.Create(m_pages[tabInput], [this](HWND pane) { return m_paramList.Create(pane); }) ||
+      !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(pane); }) ||
+      !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(pane); }) ||
+      !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }) ||
+      !m_calibrationSide.Create(m_pages[tabCalibration]))
     return false;
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;
@@ -144,8 +154,19 @@ void Frame::Layout(int width, int height) {
   for (const auto& bar : m_tabToolbars)
     if (bar && bar->m_hWnd) bar->MoveWindow(3, 3, std::max(0, width - 6), kToolbarHeight - 6, TRUE);
   const int listTop = kToolbarHeight, listHeight = std::max(0, pageHeight - kToolbarHeight);
-  for (FlexGrid::IFlexGrid* grid : {m_paramList.Grid(), m_goalList.Grid(), m_criteriaList.Grid(), m_table.Grid()})
-    if (grid) grid->Move(0, listTop, width, listHeight);
+  // Below the toolbar the splitter fills the page; its panes fit the list and the flyout.
+  for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
+    side->Move(0, listTop, width, listHeight);
+  m_calibrationSide.Move(0, listTop, width, listHeight);
+}
+
+FlyoutPage& Frame::FlyoutSide(int tab) {
+  switch (tab) {
+    case tabOutput: return m_outputSide;
+    case tabScenarios: return m_scenarioSide;
+    case tabCriteria: return m_criteriaSide;
+    default: return m_inputSide;
+  }
 }
 
 HWND Frame::PageWindow(int tab) const { return tab >= 0 && tab < 6 ? m_pages[tab] : nullptr; }
@@ -268,8 +289,9 @@ long Frame::SetMainToolbarButtonState(VaristadButton button, int state) {
   return m_mainToolbar->SetStudyTypeState(button, state);
 }
 
-long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&, int& outcome) {
-  outcome = 3;
+long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
+                                  int& outcome) {
+  RunTargetValueDialog(m_window, callbacks, target, outcome);
   return kFrameDone;
 }
 

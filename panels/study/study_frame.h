@@ -12,7 +12,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "panels/study/calibration_pane.h"
 #include "panels/study/calibration_tab.h"
+#include "panels/study/flyout_page.h"
 #include "panels/study/scenario_table.h"
 #include "panels/study/study_lists.h"
 #include "panels/study/study_tabs.h"
@@ -65,10 +67,10 @@ class Frame : public IZNQParametricStudyUI,
   long SetButtonChecked(VaristadButton button, bool checked) override;
   long IsButtonChecked(VaristadButton button, bool& checked) override;
   long SelectTab(int tab) override;
-  IZNQParametricStudyFlyout* GetInputFlyout() override { return nullptr; }
-  IZNQParametricStudyFlyout* GetOutputFlyout() override { return nullptr; }
-  IZNQParametricStudyFlyout* GetScenarioFlyout() override { return nullptr; }
-  IZNQParametricStudyFlyout* GetCriteriaFlyout() override { return nullptr; }
+  IZNQParametricStudyFlyout* GetInputFlyout() override { return m_inputSide.FlyoutInterface(); }
+  IZNQParametricStudyFlyout* GetOutputFlyout() override { return m_outputSide.FlyoutInterface(); }
+  IZNQParametricStudyFlyout* GetScenarioFlyout() override { return m_scenarioSide.FlyoutInterface(); }
+  IZNQParametricStudyFlyout* GetCriteriaFlyout() override { return m_criteriaSide.FlyoutInterface(); }
   IZNQParametricStudyParamList* GetParamList() override { return &m_paramList; }
   IZNQParametricStudyGoalList* GetGoalList() override { return &m_goalList; }
   IZNQParametricStudyGoalList* GetCriteriaList() override { return &m_criteriaList; }
@@ -110,6 +112,9 @@ class Frame : public IZNQParametricStudyUI,
   ScenarioTable& Table() { return m_table; }
   MaxRunSelector& RunSelector() { return m_runSelector; }
   CalibrationTab& Calibration() { return m_calibration; }
+  /// The splitter and flyout of a list page (input, output, scenarios, criteria).
+  FlyoutPage& FlyoutSide(int tab);
+  CalibrationPane& CalibrationSide() { return m_calibrationSide; }
   MainToolbar& MainBar() { return *m_mainToolbar; }
   /// The tab toolbar of a page; null before Create or when it could not be made.
   ParametricStudy::Toolbar* TabToolbar(int tab) const;
@@ -129,8 +134,11 @@ class Frame : public IZNQParametricStudyUI,
   ParamList m_paramList;
   GoalList m_goalList, m_criteriaList;
   ScenarioTable m_table;
+  // Each list page's splitter with its flyout; they go before the lists they hold.
+  FlyoutPage m_inputSide, m_outputSide, m_scenarioSide, m_criteriaSide;
   MaxRunSelector m_runSelector;
   CalibrationTab m_calibration;
+  CalibrationPane m_calibrationSide;
   boost::shared_ptr<MainToolbar> m_mainToolbar;
   bool m_ownMainToolbarWindow = false;
   std::vector<int> m_strip;
