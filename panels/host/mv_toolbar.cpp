@@ -35,17 +35,31 @@ bool CToolBarEx::AnswerTipRequest(NMTTDISPINFOW& info) {
   return true;
 }
 
+void CToolBarEx::MakeTipWindow() {
+  if (tip_ || !m_hWnd) return;
+  tip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0, 0, m_hWnd,
+                           nullptr, nullptr, nullptr);
+  if (tip_) {
+    ::SendMessageW(tip_, TTM_SETTIPTEXTCOLOR, RGB(50, 50, 100), 0);
+    ::SendMessageW(tip_, TTM_SETTIPBKCOLOR, RGB(250, 250, 250), 0);
+    ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 0xFFFFFF);
+  }
+}
+
+BOOL CToolBarEx::CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id) {
+  if (!mfc::CToolBar::CreateEx(parent, ctrlStyle, style, id)) return FALSE;
+  // The control's window is taken over once it exists, so its creation message never came
+  // here: the tip window is made now, and the control tells it of every button.
+  MakeTipWindow();
+  if (tip_) SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tip_));
+  return TRUE;
+}
+
 LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) {
     const LRESULT r = mfc::CToolBar::WindowProc(msg, wp, lp);
     if (r == -1) return r;
-    tip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0,
-                             0, m_hWnd, nullptr, nullptr, nullptr);
-    if (tip_) {
-      ::SendMessageW(tip_, TTM_SETTIPTEXTCOLOR, RGB(50, 50, 100), 0);
-      ::SendMessageW(tip_, TTM_SETTIPBKCOLOR, RGB(250, 250, 250), 0);
-      ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 0xFFFFFF);
-    }
+    MakeTipWindow();
     return r;
   }
   if (msg == WM_NOTIFY) {
@@ -54,6 +68,8 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return AnswerTipRequest(*reinterpret_cast<NMTTDISPINFOW*>(lp)) ? 0 : 0;
   }
   if (msg == WM_DESTROY && tip_) {
+    // The control lets go of the tip first, so that it does not destroy it a second time.
+    mfc::CToolBar::WindowProc(TB_SETTOOLTIPS, 0, 0);
     ::DestroyWindow(tip_);
     tip_ = nullptr;
   }
@@ -67,7 +83,7 @@ CMVToolBarEx::CMVToolBarEx(int systemButtonMask) : mask_(systemButtonMask) { tab
 CMVToolBarEx::~CMVToolBarEx() { tabrix::ReleaseGdiplusUse(); }
 
 BOOL CMVToolBarEx::CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, const RECT&, UINT id) {
-  const BOOL ok = mfc::CToolBar::CreateEx(parent, ctrlStyle, style, id);
+  const BOOL ok = CToolBarEx::CreateEx(parent, ctrlStyle, style, id);
   if (ok) InitButtons(true);
   return ok;
 }

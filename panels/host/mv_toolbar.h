@@ -43,6 +43,8 @@ class CBitmapCache {
 
 class CToolBarEx : public mfc::CToolBar {
  public:
+  /// Makes the toolbar window with its tip window, which shows the buttons' tips.
+  BOOL CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id);
   /// The text of a button's tip; FALSE leaves the tip request unanswered.
   virtual BOOL GetButtonText(UINT id, mfc::CString& text) = 0;
   /// Answers a tip request: sets the tip's title from the first line and returns the body.
@@ -53,6 +55,7 @@ class CToolBarEx : public mfc::CToolBar {
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  void MakeTipWindow();
   HWND tip_ = nullptr;
   std::wstring last_title_;
 };

@@ -536,7 +536,6 @@ bool Toolbar::Create(HWND page) {
   m_page = page;
   ::SetWindowSubclass(page, &Toolbar::PageProc, reinterpret_cast<UINT_PTR>(this),
                       reinterpret_cast<DWORD_PTR>(this));
-  if (tip_) SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tip_));
   const auto& bitmaps = StudyTabButtonBitmaps();
   bool first = true;
   for (const CommandMapping& m : PageCommands(m_toolbarId)) {

@@ -212,6 +212,17 @@ TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
         << "type " << mode;
   }
   EXPECT_EQ(ToolbarTestTip(*frame->TabToolbar(tabInput), 6295), ToolbarTestTitleAndBody(6295));
+
+  // Resting the mouse on a tab toolbar's button shows its tip with the title line.
+  frame->ClickTab(tabInput);
+  Toolbar* input = frame->TabToolbar(tabInput);
+  ASSERT_TRUE(IsWindowVisible(input->m_hWnd));
+  const RECT add = ToolbarTestButtonRect(*input, 6297);
+  Input::Hover(Input::At(input->m_hWnd, (add.left + add.right) / 2, (add.top + add.bottom) / 2), 800);
+  HWND tip = input->TipWindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(input->LastTipTitle(), L"Add design table");
 }
 
 TEST_F(StudyToolbarsTest, StudyButtonsReachTheControllerAsFifteenSixteenAndTwentyNine) {
