@@ -312,6 +312,15 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
         0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, NameBoxWidth(), 20, m_hWnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStudyNameBoxId)), nullptr, nullptr);
     if (m_nameBox) ::SendMessageW(m_nameBox, WM_SETFONT, SendMessage(WM_GETFONT), TRUE);
+    if (m_nameBox && tip_) {
+      // The name box has its tip too: the name, and what the study is about.
+      TTTOOLINFOW tool;
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = m_hWnd;
+      tool.uId = reinterpret_cast<UINT_PTR>(m_nameBox);
+      tool.lpszText = LPSTR_TEXTCALLBACKW;
+      ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     PlaceNameBox();
   }
   CMVToolBarEx::InitButtons(withSystemButtons);

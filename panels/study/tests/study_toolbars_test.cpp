@@ -223,6 +223,12 @@ TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(IsWindowVisible(tip));
   EXPECT_EQ(input->LastTipTitle(), L"Add design table");
+  // And on the name box of the main toolbar: its tip shows the user's name.
+  SetWindowTextW(bar.NameBox(), L"Mine");
+  Input::Hover(Input::At(bar.NameBox(), 10, 5), 800);
+  ASSERT_NE(bar.TipWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(bar.TipWindow()));
+  EXPECT_EQ(bar.LastTipTitle(), L"Study name");
 }
 
 TEST_F(StudyToolbarsTest, StudyButtonsReachTheControllerAsFifteenSixteenAndTwentyNine) {
