@@ -80,7 +80,9 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_mainToolbar(boost::make_shared<MainToolbar>()) {}
 
 void Frame::SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar) {
-  if (toolbar && !m_window) m_mainToolbar = std::move(toolbar);
+  if (!toolbar || m_window) return;
+  m_mainToolbar = std::move(toolbar);
+  m_hostMainToolbar = true;
 }
 
 ParametricStudy::Toolbar* Frame::TabToolbar(int tab) const {
@@ -110,7 +112,7 @@ bool Frame::Create(HWND parent, int width, int height) {
     m_pages[tab] = CreateWindowExW(0, L"Static", PanelText(tab == 0 ? 6292 : tab == 1 ? 6407 : tab == 2 ? 6293 : tab == 3 ? 6456 : tab == 4 ? 6496 : 5807).c_str(),
                                    WS_CHILD, 0, 0, width, height, m_window, nullptr, nullptr, nullptr);
   m_mainToolbar->SetEventsSource([this] { return Handler(); });
-  if (!m_mainToolbar->m_hWnd) {
+  if (!m_hostMainToolbar) {
     // No panel host made the toolbar: the frame carries it at its top.
     if (!m_mainToolbar->CreateIn(m_window)) return false;
     m_ownMainToolbarWindow = true;

@@ -52,8 +52,8 @@ class Frame : public IZNQParametricStudyUI,
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
-  /// The main toolbar a panel host made for this frame (before Create); without one, Create
-  /// makes its own at the top of the frame's window.
+  /// The main toolbar a panel host made for this frame (before Create), whose window the host
+  /// makes and places; without one, Create makes its own at the top of the frame's window.
   void SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar);
   /// Makes the client area in parent (pages, grids, progress) and registers the panel with the
   /// controller, which answers at once with the study's state.
@@ -141,6 +141,7 @@ class Frame : public IZNQParametricStudyUI,
   CalibrationPane m_calibrationSide;
   boost::shared_ptr<MainToolbar> m_mainToolbar;
   bool m_ownMainToolbarWindow = false;
+  bool m_hostMainToolbar = false;
   std::vector<int> m_strip;
   std::set<int> m_disabled;
   int m_selected = -1;

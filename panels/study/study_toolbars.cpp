@@ -321,6 +321,12 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
       tool.lpszText = LPSTR_TEXTCALLBACKW;
       ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+    // What the study frame said before the window existed shows now.
+    SetNameText(m_pendingName);
+    if (m_nameReadOnly) SetStudyNameReadOnly();
+    m_typeGroup.Select(StudyTypeCommand(m_studyType));
+    SendMessage(TB_HIDEBUTTON, kSaveAllResultsCommand, MAKELONG(m_studyType == modeCharacterization, 0));
+    RefreshButtons();
     PlaceNameBox();
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
@@ -475,6 +481,7 @@ long MainToolbar::GetStudyName(CZNQString& name, bool& differs) const {
 }
 
 long MainToolbar::SetStudyNameReadOnly() {
+  m_nameReadOnly = true;
   if (m_nameBox) ::SendMessageW(m_nameBox, EM_SETREADONLY, TRUE, 0);
   return kStudyToolbarDone;
 }
@@ -495,7 +502,7 @@ std::wstring MainToolbar::TypeName(int studyType) const {
 }
 
 std::wstring MainToolbar::NameText() const {
-  if (!m_nameBox) return {};
+  if (!m_nameBox) return m_pendingName;
   const int length = ::GetWindowTextLengthW(m_nameBox);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(::GetWindowTextW(m_nameBox, text.data(), length + 1)));
@@ -503,11 +510,14 @@ std::wstring MainToolbar::NameText() const {
 }
 
 bool MainToolbar::NameReadOnly() const {
-  return m_nameBox && (::GetWindowLongW(m_nameBox, GWL_STYLE) & ES_READONLY) != 0;
+  return m_nameBox ? (::GetWindowLongW(m_nameBox, GWL_STYLE) & ES_READONLY) != 0 : m_nameReadOnly;
 }
 
 void MainToolbar::SetNameText(const std::wstring& text) {
-  if (!m_nameBox) return;
+  if (!m_nameBox) {
+    m_pendingName = text;
+    return;
+  }
   // The box's own change notice must not take the name from the study type.
   const bool automatic = m_automatic;
   ::SetWindowTextW(m_nameBox, text.c_str());

@@ -141,6 +141,9 @@ class MainToolbar : public CMVToolBarEx {
   int m_studyType = 0;
   EventsSource m_events;
   HWND m_routedParent = nullptr;
+  // The name and its lock until the name box exists.
+  std::wstring m_pendingName;
+  bool m_nameReadOnly = false;
 };
 
 /// A tab page's toolbar: the buttons of the page's toolbar identifier. Its commands go through

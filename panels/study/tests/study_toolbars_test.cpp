@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
 #include "panels/host/tabrix_app.h"
@@ -649,4 +650,44 @@ TEST_F(StudyToolbarsTest, PicturesThatCannotBeLoadedAreNamedAndTheButtonsKeepThe
     EXPECT_EQ(std::wstring(text), L"Open measurement");
   }
   DestroyWindow(top);
+}
+
+TEST_F(StudyToolbarsTest, AMainToolbarOfThePanelHostShowsWhatItWasToldBeforeItsWindowCame) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  // The panel host builds the toolbar beside the frame, and makes and places its window itself.
+  frame.reset();
+  auto hosted = boost::make_shared<MainToolbar>();
+  frame = std::make_unique<ParametricStudy::Frame>(container->kept);
+  frame->SetMainToolbar(hosted);
+  ASSERT_TRUE(frame->Create(host, 1000, 700));
+  EXPECT_EQ(&frame->MainBar(), hosted.get());
+  EXPECT_EQ(hosted->m_hWnd, nullptr) << "the frame leaves the host's toolbar alone";
+  ASSERT_EQ(frame->SetStudyType(modeCharacterization), 0);
+  ASSERT_EQ(frame->SetStudyNames(ToolbarTestInts({4}), ToolbarTestTexts({L"Fins sweep"}), CZNQString(),
+                                 CZNQString(), false),
+            0);
+  ASSERT_EQ(frame->SetButtonState(btnOpenStudy, 0), 0);
+  CZNQString name;
+  bool differs = true;
+  ASSERT_EQ(frame->GetStudyName(name, differs), 0);
+  EXPECT_EQ(name.str(), L"Fins sweep");
+  EXPECT_FALSE(differs);
+  EXPECT_TRUE(hosted->NameReadOnly());
+
+  HWND strip = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 720, 1000, 40, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_TRUE(hosted->CreateIn(strip));
+  hosted->MoveWindow(2, 2, 990, hosted->RowHeight() - 4, TRUE);
+  EXPECT_EQ(ToolbarTestVisibleTypes(*hosted), std::vector<int>{StudyTypeCommand(modeCharacterization)});
+  EXPECT_TRUE(ToolbarTestHidden(*hosted, 16366));
+  EXPECT_EQ(hosted->NameText(), L"Fins sweep");
+  EXPECT_TRUE(hosted->NameReadOnly());
+  EXPECT_FALSE(hosted->SendMessage(TB_ISBUTTONENABLED, 6404));
+  // Its commands reach the frame's controller.
+  Modal().ExpectSaveFile().Cancel();
+  ToolbarTestClick(*hosted, 6405);
+  Modal().VerifyAndReset();
+  frame.reset();
+  hosted.reset();
+  DestroyWindow(strip);
 }
