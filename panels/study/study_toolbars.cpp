@@ -763,7 +763,14 @@ std::unique_ptr<Toolbar> MakeTabToolbar(Tab& tab, HWND page) {
       toolbar->SendMessage(TB_SETBUTTONINFOW, commands[i - 1], reinterpret_cast<LPARAM>(&info));
       break;
     }
-  toolbar->SetCommandSink([&tab](int command) { return tab.OnCommand(command); });
+  // After a command the buttons show the page's tables again (a check button shows the page's
+  // check, not the control's own toggle).
+  Toolbar* bar = toolbar.get();
+  toolbar->SetCommandSink([&tab, bar](int command) {
+    const bool taken = tab.OnCommand(command);
+    bar->UpdateButtons();
+    return taken;
+  });
   toolbar->SetUpdateSource([&tab](mfc::CCmdUI& ui) {
     const int command = static_cast<int>(ui.m_nID);
     ui.Enable(tab.IsCommandEnabled(command));

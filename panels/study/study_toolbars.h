@@ -230,6 +230,7 @@ class ScenarioTab::CustomToolbar : public Toolbar {
 /// A tab toolbar wired to its page: buttons shown by the page's visibility, states and checks
 /// from its tables, commands through Tab::OnCommand; the separator in front of the page's
 /// optional group carries the group separator's command. Null when the window cannot be made.
+/// The toolbar refers to the page's tables, which must outlive it.
 std::unique_ptr<Toolbar> MakeTabToolbar(Tab& tab, HWND page);
 /// Shows and hides the toolbar's buttons as the page's visibility says.
 void ApplyTabVisibility(Toolbar& toolbar, const Tab& tab);

@@ -562,6 +562,13 @@ TEST_F(StudyToolbarsTest, TabToolbarButtonsReachTheControllerAndShowItsStates) {
   EXPECT_TRUE(scenarios->IsChecked(6453));
   ASSERT_EQ(frame->SetButtonChecked(btnHideNonOptimal, false), 0);
   EXPECT_FALSE(scenarios->IsChecked(6453));
+  // After a click the button shows the page's check, whatever the control toggled to.
+  frame->Page(tabScenarios).SetChecked(btnHideNonOptimal, true);
+  ASSERT_FALSE(scenarios->IsChecked(6453));
+  ToolbarTestClick(*scenarios, 6453);
+  ASSERT_EQ(frame->IsButtonChecked(btnHideNonOptimal, checked), 0);
+  EXPECT_FALSE(checked);
+  EXPECT_FALSE(scenarios->IsChecked(6453));
 }
 
 TEST_F(StudyToolbarsTest, TheExportDropDownSendsTheChosenCommandThroughThePage) {
