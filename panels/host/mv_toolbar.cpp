@@ -1,5 +1,6 @@
 #include "panels/host/mv_toolbar.h"
 
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 
@@ -34,17 +35,31 @@ bool CToolBarEx::AnswerTipRequest(NMTTDISPINFOW& info) {
   return true;
 }
 
+void CToolBarEx::MakeTipWindow() {
+  if (tip_ || !m_hWnd) return;
+  tip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0, 0, m_hWnd,
+                           nullptr, nullptr, nullptr);
+  if (tip_) {
+    ::SendMessageW(tip_, TTM_SETTIPTEXTCOLOR, RGB(50, 50, 100), 0);
+    ::SendMessageW(tip_, TTM_SETTIPBKCOLOR, RGB(250, 250, 250), 0);
+    ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 0xFFFFFF);
+  }
+}
+
+BOOL CToolBarEx::CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id) {
+  if (!mfc::CToolBar::CreateEx(parent, ctrlStyle, style, id)) return FALSE;
+  // The control's window is taken over once it exists, so its creation message never came
+  // here: the tip window is made now, and the control tells it of every button.
+  MakeTipWindow();
+  if (tip_) SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tip_));
+  return TRUE;
+}
+
 LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) {
     const LRESULT r = mfc::CToolBar::WindowProc(msg, wp, lp);
     if (r == -1) return r;
-    tip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0,
-                             0, m_hWnd, nullptr, nullptr, nullptr);
-    if (tip_) {
-      ::SendMessageW(tip_, TTM_SETTIPTEXTCOLOR, RGB(50, 50, 100), 0);
-      ::SendMessageW(tip_, TTM_SETTIPBKCOLOR, RGB(250, 250, 250), 0);
-      ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 0xFFFFFF);
-    }
+    MakeTipWindow();
     return r;
   }
   if (msg == WM_NOTIFY) {
@@ -53,6 +68,8 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return AnswerTipRequest(*reinterpret_cast<NMTTDISPINFOW*>(lp)) ? 0 : 0;
   }
   if (msg == WM_DESTROY && tip_) {
+    // The control lets go of the tip first, so that it does not destroy it a second time.
+    mfc::CToolBar::WindowProc(TB_SETTOOLTIPS, 0, 0);
     ::DestroyWindow(tip_);
     tip_ = nullptr;
   }
@@ -66,7 +83,7 @@ CMVToolBarEx::CMVToolBarEx(int systemButtonMask) : mask_(systemButtonMask) { tab
 CMVToolBarEx::~CMVToolBarEx() { tabrix::ReleaseGdiplusUse(); }
 
 BOOL CMVToolBarEx::CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, const RECT&, UINT id) {
-  const BOOL ok = mfc::CToolBar::CreateEx(parent, ctrlStyle, style, id);
+  const BOOL ok = CToolBarEx::CreateEx(parent, ctrlStyle, style, id);
   if (ok) InitButtons(true);
   return ok;
 }
@@ -331,4 +348,25 @@ void CMVParamsToolBar::InitButtons(const bool& withSystemButtons) {
   AddButton(5044, 0, L"IDB_A_COPY", nullptr);
   AddButton(5045, 0, L"IDB_A_COPY_ALL", nullptr);
   CMVToolBarEx::InitButtons(true);
+}
+
+CBitmapCache::CBitmapCache() {
+  tabrix::AddGdiplusUse();
+  if (auto style = GetProductUIStyle()) {
+    int w = 0, h = 0;
+    style->GetIconSize(w, h);
+    if (w > 0 && h > 0) size_ = SIZE{w, h};
+  }
+}
+
+CBitmapCache::~CBitmapCache() {
+  bitmaps_.clear();
+  tabrix::ReleaseGdiplusUse();
+}
+
+HBITMAP CBitmapCache::Load(const wchar_t* bitmapName) {
+  HBITMAP bitmap = LoadNamedBitmap(bitmapName, true);
+  if (!bitmap) return nullptr;
+  bitmaps_.emplace_back(bitmap, [](void* b) { ::DeleteObject(static_cast<HBITMAP>(b)); });
+  return bitmap;
 }

@@ -19,6 +19,7 @@ present::Scene SolvedStudyPanelScene() {
   frame = std::make_unique<ParametricStudy::Frame>(nullptr);
   if (!frame->Create(top, 900, 520)) return {};
   frame->SetStudyType(modeDesignOfExperiments);
+  frame->SetStudyNames({modeDesignOfExperiments}, {CZNQString(L"Fins, 3 x 3")}, CZNQString(), CZNQString(), true);
   frame->UpdateTabs(false, true);
   ParametricStudy::ScenarioTable& table = frame->Table();
   table.AddParameterColumn({CZNQString(L"Fin height [mm]"), {}});

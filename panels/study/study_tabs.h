@@ -19,6 +19,7 @@ inline constexpr int kOutputToolbar = 6406;
 inline constexpr int kCriteriaToolbar = 6458;
 inline constexpr int kScenarioToolbar = 6330;
 inline constexpr int kCalibrationToolbar = 6492;
+inline constexpr int kPlotsToolbar = 5806;  ///< the external-engine plots: no buttons
 /// The separator command in front of a page's optional group, hidden with the group.
 inline constexpr int kGroupSeparator = 5178;
 /// No study button behind the command.

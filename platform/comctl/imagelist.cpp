@@ -20,13 +20,15 @@ struct _IMAGELIST {
 
 namespace {
 
+// Never destroyed: a list may be let go by an object that outlives this file's statics (a
+// panel kept for the life of the process, say).
 std::mutex& Mu() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::set<HIMAGELIST>& Live() {
-  static std::set<HIMAGELIST> s;
-  return s;
+  static auto* s = new std::set<HIMAGELIST>;
+  return *s;
 }
 bool Valid(HIMAGELIST l) {
   std::lock_guard lock(Mu());
