@@ -131,8 +131,16 @@ class Frame : public IZNQParametricStudyUI,
   const std::wstring& ProgressText() const { return m_progressText; }
   IZNQParametricStudyEventsHandler* Handler() const;
 
+  /// Whether the panel host routes messages of the window to this panel: the page toolbars
+  /// (input, output, scenarios, criteria, calibration, plots) and the input page's flyout dialog
+  /// with every window inside it.
+  bool IsOwnWindow(HWND window) const;
+  /// The toolbar window of a page, for IsOwnWindow; the page toolbars register here.
+  void SetPageToolbarWindow(int tab, HWND toolbar);
+
  private:
   HWND PageWindow(int tab) const;
+  static void MarkControlParents(HWND window);
   void ShowSelectedPage();
   void PutBack(int tab);
 
@@ -155,6 +163,7 @@ class Frame : public IZNQParametricStudyUI,
   std::wstring m_progressText;
   HWND m_window = nullptr;
   HWND m_pages[6] = {};
+  HWND m_toolbarWindows[6] = {};
   bool m_registered = false;
 };
 
