@@ -142,7 +142,8 @@ void CalibrationTab::UpdateChart() {
       const auto& y = series == 0 ? c.values : series == 1 ? c.sValues : c.zthValues;
       for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
         // The two structure-function series end at the extent the fit is judged over.
-        if (series < 2 && limited && x[i] > extent) continue;
+        // The extent is read from its cell's five decimals: a point within their rounding is in.
+        if (series < 2 && limited && x[i] > extent + 5e-6) continue;
         s.x.push_back(x[i]);
         s.y.push_back(y[i]);
       }
@@ -178,6 +179,8 @@ void CalibrationTab::SetParameterValues(const CZNQString& a, const CZNQString& b
 void CalibrationTab::SetResultTexts(const CZNQString (&texts)[6]) {
   m_results.assign(std::begin(texts), std::end(texts));
   Changed();
+  // The texts come with a newly read measurement: a drawn measurement is drawn anew.
+  if (m_hasMeasurement && m_box.IsChecked(0)) RefreshChart();
 }
 
 void CalibrationTab::SetExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
