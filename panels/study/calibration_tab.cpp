@@ -85,7 +85,7 @@ bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& 
   if (!m_box.m_hWnd) {
     RECT r = ToolbarPlace();
     r.bottom += services::ScaleForDpi(200);  // the dropped list's room
-    if (!m_box.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS, r,
+    if (!m_box.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS, r,
                       mfc::CWnd::FromHandle(page), kBoxId))
       return false;
     // Entries made before the window are put into its list.
