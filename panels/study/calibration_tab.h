@@ -40,6 +40,7 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   /// Asks the study to write the models of the given scenario rows (and the measurement's).
   using ExportRequest = std::function<void(const znq_shared_array<int>& rows, bool measurement)>;
   explicit CalibrationTab(CurveRequest request, ExportRequest exportModels = {});
+  void SetExportRequest(ExportRequest exportModels) { m_export = std::move(exportModels); }
   ~CalibrationTab() override;
   CalibrationTab(const CalibrationTab&) = delete;
   CalibrationTab& operator=(const CalibrationTab&) = delete;

@@ -14,6 +14,16 @@ constexpr long kFrameDone = 0, kFrameFailed = 3, kFrameBadTab = 11;
 constexpr int kAllRuns = 1000;
 // The first strip, left to right.
 const int kStripOrder[] = {tabInput, tabCriteria, tabOutput, tabScenarios, tabCalibration, tabPlots};
+
+// Every window below the frame that holds windows of its own is a control parent, so that
+// keyboard navigation enters the pages, the splitters' panes and the flyout dialogs.
+void MarkStudyControlParents(HWND window) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!GetWindow(child, GW_CHILD)) continue;
+    SetWindowLongPtrW(child, GWL_EXSTYLE, GetWindowLongPtrW(child, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    MarkStudyControlParents(child);
+  }
+}
 }  // namespace
 
 // ---- main toolbar ---------------------------------------------------------------------------
@@ -101,13 +111,9 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_outputSide(m_output),
       m_scenarioSide(m_scenarios),
       m_criteriaSide(m_criteria),
-      m_calibration(
-          [this](const znq_shared_array<int>& experiments, bool measurement) {
-            if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
-          },
-          [this](const znq_shared_array<int>& rows, bool measurement) {
-            if (m_controller) m_controller->ExportCalibrationModels(rows, measurement);
-          }),
+      m_calibration([this](const znq_shared_array<int>& experiments, bool measurement) {
+        if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
+      }),
       m_calibrationSide(m_calibration) {}
 
 Frame::~Frame() {
@@ -136,7 +142,10 @@ bool Frame::Create(HWND parent, int width, int height) {
       !m_calibrationSide.Create(m_pages[tabCalibration],
                                 m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
     return false;
-  MarkControlParents(m_window);
+  m_calibration.SetExportRequest([this](const znq_shared_array<int>& rows, bool measurement) {
+    if (m_controller) m_controller->ExportCalibrationModels(rows, measurement);
+  });
+  MarkStudyControlParents(m_window);
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;
   Layout(width, height);
@@ -160,16 +169,6 @@ void Frame::Layout(int width, int height) {
   for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
     side->Move(0, listTop, width, listHeight);
   m_calibrationSide.Move(0, listTop, width, listHeight);
-}
-
-void Frame::MarkControlParents(HWND window) {
-  // Every window below the frame that holds windows of its own is a control parent, so that
-  // keyboard navigation enters the pages, the splitters' panes and the flyout dialogs.
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!GetWindow(child, GW_CHILD)) continue;
-    SetWindowLongPtrW(child, GWL_EXSTYLE, GetWindowLongPtrW(child, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    MarkControlParents(child);
-  }
 }
 
 void Frame::SetPageToolbarWindow(int tab, HWND toolbar) {
