@@ -137,7 +137,6 @@ class Frame : public IZNQParametricStudyUI,
   const std::wstring& ProgressText() const { return m_progressText; }
   IZNQParametricStudyEventsHandler* Handler() const;
 
-
  private:
   HWND PageWindow(int tab) const;
   void ShowSelectedPage();
