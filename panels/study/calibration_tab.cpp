@@ -49,9 +49,13 @@ LRESULT CALLBACK CalibrationPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UIN
 
 bool ExperimentBox::Notify(UINT code) {
   if (code == CBN_SELENDOK) {
-    // A pick flips the picked entry; the list closes next and the owner redraws once.
+    // A pick flips the picked entry; the list closes next and the owner redraws once. The
+    // selection is let go, so that a list closed without a pick flips nothing.
     const int picked = GetCurSel();
-    if (picked >= 0) ToggleEntry(picked);
+    if (picked >= 0) {
+      ToggleEntry(picked);
+      SetCurSel(-1);
+    }
     return true;
   }
   if (code == CBN_CLOSEUP) {

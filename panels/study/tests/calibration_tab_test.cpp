@@ -293,6 +293,12 @@ TEST_F(CalibrationPage, TheBoxTakesPicksThroughItsWindowAndMovesToTheToolbar) {
   EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration"})) << "not before the list closes";
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
   EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
+  // The list closed again without a pick (F4, say) flips nothing.
+  EXPECT_EQ(Tab().Box().GetCurSel(), -1);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(Tab().Box().IsChecked(1));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
   // A toolbar takes the box over its own place.
   HWND toolbar = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 3, 3, 600, 22, page, nullptr, nullptr,
                                  nullptr);
