@@ -175,12 +175,12 @@ void Frame::SetPageToolbarWindow(int tab, HWND toolbar) {
   if (tab >= tabInput && tab <= tabPlots) m_toolbarWindows[tab] = toolbar;
 }
 
-bool Frame::IsOwnWindow(HWND window) const {
+bool Frame::IsOwnWindow(HWND window) {
   if (!window) return false;
   auto toolbar = [&](int tab) { return m_toolbarWindows[tab] && window == m_toolbarWindows[tab]; };
   // The input page's flyout claims its own window and every window inside it.
   auto inputFlyout = [&] {
-    HWND dialog = const_cast<FlyoutPage&>(m_inputSide).FlyoutDialog().m_hWnd;
+    HWND dialog = m_inputSide.FlyoutDialog().m_hWnd;
     return dialog && (window == dialog || IsChild(dialog, window));
   };
   // The embedded compare frame's windows join here once the frame holds one.

@@ -108,7 +108,7 @@ class Frame : public IZNQParametricStudyUI,
   /// Whether the panel host routes messages of the window to this panel: the page toolbars
   /// (input, output, scenarios, criteria, calibration, plots) and the input page's flyout dialog
   /// with every window inside it.
-  bool IsOwnWindow(HWND window) const;
+  bool IsOwnWindow(HWND window);
   /// The toolbar window of a page, for IsOwnWindow; the page toolbars register here.
   void SetPageToolbarWindow(int tab, HWND toolbar);
 
