@@ -1,11 +1,20 @@
 // The calibration tab: which curve sets its box asks the study for, and the extent that
-// follows the curves until the user types one.
+// follows the curves until the user types one; over the real controller, the page's chart and
+// box as curve sets come, are ticked, renumbered and removed; the frame's own windows.
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "panel_fixture.h"
+#include "panels/host/mv_frame.h"
 #include "panels/study/calibration_tab.h"
+#include "study/controller/calibration.h"
+#include "study/controller/tests/controller_fixture.h"
+#include "study/run/project_files.h"
 
 using ParametricStudy::CalibrationTab;
 
@@ -81,17 +90,6 @@ TEST(CalibrationTab, ExtentFollowsTheCurvesUntilTheUserTypesOne) {
 }  // namespace
 
 // ---- The calibration page over the real controller ------------------------------------------
-
-#include <cmath>
-#include <fstream>
-
-#include <boost/make_shared.hpp>
-
-#include "panel_fixture.h"
-#include "panels/host/mv_frame.h"
-#include "study/controller/calibration.h"
-#include "study/controller/tests/controller_fixture.h"
-#include "study/run/project_files.h"
 
 namespace {
 
