@@ -15,10 +15,13 @@ CalibrationPane::CalibrationPane(CalibrationTab& tab) : m_tab(tab) {}
 
 CalibrationPane::~CalibrationPane() { m_tab.SetChangedHandler({}); }
 
-bool CalibrationPane::Create(HWND page) {
+bool CalibrationPane::Create(HWND page, const boost::any& units) {
   if (!page || !m_splitter.CreatePanes(mfc::CWnd::FromHandle(page), true, false)) return false;
+  CMVFrameEx* left = m_splitter.GetLeftPane();
   CMVFrameEx* right = m_splitter.GetRightPane();
-  if (!right) return false;
+  if (!left || !right) return false;
+  // The chart fills the left pane; the box waits on the toolbar's row above it.
+  if (!m_tab.CreateContent(page, left->m_hWnd, units)) return false;
   m_grid = FlexGrid::CreateNew();
   if (!m_grid->Create(right->m_hWnd, nullptr) || !m_grid->GetGrid()) {
     m_grid.reset();

@@ -23,9 +23,10 @@ class CalibrationPane : public FlyoutPaneManipulator {
   CalibrationPane(const CalibrationPane&) = delete;
   CalibrationPane& operator=(const CalibrationPane&) = delete;
 
-  /// Makes the splitter filling the page and the grid in its right pane, which is shown at its
-  /// own width; false at the first step that fails.
-  bool Create(HWND page);
+  /// Makes the splitter filling the page, the tab's chart in its left pane (units: the study's
+  /// units converter, for the chart's axes) and the grid in its right pane, which is shown at
+  /// its own width; false at the first step that fails.
+  bool Create(HWND page, const boost::any& units = {});
   void Move(int x, int y, int width, int height);
   /// Writes the tab's values and extent into the grid.
   void Refresh();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "common/services/product_settings.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/study/panel_strings.h"
 #include "platform/base/message_box.h"
 
@@ -25,9 +27,148 @@ std::wstring FiveDecimals(double value) {
   return buffer;
 }
 
+// The captions of the chart's three series.
+constexpr int kCalibrationSeriesCaptions[3] = {6502, 6503, 6501};
+// The measurement is drawn dark; the experiments take the colours in turn.
+constexpr COLORREF kCalibrationMeasuredColour = RGB(0x20, 0x20, 0x20);
+constexpr COLORREF kCalibrationCurveColours[] = {RGB(0x00, 0x5A, 0xC8), RGB(0xC8, 0x3C, 0x1E), RGB(0x1E, 0x96, 0x3C),
+                                                 RGB(0x96, 0x3C, 0xAA), RGB(0xDC, 0x8C, 0x00), RGB(0x00, 0x96, 0xA0)};
+constexpr int kCalibrationButtonSize = 22;
+
+// The page forwards the box's notifications: it is no window of the class library, which would
+// hand them to the box itself.
+LRESULT CALLBACK CalibrationPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  if (msg == WM_COMMAND && LOWORD(wp) == CalibrationTab::kBoxId) {
+    auto* box = reinterpret_cast<ExperimentBox*>(ref);
+    if (box && reinterpret_cast<HWND>(lp) == box->m_hWnd && box->Notify(HIWORD(wp))) return 0;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
 }  // namespace
 
-CalibrationTab::CalibrationTab(CurveRequest request) : m_request(std::move(request)) {}
+bool ExperimentBox::Notify(UINT code) {
+  if (code == CBN_SELENDOK) {
+    // A pick flips the picked entry; the list closes next and the owner redraws once. The
+    // selection is let go, so that a list closed without a pick flips nothing.
+    const int picked = GetCurSel();
+    if (picked >= 0) {
+      ToggleEntry(picked);
+      SetCurSel(-1);
+    }
+    return true;
+  }
+  if (code == CBN_CLOSEUP) {
+    OnCloseUp();
+    return true;
+  }
+  return false;
+}
+
+BOOL ExperimentBox::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  if (msg == WM_COMMAND && Notify(HIWORD(wp))) return TRUE;
+  return CCheckComboBox::OnChildNotify(msg, wp, lp, result);
+}
+
+CalibrationTab::CalibrationTab(CurveRequest request, ExportRequest exportModels)
+    : m_request(std::move(request)), m_export(std::move(exportModels)) {}
+
+CalibrationTab::~CalibrationTab() {
+  if (m_boxPage && IsWindow(m_boxPage)) RemoveWindowSubclass(m_boxPage, &CalibrationPageProc, 0);
+  m_menuToken.reset();
+}
+
+RECT CalibrationTab::ToolbarPlace() {
+  // The toolbar sits 3 pixels in from the page's top left; the box follows its one button.
+  const int left = 3 + kCalibrationButtonSize + 1;
+  return RECT{left, 3, left + kCalibrationButtonSize + GetSystemMetrics(SM_CXVSCROLL), 3 + kCalibrationButtonSize};
+}
+
+bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& units) {
+  if (!page || !chartPane) return false;
+  if (!m_box.m_hWnd) {
+    RECT r = ToolbarPlace();
+    r.bottom += services::ScaleForDpi(200);  // the dropped list's room
+    if (!m_box.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS, r,
+                      mfc::CWnd::FromHandle(page), kBoxId))
+      return false;
+    // Entries made before the window are put into its list.
+    if (m_box.GetCount() != m_box.EntryCount()) {
+      m_box.ResetContent();
+      for (int e = 0; e < m_box.EntryCount(); ++e) m_box.AddString(m_box.EntryText(e).c_str());
+    }
+    m_box.SetCheckChangedHandler([this] { RefreshChart(); });
+    SetWindowSubclass(page, &CalibrationPageProc, 0, reinterpret_cast<DWORD_PTR>(&m_box));
+    m_boxPage = page;
+  }
+  if (!m_chart) {
+    m_chart = znq_controls::CreateChartCtrl(boost::any(chartPane), units);
+    if (!m_chart) return false;
+    m_chart->SetAutoFit(true);
+    m_chart->SetChartOption(true);
+    m_menuToken = m_chart->AddMenuBuilder([this](std::vector<znq_controls::ChartMenuItem>& items) {
+      items.push_back({PanelText(6524), L"IDB_A_OPEN_FOLDER", [this] { ExportDrawn(); }});
+    });
+    int first = 0, second = 0;
+    if (TabrixApp().GetStyleColors(first, second)) {
+      m_chart->SetColors(first, second);
+      m_chart->SetTextColor(static_cast<int>(TabrixApp().GetDefaultFontSettings().color));
+    }
+    m_chart->Show(true);
+  }
+  UpdateChart();
+  return true;
+}
+
+bool CalibrationTab::MoveBoxTo(HWND toolbar, const RECT& place) {
+  if (!m_box.m_hWnd || !toolbar || !IsWindow(toolbar)) return false;
+  if (m_boxPage && IsWindow(m_boxPage)) RemoveWindowSubclass(m_boxPage, &CalibrationPageProc, 0);
+  m_boxPage = nullptr;
+  SetParent(m_box.m_hWnd, toolbar);
+  MoveWindow(m_box.m_hWnd, place.left, place.top, place.right - place.left,
+             place.bottom - place.top + services::ScaleForDpi(200), TRUE);
+  return true;
+}
+
+void CalibrationTab::UpdateChart() {
+  ++m_chartUpdates;
+  const double extent = GetValue(CZNQString(L"Extent"));
+  const bool limited = extent < std::numeric_limits<double>::max();
+  m_chartCurves.clear();
+  for (int series = 0; series < 3; ++series) {
+    std::size_t experiment = 0;
+    for (const auto& c : m_curves) {
+      znq_controls::ChartSeries s;
+      s.name = PanelText(kCalibrationSeriesCaptions[series]) + L": " + c.name.str();
+      s.colour = c.measured ? kCalibrationMeasuredColour
+                            : kCalibrationCurveColours[experiment++ % std::size(kCalibrationCurveColours)];
+      const auto& x = series == 2 ? c.zthTimes : c.times;
+      const auto& y = series == 0 ? c.values : series == 1 ? c.sValues : c.zthValues;
+      for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        // The two structure-function series end at the extent the fit is judged over.
+        // The extent is read from its cell's five decimals: a point within their rounding is in.
+        if (series < 2 && limited && x[i] > extent + 5e-6) continue;
+        s.x.push_back(x[i]);
+        s.y.push_back(y[i]);
+      }
+      m_chartCurves.push_back(std::move(s));
+    }
+  }
+  if (m_chart) m_chart->SetCharts(m_chartCurves);
+}
+
+void CalibrationTab::ExportDrawn() {
+  if (m_curves.empty() || !m_export) return;
+  znq_shared_array<int> rows;
+  bool measurement = false;
+  for (const auto& c : m_curves) {
+    if (c.measured)
+      measurement = true;
+    else if (c.row >= 0)
+      rows.push_back(c.row);
+  }
+  m_export(rows, measurement);
+}
 
 void CalibrationTab::SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) {
   m_values = {a, b, c};
@@ -42,6 +183,8 @@ void CalibrationTab::SetParameterValues(const CZNQString& a, const CZNQString& b
 void CalibrationTab::SetResultTexts(const CZNQString (&texts)[6]) {
   m_results.assign(std::begin(texts), std::end(texts));
   Changed();
+  // The texts come with a newly read measurement: a drawn measurement is drawn anew.
+  if (m_hasMeasurement && m_box.IsChecked(0)) RefreshChart();
 }
 
 void CalibrationTab::SetExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
@@ -63,8 +206,14 @@ void CalibrationTab::RemoveExperiment(int position) {
 }
 
 void CalibrationTab::SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) {
-  for (std::size_t k = 0; k < texts.size(); ++k)
-    m_box.SetItemText(position + static_cast<int>(k) + (m_hasMeasurement ? 1 : 0), texts[k].c_str());
+  bool drawn = false;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const int item = position + static_cast<int>(k) + (m_hasMeasurement ? 1 : 0);
+    m_box.SetItemText(item, texts[k].c_str());
+    drawn = drawn || m_box.IsChecked(item);
+  }
+  // Drawn curves carry their set's name: they are fetched again under the new one.
+  if (drawn) RefreshChart();
 }
 
 double CalibrationTab::GetValue(const CZNQString&) {
@@ -92,7 +241,7 @@ void CalibrationTab::SetCurves(const znq_shared_array<VaristadCalibrationCurve>&
   m_curves.assign(curves.begin(), curves.end());
   for (const auto& c : m_curves)
     if (!c.times.empty()) RaiseExtent(c.times.back());
-  ++m_chartUpdates;
+  UpdateChart();
 }
 
 void CalibrationTab::RefreshChart() {

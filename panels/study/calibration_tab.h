@@ -1,6 +1,9 @@
 // The calibration tab: the chart of measured and simulated curves, the box whose ticks choose
 // the curve sets drawn (the measurement first when there is one, then the experiments), and
 // the calibration pane with the measurement's values and the extent the fit is judged over.
+// The chart shows three series of curves, each holding one curve of every ticked set: the
+// cumulative structure function and the S curve over the cumulative thermal resistance, both
+// cut at the extent, and the thermal impedance over time.
 #pragma once
 
 #include <functional>
@@ -8,17 +11,60 @@
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
+#include <boost/shared_ptr.hpp>
+
 #include "panels/host/check_combo.h"
+#include "platform/host/product_views.h"
 #include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy {
+
+/// The experiment box: the panel host's check combo whose list entries flip their tick when
+/// picked; the owner hears of it when the list closes.
+class ExperimentBox : public CCheckComboBox {
+ public:
+  /// A notification code of the box, from its parent (reflected or forwarded): a pick flips
+  /// the picked entry, the list closing runs the check-changed handler. True when taken.
+  bool Notify(UINT code);
+
+ protected:
+  BOOL OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+};
 
 class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
  public:
   /// Asks the controller for the curves of the chosen experiment positions (and the
   /// measurement's when the flag is set); the controller answers with the chart's curves.
   using CurveRequest = std::function<void(const znq_shared_array<int>& experiments, bool measurement)>;
-  explicit CalibrationTab(CurveRequest request);
+  /// Asks the study to write the models of the given scenario rows (and the measurement's).
+  using ExportRequest = std::function<void(const znq_shared_array<int>& rows, bool measurement)>;
+  explicit CalibrationTab(CurveRequest request, ExportRequest exportModels = {});
+  void SetExportRequest(ExportRequest exportModels) { m_export = std::move(exportModels); }
+  ~CalibrationTab() override;
+  CalibrationTab(const CalibrationTab&) = delete;
+  CalibrationTab& operator=(const CalibrationTab&) = delete;
+
+  /// The box's control identifier: the place it takes on the page's toolbar.
+  static constexpr UINT kBoxId = 6504;
+  /// Makes the page's windows: the experiment box at its toolbar place on the page (see
+  /// MoveBoxTo) and the chart filling chartPane, with its menu item. False when the box or the
+  /// chart cannot be made.
+  bool CreateContent(HWND page, HWND chartPane, const boost::any& units = {});
+  /// The box's rectangle on the page's toolbar row, in page coordinates: after the row's one
+  /// button, as wide as a button's height plus a scroll bar.
+  static RECT ToolbarPlace();
+  /// Hands the box to the page's toolbar: it becomes the toolbar's child over place (the
+  /// rectangle of the toolbar's box command, in the toolbar's coordinates). False without box
+  /// or toolbar window.
+  bool MoveBoxTo(HWND toolbar, const RECT& place);
+  HWND BoxWindow() const { return m_box.m_hWnd; }
+  znq_controls::IZNQChartCtrl* Chart() const { return m_chart.get(); }
+  /// The chart's curves as last drawn: series 0, 1 and 2, each in the order of the ticked sets.
+  const std::vector<znq_controls::ChartSeries>& ChartCurves() const { return m_chartCurves; }
+  /// The chart menu's item: the models of the drawn experiments, and the measurement's when it
+  /// is drawn, are exported. Nothing happens when nothing is drawn.
+  void ExportDrawn();
 
   // IZNQParametricStudyFlyoutCalibration
   /// The measurement's three values: the measurement takes the box's first entry, ticked.
@@ -55,8 +101,14 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
 
  private:
   void RaiseExtent(double x);
+  void UpdateChart();
   CurveRequest m_request;
-  CCheckComboBox m_box;
+  ExportRequest m_export;
+  ExperimentBox m_box;
+  HWND m_boxPage = nullptr;  ///< the page whose notifications of the box are forwarded
+  boost::shared_ptr<znq_controls::IZNQChartCtrl> m_chart;
+  boost::shared_ptr<void> m_menuToken;
+  std::vector<znq_controls::ChartSeries> m_chartCurves;
   bool m_hasMeasurement = false;
   std::vector<CZNQString> m_values;
   std::vector<CZNQString> m_results;

@@ -16,6 +16,16 @@ constexpr long kFrameDone = 0, kFrameFailed = 3, kFrameBadTab = 11;
 constexpr int kAllRuns = 1000;
 // The first strip, left to right.
 const int kStripOrder[] = {tabInput, tabCriteria, tabOutput, tabScenarios, tabCalibration, tabPlots};
+
+// Every window below the frame that holds windows of its own is a control parent, so that
+// keyboard navigation enters the pages, the splitters' panes and the flyout dialogs.
+void MarkStudyControlParents(HWND window) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!GetWindow(child, GW_CHILD)) continue;
+    SetWindowLongPtrW(child, GWL_EXSTYLE, GetWindowLongPtrW(child, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    MarkStudyControlParents(child);
+  }
+}
 }  // namespace
 
 // ---- run-count selector ---------------------------------------------------------------------
@@ -127,8 +137,13 @@ bool Frame::Create(HWND parent, int width, int height) {
       !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(pane); }) ||
       !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(pane); }) ||
       !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }) ||
-      !m_calibrationSide.Create(m_pages[tabCalibration]))
+      !m_calibrationSide.Create(m_pages[tabCalibration],
+                                m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
     return false;
+  m_calibration.SetExportRequest([this](const znq_shared_array<int>& rows, bool measurement) {
+    if (m_controller) m_controller->ExportCalibrationModels(rows, measurement);
+  });
+  MarkStudyControlParents(m_window);
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;
   Layout(width, height);
@@ -163,6 +178,23 @@ void Frame::Layout(int width, int height) {
   for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
     side->Move(0, listTop, width, listHeight);
   m_calibrationSide.Move(0, listTop, width, listHeight);
+}
+
+void Frame::SetPageToolbarWindow(int tab, HWND toolbar) {
+  if (tab >= tabInput && tab <= tabPlots) m_toolbarWindows[tab] = toolbar;
+}
+
+bool Frame::IsOwnWindow(HWND window) {
+  if (!window) return false;
+  auto toolbar = [&](int tab) { return m_toolbarWindows[tab] && window == m_toolbarWindows[tab]; };
+  // The input page's flyout claims its own window and every window inside it.
+  auto inputFlyout = [&] {
+    HWND dialog = m_inputSide.FlyoutDialog().m_hWnd;
+    return dialog && (window == dialog || IsChild(dialog, window));
+  };
+  // The embedded compare frame's windows join here once the frame holds one.
+  return toolbar(tabInput) || inputFlyout() || toolbar(tabOutput) || toolbar(tabScenarios) ||
+         toolbar(tabCriteria) || toolbar(tabCalibration) || toolbar(tabPlots);
 }
 
 FlyoutPage& Frame::FlyoutSide(int tab) {

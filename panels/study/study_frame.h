@@ -96,6 +96,12 @@ class Frame : public IZNQParametricStudyUI,
   IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override { return &m_calibration; }
   // IZNQParametricStudyCalibrationChart
   long SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) override;
+  /// Whether the panel host routes messages of the window to this panel: the page toolbars
+  /// (input, output, scenarios, criteria, calibration, plots) and the input page's flyout dialog
+  /// with every window inside it.
+  bool IsOwnWindow(HWND window);
+  /// The toolbar window of a page, for IsOwnWindow; the page toolbars register here.
+  void SetPageToolbarWindow(int tab, HWND toolbar);
 
   // What the panel shows, for drawing and tests.
   /// The tab types in the strip, left to right.
@@ -140,6 +146,7 @@ class Frame : public IZNQParametricStudyUI,
   ParamList m_paramList;
   GoalList m_goalList, m_criteriaList;
   ScenarioTable m_table;
+  HWND m_toolbarWindows[6] = {};  ///< the pages' toolbars, for IsOwnWindow
   // Each list page's splitter with its flyout; they go before the lists they hold.
   FlyoutPage m_inputSide, m_outputSide, m_scenarioSide, m_criteriaSide;
   MaxRunSelector m_runSelector;

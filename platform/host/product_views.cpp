@@ -8,9 +8,12 @@
 #include <utility>
 
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
+#include "platform/host/menu_handler.h"
 
 namespace {
 
@@ -162,6 +165,22 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     Repaint();
   }
   std::vector<ChartSeries> GetCharts() override { return series_; }
+  boost::shared_ptr<void> AddMenuBuilder(ChartMenuBuilder builder) override {
+    if (!builder) return {};
+    auto kept = boost::make_shared<ChartMenuBuilder>(std::move(builder));
+    builders_.push_back(kept);
+    return kept;
+  }
+  std::vector<ChartMenuItem> MenuItems() override {
+    std::vector<ChartMenuItem> items;
+    // Builders whose token was let go are gone; a builder may let go of others while it runs.
+    const auto builders = builders_;
+    for (const auto& weak : builders)
+      if (const auto builder = weak.lock()) (*builder)(items);
+    builders_.erase(std::remove_if(builders_.begin(), builders_.end(), [](const auto& w) { return w.expired(); }),
+                    builders_.end());
+    return items;
+  }
   void SetTitles(const std::wstring& x_title, const std::wstring& y_title) override {
     x_title_ = x_title;
     y_title_ = y_title;
@@ -277,9 +296,26 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     }
     SelectObject(dc, old_brush);
   }
-  bool Input(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+  bool Input(UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+    if (msg != WM_CONTEXTMENU) return false;
+    const auto items = MenuItems();
+    if (items.empty()) return false;
+    POINT at{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp))),
+             static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lp)))};
+    if (at.x == -1 && at.y == -1) {  // from the keyboard: the chart's top left corner
+      at = {0, 0};
+      ClientToScreen(window_, &at);
+    }
+    const auto menu = znq_controls::CreateMenu();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      menu->AddItem(items[i].text.c_str(), items[i].bitmapName.c_str(), static_cast<UINT>(i + 1), false, true, false);
+    const UINT chosen = menu->Track(window_, true, at.x, at.y);
+    if (chosen >= 1 && chosen <= items.size() && items[chosen - 1].click) items[chosen - 1].click();
+    return true;
+  }
 
  private:
+  std::vector<boost::weak_ptr<ChartMenuBuilder>> builders_;
   static void Label(HDC dc, RECT r, double v, UINT align) {
     wchar_t text[32];
     std::swprintf(text, 32, L"%g", v);

@@ -41,6 +41,15 @@ struct ChartSeries {
   std::vector<double> x, y;  ///< the same length; the shorter one limits the points drawn
 };
 
+/// One item a menu builder puts on the chart's context menu.
+struct ChartMenuItem {
+  std::wstring text;
+  std::wstring bitmapName;
+  std::function<void()> click;
+};
+/// Adds items to the chart's context menu each time the menu opens.
+using ChartMenuBuilder = std::function<void(std::vector<ChartMenuItem>& items)>;
+
 class IZNQChartCtrl : public virtual IZNQControlWindow {
  public:
   /// The chart's option flag (a legend under the plot when true).
@@ -50,6 +59,11 @@ class IZNQChartCtrl : public virtual IZNQControlWindow {
   virtual void SetCharts(const std::vector<ChartSeries>& series) = 0;
   virtual std::vector<ChartSeries> GetCharts() = 0;
   virtual void SetTitles(const std::wstring& x_title, const std::wstring& y_title) = 0;
+  /// Registers a builder of context-menu items; it stays registered while the returned token is
+  /// held. A right click (or the menu key) over the chart shows the items and runs the chosen one.
+  virtual boost::shared_ptr<void> AddMenuBuilder(ChartMenuBuilder builder) = 0;
+  /// The items the registered builders give now, in registration order.
+  virtual std::vector<ChartMenuItem> MenuItems() = 0;
 };
 
 /// Makes the chart as a child of the window in `parent` (an HWND); empty when `parent` holds no

@@ -672,8 +672,8 @@ void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_arr
                                bool includeMeasured) {
   auto* chart = dynamic_cast<IZNQParametricStudyCalibrationChart*>(view);
   if (!chart) return;
-  // The chart shows what the criteria compare: the cumulative structure function, Cth over the
-  // cumulative thermal resistance.
+  // The chart shows what the criteria compare, the cumulative structure function (Cth over the
+  // cumulative thermal resistance) and the S curve, and the thermal impedance they come from.
   auto toCurve = [](const CZNQString& name, const TransientCurves& c, bool measured) {
     VaristadCalibrationCurve curve;
     curve.name = name;
@@ -681,6 +681,9 @@ void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_arr
     if (c.size() == 5) {
       curve.times = c[2];
       curve.values = c[4];
+      curve.sValues = c[3];
+      curve.zthTimes = c[0];
+      curve.zthValues = c[1];
     }
     return curve;
   };
@@ -692,6 +695,7 @@ void CCalibration::BuildCurves(IZNQParametricStudyUI* view, const znq_shared_arr
     if (position < 0 || position >= static_cast<int>(m_experiments.size())) continue;  // a stale choice
     const ExperimentEntry& e = *std::next(m_experiments.begin(), position);
     curves.push_back(toCurve(NameOf(e), e.curves, false));
+    curves.back().row = e.scenarioIndex;
   }
   chart->SetCalibrationCurves(curves);
 }

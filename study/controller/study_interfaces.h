@@ -141,12 +141,17 @@ class IZNQParametricStudyFlyoutCalibration {
   virtual void SetValue(double value) = 0;
 };
 
-/// One curve of the calibration tab's chart: a temperature rise (K) over time (s).
+/// One curve set of the calibration tab's chart: the cumulative structure function (thermal
+/// capacitance over cumulative thermal resistance), with the S curve over the same resistances
+/// and the thermal impedance over time of the same transient.
 struct VaristadCalibrationCurve {
   CZNQString name;
   bool measured = false;  ///< the measured transient, not an experiment
-  znq_shared_array<double> times;
-  znq_shared_array<double> values;
+  znq_shared_array<double> times;   ///< cumulative thermal resistance, K/W
+  znq_shared_array<double> values;  ///< cumulative thermal capacitance, J/K
+  znq_shared_array<double> sValues;  ///< the S curve over times
+  znq_shared_array<double> zthTimes, zthValues;  ///< thermal impedance (K/W) over time (s)
+  int row = -1;  ///< the experiment's scenario row; -1 for the measurement
 };
 
 /// The calibration tab's chart, offered by a panel beside IZNQParametricStudyUI; a panel

@@ -1,11 +1,20 @@
 // The calibration tab: which curve sets its box asks the study for, and the extent that
-// follows the curves until the user types one.
+// follows the curves until the user types one; over the real controller, the page's chart and
+// box as curve sets come, are ticked, renumbered and removed; the frame's own windows.
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "panel_fixture.h"
+#include "panels/host/mv_frame.h"
 #include "panels/study/calibration_tab.h"
+#include "study/controller/calibration.h"
+#include "study/controller/tests/controller_fixture.h"
+#include "study/run/project_files.h"
 
 using ParametricStudy::CalibrationTab;
 
@@ -79,3 +88,289 @@ TEST(CalibrationTab, ExtentFollowsTheCurvesUntilTheUserTypesOne) {
 }
 
 }  // namespace
+
+// ---- The calibration page over the real controller ------------------------------------------
+
+namespace {
+
+// Log-spaced samples of a two-stage heating with rise a from 300 K, in the goal-history form the
+// solver writes.
+std::string CalibrationPageHistory(double a) {
+  std::string text = "Iteration\tPhysTime\tValue\r\n" + std::string("0\t0\t300\r\n");
+  for (int k = 0; k <= 100; ++k) {
+    const double t = 1e-5 * std::pow(10.0, k / 20.0);
+    const double v = 300 + a * (0.3 * -std::expm1(-t / 1e-3) + 0.7 * -std::expm1(-t / 0.5));
+    text += std::to_string(k + 1) + "\t" + std::to_string(t) + "\t" + std::to_string(v) + "\r\n";
+  }
+  return text;
+}
+
+std::vector<std::wstring> CalibrationSeriesNames(const std::vector<znq_controls::ChartSeries>& series) {
+  std::vector<std::wstring> names;
+  for (const auto& s : series) names.push_back(s.name);
+  return names;
+}
+
+std::vector<double> CalibrationValues(const znq_shared_array<double>& values) {
+  return std::vector<double>(values.begin(), values.end());
+}
+
+}  // namespace
+
+/// The panel over a calibration study of the heatsink with a contact resistance to calibrate,
+/// the measurement opened.
+class CalibrationPage : public StudyPanelTest {
+ public:
+  void OpenCalibration() {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+    {
+      std::ifstream in(dir / "doc/standin.json");
+      standin::Json json = standin::Json::parse(in);
+      in.close();
+      json["features"].push_back(
+          {{"type", 504},
+           {"group", "Interfaces"},
+           {"items",
+            {{{"uuid", "6D5C4B3A-2918-4706-9584-736251403F2E"},
+              {"name", "Base contact"},
+              {"parameters",
+               {{{"name", "Resistance"}, {"type", 504}, {"id", "R"}, {"kind", 0}, {"value", 0.4},
+                 {"valueType", 2}, {"visible", 3}}}}}}}});
+      std::ofstream(dir / "doc/standin.json", std::ios::trunc) << json.dump(2);
+    }
+    standin::CoreOptions options;
+    options.mode = standin::SolverMode::kInline;
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Calibration", options));
+    study->ReleaseUI();
+    study->Hooks().chooseMeasurementFile = [this](CParametricStudyDlg&, const std::wstring&) {
+      return platform::WidePath(dir / "measured.veycalibration");
+    };
+    frame = std::make_unique<ParametricStudy::Frame>(container->kept);
+    ASSERT_TRUE(frame->Create(host, 1000, 700));
+    ASSERT_EQ(study->OnUnitsChanged(), 0);
+    study->GetStudyDefinition().AddGoal(CGoal::Create(CNumber(znq_units::kind_temperature, controller_test::Units()),
+                                                      L"{G-T}", L"Max Temperature (CPU)"));
+    study->SetStudyMode(modeCalibration);
+    std::ofstream(dir / "measured.veycalibration") << "Power\t2.5\r\n" << CalibrationPageHistory(6);
+    study->OnButton(btnOpenCalibrationMeasurement);
+    ASSERT_TRUE(study->GetCalibration().HasMeasuredCurves());
+  }
+  /// Solved rows whose histories rise by the given amounts; their curves are computed and shown.
+  void AddSolvedRows(std::initializer_list<double> rises) {
+    auto& table = study->GetScenarioTable();
+    for (double a : rises) {
+      const auto folder = dir / ("row" + std::to_string(table.GetScenarioCount()));
+      std::filesystem::create_directories(folder / "Goals.DAT");
+      std::ofstream(folder / "Goals.DAT" / "Max Temperature (CPU).txt") << CalibrationPageHistory(a);
+      auto s = table.NewScenario();
+      s->projectFiles = boost::make_shared<CProjectFiles>();
+      s->projectFiles->folder = folder.wstring();
+      s->SetStatus(kSolved);
+      table.AddScenario(s);
+    }
+    Settle();
+  }
+  void Settle() {
+    study->GetCalibration().Wait();
+    platform::runtime::Executor::Main().run_pending();
+  }
+  ParametricStudy::CalibrationTab& Tab() { return frame->Calibration(); }
+  std::vector<std::wstring> Drawn() { return CalibrationSeriesNames(Tab().Chart()->GetCharts()); }
+  static std::vector<std::wstring> ThreeSeries(std::initializer_list<const wchar_t*> sets) {
+    std::vector<std::wstring> names;
+    for (const wchar_t* caption : {L"Structure function: ", L"S curve: ", L"Thermal impedance: "})
+      for (const wchar_t* set : sets) names.push_back(std::wstring(caption) + set);
+    return names;
+  }
+};
+
+TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  ASSERT_NO_FATAL_FAILURE(AddSolvedRows({4, 5}));
+  CCheckComboBox& box = Tab().Box();
+  ASSERT_EQ(box.EntryCount(), 4);
+  EXPECT_EQ(box.EntryText(1), L"Measurement");
+  EXPECT_EQ(box.EntryText(3), L"Experiment 2");
+  // The chart fills the splitter's left pane; the measurement is drawn once it is read.
+  znq_controls::IZNQChartCtrl* chart = Tab().Chart();
+  ASSERT_NE(chart, nullptr);
+  boost::any window;
+  chart->GetWindow(window);
+  EXPECT_EQ(GetParent(boost::any_cast<HWND>(window)), frame->CalibrationSide().PageSplitter().GetLeftPane()->m_hWnd);
+  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration"}));
+
+  // Ticking experiment 2 adds its three curves, each to its series, with the study's points.
+  Tab().ClickEntry(3);
+  ASSERT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 2"}));
+  const TransientCurves* second = study->GetCalibration().ExperimentCurves(1);
+  ASSERT_NE(second, nullptr);
+  const auto drawn = chart->GetCharts();
+  EXPECT_EQ(drawn[1].x, CalibrationValues((*second)[2]));
+  EXPECT_EQ(drawn[1].y, CalibrationValues((*second)[4]));
+  EXPECT_EQ(drawn[3].y, CalibrationValues((*second)[3]));
+  EXPECT_EQ(drawn[5].x, CalibrationValues((*second)[0]));
+  EXPECT_EQ(drawn[5].y, CalibrationValues((*second)[1]));
+  EXPECT_NE(drawn[0].colour, drawn[1].colour);
+
+  // Unticking the measurement leaves the experiment; ticking experiment 1 (position 0) draws it.
+  Tab().ClickEntry(1);
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Experiment 2"}));
+  Tab().ClickEntry(2);
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Experiment 1", L"Experiment 2"}));
+  // Nothing ticked: the chart is given empty series.
+  Tab().ClickEntry(0);
+  Tab().ClickEntry(0);
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(CalibrationPage, TheExtentCutsTheStructureFunctionsButNotTheImpedance) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  const TransientCurves& measured = study->GetCalibration().MeasuredCurves();
+  ASSERT_EQ(measured.size(), 5u);
+  auto drawn = Tab().Chart()->GetCharts();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0].x.size(), measured[2].size()) << "the extent follows the curves' end";
+  // A typed extent inside the resistances cuts series 0 and 1 there.
+  const double cut = measured[2][measured[2].size() / 2];
+  ASSERT_TRUE(Tab().TypeExtent(std::to_wstring(cut)));
+  drawn = Tab().Chart()->GetCharts();
+  for (int s : {0, 1}) {
+    ASSERT_FALSE(drawn[s].x.empty());
+    EXPECT_LT(drawn[s].x.size(), measured[2].size());
+    EXPECT_LE(drawn[s].x.back(), cut + 1e-5);
+  }
+  EXPECT_EQ(drawn[2].x.size(), measured[0].size());
+}
+
+TEST_F(CalibrationPage, RemovingAndRenumberingRowsUpdateTheBoxAndTheChart) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  ASSERT_NO_FATAL_FAILURE(AddSolvedRows({4, 5, 7}));
+  auto& table = study->GetScenarioTable();
+  Tab().ClickEntry(1);  // the measurement off
+  Tab().ClickEntry(3);  // experiment 2 on
+  ASSERT_EQ(Drawn(), ThreeSeries({L"Experiment 2"}));
+  // A row inserted in front renumbers every experiment: the box and the drawn names follow.
+  table.InsertScenario(0, table.NewScenario());
+  Settle();
+  CCheckComboBox& box = Tab().Box();
+  ASSERT_EQ(box.EntryCount(), 5);
+  EXPECT_EQ(box.EntryText(2), L"Experiment 2");
+  EXPECT_EQ(box.EntryText(3), L"Experiment 3");
+  EXPECT_TRUE(box.IsChecked(2)) << "the tick stays with its experiment";
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Experiment 3"}));
+  // Removing an unticked experiment leaves the drawing alone.
+  table.RemoveScenario(3, false);
+  ASSERT_EQ(box.EntryCount(), 4);
+  EXPECT_EQ(box.EntryText(3), L"Experiment 3");
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Experiment 3"}));
+  // Removing the drawn one takes its entry and its curves.
+  table.RemoveScenario(2, false);
+  ASSERT_EQ(box.EntryCount(), 3);
+  EXPECT_EQ(box.EntryText(2), L"Experiment 2");
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(CalibrationPage, TheBoxTakesPicksThroughItsWindowAndMovesToTheToolbar) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  ASSERT_NO_FATAL_FAILURE(AddSolvedRows({4}));
+  HWND box = Tab().BoxWindow();
+  ASSERT_NE(box, nullptr);
+  HWND page = GetParent(box);
+  EXPECT_EQ(GetDlgCtrlID(box), 6504);
+  // It sits on the toolbar's row, above the chart's pane.
+  RECT r{}, pane{};
+  GetWindowRect(box, &r);
+  GetWindowRect(frame->CalibrationSide().PageSplitter().m_hWnd, &pane);
+  EXPECT_LE(r.top, pane.top);
+  // A pick in its list ticks experiment 1; the chart follows when the list closes.
+  ASSERT_EQ(Tab().Box().GetCount(), 3);
+  Tab().Box().SetCurSel(2);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(Tab().Box().IsChecked(1));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration"})) << "not before the list closes";
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
+  // The list closed again without a pick (F4, say) flips nothing.
+  EXPECT_EQ(Tab().Box().GetCurSel(), -1);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(Tab().Box().IsChecked(1));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
+  // A toolbar takes the box over its own place.
+  HWND toolbar = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 3, 3, 600, 22, page, nullptr, nullptr,
+                                 nullptr);
+  ASSERT_TRUE(Tab().MoveBoxTo(toolbar, RECT{40, 0, 79, 22}));
+  EXPECT_EQ(GetParent(box), toolbar);
+  EXPECT_FALSE(Tab().MoveBoxTo(nullptr, RECT{}));
+}
+
+TEST_F(CalibrationPage, TheChartsMenuExportsTheDrawnModels) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  const auto items = Tab().Chart()->MenuItems();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, L"Export models...");
+  EXPECT_EQ(items[0].bitmapName, L"IDB_A_OPEN_FOLDER");
+}
+
+// The export takes the scenario rows of the drawn experiments, not their places in the box.
+TEST(CalibrationTab, ExportTakesTheRowsOfTheDrawnSets) {
+  HWND host = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                              nullptr, nullptr);
+  HWND pane = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 30, 600, 370, host, nullptr, nullptr,
+                              nullptr);
+  std::vector<std::pair<std::vector<int>, bool>> exports;
+  {
+    CalibrationTab tab([](const znq_shared_array<int>&, bool) {},
+                       [&](const znq_shared_array<int>& rows, bool m) { exports.push_back({{rows.begin(), rows.end()}, m}); });
+    ASSERT_TRUE(tab.CreateContent(host, pane));
+    ASSERT_NE(tab.Chart(), nullptr);
+    tab.Chart()->MenuItems().at(0).click();
+    EXPECT_TRUE(exports.empty()) << "nothing drawn, nothing exported";
+    VaristadCalibrationCurve measured = CurveEndingAt(L"measured", 2);
+    measured.measured = true;
+    VaristadCalibrationCurve e = CurveEndingAt(L"Experiment 5", 2);
+    e.row = 4;
+    tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{measured, e});
+    tab.Chart()->MenuItems().at(0).click();
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(exports[0].first, (std::vector<int>{4}));
+    EXPECT_TRUE(exports[0].second);
+    tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{measured});
+    tab.Chart()->MenuItems().at(0).click();
+    EXPECT_EQ(exports.back().first, (std::vector<int>{})) << "the measurement alone sends no rows";
+  }
+  DestroyWindow(host);
+}
+
+// The frame's own windows and keyboard navigation into its pages and flyouts.
+TEST_F(CalibrationPage, TheFrameClaimsItsToolbarsAndTheInputFlyoutAndTabbingEntersThePages) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  HWND input = frame->FlyoutSide(tabInput).FlyoutDialog().m_hWnd;
+  HWND output = frame->FlyoutSide(tabOutput).FlyoutDialog().m_hWnd;
+  ASSERT_TRUE(input && output);
+  HWND inside = GetWindow(input, GW_CHILD);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_TRUE(frame->IsOwnWindow(input));
+  EXPECT_TRUE(frame->IsOwnWindow(inside));
+  EXPECT_FALSE(frame->IsOwnWindow(output)) << "only the input page's flyout is asked";
+  EXPECT_FALSE(frame->IsOwnWindow(nullptr));
+  EXPECT_FALSE(frame->IsOwnWindow(Tab().BoxWindow()));
+  HWND toolbar = CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 10, 10, frame->Window(), nullptr, nullptr, nullptr);
+  EXPECT_FALSE(frame->IsOwnWindow(toolbar));
+  frame->SetPageToolbarWindow(tabCalibration, toolbar);
+  EXPECT_TRUE(frame->IsOwnWindow(toolbar));
+
+  // Every window between the frame and the flyouts is a control parent.
+  for (HWND w = GetParent(input); w && w != frame->Window(); w = GetParent(w))
+    EXPECT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+  // Tab from the frame reaches the experiment box on the calibration page.
+  ASSERT_EQ(frame->SelectTab(tabCalibration), 0);
+  std::vector<HWND> visited;
+  for (HWND at = GetNextDlgTabItem(frame->Window(), nullptr, FALSE); at && visited.size() < 50;
+       at = GetNextDlgTabItem(frame->Window(), at, FALSE)) {
+    if (std::find(visited.begin(), visited.end(), at) != visited.end()) break;
+    visited.push_back(at);
+  }
+  EXPECT_NE(std::find(visited.begin(), visited.end(), Tab().BoxWindow()), visited.end());
+}

@@ -10,6 +10,7 @@
 #include "platform/host/product_views.h"
 #include "platform/host/znq_res.h"
 #include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/module.h"
 
@@ -81,6 +82,39 @@ TEST_F(ProductViews, TheChartFillsItsParentAndDrawsEachSeriesWhereItsDataLie) {
   gdi::RenderWindow(parent);
   chart.reset();
   EXPECT_FALSE(IsWindow(w));
+  DestroyWindow(parent);
+}
+
+// The chart's context menu: the items of the builders still registered, the chosen one run.
+TEST_F(ProductViews, TheChartsContextMenuShowsTheRegisteredItemsAndRunsTheChosenOne) {
+  HWND parent = Parent(300, 200);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  EXPECT_FALSE(chart->AddMenuBuilder({})) << "no builder, no token";
+  std::vector<std::wstring> ran;
+  auto first = chart->AddMenuBuilder([&](std::vector<ChartMenuItem>& items) {
+    items.push_back({L"Export", L"IDB_A_OPEN_FOLDER", [&] { ran.push_back(L"Export"); }});
+  });
+  auto second = chart->AddMenuBuilder([&](std::vector<ChartMenuItem>& items) {
+    items.push_back({L"Copy", L"", [&] { ran.push_back(L"Copy"); }});
+  });
+  ASSERT_EQ(chart->MenuItems().size(), 2u);
+  EXPECT_EQ(chart->MenuItems()[1].text, L"Copy");
+  // The menu key: the second item is chosen and runs.
+  ui::test::Modal().ExpectMenu().Choose(2);
+  SendMessageW(WindowOf(*chart), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(WindowOf(*chart)), MAKELPARAM(0xFFFF, 0xFFFF));
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(ran, (std::vector<std::wstring>{L"Copy"}));
+  // A released token takes its item away; with none left no menu opens.
+  second.reset();
+  ASSERT_EQ(chart->MenuItems().size(), 1u);
+  EXPECT_EQ(chart->MenuItems()[0].text, L"Export");
+  first.reset();
+  EXPECT_TRUE(chart->MenuItems().empty());
+  SendMessageW(WindowOf(*chart), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(WindowOf(*chart)), MAKELPARAM(10, 10));
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(ran.size(), 1u);
+  chart.reset();
   DestroyWindow(parent);
 }
 
