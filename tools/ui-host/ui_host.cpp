@@ -10,11 +10,20 @@
 //   place X Y W H         place the host window (op 11)
 //   close SITE            close the site (op 3)
 //   calls                 print the container calls recorded since the last "calls"
+//   study DOC FILE SITE   open a copy of the stand-in document folder DOC on the stand-in core
+//                         and its study in the study panel of the panel host (Tabrix.dll) in
+//                         site SITE, then load the study file FILE ("-" for none); relative
+//                         paths are taken from the current folder, else from the source tree
+//   run                   press the open study's run and wait until it has stopped (2 minutes
+//                         at most); prints how many rows are solved
+//   rows                  print the open study's rows: status, parameter values | goal values
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
 #include <QGuiApplication>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,6 +36,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
+#include "tools/ui-host/study_host.h"
 
 namespace ui_host {
 bool WriteHostPicture(host::RecordingContainer& container, const std::string& path);
@@ -38,10 +48,19 @@ struct Host {
   boost::shared_ptr<host::RecordingContainer> container = host::MakeRecordingContainer();
   std::vector<HMODULE> modules;
   std::size_t printed = 0;
+  std::unique_ptr<ui_host::StudySession> study;
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
+    study.reset();      // the study after its panel, which holds its controller
     for (HMODULE m : modules) FreeLibrary(m);
+  }
+
+  // A script's path: from the current folder when it is there, else from the source tree.
+  static std::filesystem::path Resolve(const std::string& path) {
+    const std::filesystem::path p(path);
+    if (p.is_absolute() || std::filesystem::exists(p)) return p;
+    return std::filesystem::path(TARNWELL_SOURCE_DIR) / p;
   }
 
   // One script line; false when it failed (the reason on stderr).
@@ -87,6 +106,33 @@ struct Host {
         return Fail("no open site " + site);
       container->CloseSite(found->GetSiteWindow());
       platform::winapi::Pump();
+      return true;
+    }
+    if (op == "study") {
+      std::string doc, file, site;
+      if (!(in >> doc >> file >> site)) return Bad(line);
+      if (study) return Fail("a study is open already");
+      std::string error;
+      study = ui_host::StudySession::Open(*container, modules, Resolve(doc),
+                                          file == "-" ? std::filesystem::path() : Resolve(file), site, error);
+      if (!study) return Fail(error);
+      RECT r{};
+      GetClientRect(study->Panel(), &r);
+      const bool in_pane = GetParent(GetParent(study->Panel())) == container->TaskPane();
+      std::cout << "opened study " << site << (in_pane ? " in the task pane " : " outside the task pane ")
+                << r.right << 'x' << r.bottom << '\n';
+      return true;
+    }
+    if (op == "run") {
+      if (!study) return Fail("no study is open");
+      std::string error;
+      if (!study->Run(std::chrono::minutes(2), error)) return Fail(error);
+      std::cout << "run ended with " << study->Solved() << " rows solved\n";
+      return true;
+    }
+    if (op == "rows") {
+      if (!study) return Fail("no study is open");
+      study->PrintRows(std::cout);
       return true;
     }
     if (op == "calls") {

@@ -75,7 +75,7 @@ TEST_F(TabrixHost, ProbeOrderFractionsAndFallThrough) {
       // Goals before XY: the grid and the chart frames, a quarter of the view.
       {u"goals", MakeHostObject<IZNQXYPlot, IZNQGoalsPlot>(), 2, 200},
       {u"xy", MakeHostObject<IZNQXYPlot>(), 1, 200},
-      {u"study", MakeHostObject<IZNQParametricStudyDlg, IZNQFluxBalance>(), 1, 264},
+      {u"study", MakeHostObject<StudyController, IZNQFluxBalance>(), 1, 264},
       {u"equation", MakeHostObject<IZNQUIEquationGoalUserInterface>(), 1, 216},
       // CAD to 1D without the host application's objects falls through to the flux balance.
       {u"cad-missing", MakeHostObject<IZNQUICadTo1D, IZNQFluxBalance>(), 1, 264},

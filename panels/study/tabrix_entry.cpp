@@ -1,0 +1,45 @@
+#include "panels/study/tabrix_entry.h"
+
+#include "panels/host/mv_toolbar.h"
+#include "panels/host/tabrix_ctrl.h"
+
+namespace ParametricStudy {
+
+CStudyTabrixFrame::CStudyTabrixFrame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
+    : study_(std::move(controller)) {}
+
+// The study frame goes first (it releases the controller's hold on the panel) while the
+// window it lives in still exists.
+CStudyTabrixFrame::~CStudyTabrixFrame() = default;
+
+BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
+  const BOOL ok = CMVFrame::OnCreateClient(cs, context);
+  RECT r{0, 0, 0, 0};
+  ::GetClientRect(m_hWnd, &r);
+  // Registers the panel with the controller, which answers at once with the study's state.
+  if (!study_.Create(m_hWnd, r.right - r.left, r.bottom - r.top)) return FALSE;
+  return ok;
+}
+
+void CStudyTabrixFrame::OnLayout(bool) {
+  if (!m_hWnd || !study_.Window()) return;
+  RECT r{0, 0, 0, 0};
+  ::GetClientRect(m_hWnd, &r);
+  study_.Layout(r.right - r.left, r.bottom - r.top);
+}
+
+void RegisterStudyTabrixEntry() {
+  tabrix::RegisterPanelEntry(kStudyTabrixEntry, [](tabrix::PanelBuild& b) {
+    // A host object that answers the study interface without being a controller (a bare
+    // request) opens nothing: the factory goes on to the next entry.
+    auto controller = QueryZNQInterface<IZNQParametricStudyDlg>(b.data.hostObject);
+    if (!controller) return;
+    b.record.toolbar.reset(new CMVToolBarEx(0x7));
+    b.record.frames.push_back(new CStudyTabrixFrame(controller));
+    b.fraction = 0.33;
+  });
+}
+
+void UnregisterStudyTabrixEntry() { tabrix::RegisterPanelEntry(kStudyTabrixEntry, {}); }
+
+}  // namespace ParametricStudy
