@@ -36,10 +36,13 @@
 #include "platform/host/recording_host.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
-#include "tools/ui-host/study_host.h"
+#include "panels/study/standin_study.h"
 
 namespace ui_host {
 bool WriteHostPicture(host::RecordingContainer& container, const std::string& path);
+bool OpenTabrixPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                     const boost::shared_ptr<IZNQUnknown>& hostObject, const std::wstring& site, HWND& panel,
+                     std::string& error);
 }
 
 namespace {
@@ -48,7 +51,8 @@ struct Host {
   boost::shared_ptr<host::RecordingContainer> container = host::MakeRecordingContainer();
   std::vector<HMODULE> modules;
   std::size_t printed = 0;
-  std::unique_ptr<ui_host::StudySession> study;
+  std::unique_ptr<ParametricStudy::StandinStudy> study;
+  HWND studyPanel = nullptr;
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
@@ -113,20 +117,30 @@ struct Host {
       if (!(in >> doc >> file >> site)) return Bad(line);
       if (study) return Fail("a study is open already");
       std::string error;
-      study = ui_host::StudySession::Open(*container, modules, Resolve(doc),
-                                          file == "-" ? std::filesystem::path() : Resolve(file), site, error);
+      // The study module asks its container for the panel: the host opens the panel host's
+      // panel for the controller in a site of the task pane.
+      auto openPanel = [this](const boost::shared_ptr<IZNQParametricStudyDlg>& controller, const std::wstring& title,
+                              std::string& why) {
+        return ui_host::OpenTabrixPanel(*container, modules, ParametricStudy::StandinStudy::HostObject(controller),
+                                        title, studyPanel, why);
+      };
+      study = ParametricStudy::StandinStudy::Open(
+          Resolve(doc), file == "-" ? std::filesystem::path() : Resolve(file), platform::FromUtf8(site), openPanel,
+          error);
       if (!study) return Fail(error);
+      platform::winapi::Pump();
       RECT r{};
-      GetClientRect(study->Panel(), &r);
-      const bool in_pane = GetParent(GetParent(study->Panel())) == container->TaskPane();
+      GetClientRect(studyPanel, &r);
+      const bool in_pane = GetParent(GetParent(studyPanel)) == container->TaskPane();
       std::cout << "opened study " << site << (in_pane ? " in the task pane " : " outside the task pane ")
                 << r.right << 'x' << r.bottom << '\n';
       return true;
     }
     if (op == "run") {
       if (!study) return Fail("no study is open");
-      std::string error;
-      if (!study->Run(std::chrono::minutes(2), error)) return Fail(error);
+      if (!study->PressRun()) return Fail("the study has no events handler");
+      if (!study->WaitForRun(std::chrono::minutes(2))) return Fail("the run did not end");
+      platform::winapi::Pump();
       std::cout << "run ended with " << study->Solved() << " rows solved\n";
       return true;
     }

@@ -1,15 +1,9 @@
-// The product's side of a study in the stand-in CAD host: the stand-in core opens a copy of a
-// document, the study module opens its controller over it, and the container it asks for the
-// panel opens the panel host with the controller as the host object, as the product does.
-// The solvers' ends come back to the controller on the main executor.
-#include "tools/ui-host/study_host.h"
+#include "panels/study/standin_study.h"
 
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <optional>
 
 #include <boost/make_shared.hpp>
 
@@ -20,20 +14,13 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/run/scenario_table.h"
-#include "platform/winapi/module.h"
-#include "platform/winapi/winapi.h"
 
-namespace ui_host {
+namespace ParametricStudy {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The entry of the panel host that takes the host's request with its host object.
-using CreateTabrixForEntry = long (*)(host::IZNQModelViewControlContainerForActiveX* container,
-                                      const char16_t* siteName, const char16_t* bitmapName,
-                                      const boost::shared_ptr<IZNQUnknown>* hostObject, HWND* panel);
-
-class HostApp : public IZNQApp {
+class StandinStudyApp : public IZNQApp {
  public:
   std::shared_ptr<platform::core::IZNQDocument> document;
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
@@ -41,28 +28,19 @@ class HostApp : public IZNQApp {
   bool RefusesRuns() override { return false; }
 };
 
-// The study module's container: opens the panel host's study panel in a site of the task pane.
-class PanelContainer : public IZNQModelViewControlContainerForActiveX {
+// The study module's container: keeps the study and has the caller make its panel.
+class StandinStudyContainer : public IZNQModelViewControlContainerForActiveX {
  public:
-  PanelContainer(host::RecordingContainer& host, std::vector<HMODULE>& modules) : host_(host), modules_(modules) {}
+  explicit StandinStudyContainer(StandinStudy::PanelMaker make) : make_(std::move(make)) {}
   boost::shared_ptr<IZNQParametricStudyDlg> kept;
-  HWND panel = nullptr;
   std::string error;
 
-  long OpenPanel(const CZNQString& title, const wchar_t* bitmapName, const std::shared_ptr<void>&,
+  long OpenPanel(const CZNQString& title, const wchar_t*, const std::shared_ptr<void>&,
                  const boost::shared_ptr<IZNQParametricStudyDlg>& study, std::shared_ptr<void>&) override {
-    HMODULE module = LoadLibraryW(L"Tabrix.dll");
-    if (!module) return Refuse("cannot load Tabrix.dll");
-    modules_.push_back(module);
-    auto entry = reinterpret_cast<CreateTabrixForEntry>(GetProcAddress(module, "CreateTabrixFor"));
-    if (!entry) return Refuse("Tabrix.dll has no CreateTabrixFor entry");
     kept = study;
-    const std::u16string site = platform::ToUtf16(title.str());
-    const std::u16string bitmap = platform::ToUtf16(bitmapName ? bitmapName : L"IDB_TAB_STUDY");
-    const boost::shared_ptr<IZNQUnknown> object = study;
-    if (entry(&host_, site.c_str(), bitmap.c_str(), &object, &panel) != 0 || !panel) {
+    if (make_ && !make_(study, title.str(), error)) {
       kept.reset();
-      return Refuse("the panel host made no study panel");
+      return 3;
     }
     return 0;
   }
@@ -70,15 +48,10 @@ class PanelContainer : public IZNQModelViewControlContainerForActiveX {
   boost::signals2::connection RegisterNamePredicate(std::function<bool(const wchar_t*)>) override { return {}; }
 
  private:
-  long Refuse(std::string why) {
-    error = std::move(why);
-    return 3;
-  }
-  host::RecordingContainer& host_;
-  std::vector<HMODULE>& modules_;
+  StandinStudy::PanelMaker make_;
 };
 
-fs::path ProgramFolder() {
+fs::path StandinStudyProgramFolder() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::current_path() : self.parent_path();
@@ -86,27 +59,31 @@ fs::path ProgramFolder() {
 
 }  // namespace
 
-struct StudySession::Parts {
+fs::path ExamplesFolder() {
+  if (const char* dir = std::getenv("TARNWELL_EXAMPLES_DIR")) return dir;
+  return fs::path(TARNWELL_SOURCE_DIR) / "examples";
+}
+
+struct StandinStudy::Parts {
   fs::path scratch;
   std::optional<std::string> oldTmp;
   std::unique_ptr<standin::StandinCore> core;
   std::shared_ptr<standin::StandinDocument> document;
-  boost::shared_ptr<HostApp> app = boost::make_shared<HostApp>();
-  boost::shared_ptr<PanelContainer> container;
+  boost::shared_ptr<StandinStudyApp> app = boost::make_shared<StandinStudyApp>();
+  boost::shared_ptr<StandinStudyContainer> container;
   CParametricStudyDlg* study = nullptr;
 };
 
-StudySession::StudySession() : parts_(std::make_unique<Parts>()) {}
+StandinStudy::StandinStudy() : parts_(std::make_unique<Parts>()) {}
 
-StudySession::~StudySession() { Close(); }
+StandinStudy::~StandinStudy() { Close(); }
 
-void StudySession::Close() {
+void StandinStudy::Close() {
   if (!parts_) return;
   Parts& p = *parts_;
   if (p.study && p.study->IsRunning()) {
     p.study->StopCalculation(0);
-    platform::runtime::Executor::Main().pump_until([&] { return !p.study->IsRunning(); },
-                                                   std::chrono::milliseconds(30000));
+    WaitForRun(std::chrono::milliseconds(30000));
   }
   if (p.core) p.core->SetFinishedHandler({});
   p.study = nullptr;
@@ -123,20 +100,19 @@ void StudySession::Close() {
   parts_.reset();
 }
 
-std::unique_ptr<StudySession> StudySession::Open(host::RecordingContainer& host, std::vector<HMODULE>& modules,
-                                                 const fs::path& document, const fs::path& studyFile,
-                                                 const std::string& site, std::string& error) {
-  auto session = std::unique_ptr<StudySession>(new StudySession);
+std::unique_ptr<StandinStudy> StandinStudy::Open(const fs::path& document, const fs::path& studyFile,
+                                                 const std::wstring& title, const PanelMaker& makePanel,
+                                                 std::string& error) {
+  auto session = std::unique_ptr<StandinStudy>(new StandinStudy);
   Parts& p = *session->parts_;
   // A private copy of the document: the study writes its scenarios' projects beside it.
   if (const char* tmp = std::getenv("TMPDIR")) p.oldTmp = tmp;
-  std::string pattern = (p.oldTmp ? *p.oldTmp : std::string("/tmp")) + "/ui-host-study-XXXXXX";
-  const char* made = ::mkdtemp(pattern.data());
-  if (!made) {
+  std::string pattern = (p.oldTmp ? *p.oldTmp : std::string("/tmp")) + "/standin-study-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
     error = "cannot make a scratch folder";
     return nullptr;
   }
-  p.scratch = made;
+  p.scratch = pattern;
   std::error_code ec;
   fs::copy(document, p.scratch / "doc", fs::copy_options::recursive, ec);
   if (!ec && !studyFile.empty()) fs::copy_file(studyFile, p.scratch / studyFile.filename(), ec);
@@ -148,15 +124,14 @@ std::unique_ptr<StudySession> StudySession::Open(host::RecordingContainer& host,
   ::setenv("TMPDIR", p.scratch.c_str(), 1);
   standin::CoreOptions options;
   options.mode = standin::SolverMode::kSpawn;
-  options.solver_program = ProgramFolder() / "standin-solver";
+  options.solver_program = StandinStudyProgramFolder() / "standin-solver";
   options.runtime_dir = p.scratch / "runtime";
   p.core = std::make_unique<standin::StandinCore>(options, platform::runtime::Executor::Main());
   p.core->AddAllowedRoot(p.scratch);
   p.document = p.core->OpenDocument(p.scratch / "doc", error);
   if (!p.document) return nullptr;
   p.app->document = p.document;
-  p.container = boost::make_shared<PanelContainer>(host, modules);
-  const std::wstring title = platform::FromUtf8(site);
+  p.container = boost::make_shared<StandinStudyContainer>(makePanel);
   if (ZNQ_UI::DisplayParametricStudyDlg(p.app, title.c_str(), p.container) != 0) {
     error = p.container->error.empty() ? "the study module opened no panel" : p.container->error;
     return nullptr;
@@ -166,7 +141,6 @@ std::unique_ptr<StudySession> StudySession::Open(host::RecordingContainer& host,
     error = "the study module kept no controller";
     return nullptr;
   }
-  session->panel_ = p.container->panel;
   p.study->Runner().SetSystem(p.core.get());
   p.core->SetFinishedHandler([parts = &p](const GUID& id, int code) {
     CalculationIdentity identity{};
@@ -181,26 +155,33 @@ std::unique_ptr<StudySession> StudySession::Open(host::RecordingContainer& host,
       return nullptr;
     }
   }
-  platform::winapi::Pump();
   return session;
 }
 
-bool StudySession::Run(std::chrono::milliseconds limit, std::string& error) {
-  Parts& p = *parts_;
-  IZNQParametricStudyEventsHandler* handler = p.study->GetEventsHandler();
-  if (!handler) {
-    error = "the study has no events handler";
-    return false;
-  }
-  // What the panel's run button sends.
-  handler->OnButton(btnRun);
-  const bool ended = platform::runtime::Executor::Main().pump_until([&] { return !p.study->IsRunning(); }, limit);
-  platform::winapi::Pump();
-  if (!ended) error = "the run did not end";
-  return ended;
+boost::shared_ptr<IZNQParametricStudyDlg> StandinStudy::Controller() const {
+  return parts_ ? parts_->container->kept : nullptr;
 }
 
-int StudySession::Solved() const {
+boost::shared_ptr<IZNQUnknown> StandinStudy::HostObject(const boost::shared_ptr<IZNQParametricStudyDlg>& controller) {
+  return controller;
+}
+
+bool StandinStudy::IsRunning() const { return parts_ && parts_->study && parts_->study->IsRunning(); }
+
+bool StandinStudy::PressRun() {
+  IZNQParametricStudyEventsHandler* handler = parts_->study->GetEventsHandler();
+  if (!handler) return false;
+  handler->OnButton(btnRun);
+  return true;
+}
+
+bool StandinStudy::WaitForRun(std::chrono::milliseconds limit) {
+  return platform::runtime::Executor::Main().pump_until([this] { return !IsRunning(); }, limit);
+}
+
+int StandinStudy::Rows() const { return parts_->study->GetScenarioTable().GetScenarioCount(); }
+
+int StandinStudy::Solved() const {
   const CScenarioTable& table = parts_->study->GetScenarioTable();
   int solved = 0;
   for (int i = 0; i < table.GetScenarioCount(); ++i) {
@@ -211,7 +192,7 @@ int StudySession::Solved() const {
   return solved;
 }
 
-void StudySession::PrintRows(std::ostream& out) const {
+void StandinStudy::PrintRows(std::ostream& out) const {
   const CScenarioTable& table = parts_->study->GetScenarioTable();
   for (int i = 0; i < table.GetScenarioCount(); ++i) {
     ScenarioRow row;
@@ -224,4 +205,4 @@ void StudySession::PrintRows(std::ostream& out) const {
   }
 }
 
-}  // namespace ui_host
+}  // namespace ParametricStudy
