@@ -268,6 +268,10 @@ if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then
     --picture "$BUILD_DIR/ui-host/study-panel.png" >/dev/null &&
     echo "run.sh: the CAD host with the study panel drawn to $BUILD_DIR/ui-host/study-panel.png" ||
     echo "run.sh: ui-host could not show the study panel" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-host" --script tools/ui-host/compare.script \
+    --picture "$BUILD_DIR/ui-host/compare-panel.png" >/dev/null &&
+    echo "run.sh: the CAD host with the compare panel drawn to $BUILD_DIR/ui-host/compare-panel.png" ||
+    echo "run.sh: ui-host could not show the compare panel" >&2
 fi
 # The orbital view of an example orbit, drawn offscreen to a picture.
 if [ -x "$BUILD_DIR/bin/orbitelle-picture" ]; then

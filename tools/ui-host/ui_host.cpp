@@ -17,6 +17,9 @@
 //   run                   press the open study's run and wait until it has stopped (2 minutes
 //                         at most); prints how many rows are solved
 //   rows                  print the open study's rows: status, parameter values | goal values
+//   compare JSON SITE     calculate two configurations of the stand-in document JSON and open
+//                         the compare panel of their session through the panel host in SITE
+// "study" and "compare" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
@@ -43,6 +46,10 @@ bool WriteHostPicture(host::RecordingContainer& container, const std::string& pa
 bool OpenTabrixPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                      const boost::shared_ptr<IZNQUnknown>& hostObject, const std::wstring& site, HWND& panel,
                      std::string& error);
+struct CompareSession;
+std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                                                 const std::filesystem::path& standinJson, const std::wstring& site,
+                                                 HWND& panel, std::string& error);
 }
 
 namespace {
@@ -53,10 +60,12 @@ struct Host {
   std::size_t printed = 0;
   std::unique_ptr<ParametricStudy::StandinStudy> study;
   HWND studyPanel = nullptr;
+  std::vector<std::shared_ptr<ui_host::CompareSession>> compares;
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
     study.reset();      // the study after its panel, which holds its controller
+    compares.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -133,7 +142,22 @@ struct Host {
       GetClientRect(studyPanel, &r);
       const bool in_pane = GetParent(GetParent(studyPanel)) == container->TaskPane();
       std::cout << "opened study " << site << (in_pane ? " in the task pane " : " outside the task pane ")
-                << r.right << 'x' << r.bottom << '\n';
+                << r.right << 'x' << r.bottom << " with " << Grids(studyPanel) << " grids\n";
+      return true;
+    }
+    if (op == "compare") {
+      std::string json, site;
+      if (!(in >> json >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenComparePanel(*container, modules, Resolve(json), platform::FromUtf8(site), panel,
+                                              error);
+      if (!opened) return Fail(error);
+      compares.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened compare " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
       return true;
     }
     if (op == "run") {
@@ -155,6 +179,21 @@ struct Host {
       return true;
     }
     return Bad(line);
+  }
+
+  // The grid windows under a panel's window.
+  static int Grids(HWND panel) {
+    int count = 0;
+    EnumChildWindows(
+        panel,
+        [](HWND child, LPARAM counter) -> BOOL {
+          wchar_t name[32] = {};
+          GetClassNameW(child, name, 32);
+          if (std::wstring(name) == L"TarnwellGrid") ++*reinterpret_cast<int*>(counter);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
   }
 
   static bool Fail(const std::string& why) {
