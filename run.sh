@@ -262,7 +262,8 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
     echo "run.sh: ui-snapshot could not draw the study panel" >&2
 fi
 # The panel host in the stand-in CAD host: the heatsink example's 3x3 design opened by the study
-# module in the study panel in the task pane, run there and its rows solved.
+# module in the study panel in the task pane, run there and its rows solved; and the compare
+# panel of two calculated configurations of the example.
 if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-host" --script tools/ui-host/study.script \
     --picture "$BUILD_DIR/ui-host/study-panel.png" >/dev/null &&
