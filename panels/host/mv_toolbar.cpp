@@ -1,5 +1,6 @@
 #include "panels/host/mv_toolbar.h"
 
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 
@@ -331,4 +332,25 @@ void CMVParamsToolBar::InitButtons(const bool& withSystemButtons) {
   AddButton(5044, 0, L"IDB_A_COPY", nullptr);
   AddButton(5045, 0, L"IDB_A_COPY_ALL", nullptr);
   CMVToolBarEx::InitButtons(true);
+}
+
+CBitmapCache::CBitmapCache() {
+  tabrix::AddGdiplusUse();
+  if (auto style = GetProductUIStyle()) {
+    int w = 0, h = 0;
+    style->GetIconSize(w, h);
+    if (w > 0 && h > 0) size_ = SIZE{w, h};
+  }
+}
+
+CBitmapCache::~CBitmapCache() {
+  bitmaps_.clear();
+  tabrix::ReleaseGdiplusUse();
+}
+
+HBITMAP CBitmapCache::Load(const wchar_t* bitmapName) {
+  HBITMAP bitmap = LoadNamedBitmap(bitmapName, true);
+  if (!bitmap) return nullptr;
+  bitmaps_.emplace_back(bitmap, [](void* b) { ::DeleteObject(static_cast<HBITMAP>(b)); });
+  return bitmap;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/comctl/comctl.h"
 #include "platform/mfc/afx.h"
@@ -19,6 +20,26 @@ struct TooltipParts {
   std::wstring body;
 };
 TooltipParts SplitTooltipText(const std::wstring& text);
+
+/// The button images of a toolbar: the image size the product UI style asks for (20 x 20
+/// without a style), a hold on GDI+ for the cache's life, and the bitmaps handed to the
+/// toolbar's image list, kept until the cache goes.
+class CBitmapCache {
+ public:
+  CBitmapCache();
+  ~CBitmapCache();
+  CBitmapCache(const CBitmapCache&) = delete;
+  CBitmapCache& operator=(const CBitmapCache&) = delete;
+  SIZE ImageSize() const { return size_; }
+  /// The named bitmap, opaque on white, kept by the cache; null when it cannot be loaded (the
+  /// loader has then told the user which one).
+  HBITMAP Load(const wchar_t* bitmapName);
+  std::size_t Count() const { return bitmaps_.size(); }
+
+ private:
+  SIZE size_{20, 20};
+  std::vector<std::shared_ptr<void>> bitmaps_;
+};
 
 class CToolBarEx : public mfc::CToolBar {
  public:

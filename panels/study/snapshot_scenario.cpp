@@ -5,6 +5,7 @@
 //   "study-panel"  the picture of the same study solved: the panel's run button pressed and
 //                  the loop run until the study stopped, on the scenarios page.
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,20 +16,23 @@
 
 namespace {
 
-// The scenario's study and panel live as long as the process: the windows refer to them.
+// The scenario's study and panel live as long as the process: the windows refer to them. They
+// are never destroyed, since at exit the window system's own state may already be gone; only the
+// study's copy of the example is removed then.
 struct StudyScene {
   HWND top = nullptr;
   std::unique_ptr<ParametricStudy::Frame> frame;
   std::unique_ptr<ParametricStudy::StandinStudy> study;
-  ~StudyScene() {
-    frame.reset();  // the panel lets go of the controller before the study goes
-    study.reset();
-  }
 };
 
 StudyScene& StudySceneHeld() {
-  static StudyScene scene;
-  return scene;
+  static StudyScene* scene = [] {
+    std::atexit([] {
+      if (StudySceneHeld().study) StudySceneHeld().study->RemoveCopy();
+    });
+    return new StudyScene;
+  }();
+  return *scene;
 }
 
 // Opens the heatsink example's design in a new study panel in a captioned window.

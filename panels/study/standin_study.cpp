@@ -100,6 +100,11 @@ void StandinStudy::Close() {
   parts_.reset();
 }
 
+void StandinStudy::RemoveCopy() {
+  std::error_code ec;
+  if (parts_ && !parts_->scratch.empty()) fs::remove_all(parts_->scratch, ec);
+}
+
 std::unique_ptr<StandinStudy> StandinStudy::Open(const fs::path& document, const fs::path& studyFile,
                                                  const std::wstring& title, const PanelMaker& makePanel,
                                                  std::string& error) {

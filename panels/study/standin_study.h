@@ -50,6 +50,9 @@ class StandinStudy {
   void PrintRows(std::ostream& out) const;
   /// Stops a run, lets go of the study and the core and removes the copy.
   void Close();
+  /// Removes the copy of the document and nothing else (at the exit of a process that keeps
+  /// its study to the end).
+  void RemoveCopy();
 
  private:
   StandinStudy();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <boost/make_shared.hpp>
+
 #include "panels/study/panel_strings.h"
 #include "platform/base/message_box.h"
 #include "platform/winapi/winapi.h"
@@ -14,36 +16,6 @@ constexpr int kAllRuns = 1000;
 // The first strip, left to right.
 const int kStripOrder[] = {tabInput, tabCriteria, tabOutput, tabScenarios, tabCalibration, tabPlots};
 }  // namespace
-
-// ---- main toolbar ---------------------------------------------------------------------------
-
-long MainToolbar::SetButtonState(int button, int state) {
-  if (button != btnOpenStudy && button != btnSaveStudy && button != btnSaveAllResults) return kFrameFailed;
-  states[button] = state;
-  return kFrameDone;
-}
-long MainToolbar::SetStudyType(int type) {
-  if (type < 0 || type > 6) return kFrameFailed;
-  studyType = type;
-  const auto it = names.find(type);
-  if (it != names.end()) nameBox = it->second;
-  return kFrameDone;
-}
-long MainToolbar::SetStudyNames(const znq_shared_array<int>& types, const znq_shared_array<CZNQString>& n,
-                                bool editable) {
-  if (n.empty()) return kFrameFailed;
-  names.clear();
-  for (std::size_t i = 0; i < types.size() && i < n.size(); ++i) names[types[i]] = n[i].str();
-  nameBox = n[0].str();
-  readOnly = !editable;
-  return kFrameDone;
-}
-long MainToolbar::GetStudyName(CZNQString& name, bool& differs) const {
-  name = CZNQString(nameBox);
-  const auto it = names.find(studyType);
-  differs = it == names.end() || it->second != nameBox;
-  return kFrameDone;
-}
 
 // ---- run-count selector ---------------------------------------------------------------------
 
@@ -98,7 +70,20 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_table(m_scenarios),
       m_calibration([this](const znq_shared_array<int>& experiments, bool measurement) {
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
-      }) {}
+      }),
+      m_mainToolbar(boost::make_shared<MainToolbar>()) {}
+
+void Frame::SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar) {
+  if (toolbar && !m_window) m_mainToolbar = std::move(toolbar);
+}
+
+ParametricStudy::Toolbar* Frame::TabToolbar(int tab) const {
+  return tab >= 0 && tab < 6 ? m_tabToolbars[tab].get() : nullptr;
+}
+
+void Frame::RefreshTabToolbar(int tab) {
+  if (ParametricStudy::Toolbar* bar = TabToolbar(tab)) bar->UpdateButtons();
+}
 
 Frame::~Frame() {
   // The controller must not reach the panel once its parts start to go.
@@ -118,6 +103,16 @@ bool Frame::Create(HWND parent, int width, int height) {
   for (int tab = 0; tab < 6; ++tab)
     m_pages[tab] = CreateWindowExW(0, L"Static", PanelText(tab == 0 ? 6292 : tab == 1 ? 6407 : tab == 2 ? 6293 : tab == 3 ? 6456 : tab == 4 ? 6496 : 5807).c_str(),
                                    WS_CHILD, 0, 0, width, height, m_window, nullptr, nullptr, nullptr);
+  m_mainToolbar->SetEventsSource([this] { return Handler(); });
+  if (!m_mainToolbar->m_hWnd) {
+    // No panel host made the toolbar: the frame carries it at its top.
+    if (!m_mainToolbar->CreateIn(m_window)) return false;
+    m_ownMainToolbarWindow = true;
+  }
+  for (int tab = 0; tab < 6; ++tab) {
+    m_tabToolbars[tab] = MakeTabToolbar(Page(tab), m_pages[tab]);
+    if (!m_tabToolbars[tab]) return false;
+  }
   if (!m_paramList.Create(m_pages[tabInput]) || !m_goalList.Create(m_pages[tabOutput]) ||
       !m_criteriaList.Create(m_pages[tabCriteria]) || !m_table.Create(m_pages[tabScenarios]))
     return false;
@@ -136,9 +131,18 @@ void Frame::Layout(int width, int height) {
   if (!m_window) return;
   MoveWindow(m_window, 0, 0, width, height, TRUE);
   constexpr int kStripHeight = 26, kToolbarHeight = 28;
-  const int pageHeight = std::max(0, height - kStripHeight);
+  int top = 0;
+  if (m_ownMainToolbarWindow && m_mainToolbar->m_hWnd) {
+    top = m_mainToolbar->RowHeight();
+    m_mainToolbar->MoveWindow(2, 2, std::max(0, width - 2), std::max(0, top - 4), TRUE);
+    m_mainToolbar->RepositionControls();
+  }
+  const int pageHeight = std::max(0, height - top - kStripHeight);
   for (HWND page : m_pages)
-    if (page) MoveWindow(page, 0, kStripHeight, width, pageHeight, TRUE);
+    if (page) MoveWindow(page, 0, top + kStripHeight, width, pageHeight, TRUE);
+  // Each page: its toolbar in the top row, the content below it.
+  for (const auto& bar : m_tabToolbars)
+    if (bar && bar->m_hWnd) bar->MoveWindow(3, 3, std::max(0, width - 6), kToolbarHeight - 6, TRUE);
   const int listTop = kToolbarHeight, listHeight = std::max(0, pageHeight - kToolbarHeight);
   for (FlexGrid::IFlexGrid* grid : {m_paramList.Grid(), m_goalList.Grid(), m_criteriaList.Grid(), m_table.Grid()})
     if (grid) grid->Move(0, listTop, width, listHeight);
@@ -176,16 +180,21 @@ long Frame::ShowTab(int tab, bool show) {
 }
 
 long Frame::SetButtonState(VaristadButton button, int state) {
-  for (Tab* page : {&m_input, &m_output, &m_scenarios, &m_criteria, &m_calibrationPage, &m_plots})
-    if (page->MapsButton(button)) {
-      page->SetButtonState(button, state);
+  for (int tab : {tabInput, tabOutput, tabScenarios, tabCriteria, tabCalibration, tabPlots})
+    if (Page(tab).MapsButton(button)) {
+      Page(tab).SetButtonState(button, state);
+      RefreshTabToolbar(tab);
       return kFrameDone;
     }
-  return m_mainToolbar.SetButtonState(button, state);
+  return m_mainToolbar->SetButtonState(button, state) ? kFrameDone : kFrameFailed;
 }
 
 long Frame::SetButtonChecked(VaristadButton button, bool checked) {
-  if (m_input.SetChecked(button, checked) || m_scenarios.SetChecked(button, checked)) return kFrameDone;
+  for (int tab : {tabInput, tabScenarios})
+    if (Page(tab).SetChecked(button, checked)) {
+      RefreshTabToolbar(tab);
+      return kFrameDone;
+    }
   return kFrameFailed;
 }
 
@@ -239,14 +248,20 @@ long Frame::RunWithHostObject(const std::function<void(void*)>& function, int) {
 
 long Frame::SetStudyType(VaristadMode mode) {
   m_studyType = mode;
-  for (Tab* page : {&m_input, &m_output, &m_scenarios, &m_criteria}) page->SetStudyType(mode);
+  for (int tab : {tabInput, tabOutput, tabScenarios, tabCriteria}) {
+    Page(tab).SetStudyType(mode);
+    if (ParametricStudy::Toolbar* bar = TabToolbar(tab)) {
+      bar->SetStudyType(mode);
+      ApplyTabVisibility(*bar, Page(tab));
+    }
+  }
   m_table.SetStudyType(mode);
   m_runSelector.shown = m_scenarios.RunSelectorShown();
-  return m_mainToolbar.SetStudyType(mode);
+  return m_mainToolbar->SetStudyType(mode);
 }
 
 long Frame::SetMainToolbarButtonState(VaristadButton button, int state) {
-  return m_mainToolbar.SetButtonState(button, state);
+  return m_mainToolbar->SetStudyTypeState(button, state);
 }
 
 long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&, int& outcome) {
@@ -266,16 +281,13 @@ long Frame::SetProgressText(const wchar_t* text) {
 }
 
 long Frame::SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
-                          const CZNQString&, const CZNQString&, bool editable) {
-  return m_mainToolbar.SetStudyNames(modes, names, editable);
+                          const CZNQString& detail, const CZNQString& bracket, bool automatic) {
+  return m_mainToolbar->SetStudyNames(modes, names, detail, bracket, automatic);
 }
 
-long Frame::GetStudyName(CZNQString& name, bool& differs) { return m_mainToolbar.GetStudyName(name, differs); }
+long Frame::GetStudyName(CZNQString& name, bool& differs) { return m_mainToolbar->GetStudyName(name, differs); }
 
-long Frame::SetStudyNameReadOnly() {
-  m_mainToolbar.readOnly = true;
-  return kFrameDone;
-}
+long Frame::SetStudyNameReadOnly() { return m_mainToolbar->SetStudyNameReadOnly(); }
 
 void Frame::PutBack(int tab) {
   if (std::find(m_strip.begin(), m_strip.end(), tab) != m_strip.end()) return;

@@ -16,23 +16,10 @@
 #include "panels/study/scenario_table.h"
 #include "panels/study/study_lists.h"
 #include "panels/study/study_tabs.h"
+#include "panels/study/study_toolbars.h"
 #include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy {
-
-/// The study's main toolbar: its three buttons, the study types it offers and the name box.
-struct MainToolbar {
-  std::map<int, int> states;  ///< buttons 15, 16 and 29
-  std::map<int, bool> offered;
-  int studyType = 0;
-  std::map<int, std::wstring> names;
-  std::wstring nameBox;
-  bool readOnly = false;
-  long SetButtonState(int button, int state);
-  long SetStudyType(int type);
-  long SetStudyNames(const znq_shared_array<int>& types, const znq_shared_array<CZNQString>& names, bool editable);
-  long GetStudyName(CZNQString& name, bool& differs) const;
-};
 
 /// The scenario page's choice of parallel runs: 1 to the run count, and "all" (1000) when allowed.
 class MaxRunSelector : public IZNQParametricStudyMaxRunSelector {
@@ -63,6 +50,9 @@ class Frame : public IZNQParametricStudyUI,
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
+  /// The main toolbar a panel host made for this frame (before Create); without one, Create
+  /// makes its own at the top of the frame's window.
+  void SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar);
   /// Makes the client area in parent (pages, grids, progress) and registers the panel with the
   /// controller, which answers at once with the study's state.
   bool Create(HWND parent, int width, int height);
@@ -120,7 +110,9 @@ class Frame : public IZNQParametricStudyUI,
   ScenarioTable& Table() { return m_table; }
   MaxRunSelector& RunSelector() { return m_runSelector; }
   CalibrationTab& Calibration() { return m_calibration; }
-  const MainToolbar& Toolbar() const { return m_mainToolbar; }
+  MainToolbar& MainBar() { return *m_mainToolbar; }
+  /// The tab toolbar of a page; null before Create or when it could not be made.
+  ParametricStudy::Toolbar* TabToolbar(int tab) const;
   int StudyType() const { return m_studyType; }
   double ProgressFraction() const { return m_progressTotal ? double(m_progressDone) / m_progressTotal : 0.0; }
   const std::wstring& ProgressText() const { return m_progressText; }
@@ -129,6 +121,7 @@ class Frame : public IZNQParametricStudyUI,
  private:
   HWND PageWindow(int tab) const;
   void ShowSelectedPage();
+  void RefreshTabToolbar(int tab);
   void PutBack(int tab);
 
   boost::shared_ptr<IZNQParametricStudyDlg> m_controller;
@@ -138,7 +131,8 @@ class Frame : public IZNQParametricStudyUI,
   ScenarioTable m_table;
   MaxRunSelector m_runSelector;
   CalibrationTab m_calibration;
-  MainToolbar m_mainToolbar;
+  boost::shared_ptr<MainToolbar> m_mainToolbar;
+  bool m_ownMainToolbarWindow = false;
   std::vector<int> m_strip;
   std::set<int> m_disabled;
   int m_selected = -1;
@@ -147,6 +141,8 @@ class Frame : public IZNQParametricStudyUI,
   std::wstring m_progressText;
   HWND m_window = nullptr;
   HWND m_pages[6] = {};
+  // Declared after the pages' tables, which the toolbars' sinks and sources refer to.
+  std::unique_ptr<ParametricStudy::Toolbar> m_tabToolbars[6];
   bool m_registered = false;
 };
 

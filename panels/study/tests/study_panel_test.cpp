@@ -54,7 +54,7 @@ TEST_F(StudyPanelTest, TabStripFollowsEveryStudyType) {
     frame->Handler()->SetStudyMode(static_cast<VaristadMode>(mode));
     EXPECT_EQ(frame->StudyType(), mode);
     EXPECT_EQ(frame->Strip(), expected.at(mode)) << "type " << mode;
-    EXPECT_EQ(frame->Toolbar().studyType, mode);
+    EXPECT_EQ(frame->MainBar().StudyType(), mode);
   }
 }
 
@@ -67,7 +67,7 @@ TEST_F(StudyPanelTest, ButtonStatesGoToTheFirstPageThatMapsThem) {
   EXPECT_EQ(frame->SetButtonState(btnRun, 1), 0);
   EXPECT_TRUE(frame->Page(tabScenarios).IsCommandEnabled(6337));
   EXPECT_EQ(frame->SetButtonState(btnOpenStudy, 0), 0);
-  EXPECT_EQ(frame->Toolbar().states.at(btnOpenStudy), 0);
+  EXPECT_EQ(frame->MainBar().ButtonState(btnOpenStudy), 0);
   EXPECT_EQ(frame->SetButtonState(btnReserved22, 1), 3);
   // Goal and criteria "add" share a command but not a button: each page keeps its own.
   EXPECT_EQ(frame->SetButtonState(btnAddCriteriaGoal, 0), 0);

@@ -1,0 +1,553 @@
+// The study panel's toolbars over the real controller and the stand-in core: the main toolbar's
+// buttons, tips, command states, study-type drop-down and name box; the tab toolbars built from
+// the pages' tables, their visibility per study type and their commands reaching the controller.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/services/help_strings.h"
+#include "panels/study/panel_strings.h"
+#include "panels/study/study_toolbars.h"
+#include "panels/study/tests/panel_fixture.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
+
+using namespace ParametricStudy;
+using ui::test::Input;
+using ui::test::Modal;
+
+namespace {
+
+// Passes everything to the controller's handler and keeps the buttons and study types that
+// went through it.
+class HandlerTap : public IZNQParametricStudyEventsHandler {
+ public:
+  explicit HandlerTap(std::function<IZNQParametricStudyEventsHandler*()> real) : m_real(std::move(real)) {}
+  std::vector<int> buttons, modes;
+
+  void OnTabActivated(int tab) override { Real().OnTabActivated(tab); }
+  void OnButton(VaristadButton button) override {
+    buttons.push_back(button);
+    Real().OnButton(button);
+  }
+  void OnParameterSelectionChanged() override { Real().OnParameterSelectionChanged(); }
+  void OnGoalSelectionChanged() override { Real().OnGoalSelectionChanged(); }
+  void SetScenarioRunOptions(int row, StudyRunOptions& options, bool keep) override {
+    Real().SetScenarioRunOptions(row, options, keep);
+  }
+  bool SetScenarioValue(int row, int column, const wchar_t* text) override {
+    return Real().SetScenarioValue(row, column, text);
+  }
+  bool CheckScenarioValue(int row, int column, const wchar_t* text, CZNQString& error) override {
+    return Real().CheckScenarioValue(row, column, text, error);
+  }
+  void OnScenarioSelectionChanged() override { Real().OnScenarioSelectionChanged(); }
+  void OnRemoveParameterColumns() override { Real().OnRemoveParameterColumns(); }
+  void OnRemoveGoalColumns() override { Real().OnRemoveGoalColumns(); }
+  void OnRemoveScenarios() override { Real().OnRemoveScenarios(); }
+  void GetScenarioValueFlag(int row, int column, bool& fixed, znq_shared_array<CZNQString>& choices) override {
+    Real().GetScenarioValueFlag(row, column, fixed, choices);
+  }
+  void SetStudyMode(VaristadMode mode) override {
+    modes.push_back(mode);
+    Real().SetStudyMode(mode);
+  }
+  ZNQMessageBoxResults_e ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) override {
+    return Real().ShowMessage(text, options);
+  }
+  void QueryClose(bool& busy) override { Real().QueryClose(busy); }
+  void QueryCommand5502(bool& busy) override { Real().QueryCommand5502(busy); }
+  void StopCalculation(int mode) override { Real().StopCalculation(mode); }
+
+ private:
+  IZNQParametricStudyEventsHandler& Real() { return *m_real(); }
+  std::function<IZNQParametricStudyEventsHandler*()> m_real;
+};
+
+// A command-update record: what the toolbar asked of one command.
+class RecordingCmdUI : public mfc::CCmdUI {
+ public:
+  int enabled = -1;
+  void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+  void SetCheck(int) override {}
+  void SetText(const wchar_t*) override {}
+};
+
+RECT ButtonRect(const mfc::CToolBar& bar, int command) {
+  RECT r{0, 0, 0, 0};
+  const int index = bar.CommandToIndex(static_cast<UINT>(command));
+  if (index >= 0) bar.SendMessage(TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+enum class Part { kMiddle, kBody, kArrow };
+void ClickButton(const mfc::CToolBar& bar, int command, Part part = Part::kMiddle) {
+  const RECT r = ButtonRect(bar, command);
+  const int x = part == Part::kBody ? r.left + 3 : part == Part::kArrow ? r.right - 3 : (r.left + r.right) / 2;
+  Input::Click(Input::At(bar.m_hWnd, x, (r.top + r.bottom) / 2));
+}
+
+bool Hidden(const mfc::CToolBar& bar, int command) { return bar.SendMessage(TB_ISBUTTONHIDDEN, command) != 0; }
+
+std::vector<int> VisibleTypeCommands(const mfc::CToolBar& bar) {
+  std::vector<int> out;
+  for (int type = 0; type <= 6; ++type)
+    if (!Hidden(bar, StudyTypeCommand(type))) out.push_back(StudyTypeCommand(type));
+  return out;
+}
+
+std::wstring Tip(CToolBarEx& bar, UINT id, bool byWindow = false, HWND window = nullptr) {
+  NMTTDISPINFOW info{};
+  info.hdr.code = TTN_NEEDTEXTW;
+  info.hdr.idFrom = byWindow ? reinterpret_cast<UINT_PTR>(window) : id;
+  info.uFlags = byWindow ? TTF_IDISHWND : 0;
+  if (!bar.AnswerTipRequest(info)) return L"<none>";
+  return bar.LastTipTitle() + L"|" + (info.lpszText ? info.lpszText : L"");
+}
+
+std::wstring TitleAndBody(int string) {
+  const std::wstring text = PanelText(string);
+  const auto lf = text.find(L'\n');
+  return lf == std::wstring::npos ? L"|" + text : text.substr(0, lf) + L"|" + text.substr(lf + 1);
+}
+
+znq_shared_array<int> Ints(std::vector<int> v) { return znq_shared_array<int>(std::move(v)); }
+znq_shared_array<CZNQString> Texts(const std::vector<std::wstring>& v) {
+  znq_shared_array<CZNQString> out;
+  for (const auto& s : v) out.push_back(CZNQString(s));
+  return out;
+}
+
+class StudyToolbarsTest : public StudyPanelTest {
+ public:
+  void OpenWithTap() {
+    ASSERT_NO_FATAL_FAILURE(OpenStudy());
+    tap = std::make_unique<HandlerTap>([this] { return frame->Handler(); });
+    frame->MainBar().SetEventsSource([this] { return tap.get(); });
+  }
+  MainToolbar& Bar() { return frame->MainBar(); }
+  std::unique_ptr<HandlerTap> tap;
+};
+
+}  // namespace
+
+// ---- main toolbar -----------------------------------------------------------------------------
+
+TEST_F(StudyToolbarsTest, MainToolbarHoldsTheTypeGroupTheStudyButtonsAndTheSystemButtons) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  ASSERT_NE(bar.m_hWnd, nullptr);
+  std::vector<int> commands;
+  for (int i = 0; i < bar.GetCount(); ++i) commands.push_back(static_cast<int>(bar.GetItemID(i)));
+  const int sep = static_cast<int>(mfc::ID_SEPARATOR);
+  EXPECT_EQ(commands, (std::vector<int>{6411, 6412, 6445, 6447, 6491, 5801, 6448, sep, 6404, 6405, sep, 16366, sep}));
+  for (int id : {5091, 5090, 5132, 5502}) EXPECT_NE(bar.SystemButton(id), nullptr) << id;
+  EXPECT_EQ(bar.SystemButton(5503), nullptr) << "no pin button on the study panel";
+  // The type buttons show their names; only the current type's button is visible.
+  EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{StudyTypeCommand(frame->StudyType())});
+  EXPECT_EQ(bar.TypeGroup().Identifier(), 6401);
+  const auto* group = bar.TypeGroup().GroupOf(6411);
+  ASSERT_NE(group, nullptr);
+  std::vector<int> members;
+  for (const auto& item : group->items) members.push_back(item.command);
+  EXPECT_EQ(members, (std::vector<int>{6411, 6412, 6445, 6447, 5801, 6491, 6448}));
+  EXPECT_FALSE(bar.TypeGroup().IsComboCommand(6404));
+}
+
+TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  const struct {
+    UINT id;
+    std::wstring tip;
+  } mainTips[] = {
+      {5091, TitleAndBody(7114)},  {16366, TitleAndBody(16364)}, {6404, TitleAndBody(6404)},
+      {6405, TitleAndBody(6405)},  {6447, TitleAndBody(6447)},   {5801, TitleAndBody(5801)},
+  };
+  for (const auto& t : mainTips) EXPECT_EQ(Tip(bar, t.id), t.tip) << t.id;
+  // The system buttons keep the panel host's tips.
+  for (UINT id : {5132u, 5090u}) {
+    mfc::CString own, base;
+    ASSERT_TRUE(bar.GetButtonText(id, own));
+    bar.CMVToolBarEx::GetButtonText(id, base);
+    EXPECT_EQ(std::wstring(own.GetString()), std::wstring(base.GetString())) << id;
+  }
+  // The name box's tip: the name joins it once the user owns the name.
+  ASSERT_EQ(bar.SetStudyNames(Ints({0, 3}), Texts({L"Fins what-if", L"Fins DOE"}), CZNQString(L"heatsink"),
+                              CZNQString(L"Default"), true),
+            0);
+  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"|Study name");
+  SetWindowTextW(bar.NameBox(), L"Mine");
+  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"Study name|Mine: heatsink[Default]");
+  ASSERT_EQ(bar.SetStudyNames(Ints({0}), Texts({L"A"}), CZNQString(L"heatsink"), CZNQString(), false), 0);
+  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"Study name|A: heatsink");
+  ASSERT_EQ(bar.SetStudyNames(Ints({0}), Texts({L"A"}), CZNQString(), CZNQString(L"x"), false), 0);
+  EXPECT_EQ(Tip(bar, 0, true, bar.NameBox()), L"Study name|A") << "no bracket without a detail";
+
+  // The scenario toolbar's remove button speaks of experiments where the study has them.
+  Toolbar* scenarios = frame->TabToolbar(tabScenarios);
+  ASSERT_NE(scenarios, nullptr);
+  for (int mode : {0, 1, 2, 3, 4, 5, 6}) {
+    frame->Handler()->SetStudyMode(static_cast<VaristadMode>(mode));
+    ASSERT_EQ(frame->StudyType(), mode);
+    const bool experiments = mode == 3 || mode == 4 || mode == 5;
+    EXPECT_EQ(Tip(*scenarios, 6357), TitleAndBody(experiments ? 32333 : 32311)) << "type " << mode;
+  }
+  EXPECT_EQ(Tip(*frame->TabToolbar(tabInput), 6295), TitleAndBody(6295));
+}
+
+TEST_F(StudyToolbarsTest, StudyButtonsReachTheControllerAsFifteenSixteenAndTwentyNine) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  // Load and save open the controller's file choosers; closed unanswered they change nothing.
+  Modal().ExpectOpenFile().Cancel();
+  ClickButton(bar, 6404);
+  Modal().ExpectSaveFile().Cancel();
+  ClickButton(bar, 6405);
+  ClickButton(bar, 16366);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(tap->buttons, (std::vector<int>{btnOpenStudy, btnSaveStudy, btnSaveAllResults}));
+  // Other commands are not the main toolbar's to send.
+  for (int command : {6411, 5091, 41703, 6337}) bar.OnCommand(command);
+  EXPECT_EQ(tap->buttons.size(), 3u);
+  // Without an events handler nothing is sent, and nothing breaks.
+  bar.SetEventsSource({});
+  bar.OnCommand(6404);
+  EXPECT_EQ(tap->buttons.size(), 3u);
+}
+
+TEST_F(StudyToolbarsTest, CommandStatesFollowTheButtonAndTypeStates) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  EXPECT_EQ(frame->SetButtonState(btnSaveStudy, 0), 0) << "the main toolbar's button through the frame";
+  EXPECT_EQ(frame->SetMainToolbarButtonState(static_cast<VaristadButton>(modeCalibration), 0), 0);
+  EXPECT_EQ(frame->SetMainToolbarButtonState(static_cast<VaristadButton>(7), 1), 3) << "no type 7";
+  EXPECT_EQ(bar.SetStudyTypeState(-1, 1), 3);
+  EXPECT_FALSE(bar.SetButtonState(btnRun, 1)) << "run is no main-toolbar button";
+  const struct {
+    UINT command;
+    int enabled;  // -1: left alone
+  } rows[] = {{6405, 0}, {6404, 1}, {16366, 1}, {6491, 0}, {6411, 1}, {5801, 1}, {5091, -1}, {6337, -1}};
+  for (const auto& r : rows) {
+    RecordingCmdUI ui;
+    ui.m_nID = r.command;
+    bar.UpdateCommandUI(&ui);
+    EXPECT_EQ(ui.enabled, r.enabled) << r.command;
+  }
+  // The buttons themselves show it, also after the refresh the host's idle update does.
+  bar.RefreshButtons();
+  EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 6405));
+  EXPECT_FALSE(bar.SendMessage(TB_ISBUTTONENABLED, 6491));
+  EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONENABLED, 6404));
+  // A disabled button sends nothing when clicked.
+  ClickButton(bar, 6405);
+  EXPECT_TRUE(tap->buttons.empty());
+  EXPECT_EQ(frame->SetButtonState(btnSaveStudy, 1), 0);
+  EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONENABLED, 6405));
+}
+
+TEST_F(StudyToolbarsTest, TheTypeDropDownChoosesATypeThroughTheController) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  ASSERT_EQ(frame->StudyType(), modeWhatIf);
+  // Calibration is not offered before the first drop-down: its item stays greyed in the menu.
+  ASSERT_EQ(bar.SetStudyTypeState(modeCalibration, 0), 0);
+  Modal().ExpectMenu().Choose(6447);
+  ClickButton(bar, 6411);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(tap->modes, std::vector<int>{modeDesignOfExperiments});
+  EXPECT_EQ(frame->StudyType(), modeDesignOfExperiments) << "the controller answered with the type";
+  EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{6447});
+  EXPECT_EQ(bar.StudyType(), modeDesignOfExperiments);
+  EXPECT_TRUE(bar.buttonUp) << "the state refresh goes on after the menu";
+
+  // The menu: every type in group order, with the enabled state of the first drop-down.
+  ASSERT_EQ(bar.SetStudyTypeState(modeCalibration, 1), 0);
+  Modal().ExpectMenu().Dismiss();
+  ClickButton(bar, 6447);
+  ASSERT_FALSE(Modal().Records().empty());
+  const auto& items = Modal().Records().back().items;
+  std::vector<int> ids;
+  for (const auto& item : items) {
+    ids.push_back(static_cast<int>(item.id));
+    EXPECT_EQ(item.grayed, item.id == 6491) << item.id;
+  }
+  EXPECT_EQ(ids, (std::vector<int>{6411, 6412, 6445, 6447, 5801, 6491, 6448}));
+  EXPECT_EQ(items.front().text, L"What If Analysis");
+  Modal().VerifyAndReset();
+  EXPECT_EQ(tap->modes.size(), 1u) << "a dismissed menu sends nothing";
+
+  // Choosing the type already shown sends nothing either.
+  Modal().ExpectMenu().Choose(6447);
+  ClickButton(bar, 6447);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(tap->modes.size(), 1u);
+  EXPECT_EQ(frame->StudyType(), modeDesignOfExperiments);
+}
+
+TEST_F(StudyToolbarsTest, OnlyTheSelectedMemberOfAGroupShows) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  for (int type : {4, 0, 1, 2, 3, 5, 6, 4}) {
+    ASSERT_EQ(frame->SetStudyType(static_cast<VaristadMode>(type)), 0);
+    EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{StudyTypeCommand(type)}) << "type " << type;
+    // Characterization has no results to save in a folder: the name box moves up to save.
+    EXPECT_EQ(Hidden(bar, 16366), type == 4) << "type " << type;
+    RECT box;
+    GetWindowRect(bar.NameBox(), &box);
+    MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+    const RECT ref = ButtonRect(bar, type == 4 ? 6405 : 16366);
+    EXPECT_EQ(box.left, ref.right + 2) << "type " << type;
+    EXPECT_EQ(box.top, ref.top + 2) << "type " << type;
+    EXPECT_EQ(box.bottom - box.top, ref.bottom - ref.top - 3) << "type " << type;
+  }
+  EXPECT_EQ(bar.SetStudyType(7), 3);
+  EXPECT_EQ(bar.SetStudyType(-1), 3);
+  EXPECT_EQ(VisibleTypeCommands(bar), std::vector<int>{StudyTypeCommand(4)}) << "a refused type changes nothing";
+
+  // A group keeps only members that are on its toolbar; selecting outside the group does nothing.
+  ToolbarComboButtons other;
+  other.AddComboButton({{6411, L""}}, true);
+  EXPECT_FALSE(other.IsComboCommand(6411)) << "no toolbar attached";
+  EXPECT_EQ(other.ShowMenu(6411, true), 0);
+  other.Attach(&bar, 1);
+  other.AddComboButton({{9990, L""}, {9991, L""}}, false);
+  EXPECT_FALSE(other.IsComboCommand(9990));
+  other.Select(9990);
+  EXPECT_EQ(other.ShowMenu(9990, true), 0);
+}
+
+TEST_F(StudyToolbarsTest, TheNameBoxFollowsTheTypeUntilTheUserNamesTheStudy) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  HWND box = bar.NameBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetParent(box), bar.m_hWnd);
+  EXPECT_EQ(GetDlgCtrlID(box), 41703);
+  EXPECT_TRUE(bar.OwnsWindow(box));
+  EXPECT_TRUE(bar.OwnsWindow(bar.SystemButton(5091)));
+  EXPECT_FALSE(bar.OwnsWindow(frame->TabToolbar(tabInput)->m_hWnd));
+  SIZE base{0, 0}, size{0, 0};
+  bar.CMVToolBarEx::GetRequiredSize(base);
+  bar.GetRequiredSize(size);
+  EXPECT_EQ(size.cx, base.cx + MainToolbar::NameBoxWidth() + 80);
+  EXPECT_EQ(size.cy, base.cy);
+
+  EXPECT_EQ(frame->SetStudyNames(Ints({}), Texts({}), CZNQString(), CZNQString(), true), 3);
+  // More types than names: only as many entries as there are names; the smallest type's name shows.
+  ASSERT_EQ(frame->SetStudyNames(Ints({3, 0, 1}), Texts({L"Fins DOE", L"Fins what-if"}), CZNQString(L"d"),
+                                 CZNQString(L"b"), true),
+            0);
+  EXPECT_EQ(bar.NameText(), L"Fins what-if");
+  EXPECT_EQ(bar.TypeName(1), L"");
+  EXPECT_TRUE(bar.AutomaticName());
+  ASSERT_EQ(frame->SetStudyType(modeDesignOfExperiments), 0);
+  EXPECT_EQ(bar.NameText(), L"Fins DOE");
+  EXPECT_TRUE(bar.AutomaticName()) << "the type's own change keeps the name automatic";
+  CZNQString name;
+  bool differs = true;
+  ASSERT_EQ(frame->GetStudyName(name, differs), 0);
+  EXPECT_EQ(name.str(), L"Fins DOE");
+  EXPECT_FALSE(differs);
+
+  // The user types a name: from then on the type no longer replaces it.
+  Input::Click(Input::At(box, 5, 5));
+  Input::Type(L"x");
+  EXPECT_FALSE(bar.AutomaticName());
+  const std::wstring typed = bar.NameText();
+  EXPECT_NE(typed, L"Fins DOE");
+  ASSERT_EQ(frame->SetStudyType(modeWhatIf), 0);
+  EXPECT_EQ(bar.NameText(), typed);
+  ASSERT_EQ(frame->GetStudyName(name, differs), 0);
+  EXPECT_EQ(name.str(), typed);
+  EXPECT_TRUE(differs);
+
+  EXPECT_FALSE(bar.NameReadOnly());
+  ASSERT_EQ(frame->SetStudyNameReadOnly(), 0);
+  EXPECT_TRUE(bar.NameReadOnly());
+  // A user-named study that is not automatic is read-only at once, and true does not undo it.
+  ASSERT_EQ(frame->SetStudyNames(Ints({0}), Texts({L"A"}), CZNQString(), CZNQString(), true), 0);
+  EXPECT_TRUE(bar.NameReadOnly());
+}
+
+TEST_F(StudyToolbarsTest, HelpOpensTheStudyTopic) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  std::vector<std::string> topics;
+  const auto previous = services::SetHelpSystem({[](const std::wstring&) {},
+                                                 [&](const std::string& topic) { topics.push_back(topic); }});
+  EXPECT_TRUE(Bar().ShowHelp());
+  services::SetHelpSystem(previous);
+  EXPECT_EQ(topics, std::vector<std::string>{"hlp_parametric_study"});
+}
+
+// ---- tab toolbars -----------------------------------------------------------------------------
+
+TEST_F(StudyToolbarsTest, TabToolbarsAreBuiltFromThePagesTables) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  const int g = kGroupSeparator;
+  const std::map<int, std::vector<int>> expected = {
+      {tabInput, {6295, 6518, 6296, 6297, 6298, g, 7118, 7119, 2, 6299}},
+      {tabOutput, {6331, 6339, 6525, 6409, g, 6418, 6419, 6446}},
+      {tabCriteria, {6331, 6339, 6523, g, 6418, 6419, 6446}},
+      {tabScenarios, {6455, 6337, 6338, 6333, 6433, g, 6332, 6334, 6335, 6336, 6357, 2, 6442, 3, 7093, 6413,
+                      6414, 6453, 6474}},
+      {tabCalibration, {6493, 6504}},
+      {tabPlots, {}},
+  };
+  for (const auto& [tab, commands] : expected) {
+    Toolbar* bar = frame->TabToolbar(tab);
+    ASSERT_NE(bar, nullptr) << tab;
+    EXPECT_EQ(bar->Commands(), commands) << "tab " << tab;
+    EXPECT_EQ(bar->ToolbarId(), frame->Page(tab).ToolbarId());
+    EXPECT_EQ(bar->StudyType(), tab == tabCalibration || tab == tabPlots ? 0 : frame->StudyType());
+  }
+  // The separator map: ordinals after the index of the button they follow.
+  Toolbar* input = frame->TabToolbar(tabInput);
+  EXPECT_EQ(input->SeparatorAfter(4), 1);
+  EXPECT_EQ(input->SeparatorAfter(7), 2);
+  EXPECT_EQ(input->SeparatorAfter(0), 0);
+  // Each page holds its toolbar in the top row.
+  RECT r;
+  GetWindowRect(input->m_hWnd, &r);
+  MapWindowPoints(nullptr, GetParent(input->m_hWnd), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 3);
+  EXPECT_EQ(r.top, 3);
+  EXPECT_EQ(r.bottom - r.top, 22);
+  EXPECT_EQ(input->ButtonHeight(), HIWORD(static_cast<DWORD>(input->SendMessage(TB_GETBUTTONSIZE))));
+  EXPECT_NE(input->ImageList(), nullptr);
+  EXPECT_EQ(input->Bitmaps().Count(), 0u) << "the product's bitmaps are not part of the system";
+  // The scenario toolbar names run and save-task; without the product's pictures the other
+  // buttons show their captions, remove naming what the study type removes.
+  Toolbar* scenarios = frame->TabToolbar(tabScenarios);
+  const auto text = [&](int command) {
+    wchar_t buffer[64] = {};
+    scenarios->SendMessage(TB_GETBUTTONTEXTW, command, reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer);
+  };
+  EXPECT_EQ(text(6337), PanelText(255));
+  EXPECT_EQ(text(6455), PanelText(46020));
+  EXPECT_EQ(text(6338), L"Stop");
+  frame->Handler()->SetStudyMode(modeDesignOfExperiments);
+  EXPECT_EQ(text(6357), PanelText(32333));
+  EXPECT_EQ(text(6337), PanelText(255));
+  frame->Handler()->SetStudyMode(modeWhatIf);
+  EXPECT_EQ(text(6357), PanelText(32311));
+}
+
+TEST_F(StudyToolbarsTest, TabToolbarVisibilityFollowsTheStudyType) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  struct Row {
+    int tab, type;
+    std::vector<int> shown, hidden;
+  };
+  const int g = kGroupSeparator;
+  const Row rows[] = {
+      {tabScenarios, 0, {6332, 6334, 6335, 6357, 6337, 6413, g}, {6433, 6453, 6455, 6474, 7093, 6414}},
+      {tabScenarios, 1, {6337, 6338, 6413}, {6332, 6334, 6335, 6357, 6453, 6474, g, 6414, 7093}},
+      {tabScenarios, 2, {6453, 6455}, {6337, 6332, 6357, 6414}},
+      {tabScenarios, 3, {6335, 6336, 6357, 6474, 6337, g}, {6332, 6334, 6453}},
+      {tabScenarios, 6, {6334, 6357, 6453, 6337}, {6335, 6474, 6455, g}},
+      {tabInput, 0, {6518, 6296, 6297, 7118, 7119, g}, {}},
+      {tabInput, 4, {6295, 6298, 6299}, {6518, 6296, 6297, 7118, 7119, g}},
+      {tabInput, 3, {6518, 6296, 6297}, {7118, 7119, g}},
+      {tabOutput, 2, {6418, 6446, g}, {6419}},
+      {tabOutput, 0, {6331}, {6418, 6446, 6419, g}},
+      {tabCriteria, 1, {6418, 6419, g}, {6446, 6339}},
+  };
+  for (const Row& r : rows) {
+    frame->Handler()->SetStudyMode(static_cast<VaristadMode>(r.type));
+    ASSERT_EQ(frame->StudyType(), r.type);
+    const Toolbar* bar = frame->TabToolbar(r.tab);
+    for (int c : r.shown) EXPECT_FALSE(Hidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
+    for (int c : r.hidden) EXPECT_TRUE(Hidden(*bar, c)) << "tab " << r.tab << " type " << r.type << " " << c;
+    // Relabelled buttons leave the toolbar where its page put it.
+    RECT at;
+    GetWindowRect(bar->m_hWnd, &at);
+    MapWindowPoints(nullptr, GetParent(bar->m_hWnd), reinterpret_cast<POINT*>(&at), 2);
+    EXPECT_EQ(at.left, 3) << "tab " << r.tab << " type " << r.type;
+    EXPECT_EQ(at.top, 3) << "tab " << r.tab << " type " << r.type;
+  }
+}
+
+TEST_F(StudyToolbarsTest, TabToolbarButtonsReachTheControllerAndShowItsStates) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  frame->Handler()->SetStudyMode(modeWhatIf);
+  ASSERT_EQ(frame->StudyType(), modeWhatIf);
+  Toolbar* scenarios = frame->TabToolbar(tabScenarios);
+  frame->ClickTab(tabScenarios);
+  ASSERT_TRUE(IsWindowVisible(scenarios->m_hWnd));
+  // Insert: the controller adds a scenario to the panel's table.
+  ASSERT_TRUE(frame->Page(tabScenarios).IsCommandEnabled(6334));
+  ASSERT_TRUE(scenarios->IsEnabled(6334));
+  const int before = Table().N();
+  ClickButton(*scenarios, 6334);
+  EXPECT_EQ(Table().N(), before + 1);
+  // The controller's states reach the buttons.
+  ASSERT_EQ(frame->SetButtonState(btnInsertScenario, 0), 0);
+  EXPECT_FALSE(scenarios->IsEnabled(6334));
+  ClickButton(*scenarios, 6334);
+  EXPECT_EQ(Table().N(), before + 1) << "a disabled button sends nothing";
+  ASSERT_EQ(frame->SetButtonState(btnInsertScenario, 1), 0);
+  EXPECT_TRUE(scenarios->IsEnabled(6334));
+  // Unmapped commands are disabled; the idle update applies the page's states too.
+  EXPECT_FALSE(scenarios->IsEnabled(6433));
+  frame->Page(tabScenarios).SetButtonState(btnRun, 0);
+  scenarios->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_FALSE(scenarios->IsEnabled(6337));
+
+  // A check button: the page's check table decides, the click flips it before the controller reads.
+  frame->Handler()->SetStudyMode(modeExternalOptimizer);
+  bool checked = true;
+  ASSERT_EQ(frame->IsButtonChecked(btnHideNonOptimal, checked), 0);
+  ASSERT_FALSE(checked);
+  ASSERT_FALSE(scenarios->IsChecked(6453));
+  ClickButton(*scenarios, 6453);
+  ASSERT_EQ(frame->IsButtonChecked(btnHideNonOptimal, checked), 0);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(scenarios->IsChecked(6453));
+  ASSERT_EQ(frame->SetButtonChecked(btnHideNonOptimal, false), 0);
+  EXPECT_FALSE(scenarios->IsChecked(6453));
+}
+
+TEST_F(StudyToolbarsTest, TheExportDropDownSendsTheChosenCommandThroughThePage) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  // A page over the real controller, with its handler tapped to see the buttons.
+  HandlerTap pageTap([this] { return frame->Handler(); });
+  Tab page(kScenarioToolbar, tabScenarios, [&] { return &pageTap; });
+  HWND top = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 1100, 0, 920, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND window = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 900, 40, top, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  {
+    std::unique_ptr<Toolbar> bar = MakeTabToolbar(page, window);
+    ASSERT_NE(bar, nullptr);
+    bar->MoveWindow(3, 3, 880, 22, TRUE);
+    auto* custom = dynamic_cast<ScenarioTab::CustomToolbar*>(bar.get());
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->ExportGroup().Identifier(), kScenarioToolbar);
+    EXPECT_FALSE(Hidden(*bar, 6413));
+    EXPECT_TRUE(Hidden(*bar, 6414));
+    // The arrow of the split button opens the group's menu; the chosen export goes to the page.
+    Modal().ExpectMenu().Choose(6414);
+    ClickButton(*bar, 6413, Part::kArrow);
+    Modal().VerifyAndReset();
+    EXPECT_EQ(pageTap.buttons, std::vector<int>{btnExportExperiments});
+    // The button's body sends its own command.
+    Modal().ExpectSaveFile().Cancel();
+    ClickButton(*bar, 6413, Part::kBody);
+    Modal().VerifyAndReset();
+    EXPECT_EQ(pageTap.buttons, (std::vector<int>{btnExportExperiments, btnExportScenarioTable}));
+    // The page's visibility leaves the group alone.
+    page.SetStudyType(modeWhatIf);
+    ApplyTabVisibility(*bar, page);
+    EXPECT_TRUE(Hidden(*bar, 6414));
+  }
+  // Gone with its toolbar, the page takes no more commands for it.
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(6414, 0), 0);
+  EXPECT_EQ(pageTap.buttons.size(), 2u);
+  DestroyWindow(top);
+}
