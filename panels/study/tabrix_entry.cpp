@@ -1,7 +1,9 @@
 #include "panels/study/tabrix_entry.h"
 
-#include "panels/host/mv_toolbar.h"
+#include <boost/make_shared.hpp>
+
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/study/study_toolbars.h"
 
 namespace ParametricStudy {
 
@@ -30,12 +32,16 @@ void CStudyTabrixFrame::OnLayout(bool) {
 
 void RegisterStudyTabrixEntry() {
   tabrix::RegisterPanelEntry(kStudyTabrixEntry, [](tabrix::PanelBuild& b) {
-    // A host object that answers the study interface without being a controller (a bare
-    // request) opens nothing: the factory goes on to the next entry.
+    // Without a controller behind the answer nothing opens: the factory goes on to the next entry.
     auto controller = QueryZNQInterface<IZNQParametricStudyDlg>(b.data.hostObject);
     if (!controller) return;
-    b.record.toolbar.reset(new CMVToolBarEx(0x7));
-    b.record.frames.push_back(new CStudyTabrixFrame(controller));
+    // The panel's toolbar is the study's main toolbar: the host makes its window above the
+    // panel, and the study frame drives it for the controller.
+    auto toolbar = boost::make_shared<MainToolbar>();
+    auto* frame = new CStudyTabrixFrame(controller);
+    frame->Study().SetMainToolbar(toolbar);
+    b.record.toolbar = toolbar;
+    b.record.frames.push_back(frame);
     b.fraction = 0.33;
   });
 }
