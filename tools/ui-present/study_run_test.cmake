@@ -1,0 +1,16 @@
+# Runs ui-present on the study scenario under Xvfb as a person would: the last experiment's
+# maximum temperature is unknown, the scenarios page's Run button is clicked, the loop runs until
+# Run is enabled again, and the last experiment's status and maximum temperature are copied from
+# the table (a click on the first experiment's cell, the right arrow to the last one, Ctrl+C).
+set(to_last "key right; key right; key right; key right; key right; key right; key right; key right")
+set(script "drag 270 169 0 0; ${to_last}; key ctrl+c; print-clipboard; press 6337; wait-enabled 6337 60000")
+string(APPEND script "; drag 270 205 0 0; ${to_last}; key ctrl+c; print-clipboard")
+string(APPEND script "; drag 270 169 0 0; ${to_last}; key ctrl+c; print-clipboard")
+execute_process(COMMAND ${XVFB_RUN} -a ${PRESENT} --scenario study --script "${script}"
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ui-present failed with ${rc}:\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "clipboard: \\?\nclipboard: Solved\nclipboard: [0-9]+\\.[0-9]+\n")
+  message(FATAL_ERROR "the last row was not unknown, then solved with its value:\n${out}\n${err}")
+endif()
