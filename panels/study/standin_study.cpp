@@ -173,6 +173,8 @@ boost::shared_ptr<IZNQUnknown> StandinStudy::HostObject(const boost::shared_ptr<
 
 bool StandinStudy::IsRunning() const { return parts_ && parts_->study && parts_->study->IsRunning(); }
 
+bool StandinStudy::HasPanel() const { return parts_ && parts_->study && parts_->study->GetUI(); }
+
 bool StandinStudy::PressRun() {
   IZNQParametricStudyEventsHandler* handler = parts_->study->GetEventsHandler();
   if (!handler) return false;

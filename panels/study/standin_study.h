@@ -39,6 +39,8 @@ class StandinStudy {
   /// The controller as the host object a panel host probes.
   static boost::shared_ptr<IZNQUnknown> HostObject(const boost::shared_ptr<IZNQParametricStudyDlg>& controller);
   bool IsRunning() const;
+  /// Whether a panel is registered with the controller (between its SetUI and ReleaseUI).
+  bool HasPanel() const;
   /// Sends what the panel's run button sends; false when the study has no events handler.
   bool PressRun();
   /// Lets the main loop run until the study has stopped running or limit has passed.

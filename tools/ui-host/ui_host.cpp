@@ -17,6 +17,7 @@
 //   run                   press the open study's run and wait until it has stopped (2 minutes
 //                         at most); prints how many rows are solved
 //   rows                  print the open study's rows: status, parameter values | goal values
+//   panel                 print whether the open study has a panel registered with it
 //   compare JSON SITE     calculate two configurations of the stand-in document JSON and open
 //                         the compare panel of their session through the panel host in SITE
 // "study" and "compare" print the grids the panel put in its site.
@@ -166,6 +167,11 @@ struct Host {
       if (!study->WaitForRun(std::chrono::minutes(2))) return Fail("the run did not end");
       platform::winapi::Pump();
       std::cout << "run ended with " << study->Solved() << " rows solved\n";
+      return true;
+    }
+    if (op == "panel") {
+      if (!study) return Fail("no study is open");
+      std::cout << (study->HasPanel() ? "the study has its panel\n" : "the study has no panel\n");
       return true;
     }
     if (op == "rows") {
