@@ -30,6 +30,11 @@ void CStudyTabrixFrame::OnLayout(bool) {
   study_.Layout(r.right - r.left, r.bottom - r.top);
 }
 
+bool CStudyTabrixFrame::OwnsWindow(const HWND& window) {
+  const HWND study = study_.Window();
+  return study && window && (window == study || ::IsChild(study, window));
+}
+
 void RegisterStudyTabrixEntry() {
   tabrix::RegisterPanelEntry(kStudyTabrixEntry, [](tabrix::PanelBuild& b) {
     // Without a controller behind the answer nothing opens: the factory goes on to the next entry.

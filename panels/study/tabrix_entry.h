@@ -21,6 +21,9 @@ class CStudyTabrixFrame : public CMVFrame {
   bool CanCopy() override { return false; }
   bool ShowHelp() override { return false; }
   void OnLayout(bool flag) override;
+  /// The study frame's windows are the panel's: the host's hook hands their mouse messages to
+  /// the module, for its tips and bars.
+  bool OwnsWindow(const HWND& window) override;
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
