@@ -1,11 +1,12 @@
 # Runs ui-present on the study scenario under Xvfb as a person would: the last experiment's
 # maximum temperature is unknown, the scenarios page's Run button is clicked, the loop runs until
 # Run is enabled again, and the last experiment's status and maximum temperature are copied from
-# the table (a click on the first experiment's cell, the right arrow to the last one, Ctrl+C).
+# the table (a click in the middle of the row, the right arrow to the last experiment, Ctrl+C).
+# The table's rows are 18 pixels high: the header, two parameters, the two goals, the status.
 set(to_last "key right; key right; key right; key right; key right; key right; key right; key right")
-set(script "drag 270 169 0 0; ${to_last}; key ctrl+c; print-clipboard; press 6337; wait-enabled 6337 60000")
-string(APPEND script "; drag 270 205 0 0; ${to_last}; key ctrl+c; print-clipboard")
-string(APPEND script "; drag 270 169 0 0; ${to_last}; key ctrl+c; print-clipboard")
+set(temperature "click-in TarnwellGrid 450 63; ${to_last}; key ctrl+c; print-clipboard")
+set(status "click-in TarnwellGrid 450 99; ${to_last}; key ctrl+c; print-clipboard")
+set(script "${temperature}; press 6337; wait-enabled 6337 60000; ${status}; ${temperature}")
 execute_process(COMMAND ${XVFB_RUN} -a ${PRESENT} --scenario study --script "${script}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
 if(NOT rc EQUAL 0)

@@ -19,6 +19,8 @@
 //   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
 //   wait MS           lets MS milliseconds pass
+//   click-in CLASS X Y  a left click at (X, Y) of the first shown window of class CLASS in the
+//                     first window (a grid, say)
 //   press ID          a left click on the shown toolbar button of command ID in the first window
 //   wait-enabled ID MS  lets the loop run until that button is enabled (at most MS milliseconds;
 //                     the script fails when it is not by then)
@@ -342,6 +344,26 @@ HWND PresentToolbarButton(HWND top, int command, RECT& button) {
   return search.found;
 }
 
+// The first shown window of that class under the first window.
+HWND PresentShownChild(HWND top, const std::wstring& cls) {
+  struct Search {
+    const std::wstring& cls;
+    HWND found = nullptr;
+  } search{cls};
+  EnumChildWindows(
+      top,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(lp);
+        wchar_t name[64] = {};
+        GetClassNameW(h, name, 64);
+        if (s.cls != name || !IsWindowVisible(h)) return TRUE;
+        s.found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Runs one script command; false when it is not understood.
 bool Run(const std::string& cmd, Presenter& presenter) {
   Surface* s = presenter.first();
@@ -416,6 +438,17 @@ bool Run(const std::string& cmd, Presenter& presenter) {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
     QTest::qWait(std::stoi(arg));
+  } else if (verb == "click-in" && s) {
+    std::stringstream in(arg);
+    std::string cls;
+    int x = 0, y = 0;
+    if (!(in >> cls >> x >> y)) return false;
+    HWND target = PresentShownChild(s->hwnd(), platform::FromUtf8(cls));
+    if (!target) return false;
+    RECT r, top;
+    GetWindowRect(target, &r);
+    GetWindowRect(s->hwnd(), &top);
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(r.left - top.left + x, r.top - top.top + y));
   } else if (verb == "press" && s) {
     RECT button, bar, top;
     HWND toolbar = PresentToolbarButton(s->hwnd(), std::stoi(arg), button);
