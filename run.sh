@@ -269,12 +269,18 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario study-calibration --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the calibration page" >&2
 fi
-# The panel host in the stand-in CAD host: the study panel's empty frame in the task pane.
+# The panel host in the stand-in CAD host: the heatsink example's 3x3 design opened by the study
+# module in the study panel in the task pane, run there and its rows solved; and the compare
+# panel of two calculated configurations of the example.
 if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-host" --script tools/ui-host/study.script \
     --picture "$BUILD_DIR/ui-host/study-panel.png" >/dev/null &&
     echo "run.sh: the CAD host with the study panel drawn to $BUILD_DIR/ui-host/study-panel.png" ||
     echo "run.sh: ui-host could not show the study panel" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-host" --script tools/ui-host/compare.script \
+    --picture "$BUILD_DIR/ui-host/compare-panel.png" >/dev/null &&
+    echo "run.sh: the CAD host with the compare panel drawn to $BUILD_DIR/ui-host/compare-panel.png" ||
+    echo "run.sh: ui-host could not show the compare panel" >&2
 fi
 # The orbital view of an example orbit, drawn offscreen to a picture.
 if [ -x "$BUILD_DIR/bin/orbitelle-picture" ]; then

@@ -1,3 +1,16 @@
-// The library's exported entry points live in the core (CreateTabrix, FindTabrix and the host
-// stand-in's entry); this unit gives the shared library a source of its own.
+// The library's exported entry points live in the core (CreateTabrix, CreateTabrixFor and
+// FindTabrix); this unit gives the shared library a source of its own and puts the panels
+// whose frames the library carries into the factory when it loads, in place of the stand-ins.
+#include "panels/compare/compare_host.h"
 #include "panels/host/tabrix.h"
+#include "panels/study/tabrix_entry.h"
+
+namespace {
+
+const bool kTabrixPanelsRegistered = [] {
+  ParametricStudy::RegisterStudyTabrixEntry();
+  compare_panel::RegisterCompareTabrixEntry();
+  return true;
+}();
+
+}  // namespace

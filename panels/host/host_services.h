@@ -6,13 +6,17 @@
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/host_services.h"
 
+/// The study controller's interface is the study module's own (its controller answers it);
+/// the factory probes it as it is and never calls it.
+class IZNQParametricStudyDlg;
+
 namespace host {
 class IZNQModelViewControlContainerForActiveX;
 class IZNQModelViewControlSite;
 }  // namespace host
 
-/// The host object's panel interfaces, in the factory's probe order. Only whether the object
-/// answers each matters to the panel host; their operations are the panels' business.
+/// The host object's other panel interfaces, in the factory's probe order. Only whether the
+/// object answers each matters to the panel host; their operations are the panels' business.
 #define TABRIX_PANEL_INTERFACE(name) \
   class name : public virtual IZNQUnknown {};
 TABRIX_PANEL_INTERFACE(IZNQSurfVolParametersPlot)
@@ -22,7 +26,6 @@ TABRIX_PANEL_INTERFACE(IZNQUITracerStudy)
 TABRIX_PANEL_INTERFACE(IZNQSceneExporter)
 TABRIX_PANEL_INTERFACE(IZNQUICheckGeomResults)
 TABRIX_PANEL_INTERFACE(IZNQImageExport)
-TABRIX_PANEL_INTERFACE(IZNQParametricStudyDlg)
 TABRIX_PANEL_INTERFACE(IZNQGoalsPlot)
 TABRIX_PANEL_INTERFACE(IZNQXYPlot)
 TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)

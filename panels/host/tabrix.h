@@ -49,8 +49,14 @@ TABRIX_API boost::shared_ptr<ITabrixCtrl> FindTabrix(const char16_t* name,
 }  // namespace Tabrix
 
 extern "C" {
-/// The host stand-in's entry (as every panel module has): opens the study panel with an empty
-/// study frame in a new site of that name; 0 with the control's window in *panel, else 3.
+/// The host's panel request as a C entry: makes the panel the factory builds for the host object
+/// in a new site of that name; 0 with the control's window in *panel, else 3 (null arguments,
+/// a refused site or no panel for the object).
+TABRIX_API long CreateTabrixFor(host::IZNQModelViewControlContainerForActiveX* container, const char16_t* siteName,
+                                const char16_t* bitmapName, const boost::shared_ptr<IZNQUnknown>* hostObject,
+                                HWND* panel);
+/// The entry every panel module has (container and site name only): a bare request carries no
+/// host object, so Tabrix makes no panel for it and answers 3.
 TABRIX_API long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,
                              const char16_t* siteName, HWND* panel);
 }

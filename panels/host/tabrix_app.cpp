@@ -87,32 +87,27 @@ services::FontRecord CTabrixApp::GetDefaultFontSettings() {
   return record;
 }
 
-namespace {
-
-// The host's bare request for the study panel: a host object that answers the study interface.
-class StudyPanelRequest : public IZNQParametricStudyDlg,
-                          public boost::enable_shared_from_this<StudyPanelRequest>,
-                          public CZNQAPIBaseClass<StudyPanelRequest> {
- public:
-  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQParametricStudyDlg>(request); }
-};
-
-}  // namespace
-
-extern "C" long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,
-                             const char16_t* siteName, HWND* panel) {
+extern "C" long CreateTabrixFor(host::IZNQModelViewControlContainerForActiveX* container,
+                                const char16_t* siteName, const char16_t* bitmapName,
+                                const boost::shared_ptr<IZNQUnknown>* hostObject, HWND* panel) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   if (panel) *panel = nullptr;
-  if (!container || !siteName) return znq_result::failed;
+  if (!container || !siteName || !bitmapName || !hostObject || !*hostObject) return znq_result::failed;
   // The host keeps its container alive for as long as its sites.
   boost::shared_ptr<Tabrix::Container> held(container, [](Tabrix::Container*) {});
   ITabrixCtrl::InitializeData data;
-  data.hostObject = boost::make_shared<StudyPanelRequest>();
+  data.hostObject = *hostObject;
   boost::shared_ptr<IZNQUnknown> exposed;
-  Tabrix::CreateTabrix(siteName, u"IDB_TAB_STUDY", held, data, exposed);
+  Tabrix::CreateTabrix(siteName, bitmapName, held, data, exposed);
   auto control = Tabrix::FindTabrix(siteName, held);
   auto* window = dynamic_cast<CTabrixCtrl*>(control.get());
   if (!window) return znq_result::failed;
   if (panel) *panel = window->m_hWnd;
   return znq_result::ok;
+}
+
+extern "C" long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,
+                             const char16_t* siteName, HWND* panel) {
+  // A bare request carries no object to show: no panel answers it.
+  return CreateTabrixFor(container, siteName, u"IDB_TAB_STUDY", nullptr, panel);
 }

@@ -166,6 +166,13 @@ boost::shared_ptr<IZNQUnknown> Ask(const boost::shared_ptr<IZNQUnknown>& object)
     return object;  // an interface of the core's own kind is reached again through the host object
 }
 
+// An interface that another module declares (the study controller's): the host object answers
+// it, and the panel reaches it again through the host object.
+template <class I>
+boost::shared_ptr<IZNQUnknown> AskForeign(const boost::shared_ptr<IZNQUnknown>& object) {
+  return QueryZNQInterface<I>(object) ? object : nullptr;
+}
+
 using Probe = boost::shared_ptr<IZNQUnknown> (*)(const boost::shared_ptr<IZNQUnknown>&);
 
 struct Entry {
@@ -186,7 +193,7 @@ const std::array<Entry, kPanelEntries>& Entries() {
       {Ask<IZNQUICheckGeomResults>, L"Geometry check results", 0.25, 1},
       {Ask<IZNQImageExport>, L"Thumbnails", 0.25, 1},
       {Ask<znq_compare::IZNQCompareSession>, L"Compare configurations", 0.33, 1},
-      {Ask<IZNQParametricStudyDlg>, L"Parametric study", 0.33, 1},
+      {AskForeign<IZNQParametricStudyDlg>, L"Parametric study", 0.33, 1},
       {Ask<IZNQGoalsPlot>, L"Goals", 0.25, 2},
       {Ask<IZNQXYPlot>, L"XY plot", 0.25, 1},
       {Ask<IZNQUIImportDataFromModel>, L"Import data from model", 0.25, 1},

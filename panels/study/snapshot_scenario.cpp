@@ -1,48 +1,96 @@
-// The study panel's picture: a design of experiments of three by three scenarios, solved,
-// on the scenarios page. The table is filled through the same operations the controller uses.
-#include <cwchar>
+// The study panel over the real study controller and the stand-in core, on the heatsink
+// example's 3x3 design of experiments:
+//   "study"        the study as it opens: a person adds parameters, presses run and watches
+//                  the rows turn solved as the solvers end (the presenter's loop runs them);
+//   "study-panel"  the picture of the same study solved: the panel's run button pressed and
+//                  the loop run until the study stopped, on the scenarios page.
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "panels/study/standin_study.h"
 #include "panels/study/study_frame.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/winapi.h"
 
 namespace {
 
-present::Scene SolvedStudyPanelScene() {
-  HWND top = CreateWindowExW(0, L"Static", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 520,
-                             nullptr, nullptr, nullptr, nullptr);
-  if (!top) return {};
-  // The panel lives as long as the process: its windows refer to it.
-  static std::unique_ptr<ParametricStudy::Frame> frame;
-  frame = std::make_unique<ParametricStudy::Frame>(nullptr);
-  if (!frame->Create(top, 900, 520)) return {};
-  frame->SetStudyType(modeDesignOfExperiments);
-  frame->SetStudyNames({modeDesignOfExperiments}, {CZNQString(L"Fins, 3 x 3")}, CZNQString(), CZNQString(), true);
-  frame->UpdateTabs(false, true);
-  ParametricStudy::ScenarioTable& table = frame->Table();
-  table.AddParameterColumn({CZNQString(L"Fin height [mm]"), {}});
-  table.AddParameterColumn({CZNQString(L"Power [W]"), {}});
-  table.AddGoalColumn({CZNQString(L"Max Temperature (CPU)"), CZNQString(L"\u00b0C"), CZNQString(), true});
-  table.AddGoalColumn({CZNQString(L"Junction <RC>"), CZNQString(L"\u00b0C"), CZNQString(), true});
-  const double heights[] = {10, 20, 30}, powers[] = {5, 10, 15};
-  for (int i = 0; i < 9; ++i) {
-    const double h = heights[i / 3], p = powers[i % 3];
-    ScenarioRow row;
-    row.status = 2;
-    row.parameterTexts = {CZNQString(std::to_wstring(static_cast<int>(h))), CZNQString(std::to_wstring(static_cast<int>(p)))};
-    wchar_t first[32], second[32];
-    std::swprintf(first, 32, L"%.2f", 25 + p * 40 / h);
-    std::swprintf(second, 32, L"%.2f", 26 + p * 44 / h);
-    row.goalValues = {VaristadGoalValue{2, CZNQString(first)}, VaristadGoalValue{2, CZNQString(second)}};
-    table.AddRow(row);
+// The scenario's study and panel live as long as the process: the windows refer to them. They
+// are never destroyed, since at exit the window system's own state may already be gone; only the
+// study's copy of the example is removed then.
+struct StudyScene {
+  HWND top = nullptr;
+  std::unique_ptr<ParametricStudy::Frame> frame;
+  std::unique_ptr<ParametricStudy::StandinStudy> study;
+};
+
+StudyScene& StudySceneHeld() {
+  static StudyScene* scene = [] {
+    std::atexit([] {
+      if (StudySceneHeld().study) StudySceneHeld().study->RemoveCopy();
+    });
+    return new StudyScene;
+  }();
+  return *scene;
+}
+
+// Opens the heatsink example's design in a new study panel in a captioned window.
+present::Scene OpenStudyScene(StudyScene& s) {
+  s.frame.reset();
+  s.study.reset();
+  constexpr int kWidth = 900, kHeight = 520;
+  s.top = CreateWindowExW(0, L"Static", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWidth,
+                          kHeight, nullptr, nullptr, nullptr, nullptr);
+  if (!s.top) return {};
+  RECT client{};
+  GetClientRect(s.top, &client);
+  // The study module asks for its panel: the frame is made over the controller in the window.
+  auto makePanel = [&s, client](const boost::shared_ptr<IZNQParametricStudyDlg>& controller, const std::wstring&,
+                                std::string& why) {
+    s.frame = std::make_unique<ParametricStudy::Frame>(controller);
+    if (s.frame->Create(s.top, client.right - client.left, client.bottom - client.top)) return true;
+    why = "the study panel could not be made";
+    return false;
+  };
+  const auto examples = ParametricStudy::ExamplesFolder();
+  std::string error;
+  s.study = ParametricStudy::StandinStudy::Open(examples / "standin/heatsink", examples / "studies/doe-3x3.qjps",
+                                                L"Study", makePanel, error);
+  if (!s.study) {
+    s.frame.reset();
+    return {{s.top}, {"the heatsink study did not open: " + error}};
   }
-  frame->ClickTab(tabScenarios);
-  return {{top}, {}};
+  return {{s.top}, {}};
+}
+
+present::Scene OpenHeatsinkStudyScene() {
+  StudyScene& s = StudySceneHeld();
+  present::Scene scene = OpenStudyScene(s);
+  if (s.frame) s.frame->ClickTab(tabScenarios);
+  return scene;
+}
+
+present::Scene SolvedStudyPanelScene() {
+  StudyScene& s = StudySceneHeld();
+  present::Scene scene = OpenStudyScene(s);
+  if (!s.study || !s.frame) return scene;
+  // The run button of the scenarios page, as a person presses it.
+  s.frame->ClickTab(tabScenarios);
+  if (!s.frame->Command(tabScenarios, 6337)) {
+    scene.notes.push_back("the scenarios page has no run command");
+    return scene;
+  }
+  if (!s.study->WaitForRun(std::chrono::seconds(60)))
+    scene.notes.push_back("the run did not end within a minute");
+  else if (s.study->Solved() != s.study->Rows())
+    scene.notes.push_back(std::to_string(s.study->Rows() - s.study->Solved()) + " rows were not solved");
+  platform::winapi::Pump();
+  return scene;
 }
 
 const bool kStudyPanelScenarioRegistered = [] {
+  present::AddScenario("study", OpenHeatsinkStudyScene);
   present::AddScenario("study-panel", SolvedStudyPanelScene);
   return true;
 }();

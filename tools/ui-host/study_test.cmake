@@ -1,13 +1,23 @@
-# Runs ui-host on the study script: the panel host makes its control in a site of the task pane
-# (site, control window, outer frame, stack), reports the site created and complete, and the
-# host's picture is written.
+# Runs ui-host on the study script: the study module opens the heatsink example's 3x3 design
+# through the panel host in a site of the task pane; its nine rows are unsolved, the run solves
+# them all with a value in every goal cell, and the host's picture is written.
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${HOST} --script ${SCRIPT} --picture ${OUT}/study-panel.png
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 170)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ui-host failed with ${rc}:\n${out}\n${err}")
 endif()
-if(NOT out MATCHES "^opened Study in the task pane 320x[0-9]+\nfind Study found\npicture ")
+if(NOT out MATCHES "^opened study Study in the task pane 320x[0-9]+ with 4 grids\n")
+  message(FATAL_ERROR "the study panel was not opened in the task pane:\n${out}\n${err}")
+endif()
+string(REGEX MATCHALL "row [0-9]+ status 0 [^\n]*\n" unsolved "${out}")
+string(REGEX MATCHALL "row [0-9]+ status 2 [^|\n]*\\|( [-0-9.]+)+\n" solved "${out}")
+list(LENGTH unsolved unsolved_rows)
+list(LENGTH solved solved_rows)
+if(NOT unsolved_rows EQUAL 9 OR NOT solved_rows EQUAL 9 OR NOT out MATCHES "run ended with 9 rows solved\n")
+  message(FATAL_ERROR "expected nine rows unsolved, then nine solved with their goal values:\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "find Study found\npicture ")
   message(FATAL_ERROR "ui-host printed:\n${out}\n${err}")
 endif()
 if(NOT EXISTS ${OUT}/study-panel.png)

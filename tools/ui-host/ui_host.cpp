@@ -10,11 +10,24 @@
 //   place X Y W H         place the host window (op 11)
 //   close SITE            close the site (op 3)
 //   calls                 print the container calls recorded since the last "calls"
+//   study DOC FILE SITE   open a copy of the stand-in document folder DOC on the stand-in core
+//                         and its study in the study panel of the panel host (Tabrix.dll) in
+//                         site SITE, then load the study file FILE ("-" for none); relative
+//                         paths are taken from the current folder, else from the source tree
+//   run                   press the open study's run and wait until it has stopped (2 minutes
+//                         at most); prints how many rows are solved
+//   rows                  print the open study's rows: status, parameter values | goal values
+//   panel                 print whether the open study has a panel registered with it
+//   compare JSON SITE     calculate two configurations of the stand-in document JSON and open
+//                         the compare panel of their session through the panel host in SITE
+// "study" and "compare" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
 #include <QGuiApplication>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,9 +40,17 @@
 #include "platform/host/recording_host.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
+#include "panels/study/standin_study.h"
 
 namespace ui_host {
 bool WriteHostPicture(host::RecordingContainer& container, const std::string& path);
+bool OpenTabrixPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                     const boost::shared_ptr<IZNQUnknown>& hostObject, const std::wstring& site, HWND& panel,
+                     std::string& error);
+struct CompareSession;
+std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                                                 const std::filesystem::path& standinJson, const std::wstring& site,
+                                                 HWND& panel, std::string& error);
 }
 
 namespace {
@@ -38,10 +59,22 @@ struct Host {
   boost::shared_ptr<host::RecordingContainer> container = host::MakeRecordingContainer();
   std::vector<HMODULE> modules;
   std::size_t printed = 0;
+  std::unique_ptr<ParametricStudy::StandinStudy> study;
+  HWND studyPanel = nullptr;
+  std::vector<std::shared_ptr<ui_host::CompareSession>> compares;
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
+    study.reset();      // the study after its panel, which holds its controller
+    compares.clear();
     for (HMODULE m : modules) FreeLibrary(m);
+  }
+
+  // A script's path: from the current folder when it is there, else from the source tree.
+  static std::filesystem::path Resolve(const std::string& path) {
+    const std::filesystem::path p(path);
+    if (p.is_absolute() || std::filesystem::exists(p)) return p;
+    return std::filesystem::path(TARNWELL_SOURCE_DIR) / p;
   }
 
   // One script line; false when it failed (the reason on stderr).
@@ -89,12 +122,84 @@ struct Host {
       platform::winapi::Pump();
       return true;
     }
+    if (op == "study") {
+      std::string doc, file, site;
+      if (!(in >> doc >> file >> site)) return Bad(line);
+      if (study) return Fail("a study is open already");
+      std::string error;
+      // The study module asks its container for the panel: the host opens the panel host's
+      // panel for the controller in a site of the task pane.
+      auto openPanel = [this](const boost::shared_ptr<IZNQParametricStudyDlg>& controller, const std::wstring& title,
+                              std::string& why) {
+        return ui_host::OpenTabrixPanel(*container, modules, ParametricStudy::StandinStudy::HostObject(controller),
+                                        title, studyPanel, why);
+      };
+      study = ParametricStudy::StandinStudy::Open(
+          Resolve(doc), file == "-" ? std::filesystem::path() : Resolve(file), platform::FromUtf8(site), openPanel,
+          error);
+      if (!study) return Fail(error);
+      platform::winapi::Pump();
+      RECT r{};
+      GetClientRect(studyPanel, &r);
+      const bool in_pane = GetParent(GetParent(studyPanel)) == container->TaskPane();
+      std::cout << "opened study " << site << (in_pane ? " in the task pane " : " outside the task pane ")
+                << r.right << 'x' << r.bottom << " with " << Grids(studyPanel) << " grids\n";
+      return true;
+    }
+    if (op == "compare") {
+      std::string json, site;
+      if (!(in >> json >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenComparePanel(*container, modules, Resolve(json), platform::FromUtf8(site), panel,
+                                              error);
+      if (!opened) return Fail(error);
+      compares.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened compare " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "run") {
+      if (!study) return Fail("no study is open");
+      if (!study->PressRun()) return Fail("the study has no events handler");
+      if (!study->WaitForRun(std::chrono::minutes(2))) return Fail("the run did not end");
+      platform::winapi::Pump();
+      std::cout << "run ended with " << study->Solved() << " rows solved\n";
+      return true;
+    }
+    if (op == "panel") {
+      if (!study) return Fail("no study is open");
+      std::cout << (study->HasPanel() ? "the study has its panel\n" : "the study has no panel\n");
+      return true;
+    }
+    if (op == "rows") {
+      if (!study) return Fail("no study is open");
+      study->PrintRows(std::cout);
+      return true;
+    }
     if (op == "calls") {
       const auto& calls = container->Calls();
       for (; printed < calls.size(); ++printed) std::cout << calls[printed] << '\n';
       return true;
     }
     return Bad(line);
+  }
+
+  // The grid windows under a panel's window.
+  static int Grids(HWND panel) {
+    int count = 0;
+    EnumChildWindows(
+        panel,
+        [](HWND child, LPARAM counter) -> BOOL {
+          wchar_t name[32] = {};
+          GetClassNameW(child, name, 32);
+          if (std::wstring(name) == L"TarnwellGrid") ++*reinterpret_cast<int*>(counter);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
   }
 
   static bool Fail(const std::string& why) {

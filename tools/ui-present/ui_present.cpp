@@ -19,6 +19,11 @@
 //   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
 //   wait MS           lets MS milliseconds pass
+//   click-in CLASS X Y  a left click at (X, Y) of the first shown window of class CLASS in the
+//                     first window (a grid, say)
+//   press ID          a left click on the shown toolbar button of command ID in the first window
+//   wait-enabled ID MS  lets the loop run until that button is enabled (at most MS milliseconds;
+//                     the script fails when it is not by then)
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -28,6 +33,7 @@
 #include <QRasterWindow>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -37,6 +43,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/comctl/comctl_views.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/modal.h"
 #include "tools/ui-present/clipboard_bridge.h"
@@ -310,6 +317,53 @@ std::vector<std::string> SplitScript(const std::string& script) {
   return out;
 }
 
+// The shown toolbar of the first window holding a button of that command, and the button's
+// rectangle in the toolbar.
+HWND PresentToolbarButton(HWND top, int command, RECT& button) {
+  struct Search {
+    int command;
+    HWND found = nullptr;
+    RECT rect{};
+  } search{command};
+  EnumChildWindows(
+      top,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(lp);
+        wchar_t cls[32] = {};
+        GetClassNameW(h, cls, 32);
+        if (std::wcscmp(cls, L"ToolbarWindow32") != 0 || !IsWindowVisible(h)) return TRUE;
+        const LRESULT index = SendMessageW(h, TB_COMMANDTOINDEX, static_cast<WPARAM>(s.command), 0);
+        if (index < 0 ||
+            !SendMessageW(h, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&s.rect)))
+          return TRUE;
+        s.found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  button = search.rect;
+  return search.found;
+}
+
+// The first shown window of that class under the first window.
+HWND PresentShownChild(HWND top, const std::wstring& cls) {
+  struct Search {
+    const std::wstring& cls;
+    HWND found = nullptr;
+  } search{cls};
+  EnumChildWindows(
+      top,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(lp);
+        wchar_t name[64] = {};
+        GetClassNameW(h, name, 64);
+        if (s.cls != name || !IsWindowVisible(h)) return TRUE;
+        s.found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Runs one script command; false when it is not understood.
 bool Run(const std::string& cmd, Presenter& presenter) {
   Surface* s = presenter.first();
@@ -384,6 +438,42 @@ bool Run(const std::string& cmd, Presenter& presenter) {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
     QTest::qWait(std::stoi(arg));
+  } else if (verb == "click-in" && s) {
+    std::stringstream in(arg);
+    std::string cls;
+    int x = 0, y = 0;
+    if (!(in >> cls >> x >> y)) return false;
+    HWND target = PresentShownChild(s->hwnd(), platform::FromUtf8(cls));
+    if (!target) return false;
+    RECT r, top;
+    GetWindowRect(target, &r);
+    GetWindowRect(s->hwnd(), &top);
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(r.left - top.left + x, r.top - top.top + y));
+  } else if (verb == "press" && s) {
+    RECT button, bar, top;
+    HWND toolbar = PresentToolbarButton(s->hwnd(), std::stoi(arg), button);
+    if (!toolbar) return false;
+    GetWindowRect(toolbar, &bar);
+    GetWindowRect(s->hwnd(), &top);
+    QTest::mouseClick(s, Qt::LeftButton, {},
+                      QPoint(bar.left - top.left + (button.left + button.right) / 2,
+                             bar.top - top.top + (button.top + button.bottom) / 2));
+  } else if (verb == "wait-enabled" && s) {
+    std::stringstream in(arg);
+    int command = 0, limit = 0;
+    if (!(in >> command >> limit)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+    for (;;) {
+      RECT button;
+      HWND toolbar = PresentToolbarButton(s->hwnd(), command, button);
+      if (toolbar && SendMessageW(toolbar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0)) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        std::cerr << "ui-present: button " << command << " still not enabled\n";
+        return false;
+      }
+      QTest::qWait(20);
+      Drain();
+    }
   } else {
     return false;
   }

@@ -75,7 +75,7 @@ TEST_F(TabrixHost, ProbeOrderFractionsAndFallThrough) {
       // Goals before XY: the grid and the chart frames, a quarter of the view.
       {u"goals", MakeHostObject<IZNQXYPlot, IZNQGoalsPlot>(), 2, 200},
       {u"xy", MakeHostObject<IZNQXYPlot>(), 1, 200},
-      {u"study", MakeHostObject<IZNQParametricStudyDlg, IZNQFluxBalance>(), 1, 264},
+      {u"study", MakeHostObject<StudyController, IZNQFluxBalance>(), 1, 264},
       {u"equation", MakeHostObject<IZNQUIEquationGoalUserInterface>(), 1, 216},
       // CAD to 1D without the host application's objects falls through to the flux balance.
       {u"cad-missing", MakeHostObject<IZNQUICadTo1D, IZNQFluxBalance>(), 1, 264},
@@ -117,6 +117,28 @@ TEST_F(TabrixHost, NullArgumentsMakeNothing) {
   EXPECT_FALSE(Tabrix::FindTabrix(nullptr, container));
   EXPECT_FALSE(Tabrix::FindTabrix(u"x", nullptr));
   EXPECT_FALSE(Tabrix::FindTabrix(u"x", container));
+}
+
+// The host's C entries: the request with its host object makes the panel and gives its window;
+// a request without one (the bare entry every panel module has) makes none and asks for no site.
+TEST_F(TabrixHost, TheCEntriesMakeAPanelOnlyForAHostObject) {
+  HWND panel = reinterpret_cast<HWND>(1);
+  EXPECT_EQ(CreateTabrix(container.get(), u"bare", &panel), znq_result::failed);
+  EXPECT_EQ(panel, nullptr);
+  const boost::shared_ptr<IZNQUnknown> none;
+  EXPECT_EQ(CreateTabrixFor(container.get(), u"none", u"bmp", &none, &panel), znq_result::failed);
+  EXPECT_EQ(CountCalls("op 0 CreateSite"), 0);
+  const boost::shared_ptr<IZNQUnknown> object = MakeHostObject<IZNQXYPlot>();
+  opened.push_back(L"xy");
+  ASSERT_EQ(CreateTabrixFor(container.get(), u"xy", u"bmp", &object, &panel), znq_result::ok);
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"xy", container).get());
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(panel, control->m_hWnd);
+  // A host object nothing answers: the site is made, but no panel and no window.
+  const boost::shared_ptr<IZNQUnknown> mute = MakeHostObject<>();
+  opened.push_back(L"mute");
+  EXPECT_EQ(CreateTabrixFor(container.get(), u"mute", u"bmp", &mute, &panel), znq_result::failed);
+  EXPECT_EQ(panel, nullptr);
 }
 
 TEST_F(TabrixHost, FindIsEmptyAfterTheSiteClosesWhileAHandleKeepsTheControl) {

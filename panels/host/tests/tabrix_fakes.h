@@ -14,17 +14,32 @@
 
 namespace tabrix_test {
 
+/// Stands for the study controller's interface in the answer set: the factory only learns
+/// whether the host object answers it.
+struct StudyController {};
+
 template <class... I>
 class AnsweringObject : public I..., public boost::enable_shared_from_this<AnsweringObject<I...>> {
  public:
   std::set<std::type_index> answers;
   long QueryInterface(boost::any& request) override {
     long result = znq_result::not_supported;
+    if (TryStudy(request, result)) return result;
     (Try<I>(request, result) || ...);
     return result;
   }
 
  private:
+  // The controller's interface is declared elsewhere and opaque here: the answer points at this
+  // object, which the factory never calls through it.
+  bool TryStudy(boost::any& request, long& result) {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQParametricStudyDlg>*>(&request);
+    if (!slot || !*slot || !answers.count(typeid(StudyController))) return false;
+    **slot = boost::shared_ptr<IZNQParametricStudyDlg>(this->shared_from_this(),
+                                                       reinterpret_cast<IZNQParametricStudyDlg*>(this));
+    result = znq_result::ok;
+    return true;
+  }
   template <class X>
   bool Try(boost::any& request, long& result) {
     auto** slot = boost::any_cast<boost::shared_ptr<X>*>(&request);
@@ -36,7 +51,7 @@ class AnsweringObject : public I..., public boost::enable_shared_from_this<Answe
 };
 
 using HostObject =
-    AnsweringObject<IZNQSurfVolParametersPlot, IZNQPointParametersPlot, IZNQParametricStudyDlg, IZNQGoalsPlot,
+    AnsweringObject<IZNQSurfVolParametersPlot, IZNQPointParametersPlot, IZNQGoalsPlot,
                     IZNQXYPlot, IZNQUICadTo1D, IZNQUIEquationGoalUserInterface, IZNQFluxBalance>;
 
 /// A host object that answers the listed interfaces.

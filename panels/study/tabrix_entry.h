@@ -1,0 +1,42 @@
+// The study panel in the panel host: the frame the factory stacks for a host object that is a
+// study controller (it answers the controller's own interface), holding the study frame over
+// that controller, and the factory entry that builds it.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+
+#include "panels/host/mv_frame.h"
+#include "panels/study/study_frame.h"
+
+namespace ParametricStudy {
+
+/// The study frame as a panel frame of the host: the study frame fills its client area and is
+/// registered with the controller when the window is made.
+class CStudyTabrixFrame : public CMVFrame {
+ public:
+  explicit CStudyTabrixFrame(boost::shared_ptr<IZNQParametricStudyDlg> controller);
+  ~CStudyTabrixFrame() override;
+  Frame& Study() { return study_; }
+  void UpdateContent() override {}
+  bool CanCopy() override { return false; }
+  bool ShowHelp() override { return false; }
+  void OnLayout(bool flag) override;
+  /// The study frame's windows are the panel's: the host's hook hands their mouse messages to
+  /// the module, for its tips and bars.
+  bool OwnsWindow(const HWND& window) override;
+
+ protected:
+  BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
+
+ private:
+  Frame study_;
+};
+
+/// Registers the study panel for the factory entry a study controller opens; Unregister brings
+/// the stand-in entry back.
+void RegisterStudyTabrixEntry();
+void UnregisterStudyTabrixEntry();
+/// The factory entry's number: the ninth interface the factory probes.
+inline constexpr int kStudyTabrixEntry = 9;
+
+}  // namespace ParametricStudy
