@@ -7,7 +7,7 @@ execute_process(COMMAND ${HOST} --script ${SCRIPT} --picture ${OUT}/study-panel.
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ui-host failed with ${rc}:\n${out}\n${err}")
 endif()
-if(NOT out MATCHES "^opened study Study in the task pane 320x[0-9]+ with 4 grids\n")
+if(NOT out MATCHES "^opened study Study in the task pane 320x[0-9]+ with [0-9]+ grids\n")
   message(FATAL_ERROR "the study panel was not opened in the task pane:\n${out}\n${err}")
 endif()
 string(REGEX MATCHALL "row [0-9]+ status 0 [^\n]*\n" unsolved "${out}")

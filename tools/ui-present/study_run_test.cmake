@@ -4,8 +4,8 @@
 # the table (a click in the middle of the row, the right arrow to the last experiment, Ctrl+C).
 # The table's rows are 18 pixels high: the header, two parameters, the two goals, the status.
 set(to_last "key right; key right; key right; key right; key right; key right; key right; key right")
-set(temperature "click-in TarnwellGrid 450 63; ${to_last}; key ctrl+c; print-clipboard")
-set(status "click-in TarnwellGrid 450 99; ${to_last}; key ctrl+c; print-clipboard")
+set(temperature "click-in TarnwellGrid 260 63; ${to_last}; key ctrl+c; print-clipboard")
+set(status "click-in TarnwellGrid 260 99; ${to_last}; key ctrl+c; print-clipboard")
 set(script "${temperature}; press 6337; wait-enabled 6337 60000; ${status}; ${temperature}")
 execute_process(COMMAND ${XVFB_RUN} -a ${PRESENT} --scenario study --script "${script}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
