@@ -98,6 +98,13 @@ void ComparePages::UpdateDefinition() {
   if (m_table) m_frame->SetDefinition(compare_panel::BuildCompareDefinition(*m_table));
 }
 
+bool ComparePages::IsOwnWindow(HWND window) const {
+  if (!window) return false;
+  for (auto* page : m_pages->Items())
+    if (page->m_hWnd && (window == page->m_hWnd || ::IsChild(page->m_hWnd, window))) return true;
+  return false;
+}
+
 IZNQParametricStudyCompareTab* ComparePages::Tabs() { return m_frame.get(); }
 
 }  // namespace ParametricStudy

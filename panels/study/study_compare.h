@@ -10,6 +10,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "platform/winapi/winapi.h"
 #include "study/controller/study_interfaces.h"
 
 class CMVTabFrame;
@@ -43,6 +44,8 @@ class ComparePages {
   void RefreshFeatureTabs();
   /// One of the study's own pages became current: no compare tab is the active one now.
   void OnStudyPageSelected();
+  /// Whether the window is one of the compare pages or lies inside one.
+  bool IsOwnWindow(HWND window) const;
   /// The study's compare parameters, read again from the scenario table.
   void UpdateDefinition();
 

@@ -7,6 +7,7 @@
 #include "panels/study/panel_strings.h"
 #include "panels/study/target_value_dialog.h"
 #include "platform/base/message_box.h"
+#include "platform/host/progress_strip.h"
 #include "platform/winapi/winapi.h"
 
 namespace ParametricStudy {
@@ -16,6 +17,13 @@ constexpr long kFrameDone = 0, kFrameFailed = 3, kFrameBadTab = 11;
 constexpr int kAllRuns = 1000;
 // The first strip, left to right.
 const int kStripOrder[] = {tabInput, tabCriteria, tabOutput, tabScenarios, tabCalibration, tabPlots};
+// Each page's title text and tab picture, by tab type.
+constexpr int kStudyTabTitles[] = {6292, 6407, 6293, 6456, 6496, 5807};
+const wchar_t* const kStudyTabBitmaps[] = {L"IDB_DB_PRE", L"IDB_A_PS_RESULTS", L"IDB_A_PS_SCENARIO",
+                                           L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE", L"IDB_DB_CALIBRATION",
+                                           L"IDB_A_CURVES"};
+// The progress strip's height when the frame carries it itself.
+constexpr int kStudyProgressHeight = 22;
 
 // Every window below the frame that holds windows of its own is a control parent, so that
 // keyboard navigation enters the pages, the splitters' panes and the flyout dialogs.
@@ -65,6 +73,35 @@ std::vector<int> MaxRunSelector::Entries() const {
   return out;
 }
 
+// ---- tab strip ------------------------------------------------------------------------------
+
+StudyTabItem::StudyTabItem(Frame& frame, int tab)
+    : CMVTabFrameItem(mfc::CString(PanelText(kStudyTabTitles[tab]).c_str()), kStudyTabBitmaps[tab]),
+      m_frame(frame),
+      m_tab(tab) {}
+
+bool StudyTabItem::CreateContent() {
+  // The page window carries its title, so that a dump of the panel names the page shown.
+  SetWindowText(Title().GetString());
+  return true;
+}
+
+void StudyTabItem::OnTabSelected() { m_frame.OnStripTab(m_tab); }
+
+CMVTabFrameItem* StudyTabStrip::ItemAt(int index) const {
+  int i = 0;
+  for (auto* item : Items())
+    if (item->HasTab() && i++ == index) return item;
+  return nullptr;
+}
+
+void StudyTabStrip::OnTabSelected(int index) {
+  CMVTabFrameItem* chosen = ItemAt(index);
+  CMVTabFrame::OnTabSelected(index);
+  // A compare page is current now: no study page is.
+  if (chosen && !dynamic_cast<StudyTabItem*>(chosen)) m_frame.m_selected = -1;
+}
+
 // ---- frame ----------------------------------------------------------------------------------
 
 Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
@@ -87,7 +124,16 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
       }),
       m_calibrationSide(m_calibration),
-      m_mainToolbar(boost::make_shared<MainToolbar>()) {}
+      m_mainToolbar(boost::make_shared<MainToolbar>()) {
+  for (int tab = 0; tab < 6; ++tab) m_tabItems[tab] = std::make_unique<StudyTabItem>(*this, tab);
+}
+
+void Frame::SetProgressHost(
+    HWND parent, std::function<void(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>&)> place) {
+  if (m_window) return;
+  m_progressParent = parent;
+  m_placeProgress = std::move(place);
+}
 
 void Frame::SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar) {
   if (!toolbar || m_window) return;
@@ -108,7 +154,11 @@ Frame::~Frame() {
   // The controller must not reach the panel once its parts start to go.
   if (m_controller && m_registered) m_controller->ReleaseUI();
   m_registered = false;
+  // The compare pages leave the strip before it goes with the frame's window.
+  if (m_tabStrip && m_compare->Strip() == m_tabStrip) m_compare->SetStrip(nullptr);
   if (m_window) DestroyWindow(m_window);
+  m_tabStrip = nullptr;
+  m_progress.reset();
 }
 
 IZNQParametricStudyEventsHandler* Frame::Handler() const {
@@ -119,9 +169,29 @@ bool Frame::Create(HWND parent, int width, int height) {
   m_window = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height, parent,
                              nullptr, nullptr, nullptr);
   if (!m_window) return false;
-  for (int tab = 0; tab < 6; ++tab)
-    m_pages[tab] = CreateWindowExW(0, L"Static", PanelText(tab == 0 ? 6292 : tab == 1 ? 6407 : tab == 2 ? 6293 : tab == 3 ? 6456 : tab == 4 ? 6496 : 5807).c_str(),
-                                   WS_CHILD, 0, 0, width, height, m_window, nullptr, nullptr, nullptr);
+  // The tab strip with the six pages, in the first strip's order; each page's window is made
+  // with its tab.
+  {
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    m_tabStrip = new StudyTabStrip(*this);
+    if (!m_tabStrip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                            RECT{0, 0, width, height}, mfc::CWnd::FromHandle(m_window), nullptr, 0, nullptr)) {
+      delete m_tabStrip;
+      m_tabStrip = nullptr;
+      return false;
+    }
+    m_tabStrip->ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    for (int tab : kStripOrder) m_tabStrip->AddTab(m_tabItems[tab].get());
+    if (!m_tabStrip->CreateTabCtrl()) return false;
+  }
+  for (int tab = 0; tab < 6; ++tab) {
+    m_pages[tab] = m_tabItems[tab]->m_hWnd;
+    if (!m_pages[tab]) return false;
+  }
+  // The progress strip: in the host's bottom bar when a host gives one, else at the frame's
+  // bottom.
+  m_progress = znq_controls::CreateProgressCtrl(boost::any(m_progressParent ? m_progressParent : m_window));
+  if (m_progress && m_progressParent && m_placeProgress) m_placeProgress(m_progress);
   m_mainToolbar->SetEventsSource([this] { return Handler(); });
   if (!m_hostMainToolbar) {
     // No panel host made the toolbar: the frame carries it at its top.
@@ -146,7 +216,10 @@ bool Frame::Create(HWND parent, int width, int height) {
   MarkStudyControlParents(m_window);
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;
+  // The compare feature pages share the strip, after the study's pages.
+  m_compare->SetStrip(m_tabStrip);
   Layout(width, height);
+  ActivateQuietly(tabInput);
   ShowSelectedPage();
   // The compare frame has its session and the study's parameters before the controller speaks.
   m_compare->Attach(m_controller.get());
@@ -159,25 +232,40 @@ bool Frame::Create(HWND parent, int width, int height) {
 
 void Frame::Layout(int width, int height) {
   if (!m_window) return;
+  m_width = width;
+  m_height = height;
   MoveWindow(m_window, 0, 0, width, height, TRUE);
-  constexpr int kStripHeight = 26, kToolbarHeight = 28;
+  constexpr int kToolbarHeight = 28;
   int top = 0;
   if (m_ownMainToolbarWindow && m_mainToolbar->m_hWnd) {
     top = m_mainToolbar->RowHeight();
     m_mainToolbar->MoveWindow(2, 2, std::max(0, width - 2), std::max(0, top - 4), TRUE);
     m_mainToolbar->RepositionControls();
   }
-  const int pageHeight = std::max(0, height - top - kStripHeight);
+  // The progress strip the frame carries itself sits at its bottom.
+  int bottom = 0;
+  if (m_progress && !m_progressParent) {
+    bottom = kStudyProgressHeight;
+    if (HWND strip = host::ProgressWindow(*m_progress))
+      MoveWindow(strip, 0, std::max(top, height - bottom), width, bottom, TRUE);
+  }
+  if (!m_tabStrip || !m_tabStrip->m_hWnd) return;
+  m_tabStrip->MoveWindow(0, top, width, std::max(0, height - top - bottom), TRUE);
+  m_tabStrip->OnLayout(false);
+  // Every page, in the strip or not, takes the page area below the tabs.
+  const RECT area = m_tabStrip->Tabs().PageRect();
+  const int pageWidth = std::max(0, static_cast<int>(area.right - area.left));
+  const int pageHeight = std::max(0, static_cast<int>(area.bottom - area.top));
   for (HWND page : m_pages)
-    if (page) MoveWindow(page, 0, top + kStripHeight, width, pageHeight, TRUE);
+    if (page) MoveWindow(page, area.left, area.top, pageWidth, pageHeight, TRUE);
   // Each page: its toolbar in the top row, the content below it.
   for (const auto& bar : m_tabToolbars)
-    if (bar && bar->m_hWnd) bar->MoveWindow(3, 3, std::max(0, width - 6), kToolbarHeight - 6, TRUE);
+    if (bar && bar->m_hWnd) bar->MoveWindow(3, 3, std::max(0, pageWidth - 6), kToolbarHeight - 6, TRUE);
   const int listTop = kToolbarHeight, listHeight = std::max(0, pageHeight - kToolbarHeight);
   // Below the toolbar the splitter fills the page; its panes fit the list and the flyout.
   for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
-    side->Move(0, listTop, width, listHeight);
-  m_calibrationSide.Move(0, listTop, width, listHeight);
+    side->Move(0, listTop, pageWidth, listHeight);
+  m_calibrationSide.Move(0, listTop, pageWidth, listHeight);
 }
 
 void Frame::SetPageToolbarWindow(int tab, HWND toolbar) {
@@ -186,15 +274,17 @@ void Frame::SetPageToolbarWindow(int tab, HWND toolbar) {
 
 bool Frame::IsOwnWindow(HWND window) {
   if (!window) return false;
-  auto toolbar = [&](int tab) { return m_toolbarWindows[tab] && window == m_toolbarWindows[tab]; };
+  auto toolbar = [&](int tab) {
+    const HWND made = m_tabToolbars[tab] ? m_tabToolbars[tab]->m_hWnd : nullptr;
+    return (m_toolbarWindows[tab] && window == m_toolbarWindows[tab]) || (made && window == made);
+  };
   // The input page's flyout claims its own window and every window inside it.
   auto inputFlyout = [&] {
     HWND dialog = m_inputSide.FlyoutDialog().m_hWnd;
     return dialog && (window == dialog || IsChild(dialog, window));
   };
-  // The embedded compare frame's windows join here once the frame holds one.
   return toolbar(tabInput) || inputFlyout() || toolbar(tabOutput) || toolbar(tabScenarios) ||
-         toolbar(tabCriteria) || toolbar(tabCalibration) || toolbar(tabPlots);
+         m_compare->IsOwnWindow(window) || toolbar(tabCriteria) || toolbar(tabCalibration) || toolbar(tabPlots);
 }
 
 FlyoutPage& Frame::FlyoutSide(int tab) {
@@ -233,7 +323,10 @@ long Frame::ShowTab(int tab, bool show) {
     m_disabled.erase(tab);
   else
     m_disabled.insert(tab);
-  if (HWND page = PageWindow(tab)) EnableWindow(page, show);
+  if (m_tabStrip && m_tabStrip->m_hWnd && m_tabItems[tab]->HasTab())
+    m_tabStrip->EnableTab(m_tabItems[tab].get(), show);
+  else if (HWND page = PageWindow(tab))
+    EnableWindow(page, show);
   return kFrameDone;
 }
 
@@ -265,18 +358,67 @@ long Frame::SelectTab(int tab) {
   if (tab < tabInput || tab > tabPlots) return kFrameBadTab;
   if (std::find(m_strip.begin(), m_strip.end(), tab) == m_strip.end() || tab == m_selected || !IsTabEnabled(tab))
     return kFrameDone;
-  m_selected = tab;
-  ShowSelectedPage();
-  m_compare->OnStudyPageSelected();
+  // The strip shows the page; the controller chose it and hears nothing back.
+  m_quietSelect = true;
+  if (m_tabStrip && m_tabStrip->m_hWnd && m_tabItems[tab]->HasTab())
+    m_tabStrip->ActivateTab(m_tabItems[tab].get());
+  else
+    OnStripTab(tab);
+  m_quietSelect = false;
   return kFrameDone;
 }
 
 void Frame::ClickTab(int tab) {
+  if (tab < tabInput || tab > tabPlots) return;
   if (std::find(m_strip.begin(), m_strip.end(), tab) == m_strip.end() || !IsTabEnabled(tab)) return;
+  // The same path as a click on the strip: the strip selects, its page tells the controller.
+  if (m_tabStrip && m_tabStrip->m_hWnd && m_tabItems[tab]->HasTab()) {
+    m_tabStrip->ActivateTab(m_tabItems[tab].get());
+    return;
+  }
+  OnStripTab(tab);
+}
+
+void Frame::OnStripTab(int tab) {
   m_selected = tab;
   ShowSelectedPage();
   m_compare->OnStudyPageSelected();
-  Page(tab).OnTabSelected();
+  if (!m_quietSelect) Page(tab).OnTabSelected();
+}
+
+void Frame::ActivateQuietly(int tab) {
+  if (!m_tabStrip || !m_tabStrip->m_hWnd || !m_tabItems[tab]->HasTab()) return;
+  m_quietSelect = true;
+  m_tabStrip->ActivateTab(m_tabItems[tab].get());
+  m_quietSelect = false;
+}
+
+void Frame::SyncStripItems() {
+  if (!m_tabStrip || !m_tabStrip->m_hWnd) return;
+  auto inModel = [&](int tab) { return std::find(m_strip.begin(), m_strip.end(), tab) != m_strip.end(); };
+  for (int tab = 0; tab < 6; ++tab)
+    if (!inModel(tab) && m_tabItems[tab]->HasTab()) m_tabStrip->RemoveTab(m_tabItems[tab].get());
+  // A page that comes back goes in before the next page of the model that has a tab, else after
+  // the one before it: the strip keeps the model's order, the compare pages stay last.
+  for (std::size_t i = 0; i < m_strip.size(); ++i) {
+    StudyTabItem* item = m_tabItems[m_strip[i]].get();
+    if (item->HasTab()) continue;
+    StudyTabItem* before = nullptr;
+    for (std::size_t j = i + 1; j < m_strip.size() && !before; ++j)
+      if (m_tabItems[m_strip[j]]->HasTab()) before = m_tabItems[m_strip[j]].get();
+    if (before) {
+      m_tabStrip->InsertTabBefore(item, before);
+      continue;
+    }
+    for (std::size_t j = i; j-- > 0;)
+      if (m_tabItems[m_strip[j]]->HasTab()) {
+        m_tabStrip->InsertTabAfter(item, m_tabItems[m_strip[j]].get());
+        break;
+      }
+  }
+  // A page back in the strip keeps its enabled state.
+  for (int tab : m_strip)
+    if (m_tabItems[tab]->HasTab()) m_tabStrip->Tabs().EnableTab(m_tabStrip->TabIndex(m_tabItems[tab].get()), IsTabEnabled(tab));
 }
 
 bool Frame::Command(int tab, int command) {
@@ -337,11 +479,15 @@ long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks,
 long Frame::SetProgress(int done, int total) {
   m_progressDone = done;
   m_progressTotal = total;
+  if (!m_progress) return kFrameFailed;
+  m_progress->SetPos(ProgressFraction());
   return kFrameDone;
 }
 
 long Frame::SetProgressText(const wchar_t* text) {
   m_progressText = text ? text : L"";
+  if (!m_progress) return kFrameFailed;
+  m_progress->SetText(m_progressText.c_str());
   return kFrameDone;
 }
 
@@ -380,6 +526,9 @@ long Frame::UpdateTabs(bool criteria, bool output) {
   auto o = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabOutput));
   auto c = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabCriteria));
   if (o != m_strip.end() && c != m_strip.end() && c > o) std::iter_swap(o, c);
+  SyncStripItems();
+  if (m_selected >= 0) ActivateQuietly(m_selected);
+  if (m_width > 0) Layout(m_width, m_height);
   ShowSelectedPage();
   m_compare->RefreshFeatureTabs();
   return kFrameDone;

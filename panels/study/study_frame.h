@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include <boost/shared_ptr.hpp>
 
+#include "panels/host/tab_frame.h"
 #include "panels/study/calibration_pane.h"
 #include "panels/study/calibration_tab.h"
 #include "panels/study/flyout_page.h"
@@ -44,6 +47,39 @@ class MaxRunSelector : public IZNQParametricStudyMaxRunSelector {
   boost::signals2::signal<void()> m_changed;
 };
 
+class Frame;
+
+/// One study page in the frame's tab strip: its window holds the page's toolbar and content.
+class StudyTabItem : public CMVTabFrameItem {
+ public:
+  StudyTabItem(Frame& frame, int tab);
+  bool CreateContent() override;
+  void OnLayout(bool) override {}
+  /// The strip chose the page: the frame shows it and, unless it selects quietly, tells the
+  /// controller.
+  void OnTabSelected() override;
+  int Type() const { return m_tab; }
+
+ private:
+  Frame& m_frame;
+  int m_tab;
+};
+
+/// The frame's tab strip: the study's pages, then the compare frame's feature pages.
+class StudyTabStrip : public CMVTabFrame {
+ public:
+  explicit StudyTabStrip(Frame& frame) : m_frame(frame) {}
+  void UpdateContent() override {}
+  bool CanCopy() override { return false; }
+  bool ShowHelp() override { return false; }
+  void OnTabSelected(int index) override;
+  /// The item of a tab of the strip; null for an index out of range.
+  CMVTabFrameItem* ItemAt(int index) const;
+
+ private:
+  Frame& m_frame;
+};
+
 class Frame : public IZNQParametricStudyUI,
               public IZNQParametricStudyCalibrationChart {
  public:
@@ -56,6 +92,11 @@ class Frame : public IZNQParametricStudyUI,
   /// The main toolbar a panel host made for this frame (before Create), whose window the host
   /// makes and places; without one, Create makes its own at the top of the frame's window.
   void SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar);
+  /// Where a panel host shows the progress strip (before Create): the strip is made in `parent`
+  /// and handed to `place`, which puts it in the host's bottom bar. Without one, Create puts
+  /// the strip at the bottom of the frame's own window.
+  void SetProgressHost(HWND parent,
+                       std::function<void(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>&)> place);
   /// Makes the client area in parent (pages, grids, progress) and registers the panel with the
   /// controller, which answers at once with the study's state.
   bool Create(HWND parent, int width, int height);
@@ -91,14 +132,14 @@ class Frame : public IZNQParametricStudyUI,
                      const CZNQString& first, const CZNQString& second, bool editable) override;
   long GetStudyName(CZNQString& name, bool& differs) override;
   long SetStudyNameReadOnly() override;
-  boost::shared_ptr<IZNQProgressControl> GetProgressControl() override { return {}; }
+  boost::shared_ptr<IZNQProgressControl> GetProgressControl() override { return m_progress; }
   long UpdateTabs(bool criteria, bool output) override;
   IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override { return &m_calibration; }
   // IZNQParametricStudyCalibrationChart
   long SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) override;
   /// Whether the panel host routes messages of the window to this panel: the page toolbars
-  /// (input, output, scenarios, criteria, calibration, plots) and the input page's flyout dialog
-  /// with every window inside it.
+  /// (input, output, scenarios, criteria, calibration, plots), the input page's flyout dialog
+  /// with every window inside it, and the compare pages with their windows.
   bool IsOwnWindow(HWND window);
   /// The toolbar window of a page, for IsOwnWindow; the page toolbars register here.
   void SetPageToolbarWindow(int tab, HWND toolbar);
@@ -110,6 +151,10 @@ class Frame : public IZNQParametricStudyUI,
   int SelectedTab() const { return m_selected; }
   /// A click on a tab: selects it and tells the controller.
   void ClickTab(int tab);
+  /// The tab strip the pages live in; null before Create.
+  StudyTabStrip* TabStrip() const { return m_tabStrip; }
+  /// A study page's item in the strip.
+  StudyTabItem& TabItem(int tab) { return *m_tabItems[tab < 0 || tab > 5 ? 0 : tab]; }
   /// A toolbar command of a page; false when the page does not map it.
   bool Command(int tab, int command);
   Tab& Page(int tab);
@@ -136,6 +181,14 @@ class Frame : public IZNQParametricStudyUI,
   void SetCompareStrip(CMVTabFrame* strip) { m_compare->SetStrip(strip); }
 
  private:
+  friend class StudyTabItem;
+  friend class StudyTabStrip;
+  /// The strip chose a study page (a click, or the frame's own selection).
+  void OnStripTab(int tab);
+  /// Makes the strip's tabs equal to the study's strip (its model), in order.
+  void SyncStripItems();
+  /// Selects the page's tab in the strip without telling the controller.
+  void ActivateQuietly(int tab);
   HWND PageWindow(int tab) const;
   void ShowSelectedPage();
   void RefreshTabToolbar(int tab);
@@ -156,6 +209,14 @@ class Frame : public IZNQParametricStudyUI,
   bool m_ownMainToolbarWindow = false;
   bool m_hostMainToolbar = false;
   std::vector<int> m_strip;
+  // Owned by its window (it goes with the frame's window); the items are the frame's.
+  StudyTabStrip* m_tabStrip = nullptr;
+  std::unique_ptr<StudyTabItem> m_tabItems[6];
+  bool m_quietSelect = false;
+  int m_width = 0, m_height = 0;
+  boost::shared_ptr<znq_controls::IZNQProgressCtrl> m_progress;
+  HWND m_progressParent = nullptr;
+  std::function<void(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>&)> m_placeProgress;
   std::set<int> m_disabled;
   int m_selected = -1;
   int m_studyType = 0;

@@ -1,11 +1,36 @@
 #include "panels/study/tabrix_entry.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "platform/host/progress_strip.h"
 #include "panels/study/study_toolbars.h"
 
 namespace ParametricStudy {
+
+/// The progress strip as the outer frame's bottom bar: shown with the panels, placed by the
+/// outer frame's layout.
+class StudyProgressBar : public IBottomBar {
+ public:
+  explicit StudyProgressBar(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) : m_strip(strip) {}
+  void Show(bool show) override {
+    if (HWND window = Window()) ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+  }
+  void Place(const RECT& rect) override {
+    if (HWND window = Window())
+      ::MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  }
+
+ private:
+  // The study frame owns the strip; the bar only shows and places it while it lives.
+  HWND Window() const {
+    const auto strip = m_strip.lock();
+    return strip ? host::ProgressWindow(*strip) : nullptr;
+  }
+  boost::weak_ptr<znq_controls::IZNQProgressCtrl> m_strip;
+};
 
 CStudyTabrixFrame::CStudyTabrixFrame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
     : study_(std::move(controller)) {}
@@ -18,6 +43,17 @@ BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* c
   const BOOL ok = CMVFrame::OnCreateClient(cs, context);
   RECT r{0, 0, 0, 0};
   ::GetClientRect(m_hWnd, &r);
+  if (CTabrixFrame* outer = Owner()) {
+    // The study's main toolbar is the panel's toolbar, kept in the panel record of the outer
+    // frame; the study frame drives it instead of making its own.
+    if (auto toolbar = boost::dynamic_pointer_cast<MainToolbar>(outer->GetPanels().toolbar))
+      study_.SetMainToolbar(toolbar);
+    // The progress strip lives in the outer frame's bottom bar.
+    if (outer->m_hWnd)
+      study_.SetProgressHost(outer->m_hWnd, [outer](const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) {
+        outer->SetBottomBar(boost::make_shared<StudyProgressBar>(strip));
+      });
+  }
   // Registers the panel with the controller, which answers at once with the study's state.
   if (!study_.Create(m_hWnd, r.right - r.left, r.bottom - r.top)) return FALSE;
   return ok;
@@ -30,10 +66,7 @@ void CStudyTabrixFrame::OnLayout(bool) {
   study_.Layout(r.right - r.left, r.bottom - r.top);
 }
 
-bool CStudyTabrixFrame::OwnsWindow(const HWND& window) {
-  const HWND study = study_.Window();
-  return study && window && (window == study || ::IsChild(study, window));
-}
+bool CStudyTabrixFrame::OwnsWindow(const HWND& window) { return study_.IsOwnWindow(window); }
 
 void RegisterStudyTabrixEntry() {
   tabrix::RegisterPanelEntry(kStudyTabrixEntry, [](tabrix::PanelBuild& b) {
@@ -42,10 +75,9 @@ void RegisterStudyTabrixEntry() {
     if (!controller) return;
     // The panel's toolbar is the study's main toolbar: the host makes its window above the
     // panel, and the study frame drives it for the controller.
-    auto toolbar = boost::make_shared<MainToolbar>();
+    // The study frame finds it in the panel record when its window is made.
     auto* frame = new CStudyTabrixFrame(controller);
-    frame->Study().SetMainToolbar(toolbar);
-    b.record.toolbar = toolbar;
+    b.record.toolbar = boost::make_shared<MainToolbar>();
     b.record.frames.push_back(frame);
     b.fraction = 0.33;
   });

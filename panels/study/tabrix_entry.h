@@ -21,7 +21,8 @@ class CStudyTabrixFrame : public CMVFrame {
   bool CanCopy() override { return false; }
   bool ShowHelp() override { return false; }
   void OnLayout(bool flag) override;
-  /// The study frame's windows are the panel's: the host's hook hands their mouse messages to
+  /// The windows the study frame claims (its page toolbars, the input flyout, the compare
+  /// pages) are the panel's: the host's hook hands their mouse messages to
   /// the module, for its tips and bars.
   bool OwnsWindow(const HWND& window) override;
 

@@ -11,7 +11,10 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-class IZNQProgressControl;
+namespace znq_controls {
+class IZNQProgressCtrl;
+}
+using IZNQProgressControl = znq_controls::IZNQProgressCtrl;
 namespace znq_compare {
 class IZNQCompareSession;
 class IZNQComparer;

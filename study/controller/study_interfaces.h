@@ -41,7 +41,11 @@ class CScenarioTable;
 class IZNQParametricStudyFlyout;
 class IZNQParametricStudyCompareTab;
 class IZNQParametricStudyVANTORPlots;
-class IZNQProgressControl;
+namespace znq_controls {
+class IZNQProgressCtrl;
+}
+/// The progress strip a panel shows the study's runs on.
+using IZNQProgressControl = znq_controls::IZNQProgressCtrl;
 class IZNQCompareSession;
 class IZNQUIUnitsConverterExt;
 

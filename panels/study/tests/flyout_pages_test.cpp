@@ -25,6 +25,8 @@ class StudyFlyoutPages : public StudyPanelTest {
     ::GetWindowRect(h, &r);
     return r.right - r.left;
   }
+  /// The width of the page area inside the tab strip, which every page fills.
+  int PageWidth() const { return WidthOf(frame->TabItem(tabInput).m_hWnd); }
   static void Click(HWND window) {
     ui::test::Input::Click(ui::test::Input::At(window, 5, 5));
     ui::test::Pump();
@@ -63,9 +65,9 @@ TEST_F(StudyFlyoutPages, EveryListPageHoldsItsListBesideAHiddenFlyout) {
     ::GetWindowRect(splitter.m_hWnd, &r);
     ::MapWindowPoints(nullptr, ::GetParent(splitter.m_hWnd), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.top, 28);
-    EXPECT_EQ(r.right - r.left, 1000);
+    EXPECT_EQ(r.right - r.left, PageWidth());
     EXPECT_EQ(ListWindow(side), c.list);
-    EXPECT_EQ(WidthOf(c.list), 1000);
+    EXPECT_EQ(WidthOf(c.list), PageWidth());
   }
 }
 
@@ -84,7 +86,7 @@ TEST_F(StudyFlyoutPages, TheAddGoalCommandOpensTheOutputFlyoutAndOkAddsTheGoal) 
   const int right = splitter.GetRightPaneWidth();
   EXPECT_GT(right, 0);
   EXPECT_EQ(WidthOf(dialog.m_hWnd), right);
-  EXPECT_EQ(WidthOf(frame->Goals().Grid()->GetHwnd()), 1000 - kPageSplitterGap - right);
+  EXPECT_EQ(WidthOf(frame->Goals().Grid()->GetHwnd()), PageWidth() - kPageSplitterGap - right);
 
   ASSERT_EQ(dialog.GetContent().Controls().size(), 1u);
   auto* selector = dynamic_cast<ParametricStudy::Flyout::GoalSelector*>(dialog.GetContent().Controls().front());
@@ -102,7 +104,7 @@ TEST_F(StudyFlyoutPages, TheAddGoalCommandOpensTheOutputFlyoutAndOkAddsTheGoal) 
   EXPECT_EQ(study->GetOpenFlyout(), nullptr) << "OK closed the flyout";
   EXPECT_FALSE(splitter.IsRightPaneShown());
   EXPECT_EQ(splitter.GetRightPane(), nullptr);
-  EXPECT_EQ(WidthOf(frame->Goals().Grid()->GetHwnd()), 1000) << "the list takes the whole width back";
+  EXPECT_EQ(WidthOf(frame->Goals().Grid()->GetHwnd()), PageWidth()) << "the list takes the whole width back";
   ASSERT_EQ(frame->Goals().RowTexts().size(), 1u);
   EXPECT_NE(frame->Goals().RowTexts()[0].find(picked), std::wstring::npos);
 }
@@ -153,11 +155,11 @@ TEST_F(StudyFlyoutPages, AFlyoutThatWidensItsPaneGivesTheWidthBackWhenItCloses) 
   const int wide = dialog.GetContent().Controls().front()->GetMinPaneWidth();
   ASSERT_GT(wide, normal);
   EXPECT_EQ(splitter.GetRightPaneWidth(), wide);
-  EXPECT_EQ(WidthOf(frame->Table().Grid()->GetHwnd()), 1000 - kPageSplitterGap - wide);
+  EXPECT_EQ(WidthOf(frame->Table().Grid()->GetHwnd()), PageWidth() - kPageSplitterGap - wide);
   study->CloseFlyout();
   ui::test::Pump();
   EXPECT_FALSE(splitter.IsRightPaneShown());
-  EXPECT_EQ(WidthOf(frame->Table().Grid()->GetHwnd()), 1000);
+  EXPECT_EQ(WidthOf(frame->Table().Grid()->GetHwnd()), PageWidth());
   EXPECT_EQ(splitter.GetRightPaneWidth(), normal) << "the scenario page's pane is back to its width";
 }
 
