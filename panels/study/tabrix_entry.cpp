@@ -68,20 +68,19 @@ void CStudyTabrixFrame::OnLayout(bool) {
 
 bool CStudyTabrixFrame::OwnsWindow(const HWND& window) { return study_.IsOwnWindow(window); }
 
-void RegisterStudyTabrixEntry() {
-  tabrix::RegisterPanelEntry(kStudyTabrixEntry, [](tabrix::PanelBuild& b) {
-    // Without a controller behind the answer nothing opens: the factory goes on to the next entry.
-    auto controller = QueryZNQInterface<IZNQParametricStudyDlg>(b.data.hostObject);
-    if (!controller) return;
-    // The panel's toolbar is the study's main toolbar: the host makes its window above the
-    // panel, and the study frame drives it for the controller.
-    // The study frame finds it in the panel record when its window is made.
-    auto* frame = new CStudyTabrixFrame(controller);
-    b.record.toolbar = boost::make_shared<MainToolbar>();
-    b.record.frames.push_back(frame);
-    b.fraction = 0.33;
-  });
+void BuildStudyTabrixPanel(tabrix::PanelBuild& b) {
+  // Without a controller behind the answer nothing opens: the factory goes on to the next entry.
+  auto controller = QueryZNQInterface<IZNQParametricStudyDlg>(b.data.hostObject);
+  if (!controller) return;
+  // The panel's toolbar is the study's main toolbar: the host makes its window above the panel,
+  // and the study frame, finding it in the panel record when its window is made, drives it for
+  // the controller.
+  b.record.toolbar = boost::make_shared<MainToolbar>();
+  b.record.frames.push_back(new CStudyTabrixFrame(controller));
+  b.fraction = 0.33;
 }
+
+void RegisterStudyTabrixEntry() { tabrix::RegisterPanelEntry(kStudyTabrixEntry, BuildStudyTabrixPanel); }
 
 void UnregisterStudyTabrixEntry() { tabrix::RegisterPanelEntry(kStudyTabrixEntry, {}); }
 

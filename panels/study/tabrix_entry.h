@@ -8,6 +8,10 @@
 #include "panels/host/mv_frame.h"
 #include "panels/study/study_frame.h"
 
+namespace tabrix {
+struct PanelBuild;
+}
+
 namespace ParametricStudy {
 
 /// The study frame as a panel frame of the host: the study frame fills its client area and is
@@ -33,6 +37,9 @@ class CStudyTabrixFrame : public CMVFrame {
   Frame study_;
 };
 
+/// The factory entry's build: for a host object that answers the study controller, the study
+/// frame over it and the study's main toolbar as the panel's toolbar.
+void BuildStudyTabrixPanel(tabrix::PanelBuild& build);
 /// Registers the study panel for the factory entry a study controller opens; Unregister brings
 /// the stand-in entry back.
 void RegisterStudyTabrixEntry();
