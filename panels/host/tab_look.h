@@ -16,6 +16,7 @@ class TabCtrlStyleOXU : public ui::TabStyleDefault {
   /// The page area without a tab or without a selected tab.
   COLORREF EmptyPageColor() const;
   COLORREF TabTextColor(bool disabled) const;
+  COLORREF LabelColor(bool disabled) const override { return TabTextColor(disabled); }
   COLORREF ButtonGlyphColor(bool hasSelectedTab) const;
   COLORREF TabBorderColor(bool active) const;
   /// The gradient of an unselected tab: at its outer edge, and at the edge facing the pages.

@@ -1,6 +1,8 @@
 // The tab control ("SysTabControl32"): a row of tabs sized to their texts. TCM_SETCURSEL is
 // silent; a click on another tab asks the owner with TCN_SELCHANGING (a non-zero answer keeps
-// the selection) and then tells it with TCN_SELCHANGE.
+// the selection) and then tells it with TCN_SELCHANGE. With TCS_OWNERDRAWFIXED the owner draws
+// each tab's label (WM_DRAWITEM, the control's when the owner answers 0); the control draws the
+// tabs around them.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -87,7 +89,24 @@ void Paint(HWND h, Tab* t) {
       ImageList_Draw(t->images, it.image, dc, tr.left, (r.top + r.bottom - cy) / 2, ILD_TRANSPARENT);
       tr.left += cx + 3;
     }
-    DrawLabel(dc, t->font, it.text, tr, GetSysColor(COLOR_BTNTEXT));
+    if (GetWindowLongW(h, GWL_STYLE) & TCS_OWNERDRAWFIXED) {
+      // The owner draws the label, in the rectangle the label takes.
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = ODT_TAB;
+      dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+      dis.itemID = static_cast<UINT>(i);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = i == t->sel ? ODS_SELECTED : 0;
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = tr;
+      dis.itemData = static_cast<ULONG_PTR>(it.param);
+      // An owner that does not draw it leaves the label to the control.
+      if (!SendMessageW(GetParent(h), WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis)))
+        DrawLabel(dc, t->font, it.text, tr, GetSysColor(COLOR_BTNTEXT));
+    } else {
+      DrawLabel(dc, t->font, it.text, tr, GetSysColor(COLOR_BTNTEXT));
+    }
   }
   EndPaint(h, &ps);
 }

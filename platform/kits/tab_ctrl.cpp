@@ -8,8 +8,12 @@ BEGIN_MESSAGE_MAP(TabCtrlBase, mfc::CTabCtrl)
   ON_NOTIFY_REFLECT_EX(TCN_SELCHANGE, &TabCtrlBase::OnSelChange)
 END_MESSAGE_MAP()
 
+COLORREF ITabCtrlStyle::LabelColor(bool disabled) const {
+  return ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+}
+
 BOOL TabCtrlBase::Create(DWORD style, const RECT& rect, mfc::CWnd* parent, UINT id) {
-  if (!mfc::CTabCtrl::Create(style, rect, parent, id)) return FALSE;
+  if (!mfc::CTabCtrl::Create(style | TCS_OWNERDRAWFIXED, rect, parent, id)) return FALSE;
   full_ = rect;
   UpdateStrip();
   return TRUE;
@@ -88,6 +92,26 @@ void TabCtrlBase::OnLButtonDown(UINT, mfc::CPoint p) {
   const int index = HitTest(&hit);
   if (index >= 0 && !IsTabEnabled(index)) return;  // a disabled tab refuses the click
   Default();
+}
+
+BOOL TabCtrlBase::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+  if (msg != WM_DRAWITEM || !dis || dis->CtlType != ODT_TAB) return mfc::CTabCtrl::OnChildNotify(msg, wp, lp, result);
+  const int index = static_cast<int>(dis->itemID);
+  if (index < 0 || index >= TabCount()) return TRUE;
+  const Item& it = items_[static_cast<std::size_t>(index)];
+  const std::wstring text = style_.ItemText(it.text, it.marked);
+  HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  HGDIOBJ oldFont = ::SelectObject(dis->hDC, font ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+  const COLORREF oldColor = ::SetTextColor(dis->hDC, style_.LabelColor(!it.enabled));
+  const int oldMode = ::SetBkMode(dis->hDC, TRANSPARENT);
+  RECT r = dis->rcItem;
+  ::DrawTextW(dis->hDC, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  ::SetBkMode(dis->hDC, oldMode);
+  ::SetTextColor(dis->hDC, oldColor);
+  ::SelectObject(dis->hDC, oldFont);
+  if (result) *result = TRUE;
+  return TRUE;
 }
 
 BOOL TabCtrlBase::OnSelChange(NMHDR*, LRESULT*) {

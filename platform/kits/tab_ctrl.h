@@ -1,7 +1,7 @@
 // The tab-control kit: TabCtrlEx<Style>, a tab control whose items can be disabled (a click
 // on one is refused) and marked, that tells a TabCtrlNotify sink about every change, lets a
-// Style measure its items, and hides its strip while it holds a single tab (the page then
-// takes the whole control rectangle).
+// Style measure its items and colour their labels (a disabled one grey), and hides its strip
+// while it holds a single tab (the page then takes the whole control rectangle).
 #pragma once
 
 #include <string>
@@ -31,6 +31,8 @@ class ITabCtrlStyle {
   virtual SIZE ItemSize(const std::wstring& text) const = 0;
   /// Text drawn for an item: marked items get a trailing asterisk by default.
   virtual std::wstring ItemText(const std::wstring& text, bool marked) const { return marked ? text + L" *" : text; }
+  /// Colour of an item's label; a disabled item's is grey by default.
+  virtual COLORREF LabelColor(bool disabled) const;
 };
 
 /// The control's own measure.
@@ -61,6 +63,8 @@ class TabCtrlBase : public mfc::CTabCtrl {
 
  protected:
   void OnLButtonDown(UINT flags, mfc::CPoint p);
+  /// The control leaves the labels to the kit (owner drawn), which draws a disabled one grey.
+  BOOL OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
   BOOL OnSelChange(NMHDR*, LRESULT*);
   void UpdateStrip();
   void Retext(int index);

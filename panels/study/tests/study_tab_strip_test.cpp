@@ -4,6 +4,7 @@
 // host's outer frame with the panel record's toolbar and the bottom bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "panels/study/panel_strings.h"
 #include "panels/study/tabrix_entry.h"
 #include "panels/study/tests/panel_fixture.h"
+#include "platform/gdi/gdi.h"
 #include "platform/host/progress_strip.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
@@ -38,6 +40,18 @@ class StudyTabStripTest : public StudyPanelTest {
     for (auto* item : strip.Items())
       if (auto* page = dynamic_cast<StudyTabItem*>(item); page && page->HasTab()) out.push_back(page->Type());
     return out;
+  }
+  /// The darkest grey level inside the tab of an item (away from its edges), as the strip draws
+  /// it: the label's ink, which smoothing only lightens.
+  static int DarkestInLabel(CMVTabFrame& strip, const CMVTabFrameItem* item) {
+    RECT r{};
+    strip.Tabs().GetItemRect(strip.TabIndex(item), &r);
+    const QImage image = gdi::RenderWindow(strip.Tabs().m_hWnd);
+    int darkest = 255;
+    for (int y = std::max(0, int(r.top) + 3); y < std::min(image.height(), int(r.bottom) - 2); ++y)
+      for (int x = std::max(0, int(r.left) + 4); x < std::min(image.width(), int(r.right) - 4); ++x)
+        darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
   }
   static std::vector<std::wstring> Titles(const CMVTabFrame& strip) {
     std::vector<std::wstring> out;
@@ -100,7 +114,13 @@ TEST_F(StudyTabStripTest, ADisabledTabIsDrawnDisabledAndRefusesTheClick) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   StudyTabStrip& strip = *frame->TabStrip();
   StudyTabItem& scenarios = frame->TabItem(tabScenarios);
+  // Enabled labels are drawn in the text colour, a disabled one in the grey text colour.
+  const int grey = GetRValue(GetSysColor(COLOR_GRAYTEXT)), ink = GetRValue(GetSysColor(COLOR_BTNTEXT));
+  ASSERT_GT(grey, ink + 40);
+  EXPECT_LT(DarkestInLabel(strip, &scenarios), grey - 20);
   ASSERT_EQ(frame->ShowTab(tabScenarios, false), 0);
+  EXPECT_GE(DarkestInLabel(strip, &scenarios), grey - 5);
+  EXPECT_LT(DarkestInLabel(strip, &frame->TabItem(tabOutput)), grey - 20);
   EXPECT_FALSE(strip.Tabs().IsTabEnabled(strip.TabIndex(&scenarios)));
   EXPECT_FALSE(IsWindowEnabled(scenarios.m_hWnd));
   EXPECT_GE(strip.TabIndex(&scenarios), 0) << "the tab stays in the strip";
@@ -115,6 +135,7 @@ TEST_F(StudyTabStripTest, ADisabledTabIsDrawnDisabledAndRefusesTheClick) {
 
   ASSERT_EQ(frame->ShowTab(tabScenarios, true), 0);
   EXPECT_TRUE(strip.Tabs().IsTabEnabled(strip.TabIndex(&scenarios)));
+  EXPECT_LT(DarkestInLabel(strip, &scenarios), grey - 20);
   // Away from the first click, which a second one at the same place would make a double click.
   ClickTabOf(strip, &scenarios, 10);
   EXPECT_EQ(frame->SelectedTab(), tabScenarios);
