@@ -10,6 +10,7 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/hooked_window.h"
+#include "controls/icon_combo.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
 #include "controls/thumb_wheel.h"
@@ -35,7 +36,9 @@ class EditSpinCtrl final : public WidgoraControl {
   SliderWindow slider;
   ThumbWheelWindow wheel;
   int style = 0;
-  HWND edit = nullptr, button = nullptr, spin = nullptr, combo = nullptr;
+  HWND edit = nullptr, button = nullptr, spin = nullptr;
+  IconComboBox combo_box;  ///< the combo part, made by the first ShowCombo(true)
+  HWND combo = nullptr;    ///< its window
   bool combo_on = true;
   int combo_height = 0;  ///< the height the last layout gave the combo (field and open list)
   bool setting_text = false, setting_sel = false;
@@ -285,6 +288,7 @@ class EditSpinCtrl final : public WidgoraControl {
     ::SetTimer(m_hWnd, layout_timer, 50, nullptr);
   }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (combo_box.OnParentMessage(msg, wp, lp, result)) return true;  // its drawing and selection
     if (msg == WM_HELP) {
       FireEvent(kEditSpinOnHelp);  // reported, and help goes on to the host
       return false;
@@ -312,8 +316,6 @@ class EditSpinCtrl final : public WidgoraControl {
         FireEvent(kEditSpinOnKillFocus);
       else if (id == kButtonId && code == BN_CLICKED)
         FireEvent(kEditSpinOnButtonClick);
-      else if (id == 1 && code == CBN_SELCHANGE)
-        FireEvent(kEditSpinOnComboSelectChange);
       else
         return false;
       *result = 0;
@@ -459,13 +461,18 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          return S_OK;
        },
        {VT_VOID, {{VT_BSTR, L"tip"}}}},
-      // For tests: the tooltip of part 201, 202 or 203 (null before the first mouse move).
+      // For tests: the tooltip of part 201, 202, 203 or of the combo (3); null before the first
+      // mouse move.
       {102, L"PartTips", DISPATCH_PROPERTYGET,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
          long id = 0;
          DispLong(p, 0, &id);
-         HWND h = id == 201 ? c->button_tips : id == 202 ? c->edit_tips : id == 203 ? c->spin_tips : nullptr;
+         HWND h = id == 201   ? c->button_tips
+                  : id == 202 ? c->edit_tips
+                  : id == 203 ? c->spin_tips
+                  : id == 3   ? c->combo_box.tooltip().window()
+                              : nullptr;
          if (r) {
            VariantInit(r);
            r->vt = VT_I8;
@@ -527,17 +534,17 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          auto* c = ControlOf<C>(s);
          long v = 0;
          DispLong(p, 0, &v);
-         if (v && !c->combo) {
-           c->combo = ::CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0,
-                                        0, 50, 50, c->m_hWnd, reinterpret_cast<HMENU>(1), nullptr, nullptr);
-           if (c->combo) {
-             ::SendMessageW(c->combo, CB_SETDROPPEDWIDTH, 100, 0);
-             ::SendMessageW(c->combo, CB_RESETCONTENT, 0, 0);
-           }
+         if (v && !c->combo && c->m_hWnd &&
+             c->combo_box.Create(c->m_hWnd, 1, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, RECT{0, 0, 50, 50})) {
+           c->combo = c->combo_box.hwnd();
+           if (HFONT f = c->PartFont()) c->combo_box.Send(WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+           c->combo_box.Send(CB_SETDROPPEDWIDTH, 100);
+           c->combo_box.Send(CB_RESETCONTENT);
          }
          if (!c->combo) return S_OK;
          ::ShowWindow(c->combo, v ? SW_SHOW : SW_HIDE);
          c->Layout(false);
+         c->combo_box.SetSelChangeCallback([c] { c->FireEvent(kEditSpinOnComboSelectChange); });
          return S_OK;
        },
        {VT_VOID, {{VT_BOOL, L"show"}}}},
@@ -546,7 +553,9 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          auto* c = ControlOf<C>(s);
          std::wstring text;
          DispText(p, 0, &text);
-         if (c->combo) ::SendMessageW(c->combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+         std::wstring picture;
+         DispText(p, 1, &picture);
+         if (c->combo) c->combo_box.AddItem(text, picture);
          c->Layout(false);
          return S_OK;
        },
@@ -576,12 +585,22 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          return S_OK;
        },
        {VT_VOID, {{VT_BOOL, L"enable"}}}},
+      // The combo's tip, shown over it from the next mouse move; activate is not used.
+      {21, L"SetTooltipTextCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         std::wstring text;
+         DispText(p, 0, &text);
+         if (c->combo) c->combo_box.SetTipText(text);
+         return S_OK;
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}, {VT_BOOL, L"activate"}}}},
       {22, L"DeleteItemCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          long i = 0;
          DispLong(p, 0, &i);
-         if (c->combo) ::SendMessageW(c->combo, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
+         if (c->combo) c->combo_box.DeleteItem(static_cast<int>(i));
          c->Layout(false);
          return S_OK;
        },
