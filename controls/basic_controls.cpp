@@ -949,6 +949,40 @@ class ColorPickCtrl : public ChildControl {
     moves.Watch(child_, [this](WPARAM keys, POINT at) { OnPartMouseMove(keys, at); });
     return true;
   }
+  /// The box's drop arrow at the right of its client area, as wide as a scroll-bar thumb.
+  RECT ArrowRect() const {
+    RECT c{};
+    ::GetClientRect(child_, &c);
+    const int e = ::GetSystemMetrics(SM_CXEDGE), f = ::GetSystemMetrics(SM_CYEDGE);
+    const int w = std::max(std::max(::GetSystemMetrics(SM_CXHTHUMB), 5 * e),
+                           std::max(::GetSystemMetrics(SM_CYVTHUMB), 5 * f));
+    return RECT{c.right - w - e, c.top + f, c.right - e, c.bottom - f};
+  }
+  /// The colour box looks like a drop-down list: a sunken colour field and a drop arrow, pressed
+  /// while the popup is open and inactive while the box is read-only or disabled.
+  void DrawBox(const DRAWITEMSTRUCT& di) {
+    HDC dc = di.hDC;
+    const bool disabled = (di.itemState & ODS_DISABLED) || !::IsWindowEnabled(child_) || !::IsWindowEnabled(m_hWnd);
+    const bool selected = (di.itemState & ODS_SELECTED) || popup != nullptr;
+    RECT arrow = ArrowRect();
+    if (HTHEME theme = ::OpenThemeData(child_, L"scrollbar")) {
+      ::DrawThemeBackground(theme, dc, 1, disabled ? 8 : selected ? 7 : 5, &arrow, nullptr);
+      ::CloseThemeData(theme);
+    } else {
+      UINT state = DFCS_SCROLLCOMBOBOX;
+      if (selected && !read_only) state |= DFCS_PUSHED;
+      if (disabled || read_only) state |= DFCS_INACTIVE;
+      ::DrawFrameControl(dc, &arrow, DFC_SCROLL, state);
+    }
+    RECT field = di.rcItem;
+    ::DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT);
+    ::InflateRect(&field, -::GetSystemMetrics(SM_CXEDGE), -::GetSystemMetrics(SM_CYEDGE));
+    field.bottom += ::GetSystemMetrics(SM_CYEDGE) / 2;
+    field.right -= arrow.right - arrow.left;
+    HBRUSH b = ::CreateSolidBrush(disabled || colour == kClrDefault ? ::GetSysColor(COLOR_BTNFACE) : colour);
+    ::FillRect(dc, &field, b);
+    ::DeleteObject(b);
+  }
   /// The colour box makes its tip on the first move (inactive until a text is set); the button
   /// relays only to a tip its caller made.
   void OnPartMouseMove(WPARAM keys, POINT at) {
@@ -970,6 +1004,11 @@ class ColorPickCtrl : public ChildControl {
         return false;
       case WM_DRAWITEM: {
         const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (box_) {
+          DrawBox(*di);
+          *result = TRUE;
+          return true;
+        }
         RECT rc = di->rcItem;
         DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED,
                  BF_RECT | BF_MIDDLE);

@@ -1620,6 +1620,51 @@ TEST_F(Module, ColourBoxReadOnlyAndEnableKeepThePopupShut) {
   }
 }
 
+// The colour box draws a sunken colour field beside a drop arrow: the field shows the button
+// face for the default colour and while disabled; the arrow's glyph greys while read-only.
+TEST_F(Module, ColourBoxDrawsItsFieldAndAnInactiveArrowWhenReadOnly) {
+  struct Case {
+    COLORREF colour;
+    bool read_only;
+    bool enabled;
+    COLORREF field;
+    bool grey_arrow;
+  } cases[] = {
+      {RGB(200, 30, 40), false, true, RGB(200, 30, 40), false},
+      {RGB(200, 30, 40), true, true, RGB(200, 30, 40), true},
+      {0xFF000000, false, true, GetSysColor(COLOR_BTNFACE), false},
+      {RGB(200, 30, 40), false, false, GetSysColor(COLOR_BTNFACE), true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.colour) + (c.read_only ? " read-only" : "") + (c.enabled ? "" : " disabled");
+    IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d) << what;
+    HWND box = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(static_cast<LONG>(c.colour)))});  // as a 32-bit host passes it
+    Call(d, L"SetReadOnly", {_variant_t(c.read_only)});
+    _variant_t on(c.enabled);
+    InvokeByName(d, L"Enable", DISPATCH_PROPERTYPUT, &on, 1, nullptr);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(box);
+    ASSERT_FALSE(img.isNull()) << what;
+    const QRgb px = img.pixel(30, img.height() / 2);
+    EXPECT_EQ(RGB(qRed(px), qGreen(px), qBlue(px)), c.field) << what;
+    // The arrow's glyph: button text when active, grey text when inactive.
+    const int e = GetSystemMetrics(SM_CXEDGE);
+    const int w = std::max(std::max(GetSystemMetrics(SM_CXHTHUMB), 5 * e),
+                           std::max(GetSystemMetrics(SM_CYVTHUMB), 5 * GetSystemMetrics(SM_CYEDGE)));
+    std::set<COLORREF> arrow;
+    for (int x = img.width() - w - e; x < img.width() - e; ++x)
+      for (int y = 0; y < img.height(); ++y) {
+        const QRgb a = img.pixel(x, y);
+        arrow.insert(RGB(qRed(a), qGreen(a), qBlue(a)));
+      }
+    EXPECT_EQ(arrow.count(GetSysColor(COLOR_GRAYTEXT)) > 0, c.grey_arrow) << what;
+    EXPECT_EQ(arrow.count(GetSysColor(COLOR_BTNTEXT)) > 0, !c.grey_arrow) << what;
+    container_->Close(site_);
+  }
+}
+
 // The edit-spin's combo is the module's icon combo box: items with pictures as high as the
 // largest picture + 2, a picture that cannot be read adds nothing, an empty path adds the text
 // alone; deletion outside the items changes nothing.
