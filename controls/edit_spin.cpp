@@ -11,6 +11,7 @@
 #include "controls/controls_internal.h"
 #include "controls/hooked_window.h"
 #include "controls/icon_combo.h"
+#include "controls/part_tooltip.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
 #include "controls/thumb_wheel.h"
@@ -45,7 +46,7 @@ class EditSpinCtrl final : public WidgoraControl {
   bool edit_on = true, spin_on = true;
   UINT_PTR layout_timer = 0;  ///< the deferred layout's timer (0: none)
   std::wstring field_tip, button_tip;
-  HWND button_tips = nullptr, edit_tips = nullptr, spin_tips = nullptr;
+  PartTooltip button_tips, edit_tips, spin_tips;
 
   /// The mouse moves over the control and its parts, and the keys pressed in the field or on
   /// the control, seen before they are dispatched. Keys go to the host as the key-down event
@@ -67,43 +68,25 @@ class EditSpinCtrl final : public WidgoraControl {
   } part_moves_;
 
   /// Button tip with the button text, edit and spin tips with the field text; each made on
-  /// first use with its part as the tool.
+  /// first use with its part as the tool, and given the move as its part sees it.
   void RelayToTips(WPARAM wp, POINT in_control) {
     struct Tip {
-      HWND* tips;
+      PartTooltip* tips;
       HWND part;
-      std::wstring* text;
+      const std::wstring* text;
     } tips[] = {{&button_tips, button, &button_tip}, {&edit_tips, edit, &field_tip}, {&spin_tips, spin, &field_tip}};
     for (const Tip& t : tips) {
       if (!t.part) continue;
-      if (!*t.tips) {
-        *t.tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
-                                    m_hWnd, nullptr, nullptr, nullptr);
-        if (!*t.tips) continue;
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.uFlags = TTF_IDISHWND;
-        ti.hwnd = m_hWnd;
-        ti.uId = reinterpret_cast<UINT_PTR>(t.part);
-        ti.lpszText = t.text->data();
-        ::SendMessageW(*t.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-        ::SendMessageW(*t.tips, TTM_ACTIVATE, TRUE, 0);
+      if (!t.tips->exists()) {
+        if (!t.tips->Create(m_hWnd, t.part, TTS_ALWAYSTIP)) continue;
+        t.tips->SetText(*t.text);
+        t.tips->AddTool();
+        t.tips->Activate(true);
       }
-      // The move as the part sees it.
       POINT p = in_control;
       ::MapWindowPoints(m_hWnd, t.part, &p, 1);
-      MSG m{t.part, WM_MOUSEMOVE, wp, MAKELPARAM(p.x, p.y), 0, p};
-      ::SendMessageW(*t.tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+      t.tips->RelayMove(wp, p);
     }
-  }
-  void UpdateTip(HWND tips, HWND part, std::wstring& text) {
-    if (!tips || !part) return;
-    TTTOOLINFOW ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = m_hWnd;
-    ti.uId = reinterpret_cast<UINT_PTR>(part);
-    ti.lpszText = text.data();
-    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
   std::unique_ptr<Gdiplus::Bitmap> picture, grey_picture;
   /// The button's picture from an image file (nothing when the path is empty); an unreadable
@@ -448,8 +431,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          DispText(p, 0, &c->field_tip);
-         c->UpdateTip(c->edit_tips, c->edit, c->field_tip);
-         c->UpdateTip(c->spin_tips, c->spin, c->field_tip);
+         c->edit_tips.SetText(c->field_tip);
+         c->spin_tips.SetText(c->field_tip);
          return S_OK;
        },
        {VT_VOID, {{VT_BSTR, L"tip"}}}},
@@ -457,7 +440,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          DispText(p, 0, &c->button_tip);
-         c->UpdateTip(c->button_tips, c->button, c->button_tip);
+         c->button_tips.SetText(c->button_tip);
          return S_OK;
        },
        {VT_VOID, {{VT_BSTR, L"tip"}}}},
@@ -468,9 +451,9 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          auto* c = ControlOf<C>(s);
          long id = 0;
          DispLong(p, 0, &id);
-         HWND h = id == 201   ? c->button_tips
-                  : id == 202 ? c->edit_tips
-                  : id == 203 ? c->spin_tips
+         HWND h = id == 201   ? c->button_tips.window()
+                  : id == 202 ? c->edit_tips.window()
+                  : id == 203 ? c->spin_tips.window()
                   : id == 3   ? c->combo_box.tooltip().window()
                               : nullptr;
          if (r) {
