@@ -46,8 +46,9 @@ bool IconComboBox::AddItem(const std::wstring& text, const std::wstring& path) {
     if (bmp) ::DeleteObject(bmp);
     return false;
   }
-  pictures_.insert(pictures_.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(pictures_.size())),
-                   bmp);
+  pictures_.insert(
+      pictures_.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(pictures_.size())),
+      bmp);
   UpdateDroppedWidth();
   UpdateItemHeights(w, h);
   // With a font: the list as wide as the largest picture beside the widest text.
@@ -67,8 +68,8 @@ bool IconComboBox::AddItem(const std::wstring& text, const std::wstring& path) {
     }
     ::SelectObject(dc, old);
     ::ReleaseDC(box_, dc);
-    Send(CB_SETDROPPEDWIDTH,
-         static_cast<WPARAM>(largest_w_ + 5 + 2 * ::GetSystemMetrics(SM_CXEDGE) + tm.tmAveCharWidth + widest));
+    Send(CB_SETDROPPEDWIDTH, static_cast<WPARAM>(largest_w_ + 5 + 2 * ::GetSystemMetrics(SM_CXEDGE) +
+                                                 tm.tmAveCharWidth + widest));
   }
   return true;
 }

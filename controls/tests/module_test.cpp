@@ -1502,10 +1502,11 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
 }
 
-// Each control's tip over its part, through the module's get-message hook: a mouse move over
-// the part makes (or feeds) the tooltip, which shows the text after its delay; a second text
-// replaces the first except on the colour button, where the first stays.
-TEST_F(Module, TooltipsOfTheColourAndComboControlsShowOverTheirParts) {
+// Each control's tip over its part: a mouse move over the part (seen by the module's
+// get-message hook, or by the slider itself) makes or feeds the tooltip, which shows the text
+// after its delay; a second text replaces the first except on the colour button, where the
+// first stays.
+TEST_F(Module, TooltipsOfTheColourComboAndSliderControlsShowOverTheirParts) {
   using Part = std::function<HWND(IDispatch*, HWND control)>;
   using SetText = std::function<void(IDispatch*, const wchar_t*)>;
   const Part child = [](IDispatch*, HWND control) { return GetWindow(control, GW_CHILD); };
@@ -1537,6 +1538,10 @@ TEST_F(Module, TooltipsOfTheColourAndComboControlsShowOverTheirParts) {
       {L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", nullptr,
        [](IDispatch* d, const wchar_t* t) { Call(d, L"SetTooltipText", {_variant_t(t), _variant_t(true)}); },
        child, tip_window, true, L"second"},
+      {L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", nullptr,
+       [](IDispatch* d, const wchar_t* t) { Call(d, L"SetToolTipText", {_variant_t(t)}); },
+       [](IDispatch* d, HWND) { return AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET)); },
+       tip_window, true, L"second"},
       {L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1",
        [](IDispatch* d) { Call(d, L"ShowCombo", {_variant_t(1L)}); },
        [](IDispatch* d, const wchar_t* t) {
