@@ -1068,19 +1068,17 @@ class ColorButtonCtrl final : public ColorPickCtrl {
     static const Table t{
         {1, L"SetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           long v = 0;
-           DispLong(p, 0, &v);
            auto* c = ControlOf<C>(s);
-           c->colour = static_cast<COLORREF>(v);
+           if (!DispColor(p, 0, &c->colour)) return DISP_E_TYPEMISMATCH;
            if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
            return S_OK;
          },
-         {VT_VOID, {{VT_I4, L"Color"}}}},
+         {VT_VOID, {{VT_UI4, L"Color"}}}},
         {2, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
+           return RetColor(r, ControlOf<C>(s)->colour), S_OK;
          },
-         {VT_I4}},
+         {VT_UI4}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
@@ -1161,19 +1159,17 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
     static const Table t{
         {1, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
+           return RetColor(r, ControlOf<C>(s)->colour), S_OK;
          },
-         {VT_I4}},
+         {VT_UI4}},
         {2, L"SetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           long v = 0;
-           DispLong(p, 0, &v);
            auto* c = ControlOf<C>(s);
-           c->colour = static_cast<COLORREF>(v);
+           if (!DispColor(p, 0, &c->colour)) return DISP_E_TYPEMISMATCH;
            if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
            return S_OK;
          },
-         {VT_VOID, {{VT_I4, L"ulColor"}}}},
+         {VT_VOID, {{VT_UI4, L"ulColor"}}}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;

@@ -1645,7 +1645,7 @@ TEST_F(Module, ColourBoxDrawsItsFieldAndAnInactiveArrowWhenReadOnly) {
     IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
     ASSERT_TRUE(d) << what;
     HWND box = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
-    Call(d, L"SetColor", {_variant_t(static_cast<long>(static_cast<LONG>(c.colour)))});  // as a 32-bit host passes it
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(static_cast<LONG>(c.colour)))});
     Call(d, L"SetReadOnly", {_variant_t(c.read_only)});
     _variant_t on(c.enabled);
     InvokeByName(d, L"Enable", DISPATCH_PROPERTYPUT, &on, 1, nullptr);
@@ -1666,6 +1666,37 @@ TEST_F(Module, ColourBoxDrawsItsFieldAndAnInactiveArrowWhenReadOnly) {
       }
     EXPECT_EQ(arrow.count(GetSysColor(COLOR_GRAYTEXT)) > 0, c.grey_arrow) << what;
     EXPECT_EQ(arrow.count(GetSysColor(COLOR_BTNTEXT)) > 0, !c.grey_arrow) << what;
+    container_->Close(site_);
+  }
+}
+
+// A colour reaches the colour controls whole whether the host passes it as a signed or an
+// unsigned 32-bit number (the default colour is negative as a long), and comes back unsigned.
+TEST_F(Module, ColourControlsTakeColoursSignedOrUnsigned) {
+  auto as_unsigned = [](COLORREF c) {
+    _variant_t v;
+    v.vt = VT_UI4;
+    v.ulVal = c;
+    return v;
+  };
+  struct Case {
+    _variant_t arg;
+    COLORREF colour;
+  } cases[] = {{as_unsigned(0xFF000000), 0xFF000000},
+               {_variant_t(static_cast<long>(static_cast<LONG>(0xFF000000))), 0xFF000000},
+               {as_unsigned(RGB(1, 2, 3)), RGB(1, 2, 3)},
+               {_variant_t(static_cast<long>(RGB(4, 5, 6))), RGB(4, 5, 6)}};
+  for (const wchar_t* prog_id : {L"COLORBUTTON.ColorButtonCtrl.1", L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1"}) {
+    IDispatch* d = Make(prog_id, RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d);
+    for (const Case& c : cases) {
+      Call(d, L"SetColor", {c.arg});
+      const _variant_t got = Call(d, L"GetColor");
+      EXPECT_EQ(got.vt, VT_UI4) << platform::ToUtf8(prog_id);
+      EXPECT_EQ(got.ulVal, c.colour) << platform::ToUtf8(prog_id) << " from vt " << c.arg.vt;
+    }
+    _variant_t text(L"blue");
+    EXPECT_EQ(InvokeByName(d, L"SetColor", DISPATCH_METHOD, &text, 1, nullptr), DISP_E_TYPEMISMATCH);
     container_->Close(site_);
   }
 }
