@@ -496,8 +496,8 @@ class ListBoxCtrl final : public ChildControl {
          [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            auto* c = ControlOf<C>(s);
            if (f & DISPATCH_PROPERTYGET) return RetLong(r, static_cast<long>(c->GetBackColor())), S_OK;
-           long v = 0;
-           if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+           COLORREF v = 0;  // system colours (0x800000nn) arrive unsigned as often as not
+           if (!PutColor(p, &v)) return DISP_E_TYPEMISMATCH;
            c->SetBackColor(static_cast<OLE_COLOR>(v));
            return S_OK;
          },

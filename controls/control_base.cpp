@@ -69,6 +69,20 @@ bool DispText(DISPPARAMS* p, UINT i, std::wstring* out) {
   VariantClear(&v);
   return true;
 }
+bool PutColor(DISPPARAMS* p, COLORREF* out) {
+  const VARIANT* in = platform::com::PutValue(p);
+  if (!in) return false;
+  VARIANT v;
+  VariantInit(&v);
+  if (SUCCEEDED(VariantChangeType(&v, in, 0, VT_UI4))) {
+    *out = static_cast<COLORREF>(v.ulVal);
+    return true;
+  }
+  VariantInit(&v);
+  if (FAILED(VariantChangeType(&v, in, 0, VT_I4))) return false;
+  *out = static_cast<COLORREF>(static_cast<std::uint32_t>(v.lVal));
+  return true;
+}
 bool PutLong(DISPPARAMS* p, long* out) {
   const VARIANT* in = platform::com::PutValue(p);
   if (!in) return false;

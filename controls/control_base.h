@@ -67,6 +67,8 @@ bool DispText(DISPPARAMS* p, UINT i, std::wstring* out);
 /// A colour argument's 32 bits, whether the host passes it signed or unsigned (0xFF000000, the
 /// default colour, is negative as a long); false when missing or not a 32-bit number.
 bool DispColor(DISPPARAMS* p, UINT i, COLORREF* out);
+/// The value of a property put as a colour, signed or unsigned as for DispColor.
+bool PutColor(DISPPARAMS* p, COLORREF* out);
 /// The value of a property put as a long.
 bool PutLong(DISPPARAMS* p, long* out);
 void RetLong(VARIANT* r, long v);

@@ -266,9 +266,7 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
        {VT_VOID, {{VT_BSTR, L"tip"}}}},
       {9, L"SetFontColor", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-         long v = 0;
-         DispLong(p, 0, &v);
-         ControlOf<S>(self)->slider.label_colour = static_cast<COLORREF>(v);
+         if (!DispColor(p, 0, &ControlOf<S>(self)->slider.label_colour)) return DISP_E_TYPEMISMATCH;
          return S_OK;
        },
        {VT_VOID, {{VT_I4, L"font_color"}}}},

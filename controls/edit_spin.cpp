@@ -660,9 +660,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
       {30, L"SetBackgroundColor", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
-         long v = 0;
-         DispLong(p, 0, &v);
-         c->background = static_cast<COLORREF>(v);
+         if (!DispColor(p, 0, &c->background)) return DISP_E_TYPEMISMATCH;
          c->slider.SetBackgroundColor(c->background);
          return S_OK;
        },

@@ -1699,6 +1699,12 @@ TEST_F(Module, ColourControlsTakeColoursSignedOrUnsigned) {
     EXPECT_EQ(InvokeByName(d, L"SetColor", DISPATCH_METHOD, &text, 1, nullptr), DISP_E_TYPEMISMATCH);
     container_->Close(site_);
   }
+  // The list's background: a system colour passed unsigned is kept as it is.
+  IDispatch* list = Make(L"WIDGORA.TEQListBoxCtrl.1");
+  ASSERT_TRUE(list);
+  _variant_t window_colour = as_unsigned(0x80000005);
+  ASSERT_EQ(InvokeByName(list, L"BackColor", DISPATCH_PROPERTYPUT, &window_colour, 1, nullptr), S_OK);
+  EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(list, L"BackColor", {}, DISPATCH_PROPERTYGET))), 0x80000005u);
 }
 
 // The edit-spin's combo is the module's icon combo box: items with pictures as high as the
