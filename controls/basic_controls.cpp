@@ -993,6 +993,12 @@ class ColorPickCtrl : public ChildControl {
     tip.RelayMove(keys, at);
   }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_ENABLE && box_) {
+      // The box draws itself disabled with the control: redrawn after the change.
+      *result = mfc::COleControl::WindowProc(msg, wp, lp);
+      ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+      return true;
+    }
     switch (msg) {
       case WM_COMMAND:
         if (LOWORD(wp) == 202 && HIWORD(wp) == BN_CLICKED) {

@@ -1634,14 +1634,17 @@ TEST_F(Module, ColourBoxDrawsItsFieldAndAnInactiveArrowWhenReadOnly) {
     bool enabled;
     COLORREF field;
     bool grey_arrow;
+    bool control_enabled = true;  // the control's own window (the stock Enabled)
   } cases[] = {
       {RGB(200, 30, 40), false, true, RGB(200, 30, 40), false},
       {RGB(200, 30, 40), true, true, RGB(200, 30, 40), true},
       {0xFF000000, false, true, GetSysColor(COLOR_BTNFACE), false},
       {RGB(200, 30, 40), false, false, GetSysColor(COLOR_BTNFACE), true},
+      {RGB(200, 30, 40), false, true, GetSysColor(COLOR_BTNFACE), true, false},
   };
   for (const Case& c : cases) {
-    const std::string what = std::to_string(c.colour) + (c.read_only ? " read-only" : "") + (c.enabled ? "" : " disabled");
+    const std::string what = std::to_string(c.colour) + (c.read_only ? " read-only" : "") +
+                             (c.enabled ? "" : " disabled") + (c.control_enabled ? "" : " in a disabled control");
     IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
     ASSERT_TRUE(d) << what;
     HWND box = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
@@ -1649,6 +1652,8 @@ TEST_F(Module, ColourBoxDrawsItsFieldAndAnInactiveArrowWhenReadOnly) {
     Call(d, L"SetReadOnly", {_variant_t(c.read_only)});
     _variant_t on(c.enabled);
     InvokeByName(d, L"Enable", DISPATCH_PROPERTYPUT, &on, 1, nullptr);
+    _variant_t control_on(c.control_enabled);
+    InvokeByName(d, L"Enabled", DISPATCH_PROPERTYPUT, &control_on, 1, nullptr);
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     const QImage img = gdi::RenderWindow(box);
     ASSERT_FALSE(img.isNull()) << what;
