@@ -1340,9 +1340,8 @@ class IconComboBoxCtrl final : public WidgoraControl {
     ::ShowWindow(box.hwnd(), SW_SHOW);
     return true;
   }
-  void LayoutParts(int w, int h) override {
-    if (box.hwnd()) ::MoveWindow(box.hwnd(), 0, 0, w, h, TRUE);
-  }
+  // The box keeps the place and size it was made with; resizing the control leaves it alone.
+  void LayoutParts(int, int) override {}
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
     // A change of selection is no event of this control: the host reads GetCurSel.
     return box.OnParentMessage(msg, wp, lp, result);

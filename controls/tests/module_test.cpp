@@ -2242,6 +2242,28 @@ TEST_F(Module, IconComboItemsAreAsHighAsTheLargestPicture) {
   EXPECT_EQ(AsLong(Call(d, L"GetCurSel")), 1);
 }
 
+TEST_F(Module, IconComboBoxKeepsItsPlaceWhenTheControlIsResized) {
+  IDispatch* d = Make(L"TEQICONCOMBOBOX.TEQICONComboBoxCtrl.1", RECT{10, 10, 200, 40});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND box = GetDlgItem(control, 1);
+  ASSERT_TRUE(box);
+  // The box's rectangle in the control's client coordinates.
+  const auto place = [&] {
+    RECT r{};
+    GetWindowRect(box, &r);
+    MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT before = place();
+  MoveWindow(control, 0, 0, 320, 90, TRUE);
+  const RECT after = place();
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+}
+
 TEST_F(Module, PaletteComboDrawsTheSchemesBands) {
   IDispatch* d = Make(L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", RECT{10, 10, 210, 40});
   ASSERT_TRUE(d);
