@@ -17,6 +17,8 @@
 #include <string>
 
 #include "panels/study/scenario_table.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/winapi/winapi.h"
 
@@ -55,6 +57,12 @@ ScenarioRow Row(int i, int status, int goalState = 0, bool modified = false) {
   return row;
 }
 
+// Scrolls the grid so that the cell is in view (selecting a cell does not scroll).
+void ShowCell(gridkit::IGridControl* grid, long row, long col) {
+  const VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfI4(col)};
+  platform::com::InvokeByDispid(grid, gridkit::member::kShowCell, DISPATCH_METHOD, args, 2, nullptr);
+}
+
 struct PanelTable {
   ParametricStudy::Tab owner{ParametricStudy::kScenarioToolbar, 2, [] { return nullptr; }};
   ParametricStudy::ScenarioTable table{owner};
@@ -70,6 +78,7 @@ struct PanelTable {
     table.EndUpdate();
     // Scrolled to the changed scenario, so that a painting draws it.
     table.Select(1, kChanged + 2, 1, kChanged + 2);
+    ShowCell(table.Grid()->GetGrid(), table.B(), kChanged + 2);
     UpdateWindow(table.Grid()->GetHwnd());
   }
 };
@@ -192,6 +201,7 @@ void BM_PanelScroll(benchmark::State& state) {
     const auto start = Clock::now();
     const int col = 2 + (step++ * 97) % kScenarios;
     t.table.Select(1, col, 1, col);
+    ShowCell(t.table.Grid()->GetGrid(), 1, col);
     RedrawWindow(t.table.Grid()->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     total += Since(start);
   }
@@ -208,6 +218,7 @@ void BM_KitScroll(benchmark::State& state) {
     const auto start = Clock::now();
     const int col = 2 + (step++ * 97) % kScenarios;
     grid->Select(1, col, 1, col);
+    ShowCell(grid, 1, col);
     RedrawWindow(t.table.Grid()->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     total += Since(start);
   }

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/com/atl.h"
 #include "platform/com/com.h"
@@ -1001,6 +1004,8 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
   HFONT normal = MakeFont(false), bold = MakeFont(true);
   HGDIOBJ old = SelectObject(dc, normal);
   bool bold_in = false;
+  // Texts repeat down columns and across them (states, choices): each is measured once.
+  std::unordered_map<std::wstring_view, long> measured[2];
   std::vector<long> widths;
   for (long c = c1; c <= c2; ++c) {
     long w = 0;
@@ -1008,10 +1013,14 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
       const std::wstring& t = m_.Text(r, c);
       if (t.empty() || !m_.RowShown(r)) continue;
       const bool b = m_.Style(r, c).bold;
-      if (b != bold_in) SelectObject(dc, b ? bold : normal), bold_in = b;
-      SIZE sz{};
-      GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &sz);
-      w = std::max<long>(w, sz.cx);
+      auto [it, fresh] = measured[b ? 1 : 0].try_emplace(std::wstring_view(t), 0);
+      if (fresh) {
+        if (b != bold_in) SelectObject(dc, b ? bold : normal), bold_in = b;
+        SIZE sz{};
+        GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &sz);
+        it->second = sz.cx;
+      }
+      w = std::max(w, it->second);
     }
     widths.push_back(PixelsToTwips(w, dpi_) + extra);
   }
