@@ -8,6 +8,9 @@
 // change shows: the status cell's background, text colour and text. Each time is the best of
 // the repetitions (for a fill, of the single fills), so that load from other processes weighs
 // less.
+//
+// The panel's fill ends with its update bracket, which fits the column widths; a second peer
+// fill does the same fit through the kit, so that the ratio against it compares like with like.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,7 +115,9 @@ void BM_PanelFill(benchmark::State& state) {
   state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
 
-void BM_KitFill(benchmark::State& state) {
+// With fitted, the peer then fits every column's width to its texts, as the panel's table does
+// when an update ends.
+void KitFill(benchmark::State& state, const std::string& name, bool fitted) {
   double total = 0;
   for (auto _ : state) {
     auto grid = FlexGrid::CreateNew();
@@ -126,17 +131,21 @@ void BM_KitFill(benchmark::State& state) {
       grid->SetCols(c + 1);
       for (int p = 0; p < kParameters; ++p) grid->SetTextMatrix(p + 1, c, row.parameterTexts[p].c_str());
       for (int g = 0; g < kGoals; ++g) grid->SetTextMatrix(kParameters + 4 + g, c, row.goalValues[g].text.c_str());
+      grid->SetTextMatrix(0, c, (L"Experiment " + std::to_wstring(i + 1)).c_str());  // as the panel heads it
       grid->SetTextMatrix(b, c, L"Not calculated");
       grid->SetTextMatrix(b + 1, c, L"Local");
       grid->SetTextMatrix(b + 2, c, L"All");
       for (int r = b + 3; r <= b + 6; ++r) grid->SetCellCheckState(r, c, 2);
     }
+    if (fitted) grid->GetGrid()->AutoSize(0, kScenarios + 1, VARIANT_FALSE, 90);
     const double took = Since(start);
     total += took;
-    RecordBest("fill/kit", took);
+    RecordBest(name, took);
   }
   state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
+void BM_KitFill(benchmark::State& state) { KitFill(state, "fill/kit", false); }
+void BM_KitFillFitted(benchmark::State& state) { KitFill(state, "fill with fitted widths/kit", true); }
 
 // One scenario's status flips between running and solved, nothing else of it changes; with
 // painted, the shown grid paints after each change.
@@ -227,6 +236,7 @@ void BM_KitScroll(benchmark::State& state) {
 
 BENCHMARK(BM_PanelFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_KitFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_KitFillFitted)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_PanelStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_KitStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_PanelStatusChangeModified)->Unit(benchmark::kMicrosecond)->Repetitions(3);
@@ -249,5 +259,7 @@ int main(int argc, char** argv) {
   for (const std::string what : {"fill", "status", "status painted", "scroll"})
     ratio(what, what + "/panel", what + "/kit");
   ratio("status of a modified scenario", "status of a modified scenario/panel", "status/kit");
+  // The panel's fill fits the column widths when its update ends; the peer above does not.
+  ratio("fill with fitted widths", "fill/panel", "fill with fitted widths/kit");
   return 0;
 }
