@@ -527,11 +527,16 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (cell_moves && FireCancel(event::kBeforeRowColChange, {or_, oc, r, c})) return;
     if (FireCancel(event::kBeforeSelChange, {ors, ocs, rs, cs})) return;
     if (gen != generation_ && !m_.RangeOk(r, c, rs, cs)) return;
+    // The cells of the old selection and of the new one (each holding its cursor) change look.
+    long a1, b1, a2, b2;
+    m_.SelectedRange(&a1, &b1, &a2, &b2);
+    InvalidateCells(a1, b1, a2, b2);
     m_.row = r;
     m_.col = c;
     m_.row_sel = rs;
     m_.col_sel = cs;
-    Invalidate();
+    m_.SelectedRange(&a1, &b1, &a2, &b2);
+    InvalidateCells(a1, b1, a2, b2);
     if (cell_moves) {
       Fire0(event::kRowColChange);
       Fire0(event::kEnterCell);
@@ -545,7 +550,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (FireCancel(event::kBeforeSelChange, {m_.row_sel, m_.col_sel, r, m_.col_sel})) return;
     if (!m_.RowOk(r)) return;
     m_.Row(r).selected = on;
-    Invalidate();
+    InvalidateCells(r, 0, r, m_.cols() - 1);
     FireValues(event::kAfterSelChange, {m_.row_sel, m_.col_sel, r, m_.col_sel});
     Fire0(event::kSelChange);
   }

@@ -903,6 +903,14 @@ TEST_F(Grid, ACellWriteAsksToPaintThatCellAloneAndALayoutChangeTheWholeGrid) {
     EXPECT_TRUE(EqualRect(&got, &c.want)) << c.what << ": " << got.left << "," << got.top << "," << got.right
                                           << "," << got.bottom;
   }
+  // Moving the cursor asks to paint the cell it leaves and the cell it comes to.
+  ui::test::Pump();
+  const RECT from = CellPixels(g_, 1, 1), to = CellPixels(g_, 2, 3);
+  ASSERT_EQ(g_->Select(2, 3, 2, 3), S_OK);
+  RECT moved{}, both{};
+  UnionRect(&both, &from, &to);
+  EXPECT_TRUE(GetUpdateRect(hwnd_, &moved, FALSE));
+  EXPECT_TRUE(EqualRect(&moved, &both));
   // A cell scrolled out of view, or in a hidden column, asks for no painting.
   ui::test::Pump();
   ASSERT_EQ(Put(L"TopRow", 4), S_OK);
