@@ -1,6 +1,7 @@
 // The scenario table kept current: a new record for a scenario writes only the cells that
 // change and leaves the column as a whole rewrite would; marks and rank changes reach the
-// headers as before; an update bracket draws once; rows keep their colours and centring.
+// headers as before; an update bracket draws once and fits the widths of the columns it
+// changed; rows keep their colours and centring.
 #include <array>
 #include <memory>
 #include <string>
