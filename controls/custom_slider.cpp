@@ -201,24 +201,10 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
        },
        {VT_BOOL}},
       {2, L"LineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<S>(self);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.line_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.line_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<S, &SliderWindow::line_size>,
        {VT_I4}},
       {3, L"PageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<S>(self);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.page_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.page_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<S, &SliderWindow::page_size>,
        {VT_I4}},
       {4, L"Position", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {

@@ -628,24 +628,10 @@ const Table* EditSpinCtrl::DispatchMembers() const {
        {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
       // The slider stores its steps only.
       {27, L"SliderLineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<C>(s);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.line_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.line_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<C, &SliderWindow::line_size>,
        {VT_I4}},
       {28, L"SliderPageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<C>(s);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.page_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.page_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<C, &SliderWindow::page_size>,
        {VT_I4}},
       {29, L"SliderPosition", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
