@@ -58,7 +58,7 @@ bool VANTORPlotsTab::CreateContent(HWND page, HWND toolbar, const boost::any& un
     m_axisLabels[axis] = CreateWindowExW(0, L"Static", kPlotsAxisLabels[axis], WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
                                          m_content, nullptr, nullptr, nullptr);
     m_axisLists[axis] =
-        CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+        CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0,
                         0, 10, 200, m_content, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstAxisId + axis)),
                         nullptr, nullptr);
     if (!m_axisLabels[axis] || !m_axisLists[axis]) return false;

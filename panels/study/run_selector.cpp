@@ -34,7 +34,7 @@ bool MaxRunSelector::Create(HWND parent) {
   if (!m_window) return false;
   m_label = CreateWindowExW(0, L"Static", PanelText(kLabelId).c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLabelId)), nullptr, nullptr);
-  m_combo = CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+  m_combo = CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0,
                             0, kSelectorComboWidth, kSelectorDropHeight, m_window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)), nullptr, nullptr);
   if (!m_label || !m_combo) return false;
@@ -74,6 +74,12 @@ void MaxRunSelector::PlaceAtRowEnd(int right, int rowTop, int rowHeight) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   // Over the toolbar that shares the row.
   SetWindowPos(m_window, HWND_TOP, std::max(0, right - w), rowTop + (rowHeight - h) / 2, w, h, SWP_NOACTIVATE);
+}
+
+int MaxRunSelector::Width() const {
+  RECT r{};
+  if (!m_window || !GetWindowRect(m_window, &r)) return 0;
+  return r.right - r.left;
 }
 
 void MaxRunSelector::Show(bool show) {

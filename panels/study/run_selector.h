@@ -33,6 +33,8 @@ class MaxRunSelector : public IZNQParametricStudyMaxRunSelector {
   HWND Combo() const { return m_combo; }
   /// Puts the selector at the right end of a row: its right edge at right, centred on the row.
   void PlaceAtRowEnd(int right, int rowTop, int rowHeight);
+  /// The selector's width (0 without window).
+  int Width() const;
   void Show(bool show);
   bool Shown() const { return m_shown; }
 

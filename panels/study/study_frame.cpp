@@ -152,7 +152,10 @@ void Frame::Layout(int width, int height) {
   for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
     side->Move(0, listTop, width, listHeight);
   m_calibrationSide.Move(0, listTop, width, listHeight);
+  // The run-count selector ends the scenario page's row; the toolbar stops short of it.
   m_runSelector.PlaceAtRowEnd(width - 3, 3, kToolbarHeight - 6);
+  if (ParametricStudy::Toolbar* bar = TabToolbar(tabScenarios); bar && bar->m_hWnd && m_runSelector.Shown())
+    bar->MoveWindow(3, 3, std::max(0, width - 6 - m_runSelector.Width() - 6), kToolbarHeight - 6, TRUE);
   m_plotsTab.Layout(width, pageHeight);
 }
 
@@ -301,6 +304,11 @@ long Frame::SetStudyType(VaristadMode mode) {
   }
   m_table.SetStudyType(mode);
   m_runSelector.Show(m_scenarios.RunSelectorShown());
+  if (m_window) {
+    RECT client{};
+    GetClientRect(m_window, &client);
+    Layout(client.right, client.bottom);
+  }
   return m_mainToolbar->SetStudyType(mode);
 }
 

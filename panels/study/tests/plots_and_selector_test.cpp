@@ -284,6 +284,7 @@ TEST_F(PlotsPage, ThePickInTheSelectorsListReachesTheController) {
   EXPECT_EQ(r.right, client.right - 3);
   EXPECT_GE(r.top, row.top);
   EXPECT_LE(r.bottom, row.bottom);
+  EXPECT_LE(row.right, r.left) << "the toolbar stops short of the selector";
   // The user opens the list and moves down one entry.
   ui::test::Input::Click(ui::test::Input::At(selector.Combo(), 10, 8));
   ui::test::Input::Key(VK_DOWN);
