@@ -14,6 +14,7 @@
 #include "platform/comctl/comctl_basic.h"
 #include "platform/uitest/input.h"
 #include "study/controller/vantor_plots.h"
+#include "study/run/scenario.h"
 #include "study/run/scenario_table.h"
 
 using namespace ParametricStudy;
@@ -125,6 +126,37 @@ TEST_F(PlotsPage, SelectingThePageDrawsTheSolvedDesignsOnTheControllersAxes) {
   crosses = 0;
   for (const auto& s : page.DependencyPlot(0)->GetCharts()) crosses += Crosses(s);
   EXPECT_EQ(crosses, 4u);
+}
+
+// Every type that shows the page draws what its controller's plots hold.
+TEST_F(PlotsPage, EachTypeWithThePageDrawsItsSolvedRows) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  // The design's points, for the engine, which starts without rows and adds the designs it picks.
+  std::vector<CScenario::ParameterValues> points;
+  for (int r = 0; r < study->GetScenarioTable().GetScenarioCount(); ++r)
+    points.push_back(study->GetScenarioTable().GetScenario(r)->parameterValues);
+  for (VaristadMode mode : {modeWhatIf, modeVANTOR, modeDesignOfExperiments}) {
+    frame->Handler()->SetStudyMode(mode);
+    ASSERT_EQ(frame->StudyType(), mode);
+    const auto& strip = frame->Strip();
+    ASSERT_NE(std::find(strip.begin(), strip.end(), static_cast<int>(tabPlots)), strip.end()) << mode;
+    CScenarioTable& table = study->GetScenarioTable();
+    if (table.GetScenarioCount() == 0)
+      for (const auto& values : points) table.AddScenario(table.CreateScenario(values));
+    int solved = 0;
+    for (int r = 0; r < table.GetScenarioCount(); r += 2, ++solved) {
+      auto s = table.GetScenario(r);
+      for (auto& g : s->goalValues) g->state = 1, g->value = 300 + r;
+      s->SetStatus(kSolved);
+    }
+    ASSERT_GT(solved, 0) << "mode " << mode << " kept no rows";
+    frame->ClickTab(tabPlots);
+    std::size_t crosses = 0;
+    for (const auto& c : frame->Plots().DependencyPlot(0)->GetCharts()) crosses += Crosses(c);
+    EXPECT_EQ(static_cast<int>(crosses), solved) << "mode " << mode;
+    EXPECT_EQ(static_cast<int>(frame->Plots().DesignsChart()->GetCharts().size()), solved) << "mode " << mode;
+    frame->ClickTab(tabInput);
+  }
 }
 
 TEST_F(PlotsPage, AnAxisPickedInItsListGoesBackToTheController) {
