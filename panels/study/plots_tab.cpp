@@ -6,6 +6,7 @@
 
 #include "panels/host/tabrix_app.h"
 #include "panels/study/study_tabs.h"
+#include "platform/units/units_converter.h"
 #include "platform/comctl/comctl_basic.h"
 #include "study/controller/vantor_plots.h"
 
@@ -34,7 +35,8 @@ double PlotCrossSize(double lo, double hi) {
 
 }  // namespace
 
-VANTORPlotsTab::VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots) : m_page(page), m_plots(plots) {}
+VANTORPlotsTab::VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots, UnitsSource units)
+    : m_page(page), m_plots(plots), m_unitsSource(std::move(units)) {}
 
 VANTORPlotsTab::~VANTORPlotsTab() {
   m_designs.reset();
@@ -157,6 +159,7 @@ void VANTORPlotsTab::OnTabSelected() {
 void VANTORPlotsTab::Refresh() {
   if (!m_plots || !m_content) return;
   ++m_refreshes;
+  m_units = m_unitsSource ? m_unitsSource() : nullptr;
   m_charts = m_plots->BuildCharts();
   // The controller gives axes 3, 2, 1, 0; the lists take them from axis 0.
   const std::array<int, 4> given = m_plots->GetAxes();
@@ -195,24 +198,51 @@ void VANTORPlotsTab::DrawDependency(int which) {
     chart->SetTitles(L"", L"");
     return;
   }
-  // The ranges over every category, for crosses of one size.
+  // The points in display units; the ranges over every category, for crosses of one size.
+  const auto& first = m_charts[0]->Series().front()->Axes();
+  const int xKind = first.at(xChoice)->UnitKind(), yKind = first.at(yChoice)->UnitKind();
+  std::vector<std::vector<std::pair<double, double>>> points;
   double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
   for (const auto& series : m_charts[0]->Series()) {
-    for (const auto& v : series->Axes().at(xChoice)->Values()) x0 = std::min(x0, v.value), x1 = std::max(x1, v.value);
-    for (const auto& v : series->Axes().at(yChoice)->Values()) y0 = std::min(y0, v.value), y1 = std::max(y1, v.value);
+    const auto& xs = series->Axes().at(xChoice)->Values();
+    const auto& ys = series->Axes().at(yChoice)->Values();
+    auto& shown = points.emplace_back();
+    for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+      const double x = ToDisplay(xKind, xs[i].value), y = ToDisplay(yKind, ys[i].value);
+      shown.emplace_back(x, y);
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
   }
   const double dx = PlotCrossSize(x0, x1), dy = PlotCrossSize(y0, y1);
-  for (const auto& series : m_charts[0]->Series()) {
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const auto& series = m_charts[0]->Series()[k];
     znq_controls::ChartSeries s;
     s.name = series->Name();
     s.colour = static_cast<COLORREF>(series->Colour());
-    const auto& xs = series->Axes().at(xChoice)->Values();
-    const auto& ys = series->Axes().at(yChoice)->Values();
-    for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) AddPlotCross(s, xs[i].value, ys[i].value, dx, dy);
+    for (const auto& [x, y] : points[k]) AddPlotCross(s, x, y, dx, dy);
     drawn.push_back(std::move(s));
   }
   chart->SetCharts(drawn);
-  chart->SetTitles(m_choices[xChoice], m_choices[yChoice]);
+  chart->SetTitles(AxisTitle(xChoice), AxisTitle(yChoice));
+}
+
+double VANTORPlotsTab::ToDisplay(int unitKind, double value) const {
+  bool converted = false;
+  double shown = value;
+  if (m_units && m_units->ToDisplay(static_cast<QJUnitsEnum>(unitKind), shown, converted) == 0 && converted)
+    return shown;
+  return value;
+}
+
+std::wstring VANTORPlotsTab::AxisTitle(int choice) const {
+  std::wstring title = m_choices.at(static_cast<std::size_t>(choice));
+  CZNQString unit;
+  if (m_units && !m_charts.empty() && m_charts[0] && !m_charts[0]->Series().empty() &&
+      m_units->UnitsText(static_cast<QJUnitsEnum>(m_charts[0]->Series().front()->Axes().at(choice)->UnitKind()),
+                         unit) == 0 &&
+      !unit.str().empty())
+    title += L" [" + unit.str() + L"]";
+  return title;
 }
 
 void VANTORPlotsTab::DrawDesigns() {

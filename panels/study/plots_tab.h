@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "study/controller/chart_data.h"
 
 class IZNQParametricStudyVANTORPlots;
+class IZNQUIUnitsConverterExt;
 
 namespace ParametricStudy {
 
@@ -33,13 +35,15 @@ class VANTORPlotsTab {
 
   /// page: the page's command tables (the handler hears of the page's selection); plots: the
   /// controller's plots (owned by the controller; null leaves the page empty).
-  VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots);
+  /// units: the study's units converter as it is now (the plots show display units).
+  using UnitsSource = std::function<boost::shared_ptr<IZNQUIUnitsConverterExt>()>;
+  VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots, UnitsSource units = {});
   ~VANTORPlotsTab();
   VANTORPlotsTab(const VANTORPlotsTab&) = delete;
   VANTORPlotsTab& operator=(const VANTORPlotsTab&) = delete;
 
   /// Makes the content in page: the axis lists and the three charts (units: the study's units
-  /// converter, for the charts' axes); toolbar is the page's toolbar window, laid out with it.
+  /// converter, for the charts); toolbar is the page's toolbar window, laid out with it.
   /// False when a window or chart cannot be made.
   bool CreateContent(HWND page, HWND toolbar, const boost::any& units = {});
   /// The toolbar row at the top (at least 360 wide, even when the page is narrower), the
@@ -67,11 +71,16 @@ class VANTORPlotsTab {
   static LRESULT CALLBACK ContentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
   void AxisChosen(int axis);
   void DrawDependency(int which);
+  /// A base value of a unit kind in display units; the caption with the display unit.
+  double ToDisplay(int unitKind, double value) const;
+  std::wstring AxisTitle(int choice) const;
   void DrawDesigns();
   void LayoutContent();
 
   Tab& m_page;
   IZNQParametricStudyVANTORPlots* m_plots;
+  UnitsSource m_unitsSource;
+  boost::shared_ptr<IZNQUIUnitsConverterExt> m_units;  ///< as of the last rebuild
   HWND m_pageWindow = nullptr, m_toolbar = nullptr, m_content = nullptr;
   std::array<HWND, 4> m_axisLists{};
   std::array<HWND, 4> m_axisLabels{};

@@ -49,7 +49,8 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
       }),
       m_calibrationSide(m_calibration),
-      m_plotsTab(m_plots, m_controller ? m_controller->GetVantorPlots() : nullptr),
+      m_plotsTab(m_plots, m_controller ? m_controller->GetVantorPlots() : nullptr,
+                 [this] { return m_controller ? m_controller->GetUnitsConverter() : nullptr; }),
       m_mainToolbar(boost::make_shared<MainToolbar>()) {}
 
 void Frame::SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar) {

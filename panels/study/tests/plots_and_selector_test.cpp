@@ -89,14 +89,24 @@ TEST_F(PlotsPage, SelectingThePageDrawsTheSolvedDesignsOnTheControllersAxes) {
   std::size_t crosses = 0;
   for (const auto& s : drawn) crosses += Crosses(s);
   EXPECT_EQ(crosses, 3u);
-  // Axis 0 is the first parameter, axis 1 the first goal: the rows' own values.
+  // Axis 0 is the first parameter, axis 1 the first goal: the rows' own values, in the study's
+  // display units (the goal's kelvins shown in degrees Celsius).
   const auto chartData = Plots().BuildCharts();
+  const auto units = study->GetUnitsConverter();
+  ASSERT_TRUE(units);
+  auto shown = [&](int kind, double value) {
+    bool converted = false;
+    EXPECT_EQ(units->ToDisplay(kind, value, converted), 0);
+    return value;
+  };
   std::vector<std::pair<double, double>> expected;
   for (int r : {0, 4, 8}) {
     const auto param = boost::dynamic_pointer_cast<CNumericParamValue>(table.GetScenario(r)->GetParameterValue(0));
     ASSERT_TRUE(param);
-    expected.emplace_back(param->GetDouble(), 300.0 + 10 * r);
+    expected.emplace_back(shown(table.GetParameter(0)->GetUnitsType(), param->GetDouble()),
+                          shown(static_cast<int>(table.GetGoal(0)->GetUnitKind()), 300.0 + 10 * r));
   }
+  EXPECT_NEAR(expected.front().second, 300.0 - 273.15, 1e-9);
   std::vector<std::pair<double, double>> centres;
   for (const auto& s : drawn)
     for (const auto& c : CrossCentres(s)) centres.push_back(c);
