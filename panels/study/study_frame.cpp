@@ -13,7 +13,6 @@ namespace ParametricStudy {
 
 namespace {
 constexpr long kFrameDone = 0, kFrameFailed = 3, kFrameBadTab = 11;
-constexpr int kAllRuns = 1000;
 // The first strip, left to right.
 const int kStripOrder[] = {tabInput, tabCriteria, tabOutput, tabScenarios, tabCalibration, tabPlots};
 
@@ -27,43 +26,6 @@ void MarkStudyControlParents(HWND window) {
   }
 }
 }  // namespace
-
-// ---- run-count selector ---------------------------------------------------------------------
-
-long MaxRunSelector::SetRunCount(int count) {
-  m_runCount = std::max(count, 1);
-  if (m_maxRuns > m_runCount && m_maxRuns != kAllRuns) m_maxRuns = m_runCount;
-  return kFrameDone;
-}
-long MaxRunSelector::GetMaxRuns(int& count) {
-  count = m_maxRuns;
-  return kFrameDone;
-}
-long MaxRunSelector::SetMaxRuns(int count) {
-  const bool offered = (count >= 1 && count <= m_runCount) || (count == kAllRuns && m_allowAll);
-  if (!offered) return kFrameBadTab;
-  m_maxRuns = count;
-  return kFrameDone;
-}
-boost::signals2::connection MaxRunSelector::ConnectChanged(const std::function<void()>& slot) {
-  return m_changed.connect(slot);
-}
-long MaxRunSelector::SetAllowAll(bool allow) {
-  m_allowAll = allow;
-  if (!allow && m_maxRuns == kAllRuns) m_maxRuns = m_runCount;
-  return kFrameDone;
-}
-bool MaxRunSelector::Choose(int count) {
-  if (SetMaxRuns(count) != kFrameDone) return false;
-  m_changed();
-  return true;
-}
-std::vector<int> MaxRunSelector::Entries() const {
-  std::vector<int> out;
-  for (int i = 1; i <= m_runCount; ++i) out.push_back(i);
-  if (m_allowAll) out.push_back(kAllRuns);
-  return out;
-}
 
 // ---- frame ----------------------------------------------------------------------------------
 
@@ -87,6 +49,8 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
       }),
       m_calibrationSide(m_calibration),
+      m_plotsTab(m_plots, m_controller ? m_controller->GetVantorPlots() : nullptr,
+                 [this] { return m_controller ? m_controller->GetUnitsConverter() : nullptr; }),
       m_mainToolbar(boost::make_shared<MainToolbar>()) {}
 
 void Frame::SetMainToolbar(boost::shared_ptr<MainToolbar> toolbar) {
@@ -131,13 +95,24 @@ bool Frame::Create(HWND parent, int width, int height) {
   for (int tab = 0; tab < 6; ++tab) {
     m_tabToolbars[tab] = MakeTabToolbar(Page(tab), m_pages[tab]);
     if (!m_tabToolbars[tab]) return false;
+    SetPageToolbarWindow(tab, m_tabToolbars[tab]->m_hWnd);
   }
+  if (!m_runSelector.Create(m_pages[tabScenarios])) return false;
   // Each list sits in the left pane of its page's splitter, the page's flyout in the right.
   if (!m_inputSide.Create(m_pages[tabInput], [this](HWND pane) { return m_paramList.Create(pane); }) ||
       !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(pane); }) ||
       !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(pane); }) ||
       !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }) ||
       !m_calibrationSide.Create(m_pages[tabCalibration],
+                                m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
+    return false;
+  // The experiment box takes its place on the calibration toolbar's row: a drop-down as wide as
+  // a button plus the list's arrow.
+  Toolbar& calibrationBar = *m_tabToolbars[tabCalibration];
+  const RECT boxPlace = MakeControlPlace(calibrationBar, CalibrationTab::kBoxId,
+                                         calibrationBar.ButtonHeight() + GetSystemMetrics(SM_CXVSCROLL));
+  if (!IsRectEmpty(&boxPlace)) m_calibration.MoveBoxTo(calibrationBar.m_hWnd, boxPlace);
+  if (!m_plotsTab.CreateContent(m_pages[tabPlots], m_tabToolbars[tabPlots]->m_hWnd,
                                 m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
     return false;
   m_calibration.SetExportRequest([this](const znq_shared_array<int>& rows, bool measurement) {
@@ -178,6 +153,11 @@ void Frame::Layout(int width, int height) {
   for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
     side->Move(0, listTop, width, listHeight);
   m_calibrationSide.Move(0, listTop, width, listHeight);
+  // The run-count selector ends the scenario page's row; the toolbar stops short of it.
+  m_runSelector.PlaceAtRowEnd(width - 3, 3, kToolbarHeight - 6);
+  if (ParametricStudy::Toolbar* bar = TabToolbar(tabScenarios); bar && bar->m_hWnd && m_runSelector.Shown())
+    bar->MoveWindow(3, 3, std::max(0, width - 6 - m_runSelector.Width() - 6), kToolbarHeight - 6, TRUE);
+  m_plotsTab.Layout(width, pageHeight);
 }
 
 void Frame::SetPageToolbarWindow(int tab, HWND toolbar) {
@@ -268,6 +248,7 @@ long Frame::SelectTab(int tab) {
   m_selected = tab;
   ShowSelectedPage();
   m_compare->OnStudyPageSelected();
+  if (tab == tabPlots) m_plotsTab.Refresh();
   return kFrameDone;
 }
 
@@ -276,7 +257,10 @@ void Frame::ClickTab(int tab) {
   m_selected = tab;
   ShowSelectedPage();
   m_compare->OnStudyPageSelected();
-  Page(tab).OnTabSelected();
+  if (tab == tabPlots)
+    m_plotsTab.OnTabSelected();
+  else
+    Page(tab).OnTabSelected();
 }
 
 bool Frame::Command(int tab, int command) {
@@ -320,7 +304,12 @@ long Frame::SetStudyType(VaristadMode mode) {
     }
   }
   m_table.SetStudyType(mode);
-  m_runSelector.shown = m_scenarios.RunSelectorShown();
+  m_runSelector.Show(m_scenarios.RunSelectorShown());
+  if (m_window) {
+    RECT client{};
+    GetClientRect(m_window, &client);
+    Layout(client.right, client.bottom);
+  }
   return m_mainToolbar->SetStudyType(mode);
 }
 
