@@ -14,6 +14,8 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/hooked_window.h"
+#include "controls/icon_combo.h"
+#include "controls/part_tooltip.h"
 #include "controls/internal/control_ids.h"
 #include "controls/relay.h"
 #include "controls/slider_window.h"
@@ -476,37 +478,30 @@ class ListBoxCtrl final : public ChildControl {
   }
   void RelayToTip(WPARAM wp, LPARAM lp) {
     if (!child_) return;
-    if (!tip_) {
-      tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, child_,
-                             nullptr, nullptr, nullptr);
-      if (!tip_) return;
-      TTTOOLINFOW ti{};
-      ti.cbSize = sizeof ti;
-      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      ti.hwnd = child_;
-      ti.uId = reinterpret_cast<UINT_PTR>(child_);
-      ti.lpszText = tip_text_.data();
-      ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-      ::SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
+    if (!tip_.exists()) {
+      if (!tip_.Create(child_, child_, TTS_ALWAYSTIP)) return;
+      tip_.AddTool();
+      tip_.Activate(true);
     }
-    MSG m{child_, WM_MOUSEMOVE, wp, lp, 0, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}};
-    ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    tip_.RelayMove(wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
   }
-  void SetTip(const std::wstring& text) {
-    tip_text_ = text;  // the tool keeps a copy; ours outlives the call anyway
-    if (!tip_) return;
-    TTTOOLINFOW ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = child_;
-    ti.uId = reinterpret_cast<UINT_PTR>(child_);
-    ti.lpszText = tip_text_.data();
-    ::SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-  }
-  HWND tip_window() const { return tip_; }
+  void SetTip(const std::wstring& text) { tip_.SetText(text); }
+  HWND tip_window() const { return tip_.window(); }
 
   const Table* DispatchMembers() const override {
     using C = ListBoxCtrl;
     static const Table t{
+        // The stock background colour under the list's own number.
+        {1, L"BackColor", kGetPut,
+         [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           if (f & DISPATCH_PROPERTYGET) return RetLong(r, static_cast<long>(c->GetBackColor())), S_OK;
+           COLORREF v = 0;  // system colours (0x800000nn) arrive unsigned as often as not
+           if (!PutColor(p, &v)) return DISP_E_TYPEMISMATCH;
+           c->SetBackColor(static_cast<OLE_COLOR>(v));
+           return S_OK;
+         },
+         {VT_I4}},
         {2, L"ResetContent", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT*) -> HRESULT {
            return ControlOf<C>(s)->Send(LB_RESETCONTENT), S_OK;
@@ -658,8 +653,8 @@ class ListBoxCtrl final : public ChildControl {
 
  private:
   static constexpr UINT kDeleteCommand = 226, kDeleteAllCommand = 227;
-  std::wstring delete_text_, delete_all_text_, tip_text_;
-  HWND tip_ = nullptr;
+  std::wstring delete_text_, delete_all_text_;
+  PartTooltip tip_;
   HBRUSH brush_ = nullptr;
   COLORREF brush_colour_ = 0;
 };
@@ -935,7 +930,11 @@ class ColorPickCtrl : public ChildControl {
   COLORREF colour = 0;
   std::wstring default_text, custom_text;
   bool track = false;
+  bool read_only = false;  ///< the colour box's: a read-only box never opens
+  bool box_enabled = true;  ///< the colour box's window state, also when set before the window exists
   HWND popup = nullptr;
+  PartTooltip tip;
+  PartMouseMoves moves;
 
   void Open() {
     RECT r{};
@@ -944,10 +943,66 @@ class ColorPickCtrl : public ChildControl {
   }
 
  protected:
+  bool CreateParts() override {
+    if (!ChildControl::CreateParts()) return false;
+    if (!box_enabled) ::EnableWindow(child_, FALSE);
+    moves.Watch(child_, [this](WPARAM keys, POINT at) { OnPartMouseMove(keys, at); });
+    return true;
+  }
+  /// The box's drop arrow at the right of its client area, as wide as a scroll-bar thumb.
+  RECT ArrowRect() const {
+    RECT c{};
+    ::GetClientRect(child_, &c);
+    const int e = ::GetSystemMetrics(SM_CXEDGE), f = ::GetSystemMetrics(SM_CYEDGE);
+    const int w = std::max(std::max(::GetSystemMetrics(SM_CXHTHUMB), 5 * e),
+                           std::max(::GetSystemMetrics(SM_CYVTHUMB), 5 * f));
+    return RECT{c.right - w - e, c.top + f, c.right - e, c.bottom - f};
+  }
+  /// The colour box looks like a drop-down list: a sunken colour field and a drop arrow, pressed
+  /// while the popup is open and inactive while the box is read-only or disabled.
+  void DrawBox(const DRAWITEMSTRUCT& di) {
+    HDC dc = di.hDC;
+    const bool disabled = (di.itemState & ODS_DISABLED) || !::IsWindowEnabled(child_) || !::IsWindowEnabled(m_hWnd);
+    const bool selected = (di.itemState & ODS_SELECTED) || popup != nullptr;
+    RECT arrow = ArrowRect();
+    if (HTHEME theme = ::OpenThemeData(child_, L"scrollbar")) {
+      ::DrawThemeBackground(theme, dc, 1, disabled ? 8 : selected ? 7 : 5, &arrow, nullptr);
+      ::CloseThemeData(theme);
+    } else {
+      UINT state = DFCS_SCROLLCOMBOBOX;
+      if (selected && !read_only) state |= DFCS_PUSHED;
+      if (disabled || read_only) state |= DFCS_INACTIVE;
+      ::DrawFrameControl(dc, &arrow, DFC_SCROLL, state);
+    }
+    RECT field = di.rcItem;
+    ::DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT);
+    ::InflateRect(&field, -::GetSystemMetrics(SM_CXEDGE), -::GetSystemMetrics(SM_CYEDGE));
+    field.bottom += ::GetSystemMetrics(SM_CYEDGE) / 2;
+    field.right -= arrow.right - arrow.left;
+    HBRUSH b = ::CreateSolidBrush(disabled || colour == kClrDefault ? ::GetSysColor(COLOR_BTNFACE) : colour);
+    ::FillRect(dc, &field, b);
+    ::DeleteObject(b);
+  }
+  /// The colour box makes its tip on the first move (inactive until a text is set); the button
+  /// relays only to a tip its caller made.
+  void OnPartMouseMove(WPARAM keys, POINT at) {
+    if (box_ && !tip.exists() && tip.Create(m_hWnd, child_, TTS_ALWAYSTIP)) {
+      tip.SetComboDelays();
+      tip.Activate(true);
+    }
+    tip.RelayMove(keys, at);
+  }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (msg == WM_ENABLE && box_) {
+      // The box draws itself disabled with the control: redrawn after the change.
+      *result = mfc::COleControl::WindowProc(msg, wp, lp);
+      ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+      return true;
+    }
     switch (msg) {
       case WM_COMMAND:
         if (LOWORD(wp) == 202 && HIWORD(wp) == BN_CLICKED) {
+          if (box_ && read_only) return false;  // the user's choice is refused
           Open();
           *result = 0;
           return true;
@@ -955,6 +1010,11 @@ class ColorPickCtrl : public ChildControl {
         return false;
       case WM_DRAWITEM: {
         const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (box_) {
+          DrawBox(*di);
+          *result = TRUE;
+          return true;
+        }
         RECT rc = di->rcItem;
         DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED,
                  BF_RECT | BF_MIDDLE);
@@ -984,6 +1044,26 @@ class ColorPickCtrl : public ChildControl {
   bool box_;
 };
 
+/// For tests: a window of a colour control (its open popup) and its tooltip, as VT_I8.
+template <class C, HWND ColorPickCtrl::*Member>
+HRESULT ColorPickWindowOf(void* s, WORD, DISPPARAMS*, VARIANT* r) {
+  if (r) {
+    VariantInit(r);
+    r->vt = VT_I8;
+    r->llVal = reinterpret_cast<std::intptr_t>(mfc::COleControl::ControlOf<C>(s)->*Member);
+  }
+  return S_OK;
+}
+template <class C>
+HRESULT ColorPickTipOf(void* s, WORD, DISPPARAMS*, VARIANT* r) {
+  if (r) {
+    VariantInit(r);
+    r->vt = VT_I8;
+    r->llVal = reinterpret_cast<std::intptr_t>(mfc::COleControl::ControlOf<C>(s)->tip.window());
+  }
+  return S_OK;
+}
+
 class ColorButtonCtrl final : public ColorPickCtrl {
  public:
   ColorButtonCtrl()
@@ -994,19 +1074,17 @@ class ColorButtonCtrl final : public ColorPickCtrl {
     static const Table t{
         {1, L"SetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           long v = 0;
-           DispLong(p, 0, &v);
            auto* c = ControlOf<C>(s);
-           c->colour = static_cast<COLORREF>(v);
+           if (!DispColor(p, 0, &c->colour)) return DISP_E_TYPEMISMATCH;
            if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
            return S_OK;
          },
-         {VT_VOID, {{VT_I4, L"Color"}}}},
+         {VT_VOID, {{VT_UI4, L"Color"}}}},
         {2, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
+           return RetColor(r, ControlOf<C>(s)->colour), S_OK;
          },
-         {VT_I4}},
+         {VT_UI4}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
@@ -1017,6 +1095,20 @@ class ColorButtonCtrl final : public ColorPickCtrl {
            return DispText(p, 0, &ControlOf<C>(s)->custom_text), S_OK;
          },
          {VT_VOID, {{VT_BSTR, L"CustomText"}}}},
+        // The first text stays: a later call changes nothing.
+        {5, L"SetTooltipText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring text;
+           DispText(p, 0, &text);
+           if (!c->child_ || c->tip.exists() || !c->tip.Create(c->m_hWnd, c->child_, 0)) return S_OK;
+           c->tip.SetMaxWidth(0xFFFFFF);
+           c->tip.SetText(text);
+           c->tip.AddTool();
+           c->tip.Activate(true);
+           return S_OK;
+         },
+         {VT_VOID, {{VT_BSTR, L"bstrText"}}}},
         {6, L"SetEnable", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long v = 0;
@@ -1055,15 +1147,8 @@ class ColorButtonCtrl final : public ColorPickCtrl {
          [](void*, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
            return RetLong(r, CColorPopup::LiveCount()), S_OK;
          }},
-        {100, L"PopupWindow", DISPATCH_PROPERTYGET,
-         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           if (r) {
-             VariantInit(r);
-             r->vt = VT_I8;
-             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->popup);
-           }
-           return S_OK;
-         }},
+        {100, L"PopupWindow", DISPATCH_PROPERTYGET, &ColorPickWindowOf<C, &C::popup>},
+        {105, L"TipWindow", DISPATCH_PROPERTYGET, &ColorPickTipOf<C>},
     };
     return &t;
   }
@@ -1080,19 +1165,17 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
     static const Table t{
         {1, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetLong(r, static_cast<long>(ControlOf<C>(s)->colour)), S_OK;
+           return RetColor(r, ControlOf<C>(s)->colour), S_OK;
          },
-         {VT_I4}},
+         {VT_UI4}},
         {2, L"SetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           long v = 0;
-           DispLong(p, 0, &v);
            auto* c = ControlOf<C>(s);
-           c->colour = static_cast<COLORREF>(v);
+           if (!DispColor(p, 0, &c->colour)) return DISP_E_TYPEMISMATCH;
            if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
            return S_OK;
          },
-         {VT_VOID, {{VT_I4, L"ulColor"}}}},
+         {VT_VOID, {{VT_UI4, L"ulColor"}}}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
@@ -1116,6 +1199,51 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
            return RetBool(r, ControlOf<C>(s)->track), S_OK;
          },
          {VT_BOOL}},
+        {8, L"SetTooltipText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           std::wstring text;
+           long activate = 0;
+           DispText(p, 0, &text);
+           DispLong(p, 1, &activate);
+           if (!c->child_) return S_OK;
+           if (!c->tip.exists()) {
+             if (!c->tip.Create(c->m_hWnd, c->child_, 0)) return S_OK;
+             c->tip.Activate(false);
+             c->tip.SetMaxWidth(400);
+           }
+           c->tip.AddTool();
+           c->tip.SetText(text);  // a later call changes the tip
+           c->tip.Activate(activate != 0);
+           return S_OK;
+         },
+         {VT_VOID, {{VT_BSTR, L"bstrText"}, {VT_BOOL, L"bActivate"}}}},
+        {11, L"SetReadOnly", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           long v = 0;
+           DispLong(p, 0, &v);
+           if (!c->child_) return S_OK;
+           c->read_only = v != 0;
+           ::RedrawWindow(c->child_, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+           return S_OK;
+         },
+         {VT_VOID, {{VT_BOOL, L"bReadOnly"}}}},
+        // Get: the control's own window; put: the box's (kept for the box until it exists).
+        {13, L"Enable", kGetPut,
+         [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
+           auto* c = ControlOf<C>(s);
+           if (f & DISPATCH_PROPERTYGET) return RetBool(r, c->m_hWnd && ::IsWindowEnabled(c->m_hWnd)), S_OK;
+           long v = 0;
+           if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+           c->box_enabled = v != 0;
+           if (c->child_) ::EnableWindow(c->child_, c->box_enabled);
+           c->SetModifiedFlag();
+           return S_OK;
+         },
+         {VT_BOOL}},
+        {100, L"PopupWindow", DISPATCH_PROPERTYGET, &ColorPickWindowOf<C, &C::popup>},
+        {105, L"TipWindow", DISPATCH_PROPERTYGET, &ColorPickTipOf<C>},
     };
     return &t;
   }
@@ -1123,39 +1251,15 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
 
 // ---- icon combo box -------------------------------------------------------------------------------
 
-class IconComboBoxCtrl final : public ChildControl {
+class IconComboBoxCtrl final : public WidgoraControl {
  public:
   IconComboBoxCtrl()
-      : ChildControl({&clsid::kIconComboBoxCtrl, &iid::kIconComboBoxCtrlEvents, L"TEQIconComboBox Control"},
-                     WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS) {}
+      : WidgoraControl({&clsid::kIconComboBoxCtrl, &iid::kIconComboBoxCtrlEvents, L"TEQIconComboBox Control"}) {}
   ~IconComboBoxCtrl() override {
-    for (HBITMAP b : pictures_)
-      if (b) DeleteObject(b);
+    if (font_) DeleteObject(font_);
   }
-  GdiplusUser gdiplus_;
-  int largest_w = 23, largest_h = 15;
-  std::vector<HBITMAP> pictures_;
+  IconComboBox box;
 
-  void AddItem(const std::wstring& text, const std::wstring& file) {
-    HBITMAP bmp = nullptr;
-    int w = 0, h = 0;
-    if (!file.empty()) {
-      Gdiplus::Bitmap pic(file.c_str());
-      if (pic.GetLastStatus() == Gdiplus::Ok && pic.GetWidth() > 0) {
-        pic.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bmp);
-        w = static_cast<int>(pic.GetWidth());
-        h = static_cast<int>(pic.GetHeight());
-      }
-    }
-    Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    pictures_.push_back(bmp);
-    // Every item, the selection field included, is as high as the largest picture + 2.
-    largest_w = std::max(largest_w, w);
-    largest_h = std::max(largest_h, h);
-    const int n = static_cast<int>(Send(CB_GETCOUNT));
-    for (int i = -1; i < n; ++i)
-      Send(CB_SETITEMHEIGHT, static_cast<WPARAM>(i), static_cast<LPARAM>(largest_h + 2));
-  }
   const Table* DispatchMembers() const override {
     using C = IconComboBoxCtrl;
     static const Table t{
@@ -1164,8 +1268,7 @@ class IconComboBoxCtrl final : public ChildControl {
            std::wstring text, file;
            DispText(p, 0, &text);
            DispText(p, 1, &file);
-           auto* c = ControlOf<C>(s);
-           if (c->child_) c->AddItem(text, file);
+           ControlOf<C>(s)->box.AddItem(text, file);  // the result is not passed on
            return S_OK;
          },
          {VT_VOID, {{VT_BSTR, L"bszText"}, {VT_BSTR, L"bszFileName"}}}},
@@ -1173,58 +1276,79 @@ class IconComboBoxCtrl final : public ChildControl {
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long i = 0;
            DispLong(p, 0, &i);
-           return ControlOf<C>(s)->Send(CB_SETCURSEL, static_cast<WPARAM>(i)), S_OK;
+           return ControlOf<C>(s)->box.Send(CB_SETCURSEL, static_cast<WPARAM>(i)), S_OK;
          },
          {VT_VOID, {{VT_I4, L"SetCurSel"}}}},
         {3, L"GetCurSel", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           auto* c = ControlOf<C>(s);
-           return RetLong(r, c->child_ ? static_cast<long>(c->Send(CB_GETCURSEL)) : -1), S_OK;
+           const IconComboBox& b = ControlOf<C>(s)->box;
+           return RetLong(r, b.hwnd() ? static_cast<long>(b.Send(CB_GETCURSEL)) : -1), S_OK;
          },
          {VT_I4}},
+        // The tip over the box, as the edit-spin's combo and the palette combo show theirs: the
+        // text is kept and shown from the next mouse move; the activation flag is not used.
+        {4, L"SetTooltipText", DISPATCH_METHOD,
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           std::wstring text;
+           DispText(p, 0, &text);
+           ControlOf<C>(s)->box.SetTipText(text);
+           return S_OK;
+         },
+         {VT_VOID, {{VT_BSTR, L"bstrText"}, {VT_BOOL, L"bActivate"}}}},
         {100, L"ItemHeight", DISPATCH_PROPERTYGET,
          [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
            long i = -1;
            DispLong(p, 0, &i);
-           return RetLong(r,
-                          static_cast<long>(ControlOf<C>(s)->Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(i)))),
+           return RetLong(r, static_cast<long>(ControlOf<C>(s)->box.Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(i)))),
                   S_OK;
+         }},
+        // For tests: the box's tooltip window (null before the first mouse move with a text).
+        {101, L"TipWindow", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->box.tooltip().window());
+           }
+           return S_OK;
          }},
     };
     return &t;
   }
 
  protected:
-  bool OnChildMessage(UINT msg, WPARAM, LPARAM lp, LRESULT* result) override {
-    if (msg == WM_DRAWITEM) {
-      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      const bool selected = di->itemState & ODS_SELECTED;
-      FillRect(di->hDC, &di->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-      const int i = static_cast<int>(di->itemID);
-      if (i >= 0 && i < static_cast<int>(pictures_.size())) {
-        const int h = di->rcItem.bottom - di->rcItem.top;
-        if (HBITMAP b = pictures_[static_cast<std::size_t>(i)]) {
-          HDC mem = CreateCompatibleDC(di->hDC);
-          HGDIOBJ old = SelectObject(mem, b);
-          BitBlt(di->hDC, di->rcItem.left + 2, di->rcItem.top + h / 2 - largest_h / 2, largest_w, largest_h,
-                 mem, 0, 0, SRCCOPY);
-          SelectObject(mem, old);
-          DeleteDC(mem);
-        }
-        std::wstring text(static_cast<std::size_t>(Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(i))) + 1, L'\0');
-        Send(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-        RECT tr = di->rcItem;
-        tr.left += largest_w + 4;
-        SetBkMode(di->hDC, TRANSPARENT);
-        SetTextColor(di->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        DrawTextW(di->hDC, text.c_str(), -1, &tr, DT_VCENTER | DT_SINGLELINE);
+  bool CreateParts() override {
+    EnsureCommonControls();
+    if (!box.Create(m_hWnd, 1, CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE, RECT{0, 0, 50, 50})) return false;
+    box.Send(CB_SETDROPPEDWIDTH, 100);
+    HWND parent = ::GetParent(m_hWnd);
+    HFONT f = parent ? reinterpret_cast<HFONT>(::SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
+    if (!f) {
+      if (!font_) {
+        LOGFONTW lf{};
+        lf.lfHeight = 8;
+        lf.lfWeight = 400;          // normal
+        lf.lfCharSet = 1;           // the default character set
+        lf.lfPitchAndFamily = 0x20; // swiss
+        wcscpy(lf.lfFaceName, L"MS Shell Dlg");
+        font_ = CreateFontIndirectW(&lf);
       }
-      *result = TRUE;
-      return true;
+      f = font_;
     }
-    // A change of selection is no event of this control: the host reads GetCurSel.
-    return false;
+    if (f) box.Send(WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    box.Send(CB_RESETCONTENT);
+    ::ShowWindow(box.hwnd(), SW_SHOW);
+    return true;
   }
+  // The box keeps the place and size it was made with; resizing the control leaves it alone.
+  void LayoutParts(int, int) override {}
+  bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    // A change of selection is no event of this control: the host reads GetCurSel.
+    return box.OnParentMessage(msg, wp, lp, result);
+  }
+
+ private:
+  HFONT font_ = nullptr;
 };
 
 // ---- palette combo box ----------------------------------------------------------------------------
@@ -1276,16 +1400,35 @@ class PaletteComboBoxCtrl final : public ChildControl {
            return S_OK;
          },
          {VT_VOID, {{VT_I4, L"lCount"}}}},
+        // The activation flag is not used: the tip shows from the next move over the box.
         {4, L"SetTooltipText", DISPATCH_METHOD,
-         [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; },
+         [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           std::wstring text;
+           DispText(p, 0, &text);
+           ControlOf<C>(s)->tip_.SetText(text);
+           return S_OK;
+         },
          {VT_VOID, {{VT_BSTR, L"bstrText"}, {VT_BOOL, L"bActivate"}}}},
+        // For tests: the box's tooltip window (null before the first move with a text).
+        {101, L"TipWindow", DISPATCH_PROPERTYGET,
+         [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+           if (r) {
+             VariantInit(r);
+             r->vt = VT_I8;
+             r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<C>(s)->tip_.window());
+           }
+           return S_OK;
+         }},
     };
     return &t;
   }
 
  protected:
+  PartTooltip tip_;
+  PartMouseMoves moves_;
   bool CreateParts() override {
     if (!ChildControl::CreateParts()) return false;
+    moves_.Watch(child_, [this](WPARAM keys, POINT at) { tip_.RelayComboMove(m_hWnd, child_, keys, at); });
     for (std::size_t i = 0; i < palette::GetOfferedPaletteSchemes().size(); ++i) Send(CB_ADDSTRING, 0, 0);
     Send(CB_SETCURSEL, 0);
     return true;

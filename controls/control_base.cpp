@@ -1,6 +1,8 @@
 // The control shell's window handling and the dispatch helpers.
 #include "controls/control_base.h"
 
+#include <cstdint>
+
 #include "platform/gdi/gdiplus.h"
 
 namespace widgora {
@@ -67,6 +69,20 @@ bool DispText(DISPPARAMS* p, UINT i, std::wstring* out) {
   VariantClear(&v);
   return true;
 }
+bool PutColor(DISPPARAMS* p, COLORREF* out) {
+  const VARIANT* in = platform::com::PutValue(p);
+  if (!in) return false;
+  VARIANT v;
+  VariantInit(&v);
+  if (SUCCEEDED(VariantChangeType(&v, in, 0, VT_UI4))) {
+    *out = static_cast<COLORREF>(v.ulVal);
+    return true;
+  }
+  VariantInit(&v);
+  if (FAILED(VariantChangeType(&v, in, 0, VT_I4))) return false;
+  *out = static_cast<COLORREF>(static_cast<std::uint32_t>(v.lVal));
+  return true;
+}
 bool PutLong(DISPPARAMS* p, long* out) {
   const VARIANT* in = platform::com::PutValue(p);
   if (!in) return false;
@@ -81,6 +97,24 @@ void RetLong(VARIANT* r, long v) {
   VariantInit(r);
   r->vt = VT_I4;
   r->lVal = v;
+}
+bool DispColor(DISPPARAMS* p, UINT i, COLORREF* out) {
+  VARIANT v;
+  VariantInit(&v);
+  if (SUCCEEDED(platform::com::GetDispatchArg(p, i, VT_UI4, &v))) {
+    *out = static_cast<COLORREF>(v.ulVal);
+    return true;
+  }
+  VariantInit(&v);
+  if (FAILED(platform::com::GetDispatchArg(p, i, VT_I4, &v))) return false;
+  *out = static_cast<COLORREF>(static_cast<std::uint32_t>(v.lVal));
+  return true;
+}
+void RetColor(VARIANT* r, COLORREF c) {
+  if (!r) return;
+  VariantInit(r);
+  r->vt = VT_UI4;
+  r->ulVal = static_cast<ULONG>(c);
 }
 void RetBool(VARIANT* r, bool v) {
   if (!r) return;

@@ -64,10 +64,17 @@ class GdiplusUser {
 /// Argument i (caller's order) as a long / string / bool; false when missing or not convertible.
 bool DispLong(DISPPARAMS* p, UINT i, long* out);
 bool DispText(DISPPARAMS* p, UINT i, std::wstring* out);
+/// A colour argument's 32 bits, whether the host passes it signed or unsigned (0xFF000000, the
+/// default colour, is negative as a long); false when missing or not a 32-bit number.
+bool DispColor(DISPPARAMS* p, UINT i, COLORREF* out);
+/// The value of a property put as a colour, signed or unsigned as for DispColor.
+bool PutColor(DISPPARAMS* p, COLORREF* out);
 /// The value of a property put as a long.
 bool PutLong(DISPPARAMS* p, long* out);
 void RetLong(VARIANT* r, long v);
 void RetBool(VARIANT* r, bool v);
+/// A colour as an unsigned 32-bit number.
+void RetColor(VARIANT* r, COLORREF c);
 void RetText(VARIANT* r, const std::wstring& s);
 /// The shift argument of the key-down event: 1 Shift, 2 Ctrl, 4 Alt, as they are held now.
 short KeyShiftState();

@@ -7,6 +7,7 @@
 #include "controls/controls_internal.h"
 #include "controls/internal/control_ids.h"
 #include "controls/internal/dpi.h"
+#include "controls/part_tooltip.h"
 #include "controls/slider_window.h"
 #include "platform/gdi/gdi.h"
 
@@ -33,7 +34,9 @@ class CustomDrawSlider final : public SliderWindow {
   int thumb_w = 14, thumb_h = 14, thumb_style = 0;
   bool large = false;
   COLORREF label_colour = 0;
-  std::wstring tip;
+  /// The tip over the whole slider: made by the first mouse move with the latest text.
+  PartTooltip tip;
+  void SetTipText(const std::wstring& text) { tip.SetText(text); }
   /// Ticks drawn by the last paint (tests read them).
   int last_ticks = 0;
   std::vector<std::wstring> last_labels;
@@ -49,6 +52,16 @@ class CustomDrawSlider final : public SliderWindow {
 
  protected:
   bool RepaintsWhole() const override { return true; }
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_MOUSEMOVE) {
+      if (!tip.exists() && tip.Create(hwnd_, hwnd_, 0)) {
+        tip.Activate(true);
+        tip.AddTool();
+      }
+      tip.RelayMove(wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    }
+    return SliderWindow::Handle(msg, wp, lp);
+  }
   /// Fetched on first use and kept while the slider lives.
   template <UINT Id>
   HBITMAP Thumb(std::shared_ptr<typename CSharedBitmap<Id>::SmartBitmap>& held) {
@@ -188,24 +201,10 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
        },
        {VT_BOOL}},
       {2, L"LineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<S>(self);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.line_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.line_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<S, &SliderWindow::line_size>,
        {VT_I4}},
       {3, L"PageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<S>(self);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.page_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.page_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<S, &SliderWindow::page_size>,
        {VT_I4}},
       {4, L"Position", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* self, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
@@ -245,15 +244,15 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
        {VT_VOID, {{VT_I4, L"eStyle"}}}},
       {8, L"SetToolTipText", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-         DispText(p, 0, &ControlOf<S>(self)->slider.tip);
+         std::wstring text;
+         DispText(p, 0, &text);
+         ControlOf<S>(self)->slider.SetTipText(text);
          return S_OK;
        },
        {VT_VOID, {{VT_BSTR, L"tip"}}}},
       {9, L"SetFontColor", DISPATCH_METHOD,
        [](void* self, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-         long v = 0;
-         DispLong(p, 0, &v);
-         ControlOf<S>(self)->slider.label_colour = static_cast<COLORREF>(v);
+         if (!DispColor(p, 0, &ControlOf<S>(self)->slider.label_colour)) return DISP_E_TYPEMISMATCH;
          return S_OK;
        },
        {VT_VOID, {{VT_I4, L"font_color"}}}},
@@ -274,6 +273,15 @@ const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() cons
            VariantInit(r);
            r->vt = VT_I8;
            r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<S>(self)->slider.drawn_thumb);
+         }
+         return S_OK;
+       }},
+      {104, L"TipWindow", DISPATCH_PROPERTYGET,
+       [](void* self, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
+         if (r) {
+           VariantInit(r);
+           r->vt = VT_I8;
+           r->llVal = reinterpret_cast<std::intptr_t>(ControlOf<S>(self)->slider.tip.window());
          }
          return S_OK;
        }},

@@ -10,6 +10,8 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/hooked_window.h"
+#include "controls/icon_combo.h"
+#include "controls/part_tooltip.h"
 #include "controls/internal/control_ids.h"
 #include "controls/slider_window.h"
 #include "controls/thumb_wheel.h"
@@ -35,14 +37,16 @@ class EditSpinCtrl final : public WidgoraControl {
   SliderWindow slider;
   ThumbWheelWindow wheel;
   int style = 0;
-  HWND edit = nullptr, button = nullptr, spin = nullptr, combo = nullptr;
+  HWND edit = nullptr, button = nullptr, spin = nullptr;
+  IconComboBox combo_box;  ///< the combo part, made by the first ShowCombo(true)
+  HWND combo = nullptr;    ///< its window
   bool combo_on = true;
   int combo_height = 0;  ///< the height the last layout gave the combo (field and open list)
   bool setting_text = false, setting_sel = false;
   bool edit_on = true, spin_on = true;
   UINT_PTR layout_timer = 0;  ///< the deferred layout's timer (0: none)
   std::wstring field_tip, button_tip;
-  HWND button_tips = nullptr, edit_tips = nullptr, spin_tips = nullptr;
+  PartTooltip button_tips, edit_tips, spin_tips;
 
   /// The mouse moves over the control and its parts, and the keys pressed in the field or on
   /// the control, seen before they are dispatched. Keys go to the host as the key-down event
@@ -64,43 +68,25 @@ class EditSpinCtrl final : public WidgoraControl {
   } part_moves_;
 
   /// Button tip with the button text, edit and spin tips with the field text; each made on
-  /// first use with its part as the tool.
+  /// first use with its part as the tool, and given the move as its part sees it.
   void RelayToTips(WPARAM wp, POINT in_control) {
     struct Tip {
-      HWND* tips;
+      PartTooltip* tips;
       HWND part;
-      std::wstring* text;
+      const std::wstring* text;
     } tips[] = {{&button_tips, button, &button_tip}, {&edit_tips, edit, &field_tip}, {&spin_tips, spin, &field_tip}};
     for (const Tip& t : tips) {
       if (!t.part) continue;
-      if (!*t.tips) {
-        *t.tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
-                                    m_hWnd, nullptr, nullptr, nullptr);
-        if (!*t.tips) continue;
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.uFlags = TTF_IDISHWND;
-        ti.hwnd = m_hWnd;
-        ti.uId = reinterpret_cast<UINT_PTR>(t.part);
-        ti.lpszText = t.text->data();
-        ::SendMessageW(*t.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-        ::SendMessageW(*t.tips, TTM_ACTIVATE, TRUE, 0);
+      if (!t.tips->exists()) {
+        if (!t.tips->Create(m_hWnd, t.part, TTS_ALWAYSTIP)) continue;
+        t.tips->SetText(*t.text);
+        t.tips->AddTool();
+        t.tips->Activate(true);
       }
-      // The move as the part sees it.
       POINT p = in_control;
       ::MapWindowPoints(m_hWnd, t.part, &p, 1);
-      MSG m{t.part, WM_MOUSEMOVE, wp, MAKELPARAM(p.x, p.y), 0, p};
-      ::SendMessageW(*t.tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+      t.tips->RelayMove(wp, p);
     }
-  }
-  void UpdateTip(HWND tips, HWND part, std::wstring& text) {
-    if (!tips || !part) return;
-    TTTOOLINFOW ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = m_hWnd;
-    ti.uId = reinterpret_cast<UINT_PTR>(part);
-    ti.lpszText = text.data();
-    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
   std::unique_ptr<Gdiplus::Bitmap> picture, grey_picture;
   /// The button's picture from an image file (nothing when the path is empty); an unreadable
@@ -285,6 +271,7 @@ class EditSpinCtrl final : public WidgoraControl {
     ::SetTimer(m_hWnd, layout_timer, 50, nullptr);
   }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
+    if (combo_box.OnParentMessage(msg, wp, lp, result)) return true;  // its drawing and selection
     if (msg == WM_HELP) {
       FireEvent(kEditSpinOnHelp);  // reported, and help goes on to the host
       return false;
@@ -312,8 +299,6 @@ class EditSpinCtrl final : public WidgoraControl {
         FireEvent(kEditSpinOnKillFocus);
       else if (id == kButtonId && code == BN_CLICKED)
         FireEvent(kEditSpinOnButtonClick);
-      else if (id == 1 && code == CBN_SELCHANGE)
-        FireEvent(kEditSpinOnComboSelectChange);
       else
         return false;
       *result = 0;
@@ -446,8 +431,8 @@ const Table* EditSpinCtrl::DispatchMembers() const {
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          DispText(p, 0, &c->field_tip);
-         c->UpdateTip(c->edit_tips, c->edit, c->field_tip);
-         c->UpdateTip(c->spin_tips, c->spin, c->field_tip);
+         c->edit_tips.SetText(c->field_tip);
+         c->spin_tips.SetText(c->field_tip);
          return S_OK;
        },
        {VT_VOID, {{VT_BSTR, L"tip"}}}},
@@ -455,17 +440,22 @@ const Table* EditSpinCtrl::DispatchMembers() const {
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          DispText(p, 0, &c->button_tip);
-         c->UpdateTip(c->button_tips, c->button, c->button_tip);
+         c->button_tips.SetText(c->button_tip);
          return S_OK;
        },
        {VT_VOID, {{VT_BSTR, L"tip"}}}},
-      // For tests: the tooltip of part 201, 202 or 203 (null before the first mouse move).
+      // For tests: the tooltip of part 201, 202, 203 or of the combo (3); null before the first
+      // mouse move.
       {102, L"PartTips", DISPATCH_PROPERTYGET,
        [](void* s, WORD, DISPPARAMS* p, VARIANT* r) -> HRESULT {
          auto* c = ControlOf<C>(s);
          long id = 0;
          DispLong(p, 0, &id);
-         HWND h = id == 201 ? c->button_tips : id == 202 ? c->edit_tips : id == 203 ? c->spin_tips : nullptr;
+         HWND h = id == 201   ? c->button_tips.window()
+                  : id == 202 ? c->edit_tips.window()
+                  : id == 203 ? c->spin_tips.window()
+                  : id == 3   ? c->combo_box.tooltip().window()
+                              : nullptr;
          if (r) {
            VariantInit(r);
            r->vt = VT_I8;
@@ -527,17 +517,17 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          auto* c = ControlOf<C>(s);
          long v = 0;
          DispLong(p, 0, &v);
-         if (v && !c->combo) {
-           c->combo = ::CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0,
-                                        0, 50, 50, c->m_hWnd, reinterpret_cast<HMENU>(1), nullptr, nullptr);
-           if (c->combo) {
-             ::SendMessageW(c->combo, CB_SETDROPPEDWIDTH, 100, 0);
-             ::SendMessageW(c->combo, CB_RESETCONTENT, 0, 0);
-           }
+         if (v && !c->combo && c->m_hWnd &&
+             c->combo_box.Create(c->m_hWnd, 1, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, RECT{0, 0, 50, 50})) {
+           c->combo = c->combo_box.hwnd();
+           if (HFONT f = c->PartFont()) c->combo_box.Send(WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+           c->combo_box.Send(CB_SETDROPPEDWIDTH, 100);
+           c->combo_box.Send(CB_RESETCONTENT);
          }
          if (!c->combo) return S_OK;
          ::ShowWindow(c->combo, v ? SW_SHOW : SW_HIDE);
          c->Layout(false);
+         c->combo_box.SetSelChangeCallback([c] { c->FireEvent(kEditSpinOnComboSelectChange); });
          return S_OK;
        },
        {VT_VOID, {{VT_BOOL, L"show"}}}},
@@ -546,7 +536,9 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          auto* c = ControlOf<C>(s);
          std::wstring text;
          DispText(p, 0, &text);
-         if (c->combo) ::SendMessageW(c->combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+         std::wstring picture;
+         DispText(p, 1, &picture);
+         if (c->combo) c->combo_box.AddItem(text, picture);
          c->Layout(false);
          return S_OK;
        },
@@ -576,12 +568,22 @@ const Table* EditSpinCtrl::DispatchMembers() const {
          return S_OK;
        },
        {VT_VOID, {{VT_BOOL, L"enable"}}}},
+      // The combo's tip, shown over it from the next mouse move; activate is not used.
+      {21, L"SetTooltipTextCombo", DISPATCH_METHOD,
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         auto* c = ControlOf<C>(s);
+         std::wstring text;
+         DispText(p, 0, &text);
+         if (c->combo) c->combo_box.SetTipText(text);
+         return S_OK;
+       },
+       {VT_VOID, {{VT_BSTR, L"text"}, {VT_BOOL, L"activate"}}}},
       {22, L"DeleteItemCombo", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
          long i = 0;
          DispLong(p, 0, &i);
-         if (c->combo) ::SendMessageW(c->combo, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
+         if (c->combo) c->combo_box.DeleteItem(static_cast<int>(i));
          c->Layout(false);
          return S_OK;
        },
@@ -626,24 +628,10 @@ const Table* EditSpinCtrl::DispatchMembers() const {
        {VT_VOID, {{VT_I4, L"min"}, {VT_I4, L"max"}}}},
       // The slider stores its steps only.
       {27, L"SliderLineSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<C>(s);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.line_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.line_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<C, &SliderWindow::line_size>,
        {VT_I4}},
       {28, L"SliderPageSize", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
-       [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
-         auto* c = ControlOf<C>(s);
-         if (f & DISPATCH_PROPERTYGET) return RetLong(r, c->slider.page_size), S_OK;
-         long v = 0;
-         if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
-         c->slider.page_size = static_cast<int>(v);
-         return S_OK;
-       },
+       SliderStepProperty<C, &SliderWindow::page_size>,
        {VT_I4}},
       {29, L"SliderPosition", DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
@@ -658,9 +646,7 @@ const Table* EditSpinCtrl::DispatchMembers() const {
       {30, L"SetBackgroundColor", DISPATCH_METHOD,
        [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
          auto* c = ControlOf<C>(s);
-         long v = 0;
-         DispLong(p, 0, &v);
-         c->background = static_cast<COLORREF>(v);
+         if (!DispColor(p, 0, &c->background)) return DISP_E_TYPEMISMATCH;
          c->slider.SetBackgroundColor(c->background);
          return S_OK;
        },

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/control_base.h"
 #include "controls/shared_bitmap.h"
 
 #include "platform/winapi/types.h"
@@ -71,5 +72,17 @@ class SliderWindow {
   HBITMAP drawn_thumb_ = nullptr;
   std::function<void()> moved_, released_;
 };
+
+/// A slider's stored step (line or page size) as a long property of the control class C, whose
+/// member `slider` is the slider: one handler for every control that carries a slider.
+template <class C, int SliderWindow::*Step>
+HRESULT SliderStepProperty(void* self, WORD flags, DISPPARAMS* p, VARIANT* r) {
+  SliderWindow& slider = C::template ControlOf<C>(self)->slider;
+  if (flags & DISPATCH_PROPERTYGET) return RetLong(r, slider.*Step), S_OK;
+  long v = 0;
+  if (!PutLong(p, &v)) return DISP_E_TYPEMISMATCH;
+  slider.*Step = static_cast<int>(v);
+  return S_OK;
+}
 
 }  // namespace widgora

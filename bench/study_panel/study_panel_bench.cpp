@@ -8,6 +8,9 @@
 // change shows: the status cell's background, text colour and text. Each time is the best of
 // the repetitions (for a fill, of the single fills), so that load from other processes weighs
 // less.
+//
+// The panel's fill ends with its update bracket, which fits the column widths; a second peer
+// fill does the same fit through the kit, so that the ratio against it compares like with like.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +20,8 @@
 #include <string>
 
 #include "panels/study/scenario_table.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/winapi/winapi.h"
 
@@ -55,6 +60,12 @@ ScenarioRow Row(int i, int status, int goalState = 0, bool modified = false) {
   return row;
 }
 
+// Scrolls the grid so that the cell is in view (selecting a cell does not scroll).
+void ShowCell(gridkit::IGridControl* grid, long row, long col) {
+  const VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfI4(col)};
+  platform::com::InvokeByDispid(grid, gridkit::member::kShowCell, DISPATCH_METHOD, args, 2, nullptr);
+}
+
 struct PanelTable {
   ParametricStudy::Tab owner{ParametricStudy::kScenarioToolbar, 2, [] { return nullptr; }};
   ParametricStudy::ScenarioTable table{owner};
@@ -70,6 +81,7 @@ struct PanelTable {
     table.EndUpdate();
     // Scrolled to the changed scenario, so that a painting draws it.
     table.Select(1, kChanged + 2, 1, kChanged + 2);
+    ShowCell(table.Grid()->GetGrid(), table.B(), kChanged + 2);
     UpdateWindow(table.Grid()->GetHwnd());
   }
 };
@@ -103,7 +115,9 @@ void BM_PanelFill(benchmark::State& state) {
   state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
 
-void BM_KitFill(benchmark::State& state) {
+// With fitted, the peer then fits every column's width to its texts, as the panel's table does
+// when an update ends.
+void KitFill(benchmark::State& state, const std::string& name, bool fitted) {
   double total = 0;
   for (auto _ : state) {
     auto grid = FlexGrid::CreateNew();
@@ -117,17 +131,21 @@ void BM_KitFill(benchmark::State& state) {
       grid->SetCols(c + 1);
       for (int p = 0; p < kParameters; ++p) grid->SetTextMatrix(p + 1, c, row.parameterTexts[p].c_str());
       for (int g = 0; g < kGoals; ++g) grid->SetTextMatrix(kParameters + 4 + g, c, row.goalValues[g].text.c_str());
+      grid->SetTextMatrix(0, c, (L"Experiment " + std::to_wstring(i + 1)).c_str());  // as the panel heads it
       grid->SetTextMatrix(b, c, L"Not calculated");
       grid->SetTextMatrix(b + 1, c, L"Local");
       grid->SetTextMatrix(b + 2, c, L"All");
       for (int r = b + 3; r <= b + 6; ++r) grid->SetCellCheckState(r, c, 2);
     }
+    if (fitted) grid->GetGrid()->AutoSize(0, kScenarios + 1, VARIANT_FALSE, 90);
     const double took = Since(start);
     total += took;
-    RecordBest("fill/kit", took);
+    RecordBest(name, took);
   }
   state.counters["ms per fill"] = total * 1000 / static_cast<double>(state.iterations());
 }
+void BM_KitFill(benchmark::State& state) { KitFill(state, "fill/kit", false); }
+void BM_KitFillFitted(benchmark::State& state) { KitFill(state, "fill with fitted widths/kit", true); }
 
 // One scenario's status flips between running and solved, nothing else of it changes; with
 // painted, the shown grid paints after each change.
@@ -192,6 +210,7 @@ void BM_PanelScroll(benchmark::State& state) {
     const auto start = Clock::now();
     const int col = 2 + (step++ * 97) % kScenarios;
     t.table.Select(1, col, 1, col);
+    ShowCell(t.table.Grid()->GetGrid(), 1, col);
     RedrawWindow(t.table.Grid()->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     total += Since(start);
   }
@@ -208,6 +227,7 @@ void BM_KitScroll(benchmark::State& state) {
     const auto start = Clock::now();
     const int col = 2 + (step++ * 97) % kScenarios;
     grid->Select(1, col, 1, col);
+    ShowCell(grid, 1, col);
     RedrawWindow(t.table.Grid()->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     total += Since(start);
   }
@@ -216,6 +236,7 @@ void BM_KitScroll(benchmark::State& state) {
 
 BENCHMARK(BM_PanelFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_KitFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_KitFillFitted)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_PanelStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_KitStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_PanelStatusChangeModified)->Unit(benchmark::kMicrosecond)->Repetitions(3);
@@ -238,5 +259,7 @@ int main(int argc, char** argv) {
   for (const std::string what : {"fill", "status", "status painted", "scroll"})
     ratio(what, what + "/panel", what + "/kit");
   ratio("status of a modified scenario", "status of a modified scenario/panel", "status/kit");
+  // The panel's fill fits the column widths when its update ends; the peer above does not.
+  ratio("fill with fitted widths", "fill/panel", "fill with fitted widths/kit");
   return 0;
 }

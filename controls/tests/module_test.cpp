@@ -1502,6 +1502,251 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
 }
 
+// Each control's tip over its part: a mouse move over the part (seen by the module's
+// get-message hook, or by the slider itself) makes or feeds the tooltip, which shows the text
+// after its delay; a second text replaces the first except on the colour button, where the
+// first stays.
+TEST_F(Module, TooltipsOfTheColourComboAndSliderControlsShowOverTheirParts) {
+  using Part = std::function<HWND(IDispatch*, HWND control)>;
+  using SetText = std::function<void(IDispatch*, const wchar_t*)>;
+  const Part child = [](IDispatch*, HWND control) { return GetWindow(control, GW_CHILD); };
+  const Part edit_spin_combo = [](IDispatch* d, HWND) {
+    return AsWindow(Call(d, L"PartWindow", {_variant_t(3L)}, DISPATCH_PROPERTYGET));
+  };
+  const auto tip_window = [](IDispatch* d) { return AsWindow(Call(d, L"TipWindow", {}, DISPATCH_PROPERTYGET)); };
+  struct Case {
+    const wchar_t* prog_id;
+    std::function<void(IDispatch*)> prepare;
+    SetText set;
+    Part part;
+    std::function<HWND(IDispatch*)> tip;
+    bool shown;                 // the tip appears after the move
+    const wchar_t* after_second;  // the text once a second one is set
+  } cases[] = {
+      {L"COLORBUTTON.ColorButtonCtrl.1", nullptr,
+       [](IDispatch* d, const wchar_t* t) { Call(d, L"SetTooltipText", {_variant_t(t)}); }, child, tip_window,
+       true, L"first"},
+      {L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", nullptr,
+       [](IDispatch* d, const wchar_t* t) { Call(d, L"SetTooltipText", {_variant_t(t), _variant_t(true)}); },
+       child, tip_window, true, L"second"},
+      {L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", nullptr,
+       [](IDispatch* d, const wchar_t* t) { Call(d, L"SetTooltipText", {_variant_t(t), _variant_t(false)}); },
+       child, tip_window, false, L"second"},
+      {L"TEQICONCOMBOBOX.TEQICONComboBoxCtrl.1", nullptr,
+       [](IDispatch* d, const wchar_t* t) { Call(d, L"SetTooltipText", {_variant_t(t), _variant_t(false)}); },
+       child, tip_window, true, L"second"},
+      {L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", nullptr,
+       [](IDispatch* d, const wchar_t* t) { Call(d, L"SetTooltipText", {_variant_t(t), _variant_t(true)}); },
+       child, tip_window, true, L"second"},
+      {L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", nullptr,
+       [](IDispatch* d, const wchar_t* t) { Call(d, L"SetToolTipText", {_variant_t(t)}); },
+       [](IDispatch* d, HWND) { return AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET)); },
+       tip_window, true, L"second"},
+      {L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1",
+       [](IDispatch* d) { Call(d, L"ShowCombo", {_variant_t(1L)}); },
+       [](IDispatch* d, const wchar_t* t) {
+         Call(d, L"SetTooltipTextCombo", {_variant_t(t), _variant_t(false)});
+       },
+       edit_spin_combo,
+       [](IDispatch* d) { return AsWindow(Call(d, L"PartTips", {_variant_t(3L)}, DISPATCH_PROPERTYGET)); }, true,
+       L"second"},
+  };
+  auto shown_text = [](HWND tip) {
+    wchar_t buf[64] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.lpszText = buf;
+    if (!SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) return std::wstring(L"<none>");
+    return std::wstring(buf);
+  };
+  for (const Case& c : cases) {
+    const std::string what = platform::ToUtf8(c.prog_id) + (c.shown ? "" : " (inactive)");
+    IDispatch* d = Make(c.prog_id, RECT{10, 10, 210, 40});
+    ASSERT_TRUE(d) << what;
+    HWND control = GetWindow(site_, GW_CHILD);
+    if (c.prepare) c.prepare(d);
+    HWND part = c.part(d, control);
+    ASSERT_TRUE(part) << what;
+    c.set(d, L"first");
+    Input::Move(Input::At(part, 8, 6));
+    ui::test::Pump();
+    Input::Move(Input::At(part, 10, 7));
+    ui::test::Pump();
+    ui::test::Advance(600);
+    ui::test::Pump();
+    HWND tip = c.tip(d);
+    ASSERT_TRUE(tip) << what << ": no tooltip after a move over the part";
+    EXPECT_EQ(IsWindowVisible(tip) != FALSE, c.shown) << what;
+    if (c.shown) {
+      EXPECT_EQ(shown_text(tip), L"first") << what;
+      c.set(d, L"second");
+      ui::test::Pump();
+      EXPECT_EQ(shown_text(tip), c.after_second) << what;
+    }
+    container_->Close(site_);
+    ui::test::Advance(1000);
+  }
+}
+
+// A read-only colour box refuses the user's choice; Enable put false disables the box window,
+// while the getter reports the control's own window.
+TEST_F(Module, ColourBoxReadOnlyAndEnableKeepThePopupShut) {
+  struct Case {
+    bool read_only;
+    bool enabled;
+    bool opens;
+  } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}, {true, false, false}};
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.read_only ? "read-only" : "editable") + (c.enabled ? "" : " disabled");
+    IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d) << what;
+    HWND control = GetWindow(site_, GW_CHILD);
+    HWND box = GetWindow(control, GW_CHILD);
+    ASSERT_TRUE(box) << what;
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(RGB(10, 20, 30)))});
+    Call(d, L"SetReadOnly", {_variant_t(c.read_only)});
+    _variant_t on(c.enabled);
+    ASSERT_EQ(InvokeByName(d, L"Enable", DISPATCH_PROPERTYPUT, &on, 1, nullptr), S_OK) << what;
+    EXPECT_EQ(IsWindowEnabled(box) != FALSE, c.enabled) << what;
+    EXPECT_TRUE(Call(d, L"Enable", {}, DISPATCH_PROPERTYGET).boolVal) << what << ": the control's own window";
+    Input::Click(Input::At(box, 10, 8));
+    ui::test::Pump();
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    EXPECT_EQ(popup != nullptr, c.opens) << what;
+    if (popup) {
+      SetFocus(popup);
+      Input::Key(VK_ESCAPE);
+      ui::test::Pump();
+    }
+    EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), RGB(10, 20, 30)) << what;
+    EXPECT_EQ(EventCount(10), 0) << what;
+    container_->Close(site_);
+    ui::test::Advance(1000);
+  }
+}
+
+// The colour box draws a sunken colour field beside a drop arrow: the field shows the button
+// face for the default colour and while disabled; the arrow's glyph greys while read-only.
+TEST_F(Module, ColourBoxDrawsItsFieldAndAnInactiveArrowWhenReadOnly) {
+  struct Case {
+    COLORREF colour;
+    bool read_only;
+    bool enabled;
+    COLORREF field;
+    bool grey_arrow;
+    bool control_enabled = true;  // the control's own window (the stock Enabled)
+  } cases[] = {
+      {RGB(200, 30, 40), false, true, RGB(200, 30, 40), false},
+      {RGB(200, 30, 40), true, true, RGB(200, 30, 40), true},
+      {0xFF000000, false, true, GetSysColor(COLOR_BTNFACE), false},
+      {RGB(200, 30, 40), false, false, GetSysColor(COLOR_BTNFACE), true},
+      {RGB(200, 30, 40), false, true, GetSysColor(COLOR_BTNFACE), true, false},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.colour) + (c.read_only ? " read-only" : "") +
+                             (c.enabled ? "" : " disabled") + (c.control_enabled ? "" : " in a disabled control");
+    IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d) << what;
+    HWND box = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(static_cast<LONG>(c.colour)))});
+    Call(d, L"SetReadOnly", {_variant_t(c.read_only)});
+    _variant_t on(c.enabled);
+    InvokeByName(d, L"Enable", DISPATCH_PROPERTYPUT, &on, 1, nullptr);
+    _variant_t control_on(c.control_enabled);
+    InvokeByName(d, L"Enabled", DISPATCH_PROPERTYPUT, &control_on, 1, nullptr);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QImage img = gdi::RenderWindow(box);
+    ASSERT_FALSE(img.isNull()) << what;
+    const QRgb px = img.pixel(30, img.height() / 2);
+    EXPECT_EQ(RGB(qRed(px), qGreen(px), qBlue(px)), c.field) << what;
+    // The arrow's glyph: button text when active, grey text when inactive.
+    const int e = GetSystemMetrics(SM_CXEDGE);
+    const int w = std::max(std::max(GetSystemMetrics(SM_CXHTHUMB), 5 * e),
+                           std::max(GetSystemMetrics(SM_CYVTHUMB), 5 * GetSystemMetrics(SM_CYEDGE)));
+    std::set<COLORREF> arrow;
+    for (int x = img.width() - w - e; x < img.width() - e; ++x)
+      for (int y = 0; y < img.height(); ++y) {
+        const QRgb a = img.pixel(x, y);
+        arrow.insert(RGB(qRed(a), qGreen(a), qBlue(a)));
+      }
+    EXPECT_EQ(arrow.count(GetSysColor(COLOR_GRAYTEXT)) > 0, c.grey_arrow) << what;
+    EXPECT_EQ(arrow.count(GetSysColor(COLOR_BTNTEXT)) > 0, !c.grey_arrow) << what;
+    container_->Close(site_);
+  }
+}
+
+// A colour reaches the colour controls whole whether the host passes it as a signed or an
+// unsigned 32-bit number (the default colour is negative as a long), and comes back unsigned.
+TEST_F(Module, ColourControlsTakeColoursSignedOrUnsigned) {
+  auto as_unsigned = [](COLORREF c) {
+    _variant_t v;
+    v.vt = VT_UI4;
+    v.ulVal = c;
+    return v;
+  };
+  struct Case {
+    _variant_t arg;
+    COLORREF colour;
+  } cases[] = {{as_unsigned(0xFF000000), 0xFF000000},
+               {_variant_t(static_cast<long>(static_cast<LONG>(0xFF000000))), 0xFF000000},
+               {as_unsigned(RGB(1, 2, 3)), RGB(1, 2, 3)},
+               {_variant_t(static_cast<long>(RGB(4, 5, 6))), RGB(4, 5, 6)}};
+  for (const wchar_t* prog_id : {L"COLORBUTTON.ColorButtonCtrl.1", L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1"}) {
+    IDispatch* d = Make(prog_id, RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d);
+    for (const Case& c : cases) {
+      Call(d, L"SetColor", {c.arg});
+      const _variant_t got = Call(d, L"GetColor");
+      EXPECT_EQ(got.vt, VT_UI4) << platform::ToUtf8(prog_id);
+      EXPECT_EQ(got.ulVal, c.colour) << platform::ToUtf8(prog_id) << " from vt " << c.arg.vt;
+    }
+    _variant_t text(L"blue");
+    EXPECT_EQ(InvokeByName(d, L"SetColor", DISPATCH_METHOD, &text, 1, nullptr), DISP_E_TYPEMISMATCH);
+    container_->Close(site_);
+  }
+  // The list's background: a system colour passed unsigned is kept as it is.
+  IDispatch* list = Make(L"WIDGORA.TEQListBoxCtrl.1");
+  ASSERT_TRUE(list);
+  _variant_t window_colour = as_unsigned(0x80000005);
+  ASSERT_EQ(InvokeByName(list, L"BackColor", DISPATCH_PROPERTYPUT, &window_colour, 1, nullptr), S_OK);
+  EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(list, L"BackColor", {}, DISPATCH_PROPERTYGET))), 0x80000005u);
+}
+
+// The edit-spin's combo is the module's icon combo box: items with pictures as high as the
+// largest picture + 2, a picture that cannot be read adds nothing, an empty path adds the text
+// alone; deletion outside the items changes nothing.
+TEST_F(Module, EditSpinComboIsTheIconComboBox) {
+  IDispatch* d = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 410, 34});
+  ASSERT_TRUE(d);
+  Call(d, L"ShowCombo", {_variant_t(1L)});
+  HWND combo = AsWindow(Call(d, L"PartWindow", {_variant_t(3L)}, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(combo);
+  EXPECT_NE(GetWindowLongPtrW(combo, GWL_STYLE) & CBS_OWNERDRAWFIXED, 0) << "owner-drawn";
+  const auto tall = Folder() / "tall.png", broken = Folder() / "broken.png";
+  WritePicture(tall, 20, 22, "PNG");
+  std::ofstream(broken) << "not a picture";
+  struct Case {
+    std::filesystem::path file;
+    long count;   // items afterwards
+    long height;  // of the items, the selection field's included
+  } cases[] = {{"", 1, 17}, {tall, 2, 24}, {broken, 2, 24}, {Folder() / "missing.png", 2, 24}};
+  for (const Case& c : cases) {
+    Call(d, L"AddItemCombo", {_variant_t(L"item"), _variant_t(platform::WidePath(c.file).c_str())});
+    EXPECT_EQ(AsLong(Call(d, L"GetItemCountCombo")), c.count) << c.file;
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), c.height) << c.file;
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), c.height) << c.file;
+  }
+  Call(d, L"DeleteItemCombo", {_variant_t(5L)});
+  Call(d, L"DeleteItemCombo", {_variant_t(-1L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetItemCountCombo")), 2);
+  Call(d, L"DeleteItemCombo", {_variant_t(0L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetItemCountCombo")), 1);
+  // The user's choice in the list reaches the host as OnComboSelectChange.
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  EXPECT_EQ(EventCount(8), 1);
+}
+
 // ---- edit-spin --------------------------------------------------------------------------------------
 
 TEST_F(Module, ColourPopupKeysWalkTheCellsAndTheBoxes) {
@@ -1995,6 +2240,28 @@ TEST_F(Module, IconComboItemsAreAsHighAsTheLargestPicture) {
   }
   Call(d, L"SetCurSel", {_variant_t(1L)});
   EXPECT_EQ(AsLong(Call(d, L"GetCurSel")), 1);
+}
+
+TEST_F(Module, IconComboBoxKeepsItsPlaceWhenTheControlIsResized) {
+  IDispatch* d = Make(L"TEQICONCOMBOBOX.TEQICONComboBoxCtrl.1", RECT{10, 10, 200, 40});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND box = GetDlgItem(control, 1);
+  ASSERT_TRUE(box);
+  // The box's rectangle in the control's client coordinates.
+  const auto place = [&] {
+    RECT r{};
+    GetWindowRect(box, &r);
+    MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT before = place();
+  MoveWindow(control, 0, 0, 320, 90, TRUE);
+  const RECT after = place();
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
 }
 
 TEST_F(Module, PaletteComboDrawsTheSchemesBands) {

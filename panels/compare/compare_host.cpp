@@ -26,56 +26,39 @@ void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids) {
   }
 }
 
-// The feature list: the row text with its outline level, the check box, bold group rows.
-void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
+// A checked outline: a header, then each row's text at its outline level with its check box;
+// rows that say so show their text in grey.
+template <class Row, class Grey>
+void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows, Grey grey) {
   g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
   g.SetFixedRows(1);
   g.SetFixedCols(0);
-  g.SetTextMatrix(0, 0, L"Features to compare");
+  g.SetTextMatrix(0, 0, header);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
     g.SetTextMatrix(r, 0, rows[i].text.c_str());
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
+    if (grey(rows[i])) g.SetCellTextState(r, 0, 2);
   }
   g.SetEditable(2);
   g.SetExtendLastCol(true);
   g.AutoSize(true, false);
+}
+
+// The feature list: the row text with its outline level, the check box, bold group rows.
+void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
+  FillCheckedOutlineGrid(g, L"Features to compare", rows, [](const CompareListRow&) { return false; });
 }
 
 // The configuration tree: the row text, the check box, the note in grey.
 void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRow>& rows) {
-  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
-  g.SetFixedRows(1);
-  g.SetFixedCols(0);
-  g.SetTextMatrix(0, 0, L"Configurations");
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = static_cast<int>(i) + 1;
-    g.SetTextMatrix(r, 0, rows[i].text.c_str());
-    g.SetRowOutlineLevel(r, rows[i].level);
-    g.SetCellCheckState(r, 1, rows[i].state);
-    if (rows[i].grey) g.SetCellTextState(r, 0, 2);
-  }
-  g.SetEditable(2);
-  g.SetExtendLastCol(true);
-  g.AutoSize(true, false);
+  FillCheckedOutlineGrid(g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; });
 }
 
 // A filter's rows: the text with its outline level, the check box.
 void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
-  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
-  g.SetFixedRows(1);
-  g.SetFixedCols(0);
-  g.SetTextMatrix(0, 0, L"Parameters");
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = static_cast<int>(i) + 1;
-    g.SetTextMatrix(r, 0, rows[i].text.c_str());
-    g.SetRowOutlineLevel(r, rows[i].level);
-    g.SetCellCheckState(r, 1, rows[i].state);
-  }
-  g.SetEditable(2);
-  g.SetExtendLastCol(true);
-  g.AutoSize(true, false);
+  FillCheckedOutlineGrid(g, L"Parameters", rows, [](const FilterRow&) { return false; });
 }
 
 // A tab's table: the row names, then one column per compared item.

@@ -28,6 +28,7 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {6502, L"Structure function"}, {6503, L"S curve"}, {6501, L"Thermal impedance"}, {6524, L"Export models..."},
       {12010, L"Quantity"}, {6499, L"Project"}, {5706, L"Power"}, {5100, L"Time"}, {5719, L"Initial temperature"},
       {6515, L"Initial correction"}, {6507, L"Start"}, {6508, L"End"}, {6506, L"Fit"}, {417, L"Extent"},
+      {7099, L"Runs at once:"}, {31193, L"All"},
       {6308, L"Add a parameter in the input tab"}, {6408, L"Add goals to see results"},
       {6457, L"Add optimization criteria"}, {6500, L"Measurement"},
       {14080, L"Enter a number."},

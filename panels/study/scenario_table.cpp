@@ -113,7 +113,57 @@ bool ScenarioTable::Create(HWND parent) {
 // ---- layout and drawing -------------------------------------------------------------------
 
 void ScenarioTable::Text(int row, int col, const std::wstring& text) {
-  if (m_grid) m_grid->SetTextMatrix(row, col, text.c_str());
+  if (!m_grid) return;
+  m_grid->SetTextMatrix(row, col, text.c_str());
+  ColumnChanged(col);
+}
+
+void ScenarioTable::ColumnChanged(int col) {
+  if (m_fitAllColumns || col < 0) return;
+  if (static_cast<std::size_t>(col) >= m_fitColumn.size())
+    m_fitColumn.resize(std::max<std::size_t>(static_cast<std::size_t>(col) + 1, m_fitColumn.size() * 2), 0);
+  if (m_fitColumn[static_cast<std::size_t>(col)]) return;
+  m_fitColumn[static_cast<std::size_t>(col)] = 1;
+  m_fitFirst = m_fitFirst < 0 ? col : std::min(m_fitFirst, col);
+  m_fitLast = std::max(m_fitLast, col);
+}
+
+void ScenarioTable::FitColumnWidths() {
+  gridkit::IGridControl* grid = m_grid ? m_grid->GetGrid() : nullptr;
+  const long rows = grid ? m_grid->GetRows() : 0, cols = grid ? m_grid->GetCols() : 0;
+  if (rows >= 1 && cols >= 1 && (m_fitAllColumns || m_fitFirst >= 0)) {
+    // The widths alone, whatever the grid's sizing mode: it is put back afterwards.
+    VARIANT mode;
+    VariantInit(&mode);
+    const bool kept = SUCCEEDED(platform::com::InvokeByDispid(grid, gridkit::member::kAutoSizeMode,
+                                                               DISPATCH_PROPERTYGET, nullptr, 0, &mode)) &&
+                      mode.vt == VT_I4;
+    const VARIANT widths = platform::com::VariantOfI4(0);
+    platform::com::InvokeByDispid(grid, gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYPUT, &widths, 1, nullptr);
+    constexpr long kExtraTwips = 90;
+    if (m_fitAllColumns) {
+      grid->AutoSize(0, cols - 1, VARIANT_FALSE, kExtraTwips);
+    } else {
+      // Each run of changed columns in one call; columns gone since are skipped.
+      const int last = std::min<int>(m_fitLast, static_cast<int>(cols) - 1);
+      for (int c = m_fitFirst; c <= last; ++c) {
+        if (!m_fitColumn[static_cast<std::size_t>(c)]) continue;
+        int end = c;
+        while (end + 1 <= last && m_fitColumn[static_cast<std::size_t>(end) + 1]) ++end;
+        grid->AutoSize(c, end, VARIANT_FALSE, kExtraTwips);
+        c = end;
+      }
+    }
+    if (kept)
+      platform::com::InvokeByDispid(grid, gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYPUT, &mode, 1, nullptr);
+    VariantClear(&mode);
+  }
+  if (grid) {
+    m_fitAllColumns = false;
+    if (m_fitFirst >= 0)
+      std::fill(m_fitColumn.begin() + m_fitFirst, m_fitColumn.begin() + m_fitLast + 1, static_cast<char>(0));
+    m_fitFirst = m_fitLast = -1;
+  }
 }
 std::wstring ScenarioTable::Text(int row, int col) const {
   return m_grid ? m_grid->GetText(row, col).str() : std::wstring();
@@ -322,6 +372,7 @@ void ScenarioTable::ApplyVisibility() {
   if (!m_grid) return;
   const int b = B(), t = m_studyType;
   const bool checks = t == 0 || t == 3 || t == 4 || t == 5;
+  AllColumnsChanged();  // the texts of rows shown or hidden count or stop counting
   m_grid->SetRowHidden(b + 1, t == 1);
   m_grid->SetRowHidden(b + 2, false);
   for (int r = b + 3; r <= b + 6; ++r) m_grid->SetRowHidden(r, !checks);
@@ -435,6 +486,7 @@ long ScenarioTable::GetSelectedRows(znq_shared_array<int>& out) {
 long ScenarioTable::InsertGridRow(int row) {
   if (!m_grid) return kNoGrid;
   ForgetShown();
+  AllColumnsChanged();
   const bool was = m_updating;
   m_updating = true;
   m_grid->AddItemAt(L"", row);
@@ -445,6 +497,7 @@ long ScenarioTable::InsertGridRow(int row) {
 long ScenarioTable::RemoveGridRow(int row) {
   if (!m_grid) return kNoGrid;
   ForgetShown();
+  AllColumnsChanged();
   const bool was = m_updating;
   m_updating = true;
   Selection s = SavedSelection();
@@ -663,6 +716,7 @@ long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
 
 void ScenarioTable::FormatNewColumn(int c) {
   m_grid->SetColWidth(c, FlexGrid::XPixelsToTwips(100));
+  ColumnChanged(c);
   const int last = m_grid->GetRows() - 1;
   m_grid->SetCellProperty(kCellAlignment, 0, c, last, c, kCentreCentre);
   m_grid->SetCellProperty(kCellPictureAlignment, 0, c, last, c, kCentreCentre);
@@ -788,7 +842,11 @@ long ScenarioTable::BeginUpdate() {
 }
 
 long ScenarioTable::EndUpdate() {
-  if (m_updateDepth > 0 && --m_updateDepth == 0 && m_redrawBeforeUpdate >= 0) {
+  if (m_updateDepth > 0) --m_updateDepth;
+  if (m_updateDepth > 0) return kDone;
+  // The widths fit the texts once the whole change is in, before the grid draws it.
+  FitColumnWidths();
+  if (m_redrawBeforeUpdate >= 0) {
     if (m_grid && m_grid->GetGrid()) {
       const VARIANT mode = platform::com::VariantOfI4(m_redrawBeforeUpdate);
       platform::com::InvokeByDispid(m_grid->GetGrid(), gridkit::member::kRedraw, DISPATCH_PROPERTYPUT, &mode, 1,
@@ -863,6 +921,7 @@ void ScenarioTable::StartEdit(int row, int col) {
 void ScenarioTable::AfterEdit(int row, int col) {
   if (!m_grid || col < 2 || col > N() + 1) return;
   ForgetShown(col - 2);
+  ColumnChanged(col);  // the user's text is in the cell
   const int s = col - 2, b = B();
   if (row == b + 1 || (row >= b + 3 && row <= b + 6)) {
     ApplyRunOptions(s, false);

@@ -154,6 +154,12 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   long RemoveGridRow(int row);
   void Text(int row, int col, const std::wstring& text);
   std::wstring Text(int row, int col) const;
+  /// The column's width is to be fitted again (its texts changed, or it is new).
+  void ColumnChanged(int col);
+  /// Every column's width is to be fitted again (rows came, went, or were shown or hidden).
+  void AllColumnsChanged() { m_fitAllColumns = true; }
+  /// Fits the widths of the columns that changed since the last fit to their texts.
+  void FitColumnWidths();
   int SelectedCount(int fromRow, int toRow) const;
   void MarkModified(int index);
   bool Fits(const ScenarioRow& row) const;
@@ -175,6 +181,11 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   int m_studyType = 0;
   int m_updateDepth = 0;
   long m_redrawBeforeUpdate = -1;  // the grid's drawing mode an update bracket suspended
+  // Columns whose widths no longer fit their texts: all of them, or those marked (from the
+  // first to the last marked, so that a fit costs what changed).
+  bool m_fitAllColumns = true;
+  std::vector<char> m_fitColumn;
+  int m_fitFirst = -1, m_fitLast = -1;
   std::wstring m_computerList;
   std::wstring m_cpuLimitList;
   std::wstring m_computerPlaceholder, m_cpuLimitPlaceholder;

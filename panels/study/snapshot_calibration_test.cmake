@@ -15,6 +15,7 @@ endif()
 if(NOT dump MATCHES "\"TarnwellChart\" id=0 \"\" \\(0,0,[1-9][0-9]+,[1-9][0-9]+\\) visible")
   message(FATAL_ERROR "the chart is not drawn in its pane:\n${dump}")
 endif()
-if(NOT dump MATCHES "\"ComboBox\" id=6504 \"\" \\([0-9]+,3,[0-9]+,[0-9]+\\) visible")
+# The box is the toolbar's child, over its place in the row.
+if(NOT dump MATCHES "\"ToolbarWindow32\" id=[0-9]+ \"\" \\(3,3,[0-9]+,[0-9]+\\) visible enabled\n *\"ComboBox\" id=6504 \"\" \\([0-9]+,0,[0-9]+,[0-9]+\\) visible")
   message(FATAL_ERROR "the experiment box is not on the toolbar's row:\n${dump}")
 endif()

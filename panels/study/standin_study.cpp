@@ -10,6 +10,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
+#include "standin/standin_app.h"
 #include "standin/standin_core.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
@@ -23,7 +24,12 @@ namespace fs = std::filesystem;
 class StandinStudyApp : public IZNQApp {
  public:
   std::shared_ptr<platform::core::IZNQDocument> document;
+  /// The core's application, which tells how many solvers run at once.
+  std::shared_ptr<standin::StandinApp> coreApp;
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
+  long GetSolverLimit(platform::core::SolverLimitRecord& record) override {
+    return coreApp ? coreApp->GetSolverLimit(record) : IZNQApp::GetSolverLimit(record);
+  }
   std::shared_ptr<platform::core::IZNQHostUI> GetHostUIObject() override { return {}; }
   bool RefusesRuns() override { return false; }
 };
@@ -90,6 +96,7 @@ void StandinStudy::Close() {
   if (p.container) p.container->kept.reset();
   p.document.reset();
   p.app->document.reset();
+  p.app->coreApp.reset();
   p.core.reset();
   if (p.oldTmp)
     ::setenv("TMPDIR", p.oldTmp->c_str(), 1);
@@ -136,6 +143,7 @@ std::unique_ptr<StandinStudy> StandinStudy::Open(const fs::path& document, const
   p.document = p.core->OpenDocument(p.scratch / "doc", error);
   if (!p.document) return nullptr;
   p.app->document = p.document;
+  p.app->coreApp = p.core->App();
   p.container = boost::make_shared<StandinStudyContainer>(makePanel);
   if (ZNQ_UI::DisplayParametricStudyDlg(p.app, title.c_str(), p.container) != 0) {
     error = p.container->error.empty() ? "the study module opened no panel" : p.container->error;

@@ -14,7 +14,6 @@ namespace ParametricStudy {
 
 namespace {
 constexpr long kFrameDone = 0, kFrameFailed = 3, kFrameBadTab = 11;
-constexpr int kAllRuns = 1000;
 // The first strip, left to right.
 const int kStripOrder[] = {tabInput, tabCriteria, tabOutput, tabScenarios, tabCalibration, tabPlots};
 // Each page's title text and tab picture, by tab type.
@@ -35,43 +34,6 @@ void MarkStudyControlParents(HWND window) {
   }
 }
 }  // namespace
-
-// ---- run-count selector ---------------------------------------------------------------------
-
-long MaxRunSelector::SetRunCount(int count) {
-  m_runCount = std::max(count, 1);
-  if (m_maxRuns > m_runCount && m_maxRuns != kAllRuns) m_maxRuns = m_runCount;
-  return kFrameDone;
-}
-long MaxRunSelector::GetMaxRuns(int& count) {
-  count = m_maxRuns;
-  return kFrameDone;
-}
-long MaxRunSelector::SetMaxRuns(int count) {
-  const bool offered = (count >= 1 && count <= m_runCount) || (count == kAllRuns && m_allowAll);
-  if (!offered) return kFrameBadTab;
-  m_maxRuns = count;
-  return kFrameDone;
-}
-boost::signals2::connection MaxRunSelector::ConnectChanged(const std::function<void()>& slot) {
-  return m_changed.connect(slot);
-}
-long MaxRunSelector::SetAllowAll(bool allow) {
-  m_allowAll = allow;
-  if (!allow && m_maxRuns == kAllRuns) m_maxRuns = m_runCount;
-  return kFrameDone;
-}
-bool MaxRunSelector::Choose(int count) {
-  if (SetMaxRuns(count) != kFrameDone) return false;
-  m_changed();
-  return true;
-}
-std::vector<int> MaxRunSelector::Entries() const {
-  std::vector<int> out;
-  for (int i = 1; i <= m_runCount; ++i) out.push_back(i);
-  if (m_allowAll) out.push_back(kAllRuns);
-  return out;
-}
 
 // ---- tab strip ------------------------------------------------------------------------------
 
@@ -124,6 +86,8 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
         if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
       }),
       m_calibrationSide(m_calibration),
+      m_plotsTab(m_plots, m_controller ? m_controller->GetVantorPlots() : nullptr,
+                 [this] { return m_controller ? m_controller->GetUnitsConverter() : nullptr; }),
       m_mainToolbar(boost::make_shared<MainToolbar>()) {
   for (int tab = 0; tab < 6; ++tab) m_tabItems[tab] = std::make_unique<StudyTabItem>(*this, tab);
 }
@@ -201,13 +165,24 @@ bool Frame::Create(HWND parent, int width, int height) {
   for (int tab = 0; tab < 6; ++tab) {
     m_tabToolbars[tab] = MakeTabToolbar(Page(tab), m_pages[tab]);
     if (!m_tabToolbars[tab]) return false;
+    SetPageToolbarWindow(tab, m_tabToolbars[tab]->m_hWnd);
   }
+  if (!m_runSelector.Create(m_pages[tabScenarios])) return false;
   // Each list sits in the left pane of its page's splitter, the page's flyout in the right.
   if (!m_inputSide.Create(m_pages[tabInput], [this](HWND pane) { return m_paramList.Create(pane); }) ||
       !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(pane); }) ||
       !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(pane); }) ||
       !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }) ||
       !m_calibrationSide.Create(m_pages[tabCalibration],
+                                m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
+    return false;
+  // The experiment box takes its place on the calibration toolbar's row: a drop-down as wide as
+  // a button plus the list's arrow.
+  Toolbar& calibrationBar = *m_tabToolbars[tabCalibration];
+  const RECT boxPlace = MakeControlPlace(calibrationBar, CalibrationTab::kBoxId,
+                                         calibrationBar.ButtonHeight() + GetSystemMetrics(SM_CXVSCROLL));
+  if (!IsRectEmpty(&boxPlace)) m_calibration.MoveBoxTo(calibrationBar.m_hWnd, boxPlace);
+  if (!m_plotsTab.CreateContent(m_pages[tabPlots], m_tabToolbars[tabPlots]->m_hWnd,
                                 m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
     return false;
   m_calibration.SetExportRequest([this](const znq_shared_array<int>& rows, bool measurement) {
@@ -266,6 +241,11 @@ void Frame::Layout(int width, int height) {
   for (FlyoutPage* side : {&m_inputSide, &m_outputSide, &m_criteriaSide, &m_scenarioSide})
     side->Move(0, listTop, pageWidth, listHeight);
   m_calibrationSide.Move(0, listTop, pageWidth, listHeight);
+  // The run-count selector ends the scenario page's row; the toolbar stops short of it.
+  m_runSelector.PlaceAtRowEnd(pageWidth - 3, 3, kToolbarHeight - 6);
+  if (ParametricStudy::Toolbar* bar = TabToolbar(tabScenarios); bar && bar->m_hWnd && m_runSelector.Shown())
+    bar->MoveWindow(3, 3, std::max(0, pageWidth - 6 - m_runSelector.Width() - 6), kToolbarHeight - 6, TRUE);
+  m_plotsTab.Layout(pageWidth, pageHeight);
 }
 
 void Frame::SetPageToolbarWindow(int tab, HWND toolbar) {
@@ -383,11 +363,20 @@ void Frame::OnStripTab(int tab) {
   m_selected = tab;
   ShowSelectedPage();
   m_compare->OnStudyPageSelected();
-  if (!m_quietSelect) Page(tab).OnTabSelected();
+  // The controller's own choice only brings the plots up to date; a click tells the controller.
+  if (m_quietSelect) {
+    if (tab == tabPlots) m_plotsTab.Refresh();
+  } else if (tab == tabPlots) {
+    m_plotsTab.OnTabSelected();
+  } else {
+    Page(tab).OnTabSelected();
+  }
 }
 
 void Frame::ActivateQuietly(int tab) {
   if (!m_tabStrip || !m_tabStrip->m_hWnd || !m_tabItems[tab]->HasTab()) return;
+  // Already the strip's selection: nothing to redo.
+  if (m_tabStrip->Tabs().GetCurSel() == m_tabStrip->TabIndex(m_tabItems[tab].get())) return;
   m_quietSelect = true;
   m_tabStrip->ActivateTab(m_tabItems[tab].get());
   m_quietSelect = false;
@@ -462,7 +451,12 @@ long Frame::SetStudyType(VaristadMode mode) {
     }
   }
   m_table.SetStudyType(mode);
-  m_runSelector.shown = m_scenarios.RunSelectorShown();
+  m_runSelector.Show(m_scenarios.RunSelectorShown());
+  if (m_window) {
+    RECT client{};
+    GetClientRect(m_window, &client);
+    Layout(client.right, client.bottom);
+  }
   return m_mainToolbar->SetStudyType(mode);
 }
 

@@ -18,6 +18,8 @@
 #include "panels/study/calibration_pane.h"
 #include "panels/study/calibration_tab.h"
 #include "panels/study/flyout_page.h"
+#include "panels/study/plots_tab.h"
+#include "panels/study/run_selector.h"
 #include "panels/study/scenario_table.h"
 #include "panels/study/study_compare.h"
 #include "panels/study/study_lists.h"
@@ -26,26 +28,6 @@
 #include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy {
-
-/// The scenario page's choice of parallel runs: 1 to the run count, and "all" (1000) when allowed.
-class MaxRunSelector : public IZNQParametricStudyMaxRunSelector {
- public:
-  long SetRunCount(int count) override;
-  long GetMaxRuns(int& count) override;
-  long SetMaxRuns(int count) override;
-  boost::signals2::connection ConnectChanged(const std::function<void()>& slot) override;
-  long SetAllowAll(bool allow) override;
-  /// The user picks an entry: taken when offered, then the controller hears of it.
-  bool Choose(int count);
-  /// The entries offered, in order.
-  std::vector<int> Entries() const;
-  bool shown = true;
-
- private:
-  int m_runCount = 1, m_maxRuns = 1;
-  bool m_allowAll = false;
-  boost::signals2::signal<void()> m_changed;
-};
 
 class Frame;
 
@@ -164,6 +146,7 @@ class Frame : public IZNQParametricStudyUI,
   ScenarioTable& Table() { return m_table; }
   MaxRunSelector& RunSelector() { return m_runSelector; }
   CalibrationTab& Calibration() { return m_calibration; }
+  VANTORPlotsTab& Plots() { return m_plotsTab; }
   /// The splitter and flyout of a list page (input, output, scenarios, criteria).
   FlyoutPage& FlyoutSide(int tab);
   CalibrationPane& CalibrationSide() { return m_calibrationSide; }
@@ -205,6 +188,7 @@ class Frame : public IZNQParametricStudyUI,
   MaxRunSelector m_runSelector;
   CalibrationTab m_calibration;
   CalibrationPane m_calibrationSide;
+  VANTORPlotsTab m_plotsTab;
   boost::shared_ptr<MainToolbar> m_mainToolbar;
   bool m_ownMainToolbarWindow = false;
   bool m_hostMainToolbar = false;

@@ -785,4 +785,18 @@ std::unique_ptr<Toolbar> MakeTabToolbar(Tab& tab, HWND page) {
   return toolbar;
 }
 
+RECT MakeControlPlace(Toolbar& toolbar, int command, int width) {
+  RECT place{};
+  if (!toolbar.m_hWnd) return place;
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_STYLE | TBIF_IMAGE;
+  info.fsStyle = BTNS_SEP;
+  info.iImage = width;  // a separator's width
+  if (!toolbar.SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&info)))
+    return place;
+  if (!toolbar.SendMessage(TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&place))) return RECT{};
+  return place;
+}
+
 }  // namespace ParametricStudy

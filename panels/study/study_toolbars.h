@@ -234,5 +234,9 @@ class ScenarioTab::CustomToolbar : public Toolbar {
 std::unique_ptr<Toolbar> MakeTabToolbar(Tab& tab, HWND page);
 /// Shows and hides the toolbar's buttons as the page's visibility says.
 void ApplyTabVisibility(Toolbar& toolbar, const Tab& tab);
+/// Turns a button of the toolbar into a separator width wide, the place of a control the page
+/// puts on the toolbar's row; the place in the toolbar's coordinates, empty when the toolbar has
+/// no window or no such button.
+RECT MakeControlPlace(Toolbar& toolbar, int command, int width);
 
 }  // namespace ParametricStudy

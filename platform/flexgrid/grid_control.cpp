@@ -5,7 +5,10 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/com/atl.h"
 #include "platform/com/com.h"
@@ -197,7 +200,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   }
   HRESULT put_TextMatrix(long r, long c, BSTR v) override {
     GRID_ON_OWNER(put_TextMatrix(r, c, v));
-    return Changed(m_.SetText(r, c, std::wstring_view(v ? v : L"", v ? SysStringLen(v) : 0)), false);
+    return ChangedCells(m_.SetText(r, c, std::wstring_view(v ? v : L"", v ? SysStringLen(v) : 0)), r, c, r, c);
   }
   HRESULT get_Cell(long setting, long r1, long c1, long r2, long c2, VARIANT* v) override;
   HRESULT put_Cell(long setting, long r1, long c1, long r2, long c2, const VARIANT& v) override;
@@ -459,6 +462,28 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   void Invalidate() {
     if (hwnd_ && redraw_ != kRedrawNone) InvalidateRect(hwnd_, nullptr, FALSE);
   }
+  /// A change of what cells r1..r2 x c1..c2 show, their sizes kept: only the part of them in
+  /// view needs painting again. Merging draws a cell from its neighbours' texts as well, so
+  /// while it is on the whole window is painted again.
+  void InvalidateCells(long r1, long c1, long r2, long c2) {
+    if (!hwnd_ || redraw_ == kRedrawNone) return;
+    if (merge_cells_ != kMergeNever) return Invalidate();
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    RECT area{};
+    if (!ViewSpan(true, std::min(r1, r2), std::max(r1, r2), client.bottom, &area.top, &area.bottom) ||
+        !ViewSpan(false, std::min(c1, c2), std::max(c1, c2), client.right, &area.left, &area.right))
+      return;  // scrolled out, hidden or beyond the window
+    if (extend_last_col_) area.right = std::max<int>(area.right, client.right);
+    InvalidateRect(hwnd_, &area, FALSE);
+  }
+  HRESULT ChangedCells(HRESULT hr, long r1, long c1, long r2, long c2) {
+    if (SUCCEEDED(hr)) {
+      if (editing_ && (!m_.RowOk(edit_row_) || !m_.ColOk(edit_col_))) CloseEditor();
+      InvalidateCells(r1, c1, r2, c2);
+    }
+    return hr;
+  }
 
   long ColTw(long c) const { return m_.Col(c).width < 0 ? default_col_tw_ : m_.Col(c).width; }
   long RowTw(long r) const { return m_.Row(r).height < 0 ? default_row_tw_ : m_.Row(r).height; }
@@ -502,11 +527,16 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (cell_moves && FireCancel(event::kBeforeRowColChange, {or_, oc, r, c})) return;
     if (FireCancel(event::kBeforeSelChange, {ors, ocs, rs, cs})) return;
     if (gen != generation_ && !m_.RangeOk(r, c, rs, cs)) return;
+    // The cells of the old selection and of the new one (each holding its cursor) change look.
+    long a1, b1, a2, b2;
+    m_.SelectedRange(&a1, &b1, &a2, &b2);
+    InvalidateCells(a1, b1, a2, b2);
     m_.row = r;
     m_.col = c;
     m_.row_sel = rs;
     m_.col_sel = cs;
-    Invalidate();
+    m_.SelectedRange(&a1, &b1, &a2, &b2);
+    InvalidateCells(a1, b1, a2, b2);
     if (cell_moves) {
       Fire0(event::kRowColChange);
       Fire0(event::kEnterCell);
@@ -520,7 +550,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (FireCancel(event::kBeforeSelChange, {m_.row_sel, m_.col_sel, r, m_.col_sel})) return;
     if (!m_.RowOk(r)) return;
     m_.Row(r).selected = on;
-    Invalidate();
+    InvalidateCells(r, 0, r, m_.cols() - 1);
     FireValues(event::kAfterSelChange, {m_.row_sel, m_.col_sel, r, m_.col_sel});
     Fire0(event::kSelChange);
   }
@@ -559,6 +589,29 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     }
     *y = pos;
     return true;
+  }
+  /// The pixels [lo, hi) that the rows (or columns) a..b take in view, as painting lays them
+  /// out up to limit: fixed and frozen ones, then from the scroll position. False when none of
+  /// them shows. Walks only what is in view, whatever the size of the grid.
+  bool ViewSpan(bool rows, long a, long b, int limit, int* lo, int* hi) const {
+    const long n = rows ? m_.rows() : m_.cols();
+    const long first_scroll = std::min(n, rows ? FirstScrollRow() : FirstScrollCol());
+    bool any = false;
+    int pos = 0;
+    auto visit = [&](long i) {
+      const int size = rows ? RowPx(i) : ColPx(i);
+      if (size > 0 && i >= a && i <= b) {
+        if (!any) *lo = pos;
+        any = true;
+        *hi = pos + size;
+      }
+      pos += size;
+    };
+    for (long i = 0; i < first_scroll && pos < limit; ++i) visit(i);
+    if (b >= first_scroll)
+      for (long i = rows ? top_row_ : left_col_; i < n && i <= b && pos < limit; ++i) visit(i);
+    if (any) *hi = std::min(*hi, limit);
+    return any && *lo < limit;
   }
   bool CellRect(long r, long c, RECT* out) const {
     int x, y;
@@ -705,7 +758,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   }
 
   // Drawing.
-  void Paint(HDC dc, const RECT& client);
+  /// Draws what lies in box (the area to paint, inside client).
+  void Paint(HDC dc, const RECT& client, const RECT& box);
   void PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT bold);
 
   // Editing.
@@ -750,17 +804,6 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     return CreateFontIndirectW(&lf);
   }
   static int MulDivRound(int a, int b, int c) { return (a * b + c / 2) / c; }
-  long MeasureText(const std::wstring& s, bool bold) const {
-    HDC dc = GetDC(hwnd_);
-    HFONT f = MakeFont(bold);
-    HGDIOBJ old = SelectObject(dc, f);
-    SIZE sz{};
-    GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &sz);
-    SelectObject(dc, old);
-    DeleteObject(f);
-    ReleaseDC(hwnd_, dc);
-    return sz.cx;
-  }
   void SaveProps(PropertyMap* props) const {
     auto put = [&](const wchar_t* name, long v) {
       VARIANT x = platform::com::VariantOfI4(v);
@@ -867,7 +910,7 @@ HRESULT GridControl::put_Cell(long setting, long r1, long c1, long r2, long c2, 
     } else {
       m_.SpreadText(r1, c1, r2, c2, text);
     }
-    return Changed(S_OK, false);
+    return ChangedCells(S_OK, r1, c1, r2, c2);
   }
   if (setting >= kCellLeft) return E_INVALIDARG;  // read-only
   long n = 0;
@@ -920,7 +963,7 @@ HRESULT GridControl::put_Cell(long setting, long r1, long c1, long r2, long c2, 
           break;
       }
     }
-  return Changed(S_OK, false);
+  return ChangedCells(S_OK, r1, c1, r2, c2);
 }
 
 // Row heights that fit the text of columns c1..c2 at their widths (wrapped when WordWrap is on,
@@ -961,18 +1004,44 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
   if (!m_.ColOk(c1) || !m_.ColOk(c2) || extra < 0 || extra > 100000) return E_INVALIDARG;
   if (c1 > c2) std::swap(c1, c2);
   if (auto_size_mode_ == 1) return FitRowHeights(c1, c2, equal != VARIANT_FALSE, extra);
+  // One device context and one pair of fonts for all the texts measured.
+  HDC dc = GetDC(hwnd_);
+  HFONT normal = MakeFont(false), bold = MakeFont(true);
+  HGDIOBJ old = SelectObject(dc, normal);
+  bool bold_in = false;
+  // Texts repeat down columns and across them (states, choices): each is measured once.
+  std::unordered_map<std::wstring_view, long> measured[2];
   std::vector<long> widths;
   for (long c = c1; c <= c2; ++c) {
     long w = 0;
     for (long r = 0; r < m_.rows(); ++r) {
-      if (!m_.RowShown(r) || m_.Text(r, c).empty()) continue;
-      w = std::max(w, MeasureText(m_.Text(r, c), m_.Style(r, c).bold));
+      const std::wstring& t = m_.Text(r, c);
+      if (t.empty() || !m_.RowShown(r)) continue;
+      const bool b = m_.Style(r, c).bold;
+      auto [it, fresh] = measured[b ? 1 : 0].try_emplace(std::wstring_view(t), 0);
+      if (fresh) {
+        if (b != bold_in) SelectObject(dc, b ? bold : normal), bold_in = b;
+        SIZE sz{};
+        GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &sz);
+        it->second = sz.cx;
+      }
+      w = std::max(w, it->second);
     }
     widths.push_back(PixelsToTwips(w, dpi_) + extra);
   }
+  SelectObject(dc, old);
+  DeleteObject(normal);
+  DeleteObject(bold);
+  ReleaseDC(hwnd_, dc);
   const long widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
-  for (long c = c1; c <= c2; ++c) m_.Col(c).width = equal ? widest : widths[c - c1];
-  return Changed(S_OK, true);
+  // Columns that keep their widths keep the layout: nothing is laid out or painted again then.
+  bool resized = false;
+  for (long c = c1; c <= c2; ++c) {
+    const long w = equal ? widest : widths[static_cast<std::size_t>(c - c1)];
+    resized = resized || m_.Col(c).width != w;
+    m_.Col(c).width = w;
+  }
+  return resized ? Changed(S_OK, true) : S_OK;
 }
 
 HRESULT GridControl::put_Sort(long order) {
@@ -1134,7 +1203,7 @@ void GridControl::ToggleCheck(long r, long c) {
   if (!stop) stop = FireCancel(event::kValidateEdit, {r, c});  // the value is still the old one
   if (!stop && gen == generation_ && m_.RowOk(r) && m_.ColOk(c) && m_.Style(r, c).checked == old) {
     m_.MutableStyle(r, c).checked = NextCheckValue(old);
-    Invalidate();
+    InvalidateCells(r, c, r, c);
     FireValues(event::kAfterEdit, {r, c});
   }
   Release();
@@ -1299,12 +1368,12 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
   }
 }
 
-void GridControl::Paint(HDC dc, const RECT& client) {
+void GridControl::Paint(HDC dc, const RECT& client, const RECT& box) {
   ++paint_count_;
   HFONT normal = MakeFont(false), bold = MakeFont(true);
   // Background outside the cells: the wallpaper or the background colour.
   HBRUSH bkg = CreateSolidBrush(back_bkg_);
-  FillRect(dc, &client, bkg);
+  FillRect(dc, &box, bkg);
   DeleteObject(bkg);
   // The rows and columns in view: fixed and frozen first, then from the scroll position.
   std::vector<long> vis_rows, vis_cols;
@@ -1357,10 +1426,17 @@ void GridControl::Paint(HDC dc, const RECT& client) {
       DeleteDC(mem);
     }
   }
+  // Only cells that meet the box are drawn; merged cells are drawn from their neighbours, so
+  // while merging is on every cell in view is (the clipping keeps the pixels outside the box).
+  const bool whole = merge_cells_ != kMergeNever;
+  const auto outside = [&box](const RECT& rc) {
+    return rc.right <= box.left || rc.left >= box.right || rc.bottom <= box.top || rc.top >= box.bottom;
+  };
   bool painting_stopped = false;
   for (std::size_t i = 0; i < vis_rows.size(); ++i) {
     const long r = vis_rows[i];
     const int h = RowPx(r);
+    if (!whole && (ys[i] + h <= box.top || ys[i] >= box.bottom)) continue;
     const bool merge_row =
         merge_cells_ != kMergeNever && r < static_cast<long>(merge_row_.size()) && merge_row_[r];
     for (std::size_t j = 0; j < vis_cols.size(); ++j) {
@@ -1368,6 +1444,7 @@ void GridControl::Paint(HDC dc, const RECT& client) {
       int w = ColPx(c);
       if (j + 1 == vis_cols.size() && extend_last_col_) w = right - xs[j];
       RECT rc{xs[j], ys[i], xs[j] + w, ys[i] + h};
+      if (!whole && outside(rc)) continue;
       // Merged cells: equal neighbours in a merging row draw as one cell.
       std::size_t k = j;
       if (merge_row && !m_.Text(r, c).empty()) {
@@ -1444,7 +1521,13 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (redraw_ != kRedrawNone) {
         RECT client;
         GetClientRect(h, &client);
-        Paint(dc, client);
+        // Only the area asked for is drawn, and nothing outside it is touched.
+        RECT box = ps.rcPaint, clip{};
+        const int kind = GetClipBox(dc, &clip);
+        if (kind == SIMPLEREGION || kind == COMPLEXREGION) IntersectRect(&box, &box, &clip);
+        IntersectRect(&box, &box, &client);
+        IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+        Paint(dc, client, box);
       }
       EndPaint(h, &ps);
       return 0;
@@ -1996,7 +2079,7 @@ const DispatchTable& GridControl::DispatchMembers() {
          }
          std::wstring t;
          if (!ToText(PutValue(p), &t)) return DISP_E_TYPEMISMATCH;
-         return g->Changed(g->m_.SetText(row, col, t), false);
+         return g->ChangedCells(g->m_.SetText(row, col, t), row, col, row, col);
        }},
       {member::kText, L"Text", kGetPut,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {
@@ -2008,7 +2091,7 @@ const DispatchTable& GridControl::DispatchMembers() {
          }
          std::wstring t;
          if (!ToText(PutValue(p), &t)) return DISP_E_TYPEMISMATCH;
-         return g->Changed(g->m_.SetText(g->m_.row, g->m_.col, t), false);
+         return g->ChangedCells(g->m_.SetText(g->m_.row, g->m_.col, t), g->m_.row, g->m_.col, g->m_.row, g->m_.col);
        }},
       {member::kCell, L"Cell", kGetPut,
        [](void* s, WORD f, DISPPARAMS* p, VARIANT* r) -> HRESULT {

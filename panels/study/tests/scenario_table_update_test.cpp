@@ -1,6 +1,8 @@
 // The scenario table kept current: a new record for a scenario writes only the cells that
 // change and leaves the column as a whole rewrite would; marks and rank changes reach the
-// headers as before; an update bracket draws once; rows keep their colours and centring.
+// headers as before; an update bracket draws once and fits the widths of the columns it
+// changed; rows keep their colours and centring.
+#include <array>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -10,6 +12,7 @@
 
 #include "panels/study/panel_strings.h"
 #include "panels/study/scenario_table.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/winapi/winapi.h"
@@ -255,3 +258,67 @@ TEST_F(ScenarioUpdateTest, RowsKeepTheirColoursAndScenarioCellsAreCentred) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<long> UpdateTestWidths(ScenarioTable& t) {
+  std::vector<long> w;
+  for (int c = 0; c < t.Grid()->GetCols(); ++c) {
+    long v = -1;
+    t.Grid()->GetGrid()->get_ColWidth(c, &v);
+    w.push_back(v);
+  }
+  return w;
+}
+
+long UpdateTestSizeMode(ScenarioTable& t) {
+  VARIANT v;
+  VariantInit(&v);
+  platform::com::InvokeByDispid(t.Grid()->GetGrid(), gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYGET, nullptr,
+                                0, &v);
+  return v.vt == VT_I4 ? v.lVal : -1;
+}
+
+}  // namespace
+
+TEST_F(ScenarioUpdateTest, TheEndOfAnUpdateFitsTheWidthsOfTheColumnsThatChangedToTheirTexts) {
+  ScenarioTable& t = MakeTable(0);
+  gridkit::IGridControl* grid = t.Grid()->GetGrid();
+  const VARIANT heights = platform::com::VariantOfI4(1);  // a sizing mode the fit must give back
+  platform::com::InvokeByDispid(grid, gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYPUT, &heights, 1, nullptr);
+  t.BeginUpdate();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.AddRow(UpdateTestRow(0)), 0);
+  t.EndUpdate();
+  EXPECT_EQ(UpdateTestSizeMode(t), 1);
+  // Every column fits its texts as a fit of the whole grid with 90 twips to spare would make it.
+  const std::vector<long> fitted = UpdateTestWidths(t);
+  platform::com::InvokeByDispid(grid, gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYPUT,
+                                std::array{platform::com::VariantOfI4(0)}.data(), 1, nullptr);
+  ASSERT_EQ(grid->AutoSize(0, t.Grid()->GetCols() - 1, VARIANT_FALSE, 90), S_OK);
+  EXPECT_EQ(UpdateTestWidths(t), fitted);
+  EXPECT_NE(fitted[2], FlexGrid::XPixelsToTwips(100)) << "a new column's width is fitted too";
+
+  // A later update fits only what it changed: scenario 2 gets a long failure text; the widths
+  // of the other columns, even one set by hand, stay as they are.
+  ASSERT_EQ(grid->put_ColWidth(2, 5000), S_OK);
+  ScenarioRow failed = UpdateTestRow(7);
+  failed.statusText = CZNQString(L"the solver stopped: no licence for the thermal module");
+  t.BeginUpdate();
+  t.BeginUpdate();
+  ASSERT_EQ(t.SetRow(1, failed), 0);
+  t.EndUpdate();
+  EXPECT_EQ(UpdateTestWidths(t)[3], fitted[3]) << "an inner bracket's end fits nothing";
+  t.EndUpdate();
+  const std::vector<long> after = UpdateTestWidths(t);
+  EXPECT_EQ(after[2], 5000);
+  EXPECT_GT(after[3], fitted[3]);
+  EXPECT_EQ(after[4], fitted[4]);
+  ASSERT_EQ(grid->AutoSize(3, 3, VARIANT_FALSE, 90), S_OK);
+  EXPECT_EQ(UpdateTestWidths(t)[3], after[3]);
+
+  // Rows shown or hidden change what every column holds: all of them are fitted again.
+  t.BeginUpdate();
+  t.SetStudyType(2);
+  t.EndUpdate();
+  EXPECT_NE(UpdateTestWidths(t)[2], 5000);
+}

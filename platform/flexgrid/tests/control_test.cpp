@@ -845,6 +845,130 @@ TEST_F(Grid, RedrawZeroSuppressesPainting) {
   EXPECT_GT(g_->PaintCount(), before);
 }
 
+// The area a cell takes in the grid's client area, in pixels.
+RECT CellPixels(IGridControl* g, long r, long c) {
+  const int dpi = platform::winapi::LogPixels();
+  LONG v[4] = {};
+  for (long k = 0; k < 4; ++k) {
+    VARIANT x;
+    EXPECT_EQ(g->get_Cell(kCellLeft + k, r, c, -1, -1, &x), S_OK);
+    v[k] = static_cast<LONG>(TwipsToPixels(x.lVal, dpi));
+  }
+  return RECT{v[0], v[1], v[0] + v[2], v[1] + v[3]};
+}
+
+TEST_F(Grid, ACellWriteAsksToPaintThatCellAloneAndALayoutChangeTheWholeGrid) {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const RECT cell = CellPixels(g_, 2, 2);
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    RECT want;  // empty: nothing to paint
+  } cases[] = {
+      {"TextMatrix", [&] { SetText(2, 2, L"changed"); }, cell},
+      {"TextMatrix by name", [&] {
+         VARIANT x[3] = {platform::com::VariantOfI4(2), platform::com::VariantOfI4(2),
+                         platform::com::VariantOfText(L"by name")};
+         EXPECT_EQ(InvokeByName(g_, L"TextMatrix", DISPATCH_PROPERTYPUT, x, 3, nullptr), S_OK);
+         VariantClear(&x[2]);
+       },
+       cell},
+      {"BackColor", [&] { PutCell(kCellBackColor, 2, 2, -1, -1, 255); }, cell},
+      {"ForeColor", [&] { PutCell(kCellForeColor, 2, 2, -1, -1, 255); }, cell},
+      {"FontBold", [&] { PutCell(kCellFontBold, 2, 2, -1, -1, 1); }, cell},
+      {"FontItalic", [&] { PutCell(kCellFontItalic, 2, 2, -1, -1, 1); }, cell},
+      {"Alignment", [&] { PutCell(kCellAlignment, 2, 2, -1, -1, kAlignRightCenter); }, cell},
+      {"PictureAlignment", [&] { PutCell(kCellPictureAlignment, 2, 2, -1, -1, kAlignRightCenter); }, cell},
+      {"Picture", [&] { PutCell(kCellPicture, 2, 2, -1, -1, 0); }, cell},
+      {"Checked", [&] { PutCell(kCellChecked, 2, 2, -1, -1, kChecked); }, cell},
+      {"Text over a block", [&] {
+         VARIANT t = platform::com::VariantOfText(L"b");
+         EXPECT_EQ(g_->put_Cell(kCellText, 2, 2, 3, 3, t), S_OK);
+         VariantClear(&t);
+       },
+       RECT{cell.left, cell.top, CellPixels(g_, 3, 3).right, CellPixels(g_, 3, 3).bottom}},
+      {"ColWidth", [&] { EXPECT_EQ(g_->put_ColWidth(3, 2000), S_OK); }, client},
+      {"RowHidden", [&] { PutAt(L"RowHidden", 4, 1); }, client},
+      {"Rows", [&] { Put(L"Rows", 7); }, client},
+  };
+  for (const Case& c : cases) {
+    ui::test::Pump();
+    RECT before{};
+    ASSERT_FALSE(GetUpdateRect(hwnd_, &before, FALSE)) << c.what;
+    c.write();
+    RECT got{};
+    const BOOL dirty = GetUpdateRect(hwnd_, &got, FALSE);
+    EXPECT_EQ(dirty != FALSE, !IsRectEmpty(&c.want)) << c.what;
+    EXPECT_TRUE(EqualRect(&got, &c.want)) << c.what << ": " << got.left << "," << got.top << "," << got.right
+                                          << "," << got.bottom;
+  }
+  // Moving the cursor asks to paint the cell it leaves and the cell it comes to.
+  ui::test::Pump();
+  const RECT from = CellPixels(g_, 1, 1), to = CellPixels(g_, 2, 3);
+  ASSERT_EQ(g_->Select(2, 3, 2, 3), S_OK);
+  RECT moved{}, both{};
+  UnionRect(&both, &from, &to);
+  EXPECT_TRUE(GetUpdateRect(hwnd_, &moved, FALSE));
+  EXPECT_TRUE(EqualRect(&moved, &both));
+  // A cell scrolled out of view, or in a hidden column, asks for no painting.
+  ui::test::Pump();
+  ASSERT_EQ(Put(L"TopRow", 4), S_OK);
+  ui::test::Pump();
+  SetText(2, 2, L"out of view");
+  EXPECT_FALSE(GetUpdateRect(hwnd_, nullptr, FALSE));
+  PutAt(L"ColHidden", 1, 1);
+  ui::test::Pump();
+  SetText(5, 1, L"hidden");
+  EXPECT_FALSE(GetUpdateRect(hwnd_, nullptr, FALSE));
+  // The fixed row stays in view whatever the scrolling.
+  SetText(0, 2, L"header");
+  RECT got{};
+  EXPECT_TRUE(GetUpdateRect(hwnd_, &got, FALSE));
+  const RECT header = CellPixels(g_, 0, 2);
+  EXPECT_TRUE(EqualRect(&got, &header));
+}
+
+TEST_F(Grid, APartialPaintDrawsTheChangedCellAndLeavesEverythingElseAsItWas) {
+  gdi::KeepSurface(parent_);
+  gdi::RepaintSurface(parent_);
+  RECT wr{};
+  GetWindowRect(parent_, &wr);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  const int ox = origin.x - wr.left, oy = origin.y - wr.top;  // the grid's client in the surface
+  const auto pixel = [&](const QImage& img, int x, int y) { return img.pixel(ox + x, oy + y) & 0xFFFFFFu; };
+  // A mark drawn straight onto another cell: only a painting of that cell would cover it.
+  const RECT marked = CellPixels(g_, 3, 3);
+  HDC dc = GetDC(hwnd_);
+  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &marked, magenta);
+  DeleteObject(magenta);
+  ReleaseDC(hwnd_, dc);
+  const long paints = g_->PaintCount();
+  SetText(2, 2, L"WWWW");
+  PutCell(kCellBackColor, 2, 2, -1, -1, RGB(200, 220, 255));
+  UpdateWindow(hwnd_);
+  EXPECT_EQ(g_->PaintCount(), paints + 1);
+  const QImage partial = gdi::SurfaceOf(parent_);
+  ASSERT_FALSE(partial.isNull());
+  const int mx = marked.right - 4, my = (marked.top + marked.bottom) / 2;  // right of its text
+  EXPECT_EQ(pixel(partial, mx, my), 0xFF00FFu);
+  // The changed cell holds what a painting of the whole grid draws there: its new text.
+  const QImage whole = gdi::RenderWindow(parent_);
+  const RECT cell = CellPixels(g_, 2, 2);
+  int differing = 0, text_pixels = 0;
+  for (int y = cell.top; y < cell.bottom; ++y)
+    for (int x = cell.left; x < cell.right; ++x) {
+      differing += pixel(partial, x, y) != pixel(whole, x, y);
+      text_pixels += pixel(partial, x, y) != 0xC8DCFFu && pixel(partial, x, y) != 0xC0C0C0u;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(text_pixels, 20);  // "WWWW" in black over the new background
+  EXPECT_EQ(pixel(whole, mx, my), 0xFFFFFFu);  // a painting of the whole grid covers the mark
+  gdi::KeepSurface(parent_, false);
+}
+
 TEST_F(Grid, OwnerDrawnCellsAskTheirOwnerAndAHandlerMayChangeTheGrid) {
   Put(L"OwnerDraw", 1);
   int asked = 0, removed = 0;

@@ -1,0 +1,384 @@
+// The plots page, the run-count selector and the page toolbars' wiring, over the real controller
+// and the stand-in core: the plots drawn from the controller's for the solved designs, an axis
+// picked in its list going back to the controller, the selector's list and a pick in it reaching
+// the controller, the experiment box on the calibration toolbar's row and the toolbars answered
+// as the panel's own windows.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "panels/study/tests/panel_fixture.h"
+#include "platform/comctl/comctl_basic.h"
+#include "platform/uitest/input.h"
+#include "study/controller/vantor_plots.h"
+#include "study/run/scenario.h"
+#include "study/run/scenario_table.h"
+
+using namespace ParametricStudy;
+
+namespace {
+
+RECT RectIn(HWND window, HWND parent) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The crosses of a drawn series: each is two strokes of three values (two ends and a gap).
+std::size_t Crosses(const znq_controls::ChartSeries& s) { return s.x.size() / 6; }
+
+// The centres of the crosses of a series, in order.
+std::vector<std::pair<double, double>> CrossCentres(const znq_controls::ChartSeries& s) {
+  std::vector<std::pair<double, double>> out;
+  for (std::size_t i = 0; i + 5 < s.x.size(); i += 6) out.emplace_back((s.x[i] + s.x[i + 1]) / 2, s.y[i]);
+  return out;
+}
+
+class PlotsPage : public StudyPanelTest {
+ public:
+  // The 3x3 design with rows solved: row r's goal value is 300 + 10 r.
+  void OpenSolved(const std::vector<int>& rows) {
+    ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+    CScenarioTable& table = study->GetScenarioTable();
+    ASSERT_GT(table.GetGoalCount(), 0);
+    for (int r : rows) {
+      auto s = table.GetScenario(r);
+      ASSERT_TRUE(s);
+      for (std::size_t g = 0; g < s->goalValues.size(); ++g) {
+        s->goalValues[g]->state = 1;
+        s->goalValues[g]->value = 300 + 10 * r + static_cast<double>(g);
+      }
+      s->SetStatus(kSolved);
+    }
+  }
+  IZNQParametricStudyVANTORPlots& Plots() { return *study->GetVantorPlots(); }
+};
+
+// ---- the plots page ------------------------------------------------------------------------------
+
+TEST_F(PlotsPage, SelectingThePageDrawsTheSolvedDesignsOnTheControllersAxes) {
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({0, 4, 8}));
+  const auto& strip = frame->Strip();
+  ASSERT_NE(std::find(strip.begin(), strip.end(), static_cast<int>(tabPlots)), strip.end());
+  frame->ClickTab(tabPlots);
+  EXPECT_EQ(study->GetCurrentTab(), tabPlots) << "the controller heard of the selection";
+  VANTORPlotsTab& page = frame->Plots();
+  EXPECT_EQ(page.Refreshes(), 1);
+
+  // The lists offer the goals, the parameters and the design number, and show the controller's
+  // axes from axis 0 on (it gives them from axis 3 down).
+  CScenarioTable& table = study->GetScenarioTable();
+  const int choices = table.GetGoalCount() + table.GetParameterCount() + 1;
+  ASSERT_EQ(static_cast<int>(page.Choices().size()), choices);
+  const std::array<int, 4> given = Plots().GetAxes();
+  for (int axis = 0; axis < 4; ++axis) {
+    HWND list = page.AxisList(axis);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), choices);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), given[3 - axis]) << "axis " << axis;
+    EXPECT_EQ(page.Axes()[axis], given[3 - axis]);
+  }
+
+  // The first plot: axis 1 over axis 0, the three solved rows as crosses among the categories.
+  const auto drawn = page.DependencyPlot(0)->GetCharts();
+  ASSERT_EQ(drawn.size(), 3u) << "Pareto, feasible and outside the bounds";
+  std::size_t crosses = 0;
+  for (const auto& s : drawn) crosses += Crosses(s);
+  EXPECT_EQ(crosses, 3u);
+  // Axis 0 is the first parameter, axis 1 the first goal: the rows' own values, in the study's
+  // display units (the goal's kelvins shown in degrees Celsius).
+  const auto chartData = Plots().BuildCharts();
+  const auto units = study->GetUnitsConverter();
+  ASSERT_TRUE(units);
+  auto shown = [&](int kind, double value) {
+    bool converted = false;
+    EXPECT_EQ(units->ToDisplay(kind, value, converted), 0);
+    return value;
+  };
+  std::vector<std::pair<double, double>> expected;
+  for (int r : {0, 4, 8}) {
+    const auto param = boost::dynamic_pointer_cast<CNumericParamValue>(table.GetScenario(r)->GetParameterValue(0));
+    ASSERT_TRUE(param);
+    expected.emplace_back(shown(table.GetParameter(0)->GetUnitsType(), param->GetDouble()),
+                          shown(static_cast<int>(table.GetGoal(0)->GetUnitKind()), 300.0 + 10 * r));
+  }
+  EXPECT_NEAR(expected.front().second, 300.0 - 273.15, 1e-9);
+  std::vector<std::pair<double, double>> centres;
+  for (const auto& s : drawn)
+    for (const auto& c : CrossCentres(s)) centres.push_back(c);
+  std::sort(centres.begin(), centres.end());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(centres.size(), expected.size());
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    EXPECT_NEAR(centres[i].first, expected[i].first, 1e-9);
+    EXPECT_NEAR(centres[i].second, expected[i].second, 1e-9);
+  }
+  // The designs chart: one line per solved row over every goal and parameter, scaled to 0..1.
+  const auto designs = page.DesignsChart()->GetCharts();
+  ASSERT_EQ(designs.size(), 3u);
+  for (const auto& line : designs) {
+    EXPECT_EQ(static_cast<int>(line.x.size()), choices - 1);
+    for (double y : line.y) EXPECT_TRUE(y >= 0 && y <= 1) << y;
+  }
+  EXPECT_EQ(chartData.size(), 3u);
+
+  // Selecting the page again rebuilds it, with a row solved since.
+  frame->ClickTab(tabInput);
+  auto more = table.GetScenario(2);
+  for (auto& g : more->goalValues) g->state = 1, g->value = 320;
+  more->SetStatus(kSolved);
+  frame->ClickTab(tabPlots);
+  EXPECT_EQ(page.Refreshes(), 2);
+  crosses = 0;
+  for (const auto& s : page.DependencyPlot(0)->GetCharts()) crosses += Crosses(s);
+  EXPECT_EQ(crosses, 4u);
+}
+
+// Every type that shows the page draws what its controller's plots hold.
+TEST_F(PlotsPage, EachTypeWithThePageDrawsItsSolvedRows) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  // The design's points, for the engine, which starts without rows and adds the designs it picks.
+  std::vector<CScenario::ParameterValues> points;
+  for (int r = 0; r < study->GetScenarioTable().GetScenarioCount(); ++r)
+    points.push_back(study->GetScenarioTable().GetScenario(r)->parameterValues);
+  for (VaristadMode mode : {modeWhatIf, modeVANTOR, modeDesignOfExperiments}) {
+    frame->Handler()->SetStudyMode(mode);
+    ASSERT_EQ(frame->StudyType(), mode);
+    const auto& strip = frame->Strip();
+    ASSERT_NE(std::find(strip.begin(), strip.end(), static_cast<int>(tabPlots)), strip.end()) << mode;
+    CScenarioTable& table = study->GetScenarioTable();
+    if (table.GetScenarioCount() == 0)
+      for (const auto& values : points) table.AddScenario(table.CreateScenario(values));
+    int solved = 0;
+    for (int r = 0; r < table.GetScenarioCount(); r += 2, ++solved) {
+      auto s = table.GetScenario(r);
+      for (auto& g : s->goalValues) g->state = 1, g->value = 300 + r;
+      s->SetStatus(kSolved);
+    }
+    ASSERT_GT(solved, 0) << "mode " << mode << " kept no rows";
+    frame->ClickTab(tabPlots);
+    std::size_t crosses = 0;
+    for (const auto& c : frame->Plots().DependencyPlot(0)->GetCharts()) crosses += Crosses(c);
+    EXPECT_EQ(static_cast<int>(crosses), solved) << "mode " << mode;
+    EXPECT_EQ(static_cast<int>(frame->Plots().DesignsChart()->GetCharts().size()), solved) << "mode " << mode;
+    frame->ClickTab(tabInput);
+  }
+}
+
+TEST_F(PlotsPage, AnAxisPickedInItsListGoesBackToTheController) {
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({1, 2, 3}));
+  frame->ClickTab(tabPlots);
+  VANTORPlotsTab& page = frame->Plots();
+  const int design = static_cast<int>(page.Choices().size()) - 1;
+  HWND list = page.AxisList(0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(page.Axes()[0], design);
+  // The user opens the list and picks its last entry, the design number.
+  ui::test::Input::Click(ui::test::Input::At(list, 10, 8));
+  ui::test::Input::Key(VK_END);
+  ui::test::Input::Key(VK_RETURN);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), design);
+  EXPECT_EQ(page.Axes()[0], design);
+  EXPECT_EQ(Plots().GetAxes()[3], design) << "the controller keeps axis 0";
+  // The first plot now has the design numbers along its abscissa.
+  std::vector<double> xs;
+  for (const auto& s : page.DependencyPlot(0)->GetCharts())
+    for (const auto& c : CrossCentres(s)) xs.push_back(c.first);
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<double>{2, 3, 4}));
+  // The second plot keeps its axes.
+  EXPECT_EQ(Plots().GetAxes()[1], page.Axes()[2]);
+}
+
+TEST_F(PlotsPage, WithoutSolvedRowsThePlotsAreEmptyAndTheToolbarKeepsItsWidth) {
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({}));
+  frame->ClickTab(tabPlots);
+  VANTORPlotsTab& page = frame->Plots();
+  for (int which : {0, 1}) {
+    std::size_t crosses = 0;
+    for (const auto& s : page.DependencyPlot(which)->GetCharts()) crosses += Crosses(s);
+    EXPECT_EQ(crosses, 0u);
+  }
+  EXPECT_TRUE(page.DesignsChart()->GetCharts().empty());
+  // The toolbar row stays 360 wide on a narrow page; the plots start below it.
+  Toolbar* bar = frame->TabToolbar(tabPlots);
+  ASSERT_NE(bar, nullptr);
+  frame->Layout(300, 500);
+  HWND pageWindow = GetParent(bar->m_hWnd);
+  const RECT r = RectIn(bar->m_hWnd, pageWindow);
+  EXPECT_EQ(r.left, 3);
+  EXPECT_EQ(r.right - r.left, 360);
+  const RECT content = RectIn(page.Content(), pageWindow);
+  EXPECT_EQ(content.top, r.bottom - r.top + 6);
+  // The plots take the page's whole width (the page area inside the tab strip).
+  RECT pageArea{};
+  GetClientRect(pageWindow, &pageArea);
+  EXPECT_EQ(content.right - content.left, pageArea.right - pageArea.left);
+}
+
+// ---- the run-count selector ------------------------------------------------------------------------
+
+struct SelectorCase {
+  const char* what;
+  int runs;
+  bool allowAll;
+  int set;        // SetMaxRuns argument
+  long setResult;
+  std::vector<std::wstring> items;
+  int maxRuns;    // GetMaxRuns afterwards
+};
+
+std::vector<std::wstring> SelectorItems(HWND combo) {
+  std::vector<std::wstring> out;
+  const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    wchar_t text[64] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+class RunSelectorWindow : public ::testing::Test {
+ public:
+  void SetUp() override {
+    host = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr, nullptr,
+                           nullptr);
+    ASSERT_NE(host, nullptr);
+  }
+  void TearDown() override { DestroyWindow(host); }
+  HWND host = nullptr;
+};
+
+TEST_F(RunSelectorWindow, ItemsAndSelectionFollowTheCountAndTheAllItem) {
+  const std::vector<SelectorCase> cases = {
+      {"1000 takes the last number", 3, false, 1000, 0, {L"1", L"2", L"3"}, 3},
+      {"the all item by its index", 3, true, 4, 0, {L"1", L"2", L"3", L"All"}, 1000},
+      {"the all item by 1000", 3, true, 1000, 0, {L"1", L"2", L"3", L"All"}, 1000},
+      {"beyond the items", 3, false, 4, 11, {L"1", L"2", L"3"}, 1},
+      {"below one", 2, false, 0, 11, {L"1", L"2"}, 1},
+  };
+  for (const auto& c : cases) {
+    MaxRunSelector selector;
+    ASSERT_TRUE(selector.Create(host)) << c.what;
+    selector.SetAllowAll(c.allowAll);
+    ASSERT_EQ(selector.SetRunCount(c.runs), 0) << c.what;
+    EXPECT_EQ(selector.SetMaxRuns(c.set), c.setResult) << c.what;
+    EXPECT_EQ(SelectorItems(selector.Combo()), c.items) << c.what;
+    int runs = -1;
+    EXPECT_EQ(selector.GetMaxRuns(runs), 0) << c.what;
+    EXPECT_EQ(runs, c.maxRuns) << c.what;
+  }
+}
+
+TEST_F(RunSelectorWindow, AllowingAndRefusingAllAndTheWindowlessAnswers) {
+  MaxRunSelector selector;
+  int runs = 7;
+  EXPECT_EQ(selector.SetRunCount(3), 3) << "no window yet";
+  EXPECT_EQ(selector.GetMaxRuns(runs), 3);
+  EXPECT_EQ(selector.SetMaxRuns(1), 3);
+  EXPECT_EQ(runs, 7);
+  ASSERT_TRUE(selector.Create(host));
+  EXPECT_EQ(selector.SetRunCount(0), 11);
+  EXPECT_EQ(selector.GetMaxRuns(runs), 3) << "nothing to select before a count";
+  ASSERT_EQ(selector.SetRunCount(3), 0);
+  // Allowed twice: one all item.
+  selector.SetAllowAll(true);
+  selector.SetAllowAll(true);
+  EXPECT_EQ(selector.Entries(), (std::vector<int>{1, 2, 3, 1000}));
+  ASSERT_EQ(selector.SetMaxRuns(1000), 0);
+  // Refused while selected: the item goes and nothing is selected.
+  selector.SetAllowAll(false);
+  EXPECT_EQ(selector.Entries(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(selector.GetMaxRuns(runs), 3);
+  EXPECT_EQ(runs, 7);
+  // A new count selects "1" again.
+  ASSERT_EQ(selector.SetMaxRuns(2), 0);
+  ASSERT_EQ(selector.SetRunCount(2), 0);
+  EXPECT_EQ(selector.GetMaxRuns(runs), 0);
+  EXPECT_EQ(runs, 1);
+  // The label stands left of the list, both inside the selector.
+  RECT label = RectIn(GetDlgItem(selector.Window(), MaxRunSelector::kLabelId), selector.Window());
+  RECT combo = RectIn(selector.Combo(), selector.Window());
+  EXPECT_LT(label.right, combo.left);
+  RECT all{};
+  GetClientRect(selector.Window(), &all);
+  EXPECT_EQ(combo.right, all.right);
+}
+
+TEST_F(PlotsPage, ThePickInTheSelectorsListReachesTheController) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  frame->ClickTab(tabScenarios);
+  MaxRunSelector& selector = frame->RunSelector();
+  ASSERT_NE(selector.Window(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(selector.Window()));
+  const std::vector<int> entries = selector.Entries();
+  ASSERT_GE(entries.size(), 2u) << "the controller filled the list with the host's runs";
+  EXPECT_EQ(study->GetMaxSolvers(), 1);
+  // At the right end of the scenario toolbar's row, over it.
+  Toolbar* bar = frame->TabToolbar(tabScenarios);
+  HWND page = GetParent(bar->m_hWnd);
+  ASSERT_EQ(GetParent(selector.Window()), page);
+  const RECT row = RectIn(bar->m_hWnd, page), r = RectIn(selector.Window(), page);
+  RECT client{};
+  GetClientRect(page, &client);
+  EXPECT_EQ(r.right, client.right - 3);
+  EXPECT_GE(r.top, row.top);
+  EXPECT_LE(r.bottom, row.bottom);
+  EXPECT_LE(row.right, r.left) << "the toolbar stops short of the selector";
+  // The user opens the list and moves down one entry.
+  ui::test::Input::Click(ui::test::Input::At(selector.Combo(), 10, 8));
+  ui::test::Input::Key(VK_DOWN);
+  ui::test::Input::Key(VK_RETURN);
+  int runs = 0;
+  ASSERT_EQ(selector.GetMaxRuns(runs), 0);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(study->GetMaxSolvers(), 2) << "the controller read the new choice";
+  // Goal optimisation hides the selector.
+  frame->Handler()->SetStudyMode(modeGoalOptimization);
+  EXPECT_FALSE(IsWindowVisible(selector.Window()));
+}
+
+// ---- the page toolbars -------------------------------------------------------------------------------
+
+TEST_F(PlotsPage, ThePageToolbarsAreOwnWindowsAndTheBoxSitsOnTheCalibrationRow) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  for (int tab : {tabInput, tabOutput, tabScenarios, tabCriteria, tabCalibration, tabPlots}) {
+    Toolbar* bar = frame->TabToolbar(tab);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(frame->IsOwnWindow(bar->m_hWnd)) << "tab " << tab;
+    EXPECT_FALSE(frame->IsOwnWindow(GetParent(bar->m_hWnd))) << "the page itself, tab " << tab;
+  }
+  // The box is the calibration toolbar's child over its separator, as wide as a button's
+  // height plus a scroll bar.
+  Toolbar* bar = frame->TabToolbar(tabCalibration);
+  HWND box = frame->Calibration().BoxWindow();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetParent(box), bar->m_hWnd);
+  TBBUTTON button{};
+  const int index = static_cast<int>(bar->SendMessage(TB_COMMANDTOINDEX, CalibrationTab::kBoxId));
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(bar->SendMessage(TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button)));
+  EXPECT_TRUE(button.fsStyle & BTNS_SEP);
+  RECT place{};
+  ASSERT_TRUE(bar->SendMessage(TB_GETRECT, CalibrationTab::kBoxId, reinterpret_cast<LPARAM>(&place)));
+  const int width = bar->ButtonHeight() + GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(place.right - place.left, width);
+  const RECT r = RectIn(box, bar->m_hWnd);
+  EXPECT_EQ(r.left, place.left);
+  EXPECT_EQ(r.top, place.top);
+  EXPECT_EQ(r.right - r.left, width);
+  // Right of the toolbar's one button, inside the row.
+  RECT open{};
+  ASSERT_TRUE(bar->SendMessage(TB_GETRECT, 6493, reinterpret_cast<LPARAM>(&open)));
+  EXPECT_GE(r.left, open.right);
+  RECT row{};
+  GetClientRect(bar->m_hWnd, &row);
+  EXPECT_LE(place.bottom, row.bottom);
+}
+
+}  // namespace
