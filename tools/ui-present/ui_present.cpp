@@ -34,10 +34,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <chrono>
 #include <cstring>
@@ -317,21 +317,28 @@ auto PresentInModalLoop(F&& run) {
 // The interactive driver, counting the modal loops it runs.
 class PresentModalDriver : public platform::winapi::IModalDriver {
  public:
-  explicit PresentModalDriver(std::shared_ptr<platform::winapi::IModalDriver> inner) : inner_(std::move(inner)) {}
+  explicit PresentModalDriver(std::shared_ptr<platform::winapi::IModalDriver> inner)
+      : inner_(std::move(inner)) {}
   // A box's text is printed too: a script's reader sees what it answered.
   int MessageBox(const platform::MessageBoxRequest& request) override {
     std::cout << "ui-present: message box: " << platform::ToUtf8(request.text) << std::endl;
     return PresentInModalLoop([&] { return inner_->MessageBox(request); });
   }
-  UINT Menu(const platform::winapi::MenuRequest& request) override { return PresentInModalLoop([&] { return inner_->Menu(request); }); }
+  UINT Menu(const platform::winapi::MenuRequest& request) override {
+    return PresentInModalLoop([&] { return inner_->Menu(request); });
+  }
   void Dialog(const platform::winapi::DialogRequest& request) override {
     PresentInModalLoop([&] {
       inner_->Dialog(request);
       return 0;
     });
   }
-  std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& request) override { return PresentInModalLoop([&] { return inner_->File(request); }); }
-  std::optional<COLORREF> Color(const platform::winapi::ColorRequest& request) override { return PresentInModalLoop([&] { return inner_->Color(request); }); }
+  std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& request) override {
+    return PresentInModalLoop([&] { return inner_->File(request); });
+  }
+  std::optional<COLORREF> Color(const platform::winapi::ColorRequest& request) override {
+    return PresentInModalLoop([&] { return inner_->Color(request); });
+  }
   std::optional<std::wstring> Folder(const platform::winapi::FolderRequest& request) override {
     return PresentInModalLoop([&] { return inner_->Folder(request); });
   }
@@ -415,7 +422,8 @@ HWND PresentShownChild(HWND top, const std::wstring& cls, int nth = 1, int id = 
         auto& s = *reinterpret_cast<Search*>(lp);
         wchar_t name[64] = {};
         GetClassNameW(h, name, 64);
-        if (s.cls != name || !IsWindowVisible(h) || (s.id && GetDlgCtrlID(h) != s.id) || --s.left > 0) return TRUE;
+        if (s.cls != name || !IsWindowVisible(h) || (s.id && GetDlgCtrlID(h) != s.id) || --s.left > 0)
+          return TRUE;
         s.found = h;
         return FALSE;
       },
@@ -590,7 +598,8 @@ int main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
-  platform::winapi::SetModalDriver(std::make_shared<PresentModalDriver>(platform::winapi::InteractiveDriver()));
+  platform::winapi::SetModalDriver(
+      std::make_shared<PresentModalDriver>(platform::winapi::InteractiveDriver()));
   present::AddToolScenarios();
   present::SetEndReporter(
       [](int code) { std::cout << "ui-present: dialog ended with " << code << std::endl; });
