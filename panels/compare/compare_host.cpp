@@ -389,14 +389,20 @@ void CCompareTabItem::ShowOnly(ViewKind view) {
 // ---- The page toolbar ----
 
 namespace {
-// A button's label: the short name of its command.
-const wchar_t* CompareTabButtonLabel(int id) {
+// A button's tip where the module's strings have none: its label, a line feed, what it does.
+const wchar_t* CompareTabButtonTip(int id) {
   switch (id) {
-    case kCmdFilterPane: return L"Filter";
-    case kCmdExport: return L"Export";
-    case kCmdOpenFolder: return L"Open folder";
+    case kCmdFilterPane: return L"Filter\nShow only the scenarios with the chosen parameter values";
+    case kCmdExport: return L"Export\nWrite the comparison to a spreadsheet";
+    case kCmdOpenFolder: return L"Open folder\nShow the folder of the feature's files";
     default: return L"";
   }
+}
+
+// A button's label: the first line of its tip.
+std::wstring CompareTabButtonLabel(int id) {
+  const std::wstring tip = CompareTabButtonTip(id);
+  return tip.substr(0, tip.find(L'\n'));
 }
 
 // A button's state set through the command-update interface.
@@ -418,6 +424,7 @@ class CompareTabButtonUI : public mfc::CCmdUI {
 BOOL CTabToolBar::GetButtonText(UINT id, mfc::CString& text) {
   UIResourceScope scope;
   text = LoadModuleString(static_cast<UINT>(CFeatureTab::ButtonTextId(static_cast<int>(id))));
+  if (text.IsEmpty()) text = CompareTabButtonTip(static_cast<int>(id));
   return TRUE;
 }
 
@@ -432,7 +439,7 @@ void CTabToolBar::InitButtons(const bool&) {
     const wchar_t* bitmap = id == kCmdFilterPane ? L"IDB_DB_PRE" : id == kCmdExport ? L"IDB_DB_EXCEL" : L"IDB_A_OPEN_FOLDER";
     AddButton(id, BTNS_CHECK * (id == kCmdFilterPane), bitmap, id == kCmdFilterPane ? L"IDB_A_ICON_FILTER" : nullptr);
     const int index = CommandToIndex(static_cast<UINT>(id));
-    if (index >= 0) SetButtonText(index, CompareTabButtonLabel(id));
+    if (index >= 0) SetButtonText(index, CompareTabButtonLabel(id).c_str());
   }
 }
 
