@@ -630,6 +630,7 @@ int main(int argc, char** argv) {
   std::size_t next = 0;
   int busyDepth = -1;  // the modal depth the running command started at; -1 when none runs
   bool exposed = false, over = false;
+  int closingTicks = 0;
   std::function<void()> step = [&] {
     if (over) return;
     if (busyDepth >= 0 && g_presentModalDepth <= busyDepth) {
@@ -641,8 +642,10 @@ int main(int argc, char** argv) {
       if (auto* s = presenter.first()) (void)QTest::qWaitForWindowExposed(s, 5000);
     }
     if (next >= commands.size()) {
-      if (busyDepth >= 0) {
-        QTimer::singleShot(10, step);  // the last commands ran inside a modal loop: let it end
+      // The last commands ran inside a modal loop: it ends once they answered it; one left open
+      // ends with the program a moment later.
+      if (busyDepth >= 0 && ++closingTicks < 200) {
+        QTimer::singleShot(10, step);
         return;
       }
       over = true;
