@@ -1,6 +1,10 @@
 #include "panels/compare/compare_host.h"
 
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
 #include <algorithm>
+#include <filesystem>
 
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/study/study_splitter.h"
@@ -471,7 +475,23 @@ LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- The items over a strip ----
 
+CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
+  if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
+}
+
 CCompareTabItems::~CCompareTabItems() { Detach(); }
+
+bool IsCompareFolderToShow(const std::wstring& folder) {
+  std::error_code ec;
+  const std::filesystem::path path(folder);
+  return !folder.empty() && path.is_absolute() && std::filesystem::is_directory(path, ec);
+}
+
+void ShowCompareFolderOnDesktop(const std::wstring& folder) {
+  // Handed over as a file address, never through a shell.
+  if (IsCompareFolderToShow(folder))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(folder)));
+}
 
 void CCompareTabItems::Detach() {
   if (strip_ && strip_->m_hWnd)

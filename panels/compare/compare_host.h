@@ -112,7 +112,8 @@ class CCompareTabItem : public CMVTabFrameItem {
 /// compare frame's tabs after its own pages.
 class CCompareTabItems {
  public:
-  explicit CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {}
+  /// The frame's folder command shows folders on the desktop unless its owner chose otherwise.
+  explicit CCompareTabItems(CCompareConfigurationsFrame& frame);
   ~CCompareTabItems();
   CCompareTabItems(const CCompareTabItems&) = delete;
   CCompareTabItems& operator=(const CCompareTabItems&) = delete;
@@ -169,6 +170,12 @@ class CCompareToolBar : public CMVToolBarEx {
   /// The command ids of the panel's own buttons, in toolbar order.
   static const std::vector<int>& Commands();
 };
+
+/// Whether a feature's folder may be shown on the desktop: an absolute path of an existing
+/// folder (the comparer's text is never an option or a command).
+bool IsCompareFolderToShow(const std::wstring& folder);
+/// Shows such a folder in the desktop's file manager; anything else is ignored.
+void ShowCompareFolderOnDesktop(const std::wstring& folder);
 
 /// Registers the compare panel for the factory entry that a host object answering the core's
 /// compare session opens; Unregister brings the stand-in entry back.

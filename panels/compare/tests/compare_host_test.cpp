@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
@@ -723,6 +724,30 @@ TEST_F(CompareHostTest, TheExportAndFolderButtonsReachTheFeature) {
     EXPECT_EQ(opened.size(), 1u) << "a feature without a folder opens none";
   }
   window.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Only an absolute path of an existing folder goes to the desktop.
+TEST_F(CompareHostTest, OnlyExistingAbsoluteFoldersAreShownOnTheDesktop) {
+  const fs::path file = folder / "notes.txt";
+  { std::ofstream(file) << "x"; }
+  const struct {
+    std::wstring folder;
+    bool shown;
+  } cases[] = {
+      {folder.wstring(), true},
+      {(folder / "..").wstring(), true},
+      {L"", false},
+      {L"relative/folder", false},
+      {L"--help", false},
+      {(folder / "missing").wstring(), false},
+      {file.wstring(), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsCompareFolderToShow(c.folder), c.shown) << platform::ToUtf8(c.folder);
 }
 
 }  // namespace
