@@ -108,6 +108,54 @@ bool CFeatureTab::IsFilterOpen() const {
   return (params_ && params_->IsOpen()) || (goals_filter_ && goals_filter_->IsOpen());
 }
 
+std::vector<int> CFeatureTab::ToolbarCommands() const {
+  const bool embedded = frame_.GetMode() == 1;
+  switch (GetTabClass()) {
+    case TabClass::kInputData:
+      return {kCmdExport};
+    case TabClass::kPointParameters:
+    case TabClass::kSurfaceParameters:
+    case TabClass::kXYPlot:
+    case TabClass::kGoals:
+      if (embedded) return {kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
+      return {kCmdExport, kCmdOpenFolder};
+    case TabClass::kSummary:
+    case TabClass::kNoisePrediction:
+      return {kCmdExport, kCmdOpenFolder};
+    case TabClass::kResultsExport:
+      return {kCmdOpenFolder};
+    default:
+      return {};
+  }
+}
+
+bool CFeatureTab::OnCommand(int id) {
+  const std::vector<int> own = ToolbarCommands();
+  if (id == 0 || std::find(own.begin(), own.end(), id) == own.end()) return false;
+  if (id == kCmdFilterPane) {
+    if (params_) ToggleFilter();
+    return true;
+  }
+  if (!GetFeature()) return true;  // a feature the comparison dropped: nothing to do
+  const auto files = Query<IZNQCompareFeatureFiles>();
+  if (id == kCmdExport) {
+    // A feature that did not write itself out leaves its views to show the session's text.
+    if (!files || !files->Export(false)) Invalidate();
+  } else if (id == kCmdOpenFolder && files) {
+    const std::wstring folder = files->GetFolder();
+    if (!folder.empty() && frame_.openFolder) frame_.openFolder(folder);
+  }
+  return true;
+}
+
+CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
+  if (id == kCmdFilterPane) return {params_ != nullptr, IsFilterOpen()};
+  if (id == kCmdExport || id == kCmdOpenFolder) return {GetFeature() != nullptr, false};
+  return {};
+}
+
+int CFeatureTab::ButtonTextId(int id) { return id == kCmdFilterPane ? 16355 : id; }
+
 bool CFeatureTab::FillTable() {
   const auto grids = Query<znq_compare::IZNQCompareGrids>();
   if (!grids) return false;

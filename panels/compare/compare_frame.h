@@ -33,6 +33,27 @@ class CCompareConfigurationsFrame;
 /// The views of a tab.
 enum ViewKind { kGridView = 0, kThumbnailView = 1, kChartView = 2 };
 
+/// A command's enabled and checked state.
+struct CompareCommandState {
+  bool enabled = false, checked = false;
+  bool operator==(const CompareCommandState&) const = default;
+};
+
+/// The page toolbars' own commands: the feature's folder, the export, the parameter filter.
+enum CompareTabCommand { kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356 };
+
+/// What a comparer's feature may offer beside its comparison: writing it out by itself and the
+/// folder of its files.
+class IZNQCompareFeatureFiles {
+ public:
+  virtual ~IZNQCompareFeatureFiles() = default;
+  /// Writes the comparison; false when the feature did not (the views then show the session's
+  /// text again).
+  virtual bool Export(bool ask) = 0;
+  /// The folder of the feature's files; empty for none.
+  virtual std::wstring GetFolder() = 0;
+};
+
 /// One compare tab: the page of a compared feature. It keeps the feature's name only and asks
 /// the session for the feature on every operation.
 class CFeatureTab {
@@ -63,6 +84,16 @@ class CFeatureTab {
   /// Opens or closes the filter pane.
   void ToggleFilter();
   bool IsFilterOpen() const;
+
+  /// The page toolbar's commands in order, 0 for a separator: inside the study panel the
+  /// parameter filter's pane for the tabs that filter, then the export and the feature's folder
+  /// as the tab's class has them; empty for a tab without those.
+  std::vector<int> ToolbarCommands() const;
+  /// A command of the page toolbar; false when the tab has no such command.
+  bool OnCommand(int id);
+  CompareCommandState OnUpdateCommandUI(int id);
+  /// The string of a command's tip.
+  static int ButtonTextId(int id);
 
   /// What the views show: the visible view, the table and the marked columns, the charts and
   /// the chart's axis.
@@ -105,11 +136,6 @@ class CFeatureTab {
 enum CompareCommand {
   kCmdMaximise = 5090, kCmdClose = 5091, kCmdStop = 5093, kCmdCompare = 5501, kCmdOK = 5502,
   kCmdExpandAll = 15050, kCmdSort = 16060, kCmdSaveAll = 16366, kCmdInteractiveUpdate = 16467,
-};
-/// A command's enabled and checked state.
-struct CompareCommandState {
-  bool enabled = false, checked = false;
-  bool operator==(const CompareCommandState&) const = default;
 };
 
 /// The frame. Mode 0 stands alone (its own tab strip with the definition page first), mode 1
@@ -174,6 +200,8 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   void OnSessionNotification(int id, const std::wstring& name = {});
   /// Asks the user a yes-or-no question (string id); without it the question is not asked.
   std::function<bool(int)> askYesNo;
+  /// Shows a feature's folder on the desktop; without it the folder command does nothing.
+  std::function<void(const std::wstring& folder)> openFolder;
   /// Dispatches pending window messages, at most the count given; gives the number dispatched.
   std::function<int(int)> dispatchPending;
   bool Closed() const { return closed_; }

@@ -1,6 +1,10 @@
 #include "panels/compare/compare_host.h"
 
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
 #include <algorithm>
+#include <filesystem>
 
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/study/study_splitter.h"
@@ -12,17 +16,18 @@ namespace compare_panel {
 namespace {
 
 // Lays the grids side by side over the page: one grid fills it, two split it a third to the left.
-void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids) {
+// The views start at top (below the page's toolbar).
+void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids, int top) {
   if (!page.m_hWnd) return;
   RECT r;
   page.GetClientRect(&r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
+  const int w = r.right - r.left, h = std::max<int>(r.bottom - r.top - top, 0);
   if (grids.size() == 1) {
-    if (grids[0].grid) grids[0].grid->Move(0, 0, w, h);
+    if (grids[0].grid) grids[0].grid->Move(0, top, w, h);
   } else if (grids.size() == 2) {
     const int split = w / 3;
-    if (grids[0].grid) grids[0].grid->Move(0, 0, split, h);
-    if (grids[1].grid) grids[1].grid->Move(split + 2, 0, std::max(w - split - 2, 0), h);
+    if (grids[0].grid) grids[0].grid->Move(0, top, split, h);
+    if (grids[1].grid) grids[1].grid->Move(split + 2, top, std::max(w - split - 2, 0), h);
   }
 }
 
@@ -101,11 +106,12 @@ std::wstring CompareAxisTitle(const ChartAxis& axis) {
 
 // The chart windows' places: rows of equal height filling the page, two to a row when the page
 // is wide enough for two charts with their legends.
-void LayoutCompareCharts(mfc::CWnd& page, const std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>>& charts) {
+void LayoutCompareCharts(mfc::CWnd& page, const std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>>& charts,
+                         int top) {
   if (!page.m_hWnd || charts.empty()) return;
   RECT r;
   page.GetClientRect(&r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
+  const int w = r.right - r.left, h = std::max<int>(r.bottom - r.top - top, 0);
   constexpr int kTwoChartsWidth = 640;
   const int columns = charts.size() > 1 && w >= kTwoChartsWidth ? 2 : 1;
   const int rows = static_cast<int>((charts.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
@@ -115,7 +121,7 @@ void LayoutCompareCharts(mfc::CWnd& page, const std::vector<boost::shared_ptr<zn
     const HWND* hwnd = boost::any_cast<HWND>(&window);
     if (!hwnd || !*hwnd) continue;
     const int c = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-    MoveWindow(*hwnd, c * w / columns, row * h / rows, w / columns, h / rows, TRUE);
+    MoveWindow(*hwnd, c * w / columns, top + row * h / rows, w / columns, h / rows, TRUE);
   }
 }
 
@@ -171,8 +177,8 @@ bool CCompareTabItem::CreateContent() {
       CMVFrameEx* left = splitter_->GetLeftPane();
       left->fitChild = false;
       left->SetResizeCallback([this](bool) {
-        LayoutCompareGrids(*ViewParent(), grids_);
-        LayoutCompareCharts(*ViewParent(), charts_);
+        LayoutCompareGrids(*ViewParent(), grids_, 0);
+        LayoutCompareCharts(*ViewParent(), charts_, 0);
       });
       filter_.grid->Show(SW_SHOW);
       filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
@@ -187,6 +193,7 @@ bool CCompareTabItem::CreateContent() {
       splitter_->ShowRightPane(false);
     }
   }
+  if (!CreateToolbar()) return false;
   for (auto& g : grids_) {
     if (!g.Create(ViewParent())) return false;
     g.grid->Show(SW_SHOW);
@@ -216,14 +223,57 @@ bool CCompareTabItem::CreateContent() {
   return true;
 }
 
+int CCompareTabItem::ContentTop() const {
+  // The toolbar stands 3 pixels below the page's top; the content 6 pixels below the buttons.
+  return toolbar_ && toolbar_->m_hWnd ? toolbar_->ButtonHeight() + 6 : 0;
+}
+
 void CCompareTabItem::OnLayout(bool) {
-  if (splitter_ && splitter_->m_hWnd && m_hWnd) {
-    RECT r;
-    GetClientRect(&r);
-    splitter_->MoveKeepingRightPaneWidth(0, 0, r.right - r.left, r.bottom - r.top);
+  if (!m_hWnd) return;
+  RECT r;
+  GetClientRect(&r);
+  const int top = ContentTop();
+  if (toolbar_ && toolbar_->m_hWnd) {
+    toolbar_->MoveWindow(0, 3, r.right - r.left, toolbar_->ButtonHeight(), TRUE);
+    toolbar_->RepositionControls();
   }
-  LayoutCompareGrids(*ViewParent(), grids_);
-  LayoutCompareCharts(*ViewParent(), charts_);
+  if (splitter_ && splitter_->m_hWnd)
+    splitter_->MoveKeepingRightPaneWidth(0, top, r.right - r.left, std::max<int>(r.bottom - r.top - top, 0));
+  const int viewTop = splitter_ ? 0 : top;
+  LayoutCompareGrids(*ViewParent(), grids_, viewTop);
+  LayoutCompareCharts(*ViewParent(), charts_, viewTop);
+}
+
+std::shared_ptr<CFeatureTab> CCompareTabItem::Tab() const { return IsDefinition() ? nullptr : frame_.FindTab(name_); }
+
+bool CCompareTabItem::CreateToolbar() {
+  const auto tab = Tab();
+  if (!tab || tab->ToolbarCommands().empty()) return true;
+  toolbar_ = std::make_unique<CTabToolBar>(*this);
+  if (!toolbar_->CreateEx(this, TBSTYLE_FLAT | TBSTYLE_LIST, 0x52002000, RECT{0, 0, 0, 0}, 0xE800)) {
+    toolbar_.reset();
+    return false;
+  }
+  toolbar_->SendMessage(TB_SETINDENT, 3);
+  toolbar_->UpdateSeparators();
+  toolbar_->UpdateButtons();
+  toolbar_->ShowWindow(SW_SHOW);
+  return true;
+}
+
+bool CCompareTabItem::RunCommand(int id) {
+  const auto tab = Tab();
+  if (!tab || !tab->OnCommand(id)) return false;
+  Fill();
+  return true;
+}
+
+LRESULT CCompareTabItem::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  // A button of the page toolbar: the tab's command.
+  if (msg == WM_COMMAND && toolbar_ && toolbar_->m_hWnd && reinterpret_cast<HWND>(lp) == toolbar_->m_hWnd &&
+      RunCommand(LOWORD(wp)))
+    return 0;
+  return CMVTabFrameItem::WindowProc(msg, wp, lp);
 }
 
 void CCompareTabItem::OnTabSelected() {
@@ -249,6 +299,8 @@ void CCompareTabItem::Fill() {
   }
   ShowOnly(view);
   FillFilter(tab.get());
+  // What the tab offers follows what it shows (its feature, its filter).
+  if (toolbar_) toolbar_->UpdateButtons();
 }
 
 void CCompareTabItem::FillFilter(CFeatureTab* tab) {
@@ -294,7 +346,7 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
     charts_[i]->SetTitles(single ? std::wstring() : abscissa, charts[i].title);
     charts_[i]->SetCharts(series);
   }
-  LayoutCompareCharts(*ViewParent(), charts_);
+  LayoutCompareCharts(*ViewParent(), charts_, splitter_ ? 0 : ContentTop());
 }
 
 void CCompareTabItem::FillThumbnails(const CFeatureTab& tab) {
@@ -321,9 +373,108 @@ void CCompareTabItem::ShowOnly(ViewKind view) {
   if (thumbnails_) thumbnails_->Show(view == kThumbnailView);
 }
 
+// ---- The page toolbar ----
+
+namespace {
+// A button's tip where the module's strings have none: its label, a line feed, what it does.
+const wchar_t* CompareTabButtonTip(int id) {
+  switch (id) {
+    case kCmdFilterPane: return L"Filter\nShow only the scenarios with the chosen parameter values";
+    case kCmdExport: return L"Export\nWrite the comparison to a spreadsheet";
+    case kCmdOpenFolder: return L"Open folder\nShow the folder of the feature's files";
+    default: return L"";
+  }
+}
+
+// A button's label: the first line of its tip.
+std::wstring CompareTabButtonLabel(int id) {
+  const std::wstring tip = CompareTabButtonTip(id);
+  return tip.substr(0, tip.find(L'\n'));
+}
+
+// A button's state set through the command-update interface.
+class CompareTabButtonUI : public mfc::CCmdUI {
+ public:
+  explicit CompareTabButtonUI(mfc::CToolBar& bar) : bar_(bar) {}
+  void Enable(BOOL on) override {
+    m_bEnableChanged = TRUE;
+    bar_.SendMessage(TB_ENABLEBUTTON, m_nID, MAKELONG(on ? TRUE : FALSE, 0));
+  }
+  void SetCheck(int check) override { bar_.SendMessage(TB_CHECKBUTTON, m_nID, MAKELONG(check == 1, 0)); }
+  void SetText(const wchar_t*) override {}
+
+ private:
+  mfc::CToolBar& bar_;
+};
+}  // namespace
+
+BOOL CTabToolBar::GetButtonText(UINT id, mfc::CString& text) {
+  UIResourceScope scope;
+  text = LoadModuleString(static_cast<UINT>(CFeatureTab::ButtonTextId(static_cast<int>(id))));
+  if (text.IsEmpty()) text = CompareTabButtonTip(static_cast<int>(id));
+  return TRUE;
+}
+
+void CTabToolBar::InitButtons(const bool&) {
+  const auto tab = page_.Tab();
+  if (!tab) return;
+  for (const int id : tab->ToolbarCommands()) {
+    if (id == 0) {
+      AddButton(0, 1, nullptr, nullptr);
+      continue;
+    }
+    const wchar_t* bitmap = id == kCmdFilterPane ? L"IDB_DB_PRE" : id == kCmdExport ? L"IDB_DB_EXCEL" : L"IDB_A_OPEN_FOLDER";
+    AddButton(id, BTNS_CHECK * (id == kCmdFilterPane), bitmap, id == kCmdFilterPane ? L"IDB_A_ICON_FILTER" : nullptr);
+    const int index = CommandToIndex(static_cast<UINT>(id));
+    if (index >= 0) SetButtonText(index, CompareTabButtonLabel(id).c_str());
+  }
+}
+
+void CTabToolBar::UpdateButtons() {
+  const auto tab = page_.Tab();
+  if (!m_hWnd || !tab) return;
+  CompareTabButtonUI ui(*this);
+  for (const int id : tab->ToolbarCommands()) {
+    if (id == 0) continue;
+    const CompareCommandState state = tab->OnUpdateCommandUI(id);
+    ui.m_nID = static_cast<UINT>(id);
+    ui.Enable(state.enabled);
+    ui.SetCheck(state.checked ? 1 : 0);
+  }
+}
+
+int CTabToolBar::ButtonHeight() const {
+  if (!m_hWnd) return 0;
+  return HIWORD(static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE)));
+}
+
+LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_IDLEUPDATECMDUI) {
+    if (IsWindowVisible()) UpdateButtons();
+    return 0;
+  }
+  return CMVToolBarEx::WindowProc(msg, wp, lp);
+}
+
 // ---- The items over a strip ----
 
+CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
+  if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
+}
+
 CCompareTabItems::~CCompareTabItems() { Detach(); }
+
+bool IsCompareFolderToShow(const std::wstring& folder) {
+  std::error_code ec;
+  const std::filesystem::path path(folder);
+  return !folder.empty() && path.is_absolute() && std::filesystem::is_directory(path, ec);
+}
+
+void ShowCompareFolderOnDesktop(const std::wstring& folder) {
+  // Handed over as a file address, never through a shell.
+  if (IsCompareFolderToShow(folder))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(folder)));
+}
 
 void CCompareTabItems::Detach() {
   if (strip_ && strip_->m_hWnd)

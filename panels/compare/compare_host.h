@@ -21,6 +21,29 @@ class Splitter;
 
 namespace compare_panel {
 
+class CCompareTabItem;
+
+/// A feature page's toolbar at the top of the page: the tab's own commands (the parameter
+/// filter's pane, the export, the feature's folder), no system buttons. Its clicks reach the
+/// page, which hands them to the tab; the buttons' states come from the tab when the panel is
+/// idle and after each command.
+class CTabToolBar : public CMVToolBarEx {
+ public:
+  explicit CTabToolBar(CCompareTabItem& page) : CMVToolBarEx(0), page_(page) {}
+  BOOL GetButtonText(UINT id, mfc::CString& text) override;
+  void InitButtons(const bool& withSystemButtons) override;
+  /// Enables and checks every button as the tab says.
+  void UpdateButtons();
+  /// The button rows' height (the page's content starts below it).
+  int ButtonHeight() const;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  CCompareTabItem& page_;
+};
+
 /// One page of the compare strip. An empty name is the definition page (feature list left,
 /// configuration tree right); any other name shows the view its feature tab fills: the table in
 /// a grid, the charts in a chart window each (side by side, two to a row), or the pictures in a
@@ -49,6 +72,13 @@ class CCompareTabItem : public CMVTabFrameItem {
   /// pane.
   ParametricStudy::Splitter* FilterSplitter() const { return splitter_.get(); }
   CMVFlexGrid& FilterGrid() { return filter_; }
+  /// The page toolbar; null for the definition page and for tabs without commands of their own.
+  CTabToolBar* Toolbar() const { return toolbar_.get(); }
+  /// The page's tab (null for the definition page or a tab the frame no longer has).
+  std::shared_ptr<CFeatureTab> Tab() const;
+  /// A command of the page toolbar: the tab runs it and the page shows what it changed; false
+  /// when the tab has no such command.
+  bool RunCommand(int id);
   /// Heard after a check box of the definition list changed the compared features.
   std::function<void()> changed;
 
@@ -59,6 +89,9 @@ class CCompareTabItem : public CMVTabFrameItem {
   void FillFilter(CFeatureTab* tab);
   /// Where the views live: the splitter's left pane, else the page.
   mfc::CWnd* ViewParent();
+  /// Where the content starts below the toolbar; 0 without one.
+  int ContentTop() const;
+  bool CreateToolbar();
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
   std::vector<CMVFlexGrid> grids_;
@@ -67,6 +100,10 @@ class CCompareTabItem : public CMVTabFrameItem {
   ViewKind shown_ = kGridView;
   std::unique_ptr<ParametricStudy::Splitter> splitter_;
   CMVFlexGrid filter_;
+  std::unique_ptr<CTabToolBar> toolbar_;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 };
 
 /// The compare pages of any tab frame: keeps its items equal to the compare frame's strip (the
@@ -75,7 +112,8 @@ class CCompareTabItem : public CMVTabFrameItem {
 /// compare frame's tabs after its own pages.
 class CCompareTabItems {
  public:
-  explicit CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {}
+  /// The frame's folder command shows folders on the desktop unless its owner chose otherwise.
+  explicit CCompareTabItems(CCompareConfigurationsFrame& frame);
   ~CCompareTabItems();
   CCompareTabItems(const CCompareTabItems&) = delete;
   CCompareTabItems& operator=(const CCompareTabItems&) = delete;
@@ -132,6 +170,12 @@ class CCompareToolBar : public CMVToolBarEx {
   /// The command ids of the panel's own buttons, in toolbar order.
   static const std::vector<int>& Commands();
 };
+
+/// Whether a feature's folder may be shown on the desktop: an absolute path of an existing
+/// folder (the comparer's text is never an option or a command).
+bool IsCompareFolderToShow(const std::wstring& folder);
+/// Shows such a folder in the desktop's file manager; anything else is ignored.
+void ShowCompareFolderOnDesktop(const std::wstring& folder);
 
 /// Registers the compare panel for the factory entry that a host object answering the core's
 /// compare session opens; Unregister brings the stand-in entry back.

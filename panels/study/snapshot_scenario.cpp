@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "panels/study/panel_strings.h"
 #include "panels/study/standin_study.h"
 #include "panels/study/study_frame.h"
+#include "platform/base/text.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/winapi.h"
 
@@ -64,10 +67,30 @@ present::Scene OpenStudyScene(StudyScene& s) {
   return {{s.top}, {}};
 }
 
+// The presenter's "tab TITLE" (or "tab NUMBER"): the page selected as a click on its tab does,
+// through the frame's own selection, wherever the strip draws it.
+bool StudySceneSelectTab(const std::string& which) {
+  StudyScene& s = StudySceneHeld();
+  if (!s.frame) return false;
+  static const std::pair<int, int> kTitles[] = {{tabInput, 6292},       {tabOutput, 6407},
+                                                {tabScenarios, 6293},   {tabCriteria, 6456},
+                                                {tabCalibration, 6496}, {tabPlots, 5807}};
+  int tab = -1;
+  for (const auto& [kind, title] : kTitles)
+    if (platform::ToUtf8(ParametricStudy::PanelText(title)) == which) tab = kind;
+  if (tab < 0 && !which.empty() && which.find_first_not_of("0123456789") == std::string::npos)
+    tab = std::atoi(which.c_str());
+  if (tab < 0) return false;
+  s.frame->ClickTab(tab);
+  platform::winapi::Pump();
+  return s.frame->SelectedTab() == tab;
+}
+
 present::Scene OpenHeatsinkStudyScene() {
   StudyScene& s = StudySceneHeld();
   present::Scene scene = OpenStudyScene(s);
   if (s.frame) s.frame->ClickTab(tabScenarios);
+  present::AddScriptCommand("tab", StudySceneSelectTab);
   return scene;
 }
 

@@ -32,4 +32,21 @@ void ReportEnd(int code) {
   if (g_report_end) g_report_end(code);
 }
 
+namespace {
+std::map<std::string, std::function<bool(const std::string&)>>& PresentScriptCommands() {
+  static std::map<std::string, std::function<bool(const std::string&)>> s;
+  return s;
+}
+}  // namespace
+
+void AddScriptCommand(const std::string& verb, std::function<bool(const std::string& arg)> run) {
+  PresentScriptCommands()[verb] = std::move(run);
+}
+
+std::optional<bool> RunScriptCommand(const std::string& verb, const std::string& arg) {
+  auto it = PresentScriptCommands().find(verb);
+  if (it == PresentScriptCommands().end()) return std::nullopt;
+  return it->second(arg);
+}
+
 }  // namespace present

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ std::vector<std::string> ScenarioNames();
 void SetEndReporter(void (*report)(int code));
 /// Called by scenarios when their dialog ends.
 void ReportEnd(int code);
+
+/// Script commands a scene adds for the presenter, for what a script cannot reach through a
+/// window (a frame's own tab selection, say): the verb, and what runs it with the rest of the
+/// command, false when it cannot.
+void AddScriptCommand(const std::string& verb, std::function<bool(const std::string& arg)> run);
+/// Runs a scene's command; no value when no scene added the verb.
+std::optional<bool> RunScriptCommand(const std::string& verb, const std::string& arg);
 
 /// The grid demo: a filled grid with fixed rows and columns, an outline, check cells, merged
 /// headers, colours and a drop-down column, in a captioned window.

@@ -18,26 +18,34 @@
 //                     and lets go (the title bar moves the window, a frame edge sizes it)
 //   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
+//   grab FILE         writes the first window's picture as it is shown to FILE (PNG)
 //   wait MS           lets MS milliseconds pass
 //   click-in CLASS X Y  a left click at (X, Y) of the first shown window of class CLASS in the
-//                     first window (a grid, say)
+//                     first window (a grid, say); CLASS#N takes the N-th shown one (from 1)
+//   click-button ID   a left click in the middle of the first shown push button of control ID in
+//                     a box or dialog in front, else in the first window (a flyout's OK, say);
+//                     waits up to 5 seconds for it to show
 //   press ID          a left click on the shown toolbar button of command ID in the first window
 //   wait-enabled ID MS  lets the loop run until that button is enabled (at most MS milliseconds;
 //                     the script fails when it is not by then)
+// Any other verb goes to the commands the scene added (present::AddScriptCommand), e.g. the
+// study panel's "tab TITLE", which selects a page as a click on its tab does.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +53,7 @@
 #include "platform/base/text.h"
 #include "platform/comctl/comctl_views.h"
 #include "platform/gdi/gdi.h"
+#include "platform/present/scenarios.h"
 #include "platform/winapi/modal.h"
 #include "tools/ui-present/clipboard_bridge.h"
 #include "tools/ui-snapshot/scenarios.h"
@@ -257,9 +266,18 @@ class Presenter {
   bool empty() const { return surfaces_.empty(); }
   int ticks() const { return ticks_; }
   /// The scene's main window (the one the script's commands address).
-  Surface* first() const {
-    auto it = surfaces_.find(main_);
+  Surface* first() const { return of(main_); }
+  /// The Qt window of a shown top-level window of the layer; null for another.
+  Surface* of(HWND top) const {
+    auto it = surfaces_.find(top);
     return it == surfaces_.end() ? nullptr : it->second.get();
+  }
+  /// The shown top-level windows other than the main one (message boxes, dialogs, popups).
+  std::vector<HWND> others() const {
+    std::vector<HWND> out;
+    for (const auto& [h, surface] : surfaces_)
+      if (h != main_) out.push_back(h);
+    return out;
   }
 
  private:
@@ -281,6 +299,52 @@ class Presenter {
   std::map<HWND, std::unique_ptr<Surface>> surfaces_;
   int ticks_ = 0;
   bool echo_ = false;
+};
+
+// How many modal loops run now (the script's runner reads it).
+int g_presentModalDepth = 0;
+
+// Runs a modal loop, counted.
+template <class F>
+auto PresentInModalLoop(F&& run) {
+  struct Depth {
+    Depth() { ++g_presentModalDepth; }
+    ~Depth() { --g_presentModalDepth; }
+  } depth;
+  return run();
+}
+
+// The interactive driver, counting the modal loops it runs.
+class PresentModalDriver : public platform::winapi::IModalDriver {
+ public:
+  explicit PresentModalDriver(std::shared_ptr<platform::winapi::IModalDriver> inner)
+      : inner_(std::move(inner)) {}
+  // A box's text is printed too: a script's reader sees what it answered.
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    std::cout << "ui-present: message box: " << platform::ToUtf8(request.text) << std::endl;
+    return PresentInModalLoop([&] { return inner_->MessageBox(request); });
+  }
+  UINT Menu(const platform::winapi::MenuRequest& request) override {
+    return PresentInModalLoop([&] { return inner_->Menu(request); });
+  }
+  void Dialog(const platform::winapi::DialogRequest& request) override {
+    PresentInModalLoop([&] {
+      inner_->Dialog(request);
+      return 0;
+    });
+  }
+  std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& request) override {
+    return PresentInModalLoop([&] { return inner_->File(request); });
+  }
+  std::optional<COLORREF> Color(const platform::winapi::ColorRequest& request) override {
+    return PresentInModalLoop([&] { return inner_->Color(request); });
+  }
+  std::optional<std::wstring> Folder(const platform::winapi::FolderRequest& request) override {
+    return PresentInModalLoop([&] { return inner_->Folder(request); });
+  }
+
+ private:
+  std::shared_ptr<platform::winapi::IModalDriver> inner_;
 };
 
 // One message the way a program with dialogs handles it: their keyboard navigation first.
@@ -344,24 +408,36 @@ HWND PresentToolbarButton(HWND top, int command, RECT& button) {
   return search.found;
 }
 
-// The first shown window of that class under the first window.
-HWND PresentShownChild(HWND top, const std::wstring& cls) {
+// The nth (from 1) shown window of that class under the first window, and of that control id
+// when id is not 0.
+HWND PresentShownChild(HWND top, const std::wstring& cls, int nth = 1, int id = 0) {
   struct Search {
     const std::wstring& cls;
+    int left, id;
     HWND found = nullptr;
-  } search{cls};
+  } search{cls, nth, id};
   EnumChildWindows(
       top,
       [](HWND h, LPARAM lp) -> BOOL {
         auto& s = *reinterpret_cast<Search*>(lp);
         wchar_t name[64] = {};
         GetClassNameW(h, name, 64);
-        if (s.cls != name || !IsWindowVisible(h)) return TRUE;
+        if (s.cls != name || !IsWindowVisible(h) || (s.id && GetDlgCtrlID(h) != s.id) || --s.left > 0)
+          return TRUE;
         s.found = h;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// A left click in the middle of a window under the first window.
+void PresentClickMiddle(Surface* s, HWND target) {
+  RECT r, top;
+  GetWindowRect(target, &r);
+  GetWindowRect(s->hwnd(), &top);
+  QTest::mouseClick(s, Qt::LeftButton, {},
+                    QPoint((r.left + r.right) / 2 - top.left, (r.top + r.bottom) / 2 - top.top));
 }
 
 // Runs one script command; false when it is not understood.
@@ -373,11 +449,27 @@ bool Run(const std::string& cmd, Presenter& presenter) {
   if (verb == "click" && s) {
     HWND ctl = GetDlgItem(s->hwnd(), std::stoi(arg));
     if (!ctl) return false;
-    RECT r, top;
-    GetWindowRect(ctl, &r);
-    GetWindowRect(s->hwnd(), &top);
-    QTest::mouseClick(s, Qt::LeftButton, {},
-                      QPoint((r.left + r.right) / 2 - top.left, (r.top + r.bottom) / 2 - top.top));
+    PresentClickMiddle(s, ctl);
+  } else if (verb == "click-button") {
+    // A box or dialog the scene opened is in front of the main window: its buttons first.
+    const int id = std::atoi(arg.c_str());
+    if (!id) return false;
+    // A box shows a moment after the command that opened it: waited for, at most 5 seconds.
+    HWND button = nullptr;
+    Surface* on = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      std::vector<HWND> tops = presenter.others();
+      if (s) tops.push_back(s->hwnd());
+      for (HWND top : tops)
+        if ((button = PresentShownChild(top, L"Button", 1, id)) && (on = presenter.of(top))) break;
+      if ((button && on) || std::chrono::steady_clock::now() > deadline) break;
+      QTest::qWait(20);
+      Drain();
+      presenter.Sync();
+    }
+    if (!button || !on) return false;
+    PresentClickMiddle(on, button);
   } else if (verb == "type" && s) {
     for (char c : arg) QTest::keyClick(s, c);
   } else if (verb == "key" && s) {
@@ -434,6 +526,9 @@ bool Run(const std::string& cmd, Presenter& presenter) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(arg));
   } else if (verb == "print-clipboard") {
     std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
+  } else if (verb == "grab" && s) {
+    gdi::RepaintSurface(s->hwnd());
+    if (arg.empty() || !gdi::SurfaceOf(s->hwnd()).save(QString::fromStdString(arg), "PNG")) return false;
   } else if (verb == "dump") {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
@@ -443,7 +538,13 @@ bool Run(const std::string& cmd, Presenter& presenter) {
     std::string cls;
     int x = 0, y = 0;
     if (!(in >> cls >> x >> y)) return false;
-    HWND target = PresentShownChild(s->hwnd(), platform::FromUtf8(cls));
+    int nth = 1;
+    if (const auto hash = cls.find('#'); hash != std::string::npos) {
+      nth = std::atoi(cls.c_str() + hash + 1);
+      cls.resize(hash);
+      if (nth < 1) return false;
+    }
+    HWND target = PresentShownChild(s->hwnd(), platform::FromUtf8(cls), nth);
     if (!target) return false;
     RECT r, top;
     GetWindowRect(target, &r);
@@ -474,6 +575,8 @@ bool Run(const std::string& cmd, Presenter& presenter) {
       QTest::qWait(20);
       Drain();
     }
+  } else if (const std::optional<bool> done = present::RunScriptCommand(verb, arg)) {
+    if (!*done) return false;
   } else {
     return false;
   }
@@ -495,7 +598,8 @@ int main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
-  platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
+  platform::winapi::SetModalDriver(
+      std::make_shared<PresentModalDriver>(platform::winapi::InteractiveDriver()));
   present::AddToolScenarios();
   present::SetEndReporter(
       [](int code) { std::cout << "ui-present: dialog ended with " << code << std::endl; });
@@ -517,18 +621,54 @@ int main(int argc, char** argv) {
     if (frames >= 0 && presenter.ticks() > frames) PostQuitMessage(0);
   });
   tick.start(30);
-  if (!script.empty()) {
-    QTimer::singleShot(100, [&] {
+  // The script's commands run one after the other from a timer. A command that opens something
+  // modal (a message box, say) waits in its loop: the commands after it run inside that loop,
+  // so the script can answer it, and the waiting command ends once it is answered.
+  // Each step is a timer of its own, made before the command runs: Qt does not fire a timer
+  // again while its slot runs, and the next step must fire inside the modal loop.
+  const std::vector<std::string> commands = SplitScript(script);
+  std::size_t next = 0;
+  int busyDepth = -1;  // the modal depth the running command started at; -1 when none runs
+  bool exposed = false, over = false;
+  int closingTicks = 0;
+  std::function<void()> step = [&] {
+    if (over) return;
+    if (busyDepth >= 0 && g_presentModalDepth <= busyDepth) {
+      QTimer::singleShot(10, step);  // the running command is not waiting in a modal loop
+      return;
+    }
+    if (!exposed) {
+      exposed = true;
       if (auto* s = presenter.first()) (void)QTest::qWaitForWindowExposed(s, 5000);
-      for (const auto& cmd : SplitScript(script))
-        if (!Run(cmd, presenter)) {
-          std::cerr << "ui-present: cannot run \"" << cmd << "\"\n";
-          rc = 1;
-          break;
-        }
+    }
+    if (next >= commands.size()) {
+      // The last commands ran inside a modal loop: it ends once they answered it; one left open
+      // ends with the program a moment later.
+      if (busyDepth >= 0 && ++closingTicks < 200) {
+        QTimer::singleShot(10, step);
+        return;
+      }
+      over = true;
       PostQuitMessage(rc);
-    });
-  }
+      return;
+    }
+    const std::string& cmd = commands[next++];
+    QTimer::singleShot(10, step);
+    const int outer = busyDepth;
+    busyDepth = g_presentModalDepth;
+    const bool ok = Run(cmd, presenter);
+    busyDepth = outer;
+    // Inside a modal loop the command took the messages its loop waits for: a message of no
+    // meaning wakes the loop so that it sees whether it ended.
+    if (g_presentModalDepth > 0 && !presenter.empty()) PostMessageW(scene.windows.front(), WM_NULL, 0, 0);
+    if (!ok && !over) {
+      std::cerr << "ui-present: cannot run \"" << cmd << "\"\n";
+      rc = 1;
+      over = true;
+      PostQuitMessage(rc);
+    }
+  };
+  if (!script.empty()) QTimer::singleShot(100, step);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0)) {
     Handle(m);

@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
@@ -15,6 +16,8 @@
 #include "platform/base/text.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
+#include "panels/study/study_splitter.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 #include "standin/comparer.h"
 
@@ -558,6 +561,193 @@ TEST_F(CompareHostTest, TheTreeHoldsTheComparersConfigurationsAndATickChoosesWha
   EXPECT_EQ(rows[0].state, kTriChecked);
   EXPECT_EQ(goals->Table()->columns, (std::vector<std::wstring>{L"Default", L"Tall fins"}));
   EXPECT_EQ(page->Grids()[0].grid->GetCols(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A click in the middle of a page toolbar's button, as a person clicks it.
+void ClickCompareTabButton(CTabToolBar& bar, int command) {
+  RECT r{};
+  const int index = bar.CommandToIndex(static_cast<UINT>(command));
+  ASSERT_GE(index, 0) << command;
+  ASSERT_TRUE(bar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+  ui::test::Input::Click(ui::test::Input::At(bar.m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  ui::test::Pump();
+}
+
+// Inside another panel the goals page holds its toolbar above its view: the filter button opens
+// the parameter filter beside the view and, clicked again, closes it; the view starts below the
+// toolbar.
+TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd window;
+  window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr);
+  auto* strip = new StripPanel;
+  ASSERT_TRUE(strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 400}, &window, nullptr,
+                            0, nullptr));
+  ASSERT_TRUE(strip->CreateTabCtrl());
+  OwnPage own;
+  strip->AddTab(&own);
+  strip->ActivateTab(&own);
+  CCompareConfigurationsFrame compare(1);
+  compare.SetCompareSession(MakeHostCompareSession(comparer));
+  compare.InitialUpdate();
+  {
+    CCompareTabItems pages(compare);
+    pages.Sync(*strip);
+    CCompareTabItem* goals = pages.Find(L"Goals");
+    ASSERT_NE(goals, nullptr);
+    strip->Tabs().SelectTab(strip->TabIndex(goals));
+    strip->OnLayout(true);  // the strip's page area over the panel, as its frame lays it out
+    ui::test::Pump();
+    CTabToolBar* bar = goals->Toolbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    const auto tab = compare.FindTab(L"Goals");
+    EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder}));
+    for (int command : {kCmdFilterPane, kCmdExport, kCmdOpenFolder})
+      EXPECT_GE(bar->CommandToIndex(static_cast<UINT>(command)), 0) << command;
+    ParametricStudy::Splitter* splitter = goals->FilterSplitter();
+    ASSERT_NE(splitter, nullptr);
+    RECT barRect{}, splitRect{};
+    bar->GetWindowRect(&barRect);
+    splitter->GetWindowRect(&splitRect);
+    EXPECT_GE(splitRect.top, barRect.bottom) << "the view starts below the toolbar";
+    EXPECT_FALSE(splitter->IsRightPaneShown());
+
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdFilterPane));
+    EXPECT_TRUE(tab->IsFilterOpen());
+    EXPECT_TRUE(splitter->IsRightPaneShown());
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane));
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << "the pane has no buttons of its own";
+
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdFilterPane));
+    EXPECT_FALSE(tab->IsFilterOpen());
+    EXPECT_FALSE(splitter->IsRightPaneShown());
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane));
+  }
+  window.DestroyWindow();
+}
+
+// The comparer's feature that writes its comparison itself and keeps its files in a folder.
+struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles {
+  std::wstring GetIdentity() const override { return L"summary"; }
+  bool IsIncluded() const override { return true; }
+  void SetIncluded(bool) override {}
+  std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring&) override { return nullptr; }
+  int GetKind() const override { return 17; }
+  std::wstring GetDisplayName() const override { return L"Summary"; }
+  void SetMissing(bool) override {}
+  bool IsMissing() const override { return false; }
+  bool Export(bool ask) override {
+    asked.push_back(ask);
+    return exports;
+  }
+  std::wstring GetFolder() override { return folder; }
+  std::vector<bool> asked;
+  bool exports = true;
+  std::wstring folder;
+};
+struct SummaryFeature : IZNQCompareFeature {
+  std::wstring GetDisplayName() override { return L"Summary"; }
+  bool IsIncluded() override { return true; }
+  void SetIncluded(bool) override {}
+  bool IsMissing() override { return false; }
+  std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return comparer; }
+  std::shared_ptr<ExportingFeature> comparer = std::make_shared<ExportingFeature>();
+};
+struct SummarySession : IZNQCompareSession {
+  void SetFolder(const std::wstring&) override {}
+  void Save(int) override {}
+  int Load(int, bool, int) override { return 1; }
+  void Forget(const wchar_t*) override {}
+  void SetProjects(const std::vector<CompareProject>&) override {}
+  void SetGoalNames(const std::vector<std::wstring>&) override {}
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
+    if (kind == 17) return {feature};
+    return {};
+  }
+  void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {}
+  boost::shared_ptr<SummaryFeature> feature = boost::make_shared<SummaryFeature>();
+};
+
+// The export button has the feature write itself out (the views refilled when it did not),
+// and the folder button hands the feature's folder to the desktop.
+TEST_F(CompareHostTest, TheExportAndFolderButtonsReachTheFeature) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd window;
+  window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
+  auto* strip = new StripPanel;
+  ASSERT_TRUE(strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 400}, &window, nullptr,
+                            0, nullptr));
+  ASSERT_TRUE(strip->CreateTabCtrl());
+  OwnPage own;
+  strip->AddTab(&own);
+  strip->ActivateTab(&own);
+  auto session = boost::make_shared<SummarySession>();
+  ExportingFeature& files = *session->feature->comparer;
+  files.folder = L"/results/summary";
+  CCompareConfigurationsFrame compare(1);
+  compare.SetCompareSession(session);
+  std::vector<std::wstring> opened;
+  compare.openFolder = [&](const std::wstring& folder) { opened.push_back(folder); };
+  compare.InitialUpdate();
+  {
+    CCompareTabItems pages(compare);
+    pages.Sync(*strip);
+    CCompareTabItem* summary = pages.Find(L"Summary");
+    ASSERT_NE(summary, nullptr);
+    strip->Tabs().SelectTab(strip->TabIndex(summary));
+    strip->OnLayout(true);
+    ui::test::Pump();
+    CTabToolBar* bar = summary->Toolbar();
+    ASSERT_NE(bar, nullptr);
+    const auto tab = compare.FindTab(L"Summary");
+    EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdExport, kCmdOpenFolder}));
+    EXPECT_LT(bar->CommandToIndex(kCmdFilterPane), 0) << "a summary has no parameter filter";
+
+    const int fills = tab->FillCount();
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdExport));
+    EXPECT_EQ(files.asked, std::vector<bool>{false});
+    EXPECT_EQ(tab->FillCount(), fills) << "the feature wrote itself out";
+    files.exports = false;
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdExport));
+    EXPECT_EQ(files.asked.size(), 2u);
+    EXPECT_GT(tab->FillCount(), fills) << "the views show the session's text again";
+
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdOpenFolder));
+    EXPECT_EQ(opened, std::vector<std::wstring>{L"/results/summary"});
+    files.folder.clear();
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdOpenFolder));
+    EXPECT_EQ(opened.size(), 1u) << "a feature without a folder opens none";
+  }
+  window.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Only an absolute path of an existing folder goes to the desktop.
+TEST_F(CompareHostTest, OnlyExistingAbsoluteFoldersAreShownOnTheDesktop) {
+  const fs::path file = folder / "notes.txt";
+  { std::ofstream(file) << "x"; }
+  const struct {
+    std::wstring folder;
+    bool shown;
+  } cases[] = {
+      {folder.wstring(), true},
+      {(folder / "..").wstring(), true},
+      {L"", false},
+      {L"relative/folder", false},
+      {L"--help", false},
+      {(folder / "missing").wstring(), false},
+      {file.wstring(), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsCompareFolderToShow(c.folder), c.shown) << platform::ToUtf8(c.folder);
 }
 
 }  // namespace

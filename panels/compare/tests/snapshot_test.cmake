@@ -14,8 +14,9 @@ file(READ ${OUT}/compare-panel.txt dump)
 if(NOT dump MATCHES "\"CAD host\"[^\n]*\n.*\"task pane\"[^\n]*\n    [^\n]*\"Compare\"[^\n]*\n.*\"ToolbarWindow32\".*\"SysTabControl32\"")
   message(FATAL_ERROR "the dump is not host, task pane, compare site, toolbar, tab strip:\n${dump}")
 endif()
-# The pages: the definition page (two grids) hidden, the current goals page (one grid) shown.
-if(NOT dump MATCHES "\"Tab\"[^\n]* hidden enabled\n +\"TarnwellGrid\"[^\n]*\n +\"TarnwellGrid\"[^\n]*\n +[^\n]*\"Tab\"[^\n]* visible enabled\n +\"TarnwellGrid\"")
+# The pages: the definition page (two grids) hidden, the current goals page (its toolbar over
+# one grid) shown.
+if(NOT dump MATCHES "\"Tab\"[^\n]* hidden enabled\n +\"TarnwellGrid\"[^\n]*\n +\"TarnwellGrid\"[^\n]*\n +[^\n]*\"Tab\"[^\n]* visible enabled\n +\"ToolbarWindow32\"[^\n]*\n +\"TarnwellGrid\"")
   message(FATAL_ERROR "the compare pages are not the definition page then the shown goals page:\n${dump}")
 endif()
 foreach(problem "warning" "not calculated" "not made")
