@@ -98,7 +98,8 @@ void UpdateArrows(HWND h, Tab* t) {
   GetClientRect(h, &c);
   int total = 2;
   for (int k = 0; k < static_cast<int>(t->items.size()); ++k) total += ItemWidth(h, t, k);
-  const bool overflow = !t->items.empty() && total > c.right;
+  // A control not laid out yet (no width) has nothing to scroll.
+  const bool overflow = !t->items.empty() && c.right > 0 && total > c.right;
   if (overflow != t->overflowing) InvalidateRect(h, nullptr, TRUE);
   t->overflowing = overflow;
   if (!overflow) {

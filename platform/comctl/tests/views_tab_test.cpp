@@ -144,6 +144,25 @@ TEST_F(TabControl, OverflowingTabsShowArrowsThatScrollOneTabPerClick) {
   EXPECT_LE(TabRect(tab, 7).right, a.left);
   EXPECT_GT(TabRect(tab, 7).right + (TabRect(tab, 6).right - TabRect(tab, 6).left), a.left)
       << "no further than needed";
+  // Each arrow points its way: the right one's tip is its last inked column, the left one's its
+  // first.
+  const QImage picture = gdi::RenderWindow(arrows);
+  ASSERT_FALSE(picture.isNull());
+  const auto inkColumns = [&](int from, int to) {
+    std::vector<int> heights;
+    for (int x = from; x < to; ++x) {
+      int ink = 0;
+      for (int y = 3; y < picture.height() - 3; ++y) ink += qGray(picture.pixel(x, y)) < 60 ? 1 : 0;
+      if (ink) heights.push_back(ink);
+    }
+    return heights;
+  };
+  const auto leftInk = inkColumns(3, picture.width() / 2 - 3);
+  const auto rightInk = inkColumns(picture.width() / 2 + 3, picture.width() - 3);
+  ASSERT_GE(leftInk.size(), 2u);
+  ASSERT_GE(rightInk.size(), 2u);
+  EXPECT_LT(leftInk.front(), leftInk.back()) << "the left arrow points left";
+  EXPECT_GT(rightInk.front(), rightInk.back()) << "the right arrow points right";
   // Scrolling is no selection.
   EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
   EXPECT_TRUE(Codes().empty());
