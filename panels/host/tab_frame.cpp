@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "panels/host/window_text.h"
+
 CMVTabFrameItem::CMVTabFrameItem(const mfc::CString& title, const wchar_t* bitmapName)
     : title_(title), bitmapName_(bitmapName ? bitmapName : L"") {}
 
@@ -42,6 +44,19 @@ bool CMVTabFrame::CreateTabCtrl() {
   RECT r{0, 0, 0, 0};
   if (!tabs_.Create(WS_CHILD | WS_VISIBLE, r, this, static_cast<UINT>(-1))) return false;
   tabs_.SetNotify(this);
+  // The titles are bold: the control's font (the system message font when it has none) at
+  // weight 700.
+  LOGFONTW title{};
+  mfc::CFont system;
+  HFONT base = reinterpret_cast<HFONT>(tabs_.SendMessage(WM_GETFONT));
+  if (!base && CreateSystemUIFont(system)) base = system;
+  if (!base) base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  if (base && ::GetObjectW(base, sizeof(title), &title) == sizeof(title)) {
+    title.lfWeight = 700;
+    titleFont_.DeleteObject();
+    if (titleFont_.CreateFontIndirect(&title))
+      tabs_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+  }
   CreatePendingTabs();
   return true;
 }

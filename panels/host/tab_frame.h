@@ -44,11 +44,16 @@ class CMVTabFrame : public CMVFrame, public ui::TabCtrlNotify {
   const std::list<CMVTabFrameItem*>& Items() const { return items_; }
   /// The kit's index of an item's tab; -1 without a tab.
   int TabIndex(const CMVTabFrameItem* item) const;
+  /// The strip's title font: the tab control's own face and size in bold; null before the tab
+  /// control exists.
+  HFONT TitleFont() const { return static_cast<HFONT>(titleFont_.m_hObject); }
 
  private:
   void CreatePendingTabs();
   bool EnsureItemWindow(CMVTabFrameItem* item);
   void RebuildTabImages();
+  // Before the tab control, which draws with it until its window goes.
+  mfc::CFont titleFont_;
   ui::TabCtrlEx<TabCtrlStyleOXU> tabs_;
   std::list<CMVTabFrameItem*> items_;
 };

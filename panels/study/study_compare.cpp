@@ -98,6 +98,14 @@ void ComparePages::UpdateDefinition() {
   if (m_table) m_frame->SetDefinition(compare_panel::BuildCompareDefinition(*m_table));
 }
 
+void ComparePages::Layout(bool flag) {
+  if (!m_strip) return;
+  for (auto* page : m_pages->Items())
+    if (page->m_hWnd) page->OnLayout(flag);
+}
+
+bool ComparePages::IsReady() const { return m_frame->IsReady(); }
+
 bool ComparePages::IsOwnWindow(HWND window) const {
   if (!window) return false;
   for (auto* page : m_pages->Items())

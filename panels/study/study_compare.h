@@ -44,6 +44,10 @@ class ComparePages {
   void RefreshFeatureTabs();
   /// One of the study's own pages became current: no compare tab is the active one now.
   void OnStudyPageSelected();
+  /// Lays every compare page out again in the strip's page area, with the flag of the layout.
+  void Layout(bool flag);
+  /// Whether the compare frame is ready for the panel's idle updates.
+  bool IsReady() const;
   /// Whether the window is one of the compare pages or lies inside one.
   bool IsOwnWindow(HWND window) const;
   /// The study's compare parameters, read again from the scenario table.

@@ -33,6 +33,17 @@ void MarkStudyControlParents(HWND window) {
     MarkStudyControlParents(child);
   }
 }
+// The idle command update (no disabling of handlerless commands) to every window below `window`.
+void SendStudyIdleUpdate(HWND window) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  for (HWND child : children) {
+    if (!IsWindow(child)) continue;
+    SendMessageW(child, WM_IDLEUPDATECMDUI, 0, 0);
+    if (IsWindow(child)) SendStudyIdleUpdate(child);
+  }
+}
 }  // namespace
 
 // ---- tab strip ------------------------------------------------------------------------------
@@ -205,7 +216,22 @@ bool Frame::Create(HWND parent, int width, int height) {
   return true;
 }
 
-void Frame::Layout(int width, int height) {
+void Frame::RecalcLayout(bool flag) {
+  if (!m_window) return;
+  RECT client{};
+  if (HWND parent = GetParent(m_window)) GetClientRect(parent, &client);
+  Layout(static_cast<int>(client.right - client.left), static_cast<int>(client.bottom - client.top), flag);
+  m_compare->Layout(flag);
+}
+
+bool Frame::NeedsIdleUpdate() const { return !m_compare || m_compare->IsReady(); }
+
+void Frame::UpdatePagesCommandUI() {
+  for (int tab : {tabInput, tabOutput, tabScenarios, tabCriteria, tabCalibration, tabPlots})
+    if (HWND page = PageWindow(tab)) SendStudyIdleUpdate(page);
+}
+
+void Frame::Layout(int width, int height, bool flag) {
   if (!m_window) return;
   m_width = width;
   m_height = height;
@@ -226,7 +252,7 @@ void Frame::Layout(int width, int height) {
   }
   if (!m_tabStrip || !m_tabStrip->m_hWnd) return;
   m_tabStrip->MoveWindow(0, top, width, std::max(0, height - top - bottom), TRUE);
-  m_tabStrip->OnLayout(false);
+  m_tabStrip->OnLayout(flag);
   // Every page, in the strip or not, takes the page area below the tabs.
   const RECT area = m_tabStrip->Tabs().PageRect();
   const int pageWidth = std::max(0, static_cast<int>(area.right - area.left));

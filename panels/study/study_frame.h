@@ -82,7 +82,19 @@ class Frame : public IZNQParametricStudyUI,
   /// Makes the client area in parent (pages, grids, progress) and registers the panel with the
   /// controller, which answers at once with the study's state.
   bool Create(HWND parent, int width, int height);
-  void Layout(int width, int height);
+  /// Places the frame, the strip and every page in width x height; the flag goes to the pages'
+  /// own layouts.
+  void Layout(int width, int height, bool flag = false);
+  /// The panel host's layout: the frame fills its parent, the strip and its pages are laid out
+  /// again, then the compare pages with the same flag.
+  void RecalcLayout(bool flag);
+  /// Whether the panel host's idle step is wanted: always without compare pages, else while
+  /// the compare frame is ready.
+  bool NeedsIdleUpdate() const;
+  /// The idle command update for the study's pages: the page windows of input, output,
+  /// scenarios, criteria, calibration and plots, in this order, pass it to everything in them
+  /// (their toolbars take their buttons' states from it).
+  void UpdatePagesCommandUI();
   HWND Window() const { return m_window; }
 
   // IZNQParametricStudyUI

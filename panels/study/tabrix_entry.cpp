@@ -59,11 +59,18 @@ BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* c
   return ok;
 }
 
-void CStudyTabrixFrame::OnLayout(bool) {
+void CStudyTabrixFrame::OnLayout(bool flag) {
   if (!m_hWnd || !study_.Window()) return;
-  RECT r{0, 0, 0, 0};
-  ::GetClientRect(m_hWnd, &r);
-  study_.Layout(r.right - r.left, r.bottom - r.top);
+  study_.RecalcLayout(flag);
+}
+
+LRESULT CStudyTabrixFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_IDLEUPDATECMDUI) {
+    const LRESULT r = CMVFrame::WindowProc(msg, wp, lp);
+    study_.UpdatePagesCommandUI();
+    return r;
+  }
+  return CMVFrame::WindowProc(msg, wp, lp);
 }
 
 bool CStudyTabrixFrame::OwnsWindow(const HWND& window) { return study_.IsOwnWindow(window); }

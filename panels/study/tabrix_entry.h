@@ -24,7 +24,11 @@ class CStudyTabrixFrame : public CMVFrame {
   void UpdateContent() override {}
   bool CanCopy() override { return false; }
   bool ShowHelp() override { return false; }
+  /// The host's layout: the study frame fills the panel and lays its strip, pages and compare
+  /// pages out again.
   void OnLayout(bool flag) override;
+  /// The host's idle step runs while the study frame wants it.
+  bool WantsIdleUpdate() override { return study_.NeedsIdleUpdate(); }
   /// The windows the study frame claims (its page toolbars, the input flyout, the compare
   /// pages) are the panel's: the host's hook hands their mouse messages to
   /// the module, for its tips and bars.
@@ -32,6 +36,8 @@ class CStudyTabrixFrame : public CMVFrame {
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
+  /// The host's idle update reaches the study's pages through the study frame.
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   Frame study_;

@@ -149,11 +149,15 @@ void DrawArrow(HDC dc, RECT r, bool up_or_right, bool horizontal, bool pressed, 
   const COLORREF c = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   for (int i = 0; i < 3; ++i) {
-    const int k = up_or_right ? i : 2 - i;  // rows (or columns) widen towards the base
-    if (horizontal)
+    // Rows (or columns) widen towards the base: the tip is the first row of an up arrow and the
+    // last column of a right arrow.
+    if (horizontal) {
+      const int k = up_or_right ? 2 - i : i;
       FillSolid(dc, RECT{cx - 1 + i, cy - k, cx + i, cy + k + 1}, c);
-    else
+    } else {
+      const int k = up_or_right ? i : 2 - i;
       FillSolid(dc, RECT{cx - k, cy - 1 + i, cx + k + 1, cy + i}, c);
+    }
   }
 }
 
