@@ -657,11 +657,15 @@ void PaintTree(HWND h, QImage& image, QPoint window_origin, QRect clip) {
   const QPoint client_origin = window_origin + QPoint(co.x - wr.left, co.y - wr.top);
   QRect window_clip = clip & QRect(window_origin, QSize(wr.right - wr.left, wr.bottom - wr.top));
   QRect client_clip = window_clip & QRect(client_origin, QSize(cr.right, cr.bottom));
+  // Nothing of a window outside its ancestors' client areas (or of no size) shows, and its
+  // children lie inside it; an empty clip would otherwise let it draw over the whole surface.
+  if (window_clip.isEmpty()) return;
   SetRenderTarget(h, &image, client_origin, client_clip, window_origin, window_clip);
   // Non-client parts, for the windows that have any; the window may draw them itself.
   if (cr.right != wr.right - wr.left || cr.bottom != wr.bottom - wr.top) SendMessageW(h, WM_NCPAINT, 1, 0);
-  if (!platform::winapi::RedrawEnabled(h)) {
-    ClearRenderTarget(h);  // WM_SETREDRAW FALSE: its client area and children are left alone
+  if (!platform::winapi::RedrawEnabled(h) || client_clip.isEmpty()) {
+    // WM_SETREDRAW FALSE, or no client area in view: its client area and children are left alone
+    ClearRenderTarget(h);
     return;
   }
   // Client area: class background, then the window's own painting.

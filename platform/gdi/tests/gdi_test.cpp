@@ -385,6 +385,39 @@ TEST_F(Gdi, RenderedWindowShowsChildrenFramesAndPaint) {
   DestroyWindow(top);
 }
 
+// A window paints with no regard to its size; nothing of a child without a visible area may
+// reach the picture (an empty clip once meant "the whole surface").
+LRESULT CALLBACK PaintEverywhereBlue(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  const RECT all{-200, -200, 200, 200};
+  HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &all, b);
+  DeleteObject(b);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+TEST_F(Gdi, AChildWithNothingInViewPaintsNothing) {
+  RegisterClass(L"PaintEverywhereBlue", PaintEverywhereBlue, nullptr);
+  RegisterClass(L"PlainWhite", DefWindowProcW, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  const RECT cases[] = {{10, 10, 0, 20}, {10, 10, 30, 0}, {100, 100, 30, 20}};  // x, y, width, height
+  for (const RECT& c : cases) {
+    HWND top = CreateWindowExW(0, L"PlainWhite", L"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(CreateWindowExW(0, L"PaintEverywhereBlue", L"", WS_CHILD | WS_VISIBLE, c.left, c.top, c.right,
+                                c.bottom, top, nullptr, nullptr, nullptr));
+    const QImage img = gdi::RenderWindow(top);
+    for (const QPoint at : {QPoint(5, 5), QPoint(30, 20), QPoint(55, 35)}) {
+      const QRgb p = img.pixel(at);
+      EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)), GetSysColor(COLOR_WINDOW))
+          << c.left << ',' << c.top << ' ' << c.right << 'x' << c.bottom << " at " << at.x() << ',' << at.y();
+    }
+    DestroyWindow(top);
+  }
+}
+
 // Overlapping siblings come out as on the platform: painted from the top of the z-order down
 // (the first made is on top), WS_CLIPSIBLINGS keeping a window off the siblings above it, and
 // WS_EX_TRANSPARENT painting after its siblings.
