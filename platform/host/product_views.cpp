@@ -268,7 +268,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   }
   std::vector<ChartSeries> GetCharts() override { return plot_->series; }
   std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() override {
-    if (plot_->series.empty()) return {};
+    if (!plot_->DataRanges().any) return {};
     return {plot_};
   }
   boost::shared_ptr<void> AddMenuBuilder(ChartMenuBuilder builder) override {

@@ -109,7 +109,7 @@ class IZNQChartCtrl : public virtual IZNQControlWindow {
   virtual boost::shared_ptr<void> AddMenuBuilder(ChartMenuBuilder builder) = 0;
   /// The items the registered builders give now, in registration order.
   virtual std::vector<ChartMenuItem> MenuItems() = 0;
-  /// The chart's plots: its one plot area while it holds series, none while it is empty.
+  /// The chart's plots: its one plot area while its series hold a point, none while they hold none.
   virtual std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() = 0;
 };
 

@@ -95,6 +95,8 @@ TEST_F(ProductViews, AClickOnAPickablePointReportsItsArgumentAndElsewhereThePlac
   chart->SetAutoFit(true);
   chart->Show(true);
   EXPECT_TRUE(chart->GetPlots().empty()) << "an empty chart has no plot";
+  chart->SetCharts({{L"no points", RGB(0, 0, 0), {}, {}}});
+  EXPECT_TRUE(chart->GetPlots().empty()) << "nor has a chart whose series hold no point";
   ChartSeries s{L"designs", RGB(255, 0, 0), {0, 10}, {0, 10}};
   s.picks = {{2, 3, 7, L"Design 7"}, {8, 9, 11, L"Design 11"}};
   chart->SetCharts({s});
