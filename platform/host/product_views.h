@@ -110,7 +110,7 @@ class IZNQChartCtrl : public virtual IZNQControlWindow {
   /// The items the registered builders give now, in registration order.
   virtual std::vector<ChartMenuItem> MenuItems() = 0;
   /// The chart's plots: its one plot area while its series hold a point, none while they hold none.
-  virtual std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() = 0;
+  virtual std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() { return {}; }
 };
 
 /// Makes the chart as a child of the window in `parent` (an HWND); empty when `parent` holds no
