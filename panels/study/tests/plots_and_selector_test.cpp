@@ -260,7 +260,8 @@ TEST_F(PlotsPage, AClickOnADesignInAPlotShowsThatDesignInTheHostsView) {
   ui::test::Input::Click(ChartScreenPoint(plot, pick->x, pick->y));
   ASSERT_EQ(services.view_results->items.size(), 1u);
   EXPECT_TRUE(services.view_results->items[0].first) << "the point's item operation";
-  const auto item = boost::dynamic_pointer_cast<znq_controls::IZNQChartPlotItem>(services.view_results->items[0].second);
+  const auto item =
+      boost::dynamic_pointer_cast<znq_controls::IZNQChartPlotItem>(services.view_results->items[0].second);
   ASSERT_TRUE(item);
   EXPECT_EQ(item->Argument(), 5);
   EXPECT_EQ(item->Label().substr(item->Label().size() - 2), L" 5");
@@ -282,7 +283,8 @@ TEST_F(PlotsPage, AClickOnADesignInAPlotShowsThatDesignInTheHostsView) {
   const auto drawn = second.GetCharts();
   double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
   for (const auto& s : drawn)
-    for (const auto& p : s.picks) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (const auto& p : s.picks)
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   ASSERT_LT(x0, x1);
   ui::test::Input::Click(ChartScreenPoint(second, x0 + (x1 - x0) / 4, y1 - (y1 - y0) / 4));
   ASSERT_EQ(services.view_results->items.size(), 3u);
