@@ -6,6 +6,7 @@
 
 #include "panels/host/tabrix_app.h"
 #include "panels/study/study_tabs.h"
+#include "platform/core/core_interfaces.h"
 #include "platform/units/units_converter.h"
 #include "platform/comctl/comctl_basic.h"
 #include "study/controller/vantor_plots.h"
@@ -33,12 +34,31 @@ double PlotCrossSize(double lo, double hi) {
   return span > 0 ? span * 0.012 : std::max(std::fabs(hi), 1.0) * 0.012;
 }
 
+// The design a plotted value belongs to: the value of the design-number axis, the last choice.
+long PlotDesignOf(const std::vector<znq_controls::ChartAxisPtr>& axes, std::size_t i) {
+  if (axes.empty() || !axes.back() || i >= axes.back()->Values().size()) return 0;
+  return std::lround(axes.back()->Values()[i].value);
+}
+
+std::wstring PlotLabelOf(const znq_controls::AXIS_VALUE& value) { return value.label ? *value.label : std::wstring(); }
+
+// The results object a picked design's item is tied to: the post-processor's object 0.
+std::shared_ptr<void> PlotResultsObject() {
+  platform::core::IZNQSystem* core = platform::core::ZNQInstance();
+  const auto postprocessor = core ? core->GetPostprocessor() : nullptr;
+  return postprocessor ? std::shared_ptr<void>(postprocessor->GetObject(0)) : nullptr;
+}
+
 }  // namespace
 
-VANTORPlotsTab::VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots, UnitsSource units)
-    : m_page(page), m_plots(plots), m_unitsSource(std::move(units)) {}
+VANTORPlotsTab::VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots, UnitsSource units,
+                               boost::shared_ptr<IZNQViewService> view)
+    : m_page(page), m_plots(plots), m_unitsSource(std::move(units)), m_view(std::move(view)) {}
 
 VANTORPlotsTab::~VANTORPlotsTab() {
+  m_pointTokens.clear();
+  m_view.reset();
+  m_points.reset();
   m_designs.reset();
   for (auto& chart : m_dependency) chart.reset();
   if (m_content && IsWindow(m_content)) {
@@ -87,7 +107,9 @@ bool VANTORPlotsTab::CreateContent(HWND page, HWND toolbar, const boost::any& un
   m_dependency[0] = make(m_chartPanes[0]);
   m_dependency[1] = make(m_chartPanes[1]);
   m_designs = make(m_chartPanes[2]);
-  return m_dependency[0] && m_dependency[1] && m_designs;
+  m_points = make(m_chartPanes[3]);
+  if (m_points) m_points->SetChartOption(false);
+  return m_dependency[0] && m_dependency[1] && m_designs && m_points;
 }
 
 void VANTORPlotsTab::Layout(int width, int height) {
@@ -119,7 +141,9 @@ void VANTORPlotsTab::LayoutContent() {
   const int plotsHeight = std::max(0, (h - plotsTop) * 3 / 5);
   MoveWindow(m_chartPanes[0], 0, plotsTop, half, plotsHeight, TRUE);
   MoveWindow(m_chartPanes[1], half, plotsTop, w - half, plotsHeight, TRUE);
-  MoveWindow(m_chartPanes[2], 0, plotsTop + plotsHeight, w, std::max(0, h - plotsTop - plotsHeight), TRUE);
+  const int lowerHeight = std::max(0, h - plotsTop - plotsHeight);
+  MoveWindow(m_chartPanes[2], 0, plotsTop + plotsHeight, half, lowerHeight, TRUE);
+  MoveWindow(m_chartPanes[3], half, plotsTop + plotsHeight, w - half, lowerHeight, TRUE);
 }
 
 LRESULT CALLBACK VANTORPlotsTab::ContentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
@@ -177,6 +201,43 @@ void VANTORPlotsTab::Refresh() {
   DrawDependency(0);
   DrawDependency(1);
   DrawDesigns();
+  DrawPoints();
+  RegisterPointEvents();
+}
+
+void VANTORPlotsTab::RegisterPointEvents() {
+  // Every plot keeps its registrations (a click in any plot is heard), until the next rebuild
+  // replaces them all.
+  m_pointTokens.clear();
+  for (znq_controls::IZNQChartCtrl* chart : {DependencyPlot(0), DependencyPlot(1), PointsChart()}) {
+    if (!chart) continue;
+    for (const auto& plot : chart->GetPlots()) {
+      if (!plot) continue;
+      const boost::weak_ptr<znq_controls::IZNQChartPlot> weak = plot;
+      m_pointTokens.push_back(plot->AddPointHandler([this, weak](long argument) { PointPicked(weak, argument); }));
+      m_pointTokens.push_back(plot->AddPlaceHandler([this, weak](double a, double b) { PlacePicked(weak, a, b); }));
+    }
+  }
+}
+
+void VANTORPlotsTab::PointPicked(const boost::weak_ptr<znq_controls::IZNQChartPlot>& plot, long argument) {
+  const auto live = plot.lock();
+  if (!live) return;
+  const auto item = live->GetItem(argument, &PlotResultsObject);
+  if (!item || !m_view) return;
+  boost::shared_ptr<IZNQViewResults> results;
+  m_view->GetResults(results);
+  if (results) results->ShowPointItem(item);
+}
+
+void VANTORPlotsTab::PlacePicked(const boost::weak_ptr<znq_controls::IZNQChartPlot>& plot, double a, double b) {
+  const auto live = plot.lock();
+  if (!live) return;
+  const auto item = live->GetItemAt(a, b);
+  if (!item || !m_view) return;
+  boost::shared_ptr<IZNQViewResults> results;
+  m_view->GetResults(results);
+  if (results) results->ShowPlaceItem(item);
 }
 
 void VANTORPlotsTab::AxisChosen(int axis) {
@@ -202,14 +263,17 @@ void VANTORPlotsTab::DrawDependency(int which) {
   const auto& first = m_charts[0]->Series().front()->Axes();
   const int xKind = first.at(xChoice)->UnitKind(), yKind = first.at(yChoice)->UnitKind();
   std::vector<std::vector<std::pair<double, double>>> points;
+  std::vector<std::vector<znq_controls::ChartPickPoint>> pickable;
   double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
   for (const auto& series : m_charts[0]->Series()) {
     const auto& xs = series->Axes().at(xChoice)->Values();
     const auto& ys = series->Axes().at(yChoice)->Values();
     auto& shown = points.emplace_back();
+    auto& picks = pickable.emplace_back();
     for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
       const double x = ToDisplay(xKind, xs[i].value), y = ToDisplay(yKind, ys[i].value);
       shown.emplace_back(x, y);
+      picks.push_back({x, y, PlotDesignOf(series->Axes(), i), PlotLabelOf(xs[i])});
       x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
   }
@@ -220,6 +284,7 @@ void VANTORPlotsTab::DrawDependency(int which) {
     s.name = series->Name();
     s.colour = static_cast<COLORREF>(series->Colour());
     for (const auto& [x, y] : points[k]) AddPlotCross(s, x, y, dx, dy);
+    s.picks = std::move(pickable[k]);
     drawn.push_back(std::move(s));
   }
   chart->SetCharts(drawn);
@@ -286,6 +351,37 @@ void VANTORPlotsTab::DrawDesigns() {
   }
   m_designs->SetCharts(drawn);
   m_designs->SetTitles(L"", L"");
+}
+
+void VANTORPlotsTab::DrawPoints() {
+  if (!m_points) return;
+  std::vector<znq_controls::ChartSeries> drawn;
+  const znq_controls::ChartSeriesPtr set = m_charts.size() > 2 && m_charts[2] ? m_charts[2]->GetPointSet() : nullptr;
+  std::wstring names;
+  if (set && set->Axes().size() > 1) {
+    // Every quantity but the design number, each value scaled to the quantity's range over the
+    // designs, at the quantity's place on the abscissa.
+    const auto& axes = set->Axes();
+    znq_controls::ChartSeries s;
+    s.name = set->Name();
+    s.colour = static_cast<COLORREF>(set->Colour());
+    const double dx = PlotCrossSize(1, static_cast<double>(axes.size() - 1)), dy = PlotCrossSize(0, 1);
+    for (std::size_t k = 0; k + 1 < axes.size(); ++k) {
+      const auto& values = axes[k]->Values();
+      double lo = INFINITY, hi = -INFINITY;
+      for (const auto& v : values) lo = std::min(lo, v.value), hi = std::max(hi, v.value);
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        const double x = static_cast<double>(k + 1);
+        const double y = hi > lo ? (values[i].value - lo) / (hi - lo) : 0.5;
+        AddPlotCross(s, x, y, dx, dy);
+        s.picks.push_back({x, y, PlotDesignOf(axes, i), PlotLabelOf(values[i])});
+      }
+      names += (names.empty() ? L"" : L" | ") + axes[k]->Caption();
+    }
+    drawn.push_back(std::move(s));
+  }
+  m_points->SetCharts(drawn);
+  m_points->SetTitles(names, L"");
 }
 
 }  // namespace ParametricStudy

@@ -3,8 +3,11 @@
 // plots show every design as a point coloured by its category, the first plot axis 1 over
 // axis 0, the second axis 3 over axis 2; the four lists above them choose the axes, and a
 // choice goes back to the controller's plots, which keep it with the study. Below, the designs
-// chart draws each design as one line over all goals and parameters, each scaled to its range.
-// Every selection of the page rebuilds the plots from the controller's.
+// chart draws each design as one line over all goals and parameters, each scaled to its range;
+// beside it the all-points chart draws every value of every design as a point over its quantity.
+// A click on a design's point in a plot hands the plot's item of that design to the host's 3D
+// view (its result object), a click elsewhere in a plot the item of that place. Every selection
+// of the page rebuilds the plots from the controller's and registers their point events again.
 #pragma once
 
 #include <array>
@@ -14,7 +17,9 @@
 
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
+#include "platform/host/host_services.h"
 #include "platform/host/product_views.h"
 #include "platform/winapi/winapi.h"
 #include "study/controller/chart_data.h"
@@ -37,7 +42,9 @@ class VANTORPlotsTab {
   /// controller's plots (owned by the controller; null leaves the page empty).
   /// units: the study's units converter as it is now (the plots show display units).
   using UnitsSource = std::function<boost::shared_ptr<IZNQUIUnitsConverterExt>()>;
-  VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots, UnitsSource units = {});
+  /// view: the host's 3D-view service, which shows what a click in a plot picks (may be empty).
+  VANTORPlotsTab(Tab& page, IZNQParametricStudyVANTORPlots* plots, UnitsSource units = {},
+                 boost::shared_ptr<IZNQViewService> view = {});
   ~VANTORPlotsTab();
   VANTORPlotsTab(const VANTORPlotsTab&) = delete;
   VANTORPlotsTab& operator=(const VANTORPlotsTab&) = delete;
@@ -51,8 +58,10 @@ class VANTORPlotsTab {
   void Layout(int width, int height);
   /// The page became the selected tab: the controller hears of it, the plots are rebuilt.
   void OnTabSelected();
-  /// Rebuilds the plots from the controller's charts and axes.
+  /// Rebuilds the plots from the controller's charts and axes, and registers their point events.
   void Refresh();
+  /// The host's 3D-view service (for a frame that learns it after construction).
+  void SetViewService(boost::shared_ptr<IZNQViewService> view) { m_view = std::move(view); }
 
   HWND Content() const { return m_content; }
   HWND AxisList(int axis) const { return axis >= 0 && axis < 4 ? m_axisLists[axis] : nullptr; }
@@ -61,6 +70,10 @@ class VANTORPlotsTab {
     return which >= 0 && which < 2 ? m_dependency[which].get() : nullptr;
   }
   znq_controls::IZNQChartCtrl* DesignsChart() const { return m_designs.get(); }
+  /// Every value of every solved design as a point over its quantity, each scaled to its range.
+  znq_controls::IZNQChartCtrl* PointsChart() const { return m_points.get(); }
+  /// The point-event registrations held now (two per plot).
+  std::size_t PointRegistrations() const { return m_pointTokens.size(); }
   /// The choice each axis shows, axis 0 first.
   const std::array<int, 4>& Axes() const { return m_axes; }
   /// The axis choices as the lists offer them: goals, parameters, the design number.
@@ -75,6 +88,10 @@ class VANTORPlotsTab {
   double ToDisplay(int unitKind, double value) const;
   std::wstring AxisTitle(int choice) const;
   void DrawDesigns();
+  void DrawPoints();
+  void RegisterPointEvents();
+  void PointPicked(const boost::weak_ptr<znq_controls::IZNQChartPlot>& plot, long argument);
+  void PlacePicked(const boost::weak_ptr<znq_controls::IZNQChartPlot>& plot, double a, double b);
   void LayoutContent();
 
   Tab& m_page;
@@ -86,7 +103,11 @@ class VANTORPlotsTab {
   std::array<HWND, 4> m_axisLabels{};
   std::array<boost::shared_ptr<znq_controls::IZNQChartCtrl>, 2> m_dependency;
   boost::shared_ptr<znq_controls::IZNQChartCtrl> m_designs;
-  std::array<HWND, 3> m_chartPanes{};
+  boost::shared_ptr<znq_controls::IZNQChartCtrl> m_points;
+  std::array<HWND, 4> m_chartPanes{};
+  boost::shared_ptr<IZNQViewService> m_view;
+  /// Every plot's two point-event registrations, replaced at each rebuild.
+  std::vector<boost::shared_ptr<void>> m_pointTokens;
   znq_shared_array<znq_controls::ChartDataPtr> m_charts;
   std::array<int, 4> m_axes{};
   std::vector<std::wstring> m_choices;

@@ -28,6 +28,16 @@ class IZNQGUIProject : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IZNQFeatureList> GetFeatureList() = 0;  // 9
 };
 
+/// The result object of the host's 3D view: it shows what the panels' plots pick (a picked
+/// point's item, or the item of a place on a plot); what it shows of them is the host's.
+class IZNQViewResults : public virtual IZNQUnknown {
+ public:
+  /// Shows the item of a picked point.
+  virtual void ShowPointItem(const boost::shared_ptr<IZNQUnknown>& item) = 0;
+  /// Shows the item of a place on a plot.
+  virtual void ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& item) = 0;
+};
+
 /// The host's 3D-view service of a panel.
 class IZNQViewService : public virtual IZNQUnknown {
  public:
@@ -37,6 +47,8 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) = 0;
   /// Op 63: the object of a post feature's name; empty when there is none.
   virtual void FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) = 0;
+  /// The view's result object; empty when the view shows no results (the default).
+  virtual void GetResults(boost::shared_ptr<IZNQViewResults>& out) { out.reset(); }
 };
 
 /// The data source of a panel.

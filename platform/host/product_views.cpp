@@ -149,6 +149,108 @@ class StandinViewWindow : public Interface, public boost::enable_shared_from_thi
 
 // ---- The chart ----
 
+// A made item of a plot: a picked point or a place.
+class StandinPlotItem final : public IZNQChartPlotItem,
+                              public boost::enable_shared_from_this<StandinPlotItem>,
+                              public CZNQAPIBaseClass<StandinPlotItem> {
+ public:
+  StandinPlotItem(bool point, long argument, std::wstring label, double x, double y, std::shared_ptr<void> results)
+      : point_(point), argument_(argument), label_(std::move(label)), x_(x), y_(y), results_(std::move(results)) {}
+  long QueryInterface(boost::any& request) override {
+    return AnswerQuery<IZNQUnknown, IZNQChartPlotItem>(request);
+  }
+  bool IsPoint() override { return point_; }
+  long Argument() override { return argument_; }
+  std::wstring Label() override { return label_; }
+  double X() override { return x_; }
+  double Y() override { return y_; }
+  std::shared_ptr<void> Results() override { return results_; }
+
+ private:
+  bool point_;
+  long argument_;
+  std::wstring label_;
+  double x_, y_;
+  std::shared_ptr<void> results_;
+};
+
+// The chart's plot area: it holds the series, so that a plot kept past its chart stays sound,
+// and the point-event handlers.
+class StandinChartPlot final : public IZNQChartPlot,
+                               public boost::enable_shared_from_this<StandinChartPlot>,
+                               public CZNQAPIBaseClass<StandinChartPlot> {
+ public:
+  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQChartPlot>(request); }
+  boost::shared_ptr<void> AddPointHandler(std::function<void(long)> handler) override {
+    return Keep(point_handlers_, std::move(handler));
+  }
+  boost::shared_ptr<void> AddPlaceHandler(std::function<void(double, double)> handler) override {
+    return Keep(place_handlers_, std::move(handler));
+  }
+  boost::shared_ptr<IZNQChartPlotItem> GetItem(long argument, const ChartResultsProvider& results) override {
+    for (const auto& s : series)
+      for (const auto& pick : s.picks)
+        if (pick.argument == argument)
+          return boost::make_shared<StandinPlotItem>(true, argument, pick.label, pick.x, pick.y,
+                                                     results ? results() : nullptr);
+    return {};
+  }
+  boost::shared_ptr<IZNQChartPlotItem> GetItemAt(double a, double b) override {
+    const Ranges r = DataRanges();
+    if (!r.any || !(a >= r.x0 && a <= r.x1 && b >= r.y0 && b <= r.y1)) return {};
+    return boost::make_shared<StandinPlotItem>(false, 0, L"", a, b, nullptr);
+  }
+
+  struct Ranges {
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    bool any = false;
+  };
+  // The extent of the drawn data (gaps and picks aside).
+  Ranges DataRanges() const {
+    Ranges r;
+    for (const auto& s : series) {
+      const std::size_t n = std::min(s.x.size(), s.y.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+        r.x0 = std::min(r.x0, s.x[i]);
+        r.x1 = std::max(r.x1, s.x[i]);
+        r.y0 = std::min(r.y0, s.y[i]);
+        r.y1 = std::max(r.y1, s.y[i]);
+        r.any = true;
+      }
+    }
+    return r;
+  }
+  void FirePoint(long argument) {
+    for (const auto& h : Live(point_handlers_)) (*h)(argument);
+  }
+  void FirePlace(double a, double b) {
+    for (const auto& h : Live(place_handlers_)) (*h)(a, b);
+  }
+
+  std::vector<ChartSeries> series;
+
+ private:
+  template <class F>
+  static boost::shared_ptr<void> Keep(std::vector<boost::weak_ptr<F>>& list, F handler) {
+    if (!handler) return {};
+    auto kept = boost::make_shared<F>(std::move(handler));
+    list.push_back(kept);
+    return kept;
+  }
+  // The handlers still registered; a handler may let go of others while it runs.
+  template <class F>
+  static std::vector<boost::shared_ptr<F>> Live(std::vector<boost::weak_ptr<F>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
+    std::vector<boost::shared_ptr<F>> out;
+    for (const auto& w : list)
+      if (auto h = w.lock()) out.push_back(std::move(h));
+    return out;
+  }
+  std::vector<boost::weak_ptr<std::function<void(long)>>> point_handlers_;
+  std::vector<boost::weak_ptr<std::function<void(double, double)>>> place_handlers_;
+};
+
 class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl> {
  public:
   StandinChart(HWND parent, boost::any units) : units_(std::move(units)) { Make(parent, L"TarnwellChart"); }
@@ -161,10 +263,14 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     Repaint();
   }
   void SetCharts(const std::vector<ChartSeries>& series) override {
-    series_ = series;
+    plot_->series = series;
     Repaint();
   }
-  std::vector<ChartSeries> GetCharts() override { return series_; }
+  std::vector<ChartSeries> GetCharts() override { return plot_->series; }
+  std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() override {
+    if (!plot_->DataRanges().any) return {};
+    return {plot_};
+  }
   boost::shared_ptr<void> AddMenuBuilder(ChartMenuBuilder builder) override {
     if (!builder) return {};
     auto kept = boost::make_shared<ChartMenuBuilder>(std::move(builder));
@@ -196,27 +302,44 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     return p;
   }
 
-  void Paint(HDC dc, const RECT& client) {
-    const RECT plot = PlotArea(client);
-    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-    for (const auto& s : series_) {
-      const std::size_t n = std::min(s.x.size(), s.y.size());
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
-        x0 = std::min(x0, s.x[i]);
-        x1 = std::max(x1, s.x[i]);
-        y0 = std::min(y0, s.y[i]);
-        y1 = std::max(y1, s.y[i]);
-      }
-    }
+  // The plot area and the data ranges it shows, and where a data point falls in it.
+  struct Frame {
+    RECT plot{};
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1, w = 1, h = 1;
+    LONG px(double x) const { return plot.left + static_cast<LONG>(std::lround((x - x0) / (x1 - x0) * w)); }
+    LONG py(double y) const { return plot.bottom - 1 - static_cast<LONG>(std::lround((y - y0) / (y1 - y0) * h)); }
+    double dx(LONG x) const { return x0 + (x - plot.left) / w * (x1 - x0); }
+    double dy(LONG y) const { return y0 + (plot.bottom - 1 - y) / h * (y1 - y0); }
+  };
+  Frame FrameOf(const RECT& client) const {
+    Frame f;
+    f.plot = PlotArea(client);
+    const auto r = plot_->DataRanges();
+    double x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
     if (!lines_ && y0 > 0) y0 = 0;  // bars stand on zero
     if (!(x0 <= x1)) x0 = 0, x1 = 1;
     if (!(y0 <= y1)) y0 = 0, y1 = 1;
     if (x0 == x1) x0 -= 1, x1 += 1;
     if (y0 == y1) y0 -= 1, y1 += 1;
-    const double w = plot.right - plot.left - 1, h = plot.bottom - plot.top - 1;
-    auto px = [&](double x) { return plot.left + static_cast<LONG>(std::lround((x - x0) / (x1 - x0) * w)); };
-    auto py = [&](double y) { return plot.bottom - 1 - static_cast<LONG>(std::lround((y - y0) / (y1 - y0) * h)); };
+    f.x0 = x0, f.x1 = x1, f.y0 = y0, f.y1 = y1;
+    f.w = std::max(1.0, static_cast<double>(f.plot.right - f.plot.left - 1));
+    f.h = std::max(1.0, static_cast<double>(f.plot.bottom - f.plot.top - 1));
+    return f;
+  }
+  POINT PointAt(double x, double y) const {
+    RECT client{};
+    if (window_) GetClientRect(window_, &client);
+    const Frame f = FrameOf(client);
+    return {f.px(x), f.py(y)};
+  }
+
+  void Paint(HDC dc, const RECT& client) {
+    const Frame frame = FrameOf(client);
+    const RECT plot = frame.plot;
+    const double x0 = frame.x0, x1 = frame.x1, y0 = frame.y0, y1 = frame.y1, w = frame.w;
+    auto px = [&](double x) { return frame.px(x); };
+    auto py = [&](double y) { return frame.py(y); };
+    const auto& series_ = plot_->series;
 
     HPEN axis = CreatePen(PS_SOLID, 1, text_);
     HGDIOBJ old_pen = SelectObject(dc, axis);
@@ -297,6 +420,11 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     SelectObject(dc, old_brush);
   }
   bool Input(UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+    if (msg == WM_LBUTTONDOWN) {
+      Pick({static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp))),
+            static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lp)))});
+      return true;
+    }
     if (msg != WM_CONTEXTMENU) return false;
     const auto items = MenuItems();
     if (items.empty()) return false;
@@ -321,10 +449,35 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     std::swprintf(text, 32, L"%g", v);
     DrawTextW(dc, text, -1, &r, align | DT_SINGLELINE | DT_VCENTER);
   }
+  // A click: the nearest pickable point within a few pixels reports its argument; elsewhere in
+  // the plot area the place is reported.
+  void Pick(POINT at) {
+    static constexpr LONG kPickRadius = 6;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const Frame f = FrameOf(client);
+    const ChartPickPoint* nearest = nullptr;
+    LONG best = kPickRadius * kPickRadius + 1;
+    for (const auto& s : plot_->series)
+      for (const auto& pick : s.picks) {
+        if (!std::isfinite(pick.x) || !std::isfinite(pick.y)) continue;
+        const LONG dx = f.px(pick.x) - at.x, dy = f.py(pick.y) - at.y;
+        if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, nearest = &pick;
+      }
+    // The handlers may change the series: keep what is reported.
+    const auto plot = plot_;
+    if (nearest) {
+      plot->FirePoint(nearest->argument);
+    } else if (at.x >= f.plot.left && at.x < f.plot.right && at.y >= f.plot.top && at.y < f.plot.bottom &&
+               !plot->series.empty()) {
+      plot->FirePlace(f.dx(at.x), f.dy(at.y));
+    }
+  }
+
   boost::any units_;
   bool legend_ = false;
   bool lines_ = true;
-  std::vector<ChartSeries> series_;
+  boost::shared_ptr<StandinChartPlot> plot_ = boost::make_shared<StandinChartPlot>();
   std::wstring x_title_, y_title_;
 };
 
@@ -507,6 +660,11 @@ namespace host {
 RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i) {
   auto* ours = dynamic_cast<StandinThumbnailList*>(&list);
   return ours ? ours->Tile(i) : RECT{};
+}
+
+POINT ChartPointAt(znq_controls::IZNQChartCtrl& chart, double x, double y) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->PointAt(x, y) : POINT{-1, -1};
 }
 
 }  // namespace host

@@ -3,6 +3,8 @@
 // to the parent, shown, coloured, a text colour, the window, a folder).
 //  - The chart draws named series as polylines (or bars) over a plot area with its axes'
 //    ranges taken from the data.
+//    A click on (near) a point a series marks as pickable reports the point's argument to the
+//    chart's plot; a click elsewhere in the plot area reports the place, in data units.
 //  - The thumbnail list shows thumbnails (picture and caption) as tiles in rows; clicks select
 //    (Ctrl adds or removes), and the selection can be read back.
 // Windows live on the thread that made them; call the controls there.
@@ -11,6 +13,7 @@
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,11 +37,53 @@ class IZNQControlWindow : public virtual IZNQUnknown {
   virtual void SetFolder(const wchar_t* folder) = 0;
 };
 
+/// A point a click can pick: where it lies, in data units, and what its event reports.
+struct ChartPickPoint {
+  double x = 0, y = 0;
+  long argument = 0;
+  std::wstring label;
+};
+
 /// One series of a chart: points in data units, drawn in order.
 struct ChartSeries {
   std::wstring name;
   COLORREF colour = RGB(0, 90, 200);
   std::vector<double> x, y;  ///< the same length; the shorter one limits the points drawn
+  /// The points a click picks (the lines above draw them; these are not drawn on their own).
+  std::vector<ChartPickPoint> picks{};
+};
+
+/// What a plot gives for one of its point events: a picked point, or a place on the plot.
+class IZNQChartPlotItem : public virtual IZNQUnknown {
+ public:
+  /// True for a picked point, false for a place.
+  virtual bool IsPoint() = 0;
+  /// The picked point's argument (0 for a place).
+  virtual long Argument() = 0;
+  /// The picked point's label (empty for a place).
+  virtual std::wstring Label() = 0;
+  /// Where the point or place lies, in data units.
+  virtual double X() = 0;
+  virtual double Y() = 0;
+  /// What the results provider gave when the item was made (may be empty).
+  virtual std::shared_ptr<void> Results() = 0;
+};
+/// Gives the results object an item of a picked point is tied to.
+using ChartResultsProvider = std::function<std::shared_ptr<void>()>;
+
+/// The plot area of a chart and its point events. Handlers stay registered while the returned
+/// token is held, and run on the chart's thread.
+class IZNQChartPlot : public virtual IZNQUnknown {
+ public:
+  /// A click on (near) a pickable point: handler(the point's argument).
+  virtual boost::shared_ptr<void> AddPointHandler(std::function<void(long argument)> handler) = 0;
+  /// A click elsewhere in the plot area: handler(a, b), the place in data units.
+  virtual boost::shared_ptr<void> AddPlaceHandler(std::function<void(double a, double b)> handler) = 0;
+  /// The item of the pickable point with that argument, made with what results gives (asked
+  /// each time); empty when no point has the argument.
+  virtual boost::shared_ptr<IZNQChartPlotItem> GetItem(long argument, const ChartResultsProvider& results) = 0;
+  /// The item of the place (a, b); empty when the place lies outside the plotted ranges.
+  virtual boost::shared_ptr<IZNQChartPlotItem> GetItemAt(double a, double b) = 0;
 };
 
 /// One item a menu builder puts on the chart's context menu.
@@ -64,6 +109,8 @@ class IZNQChartCtrl : public virtual IZNQControlWindow {
   virtual boost::shared_ptr<void> AddMenuBuilder(ChartMenuBuilder builder) = 0;
   /// The items the registered builders give now, in registration order.
   virtual std::vector<ChartMenuItem> MenuItems() = 0;
+  /// The chart's plots: its one plot area while its series hold a point, none while they hold none.
+  virtual std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() { return {}; }
 };
 
 /// Makes the chart as a child of the window in `parent` (an HWND); empty when `parent` holds no
@@ -113,4 +160,7 @@ namespace host {
 /// The list's tile rectangle of thumbnail i in the list's client coordinates (for tests and the
 /// presenter's scripts); empty when i is out of range.
 RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i);
+/// Where the data point (x, y) is drawn in the chart's client coordinates, as the chart is now
+/// (for tests and the presenter's scripts); (-1, -1) for a chart of another kind.
+POINT ChartPointAt(znq_controls::IZNQChartCtrl& chart, double x, double y);
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/text.h"
+#include "platform/host/product_views.h"
 
 namespace host {
 
@@ -63,6 +64,33 @@ bool ScriptedDataSource::Refresh() {
 boost::signals2::connection ScriptedDataSource::SubscribeDataChanged(std::function<void(const CZNQString&)> callback) {
   Record("data source op 6 SubscribeDataChanged");
   return on_changed_.connect(std::move(callback));
+}
+
+void ScriptedViewService::GetResults(boost::shared_ptr<IZNQViewResults>& out) {
+  out = results;
+  Record(std::string("view service GetResults -> ") + (out ? "results" : "none"));
+}
+
+namespace {
+// A plot's item as the log names it: a picked point by its label and argument, a place by its
+// coordinates.
+std::string ScriptedItemText(const boost::shared_ptr<IZNQUnknown>& item) {
+  const auto plotted = boost::dynamic_pointer_cast<znq_controls::IZNQChartPlotItem>(item);
+  if (!plotted) return item ? "item" : "none";
+  if (plotted->IsPoint())
+    return "point label=" + platform::ToUtf8(plotted->Label()) + " argument=" + std::to_string(plotted->Argument());
+  return "place a=" + std::to_string(plotted->X()) + " b=" + std::to_string(plotted->Y());
+}
+}  // namespace
+
+void ScriptedViewResults::ShowPointItem(const boost::shared_ptr<IZNQUnknown>& item) {
+  items.emplace_back(true, item);
+  Record("view results ShowPointItem " + ScriptedItemText(item));
+}
+
+void ScriptedViewResults::ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& item) {
+  items.emplace_back(false, item);
+  Record("view results ShowPlaceItem " + ScriptedItemText(item));
 }
 
 void ScriptedDataSource::DataChanged(const CZNQString& name) {
@@ -130,6 +158,8 @@ ScriptedServices MakeScriptedServices() {
   s.project->feature_list = s.feature_list;
   s.view_service = boost::make_shared<ScriptedViewService>(s.log);
   s.view_service->project = s.project;
+  s.view_results = boost::make_shared<ScriptedViewResults>(s.log);
+  s.view_service->results = s.view_results;
   s.data_source = boost::make_shared<ScriptedDataSource>(s.log);
   s.host_application = boost::make_shared<ScriptedHostApplication>(s.log);
   return s;

@@ -69,15 +69,27 @@ class ScriptedGUIProject : public ScriptedObject<ScriptedGUIProject, IZNQGUIProj
   boost::shared_ptr<IZNQFeatureList> GetFeatureList() override;
 };
 
+/// The 3D view's result object: keeps and records the items it is given.
+class ScriptedViewResults : public ScriptedObject<ScriptedViewResults, IZNQViewResults> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  /// The items given, in order, each with the operation that took it (true: a point's).
+  std::vector<std::pair<bool, boost::shared_ptr<IZNQUnknown>>> items;
+  void ShowPointItem(const boost::shared_ptr<IZNQUnknown>& item) override;
+  void ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& item) override;
+};
+
 class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewService> {
  public:
   using ScriptedObject::ScriptedObject;
+  boost::shared_ptr<IZNQViewResults> results;                            ///< the result object
   bool extra_time_frames = false;                                        ///< op 100's answer
   boost::shared_ptr<IZNQGUIProject> project;                             ///< op 93's answer
   std::map<std::wstring, boost::shared_ptr<IZNQUnknown>> post_features;  ///< op 63's answers by name
   void GetExtraTimeFrames(bool& out) override;
   void GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) override;
   void FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) override;
+  void GetResults(boost::shared_ptr<IZNQViewResults>& out) override;
 };
 
 class ScriptedDataSource : public ScriptedObject<ScriptedDataSource, IZNQDataSource> {
@@ -169,6 +181,7 @@ struct ScriptedServices {
   std::shared_ptr<CallLog> log;
   boost::shared_ptr<ScriptedHostObject> host_object;
   boost::shared_ptr<ScriptedViewService> view_service;
+  boost::shared_ptr<ScriptedViewResults> view_results;  ///< the view service's result object
   boost::shared_ptr<ScriptedGUIProject> project;
   boost::shared_ptr<ScriptedFeatureList> feature_list;
   boost::shared_ptr<ScriptedDataSource> data_source;

@@ -31,6 +31,14 @@ class MockViewService : public IZNQViewService {
   MOCK_METHOD(void, GetExtraTimeFrames, (bool& out), (override));
   MOCK_METHOD(void, GetGUIProject, (boost::shared_ptr<IZNQGUIProject> & out), (override));
   MOCK_METHOD(void, FindPostFeature, (boost::shared_ptr<IZNQUnknown> & out, const CZNQString& name), (override));
+  MOCK_METHOD(void, GetResults, (boost::shared_ptr<IZNQViewResults> & out), (override));
+};
+
+class MockViewResults : public IZNQViewResults {
+ public:
+  MOCK_METHOD(long, QueryInterface, (boost::any & request), (override));
+  MOCK_METHOD(void, ShowPointItem, (const boost::shared_ptr<IZNQUnknown>& item), (override));
+  MOCK_METHOD(void, ShowPlaceItem, (const boost::shared_ptr<IZNQUnknown>& item), (override));
 };
 
 class MockDataSource : public IZNQDataSource {

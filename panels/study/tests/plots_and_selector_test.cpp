@@ -5,6 +5,8 @@
 // as the panel's own windows.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/comctl/comctl_basic.h"
+#include "platform/host/scripted_services.h"
 #include "platform/uitest/input.h"
 #include "study/controller/vantor_plots.h"
 #include "study/run/scenario.h"
@@ -218,6 +221,149 @@ TEST_F(PlotsPage, WithoutSolvedRowsThePlotsAreEmptyAndTheToolbarKeepsItsWidth) {
   RECT pageArea{};
   GetClientRect(pageWindow, &pageArea);
   EXPECT_EQ(content.right - content.left, pageArea.right - pageArea.left);
+}
+
+// ---- point events of the plots ----------------------------------------------------------------
+
+// Where a chart draws the data point (x, y), on the screen.
+POINT ChartScreenPoint(znq_controls::IZNQChartCtrl& chart, double x, double y) {
+  boost::any window;
+  chart.GetWindow(window);
+  POINT at = host::ChartPointAt(chart, x, y);
+  ClientToScreen(boost::any_cast<HWND>(window), &at);
+  return at;
+}
+
+// The pickable point of a design in a chart's drawn series.
+std::optional<znq_controls::ChartPickPoint> PickOf(znq_controls::IZNQChartCtrl& chart, long design) {
+  for (const auto& s : chart.GetCharts())
+    for (const auto& pick : s.picks)
+      if (pick.argument == design) return pick;
+  return std::nullopt;
+}
+
+std::size_t PlotLogCount(const host::ScriptedServices& services, const std::string& text) {
+  std::size_t n = 0;
+  for (const auto& line : services.log->Lines()) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_F(PlotsPage, AClickOnADesignInAPlotShowsThatDesignInTheHostsView) {
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({0, 4, 8}));
+  const auto services = host::MakeScriptedServices();
+  VANTORPlotsTab& page = frame->Plots();
+  page.SetViewService(services.view_service);
+  frame->ClickTab(tabPlots);
+  EXPECT_EQ(page.PointRegistrations(), 6u) << "two for each of the three plots";
+
+  // Design 5 (row 4) in the first dependency plot: its item reaches the view's result object.
+  znq_controls::IZNQChartCtrl& plot = *page.DependencyPlot(0);
+  const auto pick = PickOf(plot, 5);
+  ASSERT_TRUE(pick);
+  ui::test::Input::Click(ChartScreenPoint(plot, pick->x, pick->y));
+  ASSERT_EQ(services.view_results->items.size(), 1u);
+  EXPECT_TRUE(services.view_results->items[0].first) << "the point's item operation";
+  const auto item =
+      boost::dynamic_pointer_cast<znq_controls::IZNQChartPlotItem>(services.view_results->items[0].second);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->Argument(), 5);
+  EXPECT_EQ(item->Label().substr(item->Label().size() - 2), L" 5");
+  EXPECT_EQ(PlotLogCount(services, "view results ShowPointItem point"), 1u);
+
+  // The all-points chart picks its designs too; the result object is asked for each event.
+  znq_controls::IZNQChartCtrl& points = *page.PointsChart();
+  const auto nine = PickOf(points, 9);
+  ASSERT_TRUE(nine);
+  ui::test::Input::Click(ChartScreenPoint(points, nine->x, nine->y));
+  ASSERT_EQ(services.view_results->items.size(), 2u);
+  EXPECT_EQ(boost::dynamic_pointer_cast<znq_controls::IZNQChartPlotItem>(services.view_results->items[1].second)
+                ->Argument(),
+            9);
+  EXPECT_EQ(PlotLogCount(services, "view service GetResults -> results"), 2u);
+
+  // A place in the second plot off the designs' diagonal: its place item, through the other operation.
+  znq_controls::IZNQChartCtrl& second = *page.DependencyPlot(1);
+  const auto drawn = second.GetCharts();
+  double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+  for (const auto& s : drawn)
+    for (const auto& p : s.picks)
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  ASSERT_LT(x0, x1);
+  ui::test::Input::Click(ChartScreenPoint(second, x0 + (x1 - x0) / 4, y1 - (y1 - y0) / 4));
+  ASSERT_EQ(services.view_results->items.size(), 3u);
+  EXPECT_FALSE(services.view_results->items[2].first);
+  EXPECT_EQ(PlotLogCount(services, "view results ShowPlaceItem place"), 1u);
+
+  // Selecting the page again registers afresh: the registrations are replaced, not added to.
+  frame->ClickTab(tabInput);
+  frame->ClickTab(tabPlots);
+  EXPECT_EQ(page.PointRegistrations(), 6u);
+  ui::test::Input::Click(ChartScreenPoint(plot, pick->x, pick->y));
+  EXPECT_EQ(services.view_results->items.size(), 4u) << "one event, heard once";
+}
+
+TEST_F(PlotsPage, WithoutPlotsNothingIsRegisteredAndAPlaceWithoutItemDoesNothing) {
+  // No solved design: the charts have no plot, and nothing is registered.
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({}));
+  const auto services = host::MakeScriptedServices();
+  VANTORPlotsTab& page = frame->Plots();
+  page.SetViewService(services.view_service);
+  frame->ClickTab(tabPlots);
+  EXPECT_TRUE(page.DependencyPlot(0)->GetPlots().empty());
+  EXPECT_EQ(page.PointRegistrations(), 0u);
+  ui::test::Input::Click(ChartScreenPoint(*page.DependencyPlot(0), 0.5, 0.5));
+  EXPECT_TRUE(services.view_results->items.empty());
+
+  // One solved design: a click in the plot away from it is a place outside the plotted data,
+  // for which the plot gives no item, and the view hears nothing.
+  auto s = study->GetScenarioTable().GetScenario(4);
+  for (auto& g : s->goalValues) g->state = 1, g->value = 330;
+  s->SetStatus(kSolved);
+  frame->ClickTab(tabInput);
+  frame->ClickTab(tabPlots);
+  EXPECT_EQ(page.PointRegistrations(), 6u);
+  znq_controls::IZNQChartCtrl& plot = *page.DependencyPlot(0);
+  const auto pick = PickOf(plot, 5);
+  ASSERT_TRUE(pick);
+  ui::test::Input::Click(ChartScreenPoint(plot, pick->x + 0.5 * std::max(1.0, std::fabs(pick->x)), pick->y));
+  EXPECT_TRUE(services.view_results->items.empty());
+  EXPECT_EQ(PlotLogCount(services, "view results"), 0u);
+  // Without a view service a picked design goes nowhere, quietly.
+  page.SetViewService(nullptr);
+  ui::test::Input::Click(ChartScreenPoint(plot, pick->x, pick->y));
+  EXPECT_TRUE(services.view_results->items.empty());
+}
+
+TEST_F(PlotsPage, TheAllPointsChartShowsEverySolvedDesign) {
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({0, 4, 8}));
+  frame->ClickTab(tabPlots);
+  VANTORPlotsTab& page = frame->Plots();
+  CScenarioTable& table = study->GetScenarioTable();
+  const int quantities = table.GetGoalCount() + table.GetParameterCount();
+  const auto drawn = page.PointsChart()->GetCharts();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(Crosses(drawn[0]), static_cast<std::size_t>(3 * quantities)) << "each design once per quantity";
+  std::map<long, int> perDesign;
+  for (const auto& p : drawn[0].picks) {
+    ++perDesign[p.argument];
+    EXPECT_TRUE(p.y >= 0 && p.y <= 1) << p.y;
+    EXPECT_TRUE(p.x >= 1 && p.x <= quantities) << p.x;
+  }
+  EXPECT_EQ(perDesign, (std::map<long, int>{{1, quantities}, {5, quantities}, {9, quantities}}));
+  // The picks sit on the crosses' centres.
+  const auto centres = CrossCentres(drawn[0]);
+  ASSERT_EQ(centres.size(), drawn[0].picks.size());
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    EXPECT_NEAR(centres[i].first, drawn[0].picks[i].x, 1e-12);
+    EXPECT_NEAR(centres[i].second, drawn[0].picks[i].y, 1e-12);
+  }
+  // A design solved since is shown at the next selection.
+  frame->ClickTab(tabInput);
+  auto more = table.GetScenario(2);
+  for (auto& g : more->goalValues) g->state = 1, g->value = 320;
+  more->SetStatus(kSolved);
+  frame->ClickTab(tabPlots);
+  EXPECT_EQ(page.PointsChart()->GetCharts().at(0).picks.size(), static_cast<std::size_t>(4 * quantities));
 }
 
 // ---- the run-count selector ------------------------------------------------------------------------

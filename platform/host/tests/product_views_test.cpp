@@ -85,6 +85,80 @@ TEST_F(ProductViews, TheChartFillsItsParentAndDrawsEachSeriesWhereItsDataLie) {
   DestroyWindow(parent);
 }
 
+
+// Point events: a click near a pickable point reports its argument, elsewhere in the plot area
+// the place; the plot's items are made for known arguments and places inside the data only.
+TEST_F(ProductViews, AClickOnAPickablePointReportsItsArgumentAndElsewhereThePlace) {
+  HWND parent = Parent(400, 300);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  chart->SetAutoFit(true);
+  chart->Show(true);
+  EXPECT_TRUE(chart->GetPlots().empty()) << "an empty chart has no plot";
+  chart->SetCharts({{L"no points", RGB(0, 0, 0), {}, {}}});
+  EXPECT_TRUE(chart->GetPlots().empty()) << "nor has a chart whose series hold no point";
+  ChartSeries s{L"designs", RGB(255, 0, 0), {0, 10}, {0, 10}};
+  s.picks = {{2, 3, 7, L"Design 7"}, {8, 9, 11, L"Design 11"}};
+  chart->SetCharts({s});
+  const auto plots = chart->GetPlots();
+  ASSERT_EQ(plots.size(), 1u);
+  std::vector<long> points;
+  std::vector<std::pair<double, double>> places;
+  auto pointToken = plots[0]->AddPointHandler([&](long a) { points.push_back(a); });
+  auto placeToken = plots[0]->AddPlaceHandler([&](double a, double b) { places.emplace_back(a, b); });
+  HWND w = WindowOf(*chart);
+  auto screen = [&](POINT client) {
+    ClientToScreen(w, &client);
+    return client;
+  };
+  // On the point, and a few pixels off it: the nearest point's argument.
+  ui::test::Input::Click(screen(host::ChartPointAt(*chart, 8, 9)));
+  POINT near = host::ChartPointAt(*chart, 2, 3);
+  near.x += 3, near.y -= 2;
+  ui::test::Input::Click(screen(near));
+  EXPECT_EQ(points, (std::vector<long>{11, 7}));
+  EXPECT_TRUE(places.empty());
+  // Away from the points: the place in data units (within a pixel's worth).
+  ui::test::Input::Click(screen(host::ChartPointAt(*chart, 5, 5)));
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_NEAR(places[0].first, 5, 0.05);
+  EXPECT_NEAR(places[0].second, 5, 0.05);
+  // Outside the plot area (the value labels on the left): nothing.
+  ui::test::Input::Click(ui::test::Input::At(w, 10, 100));
+  EXPECT_EQ(points.size(), 2u);
+  EXPECT_EQ(places.size(), 1u);
+
+  // The items: a known argument's point, made with what the provider gives; none otherwise.
+  int asked = 0;
+  auto results = std::make_shared<int>(38);
+  const auto item = plots[0]->GetItem(7, [&] {
+    ++asked;
+    return std::shared_ptr<void>(results);
+  });
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->IsPoint());
+  EXPECT_EQ(item->Argument(), 7);
+  EXPECT_EQ(item->Label(), L"Design 7");
+  EXPECT_EQ(item->X(), 2);
+  EXPECT_EQ(item->Results(), results);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(plots[0]->GetItem(8, {})) << "no point has the argument";
+  const auto place = plots[0]->GetItemAt(4, 6);
+  ASSERT_TRUE(place);
+  EXPECT_FALSE(place->IsPoint());
+  EXPECT_EQ(place->Y(), 6);
+  EXPECT_FALSE(plots[0]->GetItemAt(11, 5)) << "outside the plotted ranges";
+
+  // Released tokens hear nothing more.
+  pointToken.reset();
+  placeToken.reset();
+  ui::test::Input::Click(screen(host::ChartPointAt(*chart, 8, 9)));
+  ui::test::Input::Click(screen(host::ChartPointAt(*chart, 5, 5)));
+  EXPECT_EQ(points.size(), 2u);
+  EXPECT_EQ(places.size(), 1u);
+  chart.reset();
+  DestroyWindow(parent);
+}
 // The chart's context menu: the items of the builders still registered, the chosen one run.
 TEST_F(ProductViews, TheChartsContextMenuShowsTheRegisteredItemsAndRunsTheChosenOne) {
   HWND parent = Parent(300, 200);
