@@ -62,6 +62,7 @@ class VANTORPlotsTab {
   void Refresh();
   /// The host's 3D-view service (for a frame that learns it after construction).
   void SetViewService(boost::shared_ptr<IZNQViewService> view) { m_view = std::move(view); }
+  const boost::shared_ptr<IZNQViewService>& ViewService() const { return m_view; }
 
   HWND Content() const { return m_content; }
   HWND AxisList(int axis) const { return axis >= 0 && axis < 4 ? m_axisLists[axis] : nullptr; }

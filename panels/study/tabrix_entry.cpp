@@ -48,6 +48,8 @@ BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* c
     // frame; the study frame drives it instead of making its own.
     if (auto toolbar = boost::dynamic_pointer_cast<MainToolbar>(outer->GetPanels().toolbar))
       study_.SetMainToolbar(toolbar);
+    // Points picked in the plots go to the host's 3D view.
+    study_.Plots().SetViewService(outer->GetViewService());
     // The progress strip lives in the outer frame's bottom bar.
     if (outer->m_hWnd)
       study_.SetProgressHost(outer->m_hWnd, [outer](const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) {

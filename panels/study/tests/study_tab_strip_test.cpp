@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/scripted_services.h"
 #include "panels/compare/compare_host.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -226,6 +227,8 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
   ITabrixCtrl::InitializeData data;
   data.hostObject = boost::dynamic_pointer_cast<IZNQUnknown>(container->kept);
   ASSERT_TRUE(data.hostObject);
+  const auto services = host::MakeScriptedServices();
+  data.viewService = services.view_service;
   PanelRecord record;
   double fraction = 0;
   boost::shared_ptr<IZNQUnknown> exposed;
@@ -250,6 +253,7 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
   ASSERT_TRUE(toolbar->m_hWnd);
   EXPECT_EQ(GetParent(toolbar->m_hWnd), outer->m_hWnd);
   EXPECT_EQ(toolbar->StudyType(), modeDesignOfExperiments) << "the controller's study type reached it";
+  EXPECT_EQ(hosted.Plots().ViewService(), data.viewService) << "picked points go to the host's view";
   EXPECT_EQ(hosted.SetStudyType(modeWhatIf), 0);
   EXPECT_EQ(toolbar->StudyType(), modeWhatIf);
 
