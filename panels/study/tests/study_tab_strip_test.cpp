@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/scripted_services.h"
 #include "panels/compare/compare_host.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -17,6 +16,7 @@
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/progress_strip.h"
+#include "platform/host/scripted_services.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
