@@ -40,11 +40,10 @@ DispatchTable::DispatchTable(std::initializer_list<DispatchEntry> entries) : by_
   while (first < by_id_.size() && by_id_[first].id < 0) ++first;
   if (first < by_id_.size() && by_id_.back().id - by_id_[first].id < 1024) {
     min_id_ = by_id_[first].id;
-    dense_.assign(static_cast<std::size_t>(by_id_.back().id - min_id_ + 1),
-                  DispatchEntry{0, L"", 0, nullptr});
+    dense_.assign(static_cast<std::size_t>(by_id_.back().id - min_id_ + 1), DenseSlot{});
     for (std::size_t i = first; i < by_id_.size(); ++i) {
-      DispatchEntry& slot = dense_[static_cast<std::size_t>(by_id_[i].id - min_id_)];
-      if (!slot.handler) slot = by_id_[i];
+      DenseSlot& slot = dense_[static_cast<std::size_t>(by_id_[i].id - min_id_)];
+      if (!slot.handler) slot = DenseSlot{by_id_[i].handler, by_id_[i].flags, static_cast<std::uint32_t>(i)};
     }
   }
 }

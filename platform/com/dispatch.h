@@ -137,9 +137,8 @@ class PLATFORM_COM_API DispatchTable {
  public:
   DispatchTable(std::initializer_list<DispatchEntry> entries);
   const DispatchEntry* Find(DISPID id) const {
-    // The hot path of every call by DISPID: a direct index when the table has one.
     const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - min_id_);
-    if (at < dense_.size()) return dense_[at].handler ? &dense_[at] : nullptr;
+    if (at < dense_.size()) return dense_[at].handler ? &by_id_[dense_[at].index] : nullptr;
     return FindSorted(id);
   }
   const DispatchEntry* Find(std::wstring_view name) const;
@@ -150,10 +149,20 @@ class PLATFORM_COM_API DispatchTable {
   /// A property put carries its value as the DISPID_PROPERTYPUT named argument.
   HRESULT Invoke(void* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                  UINT*) const {
-    const DispatchEntry* e = Find(id);
-    if (!e) return DISP_E_MEMBERNOTFOUND;
+    // The hot path of every call by DISPID: the direct index's small slot when the table has one.
+    DispatchHandler handler = nullptr;
+    WORD allowed = 0;
+    const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - min_id_);
+    if (at < dense_.size()) {
+      handler = dense_[at].handler;
+      allowed = dense_[at].flags;
+    } else if (const DispatchEntry* e = FindSorted(id)) {
+      handler = e->handler;
+      allowed = e->flags;
+    }
+    if (!handler) return DISP_E_MEMBERNOTFOUND;
     // A property get may be asked together with a method call (DISPATCH_METHOD | PROPERTYGET).
-    const WORD kind = flags & e->flags;
+    const WORD kind = flags & allowed;
     if (!kind) return DISP_E_MEMBERNOTFOUND;
     if (kind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) result = nullptr;
     if (result) {
@@ -161,7 +170,7 @@ class PLATFORM_COM_API DispatchTable {
       result->llVal = 0;
     }
     static constexpr DISPPARAMS kNone{nullptr, nullptr, 0, 0};
-    return e->handler(self, kind, params ? params : const_cast<DISPPARAMS*>(&kNone), result);
+    return handler(self, kind, params ? params : const_cast<DISPPARAMS*>(&kNone), result);
   }
   const std::vector<DispatchEntry>& entries() const { return by_id_; }
 
@@ -169,10 +178,16 @@ class PLATFORM_COM_API DispatchTable {
   const DispatchEntry* FindSorted(DISPID id) const;
   std::vector<DispatchEntry> by_id_;
   std::vector<std::size_t> by_name_;  // indexes into by_id_, sorted by folded name
-  // DISPIDs min_id_..min_id_ + dense_.size() - 1 straight to a copy of their entry (no handler:
-  // none), when the table's own DISPIDs lie close together.
+  // DISPIDs min_id_..min_id_ + dense_.size() - 1 straight to what a call needs of their entry
+  // (no handler: none), when the table's own DISPIDs lie close together. The slots stay small
+  // so that a call touches one short record, whatever the entries describe besides.
+  struct DenseSlot {
+    DispatchHandler handler = nullptr;
+    WORD flags = 0;
+    std::uint32_t index = 0;  // into by_id_
+  };
   DISPID min_id_ = 0;
-  std::vector<DispatchEntry> dense_;
+  std::vector<DenseSlot> dense_;
 };
 
 /// Argument i of a call in the caller's order (0: first argument), following BYREF, converted
