@@ -113,8 +113,10 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
   switch (GetTabClass()) {
     case TabClass::kInputData:
       return {kCmdExport};
-    case TabClass::kPointParameters:
     case TabClass::kSurfaceParameters:
+      if (embedded) return {kCmdTableView, kCmdColumnChartView, 0, kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
+      return {kCmdTableView, kCmdColumnChartView, 0, kCmdExport, kCmdOpenFolder};
+    case TabClass::kPointParameters:
     case TabClass::kXYPlot:
     case TabClass::kGoals:
       if (embedded) return {kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
@@ -123,7 +125,7 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
     case TabClass::kNoisePrediction:
       return {kCmdExport, kCmdOpenFolder};
     case TabClass::kResultsExport:
-      return {kCmdOpenFolder};
+      return {kCmdSaveAllResults, kCmdOpenFolder};
     default:
       return {};
   }
@@ -137,8 +139,17 @@ bool CFeatureTab::OnCommand(int id) {
     return true;
   }
   if (!GetFeature()) return true;  // a feature the comparison dropped: nothing to do
+  if (id == kCmdTableView || id == kCmdColumnChartView) {
+    if (const auto grids = Query<znq_compare::IZNQCompareGrids>()) {
+      grids->SetViewMode(id == kCmdTableView ? 0 : 1);
+      Fill();
+    }
+    return true;
+  }
   const auto files = Query<IZNQCompareFeatureFiles>();
-  if (id == kCmdExport) {
+  // The results export's save-all writes every configuration's results through the feature,
+  // as the export writes the comparison.
+  if (id == kCmdExport || id == kCmdSaveAllResults) {
     // A feature that did not write itself out leaves its views to show the session's text.
     if (!files || !files->Export(false)) Invalidate();
   } else if (id == kCmdOpenFolder && files) {
@@ -149,12 +160,53 @@ bool CFeatureTab::OnCommand(int id) {
 }
 
 CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
-  if (id == kCmdFilterPane) return {params_ != nullptr, IsFilterOpen()};
-  if (id == kCmdExport || id == kCmdOpenFolder) return {GetFeature() != nullptr, false};
+  // While the pane is open its own OK and Cancel close it.
+  if (id == kCmdFilterPane) return {params_ != nullptr && !IsFilterOpen(), IsFilterOpen()};
+  if (id == kCmdExport || id == kCmdOpenFolder || id == kCmdSaveAllResults) return {GetFeature() != nullptr, false};
+  if (id == kCmdTableView || id == kCmdColumnChartView) {
+    const auto grids = Query<znq_compare::IZNQCompareGrids>();
+    return {grids != nullptr, grids && grids->GetViewMode() == (id == kCmdTableView ? 0 : 1)};
+  }
   return {};
 }
 
-int CFeatureTab::ButtonTextId(int id) { return id == kCmdFilterPane ? 16355 : id; }
+int CFeatureTab::ButtonTextId(int id) {
+  switch (id) {
+    case kCmdFilterPane: return 16355;
+    case kCmdTableView:
+    case kCmdColumnChartView: return 16098;
+    case kCmdSaveAllResults: return 16364;
+    default: return id;
+  }
+}
+
+int CFeatureTab::ButtonLabelId(int id) {
+  if (id == kCmdTableView) return 16012;
+  if (id == kCmdColumnChartView) return 16011;
+  return 0;
+}
+
+bool CFeatureTab::IsDropDown(int id) { return id == kCmdTableView || id == kCmdColumnChartView; }
+
+std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
+  const std::vector<int> own = ToolbarCommands();
+  if (!IsDropDown(id) || std::find(own.begin(), own.end(), id) == own.end()) return {};
+  const auto grids = Query<znq_compare::IZNQCompareGrids>();
+  if (!grids) return {};
+  const int v = grids->GetViewMode();
+  return {{16012, L"IDB_A_TABLE", kCmdTableView, v == 0}, {16011, L"IDB_A_COL_CHART", kCmdColumnChartView, v == 1}};
+}
+
+std::set<int> CFeatureTab::HiddenCommands() {
+  std::set<int> hidden;
+  const std::vector<int> own = ToolbarCommands();
+  if (std::find(own.begin(), own.end(), kCmdTableView) == own.end()) return hidden;
+  const auto grids = Query<znq_compare::IZNQCompareGrids>();
+  const int v = grids ? grids->GetViewMode() : 0;
+  if (v != 0) hidden.insert(kCmdTableView);
+  if (v != 1) hidden.insert(kCmdColumnChartView);
+  return hidden;
+}
 
 bool CFeatureTab::FillTable() {
   const auto grids = Query<znq_compare::IZNQCompareGrids>();

@@ -39,20 +39,28 @@ struct CompareCommandState {
   bool operator==(const CompareCommandState&) const = default;
 };
 
-/// The page toolbars' own commands: the feature's folder, the export, the parameter filter.
-enum CompareTabCommand { kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356 };
-
-/// What a comparer's feature may offer beside its comparison: writing it out by itself and the
-/// folder of its files.
-class IZNQCompareFeatureFiles {
- public:
-  virtual ~IZNQCompareFeatureFiles() = default;
-  /// Writes the comparison; false when the feature did not (the views then show the session's
-  /// text again).
-  virtual bool Export(bool ask) = 0;
-  /// The folder of the feature's files; empty for none.
-  virtual std::wstring GetFolder() = 0;
+/// The page toolbars' own commands: the feature's folder, the export, the parameter filter; the
+/// grid family's view choice (table or column chart; drop-downs); the results export's
+/// save-all-results.
+enum CompareTabCommand {
+  kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356, kCmdTableView = 16012,
+  kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
 };
+
+/// One item of a page toolbar's drop-down menu: its text (a string id), picture, command and
+/// check mark.
+struct CompareMenuItem {
+  int textId;
+  const wchar_t* bitmap;
+  int command;
+  bool checked;
+  bool operator==(const CompareMenuItem& o) const {
+    return textId == o.textId && std::wstring(bitmap) == o.bitmap && command == o.command && checked == o.checked;
+  }
+};
+
+/// The comparer's feature's own export and folder.
+using IZNQCompareFeatureFiles = znq_compare::IZNQCompareFeatureFiles;
 
 /// One compare tab: the page of a compared feature. It keeps the feature's name only and asks
 /// the session for the feature on every operation.
@@ -94,6 +102,15 @@ class CFeatureTab {
   CompareCommandState OnUpdateCommandUI(int id);
   /// The string of a command's tip.
   static int ButtonTextId(int id);
+  /// The string of a button's label beside its picture; 0 for a picture alone.
+  static int ButtonLabelId(int id);
+  /// Whether a click on the command's button opens its menu (DropDownMenu).
+  static bool IsDropDown(int id);
+  /// The menu of a drop-down button; empty for another command or without a comparison.
+  std::vector<CompareMenuItem> DropDownMenu(int id);
+  /// The toolbar's commands hidden for what the tab shows now: of the view choices only the
+  /// current one stays.
+  std::set<int> HiddenCommands();
 
   /// What the views show: the visible view, the table and the marked columns, the charts and
   /// the chart's axis.

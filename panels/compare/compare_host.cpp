@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/host/menu_handler.h"
 #include "study/controller/compare_session.h"
 
 namespace compare_panel {
@@ -171,7 +173,8 @@ bool CCompareTabItem::CreateContent() {
   if (!IsDefinition() && frame_.GetMode() == 1) {
     // Inside the study panel the tab's filter opens beside its view, as the study's flyouts do.
     splitter_ = std::make_unique<ParametricStudy::Splitter>();
-    if (!splitter_->CreatePanes(this, true, false) || !filter_.Create(splitter_->GetRightPane())) {
+    if (!splitter_->CreatePanes(this, true, false) || !CreateFilterPane()) {
+      filterDialog_.reset();
       splitter_.reset();
     } else {
       CMVFrameEx* left = splitter_->GetLeftPane();
@@ -179,16 +182,6 @@ bool CCompareTabItem::CreateContent() {
       left->SetResizeCallback([this](bool) {
         LayoutCompareGrids(*ViewParent(), grids_, 0);
         LayoutCompareCharts(*ViewParent(), charts_, 0);
-      });
-      filter_.grid->Show(SW_SHOW);
-      filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
-      filter_.grid->SetAfterEditHandler([this](int row, int col) {
-        const auto tab = frame_.FindTab(name_);
-        CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
-        if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
-        filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
-        filter->OnCellChanged(row - 1, col);
-        Fill();
       });
       splitter_->ShowRightPane(false);
     }
@@ -308,10 +301,95 @@ void CCompareTabItem::FillFilter(CFeatureTab* tab) {
   CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
   const bool open = filter && filter->IsOpen();
   if (open != splitter_->IsRightPaneShown()) {
+    if (open && filterDialog_) {
+      // Each opening starts with the option off: copying to the other features is a choice
+      // made for this change.
+      filterDialog_->SetTitle(L"Parameter filter");
+      filterDialog_->ShowCheckBox(true, L"Apply to all features", false);
+    }
     splitter_->ShowRightPane(open);
     OnLayout(false);
+    FitFilterPane();
   }
   if (open && filter_.grid) FillCompareFilterGrid(*filter_.grid, filter->rows());
+}
+
+// The filter pane's dialog: OK and Cancel stay connected as long as it lives.
+class CCompareTabFlyoutDlg : public ParametricStudy::Flyout::Dialog {
+ public:
+  using Dialog::Dialog;
+  std::vector<FlyoutConnection> connections;
+};
+
+namespace {
+// The page's side of its filter pane: the pane shows what the tab's filter says.
+class CompareFilterPaneSide : public ParametricStudy::FlyoutPaneManipulator {
+ public:
+  CompareFilterPaneSide(CCompareTabItem& page, ParametricStudy::Splitter& splitter) : page_(page), splitter_(splitter) {}
+  void ShowFlyoutPane(bool) override { page_.Fill(); }
+  int GetFlyoutPaneWidth() override { return splitter_.GetRightPaneWidth(); }
+  void SetFlyoutPaneWidth(int width) override { splitter_.SetRightPaneWidth(width); }
+
+ private:
+  CCompareTabItem& page_;
+  ParametricStudy::Splitter& splitter_;
+};
+}  // namespace
+
+ParametricStudy::Flyout::Dialog* CCompareTabItem::FilterDialog() const { return filterDialog_.get(); }
+
+bool CCompareTabItem::CreateFilterPane() {
+  CMVFrameEx* right = splitter_->GetRightPane();
+  if (!right) return false;
+  filterSide_ = std::make_unique<CompareFilterPaneSide>(*this, *splitter_);
+  auto dialog = std::make_unique<CCompareTabFlyoutDlg>(nullptr, filterSide_.get());
+  if (!dialog->Create(right)) return false;
+  dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1);
+  dialog->AddButton(1, L"IDB_DB_OK", nullptr, 1);
+  dialog->connections.push_back(dialog->ConnectButtonClicked(1, [this] { CloseFilter(true); }));
+  dialog->connections.push_back(dialog->ConnectButtonClicked(2, [this] { CloseFilter(false); }));
+  filterDialog_ = std::move(dialog);
+  if (!filter_.Create(&filterDialog_->GetContent())) return false;
+  right->SetResizeCallback([this](bool) { FitFilterPane(); });
+  filter_.grid->Show(SW_SHOW);
+  filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
+  filter_.grid->SetAfterEditHandler([this](int row, int col) {
+    const auto tab = frame_.FindTab(name_);
+    CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+    if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
+    filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
+    filter->OnCellChanged(row - 1, col);
+    Fill();
+  });
+  FitFilterPane();
+  return true;
+}
+
+void CCompareTabItem::FitFilterPane() {
+  CMVFrameEx* right = splitter_ ? splitter_->GetRightPane() : nullptr;
+  if (!right || !filterDialog_ || !filterDialog_->m_hWnd) return;
+  RECT pane{};
+  ::GetClientRect(right->m_hWnd, &pane);
+  filterDialog_->MoveWindow(0, 0, pane.right, pane.bottom, TRUE);
+  filterDialog_->LayoutFlyout();
+  if (filter_.grid) {
+    RECT content{};
+    ::GetClientRect(filterDialog_->GetContent().m_hWnd, &content);
+    ::MoveWindow(filter_.grid->GetHwnd(), 0, 0, content.right, content.bottom, TRUE);
+  }
+}
+
+void CCompareTabItem::CloseFilter(bool keep) {
+  const auto tab = Tab();
+  CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+  if (!filter || !filter->IsOpen() || !filterDialog_) return;
+  if (keep) {
+    filter->copyToAll = filterDialog_->IsCheckBoxChecked();
+    filter->OnOK();
+  } else {
+    filter->OnCancel();
+  }
+  filterDialog_->ShowPane(false);
 }
 
 void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
@@ -382,7 +460,32 @@ const wchar_t* CompareTabButtonTip(int id) {
     case kCmdFilterPane: return L"Filter\nShow only the scenarios with the chosen parameter values";
     case kCmdExport: return L"Export\nWrite the comparison to a spreadsheet";
     case kCmdOpenFolder: return L"Open folder\nShow the folder of the feature's files";
+    case kCmdTableView: return L"Table\nShow the comparison as a table or as a column chart";
+    case kCmdColumnChartView: return L"Column chart\nShow the comparison as a table or as a column chart";
+    case kCmdSaveAllResults: return L"Save all results\nSave the results of every configuration to a folder";
     default: return L"";
+  }
+}
+
+// The text of a string where the module's strings have none: the view choices' names.
+std::wstring CompareTabMenuText(int textId) {
+  UIResourceScope scope;
+  const mfc::CString text = LoadModuleString(static_cast<UINT>(textId));
+  if (!text.IsEmpty()) return std::wstring(text.GetString());
+  if (textId == 16012) return L"Table";
+  if (textId == 16011) return L"Column chart";
+  return {};
+}
+
+// The picture of a page toolbar's button and the picture drawn over it.
+std::pair<const wchar_t*, const wchar_t*> CompareTabButtonBitmap(int id) {
+  switch (id) {
+    case kCmdFilterPane: return {L"IDB_DB_PRE", L"IDB_A_ICON_FILTER"};
+    case kCmdExport: return {L"IDB_DB_EXCEL", nullptr};
+    case kCmdTableView: return {L"IDB_A_TABLE", nullptr};
+    case kCmdColumnChartView: return {L"IDB_A_COL_CHART", nullptr};
+    case kCmdSaveAllResults: return {L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER", nullptr};
+    default: return {L"IDB_A_OPEN_FOLDER", nullptr};
   }
 }
 
@@ -423,17 +526,51 @@ void CTabToolBar::InitButtons(const bool&) {
       AddButton(0, 1, nullptr, nullptr);
       continue;
     }
-    const wchar_t* bitmap = id == kCmdFilterPane ? L"IDB_DB_PRE" : id == kCmdExport ? L"IDB_DB_EXCEL" : L"IDB_A_OPEN_FOLDER";
-    AddButton(id, BTNS_CHECK * (id == kCmdFilterPane), bitmap, id == kCmdFilterPane ? L"IDB_A_ICON_FILTER" : nullptr);
+    const auto [bitmap, overlay] = CompareTabButtonBitmap(id);
+    const int style = id == kCmdFilterPane ? BTNS_CHECK : CFeatureTab::IsDropDown(id) ? BTNS_WHOLEDROPDOWN : 0;
+    AddButton(id, style, bitmap, overlay);
     const int index = CommandToIndex(static_cast<UINT>(id));
-    if (index >= 0) SetButtonText(index, CompareTabButtonLabel(id).c_str());
+    const int label = CFeatureTab::ButtonLabelId(id);
+    if (index >= 0) SetButtonText(index, label ? CompareTabMenuText(label).c_str() : CompareTabButtonLabel(id).c_str());
   }
+}
+
+void CTabToolBar::OnDropDown(NMTOOLBARW& info) {
+  const auto tab = page_.Tab();
+  if (!tab || !m_hWnd) return;
+  const std::vector<CompareMenuItem> items = tab->DropDownMenu(info.iItem);
+  if (items.empty()) return;
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  for (const auto& item : items)
+    menu->AddItem(CompareTabMenuText(item.textId).c_str(), item.bitmap, static_cast<UINT>(item.command), item.checked,
+                  true, false);
+  // Below the button's left edge; the choice comes back and runs as the button's command.
+  POINT at{info.rcButton.left, info.rcButton.bottom};
+  ClientToScreen(&at);
+  const UINT chosen = menu->Track(page_.m_hWnd, true, at.x, at.y);
+  if (chosen) page_.RunCommand(static_cast<int>(chosen));
 }
 
 void CTabToolBar::UpdateButtons() {
   const auto tab = page_.Tab();
   if (!m_hWnd || !tab) return;
   CompareTabButtonUI ui(*this);
+  // Of the view choices only the current one shows; the separators follow.
+  const std::set<int> hidden = tab->HiddenCommands();
+  bool relayout = false;
+  for (const int id : tab->ToolbarCommands()) {
+    if (id == 0 || !CFeatureTab::IsDropDown(id)) continue;
+    const bool hide = hidden.count(id) > 0;
+    if (hide != (SendMessage(TB_ISBUTTONHIDDEN, static_cast<WPARAM>(id)) != 0)) {
+      SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(id), MAKELONG(hide ? TRUE : FALSE, 0));
+      relayout = true;
+    }
+  }
+  if (relayout) {
+    UpdateSeparators();
+    RepositionControls();
+  }
   for (const int id : tab->ToolbarCommands()) {
     if (id == 0) continue;
     const CompareCommandState state = tab->OnUpdateCommandUI(id);

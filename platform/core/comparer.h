@@ -76,6 +76,18 @@ class IZNQCompareFeature {
   virtual bool IsMissing() const = 0;
 };
 
+/// What a feature may offer beside its comparison: writing it out by itself and the folder of
+/// its files.
+class IZNQCompareFeatureFiles {
+ public:
+  virtual ~IZNQCompareFeatureFiles() = default;
+  /// Writes the comparison; false when the feature did not (the views then show the session's
+  /// text again).
+  virtual bool Export(bool ask) = 0;
+  /// The folder of the feature's files; empty for none.
+  virtual std::wstring GetFolder() = 0;
+};
+
 /// The goal plot feature (kind 12) also takes the goal names.
 class IZNQCompareGoalPlot {
  public:

@@ -11,6 +11,7 @@
 
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
@@ -621,12 +622,25 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
     EXPECT_TRUE(tab->IsFilterOpen());
     EXPECT_TRUE(splitter->IsRightPaneShown());
     EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane));
-    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << "the pane has no buttons of its own";
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << "the pane closes by its own buttons";
 
-    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdFilterPane));
-    EXPECT_FALSE(tab->IsFilterOpen());
-    EXPECT_FALSE(splitter->IsRightPaneShown());
-    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane));
+    // Each of the pane's OK and Cancel closes it and offers the page's button again.
+    for (const int button : {1, 2}) {
+      ParametricStudy::Flyout::Dialog* dialog = goals->FilterDialog();
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(dialog->Button(button) && dialog->Button(button)->IsWindowVisible()) << button;
+      RECT r{};
+      dialog->Button(button)->GetClientRect(&r);
+      ui::test::Input::Click(ui::test::Input::At(dialog->Button(button)->m_hWnd, r.right / 2, r.bottom / 2));
+      ui::test::Pump();
+      EXPECT_FALSE(tab->IsFilterOpen()) << button;
+      EXPECT_FALSE(splitter->IsRightPaneShown()) << button;
+      EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane)) << button;
+      EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << button;
+      if (button == 1) {
+        ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdFilterPane));
+      }
+    }
   }
   window.DestroyWindow();
 }
