@@ -19,6 +19,7 @@
 #include "platform/host/scripted_services.h"
 #include "panels/study/study_splitter.h"
 #include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "standin/comparer.h"
 
@@ -645,14 +646,17 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
   window.DestroyWindow();
 }
 
-// The comparer's feature that writes its comparison itself and keeps its files in a folder.
-struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles {
-  std::wstring GetIdentity() const override { return L"summary"; }
+// The comparer's feature that writes its comparison itself and keeps its files in a folder; a
+// table of one row, or a chart, as its view mode says.
+struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles, znq_compare::IZNQCompareGrids,
+                          znq_compare::IZNQCompareCharts {
+  ExportingFeature(int k = 17, std::wstring n = L"Summary") : kind(k), name(std::move(n)) {}
+  std::wstring GetIdentity() const override { return name; }
   bool IsIncluded() const override { return true; }
   void SetIncluded(bool) override {}
   std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring&) override { return nullptr; }
-  int GetKind() const override { return 17; }
-  std::wstring GetDisplayName() const override { return L"Summary"; }
+  int GetKind() const override { return kind; }
+  std::wstring GetDisplayName() const override { return name; }
   void SetMissing(bool) override {}
   bool IsMissing() const override { return false; }
   bool Export(bool ask) override {
@@ -660,17 +664,33 @@ struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFil
     return exports;
   }
   std::wstring GetFolder() override { return folder; }
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    auto table = std::make_shared<znq_compare::CompareTableData>();
+    table->columns = {L"Default", L"Tall fins"};
+    table->rows.push_back({L"Mass flow", {L"1", L"2"}});
+    return table;
+  }
+  int GetViewMode() const override { return mode; }
+  void SetViewMode(int m) override { mode = m; }
+  void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
+    charts.push_back({L"Mass flow", L"", {{L"a", L"", L"Default", {{1.0, 1.0}}}}});
+  }
+  int kind;
+  std::wstring name;
   std::vector<bool> asked;
   bool exports = true;
   std::wstring folder;
+  int mode = 0;
 };
 struct SummaryFeature : IZNQCompareFeature {
-  std::wstring GetDisplayName() override { return L"Summary"; }
+  explicit SummaryFeature(std::shared_ptr<ExportingFeature> c = std::make_shared<ExportingFeature>())
+      : comparer(std::move(c)) {}
+  std::wstring GetDisplayName() override { return comparer->name; }
   bool IsIncluded() override { return true; }
   void SetIncluded(bool) override {}
   bool IsMissing() override { return false; }
   std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return comparer; }
-  std::shared_ptr<ExportingFeature> comparer = std::make_shared<ExportingFeature>();
+  std::shared_ptr<ExportingFeature> comparer;
 };
 struct SummarySession : IZNQCompareSession {
   void SetFolder(const std::wstring&) override {}
@@ -680,11 +700,14 @@ struct SummarySession : IZNQCompareSession {
   void SetProjects(const std::vector<CompareProject>&) override {}
   void SetGoalNames(const std::vector<std::wstring>&) override {}
   std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
-    if (kind == 17) return {feature};
-    return {};
+    std::vector<boost::shared_ptr<IZNQCompareFeature>> out;
+    for (const auto& f : features)
+      if (f->comparer->kind == kind) out.push_back(f);
+    return out;
   }
   void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {}
   boost::shared_ptr<SummaryFeature> feature = boost::make_shared<SummaryFeature>();
+  std::vector<boost::shared_ptr<SummaryFeature>> features{feature};
 };
 
 // The export button has the feature write itself out (the views refilled when it did not),
@@ -738,6 +761,130 @@ TEST_F(CompareHostTest, TheExportAndFolderButtonsReachTheFeature) {
     EXPECT_EQ(opened.size(), 1u) << "a feature without a folder opens none";
   }
   window.DestroyWindow();
+}
+
+// A page strip in a window with the session's pages, the named page current.
+struct CompareHostPages {
+  CompareHostPages(const boost::shared_ptr<IZNQCompareSession>& session, int mode) : compare(mode) {
+    window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr);
+    strip = new StripPanel;
+    strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 400}, &window, nullptr, 0, nullptr);
+    strip->CreateTabCtrl();
+    strip->AddTab(&own);
+    strip->ActivateTab(&own);
+    compare.SetCompareSession(session);
+    compare.InitialUpdate();
+    pages = std::make_unique<CCompareTabItems>(compare);
+    pages->Sync(*strip);
+  }
+  ~CompareHostPages() {
+    pages.reset();
+    window.DestroyWindow();
+  }
+  CCompareTabItem* Show(const std::wstring& name) {
+    CCompareTabItem* page = pages->Find(name);
+    if (!page) return nullptr;
+    strip->Tabs().SelectTab(strip->TabIndex(page));
+    strip->OnLayout(true);
+    ui::test::Pump();
+    return page;
+  }
+  mfc::CWnd window;
+  StripPanel* strip = nullptr;
+  OwnPage own;
+  CCompareConfigurationsFrame compare;
+  std::unique_ptr<CCompareTabItems> pages;
+};
+
+using ui::test::Modal;
+
+bool CompareTabButtonHidden(CTabToolBar& bar, int command) {
+  return bar.SendMessage(TB_ISBUTTONHIDDEN, static_cast<WPARAM>(command)) != 0;
+}
+
+// A surface-parameters page shows one of its two view buttons, the current view's; either
+// opens the menu of both views, the current one checked, and the choice switches the view and
+// the button.
+TEST_F(CompareHostTest, TheViewButtonOfASurfaceParametersPageSwitchesBetweenTableAndColumnChart) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto surface = std::make_shared<ExportingFeature>(9, L"Surface Parameters 1");
+  session->features = {boost::make_shared<SummaryFeature>(surface)};
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    surface->mode = 0;
+    CompareHostPages host(session, mode);
+    CCompareTabItem* page = host.Show(L"Surface Parameters 1");
+    ASSERT_NE(page, nullptr);
+    CTabToolBar* bar = page->Toolbar();
+    ASSERT_NE(bar, nullptr);
+    const auto tab = host.compare.FindTab(L"Surface Parameters 1");
+    EXPECT_EQ(tab->ToolbarCommands(),
+              mode == 1 ? (std::vector<int>{kCmdTableView, kCmdColumnChartView, 0, kCmdFilterPane, 0, kCmdExport,
+                                            kCmdOpenFolder})
+                        : (std::vector<int>{kCmdTableView, kCmdColumnChartView, 0, kCmdExport, kCmdOpenFolder}));
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdTableView));
+    EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdColumnChartView));
+    EXPECT_EQ(page->ShownView(), kGridView);
+
+    // Dismissed, the menu changes nothing.
+    Modal().ExpectMenu().Dismiss();
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdTableView));
+    ASSERT_FALSE(Modal().Records().empty());
+    const auto& items = Modal().Records().back().items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, static_cast<UINT>(kCmdTableView));
+    EXPECT_EQ(items[0].text, L"Table");
+    EXPECT_TRUE(items[0].checked);
+    EXPECT_EQ(items[1].id, static_cast<UINT>(kCmdColumnChartView));
+    EXPECT_EQ(items[1].text, L"Column chart");
+    EXPECT_FALSE(items[1].checked);
+    Modal().VerifyAndReset();
+    EXPECT_EQ(surface->mode, 0);
+
+    Modal().ExpectMenu().Choose(kCmdColumnChartView);
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdTableView));
+    Modal().VerifyAndReset();
+    EXPECT_EQ(surface->mode, 1);
+    EXPECT_EQ(page->ShownView(), kChartView);
+    EXPECT_EQ(page->ChartWindows().size(), 1u);
+    EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdTableView));
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdColumnChartView));
+
+    Modal().ExpectMenu().Choose(kCmdTableView);
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdColumnChartView));
+    ASSERT_FALSE(Modal().Records().empty());
+    EXPECT_TRUE(Modal().Records().back().items[1].checked) << "the chart was the current view";
+    Modal().VerifyAndReset();
+    EXPECT_EQ(surface->mode, 0);
+    EXPECT_EQ(page->ShownView(), kGridView);
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdTableView));
+  }
+}
+
+// The results export's page saves every configuration's results through its feature (the
+// views refilled when the feature did not), beside the folder button.
+TEST_F(CompareHostTest, TheSaveAllResultsButtonOfTheResultsExportPageReachesTheFeature) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto results = std::make_shared<ExportingFeature>(16, L"Export Results 1");
+  session->features = {boost::make_shared<SummaryFeature>(results)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Export Results 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Export Results 1");
+  EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdSaveAllResults, kCmdOpenFolder}));
+  EXPECT_LT(bar->CommandToIndex(kCmdExport), 0);
+  const int fills = tab->FillCount();
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSaveAllResults));
+  EXPECT_EQ(results->asked, std::vector<bool>{false});
+  EXPECT_EQ(tab->FillCount(), fills);
+  results->exports = false;
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSaveAllResults));
+  EXPECT_EQ(results->asked.size(), 2u);
+  EXPECT_GT(tab->FillCount(), fills);
 }
 
 }  // namespace
