@@ -126,6 +126,20 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
       return {kCmdExport, kCmdOpenFolder};
     case TabClass::kResultsExport:
       return {kCmdSaveAllResults, kCmdOpenFolder};
+    case TabClass::kScenes: {
+      // An advanced PCB is only pictures; the other scenes also have the min/max table.
+      std::vector<int> commands;
+      if (kind_ != 19)
+        commands = {kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax};
+      if (embedded) {
+        if (!commands.empty()) commands.push_back(0);
+        commands.push_back(kCmdFilterPane);
+      }
+      if (!commands.empty()) commands.push_back(0);
+      if (kind_ != 19) commands.push_back(kCmdExport);
+      commands.push_back(kCmdOpenFolder);
+      return commands;
+    }
     default:
       return {};
   }
@@ -142,6 +156,17 @@ bool CFeatureTab::OnCommand(int id) {
   if (id == kCmdTableView || id == kCmdColumnChartView) {
     if (const auto grids = Query<znq_compare::IZNQCompareGrids>()) {
       grids->SetViewMode(id == kCmdTableView ? 0 : 1);
+      Fill();
+    }
+    return true;
+  }
+  if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable || id == kCmdSceneGlobalMinMax ||
+      id == kCmdScenePlotMinMax) {
+    if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
+      if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable)
+        scene->SetViewMode(id == kCmdSceneImages ? 0 : 1);
+      else
+        scene->SetGlobalMinMax(id == kCmdSceneGlobalMinMax);
       Fill();
     }
     return true;
@@ -167,7 +192,24 @@ CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
     const auto grids = Query<znq_compare::IZNQCompareGrids>();
     return {grids != nullptr, grids && grids->GetViewMode() == (id == kCmdTableView ? 0 : 1)};
   }
+  if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    return {scene != nullptr, scene && scene->GetViewMode() == (id == kCmdSceneImages ? 0 : 1)};
+  }
+  if (id == kCmdScenePlotMinMax || id == kCmdSceneGlobalMinMax) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    return {scene != nullptr, scene && scene->GetGlobalMinMax() == (id == kCmdSceneGlobalMinMax ? 1 : 0)};
+  }
   return {};
+}
+
+void CFeatureTab::OnMenuChoice(int button, int chosen) {
+  // Every item of these menus is one of the commands of the same family as the button.
+  for (const auto& item : DropDownMenu(button))
+    if (item.command == chosen) {
+      OnCommand(chosen);
+      return;
+    }
 }
 
 int CFeatureTab::ButtonTextId(int id) {
@@ -181,16 +223,36 @@ int CFeatureTab::ButtonTextId(int id) {
 }
 
 int CFeatureTab::ButtonLabelId(int id) {
-  if (id == kCmdTableView) return 16012;
-  if (id == kCmdColumnChartView) return 16011;
-  return 0;
+  switch (id) {
+    case kCmdTableView: return 16012;
+    case kCmdColumnChartView: return 16011;
+    case kCmdSceneImages:
+    case kCmdSceneMinMaxTable:
+    case kCmdSceneGlobalMinMax:
+    case kCmdScenePlotMinMax: return id;
+    default: return 0;
+  }
 }
 
-bool CFeatureTab::IsDropDown(int id) { return id == kCmdTableView || id == kCmdColumnChartView; }
+bool CFeatureTab::IsDropDown(int id) {
+  return id == kCmdTableView || id == kCmdColumnChartView || id == kCmdSceneImages || id == kCmdSceneMinMaxTable ||
+         id == kCmdSceneGlobalMinMax || id == kCmdScenePlotMinMax;
+}
 
 std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
   const std::vector<int> own = ToolbarCommands();
   if (!IsDropDown(id) || std::find(own.begin(), own.end(), id) == own.end()) return {};
+  if (GetTabClass() == TabClass::kScenes) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    if (!scene) return {};
+    if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable) {
+      const int m = scene->GetViewMode();
+      return {{16101, L"IDB_A_IMAGES", kCmdSceneImages, m == 0}, {16102, L"IDB_A_MIN_MAX_TABLE", kCmdSceneMinMaxTable, m == 1}};
+    }
+    const int g = scene->GetGlobalMinMax();
+    return {{16104, L"IDB_A_PLOT_MIN_MAX", kCmdScenePlotMinMax, g == 0},
+            {16103, L"IDB_DB_GLOBAL_MM", kCmdSceneGlobalMinMax, g == 1}};
+  }
   const auto grids = Query<znq_compare::IZNQCompareGrids>();
   if (!grids) return {};
   const int v = grids->GetViewMode();
@@ -198,6 +260,7 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
 }
 
 std::set<int> CFeatureTab::HiddenCommands() {
+  if (GetTabClass() == TabClass::kScenes) return SceneHiddenCommands();
   std::set<int> hidden;
   const std::vector<int> own = ToolbarCommands();
   if (std::find(own.begin(), own.end(), kCmdTableView) == own.end()) return hidden;

@@ -45,6 +45,8 @@ struct CompareCommandState {
 enum CompareTabCommand {
   kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356, kCmdTableView = 16012,
   kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
+  // The scene pages: pictures or min/max table, and the table's min/max per plot or global.
+  kCmdSceneImages = 16101, kCmdSceneMinMaxTable = 16102, kCmdSceneGlobalMinMax = 16103, kCmdScenePlotMinMax = 16104,
 };
 
 /// One item of a page toolbar's drop-down menu: its text (a string id), picture, command and
@@ -104,6 +106,8 @@ class CFeatureTab {
   static int ButtonTextId(int id);
   /// The string of a button's label beside its picture; 0 for a picture alone.
   static int ButtonLabelId(int id);
+  /// A choice of a drop-down button's menu: the view or the min/max kind it names.
+  void OnMenuChoice(int button, int chosen);
   /// Whether a click on the command's button opens its menu (DropDownMenu).
   static bool IsDropDown(int id);
   /// The menu of a drop-down button; empty for another command or without a comparison.

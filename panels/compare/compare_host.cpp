@@ -463,6 +463,10 @@ const wchar_t* CompareTabButtonTip(int id) {
     case kCmdTableView: return L"Table\nShow the comparison as a table or as a column chart";
     case kCmdColumnChartView: return L"Column chart\nShow the comparison as a table or as a column chart";
     case kCmdSaveAllResults: return L"Save all results\nSave the results of every configuration to a folder";
+    case kCmdSceneImages: return L"Images\nShow the pictures or the table of each plot's minimum and maximum";
+    case kCmdSceneMinMaxTable: return L"Min/max table\nShow the pictures or the table of each plot's minimum and maximum";
+    case kCmdScenePlotMinMax: return L"Min/max of each plot\nCompare each plot's own minimum and maximum or the global ones";
+    case kCmdSceneGlobalMinMax: return L"Global min/max\nCompare each plot's own minimum and maximum or the global ones";
     default: return L"";
   }
 }
@@ -474,7 +478,9 @@ std::wstring CompareTabMenuText(int textId) {
   if (!text.IsEmpty()) return std::wstring(text.GetString());
   if (textId == 16012) return L"Table";
   if (textId == 16011) return L"Column chart";
-  return {};
+  // The scene views and min/max kinds are named as their buttons.
+  const std::wstring tip = CompareTabButtonTip(textId);
+  return tip.substr(0, tip.find(L'\n'));
 }
 
 // The picture of a page toolbar's button and the picture drawn over it.
@@ -549,18 +555,21 @@ void CTabToolBar::OnDropDown(NMTOOLBARW& info) {
   POINT at{info.rcButton.left, info.rcButton.bottom};
   ClientToScreen(&at);
   const UINT chosen = menu->Track(page_.m_hWnd, true, at.x, at.y);
-  if (chosen) page_.RunCommand(static_cast<int>(chosen));
+  if (!chosen) return;
+  tab->OnMenuChoice(info.iItem, static_cast<int>(chosen));
+  page_.Fill();
 }
 
 void CTabToolBar::UpdateButtons() {
   const auto tab = page_.Tab();
   if (!m_hWnd || !tab) return;
   CompareTabButtonUI ui(*this);
-  // Of the view choices only the current one shows; the separators follow.
+  // Of the view choices only the current one shows, and only what the view offers; the
+  // separators follow.
   const std::set<int> hidden = tab->HiddenCommands();
   bool relayout = false;
   for (const int id : tab->ToolbarCommands()) {
-    if (id == 0 || !CFeatureTab::IsDropDown(id)) continue;
+    if (id == 0) continue;
     const bool hide = hidden.count(id) > 0;
     if (hide != (SendMessage(TB_ISBUTTONHIDDEN, static_cast<WPARAM>(id)) != 0)) {
       SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(id), MAKELONG(hide ? TRUE : FALSE, 0));

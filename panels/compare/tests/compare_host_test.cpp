@@ -415,8 +415,8 @@ struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQComp
   bool IsMissing() const override { return false; }
   int GetViewMode() const override { return mode; }
   void SetViewMode(int m) override { mode = m; }
-  int GetGlobalMinMax() const override { return 1; }
-  void SetGlobalMinMax(bool) override {}
+  int GetGlobalMinMax() const override { return global; }
+  void SetGlobalMinMax(bool g) override { global = g ? 1 : 0; }
   void GetImages(std::vector<znq_compare::CompareImage>& out) override { out = images; }
   bool HasImageModes() const override { return false; }
   int GetImageMode() const override { return 0; }
@@ -429,7 +429,7 @@ struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQComp
     return t;
   }
   std::vector<znq_compare::CompareImage> images;
-  int mode = 0;
+  int mode = 0, global = 1;
 };
 struct HostSceneFeature : IZNQCompareFeature {
   std::shared_ptr<HostPictureScene> scene = std::make_shared<HostPictureScene>();
@@ -860,6 +860,74 @@ TEST_F(CompareHostTest, TheViewButtonOfASurfaceParametersPageSwitchesBetweenTabl
     EXPECT_EQ(page->ShownView(), kGridView);
     EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdTableView));
   }
+}
+
+// A scene page's toolbar follows its view: pictures offer the view choice only; the min/max
+// table adds its min/max kind and the export. Each drop-down's menu names both choices, the
+// current one checked, and a choice switches the view or the kind.
+TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenus) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<HostSceneSession>();
+  HostPictureScene& scene = *session->feature->scene;
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Cut Plot 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Cut Plot 1");
+  EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
+                                                      kCmdSceneGlobalMinMax, 0, kCmdExport, kCmdOpenFolder}));
+  const auto shown = [&] {
+    std::vector<int> ids;
+    for (const int id : tab->ToolbarCommands())
+      if (id && !CompareTabButtonHidden(*bar, id)) ids.push_back(id);
+    return ids;
+  };
+  EXPECT_EQ(page->ShownView(), kThumbnailView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+
+  const auto menuOf = [&](int button, UINT choice) {
+    std::vector<std::pair<UINT, bool>> items;
+    if (choice)
+      Modal().ExpectMenu().Choose(choice);
+    else
+      Modal().ExpectMenu().Dismiss();
+    ClickCompareTabButton(*bar, button);
+    if (!Modal().Records().empty())
+      for (const auto& item : Modal().Records().back().items) items.emplace_back(item.id, item.checked);
+    Modal().VerifyAndReset();
+    return items;
+  };
+  using Items = std::vector<std::pair<UINT, bool>>;
+  EXPECT_EQ(menuOf(kCmdSceneImages, 0), (Items{{kCmdSceneImages, true}, {kCmdSceneMinMaxTable, false}}));
+  EXPECT_EQ(scene.mode, 0) << "a dismissed menu changes nothing";
+  EXPECT_EQ(menuOf(kCmdSceneImages, kCmdSceneMinMaxTable), (Items{{kCmdSceneImages, true}, {kCmdSceneMinMaxTable, false}}));
+  EXPECT_EQ(scene.mode, 1);
+  EXPECT_EQ(page->ShownView(), kGridView);
+  EXPECT_EQ(std::wstring(page->Grids()[0].grid->GetText(2, 2).c_str()), L"305");
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdSceneGlobalMinMax, kCmdExport, kCmdOpenFolder}));
+
+  EXPECT_EQ(menuOf(kCmdSceneGlobalMinMax, kCmdScenePlotMinMax),
+            (Items{{kCmdScenePlotMinMax, false}, {kCmdSceneGlobalMinMax, true}}));
+  EXPECT_EQ(scene.global, 0);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdScenePlotMinMax, kCmdExport, kCmdOpenFolder}));
+
+  EXPECT_EQ(menuOf(kCmdSceneMinMaxTable, kCmdSceneImages), (Items{{kCmdSceneImages, false}, {kCmdSceneMinMaxTable, true}}));
+  EXPECT_EQ(scene.mode, 0);
+  EXPECT_EQ(page->ShownView(), kThumbnailView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+}
+
+// An advanced PCB's page has only the folder (and, inside the study panel, the filter).
+TEST_F(CompareHostTest, AnAdvancedPcbPageHasNoViewChoices) {
+  CCompareConfigurationsFrame standalone(0), embedded(1);
+  const CFeatureTab alone(standalone, L"PCB 1", 19), inside(embedded, L"PCB 1", 19);
+  EXPECT_EQ(alone.ToolbarCommands(), std::vector<int>{kCmdOpenFolder});
+  EXPECT_EQ(inside.ToolbarCommands(), (std::vector<int>{kCmdFilterPane, 0, kCmdOpenFolder}));
+  const CFeatureTab cut(embedded, L"Cut Plot 1", 3);
+  EXPECT_EQ(cut.ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
+                                                     kCmdSceneGlobalMinMax, 0, kCmdFilterPane, 0, kCmdExport,
+                                                     kCmdOpenFolder}));
 }
 
 // The results export's page saves every configuration's results through its feature (the
