@@ -112,11 +112,17 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
   const bool embedded = frame_.GetMode() == 1;
   switch (GetTabClass()) {
     case TabClass::kInputData:
-      return {kCmdExport};
+      return {kCmdDiffOnly, kCmdHighlightDiff, 0, kCmdExport};
     case TabClass::kSurfaceParameters:
-      if (embedded) return {kCmdTableView, kCmdColumnChartView, 0, kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
-      return {kCmdTableView, kCmdColumnChartView, 0, kCmdExport, kCmdOpenFolder};
-    case TabClass::kPointParameters:
+    case TabClass::kPointParameters: {
+      std::vector<int> commands;
+      if (GetTabClass() == TabClass::kSurfaceParameters)
+        commands = {kCmdTableView, kCmdColumnChartView, kCmdBarChart, kCmdLineChart, 0};
+      commands.insert(commands.end(), {kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference});
+      if (embedded) commands.insert(commands.end(), {0, kCmdFilterPane});
+      commands.insert(commands.end(), {0, kCmdExport, kCmdOpenFolder});
+      return commands;
+    }
     case TabClass::kXYPlot:
     case TabClass::kGoals:
       if (embedded) return {kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
@@ -160,6 +166,32 @@ bool CFeatureTab::OnCommand(int id) {
     }
     return true;
   }
+  if (const auto options = Query<znq_compare::IZNQCompareGridOptions>()) {
+    switch (id) {
+      case kCmdHighlightMinMax: options->SetHighlightMinMax(!options->GetHighlightMinMax()); break;
+      case kCmdDiffOnly: options->SetDiffOnly(!options->GetDiffOnly()); break;
+      case kCmdHighlightDiff: options->SetHighlightDiff(!options->GetHighlightDiff()); break;
+      case kCmdBarChart:
+      case kCmdLineChart: options->SetLineChart(id == kCmdLineChart); break;
+      case kCmdDelta:
+        // Deltas off when on; else on against the feature's default item.
+        if (options->GetReference()) {
+          SetDeltaReference({});
+        } else if (const auto item = options->GetDefaultReference()) {
+          SetDeltaReference(item->key);
+        }
+        return true;
+      default: break;
+    }
+    if (id == kCmdHighlightMinMax || id == kCmdDiffOnly || id == kCmdHighlightDiff || id == kCmdBarChart ||
+        id == kCmdLineChart) {
+      Fill();
+      return true;
+    }
+  }
+  if (id == kCmdHighlightMinMax || id == kCmdDelta || id == kCmdDiffOnly || id == kCmdHighlightDiff ||
+      id == kCmdBarChart || id == kCmdLineChart || id == kCmdDeltaReference)
+    return true;  // a feature without table options: nothing to do
   if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable || id == kCmdSceneGlobalMinMax ||
       id == kCmdScenePlotMinMax) {
     if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
@@ -200,10 +232,47 @@ CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
     const auto scene = Query<znq_compare::IZNQCompareScene>();
     return {scene != nullptr, scene && scene->GetGlobalMinMax() == (id == kCmdSceneGlobalMinMax ? 1 : 0)};
   }
+  if (id == kCmdDeltaReference) return {true, false};
+  if (const auto options = Query<znq_compare::IZNQCompareGridOptions>()) {
+    const bool compare = options->CanCompare();
+    const bool reference = options->GetReference().has_value();
+    switch (id) {
+      case kCmdHighlightMinMax: return {compare && !reference, options->GetHighlightMinMax()};
+      case kCmdDelta: return {compare, reference};
+      case kCmdDiffOnly: return {compare, options->GetDiffOnly()};
+      case kCmdHighlightDiff: return {compare, options->GetHighlightDiff()};
+      case kCmdBarChart: return {true, !options->GetLineChart()};
+      case kCmdLineChart: return {true, options->GetLineChart()};
+      default: break;
+    }
+  }
   return {};
 }
 
+void CFeatureTab::SetDeltaReference(const znq_compare::CompareItemKey& key) {
+  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+  if (!options) return;
+  options->SetReference(key);
+  if (!options->CanCompare()) options->SetReference({});
+  Fill();
+}
+
+std::wstring CFeatureTab::DeltaReferenceLabel() {
+  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+  if (!options || !options->CanCompare() || HiddenCommands().count(kCmdDelta)) return {};
+  const auto reference = options->GetReference();
+  return reference ? reference->name : std::wstring();
+}
+
 void CFeatureTab::OnMenuChoice(int button, int chosen) {
+  if (button == kCmdDeltaReference) {
+    const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+    if (!options) return;
+    const auto items = options->GetItems();
+    if (chosen >= 1 && chosen <= static_cast<int>(items.size()))
+      SetDeltaReference(items[static_cast<std::size_t>(chosen - 1)].key);
+    return;
+  }
   // Every item of these menus is one of the commands of the same family as the button.
   for (const auto& item : DropDownMenu(button))
     if (item.command == chosen) {
@@ -218,6 +287,7 @@ int CFeatureTab::ButtonTextId(int id) {
     case kCmdTableView:
     case kCmdColumnChartView: return 16098;
     case kCmdSaveAllResults: return 16364;
+    case kCmdDelta: return 16022;
     default: return id;
   }
 }
@@ -235,7 +305,7 @@ int CFeatureTab::ButtonLabelId(int id) {
 }
 
 bool CFeatureTab::IsDropDown(int id) {
-  return id == kCmdTableView || id == kCmdColumnChartView || id == kCmdSceneImages || id == kCmdSceneMinMaxTable ||
+  return id == kCmdDeltaReference || id == kCmdTableView || id == kCmdColumnChartView || id == kCmdSceneImages || id == kCmdSceneMinMaxTable ||
          id == kCmdSceneGlobalMinMax || id == kCmdScenePlotMinMax;
 }
 
@@ -247,27 +317,49 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
     if (!scene) return {};
     if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable) {
       const int m = scene->GetViewMode();
-      return {{16101, L"IDB_A_IMAGES", kCmdSceneImages, m == 0}, {16102, L"IDB_A_MIN_MAX_TABLE", kCmdSceneMinMaxTable, m == 1}};
+      return {{16101, L"IDB_A_IMAGES", kCmdSceneImages, m == 0, {}},
+              {16102, L"IDB_A_MIN_MAX_TABLE", kCmdSceneMinMaxTable, m == 1, {}}};
     }
     const int g = scene->GetGlobalMinMax();
-    return {{16104, L"IDB_A_PLOT_MIN_MAX", kCmdScenePlotMinMax, g == 0},
-            {16103, L"IDB_DB_GLOBAL_MM", kCmdSceneGlobalMinMax, g == 1}};
+    return {{16104, L"IDB_A_PLOT_MIN_MAX", kCmdScenePlotMinMax, g == 0, {}},
+            {16103, L"IDB_DB_GLOBAL_MM", kCmdSceneGlobalMinMax, g == 1, {}}};
+  }
+  if (id == kCmdDeltaReference) {
+    // One item per compared item at its position; the reference's name is checked (so are
+    // items of the same name).
+    const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+    if (!options) return {};
+    const auto reference = options->GetReference();
+    std::vector<CompareMenuItem> menu;
+    int position = 0;
+    for (const auto& item : options->GetItems())
+      menu.push_back({0, L"", ++position, reference && reference->name == item.name, item.name});
+    return menu;
   }
   const auto grids = Query<znq_compare::IZNQCompareGrids>();
   if (!grids) return {};
   const int v = grids->GetViewMode();
-  return {{16012, L"IDB_A_TABLE", kCmdTableView, v == 0}, {16011, L"IDB_A_COL_CHART", kCmdColumnChartView, v == 1}};
+  return {{16012, L"IDB_A_TABLE", kCmdTableView, v == 0, {}}, {16011, L"IDB_A_COL_CHART", kCmdColumnChartView, v == 1, {}}};
 }
 
 std::set<int> CFeatureTab::HiddenCommands() {
   if (GetTabClass() == TabClass::kScenes) return SceneHiddenCommands();
   std::set<int> hidden;
   const std::vector<int> own = ToolbarCommands();
-  if (std::find(own.begin(), own.end(), kCmdTableView) == own.end()) return hidden;
   const auto grids = Query<znq_compare::IZNQCompareGrids>();
   const int v = grids ? grids->GetViewMode() : 0;
-  if (v != 0) hidden.insert(kCmdTableView);
-  if (v != 1) hidden.insert(kCmdColumnChartView);
+  // The table's options go with the table; bars or lines with the column chart.
+  if (v != 0)
+    for (const int id : {kCmdHighlightMinMax, kCmdDelta, kCmdTableView}) hidden.insert(id);
+  if (v != 1)
+    for (const int id : {kCmdColumnChartView, kCmdBarChart, kCmdLineChart}) hidden.insert(id);
+  // The reference button names the reference while deltas are shown.
+  if (std::find(own.begin(), own.end(), kCmdDeltaReference) != own.end()) {
+    const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+    if (!options || !options->CanCompare() || !options->GetReference() || hidden.count(kCmdDelta))
+      hidden.insert(kCmdDeltaReference);
+  }
+  std::erase_if(hidden, [&own](int id) { return std::find(own.begin(), own.end(), id) == own.end(); });
   return hidden;
 }
 

@@ -47,18 +47,21 @@ enum CompareTabCommand {
   kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
   // The scene pages: pictures or min/max table, and the table's min/max per plot or global.
   kCmdSceneImages = 16101, kCmdSceneMinMaxTable = 16102, kCmdSceneGlobalMinMax = 16103, kCmdScenePlotMinMax = 16104,
+  // The table options: min/max highlight, deltas to a reference item and the reference's
+  // choice, the input data's differences only or highlighted, the column chart as bars or lines.
+  kCmdHighlightMinMax = 16095, kCmdDelta = 16097, kCmdDeltaReference = 16254, kCmdDiffOnly = 16209,
+  kCmdHighlightDiff = 16210, kCmdBarChart = 16359, kCmdLineChart = 16360,
 };
 
-/// One item of a page toolbar's drop-down menu: its text (a string id), picture, command and
-/// check mark.
+/// One item of a page toolbar's drop-down menu: its text (a string id, or the text itself),
+/// picture (none: empty), command and check mark.
 struct CompareMenuItem {
   int textId;
-  const wchar_t* bitmap;
+  std::wstring bitmap;
   int command;
   bool checked;
-  bool operator==(const CompareMenuItem& o) const {
-    return textId == o.textId && std::wstring(bitmap) == o.bitmap && command == o.command && checked == o.checked;
-  }
+  std::wstring text;
+  bool operator==(const CompareMenuItem&) const = default;
 };
 
 /// The comparer's feature's own export and folder.
@@ -106,8 +109,14 @@ class CFeatureTab {
   static int ButtonTextId(int id);
   /// The string of a button's label beside its picture; 0 for a picture alone.
   static int ButtonLabelId(int id);
-  /// A choice of a drop-down button's menu: the view or the min/max kind it names.
+  /// A choice of a drop-down button's menu: the view or the min/max kind it names, or the
+  /// reference item at that position (1..n).
   void OnMenuChoice(int button, int chosen);
+  /// Deltas against the item of that key (an empty key: none); a feature that cannot compare
+  /// keeps no reference. The tab is filled again.
+  void SetDeltaReference(const znq_compare::CompareItemKey& key);
+  /// The label of the reference button: the reference's name; empty while it is hidden.
+  std::wstring DeltaReferenceLabel();
   /// Whether a click on the command's button opens its menu (DropDownMenu).
   static bool IsDropDown(int id);
   /// The menu of a drop-down button; empty for another command or without a comparison.

@@ -463,6 +463,13 @@ const wchar_t* CompareTabButtonTip(int id) {
     case kCmdTableView: return L"Table\nShow the comparison as a table or as a column chart";
     case kCmdColumnChartView: return L"Column chart\nShow the comparison as a table or as a column chart";
     case kCmdSaveAllResults: return L"Save all results\nSave the results of every configuration to a folder";
+    case kCmdHighlightMinMax: return L"Min/max\nHighlight each row's minimum and maximum";
+    case kCmdDelta: return L"Delta\nShow the differences to a reference configuration";
+    case kCmdDeltaReference: return L"Reference\nChoose the reference configuration of the differences";
+    case kCmdDiffOnly: return L"Differences only\nShow only the rows that differ";
+    case kCmdHighlightDiff: return L"Highlight differences\nHighlight the values that differ";
+    case kCmdBarChart: return L"Bars\nDraw the column chart as bars";
+    case kCmdLineChart: return L"Lines\nDraw the column chart as lines";
     case kCmdSceneImages: return L"Images\nShow the pictures or the table of each plot's minimum and maximum";
     case kCmdSceneMinMaxTable: return L"Min/max table\nShow the pictures or the table of each plot's minimum and maximum";
     case kCmdScenePlotMinMax: return L"Min/max of each plot\nCompare each plot's own minimum and maximum or the global ones";
@@ -491,6 +498,13 @@ std::pair<const wchar_t*, const wchar_t*> CompareTabButtonBitmap(int id) {
     case kCmdTableView: return {L"IDB_A_TABLE", nullptr};
     case kCmdColumnChartView: return {L"IDB_A_COL_CHART", nullptr};
     case kCmdSaveAllResults: return {L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER", nullptr};
+    case kCmdHighlightMinMax: return {L"IDB_A_HIGHLIGHT_MINMAX", nullptr};
+    case kCmdDelta: return {L"IDB_A_DELTA", nullptr};
+    case kCmdDeltaReference: return {nullptr, nullptr};
+    case kCmdDiffOnly: return {L"IDB_A_DIFF_ONLY", nullptr};
+    case kCmdHighlightDiff: return {L"IDB_A_HIGHLIGHT_DIFF", nullptr};
+    case kCmdBarChart: return {L"IDB_A_BAR_CHART", nullptr};
+    case kCmdLineChart: return {L"IDB_A_LINE_CHART", nullptr};
     default: return {L"IDB_A_OPEN_FOLDER", nullptr};
   }
 }
@@ -537,7 +551,12 @@ void CTabToolBar::InitButtons(const bool&) {
     AddButton(id, style, bitmap, overlay);
     const int index = CommandToIndex(static_cast<UINT>(id));
     const int label = CFeatureTab::ButtonLabelId(id);
-    if (index >= 0) SetButtonText(index, label ? CompareTabMenuText(label).c_str() : CompareTabButtonLabel(id).c_str());
+    // The reference button's label is the reference's name, set as the tab changes.
+    const std::wstring text = id == kCmdDeltaReference ? tab->DeltaReferenceLabel()
+                              : label                  ? CompareTabMenuText(label)
+                                                       : CompareTabButtonLabel(id);
+    if (index >= 0) SetButtonText(index, text.c_str());
+    if (id == kCmdDeltaReference) referenceLabel_ = text;
   }
 }
 
@@ -549,7 +568,8 @@ void CTabToolBar::OnDropDown(NMTOOLBARW& info) {
   auto menu = znq_controls::CreateMenu();
   if (!menu) return;
   for (const auto& item : items)
-    menu->AddItem(CompareTabMenuText(item.textId).c_str(), item.bitmap, static_cast<UINT>(item.command), item.checked,
+    menu->AddItem(item.text.empty() ? CompareTabMenuText(item.textId).c_str() : item.text.c_str(),
+                  item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
                   true, false);
   // Below the button's left edge; the choice comes back and runs as the button's command.
   POINT at{info.rcButton.left, info.rcButton.bottom};
@@ -573,6 +593,15 @@ void CTabToolBar::UpdateButtons() {
     const bool hide = hidden.count(id) > 0;
     if (hide != (SendMessage(TB_ISBUTTONHIDDEN, static_cast<WPARAM>(id)) != 0)) {
       SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(id), MAKELONG(hide ? TRUE : FALSE, 0));
+      relayout = true;
+    }
+  }
+  const int reference = CommandToIndex(kCmdDeltaReference);
+  if (reference >= 0) {
+    const std::wstring label = tab->DeltaReferenceLabel();
+    if (label != referenceLabel_) {
+      referenceLabel_ = label;
+      SetButtonText(reference, label.c_str());
       relayout = true;
     }
   }

@@ -49,6 +49,7 @@ class CTabToolBar : public CMVToolBarEx {
 
  private:
   CCompareTabItem& page_;
+  std::wstring referenceLabel_;  // the reference button's label as last set
 };
 
 /// One page of the compare strip. An empty name is the definition page (feature list left,

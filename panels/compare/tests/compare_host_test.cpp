@@ -649,7 +649,7 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
 // The comparer's feature that writes its comparison itself and keeps its files in a folder; a
 // table of one row, or a chart, as its view mode says.
 struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles, znq_compare::IZNQCompareGrids,
-                          znq_compare::IZNQCompareCharts {
+                          znq_compare::IZNQCompareCharts, znq_compare::IZNQCompareGridOptions {
   ExportingFeature(int k = 17, std::wstring n = L"Summary") : kind(k), name(std::move(n)) {}
   std::wstring GetIdentity() const override { return name; }
   bool IsIncluded() const override { return true; }
@@ -675,6 +675,33 @@ struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFil
   void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
     charts.push_back({L"Mass flow", L"", {{L"a", L"", L"Default", {{1.0, 1.0}}}}});
   }
+  // The table options, kept as the comparer keeps them.
+  bool CanCompare() const override { return canCompare; }
+  void SetHighlightMinMax(bool on) override { minMax = on; }
+  bool GetHighlightMinMax() const override { return minMax; }
+  std::optional<znq_compare::CompareItem> GetDefaultReference() override { return items.at(0); }
+  void SetReference(const znq_compare::CompareItemKey& key) override {
+    references.push_back(key);
+    reference = key;
+  }
+  std::optional<znq_compare::CompareItem> GetReference() override {
+    for (const auto& item : items)
+      if (!reference.empty() && item.key == reference) return item;
+    return std::nullopt;
+  }
+  void SetDiffOnly(bool on) override { diffOnly = on; }
+  bool GetDiffOnly() const override { return diffOnly; }
+  void SetHighlightDiff(bool on) override { highlightDiff = on; }
+  bool GetHighlightDiff() const override { return highlightDiff; }
+  void SetLineChart(bool on) override { lines = on; }
+  bool GetLineChart() const override { return lines; }
+  std::vector<znq_compare::CompareItem> GetItems() override { return items; }
+  bool canCompare = true, minMax = false, diffOnly = false, highlightDiff = false, lines = false;
+  std::vector<znq_compare::CompareItem> items{{L"Default", {L"{A}", L"Default"}, false},
+                                              {L"Tall fins", {L"{B}", L"Tall fins"}, false},
+                                              {L"Default", {L"{C}", L"Default"}, false}};
+  znq_compare::CompareItemKey reference;
+  std::vector<znq_compare::CompareItemKey> references;
   int kind;
   std::wstring name;
   std::vector<bool> asked;
@@ -819,10 +846,15 @@ TEST_F(CompareHostTest, TheViewButtonOfASurfaceParametersPageSwitchesBetweenTabl
     CTabToolBar* bar = page->Toolbar();
     ASSERT_NE(bar, nullptr);
     const auto tab = host.compare.FindTab(L"Surface Parameters 1");
-    EXPECT_EQ(tab->ToolbarCommands(),
-              mode == 1 ? (std::vector<int>{kCmdTableView, kCmdColumnChartView, 0, kCmdFilterPane, 0, kCmdExport,
-                                            kCmdOpenFolder})
-                        : (std::vector<int>{kCmdTableView, kCmdColumnChartView, 0, kCmdExport, kCmdOpenFolder}));
+    std::vector<int> commands{kCmdTableView, kCmdColumnChartView, kCmdBarChart, kCmdLineChart, 0,
+                              kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference};
+    if (mode == 1) commands.insert(commands.end(), {0, kCmdFilterPane});
+    commands.insert(commands.end(), {0, kCmdExport, kCmdOpenFolder});
+    EXPECT_EQ(tab->ToolbarCommands(), commands);
+    // The table shows its options; deltas are off, so no reference.
+    for (const int id : {kCmdHighlightMinMax, kCmdDelta}) EXPECT_FALSE(CompareTabButtonHidden(*bar, id)) << id;
+    for (const int id : {kCmdBarChart, kCmdLineChart, kCmdDeltaReference})
+      EXPECT_TRUE(CompareTabButtonHidden(*bar, id)) << id;
     EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdTableView));
     EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdColumnChartView));
     EXPECT_EQ(page->ShownView(), kGridView);
@@ -850,6 +882,17 @@ TEST_F(CompareHostTest, TheViewButtonOfASurfaceParametersPageSwitchesBetweenTabl
     EXPECT_EQ(page->ChartWindows().size(), 1u);
     EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdTableView));
     EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdColumnChartView));
+    // The chart drawn as bars or lines; the table's options leave with the table.
+    for (const int id : {kCmdBarChart, kCmdLineChart}) EXPECT_FALSE(CompareTabButtonHidden(*bar, id)) << id;
+    for (const int id : {kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference})
+      EXPECT_TRUE(CompareTabButtonHidden(*bar, id)) << id;
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdBarChart));
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdLineChart));
+    EXPECT_TRUE(surface->lines);
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdLineChart));
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdBarChart));
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdBarChart));
+    EXPECT_FALSE(surface->lines);
 
     Modal().ExpectMenu().Choose(kCmdTableView);
     ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdColumnChartView));
@@ -860,6 +903,104 @@ TEST_F(CompareHostTest, TheViewButtonOfASurfaceParametersPageSwitchesBetweenTabl
     EXPECT_EQ(page->ShownView(), kGridView);
     EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdTableView));
   }
+}
+
+// The label of a page toolbar's button.
+std::wstring CompareTabButtonLabelText(CTabToolBar& bar, int command) {
+  wchar_t text[128] = L"";
+  bar.SendMessage(TB_GETBUTTONTEXTW, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// A point-parameters page: min/max highlight toggled; delta on against the default item, the
+// reference button then naming it and offering every item (items of the reference's name
+// checked); another item chosen; delta off; a feature that cannot compare keeps no reference.
+TEST_F(CompareHostTest, TheDeltaButtonsOfAPointParametersPageSetAndChooseTheReference) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto points = std::make_shared<ExportingFeature>(8, L"Point Parameters 1");
+  session->features = {boost::make_shared<SummaryFeature>(points)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Point Parameters 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Point Parameters 1");
+  EXPECT_EQ(tab->ToolbarCommands(),
+            (std::vector<int>{kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, 0, kCmdExport, kCmdOpenFolder}));
+  EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdHighlightMinMax));
+  EXPECT_TRUE(points->minMax);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdHighlightMinMax));
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDelta));
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{A}", L"Default"}));
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdDelta));
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdHighlightMinMax)) << "no min/max beside deltas";
+  EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDeltaReference), L"Default");
+
+  Modal().ExpectMenu().Choose(2);
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDeltaReference));
+  ASSERT_FALSE(Modal().Records().empty());
+  const auto items = Modal().Records().back().items;
+  Modal().VerifyAndReset();
+  ASSERT_EQ(items.size(), 3u);
+  const std::vector<std::pair<std::wstring, bool>> expected{{L"Default", true}, {L"Tall fins", false}, {L"Default", true}};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].id, i + 1);
+    EXPECT_EQ(items[i].text, expected[i].first);
+    EXPECT_EQ(items[i].checked, expected[i].second) << i;
+  }
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{B}", L"Tall fins"}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDeltaReference), L"Tall fins");
+  // A dismissed menu keeps the reference.
+  Modal().ExpectMenu().Dismiss();
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDeltaReference));
+  Modal().VerifyAndReset();
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{B}", L"Tall fins"}));
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDelta));
+  EXPECT_TRUE(points->reference.empty());
+  EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdHighlightMinMax));
+
+  // A feature that cannot compare: set, then cleared at once (the button is offered by the
+  // tab even though disabled, so the tab's command is run directly).
+  points->canCompare = false;
+  points->references.clear();
+  tab->OnCommand(kCmdDelta);
+  EXPECT_EQ(points->references,
+            (std::vector<znq_compare::CompareItemKey>{{L"{A}", L"Default"}, {}}));
+  EXPECT_TRUE(points->reference.empty());
+  page->Fill();
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdDelta));
+  EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+}
+
+// The input data's page toggles its difference options.
+TEST_F(CompareHostTest, TheInputDataPageTogglesItsDifferenceOptions) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto input = std::make_shared<ExportingFeature>(1, L"Input Data");
+  session->features = {boost::make_shared<SummaryFeature>(input)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Input Data");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(host.compare.FindTab(L"Input Data")->ToolbarCommands(),
+            (std::vector<int>{kCmdDiffOnly, kCmdHighlightDiff, 0, kCmdExport}));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDiffOnly));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdHighlightDiff));
+  EXPECT_TRUE(input->diffOnly);
+  EXPECT_TRUE(input->highlightDiff);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdDiffOnly));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDiffOnly));
+  EXPECT_FALSE(input->diffOnly);
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdDiffOnly));
+  EXPECT_TRUE(input->highlightDiff);
 }
 
 // A scene page's toolbar follows its view: pictures offer the view choice only; the min/max
