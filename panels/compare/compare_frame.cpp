@@ -264,6 +264,29 @@ std::wstring CFeatureTab::DeltaReferenceLabel() {
   return reference ? reference->name : std::wstring();
 }
 
+std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
+  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+  if (!options || !options->CanCompare() || row != 0 || col < 1 || !table_ || visible_ != kGridView) return {};
+  const std::size_t c = static_cast<std::size_t>(col - 1);
+  if (c >= table_->columns.size()) return {};
+  // The column's item: the item at the column's place when it has the column's name (no
+  // column hidden before it), else the first item of that name.
+  const auto items = options->GetItems();
+  const std::wstring& name = table_->columns[c];
+  const znq_compare::CompareItem* item = c < items.size() && items[c].name == name ? &items[c] : nullptr;
+  for (std::size_t i = 0; !item && i < items.size(); ++i)
+    if (items[i].name == name) item = &items[i];
+  if (!item || item->hasError) return {};
+  const auto reference = options->GetReference();
+  if (reference && reference->key == item->key) return {};
+  candidate_ = item->key;
+  return {{16049, L"IDB_A_DELTA", kCmdMakeReference, false, {}}};
+}
+
+void CFeatureTab::OnGridContextCommand(int id) {
+  if (id == kCmdMakeReference) SetDeltaReference(candidate_);
+}
+
 void CFeatureTab::OnMenuChoice(int button, int chosen) {
   if (button == kCmdDeltaReference) {
     const auto options = Query<znq_compare::IZNQCompareGridOptions>();

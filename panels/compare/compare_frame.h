@@ -51,6 +51,8 @@ enum CompareTabCommand {
   // choice, the input data's differences only or highlighted, the column chart as bars or lines.
   kCmdHighlightMinMax = 16095, kCmdDelta = 16097, kCmdDeltaReference = 16254, kCmdDiffOnly = 16209,
   kCmdHighlightDiff = 16210, kCmdBarChart = 16359, kCmdLineChart = 16360,
+  // The table's context menu: the column's item becomes the reference; copy and copy all.
+  kCmdMakeReference = 16049, kCmdCopy = 5044, kCmdCopyAll = 5045,
 };
 
 /// One item of a page toolbar's drop-down menu: its text (a string id, or the text itself),
@@ -117,6 +119,12 @@ class CFeatureTab {
   void SetDeltaReference(const znq_compare::CompareItemKey& key);
   /// The label of the reference button: the reference's name; empty while it is hidden.
   std::wstring DeltaReferenceLabel();
+  /// What the table's context menu adds for a right-click on a cell: on the header of another
+  /// usable item's column (row 0, column 1 on) of a feature that can compare, the item that
+  /// makes that column's item the reference (kept as the candidate); else nothing.
+  std::vector<CompareMenuItem> GridContextMenu(int row, int col);
+  /// The candidate becomes the reference.
+  void OnGridContextCommand(int id);
   /// Whether a click on the command's button opens its menu (DropDownMenu).
   static bool IsDropDown(int id);
   /// The menu of a drop-down button; empty for another command or without a comparison.
@@ -160,6 +168,7 @@ class CFeatureTab {
   ChartAxis axis_{-1, -1};
   std::unique_ptr<CParamsFilter> params_;
   std::unique_ptr<CGoalsFilter> goals_filter_;
+  znq_compare::CompareItemKey candidate_;
 };
 
 /// The frame's commands.

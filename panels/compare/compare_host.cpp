@@ -191,6 +191,7 @@ bool CCompareTabItem::CreateContent() {
     if (!g.Create(ViewParent())) return false;
     g.grid->Show(SW_SHOW);
   }
+  if (!IsDefinition()) grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
   if (IsDefinition()) {
     // Only the check boxes change; a disabled configuration's box stays as it is.
     grids_[0].grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
@@ -376,6 +377,43 @@ void CCompareTabItem::FitFilterPane() {
     RECT content{};
     ::GetClientRect(filterDialog_->GetContent().m_hWnd, &content);
     ::MoveWindow(filter_.grid->GetHwnd(), 0, 0, content.right, content.bottom, TRUE);
+  }
+}
+
+void CCompareTabItem::OnTableContextMenu(POINT screen) {
+  auto& grid = *grids_[0].grid;
+  const HWND window = grid.GetHwnd();
+  POINT at = screen;
+  ::ScreenToClient(window, &at);
+  // The cell under the click; none outside the cells.
+  int row = -1, col = -1;
+  for (int r = 0; r < grid.GetRows() && row < 0; ++r)
+    for (int c = 0; c < grid.GetCols(); ++c) {
+      RECT cell{};
+      if (grid.GetCellRect(r, c, cell) && ::PtInRect(&cell, at)) {
+        row = r;
+        col = c;
+        break;
+      }
+    }
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  menu->AddItem(L"Copy", nullptr, kCmdCopy, false, true, false);
+  menu->AddItem(L"Copy All", nullptr, kCmdCopyAll, false, true, false);
+  const auto tab = Tab();
+  const std::vector<CompareMenuItem> own = tab && row >= 0 ? tab->GridContextMenu(row, col) : std::vector<CompareMenuItem>{};
+  for (const auto& item : own)
+    menu->AddItem(item.textId == 16049 ? L"Use as reference" : item.text.c_str(),
+                  item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
+                  true, false);
+  const UINT chosen = menu->Track(window, true, screen.x, screen.y);
+  if (chosen == kCmdCopy) {
+    grid.CopySelection();
+  } else if (chosen == kCmdCopyAll) {
+    grid.CopyAll();
+  } else if (chosen && tab) {
+    tab->OnGridContextCommand(static_cast<int>(chosen));
+    Fill();
   }
 }
 

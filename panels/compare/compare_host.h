@@ -109,6 +109,8 @@ class CCompareTabItem : public CMVTabFrameItem {
   void FitFilterPane();
   /// The filter's OK (keep) or Cancel (undo); both close the pane.
   void CloseFilter(bool keep);
+  /// The table's context menu: copy, copy all, and what the tab adds for the cell.
+  void OnTableContextMenu(POINT screen);
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
   std::vector<CMVFlexGrid> grids_;

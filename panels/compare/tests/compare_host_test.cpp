@@ -979,6 +979,47 @@ TEST_F(CompareHostTest, TheDeltaButtonsOfAPointParametersPageSetAndChooseTheRefe
   EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
 }
 
+// A right-click on the table: copy and copy all always; on the header of a column other than
+// the reference's, also the item that makes that column's configuration the reference.
+TEST_F(CompareHostTest, TheTablesContextMenuOffersAColumnAsTheReference) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto points = std::make_shared<ExportingFeature>(8, L"Point Parameters 1");
+  session->features = {boost::make_shared<SummaryFeature>(points)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Point Parameters 1");
+  ASSERT_NE(page, nullptr);
+  auto& grid = *page->Grids()[0].grid;
+  ASSERT_EQ(grid.GetCols(), 3);
+  const auto rightClick = [&](int row, int col, UINT choice) {
+    RECT cell{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, cell));
+    if (choice)
+      Modal().ExpectMenu().Choose(choice);
+    else
+      Modal().ExpectMenu().Dismiss();
+    ui::test::Input::RightClick(
+        ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    ui::test::Pump();
+    std::vector<UINT> ids;
+    if (!Modal().Records().empty())
+      for (const auto& item : Modal().Records().back().items) ids.push_back(item.id);
+    Modal().VerifyAndReset();
+    return ids;
+  };
+  using Ids = std::vector<UINT>;
+  EXPECT_EQ(rightClick(1, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "a data cell";
+  EXPECT_EQ(rightClick(0, 0, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the first column";
+  EXPECT_EQ(rightClick(0, 2, kCmdMakeReference), (Ids{kCmdCopy, kCmdCopyAll, kCmdMakeReference}));
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{B}", L"Tall fins"}));
+  // (Two right-clicks in a row on one cell would make a double click: the cells alternate.)
+  EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll, kCmdMakeReference}));
+  EXPECT_EQ(rightClick(0, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the reference's own column";
+  // An item that cannot be used is not offered.
+  points->items[0].hasError = true;
+  EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll}));
+}
+
 // The input data's page toggles its difference options.
 TEST_F(CompareHostTest, TheInputDataPageTogglesItsDifferenceOptions) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
