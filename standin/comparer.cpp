@@ -121,7 +121,18 @@ struct SetHolder {
   std::shared_ptr<ProjectSet> set;
   std::map<std::wstring, std::shared_ptr<ShownScenario>> shown;  // by identity
   std::vector<std::wstring> goalNames;  // the study's goals, in its order
+  std::wstring folder;                   // the comparison's folder; empty until given
+  std::function<bool(const fs::path&)> allowed;  // where the core may write
 };
+
+// One field of a comma-separated line: quoted, its quotes doubled, when it holds a comma, a
+// quote or a line break.
+std::string ComparerCsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string q = "\"";
+  for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
 
 // The goal values a project's results hold, by name in file order; empty without results.
 std::vector<std::pair<std::wstring, std::wstring>> ComparedGoalValues(const ComparedProject& p) {
@@ -136,6 +147,7 @@ std::vector<std::pair<std::wstring, std::wstring>> ComparedGoalValues(const Comp
 }
 
 class Feature : public IZNQCompareFeature,
+                public znq_compare::IZNQCompareFeatureFiles,
                 public IZNQCompareGoalPlot,
                 public znq_compare::IZNQCompareGrids,
                 public znq_compare::IZNQCompareCharts,
@@ -233,6 +245,26 @@ class Feature : public IZNQCompareFeature,
     if (!flag) flag = std::make_shared<ShownScenario>();
     return flag;
   }
+  // The feature's table goes to "<name>.csv" in the comparison's folder; a feature without a
+  // table, a session without a folder or a folder the core may not write to writes nothing.
+  bool Export(bool ask) override {
+    log_->Add("Feature.Export(" + U(id_) + "," + (ask ? "true" : "false") + ")");
+    const auto table = GetTable(true);
+    const std::string file = U(name_) + ".csv";
+    if (!table || holder_->folder.empty() || !IsSafeName(file)) return false;
+    const fs::path path = platform::PathFromWide(holder_->folder) / file;
+    if (!holder_->allowed || !holder_->allowed(path)) return false;
+    std::string csv = "Name";
+    for (const auto& column : table->columns) csv += "," + ComparerCsvField(U(column));
+    csv += "\n";
+    for (const auto& row : table->rows) {
+      csv += ComparerCsvField(U(row.name));
+      for (const auto& cell : row.cells) csv += "," + ComparerCsvField(U(cell));
+      csv += "\n";
+    }
+    return WriteFileAtomic(path, csv);
+  }
+  std::wstring GetFolder() override { return holder_->folder; }
   void SetGoalNames(const std::vector<std::wstring>& names) override {
     holder_->goalNames = names;
     std::string joined;
@@ -254,6 +286,7 @@ class Session : public IZNQCompareSession {
  public:
   Session(std::shared_ptr<CompareLog> log, std::function<bool(const fs::path&)> allowed)
       : log_(std::move(log)), allowed_(std::move(allowed)) {
+    holder_->allowed = allowed_;
     features_.push_back(std::make_shared<Feature>(log_, holder_, L"goals", 13, L"Goals"));
     features_.push_back(std::make_shared<Feature>(log_, holder_, L"goal-plot", 12, L"Goal Plot 1"));
     features_.push_back(std::make_shared<Feature>(log_, holder_, L"results-export", 16, L"Export Results 1"));
@@ -284,6 +317,7 @@ class Session : public IZNQCompareSession {
   void SetFolder(const std::wstring& folder) override {
     log_->Add("Session.SetFolder(" + U(folder) + ")");
     folder_ = folder;
+    holder_->folder = folder;
   }
   int UpdateScenario(int row, bool a, bool b) override {
     log_->Add("Session.UpdateScenario(" + std::to_string(row) + "," + (a ? "true" : "false") + "," +
@@ -358,14 +392,7 @@ class Session : public IZNQCompareSession {
     if (!xml.load_file((FolderOf(*it) / "project_results.xml").c_str())) return false;
     std::string csv = "Goal,Value\n";
     for (auto g : xml.child("ProjectResults").child("GoalsData").children("Goal")) {
-      std::string name = g.child("Name").text().as_string();
-      // A name with a comma or quote is quoted, its quotes doubled.
-      if (name.find_first_of(",\"\n") != std::string::npos) {
-        std::string q = "\"";
-        for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-        name = q + "\"";
-      }
-      csv += name + "," + g.child("AverageValue").text().as_string() + "\n";
+      csv += ComparerCsvField(g.child("Name").text().as_string()) + "," + g.child("AverageValue").text().as_string() + "\n";
     }
     return WriteFileAtomic(platform::PathFromWide(folder) / (U(label) + ".csv"), csv);
   }

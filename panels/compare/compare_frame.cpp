@@ -112,9 +112,17 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
   const bool embedded = frame_.GetMode() == 1;
   switch (GetTabClass()) {
     case TabClass::kInputData:
-      return {kCmdExport};
-    case TabClass::kPointParameters:
+      return {kCmdDiffOnly, kCmdHighlightDiff, 0, kCmdExport};
     case TabClass::kSurfaceParameters:
+    case TabClass::kPointParameters: {
+      std::vector<int> commands;
+      if (GetTabClass() == TabClass::kSurfaceParameters)
+        commands = {kCmdTableView, kCmdColumnChartView, kCmdBarChart, kCmdLineChart, 0};
+      commands.insert(commands.end(), {kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference});
+      if (embedded) commands.insert(commands.end(), {0, kCmdFilterPane});
+      commands.insert(commands.end(), {0, kCmdExport, kCmdOpenFolder});
+      return commands;
+    }
     case TabClass::kXYPlot:
     case TabClass::kGoals:
       if (embedded) return {kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
@@ -123,7 +131,21 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
     case TabClass::kNoisePrediction:
       return {kCmdExport, kCmdOpenFolder};
     case TabClass::kResultsExport:
-      return {kCmdOpenFolder};
+      return {kCmdSaveAllResults, kCmdOpenFolder};
+    case TabClass::kScenes: {
+      // An advanced PCB is only pictures; the other scenes also have the min/max table.
+      std::vector<int> commands;
+      if (kind_ != 19)
+        commands = {kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax};
+      if (embedded) {
+        if (!commands.empty()) commands.push_back(0);
+        commands.push_back(kCmdFilterPane);
+      }
+      if (!commands.empty()) commands.push_back(0);
+      if (kind_ != 19) commands.push_back(kCmdExport);
+      commands.push_back(kCmdOpenFolder);
+      return commands;
+    }
     default:
       return {};
   }
@@ -137,8 +159,54 @@ bool CFeatureTab::OnCommand(int id) {
     return true;
   }
   if (!GetFeature()) return true;  // a feature the comparison dropped: nothing to do
+  if (id == kCmdTableView || id == kCmdColumnChartView) {
+    if (const auto grids = Query<znq_compare::IZNQCompareGrids>()) {
+      grids->SetViewMode(id == kCmdTableView ? 0 : 1);
+      Fill();
+    }
+    return true;
+  }
+  if (const auto options = Query<znq_compare::IZNQCompareGridOptions>()) {
+    switch (id) {
+      case kCmdHighlightMinMax: options->SetHighlightMinMax(!options->GetHighlightMinMax()); break;
+      case kCmdDiffOnly: options->SetDiffOnly(!options->GetDiffOnly()); break;
+      case kCmdHighlightDiff: options->SetHighlightDiff(!options->GetHighlightDiff()); break;
+      case kCmdBarChart:
+      case kCmdLineChart: options->SetLineChart(id == kCmdLineChart); break;
+      case kCmdDelta:
+        // Deltas off when on; else on against the feature's default item.
+        if (options->GetReference()) {
+          SetDeltaReference({});
+        } else if (const auto item = options->GetDefaultReference()) {
+          SetDeltaReference(item->key);
+        }
+        return true;
+      default: break;
+    }
+    if (id == kCmdHighlightMinMax || id == kCmdDiffOnly || id == kCmdHighlightDiff || id == kCmdBarChart ||
+        id == kCmdLineChart) {
+      Fill();
+      return true;
+    }
+  }
+  if (id == kCmdHighlightMinMax || id == kCmdDelta || id == kCmdDiffOnly || id == kCmdHighlightDiff ||
+      id == kCmdBarChart || id == kCmdLineChart || id == kCmdDeltaReference)
+    return true;  // a feature without table options: nothing to do
+  if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable || id == kCmdSceneGlobalMinMax ||
+      id == kCmdScenePlotMinMax) {
+    if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
+      if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable)
+        scene->SetViewMode(id == kCmdSceneImages ? 0 : 1);
+      else
+        scene->SetGlobalMinMax(id == kCmdSceneGlobalMinMax);
+      Fill();
+    }
+    return true;
+  }
   const auto files = Query<IZNQCompareFeatureFiles>();
-  if (id == kCmdExport) {
+  // The results export's save-all writes every configuration's results through the feature,
+  // as the export writes the comparison.
+  if (id == kCmdExport || id == kCmdSaveAllResults) {
     // A feature that did not write itself out leaves its views to show the session's text.
     if (!files || !files->Export(false)) Invalidate();
   } else if (id == kCmdOpenFolder && files) {
@@ -149,12 +217,174 @@ bool CFeatureTab::OnCommand(int id) {
 }
 
 CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
-  if (id == kCmdFilterPane) return {params_ != nullptr, IsFilterOpen()};
-  if (id == kCmdExport || id == kCmdOpenFolder) return {GetFeature() != nullptr, false};
+  // While the pane is open its own OK and Cancel close it.
+  if (id == kCmdFilterPane) return {params_ != nullptr && !IsFilterOpen(), IsFilterOpen()};
+  if (id == kCmdExport || id == kCmdOpenFolder || id == kCmdSaveAllResults) return {GetFeature() != nullptr, false};
+  if (id == kCmdTableView || id == kCmdColumnChartView) {
+    const auto grids = Query<znq_compare::IZNQCompareGrids>();
+    return {grids != nullptr, grids && grids->GetViewMode() == (id == kCmdTableView ? 0 : 1)};
+  }
+  if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    return {scene != nullptr, scene && scene->GetViewMode() == (id == kCmdSceneImages ? 0 : 1)};
+  }
+  if (id == kCmdScenePlotMinMax || id == kCmdSceneGlobalMinMax) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    return {scene != nullptr, scene && scene->GetGlobalMinMax() == (id == kCmdSceneGlobalMinMax ? 1 : 0)};
+  }
+  if (id == kCmdDeltaReference) return {true, false};
+  if (const auto options = Query<znq_compare::IZNQCompareGridOptions>()) {
+    const bool compare = options->CanCompare();
+    const bool reference = options->GetReference().has_value();
+    switch (id) {
+      case kCmdHighlightMinMax: return {compare && !reference, options->GetHighlightMinMax()};
+      case kCmdDelta: return {compare, reference};
+      case kCmdDiffOnly: return {compare, options->GetDiffOnly()};
+      case kCmdHighlightDiff: return {compare, options->GetHighlightDiff()};
+      case kCmdBarChart: return {true, !options->GetLineChart()};
+      case kCmdLineChart: return {true, options->GetLineChart()};
+      default: break;
+    }
+  }
   return {};
 }
 
-int CFeatureTab::ButtonTextId(int id) { return id == kCmdFilterPane ? 16355 : id; }
+void CFeatureTab::SetDeltaReference(const znq_compare::CompareItemKey& key) {
+  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+  if (!options) return;
+  options->SetReference(key);
+  if (!options->CanCompare()) options->SetReference({});
+  Fill();
+}
+
+std::wstring CFeatureTab::DeltaReferenceLabel() {
+  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+  if (!options || !options->CanCompare() || HiddenCommands().count(kCmdDelta)) return {};
+  const auto reference = options->GetReference();
+  return reference ? reference->name : std::wstring();
+}
+
+std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
+  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+  if (!options || !options->CanCompare() || row != 0 || col < 1 || !table_ || visible_ != kGridView) return {};
+  const std::size_t c = static_cast<std::size_t>(col - 1);
+  if (c >= table_->columns.size()) return {};
+  // The column's item: the item at the column's place when it has the column's name (no
+  // column hidden before it), else the first item of that name.
+  const auto items = options->GetItems();
+  const std::wstring& name = table_->columns[c];
+  const znq_compare::CompareItem* item = c < items.size() && items[c].name == name ? &items[c] : nullptr;
+  for (std::size_t i = 0; !item && i < items.size(); ++i)
+    if (items[i].name == name) item = &items[i];
+  if (!item || item->hasError) return {};
+  const auto reference = options->GetReference();
+  if (reference && reference->key == item->key) return {};
+  candidate_ = item->key;
+  return {{16049, L"IDB_A_DELTA", kCmdMakeReference, false, {}}};
+}
+
+void CFeatureTab::OnGridContextCommand(int id) {
+  if (id == kCmdMakeReference) SetDeltaReference(candidate_);
+}
+
+void CFeatureTab::OnMenuChoice(int button, int chosen) {
+  if (button == kCmdDeltaReference) {
+    const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+    if (!options) return;
+    const auto items = options->GetItems();
+    if (chosen >= 1 && chosen <= static_cast<int>(items.size()))
+      SetDeltaReference(items[static_cast<std::size_t>(chosen - 1)].key);
+    return;
+  }
+  // Every item of these menus is one of the commands of the same family as the button.
+  for (const auto& item : DropDownMenu(button))
+    if (item.command == chosen) {
+      OnCommand(chosen);
+      return;
+    }
+}
+
+int CFeatureTab::ButtonTextId(int id) {
+  switch (id) {
+    case kCmdFilterPane: return 16355;
+    case kCmdTableView:
+    case kCmdColumnChartView: return 16098;
+    case kCmdSaveAllResults: return 16364;
+    case kCmdDelta: return 16022;
+    default: return id;
+  }
+}
+
+int CFeatureTab::ButtonLabelId(int id) {
+  switch (id) {
+    case kCmdTableView: return 16012;
+    case kCmdColumnChartView: return 16011;
+    case kCmdSceneImages:
+    case kCmdSceneMinMaxTable:
+    case kCmdSceneGlobalMinMax:
+    case kCmdScenePlotMinMax: return id;
+    default: return 0;
+  }
+}
+
+bool CFeatureTab::IsDropDown(int id) {
+  return id == kCmdDeltaReference || id == kCmdTableView || id == kCmdColumnChartView || id == kCmdSceneImages || id == kCmdSceneMinMaxTable ||
+         id == kCmdSceneGlobalMinMax || id == kCmdScenePlotMinMax;
+}
+
+std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
+  const std::vector<int> own = ToolbarCommands();
+  if (!IsDropDown(id) || std::find(own.begin(), own.end(), id) == own.end()) return {};
+  if (GetTabClass() == TabClass::kScenes) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    if (!scene) return {};
+    if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable) {
+      const int m = scene->GetViewMode();
+      return {{16101, L"IDB_A_IMAGES", kCmdSceneImages, m == 0, {}},
+              {16102, L"IDB_A_MIN_MAX_TABLE", kCmdSceneMinMaxTable, m == 1, {}}};
+    }
+    const int g = scene->GetGlobalMinMax();
+    return {{16104, L"IDB_A_PLOT_MIN_MAX", kCmdScenePlotMinMax, g == 0, {}},
+            {16103, L"IDB_DB_GLOBAL_MM", kCmdSceneGlobalMinMax, g == 1, {}}};
+  }
+  if (id == kCmdDeltaReference) {
+    // One item per compared item at its position; the reference's name is checked (so are
+    // items of the same name).
+    const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+    if (!options) return {};
+    const auto reference = options->GetReference();
+    std::vector<CompareMenuItem> menu;
+    int position = 0;
+    for (const auto& item : options->GetItems())
+      menu.push_back({0, L"", ++position, reference && reference->name == item.name, item.name});
+    return menu;
+  }
+  const auto grids = Query<znq_compare::IZNQCompareGrids>();
+  if (!grids) return {};
+  const int v = grids->GetViewMode();
+  return {{16012, L"IDB_A_TABLE", kCmdTableView, v == 0, {}}, {16011, L"IDB_A_COL_CHART", kCmdColumnChartView, v == 1, {}}};
+}
+
+std::set<int> CFeatureTab::HiddenCommands() {
+  if (GetTabClass() == TabClass::kScenes) return SceneHiddenCommands();
+  std::set<int> hidden;
+  const std::vector<int> own = ToolbarCommands();
+  const auto grids = Query<znq_compare::IZNQCompareGrids>();
+  const int v = grids ? grids->GetViewMode() : 0;
+  // The table's options go with the table; bars or lines with the column chart.
+  if (v != 0)
+    for (const int id : {kCmdHighlightMinMax, kCmdDelta, kCmdTableView}) hidden.insert(id);
+  if (v != 1)
+    for (const int id : {kCmdColumnChartView, kCmdBarChart, kCmdLineChart}) hidden.insert(id);
+  // The reference button names the reference while deltas are shown.
+  if (std::find(own.begin(), own.end(), kCmdDeltaReference) != own.end()) {
+    const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+    if (!options || !options->CanCompare() || !options->GetReference() || hidden.count(kCmdDelta))
+      hidden.insert(kCmdDeltaReference);
+  }
+  std::erase_if(hidden, [&own](int id) { return std::find(own.begin(), own.end(), id) == own.end(); });
+  return hidden;
+}
 
 bool CFeatureTab::FillTable() {
   const auto grids = Query<znq_compare::IZNQCompareGrids>();

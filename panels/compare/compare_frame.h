@@ -39,20 +39,35 @@ struct CompareCommandState {
   bool operator==(const CompareCommandState&) const = default;
 };
 
-/// The page toolbars' own commands: the feature's folder, the export, the parameter filter.
-enum CompareTabCommand { kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356 };
-
-/// What a comparer's feature may offer beside its comparison: writing it out by itself and the
-/// folder of its files.
-class IZNQCompareFeatureFiles {
- public:
-  virtual ~IZNQCompareFeatureFiles() = default;
-  /// Writes the comparison; false when the feature did not (the views then show the session's
-  /// text again).
-  virtual bool Export(bool ask) = 0;
-  /// The folder of the feature's files; empty for none.
-  virtual std::wstring GetFolder() = 0;
+/// The page toolbars' own commands: the feature's folder, the export, the parameter filter; the
+/// grid family's view choice (table or column chart; drop-downs); the results export's
+/// save-all-results.
+enum CompareTabCommand {
+  kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356, kCmdTableView = 16012,
+  kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
+  // The scene pages: pictures or min/max table, and the table's min/max per plot or global.
+  kCmdSceneImages = 16101, kCmdSceneMinMaxTable = 16102, kCmdSceneGlobalMinMax = 16103, kCmdScenePlotMinMax = 16104,
+  // The table options: min/max highlight, deltas to a reference item and the reference's
+  // choice, the input data's differences only or highlighted, the column chart as bars or lines.
+  kCmdHighlightMinMax = 16095, kCmdDelta = 16097, kCmdDeltaReference = 16254, kCmdDiffOnly = 16209,
+  kCmdHighlightDiff = 16210, kCmdBarChart = 16359, kCmdLineChart = 16360,
+  // The table's context menu: the column's item becomes the reference; copy and copy all.
+  kCmdMakeReference = 16049, kCmdCopy = 5044, kCmdCopyAll = 5045,
 };
+
+/// One item of a page toolbar's drop-down menu: its text (a string id, or the text itself),
+/// picture (none: empty), command and check mark.
+struct CompareMenuItem {
+  int textId;
+  std::wstring bitmap;
+  int command;
+  bool checked;
+  std::wstring text;
+  bool operator==(const CompareMenuItem&) const = default;
+};
+
+/// The comparer's feature's own export and folder.
+using IZNQCompareFeatureFiles = znq_compare::IZNQCompareFeatureFiles;
 
 /// One compare tab: the page of a compared feature. It keeps the feature's name only and asks
 /// the session for the feature on every operation.
@@ -94,6 +109,29 @@ class CFeatureTab {
   CompareCommandState OnUpdateCommandUI(int id);
   /// The string of a command's tip.
   static int ButtonTextId(int id);
+  /// The string of a button's label beside its picture; 0 for a picture alone.
+  static int ButtonLabelId(int id);
+  /// A choice of a drop-down button's menu: the view or the min/max kind it names, or the
+  /// reference item at that position (1..n).
+  void OnMenuChoice(int button, int chosen);
+  /// Deltas against the item of that key (an empty key: none); a feature that cannot compare
+  /// keeps no reference. The tab is filled again.
+  void SetDeltaReference(const znq_compare::CompareItemKey& key);
+  /// The label of the reference button: the reference's name; empty while it is hidden.
+  std::wstring DeltaReferenceLabel();
+  /// What the table's context menu adds for a right-click on a cell: on the header of another
+  /// usable item's column (row 0, column 1 on) of a feature that can compare, the item that
+  /// makes that column's item the reference (kept as the candidate); else nothing.
+  std::vector<CompareMenuItem> GridContextMenu(int row, int col);
+  /// The candidate becomes the reference.
+  void OnGridContextCommand(int id);
+  /// Whether a click on the command's button opens its menu (DropDownMenu).
+  static bool IsDropDown(int id);
+  /// The menu of a drop-down button; empty for another command or without a comparison.
+  std::vector<CompareMenuItem> DropDownMenu(int id);
+  /// The toolbar's commands hidden for what the tab shows now: of the view choices only the
+  /// current one stays.
+  std::set<int> HiddenCommands();
 
   /// What the views show: the visible view, the table and the marked columns, the charts and
   /// the chart's axis.
@@ -130,6 +168,7 @@ class CFeatureTab {
   ChartAxis axis_{-1, -1};
   std::unique_ptr<CParamsFilter> params_;
   std::unique_ptr<CGoalsFilter> goals_filter_;
+  znq_compare::CompareItemKey candidate_;
 };
 
 /// The frame's commands.

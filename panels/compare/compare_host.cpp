@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/host/menu_handler.h"
 #include "study/controller/compare_session.h"
 
 namespace compare_panel {
@@ -171,7 +173,8 @@ bool CCompareTabItem::CreateContent() {
   if (!IsDefinition() && frame_.GetMode() == 1) {
     // Inside the study panel the tab's filter opens beside its view, as the study's flyouts do.
     splitter_ = std::make_unique<ParametricStudy::Splitter>();
-    if (!splitter_->CreatePanes(this, true, false) || !filter_.Create(splitter_->GetRightPane())) {
+    if (!splitter_->CreatePanes(this, true, false) || !CreateFilterPane()) {
+      filterDialog_.reset();
       splitter_.reset();
     } else {
       CMVFrameEx* left = splitter_->GetLeftPane();
@@ -179,16 +182,6 @@ bool CCompareTabItem::CreateContent() {
       left->SetResizeCallback([this](bool) {
         LayoutCompareGrids(*ViewParent(), grids_, 0);
         LayoutCompareCharts(*ViewParent(), charts_, 0);
-      });
-      filter_.grid->Show(SW_SHOW);
-      filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
-      filter_.grid->SetAfterEditHandler([this](int row, int col) {
-        const auto tab = frame_.FindTab(name_);
-        CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
-        if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
-        filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
-        filter->OnCellChanged(row - 1, col);
-        Fill();
       });
       splitter_->ShowRightPane(false);
     }
@@ -198,6 +191,7 @@ bool CCompareTabItem::CreateContent() {
     if (!g.Create(ViewParent())) return false;
     g.grid->Show(SW_SHOW);
   }
+  if (!IsDefinition()) grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
   if (IsDefinition()) {
     // Only the check boxes change; a disabled configuration's box stays as it is.
     grids_[0].grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
@@ -308,10 +302,132 @@ void CCompareTabItem::FillFilter(CFeatureTab* tab) {
   CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
   const bool open = filter && filter->IsOpen();
   if (open != splitter_->IsRightPaneShown()) {
+    if (open && filterDialog_) {
+      // Each opening starts with the option off: copying to the other features is a choice
+      // made for this change.
+      filterDialog_->SetTitle(L"Parameter filter");
+      filterDialog_->ShowCheckBox(true, L"Apply to all features", false);
+    }
     splitter_->ShowRightPane(open);
     OnLayout(false);
+    FitFilterPane();
   }
   if (open && filter_.grid) FillCompareFilterGrid(*filter_.grid, filter->rows());
+}
+
+// The filter pane's dialog: OK and Cancel stay connected as long as it lives.
+class CCompareTabFlyoutDlg : public ParametricStudy::Flyout::Dialog {
+ public:
+  using Dialog::Dialog;
+  std::vector<FlyoutConnection> connections;
+};
+
+namespace {
+// The page's side of its filter pane: the pane shows what the tab's filter says.
+class CompareFilterPaneSide : public ParametricStudy::FlyoutPaneManipulator {
+ public:
+  CompareFilterPaneSide(CCompareTabItem& page, ParametricStudy::Splitter& splitter) : page_(page), splitter_(splitter) {}
+  void ShowFlyoutPane(bool) override { page_.Fill(); }
+  int GetFlyoutPaneWidth() override { return splitter_.GetRightPaneWidth(); }
+  void SetFlyoutPaneWidth(int width) override { splitter_.SetRightPaneWidth(width); }
+
+ private:
+  CCompareTabItem& page_;
+  ParametricStudy::Splitter& splitter_;
+};
+}  // namespace
+
+ParametricStudy::Flyout::Dialog* CCompareTabItem::FilterDialog() const { return filterDialog_.get(); }
+
+bool CCompareTabItem::CreateFilterPane() {
+  CMVFrameEx* right = splitter_->GetRightPane();
+  if (!right) return false;
+  filterSide_ = std::make_unique<CompareFilterPaneSide>(*this, *splitter_);
+  auto dialog = std::make_unique<CCompareTabFlyoutDlg>(nullptr, filterSide_.get());
+  if (!dialog->Create(right)) return false;
+  dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1);
+  dialog->AddButton(1, L"IDB_DB_OK", nullptr, 1);
+  dialog->connections.push_back(dialog->ConnectButtonClicked(1, [this] { CloseFilter(true); }));
+  dialog->connections.push_back(dialog->ConnectButtonClicked(2, [this] { CloseFilter(false); }));
+  filterDialog_ = std::move(dialog);
+  if (!filter_.Create(&filterDialog_->GetContent())) return false;
+  right->SetResizeCallback([this](bool) { FitFilterPane(); });
+  filter_.grid->Show(SW_SHOW);
+  filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
+  filter_.grid->SetAfterEditHandler([this](int row, int col) {
+    const auto tab = frame_.FindTab(name_);
+    CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+    if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
+    filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
+    filter->OnCellChanged(row - 1, col);
+    Fill();
+  });
+  FitFilterPane();
+  return true;
+}
+
+void CCompareTabItem::FitFilterPane() {
+  CMVFrameEx* right = splitter_ ? splitter_->GetRightPane() : nullptr;
+  if (!right || !filterDialog_ || !filterDialog_->m_hWnd) return;
+  RECT pane{};
+  ::GetClientRect(right->m_hWnd, &pane);
+  filterDialog_->MoveWindow(0, 0, pane.right, pane.bottom, TRUE);
+  filterDialog_->LayoutFlyout();
+  if (filter_.grid) {
+    RECT content{};
+    ::GetClientRect(filterDialog_->GetContent().m_hWnd, &content);
+    ::MoveWindow(filter_.grid->GetHwnd(), 0, 0, content.right, content.bottom, TRUE);
+  }
+}
+
+void CCompareTabItem::OnTableContextMenu(POINT screen) {
+  auto& grid = *grids_[0].grid;
+  const HWND window = grid.GetHwnd();
+  POINT at = screen;
+  ::ScreenToClient(window, &at);
+  // The cell under the click; none outside the cells.
+  int row = -1, col = -1;
+  for (int r = 0; r < grid.GetRows() && row < 0; ++r)
+    for (int c = 0; c < grid.GetCols(); ++c) {
+      RECT cell{};
+      if (grid.GetCellRect(r, c, cell) && ::PtInRect(&cell, at)) {
+        row = r;
+        col = c;
+        break;
+      }
+    }
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  menu->AddItem(L"Copy", nullptr, kCmdCopy, false, true, false);
+  menu->AddItem(L"Copy All", nullptr, kCmdCopyAll, false, true, false);
+  const auto tab = Tab();
+  const std::vector<CompareMenuItem> own = tab && row >= 0 ? tab->GridContextMenu(row, col) : std::vector<CompareMenuItem>{};
+  for (const auto& item : own)
+    menu->AddItem(item.textId == 16049 ? L"Use as reference" : item.text.c_str(),
+                  item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
+                  true, false);
+  const UINT chosen = menu->Track(window, true, screen.x, screen.y);
+  if (chosen == kCmdCopy) {
+    grid.CopySelection();
+  } else if (chosen == kCmdCopyAll) {
+    grid.CopyAll();
+  } else if (chosen && tab) {
+    tab->OnGridContextCommand(static_cast<int>(chosen));
+    Fill();
+  }
+}
+
+void CCompareTabItem::CloseFilter(bool keep) {
+  const auto tab = Tab();
+  CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+  if (!filter || !filter->IsOpen() || !filterDialog_) return;
+  if (keep) {
+    filter->copyToAll = filterDialog_->IsCheckBoxChecked();
+    filter->OnOK();
+  } else {
+    filter->OnCancel();
+  }
+  filterDialog_->ShowPane(false);
 }
 
 void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
@@ -382,7 +498,52 @@ const wchar_t* CompareTabButtonTip(int id) {
     case kCmdFilterPane: return L"Filter\nShow only the scenarios with the chosen parameter values";
     case kCmdExport: return L"Export\nWrite the comparison to a spreadsheet";
     case kCmdOpenFolder: return L"Open folder\nShow the folder of the feature's files";
+    case kCmdTableView: return L"Table\nShow the comparison as a table or as a column chart";
+    case kCmdColumnChartView: return L"Column chart\nShow the comparison as a table or as a column chart";
+    case kCmdSaveAllResults: return L"Save all results\nSave the results of every configuration to a folder";
+    case kCmdHighlightMinMax: return L"Min/max\nHighlight each row's minimum and maximum";
+    case kCmdDelta: return L"Delta\nShow the differences to a reference configuration";
+    case kCmdDeltaReference: return L"Reference\nChoose the reference configuration of the differences";
+    case kCmdDiffOnly: return L"Differences only\nShow only the rows that differ";
+    case kCmdHighlightDiff: return L"Highlight differences\nHighlight the values that differ";
+    case kCmdBarChart: return L"Bars\nDraw the column chart as bars";
+    case kCmdLineChart: return L"Lines\nDraw the column chart as lines";
+    case kCmdSceneImages: return L"Images\nShow the pictures or the table of each plot's minimum and maximum";
+    case kCmdSceneMinMaxTable: return L"Min/max table\nShow the pictures or the table of each plot's minimum and maximum";
+    case kCmdScenePlotMinMax: return L"Min/max of each plot\nCompare each plot's own minimum and maximum or the global ones";
+    case kCmdSceneGlobalMinMax: return L"Global min/max\nCompare each plot's own minimum and maximum or the global ones";
     default: return L"";
+  }
+}
+
+// The text of a string where the module's strings have none: the view choices' names.
+std::wstring CompareTabMenuText(int textId) {
+  UIResourceScope scope;
+  const mfc::CString text = LoadModuleString(static_cast<UINT>(textId));
+  if (!text.IsEmpty()) return std::wstring(text.GetString());
+  if (textId == 16012) return L"Table";
+  if (textId == 16011) return L"Column chart";
+  // The scene views and min/max kinds are named as their buttons.
+  const std::wstring tip = CompareTabButtonTip(textId);
+  return tip.substr(0, tip.find(L'\n'));
+}
+
+// The picture of a page toolbar's button and the picture drawn over it.
+std::pair<const wchar_t*, const wchar_t*> CompareTabButtonBitmap(int id) {
+  switch (id) {
+    case kCmdFilterPane: return {L"IDB_DB_PRE", L"IDB_A_ICON_FILTER"};
+    case kCmdExport: return {L"IDB_DB_EXCEL", nullptr};
+    case kCmdTableView: return {L"IDB_A_TABLE", nullptr};
+    case kCmdColumnChartView: return {L"IDB_A_COL_CHART", nullptr};
+    case kCmdSaveAllResults: return {L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER", nullptr};
+    case kCmdHighlightMinMax: return {L"IDB_A_HIGHLIGHT_MINMAX", nullptr};
+    case kCmdDelta: return {L"IDB_A_DELTA", nullptr};
+    case kCmdDeltaReference: return {nullptr, nullptr};
+    case kCmdDiffOnly: return {L"IDB_A_DIFF_ONLY", nullptr};
+    case kCmdHighlightDiff: return {L"IDB_A_HIGHLIGHT_DIFF", nullptr};
+    case kCmdBarChart: return {L"IDB_A_BAR_CHART", nullptr};
+    case kCmdLineChart: return {L"IDB_A_LINE_CHART", nullptr};
+    default: return {L"IDB_A_OPEN_FOLDER", nullptr};
   }
 }
 
@@ -423,17 +584,69 @@ void CTabToolBar::InitButtons(const bool&) {
       AddButton(0, 1, nullptr, nullptr);
       continue;
     }
-    const wchar_t* bitmap = id == kCmdFilterPane ? L"IDB_DB_PRE" : id == kCmdExport ? L"IDB_DB_EXCEL" : L"IDB_A_OPEN_FOLDER";
-    AddButton(id, BTNS_CHECK * (id == kCmdFilterPane), bitmap, id == kCmdFilterPane ? L"IDB_A_ICON_FILTER" : nullptr);
+    const auto [bitmap, overlay] = CompareTabButtonBitmap(id);
+    const int style = id == kCmdFilterPane ? BTNS_CHECK : CFeatureTab::IsDropDown(id) ? BTNS_WHOLEDROPDOWN : 0;
+    AddButton(id, style, bitmap, overlay);
     const int index = CommandToIndex(static_cast<UINT>(id));
-    if (index >= 0) SetButtonText(index, CompareTabButtonLabel(id).c_str());
+    const int label = CFeatureTab::ButtonLabelId(id);
+    // The reference button's label is the reference's name, set as the tab changes.
+    const std::wstring text = id == kCmdDeltaReference ? tab->DeltaReferenceLabel()
+                              : label                  ? CompareTabMenuText(label)
+                                                       : CompareTabButtonLabel(id);
+    if (index >= 0) SetButtonText(index, text.c_str());
+    if (id == kCmdDeltaReference) referenceLabel_ = text;
   }
+}
+
+void CTabToolBar::OnDropDown(NMTOOLBARW& info) {
+  const auto tab = page_.Tab();
+  if (!tab || !m_hWnd) return;
+  const std::vector<CompareMenuItem> items = tab->DropDownMenu(info.iItem);
+  if (items.empty()) return;
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  for (const auto& item : items)
+    menu->AddItem(item.text.empty() ? CompareTabMenuText(item.textId).c_str() : item.text.c_str(),
+                  item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
+                  true, false);
+  // Below the button's left edge; the choice comes back and runs as the button's command.
+  POINT at{info.rcButton.left, info.rcButton.bottom};
+  ClientToScreen(&at);
+  const UINT chosen = menu->Track(page_.m_hWnd, true, at.x, at.y);
+  if (!chosen) return;
+  tab->OnMenuChoice(info.iItem, static_cast<int>(chosen));
+  page_.Fill();
 }
 
 void CTabToolBar::UpdateButtons() {
   const auto tab = page_.Tab();
   if (!m_hWnd || !tab) return;
   CompareTabButtonUI ui(*this);
+  // Of the view choices only the current one shows, and only what the view offers; the
+  // separators follow.
+  const std::set<int> hidden = tab->HiddenCommands();
+  bool relayout = false;
+  for (const int id : tab->ToolbarCommands()) {
+    if (id == 0) continue;
+    const bool hide = hidden.count(id) > 0;
+    if (hide != (SendMessage(TB_ISBUTTONHIDDEN, static_cast<WPARAM>(id)) != 0)) {
+      SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(id), MAKELONG(hide ? TRUE : FALSE, 0));
+      relayout = true;
+    }
+  }
+  const int reference = CommandToIndex(kCmdDeltaReference);
+  if (reference >= 0) {
+    const std::wstring label = tab->DeltaReferenceLabel();
+    if (label != referenceLabel_) {
+      referenceLabel_ = label;
+      SetButtonText(reference, label.c_str());
+      relayout = true;
+    }
+  }
+  if (relayout) {
+    UpdateSeparators();
+    RepositionControls();
+  }
   for (const int id : tab->ToolbarCommands()) {
     if (id == 0) continue;
     const CompareCommandState state = tab->OnUpdateCommandUI(id);

@@ -17,7 +17,11 @@
 
 namespace ParametricStudy {
 class Splitter;
+class FlyoutPaneManipulator;
+namespace Flyout {
+class Dialog;
 }
+}  // namespace ParametricStudy
 
 namespace compare_panel {
 
@@ -32,7 +36,10 @@ class CTabToolBar : public CMVToolBarEx {
   explicit CTabToolBar(CCompareTabItem& page) : CMVToolBarEx(0), page_(page) {}
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
   void InitButtons(const bool& withSystemButtons) override;
-  /// Enables and checks every button as the tab says.
+  /// A drop-down button's menu: the choice runs as the page's command.
+  void OnDropDown(NMTOOLBARW& info) override;
+  /// Enables and checks every button as the tab says; of the view choices only the current
+  /// one shows.
   void UpdateButtons();
   /// The button rows' height (the page's content starts below it).
   int ButtonHeight() const;
@@ -42,6 +49,7 @@ class CTabToolBar : public CMVToolBarEx {
 
  private:
   CCompareTabItem& page_;
+  std::wstring referenceLabel_;  // the reference button's label as last set
 };
 
 /// One page of the compare strip. An empty name is the definition page (feature list left,
@@ -72,6 +80,10 @@ class CCompareTabItem : public CMVTabFrameItem {
   /// pane.
   ParametricStudy::Splitter* FilterSplitter() const { return splitter_.get(); }
   CMVFlexGrid& FilterGrid() { return filter_; }
+  /// The flyout dialog of that pane: the filter's title, its grid, its option box, and OK (1)
+  /// and Cancel (2) that keep or undo the changes and close the pane. Null outside the study
+  /// panel.
+  ParametricStudy::Flyout::Dialog* FilterDialog() const;
   /// The page toolbar; null for the definition page and for tabs without commands of their own.
   CTabToolBar* Toolbar() const { return toolbar_.get(); }
   /// The page's tab (null for the definition page or a tab the frame no longer has).
@@ -92,6 +104,13 @@ class CCompareTabItem : public CMVTabFrameItem {
   /// Where the content starts below the toolbar; 0 without one.
   int ContentTop() const;
   bool CreateToolbar();
+  bool CreateFilterPane();
+  /// Fits the filter's dialog to its pane and the grid to the dialog's content.
+  void FitFilterPane();
+  /// The filter's OK (keep) or Cancel (undo); both close the pane.
+  void CloseFilter(bool keep);
+  /// The table's context menu: copy, copy all, and what the tab adds for the cell.
+  void OnTableContextMenu(POINT screen);
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
   std::vector<CMVFlexGrid> grids_;
@@ -99,6 +118,8 @@ class CCompareTabItem : public CMVTabFrameItem {
   boost::shared_ptr<znq_controls::IZNQThumbnailCtrl> thumbnails_;
   ViewKind shown_ = kGridView;
   std::unique_ptr<ParametricStudy::Splitter> splitter_;
+  std::unique_ptr<ParametricStudy::FlyoutPaneManipulator> filterSide_;
+  std::unique_ptr<ParametricStudy::Flyout::Dialog> filterDialog_;
   CMVFlexGrid filter_;
   std::unique_ptr<CTabToolBar> toolbar_;
 

@@ -76,6 +76,18 @@ class IZNQCompareFeature {
   virtual bool IsMissing() const = 0;
 };
 
+/// What a feature may offer beside its comparison: writing it out by itself and the folder of
+/// its files.
+class IZNQCompareFeatureFiles {
+ public:
+  virtual ~IZNQCompareFeatureFiles() = default;
+  /// Writes the comparison; false when the feature did not (the views then show the session's
+  /// text again).
+  virtual bool Export(bool ask) = 0;
+  /// The folder of the feature's files; empty for none.
+  virtual std::wstring GetFolder() = 0;
+};
+
 /// The goal plot feature (kind 12) also takes the goal names.
 class IZNQCompareGoalPlot {
  public:
@@ -109,6 +121,44 @@ class IZNQCompareGrids {
   /// 0 table, 1 chart.
   virtual int GetViewMode() const = 0;
   virtual void SetViewMode(int mode) = 0;
+};
+
+/// The identity of a compared item of a table (two texts; both empty for none).
+struct CompareItemKey {
+  std::wstring first, second;
+  bool empty() const { return first.empty() && second.empty(); }
+  bool operator==(const CompareItemKey&) const = default;
+};
+/// A compared item of a table: its name, its identity and whether it can be used.
+struct CompareItem {
+  std::wstring name;
+  CompareItemKey key;
+  bool hasError = false;
+};
+
+/// The options a table feature keeps: the minimum and maximum highlighted, deltas to a
+/// reference item, the input data's difference options and the column chart drawn as lines.
+/// The feature's table reflects them.
+class IZNQCompareGridOptions {
+ public:
+  virtual ~IZNQCompareGridOptions() = default;
+  /// Whether the items can be compared against each other (deltas, differences).
+  virtual bool CanCompare() const = 0;
+  virtual void SetHighlightMinMax(bool on) = 0;
+  virtual bool GetHighlightMinMax() const = 0;
+  /// The item deltas start from; none when the feature has none.
+  virtual std::optional<CompareItem> GetDefaultReference() = 0;
+  /// An empty key: no deltas.
+  virtual void SetReference(const CompareItemKey& key) = 0;
+  virtual std::optional<CompareItem> GetReference() = 0;
+  virtual void SetDiffOnly(bool on) = 0;
+  virtual bool GetDiffOnly() const = 0;
+  virtual void SetHighlightDiff(bool on) = 0;
+  virtual bool GetHighlightDiff() const = 0;
+  virtual void SetLineChart(bool lines) = 0;
+  virtual bool GetLineChart() const = 0;
+  /// Every compared item, in display order.
+  virtual std::vector<CompareItem> GetItems() = 0;
 };
 
 /// One curve of a chart: the compared item it belongs to (two texts; both empty for none) and

@@ -67,8 +67,26 @@ TEST(Comparer, ListSessionFeaturesEntriesAndTheRecordOfCalls) {
   EXPECT_FALSE(session->ExportResults(study.wstring(), L"{B}", L"b"));  // no results
   EXPECT_TRUE(fs::is_empty(outside));
 
+  // A feature writes its table itself only once the comparison has a folder it may write to,
+  // and shows that folder; the results export has no table to write.
+  const auto files = [&](const wchar_t* identity) {
+    return std::dynamic_pointer_cast<znq_compare::IZNQCompareFeatureFiles>(session->FindFeature(identity));
+  };
+  ASSERT_TRUE(files(L"goals") && files(L"results-export"));
+  EXPECT_FALSE(files(L"goals")->Export(false)) << "no folder yet";
+  EXPECT_EQ(files(L"goals")->GetFolder(), L"");
+  session->SetFolder(outside.wstring());  // a folder the core may not write to
+  EXPECT_FALSE(files(L"goals")->Export(false));
+  EXPECT_TRUE(fs::is_empty(outside));
+
   // Saved and loaded in the study folder; a forgotten project leaves the comparison.
   session->SetFolder(study.wstring());
+  EXPECT_EQ(files(L"goals")->GetFolder(), study.wstring());
+  ASSERT_TRUE(files(L"goals")->Export(false));
+  ASSERT_TRUE(standin::ReadWholeFile(study / "Goals.csv", csv));
+  EXPECT_EQ(csv.rfind("Name,1,2\nMax Temperature (CPU),307.75,\n", 0), 0u) << csv;
+  EXPECT_NE(csv.find("\nJunction <RC>,"), std::string::npos) << csv;
+  EXPECT_FALSE(files(L"results-export")->Export(false));
   EXPECT_EQ(session->Load(0, true, 0), 1);
   session->Save(0);
   EXPECT_EQ(session->Load(0, true, 0), 0);

@@ -11,6 +11,7 @@
 
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
@@ -18,6 +19,7 @@
 #include "platform/host/scripted_services.h"
 #include "panels/study/study_splitter.h"
 #include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "standin/comparer.h"
 
@@ -413,8 +415,8 @@ struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQComp
   bool IsMissing() const override { return false; }
   int GetViewMode() const override { return mode; }
   void SetViewMode(int m) override { mode = m; }
-  int GetGlobalMinMax() const override { return 1; }
-  void SetGlobalMinMax(bool) override {}
+  int GetGlobalMinMax() const override { return global; }
+  void SetGlobalMinMax(bool g) override { global = g ? 1 : 0; }
   void GetImages(std::vector<znq_compare::CompareImage>& out) override { out = images; }
   bool HasImageModes() const override { return false; }
   int GetImageMode() const override { return 0; }
@@ -427,7 +429,7 @@ struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQComp
     return t;
   }
   std::vector<znq_compare::CompareImage> images;
-  int mode = 0;
+  int mode = 0, global = 1;
 };
 struct HostSceneFeature : IZNQCompareFeature {
   std::shared_ptr<HostPictureScene> scene = std::make_shared<HostPictureScene>();
@@ -621,24 +623,40 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
     EXPECT_TRUE(tab->IsFilterOpen());
     EXPECT_TRUE(splitter->IsRightPaneShown());
     EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane));
-    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << "the pane has no buttons of its own";
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << "the pane closes by its own buttons";
 
-    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdFilterPane));
-    EXPECT_FALSE(tab->IsFilterOpen());
-    EXPECT_FALSE(splitter->IsRightPaneShown());
-    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane));
+    // Each of the pane's OK and Cancel closes it and offers the page's button again.
+    for (const int button : {1, 2}) {
+      ParametricStudy::Flyout::Dialog* dialog = goals->FilterDialog();
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(dialog->Button(button) && dialog->Button(button)->IsWindowVisible()) << button;
+      RECT r{};
+      dialog->Button(button)->GetClientRect(&r);
+      ui::test::Input::Click(ui::test::Input::At(dialog->Button(button)->m_hWnd, r.right / 2, r.bottom / 2));
+      ui::test::Pump();
+      EXPECT_FALSE(tab->IsFilterOpen()) << button;
+      EXPECT_FALSE(splitter->IsRightPaneShown()) << button;
+      EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdFilterPane)) << button;
+      EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << button;
+      if (button == 1) {
+        ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdFilterPane));
+      }
+    }
   }
   window.DestroyWindow();
 }
 
-// The comparer's feature that writes its comparison itself and keeps its files in a folder.
-struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles {
-  std::wstring GetIdentity() const override { return L"summary"; }
+// The comparer's feature that writes its comparison itself and keeps its files in a folder; a
+// table of one row, or a chart, as its view mode says.
+struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles, znq_compare::IZNQCompareGrids,
+                          znq_compare::IZNQCompareCharts, znq_compare::IZNQCompareGridOptions {
+  ExportingFeature(int k = 17, std::wstring n = L"Summary") : kind(k), name(std::move(n)) {}
+  std::wstring GetIdentity() const override { return name; }
   bool IsIncluded() const override { return true; }
   void SetIncluded(bool) override {}
   std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring&) override { return nullptr; }
-  int GetKind() const override { return 17; }
-  std::wstring GetDisplayName() const override { return L"Summary"; }
+  int GetKind() const override { return kind; }
+  std::wstring GetDisplayName() const override { return name; }
   void SetMissing(bool) override {}
   bool IsMissing() const override { return false; }
   bool Export(bool ask) override {
@@ -646,17 +664,60 @@ struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFil
     return exports;
   }
   std::wstring GetFolder() override { return folder; }
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    auto table = std::make_shared<znq_compare::CompareTableData>();
+    table->columns = {L"Default", L"Tall fins"};
+    table->rows.push_back({L"Mass flow", {L"1", L"2"}});
+    return table;
+  }
+  int GetViewMode() const override { return mode; }
+  void SetViewMode(int m) override { mode = m; }
+  void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
+    charts.push_back({L"Mass flow", L"", {{L"a", L"", L"Default", {{1.0, 1.0}}}}});
+  }
+  // The table options, kept as the comparer keeps them.
+  bool CanCompare() const override { return canCompare; }
+  void SetHighlightMinMax(bool on) override { minMax = on; }
+  bool GetHighlightMinMax() const override { return minMax; }
+  std::optional<znq_compare::CompareItem> GetDefaultReference() override { return items.at(0); }
+  void SetReference(const znq_compare::CompareItemKey& key) override {
+    references.push_back(key);
+    reference = key;
+  }
+  std::optional<znq_compare::CompareItem> GetReference() override {
+    for (const auto& item : items)
+      if (!reference.empty() && item.key == reference) return item;
+    return std::nullopt;
+  }
+  void SetDiffOnly(bool on) override { diffOnly = on; }
+  bool GetDiffOnly() const override { return diffOnly; }
+  void SetHighlightDiff(bool on) override { highlightDiff = on; }
+  bool GetHighlightDiff() const override { return highlightDiff; }
+  void SetLineChart(bool on) override { lines = on; }
+  bool GetLineChart() const override { return lines; }
+  std::vector<znq_compare::CompareItem> GetItems() override { return items; }
+  bool canCompare = true, minMax = false, diffOnly = false, highlightDiff = false, lines = false;
+  std::vector<znq_compare::CompareItem> items{{L"Default", {L"{A}", L"Default"}, false},
+                                              {L"Tall fins", {L"{B}", L"Tall fins"}, false},
+                                              {L"Default", {L"{C}", L"Default"}, false}};
+  znq_compare::CompareItemKey reference;
+  std::vector<znq_compare::CompareItemKey> references;
+  int kind;
+  std::wstring name;
   std::vector<bool> asked;
   bool exports = true;
   std::wstring folder;
+  int mode = 0;
 };
 struct SummaryFeature : IZNQCompareFeature {
-  std::wstring GetDisplayName() override { return L"Summary"; }
+  explicit SummaryFeature(std::shared_ptr<ExportingFeature> c = std::make_shared<ExportingFeature>())
+      : comparer(std::move(c)) {}
+  std::wstring GetDisplayName() override { return comparer->name; }
   bool IsIncluded() override { return true; }
   void SetIncluded(bool) override {}
   bool IsMissing() override { return false; }
   std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return comparer; }
-  std::shared_ptr<ExportingFeature> comparer = std::make_shared<ExportingFeature>();
+  std::shared_ptr<ExportingFeature> comparer;
 };
 struct SummarySession : IZNQCompareSession {
   void SetFolder(const std::wstring&) override {}
@@ -666,11 +727,14 @@ struct SummarySession : IZNQCompareSession {
   void SetProjects(const std::vector<CompareProject>&) override {}
   void SetGoalNames(const std::vector<std::wstring>&) override {}
   std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
-    if (kind == 17) return {feature};
-    return {};
+    std::vector<boost::shared_ptr<IZNQCompareFeature>> out;
+    for (const auto& f : features)
+      if (f->comparer->kind == kind) out.push_back(f);
+    return out;
   }
   void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {}
   boost::shared_ptr<SummaryFeature> feature = boost::make_shared<SummaryFeature>();
+  std::vector<boost::shared_ptr<SummaryFeature>> features{feature};
 };
 
 // The export button has the feature write itself out (the views refilled when it did not),
@@ -724,6 +788,353 @@ TEST_F(CompareHostTest, TheExportAndFolderButtonsReachTheFeature) {
     EXPECT_EQ(opened.size(), 1u) << "a feature without a folder opens none";
   }
   window.DestroyWindow();
+}
+
+// A page strip in a window with the session's pages, the named page current.
+struct CompareHostPages {
+  CompareHostPages(const boost::shared_ptr<IZNQCompareSession>& session, int mode) : compare(mode) {
+    window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr);
+    strip = new StripPanel;
+    strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 400}, &window, nullptr, 0, nullptr);
+    strip->CreateTabCtrl();
+    strip->AddTab(&own);
+    strip->ActivateTab(&own);
+    compare.SetCompareSession(session);
+    compare.InitialUpdate();
+    pages = std::make_unique<CCompareTabItems>(compare);
+    pages->Sync(*strip);
+  }
+  ~CompareHostPages() {
+    pages.reset();
+    window.DestroyWindow();
+  }
+  CCompareTabItem* Show(const std::wstring& name) {
+    CCompareTabItem* page = pages->Find(name);
+    if (!page) return nullptr;
+    strip->Tabs().SelectTab(strip->TabIndex(page));
+    strip->OnLayout(true);
+    ui::test::Pump();
+    return page;
+  }
+  mfc::CWnd window;
+  StripPanel* strip = nullptr;
+  OwnPage own;
+  CCompareConfigurationsFrame compare;
+  std::unique_ptr<CCompareTabItems> pages;
+};
+
+using ui::test::Modal;
+
+bool CompareTabButtonHidden(CTabToolBar& bar, int command) {
+  return bar.SendMessage(TB_ISBUTTONHIDDEN, static_cast<WPARAM>(command)) != 0;
+}
+
+// A surface-parameters page shows one of its two view buttons, the current view's; either
+// opens the menu of both views, the current one checked, and the choice switches the view and
+// the button.
+TEST_F(CompareHostTest, TheViewButtonOfASurfaceParametersPageSwitchesBetweenTableAndColumnChart) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto surface = std::make_shared<ExportingFeature>(9, L"Surface Parameters 1");
+  session->features = {boost::make_shared<SummaryFeature>(surface)};
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    surface->mode = 0;
+    CompareHostPages host(session, mode);
+    CCompareTabItem* page = host.Show(L"Surface Parameters 1");
+    ASSERT_NE(page, nullptr);
+    CTabToolBar* bar = page->Toolbar();
+    ASSERT_NE(bar, nullptr);
+    const auto tab = host.compare.FindTab(L"Surface Parameters 1");
+    std::vector<int> commands{kCmdTableView, kCmdColumnChartView, kCmdBarChart, kCmdLineChart, 0,
+                              kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference};
+    if (mode == 1) commands.insert(commands.end(), {0, kCmdFilterPane});
+    commands.insert(commands.end(), {0, kCmdExport, kCmdOpenFolder});
+    EXPECT_EQ(tab->ToolbarCommands(), commands);
+    // The table shows its options; deltas are off, so no reference.
+    for (const int id : {kCmdHighlightMinMax, kCmdDelta}) EXPECT_FALSE(CompareTabButtonHidden(*bar, id)) << id;
+    for (const int id : {kCmdBarChart, kCmdLineChart, kCmdDeltaReference})
+      EXPECT_TRUE(CompareTabButtonHidden(*bar, id)) << id;
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdTableView));
+    EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdColumnChartView));
+    EXPECT_EQ(page->ShownView(), kGridView);
+
+    // Dismissed, the menu changes nothing.
+    Modal().ExpectMenu().Dismiss();
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdTableView));
+    ASSERT_FALSE(Modal().Records().empty());
+    const auto& items = Modal().Records().back().items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, static_cast<UINT>(kCmdTableView));
+    EXPECT_EQ(items[0].text, L"Table");
+    EXPECT_TRUE(items[0].checked);
+    EXPECT_EQ(items[1].id, static_cast<UINT>(kCmdColumnChartView));
+    EXPECT_EQ(items[1].text, L"Column chart");
+    EXPECT_FALSE(items[1].checked);
+    Modal().VerifyAndReset();
+    EXPECT_EQ(surface->mode, 0);
+
+    Modal().ExpectMenu().Choose(kCmdColumnChartView);
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdTableView));
+    Modal().VerifyAndReset();
+    EXPECT_EQ(surface->mode, 1);
+    EXPECT_EQ(page->ShownView(), kChartView);
+    EXPECT_EQ(page->ChartWindows().size(), 1u);
+    EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdTableView));
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdColumnChartView));
+    // The chart drawn as bars or lines; the table's options leave with the table.
+    for (const int id : {kCmdBarChart, kCmdLineChart}) EXPECT_FALSE(CompareTabButtonHidden(*bar, id)) << id;
+    for (const int id : {kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference})
+      EXPECT_TRUE(CompareTabButtonHidden(*bar, id)) << id;
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdBarChart));
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdLineChart));
+    EXPECT_TRUE(surface->lines);
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdLineChart));
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdBarChart));
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdBarChart));
+    EXPECT_FALSE(surface->lines);
+
+    Modal().ExpectMenu().Choose(kCmdTableView);
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdColumnChartView));
+    ASSERT_FALSE(Modal().Records().empty());
+    EXPECT_TRUE(Modal().Records().back().items[1].checked) << "the chart was the current view";
+    Modal().VerifyAndReset();
+    EXPECT_EQ(surface->mode, 0);
+    EXPECT_EQ(page->ShownView(), kGridView);
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdTableView));
+  }
+}
+
+// The label of a page toolbar's button.
+std::wstring CompareTabButtonLabelText(CTabToolBar& bar, int command) {
+  wchar_t text[128] = L"";
+  bar.SendMessage(TB_GETBUTTONTEXTW, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// A point-parameters page: min/max highlight toggled; delta on against the default item, the
+// reference button then naming it and offering every item (items of the reference's name
+// checked); another item chosen; delta off; a feature that cannot compare keeps no reference.
+TEST_F(CompareHostTest, TheDeltaButtonsOfAPointParametersPageSetAndChooseTheReference) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto points = std::make_shared<ExportingFeature>(8, L"Point Parameters 1");
+  session->features = {boost::make_shared<SummaryFeature>(points)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Point Parameters 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Point Parameters 1");
+  EXPECT_EQ(tab->ToolbarCommands(),
+            (std::vector<int>{kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, 0, kCmdExport, kCmdOpenFolder}));
+  EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdHighlightMinMax));
+  EXPECT_TRUE(points->minMax);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdHighlightMinMax));
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDelta));
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{A}", L"Default"}));
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdDelta));
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdHighlightMinMax)) << "no min/max beside deltas";
+  EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDeltaReference), L"Default");
+
+  Modal().ExpectMenu().Choose(2);
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDeltaReference));
+  ASSERT_FALSE(Modal().Records().empty());
+  const auto items = Modal().Records().back().items;
+  Modal().VerifyAndReset();
+  ASSERT_EQ(items.size(), 3u);
+  const std::vector<std::pair<std::wstring, bool>> expected{{L"Default", true}, {L"Tall fins", false}, {L"Default", true}};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].id, i + 1);
+    EXPECT_EQ(items[i].text, expected[i].first);
+    EXPECT_EQ(items[i].checked, expected[i].second) << i;
+  }
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{B}", L"Tall fins"}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDeltaReference), L"Tall fins");
+  // A dismissed menu keeps the reference.
+  Modal().ExpectMenu().Dismiss();
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDeltaReference));
+  Modal().VerifyAndReset();
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{B}", L"Tall fins"}));
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDelta));
+  EXPECT_TRUE(points->reference.empty());
+  EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdHighlightMinMax));
+
+  // A feature that cannot compare: set, then cleared at once (the button is offered by the
+  // tab even though disabled, so the tab's command is run directly).
+  points->canCompare = false;
+  points->references.clear();
+  tab->OnCommand(kCmdDelta);
+  EXPECT_EQ(points->references,
+            (std::vector<znq_compare::CompareItemKey>{{L"{A}", L"Default"}, {}}));
+  EXPECT_TRUE(points->reference.empty());
+  page->Fill();
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdDelta));
+  EXPECT_TRUE(CompareTabButtonHidden(*bar, kCmdDeltaReference));
+}
+
+// A right-click on the table: copy and copy all always; on the header of a column other than
+// the reference's, also the item that makes that column's configuration the reference.
+TEST_F(CompareHostTest, TheTablesContextMenuOffersAColumnAsTheReference) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto points = std::make_shared<ExportingFeature>(8, L"Point Parameters 1");
+  session->features = {boost::make_shared<SummaryFeature>(points)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Point Parameters 1");
+  ASSERT_NE(page, nullptr);
+  auto& grid = *page->Grids()[0].grid;
+  ASSERT_EQ(grid.GetCols(), 3);
+  const auto rightClick = [&](int row, int col, UINT choice) {
+    RECT cell{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, cell));
+    if (choice)
+      Modal().ExpectMenu().Choose(choice);
+    else
+      Modal().ExpectMenu().Dismiss();
+    ui::test::Input::RightClick(
+        ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    ui::test::Pump();
+    std::vector<UINT> ids;
+    if (!Modal().Records().empty())
+      for (const auto& item : Modal().Records().back().items) ids.push_back(item.id);
+    Modal().VerifyAndReset();
+    return ids;
+  };
+  using Ids = std::vector<UINT>;
+  EXPECT_EQ(rightClick(1, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "a data cell";
+  EXPECT_EQ(rightClick(0, 0, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the first column";
+  EXPECT_EQ(rightClick(0, 2, kCmdMakeReference), (Ids{kCmdCopy, kCmdCopyAll, kCmdMakeReference}));
+  EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{B}", L"Tall fins"}));
+  // (Two right-clicks in a row on one cell would make a double click: the cells alternate.)
+  EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll, kCmdMakeReference}));
+  EXPECT_EQ(rightClick(0, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the reference's own column";
+  // An item that cannot be used is not offered.
+  points->items[0].hasError = true;
+  EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll}));
+}
+
+// The input data's page toggles its difference options.
+TEST_F(CompareHostTest, TheInputDataPageTogglesItsDifferenceOptions) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto input = std::make_shared<ExportingFeature>(1, L"Input Data");
+  session->features = {boost::make_shared<SummaryFeature>(input)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Input Data");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(host.compare.FindTab(L"Input Data")->ToolbarCommands(),
+            (std::vector<int>{kCmdDiffOnly, kCmdHighlightDiff, 0, kCmdExport}));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDiffOnly));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdHighlightDiff));
+  EXPECT_TRUE(input->diffOnly);
+  EXPECT_TRUE(input->highlightDiff);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdDiffOnly));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdDiffOnly));
+  EXPECT_FALSE(input->diffOnly);
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdDiffOnly));
+  EXPECT_TRUE(input->highlightDiff);
+}
+
+// A scene page's toolbar follows its view: pictures offer the view choice only; the min/max
+// table adds its min/max kind and the export. Each drop-down's menu names both choices, the
+// current one checked, and a choice switches the view or the kind.
+TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenus) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<HostSceneSession>();
+  HostPictureScene& scene = *session->feature->scene;
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Cut Plot 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Cut Plot 1");
+  EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
+                                                      kCmdSceneGlobalMinMax, 0, kCmdExport, kCmdOpenFolder}));
+  const auto shown = [&] {
+    std::vector<int> ids;
+    for (const int id : tab->ToolbarCommands())
+      if (id && !CompareTabButtonHidden(*bar, id)) ids.push_back(id);
+    return ids;
+  };
+  EXPECT_EQ(page->ShownView(), kThumbnailView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+
+  const auto menuOf = [&](int button, UINT choice) {
+    std::vector<std::pair<UINT, bool>> items;
+    if (choice)
+      Modal().ExpectMenu().Choose(choice);
+    else
+      Modal().ExpectMenu().Dismiss();
+    ClickCompareTabButton(*bar, button);
+    if (!Modal().Records().empty())
+      for (const auto& item : Modal().Records().back().items) items.emplace_back(item.id, item.checked);
+    Modal().VerifyAndReset();
+    return items;
+  };
+  using Items = std::vector<std::pair<UINT, bool>>;
+  EXPECT_EQ(menuOf(kCmdSceneImages, 0), (Items{{kCmdSceneImages, true}, {kCmdSceneMinMaxTable, false}}));
+  EXPECT_EQ(scene.mode, 0) << "a dismissed menu changes nothing";
+  EXPECT_EQ(menuOf(kCmdSceneImages, kCmdSceneMinMaxTable), (Items{{kCmdSceneImages, true}, {kCmdSceneMinMaxTable, false}}));
+  EXPECT_EQ(scene.mode, 1);
+  EXPECT_EQ(page->ShownView(), kGridView);
+  EXPECT_EQ(std::wstring(page->Grids()[0].grid->GetText(2, 2).c_str()), L"305");
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdSceneGlobalMinMax, kCmdExport, kCmdOpenFolder}));
+
+  EXPECT_EQ(menuOf(kCmdSceneGlobalMinMax, kCmdScenePlotMinMax),
+            (Items{{kCmdScenePlotMinMax, false}, {kCmdSceneGlobalMinMax, true}}));
+  EXPECT_EQ(scene.global, 0);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdScenePlotMinMax, kCmdExport, kCmdOpenFolder}));
+
+  EXPECT_EQ(menuOf(kCmdSceneMinMaxTable, kCmdSceneImages), (Items{{kCmdSceneImages, false}, {kCmdSceneMinMaxTable, true}}));
+  EXPECT_EQ(scene.mode, 0);
+  EXPECT_EQ(page->ShownView(), kThumbnailView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+}
+
+// An advanced PCB's page has only the folder (and, inside the study panel, the filter).
+TEST_F(CompareHostTest, AnAdvancedPcbPageHasNoViewChoices) {
+  CCompareConfigurationsFrame standalone(0), embedded(1);
+  const CFeatureTab alone(standalone, L"PCB 1", 19), inside(embedded, L"PCB 1", 19);
+  EXPECT_EQ(alone.ToolbarCommands(), std::vector<int>{kCmdOpenFolder});
+  EXPECT_EQ(inside.ToolbarCommands(), (std::vector<int>{kCmdFilterPane, 0, kCmdOpenFolder}));
+  const CFeatureTab cut(embedded, L"Cut Plot 1", 3);
+  EXPECT_EQ(cut.ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
+                                                     kCmdSceneGlobalMinMax, 0, kCmdFilterPane, 0, kCmdExport,
+                                                     kCmdOpenFolder}));
+}
+
+// The results export's page saves every configuration's results through its feature (the
+// views refilled when the feature did not), beside the folder button.
+TEST_F(CompareHostTest, TheSaveAllResultsButtonOfTheResultsExportPageReachesTheFeature) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto results = std::make_shared<ExportingFeature>(16, L"Export Results 1");
+  session->features = {boost::make_shared<SummaryFeature>(results)};
+  CompareHostPages host(session, 0);
+  CCompareTabItem* page = host.Show(L"Export Results 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Export Results 1");
+  EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdSaveAllResults, kCmdOpenFolder}));
+  EXPECT_LT(bar->CommandToIndex(kCmdExport), 0);
+  const int fills = tab->FillCount();
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSaveAllResults));
+  EXPECT_EQ(results->asked, std::vector<bool>{false});
+  EXPECT_EQ(tab->FillCount(), fills);
+  results->exports = false;
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSaveAllResults));
+  EXPECT_EQ(results->asked.size(), 2u);
+  EXPECT_GT(tab->FillCount(), fills);
 }
 
 }  // namespace

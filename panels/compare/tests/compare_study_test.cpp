@@ -7,12 +7,32 @@
 
 #include "panel_fixture.h"
 #include "panels/compare/compare_host.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "panels/study/study_splitter.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
 
 using namespace compare_panel;
+
+// A click in the middle of one of the filter pane's own buttons, as a person clicks it.
+void ClickFilterPaneButton(CCompareTabItem& page, int id) {
+  ParametricStudy::Flyout::Dialog* dialog = page.FilterDialog();
+  ASSERT_NE(dialog, nullptr);
+  mfc::CButton* button = dialog->Button(id);
+  ASSERT_TRUE(button && button->m_hWnd) << id;
+  ASSERT_TRUE(button->IsWindowVisible()) << id;
+  RECT r{};
+  button->GetClientRect(&r);
+  // The study's own windows may lie over the test's window: the page's window comes first.
+  ::SetWindowPos(::GetAncestor(button->m_hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  const POINT at = ui::test::Input::At(button->m_hWnd, r.right / 2, r.bottom / 2);
+  const HWND hit = ::WindowFromPoint(at);
+  ASSERT_EQ(hit, button->m_hWnd) << id;
+  ui::test::Input::Click(at);
+  ui::test::Pump();
+}
 
 // The study's own page in the host's strip.
 class StudyOwnPage : public CMVTabFrameItem {
@@ -104,6 +124,7 @@ TEST_F(CompareInStudyPanelTest, FeaturePagesFollowTheStudysPageInTheHostsStripAn
   CCompareTabItem* goals = pages.Find(L"Goals");
   ASSERT_NE(goals, nullptr);
   strip->Tabs().SelectTab(strip->TabIndex(goals));
+  strip->OnLayout(true);  // the strip's page area over the panel, as its frame lays it out
   EXPECT_TRUE(goals->IsWindowVisible());
   EXPECT_TRUE(compare.FindTab(L"Goals")->IsActive());
   ASSERT_EQ(goals->Grids().size(), 1u);
@@ -150,11 +171,41 @@ TEST_F(CompareInStudyPanelTest, FeaturePagesFollowTheStudysPageInTheHostsStripAn
   platform::runtime::Executor::Main().run_pending();
   EXPECT_FALSE(frame->Compare().RefreshPending());
   EXPECT_EQ(goalsTab->FillCount(), fills + 1);
+  // The pane's own buttons sit in it, OK right of Cancel, the filter's grid above them.
+  ParametricStudy::Flyout::Dialog* dialog = goals->FilterDialog();
+  ASSERT_NE(dialog, nullptr);
+  RECT ok{}, cancel{}, paneRect{};
+  ASSERT_TRUE(dialog->Button(1) && dialog->Button(2));
+  dialog->Button(1)->GetWindowRect(&ok);
+  dialog->Button(2)->GetWindowRect(&cancel);
+  dialog->GetWindowRect(&paneRect);
+  EXPECT_LT(ok.left, cancel.left);
+  EXPECT_GE(ok.top, pane.bottom) << "the grid leaves room for the buttons";
+  EXPECT_LE(ok.right, paneRect.right);
+  EXPECT_FALSE(dialog->IsCheckBoxChecked()) << "copying to every feature starts off";
   // Cancel gives the scenarios back and closes the pane.
-  goalsTab->GetParamsFilter()->OnCancel();
-  goals->Fill();
+  ASSERT_NO_FATAL_FAILURE(ClickFilterPaneButton(*goals, 2));
+  EXPECT_FALSE(goalsTab->IsFilterOpen());
   EXPECT_FALSE(splitter->IsRightPaneShown());
   EXPECT_EQ(goalsTab->Table()->columns.size(), 9u);
+  EXPECT_EQ(goals->Grids()[0].grid->GetCols(), 10);
+  // Opened again from the page's button (offered again once the pane closed), the same
+  // change kept by OK stays after the pane closes.
+  CTabToolBar* bar = goals->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane));
+  goals->RunCommand(kCmdFilterPane);
+  ASSERT_TRUE(splitter->IsRightPaneShown());
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane)) << "the pane closes by its own buttons";
+  SendMessageW(filter.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(filter.GetHwnd(), WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(goalsTab->Table()->columns.size(), 6u);
+  ASSERT_NO_FATAL_FAILURE(ClickFilterPaneButton(*goals, 1));
+  EXPECT_FALSE(goalsTab->IsFilterOpen());
+  EXPECT_FALSE(splitter->IsRightPaneShown());
+  EXPECT_EQ(goalsTab->Table()->columns.size(), 6u);
+  EXPECT_EQ(goals->Grids()[0].grid->GetCols(), 7);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdFilterPane));
 
   frame->ClickTab(tabInput);
   EXPECT_FALSE(compare.FindTab(L"Goals")->IsActive());
