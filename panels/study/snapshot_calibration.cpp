@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "panels/study/study_frame.h"
+#include "panels/study/snapshot_study.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/winapi.h"
 
@@ -36,18 +36,9 @@ VaristadCalibrationCurve CalibrationSnapshotCurve(const wchar_t* name, double r,
 }
 
 present::Scene CalibrationStudyScene() {
-  HWND top = CreateWindowExW(0, L"Static", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 560,
-                             nullptr, nullptr, nullptr, nullptr);
-  if (!top) return {};
-  // The panel lives as long as the process: its windows refer to it.
+  HWND top = ParametricStudy::snapshot::SceneWindow(1000, 560);
   static std::unique_ptr<ParametricStudy::Frame> frame;
-  frame = std::make_unique<ParametricStudy::Frame>(nullptr);
-  RECT client{};
-  GetClientRect(top, &client);
-  if (!frame->Create(top, client.right, client.bottom)) return {};
-  frame->SetStudyType(modeCalibration);
-  frame->UpdateTabs(false, true);
-  frame->SelectTab(tabCalibration);
+  if (!ParametricStudy::snapshot::ShowPanelWithoutStudy(top, frame, modeCalibration, tabCalibration)) return {};
   IZNQParametricStudyFlyoutCalibration* pane = frame->GetCalibrationFlyout();
   pane->SetParameterValues(CZNQString(L"2.5 W"), CZNQString(L"20 \u00b0C"), CZNQString(L"60 s"));
   const CZNQString texts[6] = {CZNQString(L"2.5 W"),       CZNQString(L"20.3 \u00b0C"), CZNQString(L"60 s"),

@@ -1,26 +1,17 @@
 // The study panel in a narrow task pane: more tabs than the strip's width holds, the strip's
-// arrows at its right end and the scenarios page chosen, its tab scrolled into view.
+// arrows at its right end and the calibration page chosen, its tab scrolled into view.
 #include <memory>
 
-#include "panels/study/study_frame.h"
+#include "panels/study/snapshot_study.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/winapi.h"
 
 namespace {
 
 present::Scene NarrowStudyPanelScene() {
-  HWND top = CreateWindowExW(0, L"Static", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 480,
-                             nullptr, nullptr, nullptr, nullptr);
-  if (!top) return {};
-  // The panel lives as long as the process: its windows refer to it.
+  HWND top = ParametricStudy::snapshot::SceneWindow(320, 480);
   static std::unique_ptr<ParametricStudy::Frame> frame;
-  frame = std::make_unique<ParametricStudy::Frame>(nullptr);
-  RECT client{};
-  GetClientRect(top, &client);
-  if (!frame->Create(top, client.right, client.bottom)) return {};
-  frame->SetStudyType(modeCalibration);
-  frame->UpdateTabs(false, true);
-  frame->SelectTab(tabCalibration);
+  if (!ParametricStudy::snapshot::ShowPanelWithoutStudy(top, frame, modeCalibration, tabCalibration)) return {};
   return {{top}, {}};
 }
 
