@@ -95,6 +95,24 @@ class IZNQCompareGoalPlot {
   virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
 };
 
+/// The goal plot's views, offered beside `IZNQCompareGoalPlot` by a comparer that draws the goal
+/// history: the summary table (0) or the lines chart (1), the lines chart's abscissa (0 CPU
+/// time, 1 iterations, 2 physical time, 3 travels), the value kind (0 values, 1 average,
+/// 2 minimum, 3 maximum, 4 progress, 5 delta, 6 criterion) and the compare parameter the
+/// design-point chart is drawn over (empty for none).
+class IZNQCompareGoalPlotView {
+ public:
+  virtual ~IZNQCompareGoalPlotView() = default;
+  virtual int GetPlotMode() const = 0;
+  virtual void SetPlotMode(int mode) = 0;
+  virtual int GetAbscissa() const = 0;
+  virtual void SetAbscissa(int kind) = 0;
+  virtual int GetValueKind() const = 0;
+  virtual void SetValueKind(int kind) = 0;
+  virtual std::wstring GetDesignPointParameter() const = 0;
+  virtual void SetDesignPointParameter(const std::wstring& label) = 0;
+};
+
 /// A comparison table as the comparer produces it: column names (the compared items), then rows
 /// of a row name and one text per column.
 struct CompareTableData {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
@@ -608,7 +609,10 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsWindowVisible());
     const auto tab = compare.FindTab(L"Goals");
-    EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder}));
+    // Without the goal history only the summary's commands.
+    EXPECT_EQ(tab->ToolbarCommands(),
+              (std::vector<int>{kCmdDesignPoint, kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, 0, kCmdFilterPane,
+                                kCmdGoalFilterPane, 0, kCmdExport, kCmdOpenFolder}));
     for (int command : {kCmdFilterPane, kCmdExport, kCmdOpenFolder})
       EXPECT_GE(bar->CommandToIndex(static_cast<UINT>(command)), 0) << command;
     ParametricStudy::Splitter* splitter = goals->FilterSplitter();
@@ -792,7 +796,10 @@ TEST_F(CompareHostTest, TheExportAndFolderButtonsReachTheFeature) {
 
 // A page strip in a window with the session's pages, the named page current.
 struct CompareHostPages {
-  CompareHostPages(const boost::shared_ptr<IZNQCompareSession>& session, int mode) : compare(mode) {
+  CompareHostPages(const boost::shared_ptr<IZNQCompareSession>& session, int mode,
+                   std::function<bool()> goalHistory = {})
+      : compare(mode) {
+    compare.goalHistory = std::move(goalHistory);
     window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr);
     strip = new StripPanel;
     strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 400}, &window, nullptr, 0, nullptr);
@@ -1135,6 +1142,178 @@ TEST_F(CompareHostTest, TheSaveAllResultsButtonOfTheResultsExportPageReachesTheF
   ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSaveAllResults));
   EXPECT_EQ(results->asked.size(), 2u);
   EXPECT_GT(tab->FillCount(), fills);
+}
+
+
+// A goal plot that keeps its views as the comparer keeps them.
+struct GoalPlotFeature : ExportingFeature, znq_compare::IZNQCompareGoalPlotView {
+  GoalPlotFeature() : ExportingFeature(13, L"Goals") {}
+  int GetPlotMode() const override { return plotMode; }
+  void SetPlotMode(int m) override { plotMode = m; }
+  int GetAbscissa() const override { return abscissa; }
+  void SetAbscissa(int a) override { abscissa = a; }
+  int GetValueKind() const override { return valueKind; }
+  void SetValueKind(int k) override { valueKind = k; }
+  std::wstring GetDesignPointParameter() const override { return designPoint; }
+  void SetDesignPointParameter(const std::wstring& d) override { designPoint = d; }
+  int plotMode = 0, abscissa = 0, valueKind = 0;
+  std::wstring designPoint;
+};
+
+// The items of the menu a click on a page toolbar's button opens, by id, text and check mark.
+using CompareMenuItems = std::vector<std::tuple<UINT, std::wstring, bool>>;
+CompareMenuItems CompareTabMenuOf(CTabToolBar& bar, int button, UINT choice) {
+  if (choice)
+    Modal().ExpectMenu().Choose(choice);
+  else
+    Modal().ExpectMenu().Dismiss();
+  ClickCompareTabButton(bar, button);
+  CompareMenuItems items;
+  if (!Modal().Records().empty())
+    for (const auto& item : Modal().Records().back().items) items.emplace_back(item.id, item.text, item.checked);
+  Modal().VerifyAndReset();
+  return items;
+}
+
+// The goals page with the goal history: summary table or lines chart, the lines chart's
+// abscissa (physical time only when the goals have one) and value kind, each a drop-down whose
+// button names the current choice.
+TEST_F(CompareHostTest, TheGoalsToolbarSwitchesThePlotModeAbscissaAndValueKind) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto plot = std::make_shared<GoalPlotFeature>();
+  plot->valueKind = 5;
+  session->features = {boost::make_shared<SummaryFeature>(plot)};
+  bool physical = false;
+  CompareHostPages host(session, 0, [] { return true; });
+  host.compare.physicalTime = [&] { return physical; };
+  CCompareTabItem* page = host.Show(L"Goals");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Goals");
+  EXPECT_EQ(tab->ToolbarCommands(),
+            (std::vector<int>{kCmdGoalSummary, kCmdGoalLines, 0, kCmdTableView, kCmdColumnChartView, kCmdLineChart,
+                              kCmdBarChart, 0, 16017, 16016, 16019, 16018, 16063, 16064, 16065, 16066, 16067, 16068,
+                              16069, kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, kCmdGoalFilterPane, 0,
+                              kCmdExport, kCmdOpenFolder}));
+  const auto shown = [&] {
+    std::vector<int> ids;
+    for (const int id : tab->ToolbarCommands())
+      if (id && !CompareTabButtonHidden(*bar, id)) ids.push_back(id);
+    return ids;
+  };
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalSummary, kCmdTableView, 16064, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdGoalSummary), L"Summary table");
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16064), L"Delta");
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdGoalFilterPane)) << "no pane in the standalone panel";
+
+  // The summary offers every value kind.
+  EXPECT_EQ(CompareTabMenuOf(*bar, 16064, 0).size(), 7u);
+  EXPECT_EQ(CompareTabMenuOf(*bar, kCmdGoalSummary, 0),
+            (CompareMenuItems{{kCmdGoalSummary, L"Summary table", true}, {kCmdGoalLines, L"Lines chart", false}}));
+  EXPECT_EQ(plot->plotMode, 0) << "a dismissed menu changes nothing";
+  // The lines chart has no delta: it shows the values.
+  CompareTabMenuOf(*bar, kCmdGoalSummary, kCmdGoalLines);
+  EXPECT_EQ(plot->plotMode, 1);
+  EXPECT_EQ(plot->valueKind, 0);
+  EXPECT_EQ(page->ShownView(), kChartView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalLines, 16016, 16069, kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16016), L"CPU time");
+
+  EXPECT_EQ(CompareTabMenuOf(*bar, 16016, 0), (CompareMenuItems{{16017, L"Iterations", false},
+                                                                 {16016, L"CPU time", true},
+                                                                 {16019, L"Travels", false}}));
+  physical = true;
+  const auto withPhysical = CompareTabMenuOf(*bar, 16016, 16019);
+  ASSERT_EQ(withPhysical.size(), 4u);
+  EXPECT_EQ(withPhysical.back(), (std::tuple<UINT, std::wstring, bool>{16018, L"Physical time", false}));
+  EXPECT_EQ(plot->abscissa, 3);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalLines, 16019, 16069, kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16019), L"Travels");
+
+  // Values, average, minimum and maximum only in the lines chart.
+  const auto values = CompareTabMenuOf(*bar, 16069, 16067);
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], (std::tuple<UINT, std::wstring, bool>{16069, L"Values", true}));
+  EXPECT_EQ(std::get<0>(values[3]), 16066u);
+  EXPECT_EQ(plot->valueKind, 2);
+  EXPECT_FALSE(CompareTabButtonHidden(*bar, 16067));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16067), L"Minimum values");
+
+  CompareTabMenuOf(*bar, kCmdGoalLines, kCmdGoalSummary);
+  EXPECT_EQ(plot->plotMode, 0);
+  EXPECT_EQ(page->ShownView(), kGridView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalSummary, kCmdTableView, 16067, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  // The summary's column chart: bars or lines, the table's options gone.
+  CompareTabMenuOf(*bar, kCmdTableView, kCmdColumnChartView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalSummary, kCmdColumnChartView, kCmdLineChart, kCmdBarChart, 16067,
+                                       kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdLineChart));
+  EXPECT_TRUE(plot->lines);
+}
+
+// Inside the study panel: the design point's button with the column chart, bars and lines only
+// without a design point, and the goal filter's pane, which closes by its own buttons and
+// keeps both filter buttons disabled while open.
+TEST_F(CompareHostTest, TheEmbeddedGoalsToolbarOffersTheDesignPointAndTheGoalFilter) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto plot = std::make_shared<GoalPlotFeature>();
+  plot->mode = 1;
+  session->features = {boost::make_shared<SummaryFeature>(plot)};
+  {
+    // Without the history the toolbar reads as the summary table: the design point hidden.
+    CompareHostPages plain(session, 1);
+    CCompareTabItem* page = plain.Show(L"Goals");
+    ASSERT_TRUE(page && page->Toolbar());
+    EXPECT_TRUE(CompareTabButtonHidden(*page->Toolbar(), kCmdDesignPoint));
+  }
+  CompareHostPages host(session, 1, [] { return true; });
+  CCompareTabItem* page = host.Show(L"Goals");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Goals");
+  EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdDesignPoint));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDesignPoint), L"Scenario");
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdLineChart));
+  EXPECT_EQ(CompareTabMenuOf(*bar, kCmdDesignPoint, kCmdDesignPoint),
+            (CompareMenuItems{{kCmdDesignPoint, L"All scenarios", true}}));
+  EXPECT_TRUE(plot->designPoint.empty());
+  plot->designPoint = L"Fin count";
+  page->Fill();
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDesignPoint), L"Fin count");
+  for (const int id : {kCmdLineChart, kCmdBarChart})
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << "a design point's chart is drawn as it comes";
+  CompareTabMenuOf(*bar, kCmdDesignPoint, kCmdDesignPoint);
+  EXPECT_TRUE(plot->designPoint.empty());
+
+  // The goal filter's pane.
+  ParametricStudy::Splitter* splitter = page->FilterSplitter();
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdGoalFilterPane));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdGoalFilterPane));
+  ASSERT_NE(tab->GetGoalsFilter(), nullptr);
+  EXPECT_TRUE(tab->GetGoalsFilter()->IsOpen());
+  EXPECT_FALSE(tab->GetParamsFilter()->IsOpen());
+  EXPECT_TRUE(splitter->IsRightPaneShown());
+  EXPECT_EQ(page->FilterGrid().grid->GetRows(), static_cast<int>(tab->GetGoalsFilter()->rows().size()) + 1)
+      << "the goal filter's rows below a header";
+  for (const int id : {kCmdGoalFilterPane, kCmdFilterPane})
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
+  ParametricStudy::Flyout::Dialog* dialog = page->FilterDialog();
+  ASSERT_NE(dialog, nullptr);
+  RECT r{};
+  dialog->Button(1)->GetClientRect(&r);
+  ui::test::Input::Click(ui::test::Input::At(dialog->Button(1)->m_hWnd, r.right / 2, r.bottom / 2));
+  ui::test::Pump();
+  EXPECT_FALSE(tab->GetGoalsFilter()->IsOpen());
+  EXPECT_FALSE(splitter->IsRightPaneShown());
+  for (const int id : {kCmdGoalFilterPane, kCmdFilterPane})
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
 }
 
 }  // namespace
