@@ -355,7 +355,30 @@ std::optional<CompareButtonLabel> CFeatureTab::StateLabel(int id) {
   return std::nullopt;
 }
 
+std::wstring CFeatureTab::ResultFolderOfColumn(int col) {
+  const auto folders = GetTabClass() == TabClass::kResultsExport ? Query<znq_compare::IZNQCompareResultFolders>() : nullptr;
+  if (!folders || !table_ || visible_ != kGridView || col < 1) return {};
+  const std::size_t c = static_cast<std::size_t>(col - 1);
+  if (c >= table_->columns.size()) return {};
+  return folders->GetResultFolder(static_cast<int>(c), table_->columns[c]);
+}
+
+void CFeatureTab::OpenResultFolder(int col) {
+  const std::wstring folder = ResultFolderOfColumn(col);
+  if (!folder.empty() && frame_.openFolder) frame_.openFolder(folder);
+}
+
+void CFeatureTab::OnItemActivated(int row, int col) {
+  if (row >= 0) OpenResultFolder(col);
+}
+
 std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
+  if (GetTabClass() == TabClass::kResultsExport) {
+    // Any cell of a column whose item has results.
+    if (row < 0 || ResultFolderOfColumn(col).empty()) return {};
+    resultColumn_ = col;
+    return {{15023, L"IDB_A_OPEN_FOLDER", kCmdOpenResultFolder, false, {}}};
+  }
   const auto options = Query<znq_compare::IZNQCompareGridOptions>();
   if (!options || !options->CanCompare() || row != 0 || col < 1 || !table_ || visible_ != kGridView) return {};
   const std::size_t c = static_cast<std::size_t>(col - 1);
@@ -376,6 +399,7 @@ std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
 
 void CFeatureTab::OnGridContextCommand(int id) {
   if (id == kCmdMakeReference) SetDeltaReference(candidate_);
+  if (id == kCmdOpenResultFolder) OpenResultFolder(resultColumn_);
 }
 
 void CFeatureTab::OnMenuChoice(int button, int chosen) {

@@ -53,6 +53,8 @@ enum CompareTabCommand {
   kCmdHighlightDiff = 16210, kCmdBarChart = 16359, kCmdLineChart = 16360,
   // The table's context menu: the column's item becomes the reference; copy and copy all.
   kCmdMakeReference = 16049, kCmdCopy = 5044, kCmdCopyAll = 5045,
+  // The results export's table: the folder of a column's results.
+  kCmdOpenResultFolder = 15023,
   // The goals pages: the goal filter's pane, the goal plot's summary table or lines chart, the
   // lines chart's abscissa (16016..16019) and value kind (16069..16063), the design point.
   kCmdGoalFilterPane = 16375, kCmdGoalSummary = 16091, kCmdGoalLines = 16092, kCmdGoalAbscissaFirst = 16016,
@@ -143,8 +145,11 @@ class CFeatureTab {
   /// usable item's column (row 0, column 1 on) of a feature that can compare, the item that
   /// makes that column's item the reference (kept as the candidate); else nothing.
   std::vector<CompareMenuItem> GridContextMenu(int row, int col);
-  /// The candidate becomes the reference.
+  /// The candidate becomes the reference, or the candidate column's result folder is opened.
   void OnGridContextCommand(int id);
+  /// A cell of the table was activated (double-clicked): the results export opens the folder
+  /// of the cell's column.
+  void OnItemActivated(int row, int col);
   /// Whether a click on the command's button opens its menu (DropDownMenu).
   static bool IsDropDown(int id);
   /// The menu of a drop-down button; empty for another command or without a comparison.
@@ -196,6 +201,10 @@ class CFeatureTab {
   std::unique_ptr<CGoalsFilter> goals_filter_;
   znq_compare::CompareItemKey candidate_;
   mutable std::optional<bool> history_;
+  int resultColumn_ = -1;
+  /// The result folder of a table column (1 on); empty for none.
+  std::wstring ResultFolderOfColumn(int col);
+  void OpenResultFolder(int col);
 };
 
 /// The frame's commands.

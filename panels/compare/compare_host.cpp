@@ -15,6 +15,10 @@
 #include "study/controller/compare_session.h"
 
 namespace compare_panel {
+
+/// The table cell under a screen point; (-1, -1) outside the cells.
+std::pair<int, int> CompareTableCellAt(FlexGrid::IFlexGrid& grid, POINT screen);
+
 namespace {
 
 // Lays the grids side by side over the page: one grid fills it, two split it a third to the left.
@@ -191,7 +195,16 @@ bool CCompareTabItem::CreateContent() {
     if (!g.Create(ViewParent())) return false;
     g.grid->Show(SW_SHOW);
   }
-  if (!IsDefinition()) grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
+  if (!IsDefinition()) {
+    grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
+    // A double click activates the cell under the pointer.
+    grids_[0].grid->SetDblClickHandler([this] {
+      POINT screen{};
+      ::GetCursorPos(&screen);
+      const auto [row, col] = CompareTableCellAt(*grids_[0].grid, screen);
+      if (const auto tab = Tab(); tab && row >= 0) tab->OnItemActivated(row, col);
+    });
+  }
   if (IsDefinition()) {
     // Only the check boxes change; a disabled configuration's box stays as it is.
     grids_[0].grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
@@ -381,22 +394,22 @@ void CCompareTabItem::FitFilterPane() {
   }
 }
 
+std::pair<int, int> CompareTableCellAt(FlexGrid::IFlexGrid& grid, POINT screen) {
+  POINT at = screen;
+  ::ScreenToClient(grid.GetHwnd(), &at);
+  for (int r = 0; r < grid.GetRows(); ++r)
+    for (int c = 0; c < grid.GetCols(); ++c) {
+      RECT cell{};
+      if (grid.GetCellRect(r, c, cell) && ::PtInRect(&cell, at)) return {r, c};
+    }
+  return {-1, -1};
+}
+
 void CCompareTabItem::OnTableContextMenu(POINT screen) {
   auto& grid = *grids_[0].grid;
   const HWND window = grid.GetHwnd();
-  POINT at = screen;
-  ::ScreenToClient(window, &at);
   // The cell under the click; none outside the cells.
-  int row = -1, col = -1;
-  for (int r = 0; r < grid.GetRows() && row < 0; ++r)
-    for (int c = 0; c < grid.GetCols(); ++c) {
-      RECT cell{};
-      if (grid.GetCellRect(r, c, cell) && ::PtInRect(&cell, at)) {
-        row = r;
-        col = c;
-        break;
-      }
-    }
+  const auto [row, col] = CompareTableCellAt(grid, screen);
   auto menu = znq_controls::CreateMenu();
   if (!menu) return;
   menu->AddItem(L"Copy", nullptr, kCmdCopy, false, true, false);
@@ -404,7 +417,9 @@ void CCompareTabItem::OnTableContextMenu(POINT screen) {
   const auto tab = Tab();
   const std::vector<CompareMenuItem> own = tab && row >= 0 ? tab->GridContextMenu(row, col) : std::vector<CompareMenuItem>{};
   for (const auto& item : own)
-    menu->AddItem(item.textId == 16049 ? L"Use as reference" : item.text.c_str(),
+    menu->AddItem(item.textId == 16049   ? L"Use as reference"
+                  : item.textId == 15023 ? L"Open folder"
+                                         : item.text.c_str(),
                   item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
                   true, false);
   const UINT chosen = menu->Track(window, true, screen.x, screen.y);

@@ -88,6 +88,17 @@ class IZNQCompareFeatureFiles {
   virtual std::wstring GetFolder() = 0;
 };
 
+/// The results export's folders, one per compared item (optional beside
+/// `IZNQCompareFeatureFiles`).
+class IZNQCompareResultFolders {
+ public:
+  virtual ~IZNQCompareResultFolders() = default;
+  /// The folder of the results of the item shown in the table's column `column` (0-based,
+  /// after the row names) under `name`; empty when that item has none or the column no longer
+  /// shows it.
+  virtual std::wstring GetResultFolder(int column, const std::wstring& name) = 0;
+};
+
 /// The goal plot feature (kind 12) also takes the goal names.
 class IZNQCompareGoalPlot {
  public:

@@ -1316,6 +1316,65 @@ TEST_F(CompareHostTest, TheEmbeddedGoalsToolbarOffersTheDesignPointAndTheGoalFil
     EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
 }
 
+
+// A results export whose items keep their results in folders; the second has none.
+struct ResultsFeature : ExportingFeature, znq_compare::IZNQCompareResultFolders {
+  ResultsFeature() : ExportingFeature(16, L"Export Results 1") {}
+  std::wstring GetResultFolder(int column, const std::wstring& name) override {
+    asked.emplace_back(column, name);
+    return column == 0 ? L"/results/default" : L"";
+  }
+  std::vector<std::pair<int, std::wstring>> asked;
+};
+
+// The results export's table: a right-click on a column whose item has results offers its
+// folder, and a double click on a cell opens its column's folder.
+TEST_F(CompareHostTest, TheResultsExportTableOpensAColumnsResultFolder) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto results = std::make_shared<ResultsFeature>();
+  session->features = {boost::make_shared<SummaryFeature>(results)};
+  CompareHostPages host(session, 0);
+  std::vector<std::wstring> opened;
+  host.compare.openFolder = [&](const std::wstring& folder) { opened.push_back(folder); };
+  CCompareTabItem* page = host.Show(L"Export Results 1");
+  ASSERT_NE(page, nullptr);
+  auto& grid = *page->Grids()[0].grid;
+  ASSERT_EQ(grid.GetCols(), 3);
+  const auto at = [&](int row, int col) {
+    RECT cell{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, cell));
+    return ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  };
+  const auto rightClick = [&](int row, int col, UINT choice) {
+    if (choice)
+      Modal().ExpectMenu().Choose(choice);
+    else
+      Modal().ExpectMenu().Dismiss();
+    ui::test::Input::RightClick(at(row, col));
+    ui::test::Pump();
+    std::vector<UINT> ids;
+    if (!Modal().Records().empty())
+      for (const auto& item : Modal().Records().back().items) ids.push_back(item.id);
+    Modal().VerifyAndReset();
+    return ids;
+  };
+  using Ids = std::vector<UINT>;
+  EXPECT_EQ(rightClick(1, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "an item without results";
+  EXPECT_EQ(rightClick(0, 0, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the row names";
+  EXPECT_EQ(rightClick(1, 1, kCmdOpenResultFolder), (Ids{kCmdCopy, kCmdCopyAll, kCmdOpenResultFolder}));
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"/results/default"});
+  ASSERT_FALSE(results->asked.empty());
+  EXPECT_EQ(results->asked.back(), (std::pair<int, std::wstring>{0, L"Default"}));
+
+  ui::test::Input::DoubleClick(at(1, 1));
+  ui::test::Pump();
+  EXPECT_EQ(opened.size(), 2u);
+  ui::test::Input::DoubleClick(at(1, 2));
+  ui::test::Pump();
+  EXPECT_EQ(opened.size(), 2u) << "no folder for an item without results";
+}
+
 }  // namespace
 
 namespace {
