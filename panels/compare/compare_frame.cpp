@@ -1,6 +1,7 @@
 #include "panels/compare/compare_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 
 #include "study/controller/compare_session.h"
@@ -83,7 +84,16 @@ std::set<int> CFeatureTab::SceneHiddenCommands() {
   const auto scene = GetTabClass() == TabClass::kScenes ? Query<znq_compare::IZNQCompareScene>() : nullptr;
   if (!scene) return {};
   return SceneToolbarHidden({scene->GetViewMode(), scene->GetGlobalMinMax(), scene->GetImageMode(),
-                             scene->HasColorBar(), scene->HasImageModes(), false});
+                             scene->HasColorBar(), scene->HasImageModes(), SceneView().has_value()});
+}
+
+std::optional<znq_compare::CompareSceneView> CFeatureTab::SceneView() {
+  const auto options = GetTabClass() == TabClass::kScenes ? Query<znq_compare::IZNQCompareSceneOptions>() : nullptr;
+  if (!options || !options->HasViews()) return std::nullopt;
+  if (auto current = options->GetCurrentView()) return current;
+  for (auto& view : options->GetViews())
+    if (view.available && !view.name.empty()) return view;
+  return std::nullopt;
 }
 
 void CFeatureTab::Invalidate() {
@@ -187,15 +197,18 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
     case TabClass::kScenes: {
       // An advanced PCB is only pictures; the other scenes also have the min/max table.
       std::vector<int> commands;
-      if (kind_ != 19)
-        commands = {kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax};
-      if (embedded) {
-        if (!commands.empty()) commands.push_back(0);
-        commands.push_back(kCmdFilterPane);
+      if (kind_ != 19) {
+        commands = {kCmdSceneImages, kCmdSceneMinMaxTable};
+        if (embedded) commands.push_back(kCmdSceneInputData);
+        commands.insert(commands.end(), {0, kCmdSceneColorBar, 0, kCmdSceneImageMode, kCmdSceneViews, 0,
+                                         kCmdScenePlotMinMax, kCmdSceneGlobalMinMax, 0, kCmdHighlightMinMax, kCmdDelta,
+                                         kCmdDeltaReference});
       }
-      if (!commands.empty()) commands.push_back(0);
+      commands.push_back(kCmdSceneImageSettings);
+      if (embedded) commands.insert(commands.end(), {0, kCmdFilterPane});
+      commands.push_back(0);
       if (kind_ != 19) commands.push_back(kCmdExport);
-      commands.push_back(kCmdOpenFolder);
+      commands.insert(commands.end(), {kCmdSceneSaveImages, kCmdOpenFolder});
       return commands;
     }
     default:
@@ -257,6 +270,20 @@ bool CFeatureTab::OnCommand(int id) {
   if (id == kCmdHighlightMinMax || id == kCmdDelta || id == kCmdDiffOnly || id == kCmdHighlightDiff ||
       id == kCmdBarChart || id == kCmdLineChart || id == kCmdDeltaReference)
     return true;  // a feature without table options: nothing to do
+  if (id == kCmdSceneSaveImages || id == kCmdSceneInputData) {
+    if (const auto options = Query<znq_compare::IZNQCompareSceneOptions>()) {
+      if (id == kCmdSceneInputData) {
+        options->SetInputDataOption(!options->GetInputDataOption());
+        Fill();
+      } else if (!options->SaveImages(0)) {
+        Invalidate();
+      }
+    }
+    return true;
+  }
+  // The image settings and the colour bar are pages of the host, which offers none here.
+  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode || id == kCmdSceneViews)
+    return true;
   if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable || id == kCmdSceneGlobalMinMax ||
       id == kCmdScenePlotMinMax) {
     if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
@@ -310,6 +337,14 @@ CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
     const auto scene = Query<znq_compare::IZNQCompareScene>();
     return {scene != nullptr, scene && scene->GetViewMode() == (id == kCmdSceneImages ? 0 : 1)};
   }
+  // The image settings, the colour bar and the image mode are edited in the host's property
+  // pages; this host has no property-page service, so they stay disabled.
+  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode) return {false, false};
+  if (id == kCmdSceneInputData || id == kCmdSceneSaveImages) {
+    const auto options = Query<znq_compare::IZNQCompareSceneOptions>();
+    return {options != nullptr, id == kCmdSceneInputData && options && options->GetInputDataOption()};
+  }
+  if (id == kCmdSceneViews) return {true, false};
   if (id == kCmdScenePlotMinMax || id == kCmdSceneGlobalMinMax) {
     const auto scene = Query<znq_compare::IZNQCompareScene>();
     return {scene != nullptr, scene && scene->GetGlobalMinMax() == (id == kCmdSceneGlobalMinMax ? 1 : 0)};
@@ -348,6 +383,14 @@ std::wstring CFeatureTab::DeltaReferenceLabel() {
 
 std::optional<CompareButtonLabel> CFeatureTab::StateLabel(int id) {
   if (id == kCmdDeltaReference) return CompareButtonLabel{0, DeltaReferenceLabel()};
+  if (id == kCmdSceneImageMode && GetTabClass() == TabClass::kScenes) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    return CompareButtonLabel{scene ? SceneImageModeName(scene->GetImageMode()) : 0, {}};
+  }
+  if (id == kCmdSceneViews && GetTabClass() == TabClass::kScenes) {
+    const auto view = SceneView();
+    return CompareButtonLabel{0, view ? view->name : std::wstring()};
+  }
   if (id == kCmdDesignPoint && GetTabClass() == TabClass::kGoals) {
     const std::wstring d = GoalToolbar().designPointLabel;
     return d.empty() ? CompareButtonLabel{6459, {}} : CompareButtonLabel{0, d};
@@ -403,6 +446,20 @@ void CFeatureTab::OnGridContextCommand(int id) {
 }
 
 void CFeatureTab::OnMenuChoice(int button, int chosen) {
+  if (GetTabClass() == TabClass::kScenes && (button == kCmdSceneImageMode || button == kCmdSceneViews)) {
+    bool known = false;
+    for (const auto& item : DropDownMenu(button)) known = known || item.command == chosen;
+    if (!known) return;
+    if (button == kCmdSceneImageMode) {
+      if (const auto scene = Query<znq_compare::IZNQCompareScene>()) scene->SetImageMode(chosen - 51396);
+    } else if (const auto options = Query<znq_compare::IZNQCompareSceneOptions>()) {
+      const auto views = options->GetViews();
+      const std::size_t i = static_cast<std::size_t>(chosen - 51398);
+      if (i < views.size()) options->SelectView(views[i].key);
+    }
+    Fill();
+    return;
+  }
   if (GetTabClass() == TabClass::kGoals && button != kCmdTableView && button != kCmdColumnChartView &&
       button != kCmdDeltaReference) {
     OnGoalMenuChoice(button, chosen);
@@ -436,6 +493,9 @@ int CFeatureTab::ButtonTextId(int id) {
     case kCmdColumnChartView: return 16098;
     case kCmdSaveAllResults: return 16364;
     case kCmdDelta: return 16022;
+    case kCmdSceneImageSettings: return 16384;
+    case kCmdSceneImageMode: return 48325;
+    case kCmdSceneViews: return 16254;
     default: return id;
   }
 }
@@ -459,7 +519,8 @@ int CFeatureTab::ButtonLabelId(int id) {
 
 bool CFeatureTab::IsDropDown(int id) {
   if ((id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) || (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) ||
-      id == kCmdGoalSummary || id == kCmdGoalLines || id == kCmdDesignPoint)
+      id == kCmdGoalSummary || id == kCmdGoalLines || id == kCmdDesignPoint || id == kCmdSceneImageMode ||
+      id == kCmdSceneViews)
     return true;
   return id == kCmdDeltaReference || id == kCmdTableView || id == kCmdColumnChartView || id == kCmdSceneImages || id == kCmdSceneMinMaxTable ||
          id == kCmdSceneGlobalMinMax || id == kCmdScenePlotMinMax;
@@ -471,6 +532,24 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
   if (GetTabClass() == TabClass::kScenes) {
     const auto scene = Query<znq_compare::IZNQCompareScene>();
     if (!scene) return {};
+    if (id == kCmdSceneImageMode) {
+      // Mode 2 only for support work.
+      std::vector<CompareMenuItem> menu;
+      for (const auto& item : SceneImageModeMenu(scene->GetImageMode(), std::getenv("QJSUPPORT") != nullptr))
+        menu.push_back({item.nameId, L"IDB_DB_CUTPLOT", item.command, item.checked, {}});
+      return menu;
+    }
+    if (id == kCmdSceneViews) {
+      const auto options = Query<znq_compare::IZNQCompareSceneOptions>();
+      if (!options) return {};
+      const auto current = SceneView();
+      std::vector<CompareMenuItem> menu;
+      const auto views = options->GetViews();
+      for (std::size_t i = 0; i < views.size(); ++i)
+        if (views[i].available && !views[i].name.empty())
+          menu.push_back({0, L"", 51398 + static_cast<int>(i), current && current->key == views[i].key, views[i].name});
+      return menu;
+    }
     if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable) {
       const int m = scene->GetViewMode();
       return {{16101, L"IDB_A_IMAGES", kCmdSceneImages, m == 0, {}},
@@ -501,10 +580,11 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
 }
 
 std::set<int> CFeatureTab::HiddenCommands() {
-  if (GetTabClass() == TabClass::kScenes) return SceneHiddenCommands();
   std::set<int> hidden;
   const std::vector<int> own = ToolbarCommands();
-  if (GetTabClass() == TabClass::kGoals) {
+  if (GetTabClass() == TabClass::kScenes) {
+    hidden = SceneHiddenCommands();
+  } else if (GetTabClass() == TabClass::kGoals) {
     hidden = GoalToolbar().hidden;
   } else {
     const auto grids = Query<znq_compare::IZNQCompareGrids>();

@@ -47,6 +47,10 @@ enum CompareTabCommand {
   kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
   // The scene pages: pictures or min/max table, and the table's min/max per plot or global.
   kCmdSceneImages = 16101, kCmdSceneMinMaxTable = 16102, kCmdSceneGlobalMinMax = 16103, kCmdScenePlotMinMax = 16104,
+  // The pictures' own commands: the input data over them, the colour bar, the image mode, the
+  // view they are shown from, the image settings and saving them.
+  kCmdSceneInputData = 16376, kCmdSceneColorBar = 51396, kCmdSceneImageMode = 51395, kCmdSceneViews = 51397,
+  kCmdSceneImageSettings = 16111, kCmdSceneSaveImages = 16059,
   // The table options: min/max highlight, deltas to a reference item and the reference's
   // choice, the input data's differences only or highlighted, the column chart as bars or lines.
   kCmdHighlightMinMax = 16095, kCmdDelta = 16097, kCmdDeltaReference = 16254, kCmdDiffOnly = 16209,
@@ -168,6 +172,8 @@ class CFeatureTab {
   const std::vector<znq_compare::CompareImage>& Thumbnails() const { return thumbnails_; }
   /// The scene toolbar's hidden commands; empty for a tab without a scene.
   std::set<int> SceneHiddenCommands();
+  /// The view the scene is shown from: the current one, else the first available one.
+  std::optional<znq_compare::CompareSceneView> SceneView();
   int FillCount() const { return fills_; }
 
   /// The goal plot's selection of goals (the goals filter's choice); none means all.

@@ -529,6 +529,12 @@ const wchar_t* CompareTabButtonTip(int id) {
     case kCmdScenePlotMinMax: return L"Min/max of each plot\nCompare each plot's own minimum and maximum or the global ones";
     case kCmdSceneGlobalMinMax: return L"Global min/max\nCompare each plot's own minimum and maximum or the global ones";
     case kCmdGoalFilterPane: return L"Goal filter\nShow only the chosen goals";
+    case kCmdSceneInputData: return L"Input data\nShow the input data over the pictures";
+    case kCmdSceneColorBar: return L"Colour bar\nEdit the pictures' colour bar";
+    case kCmdSceneImageMode: return L"Image mode\nChoose how the pictures are drawn";
+    case kCmdSceneViews: return L"View\nChoose the view the pictures are shown from";
+    case kCmdSceneImageSettings: return L"Image settings\nEdit the pictures' size and look";
+    case kCmdSceneSaveImages: return L"Save images\nSave the pictures to the comparison's folder";
     case kCmdGoalSummary: return L"Summary table\nShow the goals' final values or their history";
     case kCmdGoalLines: return L"Lines chart\nShow the goals' final values or their history";
     case kCmdDesignPoint: return L"Design point\nDraw the chart over a parameter's values";
@@ -551,7 +557,10 @@ std::wstring CompareTabMenuText(int textId) {
       {16093, L"Summary table"}, {16094, L"Lines chart"}, {10018, L"CPU time"}, {10019, L"Iterations"},
       {10020, L"Physical time"}, {10021, L"Travels"}, {127, L"Values"}, {16031, L"Average values"},
       {16032, L"Minimum values"}, {16033, L"Maximum values"}, {16034, L"Progress"}, {16036, L"Delta"},
-      {16037, L"Criterion"}, {6459, L"Scenario"}, {6460, L"All scenarios"}};
+      {16037, L"Criterion"}, {6459, L"Scenario"}, {6460, L"All scenarios"},
+      // The scene's image modes.
+      {51398, L"Image mode 1"}, {51394, L"Image mode 2"}, {129, L"Image mode 3"}, {51562, L"Image mode 4"},
+      {51563, L"Image mode 5"}};
   for (const auto& [id, name] : goalNames)
     if (id == textId) return name;
   // The scene views and min/max kinds are named as their buttons.
@@ -575,6 +584,12 @@ std::pair<const wchar_t*, const wchar_t*> CompareTabButtonBitmap(int id) {
     case kCmdBarChart: return {L"IDB_A_BAR_CHART", nullptr};
     case kCmdLineChart: return {L"IDB_A_LINE_CHART", nullptr};
     case kCmdGoalFilterPane: return {L"IDB_DB_GOAL", L"IDB_A_ICON_FILTER"};
+    case kCmdSceneInputData: return {L"IDB_DB_PRE", nullptr};
+    case kCmdSceneColorBar: return {L"IDB_DB_COLORBAR", nullptr};
+    case kCmdSceneImageMode: return {L"IDB_DB_CUTPLOT", nullptr};
+    case kCmdSceneViews: return {nullptr, nullptr};
+    case kCmdSceneImageSettings: return {L"IDB_A_SAVE_IMAGE_SETTINGS", nullptr};
+    case kCmdSceneSaveImages: return {L"IDB_DB_SAVE_IMAGES", nullptr};
     case kCmdGoalSummary: return {L"IDB_A_SUMMARY_TABLE", nullptr};
     case kCmdGoalLines: return {L"IDB_A_LINES_CHART", nullptr};
     case kCmdDesignPoint: return {L"IDB_A_DESIGN_POINTS", nullptr};
@@ -635,7 +650,7 @@ void CTabToolBar::InitButtons(const bool&) {
       continue;
     }
     const auto [bitmap, overlay] = CompareTabButtonBitmap(id);
-    const int style = id == kCmdFilterPane || id == kCmdGoalFilterPane ? BTNS_CHECK : CFeatureTab::IsDropDown(id) ? BTNS_WHOLEDROPDOWN : 0;
+    const int style = id == kCmdFilterPane || id == kCmdGoalFilterPane || id == kCmdSceneInputData ? BTNS_CHECK : CFeatureTab::IsDropDown(id) ? BTNS_WHOLEDROPDOWN : 0;
     AddButton(id, style, bitmap, overlay);
     const int index = CommandToIndex(static_cast<UINT>(id));
     const int label = CFeatureTab::ButtonLabelId(id);

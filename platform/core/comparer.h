@@ -265,6 +265,28 @@ class IZNQCompareScene {
   virtual bool HasColorBar() const = 0;
 };
 
+/// A view a compared scene can be shown from.
+struct CompareSceneView {
+  std::wstring key, name;
+  bool available = true;
+};
+
+/// What a scene may offer beside its pictures (optional beside `IZNQCompareScene`): writing
+/// the pictures out itself, the input data drawn over them, and the views it can be shown from.
+class IZNQCompareSceneOptions {
+ public:
+  virtual ~IZNQCompareSceneOptions() = default;
+  /// False when the scene did not save them (the views then show the session's text again).
+  virtual bool SaveImages(int flags) = 0;
+  virtual bool GetInputDataOption() const = 0;
+  virtual void SetInputDataOption(bool on) = 0;
+  virtual bool HasViews() const = 0;
+  virtual std::vector<CompareSceneView> GetViews() = 0;
+  /// The view shown; none when the scene has not chosen one.
+  virtual std::optional<CompareSceneView> GetCurrentView() = 0;
+  virtual void SelectView(const std::wstring& key) = 0;
+};
+
 /// What a session offers to compare (its root object): projects, each with its configurations;
 /// a configuration with its display name, its key and its two result paths (both empty: nothing
 /// to compare).

@@ -1064,8 +1064,11 @@ TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenu
   CTabToolBar* bar = page->Toolbar();
   ASSERT_NE(bar, nullptr);
   const auto tab = host.compare.FindTab(L"Cut Plot 1");
-  EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
-                                                      kCmdSceneGlobalMinMax, 0, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(tab->ToolbarCommands(),
+            (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdSceneColorBar, 0, kCmdSceneImageMode,
+                              kCmdSceneViews, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax, 0, kCmdHighlightMinMax,
+                              kCmdDelta, kCmdDeltaReference, kCmdSceneImageSettings, 0, kCmdExport, kCmdSceneSaveImages,
+                              kCmdOpenFolder}));
   const auto shown = [&] {
     std::vector<int> ids;
     for (const int id : tab->ToolbarCommands())
@@ -1073,7 +1076,8 @@ TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenu
     return ids;
   };
   EXPECT_EQ(page->ShownView(), kThumbnailView);
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+  const std::vector<int> pictures{kCmdSceneImages, kCmdSceneImageSettings, kCmdSceneSaveImages, kCmdOpenFolder};
+  EXPECT_EQ(shown(), pictures);
 
   const auto menuOf = [&](int button, UINT choice) {
     std::vector<std::pair<UINT, bool>> items;
@@ -1094,29 +1098,34 @@ TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenu
   EXPECT_EQ(scene.mode, 1);
   EXPECT_EQ(page->ShownView(), kGridView);
   EXPECT_EQ(std::wstring(page->Grids()[0].grid->GetText(2, 2).c_str()), L"305");
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdSceneGlobalMinMax, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdSceneGlobalMinMax, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdExport, kCmdOpenFolder}));
 
   EXPECT_EQ(menuOf(kCmdSceneGlobalMinMax, kCmdScenePlotMinMax),
             (Items{{kCmdScenePlotMinMax, false}, {kCmdSceneGlobalMinMax, true}}));
   EXPECT_EQ(scene.global, 0);
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdScenePlotMinMax, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdScenePlotMinMax, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdExport, kCmdOpenFolder}));
 
   EXPECT_EQ(menuOf(kCmdSceneMinMaxTable, kCmdSceneImages), (Items{{kCmdSceneImages, false}, {kCmdSceneMinMaxTable, true}}));
   EXPECT_EQ(scene.mode, 0);
   EXPECT_EQ(page->ShownView(), kThumbnailView);
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+  EXPECT_EQ(shown(), pictures);
 }
 
 // An advanced PCB's page has only the folder (and, inside the study panel, the filter).
 TEST_F(CompareHostTest, AnAdvancedPcbPageHasNoViewChoices) {
   CCompareConfigurationsFrame standalone(0), embedded(1);
   const CFeatureTab alone(standalone, L"PCB 1", 19), inside(embedded, L"PCB 1", 19);
-  EXPECT_EQ(alone.ToolbarCommands(), std::vector<int>{kCmdOpenFolder});
-  EXPECT_EQ(inside.ToolbarCommands(), (std::vector<int>{kCmdFilterPane, 0, kCmdOpenFolder}));
+  EXPECT_EQ(alone.ToolbarCommands(), (std::vector<int>{kCmdSceneImageSettings, 0, kCmdSceneSaveImages, kCmdOpenFolder}));
+  EXPECT_EQ(inside.ToolbarCommands(), (std::vector<int>{kCmdSceneImageSettings, 0, kCmdFilterPane, 0,
+                                                        kCmdSceneSaveImages, kCmdOpenFolder}));
   const CFeatureTab cut(embedded, L"Cut Plot 1", 3);
-  EXPECT_EQ(cut.ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
-                                                     kCmdSceneGlobalMinMax, 0, kCmdFilterPane, 0, kCmdExport,
-                                                     kCmdOpenFolder}));
+  EXPECT_EQ(cut.ToolbarCommands(),
+            (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, kCmdSceneInputData, 0, kCmdSceneColorBar, 0,
+                              kCmdSceneImageMode, kCmdSceneViews, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax, 0,
+                              kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, kCmdSceneImageSettings, 0,
+                              kCmdFilterPane, 0, kCmdExport, kCmdSceneSaveImages, kCmdOpenFolder}));
 }
 
 // The results export's page saves every configuration's results through its feature (the
@@ -1373,6 +1382,79 @@ TEST_F(CompareHostTest, TheResultsExportTableOpensAColumnsResultFolder) {
   ui::test::Input::DoubleClick(at(1, 2));
   ui::test::Pump();
   EXPECT_EQ(opened.size(), 2u) << "no folder for an item without results";
+}
+
+
+// A scene with a colour bar, image modes, the input-data option, views and its own saving.
+struct OptionScene : HostPictureScene, znq_compare::IZNQCompareSceneOptions {
+  bool HasColorBar() const override { return true; }
+  bool HasImageModes() const override { return true; }
+  bool SaveImages(int flags) override {
+    saves.push_back(flags);
+    return saved;
+  }
+  bool GetInputDataOption() const override { return inputData; }
+  void SetInputDataOption(bool on) override { inputData = on; }
+  bool HasViews() const override { return true; }
+  std::vector<znq_compare::CompareSceneView> GetViews() override { return views; }
+  std::optional<znq_compare::CompareSceneView> GetCurrentView() override {
+    for (const auto& v : views)
+      if (v.key == current) return v;
+    return std::nullopt;
+  }
+  void SelectView(const std::wstring& key) override { current = key; }
+  std::vector<int> saves;
+  bool saved = true, inputData = false;
+  std::vector<znq_compare::CompareSceneView> views{{L"front", L"Front", true}, {L"top", L"Top", false},
+                                                  {L"iso", L"Isometric", true}};
+  std::wstring current;
+};
+
+// The scene's own buttons inside the study panel: the input data toggled, the images saved by
+// the scene (the views refilled when it did not), the view chosen from the available ones; the
+// image settings, colour bar and image mode stay disabled without the host's property pages.
+TEST_F(CompareHostTest, TheSceneToolbarsOwnButtonsReachTheScene) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<HostSceneSession>();
+  auto scene = std::make_shared<OptionScene>();
+  session->feature->scene = scene;
+  CompareHostPages host(session, 1);
+  CCompareTabItem* page = host.Show(L"Cut Plot 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Cut Plot 1");
+  for (const int id : {kCmdSceneInputData, kCmdSceneColorBar, kCmdSceneImageMode, kCmdSceneViews,
+                       kCmdSceneImageSettings, kCmdSceneSaveImages})
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, id)) << id;
+  for (const int id : {kCmdSceneImageSettings, kCmdSceneColorBar, kCmdSceneImageMode})
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdSceneImageMode), L"Image mode 1");
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdSceneViews), L"Front") << "the first available view";
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSceneInputData));
+  EXPECT_TRUE(scene->inputData);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdSceneInputData));
+
+  const int fills = tab->FillCount();
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSceneSaveImages));
+  EXPECT_EQ(scene->saves, std::vector<int>{0});
+  EXPECT_EQ(tab->FillCount(), fills);
+  scene->saved = false;
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSceneSaveImages));
+  EXPECT_GT(tab->FillCount(), fills);
+
+  // Only the available views; the chosen one names the button.
+  const auto items = CompareTabMenuOf(*bar, kCmdSceneViews, 51400);
+  EXPECT_EQ(items, (CompareMenuItems{{51398, L"Front", true}, {51400, L"Isometric", false}}));
+  EXPECT_EQ(scene->current, L"iso");
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdSceneViews), L"Isometric");
+
+  // The input data is drawn over the first two image modes only.
+  scene->mode = 1;
+  page->Fill();
+  for (const int id : {kCmdSceneInputData, kCmdSceneColorBar, kCmdSceneViews, kCmdSceneSaveImages})
+    EXPECT_TRUE(CompareTabButtonHidden(*bar, id)) << id;
 }
 
 }  // namespace
