@@ -151,7 +151,8 @@ class Feature : public IZNQCompareFeature,
                 public IZNQCompareGoalPlot,
                 public znq_compare::IZNQCompareGrids,
                 public znq_compare::IZNQCompareCharts,
-                public znq_compare::IZNQCompareScenarios {
+                public znq_compare::IZNQCompareScenarios,
+                public znq_compare::IZNQCompareResultFolders {
  public:
   Feature(std::shared_ptr<CompareLog> log, std::shared_ptr<SetHolder> holder, std::wstring id, int kind,
           std::wstring name)
@@ -186,6 +187,7 @@ class Feature : public IZNQCompareFeature,
   // The goals and the goal plot compare the goal values of the projects: a table of goals by
   // project, and one chart per goal with a curve per project.
   std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    if (kind_ == 16) return ResultsTable();
     if ((kind_ != 13 && kind_ != 12) || !holder_->set) return nullptr;
     auto table = std::make_shared<znq_compare::CompareTableData>();
     std::vector<std::vector<std::pair<std::wstring, std::wstring>>> values;
@@ -240,6 +242,24 @@ class Feature : public IZNQCompareFeature,
       charts.push_back(std::move(chart));
     }
   }
+  // The results export's table: one column per project with results, its folder below.
+  std::vector<const ComparedProject*> ProjectsWithResults() const {
+    std::vector<const ComparedProject*> out;
+    if (!holder_->set) return out;
+    for (const auto& p : holder_->set->projects)
+      if (!FolderOf(p).empty() && fs::is_regular_file(FolderOf(p) / "project_results.xml")) out.push_back(&p);
+    return out;
+  }
+  std::shared_ptr<znq_compare::CompareTableData> ResultsTable() {
+    auto table = std::make_shared<znq_compare::CompareTableData>();
+    znq_compare::CompareTableData::Row row{L"Folder", {}};
+    for (const ComparedProject* p : ProjectsWithResults()) {
+      table->columns.push_back(p->label);
+      row.cells.push_back(FolderOf(*p).filename().wstring());
+    }
+    table->rows.push_back(std::move(row));
+    return table;
+  }
   std::shared_ptr<ShownScenario> Shown(const std::wstring& identity) {
     auto& flag = holder_->shown[identity];
     if (!flag) flag = std::make_shared<ShownScenario>();
@@ -251,7 +271,8 @@ class Feature : public IZNQCompareFeature,
     log_->Add("Feature.Export(" + U(id_) + "," + (ask ? "true" : "false") + ")");
     const auto table = GetTable(true);
     const std::string file = U(name_) + ".csv";
-    if (!table || holder_->folder.empty() || !IsSafeName(file)) return false;
+    // The results export saves every project's results through the session, not a table.
+    if (kind_ == 16 || !table || holder_->folder.empty() || !IsSafeName(file)) return false;
     const fs::path path = platform::PathFromWide(holder_->folder) / file;
     if (!holder_->allowed || !holder_->allowed(path)) return false;
     std::string csv = "Name";
@@ -265,6 +286,15 @@ class Feature : public IZNQCompareFeature,
     return WriteFileAtomic(path, csv);
   }
   std::wstring GetFolder() override { return holder_->folder; }
+  // The folder of the project shown in that column of the results table, while it still has
+  // its results there.
+  std::wstring GetResultFolder(int column, const std::wstring& name) override {
+    const auto projects = ProjectsWithResults();
+    if (kind_ != 16 || column < 0 || static_cast<std::size_t>(column) >= projects.size()) return {};
+    const ComparedProject& p = *projects[static_cast<std::size_t>(column)];
+    if (p.label != name) return {};
+    return FolderOf(p).wstring();
+  }
   void SetGoalNames(const std::vector<std::wstring>& names) override {
     holder_->goalNames = names;
     std::string joined;

@@ -1,6 +1,7 @@
 #include "panels/compare/compare_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 
 #include "study/controller/compare_session.h"
@@ -83,7 +84,16 @@ std::set<int> CFeatureTab::SceneHiddenCommands() {
   const auto scene = GetTabClass() == TabClass::kScenes ? Query<znq_compare::IZNQCompareScene>() : nullptr;
   if (!scene) return {};
   return SceneToolbarHidden({scene->GetViewMode(), scene->GetGlobalMinMax(), scene->GetImageMode(),
-                             scene->HasColorBar(), scene->HasImageModes(), false});
+                             scene->HasColorBar(), scene->HasImageModes(), SceneView().has_value()});
+}
+
+std::optional<znq_compare::CompareSceneView> CFeatureTab::SceneView() {
+  const auto options = GetTabClass() == TabClass::kScenes ? Query<znq_compare::IZNQCompareSceneOptions>() : nullptr;
+  if (!options || !options->HasViews()) return std::nullopt;
+  if (auto current = options->GetCurrentView()) return current;
+  for (auto& view : options->GetViews())
+    if (view.available && !view.name.empty()) return view;
+  return std::nullopt;
 }
 
 void CFeatureTab::Invalidate() {
@@ -108,6 +118,43 @@ bool CFeatureTab::IsFilterOpen() const {
   return (params_ && params_->IsOpen()) || (goals_filter_ && goals_filter_->IsOpen());
 }
 
+CFlyoutContent* CFeatureTab::OpenFilter() const {
+  if (params_ && params_->IsOpen()) return params_.get();
+  if (goals_filter_ && goals_filter_->IsOpen()) return goals_filter_.get();
+  return nullptr;
+}
+
+// The standalone panel has no pane to show the goal filter in, so its button stays disabled
+// there rather than opening a filter nobody can close.
+bool CFeatureTab::CanOpenGoalFilter() const { return frame_.GetMode() == 1 && goals_filter_ && !IsFilterOpen(); }
+
+void CFeatureTab::ToggleGoalFilter() {
+  if (!goals_filter_) return;
+  if (goals_filter_->IsOpen()) {
+    goals_filter_->OnOK();
+  } else if (CanOpenGoalFilter()) {
+    goals_filter_->SetOpen(true);
+    goals_filter_->Build();
+  }
+}
+
+bool CFeatureTab::GoalHistory() const {
+  if (!history_) history_ = frame_.goalHistory && frame_.goalHistory();
+  return *history_;
+}
+
+GoalPlotToolbar CFeatureTab::GoalToolbar() {
+  GoalPlotView view;
+  if (const auto plot = Query<znq_compare::IZNQCompareGoalPlotView>()) {
+    view.plotMode = plot->GetPlotMode();
+    view.abscissa = plot->GetAbscissa();
+    view.valueKind = plot->GetValueKind();
+    view.designPoint = plot->GetDesignPointParameter();
+  }
+  if (const auto grids = Query<znq_compare::IZNQCompareGrids>()) view.viewMode = grids->GetViewMode();
+  return GoalPlotToolbarState(view, GoalHistory(), frame_.GetMode() == 1);
+}
+
 std::vector<int> CFeatureTab::ToolbarCommands() const {
   const bool embedded = frame_.GetMode() == 1;
   switch (GetTabClass()) {
@@ -124,9 +171,24 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
       return commands;
     }
     case TabClass::kXYPlot:
-    case TabClass::kGoals:
       if (embedded) return {kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
       return {kCmdExport, kCmdOpenFolder};
+    case TabClass::kGoals: {
+      // The plot's modes, abscissas and value kinds only where the history can be drawn; the
+      // lines before the bars here.
+      std::vector<int> commands;
+      if (GoalHistory()) {
+        commands = {kCmdGoalSummary, kCmdGoalLines, 0, kCmdTableView, kCmdColumnChartView, kCmdLineChart, kCmdBarChart,
+                    0, 16017, 16016, 16019, 16018};
+        for (int id = kCmdGoalValueFirst; id <= kCmdGoalValueLast; ++id) commands.push_back(id);
+      }
+      if (embedded) commands.push_back(kCmdDesignPoint);
+      commands.insert(commands.end(), {kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference});
+      if (embedded) commands.insert(commands.end(), {0, kCmdFilterPane});
+      if (kind_ == kGoalsKind) commands.push_back(kCmdGoalFilterPane);
+      commands.insert(commands.end(), {0, kCmdExport, kCmdOpenFolder});
+      return commands;
+    }
     case TabClass::kSummary:
     case TabClass::kNoisePrediction:
       return {kCmdExport, kCmdOpenFolder};
@@ -135,15 +197,18 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
     case TabClass::kScenes: {
       // An advanced PCB is only pictures; the other scenes also have the min/max table.
       std::vector<int> commands;
-      if (kind_ != 19)
-        commands = {kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax};
-      if (embedded) {
-        if (!commands.empty()) commands.push_back(0);
-        commands.push_back(kCmdFilterPane);
+      if (kind_ != 19) {
+        commands = {kCmdSceneImages, kCmdSceneMinMaxTable};
+        if (embedded) commands.push_back(kCmdSceneInputData);
+        commands.insert(commands.end(), {0, kCmdSceneColorBar, 0, kCmdSceneImageMode, kCmdSceneViews, 0,
+                                         kCmdScenePlotMinMax, kCmdSceneGlobalMinMax, 0, kCmdHighlightMinMax, kCmdDelta,
+                                         kCmdDeltaReference});
       }
-      if (!commands.empty()) commands.push_back(0);
+      commands.push_back(kCmdSceneImageSettings);
+      if (embedded) commands.insert(commands.end(), {0, kCmdFilterPane});
+      commands.push_back(0);
       if (kind_ != 19) commands.push_back(kCmdExport);
-      commands.push_back(kCmdOpenFolder);
+      commands.insert(commands.end(), {kCmdSceneSaveImages, kCmdOpenFolder});
       return commands;
     }
     default:
@@ -158,7 +223,20 @@ bool CFeatureTab::OnCommand(int id) {
     if (params_) ToggleFilter();
     return true;
   }
+  if (id == kCmdGoalFilterPane) {
+    ToggleGoalFilter();
+    return true;
+  }
   if (!GetFeature()) return true;  // a feature the comparison dropped: nothing to do
+  if (id == kCmdGoalSummary || id == kCmdGoalLines) {
+    if (const auto plot = Query<znq_compare::IZNQCompareGoalPlotView>()) {
+      // The lines chart has no progress, delta or criterion: it shows the values instead.
+      if (id == kCmdGoalLines && plot->GetValueKind() >= 4 && plot->GetValueKind() <= 6) plot->SetValueKind(0);
+      plot->SetPlotMode(id == kCmdGoalLines ? 1 : 0);
+      Fill();
+    }
+    return true;
+  }
   if (id == kCmdTableView || id == kCmdColumnChartView) {
     if (const auto grids = Query<znq_compare::IZNQCompareGrids>()) {
       grids->SetViewMode(id == kCmdTableView ? 0 : 1);
@@ -192,6 +270,20 @@ bool CFeatureTab::OnCommand(int id) {
   if (id == kCmdHighlightMinMax || id == kCmdDelta || id == kCmdDiffOnly || id == kCmdHighlightDiff ||
       id == kCmdBarChart || id == kCmdLineChart || id == kCmdDeltaReference)
     return true;  // a feature without table options: nothing to do
+  if (id == kCmdSceneSaveImages || id == kCmdSceneInputData) {
+    if (const auto options = Query<znq_compare::IZNQCompareSceneOptions>()) {
+      if (id == kCmdSceneInputData) {
+        options->SetInputDataOption(!options->GetInputDataOption());
+        Fill();
+      } else if (!options->SaveImages(0)) {
+        Invalidate();
+      }
+    }
+    return true;
+  }
+  // The image settings and the colour bar are pages of the host, which offers none here.
+  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode || id == kCmdSceneViews)
+    return true;
   if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable || id == kCmdSceneGlobalMinMax ||
       id == kCmdScenePlotMinMax) {
     if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
@@ -219,6 +311,23 @@ bool CFeatureTab::OnCommand(int id) {
 CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
   // While the pane is open its own OK and Cancel close it.
   if (id == kCmdFilterPane) return {params_ != nullptr && !IsFilterOpen(), IsFilterOpen()};
+  if (id == kCmdGoalFilterPane) return {CanOpenGoalFilter(), goals_filter_ && goals_filter_->IsOpen()};
+  if (GetTabClass() == TabClass::kGoals) {
+    const auto plot = Query<znq_compare::IZNQCompareGoalPlotView>();
+    const bool any = plot != nullptr;
+    if (id == kCmdGoalSummary || id == kCmdGoalLines)
+      return {any, any && plot->GetPlotMode() == (id == kCmdGoalLines ? 1 : 0)};
+    if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast)
+      return {any, any && id == AbscissaTypeToCommandId(plot->GetAbscissa())};
+    if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast)
+      return {any, any && id == GoalPlotModeToCommandId(plot->GetValueKind())};
+    if (id == kCmdDesignPoint) return {true, false};
+    // Bars or lines only for the chart over all scenarios, not a design point's.
+    if ((id == kCmdBarChart || id == kCmdLineChart) && any && !plot->GetDesignPointParameter().empty()) {
+      const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+      return {false, options && options->GetLineChart() == (id == kCmdLineChart)};
+    }
+  }
   if (id == kCmdExport || id == kCmdOpenFolder || id == kCmdSaveAllResults) return {GetFeature() != nullptr, false};
   if (id == kCmdTableView || id == kCmdColumnChartView) {
     const auto grids = Query<znq_compare::IZNQCompareGrids>();
@@ -228,6 +337,14 @@ CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
     const auto scene = Query<znq_compare::IZNQCompareScene>();
     return {scene != nullptr, scene && scene->GetViewMode() == (id == kCmdSceneImages ? 0 : 1)};
   }
+  // The image settings, the colour bar and the image mode are edited in the host's property
+  // pages; this host has no property-page service, so they stay disabled.
+  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode) return {false, false};
+  if (id == kCmdSceneInputData || id == kCmdSceneSaveImages) {
+    const auto options = Query<znq_compare::IZNQCompareSceneOptions>();
+    return {options != nullptr, id == kCmdSceneInputData && options && options->GetInputDataOption()};
+  }
+  if (id == kCmdSceneViews) return {true, false};
   if (id == kCmdScenePlotMinMax || id == kCmdSceneGlobalMinMax) {
     const auto scene = Query<znq_compare::IZNQCompareScene>();
     return {scene != nullptr, scene && scene->GetGlobalMinMax() == (id == kCmdSceneGlobalMinMax ? 1 : 0)};
@@ -264,7 +381,47 @@ std::wstring CFeatureTab::DeltaReferenceLabel() {
   return reference ? reference->name : std::wstring();
 }
 
+std::optional<CompareButtonLabel> CFeatureTab::StateLabel(int id) {
+  if (id == kCmdDeltaReference) return CompareButtonLabel{0, DeltaReferenceLabel()};
+  if (id == kCmdSceneImageMode && GetTabClass() == TabClass::kScenes) {
+    const auto scene = Query<znq_compare::IZNQCompareScene>();
+    return CompareButtonLabel{scene ? SceneImageModeName(scene->GetImageMode()) : 0, {}};
+  }
+  if (id == kCmdSceneViews && GetTabClass() == TabClass::kScenes) {
+    const auto view = SceneView();
+    return CompareButtonLabel{0, view ? view->name : std::wstring()};
+  }
+  if (id == kCmdDesignPoint && GetTabClass() == TabClass::kGoals) {
+    const std::wstring d = GoalToolbar().designPointLabel;
+    return d.empty() ? CompareButtonLabel{6459, {}} : CompareButtonLabel{0, d};
+  }
+  return std::nullopt;
+}
+
+std::wstring CFeatureTab::ResultFolderOfColumn(int col) {
+  const auto folders = GetTabClass() == TabClass::kResultsExport ? Query<znq_compare::IZNQCompareResultFolders>() : nullptr;
+  if (!folders || !table_ || visible_ != kGridView || col < 1) return {};
+  const std::size_t c = static_cast<std::size_t>(col - 1);
+  if (c >= table_->columns.size()) return {};
+  return folders->GetResultFolder(static_cast<int>(c), table_->columns[c]);
+}
+
+void CFeatureTab::OpenResultFolder(int col) {
+  const std::wstring folder = ResultFolderOfColumn(col);
+  if (!folder.empty() && frame_.openFolder) frame_.openFolder(folder);
+}
+
+void CFeatureTab::OnItemActivated(int row, int col) {
+  if (row >= 0) OpenResultFolder(col);
+}
+
 std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
+  if (GetTabClass() == TabClass::kResultsExport) {
+    // Any cell of a column whose item has results.
+    if (row < 0 || ResultFolderOfColumn(col).empty()) return {};
+    resultColumn_ = col;
+    return {{15023, L"IDB_A_OPEN_FOLDER", kCmdOpenResultFolder, false, {}}};
+  }
   const auto options = Query<znq_compare::IZNQCompareGridOptions>();
   if (!options || !options->CanCompare() || row != 0 || col < 1 || !table_ || visible_ != kGridView) return {};
   const std::size_t c = static_cast<std::size_t>(col - 1);
@@ -285,9 +442,29 @@ std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
 
 void CFeatureTab::OnGridContextCommand(int id) {
   if (id == kCmdMakeReference) SetDeltaReference(candidate_);
+  if (id == kCmdOpenResultFolder) OpenResultFolder(resultColumn_);
 }
 
 void CFeatureTab::OnMenuChoice(int button, int chosen) {
+  if (GetTabClass() == TabClass::kScenes && (button == kCmdSceneImageMode || button == kCmdSceneViews)) {
+    bool known = false;
+    for (const auto& item : DropDownMenu(button)) known = known || item.command == chosen;
+    if (!known) return;
+    if (button == kCmdSceneImageMode) {
+      if (const auto scene = Query<znq_compare::IZNQCompareScene>()) scene->SetImageMode(chosen - 51396);
+    } else if (const auto options = Query<znq_compare::IZNQCompareSceneOptions>()) {
+      const auto views = options->GetViews();
+      const std::size_t i = static_cast<std::size_t>(chosen - 51398);
+      if (i < views.size()) options->SelectView(views[i].key);
+    }
+    Fill();
+    return;
+  }
+  if (GetTabClass() == TabClass::kGoals && button != kCmdTableView && button != kCmdColumnChartView &&
+      button != kCmdDeltaReference) {
+    OnGoalMenuChoice(button, chosen);
+    return;
+  }
   if (button == kCmdDeltaReference) {
     const auto options = Query<znq_compare::IZNQCompareGridOptions>();
     if (!options) return;
@@ -305,18 +482,31 @@ void CFeatureTab::OnMenuChoice(int button, int chosen) {
 }
 
 int CFeatureTab::ButtonTextId(int id) {
+  if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) return 10012;
+  if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) return 16070;
   switch (id) {
+    case kCmdDesignPoint: return 10012;
+    case kCmdGoalSummary:
+    case kCmdGoalLines: return 0;
     case kCmdFilterPane: return 16355;
     case kCmdTableView:
     case kCmdColumnChartView: return 16098;
     case kCmdSaveAllResults: return 16364;
     case kCmdDelta: return 16022;
+    case kCmdSceneImageSettings: return 16384;
+    case kCmdSceneImageMode: return 48325;
+    case kCmdSceneViews: return 16254;
     default: return id;
   }
 }
 
 int CFeatureTab::ButtonLabelId(int id) {
+  // Of the abscissa and value buttons only the current one shows, named as its kind.
+  if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) return GetAbscissaTypeName(id - kCmdGoalAbscissaFirst);
+  if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) return GetGoalPlotModeNameId(kCmdGoalValueLast - id);
   switch (id) {
+    case kCmdGoalSummary: return 16093;
+    case kCmdGoalLines: return 16094;
     case kCmdTableView: return 16012;
     case kCmdColumnChartView: return 16011;
     case kCmdSceneImages:
@@ -328,6 +518,10 @@ int CFeatureTab::ButtonLabelId(int id) {
 }
 
 bool CFeatureTab::IsDropDown(int id) {
+  if ((id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) || (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) ||
+      id == kCmdGoalSummary || id == kCmdGoalLines || id == kCmdDesignPoint || id == kCmdSceneImageMode ||
+      id == kCmdSceneViews)
+    return true;
   return id == kCmdDeltaReference || id == kCmdTableView || id == kCmdColumnChartView || id == kCmdSceneImages || id == kCmdSceneMinMaxTable ||
          id == kCmdSceneGlobalMinMax || id == kCmdScenePlotMinMax;
 }
@@ -338,6 +532,24 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
   if (GetTabClass() == TabClass::kScenes) {
     const auto scene = Query<znq_compare::IZNQCompareScene>();
     if (!scene) return {};
+    if (id == kCmdSceneImageMode) {
+      // Mode 2 only for support work.
+      std::vector<CompareMenuItem> menu;
+      for (const auto& item : SceneImageModeMenu(scene->GetImageMode(), std::getenv("QJSUPPORT") != nullptr))
+        menu.push_back({item.nameId, L"IDB_DB_CUTPLOT", item.command, item.checked, {}});
+      return menu;
+    }
+    if (id == kCmdSceneViews) {
+      const auto options = Query<znq_compare::IZNQCompareSceneOptions>();
+      if (!options) return {};
+      const auto current = SceneView();
+      std::vector<CompareMenuItem> menu;
+      const auto views = options->GetViews();
+      for (std::size_t i = 0; i < views.size(); ++i)
+        if (views[i].available && !views[i].name.empty())
+          menu.push_back({0, L"", 51398 + static_cast<int>(i), current && current->key == views[i].key, views[i].name});
+      return menu;
+    }
     if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable) {
       const int m = scene->GetViewMode();
       return {{16101, L"IDB_A_IMAGES", kCmdSceneImages, m == 0, {}},
@@ -347,6 +559,8 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
     return {{16104, L"IDB_A_PLOT_MIN_MAX", kCmdScenePlotMinMax, g == 0, {}},
             {16103, L"IDB_DB_GLOBAL_MM", kCmdSceneGlobalMinMax, g == 1, {}}};
   }
+  if (GetTabClass() == TabClass::kGoals && id != kCmdTableView && id != kCmdColumnChartView && id != kCmdDeltaReference)
+    return GoalDropDownMenu(id);
   if (id == kCmdDeltaReference) {
     // One item per compared item at its position; the reference's name is checked (so are
     // items of the same name).
@@ -366,16 +580,21 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
 }
 
 std::set<int> CFeatureTab::HiddenCommands() {
-  if (GetTabClass() == TabClass::kScenes) return SceneHiddenCommands();
   std::set<int> hidden;
   const std::vector<int> own = ToolbarCommands();
-  const auto grids = Query<znq_compare::IZNQCompareGrids>();
-  const int v = grids ? grids->GetViewMode() : 0;
-  // The table's options go with the table; bars or lines with the column chart.
-  if (v != 0)
-    for (const int id : {kCmdHighlightMinMax, kCmdDelta, kCmdTableView}) hidden.insert(id);
-  if (v != 1)
-    for (const int id : {kCmdColumnChartView, kCmdBarChart, kCmdLineChart}) hidden.insert(id);
+  if (GetTabClass() == TabClass::kScenes) {
+    hidden = SceneHiddenCommands();
+  } else if (GetTabClass() == TabClass::kGoals) {
+    hidden = GoalToolbar().hidden;
+  } else {
+    const auto grids = Query<znq_compare::IZNQCompareGrids>();
+    const int v = grids ? grids->GetViewMode() : 0;
+    // The table's options go with the table; bars or lines with the column chart.
+    if (v != 0)
+      for (const int id : {kCmdHighlightMinMax, kCmdDelta, kCmdTableView}) hidden.insert(id);
+    if (v != 1)
+      for (const int id : {kCmdColumnChartView, kCmdBarChart, kCmdLineChart}) hidden.insert(id);
+  }
   // The reference button names the reference while deltas are shown.
   if (std::find(own.begin(), own.end(), kCmdDeltaReference) != own.end()) {
     const auto options = Query<znq_compare::IZNQCompareGridOptions>();
@@ -384,6 +603,79 @@ std::set<int> CFeatureTab::HiddenCommands() {
   }
   std::erase_if(hidden, [&own](int id) { return std::find(own.begin(), own.end(), id) == own.end(); });
   return hidden;
+}
+
+std::vector<CompareMenuItem> CFeatureTab::GoalDropDownMenu(int id) {
+  const auto plot = Query<znq_compare::IZNQCompareGoalPlotView>();
+  if (!plot) return {};
+  if (id == kCmdGoalSummary || id == kCmdGoalLines) {
+    const int m = plot->GetPlotMode();
+    return {{16093, L"IDB_A_SUMMARY_TABLE", kCmdGoalSummary, m == 0, {}},
+            {16094, L"IDB_A_LINES_CHART", kCmdGoalLines, m == 1, {}}};
+  }
+  if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) {
+    const int a = plot->GetAbscissa();
+    static const wchar_t* const bitmaps[] = {L"IDB_A_ABSCISSA_CPU_TIME", L"IDB_A_ABSCISSA_ITERATIONS",
+                                             L"IDB_A_ABSCISSA_PHYSICAL_TIME", L"IDB_A_ABSCISSA_TRAVELS"};
+    std::vector<CompareMenuItem> menu;
+    // Physical time last, and only when the goals have one.
+    for (const int kind : {1, 0, 3, 2}) {
+      if (kind == 2 && !(frame_.physicalTime && frame_.physicalTime())) continue;
+      menu.push_back({GetAbscissaTypeName(kind), bitmaps[kind], kCmdGoalAbscissaFirst + kind, a == kind, {}});
+    }
+    return menu;
+  }
+  if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) {
+    static const wchar_t* const bitmaps[] = {L"IDB_A_GOAL_VALUES", L"IDB_A_GOAL_AVERAGE_VALUES", L"IDB_A_GOAL_MIN_VALUES",
+                                             L"IDB_A_GOAL_MAX_VALUES", L"IDB_A_GOAL_PROGRESS", L"IDB_A_GOAL_DELTA",
+                                             L"IDB_A_GOAL_CRITERION"};
+    const int k = plot->GetValueKind();
+    // Progress, delta and criterion only in the summary.
+    const int last = plot->GetPlotMode() == 0 ? 6 : 3;
+    std::vector<CompareMenuItem> menu;
+    for (int kind = 0; kind <= last; ++kind)
+      menu.push_back({GetGoalPlotModeNameId(kind), bitmaps[kind], GoalPlotModeToCommandId(kind), k == kind, {}});
+    return menu;
+  }
+  if (id == kCmdDesignPoint) {
+    const std::wstring d = plot->GetDesignPointParameter();
+    std::vector<CompareMenuItem> menu{{6460, L"IDB_A_DESIGN_POINTS", kCmdDesignPoint, d.empty(), {}}};
+    if (params_) {
+      int i = 0;
+      for (const auto& parameter : params_->CurrentParameters()) {
+        menu.push_back({0, L"IDB_A_DESIGN_POINTS", parameter.number + i + 55, parameter.displayName == d,
+                        parameter.displayName});
+        ++i;
+      }
+    }
+    return menu;
+  }
+  return {};
+}
+
+void CFeatureTab::OnGoalMenuChoice(int button, int chosen) {
+  const auto plot = Query<znq_compare::IZNQCompareGoalPlotView>();
+  if (!plot || chosen == 0) return;
+  if (button == kCmdGoalSummary || button == kCmdGoalLines) {
+    if (chosen == kCmdGoalSummary || chosen == kCmdGoalLines) OnCommand(chosen);
+    return;
+  }
+  if (button >= kCmdGoalAbscissaFirst && button <= kCmdGoalAbscissaLast) {
+    if (chosen < kCmdGoalAbscissaFirst || chosen > kCmdGoalAbscissaLast) return;
+    plot->SetAbscissa(chosen - kCmdGoalAbscissaFirst);
+  } else if (button >= kCmdGoalValueFirst && button <= kCmdGoalValueLast) {
+    if (chosen < kCmdGoalValueFirst || chosen > kCmdGoalValueLast) return;
+    plot->SetValueKind(kCmdGoalValueLast - chosen);
+  } else if (button == kCmdDesignPoint) {
+    // The chosen parameter is named by the menu's own item, never by outside text.
+    const auto menu = GoalDropDownMenu(kCmdDesignPoint);
+    const auto item = std::find_if(menu.begin(), menu.end(), [&](const auto& i) { return i.command == chosen; });
+    if (item == menu.end()) return;
+    plot->SetDesignPointParameter(chosen == kCmdDesignPoint ? std::wstring() : item->text);
+  } else {
+    return;
+  }
+  Fill();
 }
 
 bool CFeatureTab::FillTable() {
@@ -432,6 +724,14 @@ void CFeatureTab::Fill() {
       break;
     case TabClass::kSurfaceParameters:
     case TabClass::kGoals: {
+      // The goal plot's lines chart draws the history; its summary is a table or a column chart.
+      if (const auto plot = GetTabClass() == TabClass::kGoals ? Query<znq_compare::IZNQCompareGoalPlotView>() : nullptr) {
+        if (plot->GetPlotMode() == 1) {
+          FillCharts();
+          break;
+        }
+        if (plot->GetPlotMode() != 0) break;
+      }
       const auto grids = Query<znq_compare::IZNQCompareGrids>();
       if (!grids) break;
       if (grids->GetViewMode() == 0) {

@@ -47,12 +47,29 @@ enum CompareTabCommand {
   kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
   // The scene pages: pictures or min/max table, and the table's min/max per plot or global.
   kCmdSceneImages = 16101, kCmdSceneMinMaxTable = 16102, kCmdSceneGlobalMinMax = 16103, kCmdScenePlotMinMax = 16104,
+  // The pictures' own commands: the input data over them, the colour bar, the image mode, the
+  // view they are shown from, the image settings and saving them.
+  kCmdSceneInputData = 16376, kCmdSceneColorBar = 51396, kCmdSceneImageMode = 51395, kCmdSceneViews = 51397,
+  kCmdSceneImageSettings = 16111, kCmdSceneSaveImages = 16059,
   // The table options: min/max highlight, deltas to a reference item and the reference's
   // choice, the input data's differences only or highlighted, the column chart as bars or lines.
   kCmdHighlightMinMax = 16095, kCmdDelta = 16097, kCmdDeltaReference = 16254, kCmdDiffOnly = 16209,
   kCmdHighlightDiff = 16210, kCmdBarChart = 16359, kCmdLineChart = 16360,
   // The table's context menu: the column's item becomes the reference; copy and copy all.
   kCmdMakeReference = 16049, kCmdCopy = 5044, kCmdCopyAll = 5045,
+  // The results export's table: the folder of a column's results.
+  kCmdOpenResultFolder = 15023,
+  // The goals pages: the goal filter's pane, the goal plot's summary table or lines chart, the
+  // lines chart's abscissa (16016..16019) and value kind (16069..16063), the design point.
+  kCmdGoalFilterPane = 16375, kCmdGoalSummary = 16091, kCmdGoalLines = 16092, kCmdGoalAbscissaFirst = 16016,
+  kCmdGoalAbscissaLast = 16019, kCmdGoalValueFirst = 16063, kCmdGoalValueLast = 16069, kCmdDesignPoint = 16110,
+};
+
+/// A button's label: a string id, or the text itself.
+struct CompareButtonLabel {
+  int textId = 0;
+  std::wstring text;
+  bool operator==(const CompareButtonLabel&) const = default;
 };
 
 /// One item of a page toolbar's drop-down menu: its text (a string id, or the text itself),
@@ -119,12 +136,24 @@ class CFeatureTab {
   void SetDeltaReference(const znq_compare::CompareItemKey& key);
   /// The label of the reference button: the reference's name; empty while it is hidden.
   std::wstring DeltaReferenceLabel();
+  /// The label of a button that follows the tab's state (the reference, the goal plot's
+  /// abscissa, value kind and design point); none for a button of a fixed label.
+  std::optional<CompareButtonLabel> StateLabel(int id);
+  /// The goal filter's pane opens only inside the study panel, while no filter pane is open.
+  bool CanOpenGoalFilter() const;
+  /// Opens or closes the goal filter's pane.
+  void ToggleGoalFilter();
+  /// The filter shown in the pane: the parameter filter or the goal filter while open; else null.
+  CFlyoutContent* OpenFilter() const;
   /// What the table's context menu adds for a right-click on a cell: on the header of another
   /// usable item's column (row 0, column 1 on) of a feature that can compare, the item that
   /// makes that column's item the reference (kept as the candidate); else nothing.
   std::vector<CompareMenuItem> GridContextMenu(int row, int col);
-  /// The candidate becomes the reference.
+  /// The candidate becomes the reference, or the candidate column's result folder is opened.
   void OnGridContextCommand(int id);
+  /// A cell of the table was activated (double-clicked): the results export opens the folder
+  /// of the cell's column.
+  void OnItemActivated(int row, int col);
   /// Whether a click on the command's button opens its menu (DropDownMenu).
   static bool IsDropDown(int id);
   /// The menu of a drop-down button; empty for another command or without a comparison.
@@ -143,6 +172,8 @@ class CFeatureTab {
   const std::vector<znq_compare::CompareImage>& Thumbnails() const { return thumbnails_; }
   /// The scene toolbar's hidden commands; empty for a tab without a scene.
   std::set<int> SceneHiddenCommands();
+  /// The view the scene is shown from: the current one, else the first available one.
+  std::optional<znq_compare::CompareSceneView> SceneView();
   int FillCount() const { return fills_; }
 
   /// The goal plot's selection of goals (the goals filter's choice); none means all.
@@ -154,6 +185,12 @@ class CFeatureTab {
   void FillCharts();
   template <class I>
   std::shared_ptr<I> Query();
+  /// Whether the goal plot's history can be shown; asked once, when the toolbar is first made.
+  bool GoalHistory() const;
+  /// The goal plot's toolbar state.
+  GoalPlotToolbar GoalToolbar();
+  std::vector<CompareMenuItem> GoalDropDownMenu(int id);
+  void OnGoalMenuChoice(int button, int chosen);
 
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
@@ -169,6 +206,11 @@ class CFeatureTab {
   std::unique_ptr<CParamsFilter> params_;
   std::unique_ptr<CGoalsFilter> goals_filter_;
   znq_compare::CompareItemKey candidate_;
+  mutable std::optional<bool> history_;
+  int resultColumn_ = -1;
+  /// The result folder of a table column (1 on); empty for none.
+  std::wstring ResultFolderOfColumn(int col);
+  void OpenResultFolder(int col);
 };
 
 /// The frame's commands.
@@ -241,6 +283,9 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::function<bool(int)> askYesNo;
   /// Shows a feature's folder on the desktop; without it the folder command does nothing.
   std::function<void(const std::wstring& folder)> openFolder;
+  /// Whether the host can show the goal plot's history (without it only the summary table's
+  /// commands are offered), and whether its goals have a physical time (the abscissa offered).
+  std::function<bool()> goalHistory, physicalTime;
   /// Dispatches pending window messages, at most the count given; gives the number dispatched.
   std::function<int(int)> dispatchPending;
   bool Closed() const { return closed_; }

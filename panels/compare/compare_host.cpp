@@ -15,6 +15,10 @@
 #include "study/controller/compare_session.h"
 
 namespace compare_panel {
+
+/// The table cell under a screen point; (-1, -1) outside the cells.
+std::pair<int, int> CompareTableCellAt(FlexGrid::IFlexGrid& grid, POINT screen);
+
 namespace {
 
 // Lays the grids side by side over the page: one grid fills it, two split it a third to the left.
@@ -191,7 +195,16 @@ bool CCompareTabItem::CreateContent() {
     if (!g.Create(ViewParent())) return false;
     g.grid->Show(SW_SHOW);
   }
-  if (!IsDefinition()) grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
+  if (!IsDefinition()) {
+    grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
+    // A double click activates the cell under the pointer.
+    grids_[0].grid->SetDblClickHandler([this] {
+      POINT screen{};
+      ::GetCursorPos(&screen);
+      const auto [row, col] = CompareTableCellAt(*grids_[0].grid, screen);
+      if (const auto tab = Tab(); tab && row >= 0) tab->OnItemActivated(row, col);
+    });
+  }
   if (IsDefinition()) {
     // Only the check boxes change; a disabled configuration's box stays as it is.
     grids_[0].grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = col != 1; });
@@ -299,14 +312,15 @@ void CCompareTabItem::Fill() {
 
 void CCompareTabItem::FillFilter(CFeatureTab* tab) {
   if (!splitter_) return;
-  CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
-  const bool open = filter && filter->IsOpen();
+  CFlyoutContent* filter = tab ? tab->OpenFilter() : nullptr;
+  const bool open = filter != nullptr;
+  const bool goals = open && filter != tab->GetParamsFilter();
   if (open != splitter_->IsRightPaneShown()) {
     if (open && filterDialog_) {
       // Each opening starts with the option off: copying to the other features is a choice
-      // made for this change.
-      filterDialog_->SetTitle(L"Parameter filter");
-      filterDialog_->ShowCheckBox(true, L"Apply to all features", false);
+      // made for this change (the goal filter has no such option).
+      filterDialog_->SetTitle(goals ? L"Goal filter" : L"Parameter filter");
+      filterDialog_->ShowCheckBox(!goals, L"Apply to all features", false);
     }
     splitter_->ShowRightPane(open);
     OnLayout(false);
@@ -356,7 +370,7 @@ bool CCompareTabItem::CreateFilterPane() {
   filter_.grid->SetBeforeEditHandler([](int, int col, bool& cancel) { cancel = CFlyoutContent::OnBeforeEdit(col); });
   filter_.grid->SetAfterEditHandler([this](int row, int col) {
     const auto tab = frame_.FindTab(name_);
-    CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
+    CFlyoutContent* filter = tab ? tab->OpenFilter() : nullptr;
     if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
     filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
     filter->OnCellChanged(row - 1, col);
@@ -380,22 +394,22 @@ void CCompareTabItem::FitFilterPane() {
   }
 }
 
+std::pair<int, int> CompareTableCellAt(FlexGrid::IFlexGrid& grid, POINT screen) {
+  POINT at = screen;
+  ::ScreenToClient(grid.GetHwnd(), &at);
+  for (int r = 0; r < grid.GetRows(); ++r)
+    for (int c = 0; c < grid.GetCols(); ++c) {
+      RECT cell{};
+      if (grid.GetCellRect(r, c, cell) && ::PtInRect(&cell, at)) return {r, c};
+    }
+  return {-1, -1};
+}
+
 void CCompareTabItem::OnTableContextMenu(POINT screen) {
   auto& grid = *grids_[0].grid;
   const HWND window = grid.GetHwnd();
-  POINT at = screen;
-  ::ScreenToClient(window, &at);
   // The cell under the click; none outside the cells.
-  int row = -1, col = -1;
-  for (int r = 0; r < grid.GetRows() && row < 0; ++r)
-    for (int c = 0; c < grid.GetCols(); ++c) {
-      RECT cell{};
-      if (grid.GetCellRect(r, c, cell) && ::PtInRect(&cell, at)) {
-        row = r;
-        col = c;
-        break;
-      }
-    }
+  const auto [row, col] = CompareTableCellAt(grid, screen);
   auto menu = znq_controls::CreateMenu();
   if (!menu) return;
   menu->AddItem(L"Copy", nullptr, kCmdCopy, false, true, false);
@@ -403,7 +417,9 @@ void CCompareTabItem::OnTableContextMenu(POINT screen) {
   const auto tab = Tab();
   const std::vector<CompareMenuItem> own = tab && row >= 0 ? tab->GridContextMenu(row, col) : std::vector<CompareMenuItem>{};
   for (const auto& item : own)
-    menu->AddItem(item.textId == 16049 ? L"Use as reference" : item.text.c_str(),
+    menu->AddItem(item.textId == 16049   ? L"Use as reference"
+                  : item.textId == 15023 ? L"Open folder"
+                                         : item.text.c_str(),
                   item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
                   true, false);
   const UINT chosen = menu->Track(window, true, screen.x, screen.y);
@@ -419,10 +435,10 @@ void CCompareTabItem::OnTableContextMenu(POINT screen) {
 
 void CCompareTabItem::CloseFilter(bool keep) {
   const auto tab = Tab();
-  CParamsFilter* filter = tab ? tab->GetParamsFilter() : nullptr;
-  if (!filter || !filter->IsOpen() || !filterDialog_) return;
+  CFlyoutContent* filter = tab ? tab->OpenFilter() : nullptr;
+  if (!filter || !filterDialog_) return;
   if (keep) {
-    filter->copyToAll = filterDialog_->IsCheckBoxChecked();
+    if (filter == tab->GetParamsFilter()) tab->GetParamsFilter()->copyToAll = filterDialog_->IsCheckBoxChecked();
     filter->OnOK();
   } else {
     filter->OnCancel();
@@ -512,7 +528,20 @@ const wchar_t* CompareTabButtonTip(int id) {
     case kCmdSceneMinMaxTable: return L"Min/max table\nShow the pictures or the table of each plot's minimum and maximum";
     case kCmdScenePlotMinMax: return L"Min/max of each plot\nCompare each plot's own minimum and maximum or the global ones";
     case kCmdSceneGlobalMinMax: return L"Global min/max\nCompare each plot's own minimum and maximum or the global ones";
-    default: return L"";
+    case kCmdGoalFilterPane: return L"Goal filter\nShow only the chosen goals";
+    case kCmdSceneInputData: return L"Input data\nShow the input data over the pictures";
+    case kCmdSceneColorBar: return L"Colour bar\nEdit the pictures' colour bar";
+    case kCmdSceneImageMode: return L"Image mode\nChoose how the pictures are drawn";
+    case kCmdSceneViews: return L"View\nChoose the view the pictures are shown from";
+    case kCmdSceneImageSettings: return L"Image settings\nEdit the pictures' size and look";
+    case kCmdSceneSaveImages: return L"Save images\nSave the pictures to the comparison's folder";
+    case kCmdGoalSummary: return L"Summary table\nShow the goals' final values or their history";
+    case kCmdGoalLines: return L"Lines chart\nShow the goals' final values or their history";
+    case kCmdDesignPoint: return L"Design point\nDraw the chart over a parameter's values";
+    default:
+      if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) return L"Abscissa\nChoose the chart's abscissa";
+      if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) return L"Values\nChoose the goal values shown";
+      return L"";
   }
 }
 
@@ -523,6 +552,17 @@ std::wstring CompareTabMenuText(int textId) {
   if (!text.IsEmpty()) return std::wstring(text.GetString());
   if (textId == 16012) return L"Table";
   if (textId == 16011) return L"Column chart";
+  // The goal plot's modes, abscissas and value kinds.
+  static const std::pair<int, const wchar_t*> goalNames[] = {
+      {16093, L"Summary table"}, {16094, L"Lines chart"}, {10018, L"CPU time"}, {10019, L"Iterations"},
+      {10020, L"Physical time"}, {10021, L"Travels"}, {127, L"Values"}, {16031, L"Average values"},
+      {16032, L"Minimum values"}, {16033, L"Maximum values"}, {16034, L"Progress"}, {16036, L"Delta"},
+      {16037, L"Criterion"}, {6459, L"Scenario"}, {6460, L"All scenarios"},
+      // The scene's image modes.
+      {51398, L"Image mode 1"}, {51394, L"Image mode 2"}, {129, L"Image mode 3"}, {51562, L"Image mode 4"},
+      {51563, L"Image mode 5"}};
+  for (const auto& [id, name] : goalNames)
+    if (id == textId) return name;
   // The scene views and min/max kinds are named as their buttons.
   const std::wstring tip = CompareTabButtonTip(textId);
   return tip.substr(0, tip.find(L'\n'));
@@ -543,6 +583,27 @@ std::pair<const wchar_t*, const wchar_t*> CompareTabButtonBitmap(int id) {
     case kCmdHighlightDiff: return {L"IDB_A_HIGHLIGHT_DIFF", nullptr};
     case kCmdBarChart: return {L"IDB_A_BAR_CHART", nullptr};
     case kCmdLineChart: return {L"IDB_A_LINE_CHART", nullptr};
+    case kCmdGoalFilterPane: return {L"IDB_DB_GOAL", L"IDB_A_ICON_FILTER"};
+    case kCmdSceneInputData: return {L"IDB_DB_PRE", nullptr};
+    case kCmdSceneColorBar: return {L"IDB_DB_COLORBAR", nullptr};
+    case kCmdSceneImageMode: return {L"IDB_DB_CUTPLOT", nullptr};
+    case kCmdSceneViews: return {nullptr, nullptr};
+    case kCmdSceneImageSettings: return {L"IDB_A_SAVE_IMAGE_SETTINGS", nullptr};
+    case kCmdSceneSaveImages: return {L"IDB_DB_SAVE_IMAGES", nullptr};
+    case kCmdGoalSummary: return {L"IDB_A_SUMMARY_TABLE", nullptr};
+    case kCmdGoalLines: return {L"IDB_A_LINES_CHART", nullptr};
+    case kCmdDesignPoint: return {L"IDB_A_DESIGN_POINTS", nullptr};
+    case 16016: return {L"IDB_A_ABSCISSA_CPU_TIME", nullptr};
+    case 16017: return {L"IDB_A_ABSCISSA_ITERATIONS", nullptr};
+    case 16018: return {L"IDB_A_ABSCISSA_PHYSICAL_TIME", nullptr};
+    case 16019: return {L"IDB_A_ABSCISSA_TRAVELS", nullptr};
+    case 16069: return {L"IDB_A_GOAL_VALUES", nullptr};
+    case 16068: return {L"IDB_A_GOAL_AVERAGE_VALUES", nullptr};
+    case 16067: return {L"IDB_A_GOAL_MIN_VALUES", nullptr};
+    case 16066: return {L"IDB_A_GOAL_MAX_VALUES", nullptr};
+    case 16065: return {L"IDB_A_GOAL_PROGRESS", nullptr};
+    case 16064: return {L"IDB_A_GOAL_DELTA", nullptr};
+    case 16063: return {L"IDB_A_GOAL_CRITERION", nullptr};
     default: return {L"IDB_A_OPEN_FOLDER", nullptr};
   }
 }
@@ -551,6 +612,10 @@ std::pair<const wchar_t*, const wchar_t*> CompareTabButtonBitmap(int id) {
 std::wstring CompareTabButtonLabel(int id) {
   const std::wstring tip = CompareTabButtonTip(id);
   return tip.substr(0, tip.find(L'\n'));
+}
+
+std::wstring CompareTabLabelText(const CompareButtonLabel& label) {
+  return label.textId ? CompareTabMenuText(label.textId) : label.text;
 }
 
 // A button's state set through the command-update interface.
@@ -585,16 +650,17 @@ void CTabToolBar::InitButtons(const bool&) {
       continue;
     }
     const auto [bitmap, overlay] = CompareTabButtonBitmap(id);
-    const int style = id == kCmdFilterPane ? BTNS_CHECK : CFeatureTab::IsDropDown(id) ? BTNS_WHOLEDROPDOWN : 0;
+    const int style = id == kCmdFilterPane || id == kCmdGoalFilterPane || id == kCmdSceneInputData ? BTNS_CHECK : CFeatureTab::IsDropDown(id) ? BTNS_WHOLEDROPDOWN : 0;
     AddButton(id, style, bitmap, overlay);
     const int index = CommandToIndex(static_cast<UINT>(id));
     const int label = CFeatureTab::ButtonLabelId(id);
-    // The reference button's label is the reference's name, set as the tab changes.
-    const std::wstring text = id == kCmdDeltaReference ? tab->DeltaReferenceLabel()
-                              : label                  ? CompareTabMenuText(label)
-                                                       : CompareTabButtonLabel(id);
+    // The reference's and the design point's labels follow the tab's state.
+    const auto state = tab->StateLabel(id);
+    const std::wstring text = state ? CompareTabLabelText(*state)
+                              : label ? CompareTabMenuText(label)
+                                      : CompareTabButtonLabel(id);
     if (index >= 0) SetButtonText(index, text.c_str());
-    if (id == kCmdDeltaReference) referenceLabel_ = text;
+    if (state) labels_[id] = text;
   }
 }
 
@@ -634,12 +700,13 @@ void CTabToolBar::UpdateButtons() {
       relayout = true;
     }
   }
-  const int reference = CommandToIndex(kCmdDeltaReference);
-  if (reference >= 0) {
-    const std::wstring label = tab->DeltaReferenceLabel();
-    if (label != referenceLabel_) {
-      referenceLabel_ = label;
-      SetButtonText(reference, label.c_str());
+  for (auto& [id, shownLabel] : labels_) {
+    const int index = CommandToIndex(static_cast<UINT>(id));
+    const auto state = tab->StateLabel(id);
+    const std::wstring label = state ? CompareTabLabelText(*state) : std::wstring();
+    if (index >= 0 && label != shownLabel) {
+      shownLabel = label;
+      SetButtonText(index, label.c_str());
       relayout = true;
     }
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ class CTabToolBar : public CMVToolBarEx {
 
  private:
   CCompareTabItem& page_;
-  std::wstring referenceLabel_;  // the reference button's label as last set
+  std::map<int, std::wstring> labels_;  // the labels that follow the tab's state, as last set
 };
 
 /// One page of the compare strip. An empty name is the definition page (feature list left,

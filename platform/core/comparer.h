@@ -88,11 +88,40 @@ class IZNQCompareFeatureFiles {
   virtual std::wstring GetFolder() = 0;
 };
 
+/// The results export's folders, one per compared item (optional beside
+/// `IZNQCompareFeatureFiles`).
+class IZNQCompareResultFolders {
+ public:
+  virtual ~IZNQCompareResultFolders() = default;
+  /// The folder of the results of the item shown in the table's column `column` (0-based,
+  /// after the row names) under `name`; empty when that item has none or the column no longer
+  /// shows it.
+  virtual std::wstring GetResultFolder(int column, const std::wstring& name) = 0;
+};
+
 /// The goal plot feature (kind 12) also takes the goal names.
 class IZNQCompareGoalPlot {
  public:
   virtual ~IZNQCompareGoalPlot() = default;
   virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
+};
+
+/// The goal plot's views, offered beside `IZNQCompareGoalPlot` by a comparer that draws the goal
+/// history: the summary table (0) or the lines chart (1), the lines chart's abscissa (0 CPU
+/// time, 1 iterations, 2 physical time, 3 travels), the value kind (0 values, 1 average,
+/// 2 minimum, 3 maximum, 4 progress, 5 delta, 6 criterion) and the compare parameter the
+/// design-point chart is drawn over (empty for none).
+class IZNQCompareGoalPlotView {
+ public:
+  virtual ~IZNQCompareGoalPlotView() = default;
+  virtual int GetPlotMode() const = 0;
+  virtual void SetPlotMode(int mode) = 0;
+  virtual int GetAbscissa() const = 0;
+  virtual void SetAbscissa(int kind) = 0;
+  virtual int GetValueKind() const = 0;
+  virtual void SetValueKind(int kind) = 0;
+  virtual std::wstring GetDesignPointParameter() const = 0;
+  virtual void SetDesignPointParameter(const std::wstring& label) = 0;
 };
 
 /// A comparison table as the comparer produces it: column names (the compared items), then rows
@@ -234,6 +263,28 @@ class IZNQCompareScene {
   virtual int GetImageMode() const = 0;
   virtual void SetImageMode(int mode) = 0;
   virtual bool HasColorBar() const = 0;
+};
+
+/// A view a compared scene can be shown from.
+struct CompareSceneView {
+  std::wstring key, name;
+  bool available = true;
+};
+
+/// What a scene may offer beside its pictures (optional beside `IZNQCompareScene`): writing
+/// the pictures out itself, the input data drawn over them, and the views it can be shown from.
+class IZNQCompareSceneOptions {
+ public:
+  virtual ~IZNQCompareSceneOptions() = default;
+  /// False when the scene did not save them (the views then show the session's text again).
+  virtual bool SaveImages(int flags) = 0;
+  virtual bool GetInputDataOption() const = 0;
+  virtual void SetInputDataOption(bool on) = 0;
+  virtual bool HasViews() const = 0;
+  virtual std::vector<CompareSceneView> GetViews() = 0;
+  /// The view shown; none when the scene has not chosen one.
+  virtual std::optional<CompareSceneView> GetCurrentView() = 0;
+  virtual void SelectView(const std::wstring& key) = 0;
 };
 
 /// What a session offers to compare (its root object): projects, each with its configurations;

@@ -45,6 +45,19 @@ TEST(Comparer, ListSessionFeaturesEntriesAndTheRecordOfCalls) {
   EXPECT_TRUE(exports[0]->GetProjectEntry(L"{A}"));
   EXPECT_FALSE(exports[0]->GetProjectEntry(L"{B}"));  // no results yet
   EXPECT_FALSE(exports[0]->GetProjectEntry(L"{C}"));
+  // The results export's table has a column per project with results, and each column's
+  // folder while the column still shows that project.
+  const auto grids = std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(exports[0]);
+  ASSERT_TRUE(grids);
+  const auto results = grids->GetTable(true);
+  ASSERT_TRUE(results);
+  EXPECT_EQ(results->columns, std::vector<std::wstring>{L"1"});
+  const auto folders = std::dynamic_pointer_cast<znq_compare::IZNQCompareResultFolders>(exports[0]);
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(folders->GetResultFolder(0, L"1"), a->folder().wstring());
+  EXPECT_EQ(folders->GetResultFolder(0, L"2"), L"") << "another project's name";
+  EXPECT_EQ(folders->GetResultFolder(1, L"2"), L"") << "no results yet";
+  EXPECT_EQ(folders->GetResultFolder(-1, L"1"), L"");
   auto entry = session->FindFeature(L"goals")->GetProjectEntry(L"{B}");
   ASSERT_TRUE(entry);
   entry->GetItem()->SetState(1);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
@@ -608,7 +609,10 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsWindowVisible());
     const auto tab = compare.FindTab(L"Goals");
-    EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder}));
+    // Without the goal history only the summary's commands.
+    EXPECT_EQ(tab->ToolbarCommands(),
+              (std::vector<int>{kCmdDesignPoint, kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, 0, kCmdFilterPane,
+                                kCmdGoalFilterPane, 0, kCmdExport, kCmdOpenFolder}));
     for (int command : {kCmdFilterPane, kCmdExport, kCmdOpenFolder})
       EXPECT_GE(bar->CommandToIndex(static_cast<UINT>(command)), 0) << command;
     ParametricStudy::Splitter* splitter = goals->FilterSplitter();
@@ -792,7 +796,10 @@ TEST_F(CompareHostTest, TheExportAndFolderButtonsReachTheFeature) {
 
 // A page strip in a window with the session's pages, the named page current.
 struct CompareHostPages {
-  CompareHostPages(const boost::shared_ptr<IZNQCompareSession>& session, int mode) : compare(mode) {
+  CompareHostPages(const boost::shared_ptr<IZNQCompareSession>& session, int mode,
+                   std::function<bool()> goalHistory = {})
+      : compare(mode) {
+    compare.goalHistory = std::move(goalHistory);
     window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr);
     strip = new StripPanel;
     strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 400}, &window, nullptr, 0, nullptr);
@@ -1057,8 +1064,11 @@ TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenu
   CTabToolBar* bar = page->Toolbar();
   ASSERT_NE(bar, nullptr);
   const auto tab = host.compare.FindTab(L"Cut Plot 1");
-  EXPECT_EQ(tab->ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
-                                                      kCmdSceneGlobalMinMax, 0, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(tab->ToolbarCommands(),
+            (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdSceneColorBar, 0, kCmdSceneImageMode,
+                              kCmdSceneViews, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax, 0, kCmdHighlightMinMax,
+                              kCmdDelta, kCmdDeltaReference, kCmdSceneImageSettings, 0, kCmdExport, kCmdSceneSaveImages,
+                              kCmdOpenFolder}));
   const auto shown = [&] {
     std::vector<int> ids;
     for (const int id : tab->ToolbarCommands())
@@ -1066,7 +1076,8 @@ TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenu
     return ids;
   };
   EXPECT_EQ(page->ShownView(), kThumbnailView);
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+  const std::vector<int> pictures{kCmdSceneImages, kCmdSceneImageSettings, kCmdSceneSaveImages, kCmdOpenFolder};
+  EXPECT_EQ(shown(), pictures);
 
   const auto menuOf = [&](int button, UINT choice) {
     std::vector<std::pair<UINT, bool>> items;
@@ -1087,29 +1098,34 @@ TEST_F(CompareHostTest, TheSceneToolbarSwitchesViewsAndMinMaxKindsThroughItsMenu
   EXPECT_EQ(scene.mode, 1);
   EXPECT_EQ(page->ShownView(), kGridView);
   EXPECT_EQ(std::wstring(page->Grids()[0].grid->GetText(2, 2).c_str()), L"305");
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdSceneGlobalMinMax, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdSceneGlobalMinMax, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdExport, kCmdOpenFolder}));
 
   EXPECT_EQ(menuOf(kCmdSceneGlobalMinMax, kCmdScenePlotMinMax),
             (Items{{kCmdScenePlotMinMax, false}, {kCmdSceneGlobalMinMax, true}}));
   EXPECT_EQ(scene.global, 0);
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdScenePlotMinMax, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneMinMaxTable, kCmdScenePlotMinMax, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdExport, kCmdOpenFolder}));
 
   EXPECT_EQ(menuOf(kCmdSceneMinMaxTable, kCmdSceneImages), (Items{{kCmdSceneImages, false}, {kCmdSceneMinMaxTable, true}}));
   EXPECT_EQ(scene.mode, 0);
   EXPECT_EQ(page->ShownView(), kThumbnailView);
-  EXPECT_EQ(shown(), (std::vector<int>{kCmdSceneImages, kCmdOpenFolder}));
+  EXPECT_EQ(shown(), pictures);
 }
 
 // An advanced PCB's page has only the folder (and, inside the study panel, the filter).
 TEST_F(CompareHostTest, AnAdvancedPcbPageHasNoViewChoices) {
   CCompareConfigurationsFrame standalone(0), embedded(1);
   const CFeatureTab alone(standalone, L"PCB 1", 19), inside(embedded, L"PCB 1", 19);
-  EXPECT_EQ(alone.ToolbarCommands(), std::vector<int>{kCmdOpenFolder});
-  EXPECT_EQ(inside.ToolbarCommands(), (std::vector<int>{kCmdFilterPane, 0, kCmdOpenFolder}));
+  EXPECT_EQ(alone.ToolbarCommands(), (std::vector<int>{kCmdSceneImageSettings, 0, kCmdSceneSaveImages, kCmdOpenFolder}));
+  EXPECT_EQ(inside.ToolbarCommands(), (std::vector<int>{kCmdSceneImageSettings, 0, kCmdFilterPane, 0,
+                                                        kCmdSceneSaveImages, kCmdOpenFolder}));
   const CFeatureTab cut(embedded, L"Cut Plot 1", 3);
-  EXPECT_EQ(cut.ToolbarCommands(), (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, 0, kCmdScenePlotMinMax,
-                                                     kCmdSceneGlobalMinMax, 0, kCmdFilterPane, 0, kCmdExport,
-                                                     kCmdOpenFolder}));
+  EXPECT_EQ(cut.ToolbarCommands(),
+            (std::vector<int>{kCmdSceneImages, kCmdSceneMinMaxTable, kCmdSceneInputData, 0, kCmdSceneColorBar, 0,
+                              kCmdSceneImageMode, kCmdSceneViews, 0, kCmdScenePlotMinMax, kCmdSceneGlobalMinMax, 0,
+                              kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, kCmdSceneImageSettings, 0,
+                              kCmdFilterPane, 0, kCmdExport, kCmdSceneSaveImages, kCmdOpenFolder}));
 }
 
 // The results export's page saves every configuration's results through its feature (the
@@ -1135,6 +1151,310 @@ TEST_F(CompareHostTest, TheSaveAllResultsButtonOfTheResultsExportPageReachesTheF
   ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSaveAllResults));
   EXPECT_EQ(results->asked.size(), 2u);
   EXPECT_GT(tab->FillCount(), fills);
+}
+
+
+// A goal plot that keeps its views as the comparer keeps them.
+struct GoalPlotFeature : ExportingFeature, znq_compare::IZNQCompareGoalPlotView {
+  GoalPlotFeature() : ExportingFeature(13, L"Goals") {}
+  int GetPlotMode() const override { return plotMode; }
+  void SetPlotMode(int m) override { plotMode = m; }
+  int GetAbscissa() const override { return abscissa; }
+  void SetAbscissa(int a) override { abscissa = a; }
+  int GetValueKind() const override { return valueKind; }
+  void SetValueKind(int k) override { valueKind = k; }
+  std::wstring GetDesignPointParameter() const override { return designPoint; }
+  void SetDesignPointParameter(const std::wstring& d) override { designPoint = d; }
+  int plotMode = 0, abscissa = 0, valueKind = 0;
+  std::wstring designPoint;
+};
+
+// The items of the menu a click on a page toolbar's button opens, by id, text and check mark.
+using CompareMenuItems = std::vector<std::tuple<UINT, std::wstring, bool>>;
+CompareMenuItems CompareTabMenuOf(CTabToolBar& bar, int button, UINT choice) {
+  if (choice)
+    Modal().ExpectMenu().Choose(choice);
+  else
+    Modal().ExpectMenu().Dismiss();
+  ClickCompareTabButton(bar, button);
+  CompareMenuItems items;
+  if (!Modal().Records().empty())
+    for (const auto& item : Modal().Records().back().items) items.emplace_back(item.id, item.text, item.checked);
+  Modal().VerifyAndReset();
+  return items;
+}
+
+// The goals page with the goal history: summary table or lines chart, the lines chart's
+// abscissa (physical time only when the goals have one) and value kind, each a drop-down whose
+// button names the current choice.
+TEST_F(CompareHostTest, TheGoalsToolbarSwitchesThePlotModeAbscissaAndValueKind) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto plot = std::make_shared<GoalPlotFeature>();
+  plot->valueKind = 5;
+  session->features = {boost::make_shared<SummaryFeature>(plot)};
+  bool physical = false;
+  CompareHostPages host(session, 0, [] { return true; });
+  host.compare.physicalTime = [&] { return physical; };
+  CCompareTabItem* page = host.Show(L"Goals");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Goals");
+  EXPECT_EQ(tab->ToolbarCommands(),
+            (std::vector<int>{kCmdGoalSummary, kCmdGoalLines, 0, kCmdTableView, kCmdColumnChartView, kCmdLineChart,
+                              kCmdBarChart, 0, 16017, 16016, 16019, 16018, 16063, 16064, 16065, 16066, 16067, 16068,
+                              16069, kCmdHighlightMinMax, kCmdDelta, kCmdDeltaReference, kCmdGoalFilterPane, 0,
+                              kCmdExport, kCmdOpenFolder}));
+  const auto shown = [&] {
+    std::vector<int> ids;
+    for (const int id : tab->ToolbarCommands())
+      if (id && !CompareTabButtonHidden(*bar, id)) ids.push_back(id);
+    return ids;
+  };
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalSummary, kCmdTableView, 16064, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdGoalSummary), L"Summary table");
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16064), L"Delta");
+  EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdGoalFilterPane)) << "no pane in the standalone panel";
+
+  // The summary offers every value kind.
+  EXPECT_EQ(CompareTabMenuOf(*bar, 16064, 0).size(), 7u);
+  EXPECT_EQ(CompareTabMenuOf(*bar, kCmdGoalSummary, 0),
+            (CompareMenuItems{{kCmdGoalSummary, L"Summary table", true}, {kCmdGoalLines, L"Lines chart", false}}));
+  EXPECT_EQ(plot->plotMode, 0) << "a dismissed menu changes nothing";
+  // The lines chart has no delta: it shows the values.
+  CompareTabMenuOf(*bar, kCmdGoalSummary, kCmdGoalLines);
+  EXPECT_EQ(plot->plotMode, 1);
+  EXPECT_EQ(plot->valueKind, 0);
+  EXPECT_EQ(page->ShownView(), kChartView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalLines, 16016, 16069, kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16016), L"CPU time");
+
+  EXPECT_EQ(CompareTabMenuOf(*bar, 16016, 0), (CompareMenuItems{{16017, L"Iterations", false},
+                                                                 {16016, L"CPU time", true},
+                                                                 {16019, L"Travels", false}}));
+  physical = true;
+  const auto withPhysical = CompareTabMenuOf(*bar, 16016, 16019);
+  ASSERT_EQ(withPhysical.size(), 4u);
+  EXPECT_EQ(withPhysical.back(), (std::tuple<UINT, std::wstring, bool>{16018, L"Physical time", false}));
+  EXPECT_EQ(plot->abscissa, 3);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalLines, 16019, 16069, kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16019), L"Travels");
+
+  // Values, average, minimum and maximum only in the lines chart.
+  const auto values = CompareTabMenuOf(*bar, 16069, 16067);
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], (std::tuple<UINT, std::wstring, bool>{16069, L"Values", true}));
+  EXPECT_EQ(std::get<0>(values[3]), 16066u);
+  EXPECT_EQ(plot->valueKind, 2);
+  EXPECT_FALSE(CompareTabButtonHidden(*bar, 16067));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, 16067), L"Minimum values");
+
+  CompareTabMenuOf(*bar, kCmdGoalLines, kCmdGoalSummary);
+  EXPECT_EQ(plot->plotMode, 0);
+  EXPECT_EQ(page->ShownView(), kGridView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalSummary, kCmdTableView, 16067, kCmdHighlightMinMax, kCmdDelta,
+                                       kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  // The summary's column chart: bars or lines, the table's options gone.
+  CompareTabMenuOf(*bar, kCmdTableView, kCmdColumnChartView);
+  EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalSummary, kCmdColumnChartView, kCmdLineChart, kCmdBarChart, 16067,
+                                       kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdLineChart));
+  EXPECT_TRUE(plot->lines);
+}
+
+// Inside the study panel: the design point's button with the column chart, bars and lines only
+// without a design point, and the goal filter's pane, which closes by its own buttons and
+// keeps both filter buttons disabled while open.
+TEST_F(CompareHostTest, TheEmbeddedGoalsToolbarOffersTheDesignPointAndTheGoalFilter) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto plot = std::make_shared<GoalPlotFeature>();
+  plot->mode = 1;
+  session->features = {boost::make_shared<SummaryFeature>(plot)};
+  {
+    // Without the history the toolbar reads as the summary table: the design point hidden.
+    CompareHostPages plain(session, 1);
+    CCompareTabItem* page = plain.Show(L"Goals");
+    ASSERT_TRUE(page && page->Toolbar());
+    EXPECT_TRUE(CompareTabButtonHidden(*page->Toolbar(), kCmdDesignPoint));
+  }
+  CompareHostPages host(session, 1, [] { return true; });
+  CCompareTabItem* page = host.Show(L"Goals");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Goals");
+  EXPECT_FALSE(CompareTabButtonHidden(*bar, kCmdDesignPoint));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDesignPoint), L"Scenario");
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdLineChart));
+  EXPECT_EQ(CompareTabMenuOf(*bar, kCmdDesignPoint, kCmdDesignPoint),
+            (CompareMenuItems{{kCmdDesignPoint, L"All scenarios", true}}));
+  EXPECT_TRUE(plot->designPoint.empty());
+  plot->designPoint = L"Fin count";
+  page->Fill();
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdDesignPoint), L"Fin count");
+  for (const int id : {kCmdLineChart, kCmdBarChart})
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << "a design point's chart is drawn as it comes";
+  CompareTabMenuOf(*bar, kCmdDesignPoint, kCmdDesignPoint);
+  EXPECT_TRUE(plot->designPoint.empty());
+
+  // The goal filter's pane.
+  ParametricStudy::Splitter* splitter = page->FilterSplitter();
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdGoalFilterPane));
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdGoalFilterPane));
+  ASSERT_NE(tab->GetGoalsFilter(), nullptr);
+  EXPECT_TRUE(tab->GetGoalsFilter()->IsOpen());
+  EXPECT_FALSE(tab->GetParamsFilter()->IsOpen());
+  EXPECT_TRUE(splitter->IsRightPaneShown());
+  EXPECT_EQ(page->FilterGrid().grid->GetRows(), static_cast<int>(tab->GetGoalsFilter()->rows().size()) + 1)
+      << "the goal filter's rows below a header";
+  for (const int id : {kCmdGoalFilterPane, kCmdFilterPane})
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
+  ParametricStudy::Flyout::Dialog* dialog = page->FilterDialog();
+  ASSERT_NE(dialog, nullptr);
+  RECT r{};
+  dialog->Button(1)->GetClientRect(&r);
+  ui::test::Input::Click(ui::test::Input::At(dialog->Button(1)->m_hWnd, r.right / 2, r.bottom / 2));
+  ui::test::Pump();
+  EXPECT_FALSE(tab->GetGoalsFilter()->IsOpen());
+  EXPECT_FALSE(splitter->IsRightPaneShown());
+  for (const int id : {kCmdGoalFilterPane, kCmdFilterPane})
+    EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
+}
+
+
+// A results export whose items keep their results in folders; the second has none.
+struct ResultsFeature : ExportingFeature, znq_compare::IZNQCompareResultFolders {
+  ResultsFeature() : ExportingFeature(16, L"Export Results 1") {}
+  std::wstring GetResultFolder(int column, const std::wstring& name) override {
+    asked.emplace_back(column, name);
+    return column == 0 ? L"/results/default" : L"";
+  }
+  std::vector<std::pair<int, std::wstring>> asked;
+};
+
+// The results export's table: a right-click on a column whose item has results offers its
+// folder, and a double click on a cell opens its column's folder.
+TEST_F(CompareHostTest, TheResultsExportTableOpensAColumnsResultFolder) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto results = std::make_shared<ResultsFeature>();
+  session->features = {boost::make_shared<SummaryFeature>(results)};
+  CompareHostPages host(session, 0);
+  std::vector<std::wstring> opened;
+  host.compare.openFolder = [&](const std::wstring& folder) { opened.push_back(folder); };
+  CCompareTabItem* page = host.Show(L"Export Results 1");
+  ASSERT_NE(page, nullptr);
+  auto& grid = *page->Grids()[0].grid;
+  ASSERT_EQ(grid.GetCols(), 3);
+  const auto at = [&](int row, int col) {
+    RECT cell{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, cell));
+    return ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  };
+  const auto rightClick = [&](int row, int col, UINT choice) {
+    if (choice)
+      Modal().ExpectMenu().Choose(choice);
+    else
+      Modal().ExpectMenu().Dismiss();
+    ui::test::Input::RightClick(at(row, col));
+    ui::test::Pump();
+    std::vector<UINT> ids;
+    if (!Modal().Records().empty())
+      for (const auto& item : Modal().Records().back().items) ids.push_back(item.id);
+    Modal().VerifyAndReset();
+    return ids;
+  };
+  using Ids = std::vector<UINT>;
+  EXPECT_EQ(rightClick(1, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "an item without results";
+  EXPECT_EQ(rightClick(0, 0, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the row names";
+  EXPECT_EQ(rightClick(1, 1, kCmdOpenResultFolder), (Ids{kCmdCopy, kCmdCopyAll, kCmdOpenResultFolder}));
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"/results/default"});
+  ASSERT_FALSE(results->asked.empty());
+  EXPECT_EQ(results->asked.back(), (std::pair<int, std::wstring>{0, L"Default"}));
+
+  ui::test::Input::DoubleClick(at(1, 1));
+  ui::test::Pump();
+  EXPECT_EQ(opened.size(), 2u);
+  ui::test::Input::DoubleClick(at(1, 2));
+  ui::test::Pump();
+  EXPECT_EQ(opened.size(), 2u) << "no folder for an item without results";
+}
+
+
+// A scene with a colour bar, image modes, the input-data option, views and its own saving.
+struct OptionScene : HostPictureScene, znq_compare::IZNQCompareSceneOptions {
+  bool HasColorBar() const override { return true; }
+  bool HasImageModes() const override { return true; }
+  bool SaveImages(int flags) override {
+    saves.push_back(flags);
+    return saved;
+  }
+  bool GetInputDataOption() const override { return inputData; }
+  void SetInputDataOption(bool on) override { inputData = on; }
+  bool HasViews() const override { return true; }
+  std::vector<znq_compare::CompareSceneView> GetViews() override { return views; }
+  std::optional<znq_compare::CompareSceneView> GetCurrentView() override {
+    for (const auto& v : views)
+      if (v.key == current) return v;
+    return std::nullopt;
+  }
+  void SelectView(const std::wstring& key) override { current = key; }
+  std::vector<int> saves;
+  bool saved = true, inputData = false;
+  std::vector<znq_compare::CompareSceneView> views{{L"front", L"Front", true}, {L"top", L"Top", false},
+                                                  {L"iso", L"Isometric", true}};
+  std::wstring current;
+};
+
+// The scene's own buttons inside the study panel: the input data toggled, the images saved by
+// the scene (the views refilled when it did not), the view chosen from the available ones; the
+// image settings, colour bar and image mode stay disabled without the host's property pages.
+TEST_F(CompareHostTest, TheSceneToolbarsOwnButtonsReachTheScene) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<HostSceneSession>();
+  auto scene = std::make_shared<OptionScene>();
+  session->feature->scene = scene;
+  CompareHostPages host(session, 1);
+  CCompareTabItem* page = host.Show(L"Cut Plot 1");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Cut Plot 1");
+  for (const int id : {kCmdSceneInputData, kCmdSceneColorBar, kCmdSceneImageMode, kCmdSceneViews,
+                       kCmdSceneImageSettings, kCmdSceneSaveImages})
+    EXPECT_FALSE(CompareTabButtonHidden(*bar, id)) << id;
+  for (const int id : {kCmdSceneImageSettings, kCmdSceneColorBar, kCmdSceneImageMode})
+    EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdSceneImageMode), L"Image mode 1");
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdSceneViews), L"Front") << "the first available view";
+
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSceneInputData));
+  EXPECT_TRUE(scene->inputData);
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONCHECKED, kCmdSceneInputData));
+
+  const int fills = tab->FillCount();
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSceneSaveImages));
+  EXPECT_EQ(scene->saves, std::vector<int>{0});
+  EXPECT_EQ(tab->FillCount(), fills);
+  scene->saved = false;
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, kCmdSceneSaveImages));
+  EXPECT_GT(tab->FillCount(), fills);
+
+  // Only the available views; the chosen one names the button.
+  const auto items = CompareTabMenuOf(*bar, kCmdSceneViews, 51400);
+  EXPECT_EQ(items, (CompareMenuItems{{51398, L"Front", true}, {51400, L"Isometric", false}}));
+  EXPECT_EQ(scene->current, L"iso");
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdSceneViews), L"Isometric");
+
+  // The input data is drawn over the first two image modes only.
+  scene->mode = 1;
+  page->Fill();
+  for (const int id : {kCmdSceneInputData, kCmdSceneColorBar, kCmdSceneViews, kCmdSceneSaveImages})
+    EXPECT_TRUE(CompareTabButtonHidden(*bar, id)) << id;
 }
 
 }  // namespace
