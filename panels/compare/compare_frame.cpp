@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwctype>
 
+#include "platform/host/host_services.h"
 #include "study/controller/compare_session.h"
 #include "study/run/scenario_table.h"
 
@@ -139,7 +140,7 @@ void CFeatureTab::ToggleGoalFilter() {
 }
 
 bool CFeatureTab::GoalHistory() const {
-  if (!history_) history_ = frame_.goalHistory && frame_.goalHistory();
+  if (!history_) history_ = HasGoalHistory(frame_.GetViewService().get());
   return *history_;
 }
 
@@ -620,7 +621,7 @@ std::vector<CompareMenuItem> CFeatureTab::GoalDropDownMenu(int id) {
     std::vector<CompareMenuItem> menu;
     // Physical time last, and only when the goals have one.
     for (const int kind : {1, 0, 3, 2}) {
-      if (kind == 2 && !(frame_.physicalTime && frame_.physicalTime())) continue;
+      if (kind == 2 && !HasPhysicalTime(frame_.GetViewService().get())) continue;
       menu.push_back({GetAbscissaTypeName(kind), bitmaps[kind], kCmdGoalAbscissaFirst + kind, a == kind, {}});
     }
     return menu;

@@ -24,6 +24,7 @@
 
 class IZNQCompareSession;
 class IZNQCompareFeature;
+class IZNQViewService;
 class CScenarioTable;
 
 namespace compare_panel {
@@ -283,9 +284,11 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::function<bool(int)> askYesNo;
   /// Shows a feature's folder on the desktop; without it the folder command does nothing.
   std::function<void(const std::wstring& folder)> openFolder;
-  /// Whether the host can show the goal plot's history (without it only the summary table's
-  /// commands are offered), and whether its goals have a physical time (the abscissa offered).
-  std::function<bool()> goalHistory, physicalTime;
+  /// The panel host's view service: it tells whether the goal plot's history can be shown
+  /// (without it only the summary table's commands are offered) and whether the goals have a
+  /// physical time (the abscissa offered). None: neither.
+  void SetViewService(boost::shared_ptr<IZNQViewService> service) { viewService_ = std::move(service); }
+  const boost::shared_ptr<IZNQViewService>& GetViewService() const { return viewService_; }
   /// Dispatches pending window messages, at most the count given; gives the number dispatched.
   std::function<int(int)> dispatchPending;
   bool Closed() const { return closed_; }
@@ -306,6 +309,7 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
  private:
   int mode_;
   boost::shared_ptr<IZNQCompareSession> session_;
+  boost::shared_ptr<IZNQViewService> viewService_;
   ComparePSDefinition definition_;
   std::map<std::wstring, std::shared_ptr<CFeatureTab>> tabs_;
   std::vector<std::wstring> strip_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
@@ -860,6 +861,7 @@ BOOL CCompareTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext*
 void CCompareTabrixFrame::UpdateContent() {
   if (!initialised_ && compare_.GetCompareSession()) {
     initialised_ = true;
+    if (Owner()) compare_.SetViewService(Owner()->GetViewService());
     compare_.InitialUpdate();
     if (comparer_) {
       compare_.SetRoot(comparer_->GetRoot());

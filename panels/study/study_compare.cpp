@@ -2,6 +2,7 @@
 
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/compare_host.h"
+#include "panels/host/tabrix_frame.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "platform/runtime/executor.h"
 #include "study/run/run_controller.h"
@@ -62,6 +63,8 @@ void ComparePages::SetStrip(CMVTabFrame* strip) {
   if (strip == m_strip) return;
   m_pages->Detach();
   m_strip = strip;
+  // The goals tab asks the panel host's view service about the goal history and physical time.
+  if (m_strip && m_strip->Owner()) m_frame->SetViewService(m_strip->Owner()->GetViewService());
   if (m_strip) m_pages->Sync(*m_strip);
 }
 

@@ -49,7 +49,30 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) = 0;
   /// The view's result object; empty when the view shows no results (the default).
   virtual void GetResults(boost::shared_ptr<IZNQViewResults>& out) { out.reset(); }
+  /// The goal-history test: the view keeps its goals' history when the flag is set or the
+  /// state is 5 (both false / 0 by default: no history).
+  virtual void GetGoalHistoryFlag(bool& out) { out = false; }
+  virtual void GetGoalHistoryState(int& out) { out = 0; }
+  /// Whether the view's goals have a physical time (false by default).
+  virtual void GetPhysicalTimeFlag(bool& out) { out = false; }
 };
+
+/// The goal-history test of a view service: false without one.
+inline bool HasGoalHistory(IZNQViewService* service) {
+  if (!service) return false;
+  bool flag = false;
+  service->GetGoalHistoryFlag(flag);
+  if (flag) return true;
+  int state = 0;
+  service->GetGoalHistoryState(state);
+  return state == 5;
+}
+/// The physical-time flag of a view service: false without one.
+inline bool HasPhysicalTime(IZNQViewService* service) {
+  bool flag = false;
+  if (service) service->GetPhysicalTimeFlag(flag);
+  return flag;
+}
 
 /// The data source of a panel.
 class IZNQDataSource : public virtual IZNQUnknown {

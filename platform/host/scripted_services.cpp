@@ -71,6 +71,21 @@ void ScriptedViewService::GetResults(boost::shared_ptr<IZNQViewResults>& out) {
   Record(std::string("view service GetResults -> ") + (out ? "results" : "none"));
 }
 
+void ScriptedViewService::GetGoalHistoryFlag(bool& out) {
+  out = goal_history_flag;
+  Record(std::string("view service GetGoalHistoryFlag -> ") + ScriptedYesNo(out));
+}
+
+void ScriptedViewService::GetGoalHistoryState(int& out) {
+  out = goal_history_state;
+  Record("view service GetGoalHistoryState -> " + std::to_string(out));
+}
+
+void ScriptedViewService::GetPhysicalTimeFlag(bool& out) {
+  out = physical_time;
+  Record(std::string("view service GetPhysicalTimeFlag -> ") + ScriptedYesNo(out));
+}
+
 namespace {
 // A plot's item as the log names it: a picked point by its label and argument, a place by its
 // coordinates.

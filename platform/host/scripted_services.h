@@ -90,6 +90,12 @@ class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewS
   void GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) override;
   void FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) override;
   void GetResults(boost::shared_ptr<IZNQViewResults>& out) override;
+  bool goal_history_flag = false;  ///< the goal-history flag query's answer
+  int goal_history_state = 0;      ///< the goal-history state query's answer
+  bool physical_time = false;      ///< the physical-time flag query's answer
+  void GetGoalHistoryFlag(bool& out) override;
+  void GetGoalHistoryState(int& out) override;
+  void GetPhysicalTimeFlag(bool& out) override;
 };
 
 class ScriptedDataSource : public ScriptedObject<ScriptedDataSource, IZNQDataSource> {

@@ -77,6 +77,7 @@ class CompareHostTest : public ui::test::Desktop {
   CTabrixCtrl* Open() {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
+    data.viewService = services.view_service;
     boost::shared_ptr<IZNQUnknown> exposed;
     Tabrix::CreateTabrix(u"compare", u"bmp", container, data, exposed);
     return dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"compare", container).get());
@@ -797,9 +798,9 @@ TEST_F(CompareHostTest, TheExportAndFolderButtonsReachTheFeature) {
 // A page strip in a window with the session's pages, the named page current.
 struct CompareHostPages {
   CompareHostPages(const boost::shared_ptr<IZNQCompareSession>& session, int mode,
-                   std::function<bool()> goalHistory = {})
+                   boost::shared_ptr<IZNQViewService> viewService = {})
       : compare(mode) {
-    compare.goalHistory = std::move(goalHistory);
+    compare.SetViewService(std::move(viewService));
     window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr);
     strip = new StripPanel;
     strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 400}, &window, nullptr, 0, nullptr);
@@ -1193,9 +1194,9 @@ TEST_F(CompareHostTest, TheGoalsToolbarSwitchesThePlotModeAbscissaAndValueKind) 
   auto plot = std::make_shared<GoalPlotFeature>();
   plot->valueKind = 5;
   session->features = {boost::make_shared<SummaryFeature>(plot)};
-  bool physical = false;
-  CompareHostPages host(session, 0, [] { return true; });
-  host.compare.physicalTime = [&] { return physical; };
+  services.view_service->goal_history_flag = true;
+  bool& physical = services.view_service->physical_time;
+  CompareHostPages host(session, 0, services.view_service);
   CCompareTabItem* page = host.Show(L"Goals");
   ASSERT_NE(page, nullptr);
   CTabToolBar* bar = page->Toolbar();
@@ -1264,6 +1265,44 @@ TEST_F(CompareHostTest, TheGoalsToolbarSwitchesThePlotModeAbscissaAndValueKind) 
   EXPECT_TRUE(plot->lines);
 }
 
+bool OffersGoalSummary(CompareHostPages& host) {
+  const auto ids = host.compare.FindTab(L"Goals")->ToolbarCommands();
+  return std::find(ids.begin(), ids.end(), kCmdGoalSummary) != ids.end();
+}
+
+// The goals page asks the host's view service whether the history can be shown: the flag set,
+// or the state 5; the panel opened by the host reaches the service of its panel host.
+TEST_F(CompareHostTest, TheGoalsToolbarReadsTheHistoryFromTheHostsViewService) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  {
+    CCompareTabrixFrame* panel = Panel(Open());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Compare().GetViewService(), services.view_service);
+  }
+  auto session = boost::make_shared<SummarySession>();
+  session->features = {boost::make_shared<SummaryFeature>(std::make_shared<GoalPlotFeature>())};
+  struct Case {
+    bool flag;
+    int state;
+    bool history;
+  };
+  for (const Case c : {Case{false, 0, false}, Case{true, 0, true}, Case{false, 5, true}, Case{false, 4, false},
+                       Case{true, 5, true}}) {
+    SCOPED_TRACE(testing::Message() << "flag " << c.flag << " state " << c.state);
+    auto service = host::MakeScriptedServices().view_service;
+    service->goal_history_flag = c.flag;
+    service->goal_history_state = c.state;
+    CompareHostPages host(session, 0, service);
+    ASSERT_NE(host.Show(L"Goals"), nullptr);
+    EXPECT_EQ(OffersGoalSummary(host), c.history);
+    EXPECT_EQ(OffersGoalSummary(host), c.history) << "asked once more";
+  }
+  // Without a service there is no history.
+  CompareHostPages none(session, 0);
+  ASSERT_NE(none.Show(L"Goals"), nullptr);
+  EXPECT_FALSE(OffersGoalSummary(none));
+}
+
 // Inside the study panel: the design point's button with the column chart, bars and lines only
 // without a design point, and the goal filter's pane, which closes by its own buttons and
 // keeps both filter buttons disabled while open.
@@ -1280,7 +1319,8 @@ TEST_F(CompareHostTest, TheEmbeddedGoalsToolbarOffersTheDesignPointAndTheGoalFil
     ASSERT_TRUE(page && page->Toolbar());
     EXPECT_TRUE(CompareTabButtonHidden(*page->Toolbar(), kCmdDesignPoint));
   }
-  CompareHostPages host(session, 1, [] { return true; });
+  services.view_service->goal_history_state = 5;
+  CompareHostPages host(session, 1, services.view_service);
   CCompareTabItem* page = host.Show(L"Goals");
   ASSERT_NE(page, nullptr);
   CTabToolBar* bar = page->Toolbar();
