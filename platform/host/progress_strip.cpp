@@ -17,7 +17,11 @@ class ProgressStrip final : public znq_controls::IZNQProgressCtrl {
  public:
   explicit ProgressStrip(HWND parent);
   ~ProgressStrip() override {
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+    if (!window_) return;
+    // The strip can go while its parent's tree is being torn down, before the window hears its
+    // last message: the window must not reach back into it.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    if (IsWindow(window_)) DestroyWindow(window_);
   }
   void SetPos(double fraction) override {
     {
