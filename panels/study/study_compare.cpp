@@ -2,7 +2,6 @@
 
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/compare_host.h"
-#include "panels/host/tabrix_frame.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "platform/runtime/executor.h"
 #include "study/run/run_controller.h"
@@ -59,12 +58,14 @@ void ComparePages::Release() {
   m_table = nullptr;
 }
 
+void ComparePages::SetViewService(const boost::shared_ptr<IZNQViewService>& service) {
+  m_frame->SetViewService(service);
+}
+
 void ComparePages::SetStrip(CMVTabFrame* strip) {
   if (strip == m_strip) return;
   m_pages->Detach();
   m_strip = strip;
-  // The goals tab asks the panel host's view service about the goal history and physical time.
-  if (m_strip && m_strip->Owner()) m_frame->SetViewService(m_strip->Owner()->GetViewService());
   if (m_strip) m_pages->Sync(*m_strip);
 }
 

@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include "platform/winapi/winapi.h"
 #include "study/controller/study_interfaces.h"
 
 class CMVTabFrame;
+class IZNQViewService;
 class CScenarioTable;
 namespace compare_panel {
 class CCompareConfigurationsFrame;
@@ -35,6 +37,9 @@ class ComparePages {
   void Attach(IZNQParametricStudyDlg* controller);
   /// Stops following the study (before the controller lets the panel go).
   void Release();
+  /// The panel host's view service, which the goals tab asks about the goal history and
+  /// physical time.
+  void SetViewService(const boost::shared_ptr<IZNQViewService>& service);
   /// The panel host's strip the study's pages live in: the compare pages are added after the
   /// strip's own items. Null takes them out again; the host does so before its strip goes
   /// (the pages leave a strip that outlives the panel by themselves).

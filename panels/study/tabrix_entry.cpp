@@ -50,6 +50,8 @@ BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* c
       study_.SetMainToolbar(toolbar);
     // Points picked in the plots go to the host's 3D view.
     study_.Plots().SetViewService(outer->GetViewService());
+    // The compare goals tab asks it about the goal history and physical time.
+    study_.Compare().SetViewService(outer->GetViewService());
     // The progress strip lives in the outer frame's bottom bar.
     if (outer->m_hWnd)
       study_.SetProgressHost(outer->m_hWnd, [outer](const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) {

@@ -254,6 +254,8 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
   EXPECT_EQ(GetParent(toolbar->m_hWnd), outer->m_hWnd);
   EXPECT_EQ(toolbar->StudyType(), modeDesignOfExperiments) << "the controller's study type reached it";
   EXPECT_EQ(hosted.Plots().ViewService(), data.viewService) << "picked points go to the host's view";
+  EXPECT_EQ(hosted.Compare().Frame().GetViewService(), data.viewService)
+      << "the compare goals tab asks the host's view about the goal history";
   EXPECT_EQ(hosted.SetStudyType(modeWhatIf), 0);
   EXPECT_EQ(toolbar->StudyType(), modeWhatIf);
 
