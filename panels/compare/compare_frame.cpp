@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwctype>
 
+#include "platform/host/host_services.h"
 #include "study/controller/compare_session.h"
 #include "study/run/scenario_table.h"
 
@@ -281,9 +282,16 @@ bool CFeatureTab::OnCommand(int id) {
     }
     return true;
   }
-  // The image settings and the colour bar are pages of the host, which offers none here.
-  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode || id == kCmdSceneViews)
+  // The image settings and the colour bar are pages of the host; without them nothing happens.
+  if (id == kCmdSceneImageSettings) {
+    OpenImageSettings();
     return true;
+  }
+  if (id == kCmdSceneColorBar) {
+    OpenColorBar();
+    return true;
+  }
+  if (id == kCmdSceneImageMode || id == kCmdSceneViews) return true;
   if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable || id == kCmdSceneGlobalMinMax ||
       id == kCmdScenePlotMinMax) {
     if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
@@ -306,6 +314,50 @@ bool CFeatureTab::OnCommand(int id) {
     if (!folder.empty() && frame_.openFolder) frame_.openFolder(folder);
   }
   return true;
+}
+
+CFeatureTab::~CFeatureTab() {
+  if (!pagesUsed_) return;
+  if (imagePage_.connected()) {
+    imagePage_.disconnect();
+    pagesUsed_->ClosePage(11);
+  }
+  if (pagesUsed_->IsPageOpen(20)) pagesUsed_->ClosePage(20);
+}
+
+boost::shared_ptr<IZNQPropertyPageService> CFeatureTab::PropertyPages() const {
+  return frame_.propertyPages ? frame_.propertyPages() : nullptr;
+}
+
+bool CFeatureTab::OpenImageSettings() {
+  const auto scene = Query<znq_compare::IZNQCompareScene>();
+  const auto pages = PropertyPages();
+  if (!scene || !pages) return false;
+  int page = 458;
+  if (kind_ == 2) page = 448;
+  else if (kind_ == 3) page = 462;
+  else if (kind_ == 18) page = 970;
+  znq_rpr::ImageAttributesExt record;  // the defaults stay when the scene keeps no settings
+  scene->GetImageAttributes(record);
+  pagesUsed_ = pages;
+  imagePage_.disconnect();
+  // Only the reasons that accept the page (1 and 6) give the scene the edited settings.
+  auto onClose = [this](int reason, const znq_rpr::ImageAttributesExt& edited) {
+    if (reason != 1 && reason != 6) return;
+    if (const auto s = Query<znq_compare::IZNQCompareScene>()) s->SetImageAttributes(edited, 1);
+  };
+  return pages->OpenImageAttributesPage(page, static_cast<unsigned>(page) | 0x810u, CZNQString(GetCaption()), record,
+                                        onClose, imagePage_);
+}
+
+bool CFeatureTab::OpenColorBar() {
+  const auto scene = Query<znq_compare::IZNQCompareScene>();
+  const auto pages = PropertyPages();
+  if (!scene || !pages) return false;
+  const auto bar = scene->GetColorBar(scene->GetImageMode());
+  if (!bar) return false;
+  pagesUsed_ = pages;
+  return pages->OpenColorBarPage(bar);
 }
 
 CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
@@ -338,8 +390,11 @@ CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
     return {scene != nullptr, scene && scene->GetViewMode() == (id == kCmdSceneImages ? 0 : 1)};
   }
   // The image settings, the colour bar and the image mode are edited in the host's property
-  // pages; this host has no property-page service, so they stay disabled.
-  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode) return {false, false};
+  // pages: offered when the host has them and its page of kind 14 is not open.
+  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode) {
+    const auto pages = PropertyPages();
+    return {pages != nullptr && !pages->IsPageOpen(14), false};
+  }
   if (id == kCmdSceneInputData || id == kCmdSceneSaveImages) {
     const auto options = Query<znq_compare::IZNQCompareSceneOptions>();
     return {options != nullptr, id == kCmdSceneInputData && options && options->GetInputDataOption()};

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include "panels/compare/compare_checks.h"
 #include "panels/compare/compare_definition.h"
@@ -25,6 +26,7 @@
 class IZNQCompareSession;
 class IZNQCompareFeature;
 class CScenarioTable;
+class IZNQPropertyPageService;
 
 namespace compare_panel {
 
@@ -91,6 +93,10 @@ using IZNQCompareFeatureFiles = znq_compare::IZNQCompareFeatureFiles;
 class CFeatureTab {
  public:
   CFeatureTab(CCompareConfigurationsFrame& frame, std::wstring name, int kind);
+  /// Drops an image-settings page's callback and closes the host's pages this tab opened.
+  ~CFeatureTab();
+  CFeatureTab(const CFeatureTab&) = delete;
+  CFeatureTab& operator=(const CFeatureTab&) = delete;
   const std::wstring& GetName() const { return name_; }
   int GetKind() const { return kind_; }
   TabClass GetTabClass() const { return TabClassOfKind(kind_); }
@@ -190,6 +196,11 @@ class CFeatureTab {
   /// The goal plot's toolbar state.
   GoalPlotToolbar GoalToolbar();
   std::vector<CompareMenuItem> GoalDropDownMenu(int id);
+  /// The host's property pages; null when the host offers none.
+  boost::shared_ptr<IZNQPropertyPageService> PropertyPages() const;
+  /// Opens the image-settings page of the scene (false: no scene or no pages).
+  bool OpenImageSettings();
+  bool OpenColorBar();
   void OnGoalMenuChoice(int button, int chosen);
 
   CCompareConfigurationsFrame& frame_;
@@ -198,6 +209,10 @@ class CFeatureTab {
   bool filled_ = false, active_ = false;
   int fills_ = 0;
   std::optional<ViewKind> visible_;
+  /// The image-settings page's connection to this tab's close callback.
+  boost::signals2::connection imagePage_;
+  /// The property pages this tab opened a page with (closed again when the tab goes).
+  boost::shared_ptr<IZNQPropertyPageService> pagesUsed_;
   std::shared_ptr<znq_compare::CompareTableData> table_;
   std::set<std::wstring> marks_;
   std::vector<znq_compare::CompareChartData> charts_;
@@ -283,6 +298,9 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::function<bool(int)> askYesNo;
   /// Shows a feature's folder on the desktop; without it the folder command does nothing.
   std::function<void(const std::wstring& folder)> openFolder;
+  /// The host's property pages (the scene's image settings and colour bar); without it, or
+  /// when it gives none, those buttons stay disabled.
+  std::function<boost::shared_ptr<IZNQPropertyPageService>()> propertyPages;
   /// Whether the host can show the goal plot's history (without it only the summary table's
   /// commands are offered), and whether its goals have a physical time (the abscissa offered).
   std::function<bool()> goalHistory, physicalTime;

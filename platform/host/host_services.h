@@ -9,10 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
+#include "platform/core/image_attributes.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"
 
@@ -38,6 +40,28 @@ class IZNQViewResults : public virtual IZNQUnknown {
   virtual void ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& item) = 0;
 };
 
+namespace znq_compare {
+class IZNQCompareColorBar;
+}
+
+/// The host's property pages a panel opens over its own objects.
+class IZNQPropertyPageService : public virtual IZNQUnknown {
+ public:
+  /// Gets the close reason and the record as the page left it.
+  using CloseCallback = std::function<void(int reason, const znq_rpr::ImageAttributesExt& record)>;
+  /// Opens the image-attributes page of a kind; `page` receives the page's connection to the
+  /// callback (disconnecting it drops the callback). False when no page was opened.
+  virtual bool OpenImageAttributesPage(int kind, unsigned flags, const CZNQString& title,
+                                       const znq_rpr::ImageAttributesExt& record, CloseCallback onClose,
+                                       boost::signals2::connection& page) = 0;
+  /// Opens the colour-bar page of a colour-bar object.
+  virtual bool OpenColorBarPage(const std::shared_ptr<znq_compare::IZNQCompareColorBar>& bar) = 0;
+  /// Whether a page of the kind is open.
+  virtual bool IsPageOpen(int kind) = 0;
+  /// Closes the open page of the kind, if any.
+  virtual void ClosePage(int kind) = 0;
+};
+
 /// The host's 3D-view service of a panel.
 class IZNQViewService : public virtual IZNQUnknown {
  public:
@@ -49,6 +73,8 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, const CZNQString& name) = 0;
   /// The view's result object; empty when the view shows no results (the default).
   virtual void GetResults(boost::shared_ptr<IZNQViewResults>& out) { out.reset(); }
+  /// The property-page service; empty when the host offers none (the default).
+  virtual void GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) { out.reset(); }
 };
 
 /// The data source of a panel.

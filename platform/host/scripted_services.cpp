@@ -56,6 +56,46 @@ void ScriptedViewService::FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, c
   Record("view service op 63 FindPostFeature name=" + ScriptedUtf8(name) + (out ? " -> found" : " -> none"));
 }
 
+void ScriptedViewService::GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) {
+  out = property_pages;
+  Record(std::string("view service GetPropertyPageService -> ") + (out ? "pages" : "none"));
+}
+
+bool ScriptedPropertyPages::OpenImageAttributesPage(int kind, unsigned flags, const CZNQString& title,
+                                                    const znq_rpr::ImageAttributesExt& record,
+                                                    CloseCallback onClose, boost::signals2::connection& page) {
+  Record("property pages OpenImageAttributesPage kind=" + std::to_string(kind) + " flags=" + std::to_string(flags) +
+         " title=" + ScriptedUtf8(title));
+  image_pages.push_back({kind, flags, title.str(), record});
+  open_kinds.insert(kind);
+  open_image_kind_ = kind;
+  on_close_.disconnect_all_slots();
+  page = on_close_.connect(std::move(onClose));
+  return true;
+}
+
+bool ScriptedPropertyPages::OpenColorBarPage(const std::shared_ptr<znq_compare::IZNQCompareColorBar>& bar) {
+  Record(std::string("property pages OpenColorBarPage ") + (bar ? "bar" : "none"));
+  color_bars.push_back(bar);
+  return bar != nullptr;
+}
+
+bool ScriptedPropertyPages::IsPageOpen(int kind) {
+  Record("property pages IsPageOpen kind=" + std::to_string(kind));
+  return open_kinds.count(kind) != 0;
+}
+
+void ScriptedPropertyPages::ClosePage(int kind) {
+  Record("property pages ClosePage kind=" + std::to_string(kind));
+  open_kinds.erase(kind);
+}
+
+void ScriptedPropertyPages::CloseImagePage(int reason, const znq_rpr::ImageAttributesExt& record) {
+  open_kinds.erase(open_image_kind_);
+  on_close_(reason, record);
+  on_close_.disconnect_all_slots();
+}
+
 bool ScriptedDataSource::Refresh() {
   Record(std::string("data source op 3 Refresh -> ") + ScriptedYesNo(refresh_answer));
   return refresh_answer;
@@ -160,6 +200,7 @@ ScriptedServices MakeScriptedServices() {
   s.view_service->project = s.project;
   s.view_results = boost::make_shared<ScriptedViewResults>(s.log);
   s.view_service->results = s.view_results;
+  s.property_pages = boost::make_shared<ScriptedPropertyPages>(s.log);
   s.data_source = boost::make_shared<ScriptedDataSource>(s.log);
   s.host_application = boost::make_shared<ScriptedHostApplication>(s.log);
   return s;

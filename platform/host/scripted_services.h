@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -79,9 +80,41 @@ class ScriptedViewResults : public ScriptedObject<ScriptedViewResults, IZNQViewR
   void ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& item) override;
 };
 
+/// Property pages that are only recorded: the pages open are kept by kind, and a test closes
+/// the image-attributes page with a reason and a record through `CloseImagePage`.
+class ScriptedPropertyPages : public ScriptedObject<ScriptedPropertyPages, IZNQPropertyPageService> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  struct ImagePage {
+    int kind = 0;
+    unsigned flags = 0;
+    std::wstring title;
+    znq_rpr::ImageAttributesExt record;
+  };
+  std::vector<ImagePage> image_pages;                                      ///< image pages opened, in order
+  std::vector<std::shared_ptr<znq_compare::IZNQCompareColorBar>> color_bars;  ///< colour-bar pages opened
+  std::set<int> open_kinds;                                                ///< kinds of the pages open
+  bool OpenImageAttributesPage(int kind, unsigned flags, const CZNQString& title,
+                               const znq_rpr::ImageAttributesExt& record, CloseCallback onClose,
+                               boost::signals2::connection& page) override;
+  bool OpenColorBarPage(const std::shared_ptr<znq_compare::IZNQCompareColorBar>& bar) override;
+  bool IsPageOpen(int kind) override;
+  void ClosePage(int kind) override;
+  /// Closes the open image page as the user would: its callback hears the reason and record.
+  void CloseImagePage(int reason, const znq_rpr::ImageAttributesExt& record);
+  /// Whether an image page's callback is still connected.
+  bool ImagePageConnected() const { return !on_close_.empty(); }
+
+ private:
+  boost::signals2::signal<void(int, const znq_rpr::ImageAttributesExt&)> on_close_;
+  int open_image_kind_ = 0;
+};
+
 class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewService> {
  public:
   using ScriptedObject::ScriptedObject;
+  boost::shared_ptr<IZNQPropertyPageService> property_pages;             ///< none unless a test gives it
+  void GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) override;
   boost::shared_ptr<IZNQViewResults> results;                            ///< the result object
   bool extra_time_frames = false;                                        ///< op 100's answer
   boost::shared_ptr<IZNQGUIProject> project;                             ///< op 93's answer
@@ -182,6 +215,8 @@ struct ScriptedServices {
   boost::shared_ptr<ScriptedHostObject> host_object;
   boost::shared_ptr<ScriptedViewService> view_service;
   boost::shared_ptr<ScriptedViewResults> view_results;  ///< the view service's result object
+  /// Property pages, not yet given to the view service: a host without them is the usual case.
+  boost::shared_ptr<ScriptedPropertyPages> property_pages;
   boost::shared_ptr<ScriptedGUIProject> project;
   boost::shared_ptr<ScriptedFeatureList> feature_list;
   boost::shared_ptr<ScriptedDataSource> data_source;
