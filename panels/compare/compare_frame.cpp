@@ -360,6 +360,38 @@ bool CFeatureTab::OpenColorBar() {
   return pages->OpenColorBarPage(bar);
 }
 
+void CFeatureTab::SetActive(bool active) {
+  active_ = active;
+  if (!marker_ || marker_->IsShown() == active) return;
+  marker_->SetShown(active);
+  marker_->Redraw();
+}
+
+void CFeatureTab::OnViewCreated(ViewKind kind) {
+  if (kind != kGridView || marker_ || GetTabClass() != TabClass::kPointParameters || !frame_.viewService) return;
+  const auto view = frame_.viewService();
+  if (!view) return;
+  boost::weak_ptr<IZNQPointMarkerSource> weak;
+  view->GetPointMarkerSource(weak);
+  const auto source = weak.lock();
+  if (!source) return;
+  marker_ = source->CreatePointMarker();
+  if (!marker_) return;
+  // The host's own setup value when it has one.
+  std::uint8_t value = 255;
+  boost::shared_ptr<IZNQSettingsSource> settings;
+  view->GetSettingsSource(settings);
+  if (settings) settings->GetByteSetting(102, value);
+  marker_->SetStyle(value);
+  marker_->SetSize(value);
+}
+
+void CFeatureTab::OnGridSelectionChanged(const std::vector<int>& rows) {
+  if (!marker_) return;
+  marker_->ShowPoints(rows);
+  marker_->Redraw();
+}
+
 CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
   // While the pane is open its own OK and Cancel close it.
   if (id == kCmdFilterPane) return {params_ != nullptr && !IsFilterOpen(), IsFilterOpen()};
@@ -774,8 +806,10 @@ void CFeatureTab::Fill() {
     case TabClass::kInputData:
     case TabClass::kResultsExport:
     case TabClass::kSummary:
-    case TabClass::kPointParameters:
       FillTable();
+      break;
+    case TabClass::kPointParameters:
+      if (FillTable()) OnViewCreated(kGridView);
       break;
     case TabClass::kSurfaceParameters:
     case TabClass::kGoals: {

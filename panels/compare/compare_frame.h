@@ -27,6 +27,8 @@ class IZNQCompareSession;
 class IZNQCompareFeature;
 class CScenarioTable;
 class IZNQPropertyPageService;
+class IZNQPointMarker;
+class IZNQViewService;
 
 namespace compare_panel {
 
@@ -108,7 +110,8 @@ class CFeatureTab {
   /// Shows the tab: fills it when not yet filled; in the embedded frame the parameter filter
   /// is made the first time.
   void Show();
-  void SetActive(bool active) { active_ = active; }
+  /// Point parameters: the marker is shown only while the tab is the active one.
+  void SetActive(bool active);
   bool IsActive() const { return active_; }
   /// The content is stale: refilled at once when the tab is the current one.
   void Invalidate();
@@ -184,6 +187,12 @@ class CFeatureTab {
 
   /// The goal plot's selection of goals (the goals filter's choice); none means all.
   std::optional<std::vector<std::wstring>> goalSelection;
+  /// The grid view of the tab was made: point parameters take their point marker from the host
+  /// (once).
+  void OnViewCreated(ViewKind kind);
+  /// The grid's selected rows changed: the point marker shows their points.
+  void OnGridSelectionChanged(const std::vector<int>& rows);
+  const boost::shared_ptr<IZNQPointMarker>& PointMarker() const { return marker_; }
 
  private:
   bool FillTable();
@@ -213,6 +222,7 @@ class CFeatureTab {
   boost::signals2::connection imagePage_;
   /// The property pages this tab opened a page with (closed again when the tab goes).
   boost::shared_ptr<IZNQPropertyPageService> pagesUsed_;
+  boost::shared_ptr<IZNQPointMarker> marker_;
   std::shared_ptr<znq_compare::CompareTableData> table_;
   std::set<std::wstring> marks_;
   std::vector<znq_compare::CompareChartData> charts_;
@@ -301,6 +311,8 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   /// The host's property pages (the scene's image settings and colour bar); without it, or
   /// when it gives none, those buttons stay disabled.
   std::function<boost::shared_ptr<IZNQPropertyPageService>()> propertyPages;
+  /// The host's view service, for the point-parameter tabs' point marker; none: no marker.
+  std::function<boost::shared_ptr<IZNQViewService>()> viewService;
   /// Whether the host can show the goal plot's history (without it only the summary table's
   /// commands are offered), and whether its goals have a physical time (the abscissa offered).
   std::function<bool()> goalHistory, physicalTime;

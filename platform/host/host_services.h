@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include "platform/core/image_attributes.h"
@@ -62,6 +64,32 @@ class IZNQPropertyPageService : public virtual IZNQUnknown {
   virtual void ClosePage(int kind) = 0;
 };
 
+/// A marker of the host's 3D view drawing the points of a point-parameter table's rows.
+class IZNQPointMarker : public virtual IZNQUnknown {
+ public:
+  /// The two setup operations, given the marker's setup value (the host's own meaning).
+  virtual void SetStyle(std::uint8_t value) = 0;
+  virtual void SetSize(std::uint8_t value) = 0;
+  /// Marks the points of the rows given.
+  virtual void ShowPoints(const std::vector<int>& rows) = 0;
+  virtual bool IsShown() = 0;
+  virtual void SetShown(bool shown) = 0;
+  virtual void Redraw() = 0;
+};
+
+/// What makes point markers; the view service holds it, a panel only borrows it.
+class IZNQPointMarkerSource : public virtual IZNQUnknown {
+ public:
+  virtual boost::shared_ptr<IZNQPointMarker> CreatePointMarker() = 0;
+};
+
+/// The host's numbered settings.
+class IZNQSettingsSource : public virtual IZNQUnknown {
+ public:
+  /// The byte value of a setting; false (value unchanged) when there is no such setting.
+  virtual bool GetByteSetting(int id, std::uint8_t& value) = 0;
+};
+
 /// The host's 3D-view service of a panel.
 class IZNQViewService : public virtual IZNQUnknown {
  public:
@@ -75,6 +103,10 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void GetResults(boost::shared_ptr<IZNQViewResults>& out) { out.reset(); }
   /// The property-page service; empty when the host offers none (the default).
   virtual void GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) { out.reset(); }
+  /// The point-marker source, weakly: the host may drop it; none by default.
+  virtual void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) { out.reset(); }
+  /// The settings source; none by default.
+  virtual void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) { out.reset(); }
 };
 
 /// The data source of a panel.

@@ -96,6 +96,45 @@ void ScriptedPropertyPages::CloseImagePage(int reason, const znq_rpr::ImageAttri
   on_close_.disconnect_all_slots();
 }
 
+void ScriptedPointMarker::SetStyle(std::uint8_t value) {
+  Record("point marker SetStyle " + std::to_string(value));
+  style.push_back(value);
+}
+
+void ScriptedPointMarker::SetSize(std::uint8_t value) {
+  Record("point marker SetSize " + std::to_string(value));
+  size.push_back(value);
+}
+
+void ScriptedPointMarker::ShowPoints(const std::vector<int>& rows) {
+  Record("point marker ShowPoints rows=" + std::to_string(rows.size()));
+  points.push_back(rows);
+}
+
+void ScriptedPointMarker::SetShown(bool on) {
+  Record(std::string("point marker SetShown ") + ScriptedYesNo(on));
+  shown = on;
+}
+
+void ScriptedPointMarker::Redraw() {
+  Record("point marker Redraw");
+  ++redraws;
+}
+
+boost::shared_ptr<IZNQPointMarker> ScriptedPointMarkerSource::CreatePointMarker() {
+  Record(std::string("point marker source CreatePointMarker -> ") + (marker ? "marker" : "none"));
+  ++made;
+  return marker;
+}
+
+bool ScriptedSettingsSource::GetByteSetting(int id, std::uint8_t& value) {
+  const auto it = settings.find(id);
+  Record("settings GetByteSetting id=" + std::to_string(id) + (it == settings.end() ? " -> none" : " -> found"));
+  if (it == settings.end()) return false;
+  value = it->second;
+  return true;
+}
+
 bool ScriptedDataSource::Refresh() {
   Record(std::string("data source op 3 Refresh -> ") + ScriptedYesNo(refresh_answer));
   return refresh_answer;

@@ -110,11 +110,48 @@ class ScriptedPropertyPages : public ScriptedObject<ScriptedPropertyPages, IZNQP
   int open_image_kind_ = 0;
 };
 
+/// A point marker that keeps what it was told; every call is logged.
+class ScriptedPointMarker : public ScriptedObject<ScriptedPointMarker, IZNQPointMarker> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  std::vector<int> style, size;           ///< setup values given, in order
+  std::vector<std::vector<int>> points;   ///< rows shown, in order
+  bool shown = true;
+  int redraws = 0;
+  void SetStyle(std::uint8_t value) override;
+  void SetSize(std::uint8_t value) override;
+  void ShowPoints(const std::vector<int>& rows) override;
+  bool IsShown() override { return shown; }
+  void SetShown(bool on) override;
+  void Redraw() override;
+};
+
+/// Gives its one marker (none when `marker` is empty).
+class ScriptedPointMarkerSource : public ScriptedObject<ScriptedPointMarkerSource, IZNQPointMarkerSource> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  boost::shared_ptr<ScriptedPointMarker> marker;
+  int made = 0;
+  boost::shared_ptr<IZNQPointMarker> CreatePointMarker() override;
+};
+
+/// Settings by number.
+class ScriptedSettingsSource : public ScriptedObject<ScriptedSettingsSource, IZNQSettingsSource> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  std::map<int, std::uint8_t> settings;
+  bool GetByteSetting(int id, std::uint8_t& value) override;
+};
+
 class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewService> {
  public:
   using ScriptedObject::ScriptedObject;
   boost::shared_ptr<IZNQPropertyPageService> property_pages;             ///< none unless a test gives it
   void GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) override;
+  boost::weak_ptr<IZNQPointMarkerSource> marker_source;  ///< none unless a test gives it
+  boost::shared_ptr<IZNQSettingsSource> settings;         ///< none unless a test gives it
+  void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) override { out = marker_source; }
+  void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) override { out = settings; }
   boost::shared_ptr<IZNQViewResults> results;                            ///< the result object
   bool extra_time_frames = false;                                        ///< op 100's answer
   boost::shared_ptr<IZNQGUIProject> project;                             ///< op 93's answer

@@ -854,6 +854,80 @@ TEST(CompareFrame, ATabGoingAwayDropsItsPageCallbackAndClosesItsPages) {
   services.property_pages->CloseImagePage(1, {});
 }
 
+struct PointMarkerFixture {
+  explicit PointMarkerFixture(bool withSource = true) {
+    marker = boost::make_shared<host::ScriptedPointMarker>(services.log);
+    source = boost::make_shared<host::ScriptedPointMarkerSource>(services.log);
+    source->marker = marker;
+    if (withSource) services.view_service->marker_source = source;
+    settings = boost::make_shared<host::ScriptedSettingsSource>(services.log);
+    auto feature = boost::make_shared<WrappedFeature>(L"Point Parameters");
+    feature->comparer = std::make_shared<PictureScene>();
+    session->features.emplace_back(8, feature);
+    frame.viewService = [this] { return boost::static_pointer_cast<IZNQViewService>(services.view_service); };
+  }
+  void Open() {
+    frame.SetCompareSession(session);
+    frame.UpdateTabs(false);
+  }
+  host::ScriptedServices services = host::MakeScriptedServices();
+  boost::shared_ptr<host::ScriptedPointMarker> marker;
+  boost::shared_ptr<host::ScriptedPointMarkerSource> source;
+  boost::shared_ptr<host::ScriptedSettingsSource> settings;
+  boost::shared_ptr<ListedSession> session = boost::make_shared<ListedSession>();
+  CCompareConfigurationsFrame frame{0};
+};
+
+TEST(CompareFrame, ThePointMarkerIsMadeOnceWithTheHostsSetupValue) {
+  struct Case {
+    bool settingsSource, setting;
+    int expected;
+  };
+  for (const Case c : {Case{false, false, 255}, Case{true, false, 255}, Case{true, true, 7}}) {
+    PointMarkerFixture f;
+    if (c.settingsSource) f.services.view_service->settings = f.settings;
+    if (c.setting) f.settings->settings[102] = 7;
+    f.Open();
+    const auto tab = f.frame.GetCurrentTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->PointMarker(), f.marker);
+    EXPECT_EQ(f.marker->style, std::vector<int>{c.expected});
+    EXPECT_EQ(f.marker->size, std::vector<int>{c.expected});
+    tab->Invalidate();
+    EXPECT_EQ(f.source->made, 1);
+  }
+}
+
+TEST(CompareFrame, ThePointMarkerShowsTheSelectedRowsAndHidesWithTheTab) {
+  PointMarkerFixture f;
+  f.Open();
+  const auto tab = f.frame.GetCurrentTab();
+  ASSERT_TRUE(tab && tab->PointMarker());
+  tab->OnGridSelectionChanged({0, 2});
+  EXPECT_EQ(f.marker->points, (std::vector<std::vector<int>>{{0, 2}}));
+  EXPECT_EQ(f.marker->redraws, 1);
+  tab->SetActive(false);
+  EXPECT_FALSE(f.marker->shown);
+  EXPECT_EQ(f.marker->redraws, 2);
+  tab->SetActive(false);  // no change, no redraw
+  EXPECT_EQ(f.marker->redraws, 2);
+  tab->SetActive(true);
+  EXPECT_TRUE(f.marker->shown);
+  EXPECT_EQ(f.marker->redraws, 3);
+}
+
+TEST(CompareFrame, WithoutAMarkerSourceThePointTabHasNoMarker) {
+  PointMarkerFixture f(false);
+  f.Open();
+  const auto tab = f.frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  EXPECT_FALSE(tab->PointMarker());
+  tab->OnGridSelectionChanged({1});
+  tab->SetActive(false);
+  EXPECT_EQ(f.source->made, 0);
+  EXPECT_TRUE(f.marker->points.empty());
+}
+
 }  // namespace
 
 namespace {
