@@ -11,6 +11,7 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
 #include "study/controller/compare_session.h"
 
@@ -934,8 +935,18 @@ void RegisterCompareTabrixEntry() {
     auto session = MakeHostCompareSession(std::make_shared<ProbedCompareSessionComparer>(core, comparer));
     if (!session) return;
     b.record.toolbar.reset(new CCompareToolBar);
-    b.record.frames.push_back(new CCompareTabrixFrame(session, std::shared_ptr<znq_compare::IZNQCompareSession>(
-                                                                    core.get(), [core](auto*) {})));
+    auto* frame = new CCompareTabrixFrame(session, std::shared_ptr<znq_compare::IZNQCompareSession>(
+                                                       core.get(), [core](auto*) {}));
+    // The pages and the point marker come from the host's view service, asked each time; the
+    // panel does not keep the service alive.
+    const boost::weak_ptr<IZNQViewService> view = b.data.viewService;
+    frame->Compare().viewService = [view] { return view.lock(); };
+    frame->Compare().propertyPages = [view] {
+      boost::shared_ptr<IZNQPropertyPageService> pages;
+      if (const auto v = view.lock()) v->GetPropertyPageService(pages);
+      return pages;
+    };
+    b.record.frames.push_back(frame);
     b.fraction = 0.33;
   });
 }

@@ -77,6 +77,7 @@ class CompareHostTest : public ui::test::Desktop {
   CTabrixCtrl* Open() {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
+    data.viewService = services.view_service;
     boost::shared_ptr<IZNQUnknown> exposed;
     Tabrix::CreateTabrix(u"compare", u"bmp", container, data, exposed);
     return dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"compare", container).get());
@@ -103,6 +104,18 @@ class CompareHostTest : public ui::test::Desktop {
   host::ScriptedServices services;
   boost::shared_ptr<host::RecordingContainer> container;
 };
+
+TEST_F(CompareHostTest, TheFrameAsksTheHostsViewServiceForItsPagesAndMarker) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  ASSERT_TRUE(compare.propertyPages && compare.viewService);
+  EXPECT_EQ(compare.viewService(), services.view_service);
+  EXPECT_FALSE(compare.propertyPages()) << "a host without pages";
+  services.view_service->property_pages = services.property_pages;
+  EXPECT_EQ(compare.propertyPages(), services.property_pages);
+}
 
 TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
   CTabrixCtrl* control = Open();
