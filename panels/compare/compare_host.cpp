@@ -198,6 +198,16 @@ bool CCompareTabItem::CreateContent() {
   }
   if (!IsDefinition()) {
     grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
+    // The rows picked in a point-parameter table are marked in the host's view.
+    grids_[0].grid->SetAfterSelChangeHandler([this](int, int, int, int) {
+      const auto tab = frame_.FindTab(name_);
+      if (!tab || !tab->PointMarker()) return;
+      znq_shared_array<int> picked;
+      const int count = grids_[0].grid->GetSelectedRows(picked, true);
+      std::vector<int> rows;
+      for (int i = 0; i < count; ++i) rows.push_back(picked[i]);
+      tab->OnGridSelectionChanged(rows);
+    });
     // A double click activates the cell under the pointer.
     grids_[0].grid->SetDblClickHandler([this] {
       POINT screen{};
