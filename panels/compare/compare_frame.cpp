@@ -282,9 +282,16 @@ bool CFeatureTab::OnCommand(int id) {
     }
     return true;
   }
-  // The image settings and the colour bar are pages of the host, which offers none here.
-  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode || id == kCmdSceneViews)
+  // The image settings and the colour bar are pages of the host; without them nothing happens.
+  if (id == kCmdSceneImageSettings) {
+    OpenImageSettings();
     return true;
+  }
+  if (id == kCmdSceneColorBar) {
+    OpenColorBar();
+    return true;
+  }
+  if (id == kCmdSceneImageMode || id == kCmdSceneViews) return true;
   if (id == kCmdSceneImages || id == kCmdSceneMinMaxTable || id == kCmdSceneGlobalMinMax ||
       id == kCmdScenePlotMinMax) {
     if (const auto scene = Query<znq_compare::IZNQCompareScene>()) {
@@ -307,6 +314,82 @@ bool CFeatureTab::OnCommand(int id) {
     if (!folder.empty() && frame_.openFolder) frame_.openFolder(folder);
   }
   return true;
+}
+
+CFeatureTab::~CFeatureTab() {
+  if (!pagesUsed_) return;
+  if (imagePage_.connected()) {
+    imagePage_.disconnect();
+    pagesUsed_->ClosePage(11);
+  }
+  if (pagesUsed_->IsPageOpen(20)) pagesUsed_->ClosePage(20);
+}
+
+boost::shared_ptr<IZNQPropertyPageService> CFeatureTab::PropertyPages() const {
+  return frame_.propertyPages ? frame_.propertyPages() : nullptr;
+}
+
+bool CFeatureTab::OpenImageSettings() {
+  const auto scene = Query<znq_compare::IZNQCompareScene>();
+  const auto pages = PropertyPages();
+  if (!scene || !pages) return false;
+  int page = 458;
+  if (kind_ == 2) page = 448;
+  else if (kind_ == 3) page = 462;
+  else if (kind_ == 18) page = 970;
+  znq_rpr::ImageAttributesExt record;  // the defaults stay when the scene keeps no settings
+  scene->GetImageAttributes(record);
+  pagesUsed_ = pages;
+  imagePage_.disconnect();
+  // Only the reasons that accept the page (1 and 6) give the scene the edited settings.
+  auto onClose = [this](int reason, const znq_rpr::ImageAttributesExt& edited) {
+    if (reason != 1 && reason != 6) return;
+    if (const auto s = Query<znq_compare::IZNQCompareScene>()) s->SetImageAttributes(edited, 1);
+  };
+  return pages->OpenImageAttributesPage(page, static_cast<unsigned>(page) | 0x810u, CZNQString(GetCaption()), record,
+                                        onClose, imagePage_);
+}
+
+bool CFeatureTab::OpenColorBar() {
+  const auto scene = Query<znq_compare::IZNQCompareScene>();
+  const auto pages = PropertyPages();
+  if (!scene || !pages) return false;
+  const auto bar = scene->GetColorBar(scene->GetImageMode());
+  if (!bar) return false;
+  pagesUsed_ = pages;
+  return pages->OpenColorBarPage(bar);
+}
+
+void CFeatureTab::SetActive(bool active) {
+  active_ = active;
+  if (!marker_ || marker_->IsShown() == active) return;
+  marker_->SetShown(active);
+  marker_->Redraw();
+}
+
+void CFeatureTab::OnViewCreated(ViewKind kind) {
+  if (kind != kGridView || marker_ || GetTabClass() != TabClass::kPointParameters) return;
+  const auto view = frame_.GetViewService();
+  if (!view) return;
+  boost::weak_ptr<IZNQPointMarkerSource> weak;
+  view->GetPointMarkerSource(weak);
+  const auto source = weak.lock();
+  if (!source) return;
+  marker_ = source->CreatePointMarker();
+  if (!marker_) return;
+  // The host's own setup value when it has one.
+  std::uint8_t value = 255;
+  boost::shared_ptr<IZNQSettingsSource> settings;
+  view->GetSettingsSource(settings);
+  if (settings) settings->GetByteSetting(102, value);
+  marker_->SetStyle(value);
+  marker_->SetSize(value);
+}
+
+void CFeatureTab::OnGridSelectionChanged(const std::vector<int>& rows) {
+  if (!marker_) return;
+  marker_->ShowPoints(rows);
+  marker_->Redraw();
 }
 
 CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
@@ -339,8 +422,11 @@ CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
     return {scene != nullptr, scene && scene->GetViewMode() == (id == kCmdSceneImages ? 0 : 1)};
   }
   // The image settings, the colour bar and the image mode are edited in the host's property
-  // pages; this host has no property-page service, so they stay disabled.
-  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode) return {false, false};
+  // pages: offered when the host has them and its page of kind 14 is not open.
+  if (id == kCmdSceneImageSettings || id == kCmdSceneColorBar || id == kCmdSceneImageMode) {
+    const auto pages = PropertyPages();
+    return {pages != nullptr && !pages->IsPageOpen(14), false};
+  }
   if (id == kCmdSceneInputData || id == kCmdSceneSaveImages) {
     const auto options = Query<znq_compare::IZNQCompareSceneOptions>();
     return {options != nullptr, id == kCmdSceneInputData && options && options->GetInputDataOption()};
@@ -720,8 +806,10 @@ void CFeatureTab::Fill() {
     case TabClass::kInputData:
     case TabClass::kResultsExport:
     case TabClass::kSummary:
-    case TabClass::kPointParameters:
       FillTable();
+      break;
+    case TabClass::kPointParameters:
+      if (FillTable()) OnViewCreated(kGridView);
       break;
     case TabClass::kSurfaceParameters:
     case TabClass::kGoals: {

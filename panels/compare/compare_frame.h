@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include "panels/compare/compare_checks.h"
 #include "panels/compare/compare_definition.h"
@@ -26,6 +27,8 @@ class IZNQCompareSession;
 class IZNQCompareFeature;
 class IZNQViewService;
 class CScenarioTable;
+class IZNQPropertyPageService;
+class IZNQPointMarker;
 
 namespace compare_panel {
 
@@ -92,6 +95,10 @@ using IZNQCompareFeatureFiles = znq_compare::IZNQCompareFeatureFiles;
 class CFeatureTab {
  public:
   CFeatureTab(CCompareConfigurationsFrame& frame, std::wstring name, int kind);
+  /// Drops an image-settings page's callback and closes the host's pages this tab opened.
+  ~CFeatureTab();
+  CFeatureTab(const CFeatureTab&) = delete;
+  CFeatureTab& operator=(const CFeatureTab&) = delete;
   const std::wstring& GetName() const { return name_; }
   int GetKind() const { return kind_; }
   TabClass GetTabClass() const { return TabClassOfKind(kind_); }
@@ -103,7 +110,8 @@ class CFeatureTab {
   /// Shows the tab: fills it when not yet filled; in the embedded frame the parameter filter
   /// is made the first time.
   void Show();
-  void SetActive(bool active) { active_ = active; }
+  /// Point parameters: the marker is shown only while the tab is the active one.
+  void SetActive(bool active);
   bool IsActive() const { return active_; }
   /// The content is stale: refilled at once when the tab is the current one.
   void Invalidate();
@@ -179,6 +187,12 @@ class CFeatureTab {
 
   /// The goal plot's selection of goals (the goals filter's choice); none means all.
   std::optional<std::vector<std::wstring>> goalSelection;
+  /// The grid view of the tab was made: point parameters take their point marker from the host
+  /// (once).
+  void OnViewCreated(ViewKind kind);
+  /// The grid's selected rows changed: the point marker shows their points.
+  void OnGridSelectionChanged(const std::vector<int>& rows);
+  const boost::shared_ptr<IZNQPointMarker>& PointMarker() const { return marker_; }
 
  private:
   bool FillTable();
@@ -191,6 +205,11 @@ class CFeatureTab {
   /// The goal plot's toolbar state.
   GoalPlotToolbar GoalToolbar();
   std::vector<CompareMenuItem> GoalDropDownMenu(int id);
+  /// The host's property pages; null when the host offers none.
+  boost::shared_ptr<IZNQPropertyPageService> PropertyPages() const;
+  /// Opens the image-settings page of the scene (false: no scene or no pages).
+  bool OpenImageSettings();
+  bool OpenColorBar();
   void OnGoalMenuChoice(int button, int chosen);
 
   CCompareConfigurationsFrame& frame_;
@@ -199,6 +218,11 @@ class CFeatureTab {
   bool filled_ = false, active_ = false;
   int fills_ = 0;
   std::optional<ViewKind> visible_;
+  /// The image-settings page's connection to this tab's close callback.
+  boost::signals2::connection imagePage_;
+  /// The property pages this tab opened a page with (closed again when the tab goes).
+  boost::shared_ptr<IZNQPropertyPageService> pagesUsed_;
+  boost::shared_ptr<IZNQPointMarker> marker_;
   std::shared_ptr<znq_compare::CompareTableData> table_;
   std::set<std::wstring> marks_;
   std::vector<znq_compare::CompareChartData> charts_;
@@ -289,6 +313,9 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   /// physical time (the abscissa offered). None: neither.
   void SetViewService(boost::shared_ptr<IZNQViewService> service) { viewService_ = std::move(service); }
   const boost::shared_ptr<IZNQViewService>& GetViewService() const { return viewService_; }
+  /// The host's property pages (the scene's image settings and colour bar); without it, or
+  /// when it gives none, those buttons stay disabled.
+  std::function<boost::shared_ptr<IZNQPropertyPageService>()> propertyPages;
   /// Dispatches pending window messages, at most the count given; gives the number dispatched.
   std::function<int(int)> dispatchPending;
   bool Closed() const { return closed_; }

@@ -12,6 +12,7 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
 #include "study/controller/compare_session.h"
 
@@ -198,6 +199,16 @@ bool CCompareTabItem::CreateContent() {
   }
   if (!IsDefinition()) {
     grids_[0].grid->SetContextMenuHandler([this](POINT screen) { OnTableContextMenu(screen); });
+    // The rows picked in a point-parameter table are marked in the host's view.
+    grids_[0].grid->SetAfterSelChangeHandler([this](int, int, int, int) {
+      const auto tab = frame_.FindTab(name_);
+      if (!tab || !tab->PointMarker()) return;
+      znq_shared_array<int> picked;
+      const int count = grids_[0].grid->GetSelectedRows(picked, true);
+      std::vector<int> rows;
+      for (int i = 0; i < count; ++i) rows.push_back(picked[i]);
+      tab->OnGridSelectionChanged(rows);
+    });
     // A double click activates the cell under the pointer.
     grids_[0].grid->SetDblClickHandler([this] {
       POINT screen{};
@@ -936,8 +947,17 @@ void RegisterCompareTabrixEntry() {
     auto session = MakeHostCompareSession(std::make_shared<ProbedCompareSessionComparer>(core, comparer));
     if (!session) return;
     b.record.toolbar.reset(new CCompareToolBar);
-    b.record.frames.push_back(new CCompareTabrixFrame(session, std::shared_ptr<znq_compare::IZNQCompareSession>(
-                                                                    core.get(), [core](auto*) {})));
+    auto* frame = new CCompareTabrixFrame(session, std::shared_ptr<znq_compare::IZNQCompareSession>(
+                                                       core.get(), [core](auto*) {}));
+    // The property pages come from the host's view service, asked each time; the frame takes
+    // the service itself from the panel host for its other questions.
+    const boost::weak_ptr<IZNQViewService> view = b.data.viewService;
+    frame->Compare().propertyPages = [view] {
+      boost::shared_ptr<IZNQPropertyPageService> pages;
+      if (const auto v = view.lock()) v->GetPropertyPageService(pages);
+      return pages;
+    };
+    b.record.frames.push_back(frame);
     b.fraction = 0.33;
   });
 }

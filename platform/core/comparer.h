@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/image_attributes.h"
+
 namespace znq_compare {
 
 /// The item of a project entry (a row of a feature).
@@ -247,6 +249,12 @@ struct CompareImage {
   std::wstring file;
 };
 
+/// A scene's colour bar, as the host's colour-bar page edits it; the panel only hands it on.
+class IZNQCompareColorBar {
+ public:
+  virtual ~IZNQCompareColorBar() = default;
+};
+
 /// A scene-like feature (scenes, cut and surface plots, ...): pictures of the compared items, or
 /// a table of each plot's minimum and maximum.
 class IZNQCompareScene {
@@ -263,6 +271,12 @@ class IZNQCompareScene {
   virtual int GetImageMode() const = 0;
   virtual void SetImageMode(int mode) = 0;
   virtual bool HasColorBar() const = 0;
+  /// The picture settings; false (record left as given) when the scene keeps none.
+  virtual bool GetImageAttributes(znq_rpr::ImageAttributesExt& /*record*/) { return false; }
+  /// Takes edited picture settings (apply 1: remake the pictures).
+  virtual void SetImageAttributes(const znq_rpr::ImageAttributesExt& /*record*/, int /*apply*/) {}
+  /// The colour bar of an image mode; none when the scene has none.
+  virtual std::shared_ptr<IZNQCompareColorBar> GetColorBar(int /*mode*/) { return nullptr; }
 };
 
 /// A view a compared scene can be shown from.

@@ -9,10 +9,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
+#include "platform/core/image_attributes.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"
 
@@ -38,6 +42,54 @@ class IZNQViewResults : public virtual IZNQUnknown {
   virtual void ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& item) = 0;
 };
 
+namespace znq_compare {
+class IZNQCompareColorBar;
+}
+
+/// The host's property pages a panel opens over its own objects.
+class IZNQPropertyPageService : public virtual IZNQUnknown {
+ public:
+  /// Gets the close reason and the record as the page left it.
+  using CloseCallback = std::function<void(int reason, const znq_rpr::ImageAttributesExt& record)>;
+  /// Opens the image-attributes page of a kind; `page` receives the page's connection to the
+  /// callback (disconnecting it drops the callback). False when no page was opened.
+  virtual bool OpenImageAttributesPage(int kind, unsigned flags, const CZNQString& title,
+                                       const znq_rpr::ImageAttributesExt& record, CloseCallback onClose,
+                                       boost::signals2::connection& page) = 0;
+  /// Opens the colour-bar page of a colour-bar object.
+  virtual bool OpenColorBarPage(const std::shared_ptr<znq_compare::IZNQCompareColorBar>& bar) = 0;
+  /// Whether a page of the kind is open.
+  virtual bool IsPageOpen(int kind) = 0;
+  /// Closes the open page of the kind, if any.
+  virtual void ClosePage(int kind) = 0;
+};
+
+/// A marker of the host's 3D view drawing the points of a point-parameter table's rows.
+class IZNQPointMarker : public virtual IZNQUnknown {
+ public:
+  /// The two setup operations, given the marker's setup value (the host's own meaning).
+  virtual void SetStyle(std::uint8_t value) = 0;
+  virtual void SetSize(std::uint8_t value) = 0;
+  /// Marks the points of the rows given.
+  virtual void ShowPoints(const std::vector<int>& rows) = 0;
+  virtual bool IsShown() = 0;
+  virtual void SetShown(bool shown) = 0;
+  virtual void Redraw() = 0;
+};
+
+/// What makes point markers; the view service holds it, a panel only borrows it.
+class IZNQPointMarkerSource : public virtual IZNQUnknown {
+ public:
+  virtual boost::shared_ptr<IZNQPointMarker> CreatePointMarker() = 0;
+};
+
+/// The host's numbered settings.
+class IZNQSettingsSource : public virtual IZNQUnknown {
+ public:
+  /// The byte value of a setting; false (value unchanged) when there is no such setting.
+  virtual bool GetByteSetting(int id, std::uint8_t& value) = 0;
+};
+
 /// The host's 3D-view service of a panel.
 class IZNQViewService : public virtual IZNQUnknown {
  public:
@@ -55,6 +107,12 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void GetGoalHistoryState(int& out) { out = 0; }
   /// Whether the view's goals have a physical time (false by default).
   virtual void GetPhysicalTimeFlag(bool& out) { out = false; }
+  /// The property-page service; empty when the host offers none (the default).
+  virtual void GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) { out.reset(); }
+  /// The point-marker source, weakly: the host may drop it; none by default.
+  virtual void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) { out.reset(); }
+  /// The settings source; none by default.
+  virtual void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) { out.reset(); }
 };
 
 /// The goal-history test of a view service: false without one.

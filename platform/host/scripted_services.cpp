@@ -56,6 +56,85 @@ void ScriptedViewService::FindPostFeature(boost::shared_ptr<IZNQUnknown>& out, c
   Record("view service op 63 FindPostFeature name=" + ScriptedUtf8(name) + (out ? " -> found" : " -> none"));
 }
 
+void ScriptedViewService::GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) {
+  out = property_pages;
+  Record(std::string("view service GetPropertyPageService -> ") + (out ? "pages" : "none"));
+}
+
+bool ScriptedPropertyPages::OpenImageAttributesPage(int kind, unsigned flags, const CZNQString& title,
+                                                    const znq_rpr::ImageAttributesExt& record,
+                                                    CloseCallback onClose, boost::signals2::connection& page) {
+  Record("property pages OpenImageAttributesPage kind=" + std::to_string(kind) + " flags=" + std::to_string(flags) +
+         " title=" + ScriptedUtf8(title));
+  image_pages.push_back({kind, flags, title.str(), record});
+  open_kinds.insert(kind);
+  open_image_kind_ = kind;
+  on_close_.disconnect_all_slots();
+  page = on_close_.connect(std::move(onClose));
+  return true;
+}
+
+bool ScriptedPropertyPages::OpenColorBarPage(const std::shared_ptr<znq_compare::IZNQCompareColorBar>& bar) {
+  Record(std::string("property pages OpenColorBarPage ") + (bar ? "bar" : "none"));
+  color_bars.push_back(bar);
+  return bar != nullptr;
+}
+
+bool ScriptedPropertyPages::IsPageOpen(int kind) {
+  Record("property pages IsPageOpen kind=" + std::to_string(kind));
+  return open_kinds.count(kind) != 0;
+}
+
+void ScriptedPropertyPages::ClosePage(int kind) {
+  Record("property pages ClosePage kind=" + std::to_string(kind));
+  open_kinds.erase(kind);
+}
+
+void ScriptedPropertyPages::CloseImagePage(int reason, const znq_rpr::ImageAttributesExt& record) {
+  open_kinds.erase(open_image_kind_);
+  on_close_(reason, record);
+  on_close_.disconnect_all_slots();
+}
+
+void ScriptedPointMarker::SetStyle(std::uint8_t value) {
+  Record("point marker SetStyle " + std::to_string(value));
+  style.push_back(value);
+}
+
+void ScriptedPointMarker::SetSize(std::uint8_t value) {
+  Record("point marker SetSize " + std::to_string(value));
+  size.push_back(value);
+}
+
+void ScriptedPointMarker::ShowPoints(const std::vector<int>& rows) {
+  Record("point marker ShowPoints rows=" + std::to_string(rows.size()));
+  points.push_back(rows);
+}
+
+void ScriptedPointMarker::SetShown(bool on) {
+  Record(std::string("point marker SetShown ") + ScriptedYesNo(on));
+  shown = on;
+}
+
+void ScriptedPointMarker::Redraw() {
+  Record("point marker Redraw");
+  ++redraws;
+}
+
+boost::shared_ptr<IZNQPointMarker> ScriptedPointMarkerSource::CreatePointMarker() {
+  Record(std::string("point marker source CreatePointMarker -> ") + (marker ? "marker" : "none"));
+  ++made;
+  return marker;
+}
+
+bool ScriptedSettingsSource::GetByteSetting(int id, std::uint8_t& value) {
+  const auto it = settings.find(id);
+  Record("settings GetByteSetting id=" + std::to_string(id) + (it == settings.end() ? " -> none" : " -> found"));
+  if (it == settings.end()) return false;
+  value = it->second;
+  return true;
+}
+
 bool ScriptedDataSource::Refresh() {
   Record(std::string("data source op 3 Refresh -> ") + ScriptedYesNo(refresh_answer));
   return refresh_answer;
@@ -175,6 +254,7 @@ ScriptedServices MakeScriptedServices() {
   s.view_service->project = s.project;
   s.view_results = boost::make_shared<ScriptedViewResults>(s.log);
   s.view_service->results = s.view_results;
+  s.property_pages = boost::make_shared<ScriptedPropertyPages>(s.log);
   s.data_source = boost::make_shared<ScriptedDataSource>(s.log);
   s.host_application = boost::make_shared<ScriptedHostApplication>(s.log);
   return s;

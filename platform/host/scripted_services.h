@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -79,9 +80,78 @@ class ScriptedViewResults : public ScriptedObject<ScriptedViewResults, IZNQViewR
   void ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& item) override;
 };
 
+/// Property pages that are only recorded: the pages open are kept by kind, and a test closes
+/// the image-attributes page with a reason and a record through `CloseImagePage`.
+class ScriptedPropertyPages : public ScriptedObject<ScriptedPropertyPages, IZNQPropertyPageService> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  struct ImagePage {
+    int kind = 0;
+    unsigned flags = 0;
+    std::wstring title;
+    znq_rpr::ImageAttributesExt record;
+  };
+  std::vector<ImagePage> image_pages;                                      ///< image pages opened, in order
+  std::vector<std::shared_ptr<znq_compare::IZNQCompareColorBar>> color_bars;  ///< colour-bar pages opened
+  std::set<int> open_kinds;                                                ///< kinds of the pages open
+  bool OpenImageAttributesPage(int kind, unsigned flags, const CZNQString& title,
+                               const znq_rpr::ImageAttributesExt& record, CloseCallback onClose,
+                               boost::signals2::connection& page) override;
+  bool OpenColorBarPage(const std::shared_ptr<znq_compare::IZNQCompareColorBar>& bar) override;
+  bool IsPageOpen(int kind) override;
+  void ClosePage(int kind) override;
+  /// Closes the open image page as the user would: its callback hears the reason and record.
+  void CloseImagePage(int reason, const znq_rpr::ImageAttributesExt& record);
+  /// Whether an image page's callback is still connected.
+  bool ImagePageConnected() const { return !on_close_.empty(); }
+
+ private:
+  boost::signals2::signal<void(int, const znq_rpr::ImageAttributesExt&)> on_close_;
+  int open_image_kind_ = 0;
+};
+
+/// A point marker that keeps what it was told; every call is logged.
+class ScriptedPointMarker : public ScriptedObject<ScriptedPointMarker, IZNQPointMarker> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  std::vector<int> style, size;           ///< setup values given, in order
+  std::vector<std::vector<int>> points;   ///< rows shown, in order
+  bool shown = true;
+  int redraws = 0;
+  void SetStyle(std::uint8_t value) override;
+  void SetSize(std::uint8_t value) override;
+  void ShowPoints(const std::vector<int>& rows) override;
+  bool IsShown() override { return shown; }
+  void SetShown(bool on) override;
+  void Redraw() override;
+};
+
+/// Gives its one marker (none when `marker` is empty).
+class ScriptedPointMarkerSource : public ScriptedObject<ScriptedPointMarkerSource, IZNQPointMarkerSource> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  boost::shared_ptr<ScriptedPointMarker> marker;
+  int made = 0;
+  boost::shared_ptr<IZNQPointMarker> CreatePointMarker() override;
+};
+
+/// Settings by number.
+class ScriptedSettingsSource : public ScriptedObject<ScriptedSettingsSource, IZNQSettingsSource> {
+ public:
+  using ScriptedObject::ScriptedObject;
+  std::map<int, std::uint8_t> settings;
+  bool GetByteSetting(int id, std::uint8_t& value) override;
+};
+
 class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewService> {
  public:
   using ScriptedObject::ScriptedObject;
+  boost::shared_ptr<IZNQPropertyPageService> property_pages;             ///< none unless a test gives it
+  void GetPropertyPageService(boost::shared_ptr<IZNQPropertyPageService>& out) override;
+  boost::weak_ptr<IZNQPointMarkerSource> marker_source;  ///< none unless a test gives it
+  boost::shared_ptr<IZNQSettingsSource> settings;         ///< none unless a test gives it
+  void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) override { out = marker_source; }
+  void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) override { out = settings; }
   boost::shared_ptr<IZNQViewResults> results;                            ///< the result object
   bool extra_time_frames = false;                                        ///< op 100's answer
   boost::shared_ptr<IZNQGUIProject> project;                             ///< op 93's answer
@@ -188,6 +258,8 @@ struct ScriptedServices {
   boost::shared_ptr<ScriptedHostObject> host_object;
   boost::shared_ptr<ScriptedViewService> view_service;
   boost::shared_ptr<ScriptedViewResults> view_results;  ///< the view service's result object
+  /// Property pages, not yet given to the view service: a host without them is the usual case.
+  boost::shared_ptr<ScriptedPropertyPages> property_pages;
   boost::shared_ptr<ScriptedGUIProject> project;
   boost::shared_ptr<ScriptedFeatureList> feature_list;
   boost::shared_ptr<ScriptedDataSource> data_source;

@@ -105,6 +105,17 @@ class CompareHostTest : public ui::test::Desktop {
   boost::shared_ptr<host::RecordingContainer> container;
 };
 
+TEST_F(CompareHostTest, TheFrameAsksTheHostsViewServiceForItsPagesAndMarker) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  ASSERT_TRUE(compare.propertyPages);
+  EXPECT_FALSE(compare.propertyPages()) << "a host without pages";
+  services.view_service->property_pages = services.property_pages;
+  EXPECT_EQ(compare.propertyPages(), services.property_pages);
+}
+
 TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
   CTabrixCtrl* control = Open();
   ASSERT_NE(control, nullptr);

@@ -9,6 +9,7 @@
 #include "controller_fixture.h"
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/heatsink_sample.h"
+#include "platform/host/scripted_services.h"
 #include "standin/comparer.h"
 #include "standin/solver/standin_model.h"
 #include "standin_host.h"
@@ -721,6 +722,210 @@ TEST(CompareFrame, SceneTabsShowPicturesOrTheMinMaxTable) {
   tab->Invalidate();
   EXPECT_EQ(tab->VisibleView(), kGridView);
   EXPECT_TRUE(tab->SceneHiddenCommands().empty());
+}
+
+// A scene that keeps picture settings and has a colour bar per image mode.
+struct SettingsScene : PictureScene {
+  bool GetImageAttributes(znq_rpr::ImageAttributesExt& record) override {
+    record = kept;
+    return true;
+  }
+  void SetImageAttributes(const znq_rpr::ImageAttributesExt& record, int apply) override {
+    kept = record;
+    applied.push_back(apply);
+  }
+  std::shared_ptr<znq_compare::IZNQCompareColorBar> GetColorBar(int imageMode) override {
+    barModes.push_back(imageMode);
+    return bar;
+  }
+  znq_rpr::ImageAttributesExt kept{{1, 1, 640, 480, 90, 0, 0, 0xFF}};
+  std::vector<int> applied, barModes;
+  std::shared_ptr<znq_compare::IZNQCompareColorBar> bar = std::make_shared<znq_compare::IZNQCompareColorBar>();
+};
+
+struct ScenePagesFixture {
+  explicit ScenePagesFixture(int kind, std::shared_ptr<PictureScene> s = std::make_shared<SettingsScene>())
+      : scene(std::move(s)) {
+    auto feature = boost::make_shared<WrappedFeature>(L"Cut Plot 1");
+    feature->comparer = scene;
+    session->features.emplace_back(kind, feature);
+    frame.propertyPages = [this] {
+      boost::shared_ptr<IZNQPropertyPageService> pages;
+      services.view_service->GetPropertyPageService(pages);
+      return pages;
+    };
+    frame.SetCompareSession(session);
+    frame.UpdateTabs(false);
+  }
+  host::ScriptedServices services = host::MakeScriptedServices();
+  boost::shared_ptr<ListedSession> session = boost::make_shared<ListedSession>();
+  std::shared_ptr<PictureScene> scene;
+  CCompareConfigurationsFrame frame{0};
+};
+
+TEST(CompareFrame, ScenePagesAreOfferedOnlyWithTheHostsPagesAndNoneOfKind14Open) {
+  ScenePagesFixture f(3);
+  const auto tab = f.frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  const std::vector<int> ids{16111, 51395, 51396};
+  for (int id : ids) EXPECT_FALSE(tab->OnUpdateCommandUI(id).enabled) << id << " without pages";
+  // Without pages the commands do nothing and touch no scene.
+  EXPECT_TRUE(tab->OnCommand(16111));
+  EXPECT_TRUE(tab->OnCommand(51396));
+  EXPECT_TRUE(static_cast<SettingsScene&>(*f.scene).barModes.empty());
+  f.services.view_service->property_pages = f.services.property_pages;
+  for (int id : ids) EXPECT_TRUE(tab->OnUpdateCommandUI(id).enabled) << id << " with pages";
+  f.services.property_pages->open_kinds.insert(14);
+  for (int id : ids) EXPECT_FALSE(tab->OnUpdateCommandUI(id).enabled) << id << " with page 14 open";
+}
+
+TEST(CompareFrame, ImageSettingsOpenThePageOfTheFeatureKind) {
+  const std::vector<std::pair<int, int>> cases{{2, 448}, {3, 462}, {18, 970}, {5, 458}, {19, 458}};
+  for (const auto& [kind, page] : cases) {
+    ScenePagesFixture f(kind);
+    f.services.view_service->property_pages = f.services.property_pages;
+    const auto tab = f.frame.GetCurrentTab();
+    ASSERT_TRUE(tab) << kind;
+    EXPECT_TRUE(tab->OnCommand(16111));
+    const auto& pages = f.services.property_pages->image_pages;
+    ASSERT_EQ(pages.size(), 1u) << kind;
+    EXPECT_EQ(pages[0].kind, page) << kind;
+    EXPECT_EQ(pages[0].flags, static_cast<unsigned>(page | 0x810)) << kind;
+    EXPECT_EQ(pages[0].title, L"Cut Plot 1");
+    EXPECT_EQ(pages[0].record, static_cast<SettingsScene&>(*f.scene).kept) << kind;
+  }
+}
+
+TEST(CompareFrame, ImageSettingsOfASceneWithoutThemStartFromTheDefaults) {
+  ScenePagesFixture f(3, std::make_shared<PictureScene>());
+  f.services.view_service->property_pages = f.services.property_pages;
+  f.frame.GetCurrentTab()->OnCommand(16111);
+  ASSERT_EQ(f.services.property_pages->image_pages.size(), 1u);
+  const znq_rpr::ImageAttributesExt defaults;
+  EXPECT_EQ(f.services.property_pages->image_pages[0].record, defaults);
+  EXPECT_EQ(defaults.values, (std::array<std::uint32_t, 8>{5, 2, 1024, 768, 100, 2, 0, 0xFE01FE}));
+  // Nor does the colour bar open a page when the scene has none.
+  f.frame.GetCurrentTab()->OnCommand(51396);
+  EXPECT_TRUE(f.services.property_pages->color_bars.empty());
+}
+
+TEST(CompareFrame, OnlyAcceptingCloseReasonsApplyTheImageSettings) {
+  struct Case {
+    int reason;
+    bool applied;
+  };
+  for (const Case c : {Case{1, true}, Case{6, true}, Case{2, false}, Case{0, false}, Case{3, false}}) {
+    ScenePagesFixture f(3);
+    auto& scene = static_cast<SettingsScene&>(*f.scene);
+    f.services.view_service->property_pages = f.services.property_pages;
+    f.frame.GetCurrentTab()->OnCommand(16111);
+    znq_rpr::ImageAttributesExt edited;
+    edited.values[2] = 1920;
+    f.services.property_pages->CloseImagePage(c.reason, edited);
+    EXPECT_EQ(scene.applied, c.applied ? std::vector<int>{1} : std::vector<int>{}) << c.reason;
+    EXPECT_EQ(scene.kept.values[2], c.applied ? 1920u : 640u) << c.reason;
+  }
+}
+
+TEST(CompareFrame, TheColourBarPageOpensForTheCurrentImageMode) {
+  ScenePagesFixture f(3);
+  auto& scene = static_cast<SettingsScene&>(*f.scene);
+  f.services.view_service->property_pages = f.services.property_pages;
+  f.frame.GetCurrentTab()->OnCommand(51396);
+  EXPECT_EQ(scene.barModes, std::vector<int>{2});
+  ASSERT_EQ(f.services.property_pages->color_bars.size(), 1u);
+  EXPECT_EQ(f.services.property_pages->color_bars[0], scene.bar);
+}
+
+TEST(CompareFrame, ATabGoingAwayDropsItsPageCallbackAndClosesItsPages) {
+  auto f = std::make_unique<ScenePagesFixture>(3);
+  auto services = f->services;
+  services.view_service->property_pages = services.property_pages;
+  f->frame.GetCurrentTab()->OnCommand(16111);
+  services.property_pages->open_kinds.insert(20);
+  EXPECT_TRUE(services.property_pages->ImagePageConnected());
+  services.log->Clear();
+  f.reset();
+  EXPECT_FALSE(services.property_pages->ImagePageConnected());
+  EXPECT_EQ(services.property_pages->open_kinds.count(20), 0u);
+  const auto lines = services.log->Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "property pages ClosePage kind=11"), lines.end());
+  // Closing the page afterwards reaches no tab.
+  services.property_pages->CloseImagePage(1, {});
+}
+
+struct PointMarkerFixture {
+  explicit PointMarkerFixture(bool withSource = true) {
+    marker = boost::make_shared<host::ScriptedPointMarker>(services.log);
+    source = boost::make_shared<host::ScriptedPointMarkerSource>(services.log);
+    source->marker = marker;
+    if (withSource) services.view_service->marker_source = source;
+    settings = boost::make_shared<host::ScriptedSettingsSource>(services.log);
+    auto feature = boost::make_shared<WrappedFeature>(L"Point Parameters");
+    feature->comparer = std::make_shared<PictureScene>();
+    session->features.emplace_back(8, feature);
+    frame.SetViewService(services.view_service);
+  }
+  void Open() {
+    frame.SetCompareSession(session);
+    frame.UpdateTabs(false);
+  }
+  host::ScriptedServices services = host::MakeScriptedServices();
+  boost::shared_ptr<host::ScriptedPointMarker> marker;
+  boost::shared_ptr<host::ScriptedPointMarkerSource> source;
+  boost::shared_ptr<host::ScriptedSettingsSource> settings;
+  boost::shared_ptr<ListedSession> session = boost::make_shared<ListedSession>();
+  CCompareConfigurationsFrame frame{0};
+};
+
+TEST(CompareFrame, ThePointMarkerIsMadeOnceWithTheHostsSetupValue) {
+  struct Case {
+    bool settingsSource, setting;
+    int expected;
+  };
+  for (const Case c : {Case{false, false, 255}, Case{true, false, 255}, Case{true, true, 7}}) {
+    PointMarkerFixture f;
+    if (c.settingsSource) f.services.view_service->settings = f.settings;
+    if (c.setting) f.settings->settings[102] = 7;
+    f.Open();
+    const auto tab = f.frame.GetCurrentTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->PointMarker(), f.marker);
+    EXPECT_EQ(f.marker->style, std::vector<int>{c.expected});
+    EXPECT_EQ(f.marker->size, std::vector<int>{c.expected});
+    tab->Invalidate();
+    EXPECT_EQ(f.source->made, 1);
+  }
+}
+
+TEST(CompareFrame, ThePointMarkerShowsTheSelectedRowsAndHidesWithTheTab) {
+  PointMarkerFixture f;
+  f.Open();
+  const auto tab = f.frame.GetCurrentTab();
+  ASSERT_TRUE(tab && tab->PointMarker());
+  tab->OnGridSelectionChanged({0, 2});
+  EXPECT_EQ(f.marker->points, (std::vector<std::vector<int>>{{0, 2}}));
+  EXPECT_EQ(f.marker->redraws, 1);
+  tab->SetActive(false);
+  EXPECT_FALSE(f.marker->shown);
+  EXPECT_EQ(f.marker->redraws, 2);
+  tab->SetActive(false);  // no change, no redraw
+  EXPECT_EQ(f.marker->redraws, 2);
+  tab->SetActive(true);
+  EXPECT_TRUE(f.marker->shown);
+  EXPECT_EQ(f.marker->redraws, 3);
+}
+
+TEST(CompareFrame, WithoutAMarkerSourceThePointTabHasNoMarker) {
+  PointMarkerFixture f(false);
+  f.Open();
+  const auto tab = f.frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  EXPECT_FALSE(tab->PointMarker());
+  tab->OnGridSelectionChanged({1});
+  tab->SetActive(false);
+  EXPECT_EQ(f.source->made, 0);
+  EXPECT_TRUE(f.marker->points.empty());
 }
 
 }  // namespace

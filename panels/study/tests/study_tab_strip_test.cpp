@@ -256,6 +256,11 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
   EXPECT_EQ(hosted.Plots().ViewService(), data.viewService) << "picked points go to the host's view";
   EXPECT_EQ(hosted.Compare().Frame().GetViewService(), data.viewService)
       << "the compare goals tab asks the host's view about the goal history";
+  ASSERT_TRUE(hosted.Compare().Frame().propertyPages);
+  EXPECT_FALSE(hosted.Compare().Frame().propertyPages()) << "a host without property pages";
+  services.view_service->property_pages = services.property_pages;
+  EXPECT_EQ(hosted.Compare().Frame().propertyPages(), services.property_pages)
+      << "the scenes' pages come from the host's view";
   EXPECT_EQ(hosted.SetStudyType(modeWhatIf), 0);
   EXPECT_EQ(toolbar->StudyType(), modeWhatIf);
 
