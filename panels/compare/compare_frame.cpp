@@ -9,6 +9,15 @@
 #include "study/run/scenario_table.h"
 
 namespace compare_panel {
+
+std::function<boost::shared_ptr<IZNQPropertyPageService>()> CCompareConfigurationsFrame::PagesOf(
+    const boost::weak_ptr<IZNQViewService>& view) {
+  return [view] {
+    boost::shared_ptr<IZNQPropertyPageService> pages;
+    if (const auto v = view.lock()) v->GetPropertyPageService(pages);
+    return pages;
+  };
+}
 namespace {
 
 // The session's feature of that name, searched kind by kind.

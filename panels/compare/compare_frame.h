@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include "panels/compare/compare_checks.h"
@@ -316,6 +317,9 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   /// The host's property pages (the scene's image settings and colour bar); without it, or
   /// when it gives none, those buttons stay disabled.
   std::function<boost::shared_ptr<IZNQPropertyPageService>()> propertyPages;
+  /// A propertyPages source that asks the view service each time, without keeping it alive.
+  static std::function<boost::shared_ptr<IZNQPropertyPageService>()> PagesOf(
+      const boost::weak_ptr<IZNQViewService>& view);
   /// Dispatches pending window messages, at most the count given; gives the number dispatched.
   std::function<int(int)> dispatchPending;
   bool Closed() const { return closed_; }

@@ -952,11 +952,7 @@ void RegisterCompareTabrixEntry() {
     // The property pages come from the host's view service, asked each time; the frame takes
     // the service itself from the panel host for its other questions.
     const boost::weak_ptr<IZNQViewService> view = b.data.viewService;
-    frame->Compare().propertyPages = [view] {
-      boost::shared_ptr<IZNQPropertyPageService> pages;
-      if (const auto v = view.lock()) v->GetPropertyPageService(pages);
-      return pages;
-    };
+    frame->Compare().propertyPages = CCompareConfigurationsFrame::PagesOf(view);
     b.record.frames.push_back(frame);
     b.fraction = 0.33;
   });

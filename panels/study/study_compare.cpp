@@ -2,7 +2,6 @@
 
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/compare_host.h"
-#include "platform/host/host_services.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "platform/runtime/executor.h"
 #include "study/run/run_controller.h"
@@ -62,12 +61,7 @@ void ComparePages::Release() {
 void ComparePages::SetViewService(const boost::shared_ptr<IZNQViewService>& service) {
   m_frame->SetViewService(service);
   // The scenes' property pages come from the same service, asked each time.
-  const boost::weak_ptr<IZNQViewService> view = service;
-  m_frame->propertyPages = [view] {
-    boost::shared_ptr<IZNQPropertyPageService> pages;
-    if (const auto v = view.lock()) v->GetPropertyPageService(pages);
-    return pages;
-  };
+  m_frame->propertyPages = compare_panel::CCompareConfigurationsFrame::PagesOf(service);
 }
 
 void ComparePages::SetStrip(CMVTabFrame* strip) {
