@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +36,13 @@ class fake_dispatcher {
   }
   ~fake_dispatcher() {
     ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
     thread_.join();
+    ::close(fd_);
+    {
+      std::lock_guard g(m_);
+      for (int c : clients_) ::shutdown(c, SHUT_RDWR);
+    }
+    for (auto& t : served_) t.join();
   }
   int port() const { return port_; }
   int deletes() const { return deletes_; }
@@ -63,10 +69,19 @@ class fake_dispatcher {
     b.serialize(a);
     return a.bytes();
   }
+  // Every client on a thread of its own, as a real dispatcher serves them: the queue's solver
+  // monitor may hold a connection open while the copier asks on another.
   void serve() {
     for (;;) {
-      const int c = ::accept(fd_, nullptr, nullptr);
+      const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) return;
+      std::lock_guard g(m_);
+      clients_.push_back(c);
+      served_.emplace_back([this, c] { serve_client(c); });
+    }
+  }
+  void serve_client(int c) {
+    {
       for (;;) {
         CMessage h;
         if (::recv(c, h.header(), kHeaderSize, MSG_WAITALL) != static_cast<ssize_t>(kHeaderSize)) break;
@@ -105,8 +120,10 @@ class fake_dispatcher {
           reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
         }
       }
-      ::close(c);
     }
+    std::lock_guard g(m_);
+    std::erase(clients_, c);
+    ::close(c);
   }
   std::vector<DispatcherFileList::entry> list_;
   std::map<std::wstring, std::string> data_;
@@ -114,6 +131,9 @@ class fake_dispatcher {
   int port_ = 0;
   std::atomic<int> deletes_{0};
   std::atomic<int> lists_{0};
+  std::mutex m_;
+  std::vector<int> clients_;  // open client connections, shut down at the end
+  std::vector<std::thread> served_;
   std::thread thread_;
 };
 

@@ -79,6 +79,15 @@ TEST(RemoteFinish, CopyingWhileTheResultsComeBackThenGone) {
   std::promise<void> asked;
   std::promise<bool> answer;
   auto answer_f = answer.get_future().share();
+  // Whatever way the test ends, the copier stops before the answers it was given go away.
+  struct restore {
+    platform::core::IZNQSystem* before;
+    ~restore() {
+      remote_results_copier::shutdown();
+      remote_results_copier::set_options({});
+      platform::core::SetZNQInstance(before);
+    }
+  } restore_after{before};
   remote_results_copier::copier_options o;
   o.first_delay = std::chrono::milliseconds(20);
   o.max_attempts = 100;
@@ -106,8 +115,6 @@ TEST(RemoteFinish, CopyingWhileTheResultsComeBackThenGone) {
   EXPECT_EQ(q->running_state(system.calc->guid), 0);
   EXPECT_TRUE(fs::exists(folder / "RunInfo.bak"));
   q->close();
-  remote_results_copier::shutdown();
-  platform::core::SetZNQInstance(before);
 }
 
 }  // namespace
