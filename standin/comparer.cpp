@@ -1,6 +1,9 @@
 #include "standin/comparer.h"
 
 #include <algorithm>
+#include <sstream>
+#include <optional>
+#include <array>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
+#include "platform/core/goal_history.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
 
@@ -122,6 +126,7 @@ struct SetHolder {
   std::map<std::wstring, std::shared_ptr<ShownScenario>> shown;  // by identity
   std::vector<std::wstring> goalNames;  // the study's goals, in its order
   std::wstring folder;                   // the comparison's folder; empty until given
+  std::shared_ptr<const CompareParameterGrid> grid;  // the study's parameters by scenario
   std::function<bool(const fs::path&)> allowed;  // where the core may write
 };
 
@@ -146,10 +151,29 @@ std::vector<std::pair<std::wstring, std::wstring>> ComparedGoalValues(const Comp
   return out;
 }
 
+// A goal's history as the solver keeps it beside the project's results: (iteration, physical
+// time, value) per line after the heading; empty without one.
+std::vector<std::array<double, 3>> ComparedGoalHistory(const ComparedProject& p, const std::wstring& goal) {
+  std::vector<std::array<double, 3>> out;
+  if (FolderOf(p).empty()) return out;
+  std::string text;
+  const fs::path file = FolderOf(p) / "Goals.DAT" / (platform::core::GoalHistoryFileStem(U(goal)) + ".txt");
+  if (!ReadWholeFile(file, text)) return out;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    std::array<double, 3> v{};
+    if (std::sscanf(line.c_str(), "%lf %lf %lf", &v[0], &v[1], &v[2]) == 3) out.push_back(v);
+  }
+  return out;
+}
+
 class Feature : public IZNQCompareFeature,
                 public znq_compare::IZNQCompareFeatureFiles,
                 public IZNQCompareGoalPlot,
                 public znq_compare::IZNQCompareGrids,
+                public znq_compare::IZNQCompareGridCharts,
                 public znq_compare::IZNQCompareCharts,
                 public znq_compare::IZNQCompareScenarios,
                 public znq_compare::IZNQCompareResultFolders {
@@ -225,22 +249,91 @@ class Feature : public IZNQCompareFeature,
   }
   int GetViewMode() const override { return view_mode_; }
   void SetViewMode(int mode) override { view_mode_ = mode; }
-  void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
-    const auto table = GetTable(true);
-    if (!table) return;
-    std::vector<const ComparedProject*> shown_projects;
+  std::vector<const ComparedProject*> ShownProjects() {
+    std::vector<const ComparedProject*> out;
+    if (!holder_->set) return out;
     for (const auto& p : holder_->set->projects)
-      if (Shown(p.identity)->shown) shown_projects.push_back(&p);
+      if (Shown(p.identity)->shown) out.push_back(&p);
+    return out;
+  }
+  // A chart per goal, a bar per shown project at its place in the table.
+  void GetChartDataAll(std::vector<znq_compare::CompareChartData>& charts) override {
+    const auto table = GetTable(true);
+    if (!table || kind_ == 16) return;
+    const auto shown = ShownProjects();
     for (const auto& row : table->rows) {
       znq_compare::CompareChartData chart{row.name, L"", {}};
-      for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      for (std::size_t c = 0; c < row.cells.size() && c < shown.size(); ++c) {
         if (row.cells[c].empty()) continue;
-        const auto& p = *shown_projects[c];
+        const auto& p = *shown[c];
         chart.series.push_back({p.identity, p.configuration, p.label,
                                 {{static_cast<double>(c + 1), std::wcstod(row.cells[c].c_str(), nullptr)}}});
       }
       charts.push_back(std::move(chart));
     }
+  }
+  // A chart per goal with the shown projects' values over the design-point parameter: its
+  // number, or for a text parameter the place of its text among the texts met.
+  void GetDesignPointChartData(std::vector<znq_compare::CompareChartData>& charts) override {
+    const std::wstring over = DesignPoint();
+    const auto grid = holder_->grid;
+    const auto table = over.empty() || !grid || kind_ == 16 ? nullptr : GetTable(true);
+    if (!table) return;
+    const auto column = std::find(grid->parameters.begin(), grid->parameters.end(), over);
+    if (column == grid->parameters.end()) return;
+    const std::size_t j = static_cast<std::size_t>(column - grid->parameters.begin());
+    const auto shown = ShownProjects();
+    std::vector<std::optional<double>> x(shown.size());
+    std::vector<std::wstring> texts;
+    for (std::size_t c = 0; c < shown.size(); ++c) {
+      const auto row = std::find_if(grid->rows.begin(), grid->rows.end(),
+                                    [&](const auto& r) { return r.label == shown[c]->label; });
+      if (row == grid->rows.end() || j >= row->cells.size() || row->cells[j].text.empty()) continue;
+      const auto& cell = row->cells[j];
+      if (cell.number) {
+        x[c] = *cell.number;
+      } else {
+        auto t = std::find(texts.begin(), texts.end(), cell.text);
+        if (t == texts.end()) t = texts.insert(texts.end(), cell.text);
+        x[c] = static_cast<double>(t - texts.begin() + 1);
+      }
+    }
+    for (const auto& row : table->rows) {
+      znq_compare::CompareSeries series{L"", L"", over, {}};
+      for (std::size_t c = 0; c < row.cells.size() && c < shown.size(); ++c)
+        if (x[c] && !row.cells[c].empty()) series.points.emplace_back(*x[c], std::wcstod(row.cells[c].c_str(), nullptr));
+      std::sort(series.points.begin(), series.points.end());
+      charts.push_back({row.name, L"", {std::move(series)}});
+    }
+  }
+  // The goal plot's history: a chart per goal, a curve per shown project over iterations or
+  // physical time (the solver records no CPU time or travels: those are drawn over iterations),
+  // as values or their running average, minimum or maximum.
+  void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
+    const auto table = kind_ == 12 ? GetTable(true) : nullptr;
+    if (!table) return;
+    const int abscissa = Abscissa() == 2 ? 1 : 0;
+    const int kind = ValueKind();
+    for (const auto& row : table->rows) {
+      znq_compare::CompareChartData chart{row.name, L"", {}};
+      for (const ComparedProject* p : ShownProjects()) {
+        znq_compare::CompareSeries series{p->identity, p->configuration, p->label, {}};
+        double sum = 0, low = 0, high = 0;
+        for (const auto& v : ComparedGoalHistory(*p, row.name)) {
+          const std::size_t n = series.points.size();
+          sum += v[2];
+          low = n == 0 ? v[2] : std::min(low, v[2]);
+          high = n == 0 ? v[2] : std::max(high, v[2]);
+          const double y = kind == 1 ? sum / static_cast<double>(n + 1) : kind == 2 ? low : kind == 3 ? high : v[2];
+          series.points.emplace_back(v[static_cast<std::size_t>(abscissa)], y);
+        }
+        if (!series.points.empty()) chart.series.push_back(std::move(series));
+      }
+      charts.push_back(std::move(chart));
+    }
+  }
+  void SetChartSettings(const std::vector<znq_rpr::ChartInfo>& charts) override {
+    log_->Add("Feature.SetChartSettings(" + U(id_) + "," + std::to_string(charts.size()) + ")");
   }
   // The results export's table: one column per project with results, its folder below.
   std::vector<const ComparedProject*> ProjectsWithResults() const {
@@ -260,6 +353,10 @@ class Feature : public IZNQCompareFeature,
     table->rows.push_back(std::move(row));
     return table;
   }
+  // The goal plot's view state (the goal plot keeps it; other features draw as the defaults).
+  virtual std::wstring DesignPoint() const { return {}; }
+  virtual int Abscissa() const { return 1; }
+  virtual int ValueKind() const { return 0; }
   std::shared_ptr<ShownScenario> Shown(const std::wstring& identity) {
     auto& flag = holder_->shown[identity];
     if (!flag) flag = std::make_shared<ShownScenario>();
@@ -312,13 +409,36 @@ class Feature : public IZNQCompareFeature,
   int view_mode_ = 0;
 };
 
+// The goal plot: its summary (table or column chart) or the lines chart of the goals' history,
+// drawn over the abscissa and as the value kind chosen; inside a study, the column chart may be
+// drawn over one compare parameter.
+class GoalPlot final : public Feature, public znq_compare::IZNQCompareGoalPlotView {
+ public:
+  using Feature::Feature;
+  int GetPlotMode() const override { return mode_; }
+  void SetPlotMode(int mode) override { mode_ = mode; }
+  int GetAbscissa() const override { return abscissa_; }
+  void SetAbscissa(int kind) override { abscissa_ = kind; }
+  int GetValueKind() const override { return kind_of_value_; }
+  void SetValueKind(int kind) override { kind_of_value_ = kind; }
+  std::wstring GetDesignPointParameter() const override { return design_point_; }
+  void SetDesignPointParameter(const std::wstring& label) override { design_point_ = label; }
+  std::wstring DesignPoint() const override { return design_point_; }
+  int Abscissa() const override { return abscissa_; }
+  int ValueKind() const override { return kind_of_value_; }
+
+ private:
+  int mode_ = 0, abscissa_ = 1, kind_of_value_ = 0;
+  std::wstring design_point_;
+};
+
 class Session : public IZNQCompareSession {
  public:
   Session(std::shared_ptr<CompareLog> log, std::function<bool(const fs::path&)> allowed)
       : log_(std::move(log)), allowed_(std::move(allowed)) {
     holder_->allowed = allowed_;
     features_.push_back(std::make_shared<Feature>(log_, holder_, L"goals", 13, L"Goals"));
-    features_.push_back(std::make_shared<Feature>(log_, holder_, L"goal-plot", 12, L"Goal Plot 1"));
+    features_.push_back(std::make_shared<GoalPlot>(log_, holder_, L"goal-plot", 12, L"Goal Plot 1"));
     features_.push_back(std::make_shared<Feature>(log_, holder_, L"results-export", 16, L"Export Results 1"));
   }
   void SetProjectList(const std::shared_ptr<IZNQProjectList>& list, int kind, int flags) override {
@@ -391,8 +511,9 @@ class Session : public IZNQCompareSession {
   void SaveAllResultsToFolder(int mode) override {
     log_->Add("Session.SaveAllResultsToFolder(" + std::to_string(mode) + ")");
   }
-  void SetParameterGrid(const std::shared_ptr<void>& grid) override {
+  void SetParameterGrid(const std::shared_ptr<const CompareParameterGrid>& grid) override {
     log_->Add(std::string("Session.SetParameterGrid(") + (grid ? "grid" : "null") + ")");
+    holder_->grid = grid;
   }
   bool IsEmpty() const override { return !set_ || set_->projects.empty(); }
   // The compared projects by the configuration they were listed under, in listing order; a

@@ -393,6 +393,11 @@ void CFeatureTab::OnViewCreated(ViewKind kind) {
   if (settings) settings->GetByteSetting(102, value);
   marker_->SetStyle(value);
   marker_->SetSize(value);
+  // Shown only while the tab is the active one, also when made for a tab in the background.
+  if (marker_->IsShown() != active_) {
+    marker_->SetShown(active_);
+    marker_->Redraw();
+  }
 }
 
 void CFeatureTab::OnGridSelectionChanged(const std::vector<int>& rows) {
@@ -800,13 +805,42 @@ void CFeatureTab::MarkFilteredColumns() {
 
 void CFeatureTab::FillCharts() {
   charts_.clear();
+  look_ = {};
   if (auto charts = Query<znq_compare::IZNQCompareCharts>()) charts->GetChartData(charts_, 0);
-  // The design-point charts carry the fixed parameters as their description.
-  if (params_) {
-    const std::wstring fixed = params_->GetFixedParametersText();
-    for (auto& chart : charts_) chart.description = fixed;
-  }
   visible_ = kChartView;
+}
+
+void CFeatureTab::FillColumnChart() {
+  charts_.clear();
+  look_ = {};
+  const auto columns = Query<znq_compare::IZNQCompareGridCharts>();
+  const auto plot = GetTabClass() == TabClass::kGoals ? Query<znq_compare::IZNQCompareGoalPlotView>() : nullptr;
+  const std::wstring over = plot && frame_.GetMode() == 1 ? plot->GetDesignPointParameter() : std::wstring();
+  if (columns && !over.empty()) {
+    columns->GetDesignPointChartData(charts_);
+    // The design points lie over one parameter; the fixed ones say which slice they are.
+    const std::wstring fixed = params_ ? params_->GetFixedParametersText() : std::wstring();
+    for (auto& chart : charts_) chart.description = fixed;
+    const int free = params_ ? static_cast<int>(params_->CurrentParameters().size()) - params_->CountFixedParameters() : 0;
+    // With more than one parameter left free the points over this one make no single curve.
+    look_.joined = free == 1;
+    look_.abscissa = over;
+  } else if (columns) {
+    columns->GetChartDataAll(charts_);
+  }
+  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
+  look_.lines = options && options->GetLineChart();
+  if (plot) look_.titleId = GetGoalPlotModeNameId(plot->GetValueKind());
+  visible_ = kChartView;
+}
+
+void CFeatureTab::HandChartSettings(const std::vector<znq_rpr::ChartInfo>& onScreen) {
+  const TabClass c = GetTabClass();
+  if (c != TabClass::kGoals && c != TabClass::kXYPlot && c != TabClass::kNoisePrediction &&
+      c != TabClass::kSurfaceParameters)
+    return;
+  if (const auto feature = GetFeature())
+    if (const auto comparer = feature->GetComparerFeature()) comparer->SetChartSettings(onScreen);
 }
 
 void CFeatureTab::Fill() {
@@ -826,6 +860,8 @@ void CFeatureTab::Fill() {
       if (const auto plot = GetTabClass() == TabClass::kGoals ? Query<znq_compare::IZNQCompareGoalPlotView>() : nullptr) {
         if (plot->GetPlotMode() == 1) {
           FillCharts();
+          look_.titleId = GetGoalPlotModeNameId(plot->GetValueKind());
+          look_.abscissaId = GetAbscissaTypeName(plot->GetAbscissa());
           break;
         }
         if (plot->GetPlotMode() != 0) break;
@@ -835,7 +871,7 @@ void CFeatureTab::Fill() {
       if (grids->GetViewMode() == 0) {
         FillTable();
       } else if (grids->GetViewMode() == 1) {
-        FillCharts();
+        FillColumnChart();
       }
       break;
     }

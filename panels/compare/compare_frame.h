@@ -179,6 +179,10 @@ class CFeatureTab {
   const std::set<std::wstring>& FilterMarks() const { return marks_; }
   const std::vector<znq_compare::CompareChartData>& Charts() const { return charts_; }
   ChartAxis Axis() const { return axis_; }
+  const ChartLook& Look() const { return look_; }
+  /// Before an export: the settings of the charts the chart view holds (empty without one) go
+  /// to the feature of a tab with charts, so that it writes them as they are shown.
+  void HandChartSettings(const std::vector<znq_rpr::ChartInfo>& onScreen);
   const std::vector<znq_compare::CompareImage>& Thumbnails() const { return thumbnails_; }
   /// The scene toolbar's hidden commands; empty for a tab without a scene.
   std::set<int> SceneHiddenCommands();
@@ -198,7 +202,10 @@ class CFeatureTab {
  private:
   bool FillTable();
   void MarkFilteredColumns();
+  /// The charts of the feature's chart side (XY plots, noise, the goal history).
   void FillCharts();
+  /// The column chart of a table feature: over every item, or the goal plot's design points.
+  void FillColumnChart();
   template <class I>
   std::shared_ptr<I> Query();
   /// Whether the goal plot's history can be shown; asked once, when the toolbar is first made.
@@ -229,6 +236,7 @@ class CFeatureTab {
   std::vector<znq_compare::CompareChartData> charts_;
   std::vector<znq_compare::CompareImage> thumbnails_;
   ChartAxis axis_{-1, -1};
+  ChartLook look_;
   std::unique_ptr<CParamsFilter> params_;
   std::unique_ptr<CGoalsFilter> goals_filter_;
   znq_compare::CompareItemKey candidate_;

@@ -282,7 +282,12 @@ bool CCompareTabItem::CreateToolbar() {
 
 bool CCompareTabItem::RunCommand(int id) {
   const auto tab = Tab();
-  if (!tab || !tab->OnCommand(id)) return false;
+  if (!tab) return false;
+  if (id == kCmdExport) {
+    const auto own = tab->ToolbarCommands();
+    if (std::find(own.begin(), own.end(), id) != own.end()) tab->HandChartSettings(ChartSettings());
+  }
+  if (!tab->OnCommand(id)) return false;
   Fill();
   return true;
 }
@@ -471,26 +476,47 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
     chart->SetTextColor(static_cast<int>(RGB(30, 30, 30)));
     charts_.push_back(std::move(chart));
   }
-  const std::wstring abscissa = CompareAxisTitle(tab.Axis());
+  const ChartLook& look = tab.Look();
+  std::wstring abscissa = look.abscissa;
+  if (abscissa.empty() && look.abscissaId) abscissa = LoadModuleString(static_cast<UINT>(look.abscissaId)).GetString();
+  if (abscissa.empty()) abscissa = CompareAxisTitle(tab.Axis());
+  const std::wstring viewTitle =
+      look.titleId ? std::wstring(LoadModuleString(static_cast<UINT>(look.titleId)).GetString()) : std::wstring();
   for (std::size_t i = 0; i < charts.size(); ++i) {
     // A value per compared item (the goal plot's) is a bar per item, side by side at one
     // place; curves are drawn as lines over their abscissa.
     const bool single = std::all_of(charts[i].series.begin(), charts[i].series.end(),
                                     [](const auto& s) { return s.points.size() <= 1; });
+    const bool perItem = single && look.abscissa.empty();
+    // Drawn as lines, the items' values make one line through the items in their order.
+    const bool throughItems = perItem && look.lines.value_or(false);
     std::vector<znq_controls::ChartSeries> series;
     for (const auto& s : charts[i].series) {
-      znq_controls::ChartSeries out{s.name, CompareSeriesColour(series.size()), {}, {}};
+      if (!throughItems || series.empty())
+        series.push_back({throughItems ? charts[i].title : s.name, CompareSeriesColour(series.size()), {}, {}});
       for (const auto& [x, y] : s.points) {
-        out.x.push_back(single ? 0.0 : x);
-        out.y.push_back(y);
+        series.back().x.push_back(perItem && !throughItems ? 0.0 : x);
+        series.back().y.push_back(y);
       }
-      series.push_back(std::move(out));
     }
-    charts_[i]->SetLineDrawing(!single);
-    charts_[i]->SetTitles(single ? std::wstring() : abscissa, charts[i].title);
+    const bool atOnePlace = perItem;
+    charts_[i]->SetLineDrawing(look.lines.value_or(!single));
+    charts_[i]->SetChartFlag(look.joined);
+    charts_[i]->SetDescription(charts[i].description);
+    const std::wstring title = viewTitle.empty() ? charts[i].title : charts[i].title + L" (" + viewTitle + L")";
+    charts_[i]->SetTitles(atOnePlace ? std::wstring() : abscissa, title);
     charts_[i]->SetCharts(series);
   }
   LayoutCompareCharts(*ViewParent(), charts_, splitter_ ? 0 : ContentTop());
+}
+
+std::vector<znq_rpr::ChartInfo> CCompareTabItem::ChartSettings() const {
+  std::vector<znq_rpr::ChartInfo> settings(charts_.size());
+  for (std::size_t i = 0; i < charts_.size(); ++i) {
+    znq_rpr::ChartInfo info;
+    if (charts_[i]->ReadSettings(info)) settings[i] = std::move(info);
+  }
+  return settings;
 }
 
 void CCompareTabItem::FillThumbnails(const CFeatureTab& tab) {

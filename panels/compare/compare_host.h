@@ -97,6 +97,9 @@ class CCompareTabItem : public CMVTabFrameItem {
 
  private:
   void FillCharts(const CFeatureTab& tab);
+  /// The settings of the chart windows the page holds, in order (a record a chart cannot fill
+  /// stays as made).
+  std::vector<znq_rpr::ChartInfo> ChartSettings() const;
   void FillThumbnails(const CFeatureTab& tab);
   void ShowOnly(ViewKind view);
   void FillFilter(CFeatureTab* tab);

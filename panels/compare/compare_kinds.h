@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace compare_panel {
@@ -35,6 +36,18 @@ struct ChartAxis {
   bool operator==(const ChartAxis&) const = default;
 };
 ChartAxis XYPlotChartAxis(int abscissaKind, bool curveLengthFlag);
+
+/// How the chart view draws a tab's charts, where the tab says so: lines or bars (none: as the
+/// data suit), whether a series' points make one curve, the view's title (a string id, 0 for
+/// none) and the abscissa's title (a string id, or a text; neither: the tab's axis).
+struct ChartLook {
+  std::optional<bool> lines;
+  bool joined = true;
+  int titleId = 0;
+  int abscissaId = 0;
+  std::wstring abscissa;
+  bool operator==(const ChartLook&) const = default;
+};
 int GetXYPlotAxisCommandId(int abscissaKind);
 int XYPlotAxisOfCommand(int command);
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/chart_info.h"
 #include "platform/core/image_attributes.h"
 
 namespace znq_compare {
@@ -76,6 +77,10 @@ class IZNQCompareFeature {
   virtual std::wstring GetDisplayName() const = 0;
   virtual void SetMissing(bool missing) = 0;
   virtual bool IsMissing() const = 0;
+  /// The settings of the charts on screen, handed over before the feature writes itself out
+  /// (one record per chart, in order; empty without charts). A feature without charts ignores
+  /// them.
+  virtual void SetChartSettings(const std::vector<znq_rpr::ChartInfo>& /*charts*/) {}
 };
 
 /// What a feature may offer beside its comparison: writing it out by itself and the folder of
@@ -213,6 +218,34 @@ class IZNQCompareCharts {
   virtual void GetChartData(std::vector<CompareChartData>& charts, int flags) = 0;
 };
 
+/// The column charts of a table feature: one chart over every compared item, or, for the goal
+/// plot inside a study, the design-point charts drawn over the compare parameter chosen with
+/// `IZNQCompareGoalPlotView::SetDesignPointParameter`.
+class IZNQCompareGridCharts {
+ public:
+  virtual ~IZNQCompareGridCharts() = default;
+  /// Appends the charts over every compared item to `charts`.
+  virtual void GetChartDataAll(std::vector<CompareChartData>& charts) = 0;
+  /// Appends the design-point charts to `charts`; nothing without a design-point parameter.
+  virtual void GetDesignPointChartData(std::vector<CompareChartData>& charts) = 0;
+};
+
+/// The study's parameters as the compared scenarios take them: the parameters' display names,
+/// then a row per scenario (its label as the project list gives it) with one cell per parameter.
+struct CompareParameterGrid {
+  struct Cell {
+    std::wstring text;
+    /// The value of a numeric parameter; none for a text or an empty cell.
+    std::optional<double> number;
+  };
+  struct Row {
+    std::wstring label;
+    std::vector<Cell> cells;
+  };
+  std::vector<std::wstring> parameters;
+  std::vector<Row> rows;
+};
+
 /// Whether one compared scenario is shown.
 class IZNQScenarioVisibility {
  public:
@@ -338,7 +371,8 @@ class IZNQCompareSession {
   virtual void SetCompareFlag(bool flag) = 0;
   virtual void ApplyChanges(const std::vector<std::wstring>& changes, bool fresh) = 0;
   virtual void SaveAllResultsToFolder(int mode) = 0;
-  virtual void SetParameterGrid(const std::shared_ptr<void>& grid) = 0;
+  /// The study's parameters by scenario, for the charts drawn over a parameter.
+  virtual void SetParameterGrid(const std::shared_ptr<const CompareParameterGrid>& grid) = 0;
   /// True when no project is compared.
   virtual bool IsEmpty() const = 0;
   /// Writes "<folder>/<label>.csv" with the goal values of the scenario's project; false when

@@ -292,6 +292,25 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     y_title_ = y_title;
     Repaint();
   }
+  void SetChartFlag(bool joined) override {
+    joined_ = joined;
+    Repaint();
+  }
+  void SetDescription(const std::wstring& text) override {
+    description_ = text;
+    Repaint();
+  }
+  bool ReadSettings(znq_rpr::ChartInfo& info) override {
+    const auto r = plot_->DataRanges();
+    if (!r.any) return false;
+    // The chart always fits its data: its ends are the data's, taken automatically.
+    RECT client{};
+    if (window_) GetClientRect(window_, &client);
+    const Frame f = FrameOf(client);
+    info.name = y_title_;
+    info.limits = {znq_rpr::ChartInfo::Limit{f.x0, true}, {f.x1, true}, {f.y0, true}, {f.y1, true}};
+    return true;
+  }
 
   // The plot area inside the client rectangle: room for the value labels on the left, the
   // abscissa labels and title below, and the legend when it is on.
@@ -368,7 +387,16 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     for (std::size_t k = 0; k < series_.size(); ++k) {
       const auto& s = series_[k];
       const std::size_t n = std::min(s.x.size(), s.y.size());
-      if (lines_) {
+      if (lines_ && !joined_) {
+        // Points that make no curve: a square marker each.
+        HBRUSH fill = CreateSolidBrush(s.colour);
+        for (std::size_t i = 0; i < n; ++i) {
+          if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+          const RECT dot{px(s.x[i]) - 3, py(s.y[i]) - 3, px(s.x[i]) + 4, py(s.y[i]) + 4};
+          FillRect(dc, &dot, fill);
+        }
+        DeleteObject(fill);
+      } else if (lines_) {
         HPEN pen = CreatePen(PS_SOLID, 2, s.colour);
         HGDIOBJ prev = SelectObject(dc, pen);
         std::vector<POINT> run;
@@ -400,6 +428,10 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
         }
         DeleteObject(fill);
       }
+    }
+    if (!description_.empty()) {
+      RECT note{plot.left + 6, plot.top + 4, plot.right - 6, plot.bottom - 4};
+      DrawTextW(dc, description_.c_str(), -1, &note, DT_LEFT | DT_NOPREFIX);
     }
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
@@ -477,6 +509,8 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   boost::any units_;
   bool legend_ = false;
   bool lines_ = true;
+  bool joined_ = true;
+  std::wstring description_;
   boost::shared_ptr<StandinChartPlot> plot_ = boost::make_shared<StandinChartPlot>();
   std::wstring x_title_, y_title_;
 };

@@ -10,6 +10,8 @@
 // Windows live on the thread that made them; call the controls there.
 #pragma once
 
+#include "platform/core/chart_info.h"
+
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 #include <functional>
@@ -104,6 +106,14 @@ class IZNQChartCtrl : public virtual IZNQControlWindow {
   virtual void SetCharts(const std::vector<ChartSeries>& series) = 0;
   virtual std::vector<ChartSeries> GetCharts() = 0;
   virtual void SetTitles(const std::wstring& x_title, const std::wstring& y_title) = 0;
+  /// Whether the points of a series make one curve (true, the default: in lines mode they are
+  /// joined) or stand each by itself (false: each drawn as a marker).
+  virtual void SetChartFlag(bool joined) = 0;
+  /// A note drawn in the plot's top left corner, one line per line of the text; empty for none.
+  virtual void SetDescription(const std::wstring& text) = 0;
+  /// Fills the settings the chart shows (its title and its ends, taken from the data); false
+  /// when the chart has nothing to show.
+  virtual bool ReadSettings(znq_rpr::ChartInfo& info) = 0;
   /// Registers a builder of context-menu items; it stays registered while the returned token is
   /// held. A right click (or the menu key) over the chart shows the items and runs the chosen one.
   virtual boost::shared_ptr<void> AddMenuBuilder(ChartMenuBuilder builder) = 0;

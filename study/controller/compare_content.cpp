@@ -74,6 +74,28 @@ void CParametricStudyDlg::UpdateCompareContent() {
                         ResultFileName(scenario->projectFiles, L".cpt", L"unknown.cpt")});
   }
   m_compareSession->SetProjects(projects);
+  // The parameters by scenario, under the same row labels.
+  auto grid = std::make_shared<znq_compare::CompareParameterGrid>();
+  for (int c = 0; c < m_table.GetParameterCount(); ++c)
+    if (const auto parameter = m_table.GetParameter(c)) grid->parameters.push_back(parameter->GetDisplayName().str());
+  std::size_t row = 0;
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
+    const ScenarioPtr scenario = m_table.GetScenario(i);
+    if (!scenario) continue;
+    znq_compare::CompareParameterGrid::Row cells{projects[row++].label, {}};
+    for (int c = 0; c < m_table.GetParameterCount(); ++c) {
+      const auto parameter = m_table.GetParameter(c);
+      if (!parameter) continue;
+      znq_compare::CompareParameterGrid::Cell cell;
+      if (const auto value = scenario->GetParameterValue(c)) {
+        cell.text = value->GetText(false).str();
+        if (const auto number = boost::dynamic_pointer_cast<CNumericParamValue>(value)) cell.number = number->GetDouble();
+      }
+      cells.cells.push_back(std::move(cell));
+    }
+    grid->rows.push_back(std::move(cells));
+  }
+  m_compareSession->SetParameterGrid(grid);
   std::vector<std::wstring> goals;
   for (const auto& goal : m_definition.Goals())
     if (goal) goals.push_back(goal->GetName().str());

@@ -19,6 +19,7 @@ namespace znq_compare {
 class IZNQCompareSession;
 class IZNQComparer;
 class IZNQCompareFeature;
+struct CompareParameterGrid;
 }  // namespace znq_compare
 
 /// One compare feature (a plot, a scene, the goals, ...) as the comparer holds it.
@@ -77,6 +78,9 @@ class IZNQCompareSession {
   virtual void SetProjects(const std::vector<CompareProject>& projects) = 0;
   /// The names of the study's goals, for the goals feature.
   virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
+  /// The study's parameters by scenario row (labels as the project list has them), for the
+  /// charts the comparer draws over a parameter.
+  virtual void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& /*grid*/) {}
   /// The features of one kind, in the comparer's order.
   virtual std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) = 0;
   /// The view's progress control, held weakly.

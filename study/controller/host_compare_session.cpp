@@ -46,6 +46,9 @@ class HostCompareSession : public IZNQCompareSession {
     for (const auto& feature : m_session->GetFeatures(kGoalPlotFeature))
       if (auto plot = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlot>(feature)) plot->SetGoalNames(names);
   }
+  void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& grid) override {
+    m_session->SetParameterGrid(grid);
+  }
   std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
     std::vector<boost::shared_ptr<IZNQCompareFeature>> out;
     for (const auto& feature : m_session->GetFeatures(kind))

@@ -665,7 +665,8 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
 // The comparer's feature that writes its comparison itself and keeps its files in a folder; a
 // table of one row, or a chart, as its view mode says.
 struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles, znq_compare::IZNQCompareGrids,
-                          znq_compare::IZNQCompareCharts, znq_compare::IZNQCompareGridOptions {
+                          znq_compare::IZNQCompareCharts, znq_compare::IZNQCompareGridCharts,
+                          znq_compare::IZNQCompareGridOptions {
   ExportingFeature(int k = 17, std::wstring n = L"Summary") : kind(k), name(std::move(n)) {}
   std::wstring GetIdentity() const override { return name; }
   bool IsIncluded() const override { return true; }
@@ -691,6 +692,19 @@ struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFil
   void GetChartData(std::vector<znq_compare::CompareChartData>& charts, int) override {
     charts.push_back({L"Mass flow", L"", {{L"a", L"", L"Default", {{1.0, 1.0}}}}});
   }
+  // The column charts: a bar per item, or the design points over a parameter.
+  void GetChartDataAll(std::vector<znq_compare::CompareChartData>& charts) override {
+    chartCalls.push_back(L"all");
+    charts.push_back({L"Mass flow", L"", {{L"a", L"", L"Default", {{1.0, 1.0}}}, {L"b", L"", L"Tall fins", {{2.0, 2.0}}}}});
+  }
+  void GetDesignPointChartData(std::vector<znq_compare::CompareChartData>& charts) override {
+    chartCalls.push_back(L"design points");
+    charts.push_back({L"Mass flow", L"", {{L"", L"", L"B", {{10.0, 1.0}, {20.0, 2.0}, {30.0, 1.5}}}}});
+    charts.push_back({L"Pressure", L"", {{L"", L"", L"B", {{10.0, 5.0}, {20.0, 4.0}}}}});
+  }
+  void SetChartSettings(const std::vector<znq_rpr::ChartInfo>& charts) override { chartSettings.push_back(charts); }
+  std::vector<std::wstring> chartCalls;
+  std::vector<std::vector<znq_rpr::ChartInfo>> chartSettings;
   // The table options, kept as the comparer keeps them.
   bool CanCompare() const override { return canCompare; }
   void SetHighlightMinMax(bool on) override { minMax = on; }
