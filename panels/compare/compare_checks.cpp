@@ -236,25 +236,31 @@ void CGoalsFilter::OnCancel() {
   if (invalidate_) invalidate_();
 }
 
-void CParamsFilter::Build() {
-  if (!open_) return;
-  working_ = definition_ ? definition_() : ComparePSDefinition{};
+ComparePSDefinition CParamsFilter::SelectionShown(
+    std::vector<std::pair<std::shared_ptr<IZNQScenarioVisibility>, bool>>* saved) const {
+  ComparePSDefinition selection = definition_ ? definition_() : ComparePSDefinition{};
   std::multimap<std::wstring, std::pair<std::size_t, std::size_t>> byScenario;
-  for (std::size_t p = 0; p < working_.size(); ++p)
-    for (std::size_t v = 0; v < working_[p].values.size(); ++v) {
-      working_[p].values[v].selected = false;
-      for (const auto& s : working_[p].values[v].scenarios) byScenario.emplace(s, std::make_pair(p, v));
+  for (std::size_t p = 0; p < selection.size(); ++p)
+    for (std::size_t v = 0; v < selection[p].values.size(); ++v) {
+      selection[p].values[v].selected = false;
+      for (const auto& s : selection[p].values[v].scenarios) byScenario.emplace(s, std::make_pair(p, v));
     }
-  saved_.clear();
   for (const auto& e : entries_ ? entries_() : std::vector<CompareScenarioEntry>{}) {
     if (!e.visibility) continue;
     const bool visible = e.visibility->IsVisible();
     if (visible) {
       auto [from, to] = byScenario.equal_range(e.name);
-      for (auto it = from; it != to; ++it) working_[it->second.first].values[it->second.second].selected = true;
+      for (auto it = from; it != to; ++it) selection[it->second.first].values[it->second.second].selected = true;
     }
-    saved_.emplace_back(e.visibility, visible);
+    if (saved) saved->emplace_back(e.visibility, visible);
   }
+  return selection;
+}
+
+void CParamsFilter::Build() {
+  if (!open_) return;
+  saved_.clear();
+  working_ = SelectionShown(&saved_);
   rows_.clear();
   built_ = working_;
   for (std::size_t p = 0; p < working_.size(); ++p) {
@@ -332,12 +338,13 @@ void CParamsFilter::OnCancel() {
 }
 
 ComparePSDefinition CParamsFilter::CurrentParameters() const {
+  // Closed, the selection is what the comparer shows, also before the pane was ever opened.
+  if (!open_) return SelectionShown(nullptr);
   ComparePSDefinition current = working_;
-  if (open_)
-    for (auto& parameter : current)
-      for (auto& value : parameter.values)
-        if (value.row >= 0 && value.row < static_cast<int>(rows_.size()))
-          value.selected = IsCheckedState(rows_[static_cast<std::size_t>(value.row)].state);
+  for (auto& parameter : current)
+    for (auto& value : parameter.values)
+      if (value.row >= 0 && value.row < static_cast<int>(rows_.size()))
+        value.selected = IsCheckedState(rows_[static_cast<std::size_t>(value.row)].state);
   return current;
 }
 

@@ -171,6 +171,9 @@ class CParamsFilter : public CFlyoutContent {
 
  private:
   void ReadBack();
+  /// The frame's definition with a value selected when one of its scenarios is shown; the
+  /// scenarios' visibility as read goes to `saved` when given.
+  ComparePSDefinition SelectionShown(std::vector<std::pair<std::shared_ptr<IZNQScenarioVisibility>, bool>>* saved) const;
   std::function<ComparePSDefinition()> definition_;
   std::function<std::vector<CompareScenarioEntry>()> entries_;
   std::function<void()> invalidate_;
