@@ -463,6 +463,10 @@ void CCompareTabItem::CloseFilter(bool keep) {
   filterDialog_->ShowPane(false);
 }
 
+namespace {
+std::wstring CompareTabMenuText(int textId);
+}  // namespace
+
 void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
   const auto& charts = tab.Charts();
   // One window per chart, kept from one fill to the next.
@@ -478,10 +482,9 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
   }
   const ChartLook& look = tab.Look();
   std::wstring abscissa = look.abscissa;
-  if (abscissa.empty() && look.abscissaId) abscissa = LoadModuleString(static_cast<UINT>(look.abscissaId)).GetString();
+  if (abscissa.empty() && look.abscissaId) abscissa = CompareTabMenuText(look.abscissaId);
   if (abscissa.empty()) abscissa = CompareAxisTitle(tab.Axis());
-  const std::wstring viewTitle =
-      look.titleId ? std::wstring(LoadModuleString(static_cast<UINT>(look.titleId)).GetString()) : std::wstring();
+  const std::wstring viewTitle = look.titleId ? CompareTabMenuText(look.titleId) : std::wstring();
   for (std::size_t i = 0; i < charts.size(); ++i) {
     // A value per compared item (the goal plot's) is a bar per item, side by side at one
     // place; curves are drawn as lines over their abscissa.

@@ -2,6 +2,8 @@
 // entries, the record of calls, and the export of one project's goal values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/base/text.h"
 #include "standin/comparer.h"
 #include "standin/solver/safe_files.h"
@@ -130,6 +132,98 @@ TEST(Comparer, ListSessionFeaturesEntriesAndTheRecordOfCalls) {
                            "GoalPlot.SetGoalNames(Max Temperature (CPU),Thermal Resistance)",
                            "Session.Forget({B})", "Session.Save(0)"})
     EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+}
+
+// The goal plot's charts: a bar per project, the design points over a parameter of the study's
+// grid (a number where it has one, else the place of its text), and the history of each goal.
+TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
+  Env env;
+  const fs::path study = NewTempDir("compare_points");
+  env.core->AddAllowedRoot(study);
+  auto comparer = env.doc->HostProject()->GetPanelData()->GetCompareFactory();
+  bool fresh = false;
+  auto session = comparer->CreateSession(fresh);
+  std::vector<std::shared_ptr<standin::StandinProject>> projects;
+  auto list = comparer->CreateProjectList();
+  auto group = list->AddGroup(L"Default");
+  for (const wchar_t* label : {L"Scenario 1", L"Scenario 2", L"Scenario 3"}) {
+    auto p = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(study.wstring()));
+    ASSERT_TRUE(p);
+    projects.push_back(p);
+    group->AddProject(std::wstring(L"{") + label + L"}", label, (p->folder() / "heatsink.fld").wstring(), L"", L"", L"");
+  }
+  // Two of three computed: the third has no values and no history.
+  for (std::size_t i = 0; i < 2; ++i) ASSERT_EQ(env.RunToEnd(projects[i])->outcome(), platform::core::Outcome::kSolved);
+  session->SetProjectList(list, 7, 0);
+  auto grid = std::make_shared<znq_compare::CompareParameterGrid>();
+  grid->parameters = {L"Fin count", L"Material"};
+  grid->rows = {{L"Scenario 1", {{L"12", 12.0}, {L"Copper", {}}}},
+                {L"Scenario 2", {{L"8", 8.0}, {L"Aluminium", {}}}},
+                {L"Scenario 3", {{L"10", 10.0}, {L"Copper", {}}}}};
+  session->SetParameterGrid(grid);
+
+  const auto feature = session->GetFeatures(12).at(0);
+  const auto view = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlotView>(feature);
+  const auto columns = std::dynamic_pointer_cast<znq_compare::IZNQCompareGridCharts>(feature);
+  const auto charts = std::dynamic_pointer_cast<znq_compare::IZNQCompareCharts>(feature);
+  ASSERT_TRUE(view && columns && charts);
+  EXPECT_FALSE(std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlotView>(session->GetFeatures(13).at(0)))
+      << "only the goal plot has its views";
+  const auto table = std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(feature)->GetTable(true);
+  ASSERT_TRUE(table && !table->rows.empty());
+  const auto value = [&](std::size_t row, std::size_t column) {
+    return std::wcstod(table->rows[row].cells[column].c_str(), nullptr);
+  };
+
+  std::vector<znq_compare::CompareChartData> all;
+  columns->GetChartDataAll(all);
+  ASSERT_EQ(all.size(), table->rows.size());
+  ASSERT_EQ(all[0].series.size(), 2u) << "a bar per project with a value";
+  EXPECT_EQ(all[0].series[1].points, (std::vector<std::pair<double, double>>{{2.0, value(0, 1)}}));
+
+  std::vector<znq_compare::CompareChartData> points;
+  columns->GetDesignPointChartData(points);
+  EXPECT_TRUE(points.empty()) << "no design-point parameter yet";
+  struct Case {
+    const wchar_t* over;
+    std::vector<double> x;  // of scenario 2, then scenario 1
+  };
+  for (const Case& c : {Case{L"Fin count", {8.0, 12.0}}, Case{L"Material", {2.0, 1.0}}}) {
+    SCOPED_TRACE(platform::ToUtf8(c.over));
+    view->SetDesignPointParameter(c.over);
+    points.clear();
+    columns->GetDesignPointChartData(points);
+    ASSERT_EQ(points.size(), table->rows.size());
+    EXPECT_EQ(points[0].title, table->rows[0].name);
+    ASSERT_EQ(points[0].series.size(), 1u);
+    EXPECT_EQ(points[0].series[0].name, c.over);
+    std::vector<std::pair<double, double>> expected{{c.x[0], value(0, 1)}, {c.x[1], value(0, 0)}};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(points[0].series[0].points, expected);
+  }
+  view->SetDesignPointParameter(L"Height");  // not in the grid
+  points.clear();
+  columns->GetDesignPointChartData(points);
+  EXPECT_TRUE(points.empty());
+
+  // The history: a curve per computed project, over iterations or physical time; the running
+  // maximum never falls.
+  view->SetPlotMode(1);
+  std::vector<znq_compare::CompareChartData> history;
+  charts->GetChartData(history, 0);
+  ASSERT_EQ(history.size(), table->rows.size());
+  ASSERT_EQ(history[0].series.size(), 2u);
+  const auto iterations = history[0].series[0].points;
+  ASSERT_GE(iterations.size(), 2u);
+  EXPECT_LT(iterations.front().first, iterations.back().first);
+  view->SetValueKind(3);
+  view->SetAbscissa(2);
+  history.clear();
+  charts->GetChartData(history, 0);
+  const auto& highest = history[0].series[0].points;
+  ASSERT_EQ(highest.size(), iterations.size());
+  for (std::size_t i = 1; i < highest.size(); ++i) EXPECT_GE(highest[i].second, highest[i - 1].second);
+  EXPECT_DOUBLE_EQ(highest[0].second, iterations[0].second);
 }
 
 }  // namespace

@@ -1391,6 +1391,119 @@ TEST_F(CompareHostTest, TheEmbeddedGoalsToolbarOffersTheDesignPointAndTheGoalFil
 }
 
 
+// A goal plot whose scenarios S1..S4 the parameter filter can hide: A is 1 for S1 and S2, 2 for
+// S3 and S4; B is 10 for S1 and S3, 20 for S2 and S4.
+struct ScenarioScene : znq_compare::IZNQScenarioVisibility {
+  bool shown = true;
+  bool IsVisible() const override { return shown; }
+  void SetVisible(bool v) override { shown = v; }
+};
+struct DesignPointPlot : GoalPlotFeature, znq_compare::IZNQCompareScenarios {
+  std::vector<znq_compare::CompareScenarioEntry> GetScenarioEntries() override {
+    std::vector<znq_compare::CompareScenarioEntry> out;
+    for (std::size_t i = 0; i < scenarios.size(); ++i) out.push_back({L"S" + std::to_wstring(i + 1), scenarios[i]});
+    return out;
+  }
+  std::vector<std::shared_ptr<ScenarioScene>> scenarios{std::make_shared<ScenarioScene>(), std::make_shared<ScenarioScene>(),
+                                                        std::make_shared<ScenarioScene>(), std::make_shared<ScenarioScene>()};
+};
+ComparePSDefinition TwoParameterDefinition() {
+  return {{-1, 0, L"A", L"A", {{-1, false, L"1", {L"S1", L"S2"}}, {-1, false, L"2", {L"S3", L"S4"}}}},
+          {-1, 1, L"B", L"B", {{-1, false, L"10", {L"S1", L"S3"}}, {-1, false, L"20", {L"S2", L"S4"}}}}};
+}
+
+// The goal plot's column chart: over every scenario, or inside the study panel over the design
+// point chosen, each chart described by the fixed parameters and its points joined only when
+// one parameter is left free; the value kind names the charts.
+TEST_F(CompareHostTest, TheGoalPlotsColumnChartIsDrawnOverTheDesignPointInsideTheStudy) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  services.view_service->goal_history_state = 5;
+  struct Case {
+    int mode;
+    const wchar_t* over;
+    std::vector<bool> shown;
+    const wchar_t* source;
+    std::wstring fixed;
+    bool joined;
+  };
+  const Case cases[] = {
+      {1, L"", {true, true, true, true}, L"all", L"", true},
+      {0, L"B", {true, true, true, true}, L"all", L"", true},
+      {1, L"B", {true, true, true, true}, L"design points", L"", false},   // A and B both free
+      {1, L"B", {false, false, true, true}, L"design points", L"A = 2", true},
+      {1, L"B", {false, false, true, false}, L"design points", L"A = 2\nB = 10", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " over " << platform::ToUtf8(c.over) << " fixed "
+                                    << platform::ToUtf8(c.fixed));
+    auto session = boost::make_shared<SummarySession>();
+    auto plot = std::make_shared<DesignPointPlot>();
+    plot->mode = 1;
+    plot->valueKind = 2;
+    plot->designPoint = c.over;
+    for (std::size_t i = 0; i < c.shown.size(); ++i) plot->scenarios[i]->shown = c.shown[i];
+    session->features = {boost::make_shared<SummaryFeature>(plot)};
+    CompareHostPages host(session, c.mode, services.view_service);
+    host.compare.SetDefinition(TwoParameterDefinition());
+    CCompareTabItem* page = host.Show(L"Goals");
+    ASSERT_NE(page, nullptr);
+    const auto tab = host.compare.FindTab(L"Goals");
+    tab->Invalidate();  // as the study does after giving the definition
+    page->Fill();
+    ASSERT_FALSE(plot->chartCalls.empty());
+    EXPECT_EQ(plot->chartCalls.back(), c.source);
+    EXPECT_EQ(tab->Look().joined, c.joined);
+    EXPECT_EQ(tab->Look().lines, false) << "bars, as the comparer keeps them";
+    EXPECT_EQ(tab->Look().abscissa, std::wstring(c.source) == L"all" ? L"" : c.over);
+    ASSERT_EQ(page->ShownView(), kChartView);
+    ASSERT_EQ(page->ChartWindows().size(), tab->Charts().size());
+    for (const auto& chart : tab->Charts()) EXPECT_EQ(chart.description, c.fixed);
+    // The windows are named after the charts and the value kind.
+    znq_rpr::ChartInfo info;
+    ASSERT_TRUE(page->ChartWindows()[0]->ReadSettings(info));
+    EXPECT_EQ(info.name, L"Mass flow (Minimum values)");
+  }
+}
+
+// Before the comparison is written out, the settings of the charts on screen go to the
+// feature: one record per chart window, none from a table; a tab without charts hands none.
+TEST_F(CompareHostTest, TheChartsOnScreenGoToTheFeatureBeforeAnExport) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  services.view_service->goal_history_state = 5;
+  auto session = boost::make_shared<SummarySession>();
+  auto plot = std::make_shared<DesignPointPlot>();
+  plot->mode = 1;
+  plot->designPoint = L"B";
+  auto summary = std::make_shared<ExportingFeature>();
+  session->features = {boost::make_shared<SummaryFeature>(plot), boost::make_shared<SummaryFeature>(summary)};
+  CompareHostPages host(session, 1, services.view_service);
+  host.compare.SetDefinition(TwoParameterDefinition());
+  CCompareTabItem* page = host.Show(L"Goals");
+  ASSERT_TRUE(page && page->Toolbar());
+  host.compare.FindTab(L"Goals")->Invalidate();
+  page->Fill();
+  ASSERT_EQ(page->ChartWindows().size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*page->Toolbar(), kCmdExport));
+  ASSERT_EQ(plot->chartSettings.size(), 1u);
+  EXPECT_EQ(plot->asked, std::vector<bool>{false}) << "then the export";
+  const auto& records = plot->chartSettings[0];
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, L"Mass flow (Values)");
+  EXPECT_EQ(records[1].name, L"Pressure (Values)");
+  // The chart fits its data: its ends are taken automatically, the abscissa over B's values.
+  EXPECT_EQ(records[0].limits[0], (znq_rpr::ChartInfo::Limit{10.0, true}));
+  EXPECT_EQ(records[0].limits[1], (znq_rpr::ChartInfo::Limit{30.0, true}));
+  EXPECT_TRUE(records[0].limits[3].automatic);
+  EXPECT_EQ(records[0].values, (std::array<double, 2>{}));
+
+  // The summary's table has no charts of its own to hand over.
+  CCompareTabItem* other = host.Show(L"Summary");
+  ASSERT_TRUE(other && other->Toolbar());
+  ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*other->Toolbar(), kCmdExport));
+  EXPECT_EQ(summary->asked, std::vector<bool>{false});
+  EXPECT_TRUE(summary->chartSettings.empty());
+}
+
 // A results export whose items keep their results in folders; the second has none.
 struct ResultsFeature : ExportingFeature, znq_compare::IZNQCompareResultFolders {
   ResultsFeature() : ExportingFeature(16, L"Export Results 1") {}

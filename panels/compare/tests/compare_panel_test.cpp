@@ -916,6 +916,23 @@ TEST(CompareFrame, ThePointMarkerShowsTheSelectedRowsAndHidesWithTheTab) {
   EXPECT_EQ(f.marker->redraws, 3);
 }
 
+// A marker made for a tab in the background starts hidden.
+TEST(CompareFrame, APointMarkerMadeWhileItsTabIsInactiveStartsHidden) {
+  PointMarkerFixture f;
+  f.source->marker = nullptr;  // none the first time the table is made
+  f.Open();
+  const auto tab = f.frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  ASSERT_FALSE(tab->PointMarker());
+  tab->SetActive(false);
+  f.source->marker = f.marker;
+  tab->OnViewCreated(kGridView);
+  ASSERT_EQ(tab->PointMarker(), f.marker);
+  EXPECT_FALSE(f.marker->shown);
+  tab->SetActive(true);
+  EXPECT_TRUE(f.marker->shown);
+}
+
 TEST(CompareFrame, WithoutAMarkerSourceThePointTabHasNoMarker) {
   PointMarkerFixture f(false);
   f.Open();

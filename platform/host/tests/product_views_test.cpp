@@ -86,6 +86,50 @@ TEST_F(ProductViews, TheChartFillsItsParentAndDrawsEachSeriesWhereItsDataLie) {
 }
 
 
+// Points that make no curve are drawn as markers, unjoined; the note shows in the plot's
+// corner; the settings read back give the title and the data's ends, taken automatically.
+TEST_F(ProductViews, UnjoinedPointsAreMarkersAndTheSettingsGiveTheTitleAndTheEnds) {
+  HWND parent = Parent(500, 320);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  chart->SetAutoFit(true);
+  chart->Show(true);
+  chart->SetColors(RGB(255, 255, 255), RGB(255, 255, 255));
+  chart->SetTextColor(RGB(0, 0, 0));
+  znq_rpr::ChartInfo info;
+  EXPECT_FALSE(chart->ReadSettings(info)) << "nothing to show yet";
+  chart->SetTitles(L"B", L"Mass flow");
+  chart->SetCharts({{L"points", RGB(255, 0, 0), {0, 10}, {0, 10}}});
+  const auto px = [](double x) { return 56 + static_cast<int>(std::lround(x / 10 * 431)); };
+  const auto py = [](double y) { return 285 - static_cast<int>(std::lround(y / 10 * 273)); };
+  QImage joined = gdi::RenderWindow(parent);
+  EXPECT_TRUE(Near(joined, px(5), py(5), qRgb(255, 0, 0))) << "joined by a line";
+  chart->SetChartFlag(false);
+  QImage apart = gdi::RenderWindow(parent);
+  EXPECT_FALSE(Near(apart, px(5), py(5), qRgb(255, 0, 0))) << "no line between the points";
+  EXPECT_EQ(apart.pixel(px(10) - 2, py(10) + 2) & 0xFFFFFF, 0xFF0000u) << "a marker at the point";
+  // The note: dark text in the plot's top left corner, where there was none.
+  const auto darkIn = [](const QImage& img, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(img.pixel(x, y)) < 100) return true;
+    return false;
+  };
+  EXPECT_FALSE(darkIn(apart, 62, 16, 200, 44));
+  chart->SetDescription(L"A = 2\nC = 5");
+  const QImage noted = gdi::RenderWindow(parent);
+  EXPECT_TRUE(darkIn(noted, 62, 16, 200, 30));
+  EXPECT_TRUE(darkIn(noted, 62, 30, 200, 44)) << "a line per line of the note";
+
+  ASSERT_TRUE(chart->ReadSettings(info));
+  EXPECT_EQ(info.name, L"Mass flow");
+  EXPECT_EQ(info.limits[0], (znq_rpr::ChartInfo::Limit{0.0, true}));
+  EXPECT_EQ(info.limits[1], (znq_rpr::ChartInfo::Limit{10.0, true}));
+  EXPECT_EQ(info.limits[3], (znq_rpr::ChartInfo::Limit{10.0, true}));
+  chart.reset();
+  DestroyWindow(parent);
+}
+
 // Point events: a click near a pickable point reports its argument, elsewhere in the plot area
 // the place; the plot's items are made for known arguments and places inside the data only.
 TEST_F(ProductViews, AClickOnAPickablePointReportsItsArgumentAndElsewhereThePlace) {

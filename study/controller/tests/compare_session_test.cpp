@@ -8,6 +8,7 @@
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
+#include "platform/core/comparer.h"
 #include "standin_host.h"
 #include "standin/comparer.h"
 
@@ -56,8 +57,10 @@ class RecordingSession : public IZNQCompareSession {
   void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {
     calls.push_back(L"SetProgress");
   }
+  void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& g) override { grid = g; }
 
   std::vector<std::wstring> calls;
+  std::shared_ptr<const znq_compare::CompareParameterGrid> grid;
   std::vector<CompareProject> projects;
   std::map<int, std::vector<boost::shared_ptr<IZNQCompareFeature>>> features;
   int loadResult = 0;
@@ -200,6 +203,18 @@ TEST_F(CompareSessionTest, RebuildHandsNewRowsOverAndTheFolderCommandStoresTheCo
       boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{1, 2, 3}));
   study->RebuildScenarioTable(1, 1);
   EXPECT_EQ(session->Since(from), (std::vector<std::wstring>{L"SetProjects 3", L"SetGoalNames Tmax"}));
+  // The parameters by scenario go along, under the projects' labels, numbers as numbers.
+  ASSERT_TRUE(session->grid);
+  const auto& grid = *session->grid;
+  ASSERT_FALSE(grid.parameters.empty());
+  EXPECT_EQ(grid.parameters[0], study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
+  ASSERT_EQ(grid.rows.size(), 3u);
+  for (std::size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(grid.rows[r].label, session->projects[r].label);
+    ASSERT_EQ(grid.rows[r].cells.size(), grid.parameters.size());
+    EXPECT_EQ(grid.rows[r].cells[0].number, std::optional<double>(static_cast<double>(r + 1)));
+    EXPECT_FALSE(grid.rows[r].cells[0].text.empty());
+  }
 
   fs::remove_all(host / "Study 1");
   from = session->calls.size();
