@@ -828,8 +828,8 @@ void CFeatureTab::FillColumnChart() {
   } else if (columns) {
     columns->GetChartDataAll(charts_);
   }
-  const auto options = Query<znq_compare::IZNQCompareGridOptions>();
-  look_.lines = options && options->GetLineChart();
+  // A feature that keeps no bars-or-lines choice leaves the chart to draw as the data suit.
+  if (const auto options = Query<znq_compare::IZNQCompareGridOptions>()) look_.lines = options->GetLineChart();
   if (plot) look_.titleId = GetGoalPlotModeNameId(plot->GetValueKind());
   visible_ = kChartView;
 }
