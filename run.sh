@@ -269,6 +269,7 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario study-calibration --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the calibration page" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario study-plots --out "$BUILD_DIR/ui-snapshot" || echo "run.sh: ui-snapshot could not draw the plots page" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario study-design-points --out "$BUILD_DIR/ui-snapshot" || echo "run.sh: ui-snapshot could not draw the goal plot over a design point" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario study-panel-narrow --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the study panel in a narrow pane" >&2
 fi
