@@ -25,8 +25,17 @@ namespace {
 
 std::string U(const std::wstring& w) { return platform::ToUtf8(w); }
 
+// A file of a project entry: a name without a folder lies in the project folder of the run of
+// the entry's identity, asked each time since the study lists a project before it runs.
+fs::path FileOf(const ComparedProject& p, const std::wstring& file) {
+  const fs::path name = platform::PathFromWide(file);
+  if (file.empty() || name.has_parent_path() || name.is_absolute() || !p.runs) return name;
+  const fs::path folder = p.runs(p.identity);
+  return folder.empty() ? name : folder / name;
+}
+
 // The folder of a project entry's field file.
-fs::path FolderOf(const ComparedProject& p) { return platform::PathFromWide(p.fld).parent_path(); }
+fs::path FolderOf(const ComparedProject& p) { return FileOf(p, p.fld).parent_path(); }
 
 class Item : public IZNQEntryItem {
  public:
@@ -75,14 +84,15 @@ class ProjectSet : public IZNQProjectSet {
 
 class Group : public IZNQProjectGroup {
  public:
-  Group(std::shared_ptr<CompareLog> log, std::shared_ptr<ProjectSet> set, std::wstring configuration)
-      : log_(std::move(log)), set_(std::move(set)), configuration_(std::move(configuration)) {}
+  Group(std::shared_ptr<CompareLog> log, std::shared_ptr<ProjectSet> set, std::wstring configuration,
+        RunFolderFinder runs)
+      : log_(std::move(log)), set_(std::move(set)), configuration_(std::move(configuration)), runs_(std::move(runs)) {}
   std::shared_ptr<IZNQProjectEntry> AddProject(const std::wstring& id, const std::wstring& label,
                                                const std::wstring& fld, const std::wstring& cpt,
                                                const std::wstring& a, const std::wstring& b) override {
     log_->Add("Group.AddProject(" + U(id) + "," + U(label) + "," + U(fld) + "," + U(cpt) + "," + U(a) + "," +
               U(b) + ")");
-    set_->projects.push_back({id, label, fld, cpt, configuration_});
+    set_->projects.push_back({id, label, fld, cpt, configuration_, runs_});
     return std::make_shared<Entry>(log_, id);
   }
 
@@ -90,14 +100,16 @@ class Group : public IZNQProjectGroup {
   std::shared_ptr<CompareLog> log_;
   std::shared_ptr<ProjectSet> set_;
   std::wstring configuration_;
+  RunFolderFinder runs_;
 };
 
 class ProjectList : public IZNQProjectList {
  public:
-  explicit ProjectList(std::shared_ptr<CompareLog> log) : log_(std::move(log)) {}
+  ProjectList(std::shared_ptr<CompareLog> log, RunFolderFinder runs)
+      : log_(std::move(log)), runs_(std::move(runs)) {}
   std::shared_ptr<IZNQProjectGroup> AddGroup(const std::wstring& configuration) override {
     log_->Add("List.AddGroup(" + U(configuration) + ")");
-    return std::make_shared<Group>(log_, set_, configuration);
+    return std::make_shared<Group>(log_, set_, configuration, runs_);
   }
   void SetProjectSet(const std::shared_ptr<IZNQProjectSet>& set) override {
     log_->Add(std::string("List.SetProjectSet(") + (set ? "set" : "null") + ")");
@@ -110,6 +122,7 @@ class ProjectList : public IZNQProjectList {
 
  private:
   std::shared_ptr<CompareLog> log_;
+  RunFolderFinder runs_;
   std::shared_ptr<ProjectSet> set_ = std::make_shared<ProjectSet>();
 };
 
@@ -526,7 +539,8 @@ class Session : public IZNQCompareSession {
       const std::wstring name = p.configuration.empty() ? std::wstring(L"Study") : p.configuration;
       auto it = std::find_if(root.projects.begin(), root.projects.end(), [&](const auto& n) { return n.name == name; });
       if (it == root.projects.end()) it = root.projects.insert(root.projects.end(), {name, {}});
-      it->configurations.push_back({p.label, p.identity, p.fld, p.cpt});
+      it->configurations.push_back({p.label, p.identity, platform::WidePath(FileOf(p, p.fld)),
+                                    platform::WidePath(FileOf(p, p.cpt))});
     }
     return root;
   }
@@ -571,7 +585,7 @@ std::vector<std::string> CompareLog::calls() const {
 
 std::shared_ptr<IZNQProjectList> StandinComparer::CreateProjectList() {
   log_->Add("Comparer.CreateProjectList()");
-  return std::make_shared<ProjectList>(log_);
+  return std::make_shared<ProjectList>(log_, runs_);
 }
 
 std::shared_ptr<IZNQCompareSession> StandinComparer::CreateSession(bool& fresh) {

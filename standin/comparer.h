@@ -27,18 +27,24 @@ class CompareLog {
   std::vector<std::string> calls_;
 };
 
-/// One compared project.
+/// The project folder of a run by its identity; empty when unknown.
+using RunFolderFinder = std::function<std::filesystem::path(const std::wstring& identity)>;
+
+/// One compared project; `runs` finds its folder when its files are named without one.
 struct ComparedProject {
   std::wstring identity, label, fld, cpt, configuration;
+  RunFolderFinder runs;
 };
 
 class StandinComparer : public znq_compare::IZNQComparer,
                         public znq_compare::IZNQPanelData,
                         public std::enable_shared_from_this<StandinComparer> {
  public:
-  /// `allowed` tells whether the comparer may write a path (the core's folder rules).
-  explicit StandinComparer(std::function<bool(const std::filesystem::path&)> allowed)
-      : allowed_(std::move(allowed)) {}
+  /// `allowed` tells whether the comparer may write a path (the core's folder rules); `runs`
+  /// finds the folder of a project the study lists by its run's identity and its files' names
+  /// alone.
+  explicit StandinComparer(std::function<bool(const std::filesystem::path&)> allowed, RunFolderFinder runs = {})
+      : allowed_(std::move(allowed)), runs_(std::move(runs)) {}
   std::shared_ptr<znq_compare::IZNQProjectList> CreateProjectList() override;
   /// One session per comparer: fresh the first time only.
   std::shared_ptr<znq_compare::IZNQCompareSession> CreateSession(bool& fresh) override;
@@ -48,6 +54,7 @@ class StandinComparer : public znq_compare::IZNQComparer,
 
  private:
   std::function<bool(const std::filesystem::path&)> allowed_;
+  RunFolderFinder runs_;
   std::shared_ptr<CompareLog> log_ = std::make_shared<CompareLog>();
   std::shared_ptr<znq_compare::IZNQCompareSession> session_;
   std::mutex mutex_;

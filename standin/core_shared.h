@@ -38,6 +38,9 @@ struct CoreShared {
   /// in each project folder.
   std::map<std::wstring, std::weak_ptr<FeedMonitor>> monitors;
   std::map<std::filesystem::path, std::weak_ptr<StandinCalculation>> current;
+  /// The project folder of every run prepared in this process, by the run's identity text: the
+  /// comparer finds a listed project by it when the list names only its files.
+  std::map<std::wstring, std::filesystem::path> run_folders;
 
   /// Kills a stopped calculation still alive at `deadline`, on a thread of the core's own: for
   /// processes whose main thread takes no delayed calls (posting switched off, or never pumped).
@@ -50,6 +53,8 @@ struct CoreShared {
   bool killer_stopping = false;
 
   bool IsAllowed(const std::filesystem::path& path) const;
+  /// The project folder of a prepared run; empty for an identity the core has not prepared.
+  std::filesystem::path RunFolder(const std::wstring& identity) const;
   void AddRoot(const std::filesystem::path& root);
   /// A calculation started: kept alive until it ends. False when the core is stopping.
   bool Started(const std::shared_ptr<StandinCalculation>& calc);

@@ -29,6 +29,12 @@ namespace standin {
 
 // ---- shared state ----
 
+fs::path CoreShared::RunFolder(const std::wstring& identity) const {
+  std::lock_guard lock(mutex);
+  const auto it = run_folders.find(identity);
+  return it == run_folders.end() ? fs::path() : it->second;
+}
+
 bool CoreShared::IsAllowed(const fs::path& path) const {
   std::lock_guard lock(mutex);
   if (IsBelow(path, private_folder)) return true;

@@ -95,6 +95,13 @@ class StandinSetup : public platform::core::IZNQCalculationSetup {
       return rc;
     }
     rc.path = platform::WidePath(path);
+    if (auto core = project_->core().lock()) {
+      std::lock_guard lock(core->mutex);
+      core->run_folders[rc.identity] = project_->folder();
+      // The study lists the project under the scenario's identity until it learns the run's.
+      const std::wstring scenario = project_->ScenarioIdentity();
+      if (!scenario.empty()) core->run_folders[scenario] = project_->folder();
+    }
     return rc;
   }
 
@@ -616,10 +623,15 @@ std::shared_ptr<znq_compare::IZNQPanelData> StandinProject::GetPanelData() {
   std::lock_guard lock(mutex_);
   if (!panel_) {
     std::weak_ptr<CoreShared> core = core_;
-    panel_ = std::make_shared<StandinComparer>([core](const fs::path& p) {
-      auto c = core.lock();
-      return c && c->IsAllowed(p);
-    });
+    panel_ = std::make_shared<StandinComparer>(
+        [core](const fs::path& p) {
+          auto c = core.lock();
+          return c && c->IsAllowed(p);
+        },
+        [core](const std::wstring& identity) {
+          auto c = core.lock();
+          return c ? c->RunFolder(identity) : fs::path();
+        });
   }
   return panel_;
 }

@@ -3,15 +3,11 @@
 // with the second parameter fixed at its first value by hiding the other scenarios, so every
 // chart is one curve described by the fixed parameter.
 #include <algorithm>
-#include <filesystem>
 
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/compare_host.h"
 #include "panels/study/snapshot_study.h"
-#include "platform/base/text.h"
 #include "study/controller/compare_session.h"
-#include "study/controller/study_interfaces.h"
-#include "study/run/run_controller.h"
 #include "platform/core/comparer.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/winapi.h"
@@ -33,29 +29,6 @@ present::Scene DesignPointsScene() {
   if (!page || !grids || !view || !scenarios) {
     scene.notes.push_back("the goal plot's page is missing");
     return scene;
-  }
-  // The stand-in comparer reads a project's results where its field file lies; the study names
-  // only the file, so the scene lists the solved experiments again with their whole paths.
-  const auto controller = s.study->Controller();
-  if (auto* dlg = dynamic_cast<ICalculationControllerEventsHandler*>(controller.get())) {
-    std::vector<CompareProject> projects;
-    CScenarioTable& table = dlg->GetScenarioTable();
-    for (int i = 0; i < table.GetScenarioCount(); ++i) {
-      const auto scenario = table.GetScenario(i);
-      if (!scenario || !scenario->projectFiles) continue;
-      const auto& files = *scenario->projectFiles;
-      const std::filesystem::path folder = platform::PathFromWide(files.folder);
-      std::wstring fld, cpt;
-      for (const std::wstring* name : {&files.file1, &files.file2, &files.file3, &files.file4, &files.file5, &files.file6}) {
-        const std::filesystem::path file = platform::PathFromWide(*name);
-        if (file.extension() == ".fld") fld = platform::WidePath(folder / file.filename());
-        if (file.extension() == ".cpt") cpt = platform::WidePath(folder / file.filename());
-      }
-      projects.push_back({scenario->GetId().str(), L"Experiment " + std::to_wstring(i + 1), fld, cpt});
-    }
-    if (const auto session = controller->GetCompareSession()) session->SetProjects(projects);
-    // The solved experiments carry the identities of their runs now.
-    compare.SetDefinition(compare_panel::BuildCompareDefinition(table));
   }
   if (auto* strip = s.frame->Compare().Strip()) strip->ActivateTab(page);
   platform::winapi::Pump();

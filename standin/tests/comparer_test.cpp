@@ -226,5 +226,47 @@ TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
   EXPECT_DOUBLE_EQ(highest[0].second, iterations[0].second);
 }
 
+// A study names a project's files without their folder and lists the project before it runs,
+// under the scenario's identity: the comparer finds the files in the project of the run made
+// for that scenario (by the scenario's identity or the run's), once the run is prepared; a name
+// the core never ran stays as it is.
+TEST(Comparer, AFileNamedWithoutItsFolderIsFoundInTheProjectOfItsRun) {
+  Env env;
+  const fs::path study = NewTempDir("compare_bare");
+  env.core->AddAllowedRoot(study);
+  auto project = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(study.wstring()));
+  ASSERT_TRUE(project);
+  auto comparer = project->GetPanelData()->GetCompareFactory();
+  bool fresh = false;
+  auto session = comparer->CreateSession(fresh);
+  auto list = comparer->CreateProjectList();
+  auto group = list->AddGroup(L"");
+  const std::wstring scenario = L"{0A000000-0000-0000-0000-00000000000A}";
+  group->AddProject(scenario, L"Scenario 1", L"heatsink.fld", L"r_00040.cpt", L"", L"");
+  group->AddProject(L"{00000000-0000-0000-0000-000000000001}", L"Scenario 2", L"unknown.fld", L"unknown.cpt", L"", L"");
+  session->SetProjectList(list, 7, 0);
+  const auto firstPaths = [&] {
+    std::vector<std::wstring> out;
+    if (const auto root = session->GetRoot())
+      for (const auto& p : root->projects)
+        for (const auto& c : p.configurations) out.push_back(c.firstPath);
+    return out;
+  };
+  EXPECT_EQ(firstPaths(), (std::vector<std::wstring>{L"heatsink.fld", L"unknown.fld"})) << "not run yet";
+  project->SetScenarioIdentity(scenario);
+  const auto rc = project->GetSetup()->PrepareRunConfiguration(L"", 0, 1, true, L"", false);
+  ASSERT_EQ(rc.status, 0);
+  const std::wstring fld = platform::WidePath(project->folder() / "heatsink.fld");
+  EXPECT_EQ(firstPaths(), (std::vector<std::wstring>{fld, L"unknown.fld"}));
+  // Listed again under the run's identity, as the study does once the run has begun.
+  auto again = comparer->CreateProjectList();
+  again->AddGroup(L"")->AddProject(rc.identity, L"Scenario 1", L"heatsink.fld", L"r_00040.cpt", L"", L"");
+  session->SetProjectList(again, 7, 0);
+  EXPECT_EQ(firstPaths(), std::vector<std::wstring>{fld});
+  const auto root = session->GetRoot();
+  ASSERT_TRUE(root && !root->projects.empty() && !root->projects[0].configurations.empty());
+  EXPECT_EQ(fs::path(root->projects[0].configurations[0].secondPath), project->folder() / "r_00040.cpt");
+}
+
 }  // namespace
 }  // namespace standin_test
