@@ -10,7 +10,7 @@
 #include <vector>
 
 /// Outcome of one command: `exit_code` is -1 when it could not be started, was killed by
-/// a signal or ran past its time limit (then `error` says why).
+/// a signal, ran past its time limit or its exit status was lost (then `error` says why).
 struct tool_result {
   int exit_code = -1;
   std::string out;
@@ -20,8 +20,8 @@ struct tool_result {
 };
 
 /// Starts argv[0] (looked up on PATH) with `argv`; calls `done` on `io` once the process has
-/// ended and both of its output pipes are closed. A process still running after `limit`
-/// is killed.
+/// ended and both of its output pipes are closed. Once `limit` has passed, a process still
+/// running is killed and the run ends even if something else still holds its pipes.
 void run_tool_async(boost::asio::io_context& io, const std::vector<std::string>& argv,
                     std::chrono::milliseconds limit, std::function<void(const tool_result&)> done);
 

@@ -2,10 +2,14 @@
 // follows jobs through their states, cancellation, option files, the user rules and a
 // restart in the middle of a job's life.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -140,17 +144,28 @@ TEST(ClusterStates, ReadsEndStatesFromAccountingAndController) {
 }
 
 // The dispatcher's loop runs on several threads: every command still reports once, with
-// all of its output and its exit code, and a command past its time limit is killed.
+// all of its output and its exit code, and every command past its time limit is killed. The
+// limited ones are spread among the quick ones, whose descriptors come and go around them.
 TEST(ClusterTools, CommandsOnALoopOfSeveralThreadsReportOnceAndWhole) {
   boost::asio::io_context io;
   auto work = boost::asio::make_work_guard(io);
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i) threads.emplace_back([&] { io.run(); });
   constexpr int kRuns = 300;
+  constexpr int kLateEvery = 15;
   std::mutex m;
   std::map<int, int> calls;
+  std::map<int, tool_result> late;
   std::atomic<int> wrong{0};
-  for (int i = 0; i < kRuns; ++i)
+  for (int i = 0; i < kRuns; ++i) {
+    if (i % kLateEvery == kLateEvery - 1) {
+      run_tool_async(io, {"sleep", "30"}, std::chrono::milliseconds(200), [&, i](const tool_result& r) {
+        std::lock_guard<std::mutex> lock(m);
+        late[i] = r;
+        ++calls[i];
+      });
+      continue;
+    }
     run_tool_async(io, {"sh", "-c", "echo out$0; echo err$0 >&2; exit 3", std::to_string(i)},
                    std::chrono::seconds(60), [&, i](const tool_result& r) {
                      if (r.exit_code != 3 || r.out != "out" + std::to_string(i) + "\n" ||
@@ -159,16 +174,11 @@ TEST(ClusterTools, CommandsOnALoopOfSeveralThreadsReportOnceAndWhole) {
                      std::lock_guard<std::mutex> lock(m);
                      ++calls[i];
                    });
-  tool_result late;
-  std::atomic<bool> late_done{false};
-  run_tool_async(io, {"sleep", "30"}, std::chrono::milliseconds(200), [&](const tool_result& r) {
-    late = r;
-    late_done = true;
-  });
+  }
   const bool all = eventually(
       [&] {
         std::lock_guard<std::mutex> lock(m);
-        return calls.size() == static_cast<std::size_t>(kRuns) && late_done;
+        return calls.size() == static_cast<std::size_t>(kRuns);
       },
       60000);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -178,8 +188,83 @@ TEST(ClusterTools, CommandsOnALoopOfSeveralThreadsReportOnceAndWhole) {
   ASSERT_TRUE(all) << calls.size() << " of " << kRuns << " reported";
   for (const auto& [i, n] : calls) EXPECT_EQ(n, 1) << i;
   EXPECT_EQ(wrong.load(), 0);
-  EXPECT_EQ(late.exit_code, -1);
-  EXPECT_EQ(late.error, "no answer in time");
+  EXPECT_EQ(late.size(), static_cast<std::size_t>(kRuns / kLateEvery));
+  for (const auto& [i, r] : late) {
+    EXPECT_EQ(r.exit_code, -1) << i;
+    EXPECT_EQ(r.error, "no answer in time") << i;
+  }
+}
+
+// Short of descriptors, the runs that cannot get their pipes or cannot start say so at once,
+// the others report whole, and a limited run among them is still killed in time.
+TEST(ClusterTools, RunsShortOfDescriptorsFailClearlyAndTheOthersStayWhole) {
+  boost::asio::io_context io;
+  constexpr int kRuns = 80;
+  std::map<int, tool_result> quick;
+  tool_result first_late, last_late;
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlim_t open_now = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++open_now;
+  rlimit low = old;
+  low.rlim_cur = open_now + 24;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  // The loop does not run yet, so no run gives its descriptors back while the next starts.
+  run_tool_async(io, {"sleep", "30"}, std::chrono::milliseconds(200),
+                 [&](const tool_result& r) { first_late = r; });
+  for (int i = 0; i < kRuns; ++i)
+    run_tool_async(io, {"sh", "-c", "echo out$0; exit 3", std::to_string(i)}, std::chrono::seconds(60),
+                   [&, i](const tool_result& r) { quick[i] = r; });
+  run_tool_async(io, {"sleep", "30"}, std::chrono::milliseconds(200),
+                 [&](const tool_result& r) { last_late = r; });
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  io.run();
+  EXPECT_EQ(first_late.exit_code, -1);
+  EXPECT_EQ(first_late.error, "no answer in time");
+  EXPECT_EQ(last_late.exit_code, -1);
+  EXPECT_EQ(last_late.error, "sleep: Too many open files");
+  ASSERT_EQ(quick.size(), static_cast<std::size_t>(kRuns));
+  int whole = 0, refused = 0;
+  for (const auto& [i, r] : quick) {
+    if (r.exit_code == 3 && r.out == "out" + std::to_string(i) + "\n" && r.error.empty()) {
+      ++whole;
+    } else {
+      EXPECT_EQ(r.exit_code, -1) << i;
+      EXPECT_EQ(r.error, "sh: Too many open files") << i;
+      ++refused;
+    }
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// With SIGCHLD ignored the kernel reaps the children itself: the run cannot learn how its
+// command ended and says so, rather than passing for a success or a failure without a reason.
+TEST(ClusterTools, AnExitStatusTakenElsewhereIsReportedAsLost) {
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &old), 0);
+  const tool_result r = run_tool({"true"}, std::chrono::seconds(30));
+  ::sigaction(SIGCHLD, &old, nullptr);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.exit_code, -1);
+  EXPECT_EQ(r.error.rfind("exit status lost: ", 0), 0u) << r.error;
+}
+
+// A command that leaves a child of its own holding its output open still ends at its limit
+// (the child writes down its pid, so the test can end it afterwards).
+TEST(ClusterTools, AChildLeftHoldingTheOutputDoesNotOutlastTheLimit) {
+  temp_folder t;
+  const auto pid_file = t.path / "left.pid";
+  const tool_result r = run_tool({"sh", "-c", "sleep 30 & echo $! > \"$0\"", pid_file.string()},
+                                 std::chrono::milliseconds(300));
+  pid_t left = 0;
+  std::ifstream(pid_file) >> left;
+  if (left > 0) ::kill(left, SIGKILL);
+  EXPECT_EQ(r.exit_code, -1);
+  EXPECT_EQ(r.error, "no answer in time");
 }
 
 TEST_F(ClusterQueue, SubmitsOneJobWithTheLaunchAsArgv) {
