@@ -57,15 +57,7 @@ bool IconComboBox::AddItem(const std::wstring& text, const std::wstring& path) {
     HGDIOBJ old = ::SelectObject(dc, font);
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc, &tm);
-    int widest = 0;
-    const int n = static_cast<int>(Send(CB_GETCOUNT));
-    for (int i = 0; i < n; ++i) {
-      std::wstring t(static_cast<std::size_t>(Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(i))) + 1, L'\0');
-      Send(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t.data()));
-      SIZE s{};
-      ::GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(wcslen(t.c_str())), &s);
-      widest = std::max(widest, static_cast<int>(s.cx));
-    }
+    const int widest = WidestItemText(dc);
     ::SelectObject(dc, old);
     ::ReleaseDC(box_, dc);
     Send(CB_SETDROPPEDWIDTH, static_cast<WPARAM>(largest_w_ + 5 + 2 * ::GetSystemMetrics(SM_CXEDGE) +
@@ -108,14 +100,8 @@ void IconComboBox::UpdateDroppedWidth() {
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc, &tm);
   const int n = static_cast<int>(Send(CB_GETCOUNT));
-  for (int i = 0; i < n; ++i) {
-    std::wstring t(static_cast<std::size_t>(Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(i))) + 1, L'\0');
-    Send(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t.data()));
-    SIZE s{};
-    ::GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(wcslen(t.c_str())), &s);
-    width = std::max(width, static_cast<int>(s.cx) + tm.tmAveCharWidth);
-    heights += static_cast<int>(Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(i)));
-  }
+  if (n > 0) width = std::max(width, WidestItemText(dc) + tm.tmAveCharWidth);
+  for (int i = 0; i < n; ++i) heights += static_cast<int>(Send(CB_GETITEMHEIGHT, static_cast<WPARAM>(i)));
   if (old) ::SelectObject(dc, old);
   ::ReleaseDC(box_, dc);
   width += 2 * ::GetSystemMetrics(SM_CXEDGE);
@@ -125,11 +111,28 @@ void IconComboBox::UpdateDroppedWidth() {
   Send(CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width));
 }
 
-void IconComboBox::DrawPictureAndText(HDC dc, int item, const RECT& rc) const {
-  if (item < 0 || item >= static_cast<int>(Send(CB_GETCOUNT))) return;
+std::wstring IconComboBox::ItemText(int item) const {
   std::wstring text(static_cast<std::size_t>(Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(item))) + 1, L'\0');
   Send(CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
   text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+int IconComboBox::WidestItemText(HDC dc) const {
+  int widest = 0;
+  const int n = static_cast<int>(Send(CB_GETCOUNT));
+  for (int i = 0; i < n; ++i) {
+    const std::wstring t = ItemText(i);
+    SIZE s{};
+    ::GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &s);
+    widest = std::max(widest, static_cast<int>(s.cx));
+  }
+  return widest;
+}
+
+void IconComboBox::DrawPictureAndText(HDC dc, int item, const RECT& rc) const {
+  if (item < 0 || item >= static_cast<int>(Send(CB_GETCOUNT))) return;
+  const std::wstring text = ItemText(item);
   const int h = rc.bottom - rc.top;
   HBITMAP b = item < static_cast<int>(pictures_.size()) ? pictures_[static_cast<std::size_t>(item)] : nullptr;
   if (b) {

@@ -49,6 +49,10 @@ class IconComboBox {
   void OnMouseMove(WPARAM keys, POINT at);
   void UpdateItemHeights(int w, int h);
   void UpdateDroppedWidth();
+  /// The text of an item of the box.
+  std::wstring ItemText(int item) const;
+  /// The widest item text in the font selected into dc; 0 without items.
+  int WidestItemText(HDC dc) const;
   void DrawPictureAndText(HDC dc, int item, const RECT& rc) const;
 
   GdiplusUser gdiplus_;

@@ -228,12 +228,9 @@ class Feature : public IZNQCompareFeature,
     if ((kind_ != 13 && kind_ != 12) || !holder_->set) return nullptr;
     auto table = std::make_shared<znq_compare::CompareTableData>();
     std::vector<std::vector<std::pair<std::wstring, std::wstring>>> values;
-    std::vector<const ComparedProject*> shown;
-    for (const auto& p : holder_->set->projects) {
-      if (!Shown(p.identity)->shown) continue;
-      shown.push_back(&p);
-      table->columns.push_back(p.label);
-      values.push_back(ComparedGoalValues(p));
+    for (const ComparedProject* p : ShownProjects()) {
+      table->columns.push_back(p->label);
+      values.push_back(ComparedGoalValues(*p));
     }
     std::vector<std::wstring> names = holder_->goalNames;
     for (const auto& project : values)
