@@ -33,19 +33,25 @@ bool isVhdlReservedWord(const std::wstring& w) {
 
 std::wstring sanitizeEntityName(const std::wstring& name, const std::wstring& prefix, const std::wstring& defaultName) {
   if (name.empty()) return defaultName;
+  // Collapses runs of underscores, drops a trailing one and lowers the ASCII letters.
+  auto tidy = [](const std::wstring& s) {
+    std::wstring out;
+    for (wchar_t c : s) {
+      if (c == L'_' && !out.empty() && out.back() == L'_') continue;
+      out += (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    }
+    if (!out.empty() && out.back() == L'_') out.pop_back();
+    return out;
+  };
   std::wstring s;
   for (wchar_t c : name) s += (IsAsciiLetter(c) || IsAsciiDigit(c) || c == L'_') ? c : L'_';
-  // A reserved word is no identifier: it gets the prefix like a name that starts badly.
-  std::wstring lower = s;
-  for (auto& c : lower) c = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-  if (!IsAsciiLetter(s[0]) || isVhdlReservedWord(lower)) s = prefix + s;
-  std::wstring collapsed;
-  for (wchar_t c : s)
-    if (!(c == L'_' && !collapsed.empty() && collapsed.back() == L'_')) collapsed += c;
-  if (!collapsed.empty() && collapsed.back() == L'_') collapsed.pop_back();
-  for (auto& c : collapsed) c = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-  if (collapsed.empty()) return defaultName;
-  return collapsed;
+  if (!IsAsciiLetter(s[0])) s = prefix + s;
+  s = tidy(s);
+  // A reserved word is no identifier: it gets the prefix like a name that starts badly. Checked
+  // on the finished name, since trimming can leave one ("in " becomes "in").
+  if (isVhdlReservedWord(s)) s = tidy(prefix + s);
+  if (s.empty()) return defaultName;
+  return s;
 }
 
 std::vector<std::wstring> sanitizeEntityNames(const std::vector<std::wstring>& names, const std::wstring& prefix,

@@ -177,7 +177,7 @@ TEST(KelvaneTest, VhdlExportGivesEveryPortItsOwnValidNameAndRestoresTheModelsNam
     int32_t p = 0, f = 0;
     ASSERT_TRUE(k.loadModel(t.W("model").c_str(), p, f));
     k.model()->setProbeNames({L"Heat Sink 1", L"heat-sink-1"});
-    k.model()->setSourceNames({L"signal"});
+    k.model()->setSourceNames({L"Signal_"});
     ASSERT_TRUE(k.model()->save(t.W("model"), false, false, false, true));
   }
   Kelvane k;

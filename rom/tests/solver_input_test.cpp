@@ -35,6 +35,13 @@ TEST(EntityNamesTest, SanitisedNamesAreValidIdentifiers) {
       {L"äöü", L"probe_", L"probe_unnamed", L"probe"},
       {L"Signal", L"source_", L"source_unnamed", L"source_signal"},  // a reserved word
       {L"END", L"model_", L"model_unnamed", L"model_end"},
+      // Reserved words that appear only once trailing characters are trimmed.
+      {L"in ", L"source_", L"source_unnamed", L"source_in"},
+      {L"Signal_", L"source_", L"source_unnamed", L"source_signal"},
+      {L"end  ", L"project_", L"project_unnamed", L"project_end"},
+      {L"Process #", L"probe_", L"probe_unnamed", L"probe_process"},
+      {L"out__", L"htc_", L"htc_unnamed", L"htc_out"},
+      {L"inner ", L"source_", L"source_unnamed", L"inner"},  // not reserved: no prefix
   };
   for (const auto& c : cases) EXPECT_EQ(sanitizeEntityName(c.name, c.prefix, c.def), c.expected) << platform::ToUtf8(c.name);
   EXPECT_EQ(sanitizeEntityNames({L"Heat Sink 1", L"heat-sink-1", L"heat_sink_1_2"}, L"p_", L"p"),
