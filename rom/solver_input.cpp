@@ -646,16 +646,23 @@ bool checkSourceFunction(WrapperDiscrete& carrier, const std::wstring& modelFold
       }
       if (r + h + fall > period)
         log.message("warning: source '%s': period %e is shorter than total pulse time %e", name, period, r + h + fall);
-      // Up to four break points per period: refuse periods tiny against the grid before collecting.
-      if (!(period > 0) || !std::isfinite(period) || (grid.back() / period + 2) * 4 > static_cast<double>(kMaxTimePoints)) {
+      const double last = grid.back();
+      double s = p("baseLineTime") - std::ceil(p("baseLineTime") / period) * period;
+      auto tooMany = [&] {
         log.message("error: source '%s': period %e gives more than %d break points", name, period,
                     static_cast<int32_t>(kMaxTimePoints));
         return false;
-      }
+      };
+      // Up to four break points per period from the first period's start, which lies far before
+      // zero when the base line time is too large for the period to be resolved: refuse before
+      // collecting, also when adding a period no longer moves the start.
+      if (!(period > 0) || !std::isfinite(period) || !std::isfinite(s) || !(s + period > s) ||
+          ((last - s) / period + 2) * 4 > static_cast<double>(kMaxTimePoints))
+        return tooMany();
       std::vector<double> ts, vs;
-      double s = p("baseLineTime") - std::ceil(p("baseLineTime") / period) * period;
-      const double last = grid.back();
       while (s < last || sameTime(s, last)) {
+        // Rounding can make a step shorter than the period; the cap holds all the same.
+        if (ts.size() > kMaxTimePoints) return tooMany();
         const double n = s + period;
         ts.push_back(s);
         vs.push_back(b);

@@ -211,6 +211,14 @@ TEST(SourceCheckTest, FunctionsBecomeGridSamplesOrAreRefused) {
        "error: source 's': standard deviation (C) is zero"},
       {R"({"id":1,"name":"s","type":"pulse","baseLineTime":0,"baseLineValue":0,"amplitude":1,"riseTime":1e-12,"highTime":1e-12,"fallTime":1e-12,"period":1e-11})",
        {0, 1000}, false, {}, "break points"},
+      // A base line time so large that the first period starts far before zero: adding the period
+      // there changes nothing, or the periods up to the grid's end are billions.
+      {R"({"id":1,"name":"s","type":"pulse","baseLineTime":6.26e35,"baseLineValue":0,"amplitude":1,"riseTime":1,"highTime":1,"fallTime":1,"period":7})",
+       {0, 10}, false, {}, "error: source 's': period 7.000000e+00 gives more than 10000000 break points"},
+      {R"({"id":1,"name":"s","type":"pulse","baseLineTime":5.66e26,"baseLineValue":0,"amplitude":1,"riseTime":1,"highTime":1,"fallTime":1,"period":3.5})",
+       {0, 10}, false, {}, "break points"},
+      {R"({"id":1,"name":"s","type":"pulse","baseLineTime":1000003,"baseLineValue":0,"amplitude":1,"riseTime":1,"highTime":10,"fallTime":1,"period":30})",
+       {0, 30}, true, {0, 1, 1, 0, 0, 1, 1, 0}, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
