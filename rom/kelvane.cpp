@@ -3,10 +3,11 @@
 #include "rom/kelvane.h"
 
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 
-#include "platform/base/guid.h"
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+
 #include "rom/internal.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +28,18 @@ void CopyList(std::vector<T>& target, int32_t n, const T* p, const char* what) {
   target.clear();
   Need(n, p, what);
   target.assign(p, p + n);
+}
+
+void CopyResistances(std::vector<ResistanceEntry>& target, int32_t n, const int32_t* first,
+                     const int32_t* second, const double* firstValues, const double* secondValues,
+                     const char* what) {
+  target.clear();
+  Need(n, first, what);
+  Need(n, second, what);
+  Need(n, firstValues, what);
+  Need(n, secondValues, what);
+  target.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) target.push_back({first[i], second[i], firstValues[i], secondValues[i]});
 }
 
 void CopyLists(std::vector<std::vector<int32_t>>& target, int32_t n, const int32_t* counts, const int32_t* const* cells,
@@ -72,9 +85,27 @@ class NameRestorer {
 
 }  // namespace
 
-WrapperDiscrete::WrapperDiscrete() {
-  modelGuid = platform::ToUtf8(platform::GuidToString(platform::NewGuid()));
-  if (modelGuid.size() > 2 && modelGuid.front() == '{') modelGuid = modelGuid.substr(1, modelGuid.size() - 2);
+// The random generator reads the system's random source for every value it makes and raises
+// when that source fails.
+WrapperDiscrete::WrapperDiscrete() : modelGuid(boost::uuids::to_string(boost::uuids::random_generator()())) {}
+
+namespace {
+template <class T>
+void Release(std::vector<T>& list) {
+  std::vector<T>().swap(list);
+}
+}  // namespace
+
+void WrapperDiscrete::releaseNetworkData() {
+  Release(htcData);
+  Release(externalResistances);
+  Release(internalResistances);
+  Release(cellThermalMasses);
+}
+
+void WrapperDiscrete::releaseVolumeData() {
+  Release(cellVolumes);
+  Release(probeWeights);
 }
 
 Kelvane::Kelvane() : carrier_(std::make_unique<WrapperDiscrete>()) {}
@@ -88,11 +119,15 @@ std::string Kelvane::getModelGuid() const { return carrier_ ? carrier_->modelGui
 void Kelvane::setInitialTemperature(double t) { carrier_->initialTemperature = t; }
 void Kelvane::setCellVolumeData(int32_t n, const double* v) { CopyList(carrier_->cellVolumes, n, v, "cell volumes"); }
 void Kelvane::setCellThermalMassData(int32_t n, const double* v) { CopyList(carrier_->cellThermalMasses, n, v, "thermal masses"); }
-void Kelvane::setInternalResistanceData(int32_t n, const ResistanceEntry* e) {
-  CopyList(carrier_->internalResistances, n, e, "internal resistances");
+void Kelvane::setInternalResistanceData(int32_t n, const int32_t* first, const int32_t* second,
+                                        const double* firstValues, const double* secondValues) {
+  CopyResistances(carrier_->internalResistances, n, first, second, firstValues, secondValues,
+                  "internal resistances");
 }
-void Kelvane::setExternalResistanceData(int32_t n, const ResistanceEntry* e) {
-  CopyList(carrier_->externalResistances, n, e, "external resistances");
+void Kelvane::setExternalResistanceData(int32_t n, const int32_t* first, const int32_t* second,
+                                        const double* firstValues, const double* secondValues) {
+  CopyResistances(carrier_->externalResistances, n, first, second, firstValues, secondValues,
+                  "external resistances");
 }
 void Kelvane::setProbeData(int32_t n, const int32_t* counts, const int32_t* const* cells, const double* const* weights) {
   carrier_->probeCells.clear();

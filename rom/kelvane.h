@@ -28,6 +28,7 @@ enum RomSolverOutputFormat : int32_t { csv = 0, json = 1 };
 /// The network, the names and values pulled from a model, and a solve's input.
 class KELVANE_API WrapperDiscrete : public rom_engine::IDiscrete {
  public:
+  /// Draws a fresh modelGuid: a version-4 UUID from the system's random source, lower case.
   WrapperDiscrete();
 
   double initialTemperature = 0;
@@ -58,7 +59,7 @@ class KELVANE_API WrapperDiscrete : public rom_engine::IDiscrete {
   int32_t outputBegin = 0, outputEnd = 0;
   std::string modelGuid;
 
-  double getInitialTemperature() const override { return initialTemperature; }
+  // The engine's interface, in its order.
   const std::vector<double>& getCellVolumes() const override { return cellVolumes; }
   const std::vector<double>& getCellThermalMasses() const override { return cellThermalMasses; }
   const std::vector<ResistanceEntry>& getInternalResistances() const override { return internalResistances; }
@@ -68,16 +69,27 @@ class KELVANE_API WrapperDiscrete : public rom_engine::IDiscrete {
   const std::vector<std::vector<int32_t>>& getMaxTempProbeCells() const override { return maxTempProbeCells; }
   const std::vector<std::vector<int32_t>>& getSourceCells() const override { return sourceCells; }
   const std::vector<std::vector<int32_t>>& getHtcData() const override { return htcData; }
-  std::vector<std::wstring> copySourceNames() const override { return sourceNames; }
-  std::vector<std::wstring> copyProbeNames() const override { return probeNames; }
-  std::vector<std::wstring> copyMaxTempProbeNames() const override { return maxTempProbeNames; }
-  std::vector<std::wstring> copyHtcNames() const override { return htcNames; }
-  std::vector<double> copyHtcValues() const override { return htcValues; }
-  std::vector<double> copyHtcAmbients() const override { return htcAmbients; }
-  std::vector<double> copySourceValues() const override { return sourceValues; }
   const std::vector<std::pair<double, double>>& getHtcRanges() const override { return htcRanges; }
-  size_t getHtcRangeCount() const override { return htcRanges.size(); }
+  void copySourceNames(std::vector<std::wstring>& out) const override { out = sourceNames; }
+  void copyProbeNames(std::vector<std::wstring>& out) const override { out = probeNames; }
+  void copyMaxTempProbeNames(std::vector<std::wstring>& out) const override { out = maxTempProbeNames; }
+  void copyHtcNames(std::vector<std::wstring>& out) const override { out = htcNames; }
+  std::vector<double>& copyHtcValues(std::vector<double>& out) const override { return out = htcValues; }
+  std::vector<double>& copyHtcAmbients(std::vector<double>& out) const override { return out = htcAmbients; }
+  std::vector<double>& copySourceValues(std::vector<double>& out) const override {
+    return out = sourceValues;
+  }
+  double getInitialTemperature() const override { return initialTemperature; }
   std::string getModelGuid() const override { return modelGuid; }
+  void copyAuxTexts1(std::vector<std::string>& out) const override { out = auxTexts1; }
+  void copyAuxTexts2(std::vector<std::string>& out) const override { out = auxTexts2; }
+  void copyAuxTexts3(std::vector<std::string>& out) const override { out = auxTexts3; }
+  void copyAuxRecords(std::vector<std::pair<std::string, double>>& out) const override { out = auxRecords; }
+  uint64_t getHtcRangeCount() const override { return htcRanges.size(); }
+  /// Empties and frees htcData, externalResistances, internalResistances, cellThermalMasses.
+  void releaseNetworkData() override;
+  /// Empties and frees cellVolumes, then probeWeights.
+  void releaseVolumeData() override;
 
   /// "config.json" in folder; false when it cannot be written.
   bool writeInputTemplate(const std::wstring& folder) const;
@@ -97,8 +109,11 @@ class KELVANE_API Kelvane {
   void setInitialTemperature(double t);
   void setCellVolumeData(int32_t n, const double* volumes);
   void setCellThermalMassData(int32_t n, const double* masses);
-  void setInternalResistanceData(int32_t n, const ResistanceEntry* entries);
-  void setExternalResistanceData(int32_t n, const ResistanceEntry* entries);
+  /// n entries (first[i], second[i], firstValues[i], secondValues[i]).
+  void setInternalResistanceData(int32_t n, const int32_t* first, const int32_t* second,
+                                 const double* firstValues, const double* secondValues);
+  void setExternalResistanceData(int32_t n, const int32_t* first, const int32_t* second,
+                                 const double* firstValues, const double* secondValues);
   void setProbeData(int32_t n, const int32_t* counts, const int32_t* const* cells, const double* const* weights);
   void setMaxTempProbeData(int32_t n, const int32_t* counts, const int32_t* const* cells);
   void setSourceData(int32_t n, const int32_t* counts, const int32_t* const* cells);

@@ -30,11 +30,18 @@ int main(int argc, char** argv) {
   std::vector<double> masses(n, mass), volumes(n, area * length);
   k.setCellVolumeData(n, volumes.data());
   k.setCellThermalMassData(n, masses.data());
-  std::vector<kelvane::ResistanceEntry> links;
-  for (int i = 0; i + 1 < n; ++i) links.push_back({i, i + 1, resistance});
-  k.setInternalResistanceData(static_cast<int32_t>(links.size()), links.data());
-  kelvane::ResistanceEntry face{n - 1, 0, 1.0 / 0.01};  // a finned end, 0.01 m^2 of cooled surface
-  k.setExternalResistanceData(1, &face);
+  // Each link is the two cells' halves in series.
+  std::vector<int32_t> from, to;
+  std::vector<double> halves(n - 1, resistance / 2);
+  for (int i = 0; i + 1 < n; ++i) {
+    from.push_back(i);
+    to.push_back(i + 1);
+  }
+  k.setInternalResistanceData(n - 1, from.data(), to.data(), halves.data(), halves.data());
+  // A finned end: the last cell's half towards its face, then 0.01 m^2 of cooled surface.
+  const int32_t end = n - 1, surface = 0;
+  const double endHalf = resistance / 2, unit = 1.0 / 0.01;
+  k.setExternalResistanceData(1, &end, &surface, &endHalf, &unit);
   const int32_t one = 1, first = 0, last = n - 1, all = n;
   std::vector<int32_t> every(n);
   for (int i = 0; i < n; ++i) every[i] = i;

@@ -145,7 +145,13 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     for (const auto& l : net.links) links.push_back({l.a, l.b, l.resistance});
     j["links"] = links;
     json surf = json::array();
-    for (const auto& s : net.surfaceLinks) surf.push_back({s.cell, s.surface, s.unitResistance});
+    // The cell's part goes in a fourth place only when there is one, so files of networks
+    // without it read as they always have.
+    for (const auto& s : net.surfaceLinks) {
+      json link = {s.cell, s.surface, s.unitResistance};
+      if (s.resistance != 0) link.push_back(s.resistance);
+      surf.push_back(link);
+    }
     j["surfaceLinks"] = surf;
     j["surfaceCount"] = net.surfaceCount;
     j["sourceCells"] = net.sourceCells;
@@ -173,7 +179,8 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     m->net.capacity = j.at("capacity").get<std::vector<double>>();
     for (const auto& l : j.at("links")) m->net.links.push_back({l.at(0).get<int32_t>(), l.at(1).get<int32_t>(), l.at(2).get<double>()});
     for (const auto& s : j.at("surfaceLinks"))
-      m->net.surfaceLinks.push_back({s.at(0).get<int32_t>(), s.at(1).get<int32_t>(), s.at(2).get<double>()});
+      m->net.surfaceLinks.push_back({s.at(0).get<int32_t>(), s.at(1).get<int32_t>(), s.at(2).get<double>(),
+                                     s.size() > 3 ? s.at(3).get<double>() : 0.0});
     m->net.surfaceCount = j.at("surfaceCount").get<int32_t>();
     m->net.sourceCells = j.at("sourceCells").get<std::vector<std::vector<int32_t>>>();
     m->probeCells = j.at("probeCells").get<std::vector<std::vector<int32_t>>>();
@@ -458,20 +465,24 @@ std::unique_ptr<IRomModel> RomEngine::generateModel(int order, double tolerance,
   auto m = std::make_unique<RomModel>();
   const IDiscrete& d = *carrier_;
   m->net.capacity = d.getCellThermalMasses();
-  for (const auto& r : d.getInternalResistances()) m->net.links.push_back({r.first, r.second, r.value});
-  for (const auto& r : d.getExternalResistances()) m->net.surfaceLinks.push_back({r.first, r.second, r.value});
+  // Each internal resistance is the two cells' shares in series; an external one joins a cell's
+  // share to the face's part that the coefficient scales.
+  for (const auto& r : d.getInternalResistances())
+    m->net.links.push_back({r.firstIndex, r.secondIndex, r.firstValue + r.secondValue});
+  for (const auto& r : d.getExternalResistances())
+    m->net.surfaceLinks.push_back({r.firstIndex, r.secondIndex, r.secondValue, r.firstValue});
   m->net.surfaceCount = static_cast<int32_t>(d.getHtcData().size());
   m->net.sourceCells = d.getSourceCells();
   m->probeCells = d.getProbeCells();
   m->probeWeights = d.getProbeWeights();
   m->maxCells = d.getMaxTempProbeCells();
-  m->probeNames = d.copyProbeNames();
-  m->maxNames = d.copyMaxTempProbeNames();
-  m->sourceNames = d.copySourceNames();
-  m->htcNames = d.copyHtcNames();
-  m->htcValues = d.copyHtcValues();
-  m->htcAmbients = d.copyHtcAmbients();
-  m->sourceValues = d.copySourceValues();
+  d.copyProbeNames(m->probeNames);
+  d.copyMaxTempProbeNames(m->maxNames);
+  d.copySourceNames(m->sourceNames);
+  d.copyHtcNames(m->htcNames);
+  d.copyHtcValues(m->htcValues);
+  d.copyHtcAmbients(m->htcAmbients);
+  d.copySourceValues(m->sourceValues);
   m->ranges = ranges;
   m->initial = d.getInitialTemperature();
   m->substeps = std::max(order, 1);

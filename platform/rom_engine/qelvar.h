@@ -45,10 +45,15 @@ std::shared_ptr<FunctionTypeBase> createUserFunctionByType(int32_t kind);
 
 namespace rom_engine {
 
+/// A resistance between two nodes, its two parts in series. Internal: two cells, each part the
+/// cell's share of the path to their common face (K/W). External: a cell and an HTC surface, the
+/// first part the cell's path to its face (K/W), the second the face's resistance at a
+/// coefficient of 1 W/m^2/K (K/W, that is 1 / area).
 struct ResistanceEntry {
-  int32_t first = 0;   // a cell
-  int32_t second = 0;  // internal: the other cell; external: the HTC surface
-  double value = 0;    // internal: K/W; external: K/W at 1 W/m^2/K
+  int32_t firstIndex = 0;
+  int32_t secondIndex = 0;
+  double firstValue = 0;
+  double secondValue = 0;
 };
 
 struct source_function_entry {
@@ -60,11 +65,11 @@ struct source_function_entry {
 
 using PointList = std::vector<std::pair<double, double>>;
 
-/// What the engine pulls from the host's network.
+/// What the engine pulls from the host's network, in this order. A copy operation replaces the
+/// caller's list with the member's contents (the member itself may be passed).
 class IDiscrete {
  public:
   virtual ~IDiscrete() = default;
-  virtual double getInitialTemperature() const = 0;
   virtual const std::vector<double>& getCellVolumes() const = 0;
   virtual const std::vector<double>& getCellThermalMasses() const = 0;
   virtual const std::vector<ResistanceEntry>& getInternalResistances() const = 0;
@@ -74,16 +79,24 @@ class IDiscrete {
   virtual const std::vector<std::vector<int32_t>>& getMaxTempProbeCells() const = 0;
   virtual const std::vector<std::vector<int32_t>>& getSourceCells() const = 0;
   virtual const std::vector<std::vector<int32_t>>& getHtcData() const = 0;
-  virtual std::vector<std::wstring> copySourceNames() const = 0;
-  virtual std::vector<std::wstring> copyProbeNames() const = 0;
-  virtual std::vector<std::wstring> copyMaxTempProbeNames() const = 0;
-  virtual std::vector<std::wstring> copyHtcNames() const = 0;
-  virtual std::vector<double> copyHtcValues() const = 0;
-  virtual std::vector<double> copyHtcAmbients() const = 0;
-  virtual std::vector<double> copySourceValues() const = 0;
   virtual const std::vector<std::pair<double, double>>& getHtcRanges() const = 0;
-  virtual size_t getHtcRangeCount() const = 0;
+  virtual void copySourceNames(std::vector<std::wstring>& out) const = 0;
+  virtual void copyProbeNames(std::vector<std::wstring>& out) const = 0;
+  virtual void copyMaxTempProbeNames(std::vector<std::wstring>& out) const = 0;
+  virtual void copyHtcNames(std::vector<std::wstring>& out) const = 0;
+  virtual std::vector<double>& copyHtcValues(std::vector<double>& out) const = 0;
+  virtual std::vector<double>& copyHtcAmbients(std::vector<double>& out) const = 0;
+  virtual std::vector<double>& copySourceValues(std::vector<double>& out) const = 0;
+  virtual double getInitialTemperature() const = 0;
   virtual std::string getModelGuid() const = 0;
+  virtual void copyAuxTexts1(std::vector<std::string>& out) const = 0;
+  virtual void copyAuxTexts2(std::vector<std::string>& out) const = 0;
+  virtual void copyAuxTexts3(std::vector<std::string>& out) const = 0;
+  virtual void copyAuxRecords(std::vector<std::pair<std::string, double>>& out) const = 0;
+  virtual uint64_t getHtcRangeCount() const = 0;
+  /// Lets the engine free the network lists once it has read them.
+  virtual void releaseNetworkData() = 0;
+  virtual void releaseVolumeData() = 0;
 };
 
 class IRomModel {

@@ -20,7 +20,8 @@ double At(const std::vector<double>& v, size_t i, const char* what) {
 }
 
 double SurfaceConductance(const SurfaceLink& s, const Loads& loads) {
-  return At(loads.coefficient, static_cast<size_t>(s.surface), "coefficient of surface") / s.unitResistance;
+  const double h = At(loads.coefficient, static_cast<size_t>(s.surface), "coefficient of surface");
+  return h / (s.unitResistance + h * s.resistance);
 }
 
 SpMat Conductance(const RcNetwork& net, const Loads& loads) {
@@ -77,6 +78,8 @@ void RcNetwork::Validate() const {
       throw std::invalid_argument("surface link: surface " + std::to_string(s.surface) + " out of range");
     if (!(s.unitResistance > 0) || !std::isfinite(s.unitResistance))
       throw std::invalid_argument("surface link resistance must be finite and positive");
+    if (!(s.resistance >= 0) || !std::isfinite(s.resistance))
+      throw std::invalid_argument("surface link's cell resistance must be finite and not negative");
   }
   for (const auto& cells : sourceCells)
     for (int32_t c : cells) cell(c, "source");
@@ -104,7 +107,9 @@ std::vector<double> SurfaceTemperature(const RcNetwork& net, const Loads& loads,
   std::vector<double> sum(static_cast<size_t>(net.surfaceCount), 0.0), weight(sum.size(), 0.0);
   for (const SurfaceLink& s : net.surfaceLinks) {
     const double w = 1.0 / s.unitResistance;
-    sum[s.surface] += w * t[s.cell];
+    // The face lies behind the cell's own resistance, which the heat leaving it crosses.
+    const double q = SurfaceConductance(s, loads) * (t[s.cell] - loads.ambient.at(s.surface));
+    sum[s.surface] += w * (t[s.cell] - q * s.resistance);
     weight[s.surface] += w;
   }
   for (size_t i = 0; i < sum.size(); ++i) sum[i] = weight[i] > 0 ? sum[i] / weight[i] : loads.ambient.at(i);

@@ -20,12 +20,14 @@ struct CellLink {
   double resistance = 0;
 };
 
-/// A cell's path to the ambient of a surface. The conductance is coefficient / unitResistance,
-/// so the surface's heat-transfer coefficient scales every link of that surface.
+/// A cell's path to the ambient of a surface: the cell's own resistance to its face in series
+/// with the face's, unitResistance / coefficient, so the surface's heat-transfer coefficient
+/// scales the face part of every link of that surface.
 struct SurfaceLink {
   int32_t cell = 0;
   int32_t surface = 0;
   double unitResistance = 0;  // K/W at a coefficient of 1 W/m^2/K, i.e. 1 / area
+  double resistance = 0;      // K/W from the cell to its face
 };
 
 struct RcNetwork {
@@ -52,7 +54,7 @@ std::vector<double> SolveSteady(const RcNetwork& net, const Loads& loads);
 
 /// Heat flow (W) from each surface into its ambient at the given cell temperatures.
 std::vector<double> SurfaceHeatFlow(const RcNetwork& net, const Loads& loads, const std::vector<double>& t);
-/// Area-weighted mean temperature of each surface's cells (by conductance).
+/// Area-weighted mean temperature of each surface's faces (the cells' own resistance crossed).
 std::vector<double> SurfaceTemperature(const RcNetwork& net, const Loads& loads, const std::vector<double>& t);
 
 /// Transient θ-scheme on the given time points (ascending, first the initial state):

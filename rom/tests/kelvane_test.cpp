@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <pugixml.hpp>
+#include <regex>
 
 #include "rom/tests/rod_fixture.h"
 
@@ -54,6 +55,25 @@ TEST(KelvaneTest, StationarySolveOfTheRodMatchesTheSeriesResistance) {
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
+TEST(KelvaneTest, SurfaceLinksWithoutACellPartAreStoredAsBefore) {
+  struct Case {
+    double rCell;
+    size_t stored;
+  } cases[] = {{0.0, 3}, {0.1, 4}};
+  for (const auto& c : cases) {
+    TempFolder t;
+    Rod rod;
+    rod.rCell = c.rCell;
+    ASSERT_TRUE(rod.Save(t.W("model")));
+    const auto model = nlohmann::json::parse(Read(t.path / "model" / "model.rom"));
+    EXPECT_EQ(model["surfaceLinks"][0].size(), c.stored) << model["surfaceLinks"];
+    Kelvane k;
+    ASSERT_TRUE(Solve(k, t, StationaryInput(), false));
+    const auto temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+    EXPECT_NEAR(temps["probes"][0]["value"].get<double>(), rod.Steady(0), 1e-9) << c.rCell;
+  }
+}
+
 TEST(KelvaneTest, TransientSolveApproachesTheSteadyStateWithTheRodsTimeConstant) {
   TempFolder t;
   Rod rod;
@@ -71,7 +91,7 @@ TEST(KelvaneTest, TransientSolveApproachesTheSteadyStateWithTheRodsTimeConstant)
   const auto& times = temps["time"];
   const auto& values = temps["probes"][0]["value"];
   ASSERT_EQ(times.size(), values.size());
-  const double tau = rod.c * rod.rUnit / rod.h, tss = rod.Steady(0);
+  const double tau = rod.c * (rod.rCell + rod.rUnit / rod.h), tss = rod.Steady(0);
   for (size_t i = 0; i < times.size(); i += 37)
     EXPECT_NEAR(values[i].get<double>(), tss + (rod.initial - tss) * std::exp(-times[i].get<double>() / tau), 1e-4);
   nlohmann::json sources = nlohmann::json::parse(Read(t.path / "out" / "Sources.json"));
@@ -193,6 +213,10 @@ TEST(KelvaneTest, VhdlExportGivesEveryPortItsOwnValidNameAndRestoresTheModelsNam
   const std::string guid = k.getModelGuid();
   ASSERT_TRUE(k.exportBCIVHDL(L"p", t.W("again.vhd").c_str()));
   EXPECT_NE(k.getModelGuid(), guid);  // a new carrier each export
+  // A version-4 UUID in its lower-case text form.
+  const std::regex uuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  EXPECT_TRUE(std::regex_match(guid, uuid4)) << guid;
+  EXPECT_TRUE(std::regex_match(k.getModelGuid(), uuid4)) << k.getModelGuid();
 }
 
 TEST(KelvaneTest, NetlistExportsNameThePortsAndRestoreTheNames) {
@@ -284,6 +308,66 @@ TEST_F(FmuExportTest, RefusesNamesThatLeaveTheOutputFolderAndReportsAFailedDeliv
   ASSERT_FALSE(logs.empty());
   EXPECT_NE(Read(logs.back()).find("error: some files are missing for build type 'linux64' (see errors above)"),
             std::string::npos);
+}
+
+TEST(KelvaneTest, ResistanceSettersTakeFourArraysInTheirOrder) {
+  Kelvane k;
+  const int32_t first[] = {0, 4}, second[] = {1, 2};
+  const double a[] = {0.5, 1.5}, b[] = {2.5, 3.5};
+  using Setter = void (Kelvane::*)(int32_t, const int32_t*, const int32_t*, const double*, const double*);
+  struct Case {
+    Setter set;
+    std::vector<kelvane::ResistanceEntry> kelvane::WrapperDiscrete::*list;
+  } cases[] = {{&Kelvane::setInternalResistanceData, &kelvane::WrapperDiscrete::internalResistances},
+               {&Kelvane::setExternalResistanceData, &kelvane::WrapperDiscrete::externalResistances}};
+  for (const auto& c : cases) {
+    (k.*c.set)(2, first, second, a, b);
+    const auto& list = k.carrier()->*c.list;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].firstIndex, 4);
+    EXPECT_EQ(list[1].secondIndex, 2);
+    EXPECT_EQ(list[1].firstValue, 1.5);
+    EXPECT_EQ(list[1].secondValue, 3.5);
+    EXPECT_THROW((k.*c.set)(1, first, second, a, nullptr), std::invalid_argument);
+    (k.*c.set)(2, first, second, a, b);
+    EXPECT_THROW((k.*c.set)(-1, nullptr, nullptr, nullptr, nullptr), std::length_error);
+    EXPECT_TRUE((k.carrier()->*c.list).empty());  // emptied before the count is refused
+  }
+}
+
+TEST(KelvaneTest, CarrierHandsTheEngineCopiesAndReleasesItsLists) {
+  kelvane::WrapperDiscrete d;
+  rom_engine::IDiscrete& engineView = d;
+  d.sourceNames = {L"a", L"b"};
+  d.htcValues = {1, 2};
+  d.htcRanges = {{1, 2}, {3, 4}, {5, 6}};
+  d.auxTexts2 = {"x"};
+  std::vector<std::wstring> names{L"stale"};
+  engineView.copySourceNames(names);
+  EXPECT_EQ(names, d.sourceNames);
+  engineView.copySourceNames(d.sourceNames);  // the member itself stays as it is
+  EXPECT_EQ(d.sourceNames, (std::vector<std::wstring>{L"a", L"b"}));
+  std::vector<double> values{9, 9, 9};
+  EXPECT_EQ(&engineView.copyHtcValues(values), &values);
+  EXPECT_EQ(values, (std::vector<double>{1, 2}));
+  std::vector<std::string> texts{"stale"};
+  engineView.copyAuxTexts1(texts);
+  EXPECT_TRUE(texts.empty());
+  engineView.copyAuxTexts2(texts);
+  EXPECT_EQ(texts, std::vector<std::string>{"x"});
+  EXPECT_EQ(engineView.getHtcRangeCount(), 3u);
+
+  Kelvane k;
+  Rod().Set(k);
+  kelvane::WrapperDiscrete& c = *k.carrier();
+  c.releaseNetworkData();
+  EXPECT_TRUE(c.htcData.empty() && c.externalResistances.empty() && c.internalResistances.empty() &&
+              c.cellThermalMasses.empty());
+  EXPECT_EQ(c.cellThermalMasses.capacity(), 0u);  // freed, not only emptied
+  EXPECT_FALSE(c.cellVolumes.empty() || c.probeWeights.empty() || c.probeCells.empty());
+  c.releaseVolumeData();
+  EXPECT_TRUE(c.cellVolumes.empty() && c.probeWeights.empty());
+  EXPECT_FALSE(c.probeCells.empty());
 }
 
 TEST(KelvaneTest, FailedLoadsLeaveNoModelAndTheCountsAlone) {

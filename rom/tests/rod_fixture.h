@@ -37,21 +37,29 @@ inline std::string Read(const fs::path& p) {
   return s.str();
 }
 
-// n cells of capacity c joined by r; the last cell meets the surface through rUnit at h = 1;
-// the source heats cell 0. Probes: "Tip" (cell 0), "Base" (last cell); the maximum "Hot spot".
+// n cells of capacity c joined by r (the two cells' shares, split 3 : 7); the last cell meets the
+// surface through its own rCell and the face's rUnit at h = 1; the source heats cell 0.
+// Probes: "Tip" (cell 0), "Base" (last cell); the maximum "Hot spot".
 struct Rod {
   int n = 20;
-  double c = 5.0, r = 0.05, rUnit = 2.0, h = 10.0, ambient = 300.0, power = 20.0, initial = 300.0;
+  double c = 5.0, r = 0.05, rCell = 0.1, rUnit = 2.0, h = 10.0, ambient = 300.0, power = 20.0,
+         initial = 300.0;
 
   void Set(kelvane::Kelvane& k) const {
     std::vector<double> mass(n, c), vol(n, 1e-6);
     k.setCellVolumeData(n, vol.data());
     k.setCellThermalMassData(n, mass.data());
-    std::vector<kelvane::ResistanceEntry> links;
-    for (int i = 0; i + 1 < n; ++i) links.push_back({i, i + 1, r});
-    k.setInternalResistanceData(static_cast<int32_t>(links.size()), links.data());
-    kelvane::ResistanceEntry ext{n - 1, 0, rUnit};
-    k.setExternalResistanceData(1, &ext);
+    std::vector<int32_t> from, to;
+    std::vector<double> shareA, shareB;
+    for (int i = 0; i + 1 < n; ++i) {
+      from.push_back(i);
+      to.push_back(i + 1);
+      shareA.push_back(0.3 * r);
+      shareB.push_back(0.7 * r);
+    }
+    k.setInternalResistanceData(n - 1, from.data(), to.data(), shareA.data(), shareB.data());
+    const int32_t cell = n - 1, surface = 0;
+    k.setExternalResistanceData(1, &cell, &surface, &rCell, &rUnit);
     const int32_t one = 1;
     const int32_t first = 0, last = n - 1;
     const int32_t* probeCells[] = {&first, &last};
@@ -82,7 +90,7 @@ struct Rod {
     k.setInitialTemperature(initial);
   }
   // Steady temperature of cell i.
-  double Steady(int i) const { return ambient + power * (rUnit / h + (n - 1 - i) * r); }
+  double Steady(int i) const { return ambient + power * (rCell + rUnit / h + (n - 1 - i) * r); }
 
   // Generates and saves the model into folder; true on success.
   bool Save(const std::wstring& folder, bool matrices = false, bool netlist = false) const {
