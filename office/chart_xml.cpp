@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
-#include <optional>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -52,34 +51,74 @@ void RichTitle(pugi::xml_node parent, const std::wstring& text) {
   Val(title, "c:overlay", 0);
 }
 
-// The marker symbol of a marker-style number; empty: let the reader choose.
+constexpr int kAutomaticMarker = -4105;
+
+// The symbol of a point's marker-style number; empty for a number the table does not know,
+// which leaves the symbol to the reader.
 std::string Symbol(int style) {
   switch (style) {
-    case -4142: return "none";
     case 1: return "square";
     case 2: return "diamond";
     case 3: return "triangle";
     case 5: return "star";
     case 8: return "circle";
-    case 9: return "plus";
-    case -4115: return "dash";
-    case -4118: return "dot";
+    case 9:
+      return "plus";
     case -4168: return "x";
+    case -4147:
+      return "picture";
+    case -4142:
+      return "none";
+    case -4118:
+      return "dot";
+    case -4115:
+      return "dash";
+    case kAutomaticMarker:
+      return "auto";  // the schema's word for it
     default: return {};
   }
 }
 
-void Marker(pugi::xml_node parent, int style, int size, std::optional<int> fill, std::optional<int> line) {
-  const std::string symbol = Symbol(style);
-  if (symbol.empty() && size <= 0 && !fill && !line) return;
-  auto marker = parent.append_child("c:marker");
-  if (!symbol.empty()) Val(marker, "c:symbol", symbol);
-  if (size > 0) Val(marker, "c:size", std::clamp(size, 2, 72));
-  if (fill || line) {
-    auto sp = marker.append_child("c:spPr");
-    if (fill) SolidFill(sp, *fill);
-    if (line) SolidFill(sp.append_child("a:ln"), *line);
+// A solid outline in one colour.
+void SolidLine(pugi::xml_node spPr, int colour) {
+  auto ln = spPr.append_child("a:ln");
+  SolidFill(ln, colour);
+  Val(ln, "a:prstDash", "solid");
+}
+
+// The marker of a whole scatter series: a circle (a diamond when automatic) filled and outlined
+// in the series colour; none for lines without markers, no colours for markers without lines.
+void SeriesMarker(pugi::xml_node ser, const SExcelSeries& s, int type) {
+  auto marker = ser.append_child("c:marker");
+  if (type == chart_type::kScatterLinesNoMarkers) {
+    Val(marker, "c:symbol", "none");
+    return;
   }
+  const bool automatic = s.markerStyle == kAutomaticMarker;
+  Val(marker, "c:symbol", automatic ? "diamond" : "circle");
+  Val(marker, "c:size", automatic ? 7 : 3);
+  if (type == chart_type::kScatterMarkers) return;
+  auto sp = marker.append_child("c:spPr");
+  SolidFill(sp, s.color);
+  SolidLine(sp, s.color);
+}
+
+// One point's own marker: its symbol by the table, its size within the format's range, its
+// fill (or none when it is not filled) and its outline.
+void PointMarker(pugi::xml_node ser, int point, const SPointFormat& format) {
+  auto dpt = ser.append_child("c:dPt");
+  Val(dpt, "c:idx", point);
+  auto marker = dpt.append_child("c:marker");
+  if (const std::string symbol = Symbol(format.markerStyle); !symbol.empty()) Val(marker, "c:symbol", symbol);
+  if (format.markerSize > 0) Val(marker, "c:size", std::clamp(format.markerSize, 2, 72));
+  auto sp = marker.append_child("c:spPr");
+  // One fill only: the schema takes a single fill choice.
+  if (format.filled)
+    SolidFill(sp, format.fillColor);
+  else
+    sp.append_child("a:noFill");
+  SolidLine(sp, format.lineColor);
+  Val(dpt, "c:bubble3D", 0);
 }
 
 bool Set(SExcelCellPos p) { return p.row >= 1 && p.column >= 1; }
@@ -242,12 +281,13 @@ std::string WriteChartXml(const SExcelChart& chart, const ChartSource& source, i
     group = plot.append_child("c:scatterChart");
     const bool smooth = chart.chartType == chart_type::kScatterSmooth || chart.chartType == chart_type::kScatterMarkers;
     Val(group, "c:scatterStyle", smooth ? "smoothMarker" : "lineMarker");
+    if (smooth) Val(group, "c:varyColors", 0);
   } else {
     group = plot.append_child("c:barChart");
     Val(group, "c:barDir", "col");
     Val(group, "c:grouping", chart.chartType == chart_type::kClusteredColumns ? "clustered" : "stacked");
+    Val(group, "c:varyColors", 0);
   }
-  Val(group, "c:varyColors", 0);
   int index = 0;
   for (const auto& s : chart.series) {
     auto ser = group.append_child("c:ser");
@@ -266,15 +306,10 @@ std::string WriteChartXml(const SExcelChart& chart, const ChartSource& source, i
         ln.append_child("a:noFill");
       else
         SolidFill(ln, s.color);
-      const int style = type == chart_type::kScatterLinesNoMarkers ? -4142 : s.markerStyle;
-      Marker(ser, style, 0, std::nullopt, std::nullopt);
-      for (const auto& [point, format] : s.points) {
-        if (point < 0) continue;
-        auto dpt = ser.append_child("c:dPt");
-        Val(dpt, "c:idx", point);
-        Marker(dpt, format.markerStyle, format.markerSize,
-               format.filled ? std::optional<int>(format.fillColor) : std::nullopt, format.lineColor);
-      }
+      SeriesMarker(ser, s, type);
+      if (type != chart_type::kScatterLinesNoMarkers)
+        for (const auto& [point, format] : s.points)
+          if (point >= 0) PointMarker(ser, point, format);
       const bool cat = TextRange(source, s.xFirst, s.xLast);
       if (Set(s.xFirst)) {
         auto x = ser.append_child("c:xVal");
@@ -299,12 +334,9 @@ std::string WriteChartXml(const SExcelChart& chart, const ChartSource& source, i
     }
   }
   if (!scatter) {
+    // A negative width or overlap is one never set (-1 in a new record): the element is left out.
     if (chart.gapWidth >= 0) Val(group, "c:gapWidth", std::min(chart.gapWidth, 500));
-    const int overlap = chart.overlap >= -100 && chart.overlap <= 100
-                            ? chart.overlap
-                            : (chart.chartType == chart_type::kStackedColumns ? 100 : -1000);
-    if (overlap != -1000 && (chart.overlap != -1 || chart.chartType == chart_type::kStackedColumns))
-      Val(group, "c:overlap", overlap);
+    if (chart.overlap >= 0) Val(group, "c:overlap", std::min(chart.overlap, 100));
   }
   Val(group, "c:axId", xId);
   Val(group, "c:axId", yId);
