@@ -46,8 +46,9 @@ void RichTitle(pugi::xml_node parent, const std::wstring& text) {
   rich.append_child("a:lstStyle");
   auto run = rich.append_child("a:p").append_child("a:r");
   auto t = run.append_child("a:t");
-  if (NeedsPreserve(text)) t.append_attribute("xml:space") = "preserve";
-  t.text() = EncodeUtf8(text).c_str();
+  const std::wstring clean = DocumentText(text);
+  if (NeedsPreserve(clean)) t.append_attribute("xml:space") = "preserve";
+  t.text() = EncodeUtf8(clean).c_str();
   Val(title, "c:overlay", 0);
 }
 

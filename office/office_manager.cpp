@@ -131,10 +131,11 @@ void CZNQOfficeManager::RunText(pugi::xml_node paragraph, const std::wstring& te
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find(L'\n', start);
-    const std::wstring piece = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    const std::wstring piece =
+        DocumentText(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
     auto t = run.append_child("w:t");
     if (NeedsPreserve(piece)) t.append_attribute("xml:space") = "preserve";
-    t.text() = tabulon::CellText(piece).c_str();
+    t.text() = EncodeUtf8(piece).c_str();
     if (end == std::wstring::npos) break;
     run.append_child("w:br");
     start = end + 1;

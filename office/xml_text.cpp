@@ -104,6 +104,14 @@ std::string CellText(std::wstring_view text) {
   return out;
 }
 
+std::wstring DocumentText(std::wstring_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (const wchar_t w : text)
+    if (XmlChar(Valid(w))) out += w;
+  return out;
+}
+
 std::wstring UnescapeCellText(std::string_view utf8) {
   const std::wstring text = DecodeUtf8(utf8);
   std::wstring out;

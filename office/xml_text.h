@@ -22,6 +22,10 @@ std::wstring DecodeUtf8(std::string_view bytes);
 std::string CellText(std::wstring_view text);
 /// Reverses CellText's escapes.
 std::wstring UnescapeCellText(std::string_view utf8);
+/// Text for a document's text node: the characters XML 1.0 cannot carry (controls other than
+/// tab, line feed and carriage return, U+FFFE, U+FFFF) left out, and nothing escaped, since a
+/// document has no escape for them; encode with EncodeUtf8.
+std::wstring DocumentText(std::wstring_view text);
 /// True when the text needs xml:space="preserve" (leading or trailing white space).
 bool NeedsPreserve(std::wstring_view text);
 

@@ -134,6 +134,41 @@ TEST(OfficeReport, ATemplateKeepsItsPartsAndItsDrawingIds) {
   EXPECT_TRUE(Has(chart, "<c:max val=\"1\"/><c:min val=\"0\"/>")) << chart;
 }
 
+TEST(OfficeReport, ControlCharactersAreLeftOutAndNothingIsEscaped) {
+  struct Case {
+    std::wstring text;
+    std::string shown;  // as python-docx gives the paragraph's text
+  } cases[] = {
+      {L"a\x01"
+       L"b\x0B"
+       L"c\x1F"
+       L"d",
+       "'abcd'"},
+      {L"\x02 lead", "' lead'"},
+      {L"_x0041_ stays", "'_x0041_ stays'"},  // a spreadsheet escape is only text here
+      {L"tab\there", "'tab\\there'"},
+      {L"end\x7F\xFFFE", "'end\\x7f'"},
+  };
+  TempDir dir;
+  const fs::path file = dir / "controls.docx";
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open(nullptr, file.wstring().c_str()));
+  for (const auto& c : cases) report->AddText(c.text.c_str(), false);
+  report->AddStyledParagraph(L"Head\x0Cing", report_style::kHeading1);
+  report->BeginTable(1);
+  report->AddText(L"ce\x03ll", false);
+  report->EndTable();
+  report->AddChart(L"Ti\x01tle", {L"x\x02", L"y"}, {1, 2}, {3, 4}, 0);
+  ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
+  ExpectWellFormed(file);
+  const std::string out = Read("read_report.py", {file.string()});
+  for (const auto& c : cases)
+    EXPECT_NE(out.find("paragraph 'Normal' " + c.shown + "\n"), std::string::npos) << c.shown << "\n" << out;
+  EXPECT_NE(out.find("paragraph 'Report Heading 1' 'Heading'\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("row ['cell']"), std::string::npos) << out;
+  EXPECT_EQ(out.find("_x0"), out.find("_x0041_ stays")) << out;
+}
+
 TEST(OfficeReport, ATemplateThatIsNoDocumentIsAnError) {
   TempDir dir;
   auto book = tabulon::CPackageManager::TemplatePackage(tabulon::kEmptyBook);
