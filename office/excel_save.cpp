@@ -449,6 +449,18 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   if (!view.attribute("activeTab")) view.append_attribute("activeTab");
   view.attribute("activeTab") = activeTab;
   if (!definedNames_.empty()) {
+    // Each name must be one a reader takes, once in the workbook's scope (the template's included).
+    std::set<std::wstring> named;
+    for (auto d : wb.child("definedNames").children("definedName"))
+      if (!d.attribute("localSheetId")) named.insert(Lower(DecodeUtf8(d.attribute("name").value())));
+    for (const auto& [name, value] : definedNames_) {
+      if (const auto problem = DefinedNameProblem(name); !problem.empty())
+        return Fail(L"\"" + name + L"\": " + problem);
+      if (value.empty() || DocumentText(value) != value)
+        return Fail(L"\"" + name + L"\": a defined name needs a reference without control characters");
+      if (!named.insert(Lower(name)).second)
+        return Fail(L"the defined name \"" + name + L"\" is given twice");
+    }
     auto names = wb.child("definedNames");
     if (!names) {
       pugi::xml_node after = wb.child("externalReferences") ? wb.child("externalReferences") : sheetsNode;
@@ -458,7 +470,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
     for (const auto& [name, value] : definedNames_) {
       auto d = names.append_child("definedName");
       d.append_attribute("name") = EncodeUtf8(name).c_str();
-      d.text() = CellText(value).c_str();
+      d.text() = EncodeUtf8(value).c_str();
     }
   }
   const std::string ext = output.extension().string();

@@ -284,6 +284,45 @@ TEST(OfficeWorkbook, UnusableNamesAndCellsAreRefused) {
   EXPECT_TRUE(Has(part, "<c r=\"XFD1048576\"><v>1</v></c>")) << part.substr(0, 400);
 }
 
+TEST(OfficeWorkbook, DefinedNamesAreCheckedBeforeTheyAreWritten) {
+  struct Case {
+    std::vector<std::pair<std::wstring, std::wstring>> names;
+    bool ok;
+    std::vector<std::string> lines;  // as openpyxl lists them
+  } cases[] = {
+      {{{L"Total", L"'Data'!$B$7"}, {L"_Max.2", L"Data!$A$1:$A$3"}, {L"\\Path", L"Data!$C$1"}},
+       true,
+       {"name Total 'Data'!$B$7", "name _Max.2 Data!$A$1:$A$3", "name \\Path Data!$C$1"}},
+      {{{L"A1", L"Data!$A$1"}}, false, {}},
+      {{{L"has space", L"Data!$A$1"}}, false, {}},
+      {{{L"x<y>&", L"Data!$A$1"}}, false, {}},
+      {{{L"R1C1", L"Data!$A$1"}}, false, {}},
+      {{{L"Total", L"Data!$A$1"}, {L"TOTAL", L"Data!$A$2"}}, false, {}},  // one name, two cells
+      {{{L"Empty", L""}}, false, {}},
+      {{{L"Ctl", L"Data!$A$1\x01"}}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(EncodeUtf8(c.names.front().first));
+    TempDir dir;
+    const fs::path file = dir / "names.xlsx";
+    auto book = NewBook(file);
+    book->AddSheet();
+    book->SetSheetName(L"Data");
+    book->SetCellValue(1, 1, 1.0);
+    for (const auto& [name, value] : c.names) book->AddDefinedName(name.c_str(), value.c_str());
+    const bool saved = book->SaveWorkbook(nullptr, nullptr, false, nullptr);
+    EXPECT_EQ(saved, c.ok) << book->LastError();
+    EXPECT_EQ(fs::exists(file), saved);
+    if (!saved) {
+      EXPECT_NE(book->LastError().find(c.names.back().first), std::wstring::npos) << book->LastError();
+      continue;
+    }
+    ExpectWellFormed(file);
+    const std::string out = Read("read_workbook.py", {file.string()});
+    for (const auto& line : c.lines) EXPECT_TRUE(Has(out, line + "\n")) << line << "\n" << out;
+  }
+}
+
 TEST(OfficeWorkbook, AUserTemplateKeepsEveryRelationshipAndItsStyles) {
   TempDir dir;
   auto tpl = tabulon::CPackageManager::TemplatePackage(tabulon::kEmptyBook);
