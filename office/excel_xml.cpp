@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "office/content_types.h"
 #include "office/xml_text.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -548,7 +549,8 @@ std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, int sheetIndex,
   return out;
 }
 
-bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool, IExportProgress* progress) {
+bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool skipContentTypesRewrite,
+                             IExportProgress* progress) {
   keepWorkbook_ = false;
   lastError_.clear();
   const fs::path target = path && *path ? platform::PathFromWide(path) : outputPath_;
@@ -557,6 +559,8 @@ bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool, IExportProgress* 
   if (!BuildPackage(package, target, progress)) return false;
   std::wstring why;
   if (!package.Save(target, why)) return Fail(why);
+  // The re-pack's outcome does not change the result: on failure the file stays as saved.
+  if (!skipContentTypesRewrite) RewriteContentTypes(target);
   return true;
 }
 

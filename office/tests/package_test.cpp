@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "office/content_types.h"
 #include "office/package_manager.h"
 #include "office/tabulon.h"
 #include "office/tests/office_test_util.h"
@@ -117,6 +118,116 @@ TEST(OfficePackage, WritersLeaveNothingInTheTemporaryFolder) {
   if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
   EXPECT_TRUE(fs::is_empty(tmp.path()));
   EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 2);
+}
+
+namespace {
+
+// Points the temporary directory at a folder of the test while it lives.
+class TemporaryDirectory {
+ public:
+  explicit TemporaryDirectory(const fs::path& folder) {
+    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+    had_ = std::getenv("TMPDIR") != nullptr;
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryDirectory() {
+    if (had_)
+      ::setenv("TMPDIR", saved_.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ContentTypes(const fs::path& file) {
+  CPackage package;
+  std::wstring why;
+  EXPECT_TRUE(package.Load(file, why)) << file;
+  // The list itself, as the zip holds it.
+  int code = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  if (!zip) return {};
+  zip_stat_t stat;
+  std::string text;
+  if (zip_stat(zip, "[Content_Types].xml", 0, &stat) == 0) {
+    text.resize(stat.size);
+    zip_file_t* f = zip_fopen(zip, "[Content_Types].xml", 0);
+    zip_fread(f, text.data(), text.size());
+    zip_fclose(f);
+  }
+  zip_discard(zip);
+  return text;
+}
+
+}  // namespace
+
+TEST(OfficePackage, SavedWorkbooksAreRepackedUnlessTheCallerSaysNo) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Types ";
+  struct Case {
+    const char* name;
+    bool skip;
+    bool repacked;
+  } cases[] = {{"plain.xlsx", false, true}, {"macro.xlsm", false, true}, {"kept.xlsx", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories(dir / "tmp");
+    fs::create_directories(dir / "out");
+    const TemporaryDirectory tmp(dir / "tmp");
+    const fs::path file = dir / "out" / c.name;
+    // A zip of the same stem is the user's and stays as it is.
+    const fs::path users = dir / "out" / (file.stem().string() + ".zip");
+    std::ofstream(users) << "mine";
+    auto book = CreateZNQExcelOfficeManager();
+    ASSERT_TRUE(book->CreateWorkbook(nullptr, file.wstring().c_str()));
+    book->AddSheet();
+    book->SetSheetName(L"Data");
+    book->SetCellValue(1, 1, 2.5);
+    ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, c.skip, nullptr)) << book->LastError();
+    const std::string types = ContentTypes(file);
+    EXPECT_EQ(types.rfind(declaration, 0) == 0, c.repacked) << types.substr(0, 120);
+    EXPECT_EQ(types.find("\n", declaration.size()), std::string::npos)
+        << "no line breaks after the declaration";
+    EXPECT_EQ(Bytes(users), "mine");
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+    ExpectWellFormed(file);
+    const std::string out = Read("read_workbook.py", {file.string()});
+    EXPECT_NE(out.find("cell Data A1 2.5"), std::string::npos) << out;
+  }
+}
+
+TEST(OfficePackage, ARepackThatCannotReadTheListLeavesTheFileAlone) {
+  TempDir dir;
+  fs::create_directories(dir / "tmp");
+  const TemporaryDirectory tmp(dir / "tmp");
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: no such file
+  } cases[] = {{"missing.xlsx", ""},
+               {"broken.xlsx", ZipOf({{"[Content_Types].xml", "<Types><Default"}, {"a.xml", "<a/>"}})},
+               {"nolist.xlsx", ZipOf({{"a.xml", "<a/>"}})},
+               {"notazip.xlsx", "plain text"}};
+  for (const auto& c : cases) {
+    const fs::path file = dir / c.name;
+    if (!c.bytes.empty()) std::ofstream(file, std::ios::binary) << c.bytes;
+    tabulon::RewriteContentTypes(file);
+    EXPECT_EQ(fs::exists(file), !c.bytes.empty()) << c.name;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(Bytes(file), c.bytes) << c.name;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << c.name;
+  }
+  // Only the files the cases made.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
 TEST(OfficePackage, BuiltInTemplatesAreAllThere) {
