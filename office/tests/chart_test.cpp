@@ -1,6 +1,10 @@
 // Chart sheets read back by openpyxl: the column group's overlap, the colour-variation flag of
-// each group and the markers of series and points.
+// each group and the markers of series and points; and LibreOffice, where installed, opening a
+// workbook with such charts and defined names and a report.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "office/tabulon.h"
 #include "office/tests/office_test_util.h"
@@ -129,4 +133,44 @@ TEST(OfficeChart, GroupsAndMarkersReadBackAsSet) {
       EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
   // Lines without markers keep no point of their own.
   EXPECT_EQ(out.find("point Bare"), std::string::npos) << out;
+}
+
+TEST(OfficeChart, LibreOfficeOpensAWorkbookWithChartsAndNamesAndAReport) {
+  std::string where;
+  if (office_test::Run("command -v soffice", where) != 0)
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  TempDir dir;
+  const fs::path book = dir / "book.xlsx", report = dir / "report.docx";
+  auto workbook = CreateZNQExcelOfficeManager();
+  ASSERT_TRUE(workbook->CreateWorkbook(nullptr, book.wstring().c_str()));
+  workbook->AddSheet();
+  workbook->SetSheetName(L"Data");
+  for (int r = 1; r <= 3; ++r) workbook->SetCellValue(1, r, r * 2.5);
+  for (const int type : {chart_type::kStackedColumns, chart_type::kScatterLines}) {
+    const int chart = workbook->AddChart();
+    workbook->SetChartType(chart, type);
+    ASSERT_TRUE(workbook->AddSeries(chart));
+    workbook->SetCurrentRange({1, 1}, {1, 3});
+    workbook->SetSeriesRange(false);
+    workbook->SetPointMarkerStyle(1, -4105);
+  }
+  workbook->AddDefinedName(L"Total", L"'Data'!$A$3");
+  ASSERT_TRUE(workbook->SaveWorkbook(nullptr, nullptr, false, nullptr)) << workbook->LastError();
+  auto document = CreateZNQOfficeManager();
+  ASSERT_TRUE(document->Open(nullptr, report.wstring().c_str()));
+  document->AddText(L"a\x01z", false);
+  ASSERT_TRUE(document->Save(nullptr, nullptr));
+  // A private profile, so that the run shares nothing with another.
+  const std::string command =
+      "cd '" + dir.path().string() + "' && soffice --headless --norestore -env:UserInstallation=file://" +
+      (dir / "profile").string() + " --convert-to csv --outdir out book.xlsx && soffice --headless " +
+      "--norestore -env:UserInstallation=file://" + (dir / "profile").string() +
+      " --convert-to 'txt:Text (encoded):UTF8' --outdir out report.docx";
+  std::string out;
+  ASSERT_EQ(office_test::Run(command, out), 0) << out;
+  std::ifstream csv(dir / "out" / "book.csv"), text(dir / "out" / "report.txt");
+  const std::string table((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  const std::string words((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+  EXPECT_NE(table.find("7.5"), std::string::npos) << table;
+  EXPECT_NE(words.find("az"), std::string::npos) << words;
 }
