@@ -120,7 +120,7 @@ TEST(RunInfo, WrittenWithBomAndCrlfAndReadBack) {
   EXPECT_NE(bytes.find("\r\ninit:0\r\nrun_capture:1\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("TransTimeMoments:2:1.4:0.25\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("TransFldNames:1:a3:b:c\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("StartFldName:two\\nlines\\\\and more\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("StartFldName:\"two\\nlines\\\\and more\"\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(t.path / "RunInfo.dat.tmp"));
   run_info back;
   ASSERT_TRUE(read_run_info(t.w(), back));
@@ -131,6 +131,65 @@ TEST(RunInfo, WrittenWithBomAndCrlfAndReadBack) {
   EXPECT_EQ(back.id, r.id);
   EXPECT_EQ(back.port, 0);
   EXPECT_EQ(back.computer_name, L"h1");
+}
+
+// Every text value of the carried keys reads back as it was written; a value one line holds as
+// it is (Windows paths with their backslashes, shares) is written unchanged, and a file written
+// so before reads the same.
+TEST(RunInfo, TextValuesRoundTripExactly) {
+  struct row {
+    std::wstring value;
+    bool plain;  // written unchanged
+  } rows[] = {
+      {L"D:\\results\\base.fld", true},
+      {L"D:\\new\\run\\x", true},
+      {L"\\\\srv\\share\\p", true},
+      {L"ends with \\", true},
+      {L"a \\\" b", true},
+      {L"\\\\", true},
+      {L"\\n", true},
+      {L"", true},
+      {L"x\"", true},
+      {L"C:\\r\u00e9sum\u00e9\\\U0001D518.fld", true},
+      {L"two\nlines", false},
+      {L"cr\rhere", false},
+      {L"D:\\new\r\n", false},
+      {L"\"quoted\"", false},
+      {L"\"", false},
+      {L"\"\\", false},
+  };
+  temp_dir t;
+  int n = 0;
+  for (const auto& r : rows) {
+    const std::string shown = platform::ToUtf8(r.value);
+    run_info w;
+    w.start_fld_name = w.new_calc_start_cpt_name = w.base_fld_file = w.computer_name = r.value;
+    w.trans_fld_names = {r.value, L"b", r.value};
+    // The folder holds the value too: the absolute path is a text value of its own.
+    const std::wstring folder = t.w() + L"/p" + std::to_wstring(++n) + L"-" + r.value + L"-x";
+    fs::create_directories(platform::PathFromWide(folder));
+    ASSERT_TRUE(write_run_info(folder, w)) << shown;
+    const std::string bytes = read_all(platform::PathFromWide(folder) / "RunInfo.dat");
+    EXPECT_EQ(bytes.find("BaseFLDFile:" + shown + "\r\n") != std::string::npos, r.plain) << shown;
+    run_info back;
+    ASSERT_TRUE(read_run_info(folder, back)) << shown;
+    EXPECT_EQ(back.absolute_path, folder) << shown;
+    for (const auto* v : {&back.start_fld_name, &back.new_calc_start_cpt_name, &back.base_fld_file, &back.computer_name})
+      EXPECT_EQ(*v, r.value) << shown;
+    EXPECT_EQ(back.trans_fld_names, w.trans_fld_names) << shown;
+    // Rewritten from what was read: the same bytes.
+    ASSERT_TRUE(write_run_info(folder, back)) << shown;
+    EXPECT_EQ(read_all(platform::PathFromWide(folder) / "RunInfo.dat"), bytes) << shown;
+  }
+  // A file written by the product: its values are the rest of the line, backslashes and all.
+  run_info stored;
+  ASSERT_TRUE(parse_run_info("BaseFLDFile:D:\\results\\base.fld\r\nStartFldName:D:\\new\\r1\r\n"
+                             "TransFldNames:11:D:\\rn\\a.fld2:\\n\r\nComputerName:\"half\r\n",
+                             stored));
+  EXPECT_EQ(stored.base_fld_file, L"D:\\results\\base.fld");
+  EXPECT_EQ(stored.start_fld_name, L"D:\\new\\r1");
+  EXPECT_EQ(stored.trans_fld_names, (std::vector<std::wstring>{L"D:\\rn\\a.fld", L"\\n"}));
+  EXPECT_EQ(stored.computer_name, L"\"half");
 }
 
 TEST(RunInfo, ReadingRules) {
