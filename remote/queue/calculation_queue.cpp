@@ -363,13 +363,22 @@ void calculation_queue_impl::finish_remote(const std::shared_ptr<running_calcula
                                         // A copy cut short by the program's end leaves the run
                                         // information in place: the results are not back yet.
                                         if (code == remote_results_copier::kStopped) return;
-                                        if (auto q = weak.lock()) q->finish_local(e);
+                                        auto q = weak.lock();
+                                        if (!q) return;
+                                        // A dispatcher that stays unreachable frees the place in
+                                        // the queue; the run information stays, so attaching
+                                        // the folder later takes the copy up again.
+                                        const bool back = code != remote_results_copier::kUnreachable;
+                                        if (!back)
+                                          log_line() << "results of " << e->folder
+                                                     << " not copied back: the dispatcher is unreachable";
+                                        q->finish_local(e, back);
                                       });
 }
 
-void calculation_queue_impl::finish_local(const std::shared_ptr<running_calculation>& e) {
+void calculation_queue_impl::finish_local(const std::shared_ptr<running_calculation>& e, bool retire) {
   log_line() << "solver disconnected " << e->folder;
-  retire_run_info(e->folder);
+  if (retire) retire_run_info(e->folder);
   std::shared_ptr<platform::core::IZNQCalculation> calc;
   std::uint64_t token = 0;
   std::shared_ptr<monitor_process> monitor;

@@ -66,7 +66,8 @@ class calculation_queue_impl : public std::enable_shared_from_this<calculation_q
   void update_program_lock();
   void on_calculation_finished(const std::shared_ptr<running_calculation>& e, int code);
   void finish_remote(const std::shared_ptr<running_calculation>& e, int code);
-  void finish_local(const std::shared_ptr<running_calculation>& e);
+  /// Ends an entry; `retire` false keeps the run information for a later attach.
+  void finish_local(const std::shared_ptr<running_calculation>& e, bool retire = true);
   // Events leave in the order of the changes they tell of, and never while the mutex is held:
   // a listener that stops reading holds up the thread that sends, not the queue.
   struct queue_event {
