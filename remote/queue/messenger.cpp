@@ -79,7 +79,8 @@ bool CZNQMessenger::pause(std::chrono::milliseconds d) {
   pollfd p{wake_, POLLIN, 0};
   const auto end = std::chrono::steady_clock::now() + d;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0) return !interrupted_;
     const int r = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1 << 30)));
     if (r > 0 || interrupted_) return false;
@@ -154,12 +155,14 @@ bool CZNQMessenger::connect(const std::string& host, int port, int timeout_ms) {
   wire_frame f;
   if (!read_frame(f, timeout_ms)) return false;
   DispatcherResult r;
-  if (f.id != 30 || !decode(f, r) || r.result != 0) return fail("the dispatcher refused the service connection");
+  if (f.id != 30 || !decode(f, r) || r.result != 0)
+    return fail("the dispatcher refused the service connection");
   return true;
 }
 
-bool CZNQMessenger::connect_series(const std::string& host, int port, int timeout_ms, const reconnect_series& series,
-                                   int& failed, const std::function<void(int)>& on_failure) {
+bool CZNQMessenger::connect_series(const std::string& host, int port, int timeout_ms,
+                                   const reconnect_series& series, int& failed,
+                                   const std::function<void(int)>& on_failure) {
   if (is_connected() && is_same_endpoint(host, port)) return true;
   for (;;) {
     if (failed > series.attempts || interrupted_) return false;
@@ -191,7 +194,8 @@ bool CZNQMessenger::send_frame(std::int32_t id, const std::vector<char>& body) {
   m.set_tag(dispatcher_message_tag());
   m.set_id(id);
   m.set_size(static_cast<std::uint32_t>(body.size()));
-  std::vector<char> all(reinterpret_cast<const char*>(m.header()), reinterpret_cast<const char*>(m.header()) + kHeaderSize);
+  std::vector<char> all(reinterpret_cast<const char*>(m.header()),
+                        reinterpret_cast<const char*>(m.header()) + kHeaderSize);
   all.insert(all.end(), body.begin(), body.end());
   return send_all(all.data(), all.size(), send_timeout_ms_);
 }
@@ -217,7 +221,8 @@ bool CZNQMessenger::read_frame(wire_frame& out, int timeout_ms, std::uint64_t ra
   CMessage h;
   if (!receive_exact(reinterpret_cast<char*>(h.header()), kHeaderSize, timeout_ms)) return false;
   const header_verdict v = check_reply_header(h, raw_limit);
-  if (v != header_verdict::ok) return fail(v == header_verdict::bad_tag ? "bad message tag" : "message too large");
+  if (v != header_verdict::ok)
+    return fail(v == header_verdict::bad_tag ? "bad message tag" : "message too large");
   out.tag = h.tag();
   out.id = h.id();
   out.size = h.size();

@@ -160,7 +160,8 @@ class endpoint_copier {
     const fs::path part = mirror.string() + ".part";
     auto give_up = [&] {
       sha256 ignored;
-      const file_outcome r = asked ? receive(e, 0, e.size, -1, ignored, o, timeout, true) : file_outcome::done;
+      const file_outcome r =
+          asked ? receive(e, 0, e.size, -1, ignored, o, timeout, true) : file_outcome::done;
       return r == file_outcome::done ? file_outcome::failed : r;
     };
     std::error_code ec;
@@ -202,8 +203,9 @@ class endpoint_copier {
         std::vector<char> buf(1 << 20);
         std::uint64_t left = offset, at = 0;
         while (left > 0) {
-          const ssize_t got = ::pread(fd, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size())),
-                                      static_cast<off_t>(at));
+          const ssize_t got =
+              ::pread(fd, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size())),
+                      static_cast<off_t>(at));
           if (got <= 0) {
             ::close(fd);
             return file_outcome::failed;
@@ -244,7 +246,8 @@ class endpoint_copier {
     std::size_t next = inflight_.empty() ? i : inflight_.back() + 1;
     std::uint64_t bytes = 0;
     for (std::size_t k : inflight_) bytes += files[k].size;
-    while (next < files.size() && inflight_.size() < kAskAheadFiles && (inflight_.empty() || bytes < kAskAheadBytes)) {
+    while (next < files.size() && inflight_.size() < kAskAheadFiles &&
+           (inflight_.empty() || bytes < kAskAheadBytes)) {
       const auto& e = files[next];
       std::error_code ec;
       if (e.size == 0 || e.size > kAskAheadBytes ||
@@ -312,7 +315,8 @@ class endpoint_copier {
         while (off < got) {
           const ssize_t w = ::pwrite(fd, buf + off, got - off, static_cast<off_t>(at + off));
           if (w <= 0) {
-            log_line() << "error occur during writing " << e.name << " error: " << static_cast<long long>(errno);
+            log_line() << "error occur during writing " << e.name
+                       << " error: " << static_cast<long long>(errno);
             write_failed = true;  // the rest is still taken off the connection
             break;
           }
@@ -324,14 +328,16 @@ class endpoint_copier {
       // before the remote folder may go then finds little left to write. It only starts the
       // writes; nothing waits for them here.
       if (fd >= 0 && !write_failed && at - flushed >= kWritebackBytes) {
-        ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed),
+                          SYNC_FILE_RANGE_WRITE);
         flushed = at;
       }
       ring_.submit(&hash, slot, got);
       if (fd >= 0 && o.on_chunk) o.on_chunk(e.name, at);
     }
     if (fd >= 0 && !write_failed && at > flushed)
-      ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
+      ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed),
+                        SYNC_FILE_RANGE_WRITE);
     // A hash of the caller's that is not kept (a check of kept bytes, a drained answer, a
     // failure) is complete before the caller reads or drops it.
     if (fd < 0 || outcome != file_outcome::done || write_failed) ring_.drain();
@@ -432,9 +438,11 @@ bool endpoint_copier::ensure_connected(const copy_info& c, const copier_options&
   if (conn_.is_connected() && conn_.is_same_endpoint(c.host, c.port)) return true;
   inflight_.clear();  // what was asked on a lost connection is asked again
   const calvora::reconnect_series series{o.first_delay, o.max_delay, o.max_attempts};
-  return conn_.connect_series(c.host, c.port, static_cast<int>(o.reply_timeout.count()), series, failures, [&](int n) {
-    if (n == 1 || n % 10 == 0) log_line() << "can't connect to " << conn_.endpoint_text() << ": " << conn_.error();
-  });
+  return conn_.connect_series(
+      c.host, c.port, static_cast<int>(o.reply_timeout.count()), series, failures, [&](int n) {
+        if (n == 1 || n % 10 == 0)
+          log_line() << "can't connect to " << conn_.endpoint_text() << ": " << conn_.error();
+      });
 }
 
 long endpoint_copier::unreachable(int failures) {
@@ -551,7 +559,8 @@ long endpoint_copier::copy(copy_info& c) {
     std::size_t failed = refused;
     if (const long code = fetch_round(c, todo, root, o, failures, failed)) return code;
     if (failed > 0) {
-      log_line() << "kept " << remote << " on the dispatcher: " << static_cast<long long>(failed) << " files not copied";
+      log_line() << "kept " << remote << " on the dispatcher: " << static_cast<long long>(failed)
+                 << " files not copied";
       return kFilesFailed;
     }
     DispatcherFileList again;
@@ -602,8 +611,9 @@ long endpoint_copier::copy(copy_info& c) {
   return kCopied;
 }
 
-long endpoint_copier::fetch_round(const copy_info& c, const std::vector<listed>& todo, const std::wstring& root,
-                                  const copier_options& o, int& failures, std::size_t& failed) {
+long endpoint_copier::fetch_round(const copy_info& c, const std::vector<listed>& todo,
+                                  const std::wstring& root, const copier_options& o, int& failures,
+                                  std::size_t& failed) {
   if (!inflight_.empty()) {
     conn_.close();
     inflight_.clear();
@@ -662,7 +672,8 @@ long endpoint_copier::fetch_round(const copy_info& c, const std::vector<listed>&
   for (auto& k : checks) {
     std::error_code sec;
     if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash->done()) {
-      log_line() << "error occur during writing " << k.part.string() << " error: " << static_cast<long long>(EIO);
+      log_line() << "error occur during writing " << k.part.string()
+                 << " error: " << static_cast<long long>(EIO);
       ++failed;
       continue;
     }
@@ -679,7 +690,8 @@ long endpoint_copier::fetch_round(const copy_info& c, const std::vector<listed>&
     // A verified whole file replaces an older result of the same name; nothing else does.
     fs::rename(from, to, ec);
     if (ec) {
-      log_line() << "can't move " << from.string() << " to " << to.string() << " error: " << static_cast<long long>(ec.value());
+      log_line() << "can't move " << from.string() << " to " << to.string()
+                 << " error: " << static_cast<long long>(ec.value());
       ++failed;
     }
   }
@@ -696,7 +708,8 @@ copier_hub& hub() {
 void set_options(const copier_options& options) { hub().set_options(options); }
 
 void copy_results(const std::string& host, int port, const std::wstring& local_folder,
-                  const std::wstring& remote_folder, const std::wstring& filter, std::function<void(long)> on_done) {
+                  const std::wstring& remote_folder, const std::wstring& filter,
+                  std::function<void(long)> on_done) {
   auto c = std::make_shared<copy_info>();
   c->host = host;
   c->port = port;

@@ -58,7 +58,8 @@ void set_options(const copier_options& options);
 
 /// Starts a copy; on_done is called once with the result code, on a thread of the copier.
 void copy_results(const std::string& host, int port, const std::wstring& local_folder,
-                  const std::wstring& remote_folder, const std::wstring& filter, std::function<void(long)> on_done);
+                  const std::wstring& remote_folder, const std::wstring& filter,
+                  std::function<void(long)> on_done);
 
 /// Stops every copy (each ends with 38) and joins the copier's threads; later copies start anew.
 void shutdown();
