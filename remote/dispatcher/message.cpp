@@ -103,6 +103,15 @@ bool DispatcherFileList::serialize(CZNQBasicArchive& a) {
   }
   for (auto& f : files)
     if (!a.serialize(f.name) || !a.serialize(f.size, true)) return false;
+  if (a.IsStoring() ? times.empty() : a.remaining() == 0) return true;
+  std::uint64_t n = times.size();
+  if (!a.serialize(n, true)) return false;
+  if (!a.IsStoring()) {
+    if (n != files.size() || n > a.remaining() / 8) return false;
+    times.resize(n);
+  }
+  for (auto& t : times)
+    if (!a.serialize(t, true)) return false;
   return true;
 }
 
@@ -142,7 +151,9 @@ bool DispatcherFileSize::serialize(CZNQBasicArchive& a) {
 }
 
 bool DispatcherRecursiveFileList::serialize(CZNQBasicArchive& a) {
-  return a.serialize(directory) && a.serialize(mask);
+  if (!a.serialize(directory) || !a.serialize(mask)) return false;
+  if (a.IsStoring() ? !with_times : a.remaining() == 0) return true;
+  return a.serialize(with_times);
 }
 
 bool DispatcherGetFilePart::serialize(CZNQBasicArchive& a) {

@@ -135,7 +135,9 @@ struct DispatcherCopyFile {
   bool serialize(CZNQBasicArchive& a);
 };
 
-/// Reply 36: listing.
+/// Reply 36: listing. Asked for with times (request 60's trailing flag), the entries are
+/// followed by a uint64 count equal to theirs and each file's modification time, uint64
+/// nanoseconds since 1970, in entry order; a reader that does not look for them ignores them.
 struct DispatcherFileList {
   struct entry {
     std::wstring name;
@@ -143,6 +145,8 @@ struct DispatcherFileList {
   };
   std::int32_t result = 3;
   std::vector<entry> files;
+  /// One per file when the listing carries times; empty otherwise.
+  std::vector<std::uint64_t> times;
   bool serialize(CZNQBasicArchive& a);
 };
 
@@ -184,10 +188,12 @@ struct DispatcherFileSize {
   bool serialize(CZNQBasicArchive& a);
 };
 
-/// Request 60.
+/// Request 60. `with_times` travels as one trailing byte, only when set: a dispatcher that
+/// does not know it reads the request as before and answers without times.
 struct DispatcherRecursiveFileList {
   std::wstring directory;
   std::wstring mask;
+  bool with_times = false;
   bool serialize(CZNQBasicArchive& a);
 };
 

@@ -18,7 +18,7 @@ namespace {
 bool same_folder(const std::wstring& a, const std::wstring& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (platform::ToUpperChar(a[i]) != platform::ToUpperChar(b[i])) return false;
+    if (fold_case(a[i]) != fold_case(b[i])) return false;
   return true;
 }
 }  // namespace
@@ -80,10 +80,11 @@ bool calculation_queue_impl::add_project(const std::wstring& folder) {
       program_locks::instance().lock();
       program_lock_ = true;
     }
-    // Announced before the runner can take it, so that listeners hear "joined" before "left".
-    send_project_event(folder, 0);
+    // Posted before the runner can take it, so that listeners hear "joined" before "left".
+    post_project_event(folder, 0);
     wake_.notify_all();
   }
+  send_events();
   return true;
 }
 
@@ -93,6 +94,7 @@ void calculation_queue_impl::remove_projects(const std::wstring& text) {
     std::lock_guard g(m_);
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       if (path_contains_components(*it, text)) {
+        post_project_event(*it, 1);
         removed.push_back(*it);
         it = waiting_.erase(it);
       } else {
@@ -100,10 +102,8 @@ void calculation_queue_impl::remove_projects(const std::wstring& text) {
       }
     }
   }
-  for (const auto& f : removed) {
-    log_line() << f << " removed from queue";
-    send_project_event(f, 1);
-  }
+  for (const auto& f : removed) log_line() << f << " removed from queue";
+  send_events();
   update_program_lock();
 }
 
@@ -148,6 +148,31 @@ void calculation_queue_impl::stop_all() {
   wake_.notify_all();
 }
 
+void calculation_queue_impl::post_project_event(const std::wstring& folder, std::int32_t value) {
+  outbox_.push_back({true, folder, GUID{}, value});
+}
+
+void calculation_queue_impl::post_calculation_event(const GUID& guid, std::int32_t value) {
+  outbox_.push_back({false, {}, guid, value});
+}
+
+void calculation_queue_impl::send_events() {
+  std::unique_lock g(m_);
+  if (sending_) return;  // that thread sends these too before it stops
+  sending_ = true;
+  while (!outbox_.empty()) {
+    const queue_event e = std::move(outbox_.front());
+    outbox_.pop_front();
+    g.unlock();
+    if (e.project)
+      send_project_event(e.folder, e.value);
+    else
+      send_calculation_event(e.guid, e.value);
+    g.lock();
+  }
+  sending_ = false;
+}
+
 void calculation_queue_impl::update_program_lock() {
   std::lock_guard g(m_);
   if (closing_ || (waiting_.empty() && running_.empty())) {
@@ -177,8 +202,9 @@ void calculation_queue_impl::start_one(std::unique_lock<std::mutex>& lock) {
   auto e = std::make_shared<running_calculation>();
   e->folder = folder;
   running_.push_front(e);
+  post_project_event(folder, 1);
   lock.unlock();
-  send_project_event(folder, 1);
+  send_events();
   start_result r = start_calculation(folder);
   {
     std::lock_guard g(m_);
@@ -191,10 +217,11 @@ void calculation_queue_impl::start_one(std::unique_lock<std::mutex>& lock) {
     {
       std::lock_guard g(m_);
       e->calculation = calc;
+      // Told before the subscription: a run that ends at once still reads as started, then ended.
+      post_calculation_event(r.guid, 1);
     }
-    // Told before the subscription: a run that ends at once still reads as started, then ended.
     log_line() << "starting project " << folder;
-    send_calculation_event(r.guid, 1);
+    send_events();
     const std::uint64_t token = calc->SubscribeFinished([weak, e](int code) {
       if (auto q = weak.lock()) q->on_calculation_finished(e, code);
     });
@@ -322,8 +349,9 @@ void calculation_queue_impl::finish_remote(const std::shared_ptr<running_calcula
     std::lock_guard g(m_);
     e->state = copying_results;
     calc = e->calculation;
+    post_calculation_event(e->guid, 2);
   }
-  send_calculation_event(e->guid, 2);
+  send_events();
   std::wstring filter = L".*";
   if ((code == 1 || code == 2 || code == 7) && !std::getenv("QJDEBUG")) {
     log_line() << "Solver " << guid_text(e->guid, false) << " finished with error. Copy back only log files.";
@@ -335,13 +363,22 @@ void calculation_queue_impl::finish_remote(const std::shared_ptr<running_calcula
                                         // A copy cut short by the program's end leaves the run
                                         // information in place: the results are not back yet.
                                         if (code == remote_results_copier::kStopped) return;
-                                        if (auto q = weak.lock()) q->finish_local(e);
+                                        auto q = weak.lock();
+                                        if (!q) return;
+                                        // A dispatcher that stays unreachable frees the place in
+                                        // the queue; the run information stays, so attaching
+                                        // the folder later takes the copy up again.
+                                        const bool back = code != remote_results_copier::kUnreachable;
+                                        if (!back)
+                                          log_line() << "results of " << e->folder
+                                                     << " not copied back: the dispatcher is unreachable";
+                                        q->finish_local(e, back);
                                       });
 }
 
-void calculation_queue_impl::finish_local(const std::shared_ptr<running_calculation>& e) {
+void calculation_queue_impl::finish_local(const std::shared_ptr<running_calculation>& e, bool retire) {
   log_line() << "solver disconnected " << e->folder;
-  retire_run_info(e->folder);
+  if (retire) retire_run_info(e->folder);
   std::shared_ptr<platform::core::IZNQCalculation> calc;
   std::uint64_t token = 0;
   std::shared_ptr<monitor_process> monitor;
@@ -353,9 +390,10 @@ void calculation_queue_impl::finish_local(const std::shared_ptr<running_calculat
     token = e->subscription;
     monitor = e->monitor;
     e->state = finished;
+    post_calculation_event(e->guid, 3);
   }
   if (calc && token) calc->UnsubscribeFinished(token);
-  send_calculation_event(e->guid, 3);
+  send_events();
   if (monitor) monitor->terminate();
   update_program_lock();
 }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -65,7 +66,19 @@ class calculation_queue_impl : public std::enable_shared_from_this<calculation_q
   void update_program_lock();
   void on_calculation_finished(const std::shared_ptr<running_calculation>& e, int code);
   void finish_remote(const std::shared_ptr<running_calculation>& e, int code);
-  void finish_local(const std::shared_ptr<running_calculation>& e);
+  /// Ends an entry; `retire` false keeps the run information for a later attach.
+  void finish_local(const std::shared_ptr<running_calculation>& e, bool retire = true);
+  // Events leave in the order of the changes they tell of, and never while the mutex is held:
+  // a listener that stops reading holds up the thread that sends, not the queue.
+  struct queue_event {
+    bool project = true;  // 1 project event (folder), else 2 calculation event (GUID)
+    std::wstring folder;
+    GUID guid{};
+    std::int32_t value = 0;
+  };
+  void post_project_event(const std::wstring& folder, std::int32_t value);  // mutex held
+  void post_calculation_event(const GUID& guid, std::int32_t value);        // mutex held
+  void send_events();                                                       // mutex not held
 
   const std::wstring name_;
   std::mutex m_;
@@ -75,6 +88,8 @@ class calculation_queue_impl : public std::enable_shared_from_this<calculation_q
   std::list<std::shared_ptr<running_calculation>> running_;  // newest first
   bool closing_ = false;
   bool program_lock_ = false;
+  std::deque<queue_event> outbox_;
+  bool sending_ = false;  // a thread is sending the outbox and takes what is posted meanwhile
   std::thread worker_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cwctype>
 #include <mutex>
 
 #include "platform/base/text.h"
@@ -79,9 +78,11 @@ std::wstring to_long_path(const std::wstring& text) {
   return L"\\\\?\\" + copy;
 }
 
+wchar_t fold_case(wchar_t c) { return platform::ToUpperChar(c); }
+
 namespace {
 bool same_char(wchar_t a, wchar_t b) {
-  return (is_path_separator(a) && is_path_separator(b)) || std::towupper(a) == std::towupper(b);
+  return (is_path_separator(a) && is_path_separator(b)) || fold_case(a) == fold_case(b);
 }
 }  // namespace
 

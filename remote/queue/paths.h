@@ -10,6 +10,9 @@
 namespace calvora {
 
 bool is_path_separator(wchar_t c);
+/// A character with its letter case folded, the same whatever the process locale is: every
+/// comparison of folder texts that ignores case (adding, removing, prefixes) folds with this.
+wchar_t fold_case(wchar_t c);
 /// a and b with exactly one separator where they meet ('/' when neither has one).
 std::wstring join_path(const std::wstring& a, const std::wstring& b);
 /// The text without its last n components; texts shorter than 3 characters unchanged.

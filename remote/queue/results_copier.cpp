@@ -1,7 +1,6 @@
 #include "remote/queue/results_copier.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,13 +11,16 @@
 #include <deque>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/text.h"
+#include "remote/queue/copy_hashing.h"
 #include "remote/queue/messenger.h"
 #include "remote/queue/paths.h"
 #include "remote/queue/queue_log.h"
@@ -26,6 +28,7 @@
 namespace remote_results_copier {
 namespace fs = std::filesystem;
 using namespace ZNQCoreMessageUtils;
+using namespace internal;
 using calvora::log_line;
 
 namespace {
@@ -39,161 +42,96 @@ struct copy_info {
   std::function<void(long)> on_done;
 };
 
-struct sha256 {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  sha256() { EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr); }
-  ~sha256() { EVP_MD_CTX_free(ctx); }
-  sha256(const sha256&) = delete;
-  sha256& operator=(const sha256&) = delete;
-  void add(const char* p, std::size_t n) { EVP_DigestUpdate(ctx, p, n); }
-  std::string done() {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned n = 0;
-    EVP_DigestFinal_ex(ctx, out, &n);
-    return std::string(reinterpret_cast<char*>(out), n);
-  }
-};
-
-// SHA-256 of the first `length` bytes of a file; empty when it cannot be read whole.
-std::string hash_file(const fs::path& p, std::uint64_t length) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  sha256 h;
-  // Sized to the file, and not cleared first: a small file costs no large buffer.
-  const std::size_t size = static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, 1 << 20));
-  std::unique_ptr<char[]> buf(new char[size]);
-  std::uint64_t left = length;
-  while (left > 0) {
-    const ssize_t got = ::read(fd, buf.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, size)));
-    if (got <= 0) {
-      ::close(fd);
-      return {};
-    }
-    h.add(buf.get(), static_cast<std::size_t>(got));
-    left -= static_cast<std::uint64_t>(got);
-  }
-  ::close(fd);
-  return h.done();
-}
-
 enum class file_outcome { done, failed, lost, stopped };
 
-// Hashes received chunks on a thread of its own, in the order they are handed over, from a ring
-// of buffers: the copier's thread fills the next free buffer while the earlier ones are hashed,
-// across the ends of files, so that neither waits for the other.
-class copier_hash_ring {
- public:
-  static constexpr int kSlots = 8;
-  explicit copier_hash_ring(std::size_t bytes) {
-    for (auto& b : bufs_) b.reset(new char[bytes]);  // not cleared: every byte hashed was received
-    thread_ = std::thread([this] { run(); });
-  }
-  ~copier_hash_ring() {
-    {
-      std::lock_guard g(m_);
-      stop_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-  copier_hash_ring(const copier_hash_ring&) = delete;
-  copier_hash_ring& operator=(const copier_hash_ring&) = delete;
+// The remote folder as requests name it: '/' separators, no leading one.
+std::wstring request_folder(const std::wstring& remote_folder) {
+  std::wstring remote = remote_folder;
+  for (auto& ch : remote)
+    if (ch == L'\\') ch = L'/';
+  while (!remote.empty() && remote.front() == L'/') remote.erase(0, 1);
+  return remote;
+}
 
-  /// The next free buffer; waits while every one is still to be hashed.
-  int acquire() {
-    std::unique_lock g(m_);
-    cv_.wait(g, [&] { return busy_ < kSlots; });
-    const int slot = (head_ + busy_) % kSlots;
-    ++busy_;
-    return slot;
-  }
-  char* buffer(int slot) { return bufs_[slot].get(); }
-  /// Gives back the buffer acquired last, unused.
-  void cancel() {
-    std::lock_guard g(m_);
-    --busy_;
-    cv_.notify_all();
-  }
-  /// Adds the first n bytes of the buffer to h, after everything handed over before.
-  void submit(sha256* h, int slot, std::size_t n) {
-    std::lock_guard g(m_);
-    queue_.push_back({h, slot, n});
-    cv_.notify_all();
-  }
-  /// Returns once everything handed over is hashed.
-  void drain() {
-    std::unique_lock g(m_);
-    cv_.wait(g, [&] { return queue_.empty() && !working_; });
-  }
+// The mirror of the remote tree below the project folder: its top folder, the run's own.
+fs::path mirror_top(const copy_info& c) {
+  return platform::PathFromWide(c.local_folder) /
+         platform::PathFromWide(calvora::first_path_component(request_folder(c.remote_folder)));
+}
 
- private:
-  struct job {
-    sha256* h;
-    int slot;
-    std::size_t n;
-  };
-  void run() {
-    for (;;) {
-      job j{};
-      {
-        std::unique_lock g(m_);
-        cv_.wait(g, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        j = queue_.front();
-        queue_.pop_front();
-        working_ = true;
-      }
-      j.h->add(bufs_[j.slot].get(), j.n);
-      {
-        std::lock_guard g(m_);
-        working_ = false;
-        head_ = (head_ + 1) % kSlots;
-        --busy_;
-      }
-      cv_.notify_all();
-    }
+// Removes the partial files of a copy that nothing will resume, and the mirror folders they
+// leave empty; whole files that could not be moved into place stay.
+void remove_partial_files(const fs::path& top) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(top, ec))) return;
+  std::vector<fs::path> parts, folders;
+  for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::file_status st = it->symlink_status(ec);
+    if (fs::is_directory(st))
+      folders.push_back(it->path());
+    else if (fs::is_regular_file(st) && it->path().extension() == ".part")
+      parts.push_back(it->path());
   }
-  std::unique_ptr<char[]> bufs_[kSlots];
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<job> queue_;
-  int head_ = 0, busy_ = 0;
-  bool working_ = false, stop_ = false;
-  std::thread thread_;
+  for (const auto& p : parts) fs::remove(p, ec);
+  for (auto f = folders.rbegin(); f != folders.rend(); ++f) fs::remove(*f, ec);  // only when empty
+  fs::remove(top, ec);
+}
+
+// A listed file with what tells whether it changed: its size and, when the dispatcher lists
+// times, its modification time.
+struct listed {
+  DispatcherFileList::entry e;
+  std::uint64_t time = 0;
+  bool timed = false;
 };
 
-class directory_copier {
+class copier_hub;
+
+// The copies to one dispatcher, one after another on a thread of its own. The thread ends when
+// no copy is left; the hub then makes a new copier for the next copy to that dispatcher.
+class endpoint_copier {
  public:
-  directory_copier() : thread_([this] { run(); }) {}
-  ~directory_copier() { stop(); }
-
-  void set_options(const copier_options& o) {
-    std::lock_guard g(m_);
-    options_ = o;
+  /// Starts with its first copy: a copier without one would end at once.
+  endpoint_copier(copier_hub& hub, std::shared_ptr<copy_info> first) : hub_(hub), jobs_{std::move(first)} {
+    thread_ = std::thread([this] { run(); });
   }
+  ~endpoint_copier() {
+    stop();
+    join();
+  }
+  endpoint_copier(const endpoint_copier&) = delete;
+  endpoint_copier& operator=(const endpoint_copier&) = delete;
 
-  void add(std::shared_ptr<copy_info> c) {
+  /// Takes a copy; false once the copier has ended or stops.
+  bool offer(std::shared_ptr<copy_info> c) {
     std::lock_guard g(m_);
-    if (stopping_) {
-      if (c->on_done) c->on_done(kStopped);
-      return;
-    }
+    if (ended_ || stopping_) return false;
     jobs_.push_back(std::move(c));
-    cv_.notify_all();
+    return true;
   }
-
+  bool ended() {
+    std::lock_guard g(m_);
+    return ended_;
+  }
+  /// Ends the copy under way with kStopped at its next step; every wait ends at once.
   void stop() {
     {
       std::lock_guard g(m_);
-      if (stopping_ && !thread_.joinable()) return;
       stopping_ = true;
-      cv_.notify_all();
     }
+    conn_.interrupt();
+  }
+  /// Waits for the thread; copies that never began end with kStopped.
+  void join() {
     if (thread_.joinable()) thread_.join();
-    // Copies that never began end now.
-    for (auto& c : jobs_)
+    std::deque<std::shared_ptr<copy_info>> left;
+    {
+      std::lock_guard g(m_);
+      left.swap(jobs_);
+    }
+    for (auto& c : left)
       if (c->on_done) c->on_done(kStopped);
-    jobs_.clear();
   }
 
  private:
@@ -202,225 +140,14 @@ class directory_copier {
     return stopping_;
   }
 
-  // Waits `d` unless the copier stops meanwhile; false when it stops.
-  bool pause(std::chrono::milliseconds d) {
-    std::unique_lock g(m_);
-    return !cv_.wait_for(g, d, [&] { return stopping_; });
-  }
-
-  void run() {
-    for (;;) {
-      std::shared_ptr<copy_info> c;
-      {
-        std::unique_lock g(m_);
-        cv_.wait(g, [&] { return stopping_ || !jobs_.empty(); });
-        if (stopping_) return;
-        c = jobs_.front();
-        jobs_.pop_front();
-      }
-      const long code = copy(*c);
-      if (c->on_done) c->on_done(code);
-    }
-  }
-
-  copier_options opts() {
-    std::lock_guard g(m_);
-    return options_;
-  }
-
-  // Connects to the copy's dispatcher, again and again with growing waits; false when the
-  // copier stops or the attempts run out.
-  bool ensure_connected(const copy_info& c, int& attempts) {
-    const copier_options o = opts();
-    std::chrono::milliseconds delay = o.first_delay;
-    while (!conn_.is_connected() || !conn_.is_same_endpoint(c.host, c.port)) {
-      inflight_.clear();  // what was asked on a lost connection is asked again
-      if (stopping()) return false;
-      if (conn_.connect(c.host, c.port, static_cast<int>(o.reply_timeout.count()))) return true;
-      if (attempts++ == 0 || attempts % 100 == 0) log_line() << "can't connect to " << conn_.endpoint_text() << ": " << conn_.error();
-      if (o.max_attempts > 0 && attempts >= o.max_attempts) return false;
-      if (!pause(delay)) return false;
-      delay = std::min(delay * 2, o.max_delay);
-    }
-    return true;
-  }
-
-  long copy(copy_info& c) {
-    // Answers still owed from a copy that ended early would be taken for this one's.
-    if (!inflight_.empty()) {
-      conn_.close();
-      inflight_.clear();
-    }
-    const copier_options o = opts();
-    const int timeout = static_cast<int>(o.reply_timeout.count());
-    std::wstring remote = c.remote_folder;
-    for (auto& ch : remote)
-      if (ch == L'\\') ch = L'/';
-    while (!remote.empty() && remote.front() == L'/') remote.erase(0, 1);
-    log_line() << "requesting file list " << remote;
-
-    // 1. The list, asked again after a lost connection (a request lost with it is not waited
-    // for forever).
-    DispatcherFileList list;
-    int attempts = 0;
-    for (;;) {
-      if (!ensure_connected(c, attempts)) return stopping() ? kStopped : kNoFileList;
-      DispatcherRecursiveFileList req{remote, L".*"};  // every name: masks are regular expressions
-      wire_frame f;
-      if (conn_.send(60, req) && conn_.read_frame(f, timeout)) {
-        if (f.id == 36 && !calvora::decode_file_list(f.body.data(), f.body.size(), list)) list.result = 3;
-        if (f.id == 36) break;
-        conn_.close();  // any other answer here is out of step
-      }
-      log_line() << "can't connect to " << conn_.endpoint_text();
-      if (o.max_attempts > 0 && ++attempts >= o.max_attempts) return kNoFileList;
-      if (!pause(o.first_delay)) return kStopped;
-    }
-    if (list.result != 0 || list.files.empty()) {
-      log_line() << "received empty file list";
-      log_line() << "remote server doesn't return file list from " << remote;
-      return kNoFileList;
-    }
-    log_line() << "received file list " << remote;
-
-    // 2. Which names may be written: below the remote folder, no way out of the project folder.
-    std::wregex keep;
-    try {
-      keep = std::wregex(c.filter.empty() ? L".*" : c.filter);
-    } catch (const std::regex_error&) {
-      keep = std::wregex(L".*");
-    }
-    const std::wstring root = L"/" + remote;
-    std::vector<DispatcherFileList::entry> files;
-    std::size_t failed = 0;
-    for (auto& e : list.files) {
-      if (!calvora::is_safe_relative_name(e.name) || !calvora::path_starts_with(e.name, root) ||
-          e.name.size() <= root.size()) {
-        log_line() << "refused file name from the dispatcher: " << e.name;
-        ++failed;
-        continue;
-      }
-      const std::wstring base = e.name.substr(e.name.find_last_of(L'/') + 1);
-      if (!std::regex_match(base, keep)) continue;
-      files.push_back(e);
-    }
-
-    // 3. Room for them.
-    std::uint64_t required = 0;
-    for (auto& e : files) required += e.size;
-    {
-      char text[64];
-      std::snprintf(text, sizeof text, "%f", static_cast<double>(required) / 1048576.0);
-      log_line() << "size of " << remote << " " << text << "Mb";
-    }
-    for (;;) {
-      std::uint64_t avail = UINT64_MAX;
-      if (o.free_bytes) {
-        avail = o.free_bytes(c.local_folder);
-      } else {
-        struct statvfs st {};
-        if (::statvfs(platform::ToUtf8(c.local_folder).c_str(), &st) == 0)
-          avail = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
-      }
-      if (required <= avail) break;
-      if (!o.on_space || !o.on_space(required, c.local_folder)) {
-        log_line() << "not enough space to copy from " << remote << " to " << c.local_folder;
-        return kNoSpace;
-      }
-    }
-
-    // 4. Every file into the mirror, each checked; then into place.
-    const fs::path local = platform::PathFromWide(c.local_folder);
-    const fs::path mirror_top = local / platform::PathFromWide(calvora::first_path_component(remote));
-    std::vector<std::pair<fs::path, fs::path>> moves;
-    std::deque<check> checks;
-    // Hashes still owed go before the hashes they add to (in `checks`) on every way out.
-    struct owed_hashes {
-      copier_hash_ring& ring;
-      ~owed_hashes() { ring.drain(); }
-    } owed{ring_};
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      const auto& e = files[i];
-      const fs::path mirror = local / platform::PathFromWide(e.name.substr(1));
-      file_outcome r = file_outcome::lost;
-      std::unique_ptr<sha256> stream_hash;
-      while (r == file_outcome::lost) {
-        if (!ensure_connected(c, attempts)) return stopping() ? kStopped : kFilesFailed;
-        ask_ahead(files, i, local, o);
-        const bool asked = !inflight_.empty() && inflight_.front() == i;
-        r = fetch(e, mirror, o, stream_hash, asked);
-        if (asked && !inflight_.empty()) inflight_.pop_front();
-        if (r == file_outcome::lost) {
-          log_line() << "connection with " << e.name << " lost";
-          if (o.max_attempts > 0 && ++attempts >= o.max_attempts) return kFilesFailed;
-          if (!pause(o.first_delay)) return kStopped;
-        }
-      }
-      if (r == file_outcome::stopped) return kStopped;
-      if (r == file_outcome::failed) {
-        ++failed;
-        continue;
-      }
-      check k;
-      k.part = mirror.string() + ".part";
-      k.mirror = mirror;
-      k.size = e.size;
-      k.stream_hash = std::move(stream_hash);
-      k.name = e.name;
-      k.rel = e.name.substr(root.size() + 1);
-      // At most four read-backs at a time.
-      if (checks.size() >= 4) checks[checks.size() - 4].disk_hash.wait();
-      k.disk_hash = std::async(std::launch::async, [p = k.part, n = k.size] { return hash_file(p, n); });
-      checks.push_back(std::move(k));
-    }
-    // The fetched bytes reach the disk before anything on the dispatcher may go.
-    if (const int dfd = ::open(local.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-      if (::syncfs(dfd) != 0) ++failed;
-      ::close(dfd);
-    }
-    ring_.drain();
-    for (auto& k : checks) {
-      std::error_code sec;
-      if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash->done()) {
-        log_line() << "error occur during writing " << k.part.string() << " error: " << static_cast<long long>(EIO);
-        ++failed;
-        continue;
-      }
-      fs::rename(k.part, k.mirror, sec);
-      if (sec) {
-        ++failed;
-        continue;
-      }
-      moves.emplace_back(k.mirror, local / platform::PathFromWide(k.rel));
-    }
-    log_line() << "copied " << remote;
-    for (auto& [from, to] : moves) {
-      std::error_code ec;
-      fs::create_directories(to.parent_path(), ec);
-      // A verified whole file replaces an older result of the same name; nothing else does.
-      fs::rename(from, to, ec);
-      if (ec) {
-        log_line() << "can't move " << from.string() << " to " << to.string() << " error: " << static_cast<long long>(ec.value());
-        ++failed;
-      }
-    }
-    if (failed > 0) {
-      log_line() << "kept " << remote << " on the dispatcher: " << static_cast<long long>(failed) << " files not copied";
-      return kFilesFailed;
-    }
-    std::error_code ec;
-    for (int i = 0; i < 10; ++i) {
-      fs::remove_all(mirror_top, ec);
-      if (!ec) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (ec) log_line() << "can't remove " << mirror_top.string() << " error: " << static_cast<long long>(ec.value());
-    // Every file is here and checked: the remote folder may go.
-    text_request del{calvora::first_path_component(remote)};
-    wire_frame f;
-    if (!conn_.send(37, del) || !conn_.read_frame(f, timeout)) log_line() << "can't ask to delete " << del.text;
-    return kCopied;
-  }
+  void run();
+  long copy(copy_info& c);
+  long list_files(const copy_info& c, const std::wstring& remote, const copier_options& o, int& failures,
+                  DispatcherFileList& out);
+  long fetch_round(const copy_info& c, const std::vector<listed>& files, const std::wstring& root,
+                   const copier_options& o, int& failures, std::size_t& failed);
+  bool ensure_connected(const copy_info& c, const copier_options& o, int& failures);
+  long unreachable(int failures);
 
   // Fetches one file into `mirror` through "<mirror>.part". A partial ".part" (only this copier
   // writes one) is resumed from its last whole block, after its kept bytes were read again
@@ -433,7 +160,8 @@ class directory_copier {
     const fs::path part = mirror.string() + ".part";
     auto give_up = [&] {
       sha256 ignored;
-      const file_outcome r = asked ? receive(e, 0, e.size, -1, ignored, o, timeout, true) : file_outcome::done;
+      const file_outcome r =
+          asked ? receive(e, 0, e.size, -1, ignored, o, timeout, true) : file_outcome::done;
       return r == file_outcome::done ? file_outcome::failed : r;
     };
     std::error_code ec;
@@ -475,8 +203,9 @@ class directory_copier {
         std::vector<char> buf(1 << 20);
         std::uint64_t left = offset, at = 0;
         while (left > 0) {
-          const ssize_t got = ::pread(fd, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size())),
-                                      static_cast<off_t>(at));
+          const ssize_t got =
+              ::pread(fd, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size())),
+                      static_cast<off_t>(at));
           if (got <= 0) {
             ::close(fd);
             return file_outcome::failed;
@@ -517,7 +246,8 @@ class directory_copier {
     std::size_t next = inflight_.empty() ? i : inflight_.back() + 1;
     std::uint64_t bytes = 0;
     for (std::size_t k : inflight_) bytes += files[k].size;
-    while (next < files.size() && inflight_.size() < kAskAheadFiles && (inflight_.empty() || bytes < kAskAheadBytes)) {
+    while (next < files.size() && inflight_.size() < kAskAheadFiles &&
+           (inflight_.empty() || bytes < kAskAheadBytes)) {
       const auto& e = files[next];
       std::error_code ec;
       if (e.size == 0 || e.size > kAskAheadBytes ||
@@ -585,7 +315,8 @@ class directory_copier {
         while (off < got) {
           const ssize_t w = ::pwrite(fd, buf + off, got - off, static_cast<off_t>(at + off));
           if (w <= 0) {
-            log_line() << "error occur during writing " << e.name << " error: " << static_cast<long long>(errno);
+            log_line() << "error occur during writing " << e.name
+                       << " error: " << static_cast<long long>(errno);
             write_failed = true;  // the rest is still taken off the connection
             break;
           }
@@ -597,14 +328,16 @@ class directory_copier {
       // before the remote folder may go then finds little left to write. It only starts the
       // writes; nothing waits for them here.
       if (fd >= 0 && !write_failed && at - flushed >= kWritebackBytes) {
-        ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed),
+                          SYNC_FILE_RANGE_WRITE);
         flushed = at;
       }
       ring_.submit(&hash, slot, got);
       if (fd >= 0 && o.on_chunk) o.on_chunk(e.name, at);
     }
     if (fd >= 0 && !write_failed && at > flushed)
-      ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed), SYNC_FILE_RANGE_WRITE);
+      ::sync_file_range(fd, static_cast<off_t>(flushed), static_cast<off_t>(at - flushed),
+                        SYNC_FILE_RANGE_WRITE);
     // A hash of the caller's that is not kept (a check of kept bytes, a drained answer, a
     // failure) is complete before the caller reads or drops it.
     if (fd < 0 || outcome != file_outcome::done || write_failed) ring_.drain();
@@ -617,40 +350,366 @@ class directory_copier {
   // At most this many files, and about this many bytes, asked for and not yet read.
   static constexpr std::size_t kAskAheadFiles = 16;
   static constexpr std::uint64_t kAskAheadBytes = 64ull << 20;
-  std::deque<std::size_t> inflight_;  // indices into the copy's file list, in asking order
+  copier_hub& hub_;
+  std::deque<std::size_t> inflight_;  // indices into the round's file list, in asking order
   std::mutex m_;
-  std::condition_variable cv_;
   std::deque<std::shared_ptr<copy_info>> jobs_;
   bool stopping_ = false;
-  copier_options options_;
+  bool ended_ = false;
   copier_hash_ring ring_{kBufferBytes};
   calvora::CZNQMessenger conn_;
   std::thread thread_;
 };
 
-std::mutex g_mutex;
-std::unique_ptr<directory_copier> g_copier;
-copier_options g_options;
-
-directory_copier& copier() {
-  std::lock_guard g(g_mutex);
-  if (!g_copier) {
-    g_copier = std::make_unique<directory_copier>();
-    g_copier->set_options(g_options);
+// The copiers by dispatcher (host and port), made when a copy for one comes.
+class copier_hub {
+ public:
+  void set_options(const copier_options& o) {
+    std::lock_guard g(m_);
+    options_ = o;
   }
-  return *g_copier;
+  copier_options options() {
+    std::lock_guard g(m_);
+    return options_;
+  }
+
+  void add(std::shared_ptr<copy_info> c) {
+    std::vector<std::unique_ptr<endpoint_copier>> ended;  // joined outside the lock
+    {
+      std::lock_guard g(m_);
+      if (!stopping_) {
+        for (auto it = copiers_.begin(); it != copiers_.end();) {
+          if (it->second->ended()) {
+            ended.push_back(std::move(it->second));
+            it = copiers_.erase(it);
+          } else {
+            ++it;
+          }
+        }
+        auto& slot = copiers_[{c->host, c->port}];
+        if (slot && slot->offer(c)) return;
+        if (slot) ended.push_back(std::move(slot));
+        slot = std::make_unique<endpoint_copier>(*this, std::move(c));
+        return;
+      }
+    }
+    if (c->on_done) c->on_done(kStopped);
+  }
+
+  void stop() {
+    std::map<std::pair<std::string, int>, std::unique_ptr<endpoint_copier>> all;
+    {
+      std::lock_guard g(m_);
+      stopping_ = true;
+      all.swap(copiers_);
+    }
+    for (auto& [key, copier] : all) copier->stop();
+    all.clear();  // each joins its thread
+    std::lock_guard g(m_);
+    stopping_ = false;
+  }
+
+ private:
+  std::mutex m_;
+  copier_options options_;
+  bool stopping_ = false;
+  std::map<std::pair<std::string, int>, std::unique_ptr<endpoint_copier>> copiers_;
+};
+
+void endpoint_copier::run() {
+  for (;;) {
+    std::shared_ptr<copy_info> c;
+    {
+      std::lock_guard g(m_);
+      if (stopping_ || jobs_.empty()) {
+        ended_ = true;
+        return;
+      }
+      c = jobs_.front();
+      jobs_.pop_front();
+    }
+    const long code = copy(*c);
+    if (code != kCopied && code != kStopped && code != kUnreachable) remove_partial_files(mirror_top(*c));
+    if (c->on_done) c->on_done(code);
+  }
+}
+
+bool endpoint_copier::ensure_connected(const copy_info& c, const copier_options& o, int& failures) {
+  if (conn_.is_connected() && conn_.is_same_endpoint(c.host, c.port)) return true;
+  inflight_.clear();  // what was asked on a lost connection is asked again
+  const calvora::reconnect_series series{o.first_delay, o.max_delay, o.max_attempts};
+  return conn_.connect_series(
+      c.host, c.port, static_cast<int>(o.reply_timeout.count()), series, failures, [&](int n) {
+        if (n == 1 || n % 10 == 0)
+          log_line() << "can't connect to " << conn_.endpoint_text() << ": " << conn_.error();
+      });
+}
+
+long endpoint_copier::unreachable(int failures) {
+  if (stopping()) return kStopped;
+  log_line() << "gave up on " << conn_.endpoint_text() << " after " << static_cast<long long>(failures)
+             << " failed attempts";
+  return kUnreachable;
+}
+
+long endpoint_copier::list_files(const copy_info& c, const std::wstring& remote, const copier_options& o,
+                                 int& failures, DispatcherFileList& out) {
+  const int timeout = static_cast<int>(o.reply_timeout.count());
+  for (;;) {
+    if (!ensure_connected(c, o, failures)) return unreachable(failures);
+    // Every name (masks are regular expressions), with the times that tell a changed file.
+    DispatcherRecursiveFileList req{remote, L".*", true};
+    wire_frame f;
+    if (conn_.send(60, req) && conn_.read_frame(f, timeout)) {
+      if (f.id == 36) {
+        out = DispatcherFileList{};
+        if (!calvora::decode_file_list(f.body.data(), f.body.size(), out)) out.result = 3;
+        failures = 0;
+        return 0;
+      }
+      conn_.close();  // any other answer here is out of step
+    }
+    // A request lost with its connection is asked again, not waited for.
+    log_line() << "connection with " << conn_.endpoint_text() << " lost: " << conn_.error();
+    conn_.close();
+    ++failures;
+  }
+}
+
+long endpoint_copier::copy(copy_info& c) {
+  // Answers still owed from a copy that ended early would be taken for this one's.
+  if (!inflight_.empty()) {
+    conn_.close();
+    inflight_.clear();
+  }
+  const copier_options o = hub_.options();
+  const std::wstring remote = request_folder(c.remote_folder);
+  log_line() << "requesting file list " << remote;
+
+  // 1. The list.
+  int failures = 0;
+  DispatcherFileList list;
+  if (const long code = list_files(c, remote, o, failures, list)) return code;
+  if (list.result != 0 || list.files.empty()) {
+    log_line() << "received empty file list";
+    log_line() << "remote server doesn't return file list from " << remote;
+    return kNoFileList;
+  }
+  log_line() << "received file list " << remote;
+
+  // 2. Which names may be written: below the remote folder, no way out of the project folder.
+  std::wregex keep;
+  try {
+    keep = std::wregex(c.filter.empty() ? L".*" : c.filter);
+  } catch (const std::regex_error&) {
+    keep = std::wregex(L".*");
+  }
+  const std::wstring root = L"/" + remote;
+  std::size_t refused = 0;
+  auto select = [&](const DispatcherFileList& l, bool tell) {
+    std::vector<listed> out;
+    for (std::size_t i = 0; i < l.files.size(); ++i) {
+      const auto& e = l.files[i];
+      if (!calvora::is_safe_relative_name(e.name) || !calvora::path_starts_with(e.name, root) ||
+          e.name.size() <= root.size()) {
+        if (tell) {
+          log_line() << "refused file name from the dispatcher: " << e.name;
+          ++refused;
+        }
+        continue;
+      }
+      const std::wstring base = e.name.substr(e.name.find_last_of(L'/') + 1);
+      if (!std::regex_match(base, keep)) continue;
+      const bool timed = l.times.size() == l.files.size();
+      out.push_back({e, timed ? l.times[i] : 0, timed});
+    }
+    return out;
+  };
+  std::vector<listed> files = select(list, true);
+
+  // 3. Room for them.
+  std::uint64_t required = 0;
+  for (auto& f : files) required += f.e.size;
+  {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(required) / 1048576.0);
+    log_line() << "size of " << remote << " " << text << "Mb";
+  }
+  for (;;) {
+    std::uint64_t avail = UINT64_MAX;
+    if (o.free_bytes) {
+      avail = o.free_bytes(c.local_folder);
+    } else {
+      struct statvfs st {};
+      if (::statvfs(platform::ToUtf8(c.local_folder).c_str(), &st) == 0)
+        avail = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+    }
+    if (required <= avail) break;
+    if (!o.on_space || !o.on_space(required, c.local_folder)) {
+      log_line() << "not enough space to copy from " << remote << " to " << c.local_folder;
+      return kNoSpace;
+    }
+  }
+
+  // 4. Every file into the mirror, checked, into place; then the remote folder listed again.
+  // A file that grew, shrank or was written meanwhile (or one that came or went) is copied
+  // again, so the remote folder goes only while it holds what is here.
+  std::vector<listed> todo = files;
+  for (int round = 1;; ++round) {
+    std::size_t failed = refused;
+    if (const long code = fetch_round(c, todo, root, o, failures, failed)) return code;
+    if (failed > 0) {
+      log_line() << "kept " << remote << " on the dispatcher: " << static_cast<long long>(failed)
+                 << " files not copied";
+      return kFilesFailed;
+    }
+    DispatcherFileList again;
+    if (const long code = list_files(c, remote, o, failures, again)) return code;
+    if (again.result != 0) {
+      log_line() << "kept " << remote << " on the dispatcher: it could not be listed again";
+      return kFilesFailed;
+    }
+    std::vector<listed> now = select(again, false);
+    std::map<std::wstring, const listed*> before;
+    for (const auto& f : files) before[f.e.name] = &f;
+    std::vector<listed> changed;
+    std::size_t same = 0;
+    for (const auto& f : now) {
+      const auto it = before.find(f.e.name);
+      const bool kept = it != before.end() && it->second->e.size == f.e.size &&
+                        (!it->second->timed || !f.timed || it->second->time == f.time);
+      if (kept)
+        ++same;
+      else
+        changed.push_back(f);
+    }
+    if (changed.empty() && same == files.size()) break;
+    log_line() << remote << " changed while it was copied: " << static_cast<long long>(changed.size())
+               << " files copied again";
+    if (round >= o.max_rounds) {
+      log_line() << "kept " << remote << " on the dispatcher: it keeps changing";
+      return kFilesFailed;
+    }
+    files = std::move(now);
+    todo = std::move(changed);
+  }
+
+  log_line() << "copied " << remote;
+  std::error_code ec;
+  const fs::path top = mirror_top(c);
+  for (int i = 0; i < 10; ++i) {
+    fs::remove_all(top, ec);
+    if (!ec) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ec) log_line() << "can't remove " << top.string() << " error: " << static_cast<long long>(ec.value());
+  // Every file is here, checked and unchanged there: the remote folder may go.
+  text_request del{calvora::first_path_component(remote)};
+  wire_frame f;
+  if (!conn_.send(37, del) || !conn_.read_frame(f, static_cast<int>(o.reply_timeout.count())))
+    log_line() << "can't ask to delete " << del.text;
+  return kCopied;
+}
+
+long endpoint_copier::fetch_round(const copy_info& c, const std::vector<listed>& todo,
+                                  const std::wstring& root, const copier_options& o, int& failures,
+                                  std::size_t& failed) {
+  if (!inflight_.empty()) {
+    conn_.close();
+    inflight_.clear();
+  }
+  std::vector<DispatcherFileList::entry> files;
+  for (const auto& f : todo) files.push_back(f.e);
+  const fs::path local = platform::PathFromWide(c.local_folder);
+  std::vector<std::pair<fs::path, fs::path>> moves;
+  std::deque<check> checks;
+  // Hashes still owed go before the hashes they add to (in `checks`) on every way out.
+  struct owed_hashes {
+    copier_hash_ring& ring;
+    ~owed_hashes() { ring.drain(); }
+  } owed{ring_};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& e = files[i];
+    const fs::path mirror = local / platform::PathFromWide(e.name.substr(1));
+    file_outcome r = file_outcome::lost;
+    std::unique_ptr<sha256> stream_hash;
+    while (r == file_outcome::lost) {
+      if (!ensure_connected(c, o, failures)) return unreachable(failures);
+      ask_ahead(files, i, local, o);
+      const bool asked = !inflight_.empty() && inflight_.front() == i;
+      r = fetch(e, mirror, o, stream_hash, asked);
+      if (asked && !inflight_.empty()) inflight_.pop_front();
+      if (r == file_outcome::lost) {
+        log_line() << "connection with " << e.name << " lost";
+        conn_.close();  // asked again on a new connection, after the series' wait
+        ++failures;
+      }
+    }
+    if (r == file_outcome::stopped) return kStopped;
+    if (r == file_outcome::failed) {
+      ++failed;
+      continue;
+    }
+    failures = 0;  // the dispatcher answers: a later loss starts a new series
+    check k;
+    k.part = mirror.string() + ".part";
+    k.mirror = mirror;
+    k.size = e.size;
+    k.stream_hash = std::move(stream_hash);
+    k.name = e.name;
+    k.rel = e.name.substr(root.size() + 1);
+    // At most four read-backs at a time.
+    if (checks.size() >= 4) checks[checks.size() - 4].disk_hash.wait();
+    k.disk_hash = std::async(std::launch::async, [p = k.part, n = k.size] { return hash_file(p, n); });
+    checks.push_back(std::move(k));
+  }
+  // The fetched bytes reach the disk before anything on the dispatcher may go.
+  if (const int dfd = ::open(local.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    if (::syncfs(dfd) != 0) ++failed;
+    ::close(dfd);
+  }
+  ring_.drain();
+  for (auto& k : checks) {
+    std::error_code sec;
+    if (fs::file_size(k.part, sec) != k.size || k.disk_hash.get() != k.stream_hash->done()) {
+      log_line() << "error occur during writing " << k.part.string()
+                 << " error: " << static_cast<long long>(EIO);
+      ++failed;
+      continue;
+    }
+    fs::rename(k.part, k.mirror, sec);
+    if (sec) {
+      ++failed;
+      continue;
+    }
+    moves.emplace_back(k.mirror, local / platform::PathFromWide(k.rel));
+  }
+  for (auto& [from, to] : moves) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    // A verified whole file replaces an older result of the same name; nothing else does.
+    fs::rename(from, to, ec);
+    if (ec) {
+      log_line() << "can't move " << from.string() << " to " << to.string()
+                 << " error: " << static_cast<long long>(ec.value());
+      ++failed;
+    }
+  }
+  return 0;
+}
+
+copier_hub& hub() {
+  static copier_hub h;
+  return h;
 }
 
 }  // namespace
 
-void set_options(const copier_options& options) {
-  std::lock_guard g(g_mutex);
-  g_options = options;
-  if (g_copier) g_copier->set_options(options);
-}
+void set_options(const copier_options& options) { hub().set_options(options); }
 
 void copy_results(const std::string& host, int port, const std::wstring& local_folder,
-                  const std::wstring& remote_folder, const std::wstring& filter, std::function<void(long)> on_done) {
+                  const std::wstring& remote_folder, const std::wstring& filter,
+                  std::function<void(long)> on_done) {
   auto c = std::make_shared<copy_info>();
   c->host = host;
   c->port = port;
@@ -658,16 +717,9 @@ void copy_results(const std::string& host, int port, const std::wstring& local_f
   c->remote_folder = remote_folder;
   c->filter = filter;
   c->on_done = std::move(on_done);
-  copier().add(std::move(c));
+  hub().add(std::move(c));
 }
 
-void shutdown() {
-  std::unique_ptr<directory_copier> c;
-  {
-    std::lock_guard g(g_mutex);
-    c = std::move(g_copier);
-  }
-  c.reset();  // stops, joins, ends what was left
-}
+void shutdown() { hub().stop(); }
 
 }  // namespace remote_results_copier

@@ -20,12 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A text value keeps one line: '\' is written as "\\", CR as "\r", LF as "\n".
+// Text values are written as they are, the form every reader of the file knows: a backslash is
+// an ordinary character (D:\results\base.fld, \\srv\share). Only a value that one line cannot
+// hold as it is (a CR or LF in it), or that would read as the quoted form (it begins with '"'),
+// is written quoted: '"', the text with '\' '"' CR LF as \\ \" \r \n, '"'. Paths and host
+// names never begin with '"', so no value of a file written plain reads as quoted.
 std::wstring escape(const std::wstring& s) {
-  std::wstring out;
+  if (s.find_first_of(L"\r\n") == std::wstring::npos && (s.empty() || s.front() != L'"')) return s;
+  std::wstring out = L"\"";
   for (wchar_t c : s) {
-    if (c == L'\\')
-      out += L"\\\\";
+    if (c == L'\\' || c == L'"')
+      out += {L'\\', c};
     else if (c == L'\n')
       out += L"\\n";
     else if (c == L'\r')
@@ -33,20 +38,30 @@ std::wstring escape(const std::wstring& s) {
     else
       out += c;
   }
-  return out;
+  return out + L"\"";
 }
 
-// Only the three escapes that writing makes are undone; any other backslash stays as it is,
-// so a file written before escaping existed reads as it did.
+// The quoted form when the value is exactly one (every '\' starts one of the four escapes, no
+// bare '"' inside); any other value is the text itself.
 std::wstring unescape(const std::wstring& s) {
+  if (s.size() < 2 || s.front() != L'"' || s.back() != L'"') return s;
   std::wstring out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == L'\\' && i + 1 < s.size() && (s[i + 1] == L'\\' || s[i + 1] == L'n' || s[i + 1] == L'r')) {
-      out += s[i + 1] == L'\\' ? L'\\' : s[i + 1] == L'n' ? L'\n' : L'\r';
-      ++i;
-    } else {
-      out += s[i];
+  for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+    wchar_t c = s[i];
+    if (c == L'"') return s;
+    if (c == L'\\') {
+      if (i + 2 >= s.size()) return s;  // the closing quote cannot be escaped
+      const wchar_t e = s[++i];
+      if (e == L'n')
+        c = L'\n';
+      else if (e == L'r')
+        c = L'\r';
+      else if (e == L'\\' || e == L'"')
+        c = e;
+      else
+        return s;
     }
+    out += c;
   }
   return out;
 }
@@ -69,19 +84,20 @@ std::int32_t to_int(const std::wstring& v) {
   return static_cast<std::int32_t>(n);
 }
 
+// Element counts are UTF-16 units, as written: the value is walked in those units.
 template <class F>
-void read_list(const std::wstring& v, F add) {
+void read_list(const std::wstring& value, F add) {
+  const std::u16string v = platform::ToUtf16(value);
   std::size_t p = 0;
   while (p < v.size()) {
-    const std::size_t colon = v.find(L':', p);
-    if (colon == std::wstring::npos) return;
+    const std::size_t colon = v.find(u':', p);
+    if (colon == std::u16string::npos) return;
     std::size_t n = 0;
-    for (std::size_t i = p; i < colon && v[i] >= L'0' && v[i] <= L'9'; ++i) {
-      n = n * 10 + static_cast<std::size_t>(v[i] - L'0');
+    for (std::size_t i = p; i < colon && v[i] >= u'0' && v[i] <= u'9'; ++i) {
+      n = n * 10 + static_cast<std::size_t>(v[i] - u'0');
       if (n > v.size()) break;  // never more than the value holds
     }
-    const std::wstring item = v.substr(colon + 1, n);
-    add(item);
+    add(platform::FromUtf16(v.substr(colon + 1, n)));
     p = colon + 1 + n;
   }
 }

@@ -1,5 +1,7 @@
 // The run-information file of a project folder, "RunInfo.dat": lines of key, colon and value,
-// written as UTF-8 with a byte-order mark and CR LF line ends.
+// written as UTF-8 with a byte-order mark and CR LF line ends. A text value is written as it is
+// (a backslash is an ordinary character); only one that holds a line break or begins with '"'
+// is written quoted, so that every value reads back exactly.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // that try to leave the results folder, uploads that stop early, the cleaner, sendfile.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include "dispatcher_fixture.h"
 
@@ -316,4 +317,24 @@ TEST(ServiceDownload, UsesSendfile) {
   int status = 0;
   ::waitpid(tracer, &status, 0);
   EXPECT_NE(read_file(trace).find("sendfile("), std::string::npos);
+}
+
+// A listing asked for with times carries each file's modification time, in entry order; asked
+// for without, it is the listing every client knows.
+TEST_F(ServiceTest, ARecursiveListingCarriesModificationTimesWhenAsked) {
+  DispatcherFileList plain;
+  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L".*"})), plain);
+  ASSERT_EQ(plain.result, 0);
+  EXPECT_TRUE(plain.times.empty());
+  DispatcherFileList timed;
+  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L".*", true})), timed);
+  ASSERT_EQ(timed.result, 0);
+  ASSERT_EQ(timed.files.size(), plain.files.size());
+  ASSERT_EQ(timed.times.size(), timed.files.size());
+  for (std::size_t i = 0; i < timed.files.size(); ++i) {
+    struct stat st {};
+    ASSERT_EQ(::stat((res().string() + platform::ToUtf8(timed.files[i].name)).c_str(), &st), 0);
+    EXPECT_EQ(timed.times[i], static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                                  static_cast<std::uint64_t>(st.st_mtim.tv_nsec));
+  }
 }

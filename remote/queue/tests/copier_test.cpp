@@ -1,9 +1,13 @@
 // Results copied back from a real dispatcher: a tree of small and large files arrives whole and
 // the remote folder goes; a dispatcher killed in the middle of a file is reconnected and the
-// file resumes at a whole block. From a fake dispatcher: names that would leave the project
-// folder are refused and a file that fails keeps the remote folder; short space asks, then gives up.
+// file resumes at a whole block; a remote file written during the copy is copied again before
+// the remote folder goes. From a fake dispatcher: names that would leave the project folder are
+// refused and a file that fails keeps the remote folder and leaves no partial file; short space
+// asks, then gives up; an unreachable dispatcher ends its copy after a series of attempts and
+// holds up no copy to another one. And the messenger's series, keep-alive and interruption.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -11,6 +15,8 @@
 #include <random>
 
 #include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "platform/base/guid.h"
+#include "remote/queue/messenger.h"
 #include "remote/queue/queue_log.h"
 #include "remote/queue/results_copier.h"
 #include "remote/queue/tests/fake_dispatcher.h"
@@ -232,7 +238,7 @@ TEST(Copier, AListRequestLostWithItsConnectionIsAskedAgain) {
   dispatcher_test::temp_folder t;
   remote_results_copier::set_options(fast());
   EXPECT_EQ(copy_and_wait("127.0.0.1", fake.port(), t.path, L"g/p"), 0);
-  EXPECT_EQ(fake.lists(), 2);
+  EXPECT_EQ(fake.lists(), 3);  // the lost one, the answered one, and the one before the delete
   EXPECT_EQ(dispatcher_test::read_file(t.path / "a.txt"), "abc");
   EXPECT_EQ(fake.deletes(), 1);
   remote_results_copier::shutdown();
@@ -279,6 +285,161 @@ TEST(Copier, RetryThenCancelGivesNoSpace) {
   EXPECT_FALSE(fs::exists(t.path / "a.txt"));
   EXPECT_EQ(fake.deletes(), 0);
   remote_results_copier::shutdown();
+}
+
+std::string log_text() { return dispatcher_test::read_file(calvora::queue_log::file()); }
+
+std::wstring fresh_guid() { return platform::FromUtf8(guid_to_string(platform::NewGuid())); }
+
+TEST(Messenger, ReconnectWaitsDoubleUpToTheirBound) {
+  const calvora::reconnect_series s{std::chrono::seconds(1), std::chrono::seconds(60), 100000};
+  const int expect[] = {1, 2, 4, 8, 16, 32, 60, 60};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s.wait_after(i + 1), std::chrono::seconds(expect[i])) << i;
+  EXPECT_EQ(s.wait_after(5000), std::chrono::seconds(60));
+  EXPECT_EQ(s.wait_after(100001), std::chrono::seconds(60));
+}
+
+TEST(Messenger, KeepAliveASeriesOfAttemptsAndAnInterruptedWait) {
+  fake_dispatcher fake({}, {});
+  calvora::CZNQMessenger m;
+  ASSERT_TRUE(m.connect("127.0.0.1", fake.port(), 5000)) << m.error();
+  struct opt {
+    int level, name, value;
+  } opts[] = {{SOL_SOCKET, SO_KEEPALIVE, 1},
+              {IPPROTO_TCP, TCP_KEEPIDLE, calvora::kKeepAliveIdleSeconds},
+              {IPPROTO_TCP, TCP_KEEPINTVL, calvora::kKeepAliveIntervalSeconds},
+              {IPPROTO_TCP, TCP_KEEPCNT, calvora::kKeepAliveProbes}};
+  for (const auto& o : opts) {
+    int v = 0;
+    socklen_t len = sizeof v;
+    ASSERT_EQ(::getsockopt(m.fd(), o.level, o.name, &v, &len), 0);
+    EXPECT_EQ(v, o.value) << o.name;
+  }
+  EXPECT_EQ(calvora::kKeepAliveIdleSeconds, 300);
+  EXPECT_EQ(calvora::kKeepAliveIntervalSeconds, 1);
+
+  // A dispatcher that hangs up on every greeting: attempts + 1 attempts, then no more.
+  fake_dispatcher gone({}, {});
+  gone.hang_up_on_greeting = true;
+  for (int attempts : {0, 3}) {
+    const int before = gone.greetings();
+    calvora::CZNQMessenger lost;
+    int failed = 0, told = 0;
+    EXPECT_FALSE(lost.connect_series("127.0.0.1", gone.port(), 5000,
+                                     {std::chrono::milliseconds(1), std::chrono::milliseconds(4), attempts}, failed,
+                                     [&](int) { ++told; }));
+    EXPECT_EQ(failed, attempts + 1);
+    EXPECT_EQ(told, attempts + 1);
+    EXPECT_EQ(gone.greetings() - before, attempts + 1);
+  }
+
+  // An interrupt ends a wait at once, whenever it comes.
+  calvora::CZNQMessenger waiting;
+  auto paused = std::async(std::launch::async, [&] { return waiting.pause(std::chrono::hours(1)); });
+  waiting.interrupt();
+  EXPECT_FALSE(paused.get());
+  int failed = 1;
+  EXPECT_FALSE(waiting.connect_series("127.0.0.1", fake.port(), 5000, {}, failed));
+}
+
+TEST(Copier, ACopyToAnUnreachableDispatcherHoldsUpNoOther) {
+  fake_dispatcher good({{L"/g/p/a.txt", 3}}, {{L"/g/p/a.txt", "abc"}});
+  dispatcher_test::temp_folder t;
+  auto o = fast();
+  o.first_delay = o.max_delay = std::chrono::hours(1);  // the first copy waits out its first failure
+  remote_results_copier::set_options(o);
+  std::promise<long> stuck;
+  remote_results_copier::copy_results("127.0.0.1", free_port(), (t.path / "a").wstring(), L"h/p", L".*",
+                                      [&](long code) { stuck.set_value(code); });
+  EXPECT_EQ(copy_and_wait("127.0.0.1", good.port(), t.path / "b", L"g/p"), 0);
+  EXPECT_EQ(dispatcher_test::read_file(t.path / "b" / "a.txt"), "abc");
+  auto f = stuck.get_future();
+  EXPECT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::timeout);  // still waiting
+  remote_results_copier::shutdown();  // its wait ends at once
+  EXPECT_EQ(f.get(), remote_results_copier::kStopped);
+}
+
+TEST(Copier, ADispatcherThatStaysUnreachableEndsTheCopyAfterItsSeriesAndKeepsThePart) {
+  fake_dispatcher gone({{L"/g/p/a.txt", 3}}, {{L"/g/p/a.txt", "abc"}});
+  gone.hang_up_on_greeting = true;
+  dispatcher_test::temp_folder t;
+  dispatcher_test::write_file(t.path / "g" / "p" / "a.txt.part", "ab");  // from an earlier copy
+  auto o = fast();
+  o.first_delay = std::chrono::milliseconds(1);
+  o.max_delay = std::chrono::milliseconds(4);
+  o.max_attempts = 3;
+  remote_results_copier::set_options(o);
+  EXPECT_EQ(copy_and_wait("127.0.0.1", gone.port(), t.path, L"g/p"), remote_results_copier::kUnreachable);
+  EXPECT_EQ(gone.greetings(), 4);
+  EXPECT_EQ(dispatcher_test::read_file(t.path / "g" / "p" / "a.txt.part"), "ab");  // resumed by a later copy
+  EXPECT_NE(log_text().find("gave up on " + std::to_string(gone.port()) + "@127.0.0.1 after 4 failed attempts"),
+            std::string::npos);
+  remote_results_copier::shutdown();
+}
+
+TEST(Copier, ACopyThatEndsWithAFailureLeavesNoPartialFileAndIsNotLoggedAsCopied) {
+  const std::wstring g = fresh_guid(), root = L"/" + g + L"/x";
+  fake_dispatcher failing({{root + L"/ok.txt", 2}, {root + L"/gone.txt", 5}}, {{root + L"/ok.txt", "ok"}});
+  dispatcher_test::temp_folder t;
+  const fs::path mirror = t.path / fs::path(g);
+  dispatcher_test::write_file(mirror / "x" / "gone.txt.part", "gon");        // resumed, then refused
+  dispatcher_test::write_file(mirror / "x" / "sub" / "old.bin.part", "old");  // no longer listed
+  remote_results_copier::set_options(fast());
+  EXPECT_EQ(copy_and_wait("127.0.0.1", failing.port(), t.path, g + L"/x"), remote_results_copier::kFilesFailed);
+  EXPECT_EQ(dispatcher_test::read_file(t.path / "ok.txt"), "ok");
+  EXPECT_FALSE(fs::exists(mirror));  // partial files and the folders they left empty
+  EXPECT_EQ(failing.deletes(), 0);
+  const std::string log = log_text();
+  EXPECT_NE(log.find("requesting file list " + platform::ToUtf8(g)), std::string::npos);
+  EXPECT_EQ(log.find("copied " + platform::ToUtf8(g)), std::string::npos);
+  remote_results_copier::shutdown();
+}
+
+// A remote file written while the copy runs (same size, or grown) is seen when the folder is
+// listed again before it goes, and copied again; one that keeps changing keeps the folder there.
+TEST(Copier, ARemoteFileWrittenDuringTheCopyIsCopiedAgainBeforeTheFolderGoes) {
+  enum class change { rewrite, grow, always };
+  for (change how : {change::rewrite, change::grow, change::always}) {
+    dispatcher_test::temp_folder t;
+    const fs::path res = t.path / "res", local = t.path / "w" / "a" / "b" / "c";
+    const fs::path remote = res / fs::path(kGuid) / "a" / "b" / "c";
+    const std::string first = random_bytes(300000, 1), log = random_bytes(100000, 2);
+    dispatcher_test::write_file(remote / "r.fld", first);
+    dispatcher_test::write_file(remote / "r.log", log);
+    fs::create_directories(local);
+    dispatcher_test::dispatcher_process d(res, {{"link_timeout", "1"}});  // its cleaner runs often
+    ASSERT_GT(d.port(), 0);
+    std::string latest = first;
+    int completed = 0, asked = 0;
+    auto o = fast();
+    o.max_rounds = 3;
+    o.on_request = [&](const std::wstring& name, std::uint64_t, std::uint64_t) {
+      if (name.ends_with(L"/r.fld")) ++asked;
+    };
+    o.on_chunk = [&](const std::wstring& name, std::uint64_t written) {
+      if (!name.ends_with(L"/r.fld") || written != latest.size()) return;
+      if (++completed > 1 && how != change::always) return;
+      // Written there once this copy of it is whole; its time moves on as a write's would.
+      const auto when = fs::last_write_time(remote / "r.fld");
+      latest = how == change::grow ? latest + "more" : random_bytes(latest.size(), 10 + completed);
+      dispatcher_test::write_file(remote / "r.fld", latest);
+      fs::last_write_time(remote / "r.fld", when + std::chrono::seconds(2));
+    };
+    remote_results_copier::set_options(o);
+    const long code = copy_and_wait("127.0.0.1", d.port(), local, kGuid + L"/a/b/c");
+    if (how == change::always) {
+      EXPECT_EQ(code, remote_results_copier::kFilesFailed);
+      EXPECT_EQ(asked, 3);
+      EXPECT_TRUE(fs::exists(remote / "r.fld"));  // kept there as it is
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(asked, 2);
+      EXPECT_TRUE(dispatcher_test::read_file(local / "r.fld") == latest);
+      EXPECT_TRUE(dispatcher_test::eventually([&] { return !fs::exists(res / fs::path(kGuid)); }));
+    }
+    EXPECT_TRUE(dispatcher_test::read_file(local / "r.log") == log);
+    remote_results_copier::shutdown();
+  }
 }
 
 }  // namespace

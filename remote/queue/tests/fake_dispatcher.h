@@ -47,10 +47,13 @@ class fake_dispatcher {
   int port() const { return port_; }
   int deletes() const { return deletes_; }
   int lists() const { return lists_; }
+  int greetings() const { return greetings_; }
   /// The first list request is swallowed and its connection dropped.
   bool drop_first_list = false;
   /// Part replies send half their data and then nothing more.
   bool stall_parts = false;
+  /// Every greeting is answered by hanging up: a dispatcher that cannot be reached.
+  bool hang_up_on_greeting = false;
 
  private:
   void reply(int c, const GUID& tag, int id, const std::vector<char>& body, const std::string& raw = {}) {
@@ -89,6 +92,8 @@ class fake_dispatcher {
         if (h.size() && ::recv(c, body.data(), body.size(), MSG_WAITALL) != static_cast<ssize_t>(body.size())) break;
         CZNQBasicArchive in(body.data(), body.size());
         if (h.id() == 29) {
+          ++greetings_;
+          if (hang_up_on_greeting) break;
           reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
         } else if (h.id() == 60) {
           if (lists_++ == 0 && drop_first_list) break;
@@ -131,6 +136,7 @@ class fake_dispatcher {
   int port_ = 0;
   std::atomic<int> deletes_{0};
   std::atomic<int> lists_{0};
+  std::atomic<int> greetings_{0};
   std::mutex m_;
   std::vector<int> clients_;  // open client connections, shut down at the end
   std::vector<std::thread> served_;

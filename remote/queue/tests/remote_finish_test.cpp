@@ -1,6 +1,7 @@
 // The queue's side of a remote run, with a product core of the test's making: a run that ends on
 // a dispatcher's computer reads as copying (2) while its results come back, and leaves the queue
-// once the copier is through.
+// once the copier is through; when that dispatcher stays unreachable it leaves the queue and
+// keeps its run information for a later attach.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -114,6 +115,43 @@ TEST(RemoteFinish, CopyingWhileTheResultsComeBackThenGone) {
   EXPECT_TRUE(eventually([&] { return q->running_count() == 0; }));
   EXPECT_EQ(q->running_state(system.calc->guid), 0);
   EXPECT_TRUE(fs::exists(folder / "RunInfo.bak"));
+  q->close();
+}
+
+TEST(RemoteFinish, AnUnreachableDispatcherFreesThePlaceAndKeepsTheRunInformation) {
+  temp_dir t;
+  const fs::path folder = t.path / "study" / "s2" / "proj";
+  fs::create_directories(folder);
+  std::ofstream(folder / "p.xmlconfig") << "<run/>";
+  run_info r;
+  r.computer_name = L"127.0.0.1";
+  ASSERT_TRUE(write_run_info(folder.wstring(), r));
+  remote_system system;
+  auto* before = platform::core::SetZNQInstance(&system);
+  struct restore {
+    platform::core::IZNQSystem* before;
+    ~restore() {
+      remote_results_copier::shutdown();
+      remote_results_copier::set_options({});
+      platform::core::SetZNQInstance(before);
+    }
+  } restore_after{before};
+  remote_results_copier::copier_options o;
+  o.first_delay = std::chrono::milliseconds(1);
+  o.max_delay = std::chrono::milliseconds(4);
+  o.max_attempts = 2;
+  remote_results_copier::set_options(o);
+  fake_dispatcher gone({}, {});
+  gone.hang_up_on_greeting = true;
+  system.calc->port = gone.port();
+
+  auto q = calculation_queue_impl::create(L"remote-gone");
+  ASSERT_TRUE(q->add_project(folder.wstring()));
+  ASSERT_EQ(system.calc->subscribed.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  system.calc->finish(0);
+  EXPECT_TRUE(eventually([&] { return q->running_count() == 0; }));
+  EXPECT_TRUE(fs::exists(folder / "RunInfo.dat"));  // attaching the folder later copies again
+  EXPECT_FALSE(fs::exists(folder / "RunInfo.bak"));
   q->close();
 }
 

@@ -99,7 +99,7 @@ TEST(Run, AProjectRunsThroughTheCoreWithItsMonitor) {
   const std::string bak = slurp(folder / "RunInfo.bak");
   EXPECT_NE(bak.find("calculation_state:5\r\n"), std::string::npos);
   EXPECT_NE(bak.find("id:" + platform::ToUtf8(platform::GuidToString(guid)) + "\r\n"), std::string::npos);
-  EXPECT_NE(bak.find("StartFldName:carried\\nacross lines\r\n"), std::string::npos);
+  EXPECT_NE(bak.find("StartFldName:\"carried\\nacross lines\"\r\n"), std::string::npos);
   std::string kind;
   FILE* f = ::popen(("file -b '" + (folder / "RunInfo.bak").string() + "'").c_str(), "r");
   ASSERT_NE(f, nullptr);

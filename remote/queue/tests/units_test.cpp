@@ -1,6 +1,7 @@
 // The queue's small parts on their own: path helpers, the run-information file, the channel's
 // byte layouts, the command reader with truncated input, and the reply header check.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "platform/base/text.h"
 #include "remote/queue/calculation_queue.h"
@@ -15,6 +18,7 @@
 #include "remote/queue/events.h"
 #include "remote/queue/messenger.h"
 #include "remote/queue/paths.h"
+#include "remote/queue/pipe_channel.h"
 #include "remote/queue/run_info.h"
 
 using namespace calvora;
@@ -120,7 +124,7 @@ TEST(RunInfo, WrittenWithBomAndCrlfAndReadBack) {
   EXPECT_NE(bytes.find("\r\ninit:0\r\nrun_capture:1\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("TransTimeMoments:2:1.4:0.25\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("TransFldNames:1:a3:b:c\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("StartFldName:two\\nlines\\\\and more\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("StartFldName:\"two\\nlines\\\\and more\"\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(t.path / "RunInfo.dat.tmp"));
   run_info back;
   ASSERT_TRUE(read_run_info(t.w(), back));
@@ -131,6 +135,65 @@ TEST(RunInfo, WrittenWithBomAndCrlfAndReadBack) {
   EXPECT_EQ(back.id, r.id);
   EXPECT_EQ(back.port, 0);
   EXPECT_EQ(back.computer_name, L"h1");
+}
+
+// Every text value of the carried keys reads back as it was written; a value one line holds as
+// it is (Windows paths with their backslashes, shares) is written unchanged, and a file written
+// so before reads the same.
+TEST(RunInfo, TextValuesRoundTripExactly) {
+  struct row {
+    std::wstring value;
+    bool plain;  // written unchanged
+  } rows[] = {
+      {L"D:\\results\\base.fld", true},
+      {L"D:\\new\\run\\x", true},
+      {L"\\\\srv\\share\\p", true},
+      {L"ends with \\", true},
+      {L"a \\\" b", true},
+      {L"\\\\", true},
+      {L"\\n", true},
+      {L"", true},
+      {L"x\"", true},
+      {L"C:\\r\u00e9sum\u00e9\\\U0001D518.fld", true},
+      {L"two\nlines", false},
+      {L"cr\rhere", false},
+      {L"D:\\new\r\n", false},
+      {L"\"quoted\"", false},
+      {L"\"", false},
+      {L"\"\\", false},
+  };
+  temp_dir t;
+  int n = 0;
+  for (const auto& r : rows) {
+    const std::string shown = platform::ToUtf8(r.value);
+    run_info w;
+    w.start_fld_name = w.new_calc_start_cpt_name = w.base_fld_file = w.computer_name = r.value;
+    w.trans_fld_names = {r.value, L"b", r.value};
+    // The folder holds the value too: the absolute path is a text value of its own.
+    const std::wstring folder = t.w() + L"/p" + std::to_wstring(++n) + L"-" + r.value + L"-x";
+    fs::create_directories(platform::PathFromWide(folder));
+    ASSERT_TRUE(write_run_info(folder, w)) << shown;
+    const std::string bytes = read_all(platform::PathFromWide(folder) / "RunInfo.dat");
+    EXPECT_EQ(bytes.find("BaseFLDFile:" + shown + "\r\n") != std::string::npos, r.plain) << shown;
+    run_info back;
+    ASSERT_TRUE(read_run_info(folder, back)) << shown;
+    EXPECT_EQ(back.absolute_path, folder) << shown;
+    for (const auto* v : {&back.start_fld_name, &back.new_calc_start_cpt_name, &back.base_fld_file, &back.computer_name})
+      EXPECT_EQ(*v, r.value) << shown;
+    EXPECT_EQ(back.trans_fld_names, w.trans_fld_names) << shown;
+    // Rewritten from what was read: the same bytes.
+    ASSERT_TRUE(write_run_info(folder, back)) << shown;
+    EXPECT_EQ(read_all(platform::PathFromWide(folder) / "RunInfo.dat"), bytes) << shown;
+  }
+  // A file written by the product: its values are the rest of the line, backslashes and all.
+  run_info stored;
+  ASSERT_TRUE(parse_run_info("BaseFLDFile:D:\\results\\base.fld\r\nStartFldName:D:\\new\\r1\r\n"
+                             "TransFldNames:11:D:\\rn\\a.fld2:\\n\r\nComputerName:\"half\r\n",
+                             stored));
+  EXPECT_EQ(stored.base_fld_file, L"D:\\results\\base.fld");
+  EXPECT_EQ(stored.start_fld_name, L"D:\\new\\r1");
+  EXPECT_EQ(stored.trans_fld_names, (std::vector<std::wstring>{L"D:\\rn\\a.fld", L"\\n"}));
+  EXPECT_EQ(stored.computer_name, L"\"half");
 }
 
 TEST(RunInfo, ReadingRules) {
@@ -264,6 +327,78 @@ TEST(Queue, AddRemoveAndWholeComponentMatching) {
   q->remove_projects(L"");
   EXPECT_EQ(q->waiting_projects().size(), 3u);
   q->close();
+}
+
+std::wstring project_folder(const temp_dir& t, const std::wstring& name) {
+  const std::wstring folder = t.w() + L"/" + name;
+  fs::create_directories(platform::PathFromWide(folder));
+  EXPECT_TRUE(write_run_info(folder, run_info{}));
+  return folder;
+}
+
+// Adding and removing fold letter case alike, beyond ASCII too.
+TEST(Queue, AddingAndRemovingFoldCaseAlike) {
+  temp_dir t;
+  const std::wstring lower = project_folder(t, L"\u00e9t\u00e9"), upper = project_folder(t, L"\u00c9T\u00c9");
+  auto q = calculation_queue_impl::create(L"unit-fold");
+  ASSERT_TRUE(q);
+  q->set_max_simultaneous(0);
+  EXPECT_TRUE(q->add_project(lower));
+  EXPECT_TRUE(q->add_project(upper));  // the same folder, other case
+  EXPECT_EQ(q->waiting_projects(), std::vector<std::wstring>{lower});
+  q->remove_projects(L"\u00c9T\u00c9");
+  EXPECT_TRUE(q->waiting_projects().empty());
+  q->close();
+}
+
+// An event waits for a listener that does not read; the queue answers meanwhile, and the events
+// arrive whole and in order once the listener reads again.
+TEST(Queue, AListenerThatStopsReadingDoesNotHoldTheQueue) {
+  temp_dir t;
+  const std::wstring folder = project_folder(t, L"p");
+  auto group = std::make_shared<transport_group>();
+  group->set_handler([](std::uint32_t, const std::string&) { return std::optional<std::string>(std::string(4, '\0')); });
+  pipe_server server("unit-events-" + std::to_string(::getpid()), group);
+  ASSERT_TRUE(server.start()) << server.error();
+  set_events_channel(group);
+  struct unset {
+    ~unset() { set_events_channel(nullptr); }
+  } unset_after;
+  pipe_client listener;
+  ASSERT_TRUE(listener.connect(server.path()));
+  ASSERT_EQ(listener.call(0, ""), std::string(4, '\0'));  // registered
+  auto q = calculation_queue_impl::create(L"unit-events");
+  ASSERT_TRUE(q);
+  q->set_max_simultaneous(0);
+  // An event larger than the socket holds: its sender waits until the listener reads.
+  const std::wstring big(400000, L'x');
+  std::thread filler([&] { send_project_event(big, 0); });
+  pollfd p{listener.fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, -1), 1);  // the filler is writing, and holds the listener's socket
+  auto added = std::async(std::launch::async, [&] { return q->add_project(folder); });
+  std::vector<std::wstring> waiting;
+  while (waiting.empty()) {
+    waiting = q->waiting_projects();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(waiting, std::vector<std::wstring>{folder});
+  // Only now the listener reads: nothing was given up on it meanwhile.
+  auto first = listener.next_event(std::chrono::seconds(60));
+  ASSERT_TRUE(first);
+  std::string expect;
+  put_pipe_string(expect, big);
+  put_int32(expect, 0);
+  EXPECT_TRUE(first->bytes == expect);
+  auto second = listener.next_event(std::chrono::seconds(60));
+  ASSERT_TRUE(second);
+  expect.clear();
+  put_pipe_string(expect, folder);
+  put_int32(expect, 0);
+  EXPECT_EQ(second->bytes, expect);
+  EXPECT_TRUE(added.get());
+  filler.join();
+  q->close();
+  server.stop();
 }
 
 TEST(Messenger, ReplyHeadersAreBounded) {
