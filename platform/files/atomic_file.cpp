@@ -27,20 +27,6 @@ constexpr int kNameAttempts = 64;
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // True when `name` in the folder `dir_fd` is the file open as `fd` (not a file put in its place).
 bool IsSameFile(int fd, int dir_fd, const char* name) {
   struct stat open_file {}, named {};
@@ -55,13 +41,6 @@ std::string RandomLetters() {
   std::string letters(kRandomLength, ' ');
   for (char& c : letters) c = kAlphabet[pick(source)];
   return letters;
-}
-
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
 }
 
 // The temporary file of one replacement, removed unless it was renamed into place. A unique
@@ -220,14 +199,35 @@ bool Replace(const fs::path& target, const ReplaceOptions& options, std::error_c
 
 }  // namespace
 
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool ReplaceFileAtomically(const fs::path& target, std::string_view bytes, const ReplaceOptions& options,
                            std::error_code* error) {
   return Replace(target, options, error, [&](Temporary& temporary, std::error_code& ec) {
     if (CrashPointArmed(options.points.mid_write)) {
-      WriteAll(temporary.fd(), bytes.data(), bytes.size() / 2);
+      WriteAll(temporary.fd(), bytes.substr(0, bytes.size() / 2));
       StopAtCrashPoint();
     }
-    if (WriteAll(temporary.fd(), bytes.data(), bytes.size())) return true;
+    if (WriteAll(temporary.fd(), bytes)) return true;
     ec = LastError();
     return false;
   });

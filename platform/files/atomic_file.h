@@ -66,6 +66,12 @@ bool ReplaceFileWith(const std::filesystem::path& target,
                      const std::function<bool(const std::filesystem::path& temporary)>& write,
                      const ReplaceOptions& options = {}, std::error_code* error = nullptr);
 
+/// Writes all of `bytes` to `fd`, again after an interruption; false (errno set) when the
+/// system takes no more.
+bool WriteAll(int fd, std::string_view bytes);
+/// Flushes the entries of `folder` (a rename, a new or removed file) to the disk.
+bool SyncFolder(const std::filesystem::path& folder);
+
 /// True when `name` is the file name of a unique temporary of a file named `target_name`.
 bool IsTemporaryOf(std::string_view target_name, std::string_view name);
 
