@@ -11,6 +11,7 @@
 
 #include "calculator/catalogue.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 
 namespace numaro {
 namespace {
@@ -326,10 +327,13 @@ bool ReadDocument(std::string_view bytes, Document& doc, std::string* why) {
 }
 
 bool SaveDocumentFile(const Document& doc, const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // The bytes are built before the file is touched, and replace it whole: a save that fails
+  // or is killed leaves the document as it was.
   const std::string bytes = WriteDocument(doc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
+  platform::files::ReplaceOptions options;
+  options.points.mid_write = "document_mid_write";
+  options.points.before_rename = "document_before_rename";
+  return platform::files::ReplaceFileAtomically(path, bytes, options);
 }
 
 bool OpenDocumentFile(const std::filesystem::path& path, Document& doc, std::string* why) {

@@ -25,6 +25,8 @@ std::string WriteDocument(const Document& doc);
 /// `why` says what was wrong. Relations are re-linked and cycle-tested.
 bool ReadDocument(std::string_view bytes, Document& doc, std::string* why = nullptr);
 
+/// Writes the document's file bytes to `path`, replacing the file whole (never a truncated or
+/// half-written file, even when the process is killed); false when it cannot be written.
 bool SaveDocumentFile(const Document& doc, const std::filesystem::path& path);
 bool OpenDocumentFile(const std::filesystem::path& path, Document& doc, std::string* why = nullptr);
 

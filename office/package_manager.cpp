@@ -1,8 +1,6 @@
 // The package layer: packages in memory, read and written with libzip.
 #include "office/package_manager.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "office/xml_text.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -59,13 +58,6 @@ std::string Serialise(const pugi::xml_document& doc) {
 }
 
 // The process's file-creation mask, read without changing it.
-mode_t ProcessUmask() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-  return 022;
-}
-
 std::wstring ZipError(zip_error_t* error) { return platform::FromUtf8(zip_error_strerror(error)); }
 
 // Adds every part to an open archive, the content-type list first.
@@ -241,44 +233,15 @@ std::string CPackage::ContentTypesXml() const {
 }
 
 bool CPackage::Save(const fs::path& path, std::wstring& why) const {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) {
-    why = L"cannot create a file in " + platform::WidePath(folder);
-    return false;
-  }
-  // A private name must not mean a private file: the saved file gets the usual permissions.
-  ::fchmod(fd, 0666 & ~ProcessUmask());
-  ::close(fd);
-  const fs::path temp = pattern;
-  std::error_code ec;
-  int code = 0;
-  zip_t* zip = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!zip) {
-    why = L"cannot write " + platform::WidePath(path);
-    fs::remove(temp, ec);
-    return false;
-  }
-  const std::string types = ContentTypesXml();  // must outlive the archive's close
-  if (!AddParts(zip, types, parts_, why)) {
-    zip_discard(zip);
-    fs::remove(temp, ec);
-    return false;
-  }
-  if (zip_close(zip) != 0) {
-    why = L"cannot write " + platform::WidePath(path) + L": " + platform::FromUtf8(zip_strerror(zip));
-    zip_discard(zip);
-    fs::remove(temp, ec);
-    return false;
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    why = L"cannot write " + platform::WidePath(path) + L": " + platform::FromUtf8(ec.message());
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  std::string bytes;
+  if (!SaveBytes(bytes, why)) return false;
+  platform::files::ReplaceOptions options;
+  options.points.mid_write = "package_mid_write";
+  options.points.before_rename = "package_before_rename";
+  std::error_code error;
+  if (platform::files::ReplaceFileAtomically(path, bytes, options, &error)) return true;
+  why = L"cannot write " + platform::WidePath(path) + L": " + platform::FromUtf8(error.message());
+  return false;
 }
 
 bool CPackage::SaveBytes(std::string& bytes, std::wstring& why) const {

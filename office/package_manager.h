@@ -39,7 +39,8 @@ class CPackage {
   bool Load(const std::filesystem::path& path, std::wstring& why);
   bool LoadBytes(const std::string& bytes, std::wstring& why);
   /// Writes the package beside `path` under a private name and renames it into place, so a
-  /// failed write leaves no partial file and an existing file untouched.
+  /// failed or killed write leaves no partial file and an existing file untouched; what an
+  /// earlier killed write left beside it is removed.
   bool Save(const std::filesystem::path& path, std::wstring& why) const;
   /// The package as zip bytes (for a package embedded in another one).
   bool SaveBytes(std::string& bytes, std::wstring& why) const;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/atomic_file.h"
 #include "rom/internal.h"
 
 namespace fs = std::filesystem;
@@ -210,9 +211,18 @@ bool exportFmuPackage(const std::wstring& modelFolder, const char* name, const s
     return false;
   }
   const fs::path destination = platform::PathFromWide(outputFolder) / package;
-  std::error_code ec;
-  fs::copy_file(staged, destination, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
+  // The package replaces an earlier one whole: an export that fails or is killed while copying
+  // leaves the earlier package as it was.
+  std::error_code copy_error, ec;
+  const bool copied = platform::files::ReplaceFileWith(
+      destination,
+      [&](const fs::path& temporary) {
+        fs::copy_file(staged, temporary, fs::copy_options::overwrite_existing, copy_error);
+        return !copy_error;
+      },
+      {}, &ec);
+  if (copy_error) ec = copy_error;
+  if (!copied) {
     // The package is not where the caller will look: a failure, and the package stays for them.
     log.message("error: unable to copy '%s' -> '%s': %s", W(staged), W(destination), ec.message());
     log.message("error: the package is kept at '%s'", W(staged));

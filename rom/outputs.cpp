@@ -1,9 +1,9 @@
 // Files written from the carrier: the solver input template, the parameter script and the
 // result files of a solve.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "platform/files/atomic_file.h"
 #include "rom/internal.h"
 
 namespace fs = std::filesystem;
@@ -41,16 +41,20 @@ std::wstring ProbeName(const WrapperDiscrete& c, int32_t index) {
   return names.at(static_cast<size_t>(slot.second));
 }
 
-bool Finish(std::ofstream& out, const fs::path& file) {
-  out.flush();
-  if (!out) throw std::runtime_error("unable to write '" + file.string() + "'");
-  return true;
+// Output files replace the previous ones whole, so that a solve that fails or is killed while
+// writing leaves the last results readable rather than a truncated file.
+bool Replace(const fs::path& file, const std::string& text, std::error_code* error = nullptr) {
+  platform::files::ReplaceOptions options;
+  options.points.mid_write = "rom_output_mid_write";
+  options.points.before_rename = "rom_output_before_rename";
+  return platform::files::ReplaceFileAtomically(file, text, options, error);
 }
 
-std::ofstream Create(const fs::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("unable to create '" + file.string() + "'");
-  return out;
+bool Store(const fs::path& file, const std::ostringstream& out) {
+  std::error_code error;
+  if (!Replace(file, out.str(), &error))
+    throw std::runtime_error("unable to write '" + file.string() + "': " + error.message());
+  return true;
 }
 
 template <class F>
@@ -135,10 +139,7 @@ bool WrapperDiscrete::writeInputTemplate(const std::wstring& folder) const {
     {"name": "Step function source example", "type": "step", "valueInitial": 0.0, "valueFinal": 1.0, "time": 10.0},
     {"name": "PID source example", "type": "PID", "targetValue": 293.15, "kp": 0.5, "ki": 3.0, "kd": 0.0, "maxPower": 3.0, "probeID": 1},
     {"name": "CSV", "type": "CSV", "fileName": "TimePower.csv"}])");
-  std::ofstream out(Join(folder, "config.json"), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << doc.dump(4);
-  return static_cast<bool>(out.flush());
+  return Replace(Join(folder, "config.json"), doc.dump(4));
 }
 
 bool WrapperDiscrete::writeParameterScript(const std::wstring& folder, const std::wstring& generator) const {
@@ -198,10 +199,7 @@ bool WrapperDiscrete::writeParameterScript(const std::wstring& folder, const std
     << " % Or:\n %{\n     in.source{1}.steps_type = 'step-off';\n     in.source{1}.valoff = 0.0; \n"
     << "     in.source{1}.valon = 2.0; \n     in.source{1}.timeoff = 20.0; \n %}\n"
     << "% end of file";
-  std::ofstream out(Join(folder, "rom_parameters.m"), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << s.str();
-  return static_cast<bool>(out.flush());
+  return Replace(Join(folder, "rom_parameters.m"), s.str());
 }
 
 bool writeStationaryCsv(const WrapperDiscrete& c, const std::wstring& folder, const std::vector<double>& probes,
@@ -210,7 +208,7 @@ bool writeStationaryCsv(const WrapperDiscrete& c, const std::wstring& folder, co
   return Guarded([&] {
     {
       const fs::path file = Join(folder, "Temperatures.csv");
-      std::ofstream out = Create(file);
+      std::ostringstream out;
       std::string header, values;
       bool first = true;
       for (int32_t p : c.configuredProbeIds) {
@@ -223,17 +221,17 @@ bool writeStationaryCsv(const WrapperDiscrete& c, const std::wstring& folder, co
         values += "," + Sci(surfaces[s], 6);
       }
       out << header << "\n" << values;
-      Finish(out, file);
+      Store(file, out);
     }
     const fs::path file = Join(folder, "Heat transfer rates.csv");
-    std::ofstream out = Create(file);
+    std::ostringstream out;
     std::string header, values;
     for (size_t s = 0; s < rates.size(); ++s) {
       header += (s ? "," : "") + csvName(c.htcNames.at(s));
       values += (s ? "," : "") + Sci(rates[s], 6);
     }
     out << header << "\n" << values;
-    return Finish(out, file);
+    return Store(file, out);
   });
 }
 
@@ -242,7 +240,8 @@ bool writeTransientCsv(const WrapperDiscrete& c, const std::wstring& folder, con
                        const std::vector<std::vector<double>>& sources) {
   if (FolderMissing(folder)) return false;
   return Guarded([&] {
-    auto rows = [&](std::ofstream& out, const std::string& header, const std::function<void(std::ofstream&, size_t)>& row) {
+    auto rows = [&](std::ostringstream& out, const std::string& header,
+                    const std::function<void(std::ostringstream&, size_t)>& row) {
       out << header;
       for (int32_t i = c.outputBegin; i < c.outputEnd; ++i) {
         out << "\n" << Sci(c.solveTimeGrid.at(static_cast<size_t>(i)), 6);
@@ -251,43 +250,43 @@ bool writeTransientCsv(const WrapperDiscrete& c, const std::wstring& folder, con
     };
     {
       const fs::path file = Join(folder, "Temperatures.csv");
-      std::ofstream out = Create(file);
+      std::ostringstream out;
       std::string header = "Time";
       for (int32_t p : c.configuredProbeIds) header += "," + csvName(ProbeName(c, p));
       for (const auto& n : c.htcNames) header += "," + csvName(n);
-      rows(out, header, [&](std::ofstream& o, size_t j) {
+      rows(out, header, [&](std::ostringstream& o, size_t j) {
         for (int32_t p : c.configuredProbeIds) o << "," << Sci(probes.at(static_cast<size_t>(p)).at(j), 6);
         for (const auto& s : surfaces) o << "," << Sci(s.at(j), 6);
       });
-      Finish(out, file);
+      Store(file, out);
     }
     {
       const fs::path file = Join(folder, "Heat transfer rates.csv");
-      std::ofstream out = Create(file);
+      std::ostringstream out;
       std::string header = "Time";
       for (const auto& n : c.htcNames) header += "," + csvName(n);
-      rows(out, header, [&](std::ofstream& o, size_t j) {
+      rows(out, header, [&](std::ostringstream& o, size_t j) {
         for (const auto& r : rates) o << "," << Sci(r.at(j), 6);
       });
-      Finish(out, file);
+      Store(file, out);
     }
     const fs::path file = Join(folder, "Sources.csv");
-    std::ofstream out = Create(file);
+    std::ostringstream out;
     std::string header = "Time";
     for (const auto& n : c.sourceNames) header += "," + csvName(n);
-    rows(out, header, [&](std::ofstream& o, size_t j) {
+    rows(out, header, [&](std::ostringstream& o, size_t j) {
       for (double v : sources.at(j)) o << "," << Sci(v, 6);
     });
-    return Finish(out, file);
+    return Store(file, out);
   });
 }
 
 namespace {
 
 bool WriteJson(const fs::path& file, const ordered_json& doc) {
-  std::ofstream out = Create(file);
+  std::ostringstream out;
   out << doc.dump(4);
-  return Finish(out, file);
+  return Store(file, out);
 }
 
 ordered_json Named(const std::wstring& name, ordered_json value) {

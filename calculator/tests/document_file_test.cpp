@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "calculator/catalogue.h"
 #include "calculator/document_file.h"
+#include "platform/files/crash_testing.h"
 
 namespace numaro {
 namespace {
@@ -65,6 +67,54 @@ TEST(DocumentFile, SavedDocumentReopensFromDisk) {
   std::string why;
   ASSERT_TRUE(OpenDocumentFile(dir / "all.qjc", back, &why)) << why;
   EXPECT_EQ(WriteDocument(back), WriteDocument(doc));
+  std::filesystem::remove_all(dir);
+}
+
+// A sheet of at least `size` file bytes, as users keep them: formulas of every kind, each
+// with a note beside it that says which sheet it is.
+Document LargeSheet(std::size_t size, const std::string& note) {
+  Document doc;
+  std::int32_t row = 2;
+  while (WriteDocument(doc).size() < size) {
+    for (int n = 0; n < 200; ++n, row += 4) {
+      const auto kinds = AllKinds();
+      doc.formulas.push_back(MakeFormula(*kinds[static_cast<std::size_t>(row / 4) % kinds.size()], row));
+      doc.cells.push_back(std::make_unique<CCellText>(row, 12, note + " " + std::to_string(row)));
+    }
+  }
+  return doc;
+}
+
+// Saving a sheet of a common size (about 0.6 MB), killed half-way through writing or before
+// the rename: the old file is still there whole and opens as it was; the next save removes
+// what the killed one left and succeeds.
+TEST(DocumentFile, AKilledSaveLeavesTheOldDocument) {
+  const auto dir = std::filesystem::path(testing::TempDir()) / "numaro_killed_save";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "plant.qjc";
+  const Document old_sheet = LargeSheet(600000, "old sheet");
+  const Document new_sheet = LargeSheet(600000, "new sheet");
+  ASSERT_TRUE(SaveDocumentFile(old_sheet, file));
+  const std::string old_bytes = ReadBytes(file);
+  ASSERT_GE(old_bytes.size(), 600000u);
+  for (const char* point : {"document_mid_write", "document_before_rename"}) {
+    SCOPED_TRACE(point);
+    const int status = platform::files::RunInChildStoppedAt(point, [&] { SaveDocumentFile(new_sheet, file); });
+    ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+    EXPECT_EQ(ReadBytes(file), old_bytes);
+    Document back;
+    std::string why;
+    ASSERT_TRUE(OpenDocumentFile(file, back, &why)) << why;
+    EXPECT_EQ(WriteDocument(back), old_bytes);
+    EXPECT_EQ(platform::files::TemporariesOf(file).size(), 1u);
+  }
+  ASSERT_TRUE(SaveDocumentFile(new_sheet, file));
+  Document back;
+  std::string why;
+  ASSERT_TRUE(OpenDocumentFile(file, back, &why)) << why;
+  EXPECT_EQ(WriteDocument(back), WriteDocument(new_sheet));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(dir);
 }
 

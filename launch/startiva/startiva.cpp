@@ -13,6 +13,7 @@
 
 #include "launch/registry/registry_iteration.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
 
 extern char** environ;
@@ -75,13 +76,7 @@ void PlaceShortcut(const Context& ctx, const std::string& target) {
   fs::create_directories(ctx.applications_folder, ec);
   const std::string icon = ctx.module_folder + "/oxu.ico";
   const fs::path file = fs::path(ctx.applications_folder) / (platform::ToUtf8(ctx.product_name) + ".desktop");
-  const fs::path tmp = file.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << DesktopEntry(ctx.product_name, target, icon);
-    if (!out.flush()) return;
-  }
-  fs::rename(tmp, file, ec);
+  platform::files::ReplaceFileAtomically(file, DesktopEntry(ctx.product_name, target, icon));
 }
 
 // The installed CAD host, newest first.

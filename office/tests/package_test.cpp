@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <pugixml.hpp>
 
 #include "office/content_types.h"
 #include "office/package_manager.h"
 #include "office/tabulon.h"
 #include "office/tests/office_test_util.h"
+#include "platform/files/crash_testing.h"
 
 using namespace office_test;
 using tabulon::CPackage;
@@ -228,6 +232,44 @@ TEST(OfficePackage, ARepackThatCannotReadTheListLeavesTheFileAlone) {
   }
   // Only the files the cases made.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
+
+// A workbook save killed half-way through writing its temporary, or before the rename, leaves
+// the old workbook whole; each next save removes what the killed one left, and the last one
+// succeeds.
+TEST(OfficePackage, AKilledWorkbookSaveLeavesTheOldWorkbook) {
+  TempDir dir;
+  const fs::path file = dir / "results.xlsx";
+  auto save = [&](double base) {
+    auto book = CreateZNQExcelOfficeManager();
+    book->CreateWorkbook(nullptr, file.wstring().c_str());
+    book->AddSheet();
+    book->SetSheetName(L"Results");
+    for (int row = 1; row <= 300; ++row)
+      for (int col = 1; col <= 12; ++col) book->SetCellValue(col, row, base + row * 0.001 + col);
+    return book->SaveWorkbook(nullptr, nullptr, false, nullptr);
+  };
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  ASSERT_TRUE(save(1.0));
+  const std::string before = bytes();
+  for (const char* point : {"package_mid_write", "package_before_rename"}) {
+    SCOPED_TRACE(point);
+    const int status = platform::files::RunInChildStoppedAt(point, [&] { save(2.0); });
+    ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+    EXPECT_EQ(bytes(), before);
+    CPackage old;
+    std::wstring why;
+    EXPECT_TRUE(old.Load(file, why)) << why;
+    EXPECT_EQ(platform::files::TemporariesOf(file).size(), 1u);
+  }
+  ASSERT_TRUE(save(3.0));
+  EXPECT_NE(bytes(), before);
+  CPackage saved;
+  std::wstring why;
+  EXPECT_TRUE(saved.Load(file, why)) << why;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(OfficePackage, BuiltInTemplatesAreAllThere) {

@@ -14,6 +14,7 @@
 #include "platform/com/internal/enumerator.h"
 #include "platform/com/internal/memstream.h"
 #include "platform/com/internal/util.h"
+#include "platform/files/atomic_file.h"
 
 namespace platform::com::internal {
 
@@ -208,23 +209,7 @@ class StorageImpl final : public internal::Counted<IStorage> {
     }
     if (backing_->path.empty()) return S_OK;
     // A whole new file, then rename: a crash leaves the old file or the new one.
-    const std::string tmp = backing_->path + ".tmp";
-    {
-      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      f.flush();
-      if (!f) {
-        std::filesystem::remove(tmp);
-        return STG_E_WRITEFAULT;
-      }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, backing_->path, ec);
-    if (ec) {
-      std::filesystem::remove(tmp, ec);
-      return STG_E_WRITEFAULT;
-    }
-    return S_OK;
+    return platform::files::ReplaceFileAtomically(backing_->path, bytes) ? S_OK : STG_E_WRITEFAULT;
   }
   HRESULT Revert() override { return S_OK; }
   HRESULT EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** out) override {

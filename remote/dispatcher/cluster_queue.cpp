@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "remote/dispatcher/archive.h"
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/log.h"
@@ -313,12 +314,11 @@ launch_queue_cluster::launch_queue_cluster(boost::asio::io_context& io, cluster_
 
   // The fixed job script: it runs its arguments as they are.
   script_ = config_.results_folder + "/dispatcher_job.sh";
-  {
-    const std::string tmp = script_ + ".tmp";
-    std::ofstream(tmp, std::ios::trunc) << "#!/bin/sh\nexec \"$@\"\n";
-    ::chmod(tmp.c_str(), 0700);
-    std::filesystem::rename(tmp, script_);
-  }
+  platform::files::ReplaceOptions script_options;
+  script_options.mode = 0700;
+  std::error_code script_error;
+  if (!platform::files::ReplaceFileAtomically(script_, "#!/bin/sh\nexec \"$@\"\n", script_options, &script_error))
+    throw std::runtime_error("cannot write the job script " + script_ + ": " + script_error.message());
 
   // The controller must answer now: a dispatcher that cannot reach it says so at start.
   const tool_result r =

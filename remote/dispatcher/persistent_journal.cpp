@@ -12,6 +12,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/files/atomic_file.h"
+#include "platform/files/crash_point.h"
+
 namespace {
 
 constexpr char kDumpMagic[8] = {'T', 'W', 'J', 'D', 'M', 'P', '1', '\n'};
@@ -58,25 +61,6 @@ bool read_all(const std::string& path, std::string& out, bool& exists) {
   return true;
 }
 
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-bool sync_folder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 void move_aside(const std::string& path) {
   const std::string target = path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   ::rename(path.c_str(), target.c_str());
@@ -101,11 +85,6 @@ void put_entry(std::string& out, const char* p, std::size_t n) {
 }
 
 }  // namespace
-
-void crash_point(const char* point) {
-  static const char* wanted = std::getenv("TARNWELL_CRASH_POINT");
-  if (wanted && std::strcmp(wanted, point) == 0) std::_Exit(99);
-}
 
 persistent_journal::persistent_journal(const std::string& folder, const std::string& name, int max_log_size)
     : folder_(folder),
@@ -280,28 +259,17 @@ bool persistent_journal::write_dump(const std::vector<journal_record>& records) 
   put_u64(out, generation_ + 1);
   put_u32(out, static_cast<std::uint32_t>(records.size()));
   for (const auto& r : records) put_entry(out, r.data(), r.size());
-  const std::string temp = dump_path_ + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, out.data(), out.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  crash_point("before_dump_rename");
-  if (::rename(temp.c_str(), dump_path_.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  sync_folder(folder_);
+  platform::files::ReplaceOptions options;
+  options.mode = 0644;
+  options.points.before_rename = "before_dump_rename";
+  if (!platform::files::ReplaceFileAtomically(dump_path_, out, options)) return false;
   ++generation_;
   synced_ = written_.load();
-  crash_point("after_dump_rename");
+  platform::files::CrashPoint("after_dump_rename");
   // The old log belongs to the previous generation now; removing it is tidiness only.
   close_log();
   ::unlink(log_path_.c_str());
-  sync_folder(folder_);
+  platform::files::SyncFolder(folder_);
   return true;
 }
 
@@ -317,7 +285,8 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload,
     if (log_fd_ < 0) return false;
     std::string head(kLogMagic, 8);
     put_u64(head, generation_);
-    if (!write_all(log_fd_, head.data(), head.size()) || ::fdatasync(log_fd_) != 0 || !sync_folder(folder_)) {
+    if (!platform::files::WriteAll(log_fd_, head) || ::fdatasync(log_fd_) != 0 ||
+        !platform::files::SyncFolder(folder_)) {
       close_log();
       return false;
     }
@@ -330,7 +299,7 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload,
   std::string entry;
   put_entry(entry, body.data(), body.size());
   // One write per entry: a killed process leaves the entry whole or absent.
-  if (!write_all(log_fd_, entry.data(), entry.size())) {
+  if (!platform::files::WriteAll(log_fd_, entry)) {
     close_log();
     return false;
   }
@@ -340,7 +309,7 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload,
     return false;
   }
   log_size_ += entry.size();
-  crash_point("after_log_append");
+  platform::files::CrashPoint("after_log_append");
   return true;
 }
 

@@ -100,7 +100,3 @@ class persistent_journal {
   bool stopping_ = false;
   std::thread syncer_;
 };
-
-/// Test hook: when the environment variable TARNWELL_CRASH_POINT names `point`, the process
-/// ends at once (as a power cut would leave it).
-void crash_point(const char* point);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/base/text.h"
+#include "platform/files/crash_point.h"
 #include "remote/dispatcher/archive.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/message.h"
@@ -336,7 +337,7 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
   entries_.push_back({client_pid{client, 0, 0, command_line}, -1});
   record(0, entries_.back().rec);
   if (committed) committed();
-  crash_point("before_spawn");
+  platform::files::CrashPoint("before_spawn");
   spawn(client);
 }
 
@@ -422,7 +423,7 @@ void process_launcher::spawn(const GUID& client) {
   // The child is released as soon as its record can be read by a restarted dispatcher, before
   // the record reaches the disk: a kill in between leaves the record and a running solver.
   auto release = [&go] {
-    crash_point("before_release");
+    platform::files::CrashPoint("before_release");
     const char byte = 1;
     if (::write(go[1], &byte, 1) != 1) {
     }

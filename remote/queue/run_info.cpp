@@ -1,8 +1,5 @@
 #include "remote/queue/run_info.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +10,7 @@
 #include <sstream>
 
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "remote/queue/paths.h"
 
 namespace calvora {
@@ -265,32 +263,11 @@ bool read_run_info(const std::wstring& folder, run_info& info) {
 
 bool write_run_info(const std::wstring& folder, const run_info& info) {
   const fs::path target = file_in(folder, L"RunInfo.dat");
-  const fs::path temp = file_in(folder, L"RunInfo.dat.tmp");
-  const std::string bytes = format_run_info(folder, info);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  std::size_t off = 0;
-  bool ok = true;
-  while (ok && off < bytes.size()) {
-    const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
-    if (w < 0 && errno == EINTR) continue;
-    ok = w > 0;
-    if (ok) off += static_cast<std::size_t>(w);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const int dfd = ::open(platform::PathFromWide(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  platform::files::ReplaceOptions options;
+  // One writer per run folder: a fixed temporary name, which the next write reuses.
+  options.fixed_temporary = "RunInfo.dat.tmp";
+  options.mode = 0644;
+  return platform::files::ReplaceFileAtomically(target, format_run_info(folder, info), options);
 }
 
 bool retire_run_info(const std::wstring& folder) {

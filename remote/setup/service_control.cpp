@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/atomic_file.h"
+
 extern char** environ;
 
 namespace remsetta {
@@ -203,12 +205,7 @@ restart_result restart_service(const std::string& name, const std::map<std::stri
     r.why = "the service's program cannot be started: " + std::string(std::strerror(rc));
     return r;
   }
-  const std::string tmp = pid_file + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << pid << "\n";
-  }
-  ::rename(tmp.c_str(), pid_file.c_str());
+  platform::files::ReplaceFileAtomically(pid_file, std::to_string(pid) + "\n");
   r.started = true;
   r.new_pid = pid;
   return r;

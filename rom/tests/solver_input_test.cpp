@@ -2,6 +2,7 @@
 // the escaping of the written files.
 #include <clocale>
 
+#include "platform/files/crash_testing.h"
 #include "rom/tests/rod_fixture.h"
 
 using namespace rodtest;
@@ -346,4 +347,42 @@ TEST(WrittenFilesTest, TransientFilesReportTheWindowOnly) {
   EXPECT_EQ(doc["time"], nlohmann::json::parse("[3.0, 4.0]"));
   EXPECT_EQ(doc["sources"][0]["value"], nlohmann::json::parse("[0.0, 0.0, 15.0, 16.0]"));
   EXPECT_FALSE(writeTransientJson(w, t.W("missing"), probes, surfaces, rates, sources));
+}
+
+// Results of a long transient solve rewritten by a process killed half-way through writing a
+// file or before its rename: the earlier results stay whole; the next write removes what the
+// killed one left and succeeds.
+TEST(WrittenFilesTest, AKilledWriteLeavesTheEarlierResults) {
+  TempFolder t;
+  WrapperDiscrete w;
+  const std::size_t steps = 5000;
+  for (std::size_t i = 0; i <= steps; ++i) w.solveTimeGrid.push_back(0.1 * static_cast<double>(i));
+  w.outputBegin = 1;
+  w.outputEnd = static_cast<int32_t>(steps) + 1;
+  w.htcNames = {L"Fins", L"Base"};
+  w.sourceNames = {L"Chip"};
+  w.probeNames = {L"Junction", L"Case"};
+  w.configuredProbeIds = {0, 1};
+  w.probeSlots[0] = {avg, 0};
+  w.probeSlots[1] = {avg, 1};
+  auto series = [&](std::size_t count, double level) {
+    return std::vector<std::vector<double>>(count, std::vector<double>(steps, level));
+  };
+  const std::vector<std::vector<double>> sources(steps, std::vector<double>{5.0});
+  ASSERT_TRUE(writeTransientCsv(w, t.W(), series(2, 300), series(2, 310), series(2, 1), sources));
+  const fs::path file = t.path / "Temperatures.csv";
+  const std::string earlier = Read(file);
+  ASSERT_GT(earlier.size(), 100000u);
+  for (const char* point : {"rom_output_mid_write", "rom_output_before_rename"}) {
+    SCOPED_TRACE(point);
+    const int status = platform::files::RunInChildStoppedAt(
+        point, [&] { writeTransientCsv(w, t.W(), series(2, 400), series(2, 410), series(2, 2), sources); });
+    ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+    EXPECT_EQ(Read(file), earlier);
+    EXPECT_EQ(platform::files::TemporariesOf(file).size(), 1u);
+  }
+  ASSERT_TRUE(writeTransientCsv(w, t.W(), series(2, 400), series(2, 410), series(2, 2), sources));
+  EXPECT_NE(Read(file).find("\n5.000000e-01,4.000000e+02,4.000000e+02,4.100000e+02"), std::string::npos);
+  EXPECT_TRUE(platform::files::TemporariesOf(file).empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 3);
 }

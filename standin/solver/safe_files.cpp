@@ -1,13 +1,9 @@
 #include "standin/solver/safe_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "platform/files/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -37,51 +33,26 @@ bool IsBelow(const fs::path& path, const fs::path& root) {
 
 namespace {
 
-fs::path TemporaryBeside(const fs::path& path, int& fd) {
-  std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".tmpXXXXXX")).string();
-  fd = mkostemp(pattern.data(), O_CLOEXEC);
-  return fd < 0 ? fs::path() : fs::path(pattern);
+// The stand-in's files protect their readers, not against a power cut: its solver writes
+// many, and a flush of each would only slow the runs down.
+platform::files::ReplaceOptions StandinFiles() {
+  platform::files::ReplaceOptions options;
+  options.sync = false;
+  return options;
 }
 
 }  // namespace
 
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
-  int fd = -1;
-  const fs::path tmp = TemporaryBeside(path, fd);
-  if (fd < 0) return false;
-  bool ok = true;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (ok && left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else {
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return platform::files::ReplaceFileAtomically(path, bytes, StandinFiles());
 }
 
 bool WriteViaTemporary(const fs::path& path, const std::function<bool(const fs::path&)>& write) {
-  int fd = -1;
-  const fs::path tmp = TemporaryBeside(path, fd);
-  if (fd < 0) return false;
-  ::close(fd);
-  bool ok = false;
   try {
-    ok = write(tmp);
+    return platform::files::ReplaceFileWith(path, write, StandinFiles());
   } catch (...) {
-    ok = false;
+    return false;
   }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& out) {

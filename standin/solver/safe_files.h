@@ -20,8 +20,9 @@ bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& roo
 /// Writes `bytes` to `path` through a temporary file in the same folder, then renames it;
 /// false (the old file untouched, no temporary left) when any step fails.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
-/// Lets `write` fill a temporary path in the same folder, then renames it to `path`; false
-/// when `write` returns false or throws, or the rename fails.
+/// Lets `write` fill a temporary path in the same folder (opened by name, never replaced by
+/// another file), then renames it to `path`; false when `write` returns false or throws, or
+/// the rename fails.
 bool WriteViaTemporary(const std::filesystem::path& path,
                        const std::function<bool(const std::filesystem::path& temporary)>& write);
 /// The whole content of a file; false when it cannot be read.

@@ -2,15 +2,9 @@
 // root, one element per value, array and child. Writing escapes markup so any
 // value survives; reading takes well-formed text through pugixml and falls back
 // to a lenient line reader for older or damaged files, within fixed bounds.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -20,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "study/fileio/project_settings.h"
 #include "study/fileio/project_settings_text_internal.h"
 
@@ -577,64 +572,15 @@ bool CZNQProjectSettings::SaveToFile(const std::wstring& path) const {
 namespace settings_internal {
 
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  // A link is written through, as an ordinary save would: the file it names is
-  // replaced and the link stays.
-  std::error_code error;
-  const bool link = fs::is_symlink(fs::symlink_status(path, error));
-  const fs::path target = link ? fs::weakly_canonical(path, error) : path;
-  if ((link && error) || target.filename().empty()) return false;
-  // A file that could not be opened for writing is not replaced either.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  static std::atomic<unsigned> counter{0};
-  // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
-  std::string tempName(".");
-  tempName += target.filename().string();
-  tempName += ".tmp-";
-  tempName += std::to_string(::getpid());
-  tempName += '-';
-  tempName += std::to_string(++counter);
-  const fs::path temp = folder / tempName;
-
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
-
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  CrashPoint("settings_before_rename");
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
-}
-
-void CrashPoint(const char* name) {
-  const char* wanted = std::getenv("TARNWELL_CRASH_POINT");
-  if (wanted && std::strcmp(wanted, name) == 0) std::_Exit(kCrashPointExitCode);
+  platform::files::ReplaceOptions options;
+  // A link is written through, as an ordinary save would: the file it names is replaced and
+  // the link stays, with its permissions; a file that could not be opened for writing is not
+  // replaced either.
+  options.follow_link = true;
+  options.keep_mode = true;
+  options.require_writable = true;
+  options.points.before_rename = "settings_before_rename";
+  return platform::files::ReplaceFileAtomically(path, bytes, options);
 }
 
 }  // namespace settings_internal

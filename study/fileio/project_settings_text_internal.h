@@ -32,12 +32,9 @@ bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text);
 /// wide copy of a well-formed text) and through the wide form otherwise; same result.
 bool ReadSettingsUtf8(CZNQProjectSettings& node, std::string_view utf8);
 /// Writes `bytes` to a temporary file beside the target, syncs it and renames it over
-/// the target; when `path` is a symbolic link, the target is the file it names.
+/// the target (crash point "settings_before_rename" before the rename); when `path` is a
+/// symbolic link, the target is the file it names. Temporaries that killed saves of the
+/// same file left are removed first.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
-
-/// Exit code of a process stopped at a crash point.
-inline constexpr int kCrashPointExitCode = 86;
-/// Stops the process at once (no clean-up) when TARNWELL_CRASH_POINT names this point.
-void CrashPoint(const char* name);
 
 }  // namespace settings_internal

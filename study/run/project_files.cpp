@@ -1,11 +1,6 @@
 #include "study/run/project_files.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -14,6 +9,8 @@
 
 #include "platform/base/text.h"
 #include "platform/core/core_interfaces.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/crash_point.h"
 #include "study/fileio/project_settings.h"
 #include "study/model/study_context.h"
 
@@ -34,34 +31,6 @@ std::wstring Slashes(std::wstring text) {
   for (auto& c : text)
     if (c == L'\\') c = L'/';
   return text;
-}
-
-// Stores a text only through a temporary file in the same folder, then a rename.
-bool WriteFileAtomically(const fs::path& file, const std::string& bytes) {
-  const fs::path temp = file.string() + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced) return false;
-  std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (ec) return false;
-  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 // Journal fields are paths: escape the two characters the line format uses.
@@ -99,11 +68,6 @@ bool Exists(const fs::path& p) {
 }
 
 }  // namespace
-
-void CrashPoint(const char* name) {
-  const char* wanted = std::getenv("TARNWELL_CRASH_POINT");
-  if (wanted && std::strcmp(wanted, name) == 0) ::kill(::getpid(), SIGKILL);
-}
 
 bool IsConfinedRelative(const std::wstring& text) {
   const std::wstring s = Slashes(text);
@@ -273,7 +237,9 @@ bool CFolderBackups::WriteJournal() const {
     fs::remove(m_journal, ec);
     return !ec;
   }
-  return WriteFileAtomically(m_journal, out.str());
+  platform::files::ReplaceOptions options;
+  options.mode = 0644;
+  return platform::files::ReplaceFileAtomically(m_journal, out.str(), options);
 }
 
 bool CFolderBackups::ReadJournal() {
@@ -315,7 +281,7 @@ bool CFolderBackups::BackUpScenarioFolder(const std::wstring& path) {
     m_entries.pop_back();
     return false;
   }
-  CrashPoint("backup_after_journal");
+  platform::files::CrashPoint("backup_after_journal");
   std::error_code ec;
   fs::rename(p, entry.backup, ec);
   if (ec) {
@@ -323,7 +289,7 @@ bool CFolderBackups::BackUpScenarioFolder(const std::wstring& path) {
     WriteJournal();
     return false;
   }
-  CrashPoint("backup_after_move");
+  platform::files::CrashPoint("backup_after_move");
   return true;
 }
 
@@ -346,7 +312,7 @@ bool CFolderBackups::DiscardBackups() {
       kept.push_back(e);
       ok = false;
     }
-    CrashPoint("discard_after_delete");
+    platform::files::CrashPoint("discard_after_delete");
   }
   m_entries = std::move(kept);
   return WriteJournal() && ok;
@@ -374,11 +340,11 @@ bool CFolderBackups::RestoreEntry(Entry& e) {
       fs::rename(e.path, e.aside, ec);
       if (ec) return false;
     }
-    CrashPoint("restore_after_aside");
+    platform::files::CrashPoint("restore_after_aside");
   }
   fs::rename(e.backup, e.path, ec);
   if (ec) return false;
-  CrashPoint("restore_after_move_back");
+  platform::files::CrashPoint("restore_after_move_back");
   if (!e.aside.empty() && Exists(e.aside)) fs::remove_all(e.aside, ec);
   return !ec;
 }

@@ -98,7 +98,3 @@ class CFolderBackups {
   std::filesystem::path m_journal;
   std::vector<Entry> m_entries;
 };
-
-/// A named point where a test may make the process stop dead (the environment variable
-/// TARNWELL_CRASH_POINT names it); nothing happens otherwise.
-void CrashPoint(const char* name);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/base/product_log.h"
+#include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
 
 namespace platform::registry_internal {
@@ -19,41 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Exit status of a process stopped at a crash point, so a test can tell it from a real failure.
-constexpr int kCrashExitStatus = 86;
 // A store larger than this is not a store we wrote.
 constexpr std::uint64_t kMaxStoreBytes = 256ull << 20;
-
-bool CrashPoint(const char* name) {
-  const char* point = std::getenv("TARNWELL_CRASH_POINT");
-  return point && std::string_view(point) == name;
-}
-
-bool FailPoint(const char* name) {
-  const char* point = std::getenv("TARNWELL_FAIL_POINT");
-  return point && std::string_view(point) == name;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void SyncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
 
 }  // namespace
 
@@ -129,12 +97,7 @@ long FileStore::Refresh(const std::string& dir) {
 
 long FileStore::Save(const std::string& dir) {
   const std::string path = dir + "/" + kRegistryStoreFile;
-  // Under the file lock no other writer is half-way, so any temporary file is a crashed writer's.
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(std::string(kRegistryStoreFile) + ".tmp-", 0) == 0) fs::remove(entry.path(), ec);
-  }
   if (corrupt_) {
     std::string aside = path + ".damaged-" + std::to_string(::time(nullptr));
     for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n)
@@ -146,25 +109,11 @@ long FileStore::Save(const std::string& dir) {
   const std::string text = Serialize(tree_);
   // What could not be read back is not written.
   if (text.size() > kMaxStoreBytes) return ERROR_CANTWRITE;
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return ERROR_CANTWRITE;
-  if (CrashPoint("mid_write")) {
-    WriteAll(fd, text.data(), text.size() / 2);
-    ::_exit(kCrashExitStatus);
-  }
-  const bool written = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written) {
-    ::unlink(temp.c_str());
-    return ERROR_CANTWRITE;
-  }
-  if (CrashPoint("before_rename")) ::_exit(kCrashExitStatus);
-  if (FailPoint("rename") || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return ERROR_CANTWRITE;
-  }
-  if (CrashPoint("after_rename")) ::_exit(kCrashExitStatus);
-  SyncFolder(dir);
+  files::ReplaceOptions options;
+  options.mode = 0600;
+  options.points = {"mid_write", "before_rename", "after_rename"};
+  options.fail_rename = "rename";
+  if (!files::ReplaceFileAtomically(path, text, options)) return ERROR_CANTWRITE;
   // The tree in memory is what the file now holds (writers replace it only under the lock we
   // hold): its signature is taken without reading it back.
   struct stat st {};

@@ -1,12 +1,11 @@
 // The study settings text in memory (UTF-16LE bytes) and on disk: round trips, refusals of
 // damaged texts, atomic replacement under a crash, and the folders a loaded study keeps.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "platform/files/crash_testing.h"
 #include "study/controller/study_settings_file.h"
-#include "study/fileio/project_settings_text_internal.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -187,24 +186,25 @@ TEST_F(StudySettingsFileTest, KillDuringSaveKeepsTheOldFile) {
   ASSERT_TRUE(WriteSettingsTreeFile(old, path, why));
   const std::string before = Read(path);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::setenv("TARNWELL_CRASH_POINT", "settings_before_rename", 1);
+  const int status = platform::files::RunInChildStoppedAt("settings_before_rename", [&] {
     std::wstring childWhy;
     WriteSettingsTreeFile(SampleStudy(), path, childWhy);
-    ::_exit(0);  // the crash point did not stop the save
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), settings_internal::kCrashPointExitCode);
+  });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
   EXPECT_EQ(Read(path), before);
   CZNQProjectSettings back;
   ASSERT_TRUE(ReadSettingsTreeFile(back, path, why));
   std::wstring version;
   back.GetString(L"Version", version);
   EXPECT_EQ(version, L"old");
+  ASSERT_EQ(platform::files::TemporariesOf(path).size(), 1u);
+
+  // The next save succeeds and removes what the killed one left.
+  ASSERT_TRUE(WriteSettingsTreeFile(SampleStudy(), path, why));
+  EXPECT_TRUE(platform::files::TemporariesOf(path).empty());
+  ASSERT_TRUE(ReadSettingsTreeFile(back, path, why));
+  back.SetConfigDir(std::wstring());
+  EXPECT_TRUE(back == SampleStudy());
 }
 
 TEST_F(StudySettingsFileTest, DamagedOrMissingFileIsRefusedWithAReason) {

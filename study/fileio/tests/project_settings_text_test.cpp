@@ -17,6 +17,7 @@
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
+#include "platform/files/crash_testing.h"
 #include "study/fileio/project_settings.h"
 #include "study/fileio/project_settings_text_internal.h"
 
@@ -465,24 +466,19 @@ TEST_F(SettingsText, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
 
   CZNQProjectSettings newTree = SampleTree();
   for (int i = 0; i < 2000; ++i) newTree.SetInt((L"Filler" + std::to_wstring(i)).c_str(), i);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::setenv("TARNWELL_CRASH_POINT", "settings_before_rename", 1);
-    newTree.SaveToFile(file.wstring());
-    std::_Exit(0);  // not reached when the crash point stops the save
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), settings_internal::kCrashPointExitCode);
+  const int status = platform::files::RunInChildStoppedAt("settings_before_rename",
+                                                          [&] { newTree.SaveToFile(file.wstring()); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
 
   CZNQProjectSettings afterCrash;
   ASSERT_TRUE(afterCrash.LoadFromFile(file.wstring()));
   EXPECT_EQ(afterCrash, oldTree);
+  EXPECT_EQ(platform::files::TemporariesOf(file).size(), 1u);
 
-  // Saving again replaces the file whole and keeps its permissions.
+  // Saving again replaces the file whole, keeps its permissions and removes what the killed
+  // save left.
   ASSERT_TRUE(newTree.SaveToFile(file.wstring()));
+  EXPECT_TRUE(platform::files::TemporariesOf(file).empty());
   CZNQProjectSettings afterSave;
   ASSERT_TRUE(afterSave.LoadFromFile(file.wstring()));
   EXPECT_EQ(afterSave, newTree);

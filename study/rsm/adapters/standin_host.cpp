@@ -1,12 +1,10 @@
 // The host project of the stand-in core as the FMU export reads it.
 #include "study/rsm/adapters/standin_host.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -15,27 +13,14 @@ namespace rsm::adapters {
 bool WriteGeometryFile(const fs::path& source, const fs::path& destination) {
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) return false;
-  const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-  std::string temp = (folder / ".geometry-XXXXXX").string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  close(fd);
-  bool ok = false;
-  {
+  return platform::files::ReplaceFileWith(destination, [&](const fs::path& temporary) {
     std::ifstream in(source, std::ios::binary);
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (in && out) {
-      out << in.rdbuf();
-      out.close();
-      ok = !out.fail() && !in.bad();
-    }
-  }
-  if (ok) {
-    fs::rename(temp, destination, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!in || !out) return false;
+    out << in.rdbuf();
+    out.close();
+    return !out.fail() && !in.bad();
+  });
 }
 
 StandinHostProject::StandinHostProject(std::shared_ptr<standin::StandinDocument> document,

@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/text.h"
+#include "platform/files/crash_testing.h"
 
 #include "run_test_support.h"
 #include "study/fileio/project_settings.h"
@@ -156,19 +157,10 @@ TEST(FolderBackupsTest, VanishedBackupLeavesThePlaceAlone) {
   EXPECT_EQ(ReadFile(study / "p" / "x"), "new");
 }
 
-// Runs step in a child process that is killed at the named crash point.
+// Runs step in a child process that is stopped at the named crash point.
 void RunKilledAt(const char* point, const std::function<void()>& step) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("TARNWELL_CRASH_POINT", point, 1);
-    step();
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << point << " was not reached";
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  const int status = platform::files::RunInChildStoppedAt(point, step);
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << point << " was not reached";
 }
 
 TEST(FolderBackupsTest, CrashBetweenStepsIsRecoveredFromTheJournal) {
