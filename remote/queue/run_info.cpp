@@ -51,7 +51,8 @@ std::wstring unescape(const std::wstring& s) {
   return out;
 }
 
-std::int32_t to_int(const std::wstring& v) {
+// C-style decimal conversion; out of range gives the nearest of the two limits.
+long long to_number(const std::wstring& v, long long lowest, long long highest) {
   std::size_t i = 0;
   while (i < v.size() && (v[i] == L' ' || v[i] == L'\t')) ++i;
   bool neg = false;
@@ -64,9 +65,14 @@ std::int32_t to_int(const std::wstring& v) {
   }
   if (!any) return 0;
   if (neg) n = -n;
-  if (n > INT_MAX) return INT_MAX;
-  if (n < INT_MIN) return INT_MIN;
-  return static_cast<std::int32_t>(n);
+  return n > highest ? highest : n < lowest ? lowest : n;
+}
+
+std::int32_t to_int(const std::wstring& v) { return static_cast<std::int32_t>(to_number(v, INT_MIN, INT_MAX)); }
+
+// Every value the writer writes reads back; a negative one wraps as it always has.
+std::uint32_t to_unsigned(const std::wstring& v) {
+  return static_cast<std::uint32_t>(to_number(v, INT_MIN, UINT32_MAX));
 }
 
 template <class F>
@@ -78,11 +84,14 @@ void read_list(const std::wstring& v, F add) {
     std::size_t n = 0;
     for (std::size_t i = p; i < colon && v[i] >= L'0' && v[i] <= L'9'; ++i) {
       n = n * 10 + static_cast<std::size_t>(v[i] - L'0');
-      if (n > v.size()) break;  // never more than the value holds
+      if (n > 2 * v.size()) break;  // never more than the value holds
     }
-    const std::wstring item = v.substr(colon + 1, n);
-    add(item);
-    p = colon + 1 + n;
+    // The count is of UTF-16 units, as written: a character above U+FFFF counts two (and one
+    // that the count cuts in half is taken whole).
+    std::size_t end = colon + 1;
+    for (std::size_t units = 0; end < v.size() && units < n; ++end) units += v[end] > 0xFFFF ? 2 : 1;
+    add(v.substr(colon + 1, end - colon - 1));
+    p = end;
   }
 }
 
@@ -171,7 +180,7 @@ void convert(run_info& r, const field& f, const std::wstring& v) {
       at<std::int32_t>(r, f.get) = to_int(v);
       break;
     case kind::u32:
-      at<std::uint32_t>(r, f.get) = static_cast<std::uint32_t>(to_int(v));
+      at<std::uint32_t>(r, f.get) = to_unsigned(v);
       break;
     case kind::text:
       at<std::wstring>(r, f.get) = unescape(v);
