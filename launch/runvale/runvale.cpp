@@ -102,10 +102,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out
   return std::nullopt;
 }
 
-struct TaskFile {
-  std::wstring product_key;
-  std::wstring work_path;
-};
+}  // namespace
+
+namespace internal {
 
 std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, TaskFile& task) {
   out << "reading task file:" << path << "\n";
@@ -135,6 +134,13 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   task.work_path = platform::FromUtf8(project->get<std::string>("<xmlattr>.workpath", ""));
   return std::nullopt;
 }
+
+}  // namespace internal
+
+namespace {
+
+using internal::ReadTaskFile;
+using internal::TaskFile;
 
 /// One reference to an interface.
 struct Obj {
