@@ -141,6 +141,9 @@ std::vector<std::wstring> Names(const json& a) {
   return out;
 }
 
+// Sub-steps of each grid interval: more would only make every transient solve crawl.
+constexpr int kMaxSubsteps = 1000;
+
 class RomModel final : public IRomModel, public IRomModelSolver {
  public:
   RcNetwork net;
@@ -230,7 +233,8 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     if (probeNames.size() != probeCells.size() || maxNames.size() != maxCells.size() ||
         sourceNames.size() != net.sourceCells.size() || htcNames.size() != static_cast<size_t>(net.surfaceCount))
       throw std::invalid_argument("names do not match the network");
-    if (substeps < 1 || !(theta >= 0 && theta <= 1)) throw std::invalid_argument("bad time scheme");
+    if (substeps < 1 || substeps > kMaxSubsteps || !(theta >= 0 && theta <= 1))
+      throw std::invalid_argument("bad time scheme");
   }
 
   Loads DefaultLoads() const { return Loads{htcValues, htcAmbients, sourceValues}; }

@@ -43,6 +43,15 @@ nlohmann::json TwoCells() {
     "initialTemperature": 300, "substeps": 1, "theta": 0.5})");
 }
 
+// The sound model's text with `number` written as it stands at the JSON pointer `place`.
+std::string TwoCellsWith(const std::string& place, const std::string& number) {
+  nlohmann::json doc = TwoCells();
+  doc[nlohmann::json::json_pointer(place)] = "@";
+  std::string text = doc.dump();
+  text.replace(text.find("\"@\""), 3, number);
+  return text;
+}
+
 // Loads `text` as the model file of a fresh folder; `log` receives the engine's log.
 std::unique_ptr<rom_engine::IRomModel> Load(const Folder& f, const std::string& text, std::string& log) {
   fs::create_directories(f.path / "m");
@@ -68,24 +77,17 @@ TEST(ModelFileTest, IndicesAndCountsMustBeWholeNumbersWithinRange) {
   };
   const char* const bad[] = {"1e10", "-1e10", "0.5", "1.5", "3000000000", "-2147483649", "1e300"};
   for (const auto& [place, sound] : places) {
-    const auto with = [&, place = place](const std::string& number) {
-      nlohmann::json doc = TwoCells();
-      doc[nlohmann::json::json_pointer(place)] = "@";
-      std::string text = doc.dump();
-      text.replace(text.find("\"@\""), 3, number);
-      return text;
-    };
     for (const std::string& number : {std::to_string(sound), std::to_string(sound) + ".0"}) {
       SCOPED_TRACE(std::string(place) + " = " + number);
       Folder f;
       std::string log;
-      EXPECT_NE(Load(f, with(number), log), nullptr) << log;
+      EXPECT_NE(Load(f, TwoCellsWith(place, number), log), nullptr) << log;
     }
     for (const char* number : bad) {
       SCOPED_TRACE(std::string(place) + " = " + number);
       Folder f;
       std::string log;
-      EXPECT_EQ(Load(f, with(number), log), nullptr);
+      EXPECT_EQ(Load(f, TwoCellsWith(place, number), log), nullptr);
       EXPECT_NE(log.find("must be a whole number within range"), std::string::npos) << log;
     }
   }
@@ -107,4 +109,20 @@ TEST(ModelFileTest, ALoadedModelSolvesAndSavesTheSameFile) {
   ASSERT_TRUE(model->save(platform::WidePath(f.path / "again"), false, false, false, false));
   std::ifstream saved(f.path / "again" / "model.rom");
   EXPECT_EQ(nlohmann::json::parse(saved), TwoCells());
+}
+
+TEST(ModelFileTest, SubstepsAreBoundedSoThatASolveEnds) {
+  const struct {
+    const char* substeps;
+    bool loads;
+  } cases[] = {{"1", true}, {"1000", true}, {"0", false}, {"1001", false}, {"2000000000", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.substeps);
+    Folder f;
+    std::string log;
+    EXPECT_EQ(Load(f, TwoCellsWith("/substeps", c.substeps), log) != nullptr, c.loads) << log;
+    if (!c.loads) {
+      EXPECT_NE(log.find("bad time scheme"), std::string::npos) << log;
+    }
+  }
 }
