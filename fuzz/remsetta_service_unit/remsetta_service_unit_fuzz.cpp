@@ -1,7 +1,7 @@
 // Any bytes as a service's unit file, read as the setup program reads it before a restart. A
-// unit it accepts names an absolute program, and written out again in the plainest form (every
-// word quoted, one Environment= line per variable) reads to the very same unit; a unit it
-// refuses says why.
+// unit it accepts names an absolute program, holds no NUL, and written out again in the plainest
+// form (every word quoted, one Environment= line per variable) reads to the very same unit; a
+// unit it refuses says why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Check(!unit->argv.empty() && !unit->argv[0].empty() && unit->argv[0][0] == '/');
+  // The program, its arguments and the environment reach the system as C strings: a NUL would
+  // cut them short there, so the started program would not be the one checked.
+  for (const auto& word : unit->argv) Check(word.find('\0') == std::string::npos);
+  for (const auto& [key, value] : unit->environment)
+    Check(key.find('\0') == std::string::npos && value.find('\0') == std::string::npos);
   fuzz_support::Write(file, UnitText(*unit));
   const auto again = remsetta::read_service_unit(kName, &why);
   Check(again && again->argv == unit->argv && again->environment == unit->environment);
