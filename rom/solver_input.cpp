@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/base/json_integer.h"
 #include "rom/internal.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,9 @@ std::vector<double> Numbers(const Json& j) {
 // ---- conversions
 
 void from_json(const Json& j, named_entity_settings& e) {
-  e.id = j.at("id").get<int32_t>();
+  const auto id = platform::JsonInteger<int32_t>(j.at("id"));
+  if (!id) throw Json::type_error::create(302, "'id' must be a whole number within range", &j);
+  e.id = *id;
   e.name = platform::FromUtf8(j.at("name").get<std::string>());
 }
 
@@ -529,11 +532,11 @@ bool checkSourceFunction(WrapperDiscrete& carrier, const std::wstring& modelFold
     }
     case ROM::PID: {
       const int32_t id = f->probeID;
-      const int32_t index = id - 1;
-      if (!carrier.configuredProbeIds.count(index)) {
+      if (id < 1 || !carrier.configuredProbeIds.count(id - 1)) {
         log.message("error: source '%s': probe id '%s' is not specified in config", name, std::to_string(id));
         return false;
       }
+      const int32_t index = id - 1;
       const auto& slot = carrier.probeSlots.at(index);
       const auto& names = slot.first == avg ? carrier.probeNames : carrier.maxTempProbeNames;
       log.message("info: source '%s' references probe id %d, name '%s'", name, id, names.at(static_cast<size_t>(slot.second)));

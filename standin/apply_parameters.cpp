@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 #include "study/fileio/project_settings.h"
 
@@ -48,7 +49,7 @@ bool ApplyParameterTree(const CZNQProjectSettings& tree, Json& doc, std::string&
                 if (id.empty() ? p.value("name", std::string()) == name
                                : p.value("id", std::string()) == id) {
                   target = &p;
-                  type = p.value("type", 0);
+                  type = platform::JsonInteger<int>(p, "type", 0).value_or(0);
                 }
       if (target == nullptr && next.contains("userParameters"))
         for (auto& u : next["userParameters"])

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 
 namespace standin {
@@ -21,10 +22,7 @@ double D(const Json& o, const char* key, double dflt = 0) {
 }
 
 int I(const Json& o, const char* key, int dflt = 0) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_number()) return dflt;
-  const double v = it->get<double>();
-  return std::isfinite(v) && std::abs(v) < 2e9 ? static_cast<int>(v) : dflt;
+  return platform::JsonInteger<int>(o, key, dflt).value_or(dflt);
 }
 
 }  // namespace

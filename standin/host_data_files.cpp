@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 #include "study/fileio/project_settings.h"
 
@@ -47,8 +48,7 @@ double D(const Json& node, const char* key) {
 }
 
 int I(const Json& node, const char* key, int dflt = 0) {
-  auto it = node.find(key);
-  return it != node.end() && it->is_number() ? it->get<int>() : dflt;
+  return platform::JsonInteger<int>(node, key, dflt).value_or(dflt);
 }
 
 void MaterialTree(const Json& tree, CZNQProjectSettings& node) {

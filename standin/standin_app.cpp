@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/base/json_integer.h"
 #include "platform/base/message_box.h"
 #include "standin/standin_core.h"
 
@@ -65,8 +66,7 @@ long StandinApp::GetSolverLimit(platform::core::SolverLimitRecord& record) {
   if (auto d = ActiveDocument()) {
     const Json& doc = d->doc();
     const Json section = doc.value("document", Json::object());
-    if (auto it = section.find("solverLimit"); it != section.end() && it->is_number_integer())
-      limit = it->get<int>();
+    limit = platform::JsonInteger<int>(section, "solverLimit", limit).value_or(limit);
   }
   record.limit = limit > 0 ? limit : 1;
   return 0;

@@ -1,9 +1,13 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 #include "standin/apply_parameters.h"
 #include "standin/calculation.h"
@@ -63,7 +67,7 @@ class StandinSetup : public platform::core::IZNQCalculationSetup {
                                                            bool take_previous) override {
     platform::core::RunConfiguration rc;
     rc.cores = cores;
-    const int status = CoreFaults(project_->values()).value("setupStatus", 0);
+    const int status = platform::JsonInteger<int>(CoreFaults(project_->values()), "setupStatus", 0).value_or(0);
     if (status != 0) {
       rc.status = status;
       project_->SetLastError("the run set-up was refused");
@@ -551,8 +555,10 @@ std::vector<std::shared_ptr<platform::core::IZNQItem>> StandinProject::Items(int
   for (const auto& arm : values().value("arms", Json::array())) {
     // An arm's kind 200 to 202 is the item kind 0 to 2 of a flow opening; "boundaryType" gives
     // the item kind itself, for boundary conditions of other types (a component's reference).
-    int kind = arm.value("kind", 0) - 200;
-    if (auto it = arm.find("boundaryType"); it != arm.end() && it->is_number_integer()) kind = it->get<int>();
+    // Far below 200 an arm's kind names no item; it is held at the lowest kind rather than wrapped.
+    const std::int64_t arm_kind = platform::JsonInteger<int>(arm, "kind", 0).value_or(0);
+    int kind = static_cast<int>(std::max<std::int64_t>(arm_kind - 200, std::numeric_limits<int>::min()));
+    if (auto type = platform::JsonInteger<int>(arm, "boundaryType", kind)) kind = *type;
     items.push_back(
         std::make_shared<StandinItem>(platform::FromUtf8(arm.value("name", std::string())), kind));
   }

@@ -1,17 +1,39 @@
 // Feeds arbitrary bytes to the template reader as a workbook template and as a report
-// template, and builds a small workbook on whatever was accepted.
+// template, and builds a small workbook on whatever was accepted. A package that loads writes
+// back to bytes that load to the same parts (relationships among them) and content types.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "office/excel_xml.h"
 #include "office/office_manager.h"
+#include "office/package_manager.h"
+
+namespace {
+
+using fuzz_support::Check;
+
+void CheckRoundTrip(const tabulon::CPackage& package) {
+  std::string bytes;
+  std::wstring why;
+  Check(package.SaveBytes(bytes, why));
+  tabulon::CPackage again;
+  Check(again.LoadBytes(bytes, why));
+  Check(again.PartNames() == package.PartNames());
+  for (const std::string& part : package.PartNames()) {
+    Check(*again.Part(part) == *package.Part(part));
+    Check(again.PartContentType(part) == package.PartContentType(part));
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tabulon::CPackage package;
   std::wstring why;
-  package.LoadBytes(std::string(reinterpret_cast<const char*>(data), size), why);
+  if (package.LoadBytes(std::string(reinterpret_cast<const char*>(data), size), why)) CheckRoundTrip(package);
   ScratchInput input("office_template", data, size);
   if (!input.ok()) return 0;
   auto workbook = boost::shared_ptr<tabulon::CExcelXml>(new tabulon::CExcelXml());

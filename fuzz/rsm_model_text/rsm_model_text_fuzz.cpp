@@ -12,5 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out;
   if (!AdoptModelText(in, out)) return 0;
   if (out.str().find("Cost Function") == std::string::npos) std::abort();
+  std::istringstream adopted(out.str());
+  std::ostringstream again;
+  if (!AdoptModelText(adopted, again)) std::abort();
   return 0;
 }

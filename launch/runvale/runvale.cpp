@@ -102,10 +102,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out
   return std::nullopt;
 }
 
-struct TaskFile {
-  std::wstring product_key;
-  std::wstring work_path;
-};
+}  // namespace
+
+namespace internal {
 
 std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, TaskFile& task) {
   out << "reading task file:" << path << "\n";
@@ -131,10 +130,25 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
     out << "wrong file format\n";
     return kExitTaskFile;
   }
-  task.product_key = platform::FromUtf8(project->get<std::string>("<xmlattr>.product_key", ""));
-  task.work_path = platform::FromUtf8(project->get<std::string>("<xmlattr>.workpath", ""));
+  const std::string key = project->get<std::string>("<xmlattr>.product_key", "");
+  const std::string work = project->get<std::string>("<xmlattr>.workpath", "");
+  // A NUL from a character reference would end the folder early where the system reads it, so
+  // that a check of the work folder and the removal below it would see two different folders.
+  if (key.find('\0') != std::string::npos || work.find('\0') != std::string::npos) {
+    out << "wrong file format\n";
+    return kExitTaskFile;
+  }
+  task.product_key = platform::FromUtf8(key);
+  task.work_path = platform::FromUtf8(work);
   return std::nullopt;
 }
+
+}  // namespace internal
+
+namespace {
+
+using internal::ReadTaskFile;
+using internal::TaskFile;
 
 /// One reference to an interface.
 struct Obj {

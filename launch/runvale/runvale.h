@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,5 +26,19 @@ struct Timing {
 
 /// Runs one command line (the arguments after the program's name); returns the exit code.
 int Run(const std::vector<std::string>& args, std::ostream& out, const Timing& timing = {});
+
+namespace internal {
+
+/// What a task file tells: the product's key and the study's work folder.
+struct TaskFile {
+  std::wstring product_key;
+  std::wstring work_path;
+};
+
+/// Reads the task file at `path` into `task`, writing the step's lines to `out`: nothing when
+/// it was read (a file without any element reads as empty), else the exit code for it.
+std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, TaskFile& task);
+
+}  // namespace internal
 
 }  // namespace runvale

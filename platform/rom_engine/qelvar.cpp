@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 #include "platform/rom_engine/rc_network.h"
 
@@ -66,9 +67,9 @@ void FunctionTypeBase::read(const json& source) {
     }
   }
   if (kind == PID) {
-    const json& id = source.at("probeID");
-    if (!id.is_number_integer()) throw std::invalid_argument("source parameter 'probeID' must be an integer");
-    probeID = id.get<int32_t>();
+    const auto id = platform::JsonInteger<int32_t>(source.at("probeID"));
+    if (!id) throw std::invalid_argument("source parameter 'probeID' must be a whole number within range");
+    probeID = *id;
   } else if (kind == CSV) {
     const json& f = source.at("fileName");
     if (!f.is_string()) throw std::invalid_argument("source parameter 'fileName' must be a string");
@@ -116,11 +117,32 @@ json Names(const std::vector<std::wstring>& names) {
   for (const auto& n : names) a.push_back(platform::ToUtf8(n));
   return a;
 }
+
+// The model's whole numbers: cell and surface indices, counts.
+int32_t Whole(const json& v, const char* what) {
+  const auto i = platform::JsonInteger<int32_t>(v);
+  if (!i) throw std::invalid_argument(std::string(what) + " must be a whole number within range");
+  return *i;
+}
+std::vector<std::vector<int32_t>> CellLists(const json& a, const char* what) {
+  if (!a.is_array()) throw std::invalid_argument(std::string(what) + " must be an array of cell lists");
+  std::vector<std::vector<int32_t>> out;
+  for (const json& list : a) {
+    if (!list.is_array()) throw std::invalid_argument(std::string(what) + " must be an array of cell lists");
+    out.emplace_back();
+    for (const json& c : list) out.back().push_back(Whole(c, what));
+  }
+  return out;
+}
+
 std::vector<std::wstring> Names(const json& a) {
   std::vector<std::wstring> out;
   for (const auto& n : a) out.push_back(platform::FromUtf8(n.get<std::string>()));
   return out;
 }
+
+// Sub-steps of each grid interval: more would only make every transient solve crawl.
+constexpr int kMaxSubsteps = 1000;
 
 class RomModel final : public IRomModel, public IRomModelSolver {
  public:
@@ -177,15 +199,16 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     if (j.at("format") != "rc-network 1") throw std::runtime_error("unknown model format");
     m->guid = j.at("guid").get<std::string>();
     m->net.capacity = j.at("capacity").get<std::vector<double>>();
-    for (const auto& l : j.at("links")) m->net.links.push_back({l.at(0).get<int32_t>(), l.at(1).get<int32_t>(), l.at(2).get<double>()});
+    for (const auto& l : j.at("links"))
+      m->net.links.push_back({Whole(l.at(0), "link cell"), Whole(l.at(1), "link cell"), l.at(2).get<double>()});
     for (const auto& s : j.at("surfaceLinks"))
-      m->net.surfaceLinks.push_back({s.at(0).get<int32_t>(), s.at(1).get<int32_t>(), s.at(2).get<double>(),
-                                     s.size() > 3 ? s.at(3).get<double>() : 0.0});
-    m->net.surfaceCount = j.at("surfaceCount").get<int32_t>();
-    m->net.sourceCells = j.at("sourceCells").get<std::vector<std::vector<int32_t>>>();
-    m->probeCells = j.at("probeCells").get<std::vector<std::vector<int32_t>>>();
+      m->net.surfaceLinks.push_back({Whole(s.at(0), "surface link cell"), Whole(s.at(1), "surface link surface"),
+                                     s.at(2).get<double>(), s.size() > 3 ? s.at(3).get<double>() : 0.0});
+    m->net.surfaceCount = Whole(j.at("surfaceCount"), "surfaceCount");
+    m->net.sourceCells = CellLists(j.at("sourceCells"), "sourceCells");
+    m->probeCells = CellLists(j.at("probeCells"), "probeCells");
     m->probeWeights = j.at("probeWeights").get<std::vector<std::vector<double>>>();
-    m->maxCells = j.at("maxTempProbeCells").get<std::vector<std::vector<int32_t>>>();
+    m->maxCells = CellLists(j.at("maxTempProbeCells"), "maxTempProbeCells");
     m->probeNames = Names(j.at("probeNames"));
     m->maxNames = Names(j.at("maxTempProbeNames"));
     m->sourceNames = Names(j.at("sourceNames"));
@@ -195,7 +218,7 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     m->sourceValues = j.at("sourceValues").get<std::vector<double>>();
     m->ranges = j.at("htcRanges").get<std::vector<std::pair<double, double>>>();
     m->initial = j.at("initialTemperature").get<double>();
-    m->substeps = j.at("substeps").get<int>();
+    m->substeps = Whole(j.at("substeps"), "substeps");
     m->theta = j.at("theta").get<double>();
     m->Check();
     return m;
@@ -216,7 +239,8 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     if (probeNames.size() != probeCells.size() || maxNames.size() != maxCells.size() ||
         sourceNames.size() != net.sourceCells.size() || htcNames.size() != static_cast<size_t>(net.surfaceCount))
       throw std::invalid_argument("names do not match the network");
-    if (substeps < 1 || !(theta >= 0 && theta <= 1)) throw std::invalid_argument("bad time scheme");
+    if (substeps < 1 || substeps > kMaxSubsteps || !(theta >= 0 && theta <= 1))
+      throw std::invalid_argument("bad time scheme");
   }
 
   Loads DefaultLoads() const { return Loads{htcValues, htcAmbients, sourceValues}; }

@@ -64,7 +64,8 @@ std::wstring unescape(const std::wstring& s) {
   return out;
 }
 
-std::int32_t to_int(const std::wstring& v) {
+// C-style decimal conversion; out of range gives the nearest of the two limits.
+long long to_number(const std::wstring& v, long long lowest, long long highest) {
   std::size_t i = 0;
   while (i < v.size() && (v[i] == L' ' || v[i] == L'\t')) ++i;
   bool neg = false;
@@ -77,9 +78,14 @@ std::int32_t to_int(const std::wstring& v) {
   }
   if (!any) return 0;
   if (neg) n = -n;
-  if (n > INT_MAX) return INT_MAX;
-  if (n < INT_MIN) return INT_MIN;
-  return static_cast<std::int32_t>(n);
+  return n > highest ? highest : n < lowest ? lowest : n;
+}
+
+std::int32_t to_int(const std::wstring& v) { return static_cast<std::int32_t>(to_number(v, INT_MIN, INT_MAX)); }
+
+// Every value the writer writes reads back; a negative one wraps as it always has.
+std::uint32_t to_unsigned(const std::wstring& v) {
+  return static_cast<std::uint32_t>(to_number(v, INT_MIN, UINT32_MAX));
 }
 
 // Element counts are UTF-16 units, as written: the value is walked in those units.
@@ -185,7 +191,7 @@ void convert(run_info& r, const field& f, const std::wstring& v) {
       at<std::int32_t>(r, f.get) = to_int(v);
       break;
     case kind::u32:
-      at<std::uint32_t>(r, f.get) = static_cast<std::uint32_t>(to_int(v));
+      at<std::uint32_t>(r, f.get) = to_unsigned(v);
       break;
     case kind::text:
       at<std::wstring>(r, f.get) = unescape(v);

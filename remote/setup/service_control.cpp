@@ -100,6 +100,12 @@ std::optional<service_unit> read_service_unit(const std::string& name, std::stri
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A NUL would cut the program or a variable short where the system reads it, so that the
+    // program started would not be the one the pid file is checked against.
+    if (line.find('\0') != std::string::npos) {
+      if (why) *why = "the unit file of the service \"" + name + "\" holds a NUL character";
+      return std::nullopt;
+    }
     if (line.rfind("ExecStart=", 0) == 0) {
       unit.argv = SplitCommand(line.substr(10));
     } else if (line.rfind("Environment=", 0) == 0) {

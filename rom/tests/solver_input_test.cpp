@@ -386,3 +386,66 @@ TEST(WrittenFilesTest, AKilledWriteLeavesTheEarlierResults) {
   EXPECT_TRUE(platform::files::TemporariesOf(file).empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 3);
 }
+
+TEST(SolverInputTest, IdsMustBeWholeNumbersWithinRange) {
+  // One number stands in turn for a probe's, a source's, an HTC's and a PID source's probe id;
+  // the others are 1.
+  const auto input = [](char place, const std::string& number) {
+    std::string text = R"({"T_initial": 300, "time": {"type": "uniform", "range": [0, 10], "step": 1},
+      "probes": [{"id": @0, "name": "p1"}],
+      "sources": [{"id": @1, "name": "s1", "type": "PID", "targetValue": 320, "kp": 1, "ki": 0, "kd": 0,
+                   "maxPower": 5, "probeID": @3},
+                  {"id": 2, "name": "s2", "type": "constant", "value": 1}],
+      "htcs": [{"id": @2, "name": "h1", "ambient": {"type": "constant", "value": 300},
+                "value": {"type": "constant", "value": 10}}]})";
+    for (size_t at; (at = text.find('@')) != std::string::npos;)
+      text.replace(at, 2, text[at + 1] == place ? number : "1");
+    return text;
+  };
+  const char* const kWhole = "must be a whole number within range";
+  struct Case {
+    const char* number;
+    const char* line;  // nothing: accepted
+  } cases[] = {
+      {"1", nullptr},  {"1.0", nullptr},       {"1e0", nullptr},        {"1e10", kWhole},  {"-1e10", kWhole},
+      {"1.5", kWhole}, {"3000000000", kWhole}, {"-2147483649", kWhole}, {"1e300", kWhole},
+  };
+  for (char place : {'0', '1', '2', '3'})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(1, place) + ": " + c.number);
+      LogCapture log;
+      std::ofstream(log.t.path / "input.json") << input(place, c.number);
+      WrapperDiscrete w;
+      w.probeNames = {L"p1", L"p2"};
+      w.maxTempProbeNames = {L"m1"};
+      w.sourceNames = {L"s1", L"s2"};
+      w.htcNames = {L"h1"};
+      const bool ok = loadSolverInput(w, log.t.W("input.json"), log.t.W(), true);
+      const std::string text = log.Text();
+      EXPECT_EQ(ok, c.line == nullptr) << text;
+      if (c.line) {
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+      }
+    }
+}
+
+TEST(SolverInputTest, ThePidSourceNamesAProbeFromOne) {
+  for (const char* id : {"0", "-1", "-2147483648"}) {
+    SCOPED_TRACE(id);
+    LogCapture log;
+    std::ofstream(log.t.path / "input.json")
+        << R"({"T_initial": 300, "time": {"type": "uniform", "range": [0, 10], "step": 1},
+      "probes": [{"id": 1, "name": "p1"}],
+      "sources": [{"id": 1, "name": "s1", "type": "PID", "targetValue": 320, "kp": 1, "ki": 0, "kd": 0,
+                   "maxPower": 5, "probeID": )"
+        << id << R"(}],
+      "htcs": []})";
+    WrapperDiscrete w;
+    w.probeNames = {L"p1"};
+    w.sourceNames = {L"s1"};
+    EXPECT_FALSE(loadSolverInput(w, log.t.W("input.json"), log.t.W(), true));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find(std::string("probe id '") + id + "' is not specified in config"), std::string::npos)
+        << text;
+  }
+}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 
 namespace standin {
@@ -76,7 +77,7 @@ bool Collect(const Json& doc, std::vector<Binding>& out, std::string& error) {
     for (const auto& group : *it)
       for (const auto& item : group.value("items", Json::array()))
         for (const auto& p : item.value("parameters", Json::array())) {
-          const int type = p.value("type", 0);
+          const int type = platform::JsonInteger<int>(p, "type", 0).value_or(0);
           Binding b{Str(item, "name"), Str(p, "name"), 0};
           if (IsMaterialKind(type)) {
             const Json* m = FindMaterial(doc, type, Str(p, "value"));
@@ -119,14 +120,15 @@ bool CheckShapes(const Json& doc, std::string& error) {
   auto is = [](const Json& v, V t) {
     if (t == V::number_float) return v.is_number();
     if (t == V::number_unsigned) return v.is_number_unsigned();
-    if (t == V::number_integer) return v.is_number_integer();
+    if (t == V::number_integer) return platform::JsonInteger<int>(v).has_value();
     return v.type() == t;
   };
   auto check = [&](const Json& node, const char* where,
                    std::initializer_list<std::pair<const char*, V>> keys) {
     for (const auto& [key, type] : keys)
       if (auto it = node.find(key); it != node.end() && !is(*it, type)) {
-        error = std::string(where) + key + " has the wrong type";
+        const bool number = type == V::number_integer && it->is_number();
+        error = std::string(where) + key + (number ? " is not a whole number within range" : " has the wrong type");
         return false;
       }
     return true;
@@ -194,6 +196,32 @@ bool CheckShapes(const Json& doc, std::string& error) {
       return false;
   for (const auto& f : doc.value("faults", Json::array()))
     if (!check(f, "fault.", {{"outcome", V::string}, {"at", V::number_integer}})) return false;
+  // The whole numbers that the core and its host data files read of the other entries.
+  for (const char* list : {"variables", "dimensions", "designTable"})
+    for (const auto& e : doc.value(list, Json::array()))
+      if (!check(e, "parameter.", {{"kind", V::number_integer}})) return false;
+  for (const auto& u : doc.value("userParameters", Json::array()))
+    if (!check(u, "userParameter.",
+               {{"kind", V::number_integer}, {"type", V::number_integer}, {"visible", V::number_integer}}))
+      return false;
+  for (const auto& a : doc.value("arms", Json::array()))
+    if (!check(a, "arm.",
+               {{"id", V::number_integer}, {"kind", V::number_integer}, {"boundaryType", V::number_integer}}))
+      return false;
+  for (const auto& group : doc.value("features", Json::array())) {
+    if (!check(group, "feature.", {{"type", V::number_integer}, {"items", V::array}})) return false;
+    for (const auto& item : group.value("items", Json::array()))
+      if (item.is_object()) {
+        if (!check(item, "feature item.", {{"parameters", V::array}})) return false;
+        for (const auto& p : item.value("parameters", Json::array()))
+          if (p.is_object() && !check(p, "feature parameter.",
+                                      {{"type", V::number_integer},
+                                       {"kind", V::number_integer},
+                                       {"visible", V::number_integer},
+                                       {"valueType", V::number_integer}}))
+            return false;
+      }
+  }
   return true;
 }
 
@@ -279,7 +307,7 @@ std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::
     GoalModel goal;
     goal.uuid = Str(g, "uuid");
     goal.name = Str(g, "name");
-    goal.kind = g.value("kind", 0);
+    goal.kind = platform::JsonInteger<int>(g, "kind", 0).value_or(0);
     const Json h = g.value("history", Json::object());
     const std::string what = "goal '" + goal.name + "'";
     if (h.contains("stages")) {
@@ -307,7 +335,7 @@ std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::
   for (const auto& f : doc.value("faults", Json::array())) {
     FaultModel fault;
     fault.outcome = Str(f, "outcome");
-    fault.at = f.value("at", 1);
+    fault.at = platform::JsonInteger<int>(f, "at", 1).value_or(1);
     // A fault without an outcome is named by its place in the list.
     const std::string what = fault.outcome.empty() ? "fault " + std::to_string(m.faults_.size() + 1)
                                                    : "fault '" + fault.outcome + "'";
@@ -324,8 +352,8 @@ std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::
   for (const auto& a : doc.value("arms", Json::array())) {
     ArmModel arm;
     arm.name = Str(a, "name");
-    arm.id = a.value("id", 0);
-    arm.kind = a.value("kind", 200);
+    arm.id = platform::JsonInteger<int>(a, "id", 0).value_or(0);
+    arm.kind = platform::JsonInteger<int>(a, "kind", 200).value_or(200);
     arm.area = a.value("area", 0.0);
     const std::string what = "arm '" + arm.name + "'";
     if (!term(a, "massFlow", 0, arm.mass_flow, what) ||
@@ -339,9 +367,9 @@ std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::
   }
   if (!term(doc, "armsHeat", 0, m.arms_heat_, "armsHeat")) return std::nullopt;
   const Json s = doc.value("solver", Json::object());
-  m.solver_.iterations = s.value("iterations", 20);
-  m.solver_.ms_per_iteration = s.value("msPerIteration", 0);
-  m.solver_.start_delay_ms = s.value("startDelayMs", 0);
+  m.solver_.iterations = platform::JsonInteger<int>(s, "iterations", 20).value_or(20);
+  m.solver_.ms_per_iteration = platform::JsonInteger<int>(s, "msPerIteration", 0).value_or(0);
+  m.solver_.start_delay_ms = platform::JsonInteger<int>(s, "startDelayMs", 0).value_or(0);
   m.solver_.phys_time_step = s.value("physTimeStep", 1.0);
   if (m.solver_.iterations < 1 || m.solver_.iterations > 1000000) {
     error = "iterations must lie in 1..1000000";

@@ -235,6 +235,22 @@ TEST(Project, ItemsMeasurementTimeAndTakingUpResults) {
   EXPECT_EQ(host->record().results_taken, 1);
 }
 
+TEST(Project, ArmKindsAtTheEndsOfTheRangeGiveItemKinds) {
+  const struct {
+    int arm;
+    int item;
+  } cases[] = {
+      {200, 0}, {2147483647, 2147483447}, {-2147483647 - 1, -2147483647 - 1}, {-2147483448, -2147483647 - 1}};
+  Env env({}, [&](Json& d) {
+    d["arms"] = Json::array();
+    for (const auto& c : cases) d["arms"].push_back({{"name", "Arm"}, {"kind", c.arm}});
+  });
+  const auto items = env.doc->HostProject()->Items(1, 0);
+  ASSERT_EQ(items.size(), std::size(cases));
+  for (std::size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(items[i]->GetKind(), cases[i].item) << cases[i].arm;
+}
+
 TEST(System, FreeBytesAreScriptedOrAskedOfTheFileSystem) {
   Env scripted({}, [](Json& d) { d["coreFaults"]["freeBytes"] = 4096; });
   EXPECT_EQ(scripted.core->FreeBytes(scripted.dir.wstring()), std::optional<std::uint64_t>(4096));

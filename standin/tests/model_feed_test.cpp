@@ -74,6 +74,61 @@ TEST(Model, RefusalsSayWhy) {
   }
 }
 
+TEST(Model, WholeNumbersMustBeIntsOrTheDocumentIsRefused) {
+  // Every place the core reads as a whole number; the example (with an arm and a solver limit
+  // added) holds a sound one there, which is also accepted written as a fraction-less float.
+  Json base = ExampleDocument();
+  base["document"]["solverLimit"] = 4;
+  base["arms"] = Json::array({{{"name", "Inlet"}, {"id", 1}, {"kind", 200}, {"boundaryType", 201}}});
+  const char* const places[] = {"/document/solverLimit",
+                                "/coreFaults/setupStatus",
+                                "/solver/iterations",
+                                "/solver/msPerIteration",
+                                "/solver/startDelayMs",
+                                "/goals/0/kind",
+                                "/faults/0/at",
+                                "/variables/0/kind",
+                                "/dimensions/0/kind",
+                                "/designTable/0/kind",
+                                "/userParameters/0/kind",
+                                "/userParameters/0/type",
+                                "/userParameters/0/visible",
+                                "/features/1/type",
+                                "/features/1/items/0/parameters/0/type",
+                                "/features/1/items/0/parameters/0/kind",
+                                "/features/1/items/0/parameters/0/visible",
+                                "/features/1/items/0/parameters/0/valueType",
+                                "/arms/0/id",
+                                "/arms/0/kind",
+                                "/arms/0/boundaryType"};
+  const char* const bad[] = {"1e10", "-1e10", "1.5", "3000000000", "-2147483649", "1e300"};
+  const auto with = [&](const char* place, const std::string& number) {
+    Json d = base;
+    d[Json::json_pointer(place)] = "@";
+    std::string text = d.dump();
+    text.replace(text.find("\"@\""), 3, number);
+    return Json::parse(text);
+  };
+  for (const char* place : places) {
+    const std::string sound = std::to_string(base[Json::json_pointer(place)].get<int>());
+    for (const std::string& number : {sound, sound + ".0"}) {
+      std::string error;
+      EXPECT_TRUE(standin::StandinModel::FromJson(with(place, number), error))
+          << place << " = " << number << ": " << error;
+    }
+    const std::string key = std::string(place).substr(std::string(place).rfind('/') + 1);
+    for (const char* number : bad) {
+      std::string error;
+      EXPECT_FALSE(standin::StandinModel::FromJson(with(place, number), error)) << place << " = " << number;
+      EXPECT_NE(error.find(key + " is not a whole number within range"), std::string::npos)
+          << place << " = " << number << ": " << error;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(standin::StandinModel::FromJson(Json::parse(R"({"arms":[{"kind":1e10}]})"), error));
+  EXPECT_EQ(error, "arm.kind is not a whole number within range");
+}
+
 TEST(Model, UnsafeNamesAndPaths) {
   for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "x..y", "a\nb", "\x7f"})
     EXPECT_FALSE(standin::IsSafeName(bad)) << bad;

@@ -142,6 +142,26 @@ TEST_F(RunvaleTest, EraseNeverFollowsALinkNorLeavesTheWorkFolder) {
   EXPECT_TRUE(fs::exists(folders_.root() / "rel" / "results" / "f"));
 }
 
+TEST_F(RunvaleTest, ATaskFileValueWithANulCharacterIsRefused) {
+  auto product = Product();
+  // Cut at the NUL, the work folder would be "victim" itself, and erasing would take it whole.
+  const fs::path victim = folders_.root() / "victim";
+  fs::create_directories(victim / "study" / "results");
+  std::ofstream(victim / "keep.txt") << "x";
+  const std::string key = "SOFTWARE\\UVEK\\PELTAR_Halvex 2026";
+  const std::pair<std::string, std::string> cases[] = {{key, victim.string() + "&#0;/study"},
+                                                       {key + "&#0;x", (victim / "study").string()}};
+  for (const auto& [product_key, work_path] : cases) {
+    std::ofstream(task_, std::ios::trunc)
+        << "<Project product_key=\"" << product_key << "\" workpath=\"" << work_path << "\"/>\n";
+    const Outcome o = Runvale({task_.string(), "-erase_all_designs"});
+    EXPECT_EQ(o.code, 1) << work_path;
+    EXPECT_EQ(o.out, "reading task file:" + task_.string() + "\nwrong file format\n");
+    EXPECT_TRUE(fs::exists(victim / "keep.txt"));
+    EXPECT_TRUE(fs::exists(victim / "study" / "results"));
+  }
+}
+
 TEST_F(RunvaleTest, StartAndWaitEndsWhenTheExchangeFileAppears) {
   auto product = Product();
   auto run = std::async(std::launch::async, [&] {

@@ -210,6 +210,8 @@ TEST(RunInfo, ReadingRules) {
       {"TransTimeMoments:3:0.52:1.\n", 30951, {0.5, 1.0}, {}},
       {"TransFldNames:1:a3:b:c\n", 30951, {}, {L"a", L"b:c"}},
       {"TransFldNames:9:ab\n", 30951, {}, {L"ab"}},
+      {"TransFldNames:2:\xF0\x9F\x98\x80" "1:a\n", 30951, {}, {L"\U0001F600", L"a"}},
+      {"TransFldNames:1:\xF0\x9F\x98\x80" "1:a\n", 30951, {}, {L"\U0001F600", L"a"}},
       {"ComputerName:x\nComputerName:y\nport:1", 1, {}, {}},
       {"\xFF\xFEp\0o\0r\0t\0:\0" "7\0", 7, {}, {}},
   };
@@ -228,6 +230,41 @@ TEST(RunInfo, ReadingRules) {
   EXPECT_FALSE(parse_run_info("no colon here\nnor here", none));
   EXPECT_EQ(gcvt12(1.0), "1.");
   EXPECT_EQ(gcvt12(0.25), "0.25");
+}
+
+TEST(RunInfo, WhatIsWrittenReadsBackWholeNumbersAndWideCharactersIncluded) {
+  // A list counts UTF-16 units, so a character above U+FFFF counts two.
+  const struct {
+    std::uint32_t pid;
+    std::vector<std::wstring> names;
+  } records[] = {
+      {4294967295u, {L"\U0001F600", L"a"}},
+      {2147483648u, {L"x\U00010348y", L"\U0001F600\U0001F600", L""}},
+      {0u, {L"\u00e4\u20ac"}},
+  };
+  for (const auto& rec : records) {
+    run_info r;
+    r.solver_process_id = rec.pid;
+    r.trans_fld_names = rec.names;
+    run_info back;
+    ASSERT_TRUE(parse_run_info(format_run_info(L"/runs/p1", r), back));
+    EXPECT_EQ(back.solver_process_id, rec.pid);
+    EXPECT_EQ(back.trans_fld_names, rec.names);
+  }
+  const struct {
+    const char* value;
+    std::uint32_t pid;
+  } values[] = {{"4242", 4242u},
+                {"-1", 4294967295u},
+                {"4294967295", 4294967295u},
+                {"99999999999", 4294967295u},
+                {"-99999999999", 2147483648u},
+                {"abc", 0u}};
+  for (const auto& v : values) {
+    run_info info;
+    ASSERT_TRUE(parse_run_info(std::string("SolverProcessId:") + v.value + "\n", info));
+    EXPECT_EQ(info.solver_process_id, v.pid) << v.value;
+  }
 }
 
 TEST(RunInfo, AFailedWriteReportsFalseAndKeepsTheOldFile) {

@@ -103,6 +103,29 @@ void WriteUnit(const SetupFolders& f, const std::string& exec_start) {
 
 }  // namespace
 
+TEST(RemsettaService, AUnitFileWithANulCharacterIsRefused) {
+  SetupFolders folders;
+  const struct {
+    std::string text;
+    const char* why;  // nothing: read
+  } cases[] = {
+      {std::string("[Service]\nExecStart=/opt/bin/dispatcher --service\nEnvironment=A=b\n"), nullptr},
+      {std::string("[Service]\nExecStart=/opt/bin/dispatcher\0-x --service\n", 53), "holds a NUL character"},
+      {std::string("[Service]\nExecStart=/opt/bin/dispatcher\nEnvironment=A=b\0c\n", 58),
+       "holds a NUL character"},
+      {std::string("[Service]\n\0\nExecStart=/opt/bin/dispatcher\n", 42), "holds a NUL character"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folders.root() / "units" / (kService + ".service"), std::ios::binary) << c.text;
+    std::string why;
+    const auto unit = read_service_unit(kService, &why);
+    EXPECT_EQ(unit.has_value(), c.why == nullptr) << c.text;
+    if (c.why) {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+  }
+}
+
 TEST(RemsettaService, CommandLineModeRestartsTheDispatcherOnTheNewPort) {
   SetupFolders folders;
   StopAtEnd stop(folders);

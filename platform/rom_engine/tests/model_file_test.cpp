@@ -1,0 +1,128 @@
+// The model file as read back: whole numbers where the network counts or indexes, and a model
+// that loads also solves.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/text.h"
+#include "platform/rom_engine/qelvar.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "rom_model_file_XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+// Two cells joined by one link; the second meets the one surface; one source, one probe, one
+// maximum probe over both cells.
+nlohmann::json TwoCells() {
+  return nlohmann::json::parse(R"({"format": "rc-network 1", "guid": "g", "capacity": [1, 2],
+    "links": [[0, 1, 0.5]], "surfaceLinks": [[1, 0, 2.0]], "surfaceCount": 1,
+    "sourceCells": [[0]], "probeCells": [[0]], "probeWeights": [[1]], "maxTempProbeCells": [[0, 1]],
+    "probeNames": ["p"], "maxTempProbeNames": ["m"], "sourceNames": ["s"], "htcNames": ["h"],
+    "htcValues": [10], "htcAmbients": [300], "sourceValues": [5], "htcRanges": [[1, 100]],
+    "initialTemperature": 300, "substeps": 1, "theta": 0.5})");
+}
+
+// The sound model's text with `number` written as it stands at the JSON pointer `place`.
+std::string TwoCellsWith(const std::string& place, const std::string& number) {
+  nlohmann::json doc = TwoCells();
+  doc[nlohmann::json::json_pointer(place)] = "@";
+  std::string text = doc.dump();
+  text.replace(text.find("\"@\""), 3, number);
+  return text;
+}
+
+// Loads `text` as the model file of a fresh folder; `log` receives the engine's log.
+std::unique_ptr<rom_engine::IRomModel> Load(const Folder& f, const std::string& text, std::string& log) {
+  fs::create_directories(f.path / "m");
+  std::ofstream(f.path / "m" / "model.rom") << text;
+  rom_engine::RomEngine engine;
+  engine.setLogFile(platform::WidePath(f.path / "engine.log"), false);
+  auto model = engine.loadModel(platform::WidePath(f.path / "m"));
+  std::ifstream in(f.path / "engine.log");
+  std::stringstream s;
+  s << in.rdbuf();
+  log = s.str();
+  return model;
+}
+
+}  // namespace
+
+TEST(ModelFileTest, IndicesAndCountsMustBeWholeNumbersWithinRange) {
+  // Where the network holds an index or a count, and the value the sound model has there.
+  const std::pair<const char*, int> places[] = {
+      {"/links/0/0", 0},    {"/links/0/1", 1},       {"/surfaceLinks/0/0", 1}, {"/surfaceLinks/0/1", 0},
+      {"/surfaceCount", 1}, {"/sourceCells/0/0", 0}, {"/probeCells/0/0", 0},   {"/maxTempProbeCells/0/1", 1},
+      {"/substeps", 1},
+  };
+  const char* const bad[] = {"1e10", "-1e10", "0.5", "1.5", "3000000000", "-2147483649", "1e300"};
+  for (const auto& [place, sound] : places) {
+    for (const std::string& number : {std::to_string(sound), std::to_string(sound) + ".0"}) {
+      SCOPED_TRACE(std::string(place) + " = " + number);
+      Folder f;
+      std::string log;
+      EXPECT_NE(Load(f, TwoCellsWith(place, number), log), nullptr) << log;
+    }
+    for (const char* number : bad) {
+      SCOPED_TRACE(std::string(place) + " = " + number);
+      Folder f;
+      std::string log;
+      EXPECT_EQ(Load(f, TwoCellsWith(place, number), log), nullptr);
+      EXPECT_NE(log.find("must be a whole number within range"), std::string::npos) << log;
+    }
+  }
+}
+
+TEST(ModelFileTest, ALoadedModelSolvesAndSavesTheSameFile) {
+  Folder f;
+  std::string log;
+  auto model = Load(f, TwoCells().dump(), log);
+  ASSERT_NE(model, nullptr) << log;
+  auto* solver = dynamic_cast<rom_engine::IRomModelSolver*>(model.get());
+  ASSERT_NE(solver, nullptr);
+  std::vector<double> probes, surfaces, rates, cells;
+  ASSERT_TRUE(solver->solveStationary({10}, {300}, {5}, probes, surfaces, rates, cells));
+  // 5 W through 0.5 K/W and then 2 K/W at h = 10.
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_NEAR(cells[1], 300 + 5 * 0.2, 1e-9);
+  EXPECT_NEAR(cells[0], 300 + 5 * 0.7, 1e-9);
+  ASSERT_TRUE(model->save(platform::WidePath(f.path / "again"), false, false, false, false));
+  std::ifstream saved(f.path / "again" / "model.rom");
+  EXPECT_EQ(nlohmann::json::parse(saved), TwoCells());
+}
+
+TEST(ModelFileTest, SubstepsAreBoundedSoThatASolveEnds) {
+  const struct {
+    const char* substeps;
+    bool loads;
+  } cases[] = {{"1", true}, {"1000", true}, {"0", false}, {"1001", false}, {"2000000000", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.substeps);
+    Folder f;
+    std::string log;
+    EXPECT_EQ(Load(f, TwoCellsWith("/substeps", c.substeps), log) != nullptr, c.loads) << log;
+    if (!c.loads) {
+      EXPECT_NE(log.find("bad time scheme"), std::string::npos) << log;
+    }
+  }
+}
