@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/base/text.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 namespace standin {
 

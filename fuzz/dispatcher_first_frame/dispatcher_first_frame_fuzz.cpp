@@ -7,7 +7,7 @@
 
 #include "platform/base/text.h"
 #include "remote/dispatcher/command_line.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 #include "remote/dispatcher/process_launcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "platform/base/text.h"
-#include "remote/dispatcher/archive.h"
+#include "wire/archive.h"
 #include "remote/dispatcher/log.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 
 extern char** environ;
 

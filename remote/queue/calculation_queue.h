@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/base/guid.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 
 namespace platform::core {
 class IZNQCalculation;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "remote/dispatcher/message.h"
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/message.h"
+#include "wire/client_lib.h"
 
 namespace calvora {
 

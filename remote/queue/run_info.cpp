@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "platform/base/text.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 
 namespace calvora {
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 
 #include "platform/base/text.h"
 #include "platform/core/core_interfaces.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 namespace fs = std::filesystem;

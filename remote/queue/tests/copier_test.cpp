@@ -10,7 +10,7 @@
 #include <future>
 #include <random>
 
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 #include "remote/queue/queue_log.h"
 #include "remote/queue/results_copier.h"
 #include "remote/queue/tests/fake_dispatcher.h"

@@ -14,7 +14,7 @@
 #include "remote/queue/commands.h"
 #include "remote/queue/events.h"
 #include "remote/queue/messenger.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 #include "remote/queue/run_info.h"
 
 using namespace calvora;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "study/controller/study_settings_file.h"
-#include "study/fileio/project_settings_text_internal.h"
+#include "fileio/project_settings_text_internal.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

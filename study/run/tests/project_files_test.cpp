@@ -13,7 +13,7 @@
 #include "platform/base/text.h"
 
 #include "run_test_support.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 using namespace run_test;
