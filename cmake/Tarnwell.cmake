@@ -46,9 +46,10 @@ endfunction()
 #   batch with new neighbours; the error names both files. Configure with -DTARNWELL_UNITY=OFF
 #   to check that every file stands on its own (its includes, its names).
 #
-# * Line tables only (-g1) for the test programs' own objects in RelWithDebInfo
-#   (TARNWELL_TEST_G1): a failing test's stack still names files and lines, and compiling
-#   them costs a third less. The libraries and programs under test keep full debug information.
+# * Line tables only (-g1) for our own objects in RelWithDebInfo (TARNWELL_LINE_TABLES): a
+#   failing test's stack, a sanitizer's report and a crash's backtrace still name files and
+#   lines, and compiling costs a quarter to a third less. What it drops is the debugger's view
+#   of variables and types: configure with -DTARNWELL_LINE_TABLES=OFF to debug with it.
 #
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
@@ -72,31 +73,16 @@ function(tarnwell_no_unity target)
   endif()
 endfunction()
 
-# Whether an executable is a test program: it links GoogleTest or the UI test harness.
-function(_tarnwell_is_test_program target out)
-  set(result OFF)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
-    get_target_property(libs ${target} LINK_LIBRARIES)
-    foreach(lib IN LISTS libs)
-      if(lib MATCHES "^(GTest::gtest|GTest::gtest_main|GTest::gmock|GTest::gmock_main|platform_uitest|platform_uitest_main)$")
-        set(result ON)
-      endif()
-    endforeach()
-  endif()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
-# Run once at the end of the configuration, when every target's libraries are known.
+# Run once at the end of the configuration, when every target of ours is known.
 function(_tarnwell_apply_build_cost)
-  if(NOT TARNWELL_TEST_G1)
+  if(NOT TARNWELL_LINE_TABLES)
     return()
   endif()
   get_property(targets GLOBAL PROPERTY TARNWELL_OWN_TARGETS)
   list(REMOVE_DUPLICATES targets)
   foreach(target IN LISTS targets)
-    _tarnwell_is_test_program(${target} is_test)
-    if(is_test)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
       # After the build type's -g, so it wins.
       target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
     endif()

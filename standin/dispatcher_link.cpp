@@ -9,8 +9,8 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
-#include "remote/dispatcher/settings.h"
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/settings.h"
+#include "wire/client_lib.h"
 
 namespace standin {
 namespace {

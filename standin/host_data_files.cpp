@@ -4,7 +4,7 @@
 
 #include "platform/base/json_integer.h"
 #include "platform/base/text.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 namespace standin {
 

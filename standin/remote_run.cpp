@@ -16,9 +16,9 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
-#include "remote/dispatcher/settings.h"
-#include "remote/dispatcher/tools/client_lib.h"
-#include "remote/queue/paths.h"
+#include "wire/settings.h"
+#include "wire/client_lib.h"
+#include "wire/paths.h"
 #include "standin/dispatcher_link.h"
 #include "standin/solver/safe_files.h"
 

@@ -16,7 +16,7 @@
 #include "standin/host_data_files.h"
 #include "standin/solver/safe_files.h"
 #include "standin/standin_core.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #   REF=<commit> tools/build-time.sh    another commit (e.g. one before a change, to compare)
 #   CORES=0-3 tools/build-time.sh       other cores (taskset list; default 0,1)
 #   KEEP=1 tools/build-time.sh          keep the clone and its build folder (printed)
-#   CMAKE_ARGS="-DTARNWELL_UNITY=OFF -DTARNWELL_TEST_G1=OFF -DTARNWELL_LINKER=default" \
+#   CMAKE_ARGS="-DTARNWELL_UNITY=OFF -DTARNWELL_LINE_TABLES=OFF -DTARNWELL_LINKER=default" \
 #     tools/build-time.sh                 the same tree without the build-cost measures
 #
 # Other work on the machine inflates the wall-clock figures; the CPU seconds (user+sys) of the
@@ -53,9 +53,10 @@ compiles=$(awk 'NR>1 && $4 ~ /\.o$/' build/.ninja_log | wc -l)
 links=$(awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/)' build/.ninja_log | wc -l)
 echo
 echo "== heaviest compilations (s)"
-awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -15
+awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -20
 echo "== slowest links (s)"
 awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/) {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -8
+"$here/tools/header-cost.py" build --top 15 || true
 echo "== slowest tests (s)"
 grep -E "Test +#" "$work/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ .]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10
 echo

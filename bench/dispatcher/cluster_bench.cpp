@@ -24,9 +24,9 @@
 #include "bench/common/bench_support.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 #include "remote/dispatcher/slurm_tool.h"
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/client_lib.h"
 
 using namespace ZNQCoreMessageUtils;
 namespace fs = std::filesystem;

@@ -20,8 +20,8 @@
 
 #include "bench/common/bench_support.h"
 #include "platform/base/text.h"
-#include "remote/dispatcher/settings.h"
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/settings.h"
+#include "wire/client_lib.h"
 
 using namespace ZNQCoreMessageUtils;
 namespace fs = std::filesystem;

@@ -18,9 +18,9 @@
 
 #include "bench/common/bench_support.h"
 #include "platform/base/guid.h"
-#include "study/fileio/c_file_io.h"
-#include "study/fileio/dynamic_settings.h"
-#include "study/fileio/results_file_info.h"
+#include "fileio/c_file_io.h"
+#include "fileio/dynamic_settings.h"
+#include "fileio/results_file_info.h"
 
 extern char** environ;
 

@@ -14,7 +14,7 @@
 #include "bench/common/recording_reporter.h"
 #include "bench/common/study_parts.h"
 #include "platform/base/text.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/feature.h"
 #include "study/model/goal.h"
 #include "study/model/numeric_parameter.h"

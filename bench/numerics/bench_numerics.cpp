@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "study/numerics/kriging.h"
-#include "study/numerics/lhd.h"
-#include "study/numerics/matrix.h"
-#include "study/numerics/polynomial.h"
-#include "study/numerics/stepwise_regression.h"
+#include "numerics/kriging.h"
+#include "numerics/lhd.h"
+#include "numerics/matrix.h"
+#include "numerics/polynomial.h"
+#include "numerics/stepwise_regression.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "bench/common/recording_reporter.h"
-#include "study/numerics/model_file.h"
+#include "numerics/model_file.h"
 #include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/fmu_export.h"
 #include "viewer/core/compact_model.h"

@@ -11,7 +11,7 @@
 
 #include "platform/base/text.h"
 #include "examples/rsm_demo/viewer_sections.h"
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "study/fileio/c_file_io.h"
-#include "study/fileio/dynamic_settings.h"
-#include "study/fileio/results_file_info.h"
+#include "fileio/c_file_io.h"
+#include "fileio/dynamic_settings.h"
+#include "fileio/results_file_info.h"
 
 namespace {
 

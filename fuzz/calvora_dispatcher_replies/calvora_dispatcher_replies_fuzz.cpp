@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "remote/queue/messenger.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size >= kHeaderSize) {

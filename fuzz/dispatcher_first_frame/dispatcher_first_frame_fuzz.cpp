@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/base/text.h"
 #include "remote/dispatcher/command_line.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 #include "remote/dispatcher/process_launcher.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/mask_expression.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 
 using namespace ZNQCoreMessageUtils;
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/base/text.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 #include "study/run/project_files.h"
 

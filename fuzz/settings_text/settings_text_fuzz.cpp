@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/base/text.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring text = platform::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -17,7 +17,7 @@
 #include "standin/apply_parameters.h"
 #include "standin/solver/engine.h"
 #include "standin/solver/standin_model.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 namespace fs = std::filesystem;
 

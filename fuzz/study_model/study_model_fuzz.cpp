@@ -9,7 +9,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/text.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/feature.h"
 #include "study/model/goal.h"
 #include "study/model/material.h"

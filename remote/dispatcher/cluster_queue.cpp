@@ -16,12 +16,12 @@
 
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
-#include "remote/dispatcher/archive.h"
+#include "wire/archive.h"
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/log.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 #include "remote/dispatcher/process_launcher.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 #include "remote/dispatcher/solver_activator.h"
 
 namespace {

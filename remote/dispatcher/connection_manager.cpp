@@ -2,7 +2,7 @@
 #include "remote/dispatcher/connection_manager.h"
 
 #include "remote/dispatcher/log.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 
 namespace {
 const message_ptr& dropped_frame() {

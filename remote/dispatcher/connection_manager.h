@@ -9,8 +9,8 @@
 #include <deque>
 #include <mutex>
 
-#include "remote/dispatcher/connection.h"
-#include "remote/dispatcher/message.h"
+#include "wire/connection.h"
+#include "wire/message.h"
 
 class connection_manager : public connection_storage,
                            public controller,

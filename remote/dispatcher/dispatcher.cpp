@@ -8,7 +8,7 @@
 #include "remote/dispatcher/command_line.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/service_client.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 #include "remote/dispatcher/solver_activator.h"
 
 using namespace ZNQCoreMessageUtils;

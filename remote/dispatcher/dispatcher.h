@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "remote/dispatcher/launch_queue.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 #include "remote/dispatcher/monitor_connections.h"
 #include "remote/dispatcher/process_launcher.h"
 #include "remote/dispatcher/processor.h"

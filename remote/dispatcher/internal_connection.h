@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-#include "remote/dispatcher/connection.h"
+#include "wire/connection.h"
 #include "remote/dispatcher/message_reader.h"
 
 class internal_connection : public connection, public boost::enable_shared_from_this<internal_connection> {

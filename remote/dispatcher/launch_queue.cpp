@@ -3,7 +3,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "remote/dispatcher/archive.h"
+#include "wire/archive.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/solver_activator.h"
 

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <string>
 
-#include "remote/dispatcher/connection.h"
+#include "wire/connection.h"
 #include "remote/dispatcher/guid_utils.h"
 #include "remote/dispatcher/persistent_journal.h"
 

@@ -14,7 +14,7 @@
 #include "remote/dispatcher/dispatcher.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/service_client.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 #include "remote/dispatcher/tcp_server.h"
 
 namespace {

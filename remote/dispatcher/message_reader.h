@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 
 /// Taker of raw bytes after a frame.
 class payload_sink {

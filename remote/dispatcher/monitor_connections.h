@@ -6,8 +6,8 @@
 #include <boost/unordered_set.hpp>
 #include <mutex>
 
-#include "remote/dispatcher/connection.h"
-#include "remote/dispatcher/message.h"
+#include "wire/connection.h"
+#include "wire/message.h"
 
 class monitor_connections : public connection_storage,
                             public controller,

@@ -19,9 +19,9 @@
 
 #include "platform/base/text.h"
 #include "platform/files/crash_point.h"
-#include "remote/dispatcher/archive.h"
+#include "wire/archive.h"
 #include "remote/dispatcher/log.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 
 extern char** environ;
 

@@ -17,7 +17,7 @@
 #include "remote/dispatcher/internal_connection.h"
 #include "remote/dispatcher/log.h"
 #include "remote/dispatcher/mask_expression.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 
 using namespace ZNQCoreMessageUtils;
 

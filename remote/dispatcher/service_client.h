@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "remote/dispatcher/connection.h"
-#include "remote/dispatcher/message.h"
+#include "wire/connection.h"
+#include "wire/message.h"
 #include "remote/dispatcher/message_reader.h"
 #include "remote/dispatcher/processor.h"
 

@@ -3,8 +3,8 @@
 // the solver the header-only frame 5 tagged with the client's GUID.
 #pragma once
 
-#include "remote/dispatcher/connection.h"
-#include "remote/dispatcher/message.h"
+#include "wire/connection.h"
+#include "wire/message.h"
 
 class solver_activator : public connection, public boost::enable_shared_from_this<solver_activator> {
  public:

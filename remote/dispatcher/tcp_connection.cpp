@@ -13,7 +13,7 @@
 
 #include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/log.h"
-#include "remote/dispatcher/message.h"
+#include "wire/message.h"
 
 namespace asio = boost::asio;
 

@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "remote/dispatcher/buffer_pool.h"
-#include "remote/dispatcher/connection.h"
+#include "wire/connection.h"
 
 class tcp_connection : public connection, public boost::enable_shared_from_this<tcp_connection> {
  public:

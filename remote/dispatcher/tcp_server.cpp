@@ -6,8 +6,8 @@
 
 #include "remote/dispatcher/dispatcher.h"
 #include "remote/dispatcher/log.h"
-#include "remote/dispatcher/message.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/message.h"
+#include "wire/settings.h"
 #include "remote/dispatcher/tcp_connection.h"
 
 namespace asio = boost::asio;

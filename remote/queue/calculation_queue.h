@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/base/guid.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 
 namespace platform::core {
 class IZNQCalculation;

@@ -12,7 +12,7 @@
 #include "platform/base/text.h"
 #include "remote/queue/commands.h"
 #include "remote/queue/events.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 #include "remote/queue/pipe_channel.h"
 #include "remote/queue/queue_log.h"
 #include "remote/queue/results_copier.h"

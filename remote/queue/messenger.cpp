@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/base/text.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 
 namespace calvora {
 using namespace ZNQCoreMessageUtils;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "remote/dispatcher/message.h"
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/message.h"
+#include "wire/client_lib.h"
 
 namespace calvora {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 
 extern char** environ;
 

@@ -22,7 +22,7 @@
 #include "platform/base/text.h"
 #include "remote/queue/copy_hashing.h"
 #include "remote/queue/messenger.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 #include "remote/queue/queue_log.h"
 
 namespace remote_results_copier {

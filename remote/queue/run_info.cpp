@@ -11,7 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 
 namespace calvora {
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/client_lib.h"
 
 namespace standin {
 

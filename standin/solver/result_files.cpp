@@ -9,9 +9,9 @@
 #include "platform/base/text.h"
 #include "platform/core/goal_history.h"
 #include "standin/solver/safe_files.h"
-#include "study/fileio/config_data.h"
-#include "study/fileio/dynamic_settings.h"
-#include "study/fileio/results_file_info.h"
+#include "fileio/config_data.h"
+#include "fileio/dynamic_settings.h"
+#include "fileio/results_file_info.h"
 
 namespace fs = std::filesystem;
 

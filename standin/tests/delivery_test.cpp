@@ -10,7 +10,7 @@
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
 #include "platform/runtime/child_watcher.h"
-#include "study/fileio/results_file_info.h"
+#include "fileio/results_file_info.h"
 
 namespace standin_test {
 namespace {

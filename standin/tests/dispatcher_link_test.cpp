@@ -13,7 +13,7 @@
 
 #include "standin/dispatcher_link.h"
 #include "standin/tests/test_env.h"
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "standin/host_data_files.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 namespace standin_test {
 namespace {

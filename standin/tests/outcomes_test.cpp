@@ -7,7 +7,7 @@
 #include "platform/core/outcome.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "study/fileio/results_file_info.h"
+#include "fileio/results_file_info.h"
 
 namespace standin_test {
 namespace {

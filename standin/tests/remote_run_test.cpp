@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 #include "standin/remote_run.h"
 #include "standin/tests/test_env.h"
 

@@ -9,12 +9,12 @@
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
 #include "standin/tests/test_env.h"
-#include "study/fileio/results_file_info.h"
+#include "fileio/results_file_info.h"
 
 namespace standin_test {
 namespace {
 
-const std::string kDecoder = std::string(TARNWELL_SOURCE_DIR) + "/study/fileio/tests/data/blockfiles.py";
+const std::string kDecoder = std::string(TARNWELL_SOURCE_DIR) + "/fileio/tests/data/blockfiles.py";
 const std::string kSchema =
     std::string(TARNWELL_SOURCE_DIR) + "/standin/solver/feed.schema.json";
 

@@ -18,7 +18,7 @@
 #include "study/controller/calibration_criteria.h"
 #include "study/controller/calibration_setup.h"
 #include "study/controller/calibration_transient.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/run/scenario.h"
 
 namespace study_run {

@@ -8,7 +8,7 @@
 #include "study/model/module_strings.h"
 #include "study/model/param_value.h"
 #include "study/model/parameter.h"
-#include "study/numerics/design_space.h"
+#include "numerics/design_space.h"
 #include "study/run/scenario_table.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "study/controller/study_types.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/number.h"
 
 class CFeature;

@@ -17,7 +17,7 @@
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
 #include "study/controller/validation_checks.h"
-#include "study/fileio/results_file_info.h"
+#include "fileio/results_file_info.h"
 #include "study/model/feature.h"
 #include "study/model/module_strings.h"
 #include "study/run/computer_pool.h"

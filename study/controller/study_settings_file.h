@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/znq/znq_shared_array.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 /// Writes the tree's settings text as UTF-16LE code units (no byte-order mark, no terminating
 /// zero, line feeds) into bytes. When bytes already holds exactly that many bytes in storage

@@ -12,7 +12,7 @@
 
 #include "platform/znq/znq_shared_array.h"
 #include "study/controller/chart_data.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 
 class CScenarioTable;
 class CStudySaver;

@@ -5,7 +5,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/edit_flyouts.h"
 #include "study/model/material_parameter.h"
 #include "study/model/module_strings.h"

@@ -3,7 +3,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 CResultSummaryItem::CResultSummaryItem(CZNQString name, CZNQString type, CZNQString tag)

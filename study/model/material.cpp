@@ -5,7 +5,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 CMaterial::CMaterial(const CZNQString& name, const CZNQString& uuid,

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 bool CNumber::GetStep(double& step) const {

@@ -6,7 +6,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/module_strings.h"
 #include "study/model/study_context.h"
 

@@ -1,7 +1,7 @@
 // What every study parameter shares: identity, order, names and the common record.
 #include "study/model/parameter.h"
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/complex_parameter.h"
 #include "study/model/feature.h"
 #include "study/model/material_parameter.h"

@@ -5,10 +5,10 @@
 
 #include <boost/make_shared.hpp>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/module_strings.h"
 #include "study/model/study_context.h"
-#include "study/numerics/design_space.h"
+#include "numerics/design_space.h"
 
 namespace rsm {
 

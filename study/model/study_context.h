@@ -15,7 +15,7 @@
 
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/number.h"
 
 class CFeature;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/rsm/rsm_strings.h"
 #include "study/rsm/text_helpers.h"
 

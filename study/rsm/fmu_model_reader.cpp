@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "study/numerics/text_reader.h"
+#include "numerics/text_reader.h"
 
 namespace fmu {
 namespace {

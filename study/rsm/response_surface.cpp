@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/base/text.h"
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 
 namespace rsm {
 namespace {

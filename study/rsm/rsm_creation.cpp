@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/rsm/response_surface.h"
 #include "study/rsm/text_helpers.h"
 

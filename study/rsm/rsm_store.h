@@ -4,7 +4,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/rsm/fmu_records.h"
 
 class CStudyLoader;

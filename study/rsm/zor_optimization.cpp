@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "platform/base/product_log.h"
-#include "study/numerics/zor_log.h"
-#include "study/numerics/zor_log_file.h"
+#include "numerics/zor_log.h"
+#include "numerics/zor_log_file.h"
 #include "study/rsm/rsm_strings.h"
 #include "study/rsm/text_helpers.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "study/fileio/project_settings.h"
-#include "study/numerics/cmo_optimizer.h"
+#include "fileio/project_settings.h"
+#include "numerics/cmo_optimizer.h"
 
 /// Objective and linear response constraints of a study (shared with the objective flyout).
 struct objective_and_constraints {

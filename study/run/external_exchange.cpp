@@ -13,7 +13,7 @@
 
 #include "platform/base/text.h"
 #include "platform/runtime/clock.h"
-#include "study/fileio/project_settings_text_internal.h"
+#include "fileio/project_settings_text_internal.h"
 
 namespace exchange {
 

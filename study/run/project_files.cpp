@@ -11,7 +11,7 @@
 #include "platform/core/core_interfaces.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/crash_point.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 namespace fs = std::filesystem;

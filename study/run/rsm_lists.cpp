@@ -9,7 +9,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 namespace rsm {

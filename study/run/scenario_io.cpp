@@ -3,7 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/product_log.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/group.h"
 #include "study/model/parameter.h"
 #include "study/run/scenario.h"

@@ -1,14 +1,14 @@
 // The viewer's message path: the Qt log view's sink, the process log that the main window sets and
 // the posting functions every part of the viewer uses. The log classes, the field reader and its
-// ZORException family are the compact-model library's own (study/numerics).
+// ZORException family are the compact-model library's own (numerics).
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <string>
 
-#include "study/numerics/text_reader.h"
-#include "study/numerics/zor_log.h"
+#include "numerics/text_reader.h"
+#include "numerics/zor_log.h"
 
 namespace plenaro {
 

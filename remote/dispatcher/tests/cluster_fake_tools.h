@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 namespace dispatcher_test {
 

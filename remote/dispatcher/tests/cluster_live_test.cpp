@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "remote/dispatcher/slurm_tool.h"
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
 using namespace ZNQCoreMessageUtils;

@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
 using namespace ZNQCoreMessageUtils;

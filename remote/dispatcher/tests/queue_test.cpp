@@ -2,7 +2,7 @@
 // the next launch starting when one ends.
 #include <gtest/gtest.h>
 
-#include "dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
 using namespace ZNQCoreMessageUtils;

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
 using namespace ZNQCoreMessageUtils;

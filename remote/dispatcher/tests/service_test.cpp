@@ -4,7 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
-#include "dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
 using namespace ZNQCoreMessageUtils;

@@ -10,7 +10,7 @@
 #include <boost/make_shared.hpp>
 #include <random>
 
-#include "dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 #include "platform/registry/registry.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
@@ -20,7 +20,7 @@
 #include "remote/dispatcher/message_reader.h"
 #include "remote/dispatcher/persistent_journal.h"
 #include "remote/dispatcher/process_launcher.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/settings.h"
 
 using namespace dispatcher_test;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "remote/dispatcher/settings.h"
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/settings.h"
+#include "wire/client_lib.h"
 
 using namespace ZNQCoreMessageUtils;
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "remote/dispatcher/tools/client_lib.h"
+#include "wire/client_lib.h"
 
 namespace {
 std::string option(int argc, char** argv, const std::string& name, const std::string& def) {

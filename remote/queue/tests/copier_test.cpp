@@ -14,7 +14,7 @@
 #include <future>
 #include <random>
 
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 #include "platform/base/guid.h"
 #include "remote/queue/messenger.h"
 #include "remote/queue/queue_log.h"

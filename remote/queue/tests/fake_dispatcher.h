@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "remote/dispatcher/message.h"
-#include "remote/dispatcher/settings.h"
+#include "wire/message.h"
+#include "wire/settings.h"
 
 namespace calvora_test {
 using namespace ZNQCoreMessageUtils;

@@ -14,7 +14,7 @@
 #include "remote/queue/pipe_channel.h"
 #include "remote/queue/queue_log.h"
 #include "remote/queue/run_info.h"
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 #include "remote/queue/tests/calvora_process.h"
 #include "standin/tests/test_env.h"
 

@@ -17,7 +17,7 @@
 #include "remote/queue/commands.h"
 #include "remote/queue/events.h"
 #include "remote/queue/messenger.h"
-#include "remote/queue/paths.h"
+#include "wire/paths.h"
 #include "remote/queue/pipe_channel.h"
 #include "remote/queue/run_info.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "remote/dispatcher/tests/dispatcher_fixture.h"
+#include "wire/tests/dispatcher_fixture.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/tests/controller_fixture.h"
 #include "study/controller/tests/standin_host.h"

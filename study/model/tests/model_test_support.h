@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/units/units_converter.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/feature.h"
 #include "study/model/goal.h"
 #include "study/model/number.h"

@@ -11,7 +11,7 @@
 #include "study/model/material_parameter.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/rsm_parameter.h"
-#include "study/numerics/design_space.h"
+#include "numerics/design_space.h"
 
 using model_test::Length;
 

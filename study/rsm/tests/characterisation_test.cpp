@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/rsm/fmu_export.h"
 #include "study/rsm/rsm_strings.h"
 #include "study/rsm/tests/test_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/rsm/fmu_records.h"
 #include "study/rsm/response_surface.h"
 #include "study/rsm/tests/test_support.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/rsm/response_surface.h"
 #include "study/rsm/tests/test_support.h"
 #include "viewer/core/compact_model.h"

@@ -13,7 +13,7 @@
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
 #include "examples/rsm_demo/viewer_sections.h"
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/run/demo/standin_harness.h"
 
 namespace {

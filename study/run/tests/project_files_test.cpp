@@ -14,7 +14,7 @@
 #include "platform/files/crash_testing.h"
 
 #include "run_test_support.h"
-#include "study/fileio/project_settings.h"
+#include "fileio/project_settings.h"
 #include "study/model/study_context.h"
 
 using namespace run_test;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/rsm/adapters/design_surfaces.h"
 #include "study/rsm/adapters/heatsink_design.h"
 #include "study/rsm/text_helpers.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-#include "study/numerics/cmo_optimizer.h"
+#include "numerics/cmo_optimizer.h"
 #include "study/rsm/adapters/design_surfaces.h"
 #include "study/rsm/adapters/tests/solved_study.h"
 #include "study/rsm/tests/fmu_check.h"

@@ -1,0 +1,137 @@
+// Dispatcher settings from the environment, the registry store and defaults.
+#include "wire/settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "platform/base/text.h"
+#include "platform/registry/registry.h"
+
+namespace dispatcher_settings {
+namespace {
+
+// The environment first, then the registry value of the same name.
+std::optional<std::wstring> raw_value(const wchar_t* name) {
+  const std::string narrow = platform::ToUtf8(name);
+  if (const char* v = std::getenv(narrow.c_str())) return platform::FromUtf8(v);
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  std::optional<std::wstring> result;
+  DWORD type = 0;
+  DWORD bytes = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS && type == REG_SZ) {
+    std::wstring buffer(bytes / 2 + 1, L'\0');
+    DWORD size = static_cast<DWORD>(buffer.size() * 2);
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &size) ==
+        ERROR_SUCCESS) {
+      buffer.resize(wcsnlen(buffer.c_str(), buffer.size()));
+      result = buffer;
+    }
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+std::optional<int> parse_int(const std::wstring& text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  if (i == text.size()) return std::nullopt;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
+    value = value * 10 + (text[i] - L'0');
+    if (value > 2147483648LL) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int read_int(const wchar_t* name, int def) {
+  auto v = raw_value(name);
+  if (!v) return def;
+  return parse_int(*v).value_or(def);
+}
+
+std::wstring read_string(const wchar_t* name, std::wstring def) {
+  auto v = raw_value(name);
+  return v ? *v : std::move(def);
+}
+
+std::wstring read_string_by_name(const std::wstring& name) {
+  // Any other name would let a peer read the whole environment of the service.
+  if (name.empty() || name != solver_path_name()) return {};
+  return read_string(name.c_str(), L"");
+}
+
+int machine_threads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+int port() { return read_int(L"PortForStandAloneSolver", 30951); }
+
+std::string results_folder() {
+  std::error_code ec;
+  std::string temp = std::filesystem::temp_directory_path(ec).string();
+  if (ec || temp.empty()) temp = "/tmp";
+  std::string value = platform::ToUtf8(read_string(L"PathForStandAloneResults", platform::FromUtf8(temp)));
+  for (char& c : value)
+    if (c == '\\') c = '/';
+  // A relative folder would depend on the working folder of the service: refused.
+  if (value.empty() || value[0] != '/' || !is_folder(value)) value = temp;
+  std::filesystem::path p = std::filesystem::weakly_canonical(value, ec);
+  std::string out = ec ? value : p.string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+int run_mode() { return read_int(L"run_mode", 0); }
+int thread_count() { return read_int(L"thread_count", 5); }
+int link_timeout() { return read_int(L"link_timeout", 60); }
+// A connection that has not sent its first frame is nobody's yet: it is not kept for long.
+int handshake_timeout() { return read_int(L"handshake_timeout", 10); }
+int buffer_size() { return read_int(L"buffer_size", 16384); }
+int buffers_count() { return read_int(L"buffers_count", 1024); }
+int buffers_per_connection() {
+  const int v = read_int(L"buffers_per_connection", 10);
+  return v < 1 ? 1 : v;
+}
+int max_calc_cores() { return read_int(L"max_calc_cores", machine_threads()); }
+int total_cores() { return read_int(L"total_cores", machine_threads()); }
+int max_log_size() { return read_int(L"max_log_size", 1); }
+bool ignore_disc_space() { return read_int(L"ignore_disc_space", 0) != 0; }
+bool disable_temp_clean() { return read_int(L"disable_temp_clean", 0) != 0; }
+std::wstring proxy_hostname() { return read_string(L"DispatcherProxyHostname", L""); }
+
+std::string bind_address() { return platform::ToUtf8(read_string(L"bind_address", L"127.0.0.1")); }
+
+GUID service_client_guid() {
+  static const GUID fallback =
+      platform::GuidFromString(L"{5D0C2F6A-8E4B-4C51-9A37-2B1E6F0D8C94}").value_or(GUID{});
+  auto v = raw_value(L"service_client_guid");
+  if (!v) return fallback;
+  return platform::GuidFromString(*v).value_or(fallback);
+}
+
+std::string service_client_secret() { return platform::ToUtf8(read_string(L"service_client_secret", L"")); }
+std::string solver_program() { return platform::ToUtf8(read_string(L"solver_program", L"")); }
+std::wstring solver_path_name() { return read_string(L"solver_path_name", L"Tarnwell 2026_0"); }
+int stall_timeout() { return read_int(L"stall_timeout", 120); }
+
+}  // namespace dispatcher_settings
