@@ -38,8 +38,6 @@ void set_cluster_command_runner(cluster_command_runner runner);
 
 /// `_wtoi`: leading blanks and a sign, digits up to the first non-digit; 0 without a digit.
 int wtoi(const std::wstring& text);
-/// Blanks, an optional plus sign and digits, nothing after them.
-bool is_whole_number(const std::wstring& text);
 /// The machine's hardware thread count.
 int machine_threads();
 
