@@ -12,6 +12,8 @@
 
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
+#include "platform/com/com.h"
+#include "platform/winapi/modal.h"
 #include "remote/dispatcher/message.h"
 #include "remote/dispatcher/settings.h"
 #include "remote/dispatcher/slurm_tool.h"
@@ -304,8 +306,47 @@ void show_message(HWND owner, const std::wstring& text) {
   platform::ShowMessageBox(request);
 }
 
+namespace {
+
+constexpr std::size_t kPathChars = 260;  // the choosers' path buffers
+
+// The shell's folder chooser, titled with the setting's label.
+std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& title, const std::wstring&) {
+  wchar_t name[kPathChars] = {};
+  BROWSEINFOW info;
+  info.hwndOwner = owner;
+  info.lpszTitle = title.c_str();
+  info.pszDisplayName = name;
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+  if (!chosen) return std::nullopt;
+  wchar_t path[kPathChars] = {};
+  const bool named = SHGetPathFromIDListW(chosen, path);
+  CoTaskMemFree(chosen);
+  if (!named) return std::nullopt;
+  return std::wstring(path);
+}
+
+// The file chooser for the solver program: one filter, the setting's label over its name.
+std::optional<std::wstring> ChooseSolver(HWND owner, const std::wstring& title, const std::wstring&) {
+  static const std::wstring kProgram = L"oxusolver.exe";
+  const std::wstring filter = title + L'\0' + kProgram + L'\0' + L'\0';
+  std::wstring file = kProgram;
+  file.resize(kPathChars, L'\0');
+  OPENFILENAMEW ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.Flags = OFN_FILEMUSTEXIST;
+  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  return std::wstring(file.c_str());
+}
+
+}  // namespace
+
 editors& setting_editors() {
-  static editors e;
+  // The cluster user has no prompt of its own here: its cell takes the name as typed.
+  static editors e{&ChooseFolder, &ChooseSolver, {}};
   return e;
 }
 

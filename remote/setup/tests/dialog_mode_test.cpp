@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +177,46 @@ TEST(SetupDialogMode, ATypedPortIsWrittenOnOkAndTheBoxItOpensIsAWindowOfItsOwn) 
   EXPECT_EQ(box_caption, load_string(kTitleString));
   EXPECT_EQ(box_text, format_string(153, remsetta_test::Identity().service_name));
   EXPECT_EQ(Shown(L"RemsettaSetupDialog"), nullptr) << "the dialog's window is gone";
+}
+
+TEST(SetupDialogMode, TheResultsFolderIsChosenInTheFolderChooserItsCellsButtonOpens) {
+  remsetta_test::SetupFolders folders(false);
+  // No dispatcher answers on the port as loaded: the chosen folder is checked here.
+  ASSERT_TRUE(write_registry_string(create_registry_key(remsetta_test::kProductKey),
+                                    L"PortForStandAloneSolver", std::to_wstring(remsetta_test::FreePort())));
+  // The chooser opens on the working folder; its OK with nothing typed chooses that folder.
+  const std::filesystem::path chosen = folders.root() / "results", previous = std::filesystem::current_path();
+  std::filesystem::current_path(chosen);
+  std::wstring chooser_caption;
+  auto click_cell = [] {
+    present::DesktopWindow* d = Shown(L"RemsettaSetupDialog");
+    ClickAt(d, GetDlgItem(d->hwnd(), kSetupGridId), CellMiddle(setup_window::of(d->hwnd())->grid(), 1, 1));
+    return true;
+  };
+  auto click_ok_of = [](const wchar_t* cls, std::wstring* caption) {
+    return [cls, caption] {
+      present::DesktopWindow* d = Shown(cls);
+      if (!d) return false;
+      if (caption) *caption = TextOf(d->hwnd());
+      ClickMiddle(d, Child(d->hwnd(), L"Button", IDOK));
+      return true;
+    };
+  };
+  // The cell is made current, then edited; F4 is its button's key.
+  Person person({[] { return Shown(L"RemsettaSetupDialog") != nullptr; }, click_cell, click_cell,
+                 [] {
+                   QTest::keyClick(Shown(L"RemsettaSetupDialog"), Qt::Key_F4);
+                   return true;
+                 },
+                 click_ok_of(L"#32770", &chooser_caption), click_ok_of(L"RemsettaSetupDialog", nullptr),
+                 // The service is not installed here: the box that says so.
+                 click_ok_of(L"#32770", nullptr)});
+  const int code = run_setup_dialog(remsetta_test::Identity());
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(person.done());
+  EXPECT_EQ(chooser_caption, load_string(130));
+  EXPECT_EQ(remsetta_test::Read(L"PathForStandAloneResults"), platform::FromUtf8(chosen.string()));
 }
 
 TEST(SetupDialogMode, CancelAndTheCloseButtonEndItWithoutWriting) {

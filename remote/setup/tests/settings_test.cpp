@@ -316,11 +316,11 @@ TEST(SetupDialog, TheGridFollowsTheSettings) {
   EXPECT_FALSE(dialog.on_validate_edit(2, 1, L"80"));
   EXPECT_EQ(dialog.settings().at(kPort).value(), L"30951");
   // A cancelled editor leaves the cell as it was.
+  remsetta_test::KeptEditors kept;
   setting_editors().folder = [](HWND, const std::wstring&, const std::wstring&) { return std::nullopt; };
   const std::wstring before = g.Text(1, 1);
   dialog.on_cell_button_click(1, 1);
   EXPECT_EQ(g.Text(1, 1), before);
-  setting_editors() = {};
 }
 
 TEST(SetupDialog, OkWritesAndSaysWhenTheServiceDidNotRestart) {
@@ -376,6 +376,7 @@ TEST(SetupClusterOffline, TheUserPromptOffersTheLoggedOnUserAndKeepsNoSecret) {
   Write(L"run_mode", L"4");
   parameter_set set(kProductKey, L"Tarnwell 2026_0");
   std::vector<std::pair<std::wstring, std::wstring>> asked;  // (target, offered)
+  remsetta_test::KeptEditors kept;
   setting_editors().user = [&](HWND, const std::wstring& target, const std::wstring& offered) {
     asked.emplace_back(target, offered);
     return std::optional<std::wstring>();  // cancelled
@@ -394,7 +395,6 @@ TEST(SetupClusterOffline, TheUserPromptOffersTheLoggedOnUserAndKeepsNoSecret) {
   set_cluster_command_runner([](const std::vector<std::string>&) { return cluster_command_result{1, ""}; });
   EXPECT_EQ(set.at(kUser).edit(nullptr), before);
   set_cluster_command_runner(nullptr);
-  setting_editors() = {};
   ASSERT_EQ(folders.messages.size(), 1u);
   EXPECT_EQ(folders.messages[0], load_string(143) + L" " + set.at(kHeadNode).value());
 }

@@ -13,6 +13,7 @@
 
 #include "platform/base/message_box.h"
 #include "remote/setup/registry_access.h"
+#include "remote/setup/settings.h"
 #include "remote/setup/setup_app.h"
 
 namespace remsetta_test {
@@ -50,6 +51,15 @@ class SetupFolders {
   std::filesystem::path root_;
   bool capturing_ = false;
   platform::MessageBoxSink previous_;
+};
+
+/// The settings' editors as they are now, put back when it goes (a test replaces some).
+class KeptEditors {
+ public:
+  ~KeptEditors() { remsetta::setting_editors() = saved_; }
+
+ private:
+  remsetta::editors saved_ = remsetta::setting_editors();
 };
 
 inline const std::wstring kProductKey = L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026";
