@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/text.h"
+#include "wire/settings.h"
+
 wire_client::~wire_client() { close(); }
 
 void wire_client::close() {
@@ -107,4 +110,13 @@ bool wire_client::closed_by_peer(int timeout_ms) {
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) <= 0) return false;
   return ::recv(fd_, &c, 1, MSG_PEEK) == 0;
+}
+
+int greet_service(wire_client& c, const std::string& secret, int timeout_ms) {
+  ZNQCoreMessageUtils::DispatcherConnectToExisting hello{dispatcher_settings::service_client_guid(),
+                                                         platform::FromUtf8(secret), L""};
+  wire_frame f;
+  ZNQCoreMessageUtils::DispatcherResult r;
+  if (!c.send(29, hello) || !c.receive(f, timeout_ms) || f.id != 30 || !decode(f, r)) return -1;
+  return r.result;
 }

@@ -50,6 +50,11 @@ class wire_client {
   std::string error_;
 };
 
+/// Opens a service connection on a connected client: first message 29 with the service
+/// identity of this computer's dispatcher settings and `secret`. The dispatcher's result (0:
+/// accepted), or -1 when it gave no readable answer within the time.
+int greet_service(wire_client& c, const std::string& secret, int timeout_ms = 10000);
+
 /// Decodes the body of a received frame.
 template <class Body>
 bool decode(const wire_frame& f, Body& body) {

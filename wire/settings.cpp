@@ -39,7 +39,14 @@ std::optional<std::wstring> raw_value(const wchar_t* name) {
   return result;
 }
 
-std::optional<int> parse_int(const std::wstring& text) {
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<int> parse_whole_number(const std::wstring& text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
@@ -55,17 +62,10 @@ std::optional<int> parse_int(const std::wstring& text) {
   return static_cast<int>(value);
 }
 
-bool is_folder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 int read_int(const wchar_t* name, int def) {
   auto v = raw_value(name);
   if (!v) return def;
-  return parse_int(*v).value_or(def);
+  return parse_whole_number(*v).value_or(def);
 }
 
 std::wstring read_string(const wchar_t* name, std::wstring def) {

@@ -3,6 +3,7 @@
 // Values are read again at every call; nothing here fails or logs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/base/guid.h"
@@ -12,7 +13,10 @@ namespace dispatcher_settings {
 /// Registry key (below HKEY_LOCAL_MACHINE) that the setup program writes the settings to.
 inline constexpr const wchar_t* kRegistryKey = L"SOFTWARE\\Brantlewick\\RemoteSolverDataDispatcher";
 
-/// Whole-number reader: an optional sign and decimal digits, fitting int32; otherwise `def`.
+/// The whole number a setting's text holds: an optional sign and decimal digits, nothing else,
+/// fitting int32; nothing otherwise.
+std::optional<int> parse_whole_number(const std::wstring& text);
+/// Whole-number reader: the setting by `parse_whole_number`; `def` when unset or not one.
 int read_int(const wchar_t* name, int def);
 /// Text reader: the text as set (even empty), else `def`.
 std::wstring read_string(const wchar_t* name, std::wstring def);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -23,6 +24,7 @@
 #include "platform/com/com.h"
 #include "platform/com/registration.h"
 #include "platform/com/rot.h"
+#include "platform/com/typelib.h"
 #include "platform/xproc/xproc.h"
 
 extern char** environ;
@@ -36,26 +38,37 @@ using registry::details::key;
 using registry::details::open_subkey;
 using registry::details::read_string_value;
 
-// The table's display names now; empty when the table cannot be had.
-std::set<std::wstring> SnapshotNames() {
-  std::set<std::wstring> names;
+// Visits the running object table's entries in the table's own order with their display
+// names (a name that cannot be had is the empty name) until `visit` says it is done; false when
+// the table cannot be had or enumerated.
+bool VisitEntries(const std::function<bool(IRunningObjectTable*, IMoniker*, const std::wstring&)>& visit) {
+  IBindCtx* bind = nullptr;
+  if (CreateBindCtx(0, &bind) != S_OK || !bind) return false;
   IRunningObjectTable* rot = nullptr;
-  if (GetRunningObjectTable(0, &rot) != S_OK || !rot) return names;
+  const bool have_table = bind->GetRunningObjectTable(&rot) == S_OK && rot;
+  bind->Release();
+  if (!have_table) return false;
   IEnumMoniker* e = nullptr;
-  if (rot->EnumRunning(&e) == S_OK && e) {
-    IMoniker* m = nullptr;
-    ULONG got = 0;
-    while (e->Next(1, &m, &got) == S_OK && got == 1) {
-      LPOLESTR name = nullptr;
-      if (m && m->GetDisplayName(nullptr, nullptr, &name) == S_OK && name) names.insert(name);
-      CoTaskMemFree(name);
-      if (m) m->Release();
-      m = nullptr;
-    }
-    e->Release();
+  if (rot->EnumRunning(&e) != S_OK || !e) {
+    rot->Release();
+    return false;
   }
+  IMoniker* m = nullptr;
+  ULONG got = 0;
+  bool done = false;
+  while (!done && e->Next(1, &m, &got) == S_OK && got == 1) {
+    if (!m) continue;
+    LPOLESTR name = nullptr;
+    const std::wstring display =
+        m->GetDisplayName(nullptr, nullptr, &name) == S_OK && name ? std::wstring(name) : std::wstring();
+    CoTaskMemFree(name);
+    done = visit(rot, m, display);
+    m->Release();
+    m = nullptr;
+  }
+  e->Release();
   rot->Release();
-  return names;
+  return true;
 }
 
 bool IsApiEntry(const std::wstring& name) {
@@ -63,32 +76,46 @@ bool IsApiEntry(const std::wstring& name) {
   return at != std::wstring::npos && at >= 1;
 }
 
-// The object of the entry under name as IDispatch, or null.
-IDispatch* EntryObject(const std::wstring& name) {
-  IMoniker* m = nullptr;
-  ULONG eaten = 0;
-  if (MkParseDisplayName(nullptr, name.c_str(), &eaten, &m) != S_OK || !m) return nullptr;
-  IRunningObjectTable* rot = nullptr;
+// The table's object under the moniker, as IDispatch; null when it has none.
+IDispatch* ObjectOf(IRunningObjectTable* rot, IMoniker* m) {
   IUnknown* o = nullptr;
-  if (GetRunningObjectTable(0, &rot) == S_OK && rot) {
-    rot->GetObject(m, &o);
-    rot->Release();
-  }
-  m->Release();
-  if (!o) return nullptr;
+  if (rot->GetObject(m, &o) != S_OK || !o) return nullptr;
   IDispatch* d = nullptr;
   o->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d));
   o->Release();
   return d;
 }
 
-// The first API entry of the table that is not in before (or any, without before).
-IDispatch* FindNewEntry(const std::set<std::wstring>* before) {
-  for (const std::wstring& name : SnapshotNames()) {
-    if (!IsApiEntry(name) || (before && before->count(name))) continue;
-    if (IDispatch* d = EntryObject(name)) return d;
+// The object of the entry of the item "<pid>OXUApiLibROT", as IDispatch; null when none.
+IDispatch* EntryOfProcess(long pid) {
+  IBindCtx* bind = nullptr;
+  if (CreateBindCtx(0, &bind) != S_OK || !bind) return nullptr;
+  IRunningObjectTable* rot = nullptr;
+  bind->GetRunningObjectTable(&rot);
+  bind->Release();
+  if (!rot) return nullptr;
+  IMoniker* m = nullptr;
+  IDispatch* d = nullptr;
+  // The product enters its object under the item moniker's usual delimiter.
+  if (CreateItemMoniker(L"!", (std::to_wstring(pid) + kApiEntryTag).c_str(), &m) == S_OK && m) {
+    d = ObjectOf(rot, m);
+    m->Release();
   }
-  return nullptr;
+  rot->Release();
+  return d;
+}
+
+// The first product entry in table order that is not in `before`: S_OK with its object, S_FALSE
+// when there is none yet, E_FAIL when the table cannot be had.
+HRESULT NewEntry(const std::set<std::wstring>& before, IDispatch** out) {
+  *out = nullptr;
+  const bool read = VisitEntries([&](IRunningObjectTable* rot, IMoniker* m, const std::wstring& name) {
+    if (!IsApiEntry(name) || before.count(name)) return false;
+    *out = ObjectOf(rot, m);
+    return *out != nullptr;
+  });
+  if (!read) return E_FAIL;
+  return *out ? S_OK : S_FALSE;
 }
 
 // Launches one at a time across the user's processes; the wait for the turn is bounded.
@@ -155,13 +182,16 @@ HRESULT GiveObject(VARIANT* result, IDispatch* object) {
 HRESULT Launch(const Waits& waits, const std::wstring& argument, VARIANT* result) {
   LaunchTurn turn(waits.turn);
   if (!turn.held()) return E_FAIL;
-  const std::set<std::wstring> before = SnapshotNames();
+  const std::set<std::wstring> before = RunningNames();
   const std::string folder = LauncherFolder();
   // Without an installation that holds the launcher nothing is started.
   if (folder.empty() || !StartLauncher(folder, argument)) return E_FAIL;
   for (int round = 0; round < waits.rounds; ++round) {
     std::this_thread::sleep_for(waits.poll);
-    if (IDispatch* d = FindNewEntry(&before)) return GiveObject(result, d);
+    IDispatch* d = nullptr;
+    const HRESULT hr = NewEntry(before, &d);
+    if (hr == S_OK) return GiveObject(result, d);
+    if (FAILED(hr)) return hr;  // the table is out of reach: no use waiting on
   }
   return E_FAIL;
 }
@@ -172,6 +202,21 @@ std::wstring FolderOfVersion(const std::wstring& version) {
 }
 
 }  // namespace
+
+std::set<std::wstring> RunningNames() {
+  std::set<std::wstring> names;
+  VisitEntries([&](IRunningObjectTable*, IMoniker*, const std::wstring& name) {
+    names.insert(name);
+    return false;
+  });
+  return names;
+}
+
+IDispatch* FirstApiEntry(const std::set<std::wstring>& before) {
+  IDispatch* d = nullptr;
+  NewEntry(before, &d);
+  return d;
+}
 
 Waits WaitsFromEnvironment() {
   Waits w;
@@ -256,10 +301,60 @@ IDispatch* MakeLauncher(const Waits& waits) {
     const HRESULT hr = platform::com::GetDispatchArg(p, 0, VT_I4, &v);
     if (FAILED(hr)) return hr;
     const long pid = v.lVal;
-    if (pid > 0) return GiveObject(r, EntryObject(L"!" + std::to_wstring(pid) + kApiEntryTag));
-    return GiveObject(r, FindNewEntry(nullptr));
+    if (pid > 0) return GiveObject(r, EntryOfProcess(pid));
+    return GiveObject(r, FirstApiEntry());
   });
   return launcher;
+}
+
+platform::com::TypeLibData TypeLibrary() {
+  using platform::com::TypeMember;
+  using platform::com::TypeParam;
+  auto method = [](DISPID id, const wchar_t* name, std::vector<TypeParam> params, VARTYPE result,
+                   const wchar_t* help) {
+    TypeMember m;
+    m.id = id;
+    m.name = name;
+    m.kind = DISPATCH_METHOD;
+    m.params = std::move(params);
+    m.result = result;
+    m.doc = help;
+    return m;
+  };
+  platform::com::TypeLibData lib;
+  lib.libid = kLauncheryLibid;
+  lib.major = 1;
+  lib.minor = 2506;
+  lib.lcid = 0x409;
+  lib.name = L"LauncheryLib";
+  lib.doc = L"Launchery 1.2506 Type Library";
+  platform::com::TypeData api;
+  api.guid = kIOXULauncherIid;
+  api.name = L"IOXULauncher";
+  api.kind = TKIND_DISPATCH;
+  api.doc = L"IOXULauncher Interface";
+  api.members = {
+      method(kRunProduct, L"RunProduct", {}, VT_DISPATCH, L"Run CAD and return object IOXUApp"),
+      method(kRunProductSpecificVersion, L"RunProductSpecificVersion", {TypeParam{L"cad_version", VT_BSTR}},
+             VT_DISPATCH, L"Run CAD specific version and return object IOXUApp"),
+      method(kGetAvailableCADVersions, L"GetAvailableCADVersions", {}, VT_VARIANT,
+             L"Get available CAD versions"),
+      method(kAttach2RunningCADInstance, L"Attach2RunningCADInstance", {TypeParam{L"processID", VT_I4}},
+             VT_DISPATCH, L"Attach to CAD process, then load OXUApi library and return object IOXUApp"),
+  };
+  platform::com::TypeData cls;
+  cls.guid = kOXULauncherClsid;
+  cls.name = L"OXULauncher";
+  cls.kind = TKIND_COCLASS;
+  cls.doc = L"OXULauncher Class";
+  cls.implemented = {{kIOXULauncherIid, IMPLTYPEFLAG_FDEFAULT}};
+  lib.types = {api, cls};
+  return lib;
+}
+
+std::wstring TypeLibraryPath(const std::wstring& module_path) {
+  return platform::FromUtf8(
+      (fs::path(platform::ToUtf8(module_path)).parent_path() / "Launchery.tlb").string());
 }
 
 const wchar_t* RegistryScript() {
@@ -305,8 +400,22 @@ HRESULT UpdateRegistry(bool registering, const std::wstring& module_path) {
   registrar.AddReplacement(L"APPID", platform::GuidToString(kLauncheryAppId));
   registrar.AddReplacement(L"MODULE", L"\"" + module_path + L"\"");
   registrar.AddReplacement(L"MODULE_RAW", module_path);
-  return registering ? registrar.StringRegister(RegistryScript())
-                     : registrar.StringUnregister(RegistryScript());
+  const std::wstring library = TypeLibraryPath(module_path);
+  if (!registering) {
+    // A library that is not registered (any more) leaves nothing to remove.
+    const HRESULT hr = UnRegisterTypeLib(kLauncheryLibid, 1, 2506, 0x409, SYS_WIN64);
+    if (FAILED(hr) && hr != TYPE_E_LIBNOTREGISTERED) return hr;
+    return registrar.StringUnregister(RegistryScript());
+  }
+  const HRESULT hr = registrar.StringRegister(RegistryScript());
+  if (FAILED(hr)) return hr;
+  ITypeLib* lib = nullptr;
+  HRESULT tl = LoadTypeLib(library.c_str(), &lib);
+  if (SUCCEEDED(tl)) {
+    tl = RegisterTypeLib(lib, library.c_str(), nullptr);
+    lib->Release();
+  }
+  return tl;
 }
 
 }  // namespace launchery

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/com/dispatch.h"
+#include "platform/com/typelib.h"
 
 namespace launchery {
 
@@ -44,6 +46,14 @@ Waits WaitsFromEnvironment();
 /// The server's object (one reference).
 IDispatch* MakeLauncher(const Waits& waits);
 
+/// The display names of the running object table's entries now (a launch's snapshot); empty
+/// when the table cannot be had.
+std::set<std::wstring> RunningNames();
+/// The first entry of the running object table, in the table's own order, whose display name
+/// holds kApiEntryTag after its first character and is not in `before`: its object as IDispatch
+/// (one reference), or null when there is none.
+IDispatch* FirstApiEntry(const std::set<std::wstring>& before = {});
+
 /// The installed CAD-host versions ("Kadmill NNNN" keys whose program folder exists).
 std::vector<std::wstring> AvailableCadVersions();
 
@@ -51,9 +61,17 @@ std::vector<std::wstring> AvailableCadVersions();
 /// not name one that holds Startiva.
 std::string LauncherFolder();
 
+/// The type library LauncheryLib 1.2506 (locale 0x409): IOXULauncher's four operations with
+/// their help strings, and the class OXULauncher.
+platform::com::TypeLibData TypeLibrary();
+/// The type library's file beside the server program: a program cannot be opened as a library,
+/// so the build writes its type library there (Launchery.tlb).
+std::wstring TypeLibraryPath(const std::wstring& module_path);
+
 /// The registry script of the class (the REGISTRY 106 resource).
 const wchar_t* RegistryScript();
-/// Registers (true) or removes the class below the classes root, with this program's path.
+/// Registers (true) or removes the class below the classes root, with this program's path, and
+/// its type library: registration fails when the library's file cannot be read.
 HRESULT UpdateRegistry(bool registering, const std::wstring& module_path);
 
 }  // namespace launchery

@@ -12,7 +12,12 @@
 
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
+#include "platform/com/com.h"
+#include "platform/winapi/modal.h"
+#include "wire/message.h"
+#include "wire/settings.h"
 #include "remote/dispatcher/slurm_tool.h"
+#include "wire/client_lib.h"
 #include "remote/setup/strings.h"
 
 namespace remsetta {
@@ -36,6 +41,24 @@ std::wstring TrimBlanksAndQuotes(const std::wstring& text) {
   while (b < e && strip(text[b])) ++b;
   while (e > b && strip(text[e - 1])) --e;
   return text.substr(b, e - b);
+}
+
+// The folder check of a dispatcher that runs on this machine at `port`, through a service
+// connection: its answer (0: it can use the folder), or nothing when none gives a connection
+// there. Bounded in time: a port held by something else must not hold the dialog.
+std::optional<int> DispatcherFolderCheck(int port, const std::wstring& folder) {
+  constexpr int kGreetingMs = 2000, kCheckMs = 10000;  // the check makes and removes a file
+  if (port < 1 || port > 65535) return std::nullopt;
+  wire_client c;
+  if (!c.connect("localhost", port) ||
+      greet_service(c, dispatcher_settings::service_client_secret(), kGreetingMs) != 0)
+    return std::nullopt;
+  ZNQCoreMessageUtils::text_request request{folder};
+  wire_frame f;
+  ZNQCoreMessageUtils::DispatcherResult answer;
+  if (!c.send(41, request) || !c.receive(f, kCheckMs) || f.id != 30 || !decode(f, answer))
+    return ZNQCoreMessageUtils::kFailed;
+  return answer.result;
 }
 
 bool IsFolderUsable(const std::wstring& folder) {
@@ -73,9 +96,9 @@ class port_setting final : public parameter_base {
  public:
   std::wstring default_value() override { return L"30951"; }
   bool validate(HWND owner, const std::wstring& v) override {
-    // The dispatcher reads a whole number only: text after the digits would leave it on its
-    // default port while the setup showed another.
-    const int n = is_whole_number(v) ? wtoi(v) : 0;
+    // The dispatcher reads a whole number only: blanks or text after the digits would leave it
+    // on its default port while the setup showed another.
+    const int n = dispatcher_settings::parse_whole_number(v).value_or(0);
     if (v.empty() || n < 1025 || n > 65535) {
       show_message(owner, load_string(144));
       return false;
@@ -94,6 +117,7 @@ class port_setting final : public parameter_base {
 
 class temp_dir_setting final : public parameter_base {
  public:
+  explicit temp_dir_setting(parameter* port) : port_(port) {}
   int edit_kind() override { return 2; }
   std::wstring from_display(const std::wstring& text) override { return TrimBlanksAndQuotes(text); }
   std::wstring default_value() override {
@@ -101,13 +125,15 @@ class temp_dir_setting final : public parameter_base {
     return platform::FromUtf8(t && *t ? t : "/tmp");
   }
   bool validate(HWND owner, const std::wstring& v) override {
-    // The folder must be one this user may read and write (the product core's check through a
-    // running dispatcher is not at hand in this program).
-    if (!IsFolderUsable(v)) {
-      show_message(owner, load_string(146));
-      return false;
+    // The dispatcher that runs here, on the port as loaded, judges the folder as it will use
+    // it; without one, the folder must be one this user may read and write.
+    bool usable = false;
+    if (!v.empty()) {
+      const std::optional<int> answer = DispatcherFolderCheck(wtoi(port_->initial_value()), v);
+      usable = answer ? *answer == ZNQCoreMessageUtils::kDone : IsFolderUsable(v);
     }
-    return true;
+    if (!usable) show_message(owner, load_string(146));
+    return usable;
   }
   std::wstring edit(HWND owner) override {
     if (auto chosen =
@@ -115,6 +141,9 @@ class temp_dir_setting final : public parameter_base {
       set_text(owner, *chosen);
     return value_;
   }
+
+ private:
+  parameter* port_;
 };
 
 class choice_setting : public parameter_base {
@@ -277,8 +306,47 @@ void show_message(HWND owner, const std::wstring& text) {
   platform::ShowMessageBox(request);
 }
 
+namespace {
+
+constexpr std::size_t kPathChars = 260;  // the choosers' path buffers
+
+// The shell's folder chooser, titled with the setting's label.
+std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& title, const std::wstring&) {
+  wchar_t name[kPathChars] = {};
+  BROWSEINFOW info;
+  info.hwndOwner = owner;
+  info.lpszTitle = title.c_str();
+  info.pszDisplayName = name;
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+  if (!chosen) return std::nullopt;
+  wchar_t path[kPathChars] = {};
+  const bool named = SHGetPathFromIDListW(chosen, path);
+  CoTaskMemFree(chosen);
+  if (!named) return std::nullopt;
+  return std::wstring(path);
+}
+
+// The file chooser for the solver program: one filter, the setting's label over its name.
+std::optional<std::wstring> ChooseSolver(HWND owner, const std::wstring& title, const std::wstring&) {
+  static const std::wstring kProgram = L"oxusolver.exe";
+  const std::wstring filter = title + L'\0' + kProgram + L'\0' + L'\0';
+  std::wstring file = kProgram;
+  file.resize(kPathChars, L'\0');
+  OPENFILENAMEW ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.Flags = OFN_FILEMUSTEXIST;
+  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  return std::wstring(file.c_str());
+}
+
+}  // namespace
+
 editors& setting_editors() {
-  static editors e;
+  // The cluster user has no prompt of its own here: its cell takes the name as typed.
+  static editors e{&ChooseFolder, &ChooseSolver, {}};
   return e;
 }
 
@@ -297,15 +365,6 @@ int wtoi(const std::wstring& text) {
   if (negative) n = -n;
   if (n > 2147483647LL) n = 2147483647LL;
   return static_cast<int>(n);
-}
-
-bool is_whole_number(const std::wstring& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == L' ') ++i;
-  if (i < text.size() && text[i] == L'+') ++i;
-  const std::size_t digits = i;
-  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i;
-  return i > digits && i == text.size();
 }
 
 int machine_threads() {
@@ -346,7 +405,7 @@ parameter_set::parameter_set(const std::wstring& settings_key_path, const std::w
   const registry_key key = open_registry_key(settings_key_path, KEY_READ);
   auto port = std::make_unique<port_setting>();
   port->load(key, L"PortForStandAloneSolver", 131);
-  auto temp = std::make_unique<temp_dir_setting>();
+  auto temp = std::make_unique<temp_dir_setting>(port.get());
   temp->load(key, L"PathForStandAloneResults", 130);
   auto clean = std::make_unique<disable_temp_clean_setting>();
   clean->load(key, L"disable_temp_clean", 157);

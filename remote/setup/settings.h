@@ -19,7 +19,9 @@ namespace remsetta {
 void show_message(HWND owner, const std::wstring& text);
 
 /// The editors the settings open: each gets the setting's label and the current text and
-/// gives the chosen text, or nothing when cancelled. Unset: cancelled.
+/// gives the chosen text, or nothing when cancelled. Unset: cancelled. By default the folder
+/// and the file are chosen in the platform's choosers (through the process's modal driver);
+/// the user has no prompt.
 struct editors {
   std::function<std::optional<std::wstring>(HWND, const std::wstring&, const std::wstring&)> folder;
   std::function<std::optional<std::wstring>(HWND, const std::wstring&, const std::wstring&)> file;
@@ -38,8 +40,6 @@ void set_cluster_command_runner(cluster_command_runner runner);
 
 /// `_wtoi`: leading blanks and a sign, digits up to the first non-digit; 0 without a digit.
 int wtoi(const std::wstring& text);
-/// Blanks, an optional plus sign and digits, nothing after them.
-bool is_whole_number(const std::wstring& text);
 /// The machine's hardware thread count.
 int machine_threads();
 

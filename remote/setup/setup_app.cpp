@@ -8,6 +8,7 @@
 
 #include "platform/base/bstr.h"
 #include "platform/base/text.h"
+#include "wire/settings.h"
 #include "remote/setup/registry_access.h"
 #include "remote/setup/service_control.h"
 #include "remote/setup/settings.h"
@@ -71,10 +72,12 @@ bool restart_dispatcher(const std::wstring& service_name, const std::wstring& se
 
 int run_command_line(const product_identity& identity, const std::wstring& port, const std::wstring& folder,
                      std::ostream& err, std::chrono::milliseconds stop_limit) {
-  const int n = is_whole_number(port) ? wtoi(port) : 0;
+  // The dispatcher takes its port only as a whole number, digits and nothing else: any other
+  // text would leave it on its default port while the setup reported this one.
+  const int n = dispatcher_settings::parse_whole_number(port).value_or(0);
   if (n < 1 || n > 65534) {
     err << "Remsetta: the port \"" << platform::ToUtf8(port)
-        << "\" is not a number from 1 to 65534; nothing written\n";
+        << "\" is not a whole number from 1 to 65534; nothing written\n";
     return kExitRefused;
   }
   if (folder.empty() || ::access(platform::ToUtf8(folder).c_str(), F_OK) != 0) {

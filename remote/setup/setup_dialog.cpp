@@ -1,8 +1,6 @@
 // The setup dialog's behaviour.
 #include "remote/setup/setup_dialog.h"
 
-#include <iostream>
-
 #include "platform/base/text.h"
 #include "remote/setup/strings.h"
 
@@ -74,17 +72,6 @@ bool setup_dialog::on_ok() {
   if (!restart_dispatcher(identity_.service_name, settings_->key_path(), stop_limit_))
     show_message(window_, format_string(153, identity_.service_name));
   return true;
-}
-
-int run_setup_dialog(const product_identity& identity) {
-  setup_dialog dialog(identity);
-  dialog.on_init_dialog();
-  std::wcout << load_string(kTitleString) << L"\n";
-  for (long r = 1; r <= parameter_set::kCount; ++r)
-    if (!dialog.grid().Row(r).hidden)
-      std::wcout << L"  " << dialog.grid().Text(r, 0) << L": " << dialog.grid().Text(r, 1) << L"\n";
-  std::wcout << L"Change the port and the results folder with: Remsetta PORT FOLDER\n";
-  return 0;
 }
 
 }  // namespace remsetta

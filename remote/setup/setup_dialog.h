@@ -45,8 +45,4 @@ class setup_dialog {
   std::unique_ptr<parameter_set> settings_;
 };
 
-/// Dialog mode of the program: with no window layer to show it on, the settings are shown
-/// and the program says how to change them; returns the exit code.
-int run_setup_dialog(const product_identity& identity);
-
 }  // namespace remsetta

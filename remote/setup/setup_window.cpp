@@ -5,6 +5,9 @@
 #include "platform/com/comptr.h"
 #include "platform/comctl/comctl.h"
 #include "platform/comctl/comctl_basic.h"
+#include "platform/gdi/gdi.h"
+#include "platform/present/desktop.h"
+#include "platform/winapi/modal.h"
 #include "remote/setup/strings.h"
 
 namespace remsetta {
@@ -115,6 +118,12 @@ setup_window::~setup_window() {
   }
 }
 
+setup_window* setup_window::of(HWND window) {
+  wchar_t cls[64] = {};
+  if (!window || !GetClassNameW(window, cls, 64) || std::wstring(cls) != kSetupClass) return nullptr;
+  return reinterpret_cast<setup_window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 void setup_window::ShowModel() {
   const gridkit::GridModel& m = dialog_->grid();
   for (long r = 0; r < m.rows(); ++r) {
@@ -171,20 +180,52 @@ void setup_window::OnGridEvent(DISPID id, VARIANT* args, UINT count) {
   }
 }
 
+void setup_window::End(int result) {
+  result_ = result;
+  ShowWindow(window_, SW_HIDE);
+  // Wakes a loop that waits for the dialog to end (it looks after each message).
+  PostMessageW(window_, WM_NULL, 0, 0);
+}
+
 LRESULT CALLBACK setup_window::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<setup_window*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (self && msg == WM_SIZE) self->Layout();
   if (self && msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-    if (LOWORD(wp) == IDOK && self->dialog_->on_ok()) {
-      self->result_ = 1;
-      ShowWindow(h, SW_HIDE);
-    } else if (LOWORD(wp) == IDCANCEL) {
-      self->result_ = 2;
-      ShowWindow(h, SW_HIDE);
-    }
+    if (LOWORD(wp) == IDOK && self->dialog_->on_ok())
+      self->End(1);
+    else if (LOWORD(wp) == IDCANCEL)
+      self->End(2);
+    return 0;
+  }
+  // The frame's close button cancels, as a dialog's does; the window stays for its owner.
+  if (self && msg == WM_CLOSE) {
+    self->End(2);
     return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);
+}
+
+int run_setup_dialog(const product_identity& identity) {
+  gdi::EnsureGuiApp();
+  // The boxes and choosers the settings open are windows of their own on the display.
+  const auto previous = platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
+  int code = 1;
+  {
+    setup_window dialog(identity);
+    if (dialog.window() && dialog.grid()) {
+      present::Desktop desktop(dialog.window());
+      desktop.Sync();
+      desktop.Follow();
+      MSG m;
+      while (dialog.result() == 0 && GetMessageW(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+      code = 0;
+    }
+  }
+  platform::winapi::SetModalDriver(previous);
+  return code;
 }
 
 }  // namespace remsetta

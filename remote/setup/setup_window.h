@@ -1,6 +1,7 @@
 // The setup dialog as a window: the settings grid (the grid kit's control) over a 50-pixel
 // strip with OK and Cancel in its bottom-right corner; the grid's edit events go to the
-// dialog's handlers, OK checks, writes and restarts, and the window closes after it.
+// dialog's handlers, OK checks, writes and restarts, and the window closes after it. Dialog
+// mode shows it on the display.
 #pragma once
 
 #include <memory>
@@ -19,16 +20,19 @@ class setup_window final : public gridkit::IGridEventSink {
   explicit setup_window(const product_identity& identity,
                         std::chrono::milliseconds stop_limit = std::chrono::seconds(10));
   ~setup_window();
+  /// The object behind a setup dialog's window; null for any other window.
+  static setup_window* of(HWND window);
   HWND window() const { return window_; }
   gridkit::IGridControl* grid() const { return grid_; }
   setup_dialog& dialog() { return *dialog_; }
-  /// Set when the window closed: 1 by OK, 2 by Cancel.
+  /// Set when the window closed: 1 by OK, 2 by Cancel or the frame's close button.
   int result() const { return result_; }
 
   void OnGridEvent(DISPID id, VARIANT* args, UINT count) override;
 
  private:
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  void End(int result);
   void Layout();
   void ShowModel();
   HWND window_ = nullptr;
@@ -38,5 +42,10 @@ class setup_window final : public gridkit::IGridEventSink {
   std::unique_ptr<setup_dialog> dialog_;
   int result_ = 0;
 };
+
+/// Dialog mode of the program: shows the setup dialog on the display (the desktop's windows;
+/// Qt's offscreen platform when QT_QPA_PLATFORM says so) and runs it until OK, Cancel or its
+/// close button ends it. 0 then; 1 when the dialog could not be made.
+int run_setup_dialog(const product_identity& identity);
 
 }  // namespace remsetta

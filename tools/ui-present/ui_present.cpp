@@ -32,12 +32,8 @@
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRasterWindow>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <chrono>
 #include <cstring>
@@ -53,253 +49,12 @@
 #include "platform/base/text.h"
 #include "platform/comctl/comctl_views.h"
 #include "platform/gdi/gdi.h"
+#include "platform/present/desktop.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/modal.h"
-#include "tools/ui-present/clipboard_bridge.h"
 #include "tools/ui-snapshot/scenarios.h"
 
 namespace {
-
-UINT VirtualKey(int key) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return VK_RETURN;
-    case Qt::Key_Escape:
-      return VK_ESCAPE;
-    case Qt::Key_Backspace:
-      return VK_BACK;
-    case Qt::Key_Delete:
-      return VK_DELETE;
-    case Qt::Key_Insert:
-      return VK_INSERT;
-    case Qt::Key_Space:
-      return VK_SPACE;
-    case Qt::Key_Left:
-      return VK_LEFT;
-    case Qt::Key_Right:
-      return VK_RIGHT;
-    case Qt::Key_Up:
-      return VK_UP;
-    case Qt::Key_Down:
-      return VK_DOWN;
-    case Qt::Key_Home:
-      return VK_HOME;
-    case Qt::Key_End:
-      return VK_END;
-    case Qt::Key_PageUp:
-      return VK_PRIOR;
-    case Qt::Key_PageDown:
-      return VK_NEXT;
-    case Qt::Key_Shift:
-      return VK_SHIFT;
-    case Qt::Key_Control:
-      return VK_CONTROL;
-    case Qt::Key_Alt:
-      return VK_MENU;
-    case Qt::Key_Menu:
-      return VK_APPS;
-    case Qt::Key_Period:
-      return 0xBE;
-    case Qt::Key_Comma:
-      return 0xBC;
-    case Qt::Key_Minus:
-      return 0xBD;
-    default:
-      return 0;
-  }
-}
-
-Qt::CursorShape Shape(HCURSOR c) {
-  const auto id = reinterpret_cast<std::uintptr_t>(c);
-  if (c == LoadCursorW(nullptr, IDC_IBEAM)) return Qt::IBeamCursor;
-  if (c == LoadCursorW(nullptr, IDC_WAIT)) return Qt::WaitCursor;
-  if (c == LoadCursorW(nullptr, IDC_CROSS)) return Qt::CrossCursor;
-  if (c == LoadCursorW(nullptr, IDC_SIZEWE)) return Qt::SizeHorCursor;
-  if (c == LoadCursorW(nullptr, IDC_SIZENS)) return Qt::SizeVerCursor;
-  if (c == LoadCursorW(nullptr, IDC_HAND)) return Qt::PointingHandCursor;
-  (void)id;
-  return Qt::ArrowCursor;
-}
-
-// One Qt window showing one top-level window of the layer.
-class Surface : public QRasterWindow {
- public:
-  explicit Surface(HWND h) : h_(h) {
-    const auto ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
-    wchar_t cls[64];
-    GetClassNameW(h, cls, 64);
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    // Menus run their own loop with the layer's capture, so they take no Qt grab: a tool tip
-    // window stays on top without taking the keyboard from the window that opened it.
-    if (std::wcscmp(cls, L"tooltips_class32") == 0 || std::wcscmp(cls, L"#32768") == 0 || (ex & WS_EX_TOOLWINDOW))
-      flags = Qt::ToolTip | Qt::FramelessWindowHint;
-    else if (std::wcscmp(cls, L"ComboLBox") == 0)
-      flags = Qt::Popup | Qt::FramelessWindowHint;
-    setFlags(flags);
-    wchar_t title[256];
-    GetWindowTextW(h, title, 256);
-    setTitle(QString::fromWCharArray(title));
-    gdi::KeepSurface(h_);
-    Sync();
-  }
-  ~Surface() override { gdi::KeepSurface(h_, false); }
-  HWND hwnd() const { return h_; }
-  // Follows the layer's window: geometry, then a fresh picture.
-  void Sync() {
-    RECT r;
-    GetWindowRect(h_, &r);
-    const QRect want(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (want != geometry_) {
-      geometry_ = want;
-      setGeometry(want);
-    }
-    setCursor(Shape(GetCursor()));
-    // Only what changed is painted again; an unchanged window costs nothing per tick.
-    if (gdi::RepaintSurface(h_)) {
-      image_ = gdi::SurfaceOf(h_);
-      update();
-      ++frames_;
-    }
-  }
-  int frames() const { return frames_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-  }
-  // The layer's screen point of a position in this window (the desktop may have moved it).
-  POINT At(const QPointF& local) const {
-    RECT r;
-    GetWindowRect(h_, &r);
-    return POINT{r.left + static_cast<LONG>(local.x()), r.top + static_cast<LONG>(local.y())};
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
-    platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN,
-                                  At(e->position()));
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP,
-                                  At(e->position()));
-  }
-  void wheelEvent(QWheelEvent* e) override {
-    // Qt's angle is in eighths of a degree; a notch is 15 degrees, WHEEL_DELTA in the layer.
-    const QPoint angle = e->angleDelta();
-    const POINT at = At(e->position());
-    if (angle.y()) platform::winapi::InjectWheel(at, angle.y());
-    if (angle.x()) platform::winapi::InjectWheel(at, angle.x(), true);
-  }
-  void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
-  void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
-  void focusInEvent(QFocusEvent*) override {
-    if (GetAncestor(GetFocus(), GA_ROOT) != h_) SetActiveWindow(h_);
-  }
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::Close) {
-      SendMessageW(h_, WM_CLOSE, 0, 0);  // the layer decides; the window stays until it is destroyed
-      e->ignore();
-      return true;
-    }
-    return QRasterWindow::event(e);
-  }
-
- private:
-  void Key(QKeyEvent* e, bool down) {
-    const UINT vk = VirtualKey(e->key());
-    if (!vk) return;
-    if (down && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
-      // Modifiers Qt reports but whose own events went elsewhere (another window had the focus).
-      const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
-      if (shift != ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0)) platform::winapi::InjectKey(VK_SHIFT, shift);
-      if (ctrl != ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0))
-        platform::winapi::InjectKey(VK_CONTROL, ctrl);
-    }
-    platform::winapi::InjectKey(vk, down, down && e->isAutoRepeat());
-  }
-  HWND h_;
-  QRect geometry_;
-  QImage image_;
-  int frames_ = 0;
-};
-
-// Keeps one Surface per visible top-level window, and the two clipboards the same.
-class Presenter {
- public:
-  explicit Presenter(HWND main) : main_(main) {
-    platform::winapi::SetClipboardObserver([this] { ToDesktop(); });
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [this] { FromDesktop(); });
-  }
-  ~Presenter() { platform::winapi::SetClipboardObserver(nullptr); }
-  void Sync() {
-    std::map<HWND, bool> live;
-    for (HWND h : platform::winapi::TopLevelWindows())
-      if (IsWindowVisible(h)) live[h] = true;
-    for (auto it = surfaces_.begin(); it != surfaces_.end();)
-      if (!live.count(it->first)) {
-        it = surfaces_.erase(it);
-      } else {
-        ++it;
-      }
-    for (auto& [h, yes] : live) {
-      auto& s = surfaces_[h];
-      if (!s) {
-        s = std::make_unique<Surface>(h);
-        s->show();
-        for (const auto& w : present::TextOverflows(h)) std::cerr << "ui-present: warning: " << w << '\n';
-      } else {
-        s->Sync();
-      }
-    }
-    ++ticks_;
-  }
-  bool empty() const { return surfaces_.empty(); }
-  int ticks() const { return ticks_; }
-  /// The scene's main window (the one the script's commands address).
-  Surface* first() const { return of(main_); }
-  /// The Qt window of a shown top-level window of the layer; null for another.
-  Surface* of(HWND top) const {
-    auto it = surfaces_.find(top);
-    return it == surfaces_.end() ? nullptr : it->second.get();
-  }
-  /// The shown top-level windows other than the main one (message boxes, dialogs, popups).
-  std::vector<HWND> others() const {
-    std::vector<HWND> out;
-    for (const auto& [h, surface] : surfaces_)
-      if (h != main_) out.push_back(h);
-    return out;
-  }
-
- private:
-  void ToDesktop() {
-    if (echo_) return;
-    const std::wstring text = uipresent::LayerClipboardText();
-    echo_ = true;
-    QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
-    echo_ = false;
-  }
-  void FromDesktop() {
-    if (echo_) return;
-    const std::wstring text = QGuiApplication::clipboard()->text().toStdWString();
-    echo_ = true;
-    uipresent::SetLayerClipboardText(text);
-    echo_ = false;
-  }
-  HWND main_;
-  std::map<HWND, std::unique_ptr<Surface>> surfaces_;
-  int ticks_ = 0;
-  bool echo_ = false;
-};
 
 // How many modal loops run now (the script's runner reads it).
 int g_presentModalDepth = 0;
@@ -432,7 +187,7 @@ HWND PresentShownChild(HWND top, const std::wstring& cls, int nth = 1, int id = 
 }
 
 // A left click in the middle of a window under the first window.
-void PresentClickMiddle(Surface* s, HWND target) {
+void PresentClickMiddle(present::DesktopWindow* s, HWND target) {
   RECT r, top;
   GetWindowRect(target, &r);
   GetWindowRect(s->hwnd(), &top);
@@ -441,8 +196,8 @@ void PresentClickMiddle(Surface* s, HWND target) {
 }
 
 // Runs one script command; false when it is not understood.
-bool Run(const std::string& cmd, Presenter& presenter) {
-  Surface* s = presenter.first();
+bool Run(const std::string& cmd, present::Desktop& presenter) {
+  present::DesktopWindow* s = presenter.first();
   const auto space = cmd.find(' ');
   const std::string verb = cmd.substr(0, space),
                     arg = space == std::string::npos ? "" : cmd.substr(space + 1);
@@ -456,7 +211,7 @@ bool Run(const std::string& cmd, Presenter& presenter) {
     if (!id) return false;
     // A box shows a moment after the command that opened it: waited for, at most 5 seconds.
     HWND button = nullptr;
-    Surface* on = nullptr;
+    present::DesktopWindow* on = nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
       std::vector<HWND> tops = presenter.others();
@@ -611,7 +366,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const auto& note : scene.notes) std::cerr << "ui-present: warning: " << note << '\n';
-  Presenter presenter(scene.windows.front());
+  present::Desktop presenter(scene.windows.front());
+  presenter.OnTextOverflow([](const std::string& w) { std::cerr << "ui-present: warning: " << w << '\n'; });
   presenter.Sync();
   QTimer tick;
   int rc = 0;

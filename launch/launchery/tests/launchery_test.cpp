@@ -25,6 +25,8 @@
 #include "platform/base/text.h"
 #include "platform/com/com.h"
 #include "platform/com/registration.h"
+#include "platform/com/rot.h"
+#include "platform/com/typelib.h"
 #include "platform/registry/registry.h"
 #include "platform/xproc/xproc.h"
 
@@ -115,7 +117,11 @@ class LauncheryTest : public ::testing::Test {
     ASSERT_EQ(launch_testing::RunProgram(LAUNCHERY_PROGRAM, {"-RegServerPerUser"}).code, 0);
   }
   void TearDown() override {
-    for (long pid : Pids(record_)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    // The products go, and with them their entries: the next test starts with none of them.
+    for (long pid : Pids(record_)) {
+      ::kill(static_cast<pid_t>(pid), SIGKILL);
+      EXPECT_TRUE(launch_testing::WaitFor([pid] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }));
+    }
     // The server of this test ends once its clients are gone; the next test starts its own.
     EXPECT_TRUE(launch_testing::WaitFor([] { return !ServerRuns(); }));
   }
@@ -175,6 +181,84 @@ TEST_F(LauncheryTest, RunProductReturnsTheNewInstanceAndNotOneThatRanBefore) {
                                           &arg, 1, &r),
             E_FAIL);
   launcher->Release();
+}
+
+TEST_F(LauncheryTest, AttachingWithoutAPidTakesTheTablesFirstEntryWhateverItsNumber) {
+  // Entries in the order the products entered them; their names sort the other way round, as
+  // the names of the processes 9999 and 10000 do.
+  const std::pair<const char*, std::size_t> products[] = {{"9999", 1}, {"10000", 2}};
+  for (const auto& [number, count] : products) {
+    ASSERT_EQ(std::system(("'" + std::string(LAUNCHERY_FAKE_PRODUCT) + "' '" + record_.string() + "' " +
+                           number + " &")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(launch_testing::WaitFor([&, count = count] { return Pids(record_).size() == count; }));
+  }
+  const std::vector<long> pids = Pids(record_);
+  IDispatch* launcher = Launcher();
+  ASSERT_NE(launcher, nullptr);
+  struct Case {
+    long asked;
+    long answered;
+  } cases[] = {{0, pids[0]}, {-1, pids[0]}, {10000, pids[1]}, {9999, pids[0]}};
+  for (const auto& c : cases) {
+    VARIANT arg, r;
+    VariantInit(&r);
+    arg.vt = VT_I4;
+    arg.lVal = c.asked;
+    ASSERT_EQ(platform::com::InvokeByDispid(launcher, launchery::kAttach2RunningCADInstance, DISPATCH_METHOD,
+                                            &arg, 1, &r),
+              S_OK)
+        << c.asked;
+    EXPECT_EQ(PidOf(r.pdispVal), c.answered) << c.asked;
+    VariantClear(&r);
+  }
+  launcher->Release();
+}
+
+TEST_F(LauncheryTest, ALaunchTakesTheFirstNewEntryInTheTablesOrder) {
+  // This process enters objects as products would: one before the launch (in the snapshot),
+  // then, after it, one whose tag begins the name and two whose names sort against their order.
+  std::vector<DWORD> cookies;
+  IRunningObjectTable* rot = nullptr;
+  ASSERT_EQ(GetRunningObjectTable(0, &rot), S_OK);
+  auto enter = [&](const wchar_t* delimiter, const std::wstring& item, long number) {
+    platform::xproc::FunctionDispatch* api = platform::xproc::FunctionDispatch::Create();
+    api->On(3, [number](DISPPARAMS*, VARIANT* r) {
+      if (r) {
+        r->vt = VT_I4;
+        r->lVal = number;
+      }
+      return S_OK;
+    });
+    IMoniker* m = nullptr;
+    ASSERT_EQ(CreateItemMoniker(delimiter, item.c_str(), &m), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(rot->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, api, m, &cookie), S_OK);
+    cookies.push_back(cookie);
+    m->Release();
+    api->Release();
+  };
+  enter(L"!", L"777OXUApiLibROT", 777);
+  const std::set<std::wstring> before = launchery::RunningNames();
+  EXPECT_EQ(before.count(L"!777OXUApiLibROT"), 1u);
+  enter(L"", L"OXUApiLibROT-first", 1);
+  enter(L"!", L"9999OXUApiLibROT", 9999);
+  enter(L"!", L"10000OXUApiLibROT", 10000);
+  struct Case {
+    std::set<std::wstring> snapshot;
+    long taken;
+  } cases[] = {{before, 9999}, {{L"!777OXUApiLibROT", L"!9999OXUApiLibROT"}, 10000}, {{}, 777}};
+  for (const auto& c : cases) {
+    IDispatch* d = launchery::FirstApiEntry(c.snapshot);
+    ASSERT_NE(d, nullptr) << c.taken;
+    EXPECT_EQ(PidOf(d), c.taken);
+    d->Release();
+  }
+  // With every product in the snapshot there is nothing new.
+  EXPECT_EQ(launchery::FirstApiEntry(launchery::RunningNames()), nullptr);
+  for (DWORD cookie : cookies) rot->Revoke(cookie);
+  rot->Release();
 }
 
 TEST_F(LauncheryTest, TwoConcurrentCallersGetDifferentInstances) {
@@ -288,7 +372,12 @@ TEST_F(LauncheryTest, ALaunchThatDoesNotGetItsTurnEndsInTime) {
 TEST(LauncheryRegistration, TheClassKeysAndTheirRemoval) {
   launch_testing::PrivateFolders folders;
   platform::com::SetClassesRoot({HKEY_CURRENT_USER, L"Software\\Classes"});
-  ASSERT_EQ(launchery::UpdateRegistry(true, L"/opt/Tarnwell/bin/Launchery"), S_OK);
+  // An installation's folder, with the type library the build writes beside the server.
+  const fs::path bin = folders.root() / "opt" / "Tarnwell" / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(fs::path(LAUNCHERY_PROGRAM).parent_path() / "Launchery.tlb", bin / "Launchery.tlb");
+  const std::wstring server = platform::FromUtf8((bin / "Launchery").string());
+  ASSERT_EQ(launchery::UpdateRegistry(true, server), S_OK);
   const std::wstring clsid = L"CLSID\\" + platform::GuidToString(launchery::kOXULauncherClsid);
   struct Case {
     std::wstring key, value, data;
@@ -297,8 +386,8 @@ TEST(LauncheryRegistration, TheClassKeysAndTheirRemoval) {
       {L"Launchery.OXULauncher\\CurVer", L"", L"Launchery.OXULauncher.1.2506"},
       {L"Launchery.OXULauncher\\CLSID", L"", platform::GuidToString(launchery::kOXULauncherClsid)},
       {clsid, L"AppID", platform::GuidToString(launchery::kLauncheryAppId)},
-      {clsid + L"\\LocalServer32", L"", L"\"/opt/Tarnwell/bin/Launchery\""},
-      {clsid + L"\\LocalServer32", L"ServerExecutable", L"/opt/Tarnwell/bin/Launchery"},
+      {clsid + L"\\LocalServer32", L"", L"\"" + server + L"\""},
+      {clsid + L"\\LocalServer32", L"ServerExecutable", server},
       {clsid + L"\\VersionIndependentProgID", L"", L"Launchery.OXULauncher"},
       {clsid + L"\\Version", L"", L"1.2506"},
   };
@@ -307,8 +396,69 @@ TEST(LauncheryRegistration, TheClassKeysAndTheirRemoval) {
     EXPECT_TRUE(platform::com::ReadClassesString(c.key, c.value, &data)) << platform::ToUtf8(c.key);
     EXPECT_EQ(data, c.data) << platform::ToUtf8(c.key);
   }
-  ASSERT_EQ(launchery::UpdateRegistry(false, L"/opt/Tarnwell/bin/Launchery"), S_OK);
+  ASSERT_EQ(launchery::UpdateRegistry(false, server), S_OK);
   std::wstring data;
   EXPECT_FALSE(platform::com::ReadClassesString(clsid, L"", &data));
   EXPECT_FALSE(platform::com::ReadClassesString(L"Launchery.OXULauncher", L"", &data));
+}
+
+TEST(LauncheryRegistration, TheServerRegistersItsTypeLibraryWithTheClassAndRemovesItAgain) {
+  launch_testing::PrivateFolders folders;
+  platform::com::SetClassesRoot({HKEY_CURRENT_USER, L"Software\\Classes"});
+  ASSERT_EQ(launch_testing::RunProgram(LAUNCHERY_PROGRAM, {"-RegServerPerUser"}).code, 0);
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(launchery::kLauncheryLibid, 1, 2506, 0x409, &lib), S_OK);
+  TLIBATTR* attr = nullptr;
+  ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
+  EXPECT_EQ(attr->lcid, 0x409u);
+  EXPECT_EQ(attr->wMajorVerNum, 1);
+  EXPECT_EQ(attr->wMinorVerNum, 2506);
+  lib->ReleaseTLibAttr(attr);
+  BSTR name = nullptr;
+  ASSERT_EQ(lib->GetDocumentation(-1, &name, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(std::wstring(name), L"LauncheryLib");
+  SysFreeString(name);
+
+  // The interface: its operations by name with their DISPIDs and help strings.
+  ITypeInfo* api = nullptr;
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(launchery::kIOXULauncherIid, &api), S_OK);
+  struct Case {
+    const wchar_t* name;
+    DISPID id;
+    const wchar_t* help;
+  } cases[] = {
+      {L"RunProduct", 1, L"Run CAD and return object IOXUApp"},
+      {L"RunProductSpecificVersion", 2, L"Run CAD specific version and return object IOXUApp"},
+      {L"GetAvailableCADVersions", 3, L"Get available CAD versions"},
+      {L"Attach2RunningCADInstance", 4,
+       L"Attach to CAD process, then load OXUApi library and return object IOXUApp"},
+  };
+  for (const auto& c : cases) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(c.name)};
+    MEMBERID id = 0;
+    ASSERT_EQ(api->GetIDsOfNames(names, 1, &id), S_OK) << platform::ToUtf8(c.name);
+    EXPECT_EQ(id, c.id);
+    BSTR doc = nullptr;
+    ASSERT_EQ(api->GetDocumentation(id, nullptr, &doc, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::wstring(doc ? doc : L""), c.help);
+    SysFreeString(doc);
+  }
+  api->Release();
+  // The class, whose default interface is IOXULauncher.
+  ITypeInfo* cls = nullptr;
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(launchery::kOXULauncherClsid, &cls), S_OK);
+  int flags = 0;
+  ASSERT_EQ(cls->GetImplTypeFlags(0, &flags), S_OK);
+  EXPECT_EQ(flags & IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT);
+  cls->Release();
+  lib->Release();
+  std::wstring data;
+  EXPECT_TRUE(platform::com::ReadClassesString(
+      L"Interface\\" + platform::GuidToString(launchery::kIOXULauncherIid) + L"\\TypeLib", L"", &data));
+  EXPECT_EQ(data, platform::GuidToString(launchery::kLauncheryLibid));
+
+  ASSERT_EQ(launch_testing::RunProgram(LAUNCHERY_PROGRAM, {"-UnregServerPerUser"}).code, 0);
+  EXPECT_EQ(LoadRegTypeLib(launchery::kLauncheryLibid, 1, 2506, 0x409, &lib), TYPE_E_LIBNOTREGISTERED);
+  EXPECT_FALSE(platform::com::ReadClassesString(
+      L"CLSID\\" + platform::GuidToString(launchery::kOXULauncherClsid), L"", &data));
 }

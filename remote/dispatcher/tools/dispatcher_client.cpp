@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "wire/settings.h"
 #include "wire/client_lib.h"
+#include "wire/settings.h"
 
 using namespace ZNQCoreMessageUtils;
 
@@ -23,12 +23,7 @@ int fail(const std::string& text) {
 }
 
 bool connect_service(wire_client& c, const std::string& host, int port, const std::string& secret) {
-  if (!c.connect(host, port)) return false;
-  DispatcherConnectToExisting m{dispatcher_settings::service_client_guid(), platform::FromUtf8(secret), L""};
-  c.send(29, m);
-  wire_frame f;
-  DispatcherResult r;
-  return c.receive(f) && f.id == 30 && decode(f, r) && r.result == 0;
+  return c.connect(host, port) && greet_service(c, secret) == 0;
 }
 
 GUID parse_guid(const std::string& text) {

@@ -57,7 +57,19 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit 
 
 bool Alive(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
 
-int RunRemsetta(const std::vector<std::string>& args, std::string* err = nullptr) {
+// Runs the program; `unset` names variables its environment goes without.
+int RunRemsetta(const std::vector<std::string>& args, std::string* err = nullptr,
+                const std::vector<std::string>& unset = {}) {
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    bool keep = true;
+    for (const auto& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
+    if (keep) env_text.push_back(entry);
+  }
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
   int pipefd[2];
   if (::pipe2(pipefd, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t fa;
@@ -68,7 +80,7 @@ int RunRemsetta(const std::vector<std::string>& args, std::string* err = nullptr
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, REMSETTA_PROGRAM, &fa, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawn(&pid, REMSETTA_PROGRAM, &fa, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&fa);
   ::close(pipefd[1]);
   std::string text;
@@ -161,8 +173,13 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
     std::vector<std::string> args;
     int code;
   } cases[] = {
-      {{"0", results}, 1},   {{"65535", results}, 1}, {{"65536", results}, 1},
-      {{"abc", results}, 1}, {{"8080x", results}, 1}, {{"30951", results + "/missing"}, 1},
+      {{"0", results}, 1},
+      {{"65535", results}, 1},
+      {{"65536", results}, 1},
+      {{"abc", results}, 1},
+      {{"8080x", results}, 1},
+      {{" 8080", results}, 1},
+      {{"30951", results + "/missing"}, 1},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -229,5 +246,18 @@ TEST(RemsettaService, AServiceThatIsNotInstalledKeepsTheOldSettings) {
   std::string err;
   EXPECT_EQ(RunRemsetta({"31005", (folders.root() / "results").string()}, &err), 3);
   EXPECT_NE(err.find("is not installed"), std::string::npos) << err;
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
+}
+
+TEST(RemsettaService, AnyOtherCommandLineOpensTheDialogAndWithoutADisplaySaysSo) {
+  SetupFolders folders;
+  const std::string results = (folders.root() / "results").string();
+  // Not two arguments: the dialog, whatever they say; here there is nothing to show it on.
+  const std::vector<std::string> lines[] = {{}, {"30951"}, {"30951", results, "extra"}};
+  for (const auto& args : lines) {
+    std::string err;
+    EXPECT_EQ(RunRemsetta(args, &err, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), 1) << args.size();
+    EXPECT_NE(err.find("no display to show the setup dialog on"), std::string::npos) << err;
+  }
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
 }

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/text.h"
+#include "wire/settings.h"
 #include "remote/dispatcher/slurm_tool.h"
+#include "wire/tests/dispatcher_fixture.h"
 #include "remote/setup/registry_access.h"
 #include "remote/setup/settings.h"
 #include "remote/setup/setup_dialog.h"
@@ -35,16 +37,22 @@ void Write(const std::wstring& name, const std::wstring& value) {
 }  // namespace
 
 TEST(SetupSettings, WholeNumbersAndTheKeyRule) {
+  // The leading number a check reads, and the port the dispatcher would take from the text.
   struct Case {
     std::wstring text;
     int value;
-    bool whole;
-  } cases[] = {{L"30951", 30951, true},           {L"  +12", 12, true}, {L"-7", -7, false},
-               {L"8080x", 8080, false},           {L"abc", 0, false},   {L"", 0, false},
-               {L"99999999999", 2147483647, true}};
+    std::optional<int> port;
+  } cases[] = {{L"30951", 30951, 30951},
+               {L"  +12", 12, std::nullopt},
+               {L"+12", 12, 12},
+               {L"-7", -7, -7},
+               {L"8080x", 8080, std::nullopt},
+               {L"abc", 0, std::nullopt},
+               {L"", 0, std::nullopt},
+               {L"99999999999", 2147483647, std::nullopt}};
   for (const auto& c : cases) {
     EXPECT_EQ(wtoi(c.text), c.value) << platform::ToUtf8(c.text);
-    EXPECT_EQ(is_whole_number(c.text), c.whole) << platform::ToUtf8(c.text);
+    EXPECT_EQ(dispatcher_settings::parse_whole_number(c.text), c.port) << platform::ToUtf8(c.text);
   }
   EXPECT_EQ(settings_key_path(1002, kProductKey), kProductKey);
   EXPECT_EQ(settings_key_path(999, kProductKey), kDispatcherKeyPath);
@@ -103,6 +111,8 @@ TEST(SetupSettings, EachSettingsCheckAndConversion) {
   ::listen(holder, 1);
   const std::wstring threads = std::to_wstring(machine_threads());
   const std::wstring results = platform::FromUtf8((folders.root() / "results").string());
+  // No dispatcher answers on the port as loaded: the results folder is checked here.
+  Write(L"PortForStandAloneSolver", std::to_wstring(FreePort()));
 
   struct Case {
     Row row;
@@ -114,6 +124,7 @@ TEST(SetupSettings, EachSettingsCheckAndConversion) {
       {kPort, L"1024", false, 144, L""},
       {kPort, L"65536", false, 144, L""},
       {kPort, L"8080x", false, 144, L""},
+      {kPort, L" " + std::to_wstring(FreePort()), false, 144, L""},
       {kPort, L"", false, 144, L""},
       {kPort, std::to_wstring(held_port), false, 151, L""},
       {kPort, std::to_wstring(FreePort()), true, 0, L""},
@@ -157,6 +168,52 @@ TEST(SetupSettings, EachSettingsCheckAndConversion) {
   EXPECT_EQ(set.at(kRunMode).to_display(L"7"), load_string(135));
   EXPECT_EQ(set.at(kTempClean).to_display(L"2"), load_string(159));
   ::close(holder);
+}
+
+TEST(SetupSettings, TheResultsFolderIsJudgedByTheDispatcherThatRunsHere) {
+  SetupFolders folders;
+  // A dispatcher serving its own results folder, one that refuses this program's service
+  // connection, and a port where none listens.
+  dispatcher_test::temp_folder served, other;
+  std::filesystem::create_directory(served.path / "remsetta-served-sub");
+  dispatcher_test::dispatcher_process running(served.path);
+  dispatcher_test::dispatcher_process refusing(other.path, {{"service_client_secret", "not-this-one"}});
+  ASSERT_GT(running.port(), 0);
+  ASSERT_GT(refusing.port(), 0);
+  const int nobody = FreePort();
+  const std::wstring outside = platform::FromUtf8((folders.root() / "results").string());
+  const std::wstring below = platform::FromUtf8((served.path / "remsetta-served-sub").string());
+  struct Case {
+    int port;
+    std::wstring typed;
+    bool taken;
+  } cases[] = {
+      // The dispatcher takes folders as it sees them: below its results folder, also relative
+      // to it; one this user may write elsewhere is not one it serves.
+      {running.port(), below, true},
+      {running.port(), L"remsetta-served-sub", true},
+      {running.port(), outside, false},
+      // Without a service connection the folder must be one this user may read and write.
+      {refusing.port(), outside, true},
+      {refusing.port(), L"remsetta-served-sub", false},
+      {nobody, outside, true},
+      {nobody, outside + L"/missing", false},
+  };
+  for (const auto& c : cases) {
+    // The port as loaded names the dispatcher that is asked.
+    Write(L"PortForStandAloneSolver", std::to_wstring(c.port));
+    parameter_set set(kProductKey, L"Tarnwell 2026_0");
+    folders.messages.clear();
+    EXPECT_EQ(set.at(kTempDir).set_text(nullptr, c.typed), c.taken)
+        << c.port << " " << platform::ToUtf8(c.typed);
+    if (c.taken) {
+      EXPECT_TRUE(folders.messages.empty());
+      EXPECT_EQ(set.at(kTempDir).value(), c.typed);
+    } else {
+      ASSERT_EQ(folders.messages.size(), 1u);
+      EXPECT_EQ(folders.messages[0], load_string(146));
+    }
+  }
 }
 
 TEST(SetupSettings, LoadingSavingAndWhatIsWritten) {
@@ -259,11 +316,11 @@ TEST(SetupDialog, TheGridFollowsTheSettings) {
   EXPECT_FALSE(dialog.on_validate_edit(2, 1, L"80"));
   EXPECT_EQ(dialog.settings().at(kPort).value(), L"30951");
   // A cancelled editor leaves the cell as it was.
+  remsetta_test::KeptEditors kept;
   setting_editors().folder = [](HWND, const std::wstring&, const std::wstring&) { return std::nullopt; };
   const std::wstring before = g.Text(1, 1);
   dialog.on_cell_button_click(1, 1);
   EXPECT_EQ(g.Text(1, 1), before);
-  setting_editors() = {};
 }
 
 TEST(SetupDialog, OkWritesAndSaysWhenTheServiceDidNotRestart) {
@@ -319,6 +376,7 @@ TEST(SetupClusterOffline, TheUserPromptOffersTheLoggedOnUserAndKeepsNoSecret) {
   Write(L"run_mode", L"4");
   parameter_set set(kProductKey, L"Tarnwell 2026_0");
   std::vector<std::pair<std::wstring, std::wstring>> asked;  // (target, offered)
+  remsetta_test::KeptEditors kept;
   setting_editors().user = [&](HWND, const std::wstring& target, const std::wstring& offered) {
     asked.emplace_back(target, offered);
     return std::optional<std::wstring>();  // cancelled
@@ -337,7 +395,6 @@ TEST(SetupClusterOffline, TheUserPromptOffersTheLoggedOnUserAndKeepsNoSecret) {
   set_cluster_command_runner([](const std::vector<std::string>&) { return cluster_command_result{1, ""}; });
   EXPECT_EQ(set.at(kUser).edit(nullptr), before);
   set_cluster_command_runner(nullptr);
-  setting_editors() = {};
   ASSERT_EQ(folders.messages.size(), 1u);
   EXPECT_EQ(folders.messages[0], load_string(143) + L" " + set.at(kHeadNode).value());
 }

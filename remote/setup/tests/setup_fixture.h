@@ -13,13 +13,16 @@
 
 #include "platform/base/message_box.h"
 #include "remote/setup/registry_access.h"
+#include "remote/setup/settings.h"
 #include "remote/setup/setup_app.h"
 
 namespace remsetta_test {
 
 class SetupFolders {
  public:
-  SetupFolders() {
+  /// capture_boxes: message boxes are recorded and answered OK instead of going to the
+  /// process's modal driver.
+  explicit SetupFolders(bool capture_boxes = true) {
     char pattern[] = "/tmp/remsetta-test-XXXXXX";
     root_ = ::mkdtemp(pattern);
     for (const char* d : {"registry", "units", "run", "results"})
@@ -28,6 +31,8 @@ class SetupFolders {
     ::setenv("TARNWELL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
     ::setenv("TARNWELL_SERVICE_DIR", (root_ / "units").c_str(), 1);
     ::setenv("TARNWELL_SERVICE_RUN_DIR", (root_ / "run").c_str(), 1);
+    if (!capture_boxes) return;
+    capturing_ = true;
     previous_ = platform::SetMessageBoxSink([this](const platform::MessageBoxRequest& r) {
       messages.push_back(r.text);
       captions.push_back(r.caption);
@@ -35,7 +40,7 @@ class SetupFolders {
     });
   }
   ~SetupFolders() {
-    platform::SetMessageBoxSink(previous_);
+    if (capturing_) platform::SetMessageBoxSink(previous_);
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
@@ -44,7 +49,17 @@ class SetupFolders {
 
  private:
   std::filesystem::path root_;
+  bool capturing_ = false;
   platform::MessageBoxSink previous_;
+};
+
+/// The settings' editors as they are now, put back when it goes (a test replaces some).
+class KeptEditors {
+ public:
+  ~KeptEditors() { remsetta::setting_editors() = saved_; }
+
+ private:
+  remsetta::editors saved_ = remsetta::setting_editors();
 };
 
 inline const std::wstring kProductKey = L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026";

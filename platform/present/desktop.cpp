@@ -1,0 +1,282 @@
+// The layer's windows on a desktop.
+#include "platform/present/desktop.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/gdi/gdi.h"
+
+namespace present {
+
+namespace {
+
+UINT VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Shift:
+      return VK_SHIFT;
+    case Qt::Key_Control:
+      return VK_CONTROL;
+    case Qt::Key_Alt:
+      return VK_MENU;
+    case Qt::Key_Menu:
+      return VK_APPS;
+    case Qt::Key_Period:
+      return 0xBE;
+    case Qt::Key_Comma:
+      return 0xBC;
+    case Qt::Key_Minus:
+      return 0xBD;
+    default:
+      return 0;
+  }
+}
+
+Qt::CursorShape Shape(HCURSOR c) {
+  if (c == LoadCursorW(nullptr, IDC_IBEAM)) return Qt::IBeamCursor;
+  if (c == LoadCursorW(nullptr, IDC_WAIT)) return Qt::WaitCursor;
+  if (c == LoadCursorW(nullptr, IDC_CROSS)) return Qt::CrossCursor;
+  if (c == LoadCursorW(nullptr, IDC_SIZEWE)) return Qt::SizeHorCursor;
+  if (c == LoadCursorW(nullptr, IDC_SIZENS)) return Qt::SizeVerCursor;
+  if (c == LoadCursorW(nullptr, IDC_HAND)) return Qt::PointingHandCursor;
+  return Qt::ArrowCursor;
+}
+
+// The layer's clipboard as one text.
+void SetLayerClipboardText(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GHND, (text.size() + 1) * sizeof(wchar_t));
+  std::wmemcpy(static_cast<wchar_t*>(GlobalLock(block)), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+}
+
+std::wstring LayerClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) text = static_cast<const wchar_t*>(GlobalLock(h));
+  CloseClipboard();
+  return text;
+}
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+bool DisplayPresent() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+// ---- DesktopWindow ----
+
+DesktopWindow::DesktopWindow(HWND h) : h_(h) {
+  const auto ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+  wchar_t cls[64];
+  GetClassNameW(h, cls, 64);
+  Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+  // Menus run their own loop with the layer's capture, so they take no Qt grab: a tool tip
+  // window stays on top without taking the keyboard from the window that opened it.
+  if (std::wcscmp(cls, L"tooltips_class32") == 0 || std::wcscmp(cls, L"#32768") == 0 ||
+      (ex & WS_EX_TOOLWINDOW))
+    flags = Qt::ToolTip | Qt::FramelessWindowHint;
+  else if (std::wcscmp(cls, L"ComboLBox") == 0)
+    flags = Qt::Popup | Qt::FramelessWindowHint;
+  setFlags(flags);
+  wchar_t title[256];
+  GetWindowTextW(h, title, 256);
+  setTitle(QString::fromWCharArray(title));
+  gdi::KeepSurface(h_);
+  Sync();
+}
+
+DesktopWindow::~DesktopWindow() { gdi::KeepSurface(h_, false); }
+
+void DesktopWindow::Sync() {
+  RECT r;
+  GetWindowRect(h_, &r);
+  const QRect want(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (want != geometry_) {
+    geometry_ = want;
+    setGeometry(want);
+  }
+  setCursor(Shape(GetCursor()));
+  // Only what changed is painted again; an unchanged window costs nothing per tick.
+  if (gdi::RepaintSurface(h_)) {
+    image_ = gdi::SurfaceOf(h_);
+    update();
+    ++frames_;
+  }
+}
+
+void DesktopWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, image_);
+}
+
+// The layer's screen point of a position in this window (the desktop may have moved it).
+POINT DesktopWindow::At(const QPointF& local) const {
+  RECT r;
+  GetWindowRect(h_, &r);
+  return POINT{r.left + static_cast<LONG>(local.x()), r.top + static_cast<LONG>(local.y())};
+}
+
+void DesktopWindow::mouseMoveEvent(QMouseEvent* e) {
+  platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
+}
+
+void DesktopWindow::mousePressEvent(QMouseEvent* e) {
+  platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
+  platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN,
+                                At(e->position()));
+}
+
+void DesktopWindow::mouseReleaseEvent(QMouseEvent* e) {
+  platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP,
+                                At(e->position()));
+}
+
+void DesktopWindow::wheelEvent(QWheelEvent* e) {
+  // Qt's angle is in eighths of a degree; a notch is 15 degrees, WHEEL_DELTA in the layer.
+  const QPoint angle = e->angleDelta();
+  const POINT at = At(e->position());
+  if (angle.y()) platform::winapi::InjectWheel(at, angle.y());
+  if (angle.x()) platform::winapi::InjectWheel(at, angle.x(), true);
+}
+
+void DesktopWindow::focusInEvent(QFocusEvent*) {
+  if (GetAncestor(GetFocus(), GA_ROOT) != h_) SetActiveWindow(h_);
+}
+
+bool DesktopWindow::event(QEvent* e) {
+  if (e->type() == QEvent::Close) {
+    SendMessageW(h_, WM_CLOSE, 0, 0);  // the layer decides; the window stays until it is destroyed
+    e->ignore();
+    return true;
+  }
+  return QRasterWindow::event(e);
+}
+
+void DesktopWindow::Key(QKeyEvent* e, bool down) {
+  const UINT vk = VirtualKey(e->key());
+  if (!vk) return;
+  if (down && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+    // Modifiers Qt reports but whose own events went elsewhere (another window had the focus).
+    const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
+    if (shift != ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0)) platform::winapi::InjectKey(VK_SHIFT, shift);
+    if (ctrl != ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0)) platform::winapi::InjectKey(VK_CONTROL, ctrl);
+  }
+  platform::winapi::InjectKey(vk, down, down && e->isAutoRepeat());
+}
+
+// ---- Desktop ----
+
+Desktop::Desktop(HWND main) : main_(main) {
+  platform::winapi::SetClipboardObserver([this] { ToDesktop(); });
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &tick_, [this] { FromDesktop(); });
+  QObject::connect(&tick_, &QTimer::timeout, [this] { Sync(); });
+}
+
+Desktop::~Desktop() {
+  tick_.stop();
+  platform::winapi::SetClipboardObserver(nullptr);
+}
+
+void Desktop::Follow(int ms) { tick_.start(ms); }
+
+void Desktop::Sync() {
+  std::map<HWND, bool> live;
+  for (HWND h : platform::winapi::TopLevelWindows())
+    if (IsWindowVisible(h)) live[h] = true;
+  for (auto it = windows_.begin(); it != windows_.end();)
+    if (!live.count(it->first)) {
+      it = windows_.erase(it);
+    } else {
+      ++it;
+    }
+  for (auto& [h, yes] : live) {
+    auto& w = windows_[h];
+    if (!w) {
+      w = std::make_unique<DesktopWindow>(h);
+      w->show();
+      if (overflow_)
+        for (const auto& warning : TextOverflows(h)) overflow_(warning);
+    } else {
+      w->Sync();
+    }
+  }
+  ++ticks_;
+}
+
+DesktopWindow* Desktop::of(HWND top) const {
+  auto it = windows_.find(top);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<HWND> Desktop::others() const {
+  std::vector<HWND> out;
+  for (const auto& [h, window] : windows_)
+    if (h != main_) out.push_back(h);
+  return out;
+}
+
+void Desktop::ToDesktop() {
+  if (echo_) return;
+  const std::wstring text = LayerClipboardText();
+  echo_ = true;
+  QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
+  echo_ = false;
+}
+
+void Desktop::FromDesktop() {
+  if (echo_) return;
+  const std::wstring text = QGuiApplication::clipboard()->text().toStdWString();
+  echo_ = true;
+  SetLayerClipboardText(text);
+  echo_ = false;
+}
+
+}  // namespace present
