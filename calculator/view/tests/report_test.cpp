@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,37 @@ TEST(Report, WorkbookReadBack) {
   // The module: its results heading, and its table as the free cells hold it.
   EXPECT_EQ(cells.at("A14").value, "'Results'");
   EXPECT_EQ(cells.at("A15").value, "'0'");
+  std::filesystem::remove_all(dir);
+}
+
+// A spreadsheet program opens the report and shows the formulas' values; LibreOffice is
+// asked only where it is installed.
+TEST(Report, ASpreadsheetProgramShowsTheFormulasValues) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "soffice (LibreOffice) is not installed, so no spreadsheet program opens the report";
+  const auto dir = std::filesystem::temp_directory_path() / ("numaro_report_soffice_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Document doc;
+  for (std::int32_t row : {2, 4}) doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
+  doc.SetBlockValue(2, 3, 2.5);
+  doc.SetBlockValue(2, 4, 0.4);
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2*3";
+  doc.SetBlockValue(4, 3, doc.LinkRelation(4, 3));
+  const auto book = dir / "report.xlsx";
+  ASSERT_TRUE(WriteReport(doc, "", book));
+  const std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() +
+                              "' soffice --headless --convert-to csv report.xlsx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream csv(dir / "report.csv");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(csv, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 7u);
+  // Row 7, column C: V = Vol · 3 = 1 · 3.
+  std::vector<std::string> fields;
+  std::stringstream row(lines[6]);
+  for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+  ASSERT_GE(fields.size(), 3u) << lines[6];
+  EXPECT_EQ(fields[2], "3") << lines[6];
   std::filesystem::remove_all(dir);
 }
 
