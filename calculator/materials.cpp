@@ -99,11 +99,16 @@ std::optional<ItemTexts> ReadItemTexts(const boost::shared_ptr<EDB::IUIItemObjec
                      platform::ToUtf8(typed->GetKey().str()), platform::ToUtf8(typed->GetSource().str())};
   };
   switch (kind) {
-    case ItemKind::gas: return read(CastItem<EDB::IUIGas>(item));
-    case ItemKind::liquid: return read(CastItem<EDB::IUILiquid>(item));
-    case ItemKind::non_newtonian: return read(CastItem<EDB::IUINonNewtonian>(item));
-    case ItemKind::solid: return read(CastItem<EDB::IUISolid>(item));
-    case ItemKind::radiative: return read(CastItem<EDB::IUIRadiative>(item));
+    case ItemKind::gas:
+      return read(CastItem<EDB::IUIGas>(item));
+    case ItemKind::liquid:
+      return read(CastItem<EDB::IUILiquid>(item));
+    case ItemKind::non_newtonian:
+      return read(CastItem<EDB::IUINonNewtonian>(item));
+    case ItemKind::solid:
+      return read(CastItem<EDB::IUISolid>(item));
+    case ItemKind::radiative:
+      return read(CastItem<EDB::IUIRadiative>(item));
   }
   return std::nullopt;
 }
@@ -112,7 +117,8 @@ namespace {
 PropertyReading Constant(double value) { return {true, false, value, {}}; }
 // The flag first; then the constant or the table, whichever it names.
 template <class Item>
-PropertyReading Either(Item& item, bool (Item::*flag)(), double (Item::*value)(), CZNQString (Item::*table)()) {
+PropertyReading Either(Item& item, bool (Item::*flag)(), double (Item::*value)(),
+                       CZNQString (Item::*table)()) {
   if ((item.*flag)()) return {true, true, 0.0, platform::ToUtf8((item.*table)().str())};
   return Constant((item.*value)());
 }
@@ -124,33 +130,60 @@ PropertyReading ReadProperty(const boost::shared_ptr<EDB::IUIItemObject>& item, 
     case ItemKind::gas:
       if (auto gas = CastItem<EDB::IUIGas>(item)) {
         switch (property) {
-          case material::adiabatic_index: return Constant(gas->GetAdiabaticIndex());
-          case material::molar_mass: return Constant(gas->GetMolarMass());
-          case material::viscosity: return Either(*gas, &EDB::IUIGas::IsViscosityTable, &EDB::IUIGas::GetViscosity, &EDB::IUIGas::GetViscosityTable);
-          case material::specific_heat: return Either(*gas, &EDB::IUIGas::IsSpecificHeatTable, &EDB::IUIGas::GetSpecificHeat, &EDB::IUIGas::GetSpecificHeatTable);
-          case material::conductivity: return Either(*gas, &EDB::IUIGas::IsConductivityTable, &EDB::IUIGas::GetConductivity, &EDB::IUIGas::GetConductivityTable);
-          default: break;
+          case material::adiabatic_index:
+            return Constant(gas->GetAdiabaticIndex());
+          case material::molar_mass:
+            return Constant(gas->GetMolarMass());
+          case material::viscosity:
+            return Either(*gas, &EDB::IUIGas::IsViscosityTable, &EDB::IUIGas::GetViscosity,
+                          &EDB::IUIGas::GetViscosityTable);
+          case material::specific_heat:
+            return Either(*gas, &EDB::IUIGas::IsSpecificHeatTable, &EDB::IUIGas::GetSpecificHeat,
+                          &EDB::IUIGas::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*gas, &EDB::IUIGas::IsConductivityTable, &EDB::IUIGas::GetConductivity,
+                          &EDB::IUIGas::GetConductivityTable);
+          default:
+            break;
         }
       }
       break;
     case ItemKind::liquid:
       if (auto liquid = CastItem<EDB::IUILiquid>(item)) {
         switch (property) {
-          case material::viscosity: return Either(*liquid, &EDB::IUILiquid::IsViscosityTable, &EDB::IUILiquid::GetViscosity, &EDB::IUILiquid::GetViscosityTable);
-          case material::specific_heat: return Either(*liquid, &EDB::IUILiquid::IsSpecificHeatTable, &EDB::IUILiquid::GetSpecificHeat, &EDB::IUILiquid::GetSpecificHeatTable);
-          case material::conductivity: return Either(*liquid, &EDB::IUILiquid::IsConductivityTable, &EDB::IUILiquid::GetConductivity, &EDB::IUILiquid::GetConductivityTable);
-          case material::density: return Either(*liquid, &EDB::IUILiquid::IsDensityTable, &EDB::IUILiquid::GetDensity, &EDB::IUILiquid::GetDensityTable);
-          default: break;
+          case material::viscosity:
+            return Either(*liquid, &EDB::IUILiquid::IsViscosityTable, &EDB::IUILiquid::GetViscosity,
+                          &EDB::IUILiquid::GetViscosityTable);
+          case material::specific_heat:
+            return Either(*liquid, &EDB::IUILiquid::IsSpecificHeatTable, &EDB::IUILiquid::GetSpecificHeat,
+                          &EDB::IUILiquid::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*liquid, &EDB::IUILiquid::IsConductivityTable, &EDB::IUILiquid::GetConductivity,
+                          &EDB::IUILiquid::GetConductivityTable);
+          case material::density:
+            return Either(*liquid, &EDB::IUILiquid::IsDensityTable, &EDB::IUILiquid::GetDensity,
+                          &EDB::IUILiquid::GetDensityTable);
+          default:
+            break;
         }
       }
       break;
     case ItemKind::non_newtonian:
       if (auto nn = CastItem<EDB::IUINonNewtonian>(item)) {
         switch (property) {
-          case material::specific_heat: return Either(*nn, &EDB::IUINonNewtonian::IsSpecificHeatTable, &EDB::IUINonNewtonian::GetSpecificHeat, &EDB::IUINonNewtonian::GetSpecificHeatTable);
-          case material::conductivity: return Either(*nn, &EDB::IUINonNewtonian::IsConductivityTable, &EDB::IUINonNewtonian::GetConductivity, &EDB::IUINonNewtonian::GetConductivityTable);
-          case material::density: return Either(*nn, &EDB::IUINonNewtonian::IsDensityTable, &EDB::IUINonNewtonian::GetDensity, &EDB::IUINonNewtonian::GetDensityTable);
-          default: break;
+          case material::specific_heat:
+            return Either(*nn, &EDB::IUINonNewtonian::IsSpecificHeatTable,
+                          &EDB::IUINonNewtonian::GetSpecificHeat,
+                          &EDB::IUINonNewtonian::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*nn, &EDB::IUINonNewtonian::IsConductivityTable,
+                          &EDB::IUINonNewtonian::GetConductivity,
+                          &EDB::IUINonNewtonian::GetConductivityTable);
+          case material::density:
+            return Either(*nn, &EDB::IUINonNewtonian::IsDensityTable, &EDB::IUINonNewtonian::GetDensity,
+                          &EDB::IUINonNewtonian::GetDensityTable);
+          default:
+            break;
         }
       }
       break;
@@ -158,10 +191,16 @@ PropertyReading ReadProperty(const boost::shared_ptr<EDB::IUIItemObject>& item, 
       if (auto solid = CastItem<EDB::IUISolid>(item)) {
         switch (property) {
           // Each property's own flag decides, the specific heat's too.
-          case material::specific_heat: return Either(*solid, &EDB::IUISolid::IsSpecificHeatTable, &EDB::IUISolid::GetSpecificHeat, &EDB::IUISolid::GetSpecificHeatTable);
-          case material::conductivity: return Either(*solid, &EDB::IUISolid::IsConductivityTable, &EDB::IUISolid::GetConductivity, &EDB::IUISolid::GetConductivityTable);
-          case material::density: return Constant(solid->GetDensity());
-          default: break;
+          case material::specific_heat:
+            return Either(*solid, &EDB::IUISolid::IsSpecificHeatTable, &EDB::IUISolid::GetSpecificHeat,
+                          &EDB::IUISolid::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*solid, &EDB::IUISolid::IsConductivityTable, &EDB::IUISolid::GetConductivity,
+                          &EDB::IUISolid::GetConductivityTable);
+          case material::density:
+            return Constant(solid->GetDensity());
+          default:
+            break;
         }
       }
       break;
@@ -181,7 +220,9 @@ std::optional<double> PropertyValue(const PropertyReading& reading, std::int32_t
 
 std::optional<std::string> TemperatureTable(const boost::shared_ptr<EDB::IUIItemObject>& item, ItemKind kind,
                                             std::int32_t property) {
-  auto text = [](const CZNQString& table) { return std::optional<std::string>(platform::ToUtf8(table.str())); };
+  auto text = [](const CZNQString& table) {
+    return std::optional<std::string>(platform::ToUtf8(table.str()));
+  };
   switch (kind) {
     case ItemKind::gas:
       if (auto gas = CastItem<EDB::IUIGas>(item)) {

@@ -201,7 +201,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> Document::DropRelationsFromCe
       if (block == t.block && r->m_nDstCol == t.col) return true;
     return false;
   });
-  for (const Target& t : dropped) t.parameter->m_strLabel = t.parameter->m_strLabel.substr(0, t.parameter->m_strLabel.find('='));
+  for (const Target& t : dropped)
+    t.parameter->m_strLabel = t.parameter->m_strLabel.substr(0, t.parameter->m_strLabel.find('='));
   Modified();
   return targets;
 }

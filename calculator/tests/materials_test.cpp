@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "calculator/catalogue.h"
 #include "calculator/materials.h"
@@ -36,12 +36,12 @@ TEST(Materials, TableTokensWithUnits) {
     double t, expected;
   } cases[] = {
       {"300K\\1.5\\400K\\2.5", kind::number, 350, 2.0},
-      {"300 K\\1.5\\126.85 °C\\2.5", kind::number, 350, 2.0},      // 400 K
-      {"26.85 °C\\1.5\\400\\2.5", kind::number, 300, 1.5},         // 300 K
+      {"300 K\\1.5\\126.85 °C\\2.5", kind::number, 350, 2.0},  // 400 K
+      {"26.85 °C\\1.5\\400\\2.5", kind::number, 300, 1.5},     // 300 K
       {"300\\1 kJ/(kg·K)\\400\\2 kJ/(kg·K)", kind::specific_heat, 350, 1500.0},
-      {"300\\1.5\\400K\\2.5\\500x\\9", kind::number, 600, 2.5},    // the table ends before "500x"
-      {"300abc\\1.5", kind::number, 300, 0.0},                      // no value at all
-      {"300\\1.5 K\\400\\2.5", kind::number, 300, 0.0},             // a unit where none belongs
+      {"300\\1.5\\400K\\2.5\\500x\\9", kind::number, 600, 2.5},  // the table ends before "500x"
+      {"300abc\\1.5", kind::number, 300, 0.0},                   // no value at all
+      {"300\\1.5 K\\400\\2.5", kind::number, 300, 0.0},          // a unit where none belongs
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(InterpolateTable(c.t, c.table, c.kind), c.expected) << c.table;
   std::vector<double> x, y;
@@ -66,7 +66,9 @@ class RecordingGas final : public EDB::IUIGas {
   double GetMolarMass() override { return Call("GetMolarMass", 0.03); }
   bool IsViscosityTable() override { return Call("IsViscosityTable", table_); }
   double GetViscosity() override { return Call("GetViscosity", 1.8e-5); }
-  CZNQString GetViscosityTable() override { return Call("GetViscosityTable", CZNQString(L"300\\1e-5\\400\\3e-5")); }
+  CZNQString GetViscosityTable() override {
+    return Call("GetViscosityTable", CZNQString(L"300\\1e-5\\400\\3e-5"));
+  }
   bool IsSpecificHeatTable() override { return Call("IsSpecificHeatTable", false); }
   double GetSpecificHeat() override { return Call("GetSpecificHeat", 1000.0); }
   CZNQString GetSpecificHeatTable() override { return Call("GetSpecificHeatTable", CZNQString()); }
@@ -103,7 +105,8 @@ TEST(Materials, PropertiesAreReadThroughTheItemsInterface) {
     const PropertyReading r = ReadProperty(item, ItemKind::gas, material::viscosity);
     EXPECT_TRUE(r.offered);
     EXPECT_EQ(r.table, table);
-    EXPECT_EQ(gas->calls, (std::vector<std::string>{"IsViscosityTable", table ? "GetViscosityTable" : "GetViscosity"}));
+    EXPECT_EQ(gas->calls,
+              (std::vector<std::string>{"IsViscosityTable", table ? "GetViscosityTable" : "GetViscosity"}));
     EXPECT_DOUBLE_EQ(*PropertyValue(r, material::viscosity, 350), table ? 2e-5 : 1.8e-5);
     gas->calls.clear();
     EXPECT_FALSE(ReadProperty(item, ItemKind::gas, material::density).offered);
@@ -121,7 +124,9 @@ TEST(Materials, SelectorChoosesTheDatabase) {
     int selector;
     const wchar_t* present;
     const wchar_t* absent;
-  } cases[] = {{0, L"gas-air", L"gas-co2"}, {1, L"gas-co2", L"gas-air"}, {2, L"gas-air", L"gas-co2"},
+  } cases[] = {{0, L"gas-air", L"gas-co2"},
+               {1, L"gas-co2", L"gas-air"},
+               {2, L"gas-air", L"gas-co2"},
                {-1, L"gas-air", L"gas-co2"}};
   auto db = EDB::DataBaseInstance();
   for (const auto& c : cases) {
@@ -132,8 +137,9 @@ TEST(Materials, SelectorChoosesTheDatabase) {
   }
   ASSERT_TRUE(db->Open(1));
   const auto co2 = db->GetItemList(EDB::kind_gas)->FindItem(L"gas-co2");
-  EXPECT_NEAR(*PropertyValue(ReadProperty(co2, ItemKind::gas, material::viscosity), material::viscosity, 350.0),
-              1.72e-5, 1e-9);
+  EXPECT_NEAR(
+      *PropertyValue(ReadProperty(co2, ItemKind::gas, material::viscosity), material::viscosity, 350.0),
+      1.72e-5, 1e-9);
 }
 
 TEST(Materials, KindsAnswerTheirProperties) {

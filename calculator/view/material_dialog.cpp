@@ -44,7 +44,11 @@ void PutLong(gridkit::IGridControl* grid, const wchar_t* name, long index, long 
 
 CDlgMaterial::CDlgMaterial(boost::shared_ptr<EDB::IUIEngineeringDatabase> database, std::int32_t selector,
                            std::int32_t property, std::string label, gridkit::IGridControl* grid)
-    : database_(std::move(database)), selector_(selector), property_(property), label_(std::move(label)), grid_(grid) {
+    : database_(std::move(database)),
+      selector_(selector),
+      property_(property),
+      label_(std::move(label)),
+      grid_(grid) {
   if (grid_ != nullptr) grid_->AddRef();
 }
 
@@ -93,8 +97,8 @@ void CDlgMaterial::OnInitDialog() {
   PutLong(grid_, L"ColAlignment", 3, gridkit::kAlignLeftCenter);
   // The database is opened anew for every dialog; its lists are fetched once.
   if (database_ && database_->Open(selector_))
-    for (const int code : {EDB::kind_gas, EDB::kind_liquid, EDB::kind_solid, EDB::kind_non_newtonian,
-                           EDB::kind_radiative})
+    for (const int code :
+         {EDB::kind_gas, EDB::kind_liquid, EDB::kind_solid, EDB::kind_non_newtonian, EDB::kind_radiative})
       for (int k = 0; k < 5; ++k)
         if (static_cast<int>(kind_order[k]) == code) lists_[k] = database_->GetItemList(code);
   FillGrid();

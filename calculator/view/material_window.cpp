@@ -40,8 +40,12 @@ class MaterialSink final : public gridkit::IGridEventSink {
   explicit MaterialSink(CDlgMaterial& dlg) : dlg_(dlg) {}
   void OnGridEvent(DISPID id, VARIANT* args, UINT count) override {
     switch (id) {
-      case gridkit::event::kRowColChange: dlg_.OnGridRowColChange(); break;
-      case gridkit::event::kClick: dlg_.OnGridClick(); break;
+      case gridkit::event::kRowColChange:
+        dlg_.OnGridRowColChange();
+        break;
+      case gridkit::event::kClick:
+        dlg_.OnGridClick();
+        break;
       case gridkit::event::kBeforeEdit:
         if (count >= 3 && args[2].vt == (VT_I2 | VT_BYREF) && args[2].piVal != nullptr &&
             dlg_.OnGridBeforeEdit(args[0].lVal, args[1].lVal))
@@ -50,7 +54,8 @@ class MaterialSink final : public gridkit::IGridEventSink {
       case gridkit::event::kAfterEdit:
         if (count >= 1 && args[0].vt == VT_I4) dlg_.OnGridAfterEdit(args[0].lVal);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -61,8 +66,10 @@ class MaterialSink final : public gridkit::IGridEventSink {
 int g_material_windows_open = 0;
 
 void End(HWND h, const MaterialState& state, int result) {
-  if (state.modal) EndDialog(h, result);
-  else DestroyWindow(h);
+  if (state.modal)
+    EndDialog(h, result);
+  else
+    DestroyWindow(h);
 }
 
 // The toolbar on top, with the help button; false when it cannot be made.
@@ -94,10 +101,11 @@ bool MakeControls(HWND h, MaterialState& state) {
     return false;
   }
   const int top = bar + 4;
-  if (FAILED(gridkit::CreateGridWindow(h, kMaterialGridId, RECT{10, top, 700, std::max(top + 60, 270)}, &state.grid)))
+  if (FAILED(gridkit::CreateGridWindow(h, kMaterialGridId, RECT{10, top, 700, std::max(top + 60, 270)},
+                                       &state.grid)))
     return false;
-  state.dlg = std::make_unique<CDlgMaterial>(state.request.database, state.request.selector, state.request.property,
-                                             state.request.label, state.grid);
+  state.dlg = std::make_unique<CDlgMaterial>(state.request.database, state.request.selector,
+                                             state.request.property, state.request.label, state.grid);
   state.sink = std::make_unique<MaterialSink>(*state.dlg);
   state.grid->SetDirectSink(state.sink.get());
   const wchar_t* names[8] = {L"Gases", L"Liquids", L"Solids", L"Non-Newtonian", L"Surfaces",
@@ -105,15 +113,15 @@ bool MakeControls(HWND h, MaterialState& state) {
   for (int i = 0; i < 8; ++i) {
     // Kinds on one line, sources on the next.
     const int x = i < 5 ? 10 + 130 * i : 10 + 130 * (i - 5), y = i < 5 ? 280 : 308;
-    HWND box = CreateWindowExW(0, L"Button", names[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, x, y, 126,
-                               24, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMaterialFirstFilter + i)), nullptr,
-                               nullptr);
+    HWND box = CreateWindowExW(
+        0, L"Button", names[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, x, y, 126, 24, h,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMaterialFirstFilter + i)), nullptr, nullptr);
     SendMessageW(box, BM_SETCHECK, 1, 0);
   }
-  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 520, 350, 84, 26, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
-  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 616, 350, 84, 26, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 520, 350, 84,
+                  26, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 616, 350, 84,
+                  26, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
   state.dlg->OnInitDialog();
   _variant_t first(0L);
   platform::com::InvokeByName(state.grid, L"LeftCol", DISPATCH_PROPERTYPUT, &first, 1, nullptr);
@@ -176,7 +184,8 @@ INT_PTR CALLBACK MaterialProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (!state->modal) delete state;
       }
       return FALSE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -198,8 +207,8 @@ bool MaterialWindowOpen() { return g_material_windows_open > 0; }
 std::optional<double> RunMaterialDialog(HWND owner, const MaterialRequest& request) {
   InitCommonControls();
   MaterialState state(request, true);
-  if (DialogBoxIndirectParamW(nullptr, MaterialTemplate(), owner, &MaterialProc, reinterpret_cast<LPARAM>(&state)) !=
-      IDOK)
+  if (DialogBoxIndirectParamW(nullptr, MaterialTemplate(), owner, &MaterialProc,
+                              reinterpret_cast<LPARAM>(&state)) != IDOK)
     return std::nullopt;
   return state.result;
 }
@@ -208,8 +217,8 @@ HWND CreateMaterialWindow(HWND owner, const MaterialRequest& request) {
   InitCommonControls();
   auto t = MaterialTemplate();
   t.style |= WS_VISIBLE;
-  return platform::winapi::CreateDialogFromTemplate(nullptr, t, owner, &MaterialProc,
-                                                    reinterpret_cast<LPARAM>(new MaterialState(request, false)));
+  return platform::winapi::CreateDialogFromTemplate(
+      nullptr, t, owner, &MaterialProc, reinterpret_cast<LPARAM>(new MaterialState(request, false)));
 }
 
 CDlgMaterial* MaterialDialogOf(HWND window) {

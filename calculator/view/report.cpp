@@ -73,7 +73,8 @@ bool AddFormulas(tabulon::CPackage& package, const std::map<std::string, std::st
   const std::string workbook_part = package.FindRelated("", RelationshipType("officeDocument"));
   pugi::xml_document workbook;
   if (!package.ReadXml(workbook_part, workbook)) return false;
-  const std::string first_id = workbook.child("workbook").child("sheets").child("sheet").attribute("r:id").value();
+  const std::string first_id =
+      workbook.child("workbook").child("sheets").child("sheet").attribute("r:id").value();
   std::string sheet_part;
   for (const auto& r : package.Relationships(workbook_part))
     if (r.id == first_id && r.type == RelationshipType("worksheet"))

@@ -49,8 +49,9 @@ void MakeControls(HWND h, UnitsState& state) {
   for (const std::string& name : state.dlg.SystemNames())
     SendMessageW(systems, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::FromUtf8(name).c_str()));
   SendMessageW(systems, LB_SETCURSEL, static_cast<WPARAM>(state.dlg.m_nSelected), 0);
-  HWND rows = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 210, 10, 430, 240, h,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsRowsId)), nullptr, nullptr);
+  HWND rows =
+      CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 210, 10, 430, 240,
+                      h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsRowsId)), nullptr, nullptr);
   // Three left-aligned columns without headings, a third of the control's width each.
   RECT area{};
   GetWindowRect(rows, &area);
@@ -62,16 +63,18 @@ void MakeControls(HWND h, UnitsState& state) {
     column.pszText = const_cast<LPWSTR>(L"");
     SendMessageW(rows, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
-  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 460, 262, 84, 26, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
-  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 556, 262, 84, 26, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 460, 262, 84,
+                  26, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 556, 262, 84,
+                  26, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
   FillRows(h, state.dlg);
 }
 
 void End(HWND h, const UnitsState& state, int result) {
-  if (state.modal) EndDialog(h, result);
-  else DestroyWindow(h);
+  if (state.modal)
+    EndDialog(h, result);
+  else
+    DestroyWindow(h);
 }
 
 INT_PTR CALLBACK UnitsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -105,7 +108,8 @@ INT_PTR CALLBACK UnitsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (state != nullptr && !state->modal) delete state;
       SetWindowLongPtrW(h, GWLP_USERDATA, 0);
       return FALSE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -123,7 +127,8 @@ platform::resources::DialogTemplate UnitsTemplate() {
 INT_PTR RunUnitsDialog(CUnitMain& units) {
   InitCommonControls();
   UnitsState state(units, true);
-  return DialogBoxIndirectParamW(nullptr, UnitsTemplate(), nullptr, &UnitsProc, reinterpret_cast<LPARAM>(&state));
+  return DialogBoxIndirectParamW(nullptr, UnitsTemplate(), nullptr, &UnitsProc,
+                                 reinterpret_cast<LPARAM>(&state));
 }
 
 HWND CreateUnitsWindow(HWND owner, CUnitMain& units) {
@@ -131,7 +136,8 @@ HWND CreateUnitsWindow(HWND owner, CUnitMain& units) {
   auto* state = new UnitsState(units, false);
   auto t = UnitsTemplate();
   t.style |= WS_VISIBLE;
-  HWND h = platform::winapi::CreateDialogFromTemplate(nullptr, t, owner, &UnitsProc, reinterpret_cast<LPARAM>(state));
+  HWND h = platform::winapi::CreateDialogFromTemplate(nullptr, t, owner, &UnitsProc,
+                                                      reinterpret_cast<LPARAM>(state));
   if (h == nullptr) delete state;
   return h;
 }

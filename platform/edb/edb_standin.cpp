@@ -183,11 +183,21 @@ class ItemObject final : public IUIItemObject {
  public:
   explicit ItemObject(std::shared_ptr<const ItemData> data) : kind_(data->kind) {
     switch (kind_) {
-      case kind_gas: gas_ = boost::make_shared<Gas>(data); break;
-      case kind_liquid: liquid_ = boost::make_shared<Liquid>(data); break;
-      case kind_non_newtonian: non_newtonian_ = boost::make_shared<NonNewtonian>(data); break;
-      case kind_solid: solid_ = boost::make_shared<Solid>(data); break;
-      default: radiative_ = boost::make_shared<Radiative>(data); break;
+      case kind_gas:
+        gas_ = boost::make_shared<Gas>(data);
+        break;
+      case kind_liquid:
+        liquid_ = boost::make_shared<Liquid>(data);
+        break;
+      case kind_non_newtonian:
+        non_newtonian_ = boost::make_shared<NonNewtonian>(data);
+        break;
+      case kind_solid:
+        solid_ = boost::make_shared<Solid>(data);
+        break;
+      default:
+        radiative_ = boost::make_shared<Radiative>(data);
+        break;
     }
   }
   void Cast(boost::any& target) override {
@@ -197,10 +207,12 @@ class ItemObject final : public IUIItemObject {
     Set(target, solid_);
     Set(target, radiative_);
   }
+
  private:
   template <class I>
   static void Set(boost::any& target, const boost::shared_ptr<I>& mine) {
-    if (auto* handle = boost::any_cast<boost::shared_ptr<I>*>(&target); handle != nullptr && *handle != nullptr)
+    if (auto* handle = boost::any_cast<boost::shared_ptr<I>*>(&target);
+        handle != nullptr && *handle != nullptr)
       **handle = mine;
   }
   int kind_;
@@ -252,7 +264,8 @@ struct Refused {
 double Constant(const nlohmann::json& value, const std::string& property) {
   double out = 0.0;
   if (value.is_number()) return value.get<double>();
-  if (!value.is_string() || !ReadValue(platform::FromUtf8(value.get<std::string>()), PropertyKind(property), out))
+  if (!value.is_string() ||
+      !ReadValue(platform::FromUtf8(value.get<std::string>()), PropertyKind(property), out))
     throw Refused{"the " + property + " \"" + value.dump() + "\" is no value of its kind"};
   return out;
 }
@@ -276,7 +289,9 @@ std::map<int, boost::shared_ptr<ItemList>> ReadItems(const std::string& text) {
     const auto kind = kinds.find(entry.value("kind", std::string()));
     if (kind == kinds.end()) throw Refused{"an item of no known kind"};
     data->kind = kind->second;
-    auto text_of = [&](const char* name) { return CZNQString(platform::FromUtf8(entry.value(name, std::string()))); };
+    auto text_of = [&](const char* name) {
+      return CZNQString(platform::FromUtf8(entry.value(name, std::string())));
+    };
     data->name = text_of("name");
     data->folder = text_of("folder");
     data->key = text_of("key");
@@ -304,7 +319,8 @@ class StandInDatabase final : public IUIEngineeringDatabase {
     lists_.clear();
     std::string text = number == 1 ? process_plant_database : general_database;
     if (const char* dir = std::getenv("TARNWELL_EDB_DIR"); dir != nullptr && *dir != '\0') {
-      const std::filesystem::path file = std::filesystem::path(dir) / ("database" + std::to_string(number) + ".json");
+      const std::filesystem::path file =
+          std::filesystem::path(dir) / ("database" + std::to_string(number) + ".json");
       if (std::filesystem::exists(file)) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;

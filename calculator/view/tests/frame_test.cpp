@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "calculator/catalogue.h"
 #include "calculator/view/material_window.h"
 #include "calculator/view/numaro_window.h"
 #include "calculator/view/picker_window.h"
 #include "platform/base/text.h"
-#include "calculator/catalogue.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
-#include "platform/winapi/winapi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
-#include "platform/winapi/modal.h"
 #include "platform/uitest/uitest.h"
+#include "platform/winapi/modal.h"
+#include "platform/winapi/winapi.h"
 
 namespace numaro {
 namespace {
@@ -230,7 +230,8 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(formula_group));
   SendMessageW(picker, WM_HELP, 0, 0);
   // The material dialog open: its topic wins.
-  HWND material = CreateMaterialWindow(window_.frame, {EDB::DataBaseInstance(), 0, material::specific_heat, "Cp"});
+  HWND material =
+      CreateMaterialWindow(window_.frame, {EDB::DataBaseInstance(), 0, material::specific_heat, "Cp"});
   ASSERT_NE(material, nullptr);
   SendMessageW(material, WM_HELP, 0, 0);
   DestroyWindow(material);
@@ -379,7 +380,8 @@ TEST_F(NumaroFrame, UnitsDialogIsModalAndShowsLongNames) {
     HWND rows = d.Item(1018);
     LVCOLUMNW column;
     column.mask = LVCF_WIDTH;
-    while (SendMessageW(rows, LVM_GETCOLUMNW, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&column)) != 0)
+    while (SendMessageW(rows, LVM_GETCOLUMNW, static_cast<WPARAM>(columns),
+                        reinterpret_cast<LPARAM>(&column)) != 0)
       ++columns;
     for (int c = 0; c < 3; ++c) {
       wchar_t text[128] = {};
@@ -394,7 +396,8 @@ TEST_F(NumaroFrame, UnitsDialogIsModalAndShowsLongNames) {
     HWND systems = d.Item(1017);
     RECT line{};
     SendMessageW(systems, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&line));
-    ui::test::Input::Click(ui::test::Input::At(systems, (line.left + line.right) / 2, (line.top + line.bottom) / 2));
+    ui::test::Input::Click(
+        ui::test::Input::At(systems, (line.left + line.right) / 2, (line.top + line.bottom) / 2));
     ui::test::Input::Click([&] {
       RECT r{};
       GetWindowRect(d.Item(IDOK), &r);
@@ -409,12 +412,11 @@ TEST_F(NumaroFrame, UnitsDialogIsModalAndShowsLongNames) {
   const CParameter* shown = doc_.BlockParameter(2, 3);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(window_.view->CellText(3, 3), units_.FormatValue(shown->m_nUnitKind, shown->m_dValue));
-  EXPECT_NE(units_.FormatValue(shown->m_nUnitKind, shown->m_dValue),
-            [&] {
-              CUnitMain si;
-              si.LoadUnitSystems();
-              return si.FormatValue(shown->m_nUnitKind, shown->m_dValue);
-            }());
+  EXPECT_NE(units_.FormatValue(shown->m_nUnitKind, shown->m_dValue), [&] {
+    CUnitMain si;
+    si.LoadUnitSystems();
+    return si.FormatValue(shown->m_nUnitKind, shown->m_dValue);
+  }());
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "calculator/catalogue.h"
 #include "calculator/view/numaro_view.h"
@@ -19,7 +19,8 @@ namespace {
 struct Dialog {
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CDlgMaterial> dlg;
-  explicit Dialog(std::int32_t property, boost::shared_ptr<EDB::IUIEngineeringDatabase> db = EDB::DataBaseInstance()) {
+  explicit Dialog(std::int32_t property,
+                  boost::shared_ptr<EDB::IUIEngineeringDatabase> db = EDB::DataBaseInstance()) {
     EXPECT_TRUE(SUCCEEDED(gridkit::CreateGridControl(&grid)));
     dlg = std::make_unique<CDlgMaterial>(std::move(db), 0, property, "Label", grid);
     dlg->OnInitDialog();
@@ -127,7 +128,8 @@ TEST(MaterialDialog, TypedTemperaturesKeepTheirUnits) {
   const struct {
     const wchar_t* typed;
     const char* shown;
-  } cases[] = {{L"350", "0.000365 "}, {L"350K", "0.000365 "}, {L"76.85 °C", "0.000365 "}, {L"300 K", "0.000855 "}};
+  } cases[] = {
+      {L"350", "0.000365 "}, {L"350K", "0.000365 "}, {L"76.85 °C", "0.000365 "}, {L"300 K", "0.000855 "}};
   for (const auto& c : cases) {
     _bstr_t t(c.typed);
     d.grid->put_TextMatrix(water, 2, t.GetBSTR());

@@ -73,7 +73,9 @@ TEST(MaterialWindow, OkHandsTheRowsValueOver) {
   // OK on a heading row, and Cancel, hand nothing over.
   Modal().ExpectDialog(L"Material").Do([](ui::test::DialogDriver& d) { Input::Click(Centre(d.Item(IDOK))); });
   EXPECT_EQ(RunMaterialDialog(nullptr, Request(material::specific_heat, "Cp")), std::nullopt);
-  Modal().ExpectDialog(L"Material").Do([](ui::test::DialogDriver& d) { Input::Click(Centre(d.Item(IDCANCEL))); });
+  Modal().ExpectDialog(L"Material").Do([](ui::test::DialogDriver& d) {
+    Input::Click(Centre(d.Item(IDCANCEL)));
+  });
   EXPECT_EQ(RunMaterialDialog(nullptr, Request(material::specific_heat, "Cp")), std::nullopt);
 }
 

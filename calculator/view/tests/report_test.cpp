@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,7 +54,8 @@ std::map<std::string, ReadCell> ReadBack(const std::filesystem::path& book) {
       "import sys, openpyxl\n"
       "live = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
       "cached = openpyxl.load_workbook(sys.argv[1], read_only=True, data_only=True)\n"
-      "values = {c.coordinate: c.value for row in cached.active.iter_rows() for c in row if c.value is not None}\n"
+      "values = {c.coordinate: c.value for row in cached.active.iter_rows() for c in row if c.value is not "
+      "None}\n"
       "for row in live.active.iter_rows():\n"
       "    for c in row:\n"
       "        if c.value is not None:\n"
@@ -102,7 +103,8 @@ TEST(Report, WorkbookReadBack) {
   // zero, one that names a column without a parameter, one that reads a title cell, and
   // one over two defined values.
   doc.SetCellText(96, 3, "4");
-  for (std::int32_t row : {100, 102, 104}) doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
+  for (std::int32_t row : {100, 102, 104})
+    doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
   auto relate = [&](std::int32_t row, std::int32_t col, const char* label) {
     doc.BlockParameter(row, col)->m_strLabel = label;
     doc.SetBlockValue(row, col, doc.LinkRelation(row, col));
@@ -137,11 +139,11 @@ TEST(Report, WorkbookReadBack) {
     const char* value;
     const char* cached;
   } values[] = {
-      {"C7", "f", "'=B5*2'", "2"},              // V=A2*2 of the Mach formula
-      {"C105", "f", "'=C5+(B5*2)'", "4.5"},     // V=B2+A2*2
-      {"C103", "n", "4", "4"},                  // from a free cell, which the report keeps as text
-      {"D103", "n", "0", "0"},                  // a division by zero, an error in the spreadsheet
-      {"C107", "n", "0", "0"},                  // a title cell's leading number
+      {"C7", "f", "'=B5*2'", "2"},           // V=A2*2 of the Mach formula
+      {"C105", "f", "'=C5+(B5*2)'", "4.5"},  // V=B2+A2*2
+      {"C103", "n", "4", "4"},               // from a free cell, which the report keeps as text
+      {"D103", "n", "0", "0"},               // a division by zero, an error in the spreadsheet
+      {"C107", "n", "0", "0"},               // a title cell's leading number
   };
   for (const auto& v : values) {
     SCOPED_TRACE(v.at);
@@ -168,10 +170,12 @@ TEST(Report, WorkbookReadBack) {
 TEST(Report, ASpreadsheetProgramShowsTheFormulasValues) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "soffice (LibreOffice) is not installed, so no spreadsheet program opens the report";
-  const auto dir = std::filesystem::temp_directory_path() / ("numaro_report_soffice_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("numaro_report_soffice_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Document doc;
-  for (std::int32_t row : {2, 4}) doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
+  for (std::int32_t row : {2, 4})
+    doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
   doc.SetBlockValue(2, 3, 2.5);
   doc.SetBlockValue(2, 4, 0.4);
   doc.BlockParameter(4, 3)->m_strLabel = "V=A2*3";
