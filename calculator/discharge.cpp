@@ -135,12 +135,17 @@ bool RunModule(Document& doc, CModule& module, std::string* why) {
   const DischargeResult result = RunDischarge(in);
   if (!result.finished) return fail("the discharge does not finish within the step limit");
 
-  // The previous table goes: the free cells inside the frame below the headings.
+  // The previous table goes: the free cells inside the frame below the headings, each
+  // with the relations it fed, so that no record is left naming a cell that is gone.
   const std::int32_t r0 = module.m_nRow;
   const std::int32_t old_last = r0 + module.m_nRowCount - 1;
-  std::erase_if(doc.cells, [&](const std::unique_ptr<CCellText>& c) {
+  auto in_table = [&](const std::unique_ptr<CCellText>& c) {
     return c->m_nRow >= r0 + 3 && c->m_nRow <= old_last && c->m_nCol >= 1 && c->m_nCol <= 7;
-  });
+  };
+  for (const auto& c : doc.cells)
+    if (in_table(c)) doc.DropRelationsFromCell(c.get());
+  std::erase_if(doc.cells, in_table);
+  doc.Modified();
   // Each cell goes right after the list's first element, so the table ends up in
   // reverse order behind it; the list is spliced once.
   std::vector<std::unique_ptr<CCellText>> made;

@@ -32,7 +32,8 @@ inline constexpr int max_discharge_steps = 100000;
 DischargeResult RunDischarge(const DischargeInputs& in);
 
 /// Runs a module of the document: checks its inputs, replaces its result table of
-/// free cells and enlarges its frame. On refusal returns false with `why` (the
+/// free cells (relations fed by the old cells lose their relation parts) and
+/// enlarges its frame. On refusal returns false with `why` (the
 /// undefined input's label, or the input that makes the calculation undefined).
 bool RunModule(Document& doc, CModule& module, std::string* why = nullptr);
 

@@ -1,10 +1,9 @@
 #include "calculator/materials.h"
 
-#include <charconv>
-#include <cstdlib>
 #include <string>
 
 #include "calculator/catalogue.h"
+#include "platform/base/text.h"
 
 namespace numaro {
 
@@ -38,15 +37,16 @@ std::int32_t PropertyUnitKind(std::int32_t property) {
 }
 
 namespace {
-double Convert(std::string_view token) {
-  // A token that does not convert gives 0, as the database's own texts never do.
+// A token of a table: a number with or without a unit of its kind.
+std::optional<double> Convert(std::string_view token, std::int32_t unit_kind) {
   double value = 0.0;
-  std::from_chars(token.data(), token.data() + token.size(), value);
+  if (!EDB::ReadValue(platform::FromUtf8(token), unit_kind, value)) return std::nullopt;
   return value;
 }
 }  // namespace
 
-bool ParseTableText(std::string_view text, std::vector<double>& xs, std::vector<double>& ys) {
+bool ParseTableText(std::string_view text, std::vector<double>& xs, std::vector<double>& ys,
+                    std::int32_t value_kind) {
   xs.clear();
   ys.clear();
   std::vector<std::string_view> tokens;
@@ -62,8 +62,11 @@ bool ParseTableText(std::string_view text, std::vector<double>& xs, std::vector<
   for (std::size_t i = 0; i < tokens.size(); i += 2) {
     if (tokens[i].empty()) return true;
     if (i + 1 >= tokens.size() || tokens[i + 1].empty()) return false;
-    xs.push_back(Convert(tokens[i]));
-    ys.push_back(Convert(tokens[i + 1]));
+    const auto t = Convert(tokens[i], kind::temperature);
+    const auto y = Convert(tokens[i + 1], value_kind);
+    if (!t || !y) return false;  // the table ends before a token that is no value
+    xs.push_back(*t);
+    ys.push_back(*y);
   }
   return true;
 }
@@ -78,9 +81,9 @@ int FindTableInterval(double x, const double* values, int n) {
   return lo;
 }
 
-double InterpolateTable(double t, std::string_view text) {
+double InterpolateTable(double t, std::string_view text, std::int32_t value_kind) {
   std::vector<double> x, y;
-  ParseTableText(text, x, y);
+  ParseTableText(text, x, y, value_kind);
   const int n = static_cast<int>(x.size());
   if (n == 0) return 0.0;
   if (t <= x[0]) return y[0];
@@ -89,88 +92,173 @@ double InterpolateTable(double t, std::string_view text) {
   return (y[i + 1] - y[i]) / (x[i + 1] - x[i]) * (t - x[i]) + y[i];
 }
 
-const MaterialItem* MaterialDatabase::Find(ItemKind kind, std::string_view key) const {
-  for (const MaterialItem& item : items)
-    if (item.kind == kind && item.key == key) return &item;
-  return nullptr;
+std::optional<ItemTexts> ReadItemTexts(const boost::shared_ptr<EDB::IUIItemObject>& item, ItemKind kind) {
+  auto read = [](const auto& typed) -> std::optional<ItemTexts> {
+    if (!typed) return std::nullopt;
+    return ItemTexts{platform::ToUtf8(typed->GetName().str()), platform::ToUtf8(typed->GetFolder(0).str()),
+                     platform::ToUtf8(typed->GetKey().str()), platform::ToUtf8(typed->GetSource().str())};
+  };
+  switch (kind) {
+    case ItemKind::gas:
+      return read(CastItem<EDB::IUIGas>(item));
+    case ItemKind::liquid:
+      return read(CastItem<EDB::IUILiquid>(item));
+    case ItemKind::non_newtonian:
+      return read(CastItem<EDB::IUINonNewtonian>(item));
+    case ItemKind::solid:
+      return read(CastItem<EDB::IUISolid>(item));
+    case ItemKind::radiative:
+      return read(CastItem<EDB::IUIRadiative>(item));
+  }
+  return std::nullopt;
 }
 
-const MaterialDatabase& BuiltInMaterials() {
-  using M = MaterialItem;
-  auto c = [](double v) { return M::Property{v, false, {}}; };
-  auto t = [](double v, std::string table) { return M::Property{v, true, std::move(table)}; };
-  static const MaterialDatabase db{{
-      {ItemKind::gas, "Air", "Gases", "gas-air", source_product,
-       {{material::adiabatic_index, c(1.4)},
-        {material::molar_mass, c(0.028965)},
-        {material::viscosity, t(1.81e-5, "250\\1.599e-5\\300\\1.846e-5\\400\\2.286e-5\\600\\3.058e-5")},
-        {material::specific_heat, t(1005.0, "250\\1003.0\\300\\1005.0\\400\\1013.0\\600\\1051.0")},
-        {material::conductivity, t(0.0257, "250\\0.0223\\300\\0.0263\\400\\0.0338\\600\\0.0469")}}},
-      {ItemKind::gas, "Nitrogen", "Gases", "gas-n2", source_product,
-       {{material::adiabatic_index, c(1.4)},
-        {material::molar_mass, c(0.0280134)},
-        {material::viscosity, c(1.76e-5)},
-        {material::specific_heat, c(1040.0)},
-        {material::conductivity, c(0.0259)}}},
-      {ItemKind::gas, "Test gas", "Gases\\Mine", "gas-user", source_user,
-       {{material::adiabatic_index, c(1.3)}, {material::molar_mass, c(0.044)}}},
-      {ItemKind::liquid, "Water", "Liquids", "liquid-water", source_product,
-       {{material::viscosity, t(1.0e-3, "275\\1.652e-3\\300\\0.855e-3\\350\\0.365e-3\\370\\0.289e-3")},
-        {material::specific_heat, c(4180.0)},
-        {material::conductivity, t(0.6, "275\\0.574\\300\\0.613\\350\\0.668")},
-        {material::density, t(998.0, "275\\999.9\\300\\996.5\\350\\973.7")}}},
-      {ItemKind::solid, "Steel", "Solids", "solid-steel", source_product,
-       {{material::specific_heat, c(477.0)},
-        {material::conductivity, t(14.9, "300\\14.9\\400\\16.6\\600\\19.8")},
-        {material::density, c(7900.0)}}},
-      {ItemKind::non_newtonian, "Drilling mud", "Non-Newtonian", "nn-mud", source_external,
-       {{material::specific_heat, c(3300.0)}, {material::conductivity, c(0.8)}, {material::density, c(1400.0)}}},
-      {ItemKind::radiative, "Oxidised steel", "Surfaces", "rad-steel", source_product,
-       {{material::emissivity, t(0.79, "300\\0.79\\800\\0.82")}}},
-  }};
-  return db;
+namespace {
+PropertyReading Constant(double value) { return {true, false, value, {}}; }
+// The flag first; then the constant or the table, whichever it names.
+template <class Item>
+PropertyReading Either(Item& item, bool (Item::*flag)(), double (Item::*value)(),
+                       CZNQString (Item::*table)()) {
+  if ((item.*flag)()) return {true, true, 0.0, platform::ToUtf8((item.*table)().str())};
+  return Constant((item.*value)());
+}
+}  // namespace
+
+PropertyReading ReadProperty(const boost::shared_ptr<EDB::IUIItemObject>& item, ItemKind kind,
+                             std::int32_t property) {
+  switch (kind) {
+    case ItemKind::gas:
+      if (auto gas = CastItem<EDB::IUIGas>(item)) {
+        switch (property) {
+          case material::adiabatic_index:
+            return Constant(gas->GetAdiabaticIndex());
+          case material::molar_mass:
+            return Constant(gas->GetMolarMass());
+          case material::viscosity:
+            return Either(*gas, &EDB::IUIGas::IsViscosityTable, &EDB::IUIGas::GetViscosity,
+                          &EDB::IUIGas::GetViscosityTable);
+          case material::specific_heat:
+            return Either(*gas, &EDB::IUIGas::IsSpecificHeatTable, &EDB::IUIGas::GetSpecificHeat,
+                          &EDB::IUIGas::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*gas, &EDB::IUIGas::IsConductivityTable, &EDB::IUIGas::GetConductivity,
+                          &EDB::IUIGas::GetConductivityTable);
+          default:
+            break;
+        }
+      }
+      break;
+    case ItemKind::liquid:
+      if (auto liquid = CastItem<EDB::IUILiquid>(item)) {
+        switch (property) {
+          case material::viscosity:
+            return Either(*liquid, &EDB::IUILiquid::IsViscosityTable, &EDB::IUILiquid::GetViscosity,
+                          &EDB::IUILiquid::GetViscosityTable);
+          case material::specific_heat:
+            return Either(*liquid, &EDB::IUILiquid::IsSpecificHeatTable, &EDB::IUILiquid::GetSpecificHeat,
+                          &EDB::IUILiquid::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*liquid, &EDB::IUILiquid::IsConductivityTable, &EDB::IUILiquid::GetConductivity,
+                          &EDB::IUILiquid::GetConductivityTable);
+          case material::density:
+            return Either(*liquid, &EDB::IUILiquid::IsDensityTable, &EDB::IUILiquid::GetDensity,
+                          &EDB::IUILiquid::GetDensityTable);
+          default:
+            break;
+        }
+      }
+      break;
+    case ItemKind::non_newtonian:
+      if (auto nn = CastItem<EDB::IUINonNewtonian>(item)) {
+        switch (property) {
+          case material::specific_heat:
+            return Either(*nn, &EDB::IUINonNewtonian::IsSpecificHeatTable,
+                          &EDB::IUINonNewtonian::GetSpecificHeat,
+                          &EDB::IUINonNewtonian::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*nn, &EDB::IUINonNewtonian::IsConductivityTable,
+                          &EDB::IUINonNewtonian::GetConductivity,
+                          &EDB::IUINonNewtonian::GetConductivityTable);
+          case material::density:
+            return Either(*nn, &EDB::IUINonNewtonian::IsDensityTable, &EDB::IUINonNewtonian::GetDensity,
+                          &EDB::IUINonNewtonian::GetDensityTable);
+          default:
+            break;
+        }
+      }
+      break;
+    case ItemKind::solid:
+      if (auto solid = CastItem<EDB::IUISolid>(item)) {
+        switch (property) {
+          // Each property's own flag decides, the specific heat's too.
+          case material::specific_heat:
+            return Either(*solid, &EDB::IUISolid::IsSpecificHeatTable, &EDB::IUISolid::GetSpecificHeat,
+                          &EDB::IUISolid::GetSpecificHeatTable);
+          case material::conductivity:
+            return Either(*solid, &EDB::IUISolid::IsConductivityTable, &EDB::IUISolid::GetConductivity,
+                          &EDB::IUISolid::GetConductivityTable);
+          case material::density:
+            return Constant(solid->GetDensity());
+          default:
+            break;
+        }
+      }
+      break;
+    case ItemKind::radiative:
+      if (auto surface = CastItem<EDB::IUIRadiative>(item); surface && property == material::emissivity)
+        return Constant(surface->GetEmissivity());
+      break;
+  }
+  return {};
 }
 
-const MaterialDatabase& BuiltInMaterials(std::int32_t selector) {
-  if (selector != 1) return BuiltInMaterials();
-  using M = MaterialItem;
-  auto c = [](double v) { return M::Property{v, false, {}}; };
-  auto t = [](double v, std::string table) { return M::Property{v, true, std::move(table)}; };
-  static const MaterialDatabase db{{
-      {ItemKind::gas, "Carbon dioxide", "Gases", "gas-co2", source_product,
-       {{material::adiabatic_index, c(1.289)},
-        {material::molar_mass, c(0.04401)},
-        {material::viscosity, t(1.49e-5, "250\\1.26e-5\\300\\1.50e-5\\400\\1.94e-5")},
-        {material::specific_heat, c(846.0)},
-        {material::conductivity, c(0.0166)}}},
-      {ItemKind::gas, "Helium", "Gases", "gas-he", source_product,
-       {{material::adiabatic_index, c(1.667)},
-        {material::molar_mass, c(0.0040026)},
-        {material::viscosity, c(1.99e-5)},
-        {material::specific_heat, c(5193.0)},
-        {material::conductivity, c(0.1513)}}},
-      {ItemKind::liquid, "Light oil", "Liquids", "liquid-oil", source_product,
-       {{material::viscosity, t(0.03, "280\\0.08\\300\\0.03\\350\\0.008")},
-        {material::specific_heat, c(1880.0)},
-        {material::conductivity, c(0.145)},
-        {material::density, c(870.0)}}},
-      {ItemKind::solid, "Aluminium", "Solids", "solid-al", source_product,
-       {{material::specific_heat, c(897.0)},
-        {material::conductivity, t(237.0, "300\\237.0\\400\\240.0\\600\\231.0")},
-        {material::density, c(2700.0)}}},
-      {ItemKind::solid, "Copper", "Solids", "solid-cu", source_product,
-       {{material::specific_heat, c(385.0)}, {material::conductivity, c(401.0)}, {material::density, c(8960.0)}}},
-  }};
-  return db;
+std::optional<double> PropertyValue(const PropertyReading& reading, std::int32_t property, double t) {
+  if (!reading.offered) return std::nullopt;
+  if (reading.table) return InterpolateTable(t, reading.table_text, PropertyUnitKind(property));
+  return reading.constant;
 }
 
-std::optional<double> PropertyValue(const MaterialItem& item, std::int32_t property, double t) {
-  const Answer answer = PropertyAnswer(item.kind, property);
-  if (answer == Answer::none) return std::nullopt;
-  const auto it = item.properties.find(property);
-  if (it == item.properties.end()) return std::nullopt;
-  if (answer == Answer::constant_or_table && it->second.table) return InterpolateTable(t, it->second.table_text);
-  return it->second.constant;
+std::optional<std::string> TemperatureTable(const boost::shared_ptr<EDB::IUIItemObject>& item, ItemKind kind,
+                                            std::int32_t property) {
+  auto text = [](const CZNQString& table) {
+    return std::optional<std::string>(platform::ToUtf8(table.str()));
+  };
+  switch (kind) {
+    case ItemKind::gas:
+      if (auto gas = CastItem<EDB::IUIGas>(item)) {
+        if (property == material::viscosity) return text(gas->GetViscosityTable());
+        if (property == material::specific_heat) return text(gas->GetSpecificHeatTable());
+        if (property == material::conductivity) return text(gas->GetConductivityTable());
+      }
+      break;
+    case ItemKind::liquid:
+      if (auto liquid = CastItem<EDB::IUILiquid>(item)) {
+        if (property == material::viscosity) return text(liquid->GetViscosityTable());
+        if (property == material::specific_heat) return text(liquid->GetSpecificHeatTable());
+        if (property == material::conductivity) return text(liquid->GetConductivityTable());
+        if (property == material::density) return text(liquid->GetDensityTable());
+      }
+      break;
+    case ItemKind::solid:
+      if (auto solid = CastItem<EDB::IUISolid>(item)) {
+        if (property == material::specific_heat) return text(solid->GetSpecificHeatTable());
+        if (property == material::conductivity) return text(solid->GetConductivityTable());
+      }
+      break;
+    case ItemKind::non_newtonian:
+      if (auto nn = CastItem<EDB::IUINonNewtonian>(item)) {
+        if (property == material::specific_heat) return text(nn->GetSpecificHeatTable());
+        if (property == material::conductivity) return text(nn->GetConductivityTable());
+        if (property == material::density) return text(nn->GetDensityTable());
+      }
+      break;
+    case ItemKind::radiative:
+      if (auto surface = CastItem<EDB::IUIRadiative>(item)) return text(surface->GetEmissivityTable());
+      break;
+  }
+  return std::nullopt;
 }
+
+std::optional<double> ReadTemperature(std::string_view text) { return Convert(text, kind::temperature); }
 
 }  // namespace numaro

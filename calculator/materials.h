@@ -1,14 +1,20 @@
 // What the calculator needs of the engineering database's materials: which item
-// kind answers which property and how, the temperature-table text and its
-// interpolation, and the unit kind each property's value has.
+// kind answers which property and how, read through the database's typed item
+// interfaces, the temperature-table text and its interpolation, and the unit kind
+// each property's value has.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <boost/any.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "calculator/catalogue.h"
+#include "platform/edb/edb.h"
 
 namespace numaro {
 
@@ -24,45 +30,56 @@ Answer PropertyAnswer(ItemKind kind, std::int32_t property);
 /// adiabatic index's kind, never thermal conductivity's.
 std::int32_t PropertyUnitKind(std::int32_t property);
 
-/// Reads "t1\y1\t2\y2…"; false when a temperature has no value after it.
-bool ParseTableText(std::string_view text, std::vector<double>& xs, std::vector<double>& ys);
+/// Reads "t1\y1\t2\y2…". Each token is a number with or without a unit: temperatures of
+/// the temperature kind, values of `value_kind`; a bare number is in the database's units
+/// (kelvin for temperatures). False when a temperature has no value after it, or when a
+/// token is no value of its kind (the pairs before it are kept).
+bool ParseTableText(std::string_view text, std::vector<double>& xs, std::vector<double>& ys,
+                    std::int32_t value_kind = kind::number);
 /// The value at temperature t, linear between pairs, held at either end; 0 without pairs.
-double InterpolateTable(double t, std::string_view text);
+double InterpolateTable(double t, std::string_view text, std::int32_t value_kind = kind::number);
 /// The i with values[i] ≤ x < values[i+1] by bisection (equal moves right).
 int FindTableInterval(double x, const double* values, int n);
-
-/// One item of the engineering database: values in the database's own units
-/// (the calculator's base units), each a constant or a temperature table.
-struct MaterialItem {
-  struct Property {
-    double constant = 0.0;
-    bool table = false;        // the table answers instead of the constant
-    std::string table_text;    // "t1\y1\t2\y2…"
-  };
-  ItemKind kind = ItemKind::gas;
-  std::string name, folder, key, source;
-  std::map<std::int32_t, Property> properties;  // by material property code
-};
 
 /// The sources the calculator lists.
 inline constexpr const char* source_product = "QJ Defined";
 inline constexpr const char* source_user = "User Defined";
 inline constexpr const char* source_external = "EXTERNAL DATABASE";
 
-/// The database the calculator reads materials from: the items of every kind.
-struct MaterialDatabase {
-  std::vector<MaterialItem> items;
-  const MaterialItem* Find(ItemKind kind, std::string_view key) const;
-};
-/// The database shipped with the calculator.
-const MaterialDatabase& BuiltInMaterials();
-/// The database the command line's selector chooses: 1 the process-plant database
-/// (refrigerants, oils and light alloys), any other number the shipped one.
-const MaterialDatabase& BuiltInMaterials(std::int32_t selector);
+/// The typed handle of a database item: empty when the item is empty or of another kind.
+template <class Typed>
+boost::shared_ptr<Typed> CastItem(const boost::shared_ptr<EDB::IUIItemObject>& item) {
+  boost::shared_ptr<Typed> typed;
+  boost::any target = &typed;
+  if (item) item->Cast(target);
+  return typed;
+}
 
-/// The value of a property for an item at temperature t (kelvin): the constant, or
-/// the table's value when the item's flag for that property says so; nothing when
-/// the item's kind does not offer the property. Each property's own flag decides.
-std::optional<double> PropertyValue(const MaterialItem& item, std::int32_t property, double t);
+/// An item's texts, read through the typed interface of its kind; nothing when the item
+/// is not of that kind.
+struct ItemTexts {
+  std::string name, folder, key, source;
+};
+std::optional<ItemTexts> ReadItemTexts(const boost::shared_ptr<EDB::IUIItemObject>& item, ItemKind kind);
+
+/// How an item answers a property: not at all, with its constant, or with its table (the
+/// item's flag for the property is asked first, then only the call it chooses is made).
+struct PropertyReading {
+  bool offered = false;
+  bool table = false;
+  double constant = 0.0;
+  std::string table_text;
+};
+PropertyReading ReadProperty(const boost::shared_ptr<EDB::IUIItemObject>& item, ItemKind kind,
+                             std::int32_t property);
+/// The reading's value at temperature t (kelvin); nothing when the property is not offered.
+std::optional<double> PropertyValue(const PropertyReading& reading, std::int32_t property, double t);
+/// The table that a typed temperature recomputes a row from: by kind and property, a
+/// radiative surface's emissivity table whatever the property; the item's flag is not
+/// asked. Nothing for a pair without a table, or an item of another kind.
+std::optional<std::string> TemperatureTable(const boost::shared_ptr<EDB::IUIItemObject>& item, ItemKind kind,
+                                            std::int32_t property);
+/// A temperature as written in the material dialog: a number in kelvin, or with a unit.
+std::optional<double> ReadTemperature(std::string_view text);
 
 }  // namespace numaro

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "calculator/catalogue.h"
@@ -170,6 +171,40 @@ bool Document::RemoveRelationsTo(std::int32_t header_row, std::int32_t col) {
     return r->m_nDstRow == header_row && r->m_nDstCol == col;
   });
   return relations.size() != before;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> Document::DropRelationsFromCell(const CCellText* cell) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> targets;
+  if (cell == nullptr) return targets;
+  // Targets by their links, which hold while rows are being moved about.
+  struct Target {
+    const void* block;
+    std::int32_t col;
+    CParameter* parameter;
+  };
+  std::vector<Target> dropped;
+  for (const auto& r : relations) {
+    if (r->m_pSrcCell != cell) continue;
+    CParameter* p = r->m_pDstFormula  ? r->m_pDstFormula->FindParameter(r->m_nDstCol)
+                    : r->m_pDstModule ? r->m_pDstModule->FindInput(r->m_nDstCol)
+                                      : nullptr;
+    if (p == nullptr) continue;
+    const void* block = r->m_pDstFormula ? static_cast<const void*>(r->m_pDstFormula) : r->m_pDstModule;
+    dropped.push_back({block, r->m_nDstCol, p});
+    targets.emplace_back(r->m_pDstFormula ? r->m_pDstFormula->m_nRow : r->m_pDstModule->m_nRow, r->m_nDstCol);
+  }
+  // A label that loses its relation part loses every record it had.
+  std::erase_if(relations, [&](const std::unique_ptr<CRelCells>& r) {
+    if (r->m_pSrcCell == cell) return true;
+    const void* block = r->m_pDstFormula ? static_cast<const void*>(r->m_pDstFormula) : r->m_pDstModule;
+    for (const Target& t : dropped)
+      if (block == t.block && r->m_nDstCol == t.col) return true;
+    return false;
+  });
+  for (const Target& t : dropped)
+    t.parameter->m_strLabel = t.parameter->m_strLabel.substr(0, t.parameter->m_strLabel.find('='));
+  Modified();
+  return targets;
 }
 
 void Document::SetBlockValue(std::int32_t header_row, std::int32_t col, double value) {
@@ -422,12 +457,44 @@ void Document::Propagate(std::span<const Node> seeds) {
 bool Document::RelinkRelations() {
   // Records that find nothing keep empty links; they change nothing when propagated.
   Modified();
+  // References to the source's own row that each target label has left to give out: a
+  // block's value cell is named by the row below its header, a free cell by its own row.
+  using Named = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>;
+  std::map<Named, int> cell_references;
+  auto references_to_cell = [&](const CRelCells& r) -> int& {
+    const Named key{r.m_nDstRow, r.m_nDstCol, r.m_nSrcRow, r.m_nSrcCol};
+    if (auto it = cell_references.find(key); it != cell_references.end()) return it->second;
+    int count = 0;
+    if (const CParameter* target = BlockParameter(r.m_nDstRow, r.m_nDstCol)) {
+      const std::string text = target->RelationText();
+      std::size_t start = 0, end = 0;
+      std::int32_t row = 0, col = 0;
+      while (FindNextReference(text, start, end, row, col)) {
+        count += row == r.m_nSrcRow && col == r.m_nSrcCol ? 1 : 0;
+        start = end;
+      }
+    }
+    return cell_references.emplace(key, count).first->second;
+  };
   for (const auto& r : relations) {
     r->m_pDstFormula = FormulaAt(r->m_nDstRow);
     r->m_pDstModule = r->m_pDstFormula ? nullptr : ModuleAt(r->m_nDstRow);
     r->m_pSrcFormula = FormulaAt(r->m_nSrcRow);
     r->m_pSrcModule = r->m_pSrcFormula ? nullptr : ModuleAt(r->m_nSrcRow);
-    r->m_pSrcCell = (r->m_pSrcFormula || r->m_pSrcModule) ? nullptr : CellAt(r->m_nSrcRow, r->m_nSrcCol);
+    CCellText* cell = CellAt(r->m_nSrcRow, r->m_nSrcCol);
+    bool from_cell = r->m_pSrcFormula == nullptr && r->m_pSrcModule == nullptr;
+    if (!from_cell && cell != nullptr) {
+      // A note in a block's header row: the cell when the block has no parameter in
+      // that column, or when the label still names the cell's own row.
+      int& left = references_to_cell(*r);
+      from_cell = BlockParameter(r->m_nSrcRow, r->m_nSrcCol) == nullptr || left > 0;
+      if (left > 0) --left;
+    }
+    if (from_cell) {
+      r->m_pSrcFormula = nullptr;
+      r->m_pSrcModule = nullptr;
+    }
+    r->m_pSrcCell = from_cell ? cell : nullptr;
   }
   return !HasCycle();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculator/formula.h"
@@ -53,6 +54,10 @@ class Document {
   double LinkRelation(std::int32_t header_row, std::int32_t col, bool* accepted = nullptr);
   /// Removes every record whose target is (header row, col).
   bool RemoveRelationsTo(std::int32_t header_row, std::int32_t col);
+  /// Removes the records whose source is the free cell `cell`, before the cell goes:
+  /// each target loses the relation part of its label and every other record it had.
+  /// Returns the targets (header row, column), for a view to draw them again.
+  std::vector<std::pair<std::int32_t, std::int32_t>> DropRelationsFromCell(const CCellText* cell);
 
   /// Stores a value into a block parameter (marks it defined) and propagates:
   /// every dependent parameter is re-evaluated once, each formula solving its
@@ -62,7 +67,9 @@ class Document {
   void SetCellText(std::int32_t row, std::int32_t col, std::string text);
 
   /// Re-derives every record's links from rows and columns (empty where nothing is
-  /// found); false when the records form a cycle, as only a hostile file can.
+  /// found); false when the records form a cycle, as only a hostile file can. A free
+  /// cell in a block's header row shares its row number with the block's value cell;
+  /// the target's label tells them apart, as it names the cell's own row.
   bool RelinkRelations();
   /// True when the block relations form a cycle (a block following itself included).
   bool HasCycle() const;

@@ -57,6 +57,63 @@ int InsertChosenKinds(CNumaroView& view, const std::vector<std::string>& formula
   return inserted;
 }
 
+std::string UnitLongName(std::string_view symbol) {
+  // The written-out names of the units that the unit-system dialog lists.
+  static const std::map<std::string_view, std::string_view> names = {
+      {"m", "metre"},
+      {"cm", "centimetre"},
+      {"mm", "millimetre"},
+      {"µm", "micrometre"},
+      {"in", "inch"},
+      {"ft", "foot"},
+      {"kg", "kilogram"},
+      {"g", "gram"},
+      {"t", "tonne"},
+      {"lb", "pound"},
+      {"s", "second"},
+      {"ms", "millisecond"},
+      {"min", "minute"},
+      {"h", "hour"},
+      {"K", "kelvin"},
+      {"°C", "degree Celsius"},
+      {"°F", "degree Fahrenheit"},
+      {"°R", "degree Rankine"},
+      {"Pa", "pascal"},
+      {"kPa", "kilopascal"},
+      {"MPa", "megapascal"},
+      {"bar", "bar"},
+      {"psi", "pound-force per square inch"},
+      {"atm", "standard atmosphere"},
+      {"kg/m³", "kilogram per cubic metre"},
+      {"g/cm³", "gram per cubic centimetre"},
+      {"lb/ft³", "pound per cubic foot"},
+      {"J/(kg·K)", "joule per kilogram kelvin"},
+      {"kJ/(kg·K)", "kilojoule per kilogram kelvin"},
+      {"BTU/(lb·°F)", "British thermal unit per pound degree Fahrenheit"},
+      {"W/(m·K)", "watt per metre kelvin"},
+      {"BTU/(h·ft·°F)", "British thermal unit per hour foot degree Fahrenheit"},
+      {"kg/s", "kilogram per second"},
+      {"g/s", "gram per second"},
+      {"kg/h", "kilogram per hour"},
+      {"lb/s", "pound per second"},
+      {"m³/s", "cubic metre per second"},
+      {"l/s", "litre per second"},
+      {"m³/h", "cubic metre per hour"},
+      {"ft³/min", "cubic foot per minute"},
+      {"kg/mol", "kilogram per mole"},
+      {"g/mol", "gram per mole"},
+      {"Pa·s", "pascal second"},
+      {"mPa·s", "millipascal second"},
+      {"P", "poise"},
+      {"lb/(ft·s)", "pound per foot second"},
+      {"m²", "square metre"},
+      {"cm²", "square centimetre"},
+      {"mm²", "square millimetre"},
+      {"in²", "square inch"}};
+  const auto it = names.find(symbol);
+  return it == names.end() ? std::string() : std::string(it->second);
+}
+
 CUnitsDlg::CUnitsDlg(CUnitMain& units) : units_(units) {
   for (int i = 0; i < units_.m_pSystems->GetCount(); ++i)
     if (units_.m_pSystems->GetAt(i)->GetKey() == units_.m_strCurrentKey) m_nSelected = i;
@@ -74,12 +131,13 @@ std::vector<UnitRow> CUnitsDlg::FillUnitRows() const {
   if (system == nullptr) return rows;
   IZNQUIUnitsConverterExt& c = units_.GetConverter();
   for (std::int32_t kind : {10, 11, 22, 20, 14, 4, 17, 21, 12, 35, 13, 5, 3}) {
-    UnitRow row{kind, platform::ToUtf8(c.GetUnitsName(kind).str()), {}};
+    UnitRow row{kind, platform::ToUtf8(c.GetUnitsName(kind).str()), {}, {}};
     std::vector<CZNQString> symbols;
     if (c.GetUnits(kind, symbols) == znq_units::result_ok && !symbols.empty()) {
       const std::int32_t id = system->GetUnit(kind);
       const std::size_t index = id >= 0 && static_cast<std::size_t>(id) < symbols.size() ? static_cast<std::size_t>(id) : 0;
       row.unit = platform::ToUtf8(symbols[index].str());
+      row.long_name = UnitLongName(row.unit);
     }
     rows.push_back(std::move(row));
   }

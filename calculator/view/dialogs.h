@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/unit_main.h"
@@ -31,9 +32,12 @@ int InsertChosenKinds(CNumaroView& view, const std::vector<std::string>& formula
 /// else the first) and, for the selected system, one row per common quantity.
 struct UnitRow {
   std::int32_t kind;
-  std::string quantity;  // the kind's name
-  std::string unit;      // the system's unit symbol for it
+  std::string quantity;   // the kind's name
+  std::string unit;       // the system's unit symbol for it
+  std::string long_name;  // the unit's name written out; empty for a unit without one
 };
+/// The long name of a unit by its symbol ("kPa" is "kilopascal"); empty when none is known.
+std::string UnitLongName(std::string_view symbol);
 class CUnitsDlg {
  public:
   explicit CUnitsDlg(CUnitMain& units);

@@ -42,9 +42,13 @@ void PutLong(gridkit::IGridControl* grid, const wchar_t* name, long index, long 
 }
 }  // namespace
 
-CDlgMaterial::CDlgMaterial(const MaterialDatabase* database, std::int32_t property, std::string label,
-                           gridkit::IGridControl* grid)
-    : database_(database), property_(property), label_(std::move(label)), grid_(grid) {
+CDlgMaterial::CDlgMaterial(boost::shared_ptr<EDB::IUIEngineeringDatabase> database, std::int32_t selector,
+                           std::int32_t property, std::string label, gridkit::IGridControl* grid)
+    : database_(std::move(database)),
+      selector_(selector),
+      property_(property),
+      label_(std::move(label)),
+      grid_(grid) {
   if (grid_ != nullptr) grid_->AddRef();
 }
 
@@ -91,29 +95,38 @@ void CDlgMaterial::OnInitDialog() {
   PutText(1, 3, label_);
   PutLong(grid_, L"ColAlignment", 2, gridkit::kAlignLeftCenter);
   PutLong(grid_, L"ColAlignment", 3, gridkit::kAlignLeftCenter);
+  // The database is opened anew for every dialog; its lists are fetched once.
+  if (database_ && database_->Open(selector_))
+    for (const int code :
+         {EDB::kind_gas, EDB::kind_liquid, EDB::kind_solid, EDB::kind_non_newtonian, EDB::kind_radiative})
+      for (int k = 0; k < 5; ++k)
+        if (static_cast<int>(kind_order[k]) == code) lists_[k] = database_->GetItemList(code);
   FillGrid();
 }
 
 void CDlgMaterial::FillGrid() {
-  if (grid_ == nullptr || database_ == nullptr) return;
+  if (grid_ == nullptr) return;
   for (int k = 0; k < 5; ++k) {
-    if (!kinds_[k]) continue;
-    for (const MaterialItem& item : database_->items) {
-      if (item.kind != kind_order[k]) continue;
-      const bool listed = (item.source == source_product && sources_[0]) || (item.source == source_user && sources_[1]) ||
-                          (item.source == source_external && sources_[2]);
+    const auto& list = lists_[k];
+    if (!kinds_[k] || !list) continue;
+    for (int index = 1; index <= list->GetCount(); ++index) {
+      const auto item = list->GetItem(index);
+      const auto texts = ReadItemTexts(item, kind_order[k]);
+      if (!texts) continue;
+      const bool listed = (texts->source == source_product && sources_[0]) ||
+                          (texts->source == source_user && sources_[1]) ||
+                          (texts->source == source_external && sources_[2]);
       if (!listed) continue;
       const long r = Rows();
       grid_->put_Rows(r + 1);
-      PutText(r, 0, ItemKindLabel(item.kind));
-      PutText(r, 1, item.folder + "\\" + item.name);
-      PutText(r, 4, item.key);
-      const Answer answer = PropertyAnswer(item.kind, property_);
-      const auto it = item.properties.find(property_);
-      if (answer == Answer::none || it == item.properties.end()) continue;
-      const bool table = answer == Answer::constant_or_table && it->second.table;
-      PutText(r, 2, table ? General(initial_temperature, false) : constant_text);
-      PutText(r, 3, General(*PropertyValue(item, property_, initial_temperature), false));
+      PutText(r, 1, texts->folder + "\\" + texts->name);
+      PutText(r, 4, texts->key);
+      PutText(r, 0, ItemKindLabel(kind_order[k]));
+      const PropertyReading reading = ReadProperty(item, kind_order[k], property_);
+      if (!reading.offered) continue;
+      PutText(r, 2, reading.table ? General(initial_temperature, false) : constant_text);
+      const double t = ReadTemperature(CellText(r, 2)).value_or(initial_temperature);
+      PutText(r, 3, General(*PropertyValue(reading, property_, t), false));
     }
   }
 }
@@ -125,46 +138,69 @@ void CDlgMaterial::OnFilterClicked(const bool kinds[5], const bool sources[3]) {
   FillGrid();
 }
 
-const MaterialItem* CDlgMaterial::ItemOfRow(long row) const {
-  if (row < 2 || database_ == nullptr) return nullptr;
-  const std::string label = CellText(row, 0);
-  for (ItemKind kind : kind_order)
-    if (label == ItemKindLabel(kind)) return database_->Find(kind, CellText(row, 4));
-  return nullptr;
+void CDlgMaterial::OnGridRowColChange() {
+  if (grid_ == nullptr) return;
+  long col = 0;
+  grid_->get_Col(&col);
+  _variant_t editable(static_cast<long>(col == 2 ? gridkit::kEditKeyboardMouse : gridkit::kEditNone));
+  platform::com::InvokeByName(grid_, L"Editable", DISPATCH_PROPERTYPUT, &editable, 1, nullptr);
 }
 
+void CDlgMaterial::OnGridClick() {
+  if (grid_ != nullptr) grid_->EditCell();
+}
+
+bool CDlgMaterial::OnGridBeforeEdit(long, long col) const { return col != 2; }
+
+bool CDlgMaterial::ItemOfRow(long row, int& kind_index, boost::shared_ptr<EDB::IUIItemObject>& item) const {
+  if (row < 2) return false;
+  const std::string label = CellText(row, 0);
+  for (int k = 0; k < 5; ++k)
+    if (label == ItemKindLabel(kind_order[k])) {
+      kind_index = k;
+      if (!lists_[k]) return false;
+      item = lists_[k]->FindItem(platform::FromUtf8(CellText(row, 4)).c_str());
+      return item != nullptr;
+    }
+  return false;
+}
+
+namespace {
+// The unit kind of a row's table values: a radiative surface's are emissivities.
+std::int32_t TableUnitKind(ItemKind kind, std::int32_t property) {
+  return PropertyUnitKind(kind == ItemKind::radiative ? std::int32_t{material::emissivity} : property);
+}
+}  // namespace
+
 void CDlgMaterial::OnGridAfterEdit(long row) {
-  const MaterialItem* item = ItemOfRow(row);
-  if (item == nullptr) return;
-  double t = 0.0;
-  if (std::sscanf(CellText(row, 2).c_str(), "%lf", &t) != 1) return;
-  // The table of the property (a radiative surface answers with its emissivity table).
-  const std::int32_t code = item->kind == ItemKind::radiative ? std::int32_t{material::emissivity} : property_;
-  if (item->kind != ItemKind::radiative && PropertyAnswer(item->kind, code) != Answer::constant_or_table) return;
-  const auto it = item->properties.find(code);
-  if (it == item->properties.end() || it->second.table_text.empty()) return;
-  PutText(row, 3, General(InterpolateTable(t, it->second.table_text), true));
+  int k = 0;
+  boost::shared_ptr<EDB::IUIItemObject> item;
+  if (!ItemOfRow(row, k, item)) return;
+  const auto t = ReadTemperature(CellText(row, 2));
+  if (!t) return;
+  const auto table = TemperatureTable(item, kind_order[k], property_);
+  if (!table || table->empty()) return;  // the row keeps its value
+  PutText(row, 3, General(InterpolateTable(*t, *table, TableUnitKind(kind_order[k], property_)), true));
 }
 
 void CDlgMaterial::OnOK(long row) {
   m_strResult.clear();
   m_dResult.reset();
-  const MaterialItem* item = ItemOfRow(row);
-  if (item == nullptr) return;
+  int k = 0;
+  boost::shared_ptr<EDB::IUIItemObject> item;
+  if (!ItemOfRow(row, k, item)) return;
   m_strResult = CellText(row, 3);
   if (m_strResult.empty()) return;
-  // The value itself, not its six-digit text: the row's temperature, or the constant.
-  double t = initial_temperature;
-  const std::string temperature = CellText(row, 2);
-  if (std::sscanf(temperature.c_str(), "%lf", &t) != 1) t = initial_temperature;
-  if (item->kind == ItemKind::radiative && temperature != constant_text) {
-    const auto it = item->properties.find(material::emissivity);
-    if (it != item->properties.end() && !it->second.table_text.empty()) {
-      m_dResult = InterpolateTable(t, it->second.table_text);
+  // The value the row shows, at full precision: from the table at the row's temperature
+  // when it has one, else the constant.
+  if (const auto t = ReadTemperature(CellText(row, 2))) {
+    const auto table = TemperatureTable(item, kind_order[k], property_);
+    if (table && !table->empty()) {
+      m_dResult = InterpolateTable(*t, *table, TableUnitKind(kind_order[k], property_));
       return;
     }
   }
-  m_dResult = PropertyValue(*item, property_, t);
+  m_dResult = PropertyValue(ReadProperty(item, kind_order[k], property_), property_, initial_temperature);
 }
 
 }  // namespace numaro

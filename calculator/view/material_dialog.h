@@ -1,11 +1,14 @@
 // The material dialog's grid: every database item of the kinds and sources the
 // filters let through, with the requested property (a constant, or a table value
-// at a temperature the user can edit), and the value chosen with OK.
+// at a temperature the user can edit), and the value chosen with OK. The items are
+// read through the engineering database's calling protocol.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include <boost/shared_ptr.hpp>
 
 #include "calculator/materials.h"
 
@@ -17,16 +20,24 @@ namespace numaro {
 
 class CDlgMaterial {
  public:
-  CDlgMaterial(const MaterialDatabase* database, std::int32_t property, std::string label,
-               gridkit::IGridControl* grid);
+  /// `selector` is the number the database is opened with (the command line's).
+  CDlgMaterial(boost::shared_ptr<EDB::IUIEngineeringDatabase> database, std::int32_t selector,
+               std::int32_t property, std::string label, gridkit::IGridControl* grid);
   CDlgMaterial(const CDlgMaterial&) = delete;
   CDlgMaterial& operator=(const CDlgMaterial&) = delete;
   ~CDlgMaterial();
 
+  /// Lays the grid out, opens the database, fetches the item lists and fills the grid.
   void OnInitDialog();
   /// Filters: the five kinds (gas, liquid, solid, non-Newtonian, radiative) and the
   /// three sources (product, user, external); the grid is filled again.
   void OnFilterClicked(const bool kinds[5], const bool sources[3]);
+  /// The current cell moved: only the temperature column can be typed into.
+  void OnGridRowColChange();
+  /// A click starts editing the current cell (where it may be edited).
+  void OnGridClick();
+  /// True when the edit of (row, col) is to be cancelled: every column but the temperature's.
+  bool OnGridBeforeEdit(long row, long col) const;
   /// A temperature typed into column 2 of `row`: the row's value follows it.
   void OnGridAfterEdit(long row);
   /// OK on `row`: the value of an item row in the database's units.
@@ -36,16 +47,21 @@ class CDlgMaterial {
   std::optional<double> m_dResult;    // the value itself, at full precision
   std::string CellText(long row, long col) const;
   long Rows() const;
+  /// The grid the dialog fills (not an extra reference).
+  gridkit::IGridControl* Grid() const { return grid_; }
 
  private:
   void FillGrid();
-  const MaterialItem* ItemOfRow(long row) const;
+  /// The kind (by its position in the grid's order) and the item of an item row.
+  bool ItemOfRow(long row, int& kind_index, boost::shared_ptr<EDB::IUIItemObject>& item) const;
   void PutText(long row, long col, const std::string& text);
 
-  const MaterialDatabase* database_;
+  boost::shared_ptr<EDB::IUIEngineeringDatabase> database_;
+  std::int32_t selector_;
   std::int32_t property_;
   std::string label_;
   gridkit::IGridControl* grid_;
+  boost::shared_ptr<EDB::IUIItemList> lists_[5];  // in the grid's order of kinds
   bool kinds_[5] = {true, true, true, true, true};
   bool sources_[3] = {true, true, true};
 };

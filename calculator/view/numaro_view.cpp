@@ -537,10 +537,10 @@ void CNumaroView::RemoveGridRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
   modified_ = true;
   PutProperty(L"Redraw", gridkit::kRedrawNone);
-  for (long i = 0; i < count; ++i) {
-    RemoveRowCells(at + i);
-    grid_->RemoveItem(at);
-  }
+  // The cells go first, while the document's rows still match the grid's: a relation
+  // target that loses its label part is drawn where it stands.
+  for (long i = 0; i < count; ++i) RemoveRowCells(at + i);
+  for (long i = 0; i < count; ++i) grid_->RemoveItem(at);
   // The grid keeps its height: the rows that went come back empty at the bottom.
   _bstr_t empty(L"");
   for (long i = 0; i < count; ++i) grid_->AddItem(empty.GetBSTR(), -1);
@@ -618,17 +618,8 @@ void CNumaroView::RemoveRelationsOfBlock(long header_row, bool drop_targets_text
 }
 
 void CNumaroView::RemoveRelationsOfCell(const CCellText* cell) {
-  std::vector<std::pair<std::int32_t, std::int32_t>> targets;
-  for (const auto& r : doc_.relations)
-    if (r->m_pSrcCell == cell) targets.emplace_back(r->m_nDstRow, r->m_nDstCol);
-  std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) { return r->m_pSrcCell == cell; });
-  doc_.Modified();
-  for (const auto& [row, col] : targets)
-    if (CParameter* p = doc_.BlockParameter(row, col)) {
-      p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
-      doc_.RemoveRelationsTo(row, col);
-      ShowParameter(*p, row);
-    }
+  for (const auto& [row, col] : doc_.DropRelationsFromCell(cell))
+    if (const CParameter* p = doc_.BlockParameter(row, col)) ShowParameter(*p, row);
 }
 
 bool CNumaroView::DeleteFormula(long row) {
@@ -850,7 +841,6 @@ void CNumaroView::CopyBlock(long a, long b) {
     if (first->m_pSrcCell != nullptr) doc_.AddCellRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
     else doc_.AddBlockRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
   }
-  doc_.RelinkRelations();
   modified_ = true;
   RefreshAllBlocks();
   RefreshAllFreeCells();
@@ -1003,15 +993,21 @@ void CNumaroView::PasteText(const std::wstring& text) {
   grid_->Select(r0, c0, r0 + rows - 1, c0 + cols - 1);
   _bstr_t clip(text.c_str());
   grid_->put_Clip(clip.GetBSTR());
+  // Every pasted text is read before the first commit: a commit redraws its blocks, and
+  // with them the pasted cells not yet committed.
+  std::vector<std::string> pasted;
+  pasted.reserve(static_cast<std::size_t>(rows * cols));
+  for (long c = c0; c < c0 + cols; ++c)
+    for (long r = r0; r < r0 + rows; ++r) pasted.push_back(CellText(r, c));
+  auto next = pasted.begin();
   for (long c = c0; c < c0 + cols; ++c)
     for (long r = r0; r < r0 + rows; ++r) {
+      const std::string& cell = *next++;
       RemoveCell(r, c);
-      const std::string cell = CellText(r, c);
       const auto row = static_cast<std::int32_t>(r);
       if (doc_.FormulaAt(row) || doc_.FormulaAt(row - 1) || doc_.ModuleAt(row) || doc_.ModuleAt(row - 1)) {
-        const std::string below = CellText(r + 1, c);
+        PutCellText(r, c, cell);
         OnGridAfterEdit(r, c);
-        PutCellText(r + 1, c, below);
       } else {
         SetCellText(r, c, cell);
       }

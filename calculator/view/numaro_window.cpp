@@ -200,7 +200,8 @@ struct WindowState {
   HIMAGELIST images = nullptr;       // the toolbar's pictures
   std::vector<HBITMAP> bitmaps;      // owned, one per picture in the list
   HWND picker = nullptr;  // the picker last opened, for the help topic
-  const MaterialDatabase* materials = nullptr;  // the one the command line chose
+  std::int32_t database_selector = 0;  // the command line's: the material dialog opens that database
+  boost::shared_ptr<EDB::IUIEngineeringDatabase> database;  // made at the first material command
 };
 
 constexpr UINT kind_command_first = 40000;
@@ -226,22 +227,10 @@ constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
 constexpr wchar_t print_filter[] = L"Printed pages (*.png)\0*.png\0\0";
 constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608, kPrintPreviewCommand = 57609;
 
-// After the unit-system dialog's OK, every value shows in the new units.
-void RefreshAfterUnits(HWND frame) {
-  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
-  if (state != nullptr && state->view) state->view->RefreshValuesAfterUnitChange();
-}
-
 // The picker's OK: its kinds go in at the current row, one below the other.
 void InsertPicked(HWND frame, const std::vector<std::string>& formulas, const std::vector<std::string>& modules) {
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
   if (state != nullptr && state->view) InsertChosenKinds(*state->view, formulas, modules);
-}
-
-// The material dialog's OK: the value, in the database's units, into the parameter.
-void ApplyMaterial(HWND frame, long row, long col, double value) {
-  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
-  if (state != nullptr && state->view) state->view->ApplyMaterialValue(row, col, value);
 }
 
 void BuildToolbar(HWND frame, WindowState& state);
@@ -327,10 +316,17 @@ void Command(HWND h, WindowState& state, UINT id) {
     if (!view.CommandEnabled(command::material)) return;
     const long row = view.Row(), col = view.Col();
     const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
-    if (p != nullptr)
-      CreateMaterialWindow(h, *state.materials, p->m_nMaterialProperty, p->m_strLabel, row, col, &ApplyMaterial);
+    if (p == nullptr) return;
+    // The database handle is made once and kept; every dialog opens it anew.
+    if (!state.database) state.database = EDB::DataBaseInstance();
+    if (!state.database) return;
+    const MaterialRequest request{state.database, state.database_selector, p->m_nMaterialProperty,
+                                  p->m_strLabel};
+    // The value, in the database's units, goes into the parameter.
+    if (const auto value = RunMaterialDialog(h, request)) view.ApplyMaterialValue(row, col, *value);
   } else if (id == command::units_dialog) {
-    CreateUnitsWindow(h, *state.units, &RefreshAfterUnits);
+    RunUnitsDialog(*state.units);
+    view.RefreshValuesAfterUnitChange();  // whatever the dialog returned
   } else if (id == kPrintCommand || id == kPrintDirectCommand) {
     // The pages go to pictures: beside the sheet's file when printing directly, else where asked.
     std::filesystem::path stem = state.path;
@@ -623,7 +619,7 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   auto* state = new WindowState;
   state->doc = &doc;
   state->units = &units;
-  state->materials = &BuiltInMaterials(database);
+  state->database_selector = database;
   // Only a folder that exists is offered to the file dialogs; any other text is ignored.
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) state->folder = platform::FromUtf8(folder);

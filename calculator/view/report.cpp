@@ -1,12 +1,16 @@
 #include "calculator/view/report.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include <boost/make_shared.hpp>
+#include <pugixml.hpp>
 
 #include "calculator/relation_eval.h"
 #include "calculator/view/numaro_view.h"
 #include "office/excel_xml.h"
+#include "office/package_manager.h"
 #include "platform/base/text.h"
 
 namespace numaro {
@@ -37,6 +41,61 @@ std::string ReportFormula(std::string_view relation_text) {
   });
 }
 
+namespace {
+// The live formula of a parameter's value cell: only where the spreadsheet computes what
+// the relation computes. Every reference must name a value cell that the report writes
+// as a number (a defined block parameter), and the relation must evaluate without an
+// error of its own, which the spreadsheet would show as an error value instead.
+std::string LiveFormula(const Document& doc, const CParameter& p) {
+  if (!p.m_bDefined) return {};
+  std::string text = p.RelationText();
+  if (p.m_strLabel.find('=') == std::string::npos || text.empty()) return {};
+  const std::string formula = ReportFormula(text);
+  if (formula.empty()) return {};
+  std::size_t start = 0, end = 0;
+  std::int32_t row = 0, col = 0;
+  while (FindNextReference(text, start, end, row, col)) {
+    const CParameter* source = doc.BlockParameter(row - 1, col);
+    if (source == nullptr || !source->m_bDefined) return {};
+    SubstituteReferenceValue(text, start, end, source->m_dValue);
+  }
+  double value = 0.0;
+  if (EvaluateExpression(text, value) != eval_code::ok) return {};
+  return formula;
+}
+
+// Puts each formula into its cell of the package's first worksheet, before the cached
+// value that the cell already holds.
+bool AddFormulas(tabulon::CPackage& package, const std::map<std::string, std::string>& formulas) {
+  using tabulon::CPackage;
+  using tabulon::RelationshipType;
+  if (formulas.empty()) return true;
+  const std::string workbook_part = package.FindRelated("", RelationshipType("officeDocument"));
+  pugi::xml_document workbook;
+  if (!package.ReadXml(workbook_part, workbook)) return false;
+  const std::string first_id =
+      workbook.child("workbook").child("sheets").child("sheet").attribute("r:id").value();
+  std::string sheet_part;
+  for (const auto& r : package.Relationships(workbook_part))
+    if (r.id == first_id && r.type == RelationshipType("worksheet"))
+      sheet_part = CPackage::ResolveTarget(workbook_part, r.target);
+  pugi::xml_document sheet;
+  if (sheet_part.empty() || !package.ReadXml(sheet_part, sheet)) return false;
+  std::size_t placed = 0;
+  for (auto row : sheet.child("worksheet").child("sheetData").children("row"))
+    for (auto cell : row.children("c")) {
+      const auto it = formulas.find(cell.attribute("r").value());
+      if (it == formulas.end()) continue;
+      auto value = cell.child("v");
+      auto f = value ? cell.insert_child_before("f", value) : cell.append_child("f");
+      f.text().set(it->second.c_str());
+      ++placed;
+    }
+  package.WriteXml(sheet_part, sheet);
+  return placed == formulas.size();
+}
+}  // namespace
+
 bool WriteReport(const Document& doc, const std::string& document_path, const std::filesystem::path& out,
                  std::string* why) {
   auto book = boost::make_shared<tabulon::CExcelXml>();
@@ -65,9 +124,13 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
     last_row = std::max(last_row, c->m_nRow);
   }
   // A parameter: its label (relation references moved to the report's cells when the
-  // relation has an equal-meaning form there) and its value as a number.
+  // relation has an equal-meaning form there) and its value as a number, computed by a
+  // live formula where the spreadsheet means the same, the value cached beside it.
+  std::map<std::string, std::string> formulas;
   auto parameter = [&](const CParameter& p, std::int32_t header_row) {
     if (p.m_bDefined) number(p.m_nCol, header_row + 3, p.m_dValue);
+    if (std::string live = LiveFormula(doc, p); !live.empty())
+      formulas[ReportCell(p.m_nCol, header_row + 1)] = std::move(live);
     std::string label = p.m_strLabel;
     if (const auto eq = label.find('='); eq != std::string::npos) {
       const std::string formula = ReportFormula(label.substr(eq + 1));
@@ -101,8 +164,18 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
     book->SetFillColor(static_cast<int>(k), 2, static_cast<int>(colour::unknown_column), true);
   }
   book->AutoFitColumns(1, 24, 1, last_row + 2);
-  if (!book->SaveWorkbook(nullptr, out.wstring().c_str(), false, nullptr)) {
+  tabulon::CPackage package;
+  if (!book->BuildPackage(package, out)) {
     if (why) *why = platform::ToUtf8(book->LastError());
+    return false;
+  }
+  if (!AddFormulas(package, formulas)) {
+    if (why) *why = "the formulas could not be placed in the worksheet";
+    return false;
+  }
+  std::wstring failed;
+  if (!package.Save(out, failed)) {
+    if (why) *why = platform::ToUtf8(failed);
     return false;
   }
   return true;

@@ -344,22 +344,23 @@ HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc
   return t ? platform::winapi::CreateDialogFromTemplate(module, *t, owner, proc, lp) : nullptr;
 }
 
-INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM lp) {
-  auto t = LoadTemplate(module, name);
-  if (!t) return -1;
-  t->style |= WS_VISIBLE;
-  HWND dlg = platform::winapi::CreateDialogFromTemplate(module, *t, owner, proc, lp);
+namespace {
+INT_PTR RunModalDialog(HINSTANCE module, res::DialogTemplate t, HWND owner, DLGPROC proc, LPARAM lp,
+                       LPCWSTR name) {
+  t.style |= WS_VISIBLE;
+  HWND dlg = platform::winapi::CreateDialogFromTemplate(module, t, owner, proc, lp);
   if (!dlg) return -1;
   const bool owner_was_enabled = owner && IsWindowEnabled(owner);
   if (owner_was_enabled) EnableWindow(owner, FALSE);
   platform::winapi::DialogRequest req;
   req.dialog = dlg;
   req.owner = owner;
-  if (IS_INTRESOURCE(name))
+  // A template in memory has neither id nor name.
+  if (name != nullptr && IS_INTRESOURCE(name))
     req.template_id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
-  else
+  else if (name != nullptr)
     req.template_name = name;
-  req.caption = t->caption;
+  req.caption = t.caption;
   platform::winapi::internal::Driver()->Dialog(req);
   INT_PTR result = -1;
   if (!platform::winapi::DialogEnded(dlg, &result) && IsWindow(dlg)) {
@@ -370,6 +371,18 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc
   if (IsWindow(dlg)) DestroyWindow(dlg);
   if (owner_was_enabled && IsWindow(owner)) SetActiveWindow(owner);
   return result;
+}
+}  // namespace
+
+INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM lp) {
+  auto t = LoadTemplate(module, name);
+  if (!t) return -1;
+  return RunModalDialog(module, std::move(*t), owner, proc, lp, name);
+}
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE module, const res::DialogTemplate& t, HWND owner, DLGPROC proc,
+                                LPARAM lp) {
+  return RunModalDialog(module, t, owner, proc, lp, nullptr);
 }
 
 BOOL EndDialog(HWND dlg, INT_PTR result) {

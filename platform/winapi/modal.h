@@ -113,6 +113,10 @@ PLATFORM_WINAPI_API LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 PLATFORM_WINAPI_API HWND CreateDialogParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM lp);
 /// A modal dialog run by the modal driver; returns what EndDialog gave, or -1 on failure.
 PLATFORM_WINAPI_API INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM lp);
+/// The same from a template in memory; the driver sees the template's caption and no id.
+PLATFORM_WINAPI_API INT_PTR DialogBoxIndirectParamW(HINSTANCE module,
+                                                    const platform::resources::DialogTemplate& t, HWND owner,
+                                                    DLGPROC proc, LPARAM lp);
 PLATFORM_WINAPI_API BOOL EndDialog(HWND dlg, INT_PTR result);
 /// Keyboard navigation of a dialog: Tab and Shift+Tab, the arrows within a WS_GROUP group
 /// (an unchecked radio button reached so is clicked), Enter for the focused push button or the

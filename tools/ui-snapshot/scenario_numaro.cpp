@@ -42,10 +42,10 @@ present::Scene PickerScene() {
   return {{h}, {}};
 }
 
-// The material dialog for a viscosity, one liquid's temperature typed.
+// The material dialog for a viscosity.
 present::Scene MaterialScene() {
-  HWND h = numaro::CreateMaterialWindow(nullptr, numaro::BuiltInMaterials(), numaro::material::viscosity,
-                                        "Dynamic viscosity", 2, 6, nullptr);
+  HWND h = numaro::CreateMaterialWindow(
+      nullptr, {EDB::DataBaseInstance(), 0, numaro::material::viscosity, "Dynamic viscosity"});
   if (h == nullptr) return {};
   return {{h}, {}};
 }

@@ -62,6 +62,11 @@ TEST(UnitsDialog, OpensOnTheCurrentSystemAndOkAppliesTheSelection) {
   ASSERT_EQ(rows.size(), 13u);
   EXPECT_EQ(rows[0].kind, 10);
   EXPECT_EQ(rows[4].unit, "bar");  // pressure in the third system
+  EXPECT_EQ(rows[4].long_name, "bar");
+  EXPECT_EQ(rows[0].long_name, "metre");
+  EXPECT_EQ(rows[3].long_name, "degree Celsius");
+  EXPECT_EQ(UnitLongName("kPa"), "kilopascal");
+  EXPECT_EQ(UnitLongName("no such unit"), "");
   dlg.OnSelChangeSystems(4);
   EXPECT_EQ(dlg.FillUnitRows()[4].unit, "psi");
   dlg.OnOK();

@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "calculator/catalogue.h"
 #include "calculator/view/material_window.h"
 #include "calculator/view/numaro_window.h"
 #include "calculator/view/picker_window.h"
 #include "platform/base/text.h"
-#include "calculator/catalogue.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
-#include "platform/winapi/winapi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
+#include "platform/uitest/uitest.h"
 #include "platform/winapi/modal.h"
+#include "platform/winapi/winapi.h"
 
 namespace numaro {
 namespace {
@@ -229,7 +230,8 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(formula_group));
   SendMessageW(picker, WM_HELP, 0, 0);
   // The material dialog open: its topic wins.
-  HWND material = CreateMaterialWindow(window_.frame, BuiltInMaterials(), material::specific_heat, "Cp", 3, 5, nullptr);
+  HWND material =
+      CreateMaterialWindow(window_.frame, {EDB::DataBaseInstance(), 0, material::specific_heat, "Cp"});
   ASSERT_NE(material, nullptr);
   SendMessageW(material, WM_HELP, 0, 0);
   DestroyWindow(material);
@@ -316,6 +318,18 @@ TEST_F(NumaroFrame, ResizingAColumnWithTheMouseRefitsTheRowHeights) {
   EXPECT_EQ(window_.view->CellText(note_row, 2), "a note long enough to wrap over several lines in a narrow column");
 }
 
+// A parameter of the sample sheet that takes a material value, made the current cell.
+bool GoToMaterialParameter(CNumaroView& view) {
+  for (long row = 2; row < 4; ++row)
+    for (long col = 3; col < 8; ++col) {
+      view.SetCurrent(row, col);
+      if (view.CommandEnabled(command::material)) return true;
+    }
+  return false;
+}
+
+// The material command runs its dialog modally, on the database the command line's selector
+// chooses, and the value chosen with OK reaches the parameter in the database's units.
 TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
   for (const std::int32_t selector : {0, 1}) {
     SCOPED_TRACE(selector);
@@ -325,29 +339,84 @@ TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
     const CalculatorWindow w = CreateCalculatorWindow(doc, units, 900, 420, {}, selector);
     ASSERT_NE(w.frame, nullptr);
     FillSampleSheet(*w.view);
-    // A parameter that takes a material value.
-    bool found = false;
-    for (long row = 2; row < 4 && !found; ++row)
-      for (long col = 3; col < 8 && !found; ++col) {
-        w.view->SetCurrent(row, col);
-        found = w.view->CommandEnabled(command::material);
+    ASSERT_TRUE(GoToMaterialParameter(*w.view));
+    const long row = w.view->Row(), col = w.view->Col();
+    CParameter* p = doc.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+    bool air = false, co2 = false, owner_disabled = false;
+    std::string chosen;
+    ui::test::Modal().ExpectDialog(L"Material").Do([&](ui::test::DialogDriver& d) {
+      owner_disabled = !IsWindowEnabled(w.frame);
+      CDlgMaterial* dlg = MaterialDialogOf(d.hwnd());
+      ASSERT_NE(dlg, nullptr);
+      long last = -1;
+      for (long r = 2; r < dlg->Rows(); ++r) {
+        air = air || dlg->CellText(r, 1).ends_with("\\Air");
+        co2 = co2 || dlg->CellText(r, 1).ends_with("\\Carbon dioxide");
+        if (!dlg->CellText(r, 3).empty()) last = r;
       }
-    ASSERT_TRUE(found);
+      ASSERT_GT(last, 1);
+      chosen = dlg->CellText(last, 3);
+      dlg->Grid()->put_Row(last);
+      d.Click(IDOK);
+    });
     SendMessageW(w.frame, WM_COMMAND, MAKEWPARAM(command::material, 0), 0);
-    HWND dialog = FindWindowW(L"NumaroMaterialDialog", nullptr);
-    ASSERT_NE(dialog, nullptr);
-    CDlgMaterial* dlg = MaterialDialogOf(dialog);
-    ASSERT_NE(dlg, nullptr);
-    bool air = false, co2 = false;
-    for (long r = 2; r < dlg->Rows(); ++r) {
-      air = air || dlg->CellText(r, 1).ends_with("\\Air");
-      co2 = co2 || dlg->CellText(r, 1).ends_with("\\Carbon dioxide");
-    }
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_TRUE(owner_disabled);
     EXPECT_EQ(air, selector == 0);
     EXPECT_EQ(co2, selector == 1);
-    DestroyWindow(dialog);
+    EXPECT_NEAR(p->m_dValue, std::stod(chosen), 1e-6 * std::abs(std::stod(chosen)));
     DestroyWindow(w.frame);
   }
+}
+
+// The units command runs the unit-system dialog modally: each common quantity with its unit's
+// symbol and long name; the system picked with the mouse becomes current on OK, and the sheet
+// shows its values in it.
+TEST_F(NumaroFrame, UnitsDialogIsModalAndShowsLongNames) {
+  FillSampleSheet(*window_.view);
+  std::vector<std::wstring> first_row;
+  int columns = 0;
+  ui::test::Modal().ExpectDialog(L"Unit systems").Do([&](ui::test::DialogDriver& d) {
+    HWND rows = d.Item(1018);
+    LVCOLUMNW column;
+    column.mask = LVCF_WIDTH;
+    while (SendMessageW(rows, LVM_GETCOLUMNW, static_cast<WPARAM>(columns),
+                        reinterpret_cast<LPARAM>(&column)) != 0)
+      ++columns;
+    for (int c = 0; c < 3; ++c) {
+      wchar_t text[128] = {};
+      LVITEMW item;
+      item.iSubItem = c;
+      item.pszText = text;
+      item.cchTextMax = 128;
+      SendMessageW(rows, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+      first_row.emplace_back(text);
+    }
+    // The US system, fifth in the list, clicked.
+    HWND systems = d.Item(1017);
+    RECT line{};
+    SendMessageW(systems, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&line));
+    ui::test::Input::Click(
+        ui::test::Input::At(systems, (line.left + line.right) / 2, (line.top + line.bottom) / 2));
+    ui::test::Input::Click([&] {
+      RECT r{};
+      GetWindowRect(d.Item(IDOK), &r);
+      return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }());
+  });
+  SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(command::units_dialog, 0), 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(first_row, (std::vector<std::wstring>{L"Length", L"m", L"metre"}));
+  EXPECT_EQ(units_.m_pCurrentSystem, units_.m_pSystems->GetAt(4));
+  const CParameter* shown = doc_.BlockParameter(2, 3);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(window_.view->CellText(3, 3), units_.FormatValue(shown->m_nUnitKind, shown->m_dValue));
+  EXPECT_NE(units_.FormatValue(shown->m_nUnitKind, shown->m_dValue), [&] {
+    CUnitMain si;
+    si.LoadUnitSystems();
+    return si.FormatValue(shown->m_nUnitKind, shown->m_dValue);
+  }());
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // values at typed temperatures, and the value handed to the view in database units.
 #include "calculator/view/material_dialog.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "calculator/catalogue.h"
 #include "calculator/view/numaro_view.h"
@@ -15,9 +19,10 @@ namespace {
 struct Dialog {
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CDlgMaterial> dlg;
-  explicit Dialog(std::int32_t property) {
+  explicit Dialog(std::int32_t property,
+                  boost::shared_ptr<EDB::IUIEngineeringDatabase> db = EDB::DataBaseInstance()) {
     EXPECT_TRUE(SUCCEEDED(gridkit::CreateGridControl(&grid)));
-    dlg = std::make_unique<CDlgMaterial>(&BuiltInMaterials(), property, "Label", grid);
+    dlg = std::make_unique<CDlgMaterial>(std::move(db), 0, property, "Label", grid);
     dlg->OnInitDialog();
   }
   ~Dialog() {
@@ -75,6 +80,65 @@ TEST(MaterialDialog, DensityOfAGasGivesNothingAndTheSolidUsesItsOwnFlag) {
   Dialog cp(material::specific_heat);
   EXPECT_EQ(cp.dlg->CellText(cp.RowOf("Steel"), 2), "constant");
   EXPECT_EQ(cp.dlg->CellText(cp.RowOf("Steel"), 3), "477");
+}
+
+// A database that records the calls of the protocol and answers from the shipped one.
+class RecordingDatabase final : public EDB::IUIEngineeringDatabase {
+ public:
+  explicit RecordingDatabase(bool opens) : opens_(opens) {}
+  std::vector<std::string> calls;
+  bool Open(int number) override {
+    calls.push_back("Open " + std::to_string(number));
+    return opens_ && inner_->Open(number);
+  }
+  boost::shared_ptr<EDB::IUIItemList> GetItemList(int kindCode) override {
+    calls.push_back("GetItemList " + std::to_string(kindCode));
+    return inner_->GetItemList(kindCode);
+  }
+
+ private:
+  bool opens_;
+  boost::shared_ptr<EDB::IUIEngineeringDatabase> inner_ = EDB::DataBaseInstance();
+};
+
+// The dialog opens the database with its number, then fetches the five lists in the
+// protocol's order; a database that does not open leaves the heading rows alone.
+TEST(MaterialDialog, OpensTheDatabaseAndFetchesTheListsInOrder) {
+  auto db = boost::make_shared<RecordingDatabase>(true);
+  Dialog d(material::viscosity, db);
+  EXPECT_EQ(db->calls, (std::vector<std::string>{"Open 0", "GetItemList 0", "GetItemList 1", "GetItemList 3",
+                                                 "GetItemList 2", "GetItemList 7"}));
+  EXPECT_GT(d.dlg->Rows(), 2);
+  // Filters refill the grid from the lists fetched; nothing is fetched again.
+  const bool kinds[5] = {true, true, true, true, true}, sources[3] = {true, true, true};
+  d.dlg->OnFilterClicked(kinds, sources);
+  EXPECT_EQ(db->calls.size(), 6u);
+  auto closed = boost::make_shared<RecordingDatabase>(false);
+  Dialog none(material::viscosity, closed);
+  EXPECT_EQ(closed->calls, (std::vector<std::string>{"Open 0"}));
+  EXPECT_EQ(none.dlg->Rows(), 2);
+  none.dlg->OnOK(2);
+  EXPECT_FALSE(none.dlg->m_dResult.has_value());
+}
+
+// Temperatures typed with a unit are read in it; a bare number is in kelvin.
+TEST(MaterialDialog, TypedTemperaturesKeepTheirUnits) {
+  Dialog d(material::viscosity);
+  const long water = d.RowOf("Water");
+  const struct {
+    const wchar_t* typed;
+    const char* shown;
+  } cases[] = {
+      {L"350", "0.000365 "}, {L"350K", "0.000365 "}, {L"76.85 °C", "0.000365 "}, {L"300 K", "0.000855 "}};
+  for (const auto& c : cases) {
+    _bstr_t t(c.typed);
+    d.grid->put_TextMatrix(water, 2, t.GetBSTR());
+    d.dlg->OnGridAfterEdit(water);
+    EXPECT_EQ(d.dlg->CellText(water, 3), c.shown) << d.dlg->CellText(water, 2);
+  }
+  d.dlg->OnOK(water);
+  ASSERT_TRUE(d.dlg->m_dResult.has_value());
+  EXPECT_DOUBLE_EQ(*d.dlg->m_dResult, 0.855e-3);
 }
 
 // The chosen value reaches the parameter in database units whatever the display units.

@@ -1,55 +1,113 @@
-// The material dialog's window: OK on an item row hands its value over in the
-// database's units; filters from the check boxes refill the grid.
+// The material dialog's window, run modally as the frame runs it and driven by mouse and
+// keyboard: OK on an item row hands its value over in the database's units; filters from
+// the check boxes refill the grid; only the temperature column takes typing.
 #include "calculator/view/material_window.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calculator/catalogue.h"
 #include "calculator/view/numaro_window.h"
 #include "platform/comctl/comctl.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/uitest/uitest.h"
 
 namespace numaro {
 namespace {
 
-long chosen_row = 0, chosen_col = 0;
-double chosen_value = 0;
-void Chosen(HWND, long row, long col, double value) {
-  chosen_row = row;
-  chosen_col = col;
-  chosen_value = value;
+using ui::test::Input;
+using ui::test::Modal;
+
+MaterialRequest Request(std::int32_t property, std::string label) {
+  return {EDB::DataBaseInstance(), 0, property, std::move(label)};
+}
+
+// The screen point at the middle of a grid cell.
+POINT CellCentre(HWND grid_window, long row, long col) {
+  gridkit::IGridControl* grid = MaterialDialogOf(GetParent(grid_window))->Grid();
+  auto twips = [&](long setting) {
+    VARIANT v;
+    VariantInit(&v);
+    grid->get_Cell(setting, row, col, -1, -1, &v);
+    VARIANT x;
+    VariantInit(&x);
+    VariantChangeType(&x, &v, 0, VT_I4);
+    VariantClear(&v);
+    return gridkit::TwipsToPixels(x.lVal, platform::winapi::LogPixels());
+  };
+  const long x = twips(gridkit::kCellLeft) + twips(gridkit::kCellWidth) / 2;
+  const long y = twips(gridkit::kCellTop) + twips(gridkit::kCellHeight) / 2;
+  return Input::At(grid_window, static_cast<int>(x), static_cast<int>(y));
+}
+
+POINT Centre(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+long RowOf(const CDlgMaterial& dlg, const std::string& name) {
+  for (long r = 2; r < dlg.Rows(); ++r)
+    if (dlg.CellText(r, 1).ends_with("\\" + name)) return r;
+  return -1;
 }
 
 TEST(MaterialWindow, OkHandsTheRowsValueOver) {
-  HWND h = CreateMaterialWindow(nullptr, BuiltInMaterials(), material::specific_heat, "Cp", 4, 5, &Chosen);
-  ASSERT_NE(h, nullptr);
-  CDlgMaterial* dlg = MaterialDialogOf(h);
-  ASSERT_NE(dlg, nullptr);
-  long steel = -1;
-  for (long r = 2; r < dlg->Rows(); ++r)
-    if (dlg->CellText(r, 1).ends_with("\\Steel")) steel = r;
-  ASSERT_GT(steel, 1);
-  // Clearing the solids' box takes steel out; checking it again brings it back.
-  HWND solids = GetDlgItem(h, 1022);
-  SendMessageW(solids, BM_SETCHECK, 0, 0);
-  SendMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), reinterpret_cast<LPARAM>(solids));
-  for (long r = 2; r < dlg->Rows(); ++r) EXPECT_FALSE(dlg->CellText(r, 1).ends_with("\\Steel"));
-  SendMessageW(solids, BM_SETCHECK, 1, 0);
-  SendMessageW(h, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), reinterpret_cast<LPARAM>(solids));
-  EXPECT_TRUE(dlg->CellText(steel, 1).ends_with("\\Steel"));
-  HWND grid = GetDlgItem(h, 1000);
-  ASSERT_NE(grid, nullptr);
-  // The current row is the grid's: put it on steel, then OK.
-  SendMessageW(h, WM_COMMAND, MAKEWPARAM(1, 0), 0);  // OK on the heading rows: nothing handed over
-  EXPECT_EQ(chosen_row, 0);
-  h = CreateMaterialWindow(nullptr, BuiltInMaterials(), material::specific_heat, "Cp", 4, 5, &Chosen);
-  dlg = MaterialDialogOf(h);
-  dlg->OnOK(steel);
-  ASSERT_TRUE(dlg->m_dResult.has_value());
-  EXPECT_DOUBLE_EQ(*dlg->m_dResult, 477.0);
-  DestroyWindow(h);
+  Modal().ExpectDialog(L"Material").Do([](ui::test::DialogDriver& d) {
+    CDlgMaterial* dlg = MaterialDialogOf(d.hwnd());
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_GT(RowOf(*dlg, "Steel"), 1);
+    // Clearing the solids' box takes steel out; checking it again brings it back.
+    Input::Click(Centre(d.Item(1022)));
+    EXPECT_EQ(RowOf(*dlg, "Steel"), -1);
+    Input::Click(Centre(d.Item(1022)));
+    const long steel = RowOf(*dlg, "Steel");
+    ASSERT_GT(steel, 1);
+    Input::Click(CellCentre(d.Item(1000), steel, 1));
+    Input::Click(Centre(d.Item(IDOK)));
+  });
+  EXPECT_EQ(RunMaterialDialog(nullptr, Request(material::specific_heat, "Cp")), std::optional<double>(477.0));
+  // OK on a heading row, and Cancel, hand nothing over.
+  Modal().ExpectDialog(L"Material").Do([](ui::test::DialogDriver& d) { Input::Click(Centre(d.Item(IDOK))); });
+  EXPECT_EQ(RunMaterialDialog(nullptr, Request(material::specific_heat, "Cp")), std::nullopt);
+  Modal().ExpectDialog(L"Material").Do([](ui::test::DialogDriver& d) {
+    Input::Click(Centre(d.Item(IDCANCEL)));
+  });
+  EXPECT_EQ(RunMaterialDialog(nullptr, Request(material::specific_heat, "Cp")), std::nullopt);
+}
+
+// A click on a row's temperature opens it for typing; the typed temperature gives the
+// row's value from its table, and OK hands that value over. The value column takes
+// nothing typed.
+TEST(MaterialWindow, TheTemperatureIsTyped) {
+  std::string shown, value_column;
+  Modal().ExpectDialog(L"Material").Do([&](ui::test::DialogDriver& d) {
+    CDlgMaterial* dlg = MaterialDialogOf(d.hwnd());
+    const long water = RowOf(*dlg, "Water");
+    ASSERT_GT(water, 1);
+    const std::string before = dlg->CellText(water, 3);
+    Input::Click(CellCentre(d.Item(1000), water, 3));
+    Input::Type(L"9");
+    Input::Key(VK_RETURN);
+    value_column = dlg->CellText(water, 3);
+    EXPECT_EQ(value_column, before);
+    Input::Click(CellCentre(d.Item(1000), water, 2));
+    HWND editor = nullptr;
+    dlg->Grid()->get_EditWindow(&editor);
+    ASSERT_NE(editor, nullptr) << "no editor opened on the temperature";
+    SetWindowTextW(editor, L"");
+    Input::Type(L"350");
+    Input::Key(VK_RETURN);
+    shown = dlg->CellText(water, 3);
+    Input::Click(Centre(d.Item(IDOK)));
+  });
+  const auto value = RunMaterialDialog(nullptr, Request(material::viscosity, "Mu"));
+  EXPECT_EQ(shown, "0.000365 ");
+  ASSERT_TRUE(value.has_value());
+  EXPECT_DOUBLE_EQ(*value, 0.365e-3);
 }
 
 // The dialog's toolbar sits above the grid; its help button and a help request both show
@@ -57,8 +115,9 @@ TEST(MaterialWindow, OkHandsTheRowsValueOver) {
 TEST(MaterialWindow, ToolbarHelpShowsTheMaterialTopic) {
   std::vector<std::string> topics;
   SetHelpHandler([&](const std::string& t) { topics.push_back(t); });
-  HWND h = CreateMaterialWindow(nullptr, BuiltInMaterials(), material::specific_heat, "Cp", 4, 5, &Chosen);
+  HWND h = CreateMaterialWindow(nullptr, Request(material::specific_heat, "Cp"));
   ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(MaterialWindowOpen());
   HWND toolbar = GetDlgItem(h, 0xE800), grid = GetDlgItem(h, 1000);
   ASSERT_NE(toolbar, nullptr);
   ASSERT_EQ(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0), 1);
@@ -72,12 +131,11 @@ TEST(MaterialWindow, ToolbarHelpShowsTheMaterialTopic) {
   // The button's click reaches the dialog as its command.
   RECT button{};
   SendMessageW(toolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button));
-  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-  SendMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(toolbar, WM_LBUTTONUP, 0, at);
+  Input::Click(Input::At(toolbar, (button.left + button.right) / 2, (button.top + button.bottom) / 2));
   SendMessageW(h, WM_HELP, 0, 0);
   EXPECT_EQ(topics, (std::vector<std::string>{"hlp_calculator_from_EDB", "hlp_calculator_from_EDB"}));
   DestroyWindow(h);
+  EXPECT_FALSE(MaterialWindowOpen());
   SetHelpHandler(nullptr);
 }
 

@@ -1,11 +1,15 @@
 // The spreadsheet report: relations translated only where the spreadsheet means
-// the same, everything else values and texts; the workbook read back by openpyxl.
+// the same, as live formulas with their values cached, everything else values and
+// texts; the workbook read back by openpyxl.
 #include "calculator/view/report.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,27 +44,34 @@ TEST(Report, FormulasOnlyWhereTheMeaningIsEqual) {
 
 bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
 
-// Every non-empty cell as "A1<TAB>type<TAB>value" lines, read in read-only mode.
-std::map<std::string, std::pair<std::string, std::string>> ReadBack(const std::filesystem::path& book) {
+// Every non-empty cell by its address: its type, its value (a formula's text) and the
+// value a reader that takes cached results sees; both read in read-only mode.
+struct ReadCell {
+  std::string type, value, cached;
+};
+std::map<std::string, ReadCell> ReadBack(const std::filesystem::path& book) {
   const std::string script =
       "import sys, openpyxl\n"
-      "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-      "for row in wb.active.iter_rows():\n"
+      "live = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+      "cached = openpyxl.load_workbook(sys.argv[1], read_only=True, data_only=True)\n"
+      "values = {c.coordinate: c.value for row in cached.active.iter_rows() for c in row if c.value is not "
+      "None}\n"
+      "for row in live.active.iter_rows():\n"
       "    for c in row:\n"
       "        if c.value is not None:\n"
-      "            print(f'{c.coordinate}\\t{c.data_type}\\t{c.value!r}')\n";
+      "            print(f'{c.coordinate}\\t{c.data_type}\\t{c.value!r}\\t{values.get(c.coordinate)!r}')\n";
   const auto py = book.parent_path() / "read.py";
   FILE* f = std::fopen(py.c_str(), "w");
   std::fputs(script.c_str(), f);
   std::fclose(f);
-  std::map<std::string, std::pair<std::string, std::string>> cells;
+  std::map<std::string, ReadCell> cells;
   FILE* pipe = popen(("/usr/bin/python3 '" + py.string() + "' '" + book.string() + "'").c_str(), "r");
   char line[4096];
   while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
     std::string s(line);
     if (!s.empty() && s.back() == '\n') s.pop_back();
-    const auto t1 = s.find('\t'), t2 = s.find('\t', t1 + 1);
-    cells[s.substr(0, t1)] = {s.substr(t1 + 1, t2 - t1 - 1), s.substr(t2 + 1)};
+    const auto t1 = s.find('\t'), t2 = s.find('\t', t1 + 1), t3 = s.find('\t', t2 + 1);
+    cells[s.substr(0, t1)] = {s.substr(t1 + 1, t2 - t1 - 1), s.substr(t2 + 1, t3 - t2 - 1), s.substr(t3 + 1)};
   }
   if (pipe != nullptr) pclose(pipe);
   return cells;
@@ -88,24 +99,102 @@ TEST(Report, WorkbookReadBack) {
   for (int i = 0; i < 9; ++i) doc.SetBlockValue(10, 3 + i, in[i]);
   ASSERT_TRUE(RunModule(doc, *doc.modules[0]));
 
+  // Relations of other sorts, below the module: from a free cell, one that divides by
+  // zero, one that names a column without a parameter, one that reads a title cell, and
+  // one over two defined values.
+  doc.SetCellText(96, 3, "4");
+  for (std::int32_t row : {100, 102, 104})
+    doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
+  auto relate = [&](std::int32_t row, std::int32_t col, const char* label) {
+    doc.BlockParameter(row, col)->m_strLabel = label;
+    doc.SetBlockValue(row, col, doc.LinkRelation(row, col));
+  };
+  relate(100, 3, "V=B95");
+  relate(100, 4, "A=A2/0");
+  relate(102, 3, "V=B2+A2*2");
+  relate(102, 4, "A=D2");
+  relate(104, 3, "V=@2*2");
+
   const auto book = dir / "report.xlsx";
   std::string why;
   ASSERT_TRUE(WriteReport(doc, "/somewhere/sheet.qjc", book, &why)) << why;
   const auto cells = ReadBack(book);
   ASSERT_FALSE(cells.empty());
-  for (const auto& [at, cell] : cells) EXPECT_NE(cell.first, "f") << at << " is a live formula";
-  EXPECT_EQ(cells.at("A2").second, "'/somewhere/sheet.qjc'");
-  EXPECT_EQ(cells.at("A4").second, "'" + doc.formulas[0]->m_strTitle + "'");
-  EXPECT_EQ(cells.at("B5"), (std::pair<std::string, std::string>{"n", "1"}));  // Vol = 2.5 · 0.4
-  EXPECT_EQ(cells.at("C5").second, "2.5");
-  EXPECT_EQ(cells.at("D4").second, "\"=cmd|'/c calc'!A1\"");
-  EXPECT_EQ(cells.at("C6").second, "'V=B5*2'");  // the value cell B5 of the first formula
-  EXPECT_EQ(cells.at("C7").second, "2");
-  EXPECT_EQ(cells.at("D7").second, "1e-07");
-  EXPECT_EQ(cells.at("C10").second, "'=HYPERLINK(\"x\")'");
+  EXPECT_EQ(cells.at("A2").value, "'/somewhere/sheet.qjc'");
+  EXPECT_EQ(cells.at("A4").value, "'" + doc.formulas[0]->m_strTitle + "'");
+  EXPECT_EQ(cells.at("B5").type, "n");  // Vol = 2.5 · 0.4
+  EXPECT_EQ(cells.at("B5").value, "1");
+  EXPECT_EQ(cells.at("C5").value, "2.5");
+  EXPECT_EQ(cells.at("D4").value, "\"=cmd|'/c calc'!A1\"");
+  EXPECT_EQ(cells.at("D4").type, "s");
+  EXPECT_EQ(cells.at("C6").value, "'V=B5*2'");  // the value cell B5 of the first formula
+  EXPECT_EQ(cells.at("D7").value, "1e-07");
+  EXPECT_EQ(cells.at("C10").value, "'=HYPERLINK(\"x\")'");
+  EXPECT_EQ(cells.at("C10").type, "s");
+  // Live formulas where the spreadsheet computes the same, each with its value cached;
+  // values alone elsewhere.
+  const struct {
+    const char* at;
+    const char* type;
+    const char* value;
+    const char* cached;
+  } values[] = {
+      {"C7", "f", "'=B5*2'", "2"},           // V=A2*2 of the Mach formula
+      {"C105", "f", "'=C5+(B5*2)'", "4.5"},  // V=B2+A2*2
+      {"C103", "n", "4", "4"},               // from a free cell, which the report keeps as text
+      {"D103", "n", "0", "0"},               // a division by zero, an error in the spreadsheet
+      {"C107", "n", "0", "0"},               // a title cell's leading number
+  };
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.at);
+    ASSERT_TRUE(cells.contains(v.at));
+    EXPECT_EQ(cells.at(v.at).type, v.type);
+    EXPECT_EQ(cells.at(v.at).value, v.value);
+    EXPECT_EQ(cells.at(v.at).cached, v.cached);
+  }
+  // D2 names no parameter: the relation gives 0, and the cell holds no formula.
+  EXPECT_NE(cells.at("D105").type, "f");
+  for (const auto& [at, cell] : cells) {
+    if (cell.type == "f") {
+      EXPECT_TRUE(at == "C7" || at == "C105") << at;
+    }
+  }
   // The module: its results heading, and its table as the free cells hold it.
-  EXPECT_EQ(cells.at("A14").second, "'Results'");
-  EXPECT_EQ(cells.at("A15").second, "'0'");
+  EXPECT_EQ(cells.at("A14").value, "'Results'");
+  EXPECT_EQ(cells.at("A15").value, "'0'");
+  std::filesystem::remove_all(dir);
+}
+
+// A spreadsheet program opens the report and shows the formulas' values; LibreOffice is
+// asked only where it is installed.
+TEST(Report, ASpreadsheetProgramShowsTheFormulasValues) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "soffice (LibreOffice) is not installed, so no spreadsheet program opens the report";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("numaro_report_soffice_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Document doc;
+  for (std::int32_t row : {2, 4})
+    doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
+  doc.SetBlockValue(2, 3, 2.5);
+  doc.SetBlockValue(2, 4, 0.4);
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2*3";
+  doc.SetBlockValue(4, 3, doc.LinkRelation(4, 3));
+  const auto book = dir / "report.xlsx";
+  ASSERT_TRUE(WriteReport(doc, "", book));
+  const std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() +
+                              "' soffice --headless --convert-to csv report.xlsx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream csv(dir / "report.csv");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(csv, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 7u);
+  // Row 7, column C: V = Vol · 3 = 1 · 3.
+  std::vector<std::string> fields;
+  std::stringstream row(lines[6]);
+  for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+  ASSERT_GE(fields.size(), 3u) << lines[6];
+  EXPECT_EQ(fields[2], "3") << lines[6];
   std::filesystem::remove_all(dir);
 }
 

@@ -429,6 +429,149 @@ TEST(NumaroViewPaste, RowsGrowToFitWrappedText) {
   EXPECT_EQ(s.Text(12, 3), "a remark long enough to need several lines in this column");
 }
 
+// A module at row 2 with its nine inputs typed, run once.
+CModule* RunModuleAt2(Sheet& s, double outputs) {
+  s.view->SetCurrent(2, 1);
+  CModule* m = s.view->InsertModule();
+  const double inputs[] = {10e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, outputs};
+  for (int i = 0; i < 9; ++i)
+    s.view->Type(3, 3 + i, s.units.FormatValue(m->FindInput(3 + i)->m_nUnitKind, inputs[i]));
+  EXPECT_TRUE(s.view->CalculateModules());
+  return m;
+}
+
+// Every record's source cell is a cell of the document, never one that went.
+void ExpectLiveSources(const Document& doc) {
+  for (const auto& r : doc.relations) {
+    if (r->m_pSrcCell == nullptr) continue;
+    bool live = false;
+    for (const auto& c : doc.cells) live = live || c.get() == r->m_pSrcCell;
+    EXPECT_TRUE(live) << "a relation from a cell that is no longer in the document";
+  }
+}
+
+// Running a module again replaces its table: a relation that a cell of the old table
+// fed goes with that cell, and nothing follows the new cell that takes its place.
+TEST(NumaroViewRows, RerunModuleDropsTheRelationsOfItsOldTable) {
+  Sheet s;
+  CModule* m = RunModuleAt2(s, 4);
+  const std::int32_t n = CNumaroView::ModuleRows(*m);
+  CFormula* f = s.Insert("CFormula_Volume_Rate", 2 + n + 1);
+  ASSERT_NE(f, nullptr);
+  // V follows the pressure of the table's second row (grid row 6, column 4: "C5").
+  s.view->Type(f->m_nRow, 3, "V=C5");
+  ASSERT_EQ(s.doc.relations.size(), 1u);
+  ASSERT_NE(s.doc.relations[0]->m_pSrcCell, nullptr);
+  const double followed = f->FindParameter(3)->m_dValue;
+  EXPECT_GT(followed, 1e5);
+  s.view->Type(3, 11, "7");  // more output times: a longer table, every cell anew
+  ASSERT_TRUE(s.view->CalculateModules());
+  ExpectLiveSources(s.doc);
+  EXPECT_TRUE(s.doc.relations.empty());
+  EXPECT_EQ(f->FindParameter(3)->m_strLabel, "V");
+  EXPECT_EQ(s.Text(f->m_nRow, 3), "V");
+  EXPECT_DOUBLE_EQ(f->FindParameter(3)->m_dValue, followed);
+  // The cell now at that place feeds nothing.
+  s.view->Type(6, 4, "1");
+  EXPECT_DOUBLE_EQ(f->FindParameter(3)->m_dValue, followed);
+}
+
+// Deleting a module whose table feeds a relation: the target below it loses the
+// relation part and is drawn at its own row only, with nothing left where it was.
+TEST(NumaroViewRows, DeletingAModuleLeavesNoLabelBehind) {
+  Sheet s;
+  CModule* m = RunModuleAt2(s, 4);
+  const std::int32_t n = CNumaroView::ModuleRows(*m);
+  CFormula* f = s.Insert("CFormula_Volume_Rate", 2 + n + 1);
+  s.view->Type(f->m_nRow, 3, "Speed=C5");
+  s.view->Type(f->m_nRow + 1, 4, "2");
+  ASSERT_EQ(s.doc.relations.size(), 1u);
+  ASSERT_TRUE(s.view->DeleteRow(2));
+  ASSERT_TRUE(s.doc.modules.empty());
+  EXPECT_EQ(f->m_nRow, 3);
+  EXPECT_EQ(f->FindParameter(3)->m_strLabel, "Speed");
+  for (long r = 2; r < s.view->Rows(); ++r)
+    for (long c = 1; c < 8; ++c) {
+      const std::string text = s.Text(r, c);
+      if (r == f->m_nRow || r == f->m_nRow + 1) continue;
+      EXPECT_EQ(text, "") << "row " << r << ", column " << c << " shows what no object holds";
+    }
+  EXPECT_EQ(s.Text(f->m_nRow, 3), "Speed");
+}
+
+// A note in a block's header row (beyond the block's parameters) that feeds a relation
+// stays the relation's source after a save and reopen: editing it still reaches the
+// target, also when it stands in the target's own header row.
+TEST(NumaroViewRelations, NotesInHeaderRowsStayCellSources) {
+  const struct {
+    const char* name;
+    long note_row;  // the Mach formula's header (2) or the target's own (4)
+    const char* label;
+  } cases[] = {{"another block's header row", 2, "V=E1"}, {"the target's own header row", 4, "V=E3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    s.Insert("CFormulaMa", 2);
+    CFormula* target = s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+    ASSERT_EQ(target->m_nRow, 4);
+    s.view->Type(c.note_row, 6, "3");
+    s.view->Type(4, 3, c.label);
+    s.view->Type(5, 4, "2");
+    ASSERT_EQ(s.doc.relations.size(), 1u);
+    EXPECT_NE(s.doc.relations[0]->m_pSrcCell, nullptr);
+    EXPECT_DOUBLE_EQ(target->FindParameter(2)->m_dValue, 6.0);
+
+    const auto dir = TempDir();
+    ASSERT_TRUE(SaveDocumentFile(s.doc, dir / "notes.qjc"));
+    Sheet back;
+    std::string why;
+    ASSERT_TRUE(OpenDocumentFile(dir / "notes.qjc", back.doc, &why)) << why;
+    back.Attach();
+    ASSERT_EQ(back.doc.relations.size(), 1u);
+    EXPECT_EQ(back.doc.relations[0]->m_pSrcCell, back.doc.CellAt(static_cast<std::int32_t>(c.note_row), 6));
+    EXPECT_EQ(back.doc.relations[0]->m_pSrcFormula, nullptr);
+    back.view->Type(c.note_row, 6, "5");
+    EXPECT_DOUBLE_EQ(back.doc.FormulaAt(4)->FindParameter(3)->m_dValue, 5.0);
+    EXPECT_DOUBLE_EQ(back.doc.FormulaAt(4)->FindParameter(2)->m_dValue, 10.0);
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A copy of a block fed by a note in another block's header row follows the note too,
+// and the original keeps following it.
+TEST(NumaroViewRelations, CopiesFollowNotesInHeaderRows) {
+  Sheet s;
+  s.Insert("CFormulaMa", 2);
+  CFormula* target = s.view->InsertFormula(*FindKindByClass("CFormula_Volume_Rate"));
+  s.view->Type(2, 6, "3");
+  s.view->Type(4, 3, "V=E1");
+  s.view->Type(5, 4, "2");
+  s.view->CopyBlock(4, 8);
+  CFormula* copy = s.doc.FormulaAt(8);
+  ASSERT_NE(copy, nullptr);
+  for (const auto& r : s.doc.relations) EXPECT_NE(r->m_pSrcCell, nullptr);
+  s.view->Type(2, 6, "4");
+  EXPECT_DOUBLE_EQ(target->FindParameter(3)->m_dValue, 4.0);
+  EXPECT_DOUBLE_EQ(copy->FindParameter(3)->m_dValue, 4.0);
+  EXPECT_DOUBLE_EQ(target->FindParameter(2)->m_dValue, 8.0);
+  EXPECT_DOUBLE_EQ(copy->FindParameter(2)->m_dValue, 8.0);
+}
+
+// A row of values pasted over a formula's value row takes every column, also where
+// the formula already held values that each commit draws again.
+TEST(NumaroViewPaste, EveryColumnOfAValueRowIsTaken) {
+  Sheet s;
+  CFormula* f = s.Insert("CFormulaMa", 2);
+  s.view->Type(3, 3, "340");
+  s.view->Type(3, 4, "340");
+  s.view->SetCurrent(3, 3);
+  s.view->PasteText(L"100\t50");
+  EXPECT_DOUBLE_EQ(f->FindParameter(3)->m_dValue, 100.0);
+  EXPECT_DOUBLE_EQ(f->FindParameter(4)->m_dValue, 50.0);
+  EXPECT_DOUBLE_EQ(f->FindParameter(2)->m_dValue, 2.0);
+  EXPECT_EQ(s.Text(3, 4), s.units.FormatValue(kind::velocity, 50.0));
+}
+
 }  // namespace
 }  // namespace numaro
 

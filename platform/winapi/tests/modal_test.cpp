@@ -130,6 +130,38 @@ TEST_F(Modals, InteractiveLoopEndsOnEndDialogAndWhenTheOwnerGoes) {
   platform::winapi::SetModalDriver(previous);
 }
 
+// A template in memory runs as a modal dialog the same way; the driver sees its caption and
+// no template id.
+TEST_F(Modals, TemplateInMemoryRunsModally) {
+  platform::resources::DialogTemplate t;
+  t.caption = L"Made in memory";
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  t.cx = 120;
+  t.cy = 40;
+  platform::resources::ControlTemplate edit;
+  edit.id = IDC_VALUE;
+  edit.cls = L"Recorder";
+  edit.x = edit.y = 5;
+  edit.cx = 100;
+  edit.cy = 12;
+  edit.style = WS_VISIBLE | WS_TABSTOP;
+  t.controls.push_back(edit);
+  g_value.clear();
+  bool owner_disabled = false;
+  Modal().ExpectDialog(L"Made in memory").Do([&](ui::test::DialogDriver& d) {
+    owner_disabled = !IsWindowEnabled(owner_);
+    EXPECT_EQ(d.Text(IDC_VALUE), L"initial");
+    d.SetText(IDC_VALUE, L"typed");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t, owner_, SettingsProc, 0), IDOK);
+  EXPECT_TRUE(owner_disabled);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_EQ(g_value, L"typed");
+  ASSERT_FALSE(Modal().Records().empty());
+  EXPECT_EQ(Modal().Records().back().flags, 0u);
+}
+
 TEST_F(Modals, HeadlessDriverGivesDefaults) {
   auto previous = platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
   EXPECT_EQ(MessageBoxW(nullptr, L"Continue?", L"Run", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
