@@ -199,7 +199,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The study's compare session, made on first need from the host project's factory;
   /// empty without a host project or a factory.
   boost::shared_ptr<IZNQCompareSession> GetCompareSession() override;
-  long OpenScenarioResults(std::uint64_t row, void* hostResults) override;
+  long OpenScenarioResults(std::uint64_t row,
+                           const std::shared_ptr<platform::core::IZNQResults>* hostResults) override;
   boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() override { return m_units; }
   IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return m_vantorPlots.get(); }
   void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) override;
@@ -245,7 +246,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// computer follows the list.
   void SetComputers(const znq_shared_array<VaristadComputer>& computers);
   StudyRunOptions GetNewScenarioRunOptions() override;
-  bool CanStartScenario() override;
   bool CanStartScenario(int activeRows) override { return activeRows < GetMaxSolvers(); }
   int RunSolver(int row, CZNQString& message) override;
   void OnScenarioFinished(int row) override;
@@ -410,7 +410,14 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SaveTaskFileCommand();
   /// The table's workbook through a save dialog: 0 written, 17 cancelled, 3 not written.
   long ExportScenarioTable();
+  /// Writes the table's workbook (the one writer of the panel's export and the batch job); a
+  /// workbook not written is logged and the user is told (OnExcelError).
   bool WriteScenarioWorkbook(const std::filesystem::path& path, std::wstring* why = nullptr);
+  /// The workbook writer's failure code; the only one the user is told about.
+  static constexpr int kExcelError = 0;
+  /// A workbook failure of that code shows a warning captioned with the product's name, owned by
+  /// the window parent holds (an HWND); other codes and a product without its functions: nothing.
+  static void OnExcelError(int code, const boost::any& parent);
   /// The solved scenarios' arm results as experiments; false with the message when they do
   /// not make a file.
   bool CollectExperiments(ExperimentData& data, std::wstring& problem);
@@ -548,6 +555,12 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CFolderBackups* GetFolderBackups() { return m_backups.get(); }
 
  private:
+  /// The session brought up to date with the scenarios and their result files, and the
+  /// output tab's compare rows with it.
+  void RefreshCompareSession();
+  /// The scenario's result-summary values that the results hold, read through the product's
+  /// post-processor; the listeners are told the results changed.
+  void ReadScenarioSummary(CScenario& scenario, platform::core::IZNQResults& results);
   void Trace(const char* step) {
     if (lifecycleTrace) lifecycleTrace(step);
   }

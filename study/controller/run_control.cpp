@@ -19,6 +19,7 @@
 #include "study/controller/view_state.h"
 #include "study/model/module_strings.h"
 #include "study/rsm/experiment_xml.h"
+#include "study/rsm/view_runner.h"
 #include "study/rsm/zor_optimization.h"
 #include "study/run/vantor_controller.h"
 

@@ -20,6 +20,7 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/guid.h"
+#include "platform/base/message_box.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "platform/winapi/modal.h"
@@ -33,6 +34,7 @@
 #include "study/controller/tests/controller_fixture.h"
 #include "study/controller/tests/test_support.h"
 #include "study/model/complex_parameter.h"
+#include "study/model/group.h"
 #include "study/rsm/zor_optimization.h"
 
 namespace fs = std::filesystem;
@@ -395,7 +397,6 @@ std::vector<CommandRow> Rows() {
       {btnEditCriteriaConstraints, "goal optimisation only", {}, nothing},
       {btnResponseSurfaceViewer, "surfaces fitted and the viewer started", [](P& t) {
          t.SolveAll();
-         t.study->Runner().SetBinFolder(t.Dir());
          t.study->Runner().SetViewerLauncher([&t](const std::vector<std::string>& argv) {
            t.viewerArgs = argv;
            return true;
@@ -403,7 +404,10 @@ std::vector<CommandRow> Rows() {
        },
        [](P& t) {
          EXPECT_TRUE(fs::exists(t.Dir() / "doc/heatsink/study/surface.dat"));
-         ASSERT_FALSE(t.viewerArgs.empty());
+         // The product's own viewer, in the bin folder the product names.
+         const auto bin = platform::core::GetProductDependentFunctionsInterface()->BinFolder();
+         EXPECT_EQ(t.viewerArgs, (std::vector<std::string>{platform::ToUtf8(bin) + "/Plenaro", "3D",
+                                                           (t.Dir() / "doc/heatsink/study/surface.dat").string()}));
          EXPECT_EQ(t.study->Runner().RsmErrors().size(), 2u);
          for (const auto& error : t.table().GetResponseSurface().errors) EXPECT_TRUE(error) << "every fit made";
          ASSERT_TRUE(t.study->GetObjectiveRecord()) << "the objective the fit used is kept";
@@ -445,6 +449,85 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, PanelCommandRow, ::testing::Range(0, 48),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Button" + std::to_string(Rows().at(static_cast<std::size_t>(info.param)).button);
                          });
+
+TEST_F(PanelCommands, AWorkbookThatCannotBeWrittenWarnsTheUser) {
+  std::vector<platform::MessageBoxRequest> boxes;
+  struct Sink {
+    platform::MessageBoxSink previous;
+    ~Sink() { platform::SetMessageBoxSink(previous); }
+  } sink{platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return IDOK;
+  })};
+  files->answers.push_back(platform::WidePath(Dir() / "no-such-folder" / "table.xlsx"));
+  study->OnButton(btnExportScenarioTable);
+  EXPECT_FALSE(fs::exists(Dir() / "no-such-folder"));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, ControllerText(kWorkbookNotWritten).str());
+  EXPECT_EQ(boxes[0].caption, platform::core::GetProductDependentFunctionsInterface()->ProductName());
+  EXPECT_EQ(boxes[0].style, MB_ICONWARNING);
+  // Written, nothing is said.
+  boxes.clear();
+  files->answers.push_back(platform::WidePath(Dir() / "table.xlsx"));
+  study->OnButton(btnExportScenarioTable);
+  EXPECT_TRUE(ZipHolds(Dir() / "table.xlsx", "xl/workbook.xml"));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PanelCommands, OpeningARowsResultsHandsItsFilesToTheComparerAndReadsItsSummary) {
+  ASSERT_TRUE(study->GetCompareSession());
+  EXPECT_EQ(study->OpenScenarioResults(99, nullptr), study_result::kNoCompareOrScenario);
+  // A row that was never calculated has no project: nothing to open, and nothing changes.
+  std::size_t before = CompareCalls().size();
+  EXPECT_EQ(study->OpenScenarioResults(0, nullptr), study_result::kDone);
+  EXPECT_FALSE(table().GetScenario(0)->projectFiles);
+  EXPECT_EQ(CompareCalls().size(), before);
+
+  // The third row keeps its project once solved.
+  table().GetScenario(2)->runOptions.SaveProject = true;
+  ASSERT_NO_FATAL_FAILURE(SolveAll());
+  table().AddSummaryItem(CResultSummaryItem::Create(L"Iterations", L"Solver", L"iterations"));
+  table().AddSummaryItem(CResultSummaryItem::Create(L"Unknown", L"Solver", L"no such figure"));
+  const ScenarioPtr scenario = table().GetScenario(2);
+  const auto project = CStudyRunner::ProjectOf(*scenario);
+  ASSERT_TRUE(project);
+  const std::wstring folder = project->GetPathObject()->GetFolder();
+  scenario->projectFiles.reset();
+  auto postprocessor = core->GetPostprocessor();
+  const std::shared_ptr<platform::core::IZNQResults> results = postprocessor->OpenResults(folder);
+  ASSERT_TRUE(results);
+  // What the results hold, read by hand.
+  auto summary = postprocessor->GetObject(38);
+  summary->Clear();
+  summary->AddItem(L"iterations");
+  std::wstring iterations;
+  ASSERT_TRUE(results->CreateExporter(*summary)->GetValue(L"iterations", iterations));
+
+  int notices = 0;
+  const boost::signals2::scoped_connection counting = study->ConnectRunStarting([&] { ++notices; });
+  before = CompareCalls().size();
+  ASSERT_EQ(study->OpenScenarioResults(2, &results), study_result::kDone);
+  ASSERT_TRUE(scenario->projectFiles);
+  EXPECT_EQ(scenario->projectFiles->folder, folder);
+  auto calls = CompareCalls();
+  calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
+  const auto update = std::find(calls.begin(), calls.end(), "Session.UpdateScenario(2,false,true)");
+  ASSERT_NE(update, calls.end());
+  EXPECT_NE(std::find(calls.begin(), update, "Session.SetProjectList(0,0)"), update) << "the files first";
+  EXPECT_NE(std::find(update, calls.end(), "Session.Save(0)"), calls.end());
+  ASSERT_EQ(scenario->SummaryCount(), 2u);
+  EXPECT_EQ(scenario->GetSummaryValue(0)->state, 1);
+  EXPECT_EQ(scenario->GetSummaryValue(0)->value, CZNQString(iterations));
+  EXPECT_EQ(scenario->GetSummaryValue(1)->state, 0) << "a figure the results lack stays unread";
+  EXPECT_EQ(notices, 1);
+
+  // An empty results object: the files are still handed over, no value is read.
+  scenario->GetSummaryValue(0)->state = 0;
+  const std::shared_ptr<platform::core::IZNQResults> none;
+  EXPECT_EQ(study->OpenScenarioResults(2, &none), study_result::kDone);
+  EXPECT_EQ(scenario->GetSummaryValue(0)->state, 0);
+  EXPECT_EQ(notices, 1);
+}
 
 TEST_F(PanelCommands, TwoConfigurationsCompareSideBySideInAWorkbook) {
   std::wstring why;

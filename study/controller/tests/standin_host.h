@@ -225,7 +225,7 @@ class StandinPanelTest : public ScratchFolderTest {
     std::string error;
     document = core->OpenDocument(folder, error);
     ASSERT_TRUE(document) << error;
-    app->document = document;
+    app->document = presentDocument ? presentDocument(document) : document;
     container->attach = &view;
     ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, name, container), 0);
     study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
@@ -242,6 +242,9 @@ class StandinPanelTest : public ScratchFolderTest {
   std::optional<std::string> oldTmp;
   std::unique_ptr<standin::StandinCore> core;
   std::shared_ptr<standin::StandinDocument> document;
+  /// How the product's application hands the document to the study (empty: as it is).
+  std::function<std::shared_ptr<platform::core::IZNQDocument>(const std::shared_ptr<standin::StandinDocument>&)>
+      presentDocument;
   CHeadlessStudyView view;
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
