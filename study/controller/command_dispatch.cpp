@@ -467,7 +467,6 @@ void CParametricStudyDlg::StartRun() {
 
 bool CParametricStudyDlg::CanStartRun() {
   if (IsRunning()) return true;
-  if (m_hooks.canStartRun) return m_hooks.canStartRun(*this);
   if (m_mode == modeCalibration) {
     std::wstring problem;
     if (!m_calibration->Validate(problem)) {

@@ -67,8 +67,7 @@ CParametricStudyDlg::CParametricStudyDlg()
   WireUnits();
   InstallEditFlyoutMakers();
   m_calibration->Bind(&m_definition, &m_table);
-  m_calibration->chooseFile = [this](const std::wstring& initial) {
-    if (m_hooks.chooseMeasurementFile) return m_hooks.chooseMeasurementFile(*this, initial);
+  m_calibration->chooseFile = [](const std::wstring& initial) {
     const auto chosen = ChooseFile({false, L"*.*", initial, L"Measurements|*.*|", false});
     return chosen ? *chosen : std::wstring();
   };
@@ -369,10 +368,6 @@ bool CParametricStudyDlg::IsScenarioProject(const CalculationIdentity& identity)
 }
 
 void CParametricStudyDlg::OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) {
-  if (m_hooks.calculationFinished) {
-    m_hooks.calculationFinished(*this, identity, hostStatus);
-    return;
-  }
   m_runner->OnCalculationFinished(identity, hostStatus);
 }
 
@@ -626,7 +621,6 @@ void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(
 int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
   // A run stopped at once starts nothing more, even when its end lets pending rows through.
   if (m_runner->WasStopped()) return kNotCalculated;
-  if (m_hooks.runSolver) return m_hooks.runSolver(*this, row, message);
   return m_runner->RunSolver(row, message);
 }
 

@@ -94,36 +94,6 @@ struct FlyoutRequest {
   bool objective = false;
 };
 
-/// Work the controller hands to other units of the study module. An empty hook leaves the
-/// command without effect (logged) or gives the stated default.
-struct StudyControllerHooks {
-  /// Opens a flyout in place of the controller's flyout factory; the returned object is the
-  /// open flyout until another opens.
-  std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
-  /// Copies and starts a row's project; 1 when started, else a failure status with message.
-  std::function<int(CParametricStudyDlg&, int row, CZNQString& message)> runSolver;
-  /// Checks the study against the host: 0 valid, else non-zero with the report. Without it a
-  /// study without a host has nothing to be checked against and is valid.
-  std::function<long(CParametricStudyDlg&, CZNQString& report, bool forRun)> validate;
-  /// Whether the host can start a run now (host project checks); without it: true.
-  std::function<bool(CParametricStudyDlg&)> canStartRun;
-  /// Ends of a scenario calculation reported by the host (identity, host status).
-  std::function<void(CParametricStudyDlg&, const CalculationIdentity&, int)> calculationFinished;
-  /// Tests a remote computer (the dispatcher's answer); without it remote computers do not answer.
-  std::function<ZNQ_ComputerConnectionStatus(CParametricStudyDlg&, const CZNQString&, int, VaristadComputer&)>
-      testComputer;
-  /// The most solvers the host lets a study run at once; without it (or 0) no limit.
-  std::function<int(CParametricStudyDlg&)> hostSolverLimit;
-  /// Designs characterization experiments; without it the Latin hypercube designer.
-  ExperimentDesigner experimentDesigner;
-  /// The open-file dialog of a calibration's measurement (initial path given); empty when
-  /// cancelled. Without it no measurement can be chosen.
-  std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
-  /// Replaces the host project's comparer (its panel data's compare factory) as the maker of
-  /// the study's compare session; empty: the host's.
-  std::function<boost::shared_ptr<IZNQCompareSession>(CParametricStudyDlg&)> createCompareSession;
-};
-
 /// The study controller.
 class CParametricStudyDlg : public IZNQParametricStudyDlg,
                             public IZNQParametricStudyEventsHandler,
@@ -488,7 +458,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   // State read by tests and the batch job.
   study_run::CStudyDefinition& GetStudyDefinition() { return m_definition; }
   ICalculationController& GetRunController() { return *m_runController; }
-  StudyControllerHooks& Hooks() { return m_hooks; }
   const CZNQString& GetTitle() const { return m_title; }
   bool scenariosEdited = false, parametersChanged = false, parameterValuesChanged = false,
        goalsChanged = false;
@@ -498,7 +467,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::wstring settingsFilePath;
   CZNQString studyFolderName;
   CZNQString originalConfigurationName;
-  bool HasOpenFlyout() const { return m_openFlyout || m_flyouts.Get(); }
+  bool HasOpenFlyout() const { return m_flyouts.Get() != nullptr; }
   // The parameter-edit protocol of the edit flyouts.
   /// Starts an edit: the parameter list is locked; nothing while another edit runs.
   void BeginParameterEdit(const boost::shared_ptr<CParameter>& parameter);
@@ -569,7 +538,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// parameter gets back the variation it had when its kind was first switched.
   void CloseOpenFlyout() {
     m_flyouts.Discard();
-    m_openFlyout.reset();
     FinishParameterEdit(false);
   }
   /// Opens the edited parameter's flyout for its current kind and begins its edit.
@@ -639,7 +607,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   // The container owns the panel and through it this controller: a strong reference back would
   // keep both alive for ever.
   boost::weak_ptr<IZNQModelViewControlContainerForActiveX> m_container;
-  std::shared_ptr<void> m_openFlyout;
   boost::shared_ptr<CParameter> m_editedParameter;
   boost::shared_ptr<CVariation> m_savedVariation;
   std::map<int, boost::shared_ptr<CVariation>> m_variationCache;
@@ -672,7 +639,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::weak_ptr<IZNQStudyFolderNameProvider> m_folderNameProvider;
   CZNQString m_studySubFolder;
   int m_runOption = 1;
-  StudyControllerHooks m_hooks;
   std::wstring m_rebuildRefusal;
   bool m_discardAgreed = false;
   std::unique_ptr<CFolderBackups> m_backups;

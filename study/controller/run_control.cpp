@@ -370,11 +370,9 @@ void CParametricStudyDlg::SetMaxSolvers(int count) {
 
 int CParametricStudyDlg::GetHostSolverLimit() {
   if (m_hostSolverLimit) return *m_hostSolverLimit;
-  // A hook stands in for the application; otherwise the application's op 22 answers.
+  // The application's op 22 answers.
   int limit = 0;
-  if (m_hooks.hostSolverLimit) {
-    limit = m_hooks.hostSolverLimit(*this);
-  } else if (m_app) {
+  if (m_app) {
     platform::core::SolverLimitRecord record;
     if (m_app->GetSolverLimit(record) == 0) limit = record.limit;
   }

@@ -50,11 +50,11 @@ class StudyPanelTest : public StandinPanelTest {
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kSpawn;
     options.solver_program = fs::path(TARNWELL_BINARY_DIR) / "bin/standin-solver";
+    // The host lets four solvers run at once.
+    app->solverLimit = 4;
     ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Fins", options));
     // The headless stand-in leaves; the panel takes its place.
     study->ReleaseUI();
-    // The host lets four solvers run at once (the test's application object cannot tell).
-    study->Hooks().hostSolverLimit = [](CParametricStudyDlg&) { return 4; };
     frame = std::make_unique<ParametricStudy::Frame>(container->kept);
     ASSERT_TRUE(frame->Create(host, 1000, 700));
     ASSERT_EQ(study->GetUI(), frame.get());

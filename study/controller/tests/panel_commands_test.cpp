@@ -1,7 +1,8 @@
 // Every command of the panel's toolbar, one row each, pressed on the windowless panel of a study
 // over the stand-in core whose runs start real solver processes: what the study holds after
-// it, what the stand-in core was asked, and what the panel showed. File choosers are answered
-// through the process's modal driver.
+// it, what the stand-in core was asked, what the panel showed and which flyout the
+// controller's factory opened in its panes. File choosers are answered through the process's
+// modal driver.
 #include <stdlib.h>
 #include <zip.h>
 
@@ -32,6 +33,10 @@
 #include "study/controller/study_runner.h"
 #include "study/controller/tests/standin_host.h"
 #include "study/controller/tests/controller_fixture.h"
+#include "study/controller/tests/file_answers.h"
+#include "study/controller/tests/flyout_control_fakes.h"
+#include "study/controller/flyouts/flyout_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
 #include "study/controller/tests/test_support.h"
 #include "study/model/complex_parameter.h"
 #include "study/model/group.h"
@@ -39,27 +44,9 @@
 
 namespace fs = std::filesystem;
 using namespace controller_strings;
+using namespace flyout_test;
 
 namespace {
-
-/// Answers file choosers from a queue (nothing queued: cancel) and keeps what was asked.
-class FileAnswers : public platform::winapi::IModalDriver {
- public:
-  int MessageBox(const platform::MessageBoxRequest&) override { return IDOK; }
-  UINT Menu(const platform::winapi::MenuRequest&) override { return 0; }
-  void Dialog(const platform::winapi::DialogRequest& r) override { EndDialog(r.dialog, IDCANCEL); }
-  std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& r) override {
-    requests.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    const std::wstring path = answers.front();
-    answers.pop_front();
-    return platform::winapi::FileAnswer{path, 1};
-  }
-  std::optional<COLORREF> Color(const platform::winapi::ColorRequest&) override { return std::nullopt; }
-  std::optional<std::wstring> Folder(const platform::winapi::FolderRequest&) override { return std::nullopt; }
-  std::deque<std::wstring> answers;
-  std::vector<platform::winapi::FileRequest> requests;
-};
 
 class PanelCommands : public StandinPanelTest {
  public:
@@ -71,17 +58,14 @@ class PanelCommands : public StandinPanelTest {
     options.mode = standin::SolverMode::kSpawn;
     options.solver_program = fs::path(TARNWELL_BINARY_DIR) / "bin/standin-solver";
     ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Fins", options));
-    // The flyout classes' factory stands in for the flyout module: the requests are kept.
-    study->Hooks().openFlyout = [this](CParametricStudyDlg&, const FlyoutRequest& r) {
-      flyouts.push_back(r);
-      return std::make_shared<int>(0);
-    };
+    // The panel's flyout panes take the flyouts the controller's factory makes.
+    study->SetUI(&panel);
     previousDriver = platform::winapi::SetModalDriver(files);
     ASSERT_EQ(study->OnUnitsChanged(), 0);
     std::wstring why;
     ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(dir / "doe-3x3.qjps"), why)) << platform::ToUtf8(why);
     ASSERT_EQ(table().GetScenarioCount(), 9);
-    view.messages.clear();
+    panel.messages.clear();
   }
   void TearDown() override {
     if (study && study->IsRunning()) {
@@ -97,18 +81,18 @@ class PanelCommands : public StandinPanelTest {
   }
   /// Runs the loaded study to its end through the run command.
   void SolveAll() {
-    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0) << view.progressText;
+    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0) << panel.progressText;
   }
   CScenarioTable& table() { return study->GetScenarioTable(); }
   study_run::CStudyDefinition& definition() { return study->GetStudyDefinition(); }
   std::vector<std::wstring> Messages() const {
     std::vector<std::wstring> out;
-    for (const auto& m : view.messages) out.push_back(m.text);
+    for (const auto& m : panel.messages) out.push_back(m.text);
     return out;
   }
   bool Shown(int id) const {
     const std::wstring text = ControllerText(id).str();
-    return std::any_of(view.messages.begin(), view.messages.end(),
+    return std::any_of(panel.messages.begin(), panel.messages.end(),
                        [&](const ShownMessage& m) { return m.text.find(text) != std::wstring::npos; });
   }
   std::vector<std::string> CompareCalls() {
@@ -116,7 +100,9 @@ class PanelCommands : public StandinPanelTest {
     return comparer ? comparer->log()->calls() : std::vector<std::string>();
   }
 
-  std::vector<FlyoutRequest> flyouts;
+  /// The flyout open in a pane, when that pane shows one.
+  ControlPane* Shows(int pane) { return study->GetOpenFlyout() && panel.panes[pane].shown ? &panel.panes[pane] : nullptr; }
+  PanesView panel;
   std::vector<std::string> viewerArgs;
   const fs::path& Dir() const { return dir; }
   std::shared_ptr<FileAnswers> files = std::make_shared<FileAnswers>();
@@ -156,22 +142,30 @@ bool ZipHolds(const fs::path& path, const char* entry) {
   return found;
 }
 
+// The flyout of class F that the controller's factory opened, shown in pane with the title text;
+// null (after a failure) when it is not there.
+template <class F>
+ControlPane* OpensFlyout(PanelCommands& t, int pane, int title) {
+  EXPECT_NE(dynamic_cast<F*>(t.study->GetOpenFlyout()), nullptr) << "the command's flyout";
+  ControlPane* shown = t.Shows(pane);
+  EXPECT_NE(shown, nullptr) << "its pane shows";
+  if (shown) {
+    EXPECT_EQ(shown->title, FlyoutText(title).str());
+  }
+  return shown;
+}
+
 // What each command of the panel does to the loaded three-by-three design.
 std::vector<CommandRow> Rows() {
   using P = PanelCommands;
-  auto flyoutOf = [](P& t, VaristadButton b) -> const FlyoutRequest* {
-    for (const auto& r : t.flyouts)
-      if (r.command == b) return &r;
-    return nullptr;
-  };
-  auto offered = [flyoutOf](VaristadButton b) {
+  auto offered = [](int pane) {
     // The host's offer: its flyout over the candidates, or the message that there is nothing.
-    return [flyoutOf, b](P& t) {
-      EXPECT_TRUE(flyoutOf(t, b) || t.Shown(kNothingToAdd) || t.Shown(kAllAlreadyInStudy) || !t.view.messages.empty())
+    return [pane](P& t) {
+      EXPECT_TRUE(t.Shows(pane) || t.Shown(kNothingToAdd) || t.Shown(kAllAlreadyInStudy) || !t.panel.messages.empty())
           << "no flyout and no message";
     };
   };
-  auto selectParameter = [](int row) { return [row](P& t) { t.view.selectedParameters = {row}; }; };
+  auto selectParameter = [](int row) { return [row](P& t) { t.panel.selectedParameters = {row}; }; };
   auto switchesTo = [](int kind) {
     return [kind](P& t) {
       ASSERT_TRUE(t.study->GetEditedParameter());
@@ -181,19 +175,18 @@ std::vector<CommandRow> Rows() {
   };
   auto nothing = [](P& t) {
     EXPECT_EQ(t.table().GetScenarioCount(), 9);
-    EXPECT_TRUE(t.flyouts.empty());
-    EXPECT_TRUE(t.view.messages.empty());
+    EXPECT_EQ(t.study->GetOpenFlyout(), nullptr);
+    EXPECT_TRUE(t.panel.messages.empty());
   };
   return {
-      {btnImportHostParameters, "host parameters offered", {}, offered(btnImportHostParameters)},
-      {btnAddDimensions, "dimension flyout, several at once", {},
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnAddDimensions);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14003);
-         EXPECT_TRUE(r->multipleSelection);
+      {btnImportHostParameters, "host parameters offered", {}, offered(paneInput)},
+      {btnAddDimensions, "dimension flyout following the host's selection", {},
+       [](P& t) {
+         const ControlPane* pane = OpensFlyout<CAddDimensionFlyoutDlg>(t, paneInput, 14003);
+         ASSERT_TRUE(pane);
+         EXPECT_TRUE(pane->box);
        }},
-      {btnAddDesignTableParameters, "design-table parameters offered", {}, offered(btnAddDesignTableParameters)},
+      {btnAddDesignTableParameters, "design-table parameters offered", {}, offered(paneInput)},
       {btnEditParameter, "editor of the selected parameter", selectParameter(1),
        [](P& t) { EXPECT_EQ(t.study->GetEditedParameter(), t.definition().GetParameter(1)); }},
       {btnRemoveParameters, "selected parameter removed", selectParameter(1),
@@ -201,47 +194,46 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(t.definition().GetParameterCount(), 1);
          EXPECT_TRUE(t.study->parametersChanged);
        }},
-      {btnAddGoals, "goals of the output tab offered", {}, offered(btnAddGoals)},
-      {btnRemoveOutputRows, "selected goal removed", [](P& t) { t.view.output.selectedGoals = {0}; },
+      {btnAddGoals, "goals of the output tab offered", {}, offered(paneOutput)},
+      {btnRemoveOutputRows, "selected goal removed", [](P& t) { t.panel.output.selectedGoals = {0}; },
        [](P& t) {
          EXPECT_EQ(t.definition().GetGoalCount(), 1);
          EXPECT_TRUE(t.study->goalsChanged);
        }},
       {btnRefreshScenarios, "rebuilt after yes", [](P& t) {
-         t.view.policy.AnswerAll(-1, mbrYes);
+         t.panel.policy.AnswerAll(-1, mbrYes);
          t.study->parametersChanged = true;
        },
        [](P& t) {
          EXPECT_FALSE(t.study->parametersChanged);
          // The design's rows went with their results; the panel shows what the table holds.
-         EXPECT_EQ(t.table().GetScenarioCount(), static_cast<int>(t.view.table.rows.size()));
+         EXPECT_EQ(t.table().GetScenarioCount(), static_cast<int>(t.panel.table.rows.size()));
        }},
-      {btnInsertScenario, "row after the selected one", [](P& t) { t.view.table.selectedRows = {0}; },
+      {btnInsertScenario, "row after the selected one", [](P& t) { t.panel.table.selectedRows = {0}; },
        [](P& t) {
          EXPECT_EQ(t.table().GetScenarioCount(), 10);
          EXPECT_TRUE(t.study->scenariosEdited);
        }},
-      {btnMoveScenariosUp, "selected row one up", [](P& t) { t.view.table.selectedRows = {1}; },
+      {btnMoveScenariosUp, "selected row one up", [](P& t) { t.panel.table.selectedRows = {1}; },
        [](P& t) {
          EXPECT_DOUBLE_EQ(controller_test::ValueOf(t.table().GetScenario(0), 1), 0.02);
          EXPECT_TRUE(t.study->scenariosEdited);
        }},
-      {btnMoveScenariosDown, "selected row one down", [](P& t) { t.view.table.selectedRows = {0}; },
+      {btnMoveScenariosDown, "selected row one down", [](P& t) { t.panel.table.selectedRows = {0}; },
        [](P& t) {
          EXPECT_DOUBLE_EQ(controller_test::ValueOf(t.table().GetScenario(1), 1), 0.015);
          EXPECT_TRUE(t.study->scenariosEdited);
        }},
       {btnRemoveScenarios, "selected row removed after yes", [](P& t) {
-         t.view.policy.AnswerAll(-1, mbrYes);
-         t.view.table.selectedRows = {8};
+         t.panel.policy.AnswerAll(-1, mbrYes);
+         t.panel.table.selectedRows = {8};
        },
        [](P& t) { EXPECT_EQ(t.table().GetScenarioCount(), 8); }},
       {btnComputers, "computers flyout with this computer", {},
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnComputers);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14011);
-         EXPECT_EQ(r->names.size(), 1u);
+       [](P& t) {
+         const ControlPane* pane = OpensFlyout<CAddComputerFlyoutDlg>(t, paneScenarios, 14011);
+         ASSERT_TRUE(pane && pane->computers);
+         EXPECT_EQ(pane->computers->computers.size(), 1u);
        }},
       {btnRun, "every row solved by the solver processes", {},
        [](P& t) {
@@ -293,19 +285,20 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(t.Shown(kNoExperimentResults));
          EXPECT_TRUE(t.files->requests.empty());
        }},
-      {btnEditGoalTarget, "target editor of the goal", [](P& t) { t.view.output.selectedGoals = {0}; },
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnEditGoalTarget);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 41715);
-         EXPECT_EQ(r->goal, t.definition().GetGoal(0));
+      {btnEditGoalTarget, "objective editor of the goal", [](P& t) { t.panel.output.selectedGoals = {0}; },
+       [](P& t) {
+         // Outside goal optimisation a goal's target is its objective and importance.
+         const ControlPane* pane =
+             OpensFlyout<CEditOptimizationParameterTargetValueFlyoutDlg>(t, paneOutput, 41715);
+         ASSERT_TRUE(pane);
+         EXPECT_TRUE(pane->optimize);
        }},
-      {btnEditGoalConstraints, "constraints editor of the goal", [](P& t) { t.view.output.selectedGoals = {1}; },
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnEditGoalConstraints);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14028);
-         EXPECT_EQ(r->goal, t.definition().GetGoal(1));
+      {btnEditGoalConstraints, "constraints editor of the goal", [](P& t) { t.panel.output.selectedGoals = {1}; },
+       [](P& t) {
+         const ControlPane* pane =
+             OpensFlyout<CEditGoalConstraintsFlyoutDlg>(t, paneOutput, 14028);
+         ASSERT_TRUE(pane);
+         EXPECT_EQ(pane->checks.size(), 2u) << "the lower and the upper limit";
        }},
       {btnReserved22, "nothing", {}, nothing},
       {btnVariationDiscrete, "already discrete: only its editor", selectParameter(0), switchesTo(VARIATION_DISCRETE)},
@@ -313,7 +306,7 @@ std::vector<CommandRow> Rows() {
       {btnVariationMinMaxStep, "to min-max with step", selectParameter(0), switchesTo(VARIATION_MIN_MAX_STEP)},
       {btnVariationStepOut, "to step out", selectParameter(0), switchesTo(VARIATION_STEP_OUT)},
       {btnVariationMinMax, "to min-max", selectParameter(0), switchesTo(VARIATION_MIN_MAX)},
-      {btnCreateScenarioProjects, "a project of the selected row", [](P& t) { t.view.table.selectedRows = {4}; },
+      {btnCreateScenarioProjects, "a project of the selected row", [](P& t) { t.panel.table.selectedRows = {4}; },
        [](P& t) { EXPECT_EQ(t.document->Projects().size(), 1u); }},
       {btnSaveAllResults, "the held session saves the compared results", [](P& t) {
          ASSERT_TRUE(t.study->GetCompareSession());
@@ -322,7 +315,7 @@ std::vector<CommandRow> Rows() {
          const auto calls = t.CompareCalls();
          EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SaveAllResultsToFolder(0)"), calls.end());
        }},
-      {btnCombineParameters, "both discrete parameters in one group", [](P& t) { t.view.selectedParameters = {0, 1}; },
+      {btnCombineParameters, "both discrete parameters in one group", [](P& t) { t.panel.selectedParameters = {0, 1}; },
        [](P& t) {
          ASSERT_EQ(t.definition().GetParameterCount(), 3);
          int groups = 0, members = 0;
@@ -335,13 +328,13 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(t.study->parametersChanged);
        }},
       {btnSeparateParameters, "the group dissolved again", [](P& t) {
-         t.view.selectedParameters = {0, 1};
+         t.panel.selectedParameters = {0, 1};
          t.study->OnButton(btnCombineParameters);
          ASSERT_EQ(t.definition().GetParameterCount(), 3);
          // The group's own row.
          for (int i = 0; i < 3; ++i)
            if (boost::dynamic_pointer_cast<CComplexParameter>(t.definition().GetParameter(i)))
-             t.view.selectedParameters = {i};
+             t.panel.selectedParameters = {i};
        },
        [](P& t) {
          ASSERT_EQ(t.definition().GetParameterCount(), 2);
@@ -349,16 +342,14 @@ std::vector<CommandRow> Rows() {
          EXPECT_FALSE(t.definition().GetParameter(1)->IsSubParam);
        }},
       {btnSortValues, "nothing", {}, nothing},
-      {btnEditGoalBounds, "bounds editor of the goal", [](P& t) { t.view.output.selectedGoals = {0}; },
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnEditGoalBounds);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 41707);
+      {btnEditGoalBounds, "bounds editor of the goal", [](P& t) { t.panel.output.selectedGoals = {0}; },
+       [](P& t) {
+         OpensFlyout<CEditOptimizationParameterBoundsFlyoutDlg>(t, paneOutput, 41707);
        }},
       {btnHideNonOptimal, "a design has no Pareto rows: kept", {},
        [](P& t) {
          EXPECT_TRUE(CParametricStudyDlg::s_hideNonOptimal);
-         EXPECT_FALSE(t.view.table.hideNonOptimal);
+         EXPECT_FALSE(t.panel.table.hideNonOptimal);
        }},
       {btnAddCompareFeatures, "every feature compared already: told so", {},
        [](P& t) {
@@ -366,11 +357,12 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(t.study->GetCompareSession());
        }},
       {btnAddCellSummary, "flyout over the three cell counts", {},
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnAddCellSummary);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14010);
-         EXPECT_EQ(r->summaryCandidates.size(), 3u);
+       [](P& t) {
+         const ControlPane* pane = OpensFlyout<CAddSummaryFlyoutDlg>(t, paneOutput, 14010);
+         ASSERT_TRUE(pane && pane->features);
+         std::size_t offered = 0;
+         for (const auto& group : pane->features->groups) offered += std::max<std::size_t>(group.features.size(), 1);
+         EXPECT_EQ(offered, 3u);
        }},
       {btnSaveTaskFile, "task file of the study", [](P& t) {
          t.files->answers.push_back(platform::WidePath(t.Dir() / "task.xml"));
@@ -384,7 +376,7 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(project.child("ProjectOutputParameters").select_nodes("ProjectOutputParameter").size(), 2u);
          EXPECT_EQ(t.files->requests.at(0).file, platform::WidePath(t.Dir() / "doc/heatsink/study/task.xml"));
        }},
-      {btnAddCriteriaGoal, "goals of the criteria tab offered", {}, offered(btnAddCriteriaGoal)},
+      {btnAddCriteriaGoal, "goals of the criteria tab offered", {}, offered(paneCriteria)},
       {btnRemoveCriteriaGoal, "the target goal cleared", [](P& t) {
          t.study->SetCriterionGoal({t.definition().GetGoal(0)});
          ASSERT_TRUE(t.definition().GetTargetGoal());
@@ -418,7 +410,7 @@ std::vector<CommandRow> Rows() {
          ASSERT_EQ(t.files->requests.size(), 1u);
          EXPECT_FALSE(t.files->requests[0].save);
        }},
-      {btnAddCadVariables, "the model's variables offered", {}, offered(btnAddCadVariables)},
+      {btnAddCadVariables, "the model's variables offered", {}, offered(paneInput)},
       {btnVariationConst, "to constant", selectParameter(0), switchesTo(VARIATION_CONST)},
       {btnMarkCalibrationParameter, "no calibrated quantity: no mark", selectParameter(0),
        [](P& t) {
@@ -438,8 +430,7 @@ TEST_P(PanelCommandRow, DoesWhatTheCommandSays) {
   if (row.before) {
     ASSERT_NO_FATAL_FAILURE(row.before(*this));
   }
-  flyouts.clear();
-  view.messages.clear();
+  panel.messages.clear();
   files->requests.clear();
   study->OnButton(row.button);
   row.after(*this);
@@ -726,7 +717,7 @@ TEST_F(PanelCommands, RowsOfEveryStatusLoadAndRun) {
 
 TEST_F(PanelCommands, ADesignOfExperimentsGetsItsNewRowsFromTheOptimiser) {
   study->SetExperimentCount(5);
-  ASSERT_TRUE(study->GenerateExperiments()) << (view.messages.empty() ? "" : platform::ToUtf8(view.messages[0].text));
+  ASSERT_TRUE(study->GenerateExperiments()) << (panel.messages.empty() ? "" : platform::ToUtf8(panel.messages[0].text));
   ASSERT_EQ(table().GetScenarioCount(), 14);
   EXPECT_TRUE(study->scenariosEdited);
   // The new rows lie inside the parameters' ranges and are calculated like the others.

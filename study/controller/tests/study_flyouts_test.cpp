@@ -2,17 +2,16 @@
 // (add goal to saved study file, add parameter, computers, study options) and on hand-made
 // candidates for the add-parameter tree and its rules.
 #include <cstdio>
-#include <deque>
 #include <optional>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include "controller_fixture.h"
+#include "file_answers.h"
 #include "flyout_control_fakes.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
-#include "platform/winapi/modal.h"
 #include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/flyouts/flyout_strings.h"
@@ -703,25 +702,6 @@ TEST(SpinEditBindings, IntegerFieldsTakeWholeNumbersOnly) {
 // The compare features, the objective's optimum and the characterization's commands, on studies
 // the stand-in core has solved.
 
-/// Answers file choosers from a queue (nothing queued: cancel) and keeps what was asked.
-class QueuedFiles : public platform::winapi::IModalDriver {
- public:
-  int MessageBox(const platform::MessageBoxRequest&) override { return IDOK; }
-  UINT Menu(const platform::winapi::MenuRequest&) override { return 0; }
-  void Dialog(const platform::winapi::DialogRequest& r) override { EndDialog(r.dialog, IDCANCEL); }
-  std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& r) override {
-    requests.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    const std::wstring path = answers.front();
-    answers.pop_front();
-    return platform::winapi::FileAnswer{path, 1};
-  }
-  std::optional<COLORREF> Color(const platform::winapi::ColorRequest&) override { return std::nullopt; }
-  std::optional<std::wstring> Folder(const platform::winapi::FolderRequest&) override { return std::nullopt; }
-  std::deque<std::wstring> answers;
-  std::vector<platform::winapi::FileRequest> requests;
-};
-
 /// A study of the examples loaded on its document and solved, its panel with scriptable panes.
 class SolvedStudyFlyouts : public StandinPanelTest {
  protected:
@@ -732,7 +712,7 @@ class SolvedStudyFlyouts : public StandinPanelTest {
     options.mode = standin::SolverMode::kInline;
     ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Study", options));
     study->SetUI(&panel);
-    previousDriver = platform::winapi::SetModalDriver(files);
+    driver = std::make_unique<ScopedModalDriver>(files);
     ASSERT_EQ(study->OnUnitsChanged(), 0);
     std::wstring why;
     ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(dir / studyFile), why)) << platform::ToUtf8(why);
@@ -740,7 +720,7 @@ class SolvedStudyFlyouts : public StandinPanelTest {
     panel.messages.clear();
   }
   void TearDown() override {
-    if (previousDriver) platform::winapi::SetModalDriver(previousDriver);
+    driver.reset();
     if (study) study->ReleaseUI();
     StandinPanelTest::TearDown();
   }
@@ -752,8 +732,8 @@ class SolvedStudyFlyouts : public StandinPanelTest {
   }
 
   PanesView panel;
-  std::shared_ptr<QueuedFiles> files = std::make_shared<QueuedFiles>();
-  std::shared_ptr<platform::winapi::IModalDriver> previousDriver;
+  std::shared_ptr<FileAnswers> files = std::make_shared<FileAnswers>();
+  std::unique_ptr<ScopedModalDriver> driver;
 };
 
 TEST_F(SolvedStudyFlyouts, TheCompareFeatureFlyoutOffersWhatIsLeftOutAndIncludesOnlyWhatIsChecked) {
