@@ -11,8 +11,8 @@
 #include "study/controller/study_runner.h"
 #include "study/model/characterisation.h"
 #include "study/model/variation.h"
-#include "study/rsm/adapters/design_surfaces.h"
 #include "study/rsm/adapters/core_host_project.h"
+#include "study/rsm/adapters/design_surfaces.h"
 #include "study/rsm/characterisation.h"
 #include "study/rsm/fmu_export.h"
 

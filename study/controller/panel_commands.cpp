@@ -120,8 +120,8 @@ void CParametricStudyDlg::OnExcelError(int code, const boost::any& parent) {
   auto* product = platform::core::GetProductDependentFunctionsInterface();
   if (!product) return;
   const HWND* owner = boost::any_cast<HWND>(&parent);
-  platform::ShowMessageBox(
-      {owner ? *owner : nullptr, ControllerText(kWorkbookNotWritten).str(), product->ProductName(), MB_ICONWARNING});
+  platform::ShowMessageBox({owner ? *owner : nullptr, ControllerText(kWorkbookNotWritten).str(),
+                            product->ProductName(), MB_ICONWARNING});
 }
 
 bool CParametricStudyDlg::CollectExperiments(ExperimentData& data, std::wstring& problem) {

@@ -15,8 +15,8 @@
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
-#include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/file_choice.h"
+#include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/module_startup.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
@@ -25,9 +25,9 @@
 #include "study/controller/view_state.h"
 #include "study/model/group.h"
 #include "study/model/solvable_value.h"
-#include "study/run/external_optimizer.h"
 #include "study/rsm/adapters/study_tables.h"
 #include "study/rsm/resource_library.h"
+#include "study/run/external_optimizer.h"
 
 using namespace controller_strings;
 
@@ -497,8 +497,8 @@ znq_shared_array<CZNQString> CParametricStudyDlg::GetHostItemNames() const {
   return names;
 }
 
-long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row,
-                                               const std::shared_ptr<platform::core::IZNQResults>* hostResults) {
+long CParametricStudyDlg::OpenScenarioResults(
+    std::uint64_t row, const std::shared_ptr<platform::core::IZNQResults>* hostResults) {
   if (!m_compareSession || row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
     return study_result::kNoCompareOrScenario;
   const int index = static_cast<int>(row);

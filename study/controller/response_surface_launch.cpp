@@ -101,7 +101,8 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
   const auto bin = BinFolder(why);
   if (!bin) return false;
   const VaristadMode mode = m_study.GetStudyMode();
-  if (mode != modeDesignOfExperiments && mode != modeCalibration) return ShowKeptResponseSurface(*bin, *folder, why);
+  if (mode != modeDesignOfExperiments && mode != modeCalibration)
+    return ShowKeptResponseSurface(*bin, *folder, why);
   CScenarioTable& table = m_study.GetScenarioTable();
   if (table.GetParameterCount() == 0) {
     m_study.ShowMessageBox(TextOr(kNoParametersText, L"The study has no parameters.").c_str(), kErrorIcon);
@@ -131,7 +132,8 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
   return true;
 }
 
-bool CStudyRunner::ShowKeptResponseSurface(const fs::path& bin, const fs::path& studyFolder, std::wstring& why) {
+bool CStudyRunner::ShowKeptResponseSurface(const fs::path& bin, const fs::path& studyFolder,
+                                           std::wstring& why) {
   const std::string& model = m_study.GetScenarioTable().GetResponseSurface().pressureDropText;
   if (model.empty()) {
     why = L"the study keeps no response surface";
@@ -152,8 +154,8 @@ bool CStudyRunner::ShowKeptResponseSurface(const fs::path& bin, const fs::path& 
   // A new runner ends the viewer the previous command started.
   m_viewRunner.reset();
   m_viewRunner.reset(rsm::CreateViewRunner(host, binText));
-  if (m_viewRunner->Run(binText.c_str(), platform::WidePath(studyFolder).c_str(), platform::FromUtf8(model).c_str()) !=
-      0) {
+  if (m_viewRunner->Run(binText.c_str(), platform::WidePath(studyFolder).c_str(),
+                        platform::FromUtf8(model).c_str()) != 0) {
     m_study.ShowMessage(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
                         static_cast<ZNQMessageBoxOptions_e>(kErrorIcon));
     why = L"the viewer could not be started";

@@ -25,7 +25,8 @@ QMap<QString, PlotAxes>& plotAxesByResponse() {
 
 std::optional<WindowGeometry> takeGeometryOption(QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
-    if (arguments.at(i) != QLatin1String("-geometry") && arguments.at(i) != QLatin1String("--geometry")) continue;
+    if (arguments.at(i) != QLatin1String("-geometry") && arguments.at(i) != QLatin1String("--geometry"))
+      continue;
     const QString value = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
     arguments.remove(i, i + 1 < arguments.size() ? 2 : 1);
     static const QRegularExpression form(QStringLiteral("^(\\d+)x(\\d+)(?:([+-]\\d+)([+-]\\d+))?$"));

@@ -49,9 +49,15 @@ TEST(CommandLineTest, TheGeometryOptionPlacesTheWindowAndIsNoModelFile) {
     QStringList left;
   };
   const Case cases[] = {
-      {{"Plenaro", "-geometry", "800x600+10+20", "3D", "m.dat"}, WindowGeometry{800, 600, 10, 20}, {"Plenaro", "3D", "m.dat"}},
-      {{"Plenaro", "--geometry", "640x480-5+0", "3D", "m.dat"}, WindowGeometry{640, 480, -5, 0}, {"Plenaro", "3D", "m.dat"}},
-      {{"Plenaro", "3D", "m.dat", "-geometry", "300x200"}, WindowGeometry{300, 200, 0, 0}, {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "-geometry", "800x600+10+20", "3D", "m.dat"},
+       WindowGeometry{800, 600, 10, 20},
+       {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "--geometry", "640x480-5+0", "3D", "m.dat"},
+       WindowGeometry{640, 480, -5, 0},
+       {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "3D", "m.dat", "-geometry", "300x200"},
+       WindowGeometry{300, 200, 0, 0},
+       {"Plenaro", "3D", "m.dat"}},
       {{"Plenaro", "-geometry", "big", "3D", "m.dat"}, std::nullopt, {"Plenaro", "3D", "m.dat"}},
       {{"Plenaro", "-geometry", "0x600+1+1", "3D", "m.dat"}, std::nullopt, {"Plenaro", "3D", "m.dat"}},
       {{"Plenaro", "3D", "m.dat"}, std::nullopt, {"Plenaro", "3D", "m.dat"}},

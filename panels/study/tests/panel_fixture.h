@@ -46,7 +46,8 @@ class StudyPanelTest : public StandinPanelTest {
   /// made over its controller; with a study file of the examples, that study is loaded.
   void OpenStudy(const char* studyFile = nullptr, const char* document = "heatsink") {
     namespace fs = std::filesystem;
-    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin" / document, dir / "doc", fs::copy_options::recursive);
+    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin" / document, dir / "doc",
+             fs::copy_options::recursive);
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kSpawn;
     options.solver_program = fs::path(TARNWELL_BINARY_DIR) / "bin/standin-solver";

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@
 #include "panels/study/panel_strings.h"
 #include "panels/study/study_toolbars.h"
 #include "panels/study/tests/panel_fixture.h"
+#include "platform/core/product_functions.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
-#include "platform/core/product_functions.h"
 #include "study/controller/study_runner.h"
 #include "study/rsm/view_runner.h"
 
@@ -177,8 +177,8 @@ TEST_F(StudyToolbarsTest, TheViewerButtonShowsACharacterizationsSurfaceInsideThe
   ASSERT_NO_FATAL_FAILURE(OpenStudy("characterise-inlet.qjps", "heatsink-component"));
   ASSERT_EQ(study->GetStudyMode(), modeCharacterization);
   // The product's main window, which the viewer is placed in.
-  const HWND product = CreateWindowExW(0, L"Static", L"Product", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 1200,
-                                       900, nullptr, nullptr, nullptr, nullptr);
+  const HWND product = CreateWindowExW(0, L"Static", L"Product", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40,
+                                       1200, 900, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(product, nullptr);
   struct Gone {
     HWND window;

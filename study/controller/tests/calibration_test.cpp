@@ -9,11 +9,11 @@
 #include <limits>
 
 #include "controller_fixture.h"
+#include "file_answers.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
-#include "standin/solver/result_files.h"
 #include "platform/runtime/executor.h"
-#include "file_answers.h"
+#include "standin/solver/result_files.h"
 #include "standin_host.h"
 #include "study/controller/calibration.h"
 #include "study/controller/controller_strings.h"

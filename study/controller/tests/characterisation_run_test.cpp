@@ -18,8 +18,8 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
-#include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
+#include "standin/standin_core.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
@@ -58,7 +58,8 @@ boost::shared_ptr<CNumericParameter> InletMassFlow() {
 /// through the core's interfaces alone.
 class ForwardingDocument : public platform::core::IZNQDocument {
  public:
-  explicit ForwardingDocument(std::shared_ptr<platform::core::IZNQDocument> inner) : m_inner(std::move(inner)) {}
+  explicit ForwardingDocument(std::shared_ptr<platform::core::IZNQDocument> inner)
+      : m_inner(std::move(inner)) {}
   std::wstring GetPath() const override { return m_inner->GetPath(); }
   std::shared_ptr<platform::core::IZNQGUIProject> Project() override { return m_inner->Project(); }
   std::vector<std::wstring> ConfigurationNames() const override { return m_inner->ConfigurationNames(); }
@@ -69,11 +70,9 @@ class ForwardingDocument : public platform::core::IZNQDocument {
                                                              const std::wstring& configuration) override {
     return m_inner->NewProject(name, configuration);
   }
-  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::shared_ptr<platform::core::IZNQGUIProject>& base,
-                                                             const std::wstring& name,
-                                                             const std::wstring& configuration,
-                                                             const std::wstring& folder, bool flag1,
-                                                             bool flag2) override {
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(
+      const std::shared_ptr<platform::core::IZNQGUIProject>& base, const std::wstring& name,
+      const std::wstring& configuration, const std::wstring& folder, bool flag1, bool flag2) override {
     return m_inner->NewProject(base, name, configuration, folder, flag1, flag2);
   }
   std::vector<std::shared_ptr<platform::core::IZNQItem>> ConfigurationItems(
@@ -120,9 +119,10 @@ class CharacterisationRun : public StandinPanelTest {
  protected:
   void SetUp() override {
     StandinPanelTest::SetUp();
-    if (ThroughAnotherCore()) presentDocument = [](const std::shared_ptr<standin::StandinDocument>& document) {
-      return std::make_shared<ForwardingDocument>(document);
-    };
+    if (ThroughAnotherCore())
+      presentDocument = [](const std::shared_ptr<standin::StandinDocument>& document) {
+        return std::make_shared<ForwardingDocument>(document);
+      };
     const fs::path folder = dir / "component";
     fs::create_directories(folder);
     // The heatsink as a component: an inlet whose mass flow is a feature parameter (type 106)
@@ -182,7 +182,8 @@ TEST_F(CharacterisationOnAnotherCore, TheExportedComponentCarriesTheHostsFeature
   ASSERT_FALSE(study->CharacterizationTable().Surface().errors.empty());
   const fs::path package = dir / "inlet.fmu";
   std::wstring why;
-  ASSERT_TRUE(study->ExportCharacterizedComponent(platform::WidePath(package), &why)) << platform::ToUtf8(why);
+  ASSERT_TRUE(study->ExportCharacterizedComponent(platform::WidePath(package), &why))
+      << platform::ToUtf8(why);
   const auto entries = ZipEntries(package);
   const auto metadata = entries.find("resources/metadata.xml");
   ASSERT_NE(metadata, entries.end());
@@ -192,7 +193,8 @@ TEST_F(CharacterisationOnAnotherCore, TheExportedComponentCarriesTheHostsFeature
   EXPECT_NE(text.find(kInletUuid), std::string::npos) << metadata->second;
   bool geometry = false;
   for (const auto& [name, data] : entries)
-    if (name.rfind("resources/geometry/", 0) == 0 && fs::path(name).extension() == ".cad_geom" && !data.empty())
+    if (name.rfind("resources/geometry/", 0) == 0 && fs::path(name).extension() == ".cad_geom" &&
+        !data.empty())
       geometry = true;
   EXPECT_TRUE(geometry) << "the project's geometry is in the package";
 }

@@ -4,8 +4,8 @@
 
 #include "controller_fixture.h"
 #include "flyout_control_fakes.h"
-#include "standin_host.h"
 #include "platform/base/text.h"
+#include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/flyouts/study_flyouts.h"
 
@@ -149,7 +149,8 @@ TEST_F(RunOnTheHeatsink, AStudyThatDoesNotMatchTheProjectAsksBeforeItRunsAndNoRu
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(view.messages[0].options, mboYesNo);
   for (const wchar_t* missing : {L"A(Owner)", L"Tmax"})
-    EXPECT_NE(view.messages[0].text.find(missing), std::wstring::npos) << platform::ToUtf8(view.messages[0].text);
+    EXPECT_NE(view.messages[0].text.find(missing), std::wstring::npos)
+        << platform::ToUtf8(view.messages[0].text);
   EXPECT_FALSE(study->IsRunning());
   EXPECT_EQ(study->GetStudyDefinition().GetParameterCount(), 1) << "nothing removed";
 }

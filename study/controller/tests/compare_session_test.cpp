@@ -56,13 +56,15 @@ class CompareSessionTest : public StandinDocumentTest {
   /// The calls from index `from` on.
   std::vector<std::string> Since(std::size_t from) const {
     const auto calls = Calls();
-    return std::vector<std::string>(calls.begin() + static_cast<long>(std::min(from, calls.size())), calls.end());
+    return std::vector<std::string>(calls.begin() + static_cast<long>(std::min(from, calls.size())),
+                                    calls.end());
   }
   static bool Holds(const std::vector<std::string>& calls, const std::string& call) {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
   static bool HoldsStart(const std::vector<std::string>& calls, const std::string& start) {
-    return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const std::string& c) { return c.rfind(start, 0) == 0; });
   }
   /// The projects handed over in the calls from `from` on, in order.
   std::vector<HandedProject> Projects(std::size_t from) const {
@@ -124,7 +126,8 @@ TEST_F(CompareSessionTest, ALoadRestoresTheStoredComparisonOrHandsTheLoadedRowsO
     ASSERT_EQ(study->LoadSettings(bytes), 0);
     // Restored or not, the session gets the folder, the load and then the loaded rows.
     const auto calls = Since(from);
-    const auto folder = std::find(calls.begin(), calls.end(), "Session.SetFolder(" + Folder(host / "Study 1") + ")");
+    const auto folder =
+        std::find(calls.begin(), calls.end(), "Session.SetFolder(" + Folder(host / "Study 1") + ")");
     ASSERT_NE(folder, calls.end());
     const auto load = std::find(folder, calls.end(), "Session.Load(0,true,0)");
     ASSERT_NE(load, calls.end());
@@ -163,9 +166,9 @@ TEST_F(CompareSessionTest, NoRestoreWithoutAFolderInsideTheProjectOrInCharacteri
   };
   const fs::path outside = dir / "outside";
   fs::create_directories(outside);
-  for (const Case& c :
-       {Case{L"", modeWhatIf, false}, Case{L"../outside", modeWhatIf, true}, Case{outside.wstring(), modeWhatIf, true},
-        Case{L"Absent", modeWhatIf, true}, Case{L"Study 1", modeCharacterization, false}}) {
+  for (const Case& c : {Case{L"", modeWhatIf, false}, Case{L"../outside", modeWhatIf, true},
+                        Case{outside.wstring(), modeWhatIf, true}, Case{L"Absent", modeWhatIf, true},
+                        Case{L"Study 1", modeCharacterization, false}}) {
     SCOPED_TRACE(platform::ToUtf8(c.folderName));
     study->studyFolderName = CZNQString(c.folderName);
     if (c.mode == modeCharacterization) {
@@ -220,8 +223,9 @@ TEST_F(CompareSessionTest, RebuildHandsNewRowsOverAndTheFolderCommandStoresTheCo
   EXPECT_TRUE(fs::is_directory(host / "Study 1"));  // made for the comparison
   const auto calls = Since(from);
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
-            (std::vector<std::string>{"Session.SetFolder(" + Folder(host / "Study 1") + ")", "Session.Save(0)"}));
+  EXPECT_EQ(
+      std::vector<std::string>(calls.end() - 2, calls.end()),
+      (std::vector<std::string>{"Session.SetFolder(" + Folder(host / "Study 1") + ")", "Session.Save(0)"}));
   EXPECT_TRUE(fs::exists(host / "Study 1" / "compare_session.json")) << "the comparison is stored";
   Close();
 }
@@ -264,7 +268,8 @@ TEST_F(CompareSessionTest, ARowsCompletionMakesTheComparerForgetWhatItKnewOfThat
   for (const int status : {static_cast<int>(kFailed), static_cast<int>(kStopped)}) {
     const std::size_t from = Calls().size();
     study->Runner().SetScenarioStatus(0, status);
-    EXPECT_EQ(Since(from), (std::vector<std::string>{"Session.Forget(" + platform::ToUtf8(identity) + ")"})) << status;
+    EXPECT_EQ(Since(from), (std::vector<std::string>{"Session.Forget(" + platform::ToUtf8(identity) + ")"}))
+        << status;
   }
   Close();
 }

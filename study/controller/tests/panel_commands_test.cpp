@@ -28,15 +28,15 @@
 #include "standin/comparer.h"
 #include "standin/standin_core.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/flyout_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
-#include "study/controller/tests/standin_host.h"
 #include "study/controller/tests/controller_fixture.h"
 #include "study/controller/tests/file_answers.h"
 #include "study/controller/tests/flyout_control_fakes.h"
-#include "study/controller/flyouts/flyout_strings.h"
-#include "study/controller/flyouts/study_flyouts.h"
+#include "study/controller/tests/standin_host.h"
 #include "study/controller/tests/test_support.h"
 #include "study/model/complex_parameter.h"
 #include "study/model/group.h"
@@ -81,7 +81,8 @@ class PanelCommands : public StandinPanelTest {
   }
   /// Runs the loaded study to its end through the run command.
   void SolveAll() {
-    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0) << panel.progressText;
+    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0)
+        << panel.progressText;
   }
   CScenarioTable& table() { return study->GetScenarioTable(); }
   study_run::CStudyDefinition& definition() { return study->GetStudyDefinition(); }
@@ -101,7 +102,9 @@ class PanelCommands : public StandinPanelTest {
   }
 
   /// The flyout open in a pane, when that pane shows one.
-  ControlPane* Shows(int pane) { return study->GetOpenFlyout() && panel.panes[pane].shown ? &panel.panes[pane] : nullptr; }
+  ControlPane* Shows(int pane) {
+    return study->GetOpenFlyout() && panel.panes[pane].shown ? &panel.panes[pane] : nullptr;
+  }
   PanesView panel;
   std::vector<std::string> viewerArgs;
   const fs::path& Dir() const { return dir; }
@@ -161,7 +164,8 @@ std::vector<CommandRow> Rows() {
   auto offered = [](int pane) {
     // The host's offer: its flyout over the candidates, or the message that there is nothing.
     return [pane](P& t) {
-      EXPECT_TRUE(t.Shows(pane) || t.Shown(kNothingToAdd) || t.Shown(kAllAlreadyInStudy) || !t.panel.messages.empty())
+      EXPECT_TRUE(t.Shows(pane) || t.Shown(kNothingToAdd) || t.Shown(kAllAlreadyInStudy) ||
+                  !t.panel.messages.empty())
           << "no flyout and no message";
     };
   };
@@ -180,7 +184,9 @@ std::vector<CommandRow> Rows() {
   };
   return {
       {btnImportHostParameters, "host parameters offered", {}, offered(paneInput)},
-      {btnAddDimensions, "dimension flyout following the host's selection", {},
+      {btnAddDimensions,
+       "dimension flyout following the host's selection",
+       {},
        [](P& t) {
          const ControlPane* pane = OpensFlyout<CAddDimensionFlyoutDlg>(t, paneInput, 14003);
          ASSERT_TRUE(pane);
@@ -200,7 +206,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(t.definition().GetGoalCount(), 1);
          EXPECT_TRUE(t.study->goalsChanged);
        }},
-      {btnRefreshScenarios, "rebuilt after yes", [](P& t) {
+      {btnRefreshScenarios, "rebuilt after yes",
+       [](P& t) {
          t.panel.policy.AnswerAll(-1, mbrYes);
          t.study->parametersChanged = true;
        },
@@ -224,18 +231,23 @@ std::vector<CommandRow> Rows() {
          EXPECT_DOUBLE_EQ(controller_test::ValueOf(t.table().GetScenario(1), 1), 0.015);
          EXPECT_TRUE(t.study->scenariosEdited);
        }},
-      {btnRemoveScenarios, "selected row removed after yes", [](P& t) {
+      {btnRemoveScenarios, "selected row removed after yes",
+       [](P& t) {
          t.panel.policy.AnswerAll(-1, mbrYes);
          t.panel.table.selectedRows = {8};
        },
        [](P& t) { EXPECT_EQ(t.table().GetScenarioCount(), 8); }},
-      {btnComputers, "computers flyout with this computer", {},
+      {btnComputers,
+       "computers flyout with this computer",
+       {},
        [](P& t) {
          const ControlPane* pane = OpensFlyout<CAddComputerFlyoutDlg>(t, paneScenarios, 14011);
          ASSERT_TRUE(pane && pane->computers);
          EXPECT_EQ(pane->computers->computers.size(), 1u);
        }},
-      {btnRun, "every row solved by the solver processes", {},
+      {btnRun,
+       "every row solved by the solver processes",
+       {},
        [](P& t) {
          ASSERT_TRUE(t.Pump([&] { return !t.study->IsRunning(); }));
          for (int r = 0; r < t.table().GetScenarioCount(); ++r)
@@ -252,7 +264,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(t.study->Runner().WasStopped());
          EXPECT_TRUE(t.Pump([&] { return t.study->Runner().RunningSolverProcesses() == 0; }));
        }},
-      {btnOpenStudy, "chosen file loaded", [](P& t) {
+      {btnOpenStudy, "chosen file loaded",
+       [](P& t) {
          t.table().RemoveScenario(0, false, false);
          t.files->answers.push_back(platform::WidePath(t.Dir() / "doe-3x3.qjps"));
        },
@@ -262,7 +275,8 @@ std::vector<CommandRow> Rows() {
          ASSERT_EQ(t.files->requests.size(), 1u);
          EXPECT_FALSE(t.files->requests[0].save);
        }},
-      {btnSaveStudy, "saved where chosen", [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "saved.qjps")); },
+      {btnSaveStudy, "saved where chosen",
+       [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "saved.qjps")); },
        [](P& t) {
          ASSERT_TRUE(fs::exists(t.Dir() / "saved.qjps"));
          std::wstring why;
@@ -273,9 +287,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(t.files->requests[0].default_ext, L"qjps");
        }},
       {btnSystemLink, "nothing", {}, nothing},
-      {btnExportScenarioTable, "workbook written where chosen", [](P& t) {
-         t.files->answers.push_back(platform::WidePath(t.Dir() / "table.xlsx"));
-       },
+      {btnExportScenarioTable, "workbook written where chosen",
+       [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "table.xlsx")); },
        [](P& t) {
          EXPECT_TRUE(ZipHolds(t.Dir() / "table.xlsx", "xl/workbook.xml"));
          EXPECT_EQ(t.study->exportName, L"table");
@@ -293,29 +306,34 @@ std::vector<CommandRow> Rows() {
          ASSERT_TRUE(pane);
          EXPECT_TRUE(pane->optimize);
        }},
-      {btnEditGoalConstraints, "constraints editor of the goal", [](P& t) { t.panel.output.selectedGoals = {1}; },
+      {btnEditGoalConstraints, "constraints editor of the goal",
+       [](P& t) { t.panel.output.selectedGoals = {1}; },
        [](P& t) {
-         const ControlPane* pane =
-             OpensFlyout<CEditGoalConstraintsFlyoutDlg>(t, paneOutput, 14028);
+         const ControlPane* pane = OpensFlyout<CEditGoalConstraintsFlyoutDlg>(t, paneOutput, 14028);
          ASSERT_TRUE(pane);
          EXPECT_EQ(pane->checks.size(), 2u) << "the lower and the upper limit";
        }},
       {btnReserved22, "nothing", {}, nothing},
-      {btnVariationDiscrete, "already discrete: only its editor", selectParameter(0), switchesTo(VARIATION_DISCRETE)},
+      {btnVariationDiscrete, "already discrete: only its editor", selectParameter(0),
+       switchesTo(VARIATION_DISCRETE)},
       {btnVariationMinMaxN, "to min-max with count", selectParameter(0), switchesTo(VARIATION_MIN_MAX_N)},
-      {btnVariationMinMaxStep, "to min-max with step", selectParameter(0), switchesTo(VARIATION_MIN_MAX_STEP)},
+      {btnVariationMinMaxStep, "to min-max with step", selectParameter(0),
+       switchesTo(VARIATION_MIN_MAX_STEP)},
       {btnVariationStepOut, "to step out", selectParameter(0), switchesTo(VARIATION_STEP_OUT)},
       {btnVariationMinMax, "to min-max", selectParameter(0), switchesTo(VARIATION_MIN_MAX)},
-      {btnCreateScenarioProjects, "a project of the selected row", [](P& t) { t.panel.table.selectedRows = {4}; },
+      {btnCreateScenarioProjects, "a project of the selected row",
+       [](P& t) { t.panel.table.selectedRows = {4}; },
        [](P& t) { EXPECT_EQ(t.document->Projects().size(), 1u); }},
-      {btnSaveAllResults, "the held session saves the compared results", [](P& t) {
-         ASSERT_TRUE(t.study->GetCompareSession());
-       },
+      {btnSaveAllResults, "the held session saves the compared results",
+       [](P& t) { ASSERT_TRUE(t.study->GetCompareSession()); },
        [](P& t) {
          const auto calls = t.CompareCalls();
          EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SaveAllResultsToFolder(0)"), calls.end());
        }},
-      {btnCombineParameters, "both discrete parameters in one group", [](P& t) { t.panel.selectedParameters = {0, 1}; },
+      {btnCombineParameters, "both discrete parameters in one group",
+       [](P& t) {
+         t.panel.selectedParameters = {0, 1};
+       },
        [](P& t) {
          ASSERT_EQ(t.definition().GetParameterCount(), 3);
          int groups = 0, members = 0;
@@ -327,7 +345,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(members, 2);
          EXPECT_TRUE(t.study->parametersChanged);
        }},
-      {btnSeparateParameters, "the group dissolved again", [](P& t) {
+      {btnSeparateParameters, "the group dissolved again",
+       [](P& t) {
          t.panel.selectedParameters = {0, 1};
          t.study->OnButton(btnCombineParameters);
          ASSERT_EQ(t.definition().GetParameterCount(), 3);
@@ -343,30 +362,34 @@ std::vector<CommandRow> Rows() {
        }},
       {btnSortValues, "nothing", {}, nothing},
       {btnEditGoalBounds, "bounds editor of the goal", [](P& t) { t.panel.output.selectedGoals = {0}; },
-       [](P& t) {
-         OpensFlyout<CEditOptimizationParameterBoundsFlyoutDlg>(t, paneOutput, 41707);
-       }},
-      {btnHideNonOptimal, "a design has no Pareto rows: kept", {},
+       [](P& t) { OpensFlyout<CEditOptimizationParameterBoundsFlyoutDlg>(t, paneOutput, 41707); }},
+      {btnHideNonOptimal,
+       "a design has no Pareto rows: kept",
+       {},
        [](P& t) {
          EXPECT_TRUE(CParametricStudyDlg::s_hideNonOptimal);
          EXPECT_FALSE(t.panel.table.hideNonOptimal);
        }},
-      {btnAddCompareFeatures, "every feature compared already: told so", {},
+      {btnAddCompareFeatures,
+       "every feature compared already: told so",
+       {},
        [](P& t) {
          EXPECT_TRUE(t.Shown(kNothingToAdd));
          EXPECT_TRUE(t.study->GetCompareSession());
        }},
-      {btnAddCellSummary, "flyout over the three cell counts", {},
+      {btnAddCellSummary,
+       "flyout over the three cell counts",
+       {},
        [](P& t) {
          const ControlPane* pane = OpensFlyout<CAddSummaryFlyoutDlg>(t, paneOutput, 14010);
          ASSERT_TRUE(pane && pane->features);
          std::size_t offered = 0;
-         for (const auto& group : pane->features->groups) offered += std::max<std::size_t>(group.features.size(), 1);
+         for (const auto& group : pane->features->groups)
+           offered += std::max<std::size_t>(group.features.size(), 1);
          EXPECT_EQ(offered, 3u);
        }},
-      {btnSaveTaskFile, "task file of the study", [](P& t) {
-         t.files->answers.push_back(platform::WidePath(t.Dir() / "task.xml"));
-       },
+      {btnSaveTaskFile, "task file of the study",
+       [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "task.xml")); },
        [](P& t) {
          pugi::xml_document xml;
          ASSERT_TRUE(xml.load_file((t.Dir() / "task.xml").c_str()));
@@ -377,7 +400,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(t.files->requests.at(0).file, platform::WidePath(t.Dir() / "doc/heatsink/study/task.xml"));
        }},
       {btnAddCriteriaGoal, "goals of the criteria tab offered", {}, offered(paneCriteria)},
-      {btnRemoveCriteriaGoal, "the target goal cleared", [](P& t) {
+      {btnRemoveCriteriaGoal, "the target goal cleared",
+       [](P& t) {
          t.study->SetCriterionGoal({t.definition().GetGoal(0)});
          ASSERT_TRUE(t.definition().GetTargetGoal());
        },
@@ -387,7 +411,8 @@ std::vector<CommandRow> Rows() {
        }},
       {btnEditCriteriaTarget, "goal optimisation only", {}, nothing},
       {btnEditCriteriaConstraints, "goal optimisation only", {}, nothing},
-      {btnResponseSurfaceViewer, "surfaces fitted and the viewer started", [](P& t) {
+      {btnResponseSurfaceViewer, "surfaces fitted and the viewer started",
+       [](P& t) {
          t.SolveAll();
          t.study->Runner().SetViewerLauncher([&t](const std::vector<std::string>& argv) {
            t.viewerArgs = argv;
@@ -398,14 +423,18 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(fs::exists(t.Dir() / "doc/heatsink/study/surface.dat"));
          // The product's own viewer, in the bin folder the product names.
          const auto bin = platform::core::GetProductDependentFunctionsInterface()->BinFolder();
-         EXPECT_EQ(t.viewerArgs, (std::vector<std::string>{platform::ToUtf8(bin) + "/Plenaro", "3D",
-                                                           (t.Dir() / "doc/heatsink/study/surface.dat").string()}));
+         EXPECT_EQ(t.viewerArgs,
+                   (std::vector<std::string>{platform::ToUtf8(bin) + "/Plenaro", "3D",
+                                             (t.Dir() / "doc/heatsink/study/surface.dat").string()}));
          EXPECT_EQ(t.study->Runner().RsmErrors().size(), 2u);
-         for (const auto& error : t.table().GetResponseSurface().errors) EXPECT_TRUE(error) << "every fit made";
+         for (const auto& error : t.table().GetResponseSurface().errors)
+           EXPECT_TRUE(error) << "every fit made";
          ASSERT_TRUE(t.study->GetObjectiveRecord()) << "the objective the fit used is kept";
          EXPECT_EQ(t.study->GetObjectiveRecord()->weights.size(), 2u);
        }},
-      {btnOpenCalibrationMeasurement, "the measurement chooser opens", {},
+      {btnOpenCalibrationMeasurement,
+       "the measurement chooser opens",
+       {},
        [](P& t) {
          ASSERT_EQ(t.files->requests.size(), 1u);
          EXPECT_FALSE(t.files->requests[0].save);
@@ -417,7 +446,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(t.definition().GetParameter(0)->Mark, 0);
          EXPECT_EQ(t.definition().GetParameter(1)->Mark, 0);
        }},
-      {btnVariationVANTORMinMax, "to the engine's range", selectParameter(0), switchesTo(VARIATION_VANTOR_MIN_MAX)},
+      {btnVariationVANTORMinMax, "to the engine's range", selectParameter(0),
+       switchesTo(VARIATION_VANTOR_MIN_MAX)},
   };
 }
 
@@ -717,7 +747,8 @@ TEST_F(PanelCommands, RowsOfEveryStatusLoadAndRun) {
 
 TEST_F(PanelCommands, ADesignOfExperimentsGetsItsNewRowsFromTheOptimiser) {
   study->SetExperimentCount(5);
-  ASSERT_TRUE(study->GenerateExperiments()) << (panel.messages.empty() ? "" : platform::ToUtf8(panel.messages[0].text));
+  ASSERT_TRUE(study->GenerateExperiments())
+      << (panel.messages.empty() ? "" : platform::ToUtf8(panel.messages[0].text));
   ASSERT_EQ(table().GetScenarioCount(), 14);
   EXPECT_TRUE(study->scenariosEdited);
   // The new rows lie inside the parameters' ranges and are calculated like the others.

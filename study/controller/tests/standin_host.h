@@ -18,11 +18,11 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/runtime/executor.h"
 #include "standin/calculation.h"
 #include "standin/standin_core.h"
-#include "platform/runtime/executor.h"
-#include "study/controller/host_core.h"
 #include "study/controller/headless_view.h"
+#include "study/controller/host_core.h"
 #include "study/controller/host_data_files.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
@@ -280,7 +280,8 @@ class StandinPanelTest : public ScratchFolderTest {
   std::unique_ptr<standin::StandinCore> core;
   std::shared_ptr<standin::StandinDocument> document;
   /// How the product's application hands the document to the study (empty: as it is).
-  std::function<std::shared_ptr<platform::core::IZNQDocument>(const std::shared_ptr<standin::StandinDocument>&)>
+  std::function<std::shared_ptr<platform::core::IZNQDocument>(
+      const std::shared_ptr<standin::StandinDocument>&)>
       presentDocument;
   CHeadlessStudyView view;
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
@@ -295,7 +296,8 @@ class GatedDesignTest : public StandinPanelTest {
   void SetUp() override {
     StandinPanelTest::SetUp();
     namespace fs = std::filesystem;
-    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", dir / "doc",
+             fs::copy_options::recursive);
     fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/studies/doe-3x3.qjps", dir / "doe-3x3.qjps");
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kSpawn;

@@ -697,7 +697,6 @@ TEST(SpinEditBindings, IntegerFieldsTakeWholeNumbersOnly) {
   EXPECT_EQ(edit.text, L"-1");
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The compare features, the objective's optimum and the characterization's commands, on studies
 // the stand-in core has solved.
@@ -706,7 +705,8 @@ TEST(SpinEditBindings, IntegerFieldsTakeWholeNumbersOnly) {
 class SolvedStudyFlyouts : public StandinPanelTest {
  protected:
   void Open(const char* document, const char* studyFile) {
-    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin" / document, dir / "doc", fs::copy_options::recursive);
+    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin" / document, dir / "doc",
+             fs::copy_options::recursive);
     fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/studies" / studyFile, dir / studyFile);
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kInline;
@@ -716,7 +716,8 @@ class SolvedStudyFlyouts : public StandinPanelTest {
     ASSERT_EQ(study->OnUnitsChanged(), 0);
     std::wstring why;
     ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(dir / studyFile), why)) << platform::ToUtf8(why);
-    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0) << panel.progressText;
+    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0)
+        << panel.progressText;
     panel.messages.clear();
   }
   void TearDown() override {
@@ -778,7 +779,8 @@ TEST_F(SolvedStudyFlyouts, EachOptimiseOfTheObjectiveAddsItsOptimumAsARow) {
   CScenarioTable& table = study->GetScenarioTable();
   const int rows = table.GetScenarioCount();
   pane.objective->optimize();
-  ASSERT_EQ(table.GetScenarioCount(), rows + 1) << (Messages().empty() ? "" : platform::ToUtf8(Messages().back()));
+  ASSERT_EQ(table.GetScenarioCount(), rows + 1)
+      << (Messages().empty() ? "" : platform::ToUtf8(Messages().back()));
   // The optimum lies in the design's ranges and carries the goals the surfaces predict.
   const ScenarioPtr optimum = table.GetScenario(rows);
   const double power = ValueOf(optimum, 0);

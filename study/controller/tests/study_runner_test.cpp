@@ -2,8 +2,8 @@
 // ends): completion by identity, result import, stopping, the disk-space question, the run
 // command's report, folder cleaning and the viewer's argv.
 #include <algorithm>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include <gtest/gtest.h>

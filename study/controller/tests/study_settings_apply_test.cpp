@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "controller_fixture.h"
-#include "standin_host.h"
 #include "platform/base/text.h"
+#include "standin_host.h"
 #include "study/controller/study_settings_file.h"
 #include "study/rsm/zor_optimization.h"
 #include "test_support.h"
@@ -211,7 +211,8 @@ TEST_F(LoadedOnTheHeatsink, ValidationProblemsOfALoadedStudyAreShownOnceAndDoNot
   view.messages.clear();
   ASSERT_EQ(study->LoadSettings(bytes), 0);
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_NE(view.messages[0].text.find(L"Tmax"), std::wstring::npos) << platform::ToUtf8(view.messages[0].text);
+  EXPECT_NE(view.messages[0].text.find(L"Tmax"), std::wstring::npos)
+      << platform::ToUtf8(view.messages[0].text);
   EXPECT_EQ(study->GetScenarioTable().GetScenarioCount(), 6);
 }
 

@@ -15,10 +15,10 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/units/units_converter.h"
+#include "standin/standin_core.h"
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/variation.h"
-#include "standin/standin_core.h"
 #include "study/rsm/adapters/core_host_project.h"
 #include "study/run/demo/standin_harness.h"
 

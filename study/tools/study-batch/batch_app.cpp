@@ -25,14 +25,14 @@
 #include "platform/base/guid.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/runtime/executor.h"
 #include "standin/standin_app.h"
 #include "standin/standin_core.h"
-#include "platform/runtime/executor.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
-#include "study/tools/study-batch/serve.h"
 #include "study/model/module_strings.h"
+#include "study/tools/study-batch/serve.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -120,7 +120,8 @@ bool ParseTimeout(const char* text, std::chrono::milliseconds& timeout) {
   if (end == text || *end != '\0' || !std::isfinite(seconds) || !(seconds > 0)) return false;
   // The timer counts milliseconds in 64 bits: a longer time would wrap round and fire at once.
   const double milliseconds = std::ceil(seconds * 1000);
-  if (!(milliseconds < static_cast<double>(std::numeric_limits<std::chrono::milliseconds::rep>::max()))) return false;
+  if (!(milliseconds < static_cast<double>(std::numeric_limits<std::chrono::milliseconds::rep>::max())))
+    return false;
   timeout = std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(milliseconds));
   return true;
 }

@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
         options.inlineSolver = std::strcmp(v, "inline") == 0;
       }
       if (a == "--timeout" && !ParseTimeout(v, options.timeout))
-        return Usage("--timeout takes a positive, finite number of seconds that a clock can count in milliseconds");
+        return Usage(
+            "--timeout takes a positive, finite number of seconds that a clock can count in milliseconds");
     } else {
       return Usage(("unknown option " + a).c_str());
     }

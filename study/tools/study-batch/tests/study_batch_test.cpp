@@ -576,7 +576,9 @@ TEST_F(StudyBatch, AnAskedOutputThatIsNotWrittenExitsOne) {
        },
        "", "saved"},
       {"surface of a study that keeps none, in a process without a main window",
-       [&] { return std::vector<std::string>{"--study", Study("goal-cube-root.qjps").string(), "--surface"}; },
+       [&] {
+         return std::vector<std::string>{"--study", Study("goal-cube-root.qjps").string(), "--surface"};
+       },
        "surface", "written"},
   };
   for (const auto& c : cases) {
